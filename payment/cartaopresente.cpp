@@ -232,7 +232,7 @@ ServicoCartaoPresenteVenda::ServicoCartaoPresenteVenda(TFrmDM &dm, TCartaoPresen
 {
 }
 
-QString ServicoCartaoPresenteVenda::Reserva(TMovVendaRules &venda)
+QString ServicoCartaoPresenteVenda::Reserva(VendaEmCurso &venda)
 {
     m_venda = &venda;
     m_cartoes.clear();

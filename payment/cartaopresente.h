@@ -75,7 +75,7 @@ private:
 class ServicoCartaoPresenteVenda : public ServicoSaldoVenda {
 public:
     ServicoCartaoPresenteVenda(TFrmDM &dm, TCartaoPresenteNuvem &nuvem);
-    QString Reserva(TMovVendaRules &venda) override;
+    QString Reserva(VendaEmCurso &venda) override;
     void Posta(int MOV_COD) override;
     void Libera() override;
     QString Servico() const override;
@@ -85,7 +85,7 @@ public:
 private:
     TFrmDM &m_dm;
     TCartaoPresenteNuvem &m_nuvem;
-    TMovVendaRules *m_venda = nullptr;
+    VendaEmCurso *m_venda = nullptr;
     QList<TCartaoPresente> m_cartoes;
     int m_postada = 0;
 };

@@ -745,7 +745,7 @@ ServicoCashbackVenda::ServicoCashbackVenda(TFrmDM &dm, TControllerCashbackViruda
 {
 }
 
-QString ServicoCashbackVenda::Reserva(TMovVendaRules &venda)
+QString ServicoCashbackVenda::Reserva(VendaEmCurso &venda)
 {
     m_posta = false;
     m_retorno = {};

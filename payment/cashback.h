@@ -169,7 +169,7 @@ private:
 class ServicoCashbackVenda : public ServicoSaldoVenda {
 public:
     ServicoCashbackVenda(TFrmDM &dm, TControllerCashbackViruda &controller);
-    QString Reserva(TMovVendaRules &venda) override;
+    QString Reserva(VendaEmCurso &venda) override;
     void Posta(int MOV_COD) override;
     void Libera() override;
     QString Servico() const override;

@@ -12,6 +12,7 @@
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 #include <sale/produtopreco.h>
+#include <sale/vendagravacao.h>
 #include <access/geraocorrenciasenha.h>
 
 #include <QtCore/QDebug>
@@ -408,146 +409,10 @@ QString TMovVendaDevolucao::AtualizaQtdDevolucao()
 void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, VendaEmCurso &venda, const OpenTill &caixa,
                             int MCX_COD)
 {
-    TClientDataSet &cab = venda.CDSCadastro();
-    const Propriedades prop(dm.QryPropriedade());
-    const auto exec = [&tr](const QString &sql, const QVariantList &params) {
-        FbStatement st(tr, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-    };
-    const auto valor = [&tr](const QString &sql, const QVariantList &params) {
-        FbStatement st(tr, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    };
-    const int mov = inteiro(cab, "MOV_COD");
-
-    const Currency devolvido = moeda(cab, "MOV_DEV");
-    if (devolvido > Currency()) {
-        const int retorno = int(tr.generatorValue(QStringLiteral("GEN_MOV_COD")));
-        // The sale's number is the one the insert trigger gave its header.
-        const int seq = valor(QStringLiteral("select MOV_SEQ from MOVIMENTO where MOV_COD = ?"), {mov}).toInt();
-        const QDate dte = campo(cab, QStringLiteral("MOV_DTE"))->AsDate();
-        const int ecf = inteiro(cab, "MOV_ECF");
-        // MOV_SEQ 0: the insert trigger numbers the return within its kind.
-        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SEQ, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "
-                            "MOV_ECF, MOV_NTF, MOV_SIT, MOV_TIC, MOV_TPC, MOV_INC, MOV_FUN, MOV_TOP, MOV_TOT, MOV_OBS, "
-                            "MOV_TPG, MOV_ING, MOV_VAV, MOV_CNV) "
-                            "values (?, 8, 0, ?, ?, ?, ?, ?, null, 'E', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {retorno, dte, caixa.CXA_DTA, caixa.CXA_PER, MCX_COD, ecf ? QVariant(ecf) : QVariant(),
-              textoOuNulo(texto(cab, "MOV_TIC")), texto(cab, "MOV_TPC"), textoOuNulo(texto(cab, "MOV_INC")),
-              inteiro(cab, "MOV_FUN"), dinheiro(devolvido),
-              dinheiro(devolvido), (QStringLiteral("DEVOLUCAO REF. VENDA (") + QString::number(seq) + QLatin1Char(')')).left(40),
-              textoOuNulo(texto(cab, "MOV_TPG")), textoOuNulo(texto(cab, "MOV_ING")), textoOuNulo(texto(cab, "MOV_VAV")),
-              inteiro(cab, "MOV_CNV") ? QVariant(inteiro(cab, "MOV_CNV")) : QVariant()});
-
-        TClientDataSet &dev = venda.CDSDevolucao();
-        QStringList colunas, marcas;
-        for (int i = 1; i <= 14; ++i) {
-            colunas << QStringLiteral("MOI_Q%1").arg(pos2(i));
-            marcas << QStringLiteral("?");
-        }
-        const QString insItem = QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_SIT, MOI_PRO, MOI_DTE, "
-                                               "MOI_GRD, ")
-                                + colunas.join(QStringLiteral(", "))
-                                + QStringLiteral(", MOI_QTD, MOI_PRU, MOI_PMO, MOI_VLQ) values (?, ?, 'E', ?, ?, ?, ")
-                                + marcas.join(QStringLiteral(", ")) + QStringLiteral(", ?, ?, ?, ?)");
-        for (dev.First(); dev.Active() && !dev.Eof(); dev.Next()) {
-            const int produto = inteiro(dev, "DEV_PRO");
-            const Currency qtd = moeda(dev, "DEV_QTD");
-            {
-                FbStatement st(tr, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
-                                                  "PRO_QTD, PRO_DEM, PRO_MD5 from PRODUTO where PRO_COD = ?"));
-                st.setParam(0, produto);
-                st.execute();
-                if (st.next()) {
-                    const QVariant v[] = {st.value(0), st.value(1), st.value(2), st.value(3), st.value(4),
-                                          st.value(5), st.value(6), st.value(7), st.value(8), st.value(9)};
-                    st.close();
-                    const QString atual =
-                        TMovVendaItens::DigestoProduto(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8].toDateTime());
-                    // A row that no longer matches its digest keeps the stored one.
-                    if (atual == v[9].toString().trimmed()) {
-                        const QString novo = TMovVendaItens::DigestoProduto(
-                            v[0], v[1], v[2], v[3], v[4], v[5], v[6], QVariant::fromValue(moeda(v[7]) + qtd),
-                            v[8].toDateTime());
-                        exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"), {novo, produto});
-                    }
-                }
-            }
-            int moi = inteiro(dev, "DEV_MOI");
-            if (moi <= 0)
-                moi = int(tr.generatorValue(QStringLiteral("GEN_MOI_COD")));
-            const int grd = inteiro(dev, "DEV_GRD");
-            QVariantList p{moi, retorno, produto, dte, grd ? QVariant(grd) : QVariant()};
-            for (int i = 1; i <= 14; ++i)
-                p << inteiro(dev, QStringLiteral("DEV_Q%1").arg(pos2(i)).toLatin1().constData());
-            const Currency vlr = moeda(dev, "DEV_VLR");
-            p << QVariant::fromValue(qtd) << QVariant::fromValue(vlr) << textoOuNulo(texto(dev, "PROMO"))
-              << QVariant::fromValue(vlr * qtd);
-            exec(insItem, p);
-        }
-        dev.First();
-
-        if (prop.texto(QStringLiteral("PRS_RFID")).trimmed() == QLatin1String("S")) {
-            TClientDataSet &epc = venda.CDSEpc();
-            for (epc.First(); epc.Active() && !epc.Eof(); epc.Next()) {
-                const QString cec = texto(epc, "MOE_CEC").trimmed();
-                if (texto(epc, "MOE_SIT") != QLatin1String("S")) {
-                    exec(QStringLiteral("insert into MOVIMENTOEPC (MOE_MOV, MOE_CEC, MOE_SIT, MOE_MOI) values (?, ?, 'E', ?)"),
-                         {retorno, cec, inteiro(epc, "MOE_MOI")});
-                } else {
-                    exec(QStringLiteral("update CODIGOEPC set CEC_MOV = ?, CEC_FLV = ?, CEC_DTV = ?, CEC_TIP = ?, "
-                                        "CEC_CLI = ? where CEC_COD = ?"),
-                         {mov, prop.inteiro(QStringLiteral("PRS_COD")), dte, texto(cab, "MOV_TPC"),
-                          texto(cab, "MOV_INC"), cec});
-                }
-            }
-        }
-        if (prop.texto(QStringLiteral("PRS_CUNI")).trimmed() != QLatin1String("N")) {
-            exec(QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = ? and MOB_SIT = 'E'"), {mov});
-            TClientDataSet &unico = venda.CDSUnico();
-            for (unico.First(); unico.Active() && !unico.Eof(); unico.Next()) {
-                if (texto(unico, "MOB_SIT") != QLatin1String("E"))
-                    continue;
-                exec(QStringLiteral("insert into MOVIMENTOBARRAS (MOB_MOV, MOB_CBA, MOB_SIT, MOB_MOI) values (?, ?, ?, ?)"),
-                     {retorno, texto(unico, "MOB_CBA").trimmed(), texto(unico, "MOB_SIT"), inteiro(unico, "MOB_MOI")});
-            }
-        }
-        // The tag and unique-code lists stay as they are until the sale is committed: a refused
-        // header apply lets the operator finish again with them; the next coupon empties them.
-    }
-
-    if (moeda(cab, "MOV_ABT") > Currency()) {
-        CashMovement mv;
-        mv.MCX_TIP = CashKind::RecebimentoCrediario;
-        mv.MCX_HIS = (QStringLiteral("ABATIMENTO DE CREDITO ") + texto(cab, "COL_RAZ")).left(40);
-        mv.MCX_FUN = venda.mOperador;
-        mv.MCX_MCX = MCX_COD;
-        const Result<RecordedCashMovement> abatimento = recordCashMovement(tr, caixa, mv);
-        if (!abatimento)
-            throw PdvError(abatimento.message());
-        TClientDataSet &abt = venda.CDSAbtDevolucao();
-        if (abt.Active() && abt.FindField(QStringLiteral("NMARCA"))) {
-            for (abt.First(); !abt.Eof(); abt.Next()) {
-                if (inteiro(abt, "NMARCA") <= 0 || inteiro(abt, "REC_ORI") <= 1)
-                    continue;
-                const QVariantList chave{campo(abt, QStringLiteral("REC_DTA"))->Value(), inteiro(abt, "REC_PER"),
-                                         inteiro(abt, "REC_MCX"), inteiro(abt, "REC_COD")};
-                const int cod = valor(QStringLiteral("select coalesce(max(PRE_COD), 0) + 1 from RECEBERPAGTO "
-                                                    "where PRE_DTA = ? and PRE_PER = ? and PRE_MCX = ? and PRE_REC = ?"),
-                                     chave)
-                                    .toInt();
-                exec(QStringLiteral("insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, PRE_MUL, "
-                                    "PRE_JUR, PRE_DES, PRE_VLP, PRE_DTP, PRE_DTB, PRE_PEB, PRE_MCB) "
-                                    "values (?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?)"),
-                     chave + QVariantList{cod, dinheiro(Currency() - moeda(abt, "VALOR_SEL")), QDate::currentDate(),
-                                          caixa.CXA_DTA, caixa.CXA_PER, abatimento->MCX_COD});
-            }
-            abt.First();
-        }
-    }
+    TVendaGravacao linhas(dm, tr, venda, caixa, TOrigemVenda::Cupom);
+    linhas.UsaCaixa(MCX_COD);
+    linhas.GravaDevolucao();
+    linhas.GravaVinculos();
+    linhas.GravaCreditos();
+    linhas.GravaDigestos();
 }

@@ -52,46 +52,12 @@ using CamposVenda::moeda;
 using CamposVenda::texto;
 using CamposVenda::textoOuNulo;
 
-// The receivables of one cash entry are numbered from 1 on; the change kept as credit and the
-// instalments take the next free number.
-const QString kProximoReceber = QStringLiteral("select coalesce(max(REC_COD), 0) + 1 from RECEBER "
-                                               "where REC_DTA = ? and REC_PER = ? and REC_MCX = ?");
-const QString kInsereReceber = QStringLiteral(
-    "insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, REC_INF, REC_FUN, "
-    "REC_DTE, REC_DTV, REC_ECF, REC_NTF, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_OB1, REC_NTP, REC_CTA, REC_MOP) "
-    "values (?, ?, ?, ?, 2, ?, ?, ?, ?, ?, ?, ?, null, ?, ?, ?, ?, ?, ?, ?, ?)");
-
-void exec(FbTransaction &tr, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(tr, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-}
-
-// The first column of the statement's first row as a number, 1 when it has none.
-int proximo(FbTransaction &tr, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(tr, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    return st.next() ? st.value(0).toInt() : 1;
-}
-
 // The header apply was refused: the close rolls back and the operator may press F8 again.
 struct GravacaoRecusada : PdvError {
     GravacaoRecusada() : PdvError(QStringLiteral("apply")) {}
 };
 
 } // namespace
-
-// The working totals of the close, by payment code and by credit origin.
-struct TMovVendaFechamento::Totais {
-    Currency din, chq, crt, crd, crs, flh, bol, dep, pix, presente, credito;
-    Currency origem2, origem4e17, origem5;
-    int linhas = 0;
-};
 
 // --- the windowless payment of the tests and benchmarks ---
 
@@ -621,18 +587,11 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
                                            : QStringLiteral("N"));
 
     // Money of outside services is reserved before the coupon closes and posted after the commit.
-    m_reservados.clear();
-    for (ServicoSaldoVenda *s : {m_servicos.CartaoPresente(), m_servicos.Cashback()}) {
-        if (!s || !usaServico(s))
-            continue;
-        const QString recusa = s->Reserva(m_venda);
-        if (!recusa.isEmpty()) {
-            liberaReservas();
-            desfazCartoes();
-            Messages::information(recusa);
-            return TFimPagamento::CupomAberto;
-        }
-        m_reservados << s;
+    m_saldos = std::make_unique<TSaldosVenda>(m_dm, m_servicos.CartaoPresente(), m_servicos.Cashback());
+    if (const QString recusa = m_saldos->Reserva(m_venda); !recusa.isEmpty()) {
+        desfazCartoes();
+        Messages::information(recusa);
+        return TFimPagamento::CupomAberto;
     }
     int fechado = 1;
     try {
@@ -653,9 +612,8 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
 
 void TMovVendaFechamento::liberaReservas()
 {
-    for (ServicoSaldoVenda *s : std::as_const(m_reservados))
-        s->Libera();
-    m_reservados.clear();
+    if (m_saldos)
+        m_saldos->Libera();
 }
 
 TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
@@ -690,44 +648,8 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
         erroFechamento(errorText(e));
         return TFimPagamento::Erro;
     }
-    // The post carries the sale's code, so trying it again cannot post twice. A service that stays
-    // unreachable leaves the sale written, and the operator is told so the post can be redone.
-    const QList<ServicoSaldoVenda *> reservados = m_reservados;
-    m_reservados.clear();
-    for (ServicoSaldoVenda *s : reservados) {
-        QString falha;
-        for (int tentativa = 0; tentativa < std::max(1, TentativasPost); ++tentativa) {
-            try {
-                s->Posta(mov);
-                falha.clear();
-                break;
-            } catch (const std::exception &e) {
-                falha = errorText(e);
-            }
-        }
-        // A post the service took is done in the record; any other waits there for the next start.
-        if (falha.isEmpty() && s->Retorno().erro.isEmpty()) {
-            try {
-                OperacoesExternas::Conclui(m_dm.Conexao(), s->Servico(), QString::number(mov));
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "Venda: post do serviço feito e não anotado:" << mov << errorText(e);
-            }
-        }
-        if (!falha.isEmpty()) {
-            qWarning().noquote() << "Venda: post do serviço após a gravação:" << mov << falha;
-            Messages::warning(QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou o lançamento do "
-                                             "saldo.\r%2")
-                                  .arg(mov)
-                                  .arg(falha));
-            continue;
-        }
-        try {
-            if (s == m_servicos.Cashback())
-                retornoCashback(mov, s->Retorno());
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Venda: retorno do serviço após a gravação:" << mov << errorText(e);
-        }
-    }
+    if (m_saldos)
+        m_saldos->Posta(m_venda, mov, TentativasPost, [this](const QString &t) { m_visao.MostraCashback(t); });
     PONTO_TESTE("postada");
     // The cards are confirmed only now that their sale is stored; a receipt that cannot be
     // printed undoes them and the coupon with its sale, as before the commit.
@@ -863,85 +785,45 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
     TransactionGuard g(m_dm.writeTransaction());
     FbTransaction &tr = g.transaction();
     PONTO_TESTE("transacao");
-    const Totais t = totaisPagamento();
+    TVendaGravacao linhas(m_dm, tr, m_venda, caixa, TOrigemVenda::Cupom);
+    const TTotaisPagamento t = linhas.Totais();
     gravaRegistrosPaf(tr, ecf, t);
     PONTO_TESTE("registros paf");
-    const CashMovement mv = movimentoCaixa(tr, t);
-    gravaCreditoTroco(tr, caixa);
-    gravaParcelas(tr, caixa, t);
+    // The entry's code now, its row at the end: the row's trigger moves the till's totals, one row
+    // that every till of the shop writes on every sale, so it is held only for the last writes.
+    const CashMovement mv = linhas.MovimentoCaixa(t);
+    m_mcx = linhas.Caixa();
+    linhas.GravaCreditoTroco();
+    linhas.GravaParcelas(t);
+    m_cartaoLoja = linhas.ReceberesCartaoLoja();
     PONTO_TESTE("receber");
-    fechaCabecalho(tr, caixa);
+    fechaCabecalho(caixa);
+    // The goods taken back and the customer credits used, in the same transaction.
+    linhas.GravaDevolucao();
+    linhas.GravaVinculos();
+    linhas.GravaCreditos();
+    linhas.GravaDigestos();
     // The customer updates, the occurrences and the cash entry before the header: its apply is
     // then the last write another till can meet, so a try that met one leaves the header's
     // change log to send again.
-    atualizaCliente(tr);
-    if (m_mcx > 0 && !m_venda.mOcorrenciaSenha.IsEmpty())
-        m_servicos.GravaOcorrencias(tr, m_venda.mOcorrenciaSenha, caixa.CXA_PER, caixa.CXA_DTA, m_mcx);
-    gravaMovimentoCaixa(tr, caixa, mv);
+    linhas.AtualizaCliente();
+    linhas.GravaOcorrencias([this](FbTransaction &t2, const TListaOcorrencia &l, int periodo, const QDate &data,
+                                   int mcx) { m_servicos.GravaOcorrencias(t2, l, periodo, data, mcx); });
+    linhas.GravaMovimentoCaixa(mv);
     PONTO_TESTE("caixa");
     aplicaCabecalho();
     PONTO_TESTE("cabecalho gravado");
     // The sale's outside money becomes due in the commit that stores the sale, never apart: the
     // cards approved for it, and the posts its balance services send once it is stored.
     const int mov = inteiro(m_venda.CDSCadastro(), "MOV_COD");
-    for (ServicoSaldoVenda *s : std::as_const(m_reservados)) {
-        const QByteArray pedido = s->Pedido(mov);
-        if (!pedido.isEmpty())
-            OperacoesExternas::RegistraDevida(tr, mov, s->Servico(), QString::number(mov),
-                                              moeda(m_venda.CDSCadastro(),
-                                                    s == m_servicos.Cashback() ? "MOV_CSB" : "MOV_CRP"),
-                                              pedido);
-    }
+    if (m_saldos)
+        m_saldos->RegistraDevidas(tr, m_venda, mov);
     OperacoesExternas::Vence(tr, mov);
     PONTO_TESTE("antes do commit");
     g.commit();
 }
 
-TMovVendaFechamento::Totais TMovVendaFechamento::totaisPagamento()
-{
-    TClientDataSet &parc = m_venda.CDSParcelas();
-    Totais t;
-    parc.DisableControls();
-    for (parc.First(); !parc.Eof(); parc.Next()) {
-        const Currency v = moeda(parc, "MOP_VLR");
-        ++t.linhas;
-        switch (inteiro(parc, "MOP_FPA")) {
-        case 1: t.din += v; break;
-        case 2: t.chq += v; break;
-        case 3: t.crt += v; break;
-        case 4: t.crd += v; break;
-        case 5: t.crs += v; break;
-        case 6: t.flh += v; break;
-        case 7: t.bol += v; break;
-        case 8:
-        case -4: t.dep += v; break;
-        case 9: t.pix += v; break;
-        case -5: t.presente += v; break;
-        case -1: t.credito += v; break;
-        default: break;
-        }
-    }
-    parc.First();
-    parc.EnableControls();
-    TClientDataSet &abt = m_venda.CDSAbtDevolucao();
-    if (abt.Active() && abt.FindField(QStringLiteral("NMARCA"))) {
-        for (abt.First(); !abt.Eof(); abt.Next()) {
-            if (inteiro(abt, "NMARCA") <= 0)
-                continue;
-            const int ori = inteiro(abt, "REC_ORI");
-            const Currency v = moeda(abt, "VALOR_SEL");
-            if (ori == 2)
-                t.origem2 += v;
-            else if (ori == 4 || ori == 17)
-                t.origem4e17 += v;
-            else if (ori == 5)
-                t.origem5 += v;
-        }
-    }
-    return t;
-}
-
-void TMovVendaFechamento::gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, const Totais &t)
+void TMovVendaFechamento::gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, const TTotaisPagamento &t)
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     const int ccf = ecf.NumCCF().toInt(), gnf = ecf.NumGNF().toInt(), cro = ecf.NumCRO().toInt();
@@ -958,124 +840,7 @@ void TMovVendaFechamento::gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, con
     }
 }
 
-CashMovement TMovVendaFechamento::movimentoCaixa(FbTransaction &tr, const Totais &t)
-{
-    TClientDataSet &cab = m_venda.CDSCadastro();
-    const Currency troco = moeda(cab, "Troco").abs();
-    const int ttc = inteiro(cab, "MOV_TTC");
-    CashMovement mv;
-    mv.MCX_TIP = CashKind::Venda;
-    mv.MCX_VLR = t.din - troco + t.chq + t.crt + t.crd + t.crs + t.flh + t.bol + t.dep + t.credito + t.presente + t.pix;
-    mv.MCX_CHQ = t.chq;
-    mv.MCX_CRT = t.crt;
-    mv.MCX_CRD = t.crd;
-    mv.MCX_CRS = t.crs;
-    mv.MCX_FLH = t.flh;
-    mv.MCX_BLT = t.bol;
-    mv.MCX_DPT = t.dep;
-    mv.MCX_CRP = t.presente;
-    mv.MCX_PIX = t.pix;
-    mv.MCX_CRM = t.origem4e17;
-    mv.MCX_TCR = t.origem5;
-    mv.MCX_DIN = ttc == 1 ? t.din - troco : t.din;
-    mv.MCX_CDV = ttc == 2 ? t.origem2 - troco : t.origem2;
-    const bool acerto = inteiro(cab, "MOV_ORI") == 3;
-    QString his = acerto ? QStringLiteral("VENDA/ACERTO ") : QStringLiteral("VENDA ");
-    if (m_venda.TipoPauta == QLatin1String("S"))
-        his = (acerto ? QStringLiteral("VENDA/ACERTO ") : QStringLiteral("VENDA "))
-              + (texto(cab, "MOV_VAV") == QLatin1String("A") ? QStringLiteral("(AT) ") : QStringLiteral("(VR) "));
-    mv.MCX_HIS = (his + texto(cab, "COL_RAZ")).left(40);
-    mv.MCX_FUN = m_venda.mOperador;
-    // The entry's code now, its row at the end: the row's trigger moves the till's totals, one row
-    // that every till of the shop writes on every sale, so it is held only for the last writes.
-    mv.MCX_COD = proximo(tr, QStringLiteral("select gen_id(GEN_MCX_COD, 1) from RDB$DATABASE"), {});
-    m_mcx = mv.MCX_COD;
-    return mv;
-}
-
-void TMovVendaFechamento::gravaCreditoTroco(FbTransaction &tr, const OpenTill &caixa)
-{
-    TClientDataSet &cab = m_venda.CDSCadastro();
-    const Currency troco = moeda(cab, "Troco").abs();
-    if (inteiro(cab, "MOV_TTC") != 2 || troco.isZero())
-        return;
-    const QVariantList entrada{caixa.CXA_DTA, caixa.CXA_PER, m_mcx};
-    const QDate dte = campo(cab, "MOV_DTE")->AsDate();
-    // A credit, not an instalment of the coupon: it carries no coupon number.
-    exec(tr, kInsereReceber,
-         entrada + QVariantList{proximo(tr, kProximoReceber, entrada), 1, textoOuNulo(texto(cab, "MOV_TPC")),
-                                textoOuNulo(texto(cab, "MOV_INC")), inteiro(cab, "MOV_FUN"), dte, dte, QVariant(),
-                                dinheiro(-troco), dinheiro(-troco), 2, QStringLiteral("0"),
-                                QStringLiteral("CREDITO REFERENTE DEV OU TROCO DE VENDA"), 1, QVariant(), QVariant()});
-}
-
-void TMovVendaFechamento::gravaParcelas(FbTransaction &tr, const OpenTill &caixa, const Totais &t)
-{
-    TClientDataSet &cab = m_venda.CDSCadastro();
-    TClientDataSet &parc = m_venda.CDSParcelas();
-    const QVariantList entrada{caixa.CXA_DTA, caixa.CXA_PER, m_mcx};
-    const QDate dte = campo(cab, "MOV_DTE")->AsDate();
-    const QString fpa = texto(cab, "MOV_FPA").trimmed();
-    const QVariant tpc = textoOuNulo(texto(cab, "MOV_TPC")), inc = textoOuNulo(texto(cab, "MOV_INC"));
-    const QVariant ecfCupom = campo(cab, "MOV_ECF")->Value();
-    const QString ucs = prop("PRS_UCS");
-    const bool gpcr = prop("PRS_GPCR") == QLatin1String("S");
-    const int ntp = t.linhas - (moeda(cab, "MOV_ADT") > Currency() ? 1 : 0);
-    parc.DisableControls();
-    for (parc.First(); !parc.Eof(); parc.Next()) {
-        const int forma = inteiro(parc, "MOP_FPA");
-        const int nro = inteiro(parc, "MOP_NRO");
-        if (forma == 2) {
-            exec(tr,
-                 QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_DTE, CHQ_ORI, CHQ_TPC, "
-                                "CHQ_INF, CHQ_FUN, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLT, CHQ_VLR, CHQ_DTV, "
-                                "CHQ_TER, CHQ_ENO, CHQ_ETI, CHQ_EIN, CHQ_EIE, CHQ_EDD, CHQ_EFO, CHQ_TIF) "
-                                "values (?, ?, ?, ?, ?, 6, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                 entrada + QVariantList{nro, dte, tpc, inc, inteiro(cab, "MOV_FUN"),
-                                        textoOuNulo(texto(parc, "CHQ_BCO")), textoOuNulo(texto(parc, "CHQ_AGE")),
-                                        textoOuNulo(texto(parc, "CHQ_CTA")),
-                                        inteiro(parc, "CHQ_NRO") ? QVariant(inteiro(parc, "CHQ_NRO")) : QVariant(),
-                                        dinheiro(t.chq), dinheiro(moeda(parc, "MOP_VLR")), campo(parc, "MOP_DTV")->Value(),
-                                        texto(parc, "CHQ_TER"), texto(parc, "CHQ_ENO"), texto(parc, "CHQ_ETI"),
-                                        texto(parc, "CHQ_EIN"), texto(parc, "CHQ_EIE"), texto(parc, "CHQ_EDD"),
-                                        texto(parc, "CHQ_EFO")});
-            continue;
-        }
-        if (forma < 4 || forma > 9 || (forma == 9 && !gpcr))
-            continue;
-        int tip = forma == 4 ? 1 : forma == 5 ? 2 : forma == 6 ? 3 : forma;
-        int ctl = forma == 4 ? 2 : 1;
-        QString std = QStringLiteral("0");
-        QVariant ob1, recTpc = tpc, recInc = inc;
-        Currency vlt = forma == 4 ? t.crd : forma == 5 ? t.crs : forma == 6 ? t.flh : forma == 7 ? t.bol
-                                                                                   : forma == 8 ? t.dep : t.pix;
-        if (forma == 5) {
-            ctl = prop("PRS_FCC") == QLatin1String("1") ? 1 : 2;
-            if (ucs == QLatin1String("S")) {
-                recTpc = prop("PRS_TCC");
-                recInc = prop("PRS_ICC");
-                std = ctl == 1 ? QStringLiteral("0") : QStringLiteral("1");
-                ob1 = texto(cab, "COL_RAZ").left(40);
-            }
-        }
-        int cod = 1;
-        if (!(forma == 5 && ucs != QLatin1String("B"))) {
-            cod = proximo(tr, kProximoReceber, entrada);
-            // Number 1 of the entry stays free for the store-card receivable of the same sale.
-            if (cod == 1 && fpa == QLatin1String("5") && forma == 4 && ucs != QLatin1String("B"))
-                ++cod;
-        }
-        const QVariant cta = forma == 8 && inteiro(parc, "MOP_CTA") > 0 ? QVariant(inteiro(parc, "MOP_CTA")) : QVariant();
-        exec(tr, kInsereReceber,
-             entrada + QVariantList{cod, tip, recTpc, recInc, inteiro(cab, "MOV_FUN"), dte,
-                                    campo(parc, "MOP_DTV")->Value(), ecfCupom, dinheiro(vlt),
-                                    dinheiro(moeda(parc, "MOP_VLR")), ctl, std, ob1, ntp, cta, nro});
-    }
-    parc.First();
-    parc.EnableControls();
-}
-
-void TMovVendaFechamento::fechaCabecalho(FbTransaction &tr, const OpenTill &caixa)
+void TMovVendaFechamento::fechaCabecalho(const OpenTill &caixa)
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     if (cab.State() == dsBrowse)
@@ -1083,41 +848,6 @@ void TMovVendaFechamento::fechaCabecalho(FbTransaction &tr, const OpenTill &caix
     campo(cab, "MOV_DTF")->SetValue(caixa.CXA_DTA);
     campo(cab, "MOV_PEF")->SetAsInteger(caixa.CXA_PER);
     campo(cab, "MOV_MCF")->SetAsInteger(m_mcx);
-    // The goods taken back and the customer credits used, in the same transaction.
-    GravaDevolucaoCreditos(m_dm, tr, m_venda, caixa, m_mcx);
-}
-
-void TMovVendaFechamento::atualizaCliente(FbTransaction &tr)
-{
-    TClientDataSet &cab = m_venda.CDSCadastro();
-    const QString fpa = texto(cab, "MOV_FPA").trimmed();
-    const QString incTxt = texto(cab, "MOV_INC").trimmed(), tpcTxt = texto(cab, "MOV_TPC").trimmed();
-    if (fpa != QLatin1String("6") && !incTxt.isEmpty() && !texto(cab, "MOV_ING").trimmed().isEmpty()
-        && (prop("PRS_GUI") == QLatin1String("S") || prop("PRS_GUI") == QLatin1String("O"))) {
-        // The guide is a convenience for the next sale: its refusal must not undo this one
-        // (a conflict is no refusal: the whole write is tried again).
-        try {
-            exec(tr, QStringLiteral("update CLIENTE set CLI_TPG = ?, CLI_ING = ? where CLI_TIP = ? and CLI_INF = ?"),
-                 {texto(cab, "MOV_TPG"), texto(cab, "MOV_ING"), tpcTxt, incTxt});
-        } catch (const std::exception &e) {
-            if (isConflictError(e))
-                throw;
-            qWarning().noquote() << "Venda: guia do cliente não gravada:" << inteiro(cab, "MOV_COD") << errorText(e);
-        }
-    }
-    if (!incTxt.isEmpty() && !tpcTxt.isEmpty()) {
-        exec(tr, QStringLiteral("update CLIENTE set CLI_DTF = null where CLI_TIP = ? and CLI_INF = ?"), {tpcTxt, incTxt});
-        if (prop("PRS_AVC") == QLatin1String("S") && inteiro(cab, "MOV_FUN") > 0)
-            exec(tr, QStringLiteral("update CLIENTE set CLI_FUN = ? where CLI_TIP = ? and CLI_INF = ?"),
-                 {inteiro(cab, "MOV_FUN"), tpcTxt, incTxt});
-    }
-}
-
-void TMovVendaFechamento::gravaMovimentoCaixa(FbTransaction &tr, const OpenTill &caixa, const CashMovement &mv)
-{
-    const Result<RecordedCashMovement> r = recordCashMovement(tr, caixa, mv);
-    if (!r)
-        throw PdvError(r.message());
 }
 
 void TMovVendaFechamento::aplicaCabecalho()

@@ -4,10 +4,13 @@
 
 #include <core/currency.h>
 #include <core/transactionguard.h>
+#include <sale/vendagravacao.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QString>
+
+#include <memory>
 
 class EcfStation;
 class FbDatabase;
@@ -96,35 +99,6 @@ public:
     static Currency TotalPagar(const VendaEmCurso &venda);
 };
 
-// A service outside the database that moves money or credit for the sale (gift card,
-// cashback). Reserva runs before the coupon closes and may refuse with its text; Posta runs
-// only after the commit, with the sale code as the idempotency key; Libera undoes a reservation
-// when the sale is not written. Errors of Posta are the service's to retry, never the sale's:
-// the closing transaction keeps the post as Pedido gives it (empty: nothing to post) in the
-// sale's record, and the next start sends what was not confirmed through PostaPedido.
-class ServicoSaldoVenda {
-public:
-    virtual ~ServicoSaldoVenda() = default;
-    virtual QString Reserva(TMovVendaRules &venda) = 0;
-    virtual void Posta(int MOV_COD) = 0;
-    virtual void Libera() = 0;
-    // The record's name of the service (OperacoesExternas::kCartaoPresente, kCashback).
-    virtual QString Servico() const = 0;
-    // The reserved sale's post for MOV_COD, read once the header holds its closing fields.
-    virtual QByteArray Pedido(int MOV_COD) = 0;
-    // Sends a kept post again; throws when the service did not take it.
-    virtual void PostaPedido(int MOV_COD, const QByteArray &pedido) = 0;
-    // What the service answered to the last Posta: its authentication (the sale keeps it in
-    // MOV_ATC) and the cashback it generated, or its error text. Unanswered: nothing to show.
-    struct TRetornoPost {
-        bool respondeu = false;
-        QString autenticacao;
-        Currency gerado;
-        QString erro;
-    };
-    virtual TRetornoPost Retorno() const { return {}; }
-};
-
 // The fiscal-note record of a manually numbered consumer note (model 02) for the coupon.
 struct TNotaFiscalManual {
     int DOF_COD = 0;
@@ -135,13 +109,14 @@ struct TNotaFiscalManual {
     int numero = 0;   // MOV_DOC as a number, 0 when it is not one
 };
 
-// The store-card receivable of a sale's cash entry, to be replaced by the card company's
-// instalments.
+// The store-card receivables of a sale's cash entry, to be replaced by the card company's
+// instalments: every one the sale wrote (`receberes`, in line order), the first in `receber`.
 struct TDivisaoCredshop {
     QDate data;
     int periodo = 0;
     int movimento = 0;
     int receber = 1;
+    QList<int> receberes;
     QDate dataCaixaAtual;
     int periodoAtual = 0;
 };
@@ -286,22 +261,10 @@ private:
     void reparteDesconto();
     // The whole closing transaction, from its start to its commit, in these steps and this order.
     void gravaTransacao(const OpenTill &caixa, TPdvECF &ecf);
-    struct Totais;
-    // The tender totals of the instalment lines and the credit origins of the marked receivables.
-    Totais totaisPagamento();
     // The PAF registers (R07, A02) of the coupon's payments.
-    void gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, const Totais &t);
-    // The sale's cash movement; takes its code from the generator (m_mcx), its row is written last.
-    CashMovement movimentoCaixa(FbTransaction &tr, const Totais &t);
-    // The change the customer keeps as credit, a receivable of its own.
-    void gravaCreditoTroco(FbTransaction &tr, const OpenTill &caixa);
-    // The cheques and receivables of the instalment lines.
-    void gravaParcelas(FbTransaction &tr, const OpenTill &caixa, const Totais &t);
-    // The header's closing fields, the goods taken back and the customer credits used.
-    void fechaCabecalho(FbTransaction &tr, const OpenTill &caixa);
-    // The customer's guide, last purchase and salesperson.
-    void atualizaCliente(FbTransaction &tr);
-    void gravaMovimentoCaixa(FbTransaction &tr, const OpenTill &caixa, const CashMovement &mv);
+    void gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, const TTotaisPagamento &t);
+    // The header's closing fields.
+    void fechaCabecalho(const OpenTill &caixa);
     // The header and its instalments; a refusal (not a conflict) is GravacaoRecusada.
     void aplicaCabecalho();
     void aposCommit(int mov);
@@ -322,8 +285,6 @@ private:
     void divideCredshop();
     void estoqueDiario();
     void imprimeCarne(int mov);
-    bool usaServico(const ServicoSaldoVenda *s) const;
-    void retornoCashback(int mov, const ServicoSaldoVenda::TRetornoPost &r);
     void erroFechamento(const QString &texto);
     void mensagem(const QString &texto);
     QString prop(const char *campo) const;
@@ -339,6 +300,9 @@ private:
     int m_mcx = 0;
     // The sale whose printed coupon waits for its write after a refusal (0: none).
     int m_gravacaoPendente = 0;
-    QList<ServicoSaldoVenda *> m_reservados;
+    // The store-card receivables of the last sale written.
+    QList<int> m_cartaoLoja;
+    // The outside money of the sale being finished, reserved until it is stored or given up.
+    std::unique_ptr<TSaldosVenda> m_saldos;
     static inline int s_emAndamento = 0;
 };

@@ -192,8 +192,9 @@ void TMovVendaFechamento::divideCredshop()
     d.data = caixa.CXA_DTA;
     d.periodo = caixa.CXA_PER;
     d.movimento = m_mcx;
-    // Number 1 of the cash entry was kept for the store-card receivable.
-    d.receber = 1;
+    // The receivables the closing transaction wrote for the store card, under the codes they got.
+    d.receberes = m_cartaoLoja;
+    d.receber = m_cartaoLoja.isEmpty() ? 0 : m_cartaoLoja.first();
     d.dataCaixaAtual = caixa.CXA_DTA;
     d.periodoAtual = caixa.CXA_PER;
     m_servicos.DivideCredshop(d);
@@ -314,40 +315,4 @@ void TMovVendaFechamento::imprimeCarne(int mov)
     }
     imp.forma = primeira == 1 || primeira == 2 || primeira == 3 || primeira == 9 ? primeira : 0;
     vinculado();
-}
-
-void TMovVendaFechamento::retornoCashback(int mov, const ServicoSaldoVenda::TRetornoPost &r)
-{
-    if (!r.respondeu)
-        return;
-    const auto mostra = [this](const QString &t) { m_visao.MostraCashback(t); };
-    if (!r.erro.isEmpty()) {
-        mostra(r.erro);
-        return;
-    }
-    // The sale is committed already: its authentication goes in on its own.
-    {
-        FbTransaction tr(m_dm.Conexao());
-        FbStatement st(tr, QStringLiteral("update MOVIMENTO set MOV_ATC = ? where MOV_COD = ?"));
-        st.setParam(0, r.autenticacao.left(40));
-        st.setParam(1, mov);
-        st.execute();
-        tr.commit();
-    }
-    if (r.gerado > Currency())
-        mostra(QStringLiteral("Gerado cashback no valor de R$ ")
-               + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(r.gerado.toDouble(), 'f', 2)
-               + QStringLiteral(" para o cliente ") + texto(m_venda.CDSCadastro(), "COL_RAZ") + QStringLiteral("!"));
-}
-
-bool TMovVendaFechamento::usaServico(const ServicoSaldoVenda *s) const
-{
-    const TClientDataSet &cab = m_venda.CDSCadastro();
-    if (s == m_servicos.CartaoPresente())
-        return moeda(cab, "MOV_CRP") > Currency();
-    if (s == m_servicos.Cashback())
-        return moeda(cab, "LIQUIDO") > Currency()
-               && Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB")) > 0
-               && !texto(cab, "MOV_INC").trimmed().isEmpty();
-    return true;
 }

@@ -14,7 +14,7 @@ class SaldoLivro : public ServicoSaldoVenda {
 public:
     SaldoLivro(const QString &pasta, const QString &servico) : m_plataforma(pasta), m_servico(servico) {}
 
-    QString Reserva(TMovVendaRules &) override { return {}; }
+    QString Reserva(VendaEmCurso &) override { return {}; }
     void Posta(int MOV_COD) override { PostaPedido(MOV_COD, Pedido(MOV_COD)); }
     void Libera() override {}
     QString Servico() const override { return m_servico; }

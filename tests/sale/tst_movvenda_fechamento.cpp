@@ -66,7 +66,7 @@ struct ServicoFalso : ServicoSaldoVenda {
     QString recusa;
     int falhasPost = 0;   // posts that fail before one goes through
     QStringList chamadas;
-    QString Reserva(TMovVendaRules &) override
+    QString Reserva(VendaEmCurso &) override
     {
         chamadas << QStringLiteral("reserva");
         return recusa;

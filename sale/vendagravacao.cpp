@@ -1,0 +1,676 @@
+// The closing rows of a sale, for both sale screens.
+#include <sale/vendagravacao.h>
+
+#include <access/geraocorrenciasenha.h>
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/messages.h>
+#include <core/operacoesexternas.h>
+#include <core/transactionguard.h>
+#include <platform/pdverror.h>
+#include <sale/camposvenda.h>
+#include <sale/movvenda_itens.h>
+#include <sale/vendaemcurso.h>
+
+#include <QtCore/QDebug>
+#include <QtCore/QLocale>
+
+#include <algorithm>
+
+using namespace CamposVenda;
+
+namespace {
+
+TField *campoGravacao(const TClientDataSet &ds, const char *nome)
+{
+    return ds.FieldByName(QLatin1String(nome));
+}
+
+// The receivables of one cash movement are numbered from 1 on, each taking the next free number.
+const QString kProximoReceberGravacao = QStringLiteral("select coalesce(max(REC_COD), 0) + 1 from RECEBER "
+                                                       "where REC_DTA = ? and REC_PER = ? and REC_MCX = ?");
+const QString kInsereReceberGravacao = QStringLiteral(
+    "insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, REC_INF, REC_FUN, "
+    "REC_DTE, REC_DTV, REC_ECF, REC_NTF, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_OB1, REC_NTP, REC_CTA, REC_MOP) "
+    "values (?, ?, ?, ?, 2, ?, ?, ?, ?, ?, ?, ?, null, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+} // namespace
+
+TVendaGravacao::TVendaGravacao(TFrmDM &dm, FbTransaction &tr, VendaEmCurso &venda, const OpenTill &caixa,
+                               TOrigemVenda origem)
+    : m_dm(dm), m_tr(tr), m_venda(venda), m_caixa(caixa), m_origem(origem)
+{
+}
+
+QString TVendaGravacao::prop(const char *campo) const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
+}
+
+void TVendaGravacao::exec(const QString &sql, const QVariantList &params)
+{
+    FbStatement st(m_tr, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+}
+
+int TVendaGravacao::proximo(const QString &sql, const QVariantList &params)
+{
+    FbStatement st(m_tr, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    return st.next() ? st.value(0).toInt() : 1;
+}
+
+int TVendaGravacao::proximoReceber()
+{
+    const int cod = proximo(kProximoReceberGravacao, {m_caixa.CXA_DTA, m_caixa.CXA_PER, m_mcx});
+    // Number 1 of the cash movement stays free for the sale's first store-card receivable.
+    return cod == 1 && reservaCartaoLoja() ? 2 : cod;
+}
+
+bool TVendaGravacao::reservaCartaoLoja()
+{
+    if (!m_reservaCartaoLoja.has_value()) {
+        bool cartao = false;
+        TClientDataSet &parc = m_venda.CDSParcelas();
+        if (prop("PRS_UCS") != QLatin1String("B")) {
+            parc.DisableControls();
+            for (parc.First(); !parc.Eof() && !cartao; parc.Next())
+                cartao = inteiro(parc, "MOP_FPA") == 5;
+            parc.First();
+            parc.EnableControls();
+        }
+        m_reservaCartaoLoja = cartao;
+    }
+    return *m_reservaCartaoLoja;
+}
+
+bool TVendaGravacao::semDinheiro() const
+{
+    return aparado(m_venda.CDSCadastro(), "MOV_FPA") == QLatin1String("11");
+}
+
+// --- money rows ---
+
+TTotaisPagamento TVendaGravacao::Totais() const
+{
+    TClientDataSet &parc = m_venda.CDSParcelas();
+    TTotaisPagamento t;
+    parc.DisableControls();
+    for (parc.First(); !parc.Eof(); parc.Next()) {
+        const Currency v = moeda(parc, "MOP_VLR");
+        ++t.linhas;
+        switch (inteiro(parc, "MOP_FPA")) {
+        case 1: t.din += v; break;
+        case 2: t.chq += v; break;
+        case 3: t.crt += v; break;
+        case 4: t.crd += v; break;
+        case 5: t.crs += v; break;
+        case 6: t.flh += v; break;
+        case 7: t.bol += v; break;
+        case 8:
+        case -4: t.dep += v; break;
+        case 9: t.pix += v; break;
+        case -5: t.presente += v; break;
+        case -1: t.credito += v; break;
+        default: break;
+        }
+    }
+    parc.First();
+    parc.EnableControls();
+    TClientDataSet &abt = m_venda.CDSAbtDevolucao();
+    if (abt.Active() && abt.FindField(QStringLiteral("NMARCA"))) {
+        for (abt.First(); !abt.Eof(); abt.Next()) {
+            if (inteiro(abt, "NMARCA") <= 0)
+                continue;
+            const int ori = inteiro(abt, "REC_ORI");
+            const Currency v = moeda(abt, "VALOR_SEL");
+            if (ori == 2)
+                t.origem2 += v;
+            else if (ori == 4 || ori == 17)
+                t.origem4e17 += v;
+            else if (ori == 5)
+                t.origem5 += v;
+        }
+    }
+    return t;
+}
+
+CashMovement TVendaGravacao::MovimentoCaixa(const TTotaisPagamento &t)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const Currency troco = moeda(cab, "Troco").abs();
+    const int ttc = inteiro(cab, "MOV_TTC");
+    CashMovement mv;
+    mv.MCX_TIP = CashKind::Venda;
+    mv.MCX_VLR = t.din - troco + t.chq + t.crt + t.crd + t.crs + t.flh + t.bol + t.dep + t.credito + t.presente + t.pix;
+    mv.MCX_CHQ = t.chq;
+    mv.MCX_CRT = t.crt;
+    mv.MCX_CRD = t.crd;
+    mv.MCX_CRS = t.crs;
+    mv.MCX_FLH = t.flh;
+    mv.MCX_BLT = t.bol;
+    mv.MCX_DPT = t.dep;
+    mv.MCX_CRP = t.presente;
+    mv.MCX_PIX = t.pix;
+    mv.MCX_CRM = t.origem4e17;
+    mv.MCX_TCR = t.origem5;
+    mv.MCX_DIN = ttc == 1 ? t.din - troco : t.din;
+    mv.MCX_CDV = ttc == 2 ? t.origem2 - troco : t.origem2;
+    const bool acerto = inteiro(cab, "MOV_ORI") == 3;
+    const bool pauta = m_venda.TipoPauta == QLatin1String("S");
+    const QString base = acerto && (pauta || m_origem == TOrigemVenda::Cupom) ? QStringLiteral("VENDA/ACERTO ")
+                                                                              : QStringLiteral("VENDA ");
+    QString his = base;
+    if (pauta)
+        his += texto(cab, "MOV_VAV") == QLatin1String("A") ? QStringLiteral("(AT) ") : QStringLiteral("(VR) ");
+    // The fiscal-note sale keeps the whole history column when no price-list mode is named.
+    const int corte = m_origem == TOrigemVenda::NotaFiscal && !pauta ? 50 : 40;
+    mv.MCX_HIS = (his + texto(cab, "COL_RAZ")).left(corte);
+    mv.MCX_FUN = m_venda.mOperador;
+    mv.MCX_COD = proximo(QStringLiteral("select gen_id(GEN_MCX_COD, 1) from RDB$DATABASE"), {});
+    m_mcx = mv.MCX_COD;
+    return mv;
+}
+
+void TVendaGravacao::GravaMovimentoCaixa(const CashMovement &mv)
+{
+    const Result<RecordedCashMovement> r = recordCashMovement(m_tr, m_caixa, mv);
+    if (!r)
+        throw PdvError(r.message());
+}
+
+void TVendaGravacao::GravaCreditoTroco()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const Currency troco = moeda(cab, "Troco").abs();
+    if (inteiro(cab, "MOV_TTC") != 2 || troco.isZero())
+        return;
+    const QVariantList entrada{m_caixa.CXA_DTA, m_caixa.CXA_PER, m_mcx};
+    const QDate dte = campoGravacao(cab, "MOV_DTE")->AsDate();
+    // A credit, not an instalment of the sale: it carries no coupon number.
+    exec(kInsereReceberGravacao,
+         entrada
+             + QVariantList{proximoReceber(), 1, textoOuNulo(texto(cab, "MOV_TPC")), textoOuNulo(texto(cab, "MOV_INC")),
+                            inteiro(cab, "MOV_FUN"), dte, dte, QVariant(), dinheiro(-troco), dinheiro(-troco), 2,
+                            QStringLiteral("0"), QStringLiteral("CREDITO REFERENTE DEV OU TROCO DE VENDA"), 1,
+                            QVariant(), QVariant()});
+}
+
+void TVendaGravacao::GravaParcelas(const TTotaisPagamento &t)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &parc = m_venda.CDSParcelas();
+    const QVariantList entrada{m_caixa.CXA_DTA, m_caixa.CXA_PER, m_mcx};
+    const QDate dte = campoGravacao(cab, "MOV_DTE")->AsDate();
+    const QVariant tpc = textoOuNulo(texto(cab, "MOV_TPC")), inc = textoOuNulo(texto(cab, "MOV_INC"));
+    const QVariant ecfCupom = campoGravacao(cab, "MOV_ECF")->Value();
+    const QString ucs = prop("PRS_UCS");
+    const bool gpcr = prop("PRS_GPCR") == QLatin1String("S");
+    const int ntp = t.linhas - (moeda(cab, "MOV_ADT") > Currency() ? 1 : 0);
+    m_cartaoLoja.clear();
+    // Read before the walk below: it walks the lines itself.
+    reservaCartaoLoja();
+    parc.DisableControls();
+    for (parc.First(); !parc.Eof(); parc.Next()) {
+        const int forma = inteiro(parc, "MOP_FPA");
+        const int nro = inteiro(parc, "MOP_NRO");
+        if (forma == 2) {
+            exec(QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_DTE, CHQ_ORI, CHQ_TPC, "
+                                "CHQ_INF, CHQ_FUN, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLT, CHQ_VLR, CHQ_DTV, "
+                                "CHQ_TER, CHQ_ENO, CHQ_ETI, CHQ_EIN, CHQ_EIE, CHQ_EDD, CHQ_EFO, CHQ_CMP, CHQ_TIF) "
+                                "values (?, ?, ?, ?, ?, 6, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                 entrada
+                     + QVariantList{nro,
+                                    dte,
+                                    tpc,
+                                    inc,
+                                    inteiro(cab, "MOV_FUN"),
+                                    textoOuNulo(texto(parc, "CHQ_BCO")),
+                                    textoOuNulo(texto(parc, "CHQ_AGE")),
+                                    textoOuNulo(texto(parc, "CHQ_CTA")),
+                                    inteiro(parc, "CHQ_NRO") ? QVariant(inteiro(parc, "CHQ_NRO")) : QVariant(),
+                                    dinheiro(t.chq),
+                                    dinheiro(moeda(parc, "MOP_VLR")),
+                                    campoGravacao(parc, "MOP_DTV")->Value(),
+                                    texto(parc, "CHQ_TER"),
+                                    texto(parc, "CHQ_ENO"),
+                                    texto(parc, "CHQ_ETI"),
+                                    texto(parc, "CHQ_EIN"),
+                                    texto(parc, "CHQ_EIE"),
+                                    texto(parc, "CHQ_EDD"),
+                                    texto(parc, "CHQ_EFO"),
+                                    textoOuNulo(texto(parc, "CHQ_CMP"))});
+            continue;
+        }
+        if (forma < 4 || forma > 9 || (forma == 9 && !gpcr))
+            continue;
+        const int tip = forma == 4 ? 1 : forma == 5 ? 2 : forma == 6 ? 3 : forma;
+        int ctl = forma == 4 ? 2 : 1;
+        QString std = QStringLiteral("0");
+        QVariant ob1, recTpc = tpc, recInc = inc;
+        const Currency vlt = forma == 4   ? t.crd
+                             : forma == 5 ? t.crs
+                             : forma == 6 ? t.flh
+                             : forma == 7 ? t.bol
+                             : forma == 8 ? t.dep
+                                          : t.pix;
+        if (forma == 5) {
+            ctl = prop("PRS_FCC") == QLatin1String("1") ? 1 : 2;
+            if (ucs == QLatin1String("S")) {
+                recTpc = prop("PRS_TCC");
+                recInc = prop("PRS_ICC");
+                std = ctl == 1 ? QStringLiteral("0") : QStringLiteral("1");
+                ob1 = texto(cab, "COL_RAZ").left(40);
+            }
+        }
+        // The first store-card receivable takes number 1 (kept free unless the bank holds the
+        // card), every other one the next free number; the split is handed the codes they got,
+        // so a second store card or a change credit never meets it on one key.
+        const bool primeiroCartao = forma == 5 && m_cartaoLoja.isEmpty() && reservaCartaoLoja();
+        const int cod = primeiroCartao ? 1 : proximoReceber();
+        if (forma == 5)
+            m_cartaoLoja << cod;
+        const QVariant cta =
+            forma == 8 && inteiro(parc, "MOP_CTA") > 0 ? QVariant(inteiro(parc, "MOP_CTA")) : QVariant();
+        exec(kInsereReceberGravacao,
+             entrada
+                 + QVariantList{cod, tip, recTpc, recInc, inteiro(cab, "MOV_FUN"), dte,
+                                campoGravacao(parc, "MOP_DTV")->Value(), ecfCupom, dinheiro(vlt),
+                                dinheiro(moeda(parc, "MOP_VLR")), ctl, std, ob1, ntp, cta, nro});
+    }
+    parc.First();
+    parc.EnableControls();
+}
+
+// --- goods taken back, credits used, digests ---
+
+int TVendaGravacao::GravaDevolucao()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const Currency devolvido = moeda(cab, "MOV_DEV");
+    if (!(devolvido > Currency()))
+        return 0;
+    const int mov = inteiro(cab, "MOV_COD");
+    m_retorno = int(m_tr.generatorValue(QStringLiteral("GEN_MOV_COD")));
+    const QDate dte = campoGravacao(cab, "MOV_DTE")->AsDate();
+    const int ecf = inteiro(cab, "MOV_ECF");
+    QString obs;
+    if (m_origem == TOrigemVenda::Cupom) {
+        // The sale's number is the one the insert trigger gave its stored header.
+        FbStatement st(m_tr, QStringLiteral("select MOV_SEQ from MOVIMENTO where MOV_COD = ?"));
+        st.setParam(0, mov);
+        st.execute();
+        const int seq = st.next() ? st.value(0).toInt() : 0;
+        obs = QStringLiteral("DEVOLUCAO REF. VENDA (") + QString::number(seq) + QLatin1Char(')');
+    } else {
+        obs = texto(cab, "COL_RAZ").left(24) + QStringLiteral(" DEV VENDA ")
+              + QString::number(mov).rightJustified(5, QLatin1Char('0'));
+    }
+    const QVariant tic = m_origem == TOrigemVenda::Cupom ? textoOuNulo(texto(cab, "MOV_TIC"))
+                                                         : QVariant(aparado(cab, "MOV_TIC").toInt());
+    // MOV_SEQ 0: the insert trigger numbers the return within its kind.
+    exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SEQ, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "
+                        "MOV_ECF, MOV_NTF, MOV_SIT, MOV_TIC, MOV_TPC, MOV_INC, MOV_FUN, MOV_TOP, MOV_TOT, MOV_OBS, "
+                        "MOV_TPG, MOV_ING, MOV_VAV, MOV_CNV) "
+                        "values (?, 8, 0, ?, ?, ?, ?, ?, null, 'E', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         {m_retorno, dte, m_caixa.CXA_DTA, m_caixa.CXA_PER, m_mcx, ecf ? QVariant(ecf) : QVariant(), tic,
+          texto(cab, "MOV_TPC"), textoOuNulo(texto(cab, "MOV_INC")), inteiro(cab, "MOV_FUN"), dinheiro(devolvido),
+          dinheiro(devolvido), obs.left(40), textoOuNulo(texto(cab, "MOV_TPG")), textoOuNulo(texto(cab, "MOV_ING")),
+          textoOuNulo(texto(cab, "MOV_VAV")),
+          inteiro(cab, "MOV_CNV") ? QVariant(inteiro(cab, "MOV_CNV")) : QVariant()});
+
+    TClientDataSet &dev = m_venda.CDSDevolucao();
+    QStringList colunas, marcas;
+    for (int i = 1; i <= 14; ++i) {
+        colunas << QStringLiteral("MOI_Q%1").arg(pos2(i));
+        marcas << QStringLiteral("?");
+    }
+    const QString insItem = QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_SIT, MOI_PRO, MOI_DTE, "
+                                           "MOI_GRD, ")
+                            + colunas.join(QStringLiteral(", "))
+                            + QStringLiteral(", MOI_QTD, MOI_PRU, MOI_PMO, MOI_VLQ) values (?, ?, 'E', ?, ?, ?, ")
+                            + marcas.join(QStringLiteral(", ")) + QStringLiteral(", ?, ?, ?, ?)");
+    for (dev.First(); dev.Active() && !dev.Eof(); dev.Next()) {
+        const int produto = inteiro(dev, "DEV_PRO");
+        const Currency qtd = moeda(dev, "DEV_QTD");
+        m_digestos[produto] += qtd;
+        int moi = inteiro(dev, "DEV_MOI");
+        if (moi <= 0)
+            moi = int(m_tr.generatorValue(QStringLiteral("GEN_MOI_COD")));
+        const int grd = inteiro(dev, "DEV_GRD");
+        QVariantList p{moi, m_retorno, produto, dte, grd ? QVariant(grd) : QVariant()};
+        for (int i = 1; i <= 14; ++i)
+            p << inteiro(dev, QStringLiteral("DEV_Q%1").arg(pos2(i)).toLatin1().constData());
+        const Currency vlr = moeda(dev, "DEV_VLR");
+        p << QVariant::fromValue(qtd) << QVariant::fromValue(vlr) << textoOuNulo(texto(dev, "PROMO"))
+          << QVariant::fromValue(vlr * qtd);
+        exec(insItem, p);
+    }
+    if (dev.Active())
+        dev.First();
+    return m_retorno;
+}
+
+void TVendaGravacao::GravaCreditos()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!(moeda(cab, "MOV_ABT") > Currency()))
+        return;
+    CashMovement mv;
+    mv.MCX_TIP = CashKind::RecebimentoCrediario;
+    mv.MCX_HIS = (QStringLiteral("ABATIMENTO DE CREDITO ") + texto(cab, "COL_RAZ")).left(40);
+    mv.MCX_FUN = m_venda.mOperador;
+    mv.MCX_MCX = m_mcx;
+    const Result<RecordedCashMovement> abatimento = recordCashMovement(m_tr, m_caixa, mv);
+    if (!abatimento)
+        throw PdvError(abatimento.message());
+    TClientDataSet &abt = m_venda.CDSAbtDevolucao();
+    if (!abt.Active() || !abt.FindField(QStringLiteral("NMARCA")))
+        return;
+    for (abt.First(); !abt.Eof(); abt.Next()) {
+        // A deposit at the head office (origin 1) is settled there, not here.
+        if (inteiro(abt, "NMARCA") <= 0 || inteiro(abt, "REC_ORI") <= 1)
+            continue;
+        const QVariantList chave{campoGravacao(abt, "REC_DTA")->Value(), inteiro(abt, "REC_PER"),
+                                 inteiro(abt, "REC_MCX"), inteiro(abt, "REC_COD")};
+        const int cod = proximo(QStringLiteral("select coalesce(max(PRE_COD), 0) + 1 from RECEBERPAGTO "
+                                               "where PRE_DTA = ? and PRE_PER = ? and PRE_MCX = ? and PRE_REC = ?"),
+                                chave);
+        exec(QStringLiteral("insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, PRE_MUL, "
+                            "PRE_JUR, PRE_DES, PRE_VLP, PRE_DTP, PRE_DTB, PRE_PEB, PRE_MCB) "
+                            "values (?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?)"),
+             chave
+                 + QVariantList{cod, dinheiro(Currency() - moeda(abt, "VALOR_SEL")), QDate::currentDate(),
+                                m_caixa.CXA_DTA, m_caixa.CXA_PER, abatimento->MCX_COD});
+    }
+    abt.First();
+}
+
+void TVendaGravacao::SomaItensVendidos()
+{
+    TClientDataSet &itens = m_venda.CDSItens();
+    if (!itens.Active())
+        return;
+    itens.DisableControls();
+    for (itens.First(); !itens.Eof(); itens.Next())
+        if (aparado(itens, "MOI_SIT") != QLatin1String("C"))
+            m_digestos[inteiro(itens, "MOI_PRO")] -= moeda(itens, "MOI_QTD");
+    itens.First();
+    itens.EnableControls();
+}
+
+void TVendaGravacao::GravaDigestos()
+{
+    for (auto it = m_digestos.cbegin(); it != m_digestos.cend(); ++it) {
+        FbStatement st(m_tr, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                                            "PRO_QTD, PRO_DEM, PRO_MD5 from PRODUTO where PRO_COD = ?"));
+        st.setParam(0, it.key());
+        st.execute();
+        if (!st.next())
+            continue;
+        QVariantList v;
+        for (int c = 0; c < 10; ++c)
+            v << st.value(c);
+        st.close();
+        // The stock now holds every row of the sale; the digest is checked against the stock before it.
+        const Currency agora = moeda(v[7]);
+        const QDateTime dem = v[8].toDateTime();
+        const auto digesto = [&v, &dem](const Currency &qtd) {
+            return TMovVendaItens::DigestoProduto(v[0], v[1], v[2], v[3], v[4], v[5], v[6], QVariant::fromValue(qtd),
+                                                  dem);
+        };
+        if (digesto(agora - it.value()) != v[9].toString().trimmed())
+            continue;
+        exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"), {digesto(agora), it.key()});
+    }
+    m_digestos.clear();
+}
+
+// --- links and follow-up rows ---
+
+void TVendaGravacao::GravaVinculos()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const int mov = inteiro(cab, "MOV_COD");
+    const QDate dte = campoGravacao(cab, "MOV_DTE")->AsDate();
+    const bool nota = m_origem == TOrigemVenda::NotaFiscal;
+    const bool semDinheiro = this->semDinheiro();
+    const int filial = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
+    TClientDataSet &epc = m_venda.CDSEpc();
+    TClientDataSet &unico = m_venda.CDSUnico();
+    const auto registroEpc = [&](const QString &cec) {
+        exec(QStringLiteral("update CODIGOEPC set CEC_MOV = ?, CEC_FLV = ?, CEC_DTV = ?, CEC_TIP = ?, CEC_CLI = ? "
+                            "where CEC_COD = ?"),
+             {mov, filial, dte, texto(cab, "MOV_TPC"), texto(cab, "MOV_INC"), cec});
+    };
+
+    if (!nota) {
+        // The counter sale linked its sold tags and pieces as they were rung up; the returned ones
+        // follow the return movement.
+        if (m_retorno <= 0)
+            return;
+        if (prop("PRS_RFID") == QLatin1String("S")) {
+            for (epc.First(); epc.Active() && !epc.Eof(); epc.Next()) {
+                const QString cec = aparado(epc, "MOE_CEC");
+                if (texto(epc, "MOE_SIT") != QLatin1String("S"))
+                    exec(QStringLiteral(
+                             "insert into MOVIMENTOEPC (MOE_MOV, MOE_CEC, MOE_SIT, MOE_MOI) values (?, ?, 'E', ?)"),
+                         {m_retorno, cec, inteiro(epc, "MOE_MOI")});
+                else
+                    registroEpc(cec);
+            }
+        }
+        if (prop("PRS_CUNI") != QLatin1String("N")) {
+            exec(QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = ? and MOB_SIT = 'E'"), {mov});
+            for (unico.First(); unico.Active() && !unico.Eof(); unico.Next()) {
+                if (texto(unico, "MOB_SIT") != QLatin1String("E"))
+                    continue;
+                exec(QStringLiteral(
+                         "insert into MOVIMENTOBARRAS (MOB_MOV, MOB_CBA, MOB_SIT, MOB_MOI) values (?, ?, ?, ?)"),
+                     {m_retorno, aparado(unico, "MOB_CBA"), texto(unico, "MOB_SIT"), inteiro(unico, "MOB_MOI")});
+            }
+        }
+        // The lists stay until the sale is committed: a refused header apply lets the operator
+        // finish again with them; the next coupon empties them.
+        return;
+    }
+
+    if (prop("PRS_RFID") == QLatin1String("S")) {
+        exec(QStringLiteral("delete from MOVIMENTOEPC where MOE_MOV = ?"), {mov});
+        for (epc.First(); epc.Active() && !epc.Eof(); epc.Next()) {
+            const QString cec = aparado(epc, "MOE_CEC");
+            const bool vendida = texto(epc, "MOE_SIT") == QLatin1String("S");
+            // A returned tag of a sale without money has no return movement to point at: its
+            // goods were dropped with the returns.
+            if (!vendida && m_retorno <= 0)
+                continue;
+            exec(QStringLiteral("insert into MOVIMENTOEPC (MOE_MOV, MOE_CEC, MOE_SIT, MOE_MOI) values (?, ?, ?, ?)"),
+                 {vendida ? mov : m_retorno, cec, texto(epc, "MOE_SIT"), inteiro(epc, "MOE_MOI")});
+            if (vendida && !semDinheiro)
+                registroEpc(cec);
+        }
+    }
+    if (prop("PRS_CUNI") != QLatin1String("N")) {
+        exec(QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = ?"), {mov});
+        for (unico.First(); unico.Active() && !unico.Eof(); unico.Next()) {
+            const bool devolvida = texto(unico, "MOB_SIT") != QLatin1String("S") && !semDinheiro && m_retorno > 0;
+            exec(QStringLiteral("insert into MOVIMENTOBARRAS (MOB_MOV, MOB_CBA, MOB_SIT, MOB_MOI) values (?, ?, ?, ?)"),
+                 {devolvida ? m_retorno : mov, aparado(unico, "MOB_CBA"), texto(unico, "MOB_SIT"),
+                  inteiro(unico, "MOB_MOI")});
+        }
+    }
+}
+
+void TVendaGravacao::AtualizaCliente()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString fpa = aparado(cab, "MOV_FPA");
+    const QString incTxt = aparado(cab, "MOV_INC"), tpcTxt = aparado(cab, "MOV_TPC");
+    // The counter sale keeps the guide of any sale but a payroll one; the fiscal-note sale only
+    // of a payroll one.
+    const bool folha = fpa == QLatin1String("6");
+    const bool guia = m_origem == TOrigemVenda::Cupom ? !folha : folha;
+    if (guia && !incTxt.isEmpty() && !aparado(cab, "MOV_ING").isEmpty()
+        && (prop("PRS_GUI") == QLatin1String("S") || prop("PRS_GUI") == QLatin1String("O"))) {
+        // The guide is a convenience for the next sale: its refusal must not undo this one
+        // (a conflict is no refusal: the whole write is tried again).
+        try {
+            exec(QStringLiteral("update CLIENTE set CLI_TPG = ?, CLI_ING = ? where CLI_TIP = ? and CLI_INF = ?"),
+                 {texto(cab, "MOV_TPG"), texto(cab, "MOV_ING"), tpcTxt, incTxt});
+        } catch (const std::exception &e) {
+            if (isConflictError(e))
+                throw;
+            qWarning().noquote() << "Venda: guia do cliente não gravada:" << inteiro(cab, "MOV_COD") << errorText(e);
+        }
+    }
+    if (incTxt.isEmpty() || tpcTxt.isEmpty())
+        return;
+    exec(QStringLiteral("update CLIENTE set CLI_DTF = null where CLI_TIP = ? and CLI_INF = ?"), {tpcTxt, incTxt});
+    if (prop("PRS_AVC") == QLatin1String("S") && inteiro(cab, "MOV_FUN") > 0)
+        exec(QStringLiteral("update CLIENTE set CLI_FUN = ? where CLI_TIP = ? and CLI_INF = ?"),
+             {inteiro(cab, "MOV_FUN"), tpcTxt, incTxt});
+}
+
+void TVendaGravacao::FechaDav()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (m_origem != TOrigemVenda::NotaFiscal || inteiro(cab, "MOV_DAV") <= 0)
+        return;
+    exec(QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', DAV_DTF = ?, DAV_MOV = ? where DAV_COD = ?"),
+         {QDate::currentDate(), inteiro(cab, "MOV_COD"), inteiro(cab, "MOV_DAV")});
+}
+
+void TVendaGravacao::GravaOcorrencias(const TGravaOcorrencias &grava)
+{
+    // Written for every stored sale, the one without money too (no cash movement: 0); the caller
+    // empties the list once the sale is committed.
+    if (!m_venda.mOcorrenciaSenha.IsEmpty())
+        grava(m_tr, m_venda.mOcorrenciaSenha, m_caixa.CXA_PER, m_caixa.CXA_DTA, m_mcx);
+}
+
+// --- outside money services ---
+
+TSaldosVenda::TSaldosVenda(TFrmDM &dm, ServicoSaldoVenda *cartaoPresente, ServicoSaldoVenda *cashback)
+    : m_dm(dm), m_cartaoPresente(cartaoPresente), m_cashback(cashback)
+{
+}
+
+bool TSaldosVenda::usa(const VendaEmCurso &venda, const ServicoSaldoVenda *s) const
+{
+    const TClientDataSet &cab = venda.CDSCadastro();
+    if (s == m_cartaoPresente)
+        return moeda(cab, "MOV_CRP") > Currency();
+    if (s == m_cashback)
+        return moeda(cab, "LIQUIDO") > Currency()
+               && Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB")) > 0
+               && !aparado(cab, "MOV_INC").isEmpty();
+    return true;
+}
+
+QString TSaldosVenda::Reserva(VendaEmCurso &venda)
+{
+    m_reservados.clear();
+    for (ServicoSaldoVenda *s : {m_cartaoPresente, m_cashback}) {
+        if (!s || !usa(venda, s))
+            continue;
+        const QString recusa = s->Reserva(venda);
+        if (!recusa.isEmpty()) {
+            Libera();
+            return recusa;
+        }
+        m_reservados << s;
+    }
+    return {};
+}
+
+void TSaldosVenda::Libera()
+{
+    for (ServicoSaldoVenda *s : std::as_const(m_reservados))
+        s->Libera();
+    m_reservados.clear();
+}
+
+void TSaldosVenda::RegistraDevidas(FbTransaction &tr, VendaEmCurso &venda, int MOV_COD)
+{
+    // The sale's outside money becomes due in the commit that stores the sale, never apart.
+    for (ServicoSaldoVenda *s : std::as_const(m_reservados)) {
+        const QByteArray pedido = s->Pedido(MOV_COD);
+        if (!pedido.isEmpty())
+            OperacoesExternas::RegistraDevida(tr, MOV_COD, s->Servico(), QString::number(MOV_COD),
+                                              moeda(venda.CDSCadastro(), s == m_cashback ? "MOV_CSB" : "MOV_CRP"),
+                                              pedido);
+    }
+}
+
+void TSaldosVenda::Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
+                         const std::function<void(const QString &)> &mostraCashback)
+{
+    // The post carries the sale's code, so trying it again cannot post twice. A service that stays
+    // unreachable leaves the sale written, and the operator is told so the post can be redone.
+    const QList<ServicoSaldoVenda *> reservados = m_reservados;
+    m_reservados.clear();
+    for (ServicoSaldoVenda *s : reservados) {
+        QString falha;
+        for (int tentativa = 0; tentativa < std::max(1, tentativas); ++tentativa) {
+            try {
+                s->Posta(MOV_COD);
+                falha.clear();
+                break;
+            } catch (const std::exception &e) {
+                falha = errorText(e);
+            }
+        }
+        // A post the service took is done in the record; any other waits there for the next start.
+        if (falha.isEmpty() && s->Retorno().erro.isEmpty()) {
+            try {
+                OperacoesExternas::Conclui(m_dm.Conexao(), s->Servico(), QString::number(MOV_COD));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Venda: post do serviço feito e não anotado:" << MOV_COD << errorText(e);
+            }
+        }
+        if (!falha.isEmpty()) {
+            qWarning().noquote() << "Venda: post do serviço após a gravação:" << MOV_COD << falha;
+            Messages::warning(QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou o lançamento do "
+                                             "saldo.\r%2")
+                                  .arg(MOV_COD)
+                                  .arg(falha));
+            continue;
+        }
+        try {
+            if (s == m_cashback)
+                retornoCashback(venda, MOV_COD, s->Retorno(), mostraCashback);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Venda: retorno do serviço após a gravação:" << MOV_COD << errorText(e);
+        }
+    }
+}
+
+void TSaldosVenda::retornoCashback(VendaEmCurso &venda, int MOV_COD, const ServicoSaldoVenda::TRetornoPost &r,
+                                   const std::function<void(const QString &)> &mostra)
+{
+    if (!r.respondeu)
+        return;
+    if (!r.erro.isEmpty()) {
+        mostra(r.erro);
+        return;
+    }
+    // The sale is committed already: its authentication goes in on its own.
+    {
+        FbTransaction tr(m_dm.Conexao());
+        FbStatement st(tr, QStringLiteral("update MOVIMENTO set MOV_ATC = ? where MOV_COD = ?"));
+        st.setParam(0, r.autenticacao.left(40));
+        st.setParam(1, MOV_COD);
+        st.execute();
+        tr.commit();
+    }
+    if (r.gerado > Currency())
+        mostra(QStringLiteral("Gerado cashback no valor de R$ ")
+               + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(r.gerado.toDouble(), 'f', 2)
+               + QStringLiteral(" para o cliente ") + texto(venda.CDSCadastro(), "COL_RAZ") + QStringLiteral("!"));
+}

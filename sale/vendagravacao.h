@@ -1,0 +1,170 @@
+// The rows a closed sale writes inside its closing transaction, shared by the counter sale's
+// close and the fiscal-note sale's: the cash movement with its change credit, cheques and
+// receivables, the return movement, the credit settlement, the product digests, the tag and
+// unique-piece links, the customer updates, the pre-sale document, the occurrences, and the
+// outside money services (gift card, cashback) around the transaction.
+#pragma once
+
+#include <core/currency.h>
+#include <core/movimentocaixa.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+class FbTransaction;
+class TClientDataSet;
+class TFrmDM;
+class TListaOcorrencia;
+class VendaEmCurso;
+
+// A service outside the database that moves money or credit for the sale (gift card,
+// cashback). Reserva runs before the sale is stored and may refuse with its text; Posta runs
+// only after the commit, with the sale code as the idempotency key; Libera undoes a reservation
+// when the sale is not written. Errors of Posta are the service's to retry, never the sale's:
+// the closing transaction keeps the post as Pedido gives it (empty: nothing to post) in the
+// sale's record, and the next start sends what was not confirmed through PostaPedido.
+class ServicoSaldoVenda {
+public:
+    virtual ~ServicoSaldoVenda() = default;
+    virtual QString Reserva(VendaEmCurso &venda) = 0;
+    virtual void Posta(int MOV_COD) = 0;
+    virtual void Libera() = 0;
+    // The record's name of the service (OperacoesExternas::kCartaoPresente, kCashback).
+    virtual QString Servico() const = 0;
+    // The reserved sale's post for MOV_COD, read once the header holds its closing fields.
+    virtual QByteArray Pedido(int MOV_COD) = 0;
+    // Sends a kept post again; throws when the service did not take it.
+    virtual void PostaPedido(int MOV_COD, const QByteArray &pedido) = 0;
+    // What the service answered to the last Posta: its authentication (the sale keeps it in
+    // MOV_ATC) and the cashback it generated, or its error text. Unanswered: nothing to show.
+    struct TRetornoPost {
+        bool respondeu = false;
+        QString autenticacao;
+        Currency gerado;
+        QString erro;
+    };
+    virtual TRetornoPost Retorno() const { return {}; }
+};
+
+// Which close writes the rows. The counter sale's items, tags and unique pieces are stored as
+// they are rung up and its return movement is named after the sale's number; the fiscal-note
+// sale stores its items with the header, so its sold items' digests and all its links are
+// written here, and it closes the pre-sale document it came from.
+enum class TOrigemVenda { Cupom, NotaFiscal };
+
+// The tender totals of the instalment lines (by payment code) and the credit origins of the
+// customer credits used.
+struct TTotaisPagamento {
+    Currency din, chq, crt, crd, crs, flh, bol, dep, pix, presente, credito;
+    Currency origem2, origem4e17, origem5;
+    int linhas = 0;
+};
+
+// TVendaGravacao: one per closing transaction, over the sale's datasets, the open till and the
+// transaction the caller opened (and commits or rolls back). Every writer raises the database's
+// refusal to the caller. Method "11" (a sale closed without money) is the caller's to skip:
+// the money writers are not called for it; the links, customer updates and occurrences are.
+class TVendaGravacao {
+public:
+    TVendaGravacao(TFrmDM &dm, FbTransaction &tr, VendaEmCurso &venda, const OpenTill &caixa, TOrigemVenda origem);
+
+    TTotaisPagamento Totais() const;
+    // The sale's cash movement (kind 8) with its code drawn now; its row is written by
+    // GravaMovimentoCaixa, as late as the caller likes (the row's trigger holds the till's totals).
+    CashMovement MovimentoCaixa(const TTotaisPagamento &t);
+    void GravaMovimentoCaixa(const CashMovement &mv);
+    // The cash movement's code (0 until MovimentoCaixa, and for a sale without money).
+    int Caixa() const { return m_mcx; }
+    // A cash movement the caller drew itself.
+    void UsaCaixa(int MCX_COD) { m_mcx = MCX_COD; }
+    // The change kept as customer credit, a negative receivable.
+    void GravaCreditoTroco();
+    // One cheque per cheque line, one receivable per line on terms, numbered per cash movement:
+    // the first store-card receivable 1 (where the split looks for it), the others in sequence.
+    void GravaParcelas(const TTotaisPagamento &t);
+    // The codes of the store-card receivables just written, in line order (the split's rows).
+    const QList<int> &ReceberesCartaoLoja() const { return m_cartaoLoja; }
+
+    // The goods taken back as a kind-8 entry movement tied to the sale's cash movement, when
+    // the sale has them (MOV_DEV); its code, 0 without.
+    int GravaDevolucao();
+    int Devolucao() const { return m_retorno; }
+    // The customer credits used (MOV_ABT): the kind-6 settlement and one payment per credit.
+    void GravaCreditos();
+    // The sold items count in the digests of their products (the fiscal-note sale, whose items
+    // are stored with the header).
+    void SomaItensVendidos();
+    // The digests of every product the rows touched, once each, after all the sale's rows are
+    // in the transaction: a digest that still matched the stock before the sale follows the stock
+    // the database now holds; one that did not stays as it is.
+    void GravaDigestos();
+
+    // The RFID tags and unique pieces of the sale: the counter sale's returned ones, every one
+    // of the fiscal-note sale's.
+    void GravaVinculos();
+    // The customer's guide (its refusal only logged), last-purchase mark and salesperson.
+    void AtualizaCliente();
+    // The pre-sale document the fiscal-note sale came from is finished with the sale's code.
+    void FechaDav();
+    // The sale's releases, for every stored sale (with its cash movement, 0 without).
+    using TGravaOcorrencias = std::function<void(FbTransaction &tr, const TListaOcorrencia &lista, int periodo,
+                                                 const QDate &data, int caixa)>;
+    void GravaOcorrencias(const TGravaOcorrencias &grava);
+
+private:
+    QString prop(const char *campo) const;
+    void exec(const QString &sql, const QVariantList &params);
+    int proximo(const QString &sql, const QVariantList &params);
+    // The next free receivable number of the cash movement.
+    int proximoReceber();
+    // True when the sale pays with the store card held by the shop or the card company.
+    bool reservaCartaoLoja();
+    bool semDinheiro() const;
+
+    TFrmDM &m_dm;
+    FbTransaction &m_tr;
+    VendaEmCurso &m_venda;
+    const OpenTill m_caixa;
+    const TOrigemVenda m_origem;
+    int m_mcx = 0;
+    int m_retorno = 0;
+    QList<int> m_cartaoLoja;
+    std::optional<bool> m_reservaCartaoLoja;
+    // Product -> the change of stock the sale's rows bring.
+    QMap<int, Currency> m_digestos;
+};
+
+// TSaldosVenda: the gift card and cashback of one close, over the program's services (null: the
+// till has none). Reserved before the transaction, due inside it (the durable record), posted
+// after the commit with the sale's code; released when the sale is not stored.
+class TSaldosVenda {
+public:
+    TSaldosVenda(TFrmDM &dm, ServicoSaldoVenda *cartaoPresente, ServicoSaldoVenda *cashback);
+
+    // Every service the sale uses reserves; the first refusal releases the others and is answered.
+    QString Reserva(VendaEmCurso &venda);
+    void Libera();
+    // Inside the closing transaction, once the header holds its closing fields.
+    void RegistraDevidas(FbTransaction &tr, VendaEmCurso &venda, int MOV_COD);
+    // After the commit: each post tried `tentativas` times; a post the service took is done in
+    // the record, any other waits there for the next start and the operator is told. The
+    // cashback's answer is stored (MOV_ATC) and shown through `mostraCashback`.
+    void Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
+               const std::function<void(const QString &texto)> &mostraCashback);
+
+private:
+    bool usa(const VendaEmCurso &venda, const ServicoSaldoVenda *s) const;
+    void retornoCashback(VendaEmCurso &venda, int MOV_COD, const ServicoSaldoVenda::TRetornoPost &r,
+                         const std::function<void(const QString &)> &mostra);
+
+    TFrmDM &m_dm;
+    ServicoSaldoVenda *m_cartaoPresente;
+    ServicoSaldoVenda *m_cashback;
+    QList<ServicoSaldoVenda *> m_reservados;
+};
