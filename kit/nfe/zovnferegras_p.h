@@ -45,6 +45,16 @@
         }                                                                                                              \
     };
 
+// A per-item rule on a base of the catalogue's own.
+#define NFE_REGRA_DE_ITEM(Classe, Base, ...)                                                                           \
+    class TzovNFe##Classe : public Base {                                                                              \
+    public:                                                                                                            \
+        using Base::Base;                                                                                              \
+                                                                                                                       \
+    protected:                                                                                                         \
+        bool ExpressaoDeValidacao() override { __VA_ARGS__ }                                                           \
+    };
+
 #define FALHA_SE(...)                                                                                                  \
     if (__VA_ARGS__)                                                                                                   \
         GeraErroRegra();
@@ -84,5 +94,11 @@ const QHash<QString, Fabrica> &classesNota();
 const QHash<QString, Fabrica> &classesItens();
 const QHash<QString, Fabrica> &classesTotais();
 const std::vector<Entrada> &catalogo();
+
+// A list of codes written with blanks between them.
+QStringList codigos(const char *aCodigos);
+// The states of the 7 % interstate rate: of origin, and of destination.
+const QStringList &ufOrigem7();
+const QStringList &ufDestino7();
 
 } // namespace nfe::regras

@@ -10,6 +10,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QList>
+#include <QtCore/QMetaType>
 #include <QtCore/QPair>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
@@ -29,7 +30,8 @@ inline QDateTime agora()
     return QDateTime(QDate(2026, 12, 14), QTime(10, 0));
 }
 
-inline QString dicionario()
+// The fields in aSem are left out of their groups.
+inline QString dicionario(const QStringList &aSem = {})
 {
     struct Grupo {
         const char *nome, *campos, *master;
@@ -114,7 +116,8 @@ inline QString dicionario()
                     .arg(QLatin1String(g.master));
         }
         for (const QString &f : QString::fromLatin1(g.campos).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            c += QStringLiteral("<c nome=\"%1\" tamanho=\"60\" tpnode=\"elemento\" visible=\"s\"/>").arg(f);
+            if (!aSem.contains(f))
+                c += QStringLiteral("<c nome=\"%1\" tamanho=\"60\" tpnode=\"elemento\" visible=\"s\"/>").arg(f);
         xml += QStringLiteral("<%1><campos>%2</campos><master %3/></%1>").arg(QLatin1String(g.nome), c, m);
     }
     return xml + QStringLiteral("</NFe>");
@@ -123,19 +126,23 @@ inline QString dicionario()
 // A note being filled, its items and references appended as the filler does.
 class NotaRegras {
 public:
-    explicit NotaRegras(nfe::TVersaoEsquema aVersao = nfe::pl_008a, bool aBase = true)
+    explicit NotaRegras(nfe::TVersaoEsquema aVersao = nfe::pl_008a, bool aBase = true, const QStringList &aSem = {})
     {
         const QString arquivo = m_dir.filePath(QStringLiteral("NFeDataSets.xml"));
         QFile f(arquivo);
         f.open(QIODevice::WriteOnly);
-        f.write(dicionario().toUtf8());
+        f.write(dicionario(aSem).toUtf8());
         f.close();
         ds.SetDiretorioLogErro(m_dir.filePath(QStringLiteral("erros/")));
         ds.SetVersaoEsquema(aVersao);
         ds.SetXMLDicionario(arquivo);
         ds.Incluir();
-        if (aBase)
-            campos(base());
+        if (aBase) {
+            for (const auto &[c, v] : base()) {
+                if (!aSem.contains(c))
+                    ds.Campo(c).SetAsString(v);
+            }
+        }
     }
 
     // A domestic sale to a consumer by CPF, one line of R$ 10.00, whose key matches its fields.
@@ -253,3 +260,5 @@ inline QString disparou(const QString &aFalha)
 }
 
 } // namespace nferegrasteste
+
+Q_DECLARE_METATYPE(nferegrasteste::CamposNFe)

@@ -11,8 +11,6 @@
 #include <QtCore/QLocale>
 #include <QtTest/QTest>
 
-Q_DECLARE_METATYPE(nferegrasteste::CamposNFe)
-
 // Inside the namespace: the folder's tests share a build unit with the NFC-e kit's.
 namespace nfe {
 
@@ -199,6 +197,18 @@ private slots:
         QTest::newRow("GB09.1 30 dias passa")
             << "GB09_1_NT003_2012" << v(vm50) << CamposNFe{{"dEmi_B09", "2026-11-14"}} << semRefs << "";
 
+        QTest::newRow("GB10.2 saída antes da emissão")
+            << "GB10_2" << v(vm40) << CamposNFe{{"dSaiEnt_B10", "2026-12-13"}} << semRefs << "GB10.2";
+        QTest::newRow("GB10.2 saída no dia")
+            << "GB10_2" << v(vm40) << CamposNFe{{"dSaiEnt_B10", "2026-12-14"}} << semRefs << "";
+        QTest::newRow("GB28 5.0 contingência antes da emissão")
+            << "GB28" << v(vm50) << CamposNFe{{"dhCont_B28", "2026-12-13T09:00:00-03:00"}} << semRefs << "";
+        QTest::newRow("GB28 5.0 contingência depois da emissão")
+            << "GB28" << v(vm50) << CamposNFe{{"dhCont_B28", "2026-12-15T09:00:00-03:00"}} << semRefs << "GB28";
+        QTest::newRow("GB28 5.0a contingência 8 minutos à frente")
+            << "GB28" << v(vm50a) << CamposNFe{{"dhCont_B28", "2026-12-13T10:08:00-03:00"}} << semRefs << "GB28";
+        QTest::newRow("GB28 5.0a contingência de ontem")
+            << "GB28" << v(vm50a) << CamposNFe{{"dhCont_B28", "2026-12-13T09:00:00-03:00"}} << semRefs << "";
         QTest::newRow("GE02.1 sem CNPJ nem CPF")
             << "GE02_1" << v(vm40) << CamposNFe{{"CPF_E03", ""}} << semRefs << "GE02.1";
         QTest::newRow("GE02 estrangeiro com CNPJ")
