@@ -144,15 +144,21 @@ double TzovNFCeRule::SomaItens(const QString &aCampo, const std::function<bool()
     return soma;
 }
 
-Currency TzovNFCeRule::SomaItensCentavos(const QString &aCampo, const std::function<bool()> &aConta) const
+Currency SomaItensCentavos(TXmlDataSetNFCe &aItens, const std::function<double()> &aValor,
+                           const std::function<bool()> &aConta)
 {
     Currency soma;
-    TXmlDataSetNFCe &itens = DataSet()->FindDataSet(QStringLiteral("H"));
-    for (itens.First(); !itens.Eof(); itens.Next()) {
+    for (aItens.First(); !aItens.Eof(); aItens.Next()) {
         if (!aConta || aConta())
-            soma += Dinheiro(Numero(aCampo)).roundTo(2);
+            soma += TzovNFCeRule::Dinheiro(aValor()).roundTo(2);
     }
     return soma;
+}
+
+Currency TzovNFCeRule::SomaItensCentavos(const QString &aCampo, const std::function<bool()> &aConta) const
+{
+    return nfce::SomaItensCentavos(
+        DataSet()->FindDataSet(QStringLiteral("H")), [&] { return Numero(aCampo); }, aConta);
 }
 
 double TzovNFCeRule::SomaPagamentos(const QString &aCampo) const

@@ -52,6 +52,10 @@ public:
     // 0 for an empty text; "." or "," as decimal separator, whatever the process's locale.
     // A text that is no number raises EzovNFCeRuleException.
     static double ConverteValor(const QString &aValor);
+    // Amounts as money of four decimals, so that a bound written in cents holds exactly.
+    static Currency Dinheiro(double aValor) { return Currency::fromDouble(aValor); }
+    // aValor within aTolerancia of aReferencia, both bounds included, compared as money.
+    static bool Dentro(double aValor, double aReferencia, double aTolerancia);
 
 protected:
     [[noreturn]] void Rejeitar() const;
@@ -75,10 +79,6 @@ protected:
     double Numero(const QString &aCampo) const;
     // The field's number rounded half away from zero to that many places.
     double Arredondado(const QString &aCampo, int aCasas) const;
-    // Amounts as money of four decimals, so that a bound written in cents holds exactly.
-    static Currency Dinheiro(double aValor) { return Currency::fromDouble(aValor); }
-    // aValor within aTolerancia of aReferencia, both bounds included, compared as money.
-    static bool Dentro(double aValor, double aReferencia, double aTolerancia);
     // Any of the fields not empty.
     bool AlgumInformado(std::initializer_list<const char *> aCampos) const;
     // Walks the items (group "H") from the first to past the last; aConta, when given, picks
@@ -142,6 +142,11 @@ private:
     QDateTime fAgora;
     QStringList fExecutadas;
 };
+
+// Walks the items (aItens, group "H") from the first to past the last and adds aValor of each
+// item aConta picks (all when not given), each rounded to cents: an exact sum in money.
+Currency SomaItensCentavos(TXmlDataSetNFCe &aItens, const std::function<double()> &aValor,
+                           const std::function<bool()> &aConta = {});
 
 // Creates the rule of a class name of the identification, issuer and recipient groups; null
 // for a name that is not one of them.

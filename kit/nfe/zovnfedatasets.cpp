@@ -2,6 +2,7 @@
 
 #include <kit/nfe/zovnfeexception.h>
 #include <kit/nfe/zovnfelayouts.h>
+#include <kit/nfe/zovnferules.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDir>
@@ -75,5 +76,21 @@ void TzovNFeDataSets::Incluir()
 
 void TzovNFeDataSets::Salvar()
 {
+    // The adjustments change the note before it is converted; the manual's rules judge it as
+    // converted, and a note they refuse stays in the lot as the layout wrote it.
+    if (fValidaRegrasNegocioQuarm)
+        ValidarRegras(trAjustes);
     fActiveDSVersao->Salvar();
+    if (fValidaRegrasNegocio)
+        ValidarRegras(trRejeicoes);
+}
+
+void TzovNFeDataSets::ValidarRegras(int aTipoRegra)
+{
+    TzovControllerRulesNFe regras;
+    regras.SetNFeDataSet(fActiveDSVersao.get());
+    regras.SetExcecoesDeRegras(fExcecoesDeRegras);
+    regras.SetVersaoEsquema(fVersaoEsquema);
+    passarDiretorioLogErro();
+    regras.AplicarRegras(aTipoRegra);
 }

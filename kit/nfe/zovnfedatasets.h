@@ -93,11 +93,14 @@ public:
     void SalvarPart(const QString &aPartXml) { fActiveDSVersao->SalvarPart(aPartXml); }
     void IncluirCobranca() { fActiveDSVersao->IncluirCobranca(); }
     void SalvarCobranca() { fActiveDSVersao->SalvarCobranca(); }
+    // With ValidaRegrasNegocioQuarm the kit's adjustments first, then the save into LoteNFe, then
+    // with ValidaRegrasNegocio the manual's rules of the package; a refusal raises out of here.
     virtual void Salvar();
     void Cancelar() { fActiveDSVersao->Cancelar(); }
 
 private:
     void passarDiretorioLogErro();
+    void ValidarRegras(int aTipoRegra);
 
     std::unique_ptr<nfe::TzovNFeCustomDataSet> fActiveDSVersao;
     nfe::TVersaoEsquema fVersaoEsquema = nfe::pl_010b;
