@@ -66,6 +66,11 @@ void ServicosFiscais::instalaFabricas()
     auto componenteNFe = std::make_shared<std::weak_ptr<nfe::TzovNFe>>();
     TFrmDM::Factories().zovNFe = [componenteNFe](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
         auto c = nfe::CriaComponenteNFe(design);
+        // Its own server lists come from the installation's address, as the NFC-e's do.
+        c->EnderecoServidores = configuracaoInstalacao(QStringLiteral("NFE_SERVER_LISTS_ADDRESS")).trimmed();
+        c->Via().EnderecoAtualizador =
+            configuracaoInstalacao(QStringLiteral("NFCE_UPDATER_ADDRESS"), QStringLiteral("http://127.0.0.1:3210"))
+                .trimmed();
         *componenteNFe = c;
         return c;
     };
