@@ -294,18 +294,43 @@ private slots:
         QVERIFY(QString::fromUtf8(r.body).contains(QStringLiteral("versao=\"3.10\"")));
     }
 
-    void statusSemConexao()
+    void statusComFalha_data()
     {
-        srvGrava(hom(), "[SP]\r\nNfeStatusServico4=https://127.0.0.1:1/ws/NfeStatusServico4.asmx\r\n");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("falha");
+        QTest::newRow("conexão recusada") << "conexao" << true;
+        QTest::newRow("404 do servidor") << "404" << true;
+        QTest::newRow("resposta que não é XML") << "texto" << false;
+    }
+    void statusComFalha()
+    {
+        QFETCH(QString, caso);
+        QFETCH(bool, falha);
+        const QString acao = kSrvWsdl + QStringLiteral("NfeStatusServico4/nfeStatusServicoNF");
+        if (caso == QLatin1String("conexao"))
+            srvGrava(hom(), "[SP]\r\nNfeStatusServico4=https://127.0.0.1:1/ws/NfeStatusServico4.asmx\r\n");
+        else if (caso == QLatin1String("404"))
+            m_sefaz->respostaHttp(acao, 404, "<html>Not Found</html>");
+        else
+            m_sefaz->respostaBruta(acao, "servico fora do ar");
         TzovNFe c;
         configura(c);
-        QString classe;
-        const QString falha = srvFalha([&] { c.StatusDoServico(); }, &classe);
-        QVERIFY2(falha.startsWith(QStringLiteral("Erro ao consultar status do serviço: ")), qPrintable(falha));
-        QVERIFY(falha.size() > QStringLiteral("Erro ao consultar status do serviço: ").size());
-        QCOMPARE(classe, QStringLiteral("EzovNFeException"));
-        QCOMPARE(logs().size(), 1);
-        QVERIFY(logs().first().endsWith(QStringLiteral("-ped-sta.xml")));
+        QString classe, retorno;
+        const QString msg = srvFalha([&] { retorno = c.StatusDoServico(); }, &classe);
+        m_sefaz->resposta(acao, SefazStub::retConsStatServ());
+        if (falha) {
+            QVERIFY2(msg.startsWith(QStringLiteral("Erro ao consultar status do serviço: ")), qPrintable(msg));
+            QVERIFY(msg.size() > QStringLiteral("Erro ao consultar status do serviço: ").size());
+            QCOMPARE(classe, QStringLiteral("EzovNFeException"));
+            // The request stays logged; no reply is.
+            QCOMPARE(logs().size(), 1);
+            QVERIFY(logs().first().endsWith(QStringLiteral("-ped-sta.xml")));
+        } else {
+            // What is not XML comes back as it came, and is logged.
+            QCOMPARE(msg, QString());
+            QCOMPARE(retorno, QStringLiteral("servico fora do ar"));
+            QCOMPARE(logs().size(), 2);
+        }
     }
 
     void arquivoDeServidores_data()
