@@ -106,6 +106,8 @@ void ServicosFiscais::instalaFabricas()
     };
     // The component hands the schema package and the dictionary it is given to its datasets.
     TFrmDM::Factories().zovNFeDataSets = [componenteNFe](const NfeDataSetsDesignSettings &design) {
+        // The program's first start puts the dictionary where the configuration looks.
+        nfe::InstalarArquivosNFe(TSistema::GetInstance()->GetPathSistema(), TSistema::GetInstance()->GetPathData());
         auto ds = std::make_shared<TzovNFeDataSets>();
         ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
         ds->SetValidaRegrasNegocioQuarm(design.validaRegrasKit);

@@ -1,5 +1,6 @@
 #include <kit/nfe/zovnfedatasets.h>
 
+#include <kit/nfce/zovnfceinstalacao.h>
 #include <kit/nfe/zovnfeexception.h>
 #include <kit/nfe/zovnfelayouts.h>
 #include <platform/fiscalxml/zovverudidu.h>
@@ -77,3 +78,12 @@ void TzovNFeDataSets::Salvar()
 {
     fActiveDSVersao->Salvar();
 }
+
+namespace nfe {
+
+int InstalarArquivosNFe(const QString &aPastaPrograma, const QString &aPastaData)
+{
+    return nfce::InstalarArquivosDaPasta(QDir(aPastaPrograma).filePath(QStringLiteral("NFe")), aPastaData);
+}
+
+} // namespace nfe
