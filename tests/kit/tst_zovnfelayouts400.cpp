@@ -509,6 +509,24 @@ private slots:
             << L4Partes{}
             << "<UFCons>SP</UFCons><origComb><indImport>0</indImport><cUFOrig>35</cUFOrig><pOrig>100.0000</pOrig>"
                "</origComb></comb>";
+        QTest::newRow("lote, remédio, arma e RECOPI")
+            << int(pl_009q)
+            << L4Campos{{"nLote_I81", "L10"},
+                        {"qLote_I82", "1.000"},
+                        {"dFab_I83", "2024-01-01"},
+                        {"dVal_I84", "2025-01-01"},
+                        {"cProdANVISA_K01a", "1234567890123"},
+                        {"vPMC_K06", "9.90"},
+                        {"tpArma_L02", "0"},
+                        {"nSerie_L03", "S1"},
+                        {"nCano_L04", "C1"},
+                        {"descr_L05", "PISTOLA & CIA"},
+                        {"nRECOPI_LB01", "20240101000000000001"}}
+            << L4Partes{}
+            << "<rastro><nLote>L10</nLote><qLote>1.000</qLote><dFab>2024-01-01</dFab><dVal>2025-01-01</dVal></rastro>"
+               "<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>9.90</vPMC></med><arma><tpArma>0</tpArma><nSerie>S1"
+               "</nSerie><nCano>C1</nCano><descr>PISTOLA &amp; CIA</descr></arma><nRECOPI>20240101000000000001"
+               "</nRECOPI></prod>";
         QTest::newRow("NVE repetida") << int(pl_009q) << L4Campos{{"NCM_I05", "61091000"}, {"NVE_I05a", "AA0001"}}
                                       << L4Partes{{"NVE", {{"NVE_I05a", "AB0002"}}}}
                                       << "<NCM>61091000</NCM><NVE>AA0001</NVE><NVE>AB0002</NVE><CFOP>";
