@@ -66,6 +66,11 @@ void ServicosFiscais::instalaFabricas()
     auto componenteNFe = std::make_shared<std::weak_ptr<nfe::TzovNFe>>();
     TFrmDM::Factories().zovNFe = [componenteNFe](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
         auto c = nfe::CriaComponenteNFe(design);
+        // Its own server lists come from the installation's address, as the NFC-e's do.
+        c->EnderecoServidores = configuracaoInstalacao(QStringLiteral("NFE_SERVER_LISTS_ADDRESS")).trimmed();
+        c->Via().EnderecoAtualizador =
+            configuracaoInstalacao(QStringLiteral("NFCE_UPDATER_ADDRESS"), QStringLiteral("http://127.0.0.1:3210"))
+                .trimmed();
         *componenteNFe = c;
         return c;
     };
@@ -101,6 +106,8 @@ void ServicosFiscais::instalaFabricas()
     };
     // The component hands the schema package and the dictionary it is given to its datasets.
     TFrmDM::Factories().zovNFeDataSets = [componenteNFe](const NfeDataSetsDesignSettings &design) {
+        // The program's first start puts the dictionary where the configuration looks.
+        nfe::InstalarArquivosNFe(TSistema::GetInstance()->GetPathSistema(), TSistema::GetInstance()->GetPathData());
         auto ds = std::make_shared<TzovNFeDataSets>();
         ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
         ds->SetValidaRegrasNegocioQuarm(design.validaRegrasKit);

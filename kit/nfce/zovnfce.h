@@ -299,8 +299,12 @@ public:
     // The HTTPS address the two lists are downloaded from (a setting of the installation); empty:
     // the lists are kept as they are.
     QString EnderecoServidores;
-    // Lists 4 hours old are fetched again, checked, and replace the old ones only both together;
-    // any failure restores them. Never raises.
+    // Whose lists and updates these are: "nfce" fetches "/ini-servidores/nfce/nfceServidoresProd.zip"
+    // and asks the updater for "NFCE"; the NF-e component's road says "nfe".
+    QString ModeloListas = QStringLiteral("nfce");
+    // Lists 4 hours old are fetched again, checked (the portal's marker, the state's section, every
+    // service address https), and replace the old ones only both together; any failure restores
+    // them. Never raises.
     void UpdateIniServidores();
     enum TAutoUpdaterNFCeOption { auNFCeReiniciarAplicacao = 1, auNFCeNaoAtualizarRTMs = 2, auNFCeNaoMostrarProgresso = 4 };
     // The local updater service (loopback only) and how long its answer is waited for, in seconds.

@@ -418,6 +418,26 @@ void TzovNFCe::GravarConfiguracoes(TCustomIniFile &ini)
 
 namespace {
 
+// The first service address of the list that is not https. The sections of links printed for
+// the consumer ("URLQRCODE" and the like) are never posted to and may be plain http.
+QString configEnderecoInseguro(const TMemIniFile &lista)
+{
+    QString secao;
+    for (const QString &linha : lista.GetStrings()) {
+        const QString l = linha.trimmed();
+        if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']'))) {
+            secao = l.mid(1, l.size() - 2).trimmed();
+            continue;
+        }
+        if (secao.startsWith(QLatin1String("URL"), Qt::CaseInsensitive))
+            continue;
+        const QString valor = l.section(QLatin1Char('='), 1).trimmed();
+        if (valor.contains(QLatin1String("://")) && !valor.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+            return valor;
+    }
+    return {};
+}
+
 QString configBackup(const QString &lista)
 {
     const QString nome = QFileInfo(lista).fileName();
@@ -459,7 +479,9 @@ void TzovNFCe::UpdateIniServidores()
         if (!trabalho.isValid())
             throw EzovNFCeException(QStringLiteral("Não foi possível criar a pasta de trabalho das listas de servidores."), FDiretorioLogErro);
         const QString base = EnderecoServidores.endsWith(QLatin1Char('/')) ? EnderecoServidores.chopped(1) : EnderecoServidores;
-        const char *zips[2] = {"/ini-servidores/nfce/nfceServidoresProd.zip", "/ini-servidores/nfce/nfceServidoresHom.zip"};
+        const QString modelo = ModeloListas.toLower();
+        const QString zips[2] = {QStringLiteral("/ini-servidores/%1/%1ServidoresProd.zip").arg(modelo),
+                                 QStringLiteral("/ini-servidores/%1/%1ServidoresHom.zip").arg(modelo)};
         const QString marcas[2] = {kMarcaProducao, kMarcaHomologacao};
         QString novas[2];
         for (int k = 0; k < 2; ++k) {
@@ -467,7 +489,7 @@ void TzovNFCe::UpdateIniServidores()
             QDir().mkpath(pasta);
             const QString zip = pasta + QStringLiteral("lista.zip");
             try {
-                GetGov().UpdateResource(base + QLatin1String(zips[k]), zip);
+                GetGov().UpdateResource(base + zips[k], zip);
             } catch (const EFiscalXmlError &e) {
                 throw EzovNFCeException(e.message(), FDiretorioLogErro);
             }
@@ -477,11 +499,18 @@ void TzovNFCe::UpdateIniServidores()
                 throw EzovNFCeException(QStringLiteral("Lista de servidores inválida: ") + (erro.isEmpty() ? zip : erro), FDiretorioLogErro);
             novas[k] = pasta + entrada;
             if (!configTemMarca(novas[k], marcas[k]))
-                throw EzovNFCeException(QStringLiteral("Lista de servidores sem a marca do portal: ") + QLatin1String(zips[k]), FDiretorioLogErro);
+                throw EzovNFCeException(QStringLiteral("Lista de servidores sem a marca do portal: ") + zips[k],
+                                        FDiretorioLogErro);
             const TMemIniFile lista(novas[k]);
             if (!FUF.isEmpty() && !lista.SectionExists(FUF))
-                throw EzovNFCeException(QStringLiteral("Lista de servidores sem a seção da UF %1: %2").arg(FUF, QLatin1String(zips[k])),
-                                        FDiretorioLogErro);
+                throw EzovNFCeException(
+                    QStringLiteral("Lista de servidores sem a seção da UF %1: %2").arg(FUF, zips[k]),
+                    FDiretorioLogErro);
+            const QString inseguro = configEnderecoInseguro(lista);
+            if (!inseguro.isEmpty())
+                throw EzovNFCeException(
+                    QStringLiteral("Lista de servidores com endereço sem https: %1 (%2)").arg(inseguro, zips[k]),
+                    FDiretorioLogErro);
         }
         for (int k = 0; k < 2; ++k) {
             CopiarArquivo(novas[k], listas[k]);
@@ -530,8 +559,9 @@ bool TzovNFCe::AtualizarVersao(const QString &aVersao, int aOpcoes)
     const int limiteMs = qBound(1, TimeOutAtualizador, 3600) * 1000;
     QString resposta;
     try {
-        resposta = GetGov().RequestAutoUpdaterLocal(aVersao, QStringLiteral("NFCE"), conteudo.join(QStringLiteral("\r\n")),
-                                                    QStringLiteral("GET"), EnderecoAtualizador, limiteMs, QCoreApplication::applicationPid());
+        resposta = GetGov().RequestAutoUpdaterLocal(aVersao, ModeloListas.toUpper(),
+                                                    conteudo.join(QStringLiteral("\r\n")), QStringLiteral("GET"),
+                                                    EnderecoAtualizador, limiteMs, QCoreApplication::applicationPid());
     } catch (const EFiscalXmlError &e) {
         throw EzovNFCeAutoUpdaterException(e.message(), FDiretorioLogErro);
     }

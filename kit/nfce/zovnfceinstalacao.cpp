@@ -10,10 +10,16 @@ namespace nfce {
 
 int InstalarArquivosNFCe(const QString &aPastaPrograma, const QString &aPastaData)
 {
-    const QDir origem(QDir(aPastaPrograma).filePath(QStringLiteral("NFCe")));
+    return InstalarArquivosDaPasta(QDir(aPastaPrograma).filePath(QStringLiteral("NFCe")),
+                                   QDir(aPastaData).filePath(QStringLiteral("NFCe")));
+}
+
+int InstalarArquivosDaPasta(const QString &aOrigem, const QString &aDestino)
+{
+    const QDir origem(aOrigem);
     if (!origem.exists())
         return 0;
-    const QDir destino(QDir(aPastaData).filePath(QStringLiteral("NFCe")));
+    const QDir destino(aDestino);
     int copiados = 0;
     QDirIterator it(origem.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -29,7 +35,7 @@ int InstalarArquivosNFCe(const QString &aPastaPrograma, const QString &aPastaDat
         QFile::remove(temporario);
         if (!QDir().mkpath(QFileInfo(alvo).path()) || !QFile::copy(arquivo, temporario) || !QFile::rename(temporario, alvo)) {
             QFile::remove(temporario);
-            qWarning().noquote() << QStringLiteral("NFC-e: não foi possível instalar %1 em %2").arg(relativo, destino.path());
+            qWarning().noquote() << QStringLiteral("Não foi possível instalar %1 em %2").arg(relativo, destino.path());
             continue;
         }
         ++copiados;

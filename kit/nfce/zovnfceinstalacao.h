@@ -11,5 +11,7 @@ namespace nfce {
 // shop already has; returns how many were copied. A copy that fails is logged and the others go on
 // (the configuration then names the missing file).
 int InstalarArquivosNFCe(const QString &aPastaPrograma, const QString &aPastaData);
+// The same from any folder of the program's into a folder of the data's.
+int InstalarArquivosDaPasta(const QString &aOrigem, const QString &aDestino);
 
 } // namespace nfce

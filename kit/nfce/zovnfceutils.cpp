@@ -339,7 +339,21 @@ QString GetNRec(const QString &Xml)
 
 bool IsXmlAssinado(const QString &Xml)
 {
-    return Xml.contains(QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">"));
+    const QString assinatura = QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">");
+    // A lot is signed only when each of its notes is: the signature follows the note's infNFe,
+    // before the next note starts.
+    static const QRegularExpression nota(QStringLiteral("<infNFe[\\s>]"));
+    qsizetype at = Xml.indexOf(nota);
+    if (at < 0)
+        return Xml.contains(assinatura);
+    while (at >= 0) {
+        const qsizetype proxima = Xml.indexOf(nota, at + 1);
+        const qsizetype assinada = Xml.indexOf(assinatura, at);
+        if (assinada < 0 || (proxima >= 0 && assinada > proxima))
+            return false;
+        at = proxima;
+    }
+    return true;
 }
 
 bool ValidarDigestValue(const QString &XmlNota, const QString &XmlProtocolo)

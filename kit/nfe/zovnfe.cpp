@@ -3,9 +3,11 @@
 #include <core/inifile.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfceutils.h>
+#include <kit/nfe/zovnfeauditor.h>
 #include <kit/nfe/zovnfedanfe.h>
 #include <kit/nfe/zovnfedatasets.h>
 #include <kit/nfe/zovnfeexception.h>
+#include <kit/nfe/zovnfeinterface.h>
 #include <kit/nfe/zovnfeutils.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/pdverror.h>
@@ -13,6 +15,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QSaveFile>
 
 namespace nfe {
@@ -102,6 +105,7 @@ TzovNFe::TzovNFe(const CertificateStore &store)
 {
     CarregarCodigosUF(FLocalList);
     m_via->SetDiretorioXmlDestinatario(QStringLiteral("XmlDestinatario\\"));
+    m_via->ModeloListas = QStringLiteral("nfe");
 }
 
 TzovNFe::~TzovNFe() = default;
@@ -115,6 +119,8 @@ void TzovNFe::SetVersaoManual(TVersaoManual aVersao)
     if (aVersao == vm50 || aVersao == vm50a || aVersao == vm60)
         m_via->SetVersaoManual(aVersao == vm50 ? nfce::vm50 : aVersao == vm50a ? nfce::vm50a : nfce::vm60);
     PreencherNFeData();
+    if (m_servicosCriados)
+        AtualizarInterfaceVersao();
 }
 
 void TzovNFe::SetVersaoManual(const QString &versao)
@@ -490,6 +496,7 @@ TzovVirA &TzovNFe::servicos()
         m_nomeNaVia = nome;
         m_via->SetNomeCertificado(nome);
     }
+    AtualizarInterfaceVersao();
     return gov;
 }
 
@@ -547,6 +554,250 @@ NfeDanfeSettings &TzovNFe::GetDanfeSettings()
     return *m_danfe;
 }
 void TzovNFe::ConfigurarSoftwareHouse(const QString &cnpj) { m_via->ConfigurarSoftwareHouse(cnpj); }
+
+// ---- the tax authority's services ---------------------------------------------------------------
+
+namespace {
+
+// The adapter class of a manual: 2.0.2a and 3.0 share one.
+int nfeClasseDaInterface(TVersaoManual v)
+{
+    return v == vm202a ? int(vm30) : int(v);
+}
+
+} // namespace
+
+void TzovNFe::AtualizarInterfaceVersao()
+{
+    if (fNFe && nfeClasseDaInterface(fVersaoInterface) != nfeClasseDaInterface(fVersaoManual))
+        fNFe.reset();
+    if (!fNFe) {
+        fNFe = CriarInterfaceVersao(fVersaoManual, fNFeData, m_via->GetGov(), m_via->GetUtils());
+        fVersaoInterface = fVersaoManual;
+    }
+    fNFe->SetDiretorioLogErro(FDiretorioLogErro);
+    if (auto *v6 = dynamic_cast<TzovNFE60Intf *>(fNFe.get()))
+        v6->EnderecoGTIN = m_via->EnderecoGTIN;
+}
+
+TzovNFEInterface &TzovNFe::ObterInterfaceVersao()
+{
+    if (!fNFe)
+        throw EzovNFeConfigException(QStringLiteral("Versão do Manual não definida"), FDiretorioLogErro);
+    const bool producao = FAmbiente == akProducao;
+    const QString arquivo = producao ? ArquivoServidoresProd() : ArquivoServidoresHom();
+    const QString ambiente = producao ? QStringLiteral("produção") : QStringLiteral("homologação");
+    if (arquivo.isEmpty())
+        throw EzovNFeConfigException(QStringLiteral("Arquivo de servidores de %1 não informado").arg(ambiente),
+                                     FDiretorioLogErro);
+    if (!QFileInfo(arquivo).isFile())
+        throw EzovNFeConfigException(
+            QStringLiteral("Arquivo \"%1\" de servidores de %2 não encontrado").arg(arquivo, ambiente),
+            FDiretorioLogErro);
+    // A refresh may have brought the file since the settings were taken.
+    PreencherNFeData();
+    return *fNFe;
+}
+
+void TzovNFe::UpdateIniServidores()
+{
+    nfce::TzovNFCe &v = *m_via;
+    v.AtualizarArquivoServidores = AtualizarArquivoServidores;
+    v.EnderecoServidores = EnderecoServidores;
+    passarParaVia();
+    v.UpdateIniServidores();
+}
+
+void TzovNFe::VerificarCertificado()
+{
+    try {
+        servicos().CheckCertificate();
+    } catch (const EFiscalXmlError &e) {
+        throw EzovCertStoreException(e.message(), FDiretorioLogErro);
+    }
+}
+
+QString TzovNFe::StatusDoServico()
+{
+    PreencherNFeData();
+    UpdateIniServidores();
+    VerificarCertificado();
+    const QString pedido = ObterInterfaceVersao().GetPedido_Status();
+    ValidarEsquemaPedido(pedido, QStringLiteral("STATUS"));
+    GravarLog(pedido, QStringLiteral("ped-sta"), {}, {});
+    QString retorno;
+    try {
+        retorno = ObterInterfaceVersao().StatusDoServico();
+    } catch (const std::exception &e) {
+        throw EzovNFeException(QStringLiteral("Erro ao consultar status do serviço: ") + errorText(e),
+                               FDiretorioLogErro);
+    }
+    GravarLog(retorno, QStringLiteral("sta"), {}, {});
+    return retorno;
+}
+
+// ---- validation, audit and update -----------------------------------------------------------------
+
+QString TzovNFe::ValidarLoteParaEnvio(const QString &aNumLote, const QString &aLoteNotas)
+{
+    QString lote = aLoteNotas;
+    lote.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    const QString pedido =
+        nfce::FormatMsg(LoadTemplate(QStringLiteral("pedido_enviarnota.xml")), {aNumLote, lote, QString()});
+    VerificarCertificado();
+    if (TzovVerUdidu::RemoveAccents(aNumLote) != aNumLote)
+        throw EzovNFeCheckParams::CreateFmt(QStringLiteral("Numero do Lote não pode conter acento: %s"), {aNumLote},
+                                            FDiretorioLogErro);
+    ValidarTamanhoArquivoEnvio(aLoteNotas);
+    if (!IsXmlAssinado(aLoteNotas))
+        throw EzovSignatureException(QStringLiteral("A nota não possui assinatura"), FDiretorioLogErro);
+    if (ValidarEsquemaAntesEnvio)
+        ValidarEsquemaPedido(pedido, QStringLiteral("ENVIO"));
+    return pedido;
+}
+
+void TzovNFe::ValidarTamanhoArquivoEnvio(const QString &aLoteNotas)
+{
+    if (aLoteNotas.isEmpty())
+        throw EzovNFeMaxSizeException(QStringLiteral("O Lote de NFes informado está vazio"), FDiretorioLogErro);
+    // Characters, not bytes, in thousands; the size in the shop's decimal form.
+    const double kb = double(aLoteNotas.size()) / 1000.0;
+    if (kb > double(MaxSizeLoteEnvio))
+        throw EzovNFeMaxSizeException::CreateFmt(
+            QStringLiteral("O Lote de NFes possui %s KB ultrapassando o limite de %s KB."),
+            {QString::number(kb, 'f', QLocale::FloatingPointShortest).replace(QLatin1Char('.'), QLatin1Char(',')),
+             QString::number(MaxSizeLoteEnvio)},
+            FDiretorioLogErro);
+}
+
+void TzovNFe::ValidarLoteItem(const QString &, const QString &)
+{
+    throw EzovNFeDeprecatedException(
+        QStringLiteral("O método ValidarLoteItem está obsoleto. Utilize: ValidarLoteParaEnvio ou AuditarXml"),
+        FDiretorioLogErro);
+}
+
+void TzovNFe::ValidarEsquemaPedido(const QString &aXml, const QString &aComando)
+{
+    TzovVerUdidu &u = m_via->GetUtils();
+    const QString esquemas = DiretorioEsquemas();
+    try {
+        if (aXml.contains(QLatin1String("schemaLocation"))) {
+            u.ValidateSchemaByDirectory(aXml, esquemas);
+            return;
+        }
+        const QString mapping = esquemas + QStringLiteral("Mapping.txt");
+        if (!QFileInfo(mapping).isFile())
+            throw EzovFileNotFoundException::CreateFmt(
+                QStringLiteral("Arquivo %s utilizado na validação de esquema, não foi encontrado"), {mapping},
+                FDiretorioLogErro);
+        const QString xsd = TIniFile(mapping).ReadString(QStringLiteral("ValidarXML"), aComando, {}).trimmed();
+        if (xsd.isEmpty())
+            throw EzovCheckParams::CreateFmt(QStringLiteral("Não foi encontrado mapeamento de XSD para o comando %s "),
+                                             {aComando}, FDiretorioLogErro);
+        u.ValidateSchema(aXml, m_via->GetNamespaceNFe(), esquemas + xsd);
+    } catch (const EFiscalXmlError &e) {
+        FErrosValidador = u.ValidatorErrors();
+        throw EzovSchemaValidationException(e.message(), FDiretorioLogErro);
+    }
+}
+
+void TzovNFe::ValidarTipoEmissao(const QString &aXml)
+{
+    const QString tpEmis = GetValorTag(QStringLiteral("tpEmis"), aXml);
+    const bool justificada = aXml.contains(QLatin1String("xJust")) || aXml.contains(QLatin1String("dhCon"));
+    // The manuals before 4.0 had no contingency justification in the note.
+    if (fVersaoManual >= vm40) {
+        static const QStringList contingencias{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                               QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
+        if (tpEmis == QLatin1String("1")) {
+            if (justificada)
+                throw EzovNFeException(
+                    QStringLiteral("556 - Rejeição: Justificativa de entrada em contingência não deve "
+                                   "ser informada para tipo de emissão normal"),
+                    FDiretorioLogErro);
+        } else if (contingencias.contains(tpEmis)) {
+            if (!justificada)
+                throw EzovNFeException(
+                    QStringLiteral("557 - Rejeição: A Justificativa de entrada em contingência deve ser informada"),
+                    FDiretorioLogErro);
+            if (GetValorTag(QStringLiteral("xJust"), aXml).size() < 15)
+                throw EzovNFeException(
+                    QStringLiteral("A justificativa para entrada em contingência deve ter no mínimo 15 dígitos."),
+                    FDiretorioLogErro);
+        } else {
+            throw EzovNFeException::CreateFmt(QStringLiteral("Tipo de emissão (tpEmis) inválido: %s"), {tpEmis},
+                                              FDiretorioLogErro);
+        }
+    }
+    const auto exige = [&](const char *tipo, const char *mensagem) {
+        if (tpEmis != QLatin1String(tipo))
+            throw EzovNFeModoOperacaoException(QString::fromUtf8(mensagem), FDiretorioLogErro);
+    };
+    switch (FModoOperacao) {
+    case moSVCAN: exige("6", "No Modo Operação SVCAN (SVC-AN), o tipo emissão (tpEmis) deve ser igual a 6."); break;
+    case moSVCRS: exige("7", "No Modo Operação SVCRS (SVC-RS), o tipo emissão (tpEmis) deve ser igual a 7."); break;
+    case moEPEC: exige("4", "No Modo Operação EPEC, o tipo emissão (tpEmis) deve ser igual a 4."); break;
+    case moNormal: break;
+    }
+}
+
+QString TzovNFe::AuditarXml(const QString &aXml, const QString &aDelimitador, const QString &aServidor,
+                            bool aExibirRegra, bool aExibirHtml, const QString &)
+{
+    QString esquemas = DiretorioEsquemas();
+    nfce::RemoverVersaoDiretorio(esquemas);
+    QString templates = DiretorioTemplates();
+    nfce::RemoverVersaoDiretorio(templates);
+    const TMemIniFile ini(templates + QStringLiteral("Auditor/AuditorConfig.ini"));
+    if (!ComponenteAuditor)
+        throw EzovNFeException(QStringLiteral("Componente Validador Client não instanciado"), FDiretorioLogErro);
+    TzovValidadorClientX &a = *ComponenteAuditor;
+    const QString secao = QStringLiteral("AUDITOR");
+    if (a.HeigthHtml == 0)
+        a.HeigthHtml = ini.ReadString(secao, QStringLiteral("HeightHtml"), QStringLiteral("500")).toInt();
+    if (a.WidthHtml == 0)
+        a.WidthHtml = ini.ReadString(secao, QStringLiteral("WidthHtml"), QStringLiteral("500")).toInt();
+    a.Estagio = TzovValidadorClientX::esProducao;
+    a.CodigoProduto = 1;
+    a.Servidor = aServidor;
+    a.TipoResposta = TzovValidadorClientX::trJSON;
+    a.LinguagemResposta = TzovValidadorClientX::lrJavaScript;
+    a.ExibirRegrasValidacao = aExibirRegra;
+    const auto seVazio = [](QString &campo, const QString &valor) {
+        if (campo.isEmpty())
+            campo = valor;
+    };
+    seVazio(a.DiretorioEsquemas, esquemas);
+    seVazio(a.DiretorioTemplates, templates);
+    seVazio(a.DiretorioRegras, templates + QStringLiteral("Auditor/Regras/"));
+    seVazio(a.DiretorioLogErro, FDiretorioLogErro);
+    if (!QFileInfo(a.DiretorioRegras).isDir() && !QDir().mkdir(a.DiretorioRegras))
+        throw EzovNFeException::CreateFmt(QStringLiteral("Diretório para regras não encontrado. %s"),
+                                          {a.DiretorioRegras}, FDiretorioLogErro);
+    const QString resultado = a.ValidarXml(aXml, aDelimitador);
+    a.TotalRejeicao = QString::number(resultado.count(QStringLiteral("Rejeição")));
+    if (aExibirHtml)
+        a.ShowHtml(resultado);
+    return resultado;
+}
+
+bool TzovNFe::AtualizarVersao(const QString &aVersao, int aOpcoes)
+{
+    int opcoes = 0;
+    if (aOpcoes & (1 << auNFeReiniciarAplicacao))
+        opcoes |= nfce::TzovNFCe::auNFCeReiniciarAplicacao;
+    if (aOpcoes & (1 << auNFeNaoAtualizarRTMs))
+        opcoes |= nfce::TzovNFCe::auNFCeNaoAtualizarRTMs;
+    if (aOpcoes & (1 << auNFeNaoMostrarProgresso))
+        opcoes |= nfce::TzovNFCe::auNFCeNaoMostrarProgresso;
+    passarParaVia();
+    try {
+        return m_via->AtualizarVersao(aVersao, opcoes);
+    } catch (const nfce::EzovNFCeAutoUpdaterException &e) {
+        throw EzovNFeAutoUpdaterException(e.message(), FDiretorioLogErro);
+    }
+}
 
 // ---- the road -----------------------------------------------------------------------------------
 

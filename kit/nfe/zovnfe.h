@@ -21,6 +21,7 @@
 
 class TIniFile;
 class TzovNFeDataSets;
+class TzovVerUdidu;
 class TzovVirA;
 
 namespace nfce {
@@ -28,6 +29,9 @@ class TzovNFCe;
 }
 
 namespace nfe {
+
+class TzovNFEInterface;
+class TzovValidadorClientX;
 
 class TzovNFe : public NfeComponent, public NFeComponent {
 public:
@@ -149,6 +153,47 @@ public:
     void ExportarDanfe(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo, int aFormato,
                        const QString &aExportarParaArquivo, bool aCnpjDeTerceiro = false);
 
+    // The tax authority's services ----------------------------------------------------------------
+    // The adapter of VersaoManual; a new one when the manual changed since the last.
+    void AtualizarInterfaceVersao();
+    // The adapter every service posts through, once the current environment's servers file is
+    // named and exists (EzovNFeConfigException otherwise).
+    TzovNFEInterface &ObterInterfaceVersao();
+    // Where the two server lists are downloaded from (HTTPS, a setting of the installation);
+    // empty: the lists are kept as they are.
+    QString EnderecoServidores;
+    // The lists 4 hours old fetched again through the road's refresh with the NF-e's files; a
+    // failure keeps the old ones and never raises.
+    void UpdateIniServidores();
+    // The certificate the signer holds; a refusal raises EzovCertStoreException.
+    void VerificarCertificado();
+    // The authority's retConsStatServ. Transport failures raise "Erro ao consultar status do
+    // serviço: " and the reason, the request logged and no reply.
+    QString StatusDoServico();
+
+    // Validation, audit and update ---------------------------------------------------------------
+    // The enviNFe of the signed notes, checked: certificate, batch number, size, every note's
+    // signature and, with ValidarEsquemaAntesEnvio, the schema.
+    QString ValidarLoteParaEnvio(const QString &aNumLote, const QString &aLoteNotas);
+    // Empty, or above MaxSizeLoteEnvio thousand characters: EzovNFeMaxSizeException.
+    void ValidarTamanhoArquivoEnvio(const QString &aLoteNotas);
+    // Withdrawn: always raises EzovNFeDeprecatedException.
+    void ValidarLoteItem(const QString &aNumLote, const QString &aLoteNotas);
+    // The request against its schema: by folder when it names a schema location, else the XSD the
+    // command maps to in the schema folder's Mapping.txt. A refusal's lines are in ErrosValidador.
+    void ValidarEsquemaPedido(const QString &aXml, const QString &aComando);
+    // The emission type against the contingency justification (manuals 4.0 on) and the operation
+    // mode (every manual).
+    void ValidarTipoEmissao(const QString &aXml);
+    QStringList ErrosValidador() const { return FErrosValidador; }
+    // The outside auditor, assigned by the application; never owned.
+    TzovValidadorClientX *ComponenteAuditor = nullptr;
+    QString AuditarXml(const QString &aXml, const QString &aDelimitador, const QString &aServidor, bool aExibirRegra,
+                       bool aExibirHtml, const QString &aParams = {});
+    // The local updater asked for the schemas, templates and lists of aVersao ("n.n.n.n");
+    // aOpcoes: TAutoUpdaterNFeOption values as bits (1 << option). True when it answered.
+    bool AtualizarVersao(const QString &aVersao, int aOpcoes = 0);
+
     // The road to the authority, for its own settings (CA file, time-out, proxy).
     nfce::TzovNFCe &Via() { return *m_via; }
 
@@ -183,6 +228,9 @@ private:
     std::unique_ptr<DanfeAdapter> m_danfe;
     std::unique_ptr<TIniFile> FServersIni;
     TNFeData fNFeData;
+    std::unique_ptr<TzovNFEInterface> fNFe;
+    TVersaoManual fVersaoInterface = vm60;
+    QStringList FErrosValidador;
 };
 
 // The program's factory.

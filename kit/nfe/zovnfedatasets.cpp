@@ -1,5 +1,6 @@
 #include <kit/nfe/zovnfedatasets.h>
 
+#include <kit/nfce/zovnfceinstalacao.h>
 #include <kit/nfe/zovnfeexception.h>
 #include <kit/nfe/zovnfelayouts.h>
 #include <kit/nfe/zovnferules.h>
@@ -94,3 +95,12 @@ void TzovNFeDataSets::ValidarRegras(int aTipoRegra)
     passarDiretorioLogErro();
     regras.AplicarRegras(aTipoRegra);
 }
+
+namespace nfe {
+
+int InstalarArquivosNFe(const QString &aPastaPrograma, const QString &aPastaData)
+{
+    return nfce::InstalarArquivosDaPasta(QDir(aPastaPrograma).filePath(QStringLiteral("NFe")), aPastaData);
+}
+
+} // namespace nfe

@@ -112,4 +112,8 @@ private:
 
 namespace nfe {
 using ::TzovNFeDataSets;
+
+// Copies what "<aPastaPrograma>/NFe" brings (the dictionary under "Templates/vm60/Conversor") and
+// "<aPastaData>" lacks, keeping what the shop already has; how many files were copied.
+int InstalarArquivosNFe(const QString &aPastaPrograma, const QString &aPastaData);
 } // namespace nfe

@@ -384,6 +384,31 @@ std::unique_ptr<TzovNFeCustomDataSet> CriarLayout(TVersaoEsquema aVersao)
     case pl_006p: return std::make_unique<TzovDS_pl006p>();
     case pl_006q: return std::make_unique<TzovDS_pl006q>();
     case pl_006r: return std::make_unique<TzovDS_pl006r>();
+    case pl_006s: return std::make_unique<TzovDS_pl006s>();
+    case pl_006t: return std::make_unique<TzovDS_pl006t>();
+    case pl_006u: return std::make_unique<TzovDS_pl006u>();
+    case pl_006v: return std::make_unique<TzovDS_pl006v>();
+    case pl_008a: return std::make_unique<TzovDS_pl008a>();
+    case pl_008b: return std::make_unique<TzovDS_pl008b>();
+    case pl_008c: return std::make_unique<TzovDS_pl008c>();
+    case pl_008d: return std::make_unique<TzovDS_pl008d>();
+    case pl_008e: return std::make_unique<TzovDS_pl008e>();
+    case pl_008f: return std::make_unique<TzovDS_pl008f>();
+    case pl_008g: return std::make_unique<TzovDS_pl008g>();
+    case pl_008h: return std::make_unique<TzovDS_pl008h>();
+    case pl_008i: return std::make_unique<TzovDS_pl008i>();
+    case pl_008i1: return std::make_unique<TzovDS_pl008i1>();
+    case pl_008i2: return std::make_unique<TzovDS_pl008i2>();
+    case pl_009: return std::make_unique<TzovDS_pl009>();
+    case pl_009g: return std::make_unique<TzovDS_pl009g>();
+    case pl_009i: return std::make_unique<TzovDS_pl009i>();
+    case pl_009j: return std::make_unique<TzovDS_pl009j>();
+    case pl_009k: return std::make_unique<TzovDS_pl009k>();
+    case pl_009m: return std::make_unique<TzovDS_pl009m>();
+    case pl_009n: return std::make_unique<TzovDS_pl009n>();
+    case pl_009o: return std::make_unique<TzovDS_pl009o>();
+    case pl_009p: return std::make_unique<TzovDS_pl009p>();
+    case pl_009q: return std::make_unique<TzovDS_pl009q>();
     default: return std::make_unique<TzovDSGrupos>();
     }
 }

@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(falha<EzovDataSetException>([&] { ds->CompraGov(); }),
                  QStringLiteral("Parte GCOMPRAGOV não encontrada."));
         // A new package drops the groups until the dictionary is given again.
-        ds->SetVersaoEsquema(pl_009q);
+        ds->SetVersaoEsquema(pl_005d);
         QCOMPARE(falha<EzovDataSetFieldNotFoundException>([&] { ds->Campo(QStringLiteral("cUF_B02")); }),
                  QStringLiteral("Campo cUF_B02 não encontrado"));
         ds->SetXMLDicionario(m_dicionario);
