@@ -432,17 +432,22 @@ QString TzovNFCe::AssinarNota(const QString &aXML)
         QString nota = TzovVerUdidu::Escape(peca);
         nota.replace(QStringLiteral("º"), QStringLiteral("o"));
         nota = FormatMsg(LoadTemplate(QStringLiteral("assinar_nota.xml")), {nota, QString()});
-        // One reading of the note for its checks, its Id and the groups of its QR code: signing
-        // changes none of them, and the new signature's digest comes back from the signer.
-        const XmlDocument lida(nota);
+        // One reading of the note for its checks, its Id and the groups of its QR code, and the
+        // same reading signed: signing changes none of them, and the new signature's digest
+        // comes back from the signer. Only a technical responsible's hash written into the
+        // text has the signer read it again.
+        XmlDocument lida(nota);
         ValidarContingencia(nota, lida.root());
         try {
             const QString id = idDaNota(lida.root());
             if (!id.isEmpty()) {
                 const QStringList grupos = textosDosGrupos(lida.root());
-                nota = AtualizarRespTec(nota, id.mid(3, 44));
+                const QString comRespTec = AtualizarRespTec(nota, id.mid(3, 44));
                 QString digest;
-                nota = GetGov().SignXmlById(nota, id, &digest);
+                if (comRespTec.isSharedWith(nota))
+                    nota = GetGov().SignXmlById(lida, id, &digest);
+                else
+                    nota = GetGov().SignXmlById(comRespTec, id, &digest);
                 const QString grupo = comSupl && !suplemento.isEmpty() ? suplemento : QString();
                 nota = inserirApos(nota, QStringLiteral("</infNFe>"), QStringLiteral("<infNFeSupl>") + grupo + QStringLiteral("</infNFeSupl>"));
                 if (comSupl && !nota.contains(QLatin1String("<qrcode>"), Qt::CaseInsensitive)) {
