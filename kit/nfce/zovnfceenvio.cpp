@@ -20,20 +20,6 @@ namespace {
 
 const QString kNsNFe = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
 
-// Where a tag mark (it starts with '<') first appears from aDe on, in any case, as QString's
-// case-blind search finds it: no other character folds to '<', so every match starts at a '<'
-// the plain search finds, and a note is tens of thousands of characters to fold otherwise.
-qsizetype acharMarca(QStringView aTexto, QStringView aMarca, qsizetype aDe = 0)
-{
-    Q_ASSERT(aMarca.startsWith(u'<'));
-    for (qsizetype at = aTexto.indexOf(u'<', aDe); at >= 0 && aTexto.size() - at >= aMarca.size();
-         at = aTexto.indexOf(u'<', at + 1)) {
-        if (aTexto.mid(at, aMarca.size()).compare(aMarca, Qt::CaseInsensitive) == 0)
-            return at;
-    }
-    return -1;
-}
-
 // The text with aTexto at aPos, made in one piece (a copy of the note detached and then grown
 // would be copied twice).
 QString inserirEm(const QString &aXml, qsizetype aPos, const QString &aTexto)
@@ -47,13 +33,13 @@ QString inserirEm(const QString &aXml, qsizetype aPos, const QString &aTexto)
 // Inserts aTexto right after the first aMarca (any case); the text unchanged when it is missing.
 QString inserirApos(const QString &aXml, const QString &aMarca, const QString &aTexto)
 {
-    const qsizetype at = acharMarca(aXml, aMarca);
+    const qsizetype at = aXml.indexOf(aMarca, 0, Qt::CaseInsensitive);
     return at < 0 ? aXml : inserirEm(aXml, at + aMarca.size(), aTexto);
 }
 
 QString inserirAntes(const QString &aXml, const QString &aMarca, const QString &aTexto)
 {
-    const qsizetype at = acharMarca(aXml, aMarca);
+    const qsizetype at = aXml.indexOf(aMarca, 0, Qt::CaseInsensitive);
     return at < 0 ? aXml : inserirEm(aXml, at, aTexto);
 }
 
@@ -67,7 +53,7 @@ QString suplementoDaNota(const QString &aLote, qsizetype aFim)
     const QLatin1String abre("<infNFeSupl>");
     if (aLote.mid(i, abre.size()).compare(abre, Qt::CaseInsensitive) != 0)
         return {};
-    const qsizetype fim = acharMarca(aLote, u"</infNFeSupl>", i);
+    const qsizetype fim = aLote.indexOf(QLatin1String("</infNFeSupl>"), i, Qt::CaseInsensitive);
     return fim < 0 ? QString() : aLote.mid(i + abre.size(), fim - i - abre.size());
 }
 
@@ -466,7 +452,7 @@ QString TzovNFCe::AssinarNota(const QString &aXML)
                     nota = GetGov().SignXmlById(comRespTec, id, &digest);
                 const QString grupo = comSupl && !suplemento.isEmpty() ? suplemento : QString();
                 nota = inserirApos(nota, QStringLiteral("</infNFe>"), QStringLiteral("<infNFeSupl>") + grupo + QStringLiteral("</infNFeSupl>"));
-                if (comSupl && acharMarca(nota, u"<qrcode>") < 0) {
+                if (comSupl && !nota.contains(QLatin1String("<qrcode>"), Qt::CaseInsensitive)) {
                     QString link = linkQRCode(nota, &grupos, digest);
                     const QString modelo = LoadTemplate(QStringLiteral("qrcode.xml"));
                     if (!modelo.contains(QLatin1String("<![CDATA[%s]]>")))
@@ -478,11 +464,7 @@ QString TzovNFCe::AssinarNota(const QString &aXML)
                     endereco.replace(QStringLiteral("&"), QStringLiteral("&amp;"));
                     nota = inserirAntes(nota, QStringLiteral("</infNFeSupl>"), MontarTag(QStringLiteral("urlChave"), endereco));
                 }
-                // Each empty supplement goes, as QString::remove takes them: left to right, a
-                // search going on where the text after the last one starts.
-                const QStringView vazio = u"<infNFeSupl></infNFeSupl>";
-                for (qsizetype at = acharMarca(nota, vazio); at >= 0; at = acharMarca(nota, vazio, at))
-                    nota.remove(at, vazio.size());
+                nota.remove(QStringLiteral("<infNFeSupl></infNFeSupl>"), Qt::CaseInsensitive);
             }
         } catch (const PdvError &e) {
             throw EzovNFCeSignatureException(e.message(), FDiretorioLogErro);
