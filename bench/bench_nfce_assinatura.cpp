@@ -4,7 +4,8 @@
 // of the same note (two processes). Targets: at most 10 signatures and a quarter of the pair.
 // The floor beside them: the finished note signed by the same signer and validated by the same
 // schema check with nothing around them (one reading and one writing of the note for the
-// signature, one reading for the schema), which no rework of the datasets can go under.
+// signature, one reading for the schema), which no rework of the datasets can go under; it is
+// measured beside each note, and once more in a run of its own.
 #include <kit/nfce/zovnfce.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/fiscalxml/zovvira.h>
@@ -96,7 +97,20 @@ int main(int argc, char **argv)
         layout->SetXMLDicionario(QStringLiteral(PDV_NFCE_DICIONARIO));
         montagem.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::vector<double> road, fill, save, sign, schema;
+    // The floor's signer, with its key read before the first note as the road's is.
+    TzovVirA signer{CertificateStore(dir.path())};
+    signer.Configure(QStringLiteral("TipoCertificado"), QStringLiteral("ckMemory"));
+    signer.Configure(QStringLiteral("NomeCertificado"), QStringLiteral("LOJA"));
+    signer.Configure(QStringLiteral("SenhaCertificado"), senha);
+    QString semAssinatura, id;
+    const auto pisoUmaVez = [&] {
+        QElapsedTimer t;
+        t.start();
+        const QString x = signer.SignXmlById(semAssinatura, id);
+        u.ValidateSchema(x, c.GetNamespaceNFe(), xsd);
+        return t.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> road, fill, save, sign, schema, pisoIntercalado;
     QString assinada;
     for (int i = 0; i <= n; ++i) {
         QElapsedTimer t;
@@ -112,32 +126,27 @@ int main(int argc, char **argv)
         const double t3 = t.nsecsElapsed() / 1e6;
         if (qEnvironmentVariableIsSet("BENCH_PARTES"))
             std::printf("fill %.2f save %.2f sign %.2f schema %.2f\n", t0, t1 - t0, t2 - t1, t3 - t2);
-        if (i > 0) {  // the first run loads the schema and the key
+        if (i == 0) {
+            // The floor: the first note, its signature taken off, signed again and validated.
+            semAssinatura = assinada;
+            semAssinatura.remove(QRegularExpression(QStringLiteral("<Signature[ >].*</Signature>")));
+            id = QRegularExpression(QStringLiteral("Id=\"(NFe[0-9]{44})\"")).match(assinada).captured(1);
+            pisoUmaVez(); // its key read
+        } else { // the first run loads the schema and the key
             road.push_back(t3);
             fill.push_back(t0);
             save.push_back(t1 - t0);
             sign.push_back(t2 - t1);
             schema.push_back(t3 - t2);
+            // Beside each note, so both sides meet the machine of the same moment.
+            pisoIntercalado.push_back(pisoUmaVez());
         }
     }
 
-    // The floor: the same note, its signature taken off, signed again and validated.
-    QString semAssinatura = assinada;
-    semAssinatura.remove(QRegularExpression(QStringLiteral("<Signature[ >].*</Signature>")));
-    const QString id = QRegularExpression(QStringLiteral("Id=\"(NFe[0-9]{44})\"")).match(assinada).captured(1);
-    TzovVirA signer{CertificateStore(dir.path())};
-    signer.Configure(QStringLiteral("TipoCertificado"), QStringLiteral("ckMemory"));
-    signer.Configure(QStringLiteral("NomeCertificado"), QStringLiteral("LOJA"));
-    signer.Configure(QStringLiteral("SenhaCertificado"), senha);
+    // The floor again, its runs one after the other with nothing between them.
     std::vector<double> piso;
-    for (int i = 0; i <= n; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const QString x = signer.SignXmlById(semAssinatura, id);
-        u.ValidateSchema(x, c.GetNamespaceNFe(), xsd);
-        if (i > 0)
-            piso.push_back(t.nsecsElapsed() / 1e6);
-    }
+    for (int i = 0; i < n; ++i)
+        piso.push_back(pisoUmaVez());
 
     CertificateKeyPair par;
     if (!CertificateStore(dir.path()).loadKeyPair(QStringLiteral("LOJA"), senha.toUtf8(), &par, &erro)) {
@@ -182,12 +191,16 @@ int main(int argc, char **argv)
         par1.push_back(t.nsecsElapsed() / 1e6);
     }
 
-    const double a = mediana(road), r = mediana(rsa), x = mediana(par1), f = mediana(piso);
+    const double a = mediana(road), r = mediana(rsa), x = mediana(par1), f = mediana(pisoIntercalado),
+                 fs = mediana(piso);
     std::printf("layout built from the dictionary (once a session): median %.2f ms\n", mediana(montagem));
     std::printf("50-item note built + signed + schema-validated: median %.2f ms (n=%d)\n", a, int(road.size()));
     std::printf("one RSA-2048 signature:                         median %.3f ms -> %.1fx (target <= 10x)\n", r, a / r);
     std::printf("xmlsec1 sign + verify pair:                     median %.1f ms -> %.3fx (target <= 0.25x)\n", x, a / x);
     std::printf("  parts: fill %.2f, save %.2f, sign %.2f, schema %.2f ms\n", mediana(fill), mediana(save), mediana(sign), mediana(schema));
-    std::printf("floor, the finished note signed + schema-validated: median %.2f ms -> %.1fx RSA; road / floor %.2f\n", f, f / r, a / f);
+    std::printf("floor, the finished note signed + schema-validated beside each note: median %.2f ms -> %.1fx RSA; "
+                "road / floor %.2f\n",
+                f, f / r, a / f);
+    std::printf("the same floor run alone, one after the other: median %.2f ms; road / that floor %.2f\n", fs, a / fs);
     return a <= 10 * r && a <= 0.25 * x ? 0 : 2;
 }

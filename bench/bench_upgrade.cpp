@@ -6,16 +6,17 @@
 
 #include <core/fbdatabase.h>
 
+#include <sys/resource.h>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QMap>
 #include <QtCore/QProcess>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 #include <algorithm>
-#include <sys/resource.h>
 #include <cstdio>
 
 namespace {
@@ -31,7 +32,25 @@ QString quoted(const QString &text)
 struct ScriptCounts {
     int commits = 0;
     int guarded = 0;
+    // The line each statement starts on and its step ("base" for the base step's), so that a
+    // statement isql reports failing is known by its step.
+    QList<QPair<int, QString>> starts;
 };
+
+// Failures per step: isql's by the line it reports ("After line N": the failing statement
+// starts after N), the engine's by the step its log names.
+QMap<QString, int> isqlFailuresByStep(const QByteArray &output, const ScriptCounts &counts)
+{
+    QMap<QString, int> by;
+    static const QRegularExpression after(QStringLiteral("After line (\\d+) in file"));
+    for (auto it = after.globalMatch(QString::fromLatin1(output)); it.hasNext();) {
+        const int line = it.next().captured(1).toInt();
+        const auto at = std::upper_bound(counts.starts.begin(), counts.starts.end(), line,
+                                         [](int l, const QPair<int, QString> &st) { return l < st.first; });
+        by[at == counts.starts.end() ? QStringLiteral("?") : at->second] += 1;
+    }
+    return by;
+}
 
 // The statements the engine runs on an empty database, in one transaction per step as the
 // engine runs them: isql's automatic DDL commits off, a COMMIT where each step ends, and one
@@ -44,17 +63,22 @@ QString dumpScript(const QString &path, ScriptCounts &counts)
     s << "SET NAMES ISO8859_1;\nCONNECT " << quoted(path) << " USER 'SYSDBA' PASSWORD 'masterkey';\n";
     s << "SET AUTODDL OFF;\nSET TERM ^ ;\n";
     bool pending = false, versao = false;
+    int line = 5; // the lines above and the first statement's
+    QString step = QStringLiteral("base");
     static const QRegularExpression versaoWord(QStringLiteral("\\bVERSAO\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
     auto commit = [&] {
         s << "COMMIT^\n";
+        ++line;
         ++counts.commits;
         pending = versao = false;
     };
     auto statement = [&](const QString &sql) {
         if (pending && Schema::needsCommittedMetadata(sql))
             commit();
+        counts.starts.append({line, step});
         s << sql << "^\n";
+        line += int(sql.count(QLatin1Char('\n'))) + 1;
         if (Schema::isDdl(sql)) {
             pending = true;
             versao = versao || versaoWord.match(sql).hasMatch();
@@ -66,6 +90,7 @@ QString dumpScript(const QString &path, ScriptCounts &counts)
     const QString ip = QStringLiteral("127.0.0.1|bench");
     for (const StepRow &row : VersaoCatalogo::rows()) {
         const QString n = QString::fromLatin1(row.number);
+        step = n;
         for (const Schema::StepAction &a : Schema::StepLibrary::instance().content(n).actions) {
             if (a.work && pending)
                 commit();
@@ -87,6 +112,8 @@ QString dumpScript(const QString &path, ScriptCounts &counts)
         else
             s << "Update or Insert into VERSAO (VRS_COD, VRS_PAF, VRS_IPA, VRS_PAR, VRS_TPA) VALUES ('1000496', "
               << quoted(n) << ", " << quoted(ip) << ", 1, 1)^\n";
+        counts.starts.append({line, n});
+        ++line;
         commit();
     }
     s << "SET TERM ; ^\n";
@@ -151,6 +178,7 @@ int main(int argc, char **argv)
         qint64 engineMs = 0, scriptMs = 0;
         double engineCpu = 0, scriptCpu = 0;
         int passedOver = 0, failures = 0;
+        QMap<QString, int> passedOverByStep;
         qint64 engineStarts = 0, engineCommits = 0, engineExecutes = 0;
         QByteArray output;
         auto runEngine = [&] {
@@ -158,9 +186,11 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             TVersaoPAF engine;
-            engine.SetLog([&passedOver](const QString &line) {
-                if (line.contains(QLatin1String(" guarded")))
+            engine.SetLog([&passedOver, &passedOverByStep](const QString &line) {
+                if (line.contains(QLatin1String(" guarded"))) {
                     ++passedOver;
+                    passedOverByStep[line.section(QLatin1Char(' '), 0, 0)] += 1;
+                }
             });
             engine.SetUrlConexao(enginePath);
             engine.SetVersaoSistema();
@@ -204,6 +234,22 @@ int main(int argc, char **argv)
                     run + 1, static_cast<long long>(engineMs), engineCpu, static_cast<long long>(scriptMs), scriptCpu,
                     ratio, cpuRatios.last(), passedOver, failures, counts.guarded, static_cast<long long>(engineStarts),
                     static_cast<long long>(engineCommits), static_cast<long long>(engineExecutes));
+        // isql's only errors must be the statements the engine's guards passed over: the same
+        // number of failures in every step.
+        const QMap<QString, int> failuresByStep = isqlFailuresByStep(output, counts);
+        if (failuresByStep == passedOverByStep) {
+            std::printf(
+                "  isql's failures are the guarded statements the engine passed over, step by step (%d steps)\n",
+                int(failuresByStep.size()));
+        } else {
+            QStringList steps = failuresByStep.keys() + passedOverByStep.keys();
+            steps.removeDuplicates();
+            steps.sort();
+            for (const QString &step : steps)
+                if (failuresByStep.value(step) != passedOverByStep.value(step))
+                    std::printf("  step %s: %d failed in isql, %d passed over by the engine\n", qPrintable(step),
+                                failuresByStep.value(step), passedOverByStep.value(step));
+        }
         if (failures > 0 && qEnvironmentVariableIsSet("BENCH_ISQL"))
             std::printf("isql-fb said:\n%s\n", output.left(4000).constData());
         QFile::remove(enginePath);

@@ -20,25 +20,27 @@ namespace {
 
 const QString kNsNFe = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
 
+// The text with aTexto at aPos, made in one piece (a copy of the note detached and then grown
+// would be copied twice).
+QString inserirEm(const QString &aXml, qsizetype aPos, const QString &aTexto)
+{
+    QString s;
+    s.reserve(aXml.size() + aTexto.size());
+    s.append(QStringView(aXml).left(aPos)).append(aTexto).append(QStringView(aXml).mid(aPos));
+    return s;
+}
+
 // Inserts aTexto right after the first aMarca (any case); the text unchanged when it is missing.
 QString inserirApos(const QString &aXml, const QString &aMarca, const QString &aTexto)
 {
     const qsizetype at = aXml.indexOf(aMarca, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return aXml;
-    QString s = aXml;
-    s.insert(at + aMarca.size(), aTexto);
-    return s;
+    return at < 0 ? aXml : inserirEm(aXml, at + aMarca.size(), aTexto);
 }
 
 QString inserirAntes(const QString &aXml, const QString &aMarca, const QString &aTexto)
 {
     const qsizetype at = aXml.indexOf(aMarca, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return aXml;
-    QString s = aXml;
-    s.insert(at, aTexto);
-    return s;
+    return at < 0 ? aXml : inserirEm(aXml, at, aTexto);
 }
 
 // The content of the infNFeSupl that follows the note ending at aFim in the lot text; empty
@@ -432,17 +434,22 @@ QString TzovNFCe::AssinarNota(const QString &aXML)
         QString nota = TzovVerUdidu::Escape(peca);
         nota.replace(QStringLiteral("º"), QStringLiteral("o"));
         nota = FormatMsg(LoadTemplate(QStringLiteral("assinar_nota.xml")), {nota, QString()});
-        // One reading of the note for its checks, its Id and the groups of its QR code: signing
-        // changes none of them, and the new signature's digest comes back from the signer.
-        const XmlDocument lida(nota);
+        // One reading of the note for its checks, its Id and the groups of its QR code, and the
+        // same reading signed: signing changes none of them, and the new signature's digest
+        // comes back from the signer. Only a technical responsible's hash written into the
+        // text has the signer read it again.
+        XmlDocument lida(nota);
         ValidarContingencia(nota, lida.root());
         try {
             const QString id = idDaNota(lida.root());
             if (!id.isEmpty()) {
                 const QStringList grupos = textosDosGrupos(lida.root());
-                nota = AtualizarRespTec(nota, id.mid(3, 44));
+                const QString comRespTec = AtualizarRespTec(nota, id.mid(3, 44));
                 QString digest;
-                nota = GetGov().SignXmlById(nota, id, &digest);
+                if (comRespTec.isSharedWith(nota))
+                    nota = GetGov().SignXmlById(lida, id, &digest);
+                else
+                    nota = GetGov().SignXmlById(comRespTec, id, &digest);
                 const QString grupo = comSupl && !suplemento.isEmpty() ? suplemento : QString();
                 nota = inserirApos(nota, QStringLiteral("</infNFe>"), QStringLiteral("<infNFeSupl>") + grupo + QStringLiteral("</infNFeSupl>"));
                 if (comSupl && !nota.contains(QLatin1String("<qrcode>"), Qt::CaseInsensitive)) {

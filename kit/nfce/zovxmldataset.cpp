@@ -129,6 +129,7 @@ void TzovXMLDataSetNFCe::SetXMLDicionario(const QString &aArquivo)
 
 void TzovXMLDataSetNFCe::esquecerIndices()
 {
+    fLigacoes.clear();
     fTabelas.clear();
     fCamposComoEscritos.clear();
     fCamposMinusculos.clear();
@@ -294,17 +295,36 @@ void TzovXMLDataSetNFCe::AntesIncluir(TXmlDataSetNFCe &T)
         T.Cancel();
 }
 
+namespace {
+
+TField *campoDaTabela(const TXmlDataSetNFCe &t, const QString &nome)
+{
+    const TzovNFCeXMLField *c = t.CampoXml(nome);
+    return c ? &c->Field() : t.FieldByName(nome);
+}
+
+} // namespace
+
 void TzovXMLDataSetNFCe::AposIncluir(TXmlDataSetNFCe &T)
 {
-    const auto campo = [](const TXmlDataSetNFCe &t, const QString &nome) {
-        const TzovNFCeXMLField *c = t.CampoXml(nome);
-        return c ? &c->Field() : t.FieldByName(nome);
-    };
-    campo(T, QStringLiteral("handle"))->SetAsString(QString::number(ProximoHandle(T, true)));
+    Ligacao &l = fLigacoes[&T];
+    if (!l.handle) {
+        l.handle = campoDaTabela(T, QStringLiteral("handle"));
+        l.numero = &fHandles[T.Name()];
+    }
+    l.handle->SetAsString(QString::number(++*l.numero));
     if (T.XMLMasterSource().isEmpty())
         return;
-    const TXmlDataSetNFCe &master = FindDataSet(T.XMLMasterSource());
-    campo(T, T.XMLKeyField())->SetAsString(campo(master, T.XMLMasterField())->AsString());
+    if (!l.campoChave || l.mestre != T.XMLMasterSource() || l.campoMestre != T.XMLMasterField()
+        || l.chave != T.XMLKeyField()) {
+        l.campoChave = nullptr;
+        l.valorMestre = campoDaTabela(FindDataSet(T.XMLMasterSource()), T.XMLMasterField());
+        l.campoChave = campoDaTabela(T, T.XMLKeyField());
+        l.mestre = T.XMLMasterSource();
+        l.campoMestre = T.XMLMasterField();
+        l.chave = T.XMLKeyField();
+    }
+    l.campoChave->SetAsString(l.valorMestre->AsString());
 }
 
 void TzovXMLDataSetNFCe::IncluirPart(const QString &aPartXml)

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace nfce {
@@ -178,7 +179,18 @@ private:
     };
     void esquecerIndices();
 
+    // What a new record of a table takes, found once per table: its handle field, its number,
+    // and the key field with the master's field it copies (while the table's link names stay the same).
+    struct Ligacao {
+        TField *handle = nullptr;
+        int *numero = nullptr;
+        QString mestre, campoMestre, chave;
+        TField *campoChave = nullptr;
+        const TField *valorMestre = nullptr;
+    };
+
     QMap<QString, int> fHandles;
+    std::unordered_map<const TXmlDataSetNFCe *, Ligacao> fLigacoes;
     std::vector<std::unique_ptr<TXmlDataSetNFCe>> fListDataSets;
     // What a note's writing looks up again and again, built once per dictionary: the tables by
     // name, the fields of every table by name, the parsed templates and field lists.

@@ -233,6 +233,13 @@ QString TzovVirA::SignXmlById(const QString &aXml, const QString &aId, QString *
     return sign(aXml, &aId, aDigestValue);
 }
 
+QString TzovVirA::SignXmlById(XmlDocument &aDoc, const QString &aId, QString *aDigestValue)
+{
+    if (aId.isEmpty())
+        throw EFiscalXmlError(QStringLiteral("Id do elemento a assinar não informado."));
+    return sign(aDoc, &aId, aDigestValue);
+}
+
 QString TzovVirA::SignXml(const QString &aXml)
 {
     return sign(aXml, nullptr);
@@ -240,9 +247,16 @@ QString TzovVirA::SignXml(const QString &aXml)
 
 QString TzovVirA::sign(const QString &aXml, const QString *aId, QString *aDigestValue)
 {
-    const CertificateKeyPair &pair = keyPair();
+    keyPair(); // a certificate that cannot sign is refused before the text is read
     initXmlSec();
     XmlDocument doc(aXml);
+    return sign(doc, aId, aDigestValue);
+}
+
+QString TzovVirA::sign(XmlDocument &doc, const QString *aId, QString *aDigestValue)
+{
+    const CertificateKeyPair &pair = keyPair();
+    initXmlSec();
     xmlNodePtr target = doc.root();
     QByteArray uri;
     if (aId) {

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class XmlDocument;
+
 // How the posts reach the authority. The server's certificate is verified against the system's
 // store, or against caFile when it is set; only ignoreInvalidCertificates turns that off.
 struct HttpSettings {
@@ -57,6 +59,9 @@ public:
     QString SignXmlById(const QString &aXml, const QString &aId);
     // The same, giving the reference's digest (Base64) as well.
     QString SignXmlById(const QString &aXml, const QString &aId, QString *aDigestValue);
+    // The same on a text the caller has already parsed: the signature goes into aDoc, whose
+    // text is returned (one parse of the note where the caller reads it before signing).
+    QString SignXmlById(XmlDocument &aDoc, const QString &aId, QString *aDigestValue);
     // The same for the whole document (Reference URI ""), the signature as the root's last child.
     QString SignXml(const QString &aXml);
 
@@ -90,6 +95,7 @@ public:
 private:
     const CertificateKeyPair &keyPair();
     QString sign(const QString &aXml, const QString *aId, QString *aDigestValue = nullptr);
+    QString sign(XmlDocument &doc, const QString *aId, QString *aDigestValue);
 
     CertificateStore m_store;
     HttpSettings m_http;
