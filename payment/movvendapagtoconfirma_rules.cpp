@@ -126,11 +126,7 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
                                      "de R$ 0,01 !"),
                       QStringLiteral("DBCVenda"));
     // 2-4. The customer's own seller, companies only, the cashback seller.
-    if (Result<> r = vendedorDoCliente(); !r)
-        return r;
-    if (Result<> r = tipoCliente(); !r)
-        return r;
-    if (Result<> r = vendedorCashback(); !r)
+    if (Result<> r = clienteEVendedor(); !r)
         return r;
     // 5, 6. Open and overdue store credit.
     if (Result<> r = crediario(false); !r)
@@ -187,26 +183,10 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
         if (!m_devolucao.ValidaDevolucao())
             return recusa(QString(), QString());
     }
-    // 19. Cheques have a customer.
-    if (agregado("AgrCHQ") > Currency() && inc.isEmpty())
-        return recusa(QStringLiteral("Cliente obrigatório para venda com cheque!"), QStringLiteral("DBEColaborador"));
-    // 20. A seller barred from selling.
-    {
-        FbStatement st(tr, QStringLiteral("select first 1 1 from FUNCIONARIO where FUN_COD = ? and FUN_BRV = 'S'"));
-        st.setParam(0, cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger());
-        st.execute();
-        if (st.next())
-            return recusa(QStringLiteral("Vendedor não permitido para realizar venda!"), QStringLiteral("DBEVendedor"));
-    }
-    // 21-24. Methods that need a customer, deposits and PIX that need an account.
-    if (Result<> r = clienteDasFormas(QStringLiteral("DBEColaborador")); !r)
+    // 19-25. Cheques with a customer, a seller allowed to sell, the methods that need a customer,
+    // the accounts of deposits and PIX, the issuer of the cheques.
+    if (Result<> r = partesDaVenda(QStringLiteral("DBEColaborador"), QStringLiteral("DBEColaborador")); !r)
         return r;
-    if (Result<> r = contas(); !r)
-        return r;
-    // 25. Cheques with their issuer.
-    if (prop("PRS_OECH") == QLatin1String("S") && texto("MOV_INE").isEmpty()
-        && parcelaCom(2, [](const TClientDataSet &p) { return p.FieldByName(QStringLiteral("CHQ_EIN"))->AsString().trimmed().isEmpty(); }))
-        return recusa(QStringLiteral("Emitente obrigatório, favor verificar!"), QStringLiteral("DBEColaborador"));
     // 26-31. The customer's and the issuer's restrictions.
     if (Result<> r = restricoes(); !r)
         return r;
@@ -314,6 +294,40 @@ Currency TMovVendaPagtoConfirmaRules::valorCredito() const
         desconta = st.next() && st.value(0).toString().trimmed() == QLatin1String("S");
     }
     return desconta ? valor - consignado : valor;
+}
+
+Result<> TMovVendaPagtoConfirmaRules::clienteEVendedor()
+{
+    if (Result<> r = vendedorDoCliente(); !r)
+        return r;
+    if (Result<> r = tipoCliente(); !r)
+        return r;
+    return vendedorCashback();
+}
+
+Result<> TMovVendaPagtoConfirmaRules::partesDaVenda(const QString &focoNome, const QString &focoEmitente)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (agregado("AgrCHQ") > Currency() && texto("MOV_INC").isEmpty())
+        return recusa(QStringLiteral("Cliente obrigatório para venda com cheque!"), QStringLiteral("DBEColaborador"));
+    {
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select first 1 1 from FUNCIONARIO where FUN_COD = ? and FUN_BRV = 'S'"));
+        st.setParam(0, cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger());
+        st.execute();
+        if (st.next())
+            return recusa(QStringLiteral("Vendedor não permitido para realizar venda!"), QStringLiteral("DBEVendedor"));
+    }
+    if (Result<> r = clienteDasFormas(focoNome); !r)
+        return r;
+    if (Result<> r = contas(); !r)
+        return r;
+    if (prop("PRS_OECH") == QLatin1String("S") && texto("MOV_INE").isEmpty()
+        && parcelaCom(2, [](const TClientDataSet &p) {
+               return p.FieldByName(QStringLiteral("CHQ_EIN"))->AsString().trimmed().isEmpty();
+           }))
+        return recusa(QStringLiteral("Emitente obrigatório, favor verificar!"), focoEmitente);
+    return {};
 }
 
 Result<> TMovVendaPagtoConfirmaRules::vendedorDoCliente()

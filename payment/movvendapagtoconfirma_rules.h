@@ -119,9 +119,14 @@ public:
 protected:
     // The rules both sales state alike, each passing or refusing with its text and focus.
     // The customer's own seller (PRS_AVC), companies only (PRS_ECNP), the cashback seller.
+    Result<> clienteEVendedor();
     Result<> vendedorDoCliente();
     Result<> tipoCliente();
     Result<> vendedorCashback();
+    // Cheques need a customer, a seller barred from selling, the methods that need a customer
+    // (see clienteDasFormas), the accounts (contas), the cheques' issuer under PRS_OECH
+    // (`focoEmitente` where its refusal goes).
+    Result<> partesDaVenda(const QString &focoNome, const QString &focoEmitente);
     // The discount above the products that take one.
     Result<> descontoBase();
     // Cash, credit, payroll, boleto, deposit, PIX and the store card network need a customer;

@@ -66,11 +66,7 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::Confirma()
         parcelas.First();
     }
     // 2-4. The customer's own seller, the customer's type, the cashback seller.
-    if (Result<> r = vendedorDoCliente(); !r)
-        return r;
-    if (Result<> r = tipoCliente(); !r)
-        return r;
-    if (Result<> r = vendedorCashback(); !r)
+    if (Result<> r = clienteEVendedor(); !r)
         return r;
     // 5, 6. Open and overdue store credit.
     if (Result<> r = crediario(false, true); !r)
@@ -104,30 +100,12 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::Confirma()
     // 13. Returned goods.
     if (Result<> r = devolucoes(); !r)
         return r;
-    // 14. Cheques have a customer.
-    if (agregado("AgrCHQ") > Currency() && inc.isEmpty())
-        return recusa(QStringLiteral("Cliente obrigatório para venda com cheque!"), cliente);
-    // 15. A seller barred from selling.
-    {
-        FbStatement st(m_dm.Conexao().readTransaction(),
-                       QStringLiteral("select first 1 1 from FUNCIONARIO where FUN_COD = ? and FUN_BRV = 'S'"));
-        st.setParam(0, cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger());
-        st.execute();
-        if (st.next())
-            return recusa(QStringLiteral("Vendedor não permitido para realizar venda!"), QStringLiteral("DBEVendedor"));
-    }
-    // 16-19. Methods that need a customer; deposits and PIX that need an account.
-    if (Result<> r = clienteDasFormas(QStringLiteral("DBENomeCliente|DBEColaborador")); !r)
+    // 14-20. Cheques with a customer, a seller allowed to sell, the methods that need a customer,
+    // the accounts of deposits and PIX, the issuer of the cheques.
+    if (Result<> r = partesDaVenda(QStringLiteral("DBENomeCliente|DBEColaborador"),
+                                   QStringLiteral("DBEEmitente|DBEColaborador"));
+        !r)
         return r;
-    if (Result<> r = contas(); !r)
-        return r;
-    // 20. Cheques with their issuer.
-    if (prop("PRS_OECH") == QLatin1String("S") && texto("MOV_INE").isEmpty()
-        && parcelaCom(2, [](const TClientDataSet &p) {
-               return p.FieldByName(QStringLiteral("CHQ_EIN"))->AsString().trimmed().isEmpty();
-           }))
-        return recusa(QStringLiteral("Emitente obrigatório, favor verificar!"),
-                      QStringLiteral("DBEEmitente|DBEColaborador"));
     // 21-23. The credit at stake, the customer's restrictions.
     if (Result<> r = restricoesCliente(); !r)
         return r;
@@ -484,7 +462,6 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::Operador()
 
 TFinalizaNotaFiscal TMovVendaPagtoNotaFiscalConfirmaRules::DadosFinaliza() const
 {
-    const TClientDataSet &cab = m_venda.CDSCadastro();
     TFinalizaNotaFiscal d;
     d.tipo = texto("MOV_TPC");
     d.cliente = texto("MOV_INC");
@@ -524,7 +501,6 @@ TFinalizaNotaFiscal TMovVendaPagtoNotaFiscalConfirmaRules::DadosFinaliza() const
     }
     if (itens.BookmarkValid(marca))
         itens.GotoBookmark(marca);
-    (void)cab;
     return d;
 }
 

@@ -85,6 +85,18 @@ private:
     FbDatabase &m_db;
 };
 
+// The payment given up: the cards its multi-card dialog charged are undone.
+void desfazCartoesPagamento(TFrmDM &dm, TMovVendaPagtoRules &rules)
+{
+    if (!rules.CDSTEF().Active() || rules.CDSTEF().IsEmpty())
+        return;
+    try {
+        TMovVendaPagtoMultiCartaoRules::DesfazCartoes(dm, rules.CDSCartao(), rules.CDSTEF());
+    } catch (...) {
+        Messages::caughtError();
+    }
+}
+
 // "Condição de Pagto" for the sale of `tela`: false when the operator leaves without one.
 bool escolheCondicaoVenda(TFrmDM &dm, QWidget *tela, VendaEmCurso &venda, ServicosVenda &servicos,
                           const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha)
@@ -130,14 +142,7 @@ bool TPagamentoVendaTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &par
     TFrmMovVendaPagto tela(&m_tela, rules, confirma, venda, multiCartao);
     tela.SetServicosSaldo(m_saldo);
     if (Messages::execModal(&tela) != QDialog::Accepted) {
-        // The payment given up: the cards its multi-card dialog charged are undone.
-        if (rules.CDSTEF().Active() && !rules.CDSTEF().IsEmpty()) {
-            try {
-                TMovVendaPagtoMultiCartaoRules::DesfazCartoes(m_dm, rules.CDSCartao(), rules.CDSTEF());
-            } catch (...) {
-                Messages::caughtError();
-            }
-        }
+        desfazCartoesPagamento(m_dm, rules);
         return false;
     }
     const TClientDataSet &cab = venda.CDSCadastro();
@@ -189,14 +194,7 @@ bool TPagamentoNotaFiscalTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas
     TFrmMovVendaPagtoNotaFiscal tela(&m_tela, rules, confirma, venda, multiCartao);
     tela.SetServicosSaldo(m_saldo);
     if (Messages::execModal(&tela) != QDialog::Accepted) {
-        // The payment given up: the cards its multi-card dialog charged are undone.
-        if (rules.CDSTEF().Active() && !rules.CDSTEF().IsEmpty()) {
-            try {
-                TMovVendaPagtoMultiCartaoRules::DesfazCartoes(m_dm, rules.CDSCartao(), rules.CDSTEF());
-            } catch (...) {
-                Messages::caughtError();
-            }
-        }
+        desfazCartoesPagamento(m_dm, rules);
         return false;
     }
     return true;

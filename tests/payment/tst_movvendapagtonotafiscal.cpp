@@ -76,6 +76,17 @@ class TstMovVendaPagtoNotaFiscal : public QObject {
             return int(QDialog::Accepted);
         };
     }
+    // The method chooser accepted on its first method.
+    static MessageRecorder::FormScript primeiraForma()
+    {
+        return [](QDialog *d) {
+            auto *c = qobject_cast<TFrmCadFormaPagto *>(d);
+            if (!c)
+                return 0;
+            c->DBGCadastro->setCurrentCell(0, 0);
+            return int(QDialog::Accepted);
+        };
+    }
     static void mostra(QDialog *d)
     {
         d->show();
@@ -202,6 +213,7 @@ private slots:
             mostra(f);
             QCoreApplication::processEvents();
             // Without a seller the form stays open on the seller.
+            cab().FieldByName(QStringLiteral("MOV_FUN"))->Clear();
             QTest::keyClick(f, Qt::Key_F8);
             recusa = rec.texts().value(0);
             foco = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -210,13 +222,7 @@ private slots:
             resultado = f->result();
             return f->result();
         });
-        rec.queueForm([](QDialog *d) {
-            auto *c = qobject_cast<TFrmCadFormaPagto *>(d);
-            if (!c)
-                return 0;
-            c->DBGCadastro->setCurrentCell(0, 0);
-            return int(QDialog::Accepted);
-        });
+        rec.queueForm(primeiraForma());
         rec.queueForm([&](QDialog *d) {
             auto *doc = qobject_cast<TFrmMovVendaDocFiscalNotaFiscal *>(d);
             if (!doc)
@@ -316,13 +322,7 @@ private slots:
             QTest::keyClick(f, Qt::Key_Escape);
             return f->result();
         });
-        rec.queueForm([](QDialog *d) {
-            auto *c = qobject_cast<TFrmCadFormaPagto *>(d);
-            if (!c)
-                return 0;
-            c->DBGCadastro->setCurrentCell(0, 0);
-            return int(QDialog::Accepted);
-        });
+        rec.queueForm(primeiraForma());
         QTest::keyClick(m_tela.get(), Qt::Key_F8);
         QCOMPARE(busca, QStringLiteral("52998224725"));
         QCOMPARE(tipo, QStringLiteral("CPF"));
@@ -360,13 +360,7 @@ private slots:
             QTest::keyClick(f, Qt::Key_Escape);
             return f->result();
         });
-        rec.queueForm([](QDialog *d) {
-            auto *c = qobject_cast<TFrmCadFormaPagto *>(d);
-            if (!c)
-                return 0;
-            c->DBGCadastro->setCurrentCell(0, 0);
-            return int(QDialog::Accepted);
-        });
+        rec.queueForm(primeiraForma());
         QTest::keyClick(m_tela.get(), Qt::Key_F8);
         QCOMPARE(moeda("MOV_TOT").toPlainString(), QStringLiteral("242.25"));
         QCOMPARE(titulo, QStringLiteral("Cartão fidelidade - pontos"));
