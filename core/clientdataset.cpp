@@ -1148,7 +1148,13 @@ void TClientDataSet::EmptyDataSet()
         m_state = dsBrowse;
         notifyState();
     }
+    // Emptied, a detail still follows the same master row: rows appended next take its key and
+    // must stay in view.
+    const std::vector<QVariant> masterKey = m_lastMasterKey;
+    const bool hasMasterKey = m_hasLastMasterKey;
     clearRecords();
+    m_lastMasterKey = masterKey;
+    m_hasLastMasterKey = hasMasterKey;
     notifyDataSetChanged();
     masterMoved();
 }

@@ -669,6 +669,37 @@ private slots:
         items.SetMasterSource(nullptr, {}, {});
     }
 
+    // Emptying a detail keeps it on its master: rows appended afterwards take the master's key
+    // and stay in view once posted.
+    void masterDetailEmptied()
+    {
+        TClientDataSet header;
+        header.AddField(QStringLiteral("MOV_COD"), ftInteger);
+        header.CreateDataSet();
+        TClientDataSet items;
+        items.AddField(QStringLiteral("MOI_COD"), ftInteger);
+        items.AddField(QStringLiteral("MOI_MOV"), ftInteger);
+        items.SetMasterSource(&header, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
+        items.CreateDataSet();
+        header.AppendRecord({100});
+        items.AppendRecord({1, QVariant()});
+        items.AppendRecord({2, QVariant()});
+        items.First();
+        items.EmptyDataSet();
+        QCOMPARE(items.RecordCount(), 0);
+        items.AppendRecord({3, QVariant()});
+        items.Append();
+        items.FieldByName(QStringLiteral("MOI_COD"))->SetAsInteger(4);
+        items.Post();
+        QCOMPARE(items.RecordCount(), 2);
+        QCOMPARE(items.FieldByName(QStringLiteral("MOI_MOV"))->AsInteger(), 100);
+        header.AppendRecord({200});
+        QCOMPARE(items.RecordCount(), 0);
+        header.First();
+        QCOMPARE(items.RecordCount(), 2);
+        items.SetMasterSource(nullptr, {}, {});
+    }
+
     // The detail's rows by master key are kept through every change a screen makes; a long
     // seeded run of mixed changes is checked after each step against the detail's own order.
     void masterDetailIndex_data()
