@@ -25,6 +25,7 @@
 #include <sale/leitorrfid.h>
 #include <sale/servicosvenda.h>
 #include <sale/vendadav.h>
+#include <sale/vendanotadav.h>
 #include <widgets/screenwidgets.h>
 
 #include <QtCore/QScopeGuard>
@@ -118,6 +119,8 @@ TFrmMovVendaDAV::TFrmMovVendaDAV(QWidget *aOwner, TParametro *parametro, Servico
 {
     // The counter sale that opened the editor with F10 (mode "V").
     m_vendaDav = dynamic_cast<TVendaDav *>(parametro ? parametro->SubParametro : nullptr);
+    // The fiscal-note sale that opened it with F10 (mode "VN").
+    m_vendaNotaDav = dynamic_cast<TVendaNotaFiscalDav *>(parametro ? parametro->SubParametro : nullptr);
     monta();
     CriaTela();
 }
@@ -1620,11 +1623,22 @@ void TFrmMovVendaDAV::BtnGeraVendaClick()
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        TFrmMovVendaDavItens itens(this, db, m_regras->Config(), textoCampo(CDSCadastro, "DAV_COD").toInt(),
-                                   textoCampo(CDSCadastro, "DAV_SEQ").toLongLong(), modo,
-                                   valorCampo(CDSCadastro, "DAV_ACR"), valorCampo(CDSCadastro, "DAV_DES"),
-                                   MovVendaDavItensRules::CabecalhoVenda(*CDSCadastro, m_regras->Config()), m_vendaDav,
-                                   m_servicos);
+        TFrmMovVendaDavItens::Dav dav;
+        dav.DAV_COD = textoCampo(CDSCadastro, "DAV_COD").toInt();
+        dav.DAV_SEQ = textoCampo(CDSCadastro, "DAV_SEQ").toLongLong();
+        dav.DAV_TPC = textoCampo(CDSCadastro, "DAV_TPC");
+        dav.DAV_INC = textoCampo(CDSCadastro, "DAV_INC");
+        dav.CLI_RAZ = textoCampo(CDSCadastro, "CLI_RAZ");
+        dav.EPT_NOM = textoCampo(CDSCadastro, "EPT_NOM");
+        dav.DAV_EPT = textoCampo(CDSCadastro, "DAV_EPT").toInt();
+        dav.DAV_ACR = valorCampo(CDSCadastro, "DAV_ACR");
+        dav.DAV_DES = valorCampo(CDSCadastro, "DAV_DES");
+        if (const TField *f = CDSCadastro->FindField(QStringLiteral("DAV_DTE")); f && !f->IsNull())
+            dav.DAV_DTE = f->AsDate();
+        dav.tipoIndice = std::max(0, DBCTipoColaborador->findData(dav.DAV_TPC));
+        TFrmMovVendaDavItens itens(this, db, m_regras->Config(), dav, modo,
+                                   MovVendaDavItensRules::CabecalhoVenda(*CDSCadastro, m_regras->Config(), modo),
+                                   m_vendaDav, m_vendaNotaDav, m_servicos);
         QApplication::restoreOverrideCursor();
         cursor.dismiss();
         if (Messages::execModal(&itens) == QDialog::Accepted) {

@@ -15,6 +15,7 @@ class QGroupBox;
 class QRadioButton;
 class ServicosVenda;
 class TVendaDav;
+class TVendaNotaFiscalDav;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -144,6 +145,7 @@ private:
     ServicosVenda &m_servicos;
     // The counter sale that opened the editor in mode "V" (F10), else null.
     TVendaDav *m_vendaDav = nullptr;
+    TVendaNotaFiscalDav *m_vendaNotaDav = nullptr;
     Currency mVlrEntrada;
     QString mProdutoEntrada;
     int mPautaEntrada = 0;

@@ -17,6 +17,8 @@ class QDateTime;
 class TClientDataSet;
 class TListaOcorrencia;
 struct TClienteEscolhido;
+struct TDadosNotaDav;
+struct TVerificaNFeDav;
 
 // PortaoVenda: the authorization gate as the sale's rules reach it. The program's is the access
 // gate on the data module's connection; tests give a scripted one. A rules class takes it at
@@ -101,4 +103,13 @@ public:
     virtual void logonChequeExpress(QString &logon, QString &senha) = 0;
     // The outside services a coupon cancelled by the item road's reconciliation reverses.
     virtual CouponCancelServices &cancelamentoCupom() = 0;
+
+    // --- the fiscal note of a DAV, from the note editor's F7 ---
+    // The NF-e data check (its findings shown) preparing the NF-e issue screen: above 0 when that
+    // screen is to be shown.
+    virtual int verificaCamposNFe(const TVerificaNFeDav &dados) = 0;
+    // The NF-e issue screen the last check prepared, shown modally and then let go.
+    virtual void mostraTelaNFe() = 0;
+    // The fiscal note editor ("Notas fiscais") on the DAV with the collected data preset, modally.
+    virtual void abreNotaFiscalDav(int DAV_COD, const TDadosNotaDav &dados) = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <sale/servicosvenda.h>
 
+class QWidget;
 class ServicosFiscais;
 class TFrmDM;
 class TServicosSaldo;
@@ -52,6 +53,9 @@ public:
     void logonChequeExpress(QString &logon, QString &senha) override;
     // The payment area's services once main handed them over; until then each refuses.
     CouponCancelServices &cancelamentoCupom() override;
+    int verificaCamposNFe(const TVerificaNFeDav &dados) override;
+    void mostraTelaNFe() override;
+    void abreNotaFiscalDav(int DAV_COD, const TDadosNotaDav &dados) override;
 
 private:
     TValidaCliente &validador(const QString &inscricao);
@@ -60,5 +64,7 @@ private:
     ServicosFiscais &m_fiscais;
     TServicosSaldo *m_saldo = nullptr;
     std::unique_ptr<TValidaCliente> m_valida;
+    // The NF-e issue screen the last check prepared, until it is shown.
+    std::unique_ptr<QWidget> m_telaNFe;
     QString m_validaDe;
 };
