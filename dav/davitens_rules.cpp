@@ -1,3 +1,4 @@
+#include <dav/davcampos.h>
 #include <dav/davitens_rules.h>
 
 #include <core/clientdataset.h>
@@ -20,45 +21,6 @@
 namespace {
 
 const QString kCodigoInvalido = QStringLiteral("Código de barras inválido!");
-
-QString itTexto(const TClientDataSet &ds, const QString &campo)
-{
-    const TField *f = ds.FindField(campo);
-    return f && !f->IsNull() ? f->AsString().trimmed() : QString();
-}
-
-Currency itValor(const TClientDataSet &ds, const QString &campo)
-{
-    const TField *f = ds.FindField(campo);
-    return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
-
-int itInteiro(const TClientDataSet &ds, const QString &campo)
-{
-    const TField *f = ds.FindField(campo);
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-void itAtribui(TClientDataSet &ds, const QString &campo, const QVariant &valor)
-{
-    if (TField *f = ds.FindField(campo))
-        f->SetValue(valor);
-}
-
-QVariant itMoeda(const Currency &c)
-{
-    return QVariant::fromValue(c);
-}
-
-QString itPos(int i)
-{
-    return QString::number(i).rightJustified(2, QLatin1Char('0'));
-}
-
-bool itEditando(const TClientDataSet &ds)
-{
-    return ds.State() == dsEdit || ds.State() == dsInsert;
-}
 
 // The percentage of a value over a base, 0 over a zero base (returns equal to the products).
 Currency itPercentual(const Currency &parte, const Currency &base)

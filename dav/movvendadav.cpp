@@ -14,6 +14,7 @@
 #include <core/sistema.h>
 #include <core/textutils.h>
 #include <dav/davitens_rules.h>
+#include <dav/movvendadavdevolucao.h>
 #include <dav/movvendadavitens.h>
 #include <dav/movvendadavitens_rules.h>
 #include <fiscal/dm_ecf.h>
@@ -29,6 +30,7 @@
 #include <widgets/screenwidgets.h>
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -39,6 +41,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -349,6 +352,16 @@ void TFrmMovVendaDAV::monta()
     connect(BtnMescla, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Mescla de DAV")); });
     connect(BtnGeraVenda, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnGeraVendaClick);
     connect(BtnImprime, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Impressão do DAV")); });
+    BtnOutros = botaoDav(PnlBotao, "BtnOutros", QStringLiteral("F10-Outros"));
+    if (auto *l = qobject_cast<QBoxLayout *>(PnlBotao->layout()))
+        l->insertWidget(l->indexOf(BtnGrava), BtnOutros);
+    PMNBotao = new QMenu(this);
+    PMNBotao->setObjectName(QStringLiteral("PMNBotao"));
+    MenDevolucao = PMNBotao->addAction(QStringLiteral("Devolução"));
+    MenDevolucao->setObjectName(QStringLiteral("MenDevolucao"));
+    connect(MenDevolucao, &QAction::triggered, this, &TFrmMovVendaDAV::MenDevolucaoClick);
+    connect(BtnOutros, &QPushButton::clicked, this,
+            [this] { PMNBotao->popup(BtnOutros->mapToGlobal(QPoint(0, BtnOutros->height()))); });
 
     // Combos write their column while the DAV is written or changed.
     const auto liga = [this](QComboBox *c, const char *campo) {
@@ -469,7 +482,7 @@ void TFrmMovVendaDAV::FormCreate()
             ds->SetMasterSource(CDSCadastro, QStringLiteral("DAV_COD"), QStringLiteral("DAI_DAV"));
             try {
                 ds->Open();
-                m_regras->PreparaItens(*ds);
+                m_regras->PreparaItens(*ds, devolucao);
             } catch (const PdvError &) {
                 Messages::caughtError();
             }
@@ -643,7 +656,7 @@ void TFrmMovVendaDAV::BtnConsultaClick()
         if (!ds->Active() && CDSCadastro->Active()) {
             ds->SetMasterSource(CDSCadastro, QStringLiteral("DAV_COD"), QStringLiteral("DAI_DAV"));
             ds->Open();
-            m_regras->PreparaItens(*ds);
+            m_regras->PreparaItens(*ds, ds == CDSDevolucao);
         }
     PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabPesquisa), true);
     PagPrincipal->setCurrentWidget(TabPesquisa);
@@ -1106,6 +1119,7 @@ void TFrmMovVendaDAV::FormKeyDown(QKeyEvent *event)
         case Qt::Key_F6: botao = BtnMescla; break;
         case Qt::Key_F7: botao = BtnGeraVenda; break;
         case Qt::Key_F9: botao = BtnImprime; break;
+        case Qt::Key_F10: botao = BtnOutros; break;
         default: break;
         }
         if (botao) {
@@ -1649,6 +1663,46 @@ void TFrmMovVendaDAV::BtnGeraVendaClick()
         Messages::caughtError();
     }
     DBGPesquisa->setFocus();
+}
+
+void TFrmMovVendaDAV::MenDevolucaoClick()
+{
+    const bool escreve = editando();
+    if (escreve) {
+        if (textoCampo(CDSCadastro, "DAV_FUN").toInt() <= 0) {
+            Messages::information(QStringLiteral("Favor informar o vendedor!"));
+            DBEVendedor->setFocus();
+            return;
+        }
+        if (textoCampo(CDSCadastro, "DAV_INC").isEmpty()) {
+            Messages::information(QStringLiteral("Favor informar o cliente!"));
+            DBEColaborador->setFocus();
+            return;
+        }
+        if (m_regras->Config().tipoPauta == QLatin1String("M") && textoCampo(CDSCadastro, "DAV_EPT").toInt() == 0) {
+            Messages::information(QStringLiteral("Favor informar a pauta!"));
+            DBEPauta->setFocus();
+            return;
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    TFrmMovVendaDavDevolucao dialogo(this, FrmDM->Conexao(), FrmDM->QryPropriedade(), m_regras->Config(), m_servicos,
+                                     *CDSCadastro, *CDSDevolucao, m_itens->CDSEpc(), m_itens->CDSUnico());
+    QApplication::restoreOverrideCursor();
+    cursor.dismiss();
+    const int resultado = Messages::execModal(&dialogo);
+    if (!escreve) {
+        PagPrincipal->setCurrentWidget(TabPesquisa);
+        DBGPesquisa->setFocus();
+        return;
+    }
+    if (resultado == QDialog::Accepted)
+        atribuiCampo(CDSCadastro, "DAV_DEV", QVariant::fromValue(dialogo.Rules().Total()));
+    totais();
+    PagPrincipal->setCurrentWidget(TabCadastro);
+    PagItens->setCurrentWidget(TabItens);
+    DBGItens->setFocus();
 }
 
 void RegistraTelaMovVendaDAV(ServicosVenda &servicos)

@@ -10,7 +10,9 @@
 #include <memory>
 
 class DavItensRules;
+class QAction;
 class QComboBox;
+class QMenu;
 class QGroupBox;
 class QRadioButton;
 class ServicosVenda;
@@ -63,6 +65,10 @@ public:
     TDBGrid *DBGItens = nullptr;
     // Commands of the other DAV functions.
     QPushButton *BtnMescla = nullptr, *BtnGeraVenda = nullptr, *BtnImprime = nullptr;
+    // "F10-Outros" and its menu PMNBotao: "Devolução".
+    QPushButton *BtnOutros = nullptr;
+    QMenu *PMNBotao = nullptr;
+    QAction *MenDevolucao = nullptr;
     // The price list of the DAV (price lists per DAV only).
     QWidget *PnlListaPauta = nullptr;
     TDBEdit *DBEPauta = nullptr, *DBTPauta = nullptr;
@@ -120,6 +126,8 @@ private slots:
     void DBEPautaExit();
     void BtnPautaClick();
     void BtnGeraVendaClick();
+    // The DAV's returned goods: viewed while browsing, typed while the DAV is written.
+    void MenDevolucaoClick();
 
 private:
     bool InformaOperador(const QString &titulo) override;

@@ -110,7 +110,7 @@ public:
     static void PreparaLista(TClientDataSet &lista);
     // Field set-up and hooks of an item dataset: the key from GEN_DAI_COD when a new line is
     // posted, the line's defaults, the item total.
-    void PreparaItens(TClientDataSet &itens);
+    void PreparaItens(TClientDataSet &itens, bool devolucao = false);
     // The page filter of the item lines.
     static QString FiltroPagina(bool cancelados);
 

@@ -8,6 +8,7 @@
 #include <core/dm.h>
 #include <core/machineaddress.h>
 #include <dav/movvendadav.h>
+#include <dav/movvendadavdevolucao.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -16,10 +17,12 @@
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -44,6 +47,7 @@ private slots:
     void cancelamento_data();
     void cancelamento();
     void itensPeloTeclado();
+    void devolucaoNoDav();
 
 private:
     std::unique_ptr<TFrmMovVendaDAV> abre(const QString &modo = QString());
@@ -468,6 +472,56 @@ void TstMovVendaDav::itensPeloTeclado()
              QStringLiteral("10:C:1:100.00 1234:S:2:50.00 1234:S:1:55.00"));
     QCOMPARE(Currency::fromVariant(valor(QStringLiteral("select DAV_TOT from DOCUMENTOAUXILIARVENDA"))),
              TestSupport::money("125"));
+}
+
+// "F10-Outros", "Devolução": the returned goods read in the DAV's return dialog net the DAV
+// (DAV_DEV) and are stored with it as lines of situation 'E' with their digest; a DAV with
+// returns and no customer is refused.
+void TstMovVendaDav::devolucaoNoDav()
+{
+    TestSupport::executaSql(m_dm->Conexao(),
+                            QStringLiteral("update PRODUTO set PRO_VLR = 35, PRO_VLA = 35 where PRO_COD = 10"));
+    MessageRecorder rec;
+    auto tela = abre();
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+    tela->CDSCadastro->FieldByName(QStringLiteral("DAV_FUN"))->SetAsInteger(1);
+    // Without the customer the dialog does not open.
+    tela->MenDevolucao->trigger();
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor informar o cliente!")});
+    QTest::keyClicks(tela->DBEColaborador, QStringLiteral("11144477735"));
+    QTest::keyClick(tela->DBEColaborador, Qt::Key_Return);
+    rec.clear();
+    rec.queueForm([](QDialog *d) {
+        auto *f = qobject_cast<TFrmMovVendaDavDevolucao *>(d);
+        if (!f)
+            return 0;
+        f->show();
+        for (int vez = 0; vez < 2; ++vez) {
+            QTest::keyClicks(f->EdtProduto, QStringLiteral("000010"));
+            QTest::keyClick(f->EdtProduto, Qt::Key_Return);
+        }
+        QTest::mouseClick(f->BtnFecha, Qt::LeftButton);
+        return d->result();
+    });
+    QTest::keyClick(tela->DBGItens, Qt::Key_F10);
+    tela->MenDevolucao->trigger();
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("DAV_DEV"))->AsCurrency(), TestSupport::money("70"));
+    // The customer taken off again: a DAV with returns needs one.
+    tela->CDSCadastro->FieldByName(QStringLiteral("DAV_INC"))->Clear();
+    tela->BtnGrava->click();
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor informar cliente!")});
+    QTest::keyClicks(tela->DBEColaborador, QStringLiteral("11144477735"));
+    QTest::keyClick(tela->DBEColaborador, Qt::Key_Return);
+    rec.clear();
+    tela->BtnGrava->click();
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(valor(QStringLiteral("select DAV_DEV from DOCUMENTOAUXILIARVENDA")).value<Currency>(),
+             TestSupport::money("70"));
+    QCOMPARE(valor(QStringLiteral("select list(DAI_SIT || cast(DAI_QTD as integer) || '/' || "
+                                  "iif(DAI_MD5 is null, '-', 'md5')) from DOCUMENTOAUXILIARVENDAITENS"))
+                 .toString(),
+             QStringLiteral("E2/md5"));
 }
 
 PDV_TEST_MAIN(TstMovVendaDav)
