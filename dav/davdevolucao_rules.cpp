@@ -1,5 +1,6 @@
 #include <dav/davcampos.h>
 #include <dav/davdevolucao_rules.h>
+#include <dav/davproduto.h>
 
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
@@ -22,15 +23,7 @@ const QString kNaoEncontrado = QStringLiteral("Produto não encontrado!");
 
 } // namespace
 
-struct DavDevolucaoRules::Produto {
-    int cod = 0;
-    QString ccp, nom, und, cor, sit;
-    int grd = 0;
-    Currency vlr, vpv, vla, vpa;
-    std::array<QString, 14> rotulos;
-    QDate validadeColecao;
-    QString corBloqueada;
-};
+struct DavDevolucaoRules::Produto : ProdutoDav {};
 
 DavDevolucaoRules::DavDevolucaoRules(FbDatabase &db, const TClientDataSet &propriedade, const ConfigDav &config,
                                      PortaoVenda &portao, const TClientDataSet &cabecalho, TClientDataSet &devolucao,
@@ -81,45 +74,7 @@ Currency DavDevolucaoRules::Quantidade() const
 
 bool DavDevolucaoRules::leProduto(const QString &campo, const QVariant &valor, Produto &p) const
 {
-    const QString coluna = campo == QLatin1String("PRO_CCP") ? QStringLiteral("PRO_CCP") : QStringLiteral("PRO_COD");
-    QVariant chave = valor;
-    if (coluna == QLatin1String("PRO_COD")) {
-        bool ok = false;
-        const int cod = valor.toString().trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-        chave = cod;
-    }
-    QString sql = QStringLiteral("select PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_GRD, PRO_SIT, PRO_VLR, PRO_VPV, "
-                                 "PRO_VLA, PRO_VPA, COR_NOM, COR_BDV, CLO_DTV");
-    for (int i = 1; i <= 14; ++i)
-        sql += QStringLiteral(", PRO_G") + itPos(i);
-    sql += QStringLiteral(" from PRODUTO left outer join COR on COR_COD = PRO_COR left outer join COLECAO on "
-                          "CLO_COD = PRO_CLO where ")
-           + coluna + QStringLiteral(" = :COD");
-    TSQLQuery q(m_db);
-    q.SetCommandText(sql);
-    q.SetParam(QStringLiteral("COD"), chave);
-    q.Open();
-    if (q.IsEmpty())
-        return false;
-    p.cod = itInteiro(q, QStringLiteral("PRO_COD"));
-    p.ccp = itTexto(q, QStringLiteral("PRO_CCP"));
-    p.nom = itTexto(q, QStringLiteral("PRO_NOM"));
-    p.und = itTexto(q, QStringLiteral("PRO_UND"));
-    p.cor = itTexto(q, QStringLiteral("COR_NOM"));
-    p.sit = itTexto(q, QStringLiteral("PRO_SIT"));
-    p.grd = itInteiro(q, QStringLiteral("PRO_GRD"));
-    p.vlr = itValor(q, QStringLiteral("PRO_VLR"));
-    p.vpv = itValor(q, QStringLiteral("PRO_VPV"));
-    p.vla = itValor(q, QStringLiteral("PRO_VLA"));
-    p.vpa = itValor(q, QStringLiteral("PRO_VPA"));
-    p.corBloqueada = itTexto(q, QStringLiteral("COR_BDV"));
-    if (const TField *f = q.FindField(QStringLiteral("CLO_DTV")); f && !f->IsNull())
-        p.validadeColecao = f->AsDate();
-    for (int i = 1; i <= 14; ++i)
-        p.rotulos[size_t(i - 1)] = itTexto(q, QStringLiteral("PRO_G") + itPos(i));
-    return true;
+    return LeProdutoDav(m_db, campo, valor, p);
 }
 
 Result<void> DavDevolucaoRules::aceita(const Produto &p, bool entradaCodigo) const

@@ -7,12 +7,16 @@
 #include <dav/davdevolucao_rules.h>
 #include <dav/movvendadav_rules.h>
 #include <framework/dbgrid.h>
+#include <sale/leitorrfid.h>
+#include <sale/leitorrfid_rules.h>
 
+#include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
@@ -33,7 +37,7 @@ TFrmMovVendaDavDevolucao::TFrmMovVendaDavDevolucao(QWidget *owner, FbDatabase &d
                                                    const ConfigDav &config, PortaoVenda &portao,
                                                    const TClientDataSet &cabecalho, TClientDataSet &devolucao,
                                                    TClientDataSet &epc, TClientDataSet &unico)
-    : TFrmlibFormZelto(owner), m_dev(devolucao)
+    : TFrmlibFormZelto(owner), m_dev(devolucao), m_portao(portao), m_epc(epc)
 {
     setObjectName(QStringLiteral("FrmMovVendaDavDevolucao"));
     setWindowTitle(QStringLiteral("Devolução de produtos"));
@@ -48,6 +52,9 @@ TFrmMovVendaDavDevolucao::TFrmMovVendaDavDevolucao(QWidget *owner, FbDatabase &d
     EdtProduto = new QLineEdit(PnlProduto);
     EdtProduto->setObjectName(QStringLiteral("EdtProduto"));
     lp->addWidget(EdtProduto, 1);
+    BtnRFID = botaoDevDav(PnlProduto, "BtnRFID", QStringLiteral("RFID"));
+    BtnRFID->setVisible(config.rfid == QLatin1String("S"));
+    lp->addWidget(BtnRFID);
     raiz->addWidget(PnlProduto);
 
     DBGItens = new TDBGrid(this);
@@ -126,7 +133,19 @@ TFrmMovVendaDavDevolucao::TFrmMovVendaDavDevolucao(QWidget *owner, FbDatabase &d
 
     connect(BtnInclui, &QPushButton::clicked, this, &TFrmMovVendaDavDevolucao::BtnIncluiClick);
     connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovVendaDavDevolucao::BtnAlteraClick);
-    connect(BtnExclui, &QPushButton::clicked, this, &TFrmMovVendaDavDevolucao::BtnExcluiClick);
+    PMNExclui = new QMenu(this);
+    PMNExclui->setObjectName(QStringLiteral("PMNExclui"));
+    MenExclui = PMNExclui->addAction(QStringLiteral("Item selecionado"));
+    MenExcluiCUni = PMNExclui->addAction(QStringLiteral("Leitura código único"));
+    MenExcluiRfid = PMNExclui->addAction(QStringLiteral("Leitura RFID"));
+    MenExcluiCUni->setVisible(config.cuni != QLatin1String("N"));
+    MenExcluiRfid->setVisible(config.rfid == QLatin1String("S"));
+    connect(MenExclui, &QAction::triggered, this, &TFrmMovVendaDavDevolucao::BtnExcluiClick);
+    connect(MenExcluiCUni, &QAction::triggered, this, &TFrmMovVendaDavDevolucao::MenExcluiCUniClick);
+    connect(MenExcluiRfid, &QAction::triggered, this, &TFrmMovVendaDavDevolucao::MenExcluiRfidClick);
+    connect(BtnExclui, &QPushButton::clicked, this,
+            [this] { PMNExclui->popup(BtnExclui->mapToGlobal(QPoint(0, BtnExclui->height()))); });
+    connect(BtnRFID, &QPushButton::clicked, this, &TFrmMovVendaDavDevolucao::BtnRFIDClick);
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovVendaDavDevolucao::BtnGravaClick);
     connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovVendaDavDevolucao::BtnCancelaClick);
     connect(BtnFecha, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
@@ -250,6 +269,52 @@ void TFrmMovVendaDavDevolucao::BtnExcluiClick()
     if (m_dev.IsEmpty() || !Messages::confirm(QStringLiteral("Confirma a exclusão do item selecionado?")))
         return;
     m_rules->ExcluiSelecionado();
+    estados();
+}
+
+void TFrmMovVendaDavDevolucao::BtnRFIDClick()
+{
+    if (!m_rules->Editando() || m_dev.State() == dsInsert || m_dev.State() == dsEdit)
+        return;
+    TFrmLeitorRFID leitor(this, m_portao, true, QStringLiteral("E"), &m_epc, nullptr, true, QString(), QString());
+    if (Messages::execModal(&leitor) != QDialog::Accepted)
+        return;
+    TClientDataSet &leituras = leitor.Rules().CDSValidas();
+    const auto campo = [&leituras](const char *c) {
+        const TField *f = leituras.FindField(QLatin1String(c));
+        return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+    };
+    for (leituras.First(); !leituras.Eof(); leituras.Next()) {
+        const Result<void> r = m_rules->EntraEtiqueta(campo("EPC"), campo("CODPRO").toInt(), campo("CODTAM").toInt());
+        if (!r)
+            recusa(r.message());
+    }
+    estados();
+    DBGItens->setFocus();
+}
+
+void TFrmMovVendaDavDevolucao::MenExcluiCUniClick()
+{
+    InputRequest pedido;
+    pedido.caption = QStringLiteral("Leitura código único");
+    pedido.prompt = QStringLiteral("Código único");
+    const InputReply resposta = Messages::input(pedido);
+    if (!resposta.accepted || resposta.text.trimmed().isEmpty())
+        return;
+    if (!m_rules->ExcluiCodigoUnico(resposta.text))
+        Messages::information(QStringLiteral("Código de barras único não informado na devolução!"));
+    estados();
+}
+
+void TFrmMovVendaDavDevolucao::MenExcluiRfidClick()
+{
+    TFrmLeitorRFID leitor(this, m_portao, true, QStringLiteral("Z"), &m_epc, nullptr, true, QString(), QString());
+    if (Messages::execModal(&leitor) != QDialog::Accepted)
+        return;
+    TClientDataSet &leituras = leitor.Rules().CDSValidas();
+    for (leituras.First(); !leituras.Eof(); leituras.Next())
+        if (const TField *f = leituras.FindField(QStringLiteral("EPC")))
+            m_rules->ExcluiEtiqueta(f->AsString());
     estados();
 }
 

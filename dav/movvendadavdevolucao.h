@@ -10,7 +10,9 @@
 class DavDevolucaoRules;
 class FbDatabase;
 class PortaoVenda;
+class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -36,6 +38,11 @@ public:
                 *BtnCancela = nullptr, *BtnFecha = nullptr;
     QWidget *PnlProduto = nullptr;
     QLineEdit *EdtProduto = nullptr;
+    // The tags of an RFID reading, each one piece (PRS_RFID 'S').
+    QPushButton *BtnRFID = nullptr;
+    // "F4-Exclui": the selected row, one piece by its unique code, or the pieces of an RFID reading.
+    QMenu *PMNExclui = nullptr;
+    QAction *MenExclui = nullptr, *MenExcluiCUni = nullptr, *MenExcluiRfid = nullptr;
     TDBGrid *DBGItens = nullptr;
     QWidget *PnlCadItens = nullptr;
     QLineEdit *DBEProduto = nullptr;
@@ -58,6 +65,9 @@ private slots:
     void BtnExcluiClick();
     void BtnGravaClick();
     void BtnCancelaClick();
+    void BtnRFIDClick();
+    void MenExcluiCUniClick();
+    void MenExcluiRfidClick();
     void EdtProdutoEnter();
     void DBEProdutoExit();
 
@@ -67,6 +77,8 @@ private:
     void recusa(const QString &texto);
 
     std::unique_ptr<DavDevolucaoRules> m_rules;
+    PortaoVenda &m_portao;
+    TClientDataSet &m_epc;
     TClientDataSet &m_dev;
     bool m_fechando = false;
 };

@@ -200,6 +200,9 @@ void TstMovVendaDavItensRules::notaFiscalRecusada_data()
         << "CNPJ"
         << "11222333000181"
         << "Contribuinte sem inscrição estadual não pode ser emitido nota fiscal!" << false;
+    QTest::newRow("inscrição inválida para o estado") << "CNPJ"
+                                                      << "11444777000161"
+                                                      << "Inscrição Inválida para SP" << false;
     QTest::newRow("pessoa física pergunta") << "CPF"
                                             << "12345678909"
                                             << "" << true;
@@ -211,6 +214,9 @@ void TstMovVendaDavItensRules::notaFiscalRecusada()
                         "'LOJA', 'N')"));
     exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_ICM) values ('CPF', '12345678909', "
                         "'MARIA', 'S')"));
+    exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (1, 'CAMPINAS', 'SP')"));
+    exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_ICM, CLI_INE, CLI_MUN) values ('CNPJ', "
+                        "'11444777000161', 'ATACADO', 'N', '123', 1)"));
     QFETCH(QString, tipo);
     QFETCH(QString, documento);
     bool cpf = false;
