@@ -14,6 +14,7 @@
 #include <core/sistema.h>
 #include <core/textutils.h>
 #include <dav/davitens_rules.h>
+#include <dav/movvendadavconferencia.h>
 #include <dav/movvendadavdevolucao.h>
 #include <dav/movvendadavitens.h>
 #include <dav/movvendadavitens_rules.h>
@@ -357,6 +358,9 @@ void TFrmMovVendaDAV::monta()
         l->insertWidget(l->indexOf(BtnGrava), BtnOutros);
     PMNBotao = new QMenu(this);
     PMNBotao->setObjectName(QStringLiteral("PMNBotao"));
+    MenConferencia = PMNBotao->addAction(QStringLiteral("Conferência"));
+    MenConferencia->setObjectName(QStringLiteral("MenConferencia"));
+    connect(MenConferencia, &QAction::triggered, this, &TFrmMovVendaDAV::MenConferenciaClick);
     MenDevolucao = PMNBotao->addAction(QStringLiteral("Devolução"));
     MenDevolucao->setObjectName(QStringLiteral("MenDevolucao"));
     connect(MenDevolucao, &QAction::triggered, this, &TFrmMovVendaDAV::MenDevolucaoClick);
@@ -545,6 +549,7 @@ void TFrmMovVendaDAV::HabilitaBotoes()
     const HabilitacaoDav h = m_regras->Habilita(
         e, [&tela](const QString &componente) { return TFrmCadastro::Permite(tela, componente, 0); });
     m_devolucao = h.devolucao;
+    MenConferencia->setEnabled(h.conferencia);
     const bool selecaoOciosa = GRBSelecao->property("Tag").toInt() == 0;
     BtnInclui->setEnabled(h.inclui && selecaoOciosa);
     BtnAltera->setEnabled(h.altera && selecaoOciosa);
@@ -1662,6 +1667,15 @@ void TFrmMovVendaDAV::BtnGeraVendaClick()
     } catch (const std::exception &) {
         Messages::caughtError();
     }
+    DBGPesquisa->setFocus();
+}
+
+void TFrmMovVendaDAV::MenConferenciaClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    TFrmMovVendaDavConferencia conferencia(this, true, textoCampo(CDSCadastro, "DAV_COD"));
+    Messages::execModal(&conferencia);
     DBGPesquisa->setFocus();
 }
 

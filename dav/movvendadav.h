@@ -68,6 +68,7 @@ public:
     // "F10-Outros" and its menu PMNBotao: "Devolução".
     QPushButton *BtnOutros = nullptr;
     QMenu *PMNBotao = nullptr;
+    QAction *MenConferencia = nullptr;
     QAction *MenDevolucao = nullptr;
     // The price list of the DAV (price lists per DAV only).
     QWidget *PnlListaPauta = nullptr;
@@ -126,6 +127,8 @@ private slots:
     void DBEPautaExit();
     void BtnPautaClick();
     void BtnGeraVendaClick();
+    // The conference list of the current DAV.
+    void MenConferenciaClick();
     // The DAV's returned goods: viewed while browsing, typed while the DAV is written.
     void MenDevolucaoClick();
 
