@@ -48,3 +48,20 @@ bool LeProdutoDav(FbDatabase &db, const QString &campo, const QVariant &valor, P
         p.rotulos[size_t(i - 1)] = itTexto(q, QStringLiteral("PRO_G") + itPos(i));
     return true;
 }
+
+bool LeRotulosGrade(FbDatabase &db, int grade, std::array<QString, 14> &rotulos)
+{
+    rotulos = {};
+    QString sql = QStringLiteral("select GRD_COD");
+    for (int i = 1; i <= 14; ++i)
+        sql += QStringLiteral(", GRD_G") + itPos(i);
+    TSQLQuery q(db);
+    q.SetCommandText(sql + QStringLiteral(" from GRADE where GRD_COD = :GRD"));
+    q.SetParam(QStringLiteral("GRD"), grade);
+    q.Open();
+    if (q.IsEmpty())
+        return false;
+    for (int i = 1; i <= 14; ++i)
+        rotulos[size_t(i - 1)] = itTexto(q, QStringLiteral("GRD_G") + itPos(i));
+    return true;
+}

@@ -26,3 +26,6 @@ struct ProdutoDav {
 // The product by PRO_CCP (`campo` "PRO_CCP") or by PRO_COD (any other); the value is bound. False
 // when there is none (or a PRO_COD that is no number).
 bool LeProdutoDav(FbDatabase &db, const QString &campo, const QVariant &valor, ProdutoDav &p);
+
+// The labels GRD_G01..GRD_G14 of a size grid; empty and false when there is no such grid.
+bool LeRotulosGrade(FbDatabase &db, int grade, std::array<QString, 14> &rotulos);

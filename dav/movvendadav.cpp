@@ -350,7 +350,7 @@ void TFrmMovVendaDAV::monta()
     if (auto *l = qobject_cast<QBoxLayout *>(PnlBotao->layout()))
         for (QPushButton *b : {BtnMescla, BtnGeraVenda, BtnImprime})
             l->insertWidget(l->indexOf(BtnGrava), b);
-    connect(BtnMescla, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Mescla de DAV")); });
+    connect(BtnMescla, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnMesclaClick);
     connect(BtnGeraVenda, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnGeraVendaClick);
     connect(BtnImprime, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Impressão do DAV")); });
     BtnOutros = botaoDav(PnlBotao, "BtnOutros", QStringLiteral("F10-Outros"));
@@ -1668,6 +1668,34 @@ void TFrmMovVendaDAV::BtnGeraVendaClick()
         Messages::caughtError();
     }
     DBGPesquisa->setFocus();
+}
+
+void TFrmMovVendaDAV::BtnMesclaClick()
+{
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+    auto foco = qScopeGuard([this] { DBGPesquisa->setFocus(); });
+    if (!Messages::confirm(QStringLiteral("Deseja mesclar os DAV selecionados?")))
+        return;
+    const TClientDataSet &caixa = FrmDM->CDSCaixa();
+    const int operador = caixa.Active() && !caixa.IsEmpty() ? textoCampo(&caixa, "CXA_FUN").toInt() : 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    try {
+        const Result<int> r = m_regras->Mescla(*CDSCadastro, *CDSItens, *CDSDevolucao, operador);
+        if (!r) {
+            QApplication::restoreOverrideCursor();
+            cursor.dismiss();
+            if (!r.message().isEmpty())
+                Messages::information(r.message());
+            return;
+        }
+    } catch (const std::exception &) {
+        QApplication::restoreOverrideCursor();
+        cursor.dismiss();
+        Messages::caughtError();
+        return;
+    }
+    BtnConsultaClick();
 }
 
 void TFrmMovVendaDAV::MenConferenciaClick()

@@ -127,6 +127,8 @@ private slots:
     void DBEPautaExit();
     void BtnPautaClick();
     void BtnGeraVendaClick();
+    // The marked DAVs into a new open one, the marked ones cancelled.
+    void BtnMesclaClick();
     // The conference list of the current DAV.
     void MenConferenciaClick();
     // The DAV's returned goods: viewed while browsing, typed while the DAV is written.

@@ -511,7 +511,8 @@ Result<void> MovVendaDavRules::ValidaGravacao(TClientDataSet &lista, CampoDav &f
     return {};
 }
 
-Result<void> MovVendaDavRules::Grava(TClientDataSet &lista, TClientDataSet &itens, TClientDataSet *devolucao, bool novo)
+Result<void> MovVendaDavRules::Grava(TClientDataSet &lista, TClientDataSet &itens, TClientDataSet *devolucao, bool novo,
+                                     const std::function<void(FbTransaction &)> &antesDeConfirmar)
 {
     if (!davEditando(lista))
         return {};
@@ -569,6 +570,8 @@ Result<void> MovVendaDavRules::Grava(TClientDataSet &lista, TClientDataSet &iten
         }
         GravaControlePAF(g.transaction(), QStringLiteral("D02"), novo ? 1 : 0);
         GravaControlePAF(g.transaction(), QStringLiteral("D03"), linhas);
+        if (antesDeConfirmar)
+            antesDeConfirmar(g.transaction());
         g.commit();
     } catch (const std::exception &) {
         // Nothing was written: the DAV's pending changes go with the transaction.

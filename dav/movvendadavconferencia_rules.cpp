@@ -3,6 +3,7 @@
 #include <core/clientdataset.h>
 #include <core/sqlquery.h>
 #include <dav/davcampos.h>
+#include <dav/davproduto.h>
 
 namespace DavConferencia {
 
@@ -19,17 +20,10 @@ QString colunasGrupo()
 std::array<QString, 14> rotulosGrade(FbDatabase &db, int grade)
 {
     std::array<QString, 14> r;
-    TSQLQuery q(db);
-    QString sql = QStringLiteral("select GRD_COD");
-    for (int i = 1; i <= 14; ++i)
-        sql += QStringLiteral(", GRD_G") + itPos(i);
-    q.SetCommandText(sql + QStringLiteral(" from GRADE where GRD_COD = :GRD"));
-    q.SetParam(QStringLiteral("GRD"), grade);
-    q.Open();
-    for (int i = 1; i <= 14; ++i) {
-        const QString rotulo = q.IsEmpty() ? QString() : itTexto(q, QStringLiteral("GRD_G") + itPos(i));
-        r[size_t(i - 1)] = rotulo.isEmpty() ? QStringLiteral(" ") : rotulo;
-    }
+    LeRotulosGrade(db, grade, r);
+    for (QString &rotulo : r)
+        if (rotulo.isEmpty())
+            rotulo = QStringLiteral(" ");
     return r;
 }
 

@@ -48,6 +48,7 @@ private slots:
     void cancelamento();
     void itensPeloTeclado();
     void devolucaoNoDav();
+    void mesclaPelaTela();
 
 private:
     std::unique_ptr<TFrmMovVendaDAV> abre(const QString &modo = QString());
@@ -522,6 +523,51 @@ void TstMovVendaDav::devolucaoNoDav()
                                   "iif(DAI_MD5 is null, '-', 'md5')) from DOCUMENTOAUXILIARVENDAITENS"))
                  .toString(),
              QStringLiteral("E2/md5"));
+}
+
+// "F6-Mescla" on two marked DAVs: asked, then a new open DAV in the list and the two cancelled.
+void TstMovVendaDav::mesclaPelaTela()
+{
+    FbDatabase &db = m_dm->Conexao();
+    davGravado(db, 101, 1, QStringLiteral("A"), QVariant(), QStringLiteral("10"));
+    davGravado(db, 102, 2, QStringLiteral("A"), QVariant(), QStringLiteral("20"));
+    TestSupport::executaSql(db, QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, "
+                                               "DAI_SIT, DAI_QTD, DAI_PRU) values (1001, 101, 10, 'S', 1, 10)"));
+    TestSupport::executaSql(db, QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, "
+                                               "DAI_SIT, DAI_QTD, DAI_PRU) values (1002, 102, 10, 'S', 2, 10)"));
+    MessageRecorder rec;
+    auto tela = abre();
+    marca(*tela, 101);
+    marca(*tela, 102);
+    tela->HabilitaBotoes();
+    QVERIFY(tela->BtnMescla->isEnabled());
+    rec.queueReply(MessageReply::No);
+    tela->BtnMescla->click();
+    QCOMPARE(TestSupport::valorSql(db, QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA")).toInt(), 2);
+    rec.queueReply(MessageReply::Yes);
+    tela->BtnMescla->click();
+    QCOMPARE(rec.texts(MessageKind::Confirmation),
+             (QStringList{QStringLiteral("Deseja mesclar os DAV selecionados?"),
+                          QStringLiteral("Deseja mesclar os DAV selecionados?")}));
+    QVERIFY(rec.texts(MessageKind::Error).isEmpty());
+    QCOMPARE(TestSupport::valorSql(db, QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_SIT = 'C' "
+                                                      "and DAV_OBS starting with 'Mesclado para o DAV número: '"))
+                 .toInt(),
+             2);
+    const int novo = TestSupport::valorSql(db, QStringLiteral("select DAV_COD from DOCUMENTOAUXILIARVENDA where "
+                                                              "DAV_SIT = 'A'"))
+                         .toInt();
+    QCOMPARE(TestSupport::valorSql(db,
+                                   QStringLiteral("select sum(DAI_QTD) from DOCUMENTOAUXILIARVENDAITENS where "
+                                                  "DAI_DAV = ?"),
+                                   {novo})
+                 .toDouble(),
+             3.0);
+    QCOMPARE(TestSupport::valorSql(db, QStringLiteral("select DAV_TOT from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"),
+                                   {novo})
+                 .value<Currency>(),
+             TestSupport::money("30"));
+    QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("DAV_COD"), novo));
 }
 
 PDV_TEST_MAIN(TstMovVendaDav)
