@@ -83,7 +83,7 @@ std::map<QString, CasoMescla> casosMescla()
         CasoMescla &k = c["vendedores diferentes, caixa sem operador"];
         k.linhas = dois;
         k.funs = QStringList{"1", "2"};
-        k.funNovo = QStringLiteral("2");
+        k.funNovo = QString(); // the last DAV's
         k.esperadas = {"10 19.9 2 P:2"};
     }
     {
@@ -141,6 +141,7 @@ class TstDavMescla : public QObject {
     struct Mundo {
         std::unique_ptr<MovVendaDavRules> regras;
         std::unique_ptr<DavDataSets> ds;
+        int ultimo = 0; // index of the last DAV in the list's order
     };
 
     static constexpr int kPrimeiro = 101;
@@ -188,6 +189,9 @@ class TstDavMescla : public QObject {
             m.ds->lista.Locate(QStringLiteral("DAV_COD"), c);
             MovVendaDavRules::MarcaSelecao(m.ds->lista);
         }
+        // The list has no order of its own: the last DAV is the last one it shows.
+        for (m.ds->lista.First(); !m.ds->lista.Eof(); m.ds->lista.Next())
+            m.ultimo = m.ds->lista.FieldByName(QStringLiteral("DAV_COD"))->AsInteger() - kPrimeiro;
         return m.regras->Mescla(m.ds->lista, m.ds->linhas, m.ds->devolucao, operador);
     }
 
@@ -280,15 +284,20 @@ private slots:
         QCOMPARE(coluna("DAV_SIT", novo).toString().trimmed(), QStringLiteral("A"));
         QCOMPARE(coluna("DAV_FPA", novo).toString().trimmed(), k.fpaNovo);
         QCOMPARE(coluna("DAV_CDP", novo).toString().trimmed(), k.cdpNovo);
-        QCOMPARE(coluna("DAV_FUN", novo).toString().trimmed(), k.funNovo);
-        // The customer of the first DAV that has one (the second here); the last DAV's observation.
+        QCOMPARE(coluna("DAV_FUN", novo).toString().trimmed(),
+                 k.funNovo.isEmpty() ? QString::number(davs.at(m.ultimo).fun) : k.funNovo);
+        // The customer of the only DAV that has one; the last DAV's observation.
         QCOMPARE(coluna("DAV_INC", novo).toString().trimmed(), QStringLiteral("11144477735"));
-        QCOMPARE(coluna("DAV_OBS", novo).toString().trimmed(), QStringLiteral("OBS %1").arg(fontes));
+        QCOMPARE(coluna("DAV_OBS", novo).toString().trimmed(), QStringLiteral("OBS %1").arg(m.ultimo + 1));
         // The new DAV's pages, size labels from the lines' grid, and as many lines stored.
         DavDataSets &d = *m.ds;
         QCOMPARE(d.lista.FieldByName(QStringLiteral("DAV_COD"))->AsInteger(), novo);
-        QCOMPARE(linhasMescla(d.linhas), k.esperadas);
-        QCOMPARE(linhasMescla(d.devolucao), k.devolvidasEsperadas);
+        const auto ordenadas = [](QStringList l) {
+            l.sort();
+            return l;
+        };
+        QCOMPARE(ordenadas(linhasMescla(d.linhas)), ordenadas(k.esperadas));
+        QCOMPARE(ordenadas(linhasMescla(d.devolucao)), ordenadas(k.devolvidasEsperadas));
         QCOMPARE(
             valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDAITENS where DAI_DAV = ?"), {novo}).toInt(),
             int(k.esperadas.size() + k.devolvidasEsperadas.size()));
