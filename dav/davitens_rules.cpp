@@ -1,4 +1,6 @@
+#include <dav/davcampos.h>
 #include <dav/davitens_rules.h>
+#include <dav/davproduto.h>
 
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
@@ -20,45 +22,6 @@
 namespace {
 
 const QString kCodigoInvalido = QStringLiteral("Código de barras inválido!");
-
-QString itTexto(const TClientDataSet &ds, const QString &campo)
-{
-    const TField *f = ds.FindField(campo);
-    return f && !f->IsNull() ? f->AsString().trimmed() : QString();
-}
-
-Currency itValor(const TClientDataSet &ds, const QString &campo)
-{
-    const TField *f = ds.FindField(campo);
-    return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
-
-int itInteiro(const TClientDataSet &ds, const QString &campo)
-{
-    const TField *f = ds.FindField(campo);
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-void itAtribui(TClientDataSet &ds, const QString &campo, const QVariant &valor)
-{
-    if (TField *f = ds.FindField(campo))
-        f->SetValue(valor);
-}
-
-QVariant itMoeda(const Currency &c)
-{
-    return QVariant::fromValue(c);
-}
-
-QString itPos(int i)
-{
-    return QString::number(i).rightJustified(2, QLatin1Char('0'));
-}
-
-bool itEditando(const TClientDataSet &ds)
-{
-    return ds.State() == dsEdit || ds.State() == dsInsert;
-}
 
 // The percentage of a value over a base, 0 over a zero base (returns equal to the products).
 Currency itPercentual(const Currency &parte, const Currency &base)
@@ -92,14 +55,7 @@ template<typename F> void itPercorre(TClientDataSet &ds, F &&f)
 
 } // namespace
 
-struct DavItensRules::Produto {
-    int cod = 0;
-    QString ccp, nom, und, cor, sit;
-    int grd = 0;
-    Currency qtd;
-    std::array<QString, 14> rotulos;
-    Currency vlr, vpv, vla, vpa;
-};
+struct DavItensRules::Produto : ProdutoDav {};
 
 DavItensRules::DavItensRules(FbDatabase &db, const TClientDataSet &propriedade, const ConfigDav &config,
                              PortaoVenda &portao, const QObject *tela, TClientDataSet &lista, TClientDataSet &itens,
@@ -623,43 +579,7 @@ void DavItensRules::AtualizaPrecosPauta()
 
 bool DavItensRules::leProduto(const QString &campo, const QVariant &valor, Produto &p) const
 {
-    // The search column is one of two fixed names; the value is bound.
-    const QString coluna = campo == QLatin1String("PRO_CCP") ? QStringLiteral("PRO_CCP") : QStringLiteral("PRO_COD");
-    QVariant chave = valor;
-    if (coluna == QLatin1String("PRO_COD")) {
-        bool ok = false;
-        const int cod = valor.toString().trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-        chave = cod;
-    }
-    QString sql = QStringLiteral("select PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_GRD, PRO_SIT, PRO_QTD, PRO_VLR, "
-                                 "PRO_VPV, PRO_VLA, PRO_VPA, COR_NOM");
-    for (int i = 1; i <= 14; ++i)
-        sql += QStringLiteral(", PRO_G") + itPos(i);
-    sql += QStringLiteral(" from PRODUTO left outer join COR on COR_COD = PRO_COR where ") + coluna
-           + QStringLiteral(" = :COD");
-    TSQLQuery q(m_db);
-    q.SetCommandText(sql);
-    q.SetParam(QStringLiteral("COD"), chave);
-    q.Open();
-    if (q.IsEmpty())
-        return false;
-    p.cod = itInteiro(q, QStringLiteral("PRO_COD"));
-    p.ccp = itTexto(q, QStringLiteral("PRO_CCP"));
-    p.nom = itTexto(q, QStringLiteral("PRO_NOM"));
-    p.und = itTexto(q, QStringLiteral("PRO_UND"));
-    p.cor = itTexto(q, QStringLiteral("COR_NOM"));
-    p.sit = itTexto(q, QStringLiteral("PRO_SIT"));
-    p.grd = itInteiro(q, QStringLiteral("PRO_GRD"));
-    p.qtd = itValor(q, QStringLiteral("PRO_QTD"));
-    p.vlr = itValor(q, QStringLiteral("PRO_VLR"));
-    p.vpv = itValor(q, QStringLiteral("PRO_VPV"));
-    p.vla = itValor(q, QStringLiteral("PRO_VLA"));
-    p.vpa = itValor(q, QStringLiteral("PRO_VPA"));
-    for (int i = 1; i <= 14; ++i)
-        p.rotulos[size_t(i - 1)] = itTexto(q, QStringLiteral("PRO_G") + itPos(i));
-    return true;
+    return LeProdutoDav(m_db, campo, valor, p);
 }
 
 DavItensRules::Preco DavItensRules::precoColunas(const Produto &p, const QString &tipo) const

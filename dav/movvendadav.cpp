@@ -14,6 +14,8 @@
 #include <core/sistema.h>
 #include <core/textutils.h>
 #include <dav/davitens_rules.h>
+#include <dav/movvendadavconferencia.h>
+#include <dav/movvendadavdevolucao.h>
 #include <dav/movvendadavitens.h>
 #include <dav/movvendadavitens_rules.h>
 #include <fiscal/dm_ecf.h>
@@ -25,9 +27,11 @@
 #include <sale/leitorrfid.h>
 #include <sale/servicosvenda.h>
 #include <sale/vendadav.h>
+#include <sale/vendanotadav.h>
 #include <widgets/screenwidgets.h>
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -38,6 +42,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -118,6 +123,8 @@ TFrmMovVendaDAV::TFrmMovVendaDAV(QWidget *aOwner, TParametro *parametro, Servico
 {
     // The counter sale that opened the editor with F10 (mode "V").
     m_vendaDav = dynamic_cast<TVendaDav *>(parametro ? parametro->SubParametro : nullptr);
+    // The fiscal-note sale that opened it with F10 (mode "VN").
+    m_vendaNotaDav = dynamic_cast<TVendaNotaFiscalDav *>(parametro ? parametro->SubParametro : nullptr);
     monta();
     CriaTela();
 }
@@ -343,9 +350,22 @@ void TFrmMovVendaDAV::monta()
     if (auto *l = qobject_cast<QBoxLayout *>(PnlBotao->layout()))
         for (QPushButton *b : {BtnMescla, BtnGeraVenda, BtnImprime})
             l->insertWidget(l->indexOf(BtnGrava), b);
-    connect(BtnMescla, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Mescla de DAV")); });
+    connect(BtnMescla, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnMesclaClick);
     connect(BtnGeraVenda, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnGeraVendaClick);
     connect(BtnImprime, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Impressão do DAV")); });
+    BtnOutros = botaoDav(PnlBotao, "BtnOutros", QStringLiteral("F10-Outros"));
+    if (auto *l = qobject_cast<QBoxLayout *>(PnlBotao->layout()))
+        l->insertWidget(l->indexOf(BtnGrava), BtnOutros);
+    PMNBotao = new QMenu(this);
+    PMNBotao->setObjectName(QStringLiteral("PMNBotao"));
+    MenConferencia = PMNBotao->addAction(QStringLiteral("Conferência"));
+    MenConferencia->setObjectName(QStringLiteral("MenConferencia"));
+    connect(MenConferencia, &QAction::triggered, this, &TFrmMovVendaDAV::MenConferenciaClick);
+    MenDevolucao = PMNBotao->addAction(QStringLiteral("Devolução"));
+    MenDevolucao->setObjectName(QStringLiteral("MenDevolucao"));
+    connect(MenDevolucao, &QAction::triggered, this, &TFrmMovVendaDAV::MenDevolucaoClick);
+    connect(BtnOutros, &QPushButton::clicked, this,
+            [this] { PMNBotao->popup(BtnOutros->mapToGlobal(QPoint(0, BtnOutros->height()))); });
 
     // Combos write their column while the DAV is written or changed.
     const auto liga = [this](QComboBox *c, const char *campo) {
@@ -466,7 +486,7 @@ void TFrmMovVendaDAV::FormCreate()
             ds->SetMasterSource(CDSCadastro, QStringLiteral("DAV_COD"), QStringLiteral("DAI_DAV"));
             try {
                 ds->Open();
-                m_regras->PreparaItens(*ds);
+                m_regras->PreparaItens(*ds, devolucao);
             } catch (const PdvError &) {
                 Messages::caughtError();
             }
@@ -529,6 +549,7 @@ void TFrmMovVendaDAV::HabilitaBotoes()
     const HabilitacaoDav h = m_regras->Habilita(
         e, [&tela](const QString &componente) { return TFrmCadastro::Permite(tela, componente, 0); });
     m_devolucao = h.devolucao;
+    MenConferencia->setEnabled(h.conferencia);
     const bool selecaoOciosa = GRBSelecao->property("Tag").toInt() == 0;
     BtnInclui->setEnabled(h.inclui && selecaoOciosa);
     BtnAltera->setEnabled(h.altera && selecaoOciosa);
@@ -640,7 +661,7 @@ void TFrmMovVendaDAV::BtnConsultaClick()
         if (!ds->Active() && CDSCadastro->Active()) {
             ds->SetMasterSource(CDSCadastro, QStringLiteral("DAV_COD"), QStringLiteral("DAI_DAV"));
             ds->Open();
-            m_regras->PreparaItens(*ds);
+            m_regras->PreparaItens(*ds, ds == CDSDevolucao);
         }
     PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabPesquisa), true);
     PagPrincipal->setCurrentWidget(TabPesquisa);
@@ -1103,6 +1124,7 @@ void TFrmMovVendaDAV::FormKeyDown(QKeyEvent *event)
         case Qt::Key_F6: botao = BtnMescla; break;
         case Qt::Key_F7: botao = BtnGeraVenda; break;
         case Qt::Key_F9: botao = BtnImprime; break;
+        case Qt::Key_F10: botao = BtnOutros; break;
         default: break;
         }
         if (botao) {
@@ -1620,11 +1642,22 @@ void TFrmMovVendaDAV::BtnGeraVendaClick()
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        TFrmMovVendaDavItens itens(this, db, m_regras->Config(), textoCampo(CDSCadastro, "DAV_COD").toInt(),
-                                   textoCampo(CDSCadastro, "DAV_SEQ").toLongLong(), modo,
-                                   valorCampo(CDSCadastro, "DAV_ACR"), valorCampo(CDSCadastro, "DAV_DES"),
-                                   MovVendaDavItensRules::CabecalhoVenda(*CDSCadastro, m_regras->Config()), m_vendaDav,
-                                   m_servicos);
+        TFrmMovVendaDavItens::Dav dav;
+        dav.DAV_COD = textoCampo(CDSCadastro, "DAV_COD").toInt();
+        dav.DAV_SEQ = textoCampo(CDSCadastro, "DAV_SEQ").toLongLong();
+        dav.DAV_TPC = textoCampo(CDSCadastro, "DAV_TPC");
+        dav.DAV_INC = textoCampo(CDSCadastro, "DAV_INC");
+        dav.CLI_RAZ = textoCampo(CDSCadastro, "CLI_RAZ");
+        dav.EPT_NOM = textoCampo(CDSCadastro, "EPT_NOM");
+        dav.DAV_EPT = textoCampo(CDSCadastro, "DAV_EPT").toInt();
+        dav.DAV_ACR = valorCampo(CDSCadastro, "DAV_ACR");
+        dav.DAV_DES = valorCampo(CDSCadastro, "DAV_DES");
+        if (const TField *f = CDSCadastro->FindField(QStringLiteral("DAV_DTE")); f && !f->IsNull())
+            dav.DAV_DTE = f->AsDate();
+        dav.tipoIndice = std::max(0, DBCTipoColaborador->findData(dav.DAV_TPC));
+        TFrmMovVendaDavItens itens(this, db, m_regras->Config(), dav, modo,
+                                   MovVendaDavItensRules::CabecalhoVenda(*CDSCadastro, m_regras->Config(), modo),
+                                   m_vendaDav, m_vendaNotaDav, m_servicos);
         QApplication::restoreOverrideCursor();
         cursor.dismiss();
         if (Messages::execModal(&itens) == QDialog::Accepted) {
@@ -1635,6 +1668,83 @@ void TFrmMovVendaDAV::BtnGeraVendaClick()
         Messages::caughtError();
     }
     DBGPesquisa->setFocus();
+}
+
+void TFrmMovVendaDAV::BtnMesclaClick()
+{
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+    auto foco = qScopeGuard([this] { DBGPesquisa->setFocus(); });
+    if (!Messages::confirm(QStringLiteral("Deseja mesclar os DAV selecionados?")))
+        return;
+    const TClientDataSet &caixa = FrmDM->CDSCaixa();
+    const int operador = caixa.Active() && !caixa.IsEmpty() ? textoCampo(&caixa, "CXA_FUN").toInt() : 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    try {
+        const Result<int> r = m_regras->Mescla(*CDSCadastro, *CDSItens, *CDSDevolucao, operador);
+        if (!r) {
+            QApplication::restoreOverrideCursor();
+            cursor.dismiss();
+            if (!r.message().isEmpty())
+                Messages::information(r.message());
+            return;
+        }
+    } catch (const std::exception &) {
+        QApplication::restoreOverrideCursor();
+        cursor.dismiss();
+        Messages::caughtError();
+        return;
+    }
+    BtnConsultaClick();
+}
+
+void TFrmMovVendaDAV::MenConferenciaClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    TFrmMovVendaDavConferencia conferencia(this, true, textoCampo(CDSCadastro, "DAV_COD"));
+    Messages::execModal(&conferencia);
+    DBGPesquisa->setFocus();
+}
+
+void TFrmMovVendaDAV::MenDevolucaoClick()
+{
+    const bool escreve = editando();
+    if (escreve) {
+        if (textoCampo(CDSCadastro, "DAV_FUN").toInt() <= 0) {
+            Messages::information(QStringLiteral("Favor informar o vendedor!"));
+            DBEVendedor->setFocus();
+            return;
+        }
+        if (textoCampo(CDSCadastro, "DAV_INC").isEmpty()) {
+            Messages::information(QStringLiteral("Favor informar o cliente!"));
+            DBEColaborador->setFocus();
+            return;
+        }
+        if (m_regras->Config().tipoPauta == QLatin1String("M") && textoCampo(CDSCadastro, "DAV_EPT").toInt() == 0) {
+            Messages::information(QStringLiteral("Favor informar a pauta!"));
+            DBEPauta->setFocus();
+            return;
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    TFrmMovVendaDavDevolucao dialogo(this, FrmDM->Conexao(), FrmDM->QryPropriedade(), m_regras->Config(), m_servicos,
+                                     *CDSCadastro, *CDSDevolucao, m_itens->CDSEpc(), m_itens->CDSUnico());
+    QApplication::restoreOverrideCursor();
+    cursor.dismiss();
+    const int resultado = Messages::execModal(&dialogo);
+    if (!escreve) {
+        PagPrincipal->setCurrentWidget(TabPesquisa);
+        DBGPesquisa->setFocus();
+        return;
+    }
+    if (resultado == QDialog::Accepted)
+        atribuiCampo(CDSCadastro, "DAV_DEV", QVariant::fromValue(dialogo.Rules().Total()));
+    totais();
+    PagPrincipal->setCurrentWidget(TabCadastro);
+    PagItens->setCurrentWidget(TabItens);
+    DBGItens->setFocus();
 }
 
 void RegistraTelaMovVendaDAV(ServicosVenda &servicos)

@@ -10,11 +10,14 @@
 #include <memory>
 
 class DavItensRules;
+class QAction;
 class QComboBox;
+class QMenu;
 class QGroupBox;
 class QRadioButton;
 class ServicosVenda;
 class TVendaDav;
+class TVendaNotaFiscalDav;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,6 +65,11 @@ public:
     TDBGrid *DBGItens = nullptr;
     // Commands of the other DAV functions.
     QPushButton *BtnMescla = nullptr, *BtnGeraVenda = nullptr, *BtnImprime = nullptr;
+    // "F10-Outros" and its menu PMNBotao: "Devolução".
+    QPushButton *BtnOutros = nullptr;
+    QMenu *PMNBotao = nullptr;
+    QAction *MenConferencia = nullptr;
+    QAction *MenDevolucao = nullptr;
     // The price list of the DAV (price lists per DAV only).
     QWidget *PnlListaPauta = nullptr;
     TDBEdit *DBEPauta = nullptr, *DBTPauta = nullptr;
@@ -119,6 +127,12 @@ private slots:
     void DBEPautaExit();
     void BtnPautaClick();
     void BtnGeraVendaClick();
+    // The marked DAVs into a new open one, the marked ones cancelled.
+    void BtnMesclaClick();
+    // The conference list of the current DAV.
+    void MenConferenciaClick();
+    // The DAV's returned goods: viewed while browsing, typed while the DAV is written.
+    void MenDevolucaoClick();
 
 private:
     bool InformaOperador(const QString &titulo) override;
@@ -144,6 +158,7 @@ private:
     ServicosVenda &m_servicos;
     // The counter sale that opened the editor in mode "V" (F10), else null.
     TVendaDav *m_vendaDav = nullptr;
+    TVendaNotaFiscalDav *m_vendaNotaDav = nullptr;
     Currency mVlrEntrada;
     QString mProdutoEntrada;
     int mPautaEntrada = 0;

@@ -221,14 +221,15 @@ QString MovVendaDavRules::FiltroPagina(bool cancelados)
     return cancelados ? QStringLiteral("DAI_SIT = 'C' ") : QStringLiteral("DAI_SIT = 'S' ");
 }
 
-void MovVendaDavRules::PreparaItens(TClientDataSet &itens)
+void MovVendaDavRules::PreparaItens(TClientDataSet &itens, bool devolucao)
 {
     // Filled by the key hook, the link to the header or the database default.
     for (const char *c : {"DAI_COD", "DAI_DAV", "DAI_DTE", "DAI_PRC"})
         if (TField *f = itens.FindField(QLatin1String(c)))
             f->SetRequired(false);
-    itens.OnNewRecord = [](TClientDataSet &ds) {
-        davAtribui(ds, "DAI_SIT", QStringLiteral("S"));
+    // A returned good is a line of situation 'E' of the DAV it is typed in.
+    itens.OnNewRecord = [devolucao](TClientDataSet &ds) {
+        davAtribui(ds, "DAI_SIT", devolucao ? QStringLiteral("E") : QStringLiteral("S"));
         for (int i = 1; i <= 14; ++i)
             if (TField *f = ds.FindField(QStringLiteral("DAI_Q%1").arg(i, 2, 10, QLatin1Char('0'))))
                 f->SetAsInteger(0);
@@ -510,7 +511,8 @@ Result<void> MovVendaDavRules::ValidaGravacao(TClientDataSet &lista, CampoDav &f
     return {};
 }
 
-Result<void> MovVendaDavRules::Grava(TClientDataSet &lista, TClientDataSet &itens, TClientDataSet *devolucao, bool novo)
+Result<void> MovVendaDavRules::Grava(TClientDataSet &lista, TClientDataSet &itens, TClientDataSet *devolucao, bool novo,
+                                     const std::function<void(FbTransaction &)> &antesDeConfirmar)
 {
     if (!davEditando(lista))
         return {};
@@ -568,6 +570,8 @@ Result<void> MovVendaDavRules::Grava(TClientDataSet &lista, TClientDataSet &iten
         }
         GravaControlePAF(g.transaction(), QStringLiteral("D02"), novo ? 1 : 0);
         GravaControlePAF(g.transaction(), QStringLiteral("D03"), linhas);
+        if (antesDeConfirmar)
+            antesDeConfirmar(g.transaction());
         g.commit();
     } catch (const std::exception &) {
         // Nothing was written: the DAV's pending changes go with the transaction.

@@ -14,6 +14,7 @@
 
 class DavRegistros;
 class FbDatabase;
+class FbTransaction;
 class TClientDataSet;
 
 // The settings the editor reads, taken once when it is created.
@@ -110,7 +111,7 @@ public:
     static void PreparaLista(TClientDataSet &lista);
     // Field set-up and hooks of an item dataset: the key from GEN_DAI_COD when a new line is
     // posted, the line's defaults, the item total.
-    void PreparaItens(TClientDataSet &itens);
+    void PreparaItens(TClientDataSet &itens, bool devolucao = false);
     // The page filter of the item lines.
     static QString FiltroPagina(bool cancelados);
 
@@ -149,7 +150,19 @@ public:
     // the header and of every line, the apply of header and lines and the D02 and D03 counts.
     // At the first error nothing is written and the pending changes are discarded; the refusal
     // carries the database's reconcile text. The reservation is released after the commit.
-    Result<void> Grava(TClientDataSet &lista, TClientDataSet &itens, TClientDataSet *devolucao, bool novo);
+    // `antesDeConfirmar` runs inside the same transaction after the apply; when it throws, nothing
+    // of the save stays either.
+    Result<void> Grava(TClientDataSet &lista, TClientDataSet &itens, TClientDataSet *devolucao, bool novo,
+                       const std::function<void(FbTransaction &)> &antesDeConfirmar = {});
+
+    // The merge of the marked DAVs (SELECAO "X", in list order) into a new open DAV: refused with
+    // "Pauta definida difere..." (kind 'M', DAV_EPT) or "Tipo definido difere..." (DAV_VAV under
+    // 'S', DAV_FRM); sale lines of equal product, price, tag and unique code summed (a tagged one
+    // only once), returned lines summed; payment condition, form and salesperson kept when every
+    // marked DAV has the first one's, else "" / "1" / `operadorCaixa` (when above 0). The new DAV
+    // is saved and the marked ones cancelled ("Mesclado para o DAV número: " + its number) in one
+    // transaction. The new DAV_COD.
+    Result<int> Mescla(TClientDataSet &lista, TClientDataSet &itens, TClientDataSet &devolucao, int operadorCaixa);
 
     // Cancelling by PRS_BEV: "S" refused, "E" and "G" the sale permission "Estorno de DAV".
     Result<void> PodeCancelar();

@@ -11,14 +11,24 @@
 #include <core/sistema.h>
 #include <dav/movvendadav_rules.h>
 #include <dav/movvendadavitens_rules.h>
+#include <fiscal/movvendadocfiscalnotafiscal.h>
 #include <framework/dbgrid.h>
+#include <platform/pdverror.h>
+#include <sale/notafiscaldav.h>
 #include <sale/servicosvenda.h>
 #include <sale/vendadav.h>
+#include <sale/vendanotadav.h>
 
+#include <QtCore/QDebug>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -35,14 +45,21 @@ QPushButton *botaoItensDav(QWidget *pai, const char *nome, const QString &texto)
 
 } // namespace
 
-TFrmMovVendaDavItens::TFrmMovVendaDavItens(QWidget *owner, FbDatabase &db, const ConfigDav &config, int davCod,
-                                           qint64 davSeq, const QString &modo, const Currency &acrescimo,
-                                           const Currency &desconto, QList<QPair<QString, QVariant>> cabecalho,
-                                           TVendaDav *venda, ServicosVenda &servicos)
-    : TFrmlibFormZelto(owner), m_modo(modo), m_cabecalho(std::move(cabecalho)), m_venda(venda), m_servicos(servicos)
+TFrmMovVendaDavItens::TFrmMovVendaDavItens(QWidget *owner, FbDatabase &db, const ConfigDav &config, const Dav &dav,
+                                           const QString &modo, QList<QPair<QString, QVariant>> cabecalho,
+                                           TVendaDav *venda, TVendaNotaFiscalDav *vendaNota, ServicosVenda &servicos)
+    : TFrmlibFormZelto(owner),
+      m_modo(modo),
+      m_cabecalho(std::move(cabecalho)),
+      m_venda(venda),
+      m_vendaNota(vendaNota),
+      m_servicos(servicos),
+      m_db(db),
+      m_dav(dav)
 {
     setObjectName(QStringLiteral("FrmMovVendaDavItens"));
-    m_rules = std::make_unique<MovVendaDavItensRules>(db, config, davCod, davSeq, modo, acrescimo, desconto);
+    m_rules =
+        std::make_unique<MovVendaDavItensRules>(db, config, dav.DAV_COD, dav.DAV_SEQ, modo, dav.DAV_ACR, dav.DAV_DES);
     setWindowTitle(m_rules->Caption());
     resize(860, 520);
     auto *raiz = new QVBoxLayout(this);
@@ -145,12 +162,111 @@ void TFrmMovVendaDavItens::BtnMarcaClick()
 
 void TFrmMovVendaDavItens::BtnConfirmaClick()
 {
-    if (m_modo != QLatin1String("V")) {
-        Messages::information(
-            (m_modo == QLatin1String("N") ? QStringLiteral("Gera N.F.") : QStringLiteral("Gera venda"))
-            + QStringLiteral(": esta função ainda não está disponível nesta versão do sistema."));
+    if (m_modo == QLatin1String("N"))
+        confirmaNota();
+    else if (m_modo == QLatin1String("VN"))
+        confirmaVendaNota();
+    else
+        confirmaVenda();
+}
+
+void TFrmMovVendaDavItens::confirmaVendaNota()
+{
+    if (!m_vendaNota)
+        PDV_SERVICO_AUSENTE("venda nota fiscal do DAV");
+    if (!Messages::confirm(QStringLiteral("Deseja realizar a venda nota fiscal?"))) {
+        DBGPesquisa->setEnabled(true);
+        DBGPesquisa->setFocus();
         return;
     }
+    bool confere = false;
+    try {
+        confere = m_rules->ConfereVendaNota(*m_vendaNota);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "DAV" << m_dav.DAV_COD << "para a venda nota fiscal, conferência:" << errorText(e);
+        Messages::caughtError();
+        return;
+    }
+    if (!confere) {
+        DBGPesquisa->setEnabled(true);
+        DBGPesquisa->setFocus();
+        return;
+    }
+    const Result<void> r = m_rules->GeraVendaNota(*m_vendaNota, m_cabecalho, m_dav.DAV_EPT, m_dav.EPT_NOM);
+    if (!r) {
+        if (!r.message().isEmpty())
+            Messages::error(r.message());
+        DBGPesquisa->setEnabled(true);
+        reject();
+        return;
+    }
+    accept();
+}
+
+void TFrmMovVendaDavItens::confirmaNota()
+{
+    TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDav, m_db);
+    dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
+    int transportadora = 0;
+    QString razao;
+    if (MovVendaDavItensRules::TransportadoraCliente(m_db, m_dav.DAV_TPC, m_dav.DAV_INC, transportadora, razao)) {
+        dialogo.EdtTransportador->setText(QString::number(transportadora));
+        dialogo.LblTransportador->setText(razao);
+    }
+    dialogo.CBTipo->setCurrentIndex(m_dav.tipoIndice);
+    dialogo.EdtCliente->setText(m_dav.DAV_INC);
+    dialogo.LblCliente->setText(m_dav.CLI_RAZ);
+    dialogo.ValidaNotaFiscal = true;
+    const MovVendaDavItensRules::Pesos pesos = m_rules->PesosNota();
+    dialogo.CEPesoBruto->setValue(pesos.bruto.toDouble());
+    dialogo.CEPesoLiquido->setValue(pesos.liquido.toDouble());
+    if (Messages::execModal(&dialogo) != QDialog::Accepted)
+        return;
+
+    TDadosNotaDav dados;
+    bool numero = false;
+    dados.mTransportadora = dialogo.EdtTransportador->text().trimmed().toInt(&numero);
+    if (!numero)
+        dados.mTransportadora = 0;
+    dados.mFrete = QString::number(dialogo.ModalidadeFrete());
+    const auto moeda = [](const QDoubleSpinBox *c, int casas) {
+        return Currency::fromString(QString::number(c->value(), 'f', casas));
+    };
+    dados.mValorFrete = moeda(dialogo.CEValorFrete, 2);
+    dados.mPlaca = dialogo.EdtPlaca->text().trimmed();
+    dados.mUFPlaca = dialogo.EdtPlacaUF->text().trimmed();
+    dados.mQtdade = moeda(dialogo.EdtQuantidade, 4);
+    dados.mEspecie = dialogo.EdtEspecie->text().trimmed();
+    dados.mMarca = dialogo.EdtMarca->text().trimmed();
+    dados.mPesoBruto = moeda(dialogo.CEPesoBruto, 4);
+    dados.mPesoLiquido = moeda(dialogo.CEPesoLiquido, 4);
+    dados.mDocFiscal = dialogo.DocFiscal() > 0 ? QString::number(dialogo.DocFiscal()) : QString();
+    dados.mLocalEmbarque = dialogo.EdtLocalEmbarque->text().trimmed();
+    dados.mUFLocalEmbarque = dialogo.EdtUFLocalEmbarque->text().trimmed();
+    dados.mIndicador = dialogo.IndicadorPresenca();
+
+    if (dialogo.mDofMod.trimmed() == QLatin1String("55")) {
+        TVerificaNFeDav verifica;
+        verifica.produtos = m_rules->ProdutosNota();
+        verifica.tipo = m_dav.DAV_TPC;
+        verifica.documento = m_dav.DAV_INC;
+        verifica.transportadora = dialogo.EdtTransportador->text().trimmed();
+        verifica.docFiscal = dados.mDocFiscal;
+        verifica.data = m_dav.DAV_DTE;
+        if (m_servicos.verificaCamposNFe(verifica) > 0) {
+            m_servicos.mostraTelaNFe();
+            reject();
+            return;
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    m_servicos.abreNotaFiscalDav(m_dav.DAV_COD, dados);
+    reject();
+}
+
+void TFrmMovVendaDavItens::confirmaVenda()
+{
     if (!m_venda)
         PDV_SERVICO_AUSENTE("venda do DAV");
     const bool sim = Messages::confirm(QStringLiteral("Deseja realizar a venda?"));

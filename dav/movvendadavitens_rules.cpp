@@ -4,10 +4,12 @@
 #include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>
+#include <core/validators.h>
 #include <dav/movvendadav_rules.h>
 #include <platform/pdverror.h>
 #include <sale/entradaproduto.h>
 #include <sale/vendadav.h>
+#include <sale/vendanotadav.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDebug>
@@ -169,7 +171,8 @@ Result<void> MovVendaDavItensRules::ValidaNotaFiscal(FbDatabase &db, const QStri
         return Failure(QStringLiteral("Cliente não informado ou CPF/CNPJ inválido, favor verificar! "));
     if (doc.left(11) == QLatin1String("00000000000"))
         return Failure(QStringLiteral("Nota fiscal não pode ser emitida para consumidor final!"));
-    FbStatement st(db.readTransaction(), QStringLiteral("select CLI_ICM, CLI_INE from CLIENTE "
+    FbStatement st(db.readTransaction(), QStringLiteral("select CLI_ICM, CLI_INE, MUN_EST from CLIENTE "
+                                                        "left join MUNICIPIO on MUN_COD = CLI_MUN "
                                                         "where CLI_TIP = ? and CLI_INF = ?"));
     st.setParam(0, tipo.trimmed());
     st.setParam(1, doc);
@@ -177,12 +180,64 @@ Result<void> MovVendaDavItensRules::ValidaNotaFiscal(FbDatabase &db, const QStri
     if (st.next()) {
         const QString icm = st.isNull(0) ? QString() : st.value(0).toString().trimmed();
         const QString ine = st.isNull(1) ? QString() : st.value(1).toString().trimmed();
-        if (icm != QLatin1String("S") && ine.isEmpty())
-            return Failure(QStringLiteral("Contribuinte sem inscrição estadual não pode ser emitido nota fiscal!"));
+        const QString uf = st.isNull(2) ? QString() : st.value(2).toString().trimmed();
+        st.close();
+        if (icm != QLatin1String("S")) {
+            if (ine.isEmpty())
+                return Failure(QStringLiteral("Contribuinte sem inscrição estadual não pode ser emitido nota fiscal!"));
+            QString mensagem;
+            if (ValidaInscricaoEstadual(ine, uf, QStringLiteral("S"), mensagem) == InscricaoEstadualResultado::Recusada)
+                return Failure(mensagem);
+        }
     }
     st.close();
     cpf = tipo.trimmed() == QLatin1String("CPF");
     return {};
+}
+
+MovVendaDavItensRules::Pesos MovVendaDavItensRules::PesosNota() const
+{
+    Pesos p;
+    if (!m_linhas->Active())
+        return p;
+    const TBookmark marca = m_linhas->GetBookmark();
+    for (m_linhas->First(); !m_linhas->Eof(); m_linhas->Next()) {
+        const Currency qtd = selValor(*m_linhas, "DAI_QTD");
+        p.bruto = (p.bruto + (qtd * selValor(*m_linhas, "PRO_PSB")).roundTo(4)).roundTo(4);
+        p.liquido = (p.liquido + (qtd * selValor(*m_linhas, "PRO_PSL")).roundTo(4)).roundTo(4);
+    }
+    if (m_linhas->BookmarkValid(marca))
+        m_linhas->GotoBookmark(marca);
+    return p;
+}
+
+QList<int> MovVendaDavItensRules::ProdutosNota() const
+{
+    QList<int> l;
+    if (!m_linhas->Active())
+        return l;
+    const TBookmark marca = m_linhas->GetBookmark();
+    for (m_linhas->First(); !m_linhas->Eof(); m_linhas->Next())
+        l << selInteiro(*m_linhas, "DAI_PRO");
+    if (m_linhas->BookmarkValid(marca))
+        m_linhas->GotoBookmark(marca);
+    return l;
+}
+
+bool MovVendaDavItensRules::TransportadoraCliente(FbDatabase &db, const QString &tipo, const QString &documento,
+                                                  int &TSP_COD, QString &TSP_RAZ)
+{
+    FbStatement st(db.readTransaction(),
+                   QStringLiteral("select TSP_COD, TSP_RAZ from CLIENTE left join TRANSPORTADORA on TSP_COD = CLI_TSP "
+                                  "where CLI_TIP = ? and CLI_INF = ?"));
+    st.setParam(0, tipo.trimmed());
+    st.setParam(1, documento.trimmed());
+    st.execute();
+    if (!st.next() || st.isNull(0))
+        return false;
+    TSP_COD = st.value(0).toInt();
+    TSP_RAZ = st.isNull(1) ? QString() : st.value(1).toString().trimmed();
+    return true;
 }
 
 Result<void> MovVendaDavItensRules::VerificaVendaDav() const
@@ -196,10 +251,9 @@ Result<void> MovVendaDavItensRules::VerificaVendaDav() const
     return {};
 }
 
-bool MovVendaDavItensRules::ConfereVenda(TVendaDav &venda)
+bool MovVendaDavItensRules::confereEstoque(
+    const std::function<bool(int PRO_COD, const QString &posicao, const Currency &quantidade)> &estoque)
 {
-    if (!venda.CaixaAceita())
-        return false;
     const TBookmark marca = m_linhas->GetBookmark();
     auto volta = qScopeGuard([&] {
         if (m_linhas->BookmarkValid(marca))
@@ -207,14 +261,21 @@ bool MovVendaDavItensRules::ConfereVenda(TVendaDav &venda)
     });
     for (m_linhas->First(); !m_linhas->Eof(); m_linhas->Next())
         if (selInteiro(*m_linhas, "MARCA") == 1 && selVenda(*m_linhas)
-            && !venda.VerificaEstoque(QString::number(selInteiro(*m_linhas, "ORDEM")), selInteiro(*m_linhas, "DAI_PRO"),
-                                      selValor(*m_linhas, "DAI_QTD")))
+            && !estoque(selInteiro(*m_linhas, "DAI_PRO"), QString::number(selInteiro(*m_linhas, "ORDEM")),
+                        selValor(*m_linhas, "DAI_QTD")))
             return false;
     return true;
 }
 
+bool MovVendaDavItensRules::ConfereVenda(TVendaDav &venda)
+{
+    return venda.CaixaAceita() && confereEstoque([&venda](int pro, const QString &posicao, const Currency &qtd) {
+               return venda.VerificaEstoque(posicao, pro, qtd);
+           });
+}
+
 QList<QPair<QString, QVariant>> MovVendaDavItensRules::CabecalhoVenda(const TClientDataSet &dav,
-                                                                      const ConfigDav &config)
+                                                                      const ConfigDav &config, const QString &modo)
 {
     QList<QPair<QString, QVariant>> c;
     const auto copia = [&](const char *mov, const char *campo) {
@@ -230,6 +291,12 @@ QList<QPair<QString, QVariant>> MovVendaDavItensRules::CabecalhoVenda(const TCli
         copia(mov, campo);
     if (selInteiro(dav, "DAV_CDP") > 0)
         copia("MOV_CDP", "DAV_CDP");
+    if (modo == QLatin1String("VN")) {
+        copia("FUN_NOM", "FUN_NOM");
+        copia("COL_RAZ", "CLI_RAZ");
+        copia("MOV_DAV", "DAV_COD");
+        return c;
+    }
     if (config.tipoPauta == QLatin1String("M") && selInteiro(dav, "DAV_EPT") > 0) {
         copia("MOV_EPT", "DAV_EPT");
         c.append({QStringLiteral("MOV_VAV"), QStringLiteral("P")});
@@ -237,48 +304,176 @@ QList<QPair<QString, QVariant>> MovVendaDavItensRules::CabecalhoVenda(const TCli
     return c;
 }
 
-void MovVendaDavItensRules::devolve(TVendaDav &venda)
+bool MovVendaDavItensRules::ConfereVendaNota(TVendaNotaFiscalDav &venda)
 {
-    TClientDataSet &dev = venda.Devolucao();
+    return venda.CaixaAceita() && confereEstoque([&venda](int pro, const QString &posicao, const Currency &qtd) {
+               return venda.Estoque(pro, posicao, qtd);
+           });
+}
+
+Result<void> MovVendaDavItensRules::GeraVendaNota(TVendaNotaFiscalDav &venda,
+                                                  const QList<QPair<QString, QVariant>> &cabecalho, int DAV_EPT,
+                                                  const QString &EPT_NOM)
+{
+    QString passo = QStringLiteral("cabeçalho da venda");
+    venda.Inicia(cabecalho);
+    auto termina = qScopeGuard([&] { venda.Termina(); });
+    try {
+        TClientDataSet &cab = venda.Cabecalho();
+        if (!cab.Active() || cab.IsEmpty())
+            venda.AbreCabecalho();
+        if (m_config.tipoPauta == QLatin1String("M")) {
+            passo = QStringLiteral("pauta");
+            if (DAV_EPT <= 0 && selInteiro(cab, "MOV_EPT") <= 0) {
+                if (!venda.CarregaPauta())
+                    return Failure(QString());
+            } else {
+                venda.PoePauta(DAV_EPT, EPT_NOM);
+            }
+        }
+        passo = QStringLiteral("inclusão dos itens");
+        bool devolvidos = false;
+        for (m_linhas->First(); !m_linhas->Eof(); m_linhas->Next()) {
+            if (selInteiro(*m_linhas, "MARCA") != 1)
+                continue;
+            if (!selVenda(*m_linhas)) {
+                devolve(venda.Devolucao(), venda.Epc(), venda.Unico(), true);
+                devolvidos = true;
+                continue;
+            }
+            const int ordem = selInteiro(*m_linhas, "ORDEM");
+            TParametroProduto p;
+            p.FCampo = QStringLiteral("PRO_CCP");
+            p.FCodigo = selTexto(*m_linhas, "PRO_CCP");
+            p.FPosicaoGrade = ordem == 15 ? QStringLiteral("00") : selPos(ordem);
+            p.FValor = selValor(*m_linhas, "DAI_PRU");
+            p.FQuantidade = selValor(*m_linhas, "DAI_QTD");
+            p.FPromocao = selTexto(*m_linhas, "DAI_PMO");
+            const QString epc = selTexto(*m_linhas, "DAI_CEC");
+            const QString unico = selTexto(*m_linhas, "DAI_CBA");
+            const int moi = venda.Produto(p, p.FQuantidade);
+            if (moi == 0)
+                return Failure(QString());
+            if (!epc.isEmpty()) {
+                if (!venda.Epc().Active())
+                    venda.Epc().CreateDataSet();
+                venda.Epc().AppendRecord({epc, moi, QStringLiteral("S")});
+            }
+            if (!unico.isEmpty()) {
+                if (!venda.Unico().Active())
+                    venda.Unico().CreateDataSet();
+                venda.Unico().AppendRecord({unico, moi, QStringLiteral("S")});
+            }
+        }
+        if (devolvidos) {
+            passo = QStringLiteral("devolução");
+            if (cab.State() == dsBrowse)
+                cab.Edit();
+            cab.FieldByName(QStringLiteral("MOV_DEV"))
+                ->SetAsCurrency(Currency::fromVariant(venda.Devolucao().Sum(QStringLiteral("SUBTOT"))));
+        }
+    } catch (const std::exception &e) {
+        const QString texto = errorText(e);
+        qWarning().noquote() << "DAV" << m_davCod << "para a venda nota fiscal, passo" << passo << ":" << texto;
+        return Failure(texto);
+    }
+    return {};
+}
+
+void MovVendaDavItensRules::devolve(TClientDataSet &dev, TClientDataSet &epc, TClientDataSet &unico, bool notaFiscal)
+{
+    const int daiCod = selInteiro(*m_linhas, "DAI_COD");
+    // The returned line as the DAV keeps it: its grid and the product's size labels.
+    int grade = 0;
+    QStringList rotulos;
+    {
+        QString sql = QStringLiteral("select DAI_GRD");
+        for (int n = 1; n <= 14; ++n)
+            sql += QStringLiteral(", PRO_G") + selPos(n);
+        FbStatement st(m_db.readTransaction(), sql
+                                                   + QStringLiteral(" from DOCUMENTOAUXILIARVENDAITENS left join "
+                                                                    "PRODUTO on PRO_COD = DAI_PRO where DAI_COD = ? "
+                                                                    "and DAI_SIT = 'E'"));
+        st.setParam(0, daiCod);
+        st.execute();
+        if (!st.next())
+            return;
+        grade = st.isNull(0) ? 0 : st.value(0).toInt();
+        for (int n = 1; n <= 14; ++n)
+            rotulos << (st.isNull(n) ? QString() : st.value(n).toString().trimmed());
+    }
     if (!dev.Active())
         dev.CreateDataSet();
     const int ordem = selInteiro(*m_linhas, "ORDEM");
+    const int pro = selInteiro(*m_linhas, "DAI_PRO");
     const Currency preco = selValor(*m_linhas, "DAI_PRU").abs();
     const Currency qtd = selValor(*m_linhas, "DAI_QTD").abs();
-    const QString rfid = selTexto(*m_linhas, "DAI_CEC").isEmpty() ? QStringLiteral("N") : QStringLiteral("S");
-    const QString cuni = selTexto(*m_linhas, "DAI_CBA").isEmpty() ? QStringLiteral("N") : QStringLiteral("S");
+    const QString epcLinha = selTexto(*m_linhas, "DAI_CEC");
+    const QString unicoLinha = selTexto(*m_linhas, "DAI_CBA");
+    const QString rfid = epcLinha.isEmpty() ? QStringLiteral("N") : QStringLiteral("S");
+    const QString cuni = unicoLinha.isEmpty() ? QStringLiteral("N") : QStringLiteral("S");
+    const auto chave = [&](const TClientDataSet &d) {
+        if (selInteiro(d, "DEV_PRO") != pro || selValor(d, "DEV_VLR") != preco)
+            return false;
+        if (m_config.ppdt == QLatin1String("S"))
+            return ordem > 14
+                   || selTexto(d, QStringLiteral("DEV_G%1").arg(selPos(ordem)).toLatin1().constData())
+                          == selTexto(*m_linhas, "GRD");
+        // The fiscal-note sale's rows carry no tag or unique-piece flags of their own.
+        return notaFiscal || (selTexto(d, "RFID") == rfid && selTexto(d, "CUNI") == cuni);
+    };
     bool achou = false;
-    for (dev.First(); !dev.Eof() && !achou; dev.Next())
-        achou = selInteiro(dev, "DEV_PRO") == selInteiro(*m_linhas, "DAI_PRO") && selValor(dev, "DEV_VLR") == preco
-                && (m_config.ppdt == QLatin1String("S")
-                        ? (ordem > 14
-                           || selTexto(dev, QStringLiteral("DEV_G%1").arg(selPos(ordem)).toLatin1().constData())
-                                  == selTexto(*m_linhas, "GRD"))
-                        : selTexto(dev, "RFID") == rfid && selTexto(dev, "CUNI") == cuni);
+    for (dev.First(); !dev.Eof(); dev.Next())
+        if (chave(dev)) {
+            achou = true;
+            break;
+        }
     if (achou) {
-        dev.Prior();
         dev.Edit();
     } else {
         dev.Append();
-        dev.FieldByName(QStringLiteral("DEV_PRO"))->SetAsInteger(selInteiro(*m_linhas, "DAI_PRO"));
+        dev.FieldByName(QStringLiteral("DEV_PRO"))->SetAsInteger(pro);
         dev.FieldByName(QStringLiteral("DEV_CCP"))->SetAsString(selTexto(*m_linhas, "PRO_CCP"));
         dev.FieldByName(QStringLiteral("PRO_NOM"))->SetAsString(selTexto(*m_linhas, "PRO_NOM"));
         dev.FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(preco);
         dev.FieldByName(QStringLiteral("PROMO"))
             ->SetAsString(selTexto(*m_linhas, "DAI_PMO") == QLatin1String("S") ? QStringLiteral("S")
                                                                                : QStringLiteral("N"));
-        dev.FieldByName(QStringLiteral("RFID"))->SetAsString(rfid);
-        dev.FieldByName(QStringLiteral("CUNI"))->SetAsString(cuni);
+        if (!notaFiscal) {
+            dev.FieldByName(QStringLiteral("RFID"))->SetAsString(rfid);
+            dev.FieldByName(QStringLiteral("CUNI"))->SetAsString(cuni);
+        }
+        if (grade >= 1)
+            dev.FieldByName(QStringLiteral("DEV_GRD"))->SetAsInteger(grade);
+        else
+            dev.FieldByName(QStringLiteral("DEV_GRD"))->Clear();
+        for (int n = 1; n <= 14; ++n)
+            dev.FieldByName(QStringLiteral("DEV_G") + selPos(n))->SetAsString(rotulos.at(n - 1));
+        // A list whose own insert handler is not bound still gives each row its item code.
+        if (dev.FieldByName(QStringLiteral("DEV_MOI"))->IsNull()) {
+            dev.FieldByName(QStringLiteral("DEV_MOI"))
+                ->SetAsInteger(int(m_db.generatorValue(QStringLiteral("GEN_MOI_COD"))));
+        }
     }
     if (ordem <= 14) {
         const QString q = QStringLiteral("DEV_Q") + selPos(ordem);
         dev.FieldByName(q)->SetAsInteger(selInteiro(dev, q.toLatin1().constData()) + int(qtd.roundTo(0).toDouble()));
-        dev.FieldByName(QStringLiteral("DEV_G") + selPos(ordem))->SetAsString(selTexto(*m_linhas, "GRD"));
     }
     const Currency total = selValor(dev, "DEV_QTD") + qtd;
     dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(total);
-    dev.FieldByName(QStringLiteral("SUBTOT"))->SetAsCurrency((total * preco).roundTo(2));
+    dev.FieldByName(QStringLiteral("SUBTOT"))->SetAsCurrency((total * selValor(dev, "DEV_VLR")).roundTo(2));
     dev.Post();
+    const int moi = selInteiro(dev, "DEV_MOI");
+    if (!epcLinha.isEmpty()) {
+        if (!epc.Active())
+            epc.CreateDataSet();
+        epc.AppendRecord({epcLinha, moi, QStringLiteral("E")});
+    }
+    if (!unicoLinha.isEmpty()) {
+        if (!unico.Active())
+            unico.CreateDataSet();
+        unico.AppendRecord({unicoLinha, moi, QStringLiteral("E")});
+    }
 }
 
 Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPair<QString, QVariant>> &cabecalho,
@@ -312,7 +507,7 @@ Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPai
             }
             const int ordem = selInteiro(*m_linhas, "ORDEM");
             if (!selVenda(*m_linhas)) {
-                devolve(venda);
+                devolve(venda.Devolucao(), venda.Epc(), venda.Unico(), false);
                 devolvidos = true;
                 continue;
             }

@@ -18,6 +18,7 @@ class FbDatabase;
 class TClientDataSet;
 class TDataSetProvider;
 class TVendaDav;
+class TVendaNotaFiscalDav;
 struct ConfigDav;
 
 // MovVendaDavItensRules: made by the selection screen with the DAV's code, number, the editor's
@@ -52,12 +53,26 @@ public:
     // emitido nota fiscal!". `cpf` tells the caller to ask "Nota fiscal para cliente CPF! Continuar? ".
     static Result<void> ValidaNotaFiscal(FbDatabase &db, const QString &tipo, const QString &documento, bool &cpf);
 
+    // Mode "N": the weights of every row, chosen or not (each product and sum to four places).
+    struct Pesos {
+        Currency bruto, liquido;
+    };
+    Pesos PesosNota() const;
+    // Mode "N": the product of every row, chosen or not, in grid order.
+    QList<int> ProdutosNota() const;
+    // The customer's carrier (CLIENTE's CLI_TSP): false when the customer or its carrier is not found.
+    static bool TransportadoraCliente(FbDatabase &db, const QString &tipo, const QString &documento, int &TSP_COD,
+                                      QString &TSP_RAZ);
+
     // The DAV already in a sale: "DAV já utilizada em uma venda!".
     Result<void> VerificaVendaDav() const;
     // The checks after "Deseja realizar a venda?": the till, then each chosen sale row's stock.
     bool ConfereVenda(TVendaDav &venda);
-    // The header fields of the new sale from the DAV's header row.
-    static QList<QPair<QString, QVariant>> CabecalhoVenda(const TClientDataSet &dav, const ConfigDav &config);
+    // The header fields of the new sale from the DAV's header row; the fiscal-note sale's ("VN")
+    // also the DAV's code, the salesperson's and customer's names, and not the price list (the
+    // conversion puts that on the sale itself).
+    static QList<QPair<QString, QVariant>> CabecalhoVenda(const TClientDataSet &dav, const ConfigDav &config,
+                                                          const QString &modo = QStringLiteral("V"));
     // Mode "V": the chosen rows on the open coupon (lines already on it are not registered
     // again), the cancelled lines registered and cancelled, the returned rows into the sale's
     // return list, and the DAV finished with the coupon's COO and CCF and the sale's code in one
@@ -67,8 +82,23 @@ public:
     Result<void> GeraVenda(TVendaDav &venda, const QList<QPair<QString, QVariant>> &cabecalho,
                            const std::function<bool(int &EPT_PAT)> &escolhePauta);
 
+    // Mode "VN", after "Deseja realizar a venda nota fiscal?": the till, then each chosen sale
+    // row through the fiscal-note sale's stock check.
+    bool ConfereVendaNota(TVendaNotaFiscalDav &venda);
+    // Mode "VN": the chosen rows into the fiscal-note sale in memory (its header appended with the
+    // DAV's when it has none, the DAV's price list or the sale's prompt under kind "M", every sale
+    // row through the sale's Produto, the returned rows into its return list). Nothing is written:
+    // the sale's closing finishes the DAV. A refusal comes back with an empty text (shown already);
+    // a failure is logged with its step and comes back with its own text.
+    Result<void> GeraVendaNota(TVendaNotaFiscalDav &venda, const QList<QPair<QString, QVariant>> &cabecalho,
+                               int DAV_EPT, const QString &EPT_NOM);
+
 private:
-    void devolve(TVendaDav &venda);
+    // Each chosen sale row through a sale's stock check, in grid order; false at the first refusal.
+    bool
+    confereEstoque(const std::function<bool(int PRO_COD, const QString &posicao, const Currency &quantidade)> &estoque);
+    // The current "Devolução" row into a sale's return list, tag and unique-piece lists.
+    void devolve(TClientDataSet &dev, TClientDataSet &epc, TClientDataSet &unico, bool notaFiscal);
 
     FbDatabase &m_db;
     const ConfigDav &m_config;

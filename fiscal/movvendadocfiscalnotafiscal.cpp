@@ -135,16 +135,18 @@ TFrmMovVendaDocFiscalNotaFiscal::TFrmMovVendaDocFiscalNotaFiscal(QWidget *owner,
     auto *frete = new QFormLayout;
     CBFrete = new QComboBox(this);
     CBFrete->setObjectName(QStringLiteral("CBFrete"));
-    CBFrete->addItems({QStringLiteral("Por conta do emitente"), QStringLiteral("Por conta do destinatário"),
-                       QStringLiteral("Por conta de terceiros"), QStringLiteral("Transporte próprio do remetente"),
-                       QStringLiteral("Transporte próprio do destinatário"), QStringLiteral("Sem frete")});
+    CBFrete->addItems({QStringLiteral("0-Emitente (CIF)"), QStringLiteral("1-Dest/Rem (FOB)"),
+                       QStringLiteral("2-Terceiros"), QStringLiteral("3-Próprio Remetente"),
+                       QStringLiteral("4-Próprio Destinatário"), QStringLiteral("9-Sem Frete")});
     CEValorFrete = numeroNota(this, "CEValorFrete", 2);
     CEPesoBruto = numeroNota(this, "CEPesoBruto", 3);
     CEPesoLiquido = numeroNota(this, "CEPesoLiquido", 3);
     CBIndicador = new QComboBox(this);
     CBIndicador->setObjectName(QStringLiteral("CBIndicador"));
-    CBIndicador->addItems({QStringLiteral("Presencial"), QStringLiteral("Internet"), QStringLiteral("Telefone"),
-                           QStringLiteral("Outros")});
+    CBIndicador->addItems({QStringLiteral("1-Operação presencial"),
+                           QStringLiteral("2-Operação não presencial, pela Internet"),
+                           QStringLiteral("3-Operação não presencial, Teleatendimento"),
+                           QStringLiteral("9-Operação não presencial, outros")});
     frete->addRow(QStringLiteral("Frete"), CBFrete);
     frete->addRow(QStringLiteral("Valor do frete"), CEValorFrete);
     frete->addRow(QStringLiteral("Peso bruto"), CEPesoBruto);
@@ -167,3 +169,16 @@ TFrmMovVendaDocFiscalNotaFiscal::TFrmMovVendaDocFiscalNotaFiscal(QWidget *owner,
 }
 
 int TFrmMovVendaDocFiscalNotaFiscal::DocFiscal() const { return DBEDocFiscal->currentData().toList().value(0).toInt(); }
+
+int TFrmMovVendaDocFiscalNotaFiscal::ModalidadeFrete() const
+{
+    const int i = CBFrete->currentIndex();
+    return i == CBFrete->count() - 1 ? 9 : i + 1;
+}
+
+QString TFrmMovVendaDocFiscalNotaFiscal::IndicadorPresenca() const
+{
+    static const char *const codigos[] = {"1", "2", "3", "9"};
+    const int i = CBIndicador->currentIndex();
+    return i >= 0 && i < 4 ? QLatin1String(codigos[i]) : QString();
+}

@@ -29,6 +29,10 @@ public:
     QString mDofMod;
     // DOF_COD of the chosen document, 0 for none.
     int DocFiscal() const;
+    // The freight modality of the chosen entry: its position + 1, 9 for "9-Sem Frete".
+    int ModalidadeFrete() const;
+    // The buyer's presence of the chosen entry: "1", "2", "3" or "9".
+    QString IndicadorPresenca() const;
 
     QComboBox *DBEDocFiscal = nullptr;
     // The number of a model "02" note written by hand.
@@ -50,7 +54,7 @@ public:
     QWidget *PnlEstrangeiro = nullptr;
     QLineEdit *EdtLocalEmbarque = nullptr;
     QLineEdit *EdtUFLocalEmbarque = nullptr;
-    QComboBox *CBFrete = nullptr;           // six entries, the last "sem frete"
+    QComboBox *CBFrete = nullptr; // six entries, the last "9-Sem Frete"
     QDoubleSpinBox *CEValorFrete = nullptr;
     QDoubleSpinBox *CEPesoBruto = nullptr;
     QDoubleSpinBox *CEPesoLiquido = nullptr;

@@ -122,16 +122,7 @@ bool TMovVendaIncluiAPartirTela::TelaDav()
         m_vendaDav =
             std::make_unique<TVendaDav>(*FrmDM, m_tela.Rules(), m_itens, cancela ? &cancela->Rules() : nullptr);
     }
-    if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmMovVendaDAV")))
-        PDV_SERVICO_AUSENTE("TFrmMovVendaDAV");
-    TParametro p;
-    p.AOwner = &m_tela;
-    p.Parametro = QStringLiteral("2");
-    p.Parametro2 = QStringLiteral("V");
-    p.SubParametro = m_vendaDav.get();
-    std::unique_ptr<QWidget> dav(TFormulario::Abre(QStringLiteral("TFrmMovVendaDAV"), p));
-    const auto *dialogo = qobject_cast<QDialog *>(dav.get());
-    return dialogo && dialogo->result() == QDialog::Accepted;
+    return AbreEditorDav(&m_tela, QStringLiteral("V"), *m_vendaDav);
 }
 
 bool TMovVendaIncluiAPartirTela::CarregaPautaPadrao()

@@ -704,6 +704,16 @@ bool TMovVendaNotaFiscalRules::incluiUma(bool &confirmado)
     return ok && m_ultimoItem != 0;
 }
 
+int TMovVendaNotaFiscalRules::ProdutoDav(const TParametroProduto &Parametro, Currency quantidade)
+{
+    const bool importando = DavImportando;
+    LinhaDav(true, quantidade);
+    m_ultimoItem = 0;
+    Produto(Parametro);
+    LinhaDav(importando, Currency());
+    return m_ultimoItem;
+}
+
 bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Pedido)
 {
     // A pre-sale document's line comes with its own quantity.

@@ -131,6 +131,9 @@ public:
         DavImportando = importando;
         m_quantidadeDav = quantidade;
     }
+    // One pre-sale line at its own quantity: the MOI_COD of the line it went into (a merged line
+    // keeps its code), 0 when refused (the refusal has been shown).
+    int ProdutoDav(const TParametroProduto &Parametro, Currency quantidade);
 
     // The price-list field left with `texto` (`entrada` its text when entered). An expired list:
     // "A pauta informada possui validade vencida, favor verificar!". Not an active list: the chooser.

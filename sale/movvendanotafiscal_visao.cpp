@@ -5,12 +5,15 @@
 #include <core/dm.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <sale/movvendaconsignado.h>
 #include <sale/movvendadevolucao.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <sale/ocorrencias.h>
 #include <sale/servicosvenda.h>
+#include <sale/vendanotadav.h>
 
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
@@ -145,7 +148,9 @@ bool TMovVendaNotaFiscalVisao::ConsultaVendas(const QString &letra, QList<TDocum
 
 bool TMovVendaNotaFiscalVisao::TelaDav()
 {
-    return m_apartir->TelaDavPorCodigo();
+    if (!m_vendaDav)
+        m_vendaDav = std::make_unique<TVendaNotaFiscalDav>(m_tela.Rules());
+    return AbreEditorDav(&m_tela, QStringLiteral("VN"), *m_vendaDav);
 }
 
 TPrecoDevolucao TMovVendaNotaFiscalVisao::CarregaPrecoDevolucao(int pro, int grd, int tamanho)

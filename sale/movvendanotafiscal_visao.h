@@ -11,11 +11,12 @@
 #include <memory>
 
 class TFrmMovVendaNotaFiscal;
+class TVendaNotaFiscalDav;
 
 // TMovVendaNotaFiscalVisao lives as a child of the fiscal-note sale screen from its creation and
 // goes with it. It owns that screen's consignment settlement and pre-sale import, both in their
 // fiscal-note mode (nothing stored before F8), and is their view and the returns' view: the return
-// dialog, the settlement screen, the occurrences list and the DAV's input box; the gate and the
+// dialog, the settlement screen, the occurrences list and the DAV editor; the gate and the
 // head office are the program's sale services the screen was made with.
 class TMovVendaNotaFiscalVisao : public QObject,
                                  public TMovVendaDevolucao::TVisao,
@@ -48,7 +49,7 @@ public:
     void Cursor(bool ampulheta) override;
     bool CarregaPautaPadrao() override;
 
-    // The pre-sale import's view (the sales query and the DAV screen by their input boxes).
+    // The pre-sale import's view: the sales query by its input box, the DAV editor in mode "VN".
     bool ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos) override;
     bool TelaDav() override;
     TPrecoDevolucao CarregaPrecoDevolucao(int MOI_PRO, int MOI_GRD, int tamanho) override;
@@ -58,4 +59,6 @@ private:
     TFrmMovVendaNotaFiscal &m_tela;
     std::unique_ptr<TMovVendaConsignado> m_consignado;
     std::unique_ptr<TMovVendaIncluiAPartir> m_apartir;
+    // The sale as the DAV screens reach it.
+    std::unique_ptr<TVendaNotaFiscalDav> m_vendaDav;
 };

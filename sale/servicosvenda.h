@@ -20,6 +20,8 @@ class TClientDataSet;
 struct TVerificacaoNotaVenda;
 class TListaOcorrencia;
 struct TClienteEscolhido;
+struct TDadosNotaDav;
+struct TVerificaNFeDav;
 
 // PortaoVenda: the authorization gate as the sale's rules reach it. The program's is the access
 // gate on the data module's connection; tests give a scripted one. A rules class takes it at
@@ -108,6 +110,15 @@ public:
     // The data an NF-e ("55") or NFC-e ("65") of the sale would carry, checked before the sale
     // is closed: the number of faults, each shown to the operator by the issuing screen; 0 goes on.
     virtual int verificaCamposNota(const QString &modelo, const TVerificacaoNotaVenda &dados) = 0;
+
+    // --- the fiscal note of a DAV, from the note editor's F7 ---
+    // The NF-e data check (its findings shown) preparing the NF-e issue screen: above 0 when that
+    // screen is to be shown.
+    virtual int verificaCamposNFe(const TVerificaNFeDav &dados) = 0;
+    // The NF-e issue screen the last check prepared, shown modally and then let go.
+    virtual void mostraTelaNFe() = 0;
+    // The fiscal note editor ("Notas fiscais") on the DAV with the collected data preset, modally.
+    virtual void abreNotaFiscalDav(int DAV_COD, const TDadosNotaDav &dados) = 0;
 };
 
 // What the fiscal-note sale's payment hands the note's data check: the recipient, the carrier,

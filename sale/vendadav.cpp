@@ -6,6 +6,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <fiscal/registrocaixa.h>
+#include <framework/formulario.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/entradaproduto.h>
 #include <sale/movvenda_itens.h>
@@ -13,6 +14,9 @@
 #include <sale/vendaemcurso.h>
 
 #include <QtCore/QDate>
+#include <QtWidgets/QDialog>
+
+#include <memory>
 
 TVendaDav::TVendaDav(TFrmDM &dm, VendaEmCurso &venda, TMovVendaItens &itens, TMovVendaCancelaRules *cancela)
     : m_dm(dm), m_venda(venda), m_itens(itens), m_cancela(cancela)
@@ -125,4 +129,18 @@ bool TVendaDav::NoCupom(int DAV_COD, const QString &chave) const
 void TVendaDav::MarcaNoCupom(int DAV_COD, const QString &chave)
 {
     m_noCupom.insert(QStringLiteral("%1/%2/%3").arg(MOV_COD()).arg(DAV_COD).arg(chave));
+}
+
+bool AbreEditorDav(QWidget *owner, const QString &modo, TSubParametro &venda)
+{
+    if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmMovVendaDAV")))
+        PDV_SERVICO_AUSENTE("TFrmMovVendaDAV");
+    TParametro p;
+    p.AOwner = owner;
+    p.Parametro = QStringLiteral("2");
+    p.Parametro2 = modo;
+    p.SubParametro = &venda;
+    std::unique_ptr<QWidget> dav(TFormulario::Abre(QStringLiteral("TFrmMovVendaDAV"), p));
+    const auto *dialogo = qobject_cast<QDialog *>(dav.get());
+    return dialogo && dialogo->result() == QDialog::Accepted;
 }

@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+class QWidget;
 class TClientDataSet;
 class TFrmDM;
 class TMovVendaCancelaRules;
@@ -61,3 +62,7 @@ private:
     TMovVendaCancelaRules *m_cancela;
     QSet<QString> m_noCupom;
 };
+
+// The DAV editor opened by a sale's F10 in `modo` ("V", "VN") over the sale as the DAV reaches it;
+// true after its OK.
+bool AbreEditorDav(QWidget *owner, const QString &modo, TSubParametro &venda);

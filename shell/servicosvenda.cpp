@@ -6,23 +6,24 @@
 
 #include <access/informaoperador.h>
 #include <access/senhagerenteautorizacao_rules.h>
-#include <core/dm.h>
-#include <core/messages.h>
-#include <core/dm_rules.h>
-#include <core/sqlquery.h>
 #include <core/conexaomatriz.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <core/messages.h>
 #include <core/sistema.h>
+#include <core/sqlquery.h>
 #include <framework/cadastro.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
-#include <platform/cheque/impressoracheque.h>
 #include <payment/servicossaldo.h>
+#include <platform/cheque/impressoracheque.h>
 #include <queries/montaresumovenda.h>
 #include <registrations/cadcliente.h>
 #include <registrations/validacliente.h>
 #include <sale/movvenda.h>
+#include <sale/notafiscaldav.h>
 #include <shell/cadpropriedade_rules.h>
 
 #include <QtCore/QDateTime>
@@ -241,4 +242,48 @@ void ServicosVendaPrograma::logonChequeExpress(QString &logon, QString &senha)
     const QString secao = QStringLiteral("CheckExpress");
     logon = ini.ReadString(secao, QStringLiteral("EdtLogonCheckExpress_Text"), QString()).trimmed();
     senha = CadPropriedadeRules::LeSenha(ini.ReadString(secao, QStringLiteral("EdtSenhaCheckExpress_Text"), QString()));
+}
+
+// The NF-e data check and issue screen and the fiscal note editor are opened by class name: a
+// program without them says so instead of issuing anything.
+int ServicosVendaPrograma::verificaCamposNFe(const TVerificaNFeDav &dados)
+{
+    if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmMovNotaFiscalNFe"))) {
+        qWarning().noquote() << "DAV" << dados.documento
+                             << ": a emissão de NF-e não está disponível neste programa; segue para o editor de notas.";
+        return 0;
+    }
+    TParametro p;
+    p.Parametro = dados.origem;
+    p.Parametro2 = dados.docFiscal;
+    TAberturaTela abertura;
+    abertura.abrirTela = false;
+    m_telaNFe.reset(TFormulario::Abre(QStringLiteral("TFrmMovNotaFiscalNFe"), p, abertura));
+    return m_telaNFe ? 1 : 0;
+}
+
+void ServicosVendaPrograma::mostraTelaNFe()
+{
+    const std::unique_ptr<QWidget> tela = std::move(m_telaNFe);
+    if (auto *dialogo = qobject_cast<QDialog *>(tela.get()))
+        Messages::execModal(dialogo);
+}
+
+void ServicosVendaPrograma::abreNotaFiscalDav(int DAV_COD, const TDadosNotaDav &dados)
+{
+    const QString classe = QStringLiteral("TFrmMovNotaFiscal");
+    if (!TFormulario::FabricaRegistrada(classe)) {
+        Messages::information(QStringLiteral("Notas fiscais: esta função ainda não está disponível nesta versão do "
+                                             "sistema."));
+        return;
+    }
+    TParametroNotaDav nota;
+    nota.dados = dados;
+    TParametro p;
+    p.AOwner = QApplication::activeWindow();
+    p.Parametro = QString::number(DAV_COD);
+    p.Parametro2 = QStringLiteral("0");
+    p.Parametro3 = QStringLiteral("D");
+    p.SubParametro = &nota;
+    const std::unique_ptr<QWidget> tela(TFormulario::Abre(classe, p));
 }

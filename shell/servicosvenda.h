@@ -4,6 +4,7 @@
 
 #include <sale/servicosvenda.h>
 
+class QWidget;
 class ServicosFiscais;
 class TFrmDM;
 class TServicosSaldo;
@@ -55,6 +56,9 @@ public:
     // The pre-issue field check of the fiscal note editor is not in this program: the issuing
     // screen checks the note when it sends it, and the log says so.
     int verificaCamposNota(const QString &modelo, const TVerificacaoNotaVenda &dados) override;
+    int verificaCamposNFe(const TVerificaNFeDav &dados) override;
+    void mostraTelaNFe() override;
+    void abreNotaFiscalDav(int DAV_COD, const TDadosNotaDav &dados) override;
 
 private:
     TValidaCliente &validador(const QString &inscricao);
@@ -63,5 +67,7 @@ private:
     ServicosFiscais &m_fiscais;
     TServicosSaldo *m_saldo = nullptr;
     std::unique_ptr<TValidaCliente> m_valida;
+    // The NF-e issue screen the last check prepared, until it is shown.
+    std::unique_ptr<QWidget> m_telaNFe;
     QString m_validaDe;
 };

@@ -6,8 +6,12 @@
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
+#include <dav/davitens_rules.h>
 #include <dav/davregistros.h>
 #include <dav/movvendadav_rules.h>
+#include <sale/feravisoproduto.h>
+#include <tests/support/fakeservicosvenda.h>
+#include <tests/support/messagerecorder.h>
 #include <tests/support/privatefbserver.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
@@ -17,6 +21,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QPlainTextEdit>
 
 #include <memory>
 
@@ -67,7 +72,7 @@ struct DavDataSets {
         devolucao.SetProvider(&devolvidos);
         devolucao.SetMasterSource(&lista, QStringLiteral("DAV_COD"), QStringLiteral("DAI_DAV"));
         devolucao.Open();
-        rules.PreparaItens(devolucao);
+        rules.PreparaItens(devolucao, true);
     }
     ~DavDataSets()
     {
@@ -122,3 +127,104 @@ struct DavBanco {
         return true;
     }
 };
+
+// The editor's world for one case: settings row, rules and datasets over the class's database.
+struct DavItensMundo {
+    TClientDataSet prop;
+    ConfigDav config;
+    FakeServicosVenda portao;
+    QObject tela;
+    DavDialogosTeste dialogos;
+    std::unique_ptr<DavRegistros> registros;
+    std::unique_ptr<MovVendaDavRules> regras;
+    std::unique_ptr<DavDataSets> ds;
+    std::unique_ptr<DavItensRules> itens;
+
+    DavItensMundo(FbDatabase &db, const QVariantMap &valores)
+    {
+        for (const char *c : {"PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_TPP", "PRS_TPPL", "PRS_PPDT", "PRS_TDPP",
+                              "PRS_OFF", "PRS_CUNI", "PRS_BMPI", "PRS_RFID", "PRS_DMA", "PRS_DFPC", "PRS_DVCR"})
+            prop.AddField(QLatin1String(c), ftString, 20);
+        for (const char *c : {"PRS_DCS", "PRS_DMD", "PRS_CDE", "PRS_MPDV"})
+            prop.AddField(QLatin1String(c), ftInteger);
+        for (const char *c : {"PRS_DPV", "PRS_DPA", "PRS_PDSL"})
+            prop.AddField(QLatin1String(c), ftCurrency);
+        prop.CreateDataSet();
+        prop.Append();
+        const QVariantMap padrao{{QStringLiteral("PRS_UPV"), QStringLiteral("S")},
+                                 {QStringLiteral("PRS_UPA"), QStringLiteral("N")},
+                                 {QStringLiteral("PRS_TDPP"), QStringLiteral("S")},
+                                 {QStringLiteral("PRS_OFF"), QStringLiteral("N")},
+                                 {QStringLiteral("PRS_CUNI"), QStringLiteral("S")},
+                                 {QStringLiteral("PRS_RFID"), QStringLiteral("S")},
+                                 {QStringLiteral("PRS_DCS"), 6},
+                                 {QStringLiteral("PRS_CDE"), 2}};
+        for (const QVariantMap *m : {&padrao, &valores})
+            for (auto it = m->cbegin(); it != m->cend(); ++it)
+                prop.FieldByName(it.key())->SetValue(it.value());
+        prop.Post();
+        config = ConfigDav::Carrega(prop, 0);
+        tela.setObjectName(QStringLiteral("FrmMovVendaDAV"));
+        registros = std::make_unique<DavRegistros>(db, QStringLiteral("AA-AA-AA-AA-AA-01"));
+        regras = std::make_unique<MovVendaDavRules>(db, *registros, config, QStringLiteral("2"), QString(), dialogos);
+        ds = std::make_unique<DavDataSets>(db, *regras);
+        itens = std::make_unique<DavItensRules>(db, prop, config, portao, &tela, ds->lista, ds->linhas, ds->devolucao);
+        ds->lista.Append();
+        ds->lista.FieldByName(QStringLiteral("DAV_FUN"))->SetAsInteger(1);
+        itens->NovoDav();
+    }
+    ~DavItensMundo()
+    {
+        itens.reset();
+        ds.reset();
+    }
+    TClientDataSet &lista() { return ds->lista; }
+    TClientDataSet &linhas() { return ds->linhas; }
+    Currency cab(const char *campo) { return lista().FieldByName(QLatin1String(campo))->AsCurrency(); }
+    void linha(int pro, const QString &qtd, const QString &pru, const QString &pmo, const QString &sit = "S")
+    {
+        ds->linha(linhas(), pro, qtd, pru, sit);
+        linhas().Edit();
+        linhas().FieldByName(QStringLiteral("DAI_PMO"))->SetAsString(pmo);
+        linhas()
+            .FieldByName(QStringLiteral("PRO_CCP"))
+            ->SetAsString(QStringLiteral("%1").arg(pro, 6, 10, QLatin1Char('0')));
+        linhas().Post();
+    }
+    // "produto qtd preço [tamanho]" of every line of a situation, in key order.
+    QStringList linhasDe(const QString &sit = QStringLiteral("S"))
+    {
+        QStringList r;
+        TClientDataSet &l = linhas();
+        l.SetFiltered(false);
+        for (l.First(); !l.Eof(); l.Next()) {
+            if (l.FieldByName(QStringLiteral("DAI_SIT"))->AsString() != sit)
+                continue;
+            QString t = QStringLiteral("%1 %2 %3")
+                            .arg(l.FieldByName(QStringLiteral("DAI_PRO"))->AsInteger())
+                            .arg(l.FieldByName(QStringLiteral("DAI_QTD"))->AsCurrency().toPlainString(),
+                                 l.FieldByName(QStringLiteral("DAI_PRU"))->AsCurrency().toPlainString());
+            for (int i = 1; i <= 14; ++i)
+                if (const int q = l.FieldByName(QStringLiteral("DAI_Q%1").arg(i, 2, 10, QLatin1Char('0')))->AsInteger())
+                    t += QStringLiteral(" t%1:%2").arg(i).arg(q);
+            r << t;
+        }
+        l.SetFiltered(true);
+        return r;
+    }
+};
+
+// The texts of the product warnings shown while `f` runs.
+template<typename F> inline QStringList davAvisos(F &&f)
+{
+    MessageRecorder rec;
+    QStringList avisos;
+    for (int i = 0; i < 8; ++i)
+        rec.queueForm([&avisos](QDialog *d) {
+            if (auto *a = qobject_cast<TFrmFerAvisoProduto *>(d))
+                avisos << a->LblMensagem->toPlainText();
+            return int(QDialog::Accepted);
+        });
+    f();
+    return avisos;
+}

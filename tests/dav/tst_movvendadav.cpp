@@ -8,6 +8,7 @@
 #include <core/dm.h>
 #include <core/machineaddress.h>
 #include <dav/movvendadav.h>
+#include <dav/movvendadavdevolucao.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -16,10 +17,12 @@
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -44,6 +47,8 @@ private slots:
     void cancelamento_data();
     void cancelamento();
     void itensPeloTeclado();
+    void devolucaoNoDav();
+    void mesclaPelaTela();
 
 private:
     std::unique_ptr<TFrmMovVendaDAV> abre(const QString &modo = QString());
@@ -468,6 +473,101 @@ void TstMovVendaDav::itensPeloTeclado()
              QStringLiteral("10:C:1:100.00 1234:S:2:50.00 1234:S:1:55.00"));
     QCOMPARE(Currency::fromVariant(valor(QStringLiteral("select DAV_TOT from DOCUMENTOAUXILIARVENDA"))),
              TestSupport::money("125"));
+}
+
+// "F10-Outros", "Devolução": the returned goods read in the DAV's return dialog net the DAV
+// (DAV_DEV) and are stored with it as lines of situation 'E' with their digest; a DAV with
+// returns and no customer is refused.
+void TstMovVendaDav::devolucaoNoDav()
+{
+    TestSupport::executaSql(m_dm->Conexao(),
+                            QStringLiteral("update PRODUTO set PRO_VLR = 35, PRO_VLA = 35 where PRO_COD = 10"));
+    MessageRecorder rec;
+    auto tela = abre();
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+    tela->CDSCadastro->FieldByName(QStringLiteral("DAV_FUN"))->SetAsInteger(1);
+    // Without the customer the dialog does not open.
+    tela->MenDevolucao->trigger();
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor informar o cliente!")});
+    QTest::keyClicks(tela->DBEColaborador, QStringLiteral("11144477735"));
+    QTest::keyClick(tela->DBEColaborador, Qt::Key_Return);
+    rec.clear();
+    rec.queueForm([](QDialog *d) {
+        auto *f = qobject_cast<TFrmMovVendaDavDevolucao *>(d);
+        if (!f)
+            return 0;
+        f->show();
+        for (int vez = 0; vez < 2; ++vez) {
+            QTest::keyClicks(f->EdtProduto, QStringLiteral("000010"));
+            QTest::keyClick(f->EdtProduto, Qt::Key_Return);
+        }
+        QTest::mouseClick(f->BtnFecha, Qt::LeftButton);
+        return d->result();
+    });
+    QTest::keyClick(tela->DBGItens, Qt::Key_F10);
+    tela->MenDevolucao->trigger();
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("DAV_DEV"))->AsCurrency(), TestSupport::money("70"));
+    // The customer taken off again: a DAV with returns needs one.
+    tela->CDSCadastro->FieldByName(QStringLiteral("DAV_INC"))->Clear();
+    tela->BtnGrava->click();
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor informar cliente!")});
+    QTest::keyClicks(tela->DBEColaborador, QStringLiteral("11144477735"));
+    QTest::keyClick(tela->DBEColaborador, Qt::Key_Return);
+    rec.clear();
+    tela->BtnGrava->click();
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(valor(QStringLiteral("select DAV_DEV from DOCUMENTOAUXILIARVENDA")).value<Currency>(),
+             TestSupport::money("70"));
+    QCOMPARE(valor(QStringLiteral("select list(DAI_SIT || cast(DAI_QTD as integer) || '/' || "
+                                  "iif(DAI_MD5 is null, '-', 'md5')) from DOCUMENTOAUXILIARVENDAITENS"))
+                 .toString(),
+             QStringLiteral("E2/md5"));
+}
+
+// "F6-Mescla" on two marked DAVs: asked, then a new open DAV in the list and the two cancelled.
+void TstMovVendaDav::mesclaPelaTela()
+{
+    FbDatabase &db = m_dm->Conexao();
+    davGravado(db, 101, 1, QStringLiteral("A"), QVariant(), QStringLiteral("10"));
+    davGravado(db, 102, 2, QStringLiteral("A"), QVariant(), QStringLiteral("20"));
+    TestSupport::executaSql(db, QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, "
+                                               "DAI_SIT, DAI_QTD, DAI_PRU) values (1001, 101, 10, 'S', 1, 10)"));
+    TestSupport::executaSql(db, QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, "
+                                               "DAI_SIT, DAI_QTD, DAI_PRU) values (1002, 102, 10, 'S', 2, 10)"));
+    MessageRecorder rec;
+    auto tela = abre();
+    marca(*tela, 101);
+    marca(*tela, 102);
+    tela->HabilitaBotoes();
+    QVERIFY(tela->BtnMescla->isEnabled());
+    rec.queueReply(MessageReply::No);
+    tela->BtnMescla->click();
+    QCOMPARE(TestSupport::valorSql(db, QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA")).toInt(), 2);
+    rec.queueReply(MessageReply::Yes);
+    tela->BtnMescla->click();
+    QCOMPARE(rec.texts(MessageKind::Confirmation),
+             (QStringList{QStringLiteral("Deseja mesclar os DAV selecionados?"),
+                          QStringLiteral("Deseja mesclar os DAV selecionados?")}));
+    QVERIFY(rec.texts(MessageKind::Error).isEmpty());
+    QCOMPARE(TestSupport::valorSql(db, QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_SIT = 'C' "
+                                                      "and DAV_OBS starting with 'Mesclado para o DAV número: '"))
+                 .toInt(),
+             2);
+    const int novo = TestSupport::valorSql(db, QStringLiteral("select DAV_COD from DOCUMENTOAUXILIARVENDA where "
+                                                              "DAV_SIT = 'A'"))
+                         .toInt();
+    QCOMPARE(TestSupport::valorSql(db,
+                                   QStringLiteral("select sum(DAI_QTD) from DOCUMENTOAUXILIARVENDAITENS where "
+                                                  "DAI_DAV = ?"),
+                                   {novo})
+                 .toDouble(),
+             3.0);
+    QCOMPARE(TestSupport::valorSql(db, QStringLiteral("select DAV_TOT from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"),
+                                   {novo})
+                 .value<Currency>(),
+             TestSupport::money("30"));
+    QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("DAV_COD"), novo));
 }
 
 PDV_TEST_MAIN(TstMovVendaDav)

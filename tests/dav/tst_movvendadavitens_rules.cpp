@@ -100,6 +100,8 @@ private slots:
     void estoqueDaLinhaSemGrade();
     void segundaTentativaNaoRepete();
     void falhaAoFinalizarDizOPasso();
+    void devolucaoNaVenda_data();
+    void devolucaoNaVenda();
 };
 
 void TstMovVendaDavItensRules::init()
@@ -198,6 +200,9 @@ void TstMovVendaDavItensRules::notaFiscalRecusada_data()
         << "CNPJ"
         << "11222333000181"
         << "Contribuinte sem inscrição estadual não pode ser emitido nota fiscal!" << false;
+    QTest::newRow("inscrição inválida para o estado") << "CNPJ"
+                                                      << "11444777000161"
+                                                      << "Inscrição Inválida para SP" << false;
     QTest::newRow("pessoa física pergunta") << "CPF"
                                             << "12345678909"
                                             << "" << true;
@@ -209,6 +214,9 @@ void TstMovVendaDavItensRules::notaFiscalRecusada()
                         "'LOJA', 'N')"));
     exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_ICM) values ('CPF', '12345678909', "
                         "'MARIA', 'S')"));
+    exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (1, 'CAMPINAS', 'SP')"));
+    exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_ICM, CLI_INE, CLI_MUN) values ('CNPJ', "
+                        "'11444777000161', 'ATACADO', 'N', '123', 1)"));
     QFETCH(QString, tipo);
     QFETCH(QString, documento);
     bool cpf = false;
@@ -337,6 +345,63 @@ void TstMovVendaDavItensRules::falhaAoFinalizarDizOPasso()
     QVERIFY(!gerou);
     QVERIFY2(gerou.message().contains(QStringLiteral("DAV travado para teste")), qPrintable(gerou.message()));
     QCOMPARE(valor(QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA")).toString(), QStringLiteral("A"));
+}
+
+// The DAV's returned lines into the counter sale's return list: keyed by product, price and size
+// label with prices per size, else by product, price and the tag and unique-piece flags; each tag
+// on the row it fell on.
+void TstMovVendaDavItensRules::devolucaoNaVenda_data()
+{
+    QTest::addColumn<QString>("ppdt");
+    QTest::addColumn<QStringList>("linhasDav");
+    QTest::addColumn<QStringList>("etiquetas"); // per DAV line, empty for none
+    QTest::addColumn<QStringList>("esperado"); // "product:qty:subtotal:size label M quantity"
+    QTest::newRow("preço por tamanho") << "S" << QStringList{"10:S:1:15.5", "1234:E:2:80:2=2"} << QStringList{"", ""}
+                                       << QStringList{"1234:2:160:M=2"};
+    QTest::newRow("duas etiquetas, um preço")
+        << "N" << QStringList{"10:S:1:15.5", "10:E:1:15.5", "10:E:1:15.5"}
+        << QStringList{"", "300833B2DDD9014000000001", "300833B2DDD9014000000002"} << QStringList{"10:2:31:=0"};
+}
+
+void TstMovVendaDavItensRules::devolucaoNaVenda()
+{
+    QFETCH(QString, ppdt);
+    QFETCH(QStringList, linhasDav);
+    QFETCH(QStringList, etiquetas);
+    m_config.ppdt = ppdt;
+    dav(linhasDav);
+    for (int i = 0; i < etiquetas.size(); ++i)
+        if (!etiquetas.at(i).isEmpty())
+            exec(QStringLiteral("update DOCUMENTOAUXILIARVENDAITENS set DAI_CEC = ? where DAI_COD = ?"),
+                 {etiquetas.at(i), i + 1});
+    MessageRecorder msgs;
+    auto r = regras(QStringLiteral("V"));
+    QVERIFY(r->GeraVenda(*m_vendaDav, {}, [](int &) { return false; }));
+    TClientDataSet &dev = m_venda->CDSDevolucao();
+    QStringList linhas;
+    for (dev.First(); !dev.Eof(); dev.Next())
+        linhas << QStringLiteral("%1:%2:%3:%4=%5")
+                      .arg(dev.FieldByName(QStringLiteral("DEV_PRO"))->AsInteger())
+                      .arg(dev.FieldByName(QStringLiteral("DEV_QTD"))->AsCurrency().toPlainString(),
+                           dev.FieldByName(QStringLiteral("SUBTOT"))->AsCurrency().toPlainString(),
+                           dev.FieldByName(QStringLiteral("DEV_G02"))->AsString().trimmed())
+                      .arg(dev.FieldByName(QStringLiteral("DEV_Q02"))->AsInteger());
+    QTEST(linhas, "esperado");
+    dev.First();
+    const int moi = dev.FieldByName(QStringLiteral("DEV_MOI"))->AsInteger();
+    QVERIFY(moi > 0);
+    TClientDataSet &epc = m_venda->CDSEpc();
+    QStringList tags;
+    if (epc.Active())
+        for (epc.First(); !epc.Eof(); epc.Next()) {
+            QCOMPARE(epc.FieldByName(QStringLiteral("MOE_MOI"))->AsInteger(), moi);
+            QCOMPARE(epc.FieldByName(QStringLiteral("MOE_SIT"))->AsString(), QStringLiteral("E"));
+            tags << epc.FieldByName(QStringLiteral("MOE_CEC"))->AsString().trimmed();
+        }
+    etiquetas.removeAll(QString());
+    QCOMPARE(tags, etiquetas);
+    QCOMPARE(m_venda->CDSCadastro().FieldByName(QStringLiteral("MOV_DEV"))->AsCurrency(),
+             Currency::fromVariant(dev.Sum(QStringLiteral("SUBTOT"))));
 }
 
 PDV_TEST_MAIN(TstMovVendaDavItensRules)

@@ -6,31 +6,9 @@
 
 #include <QtCore/QRegularExpression>
 
-#include <QtTest/QTest>
 #include <tests/support/testmain.h>
-#include <zip.h>
-
-namespace {
-
-QByteArray parte(const QString &arquivo, const char *nome)
-{
-    int erro = 0;
-    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
-    if (!z)
-        return {};
-    QByteArray out;
-    if (zip_file_t *f = zip_fopen(z, nome, 0)) {
-        char buf[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, qsizetype(n));
-        zip_fclose(f);
-    }
-    zip_close(z);
-    return out;
-}
-
-} // namespace
+#include <tests/support/xlsxteste.h>
+#include <QtTest/QTest>
 
 class TstFormZeltoRules : public QObject {
     Q_OBJECT
@@ -124,7 +102,7 @@ private slots:
         QTemporaryDir dir(qEnvironmentVariable("PDV_TEST_TMP", QDir::tempPath()) + QStringLiteral("/xlsx-XXXXXX"));
         const QString arquivo = dir.filePath(QStringLiteral("cores.xlsx"));
         QVERIFY(planilha.Grava(arquivo));
-        const QByteArray folha = parte(arquivo, "xl/worksheets/sheet1.xml");
+        const QByteArray folha = TestSupport::parteXlsx(arquivo, "xl/worksheets/sheet1.xml");
         // Inline texts; the space-keeping mark is optional where a text has no blanks at its ends.
         const auto texto = [&folha](const char *celula, const char *estilo, const QString &valor) {
             const QString padrao = QStringLiteral("<c r=\"%1\"%2 t=\"inlineStr\"><is><t( xml:space=\"preserve\")?>%3</t>")
@@ -134,9 +112,9 @@ private slots:
         QVERIFY(texto("A1", " s=\"1\"", QStringLiteral("Descrição")));
         QVERIFY(texto("A3", "", QStringLiteral("Camisa &lt;M&gt;")));
         QVERIFY(folha.contains("<c r=\"B3\"><v>12.5</v></c>"));
-        QVERIFY(parte(arquivo, "xl/workbook.xml").contains("<sheet name=\"Cores\""));
-        QVERIFY(parte(arquivo, "[Content_Types].xml").contains("spreadsheetml.sheet.main+xml"));
-        QVERIFY(parte(arquivo, "xl/styles.xml").contains("<b/>"));
+        QVERIFY(TestSupport::parteXlsx(arquivo, "xl/workbook.xml").contains("<sheet name=\"Cores\""));
+        QVERIFY(TestSupport::parteXlsx(arquivo, "[Content_Types].xml").contains("spreadsheetml.sheet.main+xml"));
+        QVERIFY(TestSupport::parteXlsx(arquivo, "xl/styles.xml").contains("<b/>"));
     }
 
     void exportacaoPorGrade()

@@ -11,8 +11,8 @@
 #include <tests/sale/consignadofixture.h>
 #include <tests/support/messagerecorder.h>
 
-#include <zip.h>
 #include <tests/support/testmain.h>
+#include <tests/support/xlsxteste.h>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -27,24 +27,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray folhaConsignado(const QString &arquivo)
-{
-    int erro = 0;
-    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
-    if (!z)
-        return {};
-    QByteArray out;
-    if (zip_file_t *f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0)) {
-        char buf[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, qsizetype(n));
-        zip_fclose(f);
-    }
-    zip_close(z);
-    return out;
-}
 
 // The texts of one column of a grid, as drawn.
 QStringList colunaConsignado(TDBGrid *grade, const QString &campo)
@@ -268,7 +250,8 @@ private slots:
         QCOMPARE(rec.texts(MessageKind::Confirmation),
                  QStringList{QStringLiteral("Exportar dados para planilha excel?")});
         QVERIFY(QFile::exists(tela->UltimaExportacao));
-        const QString folha = QString::fromUtf8(folhaConsignado(tela->UltimaExportacao));
+        const QString folha =
+            QString::fromUtf8(TestSupport::parteXlsx(tela->UltimaExportacao, "xl/worksheets/sheet1.xml"));
         for (const char *t : {"Razão social", "Guia", "SEM GUIA", "ZE", "DORA", "MARIA"})
             QVERIFY2(folha.contains(QString::fromUtf8(t)), t);
     }

@@ -335,53 +335,6 @@ private slots:
         QCOMPARE(escolhas, 1);
     }
 
-    // F10 takes a DAV into the sale through its input box; F6 opens the return dialog, whose
-    // confirmed rows lower the amount to pay. Nothing is stored.
-    void davEDevolucao()
-    {
-        m_f.setting("PRS_DCV", QStringLiteral("N"));
-        m_f.setting("PRS_BDEV", QStringLiteral("N"));
-        // The DAV button follows the main frame's DAV menu.
-        m_f.setting("PRS_ECP", QStringLiteral("S"));
-        m_f.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN) "
-                                "values (40, 1, 1, ?, 7)"),
-                 {QDate::currentDate()});
-        m_f.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, DAI_QTD, DAI_PRU) "
-                                "values (1, 40, 2, 3, 70)"));
-        MessageRecorder msgs;
-        auto tela = abre();
-        QVERIFY(tela);
-        QVERIFY(tela->BtnDAV->isVisible());
-        tela->DBGItens->setFocus();
-        QTRY_VERIFY(tela->BtnDAV->isEnabled());
-        msgs.queueInput(QStringLiteral("40"));
-        QTest::keyClick(tela->DBGItens, Qt::Key_F10);
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Informe o número do DAV")});
-        QCOMPARE(tela->LblValor->text(), QStringLiteral("210,00"));
-        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_ORI"))->AsInteger(), 2);
-        QVERIFY(!tela->BtnDAV->isEnabled());
-
-        msgs.clear();
-        msgs.queueForm([](QDialog *d) {
-            // The fiscal-note member, read as a scanner types: two pieces make one row of two.
-            auto *f = qobject_cast<TFrmMovVendaNotaFiscalDevolucao *>(d);
-            if (!f)
-                return 0;
-            for (int vez = 0; vez < 2; ++vez) {
-                QTest::keyClicks(f->EdtProduto, QStringLiteral("103"));
-                QTest::keyClick(f->EdtProduto, Qt::Key_Return);
-            }
-            return f->DBGItens->model()->rowCount() == 1 ? int(QDialog::Accepted) : 0;
-        });
-        QTest::keyClick(tela->DBGItens, Qt::Key_F6);
-        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
-        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_DEV"))->AsCurrency(), Currency(30));
-        QCOMPARE(tela->LblValorDevolucao->text(), QStringLiteral("30,00"));
-        QCOMPARE(tela->LblQtdDevolucao->text(), QStringLiteral("2"));
-        QCOMPARE(tela->LblTotal->text(), QStringLiteral("180,00"));
-        QCOMPARE(m_f.linhasVenda(), 0);
-    }
-
     // F11 opens the settlement screen in sale mode on the sale's customer; cancelled, the sale is
     // as it was.
     void f11Cancelado()

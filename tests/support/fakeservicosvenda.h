@@ -6,6 +6,7 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <platform/cheque/impressoracheque.h>
+#include <sale/notafiscaldav.h>
 #include <sale/servicosvenda.h>
 
 #include <QtCore/QDateTime>
@@ -56,6 +57,11 @@ public:
     CouponCancelServices *cancelamento = nullptr;
     // The amount at stake of the last block-list question.
     Currency valorListaNegra;
+    // A DAV's note: the NF-e check's answer (unset: 0, the note editor opens), and what was asked.
+    std::function<int(const TVerificaNFeDav &dados)> verificaNFe;
+    QList<TVerificaNFeDav> verificacoesNFe;
+    int telasNFe = 0;
+    QList<QPair<int, TDadosNotaDav>> notasDav;
 
     EcfStation *estacao() override { return estacaoVenda; }
     bool pedeSenhaGerente(const QString &titulo) override { return senhaGerente && senhaGerente(titulo); }
@@ -165,6 +171,13 @@ public:
     {
         return cancelamento ? *cancelamento : CouponCancelServices::ausentes();
     }
+    int verificaCamposNFe(const TVerificaNFeDav &dados) override
+    {
+        verificacoesNFe << dados;
+        return verificaNFe ? verificaNFe(dados) : 0;
+    }
+    void mostraTelaNFe() override { ++telasNFe; }
+    void abreNotaFiscalDav(int DAV_COD, const TDadosNotaDav &dados) override { notasDav.append({DAV_COD, dados}); }
     void logonChequeExpress(QString &logon, QString &senha) override
     {
         logon = logonCheque;
