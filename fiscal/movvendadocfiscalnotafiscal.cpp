@@ -3,6 +3,8 @@
 #include <access/escolhetransportadora.h>
 #include <core/fbdatabase.h>
 
+#include <QtCore/QRegularExpression>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFormLayout>
@@ -66,6 +68,12 @@ TFrmMovVendaDocFiscalNotaFiscal::TFrmMovVendaDocFiscalNotaFiscal(QWidget *owner,
     connect(DBEDocFiscal, &QComboBox::currentIndexChanged, this,
             [this] { mDofMod = DBEDocFiscal->currentData().toList().value(1).toString(); });
     form->addRow(QStringLiteral("Documento fiscal"), DBEDocFiscal);
+    DBENumeroNF = textoNota(this, "DBENumeroNF", 9);
+    DBENumeroNF->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), DBENumeroNF));
+    form->addRow(QStringLiteral("Número da nota"), DBENumeroNF);
+    EdtINF = textoNota(this, "EdtINF", 18);
+    form->addRow(QStringLiteral("CPF/CNPJ na nota"), EdtINF);
 
     CBTipo = new QComboBox(this);
     CBTipo->setObjectName(QStringLiteral("CBTipo"));

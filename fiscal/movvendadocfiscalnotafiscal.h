@@ -31,6 +31,10 @@ public:
     int DocFiscal() const;
 
     QComboBox *DBEDocFiscal = nullptr;
+    // The number of a model "02" note written by hand.
+    QLineEdit *DBENumeroNF = nullptr;
+    // The consumer's CPF or CNPJ to print on the note.
+    QLineEdit *EdtINF = nullptr;
     QComboBox *CBTipo = nullptr;            // "CPF", "CNPJ", "EX"
     QLineEdit *EdtCliente = nullptr;
     QLabel *LblCliente = nullptr;

@@ -1510,11 +1510,30 @@ void TFrmMovVendaPagto::BtnConfirmaClick()
                                                                DBEPerDesconto, DBEDesconto, DBCVenda})
                 w->setEnabled(false);
         }
-        if (auto *foco = findChild<QWidget *>(m_confirma->Foco()); foco && foco->isEnabled() && foco->isVisible())
-            foco->setFocus();
+        focaRecusa(m_confirma->Foco());
         return;
     }
     accept();
+}
+
+void TFrmMovVendaPagto::focaRecusa(const QString &nomes)
+{
+    // The first of the controls named that can take the focus; a cheque field shows its page.
+    for (const QString &nome : nomes.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        auto *foco = findChild<QWidget *>(nome);
+        if (!foco || !foco->isEnabled())
+            continue;
+        if (PagCheque && PagCheque->isVisible() && PagCheque->isAncestorOf(foco)) {
+            for (int k = 0; k < PagCheque->count(); ++k) {
+                if (PagCheque->widget(k)->isAncestorOf(foco))
+                    PagCheque->setCurrentIndex(k);
+            }
+        }
+        if (!foco->isVisible())
+            continue;
+        foco->setFocus();
+        return;
+    }
 }
 
 Result<> TFrmMovVendaPagto::finaliza()

@@ -105,6 +105,9 @@ protected:
     virtual QWidget *FocoAposCliente() const { return nullptr; }
     // After the method's instalment list was set up (the method typed, chosen or shown).
     virtual void FormaConfigurada() {}
+    // "Finaliza" after the confirmation's rules, cards, PIX and operator: the finishing of the
+    // tenders; success closes the form with OK.
+    virtual Result<> finaliza();
 
     void FormShow() override;
     void FormKeyPress(QKeyEvent *event) override;
@@ -168,9 +171,9 @@ private:
     void proximaColuna();
     void mostraTroco();
     void mostraDivide();
+    // The focus after a refusal: the first of the names ("A|B") enabled and shown.
+    void focaRecusa(const QString &nomes);
     void focaColuna(const QString &campo);
-    // "Finaliza" and the finishing of the tenders.
-    Result<> finaliza();
 
     TMovVendaPagtoRules &m_rules;
     std::unique_ptr<TMovVendaPagtoPartesRules> m_partes;

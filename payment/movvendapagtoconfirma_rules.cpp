@@ -125,41 +125,9 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
         return recusa(QStringLiteral("Venda cupom fiscal deve ter pelo menos uma forma de pagamento com o valor minimo "
                                      "de R$ 0,01 !"),
                       QStringLiteral("DBCVenda"));
-    // 2. The customer's own seller.
-    if (prop("PRS_AVC") == QLatin1String("N") && !inc.isEmpty()) {
-        FbStatement st(tr, QStringLiteral("select CLI_FUN from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
-        st.setParam(0, tpc);
-        st.setParam(1, inc);
-        st.execute();
-        if (st.next()) {
-            const int vendedor = st.value(0).toInt();
-            if (vendedor != 0 && vendedor != cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger())
-                return recusa(QStringLiteral("Vendedor diferente do informado no cadastro do cliente, favor verificar!"),
-                              QStringLiteral("DBEColaborador"));
-        }
-    }
-    // 3. Companies only.
-    const QString ecnp = prop("PRS_ECNP");
-    if (!ecnp.isEmpty() && ecnp != QLatin1String("N") && tpc != QLatin1String("CNPJ")) {
-        if (ecnp == QLatin1String("G")
-            && m_servicos.pedeSenhaGerente(QStringLiteral("Venda não permitida para cliente com ") + tpc)) {
-            AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
-                               QStringLiteral("Venda para cliente ") + tpc + QStringLiteral(" liberada com senha gerente."),
-                               tuGerente, tpVendaPagto, 0);
-        } else {
-            return recusa(QStringLiteral("Venda não permitida para cliente ") + tpc + QStringLiteral(", favor verificar!"),
-                          QStringLiteral("DBEColaborador"));
-        }
-    }
-    // 4. Cashback needs a seller with a valid document.
-    if (Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB")) > 0) {
-        FbStatement st(tr, QStringLiteral("select FUN_INF from FUNCIONARIO where FUN_COD = ?"));
-        st.setParam(0, cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger());
-        st.execute();
-        if (!st.next() || !ValidaCPFouCNPJ(st.value(0).toString().trimmed()))
-            return recusa(QStringLiteral("Vendedor não pode ter cpf inválido para venda com cashback, favor verificar!"),
-                          QStringLiteral("DBEVendedor"));
-    }
+    // 2-4. The customer's own seller, companies only, the cashback seller.
+    if (Result<> r = clienteEVendedor(); !r)
+        return r;
     // 5, 6. Open and overdue store credit.
     if (Result<> r = crediario(false); !r)
         return r;
@@ -178,9 +146,8 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
             return recusa(QStringLiteral("Cartão informado não pertence ao cliente, favor verificar!"), QString());
     }
     // 8. No discount above the items that take one.
-    if (m_pagto.BaseRestrita() && moeda("MOV_DES") > m_pagto.BaseProduto())
-        return recusa(QStringLiteral("O valor de desconto é maior que o valor total de produtos, favor verificar!"),
-                      QStringLiteral("DBEDesconto"));
+    if (Result<> r = descontoBase(); !r)
+        return r;
     // 9-11. Employees buy on payroll, never on store credit.
     if (forma == QLatin1String("4") && prop("PRS_PCF") == QLatin1String("N") && funcionarioAtivo(tpc, inc))
         return recusa(QStringLiteral("Não é permitido realizar venda para funcionário no crediário, favor utilizar a "
@@ -216,46 +183,10 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
         if (!m_devolucao.ValidaDevolucao())
             return recusa(QString(), QString());
     }
-    // 19. Cheques have a customer.
-    if (agregado("AgrCHQ") > Currency() && inc.isEmpty())
-        return recusa(QStringLiteral("Cliente obrigatório para venda com cheque!"), QStringLiteral("DBEColaborador"));
-    // 20. A seller barred from selling.
-    {
-        FbStatement st(tr, QStringLiteral("select first 1 1 from FUNCIONARIO where FUN_COD = ? and FUN_BRV = 'S'"));
-        st.setParam(0, cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger());
-        st.execute();
-        if (st.next())
-            return recusa(QStringLiteral("Vendedor não permitido para realizar venda!"), QStringLiteral("DBEVendedor"));
-    }
-    // 21, 22. Methods that need a customer.
-    if (prop("PRS_OCCD") == QLatin1String("S") && inc.isEmpty() && forma == QLatin1String("1"))
-        return recusa(QStringLiteral("Cliente obrigatório para venda em dinheiro!"), QStringLiteral("DBEColaborador"));
-    const bool creditoCliente = agregado("AgrCRD") > Currency() || agregado("AgrFLH") > Currency()
-                             || agregado("AgrBOL") > Currency() || agregado("AgrDEP") > Currency()
-                             || agregado("AgrPIX") > Currency();
-    if ((creditoCliente || agregado("AgrCRS") > Currency() || moeda("TOTALPAGAR") < Currency()) && inc.isEmpty()) {
-        if (creditoCliente)
-            return recusa(QStringLiteral("Cliente obrigatório para venda!"), QStringLiteral("DBEColaborador"));
-        if (forma == QLatin1String("5")) {
-            const QString cccs = prop("PRS_CCCS");
-            if (cccs == QLatin1String("S")
-                || (cccs == QLatin1String("N") && texto("COL_RAZ").isEmpty()))
-                return recusa(QStringLiteral("Cliente obrigatório para venda crediário shopping!"),
-                              cccs == QLatin1String("N") ? QStringLiteral("DBENomeCliente") : QStringLiteral("DBEColaborador"));
-            if (prop("PRS_UCS") == QLatin1String("S") && prop("PRS_ICC").isEmpty())
-                return recusa(QStringLiteral("Cliente crediário shopping não parametrizado!"), QString());
-        }
-    }
-    // 23, 24. Deposits and PIX go to an account.
-    const auto semConta = [](const TClientDataSet &p) { return p.FieldByName(QStringLiteral("MOP_CTA"))->AsInteger() == 0; };
-    if (prop("PRS_OUDB") == QLatin1String("S") && parcelaCom(8, semConta))
-        return recusa(QStringLiteral("Favor informar a conta do depósito bancário!"), QStringLiteral("DBGParcelas"));
-    if (parcelaCom(9, semConta))
-        return recusa(QStringLiteral("Favor informar a conta para o pix!"), QStringLiteral("DBGParcelas"));
-    // 25. Cheques with their issuer.
-    if (prop("PRS_OECH") == QLatin1String("S") && texto("MOV_INE").isEmpty()
-        && parcelaCom(2, [](const TClientDataSet &p) { return p.FieldByName(QStringLiteral("CHQ_EIN"))->AsString().trimmed().isEmpty(); }))
-        return recusa(QStringLiteral("Emitente obrigatório, favor verificar!"), QStringLiteral("DBEColaborador"));
+    // 19-25. Cheques with a customer, a seller allowed to sell, the methods that need a customer,
+    // the accounts of deposits and PIX, the issuer of the cheques.
+    if (Result<> r = partesDaVenda(QStringLiteral("DBEColaborador"), QStringLiteral("DBEColaborador")); !r)
+        return r;
     // 26-31. The customer's and the issuer's restrictions.
     if (Result<> r = restricoes(); !r)
         return r;
@@ -365,7 +296,135 @@ Currency TMovVendaPagtoConfirmaRules::valorCredito() const
     return desconta ? valor - consignado : valor;
 }
 
-Result<> TMovVendaPagtoConfirmaRules::restricoes()
+Result<> TMovVendaPagtoConfirmaRules::clienteEVendedor()
+{
+    if (Result<> r = vendedorDoCliente(); !r)
+        return r;
+    if (Result<> r = tipoCliente(); !r)
+        return r;
+    return vendedorCashback();
+}
+
+Result<> TMovVendaPagtoConfirmaRules::partesDaVenda(const QString &focoNome, const QString &focoEmitente)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (agregado("AgrCHQ") > Currency() && texto("MOV_INC").isEmpty())
+        return recusa(QStringLiteral("Cliente obrigatório para venda com cheque!"), QStringLiteral("DBEColaborador"));
+    {
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select first 1 1 from FUNCIONARIO where FUN_COD = ? and FUN_BRV = 'S'"));
+        st.setParam(0, cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger());
+        st.execute();
+        if (st.next())
+            return recusa(QStringLiteral("Vendedor não permitido para realizar venda!"), QStringLiteral("DBEVendedor"));
+    }
+    if (Result<> r = clienteDasFormas(focoNome); !r)
+        return r;
+    if (Result<> r = contas(); !r)
+        return r;
+    if (prop("PRS_OECH") == QLatin1String("S") && texto("MOV_INE").isEmpty()
+        && parcelaCom(2, [](const TClientDataSet &p) {
+               return p.FieldByName(QStringLiteral("CHQ_EIN"))->AsString().trimmed().isEmpty();
+           }))
+        return recusa(QStringLiteral("Emitente obrigatório, favor verificar!"), focoEmitente);
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::vendedorDoCliente()
+{
+    const QString inc = texto("MOV_INC");
+    if (prop("PRS_AVC") != QLatin1String("N") || inc.isEmpty())
+        return {};
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select CLI_FUN from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
+    st.setParam(0, texto("MOV_TPC"));
+    st.setParam(1, inc);
+    st.execute();
+    if (st.next()) {
+        const int vendedor = st.value(0).toInt();
+        if (vendedor != 0 && vendedor != m_venda.CDSCadastro().FieldByName(QStringLiteral("MOV_FUN"))->AsInteger())
+            return recusa(QStringLiteral("Vendedor diferente do informado no cadastro do cliente, favor verificar!"),
+                          QStringLiteral("DBEColaborador"));
+    }
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::tipoCliente()
+{
+    const QString tpc = texto("MOV_TPC");
+    const QString ecnp = prop("PRS_ECNP");
+    if (ecnp.isEmpty() || ecnp == QLatin1String("N") || tpc == QLatin1String("CNPJ"))
+        return {};
+    if (ecnp == QLatin1String("G")
+        && m_servicos.pedeSenhaGerente(QStringLiteral("Venda não permitida para cliente com ") + tpc)) {
+        AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
+                           QStringLiteral("Venda para cliente ") + tpc + QStringLiteral(" liberada com senha gerente."),
+                           tuGerente, tpVendaPagto, 0);
+        return {};
+    }
+    return recusa(QStringLiteral("Venda não permitida para cliente ") + tpc + QStringLiteral(", favor verificar!"),
+                  QStringLiteral("DBEColaborador"));
+}
+
+Result<> TMovVendaPagtoConfirmaRules::vendedorCashback()
+{
+    if (Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB")) <= 0)
+        return {};
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select FUN_INF from FUNCIONARIO where FUN_COD = ?"));
+    st.setParam(0, m_venda.CDSCadastro().FieldByName(QStringLiteral("MOV_FUN"))->AsInteger());
+    st.execute();
+    if (!st.next() || !ValidaCPFouCNPJ(st.value(0).toString().trimmed()))
+        return recusa(QStringLiteral("Vendedor não pode ter cpf inválido para venda com cashback, favor verificar!"),
+                      QStringLiteral("DBEVendedor"));
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::descontoBase()
+{
+    if (m_pagto.BaseRestrita() && moeda("MOV_DES") > m_pagto.BaseProduto())
+        return recusa(QStringLiteral("O valor de desconto é maior que o valor total de produtos, favor verificar!"),
+                      QStringLiteral("DBEDesconto"));
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::clienteDasFormas(const QString &focoNome)
+{
+    const QString inc = texto("MOV_INC");
+    const QString forma = texto("MOV_FPA");
+    if (prop("PRS_OCCD") == QLatin1String("S") && inc.isEmpty() && forma == QLatin1String("1"))
+        return recusa(QStringLiteral("Cliente obrigatório para venda em dinheiro!"), QStringLiteral("DBEColaborador"));
+    const bool creditoCliente = agregado("AgrCRD") > Currency() || agregado("AgrFLH") > Currency()
+                                || agregado("AgrBOL") > Currency() || agregado("AgrDEP") > Currency()
+                                || agregado("AgrPIX") > Currency();
+    if ((creditoCliente || agregado("AgrCRS") > Currency() || moeda("TOTALPAGAR") < Currency()) && inc.isEmpty()) {
+        if (creditoCliente)
+            return recusa(QStringLiteral("Cliente obrigatório para venda!"), QStringLiteral("DBEColaborador"));
+        if (forma == QLatin1String("5")) {
+            const QString cccs = prop("PRS_CCCS");
+            if (cccs == QLatin1String("S") || (cccs == QLatin1String("N") && texto("COL_RAZ").isEmpty()))
+                return recusa(QStringLiteral("Cliente obrigatório para venda crediário shopping!"),
+                              cccs == QLatin1String("N") ? focoNome : QStringLiteral("DBEColaborador"));
+            if (prop("PRS_UCS") == QLatin1String("S") && prop("PRS_ICC").isEmpty())
+                return recusa(QStringLiteral("Cliente crediário shopping não parametrizado!"), QString());
+        }
+    }
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::contas()
+{
+    const auto semConta = [](const TClientDataSet &p) {
+        return p.FieldByName(QStringLiteral("MOP_CTA"))->AsInteger() == 0;
+    };
+    if (prop("PRS_OUDB") == QLatin1String("S") && parcelaCom(8, semConta))
+        return recusa(QStringLiteral("Favor informar a conta do depósito bancário!"), QStringLiteral("DBGParcelas"));
+    if (parcelaCom(9, semConta))
+        return recusa(QStringLiteral("Favor informar a conta para o pix!"), QStringLiteral("DBGParcelas"));
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::restricoesCliente()
 {
     TMarcasCliente &marcas = m_pagto.Marcas();
     const QString tpc = texto("MOV_TPC");
@@ -399,6 +458,18 @@ Result<> TMovVendaPagtoConfirmaRules::restricoes()
         return recusa(QString(), foco);
     if (marcas.Inativo && m_cliente.LiberaClienteRestrito(QStringLiteral("PRS_BLCI"), tpVendaPagto))
         return recusa(QString(), foco);
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::restricoes()
+{
+    TMarcasCliente &marcas = m_pagto.Marcas();
+    const QString tpc = texto("MOV_TPC");
+    const QString inc = texto("MOV_INC");
+    const QString foco = QStringLiteral("DBEColaborador");
+    // 26-29. The credit at stake, the customer's restrictions.
+    if (Result<> r = restricoesCliente(); !r)
+        return r;
     // 30. Returned cheques of the customer.
     const QString achd = prop("PRS_ACHD");
     if (usaCredito() && !achd.isEmpty() && achd != QLatin1String("N")) {
@@ -480,7 +551,7 @@ Result<> TMovVendaPagtoConfirmaRules::liberaParte(bool terceiro, const QString &
     return {};
 }
 
-Result<> TMovVendaPagtoConfirmaRules::crediario(bool atraso)
+Result<> TMovVendaPagtoConfirmaRules::crediario(bool atraso, bool recusaUnica)
 {
     const QString modo = prop(atraso ? "PRS_BREA" : "PRS_BCR");
     if (modo.isEmpty() || modo == QLatin1String("N"))
@@ -520,87 +591,120 @@ Result<> TMovVendaPagtoConfirmaRules::crediario(bool atraso)
     if (!m_servicos.autorizaOperacao(QLatin1String(atraso ? "PRS_BREA" : "PRS_BCR"), tpVendaPagto,
                                      QStringLiteral("Venda para cliente com crediário ") + situacao,
                                      m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha))
-        return recusa(QStringLiteral("Não é Permitido realizar venda para cliente com crediário ") + situacao
-                          + QStringLiteral(", favor verificar!"),
+        return recusa(recusaUnica ? recusado
+                                  : QStringLiteral("Não é Permitido realizar venda para cliente com crediário ")
+                                        + situacao + QStringLiteral(", favor verificar!"),
                       foco);
     return {};
 }
 
 Result<> TMovVendaPagtoConfirmaRules::descontos()
 {
-    TClientDataSet &cab = m_venda.CDSCadastro();
-    const QString tpc = texto("MOV_TPC");
-    const QString inc = texto("MOV_INC");
+    bool funcionario = false;
+    if (Result<> r = descontoFuncionario(funcionario); !r || funcionario)
+        return r;
+    if (Result<> r = descontoCliente(true); !r)
+        return r;
+    if (Result<> r = descontoCondicao(); !r)
+        return r;
+    return validaDesconto();
+}
+
+Result<> TMovVendaPagtoConfirmaRules::descontoFuncionario(bool &funcionario)
+{
     const QString forma = texto("MOV_FPA");
     const Currency percentual = moeda("DESPAUTA") + moeda("CDP_DES");
-    const QString foco = QStringLiteral("DBEPerDesconto");
-    TValidaVendaRules valida(m_dm, m_servicos, m_venda.mOcorrenciaSenha);
     // 35. Employees have their own maximum; it replaces the customers' and the condition's.
     const Currency maximoFuncionario = propMoeda("PRS_PMDF");
     const int digito = forma.toInt() - 1;
-    if (maximoFuncionario > Currency() && digito >= 0 && prop("PRS_FDMF").contains(QString::number(digito))
-        && funcionarioAtivo(tpc, inc)) {
-        if (percentual > maximoFuncionario && !valida.LiberaDescontoFuncionario(m_venda.GetResumoVenda()))
-            return recusa(QStringLiteral("Desconto acima do máximo permitido para funcionário ")
-                              + FormatFloat(QStringLiteral(",0.00 %"), maximoFuncionario) + QStringLiteral(", favor verificar."),
-                          foco);
-    } else {
-        // 36. The customers' maximum.
-        const Currency maximo = propMoeda("PRS_PMD");
-        if (maximo > Currency() && moeda("MOV_DES") > Currency() && percentual > maximo) {
-            const QString m = FormatFloat(QStringLiteral(",0.00 %"), maximo);
-            const QString recusado = QStringLiteral("Desconto acima do máximo permitido para cliente ") + m
-                                   + QStringLiteral(", favor verificar.");
-            const QString modo = prop("PRS_BPMD");
-            if (modo == QLatin1String("S"))
-                return recusa(recusado, foco);
-            if (modo == QLatin1String("L")) {
-                if (!m_servicos.pedeSenhaGerente(QStringLiteral("Desconto acima do máximo permitido para cliente")))
-                    return recusa(recusado, foco);
-                const QString t = QStringLiteral("Desconto acima do máximo permitido liberado com senha gerente.");
-                AdicionaOcorrencia(m_venda.mOcorrenciaSenha, t, tuGerente, tpVendaPagto, 0);
-                cab.FieldByName(QStringLiteral("MOV_OB2"))->SetAsString(t);
-            } else if (modo == QLatin1String("V")) {
-                QString operador;
-                if (!m_servicos.informaOperador(QStringLiteral("Desconto acima do máximo permitido para cliente"), operador))
-                    return recusa(recusado, foco);
-                const QString t = QStringLiteral("Desconto acima do máximo permitido liberado pelo operador ") + operador;
-                cab.FieldByName(QStringLiteral("MOV_OB2"))->SetAsString(t);
-                AdicionaOcorrencia(m_venda.mOcorrenciaSenha, t + QLatin1Char('.'), tuVendedor, tpVendaPagto, 0);
-            }
-            if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_BPMD"), tpVendaPagto,
-                                             QStringLiteral("Desconto acima do máximo permitido para cliente ") + m,
-                                             m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha))
-                return recusa(recusado, foco);
-        }
-        // 37. The condition's own discount plus the shop's tolerance.
-        const Currency tolerancia = propMoeda("PRS_LDMP");
-        if (!chaveInstalacaoLigada(QStringLiteral("IsentaLimiteDescontoCondicao")) && tolerancia > Currency()
-            && tolerancia > maximo) {
-            FbStatement st(m_dm.Conexao().readTransaction(),
-                           QStringLiteral("select CDP_DES, CDP_DEA from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
-            st.setParam(0, cab.FieldByName(QStringLiteral("MOV_CDP"))->AsInteger());
-            st.setParam(1, cab.FieldByName(QStringLiteral("MOV_FLJ"))->AsInteger());
-            st.execute();
-            if (st.next()) {
-                const Currency daCondicao = st.value(texto("MOV_VAV") == QLatin1String("V") ? 0 : 1).value<Currency>();
-                const Currency limite = (daCondicao + tolerancia).roundTo(2);
-                if (limite < moeda("CDP_DES").roundTo(2))
-                    return recusa(QStringLiteral("Desconto acima de ") + FormatFloat(QStringLiteral(",0.00 %"), limite)
-                                      + QStringLiteral(" não é permitido, favor verificar!"),
-                                  foco);
-            }
-        }
-        // 38. The condition's tiers by net value.
-        TDadosVenda dados;
-        dados.Pauta = texto("MOV_VAV");
-        dados.VlrLiquido = moeda("LIQUIDO");
-        dados.PercDesconto = moeda("CDP_DES");
-        dados.Condicao = cab.FieldByName(QStringLiteral("MOV_CDP"))->AsInteger();
-        dados.Forma = cab.FieldByName(QStringLiteral("MOV_FLJ"))->AsInteger();
-        if (Result<> r = valida.ValidaDesconto(dados); !r)
-            return recusa(r.message(), foco);
+    funcionario = maximoFuncionario > Currency() && digito >= 0 && prop("PRS_FDMF").contains(QString::number(digito))
+                  && funcionarioAtivo(texto("MOV_TPC"), texto("MOV_INC"));
+    if (!funcionario || percentual <= maximoFuncionario)
+        return {};
+    TValidaVendaRules valida(m_dm, m_servicos, m_venda.mOcorrenciaSenha);
+    if (!valida.LiberaDescontoFuncionario(m_venda.GetResumoVenda()))
+        return recusa(QStringLiteral("Desconto acima do máximo permitido para funcionário ")
+                          + FormatFloat(QStringLiteral(",0.00 %"), maximoFuncionario)
+                          + QStringLiteral(", favor verificar."),
+                      QStringLiteral("DBEPerDesconto"));
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::descontoCliente(bool ocorrenciaOperador)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const Currency percentual = moeda("DESPAUTA") + moeda("CDP_DES");
+    const QString foco = QStringLiteral("DBEPerDesconto");
+    // 36. The customers' maximum.
+    const Currency maximo = propMoeda("PRS_PMD");
+    if (maximo <= Currency() || moeda("MOV_DES") <= Currency() || percentual <= maximo)
+        return {};
+    const QString m = FormatFloat(QStringLiteral(",0.00 %"), maximo);
+    const QString recusado =
+        QStringLiteral("Desconto acima do máximo permitido para cliente ") + m + QStringLiteral(", favor verificar.");
+    const QString modo = prop("PRS_BPMD");
+    if (modo == QLatin1String("S"))
+        return recusa(recusado, foco);
+    if (modo == QLatin1String("L")) {
+        if (!m_servicos.pedeSenhaGerente(QStringLiteral("Desconto acima do máximo permitido para cliente")))
+            return recusa(recusado, foco);
+        const QString t = QStringLiteral("Desconto acima do máximo permitido liberado com senha gerente.");
+        AdicionaOcorrencia(m_venda.mOcorrenciaSenha, t, tuGerente, tpVendaPagto, 0);
+        cab.FieldByName(QStringLiteral("MOV_OB2"))->SetAsString(t);
+    } else if (modo == QLatin1String("V")) {
+        QString operador;
+        if (!m_servicos.informaOperador(QStringLiteral("Desconto acima do máximo permitido para cliente"), operador))
+            return recusa(recusado, foco);
+        const QString t = QStringLiteral("Desconto acima do máximo permitido liberado pelo operador ") + operador;
+        cab.FieldByName(QStringLiteral("MOV_OB2"))->SetAsString(t);
+        if (ocorrenciaOperador)
+            AdicionaOcorrencia(m_venda.mOcorrenciaSenha, t + QLatin1Char('.'), tuVendedor, tpVendaPagto, 0);
     }
+    if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_BPMD"), tpVendaPagto,
+                                     QStringLiteral("Desconto acima do máximo permitido para cliente ") + m,
+                                     m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha))
+        return recusa(recusado, foco);
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::descontoCondicao()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    // 37. The condition's own discount plus the shop's tolerance.
+    const Currency maximo = propMoeda("PRS_PMD");
+    const Currency tolerancia = propMoeda("PRS_LDMP");
+    if (chaveInstalacaoLigada(QStringLiteral("IsentaLimiteDescontoCondicao")) || tolerancia <= Currency()
+        || tolerancia <= maximo)
+        return {};
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select CDP_DES, CDP_DEA from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
+    st.setParam(0, cab.FieldByName(QStringLiteral("MOV_CDP"))->AsInteger());
+    st.setParam(1, cab.FieldByName(QStringLiteral("MOV_FLJ"))->AsInteger());
+    st.execute();
+    if (st.next()) {
+        const Currency daCondicao = st.value(texto("MOV_VAV") == QLatin1String("V") ? 0 : 1).value<Currency>();
+        const Currency limite = (daCondicao + tolerancia).roundTo(2);
+        if (limite < moeda("CDP_DES").roundTo(2))
+            return recusa(QStringLiteral("Desconto acima de ") + FormatFloat(QStringLiteral(",0.00 %"), limite)
+                              + QStringLiteral(" não é permitido, favor verificar!"),
+                          QStringLiteral("DBEPerDesconto"));
+    }
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::validaDesconto()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    // 38. The condition's tiers by net value.
+    TValidaVendaRules valida(m_dm, m_servicos, m_venda.mOcorrenciaSenha);
+    TDadosVenda dados;
+    dados.Pauta = texto("MOV_VAV");
+    dados.VlrLiquido = moeda("LIQUIDO");
+    dados.PercDesconto = moeda("CDP_DES");
+    dados.Condicao = cab.FieldByName(QStringLiteral("MOV_CDP"))->AsInteger();
+    dados.Forma = cab.FieldByName(QStringLiteral("MOV_FLJ"))->AsInteger();
+    if (Result<> r = valida.ValidaDesconto(dados); !r)
+        return recusa(r.message(), QStringLiteral("DBEPerDesconto"));
     return {};
 }
 
@@ -791,19 +895,29 @@ Result<> TMovVendaPagtoConfirmaRules::totais()
     return {};
 }
 
+void TMovVendaPagtoConfirmaRules::administradorCartao(const QString &contratos)
+{
+    if (texto("MOV_FPA") != QLatin1String("3") || prop("PRS_CMV") != QLatin1String("S"))
+        return;
+    FbStatement st(m_dm.Conexao().readTransaction(), QStringLiteral("select first 1 CTC_COD from CONTRATOCARTAO where ")
+                                                         + contratos + QStringLiteral(" order by CTC_COD"));
+    st.execute();
+    if (st.next()) {
+        TClientDataSet &cab = m_venda.CDSCadastro();
+        if (cab.State() == dsBrowse)
+            cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_ADC"))->SetAsInteger(st.value(0).toInt());
+    }
+}
+
 Result<> TMovVendaPagtoConfirmaRules::Operador()
 {
-    TClientDataSet &cab = m_venda.CDSCadastro();
-    if (texto("MOV_FPA") == QLatin1String("3") && prop("PRS_CMV") == QLatin1String("S")) {
-        FbStatement st(m_dm.Conexao().readTransaction(),
-                       QStringLiteral("select first 1 CTC_COD from CONTRATOCARTAO where CTC_STS <> 3 order by CTC_COD"));
-        st.execute();
-        if (st.next()) {
-            if (cab.State() == dsBrowse)
-                cab.Edit();
-            cab.FieldByName(QStringLiteral("MOV_ADC"))->SetAsInteger(st.value(0).toInt());
-        }
-    }
+    administradorCartao(QStringLiteral("CTC_STS <> 3"));
+    return operadorVenda();
+}
+
+Result<> TMovVendaPagtoConfirmaRules::operadorVenda()
+{
     if (prop("PRS_ISVV") == QLatin1String("S")) {
         QString operador;
         if (!m_servicos.informaOperador(QStringLiteral("Informa operador"), operador))
@@ -957,13 +1071,8 @@ Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManu
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     TClientDataSet &p = m_venda.CDSParcelas();
-    {
-        RegistroCaixaPaf registro(m_dm);
-        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
-        DmRules regras(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro);
-        if (!regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate()))
-            return Failure(QString());
-    }
+    if (!caixaAceita())
+        return Failure(QString());
     const QString nota = notaManual.trimmed();
     if (!nota.isEmpty() && texto("MOV_INC").isEmpty())
         return recusa(QStringLiteral("Informe o cliente para nota fiscal manual!"), QStringLiteral("DBEColaborador"));
@@ -975,22 +1084,7 @@ Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManu
     const int tag = m_parcelas.Tag;
     m_parcelas.Tag = 0;
     const auto restaura = qScopeGuard([this, tag] { m_parcelas.Tag = tag; });
-    // The cards of the multi-card dialog replace the card instalments typed in the grid.
-    TClientDataSet &multi = m_pagto.CDSMultiCartao();
-    if (multi.Active() && !multi.IsEmpty()) {
-        for (p.First(); !p.Eof();) {
-            if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 3)
-                p.Delete();
-            else
-                p.Next();
-        }
-        renumera([](int forma) { return forma > 0; });
-        int nro = 0;
-        for (p.First(); !p.Eof(); p.Next())
-            nro = std::max(nro, p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger());
-        for (multi.First(); !multi.Eof(); multi.Next())
-            parcelaCartao(multi, ++nro, 3);
-    }
+    linhasMultiCartao();
     // Cards already charged through TEF are card instalments of the sale.
     if (m_pagto.CDSTEF().Active() && !m_pagto.CDSTEF().IsEmpty()) {
         for (p.First(); !p.Eof(); p.Next()) {
@@ -1001,32 +1095,7 @@ Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManu
             }
         }
     }
-    // The generator's one gift-card line becomes one line per card, each with its card.
-    if (moeda("MOV_CRP") > Currency()) {
-        if (p.Locate(QStringLiteral("MOP_FPA"), -5))
-            p.Delete();
-        renumera([](int forma) { return forma != 0 && forma != -1 && forma != -4; });
-        int nro = 0;
-        for (p.First(); !p.Eof(); p.Next())
-            nro = std::max(nro, p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger());
-        QString nfe;
-        {
-            FbTransaction tr(m_dm.Conexao());
-            nfe = GetFormaNfe(tr, -5);
-        }
-        TClientDataSet &cartoes = m_venda.CDSCartaoPresente();
-        for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
-            p.Append();
-            p.FieldByName(QStringLiteral("MOP_MOV"))->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger());
-            p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
-            p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(cartoes.FieldByName(QStringLiteral("MCP_VLR"))->AsCurrency());
-            p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
-            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(-5);
-            p.FieldByName(QStringLiteral("MOP_NFE"))->SetAsString(nfe);
-            p.FieldByName(QStringLiteral("MOP_CRP"))->SetAsString(cartoes.FieldByName(QStringLiteral("MCP_CRP"))->AsString());
-            p.Post();
-        }
-    }
+    linhasCartaoPresente();
     p.First();
     cab.FieldByName(QStringLiteral("ECF"))->SetAsString(ecf ? QStringLiteral("True") : QStringLiteral("False"));
     m_venda.pNotaFiscalManual = nota.isEmpty() ? QString() : QStringLiteral("NF      : ") + nota;
@@ -1196,4 +1265,69 @@ Result<> TMovVendaPagtoConfirmaRules::Cartoes(TDialogoMultiCartao &dialogo)
         }
     }
     return {};
+}
+
+void TMovVendaPagtoConfirmaRules::linhasMultiCartao()
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    // The cards of the multi-card dialog replace the card instalments typed in the grid.
+    TClientDataSet &multi = m_pagto.CDSMultiCartao();
+    if (multi.Active() && !multi.IsEmpty()) {
+        for (p.First(); !p.Eof();) {
+            if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 3)
+                p.Delete();
+            else
+                p.Next();
+        }
+        renumera([](int forma) { return forma > 0; });
+        int nro = 0;
+        for (p.First(); !p.Eof(); p.Next())
+            nro = std::max(nro, p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger());
+        for (multi.First(); !multi.Eof(); multi.Next())
+            parcelaCartao(multi, ++nro, 3);
+    }
+}
+
+void TMovVendaPagtoConfirmaRules::linhasCartaoPresente()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &p = m_venda.CDSParcelas();
+    // The generator's one gift-card line becomes one line per card, each with its card.
+    if (moeda("MOV_CRP") > Currency()) {
+        if (p.Locate(QStringLiteral("MOP_FPA"), -5))
+            p.Delete();
+        renumera([](int forma) { return forma != 0 && forma != -1 && forma != -4; });
+        int nro = 0;
+        for (p.First(); !p.Eof(); p.Next())
+            nro = std::max(nro, p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger());
+        QString nfe;
+        {
+            FbTransaction tr(m_dm.Conexao());
+            nfe = GetFormaNfe(tr, -5);
+        }
+        TClientDataSet &cartoes = m_venda.CDSCartaoPresente();
+        for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
+            p.Append();
+            p.FieldByName(QStringLiteral("MOP_MOV"))
+                ->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
+            p.FieldByName(QStringLiteral("MOP_VLR"))
+                ->SetAsCurrency(cartoes.FieldByName(QStringLiteral("MCP_VLR"))->AsCurrency());
+            p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(-5);
+            p.FieldByName(QStringLiteral("MOP_NFE"))->SetAsString(nfe);
+            p.FieldByName(QStringLiteral("MOP_CRP"))
+                ->SetAsString(cartoes.FieldByName(QStringLiteral("MCP_CRP"))->AsString());
+            p.Post();
+        }
+    }
+}
+
+bool TMovVendaPagtoConfirmaRules::caixaAceita()
+{
+    RegistroCaixaPaf registro(m_dm);
+    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    DmRules regras(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro);
+    return regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true,
+                                       m_venda.CDSCadastro().FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
 }

@@ -68,10 +68,11 @@ public:
     TMovVendaPagtoConfirmaRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaParcelas &parcelas,
                                 ServicosVenda &servicos, TMovVendaPagtoRules &pagto, TMovVendaCliente &cliente,
                                 TMovVendaDevolucao &devolucao, TVisao &visao);
+    virtual ~TMovVendaPagtoConfirmaRules() = default;
 
     // Every rule in order; the first refusal ends them. A refusal with an empty text was
     // explained by the gate, the password or the operator dialog.
-    Result<> Confirma();
+    virtual Result<> Confirma();
     // The control to focus after the last refusal.
     QString Foco() const { return m_foco; }
 
@@ -97,8 +98,8 @@ public:
 
     // After the rules: the first active card contract on a card sale (PRS_CMV "S"), then the
     // operator of the sale: typed in the operator dialog with PRS_ISVV "S" (Cancel: Failure with
-    // no text), else the open register's. 
-    Result<> Operador();
+    // no text), else the open register's.
+    virtual Result<> Operador();
     // The PIX charges, with a PIX contract (PRS_CZOV > 0): every PIX instalment without a charge
     // whose account is active under the contract is charged through the dialog and keeps the
     // paid charge's id (MOP_IPX); a charge not paid stops with no text, focus on the grid.
@@ -115,7 +116,40 @@ public:
     // the shop reports to it (an empty answer refuses, focus on the method).
     Result<> Finaliza(bool ecf, const QString &notaManual, bool autentica);
 
-private:
+protected:
+    // The rules both sales state alike, each passing or refusing with its text and focus.
+    // The customer's own seller (PRS_AVC), companies only (PRS_ECNP), the cashback seller.
+    Result<> clienteEVendedor();
+    Result<> vendedorDoCliente();
+    Result<> tipoCliente();
+    Result<> vendedorCashback();
+    // Cheques need a customer, a seller barred from selling, the methods that need a customer
+    // (see clienteDasFormas), the accounts (contas), the cheques' issuer under PRS_OECH
+    // (`focoEmitente` where its refusal goes).
+    Result<> partesDaVenda(const QString &focoNome, const QString &focoEmitente);
+    // The discount above the products that take one.
+    Result<> descontoBase();
+    // Cash, credit, payroll, boleto, deposit, PIX and the store card network need a customer;
+    // `focoNome` is where a store-card sale without the customer's name goes.
+    Result<> clienteDasFormas(const QString &focoNome);
+    // A deposit (PRS_OUDB) and a PIX instalment need their account.
+    Result<> contas();
+    // The credit limits asked again for the credit at stake, then the restricted customer by the
+    // methods PRS_BLCF lets it use, its ended activities and its inactivity.
+    Result<> restricoesCliente();
+    // The first card contract that `contratos` (a condition on CONTRATOCARTAO) admits becomes the
+    // administrator of a card sale (method 3) under PRS_CMV "S".
+    void administradorCartao(const QString &contratos);
+    // The operator of the sale: typed with PRS_ISVV "S" (Cancel: Failure with no text), else the
+    // open register's.
+    Result<> operadorVenda();
+    // The register takes a movement on the sale's date (it explains a refusal).
+    bool caixaAceita();
+    // The multi-card dialog's card instalments in place of the card rows typed; the gift-card
+    // line as one line per card.
+    void linhasMultiCartao();
+    void linhasCartaoPresente();
+
     Result<> recusa(const QString &texto, const QString &foco);
     QString prop(const char *campo) const;
     Currency propMoeda(const char *campo) const;
@@ -125,9 +159,18 @@ private:
     bool devolucao() const;
     bool funcionarioAtivo(const QString &tpc, const QString &inc) const;
     bool parcelaCom(int forma, const std::function<bool(const TClientDataSet &)> &condicao) const;
-    // Open (atraso false) or overdue store credit of the customer, by PRS_BCR / PRS_BREA.
-    Result<> crediario(bool atraso);
+    // Open (atraso false) or overdue store credit of the customer, by PRS_BCR / PRS_BREA;
+    // `recusaUnica`: a gate that refuses gives the same text as the letter "B".
+    Result<> crediario(bool atraso, bool recusaUnica = false);
     Result<> descontos();
+    // The employees' maximum (`funcionario`: the customer is an employee buying under a method
+    // PRS_FDMF lists, so the customers' limits do not apply), the customers' maximum by PRS_BPMD
+    // (`ocorrenciaOperador`: the operator's release is noted too), the condition's discount plus
+    // PRS_LDMP, the condition's tiers.
+    Result<> descontoFuncionario(bool &funcionario);
+    Result<> descontoCliente(bool ocorrenciaOperador);
+    Result<> descontoCondicao();
+    Result<> validaDesconto();
     // Payroll: the employee's annual purchase limit, then the credit limit, by PRS_ULCF.
     Result<> limitesFuncionario();
     // The customer's contributor flag, state registration and state; none on payroll.

@@ -1,12 +1,18 @@
-#include <payment/movvendapagtonotafiscal.h>
 #include <payment/movvendapagtocheque.h>
+#include <payment/movvendapagtonotafiscal.h>
 #include <payment/movvendapagtonotafiscal_rules.h>
+#include <payment/movvendapagtonotafiscalconfirma_rules.h>
+
+#include <core/dm.h>
+#include <fiscal/movvendadocfiscalnotafiscal.h>
 
 #include <core/clientdataset.h>
 #include <core/messages.h>
 #include <framework/dbedit.h>
 #include <sale/vendaemcurso.h>
 
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -32,8 +38,9 @@ TDBEdit *percentualNotaFiscal(QWidget *pai, const char *nome, TClientDataSet &ca
 } // namespace
 
 TFrmMovVendaPagtoNotaFiscal::TFrmMovVendaPagtoNotaFiscal(QWidget *aOwner, TMovVendaPagtoNotaFiscalRules &rules,
-                                                         VendaEmCurso &venda)
-    : TFrmMovVendaPagto(aOwner, rules, nullptr, venda, nullptr), m_notaFiscal(rules)
+                                                         TMovVendaPagtoNotaFiscalConfirmaRules &confirma,
+                                                         VendaEmCurso &venda, TDialogoMultiCartao &multiCartao)
+    : TFrmMovVendaPagto(aOwner, rules, confirma, venda, multiCartao), m_notaFiscal(rules), m_confirmaNota(confirma)
 {
     setObjectName(QStringLiteral("FrmMovVendaPagtoNotaFiscal"));
     TClientDataSet &cab = venda.CDSCadastro();
@@ -87,8 +94,6 @@ TFrmMovVendaPagtoNotaFiscal::TFrmMovVendaPagtoNotaFiscal(QWidget *aOwner, TMovVe
             cab.FieldByName(QStringLiteral("COL_RAZ"))->SetAsString(nome);
     });
 
-    // The confirmation of this sale is not part of the form yet: it ends only with Cancel.
-    BtnConfirma->setEnabled(false);
     connect(&cab, &TClientDataSet::rowChanged, this, [this](int) { mostraPaineis(); });
     mostraPaineis();
 }
@@ -145,4 +150,47 @@ void TFrmMovVendaPagtoNotaFiscal::mostraPaineis()
     };
     PnlDesAcrPauta->setVisible(positivo("ACRPAUTA") || positivo("DESPAUTA"));
     PnlGrupoEconomico->setVisible(positivo("GRC_DST"));
+}
+
+Result<> TFrmMovVendaPagtoNotaFiscal::finaliza()
+{
+    const TFinalizaNotaFiscal d = m_confirmaNota.DadosFinaliza();
+    TFrmMovVendaDocFiscalNotaFiscal doc(this, TTipoMovimento::tmVenda, Rules().Dm().Conexao());
+    if (!d.transportador.isEmpty()) {
+        doc.EdtTransportador->setText(d.transportador);
+        doc.LblTransportador->setText(d.transportadora);
+    }
+    doc.CBTipo->setCurrentIndex(DBCTipoColaborador ? doc.CBTipo->findText(DBCTipoColaborador->text().trimmed()) : -1);
+    doc.EdtCliente->setText(DBEColaborador->text().trimmed());
+    doc.LblCliente->setText(DBENomeCliente->text().trimmed());
+    doc.ValidaNotaFiscal = d.validaNotaFiscal;
+    doc.PnlEstrangeiro->setVisible(d.exterior);
+    doc.CBFrete->setCurrentIndex(d.frete);
+    doc.CEValorFrete->setValue(d.valorFrete.toDouble());
+    doc.CEPesoBruto->setValue(d.pesoBruto.toDouble());
+    doc.CEPesoLiquido->setValue(d.pesoLiquido.toDouble());
+    doc.Gera = true;
+    if (Messages::execModal(&doc) != QDialog::Accepted)
+        return Failure(QString());
+    TDocumentoEscolhido e;
+    e.modelo = doc.mDofMod;
+    e.docFiscal = doc.DocFiscal();
+    e.numeroNF = doc.DBENumeroNF->text();
+    e.quantidade = Currency::fromDouble(doc.EdtQuantidade->value());
+    e.especie = doc.EdtEspecie->text();
+    e.marca = doc.EdtMarca->text();
+    e.transportador = doc.EdtTransportador->text();
+    e.frete = doc.CBFrete->currentIndex();
+    e.valorFrete = Currency::fromDouble(doc.CEValorFrete->value());
+    e.pesoBruto = Currency::fromDouble(doc.CEPesoBruto->value());
+    e.pesoLiquido = Currency::fromDouble(doc.CEPesoLiquido->value());
+    e.placa = doc.EdtPlaca->text();
+    e.placaUF = doc.EdtPlacaUF->text();
+    e.tipo = doc.CBTipo->currentText();
+    e.cliente = doc.EdtCliente->text();
+    e.localEmbarque = doc.EdtLocalEmbarque->text();
+    e.ufEmbarque = doc.EdtUFLocalEmbarque->text();
+    e.indicador = doc.CBIndicador->currentIndex();
+    e.inscricao = doc.EdtINF->text();
+    return m_confirmaNota.Documento(e);
 }

@@ -4,18 +4,22 @@
 
 #include <payment/movvendapagto.h>
 
+class TMovVendaPagtoNotaFiscalConfirmaRules;
 class TMovVendaPagtoNotaFiscalRules;
 
 // TFrmMovVendaPagtoNotaFiscal: made by the fiscal-note sale's F8 (TPagamentoNotaFiscalTelas)
 // with the sale screen as owner and shown modally. Everything it edits is the sale screen's
 // in-memory sale; it never writes to the database. The price-list panel shows the list's
 // percentages when it has any, the group panel the customer group's discount while there is one.
-// Its confirmation is not part of it yet: "F8-Confirma" stays disabled and the form ends with
-// Cancel ("Esc-Retorna", refused while PIX money is held).
+// "F8-Confirma" runs this sale's confirmation (TMovVendaPagtoNotaFiscalConfirmaRules), then
+// "Finaliza venda" for the fiscal document, and ends with OK; "Esc-Retorna" with Cancel, refused
+// while PIX money is held.
 class TFrmMovVendaPagtoNotaFiscal : public TFrmMovVendaPagto {
     Q_OBJECT
 public:
-    TFrmMovVendaPagtoNotaFiscal(QWidget *aOwner, TMovVendaPagtoNotaFiscalRules &rules, VendaEmCurso &venda);
+    TFrmMovVendaPagtoNotaFiscal(QWidget *aOwner, TMovVendaPagtoNotaFiscalRules &rules,
+                                TMovVendaPagtoNotaFiscalConfirmaRules &confirma, VendaEmCurso &venda,
+                                TDialogoMultiCartao &multiCartao);
     ~TFrmMovVendaPagtoNotaFiscal() override;
 
     QWidget *PnlDesAcrPauta = nullptr, *PnlGrupoEconomico = nullptr;
@@ -27,8 +31,11 @@ protected:
     QWidget *FocoAposCliente() const override;
     // The customer's, issuer's and loyalty card's controls by the method.
     void FormaConfigurada() override;
+    // "Finaliza venda" filled from the sale; its answer handed to the confirmation.
+    Result<> finaliza() override;
 
 private:
     void mostraPaineis();
     TMovVendaPagtoNotaFiscalRules &m_notaFiscal;
+    TMovVendaPagtoNotaFiscalConfirmaRules &m_confirmaNota;
 };

@@ -1,4 +1,3 @@
-#include <payment/pagamentovenda.h>
 #include <payment/movvendacondicao.h>
 #include <payment/movvendacondicao_rules.h>
 #include <payment/movvendapagto.h>
@@ -7,6 +6,8 @@
 #include <payment/movvendapagtomulticartao.h>
 #include <payment/movvendapagtonotafiscal.h>
 #include <payment/movvendapagtonotafiscal_rules.h>
+#include <payment/movvendapagtonotafiscalconfirma_rules.h>
+#include <payment/pagamentovenda.h>
 #include <payment/posmfe.h>
 
 #include <core/check.h>
@@ -29,8 +30,10 @@ namespace {
 // TEF transactions.
 class TMultiCartaoTela : public TDialogoMultiCartao {
 public:
-    TMultiCartaoTela(TFrmDM &dm, QWidget *dono, TClientDataSet &tef, const QString &cupom, int condicao)
-        : m_dm(dm), m_dono(dono), m_tef(tef), m_cupom(cupom), m_condicao(condicao)
+    TMultiCartaoTela(
+        TFrmDM &dm, QWidget *dono, TClientDataSet &tef, const QString &cupom, int condicao,
+        TMovVendaPagtoMultiCartaoRules::TChamador chamador = TMovVendaPagtoMultiCartaoRules::TChamador::Pagamento)
+        : m_dm(dm), m_dono(dono), m_tef(tef), m_cupom(cupom), m_condicao(condicao), m_chamador(chamador)
     {
     }
     bool MultiCartao(TClientDataSet &cdsCartao, int maximoParcelas) override
@@ -39,8 +42,7 @@ public:
         for (cdsCartao.First(); !cdsCartao.Eof(); cdsCartao.Next())
             total += cdsCartao.FieldByName(QStringLiteral("VALOR"))->AsCurrency();
         TMovVendaPagtoMultiCartaoRules rules(m_dm, cdsCartao, m_tef, total, m_cupom);
-        rules.SetChamador(TMovVendaPagtoMultiCartaoRules::TChamador::Pagamento,
-                          TMovVendaPagtoMultiCartaoRules::QtdParcelasVenda(m_dm.Conexao(), m_condicao));
+        rules.SetChamador(m_chamador, TMovVendaPagtoMultiCartaoRules::QtdParcelasVenda(m_dm.Conexao(), m_condicao));
         TMFePagamentoPosEstacao mfe(m_dm.Conexao(), m_cupom);
         // A payment the terminal took waits with the station's cards for its sale.
         TPosMFe pos(TPosMFe::ArquivoEstacao(), mfe, m_cupom);
@@ -55,6 +57,7 @@ private:
     TClientDataSet &m_tef;
     QString m_cupom;
     int m_condicao = 0;
+    TMovVendaPagtoMultiCartaoRules::TChamador m_chamador;
 };
 
 // "Libera emitente" and "Libera terceiros": the customer's release dialog under the party's
@@ -81,6 +84,18 @@ private:
     QWidget *m_dono;
     FbDatabase &m_db;
 };
+
+// The payment given up: the cards its multi-card dialog charged are undone.
+void desfazCartoesPagamento(TFrmDM &dm, TMovVendaPagtoRules &rules)
+{
+    if (!rules.CDSTEF().Active() || rules.CDSTEF().IsEmpty())
+        return;
+    try {
+        TMovVendaPagtoMultiCartaoRules::DesfazCartoes(dm, rules.CDSCartao(), rules.CDSTEF());
+    } catch (...) {
+        Messages::caughtError();
+    }
+}
 
 // "Condição de Pagto" for the sale of `tela`: false when the operator leaves without one.
 bool escolheCondicaoVenda(TFrmDM &dm, QWidget *tela, VendaEmCurso &venda, ServicosVenda &servicos,
@@ -127,14 +142,7 @@ bool TPagamentoVendaTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &par
     TFrmMovVendaPagto tela(&m_tela, rules, confirma, venda, multiCartao);
     tela.SetServicosSaldo(m_saldo);
     if (Messages::execModal(&tela) != QDialog::Accepted) {
-        // The payment given up: the cards its multi-card dialog charged are undone.
-        if (rules.CDSTEF().Active() && !rules.CDSTEF().IsEmpty()) {
-            try {
-                TMovVendaPagtoMultiCartaoRules::DesfazCartoes(m_dm, rules.CDSCartao(), rules.CDSTEF());
-            } catch (...) {
-                Messages::caughtError();
-            }
-        }
+        desfazCartoesPagamento(m_dm, rules);
         return false;
     }
     const TClientDataSet &cab = venda.CDSCadastro();
@@ -169,9 +177,25 @@ bool TPagamentoNotaFiscalTelas::Condicao(const TParametroCondicaoPagamento &para
 
 bool TPagamentoNotaFiscalTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas)
 {
+    TMovVendaNotaFiscalRules &nota = m_tela.Rules();
+    // The screen's customer and returns parts are made with it; without them the sale cannot be checked.
+    PDV_CHECK(nota.Cliente() && nota.Devolucao(), return false);
     TMovVendaPagtoNotaFiscalRules rules(m_dm, venda, parcelas, m_tela.Servicos());
-    rules.SetPreVenda(m_tela.Rules().mPreVendaDesconto, m_tela.Rules().mPreVendaAcrescimo);
-    TFrmMovVendaPagtoNotaFiscal tela(&m_tela, rules, venda);
+    rules.SetPreVenda(nota.mPreVendaDesconto, nota.mPreVendaAcrescimo);
+    TLiberaPartePagto libera(&m_tela, m_dm.Conexao());
+    TMovVendaPagtoNotaFiscalConfirmaRules confirma(m_dm, nota, parcelas, m_tela.Servicos(), rules, *nota.Cliente(),
+                                                   *nota.Devolucao(), libera);
+    // The multi-card dialog offers this sale the POS contracts; a POS payment waits for the
+    // sale's code like the counter's for its coupon.
+    TMultiCartaoTela multiCartao(m_dm, &m_tela, rules.CDSTEF(),
+                                 venda.CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsString(),
+                                 venda.CDSCadastro().FieldByName(QStringLiteral("MOV_CDP"))->AsInteger(),
+                                 TMovVendaPagtoMultiCartaoRules::TChamador::PagamentoNotaFiscal);
+    TFrmMovVendaPagtoNotaFiscal tela(&m_tela, rules, confirma, venda, multiCartao);
     tela.SetServicosSaldo(m_saldo);
-    return Messages::execModal(&tela) == QDialog::Accepted;
+    if (Messages::execModal(&tela) != QDialog::Accepted) {
+        desfazCartoesPagamento(m_dm, rules);
+        return false;
+    }
+    return true;
 }

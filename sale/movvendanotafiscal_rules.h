@@ -225,6 +225,14 @@ public:
     // leaves the sale on the screen and nothing written.
     Result<TCancelamentoVenda> CancelaVenda();
 
+    // The fiscal document chosen at payment with its recipient and transport data ("Finaliza
+    // venda"), read by the closing. mDOF_MOD "01", "02", "55" or "65"; mFrete the note's freight
+    // mode (1 to 5, 9 without freight); pCLI_INF the document typed in the dialog, digits only.
+    Currency mQuantidade, mValorFrete, mPesoBruto, mPesoLiquido;
+    QString mEspecie, mMarca, mDOF_MOD, mPlaca, mPlacaUF, mCLI_TPC, mCLI_INF, mLocalEmbarque, mUFLocalEmbarque,
+        pCLI_INF;
+    int mTransportador = 0, mFrete = 0, mIndicador = 0;
+
     // Recompute totals after each item post; other parts switch it off during bulk changes.
     bool mCalculaTotais = true;
     int mMOV_CDP = 0, mMOV_FLJ = 0;

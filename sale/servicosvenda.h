@@ -4,7 +4,9 @@
 
 #include <core/currency.h>
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -15,6 +17,7 @@ class FbDatabase;
 class PafAuxiliaryFile;
 class QDateTime;
 class TClientDataSet;
+struct TVerificacaoNotaVenda;
 class TListaOcorrencia;
 struct TClienteEscolhido;
 
@@ -101,4 +104,17 @@ public:
     virtual void logonChequeExpress(QString &logon, QString &senha) = 0;
     // The outside services a coupon cancelled by the item road's reconciliation reverses.
     virtual CouponCancelServices &cancelamentoCupom() = 0;
+
+    // The data an NF-e ("55") or NFC-e ("65") of the sale would carry, checked before the sale
+    // is closed: the number of faults, each shown to the operator by the issuing screen; 0 goes on.
+    virtual int verificaCamposNota(const QString &modelo, const TVerificacaoNotaVenda &dados) = 0;
+};
+
+// What the fiscal-note sale's payment hands the note's data check: the recipient, the carrier,
+// the fiscal document and the products of the sale (PRO_COD of each item, repeats kept).
+struct TVerificacaoNotaVenda {
+    QString CLI_TIP, CLI_INF, Transportadora;
+    int DocFiscal = 0;
+    QStringList Produtos;
+    QDate Data;
 };

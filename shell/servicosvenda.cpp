@@ -228,6 +228,13 @@ CouponCancelServices &ServicosVendaPrograma::cancelamentoCupom()
     return CouponCancelServices::ausentes();
 }
 
+int ServicosVendaPrograma::verificaCamposNota(const QString &modelo, const TVerificacaoNotaVenda &dados)
+{
+    qWarning().noquote() << "Venda: sem conferência prévia dos campos da nota modelo" << modelo << "do cliente"
+                         << dados.CLI_TIP << "; o emissor confere a nota ao enviá-la.";
+    return 0;
+}
+
 void ServicosVendaPrograma::logonChequeExpress(QString &logon, QString &senha)
 {
     const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CheckExpress.ini"));

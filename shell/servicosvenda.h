@@ -52,6 +52,9 @@ public:
     void logonChequeExpress(QString &logon, QString &senha) override;
     // The payment area's services once main handed them over; until then each refuses.
     CouponCancelServices &cancelamentoCupom() override;
+    // The pre-issue field check of the fiscal note editor is not in this program: the issuing
+    // screen checks the note when it sends it, and the log says so.
+    int verificaCamposNota(const QString &modelo, const TVerificacaoNotaVenda &dados) override;
 
 private:
     TValidaCliente &validador(const QString &inscricao);

@@ -8,17 +8,19 @@
 
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
+#include <fiscal/movvendadocfiscalnotafiscal.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
-#include <sale/movvendanotafiscal.h>
 #include <sale/movvenda_cliente.h>
+#include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <tests/sale/notafiscalfixture.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testmain.h>
+#include <QtWidgets/QComboBox>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -71,6 +73,17 @@ class TstMovVendaPagtoNotaFiscal : public QObject {
             const auto *modelo = static_cast<const TDataSetModel *>(tela->DBGCadastro->model());
             if (!modelo->dataSet()->Locate(QStringLiteral("CDP_COD"), cdp))
                 return 0;
+            return int(QDialog::Accepted);
+        };
+    }
+    // The method chooser accepted on its first method.
+    static MessageRecorder::FormScript primeiraForma()
+    {
+        return [](QDialog *d) {
+            auto *c = qobject_cast<TFrmCadFormaPagto *>(d);
+            if (!c)
+                return 0;
+            c->DBGCadastro->setCurrentCell(0, 0);
             return int(QDialog::Accepted);
         };
     }
@@ -165,7 +178,7 @@ private slots:
         QCOMPARE(condicao, QStringLiteral("Condição de Pagto"));
         QCOMPARE(formas, (QStringList{"1", "2"}));
         QCOMPARE(nome, QStringLiteral("FrmMovVendaPagtoNotaFiscal"));
-        QVERIFY(!confirma);
+        QVERIFY(confirma);
         QCOMPARE(base, QString());
         QCOMPARE(total, QStringLiteral("187,50"));
         QCOMPARE(pago, QStringLiteral("187.5"));
@@ -174,6 +187,66 @@ private slots:
         QCOMPARE(m_f.linhasVenda(), 0);
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QVERIFY(m_tela->BtnPagamento->isEnabled());
+    }
+
+    // F8-Confirma as the cashier presses it: the rules pass, "Finaliza venda" opens with the
+    // customer and the freight, the NFC-e chosen there has its data checked with the sale's
+    // products, and the form closes with OK: the sale holds the document and its instalments
+    // with their fiscal payment code, and nothing is stored yet. A refusal first keeps the form
+    // open on the field to correct.
+    void confirmaFinaliza()
+    {
+        m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER) "
+                                "values (4, 'NFCE', '65', '1')"));
+        m_f.exec(QStringLiteral(
+            "update or insert into FORMAPAGTONF (FPN_COD, FPN_NFE) values (1, '01') matching (FPN_COD)"));
+        abreVenda({QStringLiteral("101"), QStringLiteral("102")});
+        MessageRecorder rec;
+        QString condicao;
+        rec.queueForm(escolheCondicao(1, &condicao));
+        QString recusa, foco, tipo, cliente;
+        int resultado = -1;
+        rec.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaPagtoNotaFiscal *>(d);
+            if (!f)
+                return 0;
+            mostra(f);
+            QCoreApplication::processEvents();
+            // Without a seller the form stays open on the seller.
+            cab().FieldByName(QStringLiteral("MOV_FUN"))->Clear();
+            QTest::keyClick(f, Qt::Key_F8);
+            recusa = rec.texts().value(0);
+            foco = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            cab().FieldByName(QStringLiteral("MOV_FUN"))->SetAsInteger(7);
+            QTest::keyClick(f, Qt::Key_F8);
+            resultado = f->result();
+            return f->result();
+        });
+        rec.queueForm(primeiraForma());
+        rec.queueForm([&](QDialog *d) {
+            auto *doc = qobject_cast<TFrmMovVendaDocFiscalNotaFiscal *>(d);
+            if (!doc)
+                return 0;
+            tipo = doc->CBTipo->currentText();
+            cliente = doc->CBFrete->currentText();
+            doc->DBEDocFiscal->setCurrentIndex(doc->DBEDocFiscal->findData(QVariantList{4, QStringLiteral("65")}));
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(m_tela.get(), Qt::Key_F8);
+        QCOMPARE(recusa, QStringLiteral("Informe o vendedor!"));
+        QCOMPARE(foco, QStringLiteral("DBEVendedor"));
+        QCOMPARE(resultado, int(QDialog::Accepted));
+        QCOMPARE(tipo, QStringLiteral("CPF"));
+        QCOMPARE(cliente, QStringLiteral("Por conta do destinatário"));
+        QCOMPARE(m_tela->Rules().mDOF_MOD, QStringLiteral("65"));
+        QCOMPARE(texto("DOCFISCAL"), QStringLiteral("4"));
+        QCOMPARE(m_f.servicos.verificacoesNota.size(), 1);
+        QCOMPARE(m_f.servicos.verificacoesNota.at(0).first, QStringLiteral("65"));
+        QCOMPARE(m_f.servicos.verificacoesNota.at(0).second.Produtos, (QStringList{"1", "2"}));
+        TClientDataSet &p = m_tela->Rules().CDSParcelas();
+        p.First();
+        QCOMPARE(p.FieldByName(QStringLiteral("MOP_NFE"))->AsString().trimmed(), QStringLiteral("01"));
+        QCOMPARE(m_f.linhasVenda(), 0);
     }
 
     // A condition that fixes its method: the method arrives set and cannot be changed, the form
@@ -249,13 +322,7 @@ private slots:
             QTest::keyClick(f, Qt::Key_Escape);
             return f->result();
         });
-        rec.queueForm([](QDialog *d) {
-            auto *c = qobject_cast<TFrmCadFormaPagto *>(d);
-            if (!c)
-                return 0;
-            c->DBGCadastro->setCurrentCell(0, 0);
-            return int(QDialog::Accepted);
-        });
+        rec.queueForm(primeiraForma());
         QTest::keyClick(m_tela.get(), Qt::Key_F8);
         QCOMPARE(busca, QStringLiteral("52998224725"));
         QCOMPARE(tipo, QStringLiteral("CPF"));
@@ -293,13 +360,7 @@ private slots:
             QTest::keyClick(f, Qt::Key_Escape);
             return f->result();
         });
-        rec.queueForm([](QDialog *d) {
-            auto *c = qobject_cast<TFrmCadFormaPagto *>(d);
-            if (!c)
-                return 0;
-            c->DBGCadastro->setCurrentCell(0, 0);
-            return int(QDialog::Accepted);
-        });
+        rec.queueForm(primeiraForma());
         QTest::keyClick(m_tela.get(), Qt::Key_F8);
         QCOMPARE(moeda("MOV_TOT").toPlainString(), QStringLiteral("242.25"));
         QCOMPARE(titulo, QStringLiteral("Cartão fidelidade - pontos"));

@@ -153,6 +153,14 @@ public:
             cheque->IniComm(QStringLiteral("COM1:2400,N,8,1"));
         return *cheque;
     }
+    // The note's data check: faults by `camposNota` (unset: none); every check asked is noted.
+    std::function<int(const QString &modelo, const TVerificacaoNotaVenda &dados)> camposNota;
+    QList<QPair<QString, TVerificacaoNotaVenda>> verificacoesNota;
+    int verificaCamposNota(const QString &modelo, const TVerificacaoNotaVenda &dados) override
+    {
+        verificacoesNota << qMakePair(modelo, dados);
+        return camposNota ? camposNota(modelo, dados) : 0;
+    }
     CouponCancelServices &cancelamentoCupom() override
     {
         return cancelamento ? *cancelamento : CouponCancelServices::ausentes();
