@@ -155,9 +155,9 @@ void ServicosFechamento::DivulgaDigital(int MOV_COD, const Currency &totalPagar)
     cli.execute();
     if (cli.next()) {
         v.NomeCliente = cli.value(0).toString().trimmed();
-        const QString celular = cli.value(2).toString().trimmed();
-        if (!celular.isEmpty())
-            v.Celular = cli.value(1).toString().trimmed() + celular;
+        const QString ddd = cli.value(1).toString().trimmed(), celular = cli.value(2).toString().trimmed();
+        if (celular.size() > 7 && ddd.size() > 1)
+            v.Celular = ddd + celular;
         v.Nascimento = cli.value(3).toDate();
         v.Email = cli.value(4).toString().trimmed();
     }

@@ -298,6 +298,48 @@ private slots:
             "Não foi possível gerar / imprimir a nota fiscal para esta venda.\rFavor informar o cliente!")));
     }
 
+    // The TEF API receipts by its contract: the shop's copy, the customer's with or without asking.
+    void comprovantesCartao_data()
+    {
+        QTest::addColumn<bool>("contrato");
+        QTest::addColumn<QString>("icn");
+        QTest::addColumn<int>("ivc");
+        QTest::addColumn<bool>("sim");
+        QTest::addColumn<QStringList>("impressos");
+        const QStringList loja{QStringLiteral("VIA LOJA")},
+            ambas{QStringLiteral("VIA LOJA"), QStringLiteral("VIA CLIENTE")};
+        QTest::newRow("sem contrato") << false << "S" << 0 << true << QStringList();
+        QTest::newRow("contrato não imprime") << true << "N" << 0 << true << QStringList();
+        QTest::newRow("via do cliente sem perguntar") << true << "S" << 0 << false << ambas;
+        QTest::newRow("via do cliente recusada") << true << "S" << 1 << false << loja;
+        QTest::newRow("via do cliente aceita") << true << "S" << 1 << true << ambas;
+        QTest::newRow("via do cliente nunca") << true << "S" << 2 << true << loja;
+    }
+    void comprovantesCartao()
+    {
+        QFETCH(bool, contrato);
+        QFETCH(QString, icn);
+        QFETCH(int, ivc);
+        QFETCH(bool, sim);
+        QFETCH(QStringList, impressos);
+        if (contrato)
+            m_f.exec(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_STS, CTC_BAN, CTC_ICN, CTC_IVC) "
+                                    "values (1, 4, 1, ?, ?)"),
+                     {icn, ivc});
+        m_f.dm->ImagemComprovante = {QStringLiteral("VIA LOJA")};
+        m_f.dm->ImagemComprovanteCliente = {QStringLiteral("VIA CLIENTE")};
+        QStringList vias;
+        m_servicos.imprimeComprovanteTefApi = [&](const QStringList &c) { vias << c; };
+        abre({QStringLiteral("101")});
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(sim ? MessageReply::Yes : MessageReply::No);
+        PagamentoTeste p;
+        QCOMPARE(m_fechamento->BtnPagamentoClick(p), TFimPagamento::Gravada);
+        QCOMPARE(vias, impressos);
+        QCOMPARE(mensagens.texts().contains(QStringLiteral("Deseja imprimir a via do cliente?")),
+                 contrato && icn == QLatin1String("S") && ivc == 1);
+    }
+
     // Every store-card receivable of the cash entry is split, whatever instalment is current.
     void divisaoCartaoLoja()
     {
