@@ -33,6 +33,7 @@
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 #include <registrations/validacliente.h>
+#include <shell/notavenda.h>
 #include <shell/telaspendentes.h>
 #include <widgets/reportprinter.h>
 
@@ -257,25 +258,7 @@ QString ServicosFechamento::GeraNotaFiscalVenda(const TNotaFiscalVenda &nota)
 {
     TGeraNota gerador(m_dm.WebService());
     gerador.DocFiscal = nota.DocFiscal;
-    gerador.Movimento = QString::number(nota.Movimento);
-    gerador.VolQtd = nota.VolQtd;
-    gerador.VolEspecie = nota.VolEspecie;
-    gerador.VolMarca = nota.VolMarca;
-    gerador.Placa = nota.Placa;
-    gerador.PlacaUF = nota.PlacaUF;
-    gerador.CLI_TPC = nota.CLI_TPC;
-    gerador.CLI_INC = nota.CLI_INC;
-    gerador.LocalEmbarque = nota.LocalEmbarque;
-    gerador.UFEmbarque = nota.UFEmbarque;
-    if (!nota.Pauta.isEmpty())
-        gerador.Pauta = nota.Pauta;
-    gerador.Origem = TOrigem::ToVenda;
-    gerador.Transportador = nota.Transportador;
-    gerador.Frete = nota.Frete;
-    gerador.ValorFrete = nota.ValorFrete;
-    gerador.PesoBruto = nota.PesoBruto;
-    gerador.PesoLiquido = nota.PesoLiquido;
-    gerador.Indicador = nota.Indicador;
+    PreparaNotaVenda(gerador, nota);
     gerador.NotaFiscalPaulista = nota.NotaFiscalPaulista;
     return gerador.GeraNotaFiscal(m_dm.Conexao());
 }
