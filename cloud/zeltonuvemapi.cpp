@@ -164,7 +164,12 @@ RespostaHttp TUtilEndpoint::DoRequest(const Pedido &pedido)
     char erro[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, endereco.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure call never follows a redirect down to plain text, where its headers (a token) would
+    // travel in clear; the peer's certificate and name are always checked.
+    const bool seguro = pedido.url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, seguro ? "https" : "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, pedido.userAgent.constData());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

@@ -579,20 +579,23 @@ void PafRegisters::RelatorioR07(int MOV_FPA, int MOV_COD, int NumCOO, int NumCCF
 
 void PafRegisters::RelatorioA02(const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR)
 {
-    grava(m_transacao, [&](FbTransaction &t) {
-        const Currency valor = MOV_VLR.roundTo(2);
-        const int codigo = gerador("GEN_A02_COD");
-        FbStatement st(t, QStringLiteral("insert into RELATORIOA02 (A02_COD, A02_DTE, A02_FPA, A02_TIP, A02_VLR, "
-                                         "A02_MD5) values (:COD, :DTE, :FPA, :TIP, :VLR, :MD5)"));
-        st.setParam(QStringLiteral("COD"), codigo);
-        st.setParam(QStringLiteral("DTE"), MOV_DTE);
-        st.setParam(QStringLiteral("FPA"), QString::number(MOV_FPA));
-        st.setParam(QStringLiteral("TIP"), QString::number(MOV_TIP));
-        st.setParam(QStringLiteral("VLR"), money(valor));
-        st.setParam(QStringLiteral("MD5"), PafDigest::md5({MOV_DTE, MOV_FPA, MOV_TIP, money(valor)}));
-        st.execute();
-        GravaControlePAF(t, QStringLiteral("A02"), 1);
-    });
+    grava(m_transacao, [&](FbTransaction &t) { GravaA02(t, MOV_DTE, MOV_FPA, MOV_TIP, MOV_VLR); });
+}
+
+void PafRegisters::GravaA02(FbTransaction &t, const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR)
+{
+    const Currency valor = MOV_VLR.roundTo(2);
+    const int codigo = int(t.generatorValue(QStringLiteral("GEN_A02_COD")));
+    FbStatement st(t, QStringLiteral("insert into RELATORIOA02 (A02_COD, A02_DTE, A02_FPA, A02_TIP, A02_VLR, "
+                                     "A02_MD5) values (:COD, :DTE, :FPA, :TIP, :VLR, :MD5)"));
+    st.setParam(QStringLiteral("COD"), codigo);
+    st.setParam(QStringLiteral("DTE"), MOV_DTE);
+    st.setParam(QStringLiteral("FPA"), QString::number(MOV_FPA));
+    st.setParam(QStringLiteral("TIP"), QString::number(MOV_TIP));
+    st.setParam(QStringLiteral("VLR"), money(valor));
+    st.setParam(QStringLiteral("MD5"), PafDigest::md5({MOV_DTE, MOV_FPA, MOV_TIP, money(valor)}));
+    st.execute();
+    GravaControlePAF(t, QStringLiteral("A02"), 1);
 }
 
 bool PafRegisters::MarcaR05Cancelado(FbTransaction &transacao, const QString &serie20, int NumCOO, int NumCRO, int Item)

@@ -103,6 +103,8 @@ public:
     // MOV_COD 0: the payment of a document that is no sale (stored as null).
     void RelatorioR07(int MOV_FPA, int MOV_COD, int NumCOO, int NumCCF, int NumGNF, int NumCRO, Currency MOV_VLR);
     void RelatorioA02(const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR);
+    // The same row in the caller's transaction, with no printer: a manual consumer note's payments.
+    static void GravaA02(FbTransaction &t, const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR);
 
     // Code of an item's taxation on this printer: "F01" + 4 blanks for "FF" (and I01, N01),
     // the last printer rate with the same percentage otherwise, empty when none. A text

@@ -166,6 +166,8 @@ public:
     void Inicializa();
     // The host's administrative menu.
     void Administracao();
+    // One receipt of a sale's card on the ordinary printer.
+    void ImprimeComprovante(const QStringList &comprovante) { m_impressora.ImprimeComprovanteTefApi(comprovante); }
 
 private:
     bool ativa();

@@ -153,41 +153,48 @@ void TMovVendaFechamento::mensagem(const QString &t)
 
 QString TMovVendaFechamento::estado() { return m_estacao.VerificaEstadoECF(); }
 
-bool TMovVendaFechamento::verificaAntes()
+bool TMovVendaFechamento::VerificaPecas(TFrmDM &dm, VendaEmCurso &venda, TServicos &servicos)
 {
-    TClientDataSet &cab = m_venda.CDSCadastro();
-    TClientDataSet &itens = m_venda.CDSItens();
-    const Propriedades props(m_dm.QryPropriedade());
-    const QString pqtd = prop("PRS_PQTD");
+    TClientDataSet &itens = venda.CDSItens();
+    const Propriedades props(dm.QryPropriedade());
+    const QString pqtd = props.texto(QStringLiteral("PRS_PQTD")).trimmed();
     const int vqtd = props.inteiro(QStringLiteral("PRS_VQTD"));
     const QVariant qtd = itens.Active() ? itens.AggregateValue(QStringLiteral("AgrQtd")) : QVariant();
     const Currency pecas = qtd.isNull() ? Currency() : qtd.value<Currency>();
-    if (pqtd != QLatin1String("N") && vqtd > 0 && pecas < Currency::fromDecimal(vqtd, 0)) {
-        const QString msg = QStringLiteral(
-            "Quantidade de peças na venda menor que a quantidade mínima permitida, favor verificar!");
-        if (pqtd == QLatin1String("S")) {
-            Messages::information(msg);
-            return false;
-        }
-        if (!m_servicos.Autoriza(QStringLiteral("PRS_PQTD"),
-                                 QStringLiteral("Quantidade de peças na venda menor que a quantidade mínima permitida"),
-                                 m_venda.GetResumoVenda(), m_venda.mOcorrenciaSenha)) {
-            Messages::information(msg);
-            return false;
-        }
-        if (pqtd == QLatin1String("G")) {
-            if (!m_servicos.SenhaGerente(QStringLiteral("Quantidade mínima de peças na venda"))) {
-                Messages::information(msg);
-                return false;
-            }
-            TOcorrencia o;
-            o.SetMensagem(QStringLiteral("Quantidade mínima de peças na venda liberada com senha gerente."));
-            o.SetUsuario(tuGerente);
-            o.SetTipo(tpVenda);
-            o.SetData(QDateTime::currentDateTime());
-            m_venda.mOcorrenciaSenha.Add(o);
-        }
+    if (pqtd == QLatin1String("N") || vqtd <= 0 || pecas >= Currency::fromDecimal(vqtd, 0))
+        return true;
+    const QString msg =
+        QStringLiteral("Quantidade de peças na venda menor que a quantidade mínima permitida, favor verificar!");
+    if (pqtd == QLatin1String("S")) {
+        Messages::information(msg);
+        return false;
     }
+    if (!servicos.Autoriza(QStringLiteral("PRS_PQTD"),
+                           QStringLiteral("Quantidade de peças na venda menor que a quantidade mínima permitida"),
+                           venda.GetResumoVenda(), venda.mOcorrenciaSenha)) {
+        Messages::information(msg);
+        return false;
+    }
+    if (pqtd == QLatin1String("G")) {
+        if (!servicos.SenhaGerente(QStringLiteral("Quantidade mínima de peças na venda"))) {
+            Messages::information(msg);
+            return false;
+        }
+        TOcorrencia o;
+        o.SetMensagem(QStringLiteral("Quantidade mínima de peças na venda liberada com senha gerente."));
+        o.SetUsuario(tuGerente);
+        o.SetTipo(tpVenda);
+        o.SetData(QDateTime::currentDateTime());
+        venda.mOcorrenciaSenha.Add(o);
+    }
+    return true;
+}
+
+bool TMovVendaFechamento::verificaAntes()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!VerificaPecas(m_dm, m_venda, m_servicos))
+        return false;
     if (inteiro(cab, "MOV_ORI") == 3) {
         FbTransaction &tr = m_dm.Conexao().readTransaction();
         FbStatement st(tr, QStringLiteral("select first 1 1 from MOVIMENTOITENS where MOI_MOV = ? and MOI_SIT = 'V'"));
@@ -203,7 +210,7 @@ bool TMovVendaFechamento::verificaAntes()
     }
     if (!m_visao.VerificaDevolucao(texto(cab, "MOV_TPC"), texto(cab, "MOV_INC")))
         return false;
-    verificaCliente();
+    VerificaCliente(m_dm, m_venda, m_servicos, m_visao);
     TClientDataSet &dev = m_venda.CDSDevolucao();
     if (dev.Active()) {
         if (cab.State() == dsBrowse)
@@ -863,24 +870,39 @@ void TMovVendaFechamento::aplicaCabecalho()
     }
 }
 
+void PassoAposCommit(const char *nome, int mov, const std::function<void()> &passo)
+{
+    try {
+        passo();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: após a gravação," << nome << mov << errorText(e);
+    }
+}
+
+QString TextoUltimaVenda(const Currency &totalPagar)
+{
+    return QStringLiteral("Última venda: ")
+           + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(totalPagar.toDouble(), 'f', 2);
+}
+
+bool DivulgaVenda(const TClientDataSet &propriedades, const Currency &totalPagar, const QString &MOV_FPA)
+{
+    const Propriedades props(propriedades);
+    const QString fpa = MOV_FPA.trimmed();
+    return !props.texto(QStringLiteral("PRS_DDUR")).trimmed().isEmpty()
+           && !props.texto(QStringLiteral("PRS_DDTK")).trimmed().isEmpty() && totalPagar > Currency()
+           && fpa != QLatin1String("10") && fpa != QLatin1String("11");
+}
+
 void TMovVendaFechamento::aposCommit(int mov)
 {
     // Nothing here may undo the stored sale: each step keeps its own errors.
-    const auto passo = [mov](const char *nome, const std::function<void()> &fn) {
-        try {
-            fn();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Venda: após a gravação," << nome << mov << errorText(e);
-        }
-    };
-    const QString fpa = texto(m_venda.CDSCadastro(), "MOV_FPA").trimmed();
-    if (!prop("PRS_DDUR").isEmpty() && !prop("PRS_DDTK").isEmpty() && m_totalPagar > Currency()
-        && fpa != QLatin1String("10") && fpa != QLatin1String("11"))
+    const auto passo = [mov](const char *nome, const std::function<void()> &fn) { PassoAposCommit(nome, mov, fn); };
+    if (DivulgaVenda(m_dm.QryPropriedade(), m_totalPagar, texto(m_venda.CDSCadastro(), "MOV_FPA")))
         passo("divulgação", [&] { m_servicos.DivulgaDigital(mov, m_totalPagar); });
     passo("carnê", [&] { imprimeCarne(mov); });
     notaFiscalManual(mov);
-    mensagem(QStringLiteral("Última venda: ")
-             + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_totalPagar.toDouble(), 'f', 2));
+    mensagem(TextoUltimaVenda(m_totalPagar));
     passo("divisão do cartão da loja", [&] { divideCredshop(); });
     passo("recarga", [&] { m_venda.RecarregaVenda(); });
     passo("impressora", [&] {

@@ -10,7 +10,9 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class EcfStation;
 class FbDatabase;
@@ -109,6 +111,19 @@ struct TNotaFiscalManual {
     int numero = 0;   // MOV_DOC as a number, 0 when it is not one
 };
 
+// The note of a stored fiscal-note sale with the recipient and transport data of "Finaliza venda".
+struct TNotaFiscalVenda {
+    QString DocFiscal;
+    int Movimento = 0;
+    Currency VolQtd;
+    QString VolEspecie, VolMarca, Placa, PlacaUF, CLI_TPC, CLI_INC, LocalEmbarque, UFEmbarque;
+    QString Pauta;
+    int Transportador = 0, Frete = 0;
+    Currency ValorFrete, PesoBruto, PesoLiquido;
+    int Indicador = 0;
+    QString NotaFiscalPaulista;
+};
+
 // The store-card receivables of a sale's cash entry, to be replaced by the card company's
 // instalments: every one the sale wrote (`receberes`, in line order), the first in `receber`.
 struct TDivisaoCredshop {
@@ -152,6 +167,36 @@ enum class TFimPagamento { Parado, CupomAberto, Gravada, GravacaoRecusada, Erro 
 // loyalty card's discount (MOV_CCF under a card, MOV_CTF), which is never part of MOV_DES.
 // Both sale screens call it before the items' net values; database errors reach the caller.
 void ReparteDescontoVenda(TClientDataSet &cabecalho, FbDatabase &db, const TClientDataSet &propriedades);
+
+// The cards a sale charged through the station's TEF client against the durable record of
+// outside operations: settled before a payment (what an earlier sale left), written as this
+// sale's after its payment, undone when its close stops or fails, done after its confirmation.
+// Both closes use it; without a TEF client (null) every step does nothing.
+class TCartoesVenda {
+public:
+    TCartoesVenda(TFrmDM &dm, TPdvTEFD *tef) : m_dm(dm), m_tef(tef) {}
+    void Acerta();
+    // False when a card could not be written in the record: the finish stops.
+    bool Registra(int MOV_COD);
+    void Desfaz(int MOV_COD);
+    void Conclui(int MOV_COD);
+
+private:
+    TFrmDM &m_dm;
+    TPdvTEFD *m_tef;
+};
+
+// After the commit, steps that never undo the stored sale: each keeps its own errors in the log.
+void PassoAposCommit(const char *nome, int MOV_COD, const std::function<void()> &passo);
+// "Última venda: " with the amount paid in the shop's number format.
+QString TextoUltimaVenda(const Currency &totalPagar);
+// The digital-marketing post is due: its address and token set, something paid, and neither a
+// one-line TEF card ("10") nor a sale without money ("11").
+bool DivulgaVenda(const TClientDataSet &propriedades, const Currency &totalPagar, const QString &MOV_FPA);
+// The store-card split of a stored sale, when the shop splits (PRS_UCS not 'B', PRS_CCCD 'S') and
+// the sale wrote store-card receivables: every one of them, the first in `receber`.
+std::optional<TDivisaoCredshop> DivisaoCredshop(const TClientDataSet &propriedades, const OpenTill &caixa, int MCX_COD,
+                                                const QList<int> &receberes);
 
 class TMovVendaFechamento {
 public:
@@ -213,6 +258,11 @@ public:
         virtual bool VerificaDevolucao(const QString &tpc, const QString &inc) = 0;
     };
 
+    // The checks both closes run before the condition dialog: the minimum number of pieces
+    // (false after saying so) and the customer's barring reasons for the sale's value.
+    static bool VerificaPecas(TFrmDM &dm, VendaEmCurso &venda, TServicos &servicos);
+    static void VerificaCliente(TFrmDM &dm, VendaEmCurso &venda, TServicos &servicos, TVisao &visao);
+
     TMovVendaFechamento(TFrmDM &dm, EcfStation &estacao, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
                         TServicos &servicos, TVisao &visao);
 
@@ -271,7 +321,6 @@ private:
     // From the coupon's close on: the closing write, the posts and the cards' confirmation.
     TFimPagamento grava(TPdvECF &ecf);
     void liberaReservas();
-    void verificaCliente();
     // Prints the cards' receipts and confirms them (true), or undoes them (false).
     bool comprovantesTef(bool fechado);
     // The station's pending card approvals against the record: settled before a payment,

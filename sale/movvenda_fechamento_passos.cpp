@@ -26,15 +26,17 @@ namespace {
 
 } // namespace
 
-void TMovVendaFechamento::verificaCliente()
+void TMovVendaFechamento::VerificaCliente(TFrmDM &dm, VendaEmCurso &venda, TServicos &servicos, TVisao &visao)
 {
-    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &cab = venda.CDSCadastro();
+    const Propriedades props(dm.QryPropriedade());
+    const auto prop = [&props](const char *c) { return props.texto(QLatin1String(c)).trimmed(); };
     const QString tpc = texto(cab, "MOV_TPC"), inc = texto(cab, "MOV_INC");
     if (prop("PRS_LVD") != QLatin1String("S") || inc.trimmed().isEmpty() || prop("PRS_OFF") != QLatin1String("N"))
         return;
     // Consigned pieces leave the value tested against the credit limit when the shop says so.
     Currency consignado;
-    TClientDataSet &itens = m_venda.CDSItens();
+    TClientDataSet &itens = venda.CDSItens();
     const QVariant consignados = itens.Active() ? itens.AggregateValue(QStringLiteral("AgrCountConsgnado")) : QVariant();
     if (!consignados.isNull() && consignados.toInt() > 0) {
         bool desconta = false;
@@ -42,7 +44,7 @@ void TMovVendaFechamento::verificaCliente()
         if (clc == QLatin1String("L")) {
             desconta = prop("PRS_CLUVC") == QLatin1String("S");
         } else if (clc == QLatin1String("M")) {
-            FbTransaction &tr = m_dm.Conexao().readTransaction();
+            FbTransaction &tr = dm.Conexao().readTransaction();
             FbStatement st(tr, QStringLiteral("select first 1 1 from CLIENTE "
                                               "left outer join CATEGORIAFINANCEIRA on CTF_COD = CLI_CTF "
                                               "where CLI_TIP = ? and CLI_INF = ? and CTF_LCVC = 'S'"));
@@ -61,9 +63,10 @@ void TMovVendaFechamento::verificaCliente()
         }
     }
     // The refusal of a barred customer belongs to the payment form; here the operator is told.
-    const QString motivos = m_servicos.ListaNegraMsg(tpc, inc, QStringLiteral("Cliente"), moeda(cab, "MOV_TOT") - consignado);
+    const QString motivos =
+        servicos.ListaNegraMsg(tpc, inc, QStringLiteral("Cliente"), moeda(cab, "MOV_TOT") - consignado);
     if (!motivos.isEmpty() && prop("PRS_VHCA") == QLatin1String("S"))
-        m_visao.MostraHistorico();
+        visao.MostraHistorico();
 }
 
 bool TMovVendaFechamento::comprovantesTef(bool fechado)
@@ -92,26 +95,23 @@ bool TMovVendaFechamento::comprovantesTef(bool fechado)
     return false;
 }
 
-void TMovVendaFechamento::acertaCartoes()
+void TCartoesVenda::Acerta()
 {
-    TPdvTEFD *tef = m_servicos.Tef();
-    if (!tef)
+    if (!m_tef)
         return;
     try {
-        TRecuperacaoCartoes(m_dm.Conexao(), *tef).Executa();
+        TRecuperacaoCartoes(m_dm.Conexao(), *m_tef).Executa();
     } catch (const std::exception &e) {
         qWarning().noquote() << "Venda: acerto dos cartões pendentes:" << errorText(e);
     }
 }
 
-bool TMovVendaFechamento::registraCartoes()
+bool TCartoesVenda::Registra(int mov)
 {
-    TPdvTEFD *tef = m_servicos.Tef();
-    if (!tef)
+    if (!m_tef)
         return true;
-    const int mov = inteiro(m_venda.CDSCadastro(), "MOV_COD");
     try {
-        for (const TTefTransacao &t : tef->TransacoesPendentes())
+        for (const TTefTransacao &t : m_tef->TransacoesPendentes())
             OperacoesExternas::Registra(m_dm.Conexao(), mov, OperacoesExternas::kCartao,
                                         IdentificadorCartao(t.rede, t.nsu), Currency::fromDouble(t.valor).roundTo(2),
                                         t.rede, t.finalizacao);
@@ -122,15 +122,13 @@ bool TMovVendaFechamento::registraCartoes()
     }
 }
 
-void TMovVendaFechamento::desfazCartoes()
+void TCartoesVenda::Desfaz(int mov)
 {
-    TPdvTEFD *tef = m_servicos.Tef();
-    if (!tef)
+    if (!m_tef)
         return;
-    const int mov = inteiro(m_venda.CDSCadastro(), "MOV_COD");
     try {
-        if (tef->TemTransacoesPendentes())
-            tef->CancelarTransacoesPendentes();
+        if (m_tef->TemTransacoesPendentes())
+            m_tef->CancelarTransacoesPendentes();
         for (const OperacoesExternas::Operacao &o :
              OperacoesExternas::Lista(m_dm.Conexao(), QStringLiteral("RD"), OperacoesExternas::kCartao, mov))
             OperacoesExternas::Desfaz(m_dm.Conexao(), o.servico, o.identificador);
@@ -140,7 +138,7 @@ void TMovVendaFechamento::desfazCartoes()
     }
 }
 
-void TMovVendaFechamento::concluiCartoes(int mov)
+void TCartoesVenda::Conclui(int mov)
 {
     try {
         for (const OperacoesExternas::Operacao &o :
@@ -149,6 +147,26 @@ void TMovVendaFechamento::concluiCartoes(int mov)
     } catch (const std::exception &e) {
         qWarning().noquote() << "Venda: cartões confirmados da venda" << mov << "não anotados:" << errorText(e);
     }
+}
+
+void TMovVendaFechamento::acertaCartoes()
+{
+    TCartoesVenda(m_dm, m_servicos.Tef()).Acerta();
+}
+
+bool TMovVendaFechamento::registraCartoes()
+{
+    return TCartoesVenda(m_dm, m_servicos.Tef()).Registra(inteiro(m_venda.CDSCadastro(), "MOV_COD"));
+}
+
+void TMovVendaFechamento::desfazCartoes()
+{
+    TCartoesVenda(m_dm, m_servicos.Tef()).Desfaz(inteiro(m_venda.CDSCadastro(), "MOV_COD"));
+}
+
+void TMovVendaFechamento::concluiCartoes(int mov)
+{
+    TCartoesVenda(m_dm, m_servicos.Tef()).Conclui(mov);
 }
 
 void TMovVendaFechamento::notaFiscalManual(int mov)
@@ -182,22 +200,31 @@ void TMovVendaFechamento::notaFiscalManual(int mov)
     }
 }
 
-void TMovVendaFechamento::divideCredshop()
+std::optional<TDivisaoCredshop> DivisaoCredshop(const TClientDataSet &propriedades, const OpenTill &caixa, int mcx,
+                                                const QList<int> &receberes)
 {
-    if (prop("PRS_UCS") == QLatin1String("B") || prop("PRS_CCCD") != QLatin1String("S")
-        || !(m_parcelas.Agregado(QStringLiteral("AgrCRS")) > Currency()))
-        return;
-    const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
+    const Propriedades props(propriedades);
+    if (props.texto(QStringLiteral("PRS_UCS")).trimmed() == QLatin1String("B")
+        || props.texto(QStringLiteral("PRS_CCCD")).trimmed() != QLatin1String("S") || receberes.isEmpty())
+        return std::nullopt;
     TDivisaoCredshop d;
     d.data = caixa.CXA_DTA;
     d.periodo = caixa.CXA_PER;
-    d.movimento = m_mcx;
+    d.movimento = mcx;
     // The receivables the closing transaction wrote for the store card, under the codes they got.
-    d.receberes = m_cartaoLoja;
-    d.receber = m_cartaoLoja.isEmpty() ? 0 : m_cartaoLoja.first();
+    d.receberes = receberes;
+    d.receber = receberes.first();
     d.dataCaixaAtual = caixa.CXA_DTA;
     d.periodoAtual = caixa.CXA_PER;
-    m_servicos.DivideCredshop(d);
+    return d;
+}
+
+void TMovVendaFechamento::divideCredshop()
+{
+    if (!(m_parcelas.Agregado(QStringLiteral("AgrCRS")) > Currency()))
+        return;
+    if (const auto d = DivisaoCredshop(m_dm.QryPropriedade(), openTillFrom(m_dm.CDSCaixa()), m_mcx, m_cartaoLoja))
+        m_servicos.DivideCredshop(*d);
 }
 
 void TMovVendaFechamento::estoqueDiario()

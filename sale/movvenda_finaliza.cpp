@@ -77,6 +77,16 @@ public:
     {
         PDV_SERVICO_AUSENTE("parcelas");
     }
+    QString GeraNotaFiscalVenda(const TNotaFiscalVenda &n) override
+    {
+        recusa("nota fiscal da venda", QString::number(n.Movimento));
+        return {};
+    }
+    void AbreNotaEletronica(const QString &, const QString &nota, const QString &) override
+    {
+        recusa("tela da nota eletrônica", nota);
+    }
+    void ImprimeComprovanteTefApi(const QStringList &) override { recusa("comprovante do TEF"); }
 
 private:
     static bool recusa(const char *o, const QString &detalhe = {})

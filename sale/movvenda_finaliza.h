@@ -5,6 +5,7 @@
 #include <sale/movvenda_pagamento.h>
 
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -26,6 +27,12 @@ public:
         virtual std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) = 0;
         // The payment screens of one F8 of the fiscal-note sale screen.
         virtual std::unique_ptr<PagamentoVenda> PagamentoNotaFiscal(TFrmMovVendaNotaFiscal &tela) = 0;
+        // After the fiscal-note sale's commit: its note built from the stored sale (NFS_COD; raises
+        // the database's refusal), the note's issuing screen (model "55" NF-e, "65" NFC-e console)
+        // and one TEF API receipt on the ordinary printer.
+        virtual QString GeraNotaFiscalVenda(const TNotaFiscalVenda &nota) = 0;
+        virtual void AbreNotaEletronica(const QString &modelo, const QString &NFS_COD, const QString &origem) = 0;
+        virtual void ImprimeComprovanteTefApi(const QStringList &comprovante) = 0;
     };
 
     TMovVendaFinaliza(TFrmMovVenda &tela, TServicos &servicos);

@@ -6,6 +6,7 @@
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvendadialogos.h>
 #include <sale/movvendanotafiscal.h>
+#include <sale/movvendanotafiscal_fechamento.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <sale/movvendanotafiscal_visao.h>
 #include <sale/movvendapagtoclientebloq.h>
@@ -115,6 +116,32 @@ private:
     TFrmMovVendaNotaFiscal &m_tela;
 };
 
+// The close's view: the message line, the history, the grid's focus and the empty screen.
+class TFrmMovVendaNotaFiscal::VisaoFechamento : public TMovVendaNotaFiscalFechamento::TVisao {
+public:
+    explicit VisaoFechamento(TFrmMovVendaNotaFiscal &tela) : m_tela(tela) {}
+    void MensagemSistema(const QString &texto) override
+    {
+        m_tela.LblMensagem->setText(texto);
+        m_tela.LblMensagem->repaint();
+    }
+    void MostraHistorico() override { m_tela.BtnHistorico->click(); }
+    void BloqueiaEntrada(bool) override {}
+    void MostraCashback(const QString &texto) override { Messages::information(texto); }
+    bool VerificaDevolucao(const QString &, const QString &) override { return true; }
+    void FocaItens() override { m_tela.DBGItens->setFocus(); }
+    void TelaVazia() override
+    {
+        m_tela.EdtPauta->clear();
+        m_tela.DBGItens->setFocus();
+        m_tela.DSItensStateChange();
+        m_tela.configuraPauta(false);
+    }
+
+private:
+    TFrmMovVendaNotaFiscal &m_tela;
+};
+
 TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &servicos,
                                                TRedistribuiParcelas &redistribui, TParametro *,
                                                TMovVendaFinaliza::TServicos *pagamento)
@@ -126,6 +153,10 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     s_instanciaNotaFiscal = this;
 
     m_rules = std::make_unique<TMovVendaNotaFiscalRules>(*FrmDM, servicos, redistribui);
+    m_visaoFechamento = std::make_unique<VisaoFechamento>(*this);
+    if (pagamento)
+        m_fechamento =
+            std::make_unique<TMovVendaNotaFiscalFechamento>(*FrmDM, *m_rules, *pagamento, *m_visaoFechamento);
 
     EdtProduto = new QLineEdit(this);
     EdtProduto->setObjectName(QStringLiteral("EdtProduto"));
@@ -640,13 +671,13 @@ TMovVendaCliente::TVisao &TFrmMovVendaNotaFiscal::VisaoDoCliente() const
 void TFrmMovVendaNotaFiscal::BtnPagamentoClick()
 {
     try {
-        if (!m_pagamento)
+        if (!m_pagamento || !m_fechamento)
             PDV_SERVICO_AUSENTE("pagamento da venda com nota fiscal");
         const std::unique_ptr<PagamentoVenda> pagamento = m_pagamento->PagamentoNotaFiscal(*this);
-        // The payment form edits the sale in memory; a sale paid there waits for its closing.
-        if (!pagamento || !m_rules->CondicaoPagamento(*pagamento)
-            || !pagamento->Pagamento(*m_rules, m_rules->Parcelas()))
+        if (!pagamento)
             DBGItens->setFocus();
+        else
+            m_fechamento->BtnPagamentoClick(*pagamento);
     } catch (const std::exception &) {
         Messages::caughtError();
     }

@@ -18,6 +18,7 @@ class QPushButton;
 class ServicosVenda;
 class TDBGrid;
 class TMovVendaNotaFiscalRules;
+class TMovVendaNotaFiscalFechamento;
 class TMovVendaNotaFiscalVisao;
 class TParametro;
 class TRedistribuiParcelas;
@@ -138,6 +139,7 @@ private:
     // The panel, boxes and (at showing) menu items of the price list, as a new sale starts.
     void configuraPauta(bool mostrando);
     class VisaoCliente;
+    class VisaoFechamento;
     // The F6, F10 and F11 parts' view, a child of this screen.
     TMovVendaNotaFiscalVisao *m_documentos = nullptr;
 
@@ -147,6 +149,9 @@ private:
     // The price-list field's text when it was entered.
     QString mCampoEntradaPauta;
     std::unique_ptr<TMovVendaNotaFiscalRules> m_rules;
+    std::unique_ptr<VisaoFechamento> m_visaoFechamento;
+    // F8's close, made with the program's services (none: F8 refuses and says so in the log).
+    std::unique_ptr<TMovVendaNotaFiscalFechamento> m_fechamento;
     bool m_cancelando = false;
 };
 

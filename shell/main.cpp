@@ -70,6 +70,7 @@ int executa(QApplication &app, bool &reiniciar)
     ServicosPesVenda pesVenda(*dm, saldo);
     venda.DefineServicosSaldo(&saldo);
     fechamento.DefineServicosSaldo(&saldo);
+    fechamento.DefineEmissaoNFCe(&fiscais.emissaoNFCe());
     // The customer list's "Saldo cashback" asks the platform of PRS_PCSB.
     TFrmDM::Factories().saldoCashbackCliente = [&saldo](const QString &razao, const QString &inscricao) {
         const int plataforma = Propriedades(saldo.Dm().QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB"));

@@ -7,9 +7,10 @@
 #include <cash/movcaixa_origem_rules.h>
 #include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/nfe_geranota.h>
+#include <registrations/cadcliente.h>
+#include <shell/notavenda.h>
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
-#include <registrations/cadcliente.h>
 
 #include <access/informaoperador_rules.h>
 
@@ -96,25 +97,7 @@ int ServicosCaixaPrograma::geraNotaFiscal(const NotaVendaCaixa &nota)
 {
     TGeraNota gerador(m_dm.WebService());
     gerador.DocFiscal = QString::number(nota.DocFiscal);
-    gerador.Movimento = QString::number(nota.Movimento);
-    gerador.VolQtd = nota.VolQtd;
-    gerador.VolEspecie = nota.VolEspecie;
-    gerador.VolMarca = nota.VolMarca;
-    gerador.Placa = nota.Placa;
-    gerador.PlacaUF = nota.PlacaUF;
-    gerador.CLI_TPC = nota.CLI_TPC;
-    gerador.CLI_INC = nota.CLI_INC;
-    gerador.LocalEmbarque = nota.LocalEmbarque;
-    gerador.UFEmbarque = nota.UFEmbarque;
-    if (!nota.Pauta.isEmpty())
-        gerador.Pauta = nota.Pauta;
-    gerador.Origem = TOrigem::ToVenda;
-    gerador.Transportador = nota.Transportador;
-    gerador.Frete = nota.Frete;
-    gerador.ValorFrete = nota.ValorFrete;
-    gerador.PesoBruto = nota.PesoBruto;
-    gerador.PesoLiquido = nota.PesoLiquido;
-    gerador.Indicador = nota.Indicador;
+    PreparaNotaVenda(gerador, nota);
     return gerador.GeraNotaFiscal(m_dm.Conexao()).toInt();
 }
 

@@ -10,28 +10,31 @@
 
 #include <access/geraocorrenciasenha.h>
 #include <access/senhagerenteautorizacao_rules.h>
-#include <core/dm.h>
-#include <payment/servicossaldo.h>
 #include <core/conexaomatriz.h>
+#include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
-#include <platform/pdverror.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/impostometro.h>
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
+#include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/nfe_geranota.h>
-#include <shell/telaspendentes.h>
 #include <framework/formzelto_rules.h>
 #include <framework/impressaodocumento.h>
 #include <payment/atualizaparcelas_rules.h>
 #include <payment/controllerdivulgadigital.h>
+#include <payment/movtefapi.h>
 #include <payment/pagamentovenda.h>
-#include <registrations/validacliente.h>
+#include <payment/servicossaldo.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
+#include <registrations/validacliente.h>
+#include <shell/notavenda.h>
+#include <shell/telaspendentes.h>
 #include <widgets/reportprinter.h>
 
 #include <cloud/zeltonuvemapi.h>
@@ -153,9 +156,9 @@ void ServicosFechamento::DivulgaDigital(int MOV_COD, const Currency &totalPagar)
     cli.execute();
     if (cli.next()) {
         v.NomeCliente = cli.value(0).toString().trimmed();
-        const QString celular = cli.value(2).toString().trimmed();
-        if (!celular.isEmpty())
-            v.Celular = cli.value(1).toString().trimmed() + celular;
+        const QString ddd = cli.value(1).toString().trimmed(), celular = cli.value(2).toString().trimmed();
+        if (celular.size() > 7 && ddd.size() > 1)
+            v.Celular = ddd + celular;
         v.Nascimento = cli.value(3).toDate();
         v.Email = cli.value(4).toString().trimmed();
     }
@@ -248,6 +251,31 @@ void ServicosFechamento::GeraNotaFiscal(const TNotaFiscalManual &nota)
 void ServicosFechamento::DivideCredshop(const TDivisaoCredshop &divisao)
 {
     semServico("a divisão do cartão da loja do movimento de caixa", divisao.movimento);
+}
+
+// The fiscal-note sale's note from the stored sale, in its own transaction.
+QString ServicosFechamento::GeraNotaFiscalVenda(const TNotaFiscalVenda &nota)
+{
+    TGeraNota gerador(m_dm.WebService());
+    gerador.DocFiscal = nota.DocFiscal;
+    PreparaNotaVenda(gerador, nota);
+    gerador.NotaFiscalPaulista = nota.NotaFiscalPaulista;
+    return gerador.GeraNotaFiscal(m_dm.Conexao());
+}
+
+void ServicosFechamento::AbreNotaEletronica(const QString &modelo, const QString &NFS_COD, const QString &origem)
+{
+    if (modelo == QLatin1String("65") && m_emissaoNFCe)
+        return CarregaNFCeAplicativoProprio(m_dm, *m_emissaoNFCe, NFS_COD, origem);
+    qWarning().noquote() << "Venda: sem a tela da nota modelo" << modelo << "; nota" << NFS_COD << "não aberta.";
+    Messages::information(TelasPendentes::aviso(QStringLiteral("Nota fiscal eletrônica")));
+}
+
+void ServicosFechamento::ImprimeComprovanteTefApi(const QStringList &comprovante)
+{
+    if (TTefApiPrograma *tef = TTefApiPrograma::Instancia())
+        return tef->ImprimeComprovante(comprovante);
+    qWarning().noquote() << "Venda: comprovante do TEF API sem o cliente do programa; não impresso.";
 }
 
 std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela)

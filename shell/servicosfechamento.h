@@ -13,6 +13,7 @@ class TPosMFe;
 class PafAuxiliaryFile;
 class TFrmDM;
 class TServicosSaldo;
+class NfceEmissaoServicos;
 
 // ServicosFechamento: made once by the program after its fiscal services and kept while the
 // sale screens live; RegistraTelasVenda hands it to each sale screen it makes. What this program
@@ -46,6 +47,14 @@ public:
     void ImprimeCarnePagamento(const QString &whereCampos, const QString &whereItens) override;
     void GeraNotaFiscal(const TNotaFiscalManual &nota) override;
     void DivideCredshop(const TDivisaoCredshop &divisao) override;
+    QString GeraNotaFiscalVenda(const TNotaFiscalVenda &nota) override;
+    // The NFC-e console through the program's emission steps; the NF-e issue screen is not in this
+    // program yet: the cashier is told and the log keeps the note.
+    void AbreNotaEletronica(const QString &modelo, const QString &NFS_COD, const QString &origem) override;
+    // On the ordinary printer of the TEF API client the program made; without one, logged.
+    void ImprimeComprovanteTefApi(const QStringList &comprovante) override;
+    // The NFC-e emission of the program's fiscal services (none: the console is not opened).
+    void DefineEmissaoNFCe(NfceEmissaoServicos *emissao) { m_emissaoNFCe = emissao; }
     // The gift card and cashback of the program (none until main hands them over).
     void DefineServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }
     ServicoSaldoVenda *CartaoPresente() override;
@@ -68,4 +77,5 @@ private:
     PafAuxiliaryFile &m_arquivoAuxiliar;
     EcfStation *m_estacao = nullptr;
     TServicosSaldo *m_saldo = nullptr;
+    NfceEmissaoServicos *m_emissaoNFCe = nullptr;
 };

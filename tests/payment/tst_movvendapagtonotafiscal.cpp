@@ -191,9 +191,9 @@ private slots:
 
     // F8-Confirma as the cashier presses it: the rules pass, "Finaliza venda" opens with the
     // customer and the freight, the NFC-e chosen there has its data checked with the sale's
-    // products, and the form closes with OK: the sale holds the document and its instalments
-    // with their fiscal payment code, and nothing is stored yet. A refusal first keeps the form
-    // open on the field to correct.
+    // products, and the form closes with OK: the close stores the instalments with their fiscal
+    // payment code and hands the document to the note. A refusal first keeps the form open on
+    // the field to correct.
     void confirmaFinaliza()
     {
         m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER) "
@@ -232,6 +232,12 @@ private slots:
             doc->DBEDocFiscal->setCurrentIndex(doc->DBEDocFiscal->findData(QVariantList{4, QStringLiteral("65")}));
             return int(QDialog::Accepted);
         });
+        // The close that follows the confirmation hands the chosen document to the note.
+        QString docFiscal;
+        m_fechamento.geraNotaFiscalVenda = [&docFiscal](const TNotaFiscalVenda &n) {
+            docFiscal = n.DocFiscal;
+            return QString();
+        };
         QTest::keyClick(m_tela.get(), Qt::Key_F8);
         QCOMPARE(recusa, QStringLiteral("Informe o vendedor!"));
         QCOMPARE(foco, QStringLiteral("DBEVendedor"));
@@ -239,14 +245,12 @@ private slots:
         QCOMPARE(tipo, QStringLiteral("CPF"));
         QCOMPARE(cliente, QStringLiteral("Por conta do destinatário"));
         QCOMPARE(m_tela->Rules().mDOF_MOD, QStringLiteral("65"));
-        QCOMPARE(texto("DOCFISCAL"), QStringLiteral("4"));
+        QCOMPARE(docFiscal, QStringLiteral("4"));
         QCOMPARE(m_f.servicos.verificacoesNota.size(), 1);
         QCOMPARE(m_f.servicos.verificacoesNota.at(0).first, QStringLiteral("65"));
         QCOMPARE(m_f.servicos.verificacoesNota.at(0).second.Produtos, (QStringList{"1", "2"}));
-        TClientDataSet &p = m_tela->Rules().CDSParcelas();
-        p.First();
-        QCOMPARE(p.FieldByName(QStringLiteral("MOP_NFE"))->AsString().trimmed(), QStringLiteral("01"));
-        QCOMPARE(m_f.linhasVenda(), 0);
+        QCOMPARE(m_f.valor(QStringLiteral("select list(trim(MOP_NFE)) from MOVIMENTOPARCELAS")).toString(),
+                 QStringLiteral("01"));
     }
 
     // A condition that fixes its method: the method arrives set and cannot be changed, the form

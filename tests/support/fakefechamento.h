@@ -30,6 +30,10 @@ public:
     std::function<void(const QString &whereCampos, const QString &whereItens)> imprimeCarnePagamento;
     std::function<void(const TNotaFiscalManual &)> geraNotaFiscal;
     std::function<void(const TDivisaoCredshop &)> divideCredshop;
+    // The fiscal-note sale's note (unset: none is made), its issuing screen and the TEF API receipts.
+    std::function<QString(const TNotaFiscalVenda &)> geraNotaFiscalVenda;
+    std::function<void(const QString &modelo, const QString &nota, const QString &origem)> abreNotaEletronica;
+    std::function<void(const QStringList &)> imprimeComprovanteTefApi;
     ServicoSaldoVenda *cartaoPresente = nullptr;
     ServicoSaldoVenda *cashback = nullptr;
     TPdvTEFD *tef = nullptr;
@@ -103,6 +107,20 @@ public:
     {
         if (divideCredshop)
             divideCredshop(d);
+    }
+    QString GeraNotaFiscalVenda(const TNotaFiscalVenda &n) override
+    {
+        return geraNotaFiscalVenda ? geraNotaFiscalVenda(n) : QString();
+    }
+    void AbreNotaEletronica(const QString &m, const QString &n, const QString &o) override
+    {
+        if (abreNotaEletronica)
+            abreNotaEletronica(m, n, o);
+    }
+    void ImprimeComprovanteTefApi(const QStringList &c) override
+    {
+        if (imprimeComprovanteTefApi)
+            imprimeComprovanteTefApi(c);
     }
     ServicoSaldoVenda *CartaoPresente() override { return cartaoPresente; }
     ServicoSaldoVenda *Cashback() override { return cashback; }
