@@ -9,6 +9,7 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <core/textpage.h>
+#include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -477,6 +478,93 @@ private slots:
                      .toInt(),
                  1);
         m_f.dm->pUsuarioSupervisor = false;
+    }
+
+    void f2DigitaEF3AlteraUmTituloManual()
+    {
+        m_f.exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
+                                "values ('2024-01-02', 1, 1, '2024-01-02 08:00:00', 1)"));
+        m_f.exec(
+            QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (7, 'JOAO VENDEDOR', 'S')"));
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabCadastro);
+        QVERIFY(tela->DBEVendedor->hasFocus());
+        const auto digitaCampo = [](QLineEdit *e, const QString &texto) {
+            e->setFocus(Qt::TabFocusReason);
+            e->selectAll();
+            QTest::keyClicks(e, texto);
+            QTest::keyClick(e, Qt::Key_Tab);
+        };
+        digitaCampo(tela->DBEVendedor, QStringLiteral("7"));
+        QCOMPARE(tela->DBENomeVendedor->text(), QStringLiteral("JOAO VENDEDOR"));
+        digitaCampo(tela->DBEObservacao, QStringLiteral("titulo novo"));
+        digitaCampo(tela->DBETotalFatura, QStringLiteral("100,00"));
+        digitaCampo(tela->DBEValorParcela, QStringLiteral("150,00"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Total da parcela não pode ultrapassar o valor da fatura!")});
+        QVERIFY(tela->DBETotalFatura->hasFocus());
+        rec.clear();
+        tela->DBETotalFatura->selectAll();
+        QTest::keyClicks(tela->DBETotalFatura, QStringLiteral("1.200,00"));
+        QTest::keyClick(tela->DBETotalFatura, Qt::Key_F8);
+        QVERIFY(rec.texts().isEmpty());
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
+        QCOMPARE(
+            m_f.scalar(QStringLiteral("select REC_ORI || '|' || REC_TIP || '|' || REC_TPC || '|' || REC_INF || '|' "
+                                      "|| REC_VLR || '|' || REC_VLT || '|' || REC_FUN || '|' || REC_DTV "
+                                      "from RECEBER where REC_OB1 = 'TITULO NOVO'"))
+                .toString(),
+            QStringLiteral("1|1|CPF|11111111111|150.00|1200.00|7|2024-03-17"));
+        // The database gave it its own entry of the register.
+        const int mcx = m_f.scalar(QStringLiteral("select REC_MCX from RECEBER where REC_OB1 = 'TITULO NOVO'")).toInt();
+        QCOMPARE(
+            m_f.scalar(QStringLiteral("select MCX_TIP || '|' || MCX_CRD from MOVIMENTOCAIXA where MCX_COD = ?"), {mcx})
+                .toString(),
+            QStringLiteral("5|150.00"));
+
+        // A sale's title is not changed by hand; the one typed is.
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Permitido alteração somente para lançamento manual!")});
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
+        rec.clear();
+        QVERIFY(vaiPara(*tela, QStringLiteral("TITULO NOVO")));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabCadastro);
+        digitaCampo(tela->DBETotalFatura, QStringLiteral("1.000,00"));
+        digitaCampo(tela->DBEValorParcela, QStringLiteral("120,00"));
+        QTest::keyClick(tela->DBECupom, Qt::Key_F8);
+        QVERIFY(rec.texts().isEmpty());
+        QCOMPARE(m_f.scalar(QStringLiteral("select REC_VLR || '|' || REC_SLD from RECEBER where REC_MCX = ?"), {mcx})
+                     .toString(),
+                 QStringLiteral("120.00|120.00"));
+        // The title's own entry follows it, so the register's credit does.
+        QCOMPARE(
+            m_f.scalar(QStringLiteral("select MCX_VLR || '|' || MCX_CRD from MOVIMENTOCAIXA where MCX_COD = ?"), {mcx})
+                .toString(),
+            QStringLiteral("1000.00|120.00"));
+    }
+
+    void f2RecusadoSemDocumentoOuNoShopping()
+    {
+        m_f.exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
+                                "values ('2024-01-02', 1, 1, '2024-01-02 08:00:00', 1)"));
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        escolhe(tela->CBBSelecao, 0);
+        tela->BtnConsulta->click();
+        rec.clear();
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Informe o colaborador!")});
+        QVERIFY(tela->CBBSelecao->hasFocus());
+        rec.clear();
+        escolhe(tela->CBBSelecao, 1);
+        tela->BtnConsulta->click();
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Sem permissão para incluir crediário shopping!")});
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
     }
 };
 
