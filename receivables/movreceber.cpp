@@ -1,6 +1,8 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <receivables/manutencaotitulo_rules.h>
+#include <receivables/movgeracaotitulos.h>
 #include <receivables/movreceber.h>
+#include <receivables/movreceberdividirparcelas.h>
 #include <receivables/movreceberestorna.h>
 
 #include <cash/infcheque.h>
@@ -1090,7 +1092,25 @@ void TFrmMovReceber::BtnAlteraClick()
 void TFrmMovReceber::divideParcela()
 {
     SetPaginaPesquisa();
-    avisoPendente(QStringLiteral("Divisão do crediário shopping"));
+    try {
+        const std::optional<OpenTill> caixa = ManutencaoTituloRules(*FrmDM).Caixa();
+        if (!caixa)
+            return Messages::information(QStringLiteral("Não existe caixa aberto, favor verificar!"));
+        TCredshop divisao(*FrmDM, OrigemDivisao::Receber);
+        divisao.Data = CDSCadastro->FieldByName(QStringLiteral("REC_DTA"))->AsDate();
+        divisao.Periodo = CDSCadastro->FieldByName(QStringLiteral("REC_PER"))->AsInteger();
+        divisao.Movimento = CDSCadastro->FieldByName(QStringLiteral("REC_MCX"))->AsInteger();
+        divisao.Receber = CDSCadastro->FieldByName(QStringLiteral("REC_COD"))->AsInteger();
+        divisao.DataCaixaAtual = caixa->CXA_DTA;
+        divisao.PeriodoAtual = caixa->CXA_PER;
+        if (!divisao.DivideCredshop(this, m_regras->Hoje()))
+            return HabilitaBotoes();
+    } catch (const PdvError &) {
+        return Messages::caughtError();
+    }
+    BtnConsultaClick();
+    DBGPesquisa->setFocus();
+    HabilitaBotoes();
 }
 
 bool TFrmMovReceber::valorSaida()
@@ -1462,7 +1482,29 @@ void TFrmMovReceber::MenExtratoClick()
 void TFrmMovReceber::MenGeracaoTitulosClick()
 {
     SetPaginaPesquisa();
-    avisoPendente(QStringLiteral("Geração de títulos"));
+    const FiltroReceber f = Filtro();
+    std::optional<OpenTill> caixa;
+    try {
+        ManutencaoTituloRules regras(*FrmDM);
+        if (const Result<> r = regras.PodeIncluir(f.tipo, f.documento); !r)
+            return Messages::information(r.message());
+        caixa = regras.Caixa();
+        if (!caixa)
+            return Messages::information(QStringLiteral("Não existe caixa aberto, favor verificar!"));
+    } catch (const PdvError &) {
+        return Messages::caughtError();
+    }
+    TFrmMovGeracaoTitulos dialogo(this, *FrmDM, QStringLiteral("R"), m_regras->Hoje());
+    if (Messages::execModal(&dialogo) != QDialog::Accepted)
+        return;
+    try {
+        GeracaoTitulos::Grava(*FrmDM, dialogo.Cabecalho(), dialogo.Parcelas(), caixa->CXA_DTA, caixa->CXA_PER,
+                              f.documentoTipo, f.documento);
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+    BtnConsultaClick();
+    HabilitaBotoes();
 }
 
 void TFrmMovReceber::MenPagamentosClick()

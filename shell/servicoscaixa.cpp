@@ -7,9 +7,10 @@
 #include <cash/movcaixa_origem_rules.h>
 #include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/nfe_geranota.h>
+#include <receivables/notapromissoria.h>
+#include <registrations/cadcliente.h>
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
-#include <registrations/cadcliente.h>
 
 #include <access/informaoperador_rules.h>
 
@@ -72,9 +73,7 @@ bool ServicosCaixaPrograma::selecionaVendedor(QWidget *, VendedorEscolhido &esco
 
 void ServicosCaixaPrograma::imprimeNotaPromissoria(int periodo, int caixa, const QDate &data)
 {
-    qWarning().noquote() << "Caixa: a nota promissória na impressora comum não está neste programa; movimento" << caixa
-                         << "período" << periodo << "de" << data.toString(QStringLiteral("dd/MM/yyyy")) << "não impresso.";
-    Messages::information(TelasPendentes::aviso(QStringLiteral("Nota promissória")));
+    TNotaPromissoria(m_dm.Conexao(), m_dm.QryPropriedade()).Imprime(nullptr, data, periodo, caixa);
 }
 
 void ServicosCaixaPrograma::abreNotaFiscal(const QString &modelo, int NFS_COD)

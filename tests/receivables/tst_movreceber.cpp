@@ -2,7 +2,9 @@
 // cashier would: the kind and the customer's document, F12, the titles' instalments, F6 with the
 // amounts typed in the dialog, the "S" column, F5 to the document behind a title, and the screen
 // opened by the till on one cash entry.
+#include <receivables/movgeracaotitulos.h>
 #include <receivables/movreceber.h>
+#include <receivables/movreceberdividirparcelas.h>
 #include <receivables/movreceberseleciona.h>
 
 #include <core/clientdataset.h>
@@ -24,6 +26,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -545,6 +548,93 @@ private slots:
             m_f.scalar(QStringLiteral("select MCX_VLR || '|' || MCX_CRD from MOVIMENTOCAIXA where MCX_COD = ?"), {mcx})
                 .toString(),
             QStringLiteral("1000.00|120.00"));
+    }
+
+    void f3DivideOCrediarioShopping()
+    {
+        m_f.exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
+                                "values ('2024-03-17', 2, 1, '2024-03-17 08:00:00', 1)"));
+        m_f.exec(QStringLiteral("update RECEBER set REC_TIP = 2, REC_STD = '1', REC_TPC = 'CNPJ', "
+                                "REC_INF = '99999999000191', REC_VLR = 300, REC_VLT = 300 where REC_OB1 = 'P1'"));
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        escolhe(tela->CBBSelecao, 1);
+        tela->CBBSituacao->setCurrentIndex(1);
+        tela->BtnConsulta->click();
+        QCOMPARE(tela->BtnAltera->text(), QStringLiteral("F3-Divide"));
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        // Left without confirming, nothing is divided.
+        rec.queueForm(int(QDialog::Rejected));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+        QCOMPARE(m_f.scalar(QStringLiteral("select REC_STD from RECEBER where REC_OB1 = 'P1'")).toString(),
+                 QStringLiteral("1"));
+        // The operator asks for three instalments with 10 % on the first, as typed in the dialog.
+        rec.queueForm([](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovReceberDividirParcelas *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->show();
+            f->activateWindow();
+            QApplication::setActiveWindow(f);
+            const auto digita = [](QWidget *campo, const QString &texto) {
+                campo->setFocus(Qt::TabFocusReason);
+                if (auto *l = qobject_cast<QLineEdit *>(campo))
+                    l->selectAll();
+                else if (auto *e = qobject_cast<TCurrencyEdit *>(campo))
+                    e->selectAll();
+                QTest::keyClicks(campo, texto);
+                QTest::keyClick(campo, Qt::Key_Tab);
+            };
+            digita(f->CEPerTaxa, QStringLiteral("10"));
+            digita(f->DBEParcelas, QStringLiteral("3"));
+            QTest::keyClick(f, Qt::Key_F8);
+            return f->result();
+        });
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+        QCOMPARE(
+            m_f.scalar(QStringLiteral("select REC_STD from RECEBER where REC_OB1 = 'P1' and REC_MCX = 10")).toString(),
+            QStringLiteral("2"));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(REC_VLR, ';') from (select REC_VLR from RECEBER "
+                                           "where REC_STD = '3' and REC_OMC = 10 and REC_DTA = '2024-03-17' "
+                                           "and REC_PER = 2 order by REC_COD)"))
+                     .toString(),
+                 QStringLiteral("70.00;100.00;100.00"));
+        // The source left the list of titles to divide.
+        QVERIFY(!vaiPara(*tela, QStringLiteral("P1")));
+    }
+
+    void geracaoDeTitulosPeloMenu()
+    {
+        m_f.exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
+                                "values ('2024-03-17', 2, 1, '2024-03-17 08:00:00', 1)"));
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        rec.queueForm([](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovGeracaoTitulos *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->show();
+            QApplication::setActiveWindow(f);
+            f->DBETotal->setFocus(Qt::TabFocusReason);
+            f->DBETotal->selectAll();
+            QTest::keyClicks(f->DBETotal, QStringLiteral("100,00"));
+            QTest::keyClick(f->DBETotal, Qt::Key_Tab);
+            f->DBEParcelas->setFocus(Qt::TabFocusReason);
+            f->DBEParcelas->selectAll();
+            QTest::keyClicks(f->DBEParcelas, QStringLiteral("3"));
+            QTest::keyClick(f->DBEParcelas, Qt::Key_Tab);
+            QTest::keyClicks(f->DBEObservacao, QStringLiteral("acordo"));
+            QTest::keyClick(f, Qt::Key_F8);
+            return f->result();
+        });
+        tela->MenGeracaoTitulos->trigger();
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(REC_DTV || '=' || REC_VLR, ';') from (select REC_DTV, REC_VLR "
+                                           "from RECEBER where REC_OB1 = 'ACORDO' and REC_TPC = 'CPF' "
+                                           "and REC_INF = '11111111111' order by REC_COD)"))
+                     .toString(),
+                 QStringLiteral("2024-04-16=33.33;2024-05-16=33.33;2024-06-15=33.34"));
+        QVERIFY(vaiPara(*tela, QStringLiteral("ACORDO")));
     }
 
     void f2RecusadoSemDocumentoOuNoShopping()

@@ -20,38 +20,39 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
-#include <core/scrambler.h>
 #include <core/inifile.h>
 #include <core/log.h>
+#include <core/scrambler.h>
 #include <core/sistema.h>
-#include <shell/cadpropriedade_rules.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/pdvead.h>
+#include <framework/cadastro.h>
+#include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/nfecadastro/consultacadastro.h>
+#include <receivables/movreceberdividirparcelas.h>
 #include <registrations/cadfilial.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvendaproduto.h>
 #include <sale/movvendaproduto_rules.h>
 #include <sale/produtopreco.h>
-#include <framework/cadastro.h>
-#include <framework/dbgrid.h>
-#include <framework/parametro.h>
-#include <QtWidgets/QDoubleSpinBox>
-#include <QtWidgets/QToolButton>
 #include <schema/downloadcdn.h>
 #include <schema/versaosistema.h>
+#include <shell/cadpropriedade_rules.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
-#include <tests/support/testcertificates.h>
 #include <tests/support/templatedatabase.h>
+#include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QToolButton>
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -717,6 +718,49 @@ private slots:
         frame.mMensagemSair = false;
         QVERIFY(!QFile::exists(pasta + QStringLiteral("lote-velho.xml")));
         QVERIFY(QFile::exists(pasta + QStringLiteral("lote-recente.xml")));
+    }
+
+    // The program's close splits a sale's store-card receivable: number 1 of the close's cash entry
+    // becomes the network's instalments under the open till, the source divided.
+    void fechamentoDivideCredshop()
+    {
+        exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, "
+                            "REC_INF, REC_DTE, REC_DTV, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_NTP, REC_BKP) "
+                            "values ('2024-03-01', 1, 7701, 1, 2, 2, 'CNPJ', '99999999000191', '2024-03-01', "
+                            "'2024-04-01', 200, 200, 2, '1', 1, 'N')"));
+        MessageRecorder mensagens;
+        mensagens.queueForm([](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovReceberDividirParcelas *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->show();
+            QApplication::setActiveWindow(f);
+            f->DBEParcelas->setFocus(Qt::TabFocusReason);
+            f->DBEParcelas->selectAll();
+            QTest::keyClicks(f->DBEParcelas, QStringLiteral("2"));
+            QTest::keyClick(f->DBEParcelas, Qt::Key_Tab);
+            QTest::keyClick(f, Qt::Key_F8);
+            return f->result();
+        });
+        TDivisaoCredshop d;
+        d.data = QDate(2024, 3, 1);
+        d.periodo = 1;
+        d.movimento = 7701;
+        d.dataCaixaAtual = QDate(2024, 3, 5);
+        d.periodoAtual = 2;
+        m_fechamento->DivideCredshop(d);
+        QCOMPARE(
+            TestSupport::valorSql(m_dm->Conexao(), QStringLiteral("select REC_STD from RECEBER where REC_MCX = 7701"))
+                .toString(),
+            QStringLiteral("2"));
+        QCOMPARE(
+            TestSupport::valorSql(m_dm->Conexao(),
+                                  QStringLiteral("select list(REC_VLR, ';') from (select REC_VLR from RECEBER "
+                                                 "where REC_OMC = 7701 and REC_STD = '3' and REC_DTA = '2024-03-05' "
+                                                 "and REC_PER = 2 order by REC_COD)"))
+                .toString(),
+            QStringLiteral("100.00;100.00"));
+        exec(QStringLiteral("delete from RECEBER where REC_MCX = 7701 or REC_OMC = 7701"));
     }
 
     // The program's close services re-spread the sale's instalments after an edit in the payment
