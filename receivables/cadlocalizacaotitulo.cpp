@@ -23,7 +23,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-using namespace CadLocalizacaoTitulo;
+namespace LZ = CadLocalizacaoTitulo;
 
 TFrmCadLocalizacaoTitulo::TFrmCadLocalizacaoTitulo(QWidget *aOwner, TParametro *parametro)
     : TFrmCadastro(aOwner, parametro)
@@ -115,7 +115,7 @@ void TFrmCadLocalizacaoTitulo::monta()
 
 void TFrmCadLocalizacaoTitulo::FormCreate()
 {
-    SQLCadastro = SQLLista(Situacao::Ativos);
+    SQLCadastro = LZ::SQLLista(LZ::Situacao::Ativos);
     TFrmCadastro::FormCreate();
 }
 
@@ -141,16 +141,16 @@ void TFrmCadLocalizacaoTitulo::BtnGravaClick()
     const bool padrao = CDSCadastro->FieldByName(QStringLiteral("LZT_PAD"))->AsString() == QLatin1String("S");
     const QString codigo = CDSCadastro->FieldByName(QStringLiteral("LZT_COD"))->AsString();
     try {
-        const Recusa r = ValidaGravacao(FrmDM->Conexao(), codigo, estado == dsInsert, padrao);
+        const LZ::Recusa r = LZ::ValidaGravacao(FrmDM->Conexao(), codigo, estado == dsInsert, padrao);
         if (!r.texto.isEmpty()) {
             Messages::information(r.texto);
-            (r.campo == Campo::Padrao ? static_cast<QWidget *>(DBCPadrao) : DBECodigo)->setFocus();
+            (r.campo == LZ::Campo::Padrao ? static_cast<QWidget *>(DBCPadrao) : DBECodigo)->setFocus();
             return;
         }
         // The new default and the old one's unmarking are kept together or not at all.
         TransactionGuard g(FrmDM->Conexao());
         if (padrao)
-            LimpaOutrosPadroes(g.transaction(), codigo.toInt());
+            LZ::LimpaOutrosPadroes(g.transaction(), codigo.toInt());
         DspCadastro->SetTransaction(&g.transaction());
         {
             const auto solta = qScopeGuard([this] { DspCadastro->SetTransaction(nullptr); });
@@ -165,12 +165,12 @@ void TFrmCadLocalizacaoTitulo::BtnGravaClick()
         return;
     }
     DBECodigo->setEnabled(true);
-    AbreLista(SQLLista(static_cast<Situacao>(CBSituacao->currentIndex())));
+    AbreLista(LZ::SQLLista(static_cast<LZ::Situacao>(CBSituacao->currentIndex())));
 }
 
 void TFrmCadLocalizacaoTitulo::BtnConsultaClick()
 {
-    AbreLista(SQLLista(static_cast<Situacao>(CBSituacao->currentIndex())));
+    AbreLista(LZ::SQLLista(static_cast<LZ::Situacao>(CBSituacao->currentIndex())));
     SetPaginaPesquisa();
     DSCadastroStateChange();
 }
