@@ -385,3 +385,17 @@ void TFrmMovReceberOcorrencia::FormKeyDown(QKeyEvent *event)
     }
     TFrmlibFormZelto::FormKeyDown(event);
 }
+
+void RegistraTelaMovReceberOcorrencia()
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovReceberOcorrencia"),
+                                  &TFrmMovReceberOcorrencia::staticMetaObject,
+                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      if (!FrmDM || !parametro)
+                                          return nullptr;
+                                      const std::optional<TCamposReceberOcorrencia> campos =
+                                          OR::CamposDaOcorrencia(FrmDM->Conexao(), parametro->Parametro.toInt(),
+                                                                 parametro->Parametro2, parametro->Parametro3);
+                                      return campos ? new TFrmMovReceberOcorrencia(owner, *FrmDM, *campos) : nullptr;
+                                  });
+}

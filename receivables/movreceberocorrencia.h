@@ -69,3 +69,7 @@ private:
     OcorrenciaReceber m_atual;
     bool m_editando = false;
 };
+
+// Opened by class name from the task agenda's link of an occurrence's task: Parametro the
+// occurrence (ORE_COD), Parametro2 and Parametro3 the customer's document type and number.
+void RegistraTelaMovReceberOcorrencia();

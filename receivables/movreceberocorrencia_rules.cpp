@@ -91,6 +91,26 @@ QString RecusaExclusao(const OcorrenciaReceber &o)
     return o.ORE_ORI == 3 ? QString::fromUtf8("Exclusão não permitida para essa ocorrência!") : QString();
 }
 
+std::optional<TCamposReceberOcorrencia> CamposDaOcorrencia(FbDatabase &db, int ORE_COD, const QString &tipo,
+                                                           const QString &inscricao)
+{
+    FbStatement st(
+        db.readTransaction(),
+        QStringLiteral("select ORE_RDT, ORE_RPE, ORE_RMC, ORE_REC from RECEBEROCORRENCIA where ORE_COD = ?"));
+    st.setParam(0, ORE_COD);
+    st.execute();
+    if (!st.next())
+        return std::nullopt;
+    TCamposReceberOcorrencia c;
+    c.DataBaseReceber = st.value(0).toDate();
+    c.PeriodoReceber = st.value(1).toInt();
+    c.MovimentoReceber = st.value(2).toInt();
+    c.CodigoReceber = st.value(3).toInt();
+    c.TipoCliente = tipo;
+    c.InscricaoCliente = inscricao;
+    return c;
+}
+
 QList<OcorrenciaReceber> Lista(FbDatabase &db, const TCamposReceberOcorrencia &campos)
 {
     FbStatement st(db.readTransaction(),

@@ -70,6 +70,9 @@ Recusa ValidaGravacao(OcorrenciaReceber &o);
 QString RecusaAlteracao(const OcorrenciaReceber &o);
 QString RecusaExclusao(const OcorrenciaReceber &o);
 
+// The title of occurrence ORE_COD, the customer given; nullopt when there is no such occurrence.
+std::optional<TCamposReceberOcorrencia> CamposDaOcorrencia(FbDatabase &db, int ORE_COD, const QString &tipo,
+                                                           const QString &inscricao);
 // The active occurrences of the title, by code.
 QList<OcorrenciaReceber> Lista(FbDatabase &db, const TCamposReceberOcorrencia &campos);
 // The title's present holder (REC_LZT) and its name; nullopt when the title has none.

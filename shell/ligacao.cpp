@@ -10,59 +10,60 @@
 #include <shell/servicosreceber.h>
 #include <shell/trocasenha.h>
 
-#include <access/geraocorrenciasenha.h>
 #include <access/informaoperador.h>
-#include <access/senhagerenteautorizacao_rules.h>
 #include <cash/movopnaofiscal.h>
+#include <access/geraocorrenciasenha.h>
+#include <access/senhagerenteautorizacao_rules.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/inifile.h>
 #include <core/messages.h>
 #include <core/sistema.h>
-#include <core/textpage.h>
 #include <dav/movvendadav.h>
-#include <fiscal/cadidentificacaopafnfce.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/movregistrospafecf.h>
+#include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/relincluireducaoz.h>
+#include <fiscal/ecfrelprodutos.h>
+#include <fiscal/movvendascnpj.h>
 #include <fiscal/ecfcarga.h>
 #include <fiscal/ecfmemorias.h>
-#include <fiscal/ecfrelprodutos.h>
+#include <fiscal/cadidentificacaopafnfce.h>
 #include <fiscal/ferimpressoracheque.h>
 #include <fiscal/ferinutilizanfe.h>
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/movregistrospafecf.h>
-#include <fiscal/movvendascnpj.h>
-#include <fiscal/relincluireducaoz.h>
+#include <platform/bematech/bemamfd.h>
 #include <framework/formulario.h>
+#include <registrations/caddocfiscal.h>
 #include <framework/impressao.h>
 #include <framework/pesvenda.h>
+#include <widgets/reportprinter.h>
 #include <framework/selfiltro.h>
 #include <payment/cadcontacanal.h>
 #include <payment/conchequeexpress.h>
 #include <payment/movtef.h>
 #include <payment/movtefapi.h>
-#include <platform/bematech/bemamfd.h>
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
-#include <queries/conhistoricocliente.h>
-#include <queries/feratualizalistanegra.h>
-#include <receivables/cadlocalizacaotitulo.h>
-#include <receivables/movreceber.h>
-#include <registrations/cadcategoriafinanceira.h>
+#include <core/inifile.h>
+#include <fiscal/dm_ecf.h>
 #include <registrations/cadcliente.h>
-#include <registrations/caddocfiscal.h>
 #include <registrations/cadfilial.h>
+#include <registrations/cadcategoriafinanceira.h>
 #include <registrations/cadgrupocliente.h>
-#include <registrations/cadproduto.h>
 #include <registrations/libcolaboradorempresaocorrencia.h>
+#include <registrations/cadproduto.h>
+#include <queries/conhistoricocliente.h>
+#include <receivables/movreceber.h>
+#include <receivables/cadlocalizacaotitulo.h>
+#include <receivables/movreceberocorrencia.h>
+#include <queries/feratualizalistanegra.h>
 #include <sale/movvenda.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
 #include <widgets/libformzelto.h>
-#include <widgets/reportprinter.h>
 #include <widgets/textpageprinter.h>
+#include <core/textpage.h>
 
 #include <QtCore/QDebug>
 
@@ -189,4 +190,5 @@ void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)
     receber = std::make_unique<ServicosReceberPrograma>(dm, caixa);
     RegistraTelaMovReceber(*receber);
     RegistraTelaCadLocalizacaoTitulo();
+    RegistraTelaMovReceberOcorrencia();
 }

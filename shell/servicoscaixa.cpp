@@ -7,10 +7,9 @@
 #include <cash/movcaixa_origem_rules.h>
 #include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/nfe_geranota.h>
-#include <receivables/notapromissoria.h>
-#include <registrations/cadcliente.h>
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
+#include <registrations/cadcliente.h>
 
 #include <access/informaoperador_rules.h>
 
@@ -23,6 +22,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
+#include <receivables/notapromissoria.h>
 
 EcfStation &ServicosCaixaPrograma::estacao() { return m_fiscais.estacao(); }
 

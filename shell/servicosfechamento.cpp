@@ -10,11 +10,13 @@
 
 #include <access/geraocorrenciasenha.h>
 #include <access/senhagerenteautorizacao_rules.h>
-#include <core/conexaomatriz.h>
 #include <core/dm.h>
+#include <payment/servicossaldo.h>
+#include <core/conexaomatriz.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
+#include <platform/pdverror.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
@@ -22,23 +24,21 @@
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
 #include <fiscal/nfe_geranota.h>
+#include <shell/telaspendentes.h>
 #include <framework/formzelto_rules.h>
 #include <framework/impressaodocumento.h>
 #include <payment/atualizaparcelas_rules.h>
 #include <payment/controllerdivulgadigital.h>
 #include <payment/pagamentovenda.h>
-#include <payment/servicossaldo.h>
-#include <platform/ecf/pdvecf.h>
-#include <platform/pdverror.h>
-#include <receivables/movreceberdividirparcelas.h>
-#include <receivables/notapromissoria.h>
 #include <registrations/validacliente.h>
-#include <shell/telaspendentes.h>
+#include <platform/ecf/pdvecf.h>
 #include <widgets/reportprinter.h>
 
 #include <cloud/zeltonuvemapi.h>
 
 #include <QtCore/QDebug>
+#include <receivables/movreceberdividirparcelas.h>
+#include <receivables/notapromissoria.h>
 
 namespace {
 

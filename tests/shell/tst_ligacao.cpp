@@ -20,39 +20,41 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/scrambler.h>
 #include <core/inifile.h>
 #include <core/log.h>
-#include <core/scrambler.h>
 #include <core/sistema.h>
+#include <shell/cadpropriedade_rules.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/pdvead.h>
-#include <framework/cadastro.h>
-#include <framework/dbgrid.h>
 #include <framework/formulario.h>
-#include <framework/parametro.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/nfecadastro/consultacadastro.h>
 #include <receivables/movreceberdividirparcelas.h>
+#include <receivables/movreceberocorrencia.h>
+#include <registrations/movagendadortarefas.h>
 #include <registrations/cadfilial.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvendaproduto.h>
 #include <sale/movvendaproduto_rules.h>
 #include <sale/produtopreco.h>
+#include <framework/cadastro.h>
+#include <framework/dbgrid.h>
+#include <framework/parametro.h>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QToolButton>
 #include <schema/downloadcdn.h>
 #include <schema/versaosistema.h>
-#include <shell/cadpropriedade_rules.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
-#include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
+#include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
-#include <QtWidgets/QDoubleSpinBox>
-#include <QtWidgets/QToolButton>
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -761,6 +763,42 @@ private slots:
                 .toString(),
             QStringLiteral("100.00;100.00"));
         exec(QStringLiteral("delete from RECEBER where REC_MCX = 7701 or REC_OMC = 7701"));
+    }
+
+    // A task made for a receivable title's note opens, from the agenda's origin link, that
+    // title's occurrences screen through the program's wiring.
+    void agendaAbreOcorrenciasDoTitulo()
+    {
+        exec(QStringLiteral("insert into RECEBEROCORRENCIA (ORE_COD, ORE_RDT, ORE_RPE, ORE_RMC, ORE_REC, ORE_DTE, "
+                            "ORE_OBS, ORE_ORI, ORE_STS) values (901, '2024-03-01', 1, 7702, 1, '2024-03-02', "
+                            "'LIGAR PARA O CLIENTE', 1, 'A')"));
+        exec(QStringLiteral("insert into AGENDADORTAREFAS (AGT_COD, AGT_USI, AGT_DTI, AGT_USU, AGT_DTA, AGT_HOR, "
+                            "AGT_OBS, AGT_ORI, AGT_INT) values (901, 1, current_timestamp, 1, ?, '10:00', "
+                            "'LIGAR PARA O CLIENTE', 3, 901)"),
+             {QDate::currentDate().addDays(1)});
+        MessageRecorder mensagens;
+        QString classe, cabecalho;
+        mensagens.queueForm([&](QDialog *d) {
+            classe = QString::fromLatin1(d->metaObject()->className());
+            if (auto *f = qobject_cast<TFrmMovReceberOcorrencia *>(d); f && !f->Linhas().isEmpty())
+                cabecalho = f->Linhas().first().linha;
+            return int(QDialog::Accepted);
+        });
+        {
+            TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+            tela.show();
+            int coluna = -1;
+            for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
+                if (tela.DBGPesquisa->ColumnField(c)->FieldName() == QLatin1String("ORI"))
+                    coluna = c;
+            QVERIFY(coluna >= 0);
+            QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("AGT_COD"), 901));
+            emit tela.DBGPesquisa->clicked(tela.DBGPesquisa->model()->index(tela.CDSCadastro->RecNo() - 1, coluna));
+        }
+        exec(QStringLiteral("delete from AGENDADORTAREFAS where AGT_COD = 901"));
+        exec(QStringLiteral("delete from RECEBEROCORRENCIA where ORE_COD = 901"));
+        QCOMPARE(classe, QStringLiteral("TFrmMovReceberOcorrencia"));
+        QCOMPARE(cabecalho, QStringLiteral("02/03/2024 - Manual"));
     }
 
     // The program's close services re-spread the sale's instalments after an edit in the payment
