@@ -7,7 +7,9 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/messages.h>
+#include <core/sqlliteral.h>
 #include <platform/cheque/impressoracheque.h>
+#include <widgets/currencyedit.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
@@ -428,66 +430,150 @@ void TFrmInfCheque::keyPressEvent(QKeyEvent *event)
     TFrmlibFormZelto::keyPressEvent(event);
 }
 
-TFrmMovChequeBaixa::TFrmMovChequeBaixa(QWidget *owner, FbDatabase &conexao) : TFrmlibFormZelto(owner), m_conexao(conexao)
+namespace {
+
+// The origins a cheque came from, as the list shows them.
+QString origemCheque()
+{
+    static const char *const rotulos[] = {"Manual",
+                                          "Contas a receber",
+                                          "Adiantamento",
+                                          "Devolução",
+                                          "Loja",
+                                          "Venda",
+                                          "Acerto devolvido",
+                                          "Borderô",
+                                          "Ativação cartão presente",
+                                          "Troca de cheque",
+                                          "Adiantamento receber"};
+    QString t = QStringLiteral("case CHQ_ORI ");
+    int n = 1;
+    for (const char *r : rotulos)
+        t += QStringLiteral("when %1 then %2\n").arg(n++).arg(SqlLiteral::quote(QString::fromUtf8(r)));
+    return t + QStringLiteral("      end as ORIGEM ");
+}
+
+enum ColunaBaixa {
+    CMarca,
+    CSituacao,
+    CEmissao,
+    CLancto,
+    CVencimento,
+    CTipo,
+    CInformacao,
+    CCliente,
+    CValor,
+    COrigem,
+    CBanco,
+    CAgencia,
+    CConta,
+    CNumero,
+    CEmissor,
+    CFuncionario,
+    CNomeFuncionario,
+    CColunas
+};
+
+} // namespace
+
+TFrmMovChequeBaixa::TFrmMovChequeBaixa(QWidget *owner, FbDatabase &conexao,
+                                       std::function<bool(const QString &)> direito, const TClientDataSet *propriedade)
+    : TFrmlibFormZelto(owner), m_conexao(conexao), m_direito(std::move(direito)), m_propriedade(propriedade)
 {
     setObjectName(QStringLiteral("FrmMovChequeBaixa"));
     setWindowTitle(QStringLiteral("Baixa de Cheque"));
-    resize(760, 380);
+    resize(900, 420);
     auto *layout = new QVBoxLayout(this);
-    m_grade = new QTableWidget(0, 7, this);
+    m_grade = new QTableWidget(0, CColunas, this);
     m_grade->setObjectName(QStringLiteral("DBGCheque"));
-    m_grade->setHorizontalHeaderLabels({QStringLiteral("Marca"), QStringLiteral("Caixa"), QStringLiteral("Lancto"),
-                                        QStringLiteral("Banco"), QStringLiteral("Nº Cheque"), QStringLiteral("Vencimento"),
-                                        QStringLiteral("Valor")});
+    m_grade->setHorizontalHeaderLabels(
+        {QString(), QString::fromUtf8("Situação"), QString::fromUtf8("Emissão"), QStringLiteral("Lancto"),
+         QStringLiteral("Vencimento"), QStringLiteral("Tipo"), QString::fromUtf8("Informação"),
+         QStringLiteral("Cliente"), QStringLiteral("Valor"), QStringLiteral("Origem"), QStringLiteral("Banco"),
+         QString::fromUtf8("Agência"), QStringLiteral("Conta"), QString::fromUtf8("Nº Cheque"),
+         QStringLiteral("Emissor"), QString::fromUtf8("Cód. Funcionário"), QString::fromUtf8("Funcionário")});
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grade);
+    auto *totais = new QHBoxLayout;
+    const auto total = [&](const char *nome, const QString &rotulo) {
+        totais->addWidget(new QLabel(rotulo, this));
+        auto *e = new TCurrencyEdit(this);
+        e->setRange(-999999999.99, 999999999.99);
+        e->setObjectName(QLatin1String(nome));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        totais->addWidget(e);
+        return e;
+    };
+    m_totalCheque = total("CETotalCheque", QStringLiteral("Total de Cheques"));
+    m_totalMarcado = total("CETotalMarcado", QString::fromUtf8("Total Seleção"));
+    m_totalNaoMarcado = total("CETotalnaoMarcado", QString::fromUtf8("Total Não Selecionado"));
+    layout->addLayout(totais);
     auto *barra = new QHBoxLayout;
     barra->addStretch();
-    barra->addWidget(new QLabel(QStringLiteral("Total marcado"), this));
-    m_total = new QLabel(this);
-    m_total->setObjectName(QStringLiteral("CETotalMarcado"));
-    m_total->setMinimumWidth(100);
-    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    barra->addWidget(m_total);
-    connect(botao(this, QStringLiteral("F8-Confirma"), barra), &QPushButton::clicked, this, &QDialog::accept);
-    connect(botao(this, QStringLiteral("Cancela"), barra), &QPushButton::clicked, this, &QDialog::reject);
+    m_marca = botao(this, QString::fromUtf8("F6-Seleção"), barra);
+    m_marca->setObjectName(QStringLiteral("BtnMarca"));
+    m_geral = botao(this, QStringLiteral("F7-Geral"), barra);
+    m_geral->setObjectName(QStringLiteral("BtnGeral"));
+    m_grava = botao(this, QStringLiteral("F8-Confirma"), barra);
+    m_grava->setObjectName(QStringLiteral("BtnGrava"));
+    m_cancela = botao(this, QStringLiteral("Cancela"), barra);
+    m_cancela->setObjectName(QStringLiteral("BtnCancela"));
+    connect(m_marca, &QPushButton::clicked, this, [this] { marca(); });
+    connect(m_geral, &QPushButton::clicked, this, [this] { geral(); });
+    connect(m_grava, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancela, &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(barra);
     connect(m_grade, &QTableWidget::cellClicked, this, [this](int r, int) {
-        if (r < 0 || r >= m_marca.size())
+        if (r < 0 || r >= m_rules.linhas().size() || !m_marca->isEnabled())
             return;
-        m_marca[r] = !m_marca[r];
-        m_grade->item(r, 0)->setText(m_marca[r] ? QStringLiteral("X") : QString());
-        mostraTotal();
+        m_grade->setCurrentCell(r, 0);
+        marca();
     });
     Totais();
 }
 
 void TFrmMovChequeBaixa::Totais()
 {
-    const QList<ChequeMarcado> antes = marcados();
-    m_lista.clear();
-    m_marca.clear();
+    QList<ChequeMarcado> abertos;
     QList<QStringList> linhas;
     FbStatement st(m_conexao.readTransaction(),
-                   QStringLiteral("select CHQ_DTA, CHQ_MCX, CHQ_PER, CHQ_COD, CHQ_VLR, CHQ_BCO, CHQ_NRO, CHQ_DTV "
-                                  "from CHEQUE where CHQ_STS = 1 order by CHQ_DTV, CHQ_DTA, CHQ_MCX, CHQ_COD"));
+                   QStringLiteral("select CHQ_DTA, CHQ_MCX, CHQ_PER, CHQ_COD, CHQ_VLR, "
+                                  "case CHQ_STS when 1 then 'Em Aberto' when 2 then 'Pagamento' else 'Enviado' end, "
+                                  "CHQ_DTE, CHQ_DTV, CHQ_TPC, CHQ_INF, CLI_RAZ, %1, CHQ_BCO, CHQ_AGE, CHQ_CTA, "
+                                  "CHQ_NRO, CHQ_ENO, CHQ_FUN, FUN_NOM "
+                                  "from CHEQUE "
+                                  "left outer join CLIENTE on CLI_TIP = CHQ_TPC and CLI_INF = CHQ_INF "
+                                  "left outer join FUNCIONARIO on FUN_COD = CHQ_FUN "
+                                  "where CHQ_STS = 1 order by CHQ_DTV, CHQ_DTA, CHQ_MCX, CHQ_COD")
+                       .arg(origemCheque()));
     st.execute();
+    const auto data = [](const QVariant &v) { return v.toDate().toString(QStringLiteral("dd/MM/yyyy")); };
     while (st.next()) {
         ChequeMarcado c{st.value(0).toDate(), st.value(1).toInt(), st.value(2).toInt(), st.value(3).toInt(),
                         Currency::fromVariant(st.value(4))};
-        bool marcado = false;
-        for (const ChequeMarcado &a : antes)
-            marcado = marcado || (a.CHQ_DTA == c.CHQ_DTA && a.CHQ_MCX == c.CHQ_MCX && a.CHQ_PER == c.CHQ_PER &&
-                                  a.CHQ_COD == c.CHQ_COD);
-        m_lista << c;
-        m_marca << marcado;
-        linhas << QStringList{marcado ? QStringLiteral("X") : QString(),
-                              c.CHQ_DTA.toString(QStringLiteral("dd/MM/yyyy")), QString::number(c.CHQ_MCX),
-                              st.value(5).toString(), st.value(6).toString(),
-                              st.value(7).toDate().toString(QStringLiteral("dd/MM/yyyy")), moeda(c.CHQ_VLR)};
+        abertos << c;
+        linhas << QStringList{QString(),
+                              st.value(5).toString().trimmed(),
+                              data(st.value(6)),
+                              QString::number(c.CHQ_MCX),
+                              data(st.value(7)),
+                              st.value(8).toString(),
+                              st.value(9).toString(),
+                              st.value(10).toString(),
+                              moeda(c.CHQ_VLR),
+                              st.value(11).toString().trimmed(),
+                              st.value(12).toString(),
+                              st.value(13).toString(),
+                              st.value(14).toString(),
+                              st.value(15).toString(),
+                              st.value(16).toString(),
+                              st.value(17).toString(),
+                              st.value(18).toString()};
     }
+    m_rules.Totais(abertos);
     m_grade->setRowCount(0);
     for (const QStringList &l : std::as_const(linhas)) {
         const int r = m_grade->rowCount();
@@ -495,33 +581,97 @@ void TFrmMovChequeBaixa::Totais()
         for (int k = 0; k < l.size(); ++k)
             m_grade->setItem(r, k, new QTableWidgetItem(l.at(k)));
     }
-    mostraTotal();
+    if (m_grade->rowCount() > 0)
+        m_grade->setCurrentCell(0, 0);
+    mostra();
 }
 
-QList<ChequeMarcado> TFrmMovChequeBaixa::marcados() const
+void TFrmMovChequeBaixa::marca()
 {
-    QList<ChequeMarcado> l;
-    for (int i = 0; i < m_lista.size(); ++i)
-        if (m_marca.at(i))
-            l << m_lista.at(i);
-    return l;
+    const int r = m_grade->currentRow();
+    if (r < 0 || !m_marca->isEnabled())
+        return;
+    m_rules.alterna(r);
+    m_grade->setFocus();
+    mostra();
 }
 
-Currency TFrmMovChequeBaixa::CETotalMarcado() const
+void TFrmMovChequeBaixa::geral()
 {
-    Currency t;
-    for (const ChequeMarcado &c : marcados())
-        t += c.CHQ_VLR;
-    return t;
+    if (!m_geral->isEnabled())
+        return;
+    m_rules.geral();
+    mostra();
 }
 
-void TFrmMovChequeBaixa::mostraTotal() { m_total->setText(moeda(CETotalMarcado())); }
+void TFrmMovChequeBaixa::mostra()
+{
+    const auto cor = [this](const char *nome) {
+        const TField *f = m_propriedade ? m_propriedade->FindField(QLatin1String(nome)) : nullptr;
+        return f && !f->Value().isNull() ? TFrmlibFormZelto::CorDelphi(f->Value().toLongLong()) : QColor();
+    };
+    const QColor selecao = cor("PRS_CSE");
+    const QList<ChequeBaixaLinha> &linhas = m_rules.linhas();
+    for (int r = 0; r < linhas.size() && r < m_grade->rowCount(); ++r)
+        for (int k = 0; k < m_grade->columnCount(); ++k)
+            if (QTableWidgetItem *it = m_grade->item(r, k)) {
+                if (k == CMarca) {
+                    it->setText(linhas.at(r).marcado ? QStringLiteral("X") : QString());
+                    it->setCheckState(linhas.at(r).marcado ? Qt::Checked : Qt::Unchecked);
+                }
+                it->setForeground(linhas.at(r).marcado && selecao.isValid() ? QBrush(selecao) : QBrush());
+            }
+    const QColor positivo = cor("PRS_CVP"), negativo = cor("PRS_CVN");
+    for (auto [e, v] :
+         {std::pair{m_totalCheque, m_rules.totalCheques()}, std::pair{m_totalMarcado, m_rules.totalMarcado()},
+          std::pair{m_totalNaoMarcado, m_rules.totalNaoMarcado()}}) {
+        e->SetCurrency(v);
+        const QColor c = v < Currency() ? negativo : positivo;
+        QPalette p = e->palette();
+        if (c.isValid())
+            p.setColor(QPalette::Text, c);
+        e->setPalette(p);
+    }
+    habilita();
+}
+
+void TFrmMovChequeBaixa::habilita()
+{
+    const bool linhas = !m_rules.linhas().isEmpty();
+    const auto pode = [this](const char *b) { return !m_direito || m_direito(QLatin1String(b)); };
+    m_grava->setEnabled(linhas && pode("BtnGrava"));
+    m_cancela->setEnabled(linhas);
+    m_marca->setEnabled(linhas && pode("BtnMarca"));
+    m_geral->setEnabled(linhas && pode("BtnGeral"));
+}
+
+void TFrmMovChequeBaixa::showEvent(QShowEvent *event)
+{
+    TFrmlibFormZelto::showEvent(event);
+    m_grade->setFocus();
+    habilita();
+}
+
+void TFrmMovChequeBaixa::done(int r)
+{
+    const int linha = m_grade->currentRow();
+    m_rules.fecha(r == QDialog::Accepted);
+    mostra();
+    if (linha >= 0 && linha < m_grade->rowCount())
+        m_grade->setCurrentCell(linha, 0);
+    TFrmlibFormZelto::done(r);
+}
 
 void TFrmMovChequeBaixa::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F8)
-        return accept();
-    if (event->key() == Qt::Key_Space && m_grade->currentRow() >= 0)
-        return emit m_grade->cellClicked(m_grade->currentRow(), 0);
-    TFrmlibFormZelto::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_F6: return marca();
+    case Qt::Key_F7: return geral();
+    case Qt::Key_F8:
+        if (m_grava->isEnabled())
+            accept();
+        return;
+    case Qt::Key_Space: return marca();
+    default: TFrmlibFormZelto::keyPressEvent(event);
+    }
 }

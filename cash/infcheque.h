@@ -2,10 +2,13 @@
 // manual till operations.
 #pragma once
 
+#include <cash/chequebaixa_rules.h>
 #include <cash/infcheque_rules.h>
 #include <cash/movopnaofiscal_rules.h>
 
 #include <widgets/libformzelto.h>
+
+#include <functional>
 
 class FbDatabase;
 class QCheckBox;
@@ -18,6 +21,7 @@ class QTabWidget;
 class QTableWidget;
 class QToolButton;
 class ServicosCaixa;
+class TCurrencyEdit;
 class TClientDataSet;
 
 // TFrmInfCheque: the cheques a customer pays with, typed, taken from a CMC7 line or read and
@@ -89,27 +93,41 @@ private:
                 *m_cancela = nullptr;
 };
 
-// TFrmMovChequeBaixa: the open cheques (CHQ_STS 1), marked and unmarked with a click or space;
-// the marks stay while the dialog lives.
+// TFrmMovChequeBaixa "Baixa de Cheque": the open cheques (CHQ_STS 1) the till hands out, marked
+// with F6, a click or space, all at once with F7. The caller keeps the form between operations:
+// F8 keeps the marks of the showing for the next one, "Cancela" (or any other close) undoes
+// them. After an F8 the caller reads CETotalMarcado and marcados() or mSelecao(). `direito`
+// answers the rights for BtnGrava, BtnMarca and BtnGeral (every right when absent).
 class TFrmMovChequeBaixa : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmMovChequeBaixa(QWidget *owner, FbDatabase &conexao);
+    TFrmMovChequeBaixa(QWidget *owner, FbDatabase &conexao, std::function<bool(const QString &)> direito = {},
+                       const TClientDataSet *propriedade = nullptr);
 
-    // Reloads the open cheques keeping the marks of those still listed.
+    // Lists the open cheques again with no mark: for a new operation whose cheque amount is 0.
     void Totais();
-    QList<ChequeMarcado> marcados() const;
-    Currency CETotalMarcado() const;
+    QList<ChequeMarcado> marcados() const { return m_rules.marcados(); }
+    Currency CETotalMarcado() const { return m_rules.totalMarcado(); }
+    const QString &mSelecao() const { return m_rules.mSelecao(); }
+    const TChequeBaixaRules &rules() const { return m_rules; }
+
+    void done(int r) override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void mostraTotal();
+    void marca();
+    void geral();
+    void mostra();
+    void habilita();
 
     FbDatabase &m_conexao;
+    std::function<bool(const QString &)> m_direito;
+    const TClientDataSet *m_propriedade = nullptr;
+    TChequeBaixaRules m_rules;
     QTableWidget *m_grade = nullptr;
-    QLabel *m_total = nullptr;
-    QList<ChequeMarcado> m_lista;
-    QList<bool> m_marca;
+    TCurrencyEdit *m_totalCheque = nullptr, *m_totalMarcado = nullptr, *m_totalNaoMarcado = nullptr;
+    QPushButton *m_grava = nullptr, *m_cancela = nullptr, *m_marca = nullptr, *m_geral = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/messages.h>
 #include <core/movimentocaixa.h>
 #include <framework/formulario.h>
@@ -202,7 +203,14 @@ void TFrmMovOpNaoFiscal::BtnChequeClick()
     {
         CursorEspera espera;
         if (!m_baixa)
-            m_baixa = new TFrmMovChequeBaixa(this, m_dm.Conexao());
+            m_baixa = new TFrmMovChequeBaixa(
+                this, m_dm.Conexao(),
+                [this](const QString &botao) {
+                    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+                    return DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
+                        .VerificaPermissao(QStringLiteral("TFrmMovChequeBaixa"), botao, 0);
+                },
+                &m_dm.QryPropriedade());
         else if (CECheque->AsCurrency().isZero())
             m_baixa->Totais();
     }

@@ -48,6 +48,63 @@ ReciboLivre NovoReciboLivre(FbDatabase &conexao, const TClientDataSet &proprieda
     return r;
 }
 
+namespace {
+
+std::optional<PessoaRecibo> pessoaRecibo(FbDatabase &conexao, const QString &sql, const QString &tipo,
+                                         const QString &documento)
+{
+    FbStatement st(conexao.readTransaction(), sql);
+    st.setParam(0, tipo.trimmed());
+    st.setParam(1, documento.trimmed());
+    st.execute();
+    if (!st.next())
+        return std::nullopt;
+    PessoaRecibo p;
+    p.tipo = st.value(0).toString().trimmed();
+    p.documento = st.value(1).toString().trimmed();
+    p.nome = st.value(2).toString().trimmed().toUpper();
+    p.inscricao = st.value(3).toString().trimmed();
+    p.municipio = st.value(4).toString().trimmed().toUpper();
+    p.estado = st.value(5).toString().trimmed().toUpper();
+    return p;
+}
+
+const QString kClienteRecibo =
+    QStringLiteral("select CLI_TIP, CLI_INF, CLI_RAZ, CLI_INE, MUN_NOM, MUN_EST from CLIENTE "
+                   "left join MUNICIPIO on MUN_COD = CLI_MUN where CLI_TIP = ? and CLI_INF = ?");
+const QString kFilialRecibo =
+    QStringLiteral("select FIL_TIP, FIL_INF, FIL_RAZ, FIL_INE, MUN_NOM, MUN_EST from FILIAL "
+                   "left join MUNICIPIO on MUN_COD = FIL_MUN where FIL_TIP = ? and FIL_INF = ?");
+
+} // namespace
+
+std::optional<PessoaRecibo> LocalizaPagadorRecibo(FbDatabase &conexao, int tipoPagador, const QString &tipoDocumento,
+                                                  const QString &documento)
+{
+    switch (tipoPagador) {
+    case 0:
+    case 1: return pessoaRecibo(conexao, kClienteRecibo, tipoDocumento, documento);
+    case 2:
+        return pessoaRecibo(conexao,
+                            QStringLiteral("select FUN_TIP, FUN_INF, FUN_NOM, cast(null as varchar(20)), "
+                                           "cast(null as varchar(40)), cast(null as varchar(2)) from FUNCIONARIO "
+                                           "where FUN_TIP = ? and FUN_INF = ?"),
+                            tipoDocumento, documento);
+    case 3: return pessoaRecibo(conexao, kFilialRecibo, tipoDocumento, documento);
+    default: return std::nullopt;
+    }
+}
+
+std::optional<PessoaRecibo> LocalizaEmitenteRecibo(FbDatabase &conexao, int tipoEmitente, const QString &tipoDocumento,
+                                                   const QString &documento)
+{
+    if (tipoEmitente == 0)
+        return pessoaRecibo(conexao, kFilialRecibo, tipoDocumento, documento);
+    if (tipoEmitente == 1)
+        return pessoaRecibo(conexao, kClienteRecibo, tipoDocumento, documento);
+    return std::nullopt;
+}
+
 QPair<QString, QString> LinhasExtensoReciboLivre(const QString &palavras)
 {
     const QString p = palavras.trimmed();

@@ -9,6 +9,8 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 
+#include <optional>
+
 class FbDatabase;
 class TClientDataSet;
 class TTextPageDocument;
@@ -33,6 +35,21 @@ struct ReciboLivre {
 // A new record: issued today, the issuer the settings row's branch (FIL_COD = PRS_COD) with its
 // municipality; no branch found leaves the issuer empty. Database errors reach the caller.
 ReciboLivre NovoReciboLivre(FbDatabase &conexao, const TClientDataSet &propriedade, const QDate &hoje);
+
+// Who paid or who signs, as the registration has them: document, name, state registration,
+// municipality and state (the issuer takes only the first two).
+struct PessoaRecibo {
+    QString tipo, documento, nome, inscricao, municipio, estado;
+};
+
+// The payer by the receipt's payer kind (0 customer, 1 store card, 2 employee, 3 branch) with the
+// document kind and document typed; none when the registration has no such row. Database errors
+// reach the caller.
+std::optional<PessoaRecibo> LocalizaPagadorRecibo(FbDatabase &conexao, int tipoPagador, const QString &tipoDocumento,
+                                                  const QString &documento);
+// The issuer by its kind (0 branch, 1 customer); "3-Outros" is typed freely and has no look-up.
+std::optional<PessoaRecibo> LocalizaEmitenteRecibo(FbDatabase &conexao, int tipoEmitente, const QString &tipoDocumento,
+                                                   const QString &documento);
 
 // The two lines of the amount in words, 59 characters each with the x-x- filler after the words.
 QPair<QString, QString> LinhasExtensoReciboLivre(const QString &palavras);

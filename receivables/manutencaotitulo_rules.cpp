@@ -71,6 +71,35 @@ Result<> ManutencaoTituloRules::CaixaAberto() const
     return {};
 }
 
+std::optional<OpenTill> ManutencaoTituloRules::Caixa() const
+{
+    const OpenTill caixa = readOpenTill(m_dm.Conexao().readTransaction());
+    if (!caixa.aberto)
+        return std::nullopt;
+    return caixa;
+}
+
+int ManutencaoTituloRules::ProximaParcela(const QDate &REC_DTA, int REC_PER, int REC_MCX) const
+{
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select coalesce(max(REC_COD), 0) + 1 from RECEBER "
+                                  "where REC_DTA = ? and REC_PER = ? and REC_MCX = ?"));
+    liga(st, {REC_DTA, REC_PER, REC_MCX});
+    st.execute();
+    return st.next() ? st.value(0).toInt() : 1;
+}
+
+std::optional<QString> ManutencaoTituloRules::Vendedor(int codigo) const
+{
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ? and FUN_VND = 'S'"));
+    liga(st, {codigo});
+    st.execute();
+    if (!st.next())
+        return std::nullopt;
+    return st.value(0).toString().trimmed();
+}
+
 Result<> ManutencaoTituloRules::PodeIncluir(int tipo, const QString &documento) const
 {
     if (tipo == 0 && prs("PRS_UCR") == QLatin1String("N"))

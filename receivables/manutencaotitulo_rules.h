@@ -38,9 +38,16 @@ public:
     // "F2-Inclui": the kind list's item (0 own credit, 1 store card, 2 payroll) and the typed
     // document; then an open till.
     Result<> PodeIncluir(int tipo, const QString &documento) const;
+    // The open register's date, period and employee; none without one.
+    std::optional<OpenTill> Caixa() const;
+    // The next instalment number of a title typed by hand under the register's date and period
+    // on the provisional entry 1.
+    int ProximaParcela(const QDate &REC_DTA, int REC_PER, int REC_MCX) const;
+    // A seller's name: a FUNCIONARIO row that sells (FUN_VND "S"); none otherwise.
+    std::optional<QString> Vendedor(int codigo) const;
     // "F3-Altera" of a title that is not to be divided.
     Result<> PodeAlterar(const TituloManutencao &titulo) const;
-    // Leaving a value field: the instalment within the invoice.
+    // Leaving a value field, and again at "F8-Grava": the instalment within the invoice.
     static Result<> ValidaParcela(const Currency &parcela, const Currency &fatura);
     // "F8-Grava": an invoice total and an instalment above 0.
     static Result<> ValidaGravacao(const Currency &fatura, const Currency &parcela);

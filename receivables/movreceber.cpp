@@ -1,6 +1,8 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <receivables/manutencaotitulo_rules.h>
+#include <receivables/movgeracaotitulos.h>
 #include <receivables/movreceber.h>
+#include <receivables/movreceberdividirparcelas.h>
 #include <receivables/movreceberestorna.h>
 
 #include <cash/infcheque.h>
@@ -22,6 +24,8 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/impressaopaf.h>
 #include <fiscal/registrocaixa.h>
+#include <framework/cadastro_rules.h>
+#include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/formzelto_rules.h>
@@ -34,10 +38,13 @@
 #include <receivables/recibopagamento.h>
 #include <receivables/servicosreceber.h>
 #include <widgets/currencyedit.h>
+#include <widgets/screenwidgets.h>
 
 #include <QtCore/QDebug>
 #include <QtCore/QEvent>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -281,11 +288,8 @@ void TFrmMovReceber::monta()
                        static_cast<QWidget *>(BtnBaixa), static_cast<QWidget *>(CEBaixa),
                        static_cast<QWidget *>(BtnImprime), static_cast<QWidget *>(BtnPagto)})
         lb->insertWidget(i++, w);
-    // "F4-Exclui" and Alt+F8 write at once through the title rules; typing and changing titles
-    // on the edit page are not in this screen yet, so those buttons stay hidden.
-    for (QPushButton *b : {BtnInclui, BtnAltera, BtnGrava, BtnCancela})
-        b->setVisible(false);
     BtnMostra->setVisible(false);
+    montaFicha();
 
     PmnImprime = new QMenu(this);
     PmnImprime->setObjectName(QStringLiteral("PmnImprime"));
@@ -341,6 +345,10 @@ void TFrmMovReceber::monta()
 
 void TFrmMovReceber::defineCampos(TClientDataSet &ds)
 {
+    // A title changed on the edit page is found by its key.
+    for (const char *c : {"REC_DTA", "REC_PER", "REC_MCX", "REC_COD"})
+        if (TField *f = ds.FindField(QLatin1String(c)))
+            f->SetProviderFlags(f->ProviderFlags() | pfInKey);
     for (int i = 0; i < ds.FieldCount(); ++i) {
         TField *f = ds.Fields(i);
         if (f->DataType() == ftCurrency || f->DataType() == ftFloat)
@@ -372,6 +380,7 @@ void TFrmMovReceber::FormCreate()
     SQLCadastro =
         MovReceberRules::SQLBase() + (mWhereOrigem.isEmpty() ? MovReceberRules::CondicaoVazia() : mWhereOrigem);
     CDSCadastro->AfterOpen = [this](TClientDataSet &ds) { defineCampos(ds); };
+    CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) { novoTitulo(ds); };
     TFrmCadastro::FormCreate();
     colunas();
     // The grid opens sorted by the due date, the screen's default date kind.
@@ -393,11 +402,12 @@ void TFrmMovReceber::FormCreate()
 
 void TFrmMovReceber::mostraPaginas()
 {
-    // The list is the whole screen: opened on one cash entry the titles stay in view, only the
-    // actions are hidden; the record page waits for the titles' own maintenance.
-    PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabCadastro), false);
-    PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabPesquisa), true);
-    PagPrincipal->setCurrentWidget(TabPesquisa);
+    // The list is the screen while browsing; a title typed or changed has the edit page alone.
+    const bool editando = CDSCadastro->State() == dsInsert || CDSCadastro->State() == dsEdit;
+    PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabCadastro), editando);
+    PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabPesquisa), !editando);
+    PagPrincipal->setCurrentWidget(editando ? TabCadastro : TabPesquisa);
+    coloreFicha();
 }
 
 void TFrmMovReceber::FormShow()
@@ -721,6 +731,7 @@ void TFrmMovReceber::FormKeyDown(QKeyEvent *event)
         case Qt::Key_F7: botao = BtnBaixa; break;
         case Qt::Key_F9: botao = BtnImprime; break;
         case Qt::Key_F11: botao = BtnPagto; break;
+        case Qt::Key_F3: botao = BtnAltera; break;
         case Qt::Key_F5:
             if (!ativo(BtnMostra)) {
                 event->accept();
@@ -750,6 +761,13 @@ bool TFrmMovReceber::eventFilter(QObject *watched, QEvent *event)
             DSCadastroStateChange();
             HabilitaBotoes();
         }
+    }
+    if (event->type() == QEvent::FocusOut && FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event))
+        && (CDSCadastro->State() == dsInsert || CDSCadastro->State() == dsEdit)) {
+        if (watched == DBEValorParcela)
+            valorSaida();
+        else if (watched == DBEVendedor)
+            vendedorSaida();
     }
     if (watched == LblOrigem && event->type() == QEvent::MouseButtonRelease) {
         LblOrigemClick();
@@ -863,6 +881,325 @@ void TFrmMovReceber::BtnExcluiClick()
         Messages::caughtError();
     }
     HabilitaBotoes();
+}
+
+void TFrmMovReceber::montaFicha()
+{
+    auto *g = new QGridLayout(TabCadastro);
+    const auto rotulo = [this](const char *texto) { return new QLabel(QString::fromUtf8(texto), TabCadastro); };
+    const auto mostra = [this](const char *nome, const char *campo) {
+        TDBEdit *e = EditorLigado(TabCadastro, CDSCadastro, nome, campo);
+        e->setEnabled(false);
+        return e;
+    };
+    // What the title is: shown, never typed.
+    const struct {
+        const char *rotulo, *nome, *campo;
+    } fixos[] = {{"Caixa", "DBECaixa", "REC_DTA"},
+                 {"Período", "DBEPeriodo", "REC_PER"},
+                 {"Lançamento", "DBELancamento", "REC_MCX"},
+                 {"Parcela", "DBEParcela", "REC_COD"},
+                 {"Tipo", "DBETipo", "REC_TIP"},
+                 {"Controle", "DBEControle", "REC_CTL"},
+                 {"Documento", "DBETipoDocumento", "REC_TPC"},
+                 {"", "DBEDocumento", "REC_INF"},
+                 {"Cliente", "DBECliente", "COL_RAZ"},
+                 {"Venda", "DBEVenda", "MOV_COD"},
+                 {"Origem", "DBEOrigem", "ORIGEM"}};
+    int linha = 0, coluna = 0;
+    for (const auto &f : fixos) {
+        g->addWidget(rotulo(f.rotulo), linha, coluna * 2);
+        g->addWidget(mostra(f.nome, f.campo), linha, coluna * 2 + 1);
+        if (++coluna == 4) {
+            coluna = 0;
+            ++linha;
+        }
+    }
+    ++linha;
+    // What the operator types, in the order the focus takes.
+    DBEVendedor = EditorLigado(TabCadastro, CDSCadastro, "DBEVendedor", "REC_FUN", 5);
+    DBEVendedor->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), DBEVendedor));
+    BtnVendedor = new QToolButton(TabCadastro);
+    BtnVendedor->setObjectName(QStringLiteral("BtnVendedor"));
+    BtnVendedor->setText(QStringLiteral("..."));
+    BtnVendedor->setFocusPolicy(Qt::NoFocus);
+    DBENomeVendedor = mostra("DBENomeVendedor", "FUN_NOM");
+    auto *vendedor = new QHBoxLayout;
+    vendedor->addWidget(DBEVendedor);
+    vendedor->addWidget(BtnVendedor);
+    vendedor->addWidget(DBENomeVendedor, 1);
+    g->addWidget(rotulo("Vendedor"), linha, 0);
+    g->addLayout(vendedor, linha++, 1, 1, 3);
+    DBEEmissao = EditorLigado(TabCadastro, CDSCadastro, "DBEEmissao", "REC_DTE");
+    DBEVencimento = EditorLigado(TabCadastro, CDSCadastro, "DBEVencimento", "REC_DTV");
+    g->addWidget(rotulo("Emissão"), linha, 0);
+    g->addWidget(DBEEmissao, linha, 1);
+    g->addWidget(rotulo("Vencimento"), linha, 2);
+    g->addWidget(DBEVencimento, linha++, 3);
+    DBETotalFatura = EditorLigado(TabCadastro, CDSCadastro, "DBETotalFatura", "REC_VLT");
+    DBEValorParcela = EditorLigado(TabCadastro, CDSCadastro, "DBEValorParcela", "REC_VLR");
+    // No value below 0 is typed: the credits shown negative are never typed here.
+    for (TDBEdit *e : {DBETotalFatura, DBEValorParcela}) {
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), e));
+        e->setAlignment(Qt::AlignRight);
+    }
+    g->addWidget(rotulo("Total da fatura"), linha, 0);
+    g->addWidget(DBETotalFatura, linha, 1);
+    g->addWidget(rotulo("Valor da parcela"), linha, 2);
+    g->addWidget(DBEValorParcela, linha++, 3);
+    DBECupom = EditorLigado(TabCadastro, CDSCadastro, "DBECupom", "REC_ECF", 6);
+    DBENota = EditorLigado(TabCadastro, CDSCadastro, "DBENota", "REC_NTF", 6);
+    for (TDBEdit *e : {DBECupom, DBENota})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), e));
+    g->addWidget(rotulo("Cupom fiscal"), linha, 0);
+    g->addWidget(DBECupom, linha, 1);
+    g->addWidget(rotulo("Nota fiscal"), linha, 2);
+    g->addWidget(DBENota, linha++, 3);
+    DBEObservacao = EditorLigado(TabCadastro, CDSCadastro, "DBEObservacao", "REC_OB1", 0, true);
+    g->addWidget(rotulo("Observação"), linha, 0);
+    g->addWidget(DBEObservacao, linha++, 1, 1, 3);
+    // The charges and payments, coloured by their sign.
+    const struct {
+        TDBEdit **edit;
+        const char *rotulo, *nome, *campo;
+    } valores[] = {{&DBEMulta, "(+) Multa", "DBEMulta", "REC_VMU"},
+                   {&DBEJuro, "(+) Juro", "DBEJuro", "REC_VJU"},
+                   {&DBESaldo, "(=) Saldo devedor", "DBESaldo", "REC_SLD"},
+                   {&DBEPago, "(-) Total pago", "DBEPago", "REC_VTP"},
+                   {&DBEDesconto, "(-) Desconto", "DBEDesconto", "REC_VDE"}};
+    coluna = 0;
+    for (const auto &v : valores) {
+        *v.edit = mostra(v.nome, v.campo);
+        (*v.edit)->setAlignment(Qt::AlignRight);
+        g->addWidget(rotulo(v.rotulo), linha, coluna * 2);
+        g->addWidget(*v.edit, linha, coluna * 2 + 1);
+        if (++coluna == 4) {
+            coluna = 0;
+            ++linha;
+        }
+    }
+    g->setRowStretch(linha + 1, 1);
+    setTabOrder(DBEVendedor, DBEEmissao);
+    setTabOrder(DBEEmissao, DBEVencimento);
+    setTabOrder(DBEVencimento, DBETotalFatura);
+    setTabOrder(DBETotalFatura, DBEValorParcela);
+    setTabOrder(DBEValorParcela, DBECupom);
+    setTabOrder(DBECupom, DBENota);
+    setTabOrder(DBENota, DBEObservacao);
+    for (QWidget *w : {static_cast<QWidget *>(DBEValorParcela), static_cast<QWidget *>(DBEVendedor)})
+        w->installEventFilter(this);
+    connect(BtnVendedor, &QToolButton::clicked, this, &TFrmMovReceber::BtnVendedorClick);
+    connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] { coloreFicha(); });
+    connect(CDSCadastro, &TClientDataSet::rowChanged, this, [this] { coloreFicha(); });
+}
+
+void TFrmMovReceber::coloreFicha()
+{
+    if (!DBEMulta || !CDSCadastro->Active())
+        return;
+    const QColor negativo = TFrmlibFormZelto::CorDelphi(prs("PRS_CVN").toLongLong());
+    const QColor positivo = TFrmlibFormZelto::CorDelphi(prs("PRS_CVP").toLongLong());
+    for (TDBEdit *e : {DBEMulta, DBEJuro, DBESaldo, DBEPago, DBEDesconto}) {
+        const TField *f = e->Field();
+        const bool abaixo = f && !f->IsNull() && f->AsCurrency() < Currency();
+        QPalette p = e->palette();
+        p.setColor(QPalette::Text, abaixo ? negativo : positivo);
+        p.setColor(QPalette::Disabled, QPalette::Text, abaixo ? negativo : positivo);
+        e->setPalette(p);
+    }
+}
+
+void TFrmMovReceber::novoTitulo(TClientDataSet &ds)
+{
+    const auto poe = [&ds](const char *campo, const QVariant &valor) {
+        if (TField *f = ds.FindField(QLatin1String(campo)))
+            f->SetValue(valor);
+    };
+    ManutencaoTituloRules regras(*FrmDM);
+    try {
+        // The database gives the title its own cash entry in place of the provisional 1.
+        if (const std::optional<OpenTill> caixa = regras.Caixa()) {
+            poe("REC_DTA", caixa->CXA_DTA);
+            poe("REC_PER", caixa->CXA_PER);
+            poe("REC_MCX", 1);
+            poe("REC_COD", regras.ProximaParcela(caixa->CXA_DTA, caixa->CXA_PER, 1));
+        }
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+    const QDate hoje = m_regras->Hoje();
+    poe("REC_ORI", 1);
+    poe("ORIGEM", 1);
+    poe("REC_TIP", CBBSelecao->currentIndex() == 0 ? 1 : 4);
+    poe("REC_CTL", 2);
+    poe("REC_DTE", hoje);
+    poe("REC_DTV", hoje);
+    poe("REC_BKP", QStringLiteral("N"));
+    poe("REC_STD", QStringLiteral("0"));
+    poe("REC_NTP", 1);
+    poe("SELECAO", QString());
+    poe("NSELECAO", 0);
+}
+
+void TFrmMovReceber::BtnIncluiClick()
+{
+    ManutencaoTituloRules regras(*FrmDM);
+    try {
+        if (const Result<> r = regras.PodeIncluir(CBBSelecao->currentIndex(), Filtro().documento); !r) {
+            Messages::information(r.message());
+            if (r.message() == QLatin1String("Informe o colaborador!"))
+                CBBSelecao->setFocus();
+            return;
+        }
+    } catch (const PdvError &) {
+        return Messages::caughtError();
+    }
+    const FiltroReceber f = Filtro();
+    TFrmCadastro::BtnIncluiClick();
+    CDSCadastro->FieldByName(QStringLiteral("REC_TPC"))->SetValue(f.documentoTipo);
+    CDSCadastro->FieldByName(QStringLiteral("REC_INF"))->SetValue(f.documento);
+    CDSCadastro->FieldByName(QStringLiteral("COL_RAZ"))->SetValue(LblNome->text().trimmed());
+    mostraPaginas();
+    DSCadastroStateChange();
+    DBEVendedor->setFocus();
+}
+
+void TFrmMovReceber::BtnAlteraClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    if (CDSCadastro->FieldByName(QStringLiteral("REC_STD"))->AsString().trimmed() == QLatin1String("1"))
+        return divideParcela();
+    ManutencaoTituloRules regras(*FrmDM);
+    try {
+        TituloManutencao t;
+        t.REC_DTA = CDSCadastro->FieldByName(QStringLiteral("REC_DTA"))->AsDate();
+        t.REC_PER = CDSCadastro->FieldByName(QStringLiteral("REC_PER"))->AsInteger();
+        t.REC_ORI = CDSCadastro->FieldByName(QStringLiteral("REC_ORI"))->AsInteger();
+        t.REC_STD = CDSCadastro->FieldByName(QStringLiteral("REC_STD"))->AsString().trimmed();
+        if (const Result<> r = regras.PodeAlterar(t); !r)
+            return Messages::information(r.message());
+    } catch (const PdvError &) {
+        return Messages::caughtError();
+    }
+    TFrmCadastro::BtnAlteraClick();
+    mostraPaginas();
+    DSCadastroStateChange();
+    DBEVendedor->setFocus();
+}
+
+void TFrmMovReceber::divideParcela()
+{
+    SetPaginaPesquisa();
+    try {
+        const std::optional<OpenTill> caixa = ManutencaoTituloRules(*FrmDM).Caixa();
+        if (!caixa)
+            return Messages::information(QStringLiteral("Não existe caixa aberto, favor verificar!"));
+        TCredshop divisao(*FrmDM, OrigemDivisao::Receber);
+        divisao.Data = CDSCadastro->FieldByName(QStringLiteral("REC_DTA"))->AsDate();
+        divisao.Periodo = CDSCadastro->FieldByName(QStringLiteral("REC_PER"))->AsInteger();
+        divisao.Movimento = CDSCadastro->FieldByName(QStringLiteral("REC_MCX"))->AsInteger();
+        divisao.Receber = CDSCadastro->FieldByName(QStringLiteral("REC_COD"))->AsInteger();
+        divisao.DataCaixaAtual = caixa->CXA_DTA;
+        divisao.PeriodoAtual = caixa->CXA_PER;
+        if (!divisao.DivideCredshop(this, m_regras->Hoje()))
+            return HabilitaBotoes();
+    } catch (const PdvError &) {
+        return Messages::caughtError();
+    }
+    BtnConsultaClick();
+    DBGPesquisa->setFocus();
+    HabilitaBotoes();
+}
+
+bool TFrmMovReceber::valorSaida()
+{
+    const auto moeda = [this](const char *campo) {
+        const TField *f = CDSCadastro->FindField(QLatin1String(campo));
+        return f && !f->IsNull() ? f->AsCurrency() : Currency();
+    };
+    if (const Result<> r = ManutencaoTituloRules::ValidaParcela(moeda("REC_VLR"), moeda("REC_VLT")); !r) {
+        Messages::information(r.message());
+        DBETotalFatura->setFocus();
+        return false;
+    }
+    CDSCadastro->FieldByName(QStringLiteral("REC_SLD"))
+        ->SetAsCurrency(moeda("REC_VLR") + moeda("REC_VMU") + moeda("REC_VJU") - moeda("REC_VDE") - moeda("REC_VTP"));
+    coloreFicha();
+    return true;
+}
+
+void TFrmMovReceber::vendedorSaida()
+{
+    TField *codigo = CDSCadastro->FieldByName(QStringLiteral("REC_FUN"));
+    TField *nome = CDSCadastro->FieldByName(QStringLiteral("FUN_NOM"));
+    if (codigo->IsNull() || codigo->AsString().trimmed().isEmpty()) {
+        nome->Clear();
+        return;
+    }
+    try {
+        if (const std::optional<QString> achado = ManutencaoTituloRules(*FrmDM).Vendedor(codigo->AsInteger())) {
+            nome->SetValue(*achado);
+            return;
+        }
+    } catch (const PdvError &) {
+        return Messages::caughtError();
+    }
+    BtnVendedorClick();
+}
+
+void TFrmMovReceber::BtnVendedorClick()
+{
+    if (CDSCadastro->State() != dsInsert && CDSCadastro->State() != dsEdit)
+        return;
+    const std::unique_ptr<TFrmCadastro> lista =
+        EscolheNoCadastro(QStringLiteral("TFrmCadVendedor"), this, DBEVendedor->text().trimmed(),
+                          "Contas a receber: sem a tela de vendedores para escolher o vendedor.");
+    if (!lista) {
+        DBEVendedor->setFocus();
+        DBEVendedor->selectAll();
+        return;
+    }
+    const TClientDataSet &ds = *lista->CDSCadastro;
+    CDSCadastro->FieldByName(QStringLiteral("REC_FUN"))->SetValue(ds.FieldByName(QStringLiteral("FUN_COD"))->Value());
+    CDSCadastro->FieldByName(QStringLiteral("FUN_NOM"))
+        ->SetValue(ds.FieldByName(QStringLiteral("FUN_NOM"))->AsString().trimmed());
+    DBEEmissao->setFocus();
+}
+
+void TFrmMovReceber::BtnGravaClick()
+{
+    if (CDSCadastro->State() != dsInsert && CDSCadastro->State() != dsEdit)
+        return;
+    const auto moeda = [this](const char *campo) {
+        const TField *f = CDSCadastro->FindField(QLatin1String(campo));
+        return f && !f->IsNull() ? f->AsCurrency() : Currency();
+    };
+    const Currency fatura = moeda("REC_VLT"), parcela = moeda("REC_VLR");
+    if (const Result<> r = ManutencaoTituloRules::ValidaGravacao(fatura, parcela); !r) {
+        Messages::information(r.message());
+        (fatura <= Currency() ? DBETotalFatura : DBEValorParcela)->setFocus();
+        return;
+    }
+    // The invoice may have been lowered after the instalment was left.
+    if (!valorSaida())
+        return;
+    CDSCadastro->FieldByName(QStringLiteral("REC_ORI"))->SetValue(1);
+    CDSCadastro->FieldByName(QStringLiteral("ORIGEM"))->SetValue(1);
+    TFrmCadastro::BtnGravaClick();
+    if (CDSCadastro->State() != dsBrowse)
+        return;
+    BtnConsultaClick();
+}
+
+void TFrmMovReceber::BtnCancelaClick()
+{
+    TFrmCadastro::BtnCancelaClick();
+    mostraPaginas();
+    HabilitaBotoes();
+    if (CDSCadastro->State() == dsBrowse)
+        recalcula();
 }
 
 void TFrmMovReceber::saldoAnterior()
@@ -1145,7 +1482,29 @@ void TFrmMovReceber::MenExtratoClick()
 void TFrmMovReceber::MenGeracaoTitulosClick()
 {
     SetPaginaPesquisa();
-    avisoPendente(QStringLiteral("Geração de títulos"));
+    const FiltroReceber f = Filtro();
+    std::optional<OpenTill> caixa;
+    try {
+        ManutencaoTituloRules regras(*FrmDM);
+        if (const Result<> r = regras.PodeIncluir(f.tipo, f.documento); !r)
+            return Messages::information(r.message());
+        caixa = regras.Caixa();
+        if (!caixa)
+            return Messages::information(QStringLiteral("Não existe caixa aberto, favor verificar!"));
+    } catch (const PdvError &) {
+        return Messages::caughtError();
+    }
+    TFrmMovGeracaoTitulos dialogo(this, *FrmDM, QStringLiteral("R"), m_regras->Hoje());
+    if (Messages::execModal(&dialogo) != QDialog::Accepted)
+        return;
+    try {
+        GeracaoTitulos::Grava(*FrmDM, dialogo.Cabecalho(), dialogo.Parcelas(), caixa->CXA_DTA, caixa->CXA_PER,
+                              f.documentoTipo, f.documento);
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+    BtnConsultaClick();
+    HabilitaBotoes();
 }
 
 void TFrmMovReceber::MenPagamentosClick()

@@ -22,6 +22,7 @@ class QToolButton;
 class ServicosCaixa;
 class ServicosReceber;
 class TCurrencyEdit;
+class TDBEdit;
 struct DevedorBaixa;
 
 // TFrmMovReceber: opened by name (the main menu, the till's origin link with a where clause on
@@ -69,6 +70,13 @@ public:
     QMenu *PmnOutros = nullptr;
     QAction *MenGeracaoTitulos = nullptr, *MenPagamentos = nullptr;
 
+    // The edit page: a title typed or changed by hand.
+    TDBEdit *DBEVendedor = nullptr, *DBENomeVendedor = nullptr, *DBEEmissao = nullptr, *DBEVencimento = nullptr;
+    TDBEdit *DBETotalFatura = nullptr, *DBEValorParcela = nullptr, *DBECupom = nullptr, *DBENota = nullptr;
+    TDBEdit *DBEObservacao = nullptr;
+    QToolButton *BtnVendedor = nullptr;
+    TDBEdit *DBEMulta = nullptr, *DBEJuro = nullptr, *DBESaldo = nullptr, *DBEPago = nullptr, *DBEDesconto = nullptr;
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -80,6 +88,10 @@ protected slots:
     void DBGPesquisaTitleClick(int column) override;
     void DBGPesquisaDblClick() override;
     void BtnExcluiClick() override;
+    void BtnIncluiClick() override;
+    void BtnAlteraClick() override;
+    void BtnGravaClick() override;
+    void BtnCancelaClick() override;
 
 private slots:
     void CBBSelecaoSelect();
@@ -96,6 +108,7 @@ private slots:
     void MenExtratoClick();
     void MenGeracaoTitulosClick();
     void MenPagamentosClick();
+    void BtnVendedorClick();
 
 private:
     void monta();
@@ -113,6 +126,12 @@ private:
     void mostraPaginas();
     void avisoPendente(const QString &funcao);
     void saldoAnterior();
+    void montaFicha();
+    void novoTitulo(TClientDataSet &ds);
+    bool valorSaida();
+    void vendedorSaida();
+    void coloreFicha();
+    void divideParcela();
     DevedorBaixa devedor() const;
     ServicosCaixa &servicos() const;
     QString prs(const char *campo) const;

@@ -4,17 +4,28 @@
 #include <cash/servicoscaixa.h>
 #include <core/dm.h>
 #include <core/formats.h>
+#include <core/inifile.h>
 #include <core/messages.h>
+#include <core/screenhelpers.h>
+#include <core/sistema.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <framework/cadastro.h>
 #include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
-#include <receivables/manrecibo_rules.h>
+#include <receivables/manrecibo.h>
 #include <receivables/movreceberbaixa_rules.h>
 #include <receivables/servicosreceber.h>
 
+#include <QtCore/QDebug>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -32,10 +43,22 @@ QString moedaTela(const Currency &v)
 
 } // namespace
 
-TFrmMovReceberEstorna::TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &servicos, const ContextoEstorno &contexto)
+bool TFrmMovReceberEstorna::ImprimeReciboComoCarne()
+{
+    // An option of the installation, kept with the station's other choices.
+    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+    return ini.ReadString(QStringLiteral("Recebimento"), QStringLiteral("ImprimeReciboComoCarne"), QString())
+               .trimmed()
+               .toUpper()
+           == QLatin1String("S");
+}
+
+TFrmMovReceberEstorna::TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &servicos, const ContextoEstorno &contexto,
+                                             const QString &whereOrigem)
     : TFrmlibFormZelto(owner),
       m_servicos(servicos),
       m_contexto(contexto),
+      m_whereOrigem(whereOrigem),
       m_regras(std::make_unique<MovReceberEstornaRules>(*FrmDM, servicos))
 {
     setObjectName(QStringLiteral("FrmMovReceberEstorna"));
@@ -67,8 +90,46 @@ TFrmMovReceberEstorna::TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &se
     detalhes->addTab(DBGPagtos, QStringLiteral("Outros títulos"));
     detalhes->addTab(DBGCheque, QStringLiteral("Cheques"));
     raiz->addWidget(detalhes);
+    // The record page: the settlement's entry, what it paid of the title and how.
+    auto *ficha = new QGridLayout;
+    const auto valor = [this](const char *nome) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(nome));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    LblHistorico = valor("LblHistorico");
+    LblHistorico->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LblTotal = valor("LblTotal");
+    auto *baixa = new QGroupBox(QStringLiteral("Baixa"), this);
+    auto *lb = new QFormLayout(baixa);
+    lb->addRow(QStringLiteral("Histórico"), LblHistorico);
+    lb->addRow(QStringLiteral("Total"), LblTotal);
+    auto *formas = new QGroupBox(QStringLiteral("Forma de pagamento"), this);
+    auto *lf = new QFormLayout(formas);
+    const struct {
+        QLabel **rotulo;
+        const char *nome;
+        const char *texto;
+    } campos[] = {{&LblDinheiro, "LblDinheiro", "Dinheiro"},
+                  {&LblCheque, "LblCheque", "Cheque"},
+                  {&LblCartao, "LblCartao", "Cartão"},
+                  {&LblTroco, "LblTroco", "Troco"},
+                  {&LblPix, "LblPix", "Pix"},
+                  {&LblDeposito, "LblDeposito", "Depósito"}};
+    for (const auto &c : campos) {
+        *c.rotulo = valor(c.nome);
+        lf->addRow(QString::fromUtf8(c.texto), *c.rotulo);
+    }
+    ficha->addWidget(baixa, 0, 0);
+    ficha->addWidget(formas, 0, 1);
+    raiz->addLayout(ficha);
     connect(DBGPesquisa, &QTableWidget::currentCellChanged, this, [this] { mostraDetalhes(); });
     auto *botoes = new QHBoxLayout;
+    ChkIntTecnica = new QCheckBox(QStringLiteral("Intervenção Técnica?"), this);
+    ChkIntTecnica->setObjectName(QStringLiteral("ChkIntTecnica"));
+    botoes->addWidget(ChkIntTecnica);
+    botoes->addStretch();
     BtnGrava = new QPushButton(QStringLiteral("F8-Estorna"), this);
     BtnGrava->setObjectName(QStringLiteral("BtnGrava"));
     BtnImprime = new QPushButton(QStringLiteral("F9-Recibo"), this);
@@ -84,12 +145,26 @@ TFrmMovReceberEstorna::TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &se
     connect(BtnImprime, &QPushButton::clicked, this, &TFrmMovReceberEstorna::BtnImprimeClick);
     connect(BtnCancela, &QPushButton::clicked, this,
             [this] { done(int(m_pagamentos.size()) < m_registros ? QDialog::Accepted : QDialog::Rejected); });
+    const bool visao = !m_whereOrigem.isEmpty();
+    BtnGrava->setVisible(!visao);
+    BtnImprime->setVisible(!visao);
+    ChkIntTecnica->setVisible(false);
     try {
-        // The receipt goes to the fiscal printer only while it is free; a station without one
-        // prints the free receipt on paper.
-        m_estado = m_servicos.caixa().arquivoAuxiliar().TipoPDV() == 0
-                       ? m_servicos.caixa().estacao().VerificaEstadoECF()
-                       : QStringLiteral("LIVRE");
+        // A fiscal station whose printer does not answer may reverse with technical intervention:
+        // nothing then goes to the printer. The receipt goes to the fiscal printer only while it is
+        // free; a station without one prints the free receipt on paper.
+        const bool fiscal = m_servicos.caixa().arquivoAuxiliar().TipoPDV() == 0;
+        if (fiscal && !visao) {
+            bool emLinha = false;
+            try {
+                emLinha = FrmDM->ECF() && FrmDM->ECF()->EmLinha(1);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Pagamentos: impressora fiscal sem resposta:" << errorText(e);
+            }
+            ChkIntTecnica->setVisible(!emLinha);
+            ChkIntTecnica->setEnabled(!emLinha);
+        }
+        m_estado = fiscal ? m_servicos.caixa().estacao().VerificaEstadoECF() : QStringLiteral("LIVRE");
         carrega();
     } catch (const PdvError &) {
         Messages::caughtError();
@@ -103,7 +178,9 @@ TFrmMovReceberEstorna::~TFrmMovReceberEstorna() = default;
 
 void TFrmMovReceberEstorna::carrega()
 {
-    m_pagamentos = m_regras->Pagamentos(m_contexto.REC_DTA, m_contexto.REC_PER, m_contexto.REC_MCX, m_contexto.REC_COD);
+    m_pagamentos = m_whereOrigem.isEmpty() ? m_regras->Pagamentos(m_contexto.REC_DTA, m_contexto.REC_PER,
+                                                                  m_contexto.REC_MCX, m_contexto.REC_COD)
+                                           : m_regras->PagamentosDaOrigem(m_whereOrigem);
     DBGPesquisa->setRowCount(int(m_pagamentos.size()));
     for (int i = 0; i < m_pagamentos.size(); ++i) {
         const PagamentoEstorno &p = m_pagamentos.at(i);
@@ -129,9 +206,21 @@ void TFrmMovReceberEstorna::mostraDetalhes()
 {
     DBGPagtos->setRowCount(0);
     DBGCheque->setRowCount(0);
+    for (QLabel *l : {LblHistorico, LblTotal, LblDinheiro, LblCheque, LblCartao, LblTroco, LblPix, LblDeposito})
+        l->clear();
     const PagamentoEstorno *p = atual();
     if (!p)
         return;
+    const CashMovement &m = p->movimento;
+    LblHistorico->setText(m.MCX_HIS.trimmed());
+    LblTotal->setText(moedaTela(m.MCX_VLR));
+    LblDinheiro->setText(moedaTela(p->dinheiro()));
+    LblCheque->setText(moedaTela(m.MCX_CHQ));
+    LblCartao->setText(moedaTela(m.MCX_CRT));
+    // No change given leaves the field empty.
+    LblTroco->setText(p->troco() > Currency() ? moedaTela(p->troco()) : QString());
+    LblPix->setText(moedaTela(m.MCX_PIX));
+    LblDeposito->setText(moedaTela(m.MCX_DPT));
     try {
         const QList<PagamentoEstorno> outros = m_regras->OutrosTitulos(*p);
         DBGPagtos->setRowCount(int(outros.size()));
@@ -187,7 +276,13 @@ void TFrmMovReceberEstorna::BtnGravaClick()
     if (!p)
         return;
     const PagamentoEstorno pagamento = *p;
+    const bool intervencao = ChkIntTecnica->isVisible() && ChkIntTecnica->isChecked();
     try {
+        // The printer must be the one of this station, unless it is out of the way; the check
+        // says itself why not.
+        if (!intervencao && m_servicos.caixa().arquivoAuxiliar().TipoPDV() == 0
+            && !m_servicos.caixa().arquivoAuxiliar().VerificaNumSerie())
+            return;
         if (const Result<> r = m_regras->PodeEstornar(pagamento); !r) {
             Messages::information(r.message());
             return;
@@ -206,7 +301,7 @@ void TFrmMovReceberEstorna::BtnGravaClick()
             Messages::information(e.message());
             return;
         }
-        if (const Result<> depois = m_regras->DepoisDoEstorno(pagamento, e.value(), false); !depois)
+        if (const Result<> depois = m_regras->DepoisDoEstorno(pagamento, e.value(), intervencao); !depois)
             Messages::information(depois.message());
         carrega();
     } catch (const PdvError &) {
@@ -223,12 +318,22 @@ void TFrmMovReceberEstorna::BtnImprimeClick()
     try {
         if (m_servicos.caixa().arquivoAuxiliar().TipoPDV() == 0) {
             if (p->movimento.MCX_VLR > Currency()) {
+                BloqueiaEntradaUsuario(true);
+                const auto desbloqueia = qScopeGuard([] { BloqueiaEntradaUsuario(false); });
                 RelatoriosReceber relatorios(*FrmDM, m_servicos.caixa());
-                FrmDM->ECF()->RelatorioGerencial(MovReceberEstornaRules::ReciboGerencial(*p), 1,
-                                                 relatorios.impressao().LocalizaGerencial());
+                if (ImprimeReciboComoCarne())
+                    relatorios.impressao().RGCarne_1(p->PRE_DTB, p->PRE_PEB, p->PRE_MCB, true);
+                else
+                    FrmDM->ECF()->RelatorioGerencial(MovReceberEstornaRules::ReciboGerencial(*p), 1,
+                                                     relatorios.impressao().LocalizaGerencial());
             }
         } else {
-            ImprimeReciboLivre(FrmDM->RDPDocumento(), m_regras->ReciboSemImpressora(*p, m_contexto.cliente));
+            // The operator may change any field before printing.
+            TFrmManRecibo recibo(this, *FrmDM, m_servicos.hoje());
+            recibo.Preenche(m_regras->ReciboSemImpressora(*p, m_contexto.cliente));
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            Messages::execModal(&recibo);
         }
     } catch (const PdvError &) {
         Messages::caughtError();
@@ -240,7 +345,10 @@ void RegistraTelaMovReceberEstorna(ServicosReceber &servicos,
                                    const std::function<ContextoEstorno(QWidget *owner)> &contexto)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovReceberEstorna"), &TFrmMovReceberEstorna::staticMetaObject,
-                                  [&servicos, contexto](QWidget *owner, TParametro *) -> QWidget * {
-                                      return new TFrmMovReceberEstorna(owner, servicos, contexto(owner));
+                                  [&servicos, contexto](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      const QString where = parametro ? parametro->WhereOrigem : QString();
+                                      return new TFrmMovReceberEstorna(
+                                          owner, servicos, where.isEmpty() ? contexto(owner) : ContextoEstorno(),
+                                          where);
                                   });
 }

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class ServicosReceber;
@@ -22,12 +24,17 @@ struct ContextoEstorno {
 
 // TFrmMovReceberEstorna: opened modally by the receivables screen's "Pagamentos" on its current
 // title; the result is Accepted when something was reversed, Rejected otherwise, and the screen
-// then refreshes.
+// then refreshes. Opened by the cash screen with the condition of one settlement's entry
+// (`whereOrigem`), it only shows the payments: neither "F8-Estorna" nor "F9-Recibo".
 class TFrmMovReceberEstorna : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &servicos, const ContextoEstorno &contexto);
+    TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &servicos, const ContextoEstorno &contexto,
+                          const QString &whereOrigem = QString());
     ~TFrmMovReceberEstorna() override;
+
+    // The installation switch that prints the reprinted receipt as the settlement's booklet.
+    static bool ImprimeReciboComoCarne();
 
     QTableWidget *DBGPesquisa = nullptr;
     QTableWidget *DBGPagtos = nullptr; // "Outros títulos"
@@ -35,6 +42,10 @@ public:
     QPushButton *BtnGrava = nullptr; // "F8-Estorna"
     QPushButton *BtnImprime = nullptr; // "F9-Recibo"
     QPushButton *BtnCancela = nullptr;
+    QCheckBox *ChkIntTecnica = nullptr; // "Intervenção Técnica?"
+    // The record page's amounts of the current settlement.
+    QLabel *LblHistorico = nullptr, *LblTotal = nullptr, *LblDinheiro = nullptr, *LblCheque = nullptr,
+           *LblCartao = nullptr, *LblTroco = nullptr, *LblPix = nullptr, *LblDeposito = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -50,12 +61,14 @@ private:
 
     ServicosReceber &m_servicos;
     ContextoEstorno m_contexto;
+    QString m_whereOrigem;
     std::unique_ptr<MovReceberEstornaRules> m_regras;
     QList<PagamentoEstorno> m_pagamentos;
     int m_registros = 0;
     QString m_estado; // the fiscal printer's state when the form opened
 };
 
-// Registers "TFrmMovReceberEstorna" with the opener; its owner must be the receivables screen.
+// Registers "TFrmMovReceberEstorna" with the opener: with the parameter's where-origin the view of
+// one settlement; without it the owner must be the receivables screen.
 void RegistraTelaMovReceberEstorna(ServicosReceber &servicos,
                                    const std::function<ContextoEstorno(QWidget *owner)> &contexto);

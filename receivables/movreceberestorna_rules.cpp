@@ -128,6 +128,12 @@ QList<PagamentoEstorno> MovReceberEstornaRules::PagamentosDaBaixa(const QDate &P
                     {PRE_DTB, PRE_PEB, PRE_MCB});
 }
 
+QList<PagamentoEstorno> MovReceberEstornaRules::PagamentosDaOrigem(const QString &whereOrigem) const
+{
+    // The program's own condition: the cash screen writes the entry's values as literals.
+    return consulta(whereOrigem, {});
+}
+
 QList<PagamentoEstorno> MovReceberEstornaRules::OutrosTitulos(const PagamentoEstorno &p) const
 {
     return consulta(QStringLiteral("where PRE_DTB = ? and PRE_PEB = ? and PRE_MCB = ? and PRE_MCX <> ? "

@@ -50,6 +50,8 @@ public:
     QList<PagamentoEstorno> Pagamentos(const QDate &REC_DTA, int REC_PER, int REC_MCX, int REC_COD) const;
     // The payments of one cash entry (the cash screen's view of a kind-6 entry).
     QList<PagamentoEstorno> PagamentosDaBaixa(const QDate &PRE_DTB, int PRE_PEB, int PRE_MCB) const;
+    // The payments the cash screen's condition on one settlement's entry selects.
+    QList<PagamentoEstorno> PagamentosDaOrigem(const QString &whereOrigem) const;
     // "Outros títulos": the payments of the same settlement for titles of other cash entries.
     QList<PagamentoEstorno> OutrosTitulos(const PagamentoEstorno &pagamento) const;
 

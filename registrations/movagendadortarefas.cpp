@@ -538,6 +538,26 @@ void TFrmMovAgendadorTarefas::AbreOrigem()
 {
     if (m_campos || !CDSCadastro->Active() || CDSCadastro->IsEmpty() || CDSCadastro->State() != dsBrowse)
         return;
+    const auto texto = [this](const char *campo) {
+        return CDSCadastro->FieldByName(QLatin1String(campo))->AsString().trimmed();
+    };
+    if (CDSCadastro->FieldByName(QStringLiteral("AGT_ORI"))->AsInteger()
+        == MovAgendadorTarefasRules::CodigoOrigem(TOrigem::oriReceberOcorrencia)) {
+        // The receivable title's occurrences, by the occurrence the task was made for.
+        TParametro p;
+        p.AOwner = this;
+        p.Parametro = texto("AGT_INT");
+        p.Parametro2 = texto("AGT_TIP");
+        p.Parametro3 = texto("AGT_INF");
+        TAberturaTela abertura;
+        abertura.abrirTela = false;
+        QWidget *tela = TFormulario::Abre(QStringLiteral("TFrmMovReceberOcorrencia"), p, abertura);
+        if (auto *dialogo = qobject_cast<QDialog *>(tela))
+            Messages::execModal(dialogo);
+        delete tela;
+        reabre();
+        return;
+    }
     if (CDSCadastro->FieldByName(QStringLiteral("AGT_ORI"))->AsInteger() != 2)
         return;
     const auto cliente = m_regras->Cliente(CDSCadastro->FieldByName(QStringLiteral("AGT_INF"))->AsString());

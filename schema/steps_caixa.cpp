@@ -466,6 +466,14 @@ void addCaixaSteps(StepBuilder &b)
               {"MCRC_VLR", "VALOR DA PARCELA"},
               {"MCRC_DTV", "VENCIMENTO DA PARCELA"}});
     describe(b, "OPERACAOEXTERNA", {{"OPX_MCX", "LANCAMENTO DO CAIXA SEM VENDA"}});
+
+    // Title holders: the short name the selection lists read; the change stamp of a title's
+    // notes.
+    b.step(QStringLiteral("2501930"));
+    b.guarded(QStringLiteral("ALTER TABLE LOCALIZACAOTITULO ADD LZT_ABV VARCHAR(10) CHARACTER SET ISO8859_1 "
+                             "COLLATE PT_PT"));
+    b.guarded(QStringLiteral("CREATE GENERATOR GEN_PRS_CRO"));
+    describe(b, "LOCALIZACAOTITULO", {{"LZT_ABV", "ABREVIATURA"}});
 }
 
 } // namespace Schema

@@ -54,6 +54,8 @@
 #include <registrations/cadproduto.h>
 #include <queries/conhistoricocliente.h>
 #include <receivables/movreceber.h>
+#include <receivables/cadlocalizacaotitulo.h>
+#include <receivables/movreceberocorrencia.h>
 #include <queries/feratualizalistanegra.h>
 #include <sale/movvenda.h>
 #include <schema/downloadcdn.h>
@@ -187,4 +189,6 @@ void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)
     static std::unique_ptr<ServicosReceberPrograma> receber;
     receber = std::make_unique<ServicosReceberPrograma>(dm, caixa);
     RegistraTelaMovReceber(*receber);
+    RegistraTelaCadLocalizacaoTitulo();
+    RegistraTelaMovReceberOcorrencia();
 }

@@ -23,6 +23,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
+#include <receivables/notapromissoria.h>
 
 EcfStation &ServicosCaixaPrograma::estacao() { return m_fiscais.estacao(); }
 
@@ -73,9 +74,7 @@ bool ServicosCaixaPrograma::selecionaVendedor(QWidget *, VendedorEscolhido &esco
 
 void ServicosCaixaPrograma::imprimeNotaPromissoria(int periodo, int caixa, const QDate &data)
 {
-    qWarning().noquote() << "Caixa: a nota promissória na impressora comum não está neste programa; movimento" << caixa
-                         << "período" << periodo << "de" << data.toString(QStringLiteral("dd/MM/yyyy")) << "não impresso.";
-    Messages::information(TelasPendentes::aviso(QStringLiteral("Nota promissória")));
+    TNotaPromissoria(m_dm.Conexao(), m_dm.QryPropriedade()).Imprime(nullptr, data, periodo, caixa);
 }
 
 void ServicosCaixaPrograma::abreNotaFiscal(const QString &modelo, int NFS_COD)

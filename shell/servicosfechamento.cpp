@@ -40,6 +40,8 @@
 #include <cloud/zeltonuvemapi.h>
 
 #include <QtCore/QDebug>
+#include <receivables/movreceberdividirparcelas.h>
+#include <receivables/notapromissoria.h>
 
 namespace {
 
@@ -214,13 +216,10 @@ void ServicosFechamento::ImprimeVinculado(const TImpressaoVinculada &impressao)
     imp.Imprime_Carne_Promissoria_Vinculado_1(*m_estacao, v);
 }
 
-// The ordinary printer's promissory note is not in this program yet: the cashier hears it as at
-// the till's F9, and the log keeps the movement.
+// The promissory notes of the sale's receivables from their stored template (document kind 7).
 void ServicosFechamento::ImprimePromissoria(int periodo, int caixa, const QDate &data)
 {
-    qWarning().noquote() << "Venda: a nota promissória na impressora comum não está neste programa; movimento" << caixa
-                         << "período" << periodo << "de" << data.toString(QStringLiteral("dd/MM/yyyy")) << "não impresso.";
-    Messages::information(TelasPendentes::aviso(QStringLiteral("Nota promissória")));
+    TNotaPromissoria(m_dm.Conexao(), m_dm.QryPropriedade()).Imprime(nullptr, data, periodo, caixa);
 }
 
 // The booklet from its stored template (document kind 3), as the till's F9 prints it.
@@ -248,9 +247,20 @@ void ServicosFechamento::GeraNotaFiscal(const TNotaFiscalManual &nota)
     gerador.GeraNotaFiscal(m_dm.Conexao());
 }
 
+// The sale's store-card receivable split into the network's instalments; leaving the dialog keeps
+// it whole, as the close expects.
 void ServicosFechamento::DivideCredshop(const TDivisaoCredshop &divisao)
 {
-    semServico("a divisão do cartão da loja do movimento de caixa", divisao.movimento);
+    TCredshop credshop(m_dm, OrigemDivisao::Venda);
+    credshop.Data = divisao.data;
+    credshop.Periodo = divisao.periodo;
+    credshop.Movimento = divisao.movimento;
+    credshop.Receber = divisao.receber;
+    credshop.DataCaixaAtual = divisao.dataCaixaAtual;
+    credshop.PeriodoAtual = divisao.periodoAtual;
+    if (!credshop.DivideCredshop(nullptr, QDate::currentDate()))
+        qInfo().noquote() << "Venda: o crediário shopping do movimento de caixa" << divisao.movimento
+                          << "ficou sem divisão.";
 }
 
 // The fiscal-note sale's note from the stored sale, in its own transaction.

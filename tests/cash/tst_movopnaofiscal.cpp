@@ -1,5 +1,6 @@
 // The "Comprovante não fiscal" screen as a cashier uses it: the fields of each operation and a
 // supply typed in Brazilian numbers and confirmed with F8.
+#include <cash/infcheque.h>
 #include <cash/movcheque.h>
 #include <cash/movopnaofiscal.h>
 
@@ -148,6 +149,75 @@ private slots:
         QCOMPARE(m_f.linhas(QStringLiteral("select CHQ_STS, CHQ_BPE from CHEQUE")), QStringList{QStringLiteral("2|1")});
         QCOMPARE(m_f.linhas(QStringLiteral("select MCX_TIP, MCX_VLR, MCX_CHQ from MOVIMENTOCAIXA")),
                  QStringList{QStringLiteral("3|-75.5|-75.5")});
+    }
+
+    // The write-off selection itself over three open cheques of 100, 50 and 25 (and one already
+    // paid, not listed): F6 on the first and third, "Cancela" undoes the marks, F8 keeps them for
+    // the next showing and gives the condition text.
+    void selecaoDeChequesParaBaixa()
+    {
+        const QDate hoje = QDate::currentDate();
+        int cod = 0;
+        for (const auto &[valor, sts] :
+             {std::pair{"100", 1}, std::pair{"50", 1}, std::pair{"25", 1}, std::pair{"40", 2}})
+            m_f.exec(
+                QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_ORI, CHQ_STS, CHQ_VLR, "
+                               "CHQ_VLT, CHQ_DTE, CHQ_DTV, CHQ_TPC, CHQ_INF) values (?, 1, 3, ?, 6, ?, ?, ?, ?, ?, "
+                               "'CPF', '52998224725')"),
+                {hoje, ++cod, sts, QString::fromLatin1(valor), QString::fromLatin1(valor), hoje, hoje.addDays(cod)});
+        TFrmMovChequeBaixa d(nullptr, m_f.m_dm->Conexao());
+        auto *grade = d.findChild<QTableWidget *>(QStringLiteral("DBGCheque"));
+        const auto total = [&d](const char *nome) { return d.findChild<TCurrencyEdit *>(QLatin1String(nome))->text(); };
+        QCOMPARE(grade->rowCount(), 3);
+        QCOMPARE(grade->item(0, 9)->text(), QStringLiteral("Venda"));
+        QCOMPARE(total("CETotalCheque"), QStringLiteral("175,00"));
+        const auto marcaPrimeiroETerceiro = [&] {
+            d.show();
+            for (int r : {0, 2}) {
+                grade->setCurrentCell(r, 3);
+                QTest::keyClick(&d, Qt::Key_F6);
+            }
+        };
+        marcaPrimeiroETerceiro();
+        QCOMPARE(total("CETotalMarcado"), QStringLiteral("125,00"));
+        QCOMPARE(total("CETotalnaoMarcado"), QStringLiteral("50,00"));
+        QCOMPARE(grade->item(2, 0)->text(), QStringLiteral("X"));
+        d.findChild<QPushButton *>(QStringLiteral("BtnCancela"))->click();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(d.marcados().isEmpty());
+        QCOMPARE(total("CETotalMarcado"), QStringLiteral("0,00"));
+
+        marcaPrimeiroETerceiro();
+        QTest::keyClick(&d, Qt::Key_F8);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.CETotalMarcado(), Currency::fromString(QStringLiteral("125")));
+        d.show();
+        QCOMPARE(d.marcados().size(), 2);
+        d.reject();
+        QCOMPARE(d.marcados().size(), 2);
+        // The condition text selects exactly the marked cheques in the database.
+        QVERIFY(d.mSelecao().endsWith(QLatin1String("or")));
+        QCOMPARE(m_f.linhas(QStringLiteral("select CHQ_COD, CHQ_VLR from CHEQUE where 1 = 1 ")
+                            + TChequeBaixaRules::condicaoAbertos(d.mSelecao()) + QStringLiteral(" order by CHQ_COD")),
+                 (QStringList{QStringLiteral("1|100"), QStringLiteral("3|25")}));
+    }
+
+    // Without the right for BtnGrava the selection cannot be confirmed.
+    void selecaoSemDireitoDeConfirmar()
+    {
+        const QDate hoje = QDate::currentDate();
+        m_f.exec(QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_ORI, CHQ_VLR, CHQ_VLT, "
+                                "CHQ_DTE, CHQ_DTV, CHQ_TPC, CHQ_INF) values (?, 1, 3, 1, 1, 10, 10, ?, ?, 'CPF', "
+                                "'52998224725')"),
+                 {hoje, hoje, hoje});
+        TFrmMovChequeBaixa d(nullptr, m_f.m_dm->Conexao(),
+                             [](const QString &botao) { return botao != QLatin1String("BtnGrava"); });
+        d.show();
+        QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("BtnGrava"))->isEnabled());
+        QVERIFY(d.findChild<QPushButton *>(QStringLiteral("BtnMarca"))->isEnabled());
+        QTest::keyClick(&d, Qt::Key_F6);
+        QTest::keyClick(&d, Qt::Key_F8);
+        QVERIFY(d.isVisible());
     }
 
     // "Movimento de Cheques" through the screen opener: the open cheques listed, maintenance off

@@ -2,13 +2,16 @@
 // cashier would: the kind and the customer's document, F12, the titles' instalments, F6 with the
 // amounts typed in the dialog, the "S" column, F5 to the document behind a title, and the screen
 // opened by the till on one cash entry.
+#include <receivables/movgeracaotitulos.h>
 #include <receivables/movreceber.h>
+#include <receivables/movreceberdividirparcelas.h>
 #include <receivables/movreceberseleciona.h>
 
 #include <core/clientdataset.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <core/textpage.h>
+#include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -23,6 +26,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -477,6 +481,180 @@ private slots:
                      .toInt(),
                  1);
         m_f.dm->pUsuarioSupervisor = false;
+    }
+
+    void f2DigitaEF3AlteraUmTituloManual()
+    {
+        m_f.exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
+                                "values ('2024-01-02', 1, 1, '2024-01-02 08:00:00', 1)"));
+        m_f.exec(
+            QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (7, 'JOAO VENDEDOR', 'S')"));
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabCadastro);
+        QVERIFY(tela->DBEVendedor->hasFocus());
+        const auto digitaCampo = [](QLineEdit *e, const QString &texto) {
+            e->setFocus(Qt::TabFocusReason);
+            e->selectAll();
+            QTest::keyClicks(e, texto);
+            QTest::keyClick(e, Qt::Key_Tab);
+        };
+        digitaCampo(tela->DBEVendedor, QStringLiteral("7"));
+        QCOMPARE(tela->DBENomeVendedor->text(), QStringLiteral("JOAO VENDEDOR"));
+        digitaCampo(tela->DBEObservacao, QStringLiteral("titulo novo"));
+        digitaCampo(tela->DBETotalFatura, QStringLiteral("100,00"));
+        digitaCampo(tela->DBEValorParcela, QStringLiteral("150,00"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Total da parcela não pode ultrapassar o valor da fatura!")});
+        QVERIFY(tela->DBETotalFatura->hasFocus());
+        rec.clear();
+        tela->DBETotalFatura->selectAll();
+        QTest::keyClicks(tela->DBETotalFatura, QStringLiteral("1.200,00"));
+        QTest::keyClick(tela->DBETotalFatura, Qt::Key_F8);
+        QVERIFY(rec.texts().isEmpty());
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
+        QCOMPARE(
+            m_f.scalar(QStringLiteral("select REC_ORI || '|' || REC_TIP || '|' || REC_TPC || '|' || REC_INF || '|' "
+                                      "|| REC_VLR || '|' || REC_VLT || '|' || REC_FUN || '|' || REC_DTV "
+                                      "from RECEBER where REC_OB1 = 'TITULO NOVO'"))
+                .toString(),
+            QStringLiteral("1|1|CPF|11111111111|150.00|1200.00|7|2024-03-17"));
+        // The database gave it its own entry of the register.
+        const int mcx = m_f.scalar(QStringLiteral("select REC_MCX from RECEBER where REC_OB1 = 'TITULO NOVO'")).toInt();
+        QCOMPARE(
+            m_f.scalar(QStringLiteral("select MCX_TIP || '|' || MCX_CRD from MOVIMENTOCAIXA where MCX_COD = ?"), {mcx})
+                .toString(),
+            QStringLiteral("5|150.00"));
+
+        // A sale's title is not changed by hand; the one typed is.
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Permitido alteração somente para lançamento manual!")});
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
+        rec.clear();
+        QVERIFY(vaiPara(*tela, QStringLiteral("TITULO NOVO")));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabCadastro);
+        digitaCampo(tela->DBETotalFatura, QStringLiteral("1.000,00"));
+        digitaCampo(tela->DBEValorParcela, QStringLiteral("120,00"));
+        QTest::keyClick(tela->DBECupom, Qt::Key_F8);
+        QVERIFY(rec.texts().isEmpty());
+        QCOMPARE(m_f.scalar(QStringLiteral("select REC_VLR || '|' || REC_SLD from RECEBER where REC_MCX = ?"), {mcx})
+                     .toString(),
+                 QStringLiteral("120.00|120.00"));
+        // The title's own entry follows it, so the register's credit does.
+        QCOMPARE(
+            m_f.scalar(QStringLiteral("select MCX_VLR || '|' || MCX_CRD from MOVIMENTOCAIXA where MCX_COD = ?"), {mcx})
+                .toString(),
+            QStringLiteral("1000.00|120.00"));
+    }
+
+    void f3DivideOCrediarioShopping()
+    {
+        m_f.exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
+                                "values ('2024-03-17', 2, 1, '2024-03-17 08:00:00', 1)"));
+        m_f.exec(QStringLiteral("update RECEBER set REC_TIP = 2, REC_STD = '1', REC_TPC = 'CNPJ', "
+                                "REC_INF = '99999999000191', REC_VLR = 300, REC_VLT = 300 where REC_OB1 = 'P1'"));
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        escolhe(tela->CBBSelecao, 1);
+        tela->CBBSituacao->setCurrentIndex(1);
+        tela->BtnConsulta->click();
+        QCOMPARE(tela->BtnAltera->text(), QStringLiteral("F3-Divide"));
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        // Left without confirming, nothing is divided.
+        rec.queueForm(int(QDialog::Rejected));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+        QCOMPARE(m_f.scalar(QStringLiteral("select REC_STD from RECEBER where REC_OB1 = 'P1'")).toString(),
+                 QStringLiteral("1"));
+        // The operator asks for three instalments with 10 % on the first, as typed in the dialog.
+        rec.queueForm([](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovReceberDividirParcelas *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->show();
+            f->activateWindow();
+            QApplication::setActiveWindow(f);
+            const auto digita = [](QWidget *campo, const QString &texto) {
+                campo->setFocus(Qt::TabFocusReason);
+                if (auto *l = qobject_cast<QLineEdit *>(campo))
+                    l->selectAll();
+                else if (auto *e = qobject_cast<TCurrencyEdit *>(campo))
+                    e->selectAll();
+                QTest::keyClicks(campo, texto);
+                QTest::keyClick(campo, Qt::Key_Tab);
+            };
+            digita(f->CEPerTaxa, QStringLiteral("10"));
+            digita(f->DBEParcelas, QStringLiteral("3"));
+            QTest::keyClick(f, Qt::Key_F8);
+            return f->result();
+        });
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+        QCOMPARE(
+            m_f.scalar(QStringLiteral("select REC_STD from RECEBER where REC_OB1 = 'P1' and REC_MCX = 10")).toString(),
+            QStringLiteral("2"));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(REC_VLR, ';') from (select REC_VLR from RECEBER "
+                                           "where REC_STD = '3' and REC_OMC = 10 and REC_DTA = '2024-03-17' "
+                                           "and REC_PER = 2 order by REC_COD)"))
+                     .toString(),
+                 QStringLiteral("70.00;100.00;100.00"));
+        // The source left the list of titles to divide.
+        QVERIFY(!vaiPara(*tela, QStringLiteral("P1")));
+    }
+
+    void geracaoDeTitulosPeloMenu()
+    {
+        m_f.exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
+                                "values ('2024-03-17', 2, 1, '2024-03-17 08:00:00', 1)"));
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        rec.queueForm([](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovGeracaoTitulos *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->show();
+            QApplication::setActiveWindow(f);
+            f->DBETotal->setFocus(Qt::TabFocusReason);
+            f->DBETotal->selectAll();
+            QTest::keyClicks(f->DBETotal, QStringLiteral("100,00"));
+            QTest::keyClick(f->DBETotal, Qt::Key_Tab);
+            f->DBEParcelas->setFocus(Qt::TabFocusReason);
+            f->DBEParcelas->selectAll();
+            QTest::keyClicks(f->DBEParcelas, QStringLiteral("3"));
+            QTest::keyClick(f->DBEParcelas, Qt::Key_Tab);
+            QTest::keyClicks(f->DBEObservacao, QStringLiteral("acordo"));
+            QTest::keyClick(f, Qt::Key_F8);
+            return f->result();
+        });
+        tela->MenGeracaoTitulos->trigger();
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(REC_DTV || '=' || REC_VLR, ';') from (select REC_DTV, REC_VLR "
+                                           "from RECEBER where REC_OB1 = 'ACORDO' and REC_TPC = 'CPF' "
+                                           "and REC_INF = '11111111111' order by REC_COD)"))
+                     .toString(),
+                 QStringLiteral("2024-04-16=33.33;2024-05-16=33.33;2024-06-15=33.34"));
+        QVERIFY(vaiPara(*tela, QStringLiteral("ACORDO")));
+    }
+
+    void f2RecusadoSemDocumentoOuNoShopping()
+    {
+        m_f.exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
+                                "values ('2024-01-02', 1, 1, '2024-01-02 08:00:00', 1)"));
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        escolhe(tela->CBBSelecao, 0);
+        tela->BtnConsulta->click();
+        rec.clear();
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Informe o colaborador!")});
+        QVERIFY(tela->CBBSelecao->hasFocus());
+        rec.clear();
+        escolhe(tela->CBBSelecao, 1);
+        tela->BtnConsulta->click();
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Sem permissão para incluir crediário shopping!")});
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
     }
 };
 

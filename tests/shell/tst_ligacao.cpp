@@ -32,6 +32,9 @@
 #include <framework/formulario.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/nfecadastro/consultacadastro.h>
+#include <receivables/movreceberdividirparcelas.h>
+#include <receivables/movreceberocorrencia.h>
+#include <registrations/movagendadortarefas.h>
 #include <registrations/cadfilial.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
@@ -717,6 +720,85 @@ private slots:
         frame.mMensagemSair = false;
         QVERIFY(!QFile::exists(pasta + QStringLiteral("lote-velho.xml")));
         QVERIFY(QFile::exists(pasta + QStringLiteral("lote-recente.xml")));
+    }
+
+    // The program's close splits a sale's store-card receivable: number 1 of the close's cash entry
+    // becomes the network's instalments under the open till, the source divided.
+    void fechamentoDivideCredshop()
+    {
+        exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, "
+                            "REC_INF, REC_DTE, REC_DTV, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_NTP, REC_BKP) "
+                            "values ('2024-03-01', 1, 7701, 1, 2, 2, 'CNPJ', '99999999000191', '2024-03-01', "
+                            "'2024-04-01', 200, 200, 2, '1', 1, 'N')"));
+        MessageRecorder mensagens;
+        mensagens.queueForm([](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovReceberDividirParcelas *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->show();
+            QApplication::setActiveWindow(f);
+            f->DBEParcelas->setFocus(Qt::TabFocusReason);
+            f->DBEParcelas->selectAll();
+            QTest::keyClicks(f->DBEParcelas, QStringLiteral("2"));
+            QTest::keyClick(f->DBEParcelas, Qt::Key_Tab);
+            QTest::keyClick(f, Qt::Key_F8);
+            return f->result();
+        });
+        TDivisaoCredshop d;
+        d.data = QDate(2024, 3, 1);
+        d.periodo = 1;
+        d.movimento = 7701;
+        d.dataCaixaAtual = QDate(2024, 3, 5);
+        d.periodoAtual = 2;
+        m_fechamento->DivideCredshop(d);
+        QCOMPARE(
+            TestSupport::valorSql(m_dm->Conexao(), QStringLiteral("select REC_STD from RECEBER where REC_MCX = 7701"))
+                .toString(),
+            QStringLiteral("2"));
+        QCOMPARE(
+            TestSupport::valorSql(m_dm->Conexao(),
+                                  QStringLiteral("select list(REC_VLR, ';') from (select REC_VLR from RECEBER "
+                                                 "where REC_OMC = 7701 and REC_STD = '3' and REC_DTA = '2024-03-05' "
+                                                 "and REC_PER = 2 order by REC_COD)"))
+                .toString(),
+            QStringLiteral("100.00;100.00"));
+        exec(QStringLiteral("delete from RECEBER where REC_MCX = 7701 or REC_OMC = 7701"));
+    }
+
+    // A task made for a receivable title's note opens, from the agenda's origin link, that
+    // title's occurrences screen through the program's wiring.
+    void agendaAbreOcorrenciasDoTitulo()
+    {
+        exec(QStringLiteral("insert into RECEBEROCORRENCIA (ORE_COD, ORE_RDT, ORE_RPE, ORE_RMC, ORE_REC, ORE_DTE, "
+                            "ORE_OBS, ORE_ORI, ORE_STS) values (901, '2024-03-01', 1, 7702, 1, '2024-03-02', "
+                            "'LIGAR PARA O CLIENTE', 1, 'A')"));
+        exec(QStringLiteral("insert into AGENDADORTAREFAS (AGT_COD, AGT_USI, AGT_DTI, AGT_USU, AGT_DTA, AGT_HOR, "
+                            "AGT_OBS, AGT_ORI, AGT_INT) values (901, 1, current_timestamp, 1, ?, '10:00', "
+                            "'LIGAR PARA O CLIENTE', 3, 901)"),
+             {QDate::currentDate().addDays(1)});
+        MessageRecorder mensagens;
+        QString classe, cabecalho;
+        mensagens.queueForm([&](QDialog *d) {
+            classe = QString::fromLatin1(d->metaObject()->className());
+            if (auto *f = qobject_cast<TFrmMovReceberOcorrencia *>(d); f && !f->Linhas().isEmpty())
+                cabecalho = f->Linhas().first().linha;
+            return int(QDialog::Accepted);
+        });
+        {
+            TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+            tela.show();
+            int coluna = -1;
+            for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
+                if (tela.DBGPesquisa->ColumnField(c)->FieldName() == QLatin1String("ORI"))
+                    coluna = c;
+            QVERIFY(coluna >= 0);
+            QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("AGT_COD"), 901));
+            emit tela.DBGPesquisa->clicked(tela.DBGPesquisa->model()->index(tela.CDSCadastro->RecNo() - 1, coluna));
+        }
+        exec(QStringLiteral("delete from AGENDADORTAREFAS where AGT_COD = 901"));
+        exec(QStringLiteral("delete from RECEBEROCORRENCIA where ORE_COD = 901"));
+        QCOMPARE(classe, QStringLiteral("TFrmMovReceberOcorrencia"));
+        QCOMPARE(cabecalho, QStringLiteral("02/03/2024 - Manual"));
     }
 
     // The program's close services re-spread the sale's instalments after an edit in the payment
