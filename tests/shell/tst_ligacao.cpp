@@ -150,6 +150,7 @@ const QList<TelaConstruida> &telasConstruidas()
          "produção, não podendo ser \rutilizado por estabelecimento que necessite deste recurso."},
         {"DAVs emitidos", "MenDAVEmitidos", "informação: Função não suportada pelo modelo de ECF utilizado", "dav"},
         {"DAV", "MenMovDocumentoAuxiliarVenda", "tela: FrmMovVendaDAV", "dav"},
+        {"devolução de venda", "MenMovDevolucaoVenda", "tela: FrmMovOutrosMovtos"},
         {"caixas", "MenMovCaixa", "tela: FrmMovCaixa"},
         {"contas a receber", "MenMovReceber", "tela: FrmMovReceber", "crediario"},
         {"agendador de tarefas", "MenMovAgendadorTarefas", "tela: FrmMovAgendadorTarefas"},
