@@ -13,9 +13,12 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <sale/movvenda_cliente.h>
+#include <sale/ocorrencias.h>
+#include <sale/produtoinativo.h>
 #include <sale/servicosvenda.h>
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -246,6 +249,8 @@ void TFrmMovOutrosMovtos::monta()
     DBGItens->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGItens->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     li->addWidget(DBGItens, 1);
+    montaEntrada(TabItens);
+    li->addWidget(PnlCadItens);
     raiz->addWidget(PagItens, 1);
     auto *totais = new QHBoxLayout;
     LblQuantidade = new QLabel(TabCadastro);
@@ -272,6 +277,21 @@ void TFrmMovOutrosMovtos::monta()
     connect(BtnGeraNF, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Gera NF")); });
     connect(BtnImprime, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Imprime")); });
     connect(BtnItensExclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensExcluiClick);
+    connect(BtnItensInclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensIncluiClick);
+    connect(BtnItensGrava, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensGravaClick);
+    connect(BtnItensCancela, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensCancelaClick);
+    connect(DBEProduto, &QLineEdit::editingFinished, this, &TFrmMovOutrosMovtos::DBEProdutoExit);
+    connect(DBEQtdade, &QLineEdit::editingFinished, this, [this] {
+        if (m_editandoItem && DBEQtdade->isEnabled())
+            m_linha.MOI_QTD = StrToCurrDef(DBEQtdade->text(), Currency());
+    });
+    for (int i = 0; i < 14; ++i)
+        connect(DBEGrade[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { ValidaQuantidadeTamanho(i + 1); });
+    connect(PagItens, &QTabWidget::currentChanged, this, [this] {
+        // The item page cannot be left while a line is being typed.
+        if (m_editandoItem && PagItens->currentWidget() != TabItens)
+            PagItens->setCurrentWidget(TabItens);
+    });
     connect(DBCTipoColaborador, &QComboBox::activated, this, [this] {
         if (DBCTipoColaborador->currentText() != QLatin1String("EX"))
             DBEColaborador->clear();
@@ -344,7 +364,7 @@ void TFrmMovOutrosMovtos::HabilitaBotoes()
     BtnInclui->setEnabled(navega && m_tipo != 2 && selecaoOciosa && Permite(tela, QStringLiteral("BtnInclui"), 0));
     BtnAltera->setEnabled(navega && linhas && m_tipo != 2 && semCupom && Permite(tela, QStringLiteral("BtnAltera"), 0));
     BtnExclui->setEnabled(navega && linhas && semCupom && Permite(tela, QStringLiteral("BtnExclui"), 0));
-    BtnGrava->setEnabled(editando() && m_tipo != 2 && !EdtCodBarra->hasFocus());
+    BtnGrava->setEnabled(editando() && m_tipo != 2 && !EdtCodBarra->hasFocus() && !m_editandoItem);
     BtnCancela->setEnabled(BtnGrava->isEnabled());
     BtnExporta->setEnabled(navega && m_tipo == 4 && linhas);
     bool nfs = false;
@@ -356,9 +376,15 @@ void TFrmMovOutrosMovtos::HabilitaBotoes()
                            && Permite(tela, QStringLiteral("BtnImprime"), 0));
     // The movement lives outside the list's dataset: its page follows the typing, not the list.
     TabCadastro->setEnabled(true);
-    PnlCabecalho->setEnabled(editando());
-    EdtCodBarra->setEnabled(editando());
-    BtnItensExclui->setEnabled(editando() && !m_mov.itens.isEmpty() && DBGItens->currentRow() >= 0);
+    PnlCabecalho->setEnabled(editando() && !m_editandoItem);
+    EdtCodBarra->setEnabled(editando() && !m_editandoItem);
+    const bool itensNavega = editando() && !m_editandoItem;
+    BtnItensInclui->setEnabled(itensNavega && Permite(tela, QStringLiteral("BtnItensInclui"), 0));
+    BtnItensExclui->setEnabled(itensNavega && !m_mov.itens.isEmpty() && DBGItens->currentRow() >= 0
+                               && Permite(tela, QStringLiteral("BtnItensExclui"), 0));
+    BtnItensGrava->setEnabled(m_editandoItem);
+    BtnItensCancela->setEnabled(m_editandoItem);
+    DBGItens->setEnabled(!m_editandoItem);
     // The search page cannot be reached while a movement is being typed.
     PagPrincipal->setTabEnabled(PagPrincipal->indexOf(TabPesquisa), navega);
 }
@@ -706,6 +732,11 @@ bool TFrmMovOutrosMovtos::eventFilter(QObject *watched, QEvent *event)
 void TFrmMovOutrosMovtos::FormKeyDown(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_editandoItem && event->key() == Qt::Key_Escape && DBEProduto->hasFocus()) {
+        event->accept();
+        BtnItensCancelaClick();
+        return;
+    }
     if (EdtCodBarra->hasFocus() && (enter || event->key() == Qt::Key_Escape)) {
         // The bar-code field keeps Enter and Esc to itself.
         event->accept();
@@ -718,6 +749,13 @@ void TFrmMovOutrosMovtos::FormKeyDown(QKeyEvent *event)
     if (event->modifiers() == Qt::NoModifier) {
         QPushButton *foco = nullptr;
         switch (event->key()) {
+        case Qt::Key_F2:
+            if (editando() && ativo(BtnItensInclui)) {
+                event->accept();
+                BtnItensIncluiClick();
+                return;
+            }
+            break;
         case Qt::Key_F4:
             if (editando() && ativo(BtnItensExclui)) {
                 event->accept();
@@ -726,6 +764,13 @@ void TFrmMovOutrosMovtos::FormKeyDown(QKeyEvent *event)
             }
             break;
         case Qt::Key_F8:
+            if (m_editandoItem) {
+                event->accept();
+                // The field being left keeps its value before the line is saved.
+                BtnItensGrava->setFocus();
+                BtnItensGravaClick();
+                return;
+            }
             if (editando() && EdtCodBarra->hasFocus()) {
                 // Leaving the bar-code field first gives the save back.
                 event->accept();
@@ -762,6 +807,237 @@ void TFrmMovOutrosMovtos::FormKeyDown(QKeyEvent *event)
     }
     TFrmCadastro::FormKeyDown(event);
     HabilitaBotoes();
+}
+
+void TFrmMovOutrosMovtos::montaEntrada(QWidget *pai)
+{
+    PnlCadItens = new QWidget(pai);
+    PnlCadItens->setObjectName(QStringLiteral("PnlCadItens"));
+    auto *g = new QGridLayout(PnlCadItens);
+    DBEProduto = campo(PnlCadItens, "DBEProduto");
+    DBTProduto = campo(PnlCadItens, "DBTProduto", true);
+    DBEQtdade = campo(PnlCadItens, "DBEQtdade");
+    DBEPrecoUnitario = campo(PnlCadItens, "DBEPrecoUnitario", m_tipo == 8);
+    // A return keeps the price the rules give it.
+    DBEPrecoUnitario->setEnabled(m_tipo != 8);
+    g->addWidget(new QLabel(QStringLiteral("Produto"), PnlCadItens), 0, 0);
+    g->addWidget(DBEProduto, 1, 0);
+    g->addWidget(DBTProduto, 1, 1, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("Quantidade"), PnlCadItens), 0, 5);
+    g->addWidget(DBEQtdade, 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("Unitário"), PnlCadItens), 0, 6);
+    g->addWidget(DBEPrecoUnitario, 1, 6);
+    auto *grade = new QGridLayout;
+    for (int i = 0; i < 14; ++i) {
+        LblGrade[size_t(i)] = new QLabel(PnlCadItens);
+        LblGrade[size_t(i)]->setObjectName(QStringLiteral("LblGrade%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        DBEGrade[size_t(i)] = new QLineEdit(PnlCadItens);
+        DBEGrade[size_t(i)]->setObjectName(QStringLiteral("DBEGrade%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        DBEGrade[size_t(i)]->setMaximumWidth(48);
+        grade->addWidget(LblGrade[size_t(i)], 0, i);
+        grade->addWidget(DBEGrade[size_t(i)], 1, i);
+    }
+    g->addLayout(grade, 2, 0, 1, 7);
+    auto *botoes = new QHBoxLayout;
+    BtnItensInclui = botao(PnlCadItens, "BtnItensInclui", QStringLiteral("F2-Inclui"));
+    BtnItensGrava = botao(PnlCadItens, "BtnItensGrava", QStringLiteral("F8-Grava"));
+    BtnItensCancela = botao(PnlCadItens, "BtnItensCancela", QStringLiteral("Cancela"));
+    botoes->addStretch();
+    for (QPushButton *b : {BtnItensInclui, BtnItensGrava, BtnItensCancela})
+        botoes->addWidget(b);
+    g->addLayout(botoes, 3, 0, 1, 7);
+    for (QWidget *w : PnlCadItens->findChildren<QWidget *>())
+        if (w != BtnItensInclui)
+            w->setVisible(false);
+}
+
+void TFrmMovOutrosMovtos::mostraLinha()
+{
+    DBEQtdade->setText(FormatFloat(QStringLiteral("0.###"), m_linha.MOI_QTD));
+    DBEPrecoUnitario->setText(FormatFloat(QStringLiteral(",0.00"), m_linha.MOI_PRU));
+    for (int i = 0; i < 14; ++i)
+        DBEGrade[size_t(i)]->setText(m_linha.MOI_Q[size_t(i)] > 0 ? QString::number(m_linha.MOI_Q[size_t(i)])
+                                                                  : QString());
+}
+
+void TFrmMovOutrosMovtos::BtnItensIncluiClick()
+{
+    if (!editando() || m_editandoItem || !verificaInicio())
+        return;
+    m_linha = TItemOutrosMovtos();
+    m_editandoItem = true;
+    m_continua = true;
+    PagItens->setCurrentWidget(TabItens);
+    for (QWidget *w : PnlCadItens->findChildren<QWidget *>())
+        w->setVisible(true);
+    DBEProduto->clear();
+    DBTProduto->clear();
+    for (int i = 0; i < 14; ++i) {
+        LblGrade[size_t(i)]->clear();
+        DBEGrade[size_t(i)]->setEnabled(false);
+    }
+    mostraLinha();
+    HabilitaBotoes();
+    DBEProduto->setFocus();
+}
+
+bool TFrmMovOutrosMovtos::aplicaProduto(int PRO_COD, bool novo)
+{
+    const QVariantList p =
+        linha(FrmDM->Conexao(),
+              QStringLiteral("select PRO_COD, PRO_CCP, PRO_NOM, PRO_GRD, PRO_G01, PRO_G02, PRO_G03, "
+                             "PRO_G04, PRO_G05, PRO_G06, PRO_G07, PRO_G08, PRO_G09, PRO_G10, PRO_G11, "
+                             "PRO_G12, PRO_G13, PRO_G14 from PRODUTO where PRO_COD = ?"),
+              {PRO_COD});
+    if (p.isEmpty())
+        return false;
+    QString obs3 = m_mov.MOV_OB3;
+    TListaOcorrencia notas;
+    if (!VerificaProdutoInativo(FrmDM->Conexao(), FrmDM->QryPropriedade(), PRO_COD, &obs3, &notas, QString(),
+                                m_servicos))
+        return false;
+    m_mov.MOV_OB3 = obs3;
+    m_linha.MOI_PRO = PRO_COD;
+    DBEProduto->setText(p.at(1).toString().trimmed());
+    DBTProduto->setText(p.at(2).toString().trimmed());
+    m_linha.MOI_PRU = m_itens->PrecoUnitario(m_mov, PRO_COD, false);
+    const int grade = p.at(3).toInt();
+    if (grade < 1) {
+        m_linha.MOI_GRD = 0;
+        m_linha.MOI_Q.fill(0);
+        if (novo && m_linha.MOI_QTD <= Currency())
+            m_linha.MOI_QTD = Currency::fromDecimal(1, 0);
+        DBEQtdade->setEnabled(true);
+    } else {
+        m_linha.MOI_QTD = Currency();
+        m_linha.MOI_GRD = grade;
+        DBEQtdade->setEnabled(false);
+    }
+    for (int i = 0; i < 14; ++i) {
+        const QString rotulo = grade < 1 ? QString() : p.at(4 + i).toString().trimmed();
+        LblGrade[size_t(i)]->setText(rotulo);
+        DBEGrade[size_t(i)]->setEnabled(!rotulo.isEmpty());
+        if (rotulo.isEmpty())
+            m_linha.MOI_Q[size_t(i)] = 0;
+    }
+    mostraLinha();
+    if (DBEQtdade->isEnabled()) {
+        DBEQtdade->setFocus();
+    } else if (m_tipo == 5) {
+        DBEPrecoUnitario->setFocus();
+    } else {
+        for (QLineEdit *e : DBEGrade)
+            if (e->isEnabled()) {
+                e->setFocus();
+                break;
+            }
+    }
+    return true;
+}
+
+void TFrmMovOutrosMovtos::DBEProdutoExit()
+{
+    if (!m_editandoItem || m_escolhendo || !FrmDM)
+        return;
+    const QScopedValueRollback<bool> guarda(m_escolhendo, true);
+    QString codigo = DBEProduto->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    const int dcs = Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_DCS"));
+    if (dcs > 0 && codigo.size() < dcs)
+        codigo = codigo.rightJustified(dcs, QLatin1Char('0'));
+    const QVariantList r =
+        linha(FrmDM->Conexao(), QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = ?"), {codigo});
+    int produto = r.isEmpty() ? 0 : r.first().toInt();
+    bool novo = true;
+    if (produto == 0) {
+        novo = false;
+        if (!m_servicos.selecionaProduto(produto)) {
+            DBEProduto->setFocus();
+            return;
+        }
+    }
+    if (!aplicaProduto(produto, novo))
+        DBEProduto->setFocus();
+}
+
+void TFrmMovOutrosMovtos::ValidaQuantidadeTamanho(int posicao)
+{
+    if (!m_editandoItem || !m_itens)
+        return;
+    QLineEdit *e = DBEGrade[size_t(posicao - 1)];
+    m_linha.MOI_Q[size_t(posicao - 1)] = e->text().trimmed().toInt();
+    const Result<> r = m_itens->ValidaQuantidadeTamanho(m_mov, m_linha, posicao);
+    mostraLinha();
+    if (!r) {
+        if (!r.message().isEmpty())
+            Messages::information(r.message());
+        e->setFocus();
+    }
+}
+
+void TFrmMovOutrosMovtos::BtnItensGravaClick()
+{
+    if (!m_editandoItem)
+        return;
+    if (DBEQtdade->isEnabled())
+        m_linha.MOI_QTD = StrToCurrDef(DBEQtdade->text(), Currency());
+    if (m_linha.MOI_PRO <= 0 || m_linha.MOI_QTD <= Currency()) {
+        m_continua = false;
+        Messages::information(QStringLiteral("Favor Informar a Quantidade para o item!"));
+        if (DBEQtdade->isEnabled())
+            DBEQtdade->setFocus();
+        else
+            for (QLineEdit *e : DBEGrade)
+                if (e->isEnabled()) {
+                    e->setFocus();
+                    break;
+                }
+        return;
+    }
+    if (m_linha.MOI_PRU <= Currency() && DBEPrecoUnitario->isEnabled())
+        m_linha.MOI_PRU = StrToCurrDef(DBEPrecoUnitario->text(), Currency());
+    const Result<> estoque = m_itens->VerificaEstoqueItem(m_mov, m_linha);
+    if (!estoque) {
+        m_continua = false;
+        if (!estoque.message().isEmpty())
+            Messages::information(estoque.message());
+        DBEProduto->setFocus();
+        return;
+    }
+    // A second line of a listed product adds to the first one, which keeps its price.
+    bool somado = false;
+    for (TItemOutrosMovtos &i : m_mov.itens)
+        if (i.MOI_PRO == m_linha.MOI_PRO) {
+            i.MOI_QTD = i.MOI_QTD + m_linha.MOI_QTD;
+            for (int t = 0; t < 14; ++t)
+                i.MOI_Q[size_t(t)] += m_linha.MOI_Q[size_t(t)];
+            somado = true;
+            break;
+        }
+    if (!somado)
+        m_mov.itens << m_linha;
+    fechaEntrada();
+    mostraItens();
+    if (m_continua)
+        BtnItensIncluiClick();
+}
+
+void TFrmMovOutrosMovtos::BtnItensCancelaClick()
+{
+    m_continua = false;
+    fechaEntrada();
+}
+
+void TFrmMovOutrosMovtos::fechaEntrada()
+{
+    m_editandoItem = false;
+    m_linha = TItemOutrosMovtos();
+    for (QWidget *w : PnlCadItens->findChildren<QWidget *>())
+        if (w != BtnItensInclui)
+            w->setVisible(false);
+    HabilitaBotoes();
+    DBGItens->setFocus();
 }
 
 void RegistraTelaMovOutrosMovtos(ServicosVenda &servicos)

@@ -8,6 +8,7 @@
 
 #include <core/dm_rules.h>
 
+#include <array>
 #include <memory>
 
 class QComboBox;
@@ -44,6 +45,13 @@ public:
     QTableWidget *DBGItens = nullptr;
     QLineEdit *EdtCodBarra = nullptr;
     QPushButton *BtnItensExclui = nullptr, *BtnExporta = nullptr, *BtnGeraNF = nullptr, *BtnImprime = nullptr;
+    // The entry panel of a typed line.
+    QPushButton *BtnItensInclui = nullptr, *BtnItensGrava = nullptr, *BtnItensCancela = nullptr;
+    QWidget *PnlCadItens = nullptr;
+    QLineEdit *DBEProduto = nullptr, *DBTProduto = nullptr, *DBEQtdade = nullptr, *DBEPrecoUnitario = nullptr;
+    std::array<QLabel *, 14> LblGrade{};
+    std::array<QLineEdit *, 14> DBEGrade{};
+    bool EditandoItem() const { return m_editandoItem; }
 
     // The buttons' states for the list, the record and the rights.
     void HabilitaBotoes();
@@ -65,6 +73,10 @@ private slots:
     void DBEResponsavelExit();
     void EdtCodBarraEnter();
     void BtnItensExcluiClick();
+    void BtnItensIncluiClick();
+    void BtnItensGravaClick();
+    void BtnItensCancelaClick();
+    void DBEProdutoExit();
 
 private:
     void monta();
@@ -78,6 +90,11 @@ private:
     int movimentoAtual() const;
     QString campoAtual(const char *campo) const;
     bool verificaInicio();
+    void montaEntrada(QWidget *pai);
+    bool aplicaProduto(int PRO_COD, bool novo);
+    void mostraLinha();
+    void fechaEntrada();
+    void ValidaQuantidadeTamanho(int posicao);
 
     ServicosVenda &m_servicos;
     int m_tipo = 0;
@@ -85,6 +102,10 @@ private:
     TMovimentoOutros m_mov;
     UsuarioAtual m_usuario;
     bool m_escolhendo = false;
+    bool m_editandoItem = false;
+    // Continuous entry: after a line is saved the next one starts by itself.
+    bool m_continua = false;
+    TItemOutrosMovtos m_linha;
     std::unique_ptr<DmRules> m_regrasDm;
     std::unique_ptr<DmRules::TServicos> m_registro;
     std::unique_ptr<TMovOutrosMovtosRules> m_regras;

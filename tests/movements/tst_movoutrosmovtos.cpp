@@ -153,6 +153,58 @@ private slots:
         QCOMPARE(tela->CDSCadastro->RecordCount(), 0);
     }
 
+    // Lines typed in the entry panel of an other entry: continuous entry, a second line of the
+    // same product adding to the first at its price, Esc ending it; the save books the pieces.
+    void itensDigitados()
+    {
+        MessageRecorder rec;
+        auto tela = abre(QStringLiteral("5"));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+        QCOMPARE(tela->mModo, 1);
+        QTest::keyClick(tela->DBGItens, Qt::Key_F2);
+        QVERIFY(tela->EditandoItem());
+        QVERIFY(!tela->BtnGrava->isEnabled());
+        QVERIFY(!tela->PnlCabecalho->isEnabled());
+        digita(tela->DBEProduto, QStringLiteral("10"));
+        QCOMPARE(tela->DBTProduto->text(), QStringLiteral("MEIA"));
+        QCOMPARE(QApplication::focusWidget(), tela->DBEQtdade);
+        tela->DBEQtdade->selectAll();
+        QTest::keyClicks(tela->DBEQtdade, QStringLiteral("3"));
+        QTest::keyClick(tela->DBEQtdade, Qt::Key_F8);
+        // Continuous entry: the next line is already open; its price is changed before saving.
+        QVERIFY(tela->EditandoItem());
+        digita(tela->DBEProduto, QStringLiteral("10"));
+        tela->DBEQtdade->selectAll();
+        QTest::keyClicks(tela->DBEQtdade, QStringLiteral("2"));
+        tela->DBEPrecoUnitario->setText(QStringLiteral("1,00"));
+        QTest::keyClick(tela->DBEQtdade, Qt::Key_F8);
+        QTest::keyClick(tela->DBEProduto, Qt::Key_Escape);
+        QVERIFY(!tela->EditandoItem());
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(tela->DBGItens->rowCount(), 1);
+        QCOMPARE(tela->DBGItens->item(0, 3)->text(), QStringLiteral("5"));
+        QCOMPARE(tela->DBGItens->item(0, 4)->text(), QStringLiteral("50,00"));
+        QCOMPARE(tela->LblTotal->text(), QStringLiteral("250,00"));
+        // A line without quantity is refused and ends continuous entry.
+        QTest::keyClick(tela->DBGItens, Qt::Key_F2);
+        QTest::keyClick(tela->DBEProduto, Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor Informar a Quantidade para o item!")});
+        QVERIFY(tela->EditandoItem());
+        tela->BtnItensCancela->click();
+        QVERIFY(!tela->EditandoItem());
+        rec.clear();
+        QTest::keyClick(tela->DBGItens, Qt::Key_F8);
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(tela->mModo, 0);
+        QCOMPARE(valor(QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = 10")).value<Currency>(),
+                 Currency::fromDecimal(15, 0));
+        QCOMPARE(valor(QStringLiteral("select MCX_TIP from MOVIMENTOCAIXA X join MOVIMENTO M on X.MCX_DTA = "
+                                      "M.MOV_DTF and X.MCX_PER = M.MOV_PEF and X.MCX_COD = M.MOV_MCF where "
+                                      "M.MOV_MOT = 5"))
+                     .toInt(),
+                 11);
+    }
+
     // Pieces read before the counterparty and the responsible are known, by kind.
     void codigoSemContraparte_data()
     {
