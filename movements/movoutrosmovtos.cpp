@@ -385,7 +385,10 @@ void TFrmMovOutrosMovtos::HabilitaBotoes()
     BtnItensGrava->setEnabled(m_editandoItem);
     BtnItensCancela->setEnabled(m_editandoItem);
     DBGItens->setEnabled(!m_editandoItem);
-    // The search page cannot be reached while a movement is being typed.
+    // The search page cannot be reached while a movement is being typed; under a caller's
+    // restriction it is the restricted list (the movement lives outside the list's dataset).
+    if (!mWhereOrigem.isEmpty())
+        PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabPesquisa), true);
     PagPrincipal->setTabEnabled(PagPrincipal->indexOf(TabPesquisa), navega);
 }
 

@@ -265,6 +265,8 @@ private slots:
             QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("MOV_MOT"))->AsInteger(), 2);
             for (QPushButton *b : {tela->BtnExporta, tela->BtnGeraNF, tela->BtnImprime})
                 QVERIFY(!b->isVisible());
+            QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
+            QVERIFY(tela->DBGPesquisa->isVisible());
         }
     }
 };

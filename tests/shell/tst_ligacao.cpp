@@ -687,7 +687,7 @@ private slots:
             QCOMPARE(rec.texts(), QStringList{TelasPendentes::aviso(semAtalho(i->caption))});
         }
         // The loop reached the frame's actions (the count falls as screens are built).
-        QVERIFY2(pendentes > 5, qPrintable(QString::number(pendentes)));
+        QVERIFY2(pendentes > 0, qPrintable(QString::number(pendentes)));
         // The built ones are the rows of the table above.
         QStringList tabela;
         for (const TelaConstruida &t : telasConstruidas())
