@@ -154,7 +154,7 @@ Result<> TMovOutrosMovtosItens::ValidaQuantidadeTamanho(TMovimentoOutros &, TIte
     return {};
 }
 
-Result<> TMovOutrosMovtosItens::verificaEstoque(const TMovimentoOutros &m, const TItemOutrosMovtos &linha)
+Result<> TMovOutrosMovtosItens::VerificaEstoqueItem(const TMovimentoOutros &m, const TItemOutrosMovtos &linha)
 {
     if (m.MOV_SIT != QLatin1String("S"))
         return {};
@@ -245,7 +245,7 @@ Result<> TMovOutrosMovtosItens::LeCodigoBarras(TMovimentoOutros &m, const QStrin
             ++nova.MOI_Q[size_t(tamanho - 1)];
         }
         nova.MOI_QTD = nova.MOI_QTD + Currency::fromDecimal(1, 0);
-        const Result<> estoque = verificaEstoque(m, nova);
+        const Result<> estoque = VerificaEstoqueItem(m, nova);
         if (!estoque)
             return estoque;
         linha = nova;
@@ -269,7 +269,7 @@ Result<> TMovOutrosMovtosItens::LeCodigoBarras(TMovimentoOutros &m, const QStrin
         nova.MOI_GRD = p.PRO_GRD;
         nova.MOI_Q[size_t(tamanho - 1)] = 1;
     }
-    const Result<> estoque = verificaEstoque(m, nova);
+    const Result<> estoque = VerificaEstoqueItem(m, nova);
     if (!estoque)
         return estoque;
     m.itens << nova;

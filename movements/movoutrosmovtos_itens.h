@@ -21,13 +21,14 @@ public:
     Result<> ValidaQuantidadeTamanho(TMovimentoOutros &m, TItemOutrosMovtos &linha, int posicao);
     // The unit price of a new line of product PRO_COD.
     Currency PrecoUnitario(const TMovimentoOutros &m, int PRO_COD, bool codigoBarras) const;
+    // The stock check of an exit line ('S'), size by size for a grid; a refusal is the message.
+    Result<> VerificaEstoqueItem(const TMovimentoOutros &m, const TItemOutrosMovtos &linha);
     // MOV_TOP from the lines.
     static void CalculaTotais(TMovimentoOutros &m);
 
 private:
     QString propriedade(const char *campo) const;
     QString referencia(int PRO_COD) const;
-    Result<> verificaEstoque(const TMovimentoOutros &m, const TItemOutrosMovtos &linha);
     bool libera(const QString &ref, const QString &recusa, QString &mensagem);
 
     TFrmDM &m_dm;

@@ -241,6 +241,11 @@ void addCabecalhoMovimentoSteps(StepBuilder &b)
 
     b.step(QStringLiteral("1400101"));
     b.guarded(QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_CTF INTEGER DEFAULT 0 NOT NULL"));
+
+    // The day an exit by transfer was sent to the other branch, shown in the movements' list.
+    b.step(QStringLiteral("2501990"));
+    b.guarded(QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_DTT DATE"));
+    describe(b, "MOVIMENTO", {{"MOV_DTT", "DATA DA TRANSMISSAO"}});
 }
 
 } // namespace Schema

@@ -33,6 +33,7 @@
 #include <fiscal/ferinutilizanfe.h>
 #include <platform/bematech/bemamfd.h>
 #include <framework/formulario.h>
+#include <movements/movoutrosmovtos.h>
 #include <registrations/caddocfiscal.h>
 #include <framework/impressao.h>
 #include <framework/pesvenda.h>
@@ -148,6 +149,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaLibColaboradorEmpresaOcorrencia();
     // The pre-sale documents, opened from the menu.
     RegistraTelaMovVendaDAV(venda);
+    // The other stock movements: the menu's sale returns and the links to a movement's origin.
+    RegistraTelaMovOutrosMovtos(venda);
     // The focused editor's colour on every screen: PRS_CSE of the settings row.
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     InstalaDialogoSelecao();

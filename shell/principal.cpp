@@ -1263,6 +1263,14 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         parametro.Parametro = QStringLiteral("2");
         return abreTela(*item, &parametro);
     }
+    if (nome == QLatin1String("MenMovDevolucaoVenda")) {
+        // The other stock movements of kind 8, the sale returns, without a caller's restriction.
+        TParametro parametro;
+        parametro.AOwner = this;
+        parametro.Modal = true;
+        parametro.Parametro = QStringLiteral("8");
+        return abreTela(*item, &parametro);
+    }
     if (nome == QLatin1String("MenCadVendedor")) {
         // The salespeople, with their situation filter.
         TParametro parametro;

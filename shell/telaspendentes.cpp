@@ -5,7 +5,6 @@ namespace {
 const TelaPendente kPendentes[] = {
     // Movements.
     {"TFrmMovNotaFiscal", "notas fiscais"},
-    {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.
     // Tools.
     {"EditarModeloDanfe", "NF-e"},

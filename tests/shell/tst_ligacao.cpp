@@ -153,6 +153,7 @@ const QList<TelaConstruida> &telasConstruidas()
          "produção, não podendo ser \rutilizado por estabelecimento que necessite deste recurso."},
         {"DAVs emitidos", "MenDAVEmitidos", "informação: Função não suportada pelo modelo de ECF utilizado", "dav"},
         {"DAV", "MenMovDocumentoAuxiliarVenda", "tela: FrmMovVendaDAV", "dav"},
+        {"devolução de venda", "MenMovDevolucaoVenda", "tela: FrmMovOutrosMovtos"},
         {"caixas", "MenMovCaixa", "tela: FrmMovCaixa"},
         {"contas a receber", "MenMovReceber", "tela: FrmMovReceber", "crediario"},
         {"agendador de tarefas", "MenMovAgendadorTarefas", "tela: FrmMovAgendadorTarefas"},
@@ -689,7 +690,7 @@ private slots:
             QCOMPARE(rec.texts(), QStringList{TelasPendentes::aviso(semAtalho(i->caption))});
         }
         // The loop reached the frame's actions (the count falls as screens are built).
-        QVERIFY2(pendentes > 5, qPrintable(QString::number(pendentes)));
+        QVERIFY2(pendentes > 0, qPrintable(QString::number(pendentes)));
         // The built ones are the rows of the table above.
         QStringList tabela;
         for (const TelaConstruida &t : telasConstruidas())

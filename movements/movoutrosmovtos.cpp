@@ -1,0 +1,1052 @@
+#include <movements/movoutrosmovtos.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/formats.h>
+#include <core/inifile.h>
+#include <core/messages.h>
+#include <fiscal/dm_ecf.h>
+#include <fiscal/registrocaixa.h>
+#include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <sale/movvenda_cliente.h>
+#include <sale/ocorrencias.h>
+#include <sale/produtoinativo.h>
+#include <sale/servicosvenda.h>
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+// The list of the screen, before its condition.
+const char *const kSqlLista =
+    "select case when NFS_NRO is not null then null else MOV_NTF end as MOV_NTF, MOVIMENTO.* , VEN.FUN_NOM, "
+    "GUI_RAZ, CDP_NOM,  Case MOV_TIC When 1 then (select MAX(CLI_RAZ) from CLIENTE where CLI_TIP = "
+    "MOVIMENTO.MOV_TPC and CLI_INF = MOVIMENTO.MOV_INC)               When 2 then (select MAX(FUN_NOM) from "
+    "FUNCIONARIO where FUN_TIP = MOVIMENTO.MOV_TPC and FUN_INF = MOVIMENTO.MOV_INC)               When 3 then "
+    "(select MAX(cast(FIL_APE as varchar(50))) from FILIAL where FIL_TIP = MOVIMENTO.MOV_TPC and FIL_INF = "
+    "MOVIMENTO.MOV_INC)  end as COL_RAZ,  Case when MOV_MOT = 4 and MOV_FIL <> 1 then MOV_DTT else cast(CXA_DHT "
+    "as DATE) end as TRANSMISSAO,  NFS_NRO, NFS_DOP from MOVIMENTO Left outer join FUNCIONARIO VEN on "
+    "VEN.FUN_COD = MOV_FUN Left outer join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING Left outer join "
+    "CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ Left outer join CAIXA on CXA_DTA = MOV_DTF and "
+    "CXA_PER = MOV_PEF Left outer join NOTAFISCAL on NFS_MOV = MOV_COD ";
+
+QVariantList linha(FbDatabase &db, const QString &sql, const QVariantList &params)
+{
+    FbStatement st(db.readTransaction(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    QVariantList r;
+    if (st.next())
+        for (int i = 0; i < st.columnCount(); ++i)
+            r << st.value(i);
+    return r;
+}
+
+QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *campo(QWidget *pai, const char *nome, bool somenteLeitura = false)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->setReadOnly(somenteLeitura);
+    return e;
+}
+
+bool ativo(const QWidget *w)
+{
+    return w->isEnabled() && w->isVisible();
+}
+
+} // namespace
+
+QString CaptionOutrosMovtos(int MOV_MOT)
+{
+    switch (MOV_MOT) {
+    case 0:
+    case 1: return QStringLiteral("Vendas");
+    case 2: return QStringLiteral("Pré Vendas");
+    case 3: return QStringLiteral("Entradas por Transferência");
+    case 4: return QStringLiteral("Saídas por Transferência");
+    case 5: return QStringLiteral("Outras Entradas");
+    case 6: return QStringLiteral("Outras Saídas");
+    case 8: return QStringLiteral("Devolução");
+    default: return QString();
+    }
+}
+
+TFrmMovOutrosMovtos::TFrmMovOutrosMovtos(QWidget *aOwner, TParametro *parametro, ServicosVenda &servicos)
+    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
+{
+    // The kind and the restriction shape the screen, before CriaTela hands them over again.
+    SetParametroTela(parametro);
+    m_tipo = Parametro.trimmed().toInt();
+    monta();
+    CriaTela();
+    HabilitaBotoes();
+}
+
+TFrmMovOutrosMovtos::~TFrmMovOutrosMovtos() = default;
+
+void TFrmMovOutrosMovtos::monta()
+{
+    setObjectName(QStringLiteral("FrmMovOutrosMovtos"));
+    const QString caption = CaptionOutrosMovtos(m_tipo);
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("Outros Movtos") : caption);
+    resize(1000, 640);
+    if (FrmDM) {
+        const TIniFile ini(EcfStation::caminhoIniEstacao());
+        m_atacado = ini.ReadString(QStringLiteral("Venda"), QStringLiteral("MenDefaultAtacado_Checked"),
+                                   QStringLiteral("False"))
+                    == QLatin1String("True");
+        m_usuario = UsuarioAtual{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        m_registro = std::make_unique<RegistroCaixaPaf>(*FrmDM);
+        m_regrasDm = std::make_unique<DmRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), m_usuario, *m_registro);
+        m_regras = std::make_unique<TMovOutrosMovtosRules>(*FrmDM, *m_regrasDm, m_tipo);
+        m_itens = std::make_unique<TMovOutrosMovtosItens>(*FrmDM, m_servicos, m_tipo, m_atacado);
+    }
+
+    // Search page: the list from the "A partir de" date (the latest till's).
+    GRBSelecao->setVisible(mWhereOrigem.isEmpty());
+    EdtDataInicial = new QLineEdit(GRBSelecao);
+    EdtDataInicial->setObjectName(QStringLiteral("EdtDataInicial"));
+    EdtDataInicial->setInputMask(QStringLiteral("99/99/9999;_"));
+    EdtDataInicial->setMaximumWidth(90);
+    QDate inicio = QDate::currentDate();
+    if (FrmDM) {
+        const QVariantList r = linha(FrmDM->Conexao(), QStringLiteral("select MAX(CXA_DTA) as CXA_DTA from CAIXA"), {});
+        if (!r.isEmpty() && r.first().toDate().isValid())
+            inicio = r.first().toDate();
+    }
+    EdtDataInicial->setText(inicio.toString(QStringLiteral("dd/MM/yyyy")));
+    if (auto *l = qobject_cast<QBoxLayout *>(GRBSelecao->layout())) {
+        l->insertWidget(0, new QLabel(QStringLiteral("A partir de"), GRBSelecao));
+        l->insertWidget(1, EdtDataInicial);
+    }
+    SQLCadastro = sqlPesquisa();
+
+    // Record page: header, item pages, bar code and totals.
+    auto *raiz = new QVBoxLayout(TabCadastro);
+    PnlCabecalho = new QWidget(TabCadastro);
+    PnlCabecalho->setObjectName(QStringLiteral("PnlCabecalho"));
+    auto *cab = new QGridLayout(PnlCabecalho);
+    DBESequencia = campo(PnlCabecalho, "DBESequencia", true);
+    DBEEmissao = campo(PnlCabecalho, "DBEEmissao", true);
+    DBCTipoColaborador = new QComboBox(PnlCabecalho);
+    DBCTipoColaborador->setObjectName(QStringLiteral("DBCTipoColaborador"));
+    DBCTipoColaborador->addItems({QStringLiteral("CPF"), QStringLiteral("CNPJ"), QStringLiteral("EX")});
+    DBEColaborador = campo(PnlCabecalho, "DBEColaborador");
+    DBEColaborador->setMaxLength(14);
+    DBTColaborador = campo(PnlCabecalho, "DBTColaborador", true);
+    DBEResponsavel = campo(PnlCabecalho, "DBEResponsavel");
+    DBTResponsavel = campo(PnlCabecalho, "DBTResponsavel", true);
+    DBEObs = campo(PnlCabecalho, "DBEObs");
+    DBEObs->setMaxLength(100);
+    DBCPauta = new QComboBox(PnlCabecalho);
+    DBCPauta->setObjectName(QStringLiteral("DBCPauta"));
+    DBCPauta->addItem(QStringLiteral("Varejo"), QStringLiteral("V"));
+    DBCPauta->addItem(QStringLiteral("Atacado"), QStringLiteral("A"));
+    DBCPauta->addItem(QStringLiteral("Preço de Custo"), QStringLiteral("C"));
+    DBCDetalhe = new QComboBox(PnlCabecalho);
+    DBCDetalhe->setObjectName(QStringLiteral("DBCDetalhe"));
+    if (m_tipo == 5) {
+        DBCDetalhe->addItem(QStringLiteral("ENTRADA DA FABRICA"), QStringLiteral("1"));
+        DBCDetalhe->addItem(QStringLiteral("TRANSFERENCIA DE FILIAL"), QStringLiteral("2"));
+    } else if (m_tipo == 6) {
+        DBCDetalhe->addItem(QStringLiteral("DEVOLUCAO PARA FABRICA"), QStringLiteral("3"));
+        DBCDetalhe->addItem(QStringLiteral("TRANSFERENCIA PARA FILIAL"), QStringLiteral("4"));
+    }
+    const bool colaborador = m_tipo == 0 || m_tipo == 1 || m_tipo == 5 || m_tipo == 6 || m_tipo == 8;
+    LblColaborador = new QLabel(colaborador ? QStringLiteral("Colaborador") : QStringLiteral("Filial"), PnlCabecalho);
+    LblResponsavel = new QLabel(colaborador || m_tipo == 2 ? QStringLiteral("Vendedor") : QStringLiteral("Responsável"),
+                                PnlCabecalho);
+    cab->addWidget(new QLabel(QStringLiteral("Sequência"), PnlCabecalho), 0, 0);
+    cab->addWidget(DBESequencia, 0, 1);
+    cab->addWidget(new QLabel(QStringLiteral("Emissão"), PnlCabecalho), 0, 2);
+    cab->addWidget(DBEEmissao, 0, 3);
+    cab->addWidget(LblColaborador, 1, 0);
+    cab->addWidget(DBCTipoColaborador, 1, 1);
+    cab->addWidget(DBEColaborador, 1, 2);
+    cab->addWidget(DBTColaborador, 1, 3, 1, 3);
+    cab->addWidget(LblResponsavel, 2, 0);
+    cab->addWidget(DBEResponsavel, 2, 1);
+    cab->addWidget(DBTResponsavel, 2, 2, 1, 2);
+    cab->addWidget(new QLabel(QStringLiteral("Pauta"), PnlCabecalho), 2, 4);
+    cab->addWidget(DBCPauta, 2, 5);
+    cab->addWidget(new QLabel(QStringLiteral("Observação"), PnlCabecalho), 3, 0);
+    cab->addWidget(DBEObs, 3, 1, 1, 3);
+    cab->addWidget(new QLabel(QStringLiteral("Detalhe"), PnlCabecalho), 3, 4);
+    cab->addWidget(DBCDetalhe, 3, 5);
+    raiz->addWidget(PnlCabecalho);
+    // The price list for kinds 4 and 5, and for a return when the shop offers both lists.
+    static const TClientDataSet semPropriedade;
+    const Propriedades prop(FrmDM ? FrmDM->QryPropriedade() : semPropriedade);
+    const bool duasPautas = FrmDM && prop.texto(QStringLiteral("PRS_UPV")).trimmed() == QLatin1String("S")
+                            && prop.texto(QStringLiteral("PRS_UPA")).trimmed() == QLatin1String("S");
+    DBCPauta->setVisible(m_tipo == 4 || m_tipo == 5 || (m_tipo == 8 && duasPautas));
+    DBCDetalhe->setVisible(m_tipo != 8);
+    DBCDetalhe->setEnabled((m_tipo == 5 || m_tipo == 6) && FrmDM
+                           && prop.texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S"));
+
+    PagItens = new QTabWidget(TabCadastro);
+    PagItens->setObjectName(QStringLiteral("PagItens"));
+    TabItens = new QWidget(PagItens);
+    TabItens->setObjectName(QStringLiteral("TabItens"));
+    TabOutras = new QWidget(PagItens);
+    TabOutras->setObjectName(QStringLiteral("TabOutras"));
+    TabFatura = new QWidget(PagItens);
+    TabFatura->setObjectName(QStringLiteral("TabFatura"));
+    TabDevolucao = new QWidget(PagItens);
+    TabDevolucao->setObjectName(QStringLiteral("TabDevolucao"));
+    PagItens->addTab(TabItens, QStringLiteral("Produtos"));
+    PagItens->addTab(TabOutras, QStringLiteral("Outras informações"));
+    PagItens->addTab(TabFatura, QStringLiteral("Fatura"));
+    PagItens->addTab(TabDevolucao, QStringLiteral("Devolução"));
+    PagItens->setTabVisible(PagItens->indexOf(TabFatura), m_tipo == 0 || m_tipo == 1 || m_tipo == 7);
+    PagItens->setTabVisible(PagItens->indexOf(TabDevolucao), false);
+    new QVBoxLayout(TabOutras);
+    new QVBoxLayout(TabFatura);
+    new QVBoxLayout(TabDevolucao);
+    auto *li = new QVBoxLayout(TabItens);
+    auto *barra = new QGroupBox(QStringLiteral("F11-Código de barras"), TabItens);
+    barra->setObjectName(QStringLiteral("GrbCodBarra"));
+    auto *lb = new QHBoxLayout(barra);
+    EdtCodBarra = campo(barra, "EdtCodBarra");
+    lb->addWidget(EdtCodBarra, 1);
+    BtnItensExclui = botao(barra, "BtnItensExclui", QStringLiteral("F4-Exclui"));
+    lb->addWidget(BtnItensExclui);
+    li->addWidget(barra);
+    DBGItens = new QTableWidget(0, 6, TabItens);
+    DBGItens->setObjectName(QStringLiteral("DBGItens"));
+    DBGItens->setHorizontalHeaderLabels({QStringLiteral("Produto"), QStringLiteral("Descrição"),
+                                         QStringLiteral("Tamanhos"), QStringLiteral("Quantidade"),
+                                         QStringLiteral("Unitário"), QStringLiteral("Sub total")});
+    DBGItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGItens->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGItens->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    li->addWidget(DBGItens, 1);
+    montaEntrada(TabItens);
+    li->addWidget(PnlCadItens);
+    raiz->addWidget(PagItens, 1);
+    auto *totais = new QHBoxLayout;
+    LblQuantidade = new QLabel(TabCadastro);
+    LblQuantidade->setObjectName(QStringLiteral("LblQuantidade"));
+    LblTotal = new QLabel(TabCadastro);
+    LblTotal->setObjectName(QStringLiteral("LblTotal"));
+    totais->addStretch();
+    totais->addWidget(new QLabel(QStringLiteral("Quantidade"), TabCadastro));
+    totais->addWidget(LblQuantidade);
+    totais->addWidget(new QLabel(QStringLiteral("Total"), TabCadastro));
+    totais->addWidget(LblTotal);
+    raiz->addLayout(totais);
+
+    // The commands of the later functions sit on the button bar beside the base ones.
+    BtnExporta = botao(PnlBotao, "BtnExporta", QStringLiteral("F6-Exporta"));
+    BtnGeraNF = botao(PnlBotao, "BtnGeraNF", QStringLiteral("F7-Gera NF"));
+    BtnImprime = botao(PnlBotao, "BtnImprime", QStringLiteral("F9-Imprime"));
+    if (auto *l = qobject_cast<QBoxLayout *>(PnlBotao->layout()))
+        for (QPushButton *b : {BtnExporta, BtnGeraNF, BtnImprime})
+            l->addWidget(b);
+    for (QPushButton *b : {BtnExporta, BtnGeraNF, BtnImprime})
+        b->setVisible(mWhereOrigem.isEmpty());
+    connect(BtnExporta, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Exporta")); });
+    connect(BtnGeraNF, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Gera NF")); });
+    connect(BtnImprime, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Imprime")); });
+    connect(BtnItensExclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensExcluiClick);
+    connect(BtnItensInclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensIncluiClick);
+    connect(BtnItensGrava, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensGravaClick);
+    connect(BtnItensCancela, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensCancelaClick);
+    connect(DBEProduto, &QLineEdit::editingFinished, this, &TFrmMovOutrosMovtos::DBEProdutoExit);
+    connect(DBEQtdade, &QLineEdit::editingFinished, this, [this] {
+        if (m_editandoItem && DBEQtdade->isEnabled())
+            m_linha.MOI_QTD = StrToCurrDef(DBEQtdade->text(), Currency());
+    });
+    for (int i = 0; i < 14; ++i)
+        connect(DBEGrade[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { ValidaQuantidadeTamanho(i + 1); });
+    connect(PagItens, &QTabWidget::currentChanged, this, [this] {
+        // The item page cannot be left while a line is being typed.
+        if (m_editandoItem && PagItens->currentWidget() != TabItens)
+            PagItens->setCurrentWidget(TabItens);
+    });
+    connect(DBCTipoColaborador, &QComboBox::activated, this, [this] {
+        if (DBCTipoColaborador->currentText() != QLatin1String("EX"))
+            DBEColaborador->clear();
+    });
+    connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] { HabilitaBotoes(); });
+    connect(CDSCadastro, &TClientDataSet::dataSetChanged, this, [this] { HabilitaBotoes(); });
+    connect(PagPrincipal, &QTabWidget::currentChanged, this, [this] { HabilitaBotoes(); });
+    connect(DBEColaborador, &QLineEdit::editingFinished, this, [this] {
+        if (m_escolhendo)
+            return;
+        m_escolhendo = true;
+        DBEColaboradorExit();
+        m_escolhendo = false;
+    });
+    connect(DBEResponsavel, &QLineEdit::editingFinished, this, [this] {
+        if (m_escolhendo)
+            return;
+        m_escolhendo = true;
+        DBEResponsavelExit();
+        m_escolhendo = false;
+    });
+}
+
+QString TFrmMovOutrosMovtos::sqlPesquisa()
+{
+    CDSCadastro->ClearParams();
+    if (!mWhereOrigem.isEmpty())
+        return QLatin1String(kSqlLista) + mWhereOrigem;
+    CDSCadastro->SetParam(QStringLiteral("MOV_MOT"), m_tipo);
+    QDate d = QDate::fromString(EdtDataInicial->text(), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        d = QDate::currentDate();
+    CDSCadastro->SetParam(QStringLiteral("MOV_DTE"), d);
+    return QLatin1String(kSqlLista) + QStringLiteral(" Where MOV_MOT = :MOV_MOT and MOV_DTE >= :MOV_DTE");
+}
+
+void TFrmMovOutrosMovtos::BtnConsultaClick()
+{
+    mSQLEntrada = sqlPesquisa();
+    GRBSelecao->setProperty("Tag", 0);
+    AbreLista(mSQLEntrada);
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+    DSCadastroStateChange();
+    HabilitaBotoes();
+}
+
+int TFrmMovOutrosMovtos::movimentoAtual() const
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return 0;
+    const TField *f = CDSCadastro->FindField(QStringLiteral("MOV_COD"));
+    return f ? f->AsInteger() : 0;
+}
+
+QString TFrmMovOutrosMovtos::campoAtual(const char *nome) const
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return QString();
+    const TField *f = CDSCadastro->FindField(QLatin1String(nome));
+    return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+}
+
+void TFrmMovOutrosMovtos::HabilitaBotoes()
+{
+    const QString tela = objectName();
+    const bool linhas = CDSCadastro->Active() && !CDSCadastro->IsEmpty();
+    const bool navega = !editando();
+    const bool selecaoOciosa = GRBSelecao->property("Tag").toInt() == 0;
+    const bool semCupom = campoAtual("MOV_ECF").toInt() <= 0 && campoAtual("NFS_NRO").toInt() <= 0;
+    BtnInclui->setEnabled(navega && m_tipo != 2 && selecaoOciosa && Permite(tela, QStringLiteral("BtnInclui"), 0));
+    BtnAltera->setEnabled(navega && linhas && m_tipo != 2 && semCupom && Permite(tela, QStringLiteral("BtnAltera"), 0));
+    BtnExclui->setEnabled(navega && linhas && semCupom && Permite(tela, QStringLiteral("BtnExclui"), 0));
+    BtnGrava->setEnabled(editando() && m_tipo != 2 && !EdtCodBarra->hasFocus() && !m_editandoItem);
+    BtnCancela->setEnabled(BtnGrava->isEnabled());
+    BtnExporta->setEnabled(navega && m_tipo == 4 && linhas);
+    bool nfs = false;
+    if (FrmDM)
+        nfs = Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_NFS")).trimmed() == QLatin1String("S");
+    BtnGeraNF->setEnabled(navega && linhas && selecaoOciosa && campoAtual("MOV_SIT") != QLatin1String("C")
+                          && campoAtual("MOV_NTF").isEmpty() && nfs);
+    BtnImprime->setEnabled(navega && linhas && (m_tipo == 4 || m_tipo == 5 || m_tipo == 6)
+                           && Permite(tela, QStringLiteral("BtnImprime"), 0));
+    // The movement lives outside the list's dataset: its page follows the typing, not the list.
+    TabCadastro->setEnabled(true);
+    PnlCabecalho->setEnabled(editando() && !m_editandoItem);
+    EdtCodBarra->setEnabled(editando() && !m_editandoItem);
+    const bool itensNavega = editando() && !m_editandoItem;
+    BtnItensInclui->setEnabled(itensNavega && Permite(tela, QStringLiteral("BtnItensInclui"), 0));
+    BtnItensExclui->setEnabled(itensNavega && !m_mov.itens.isEmpty() && DBGItens->currentRow() >= 0
+                               && Permite(tela, QStringLiteral("BtnItensExclui"), 0));
+    BtnItensGrava->setEnabled(m_editandoItem);
+    BtnItensCancela->setEnabled(m_editandoItem);
+    DBGItens->setEnabled(!m_editandoItem);
+    // The search page cannot be reached while a movement is being typed; under a caller's
+    // restriction it is the restricted list (the movement lives outside the list's dataset).
+    if (!mWhereOrigem.isEmpty())
+        PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabPesquisa), true);
+    PagPrincipal->setTabEnabled(PagPrincipal->indexOf(TabPesquisa), navega);
+}
+
+void TFrmMovOutrosMovtos::pendente(const QString &funcao)
+{
+    Messages::information(funcao + QStringLiteral(": esta função ainda não está disponível nesta versão do sistema."));
+}
+
+bool TFrmMovOutrosMovtos::verificaInicio()
+{
+    leCabecalho();
+    if ((m_tipo == 3 || m_tipo == 4) && m_mov.MOV_FIL <= 0) {
+        Messages::information(QStringLiteral("Favor informar Filial!"));
+        DBEColaborador->setFocus();
+        return false;
+    }
+    if (m_tipo == 8 && DBTColaborador->text().trimmed().isEmpty()) {
+        Messages::information(QStringLiteral("Favor informar Cliente!"));
+        DBEColaborador->setFocus();
+        return false;
+    }
+    if (m_mov.MOV_FUN <= 0 || DBTResponsavel->text().trimmed().isEmpty()) {
+        Messages::information(QStringLiteral("Favor informar Responsável!"));
+        DBEResponsavel->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TFrmMovOutrosMovtos::BtnIncluiClick()
+{
+    if (!m_regras || !ativo(BtnInclui))
+        return;
+    if (!m_regrasDm->ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, QDate::currentDate()))
+        return;
+    m_mov = m_regras->Novo(m_atacado);
+    mModo = 1;
+    mostraMovimento();
+    PagPrincipal->setCurrentWidget(TabCadastro);
+    PagItens->setCurrentWidget(TabItens);
+    HabilitaBotoes();
+    DBEColaborador->setFocus();
+}
+
+void TFrmMovOutrosMovtos::BtnAlteraClick()
+{
+    if (!m_regras || !ativo(BtnAltera))
+        return;
+    TMovimentoOutros m = m_regras->Carrega(movimentoAtual());
+    if (m.MOV_COD == 0)
+        return;
+    const Result<> r = m_regras->VerificaAlteracao(m);
+    if (!r) {
+        if (!r.message().isEmpty())
+            Messages::information(r.message());
+        return;
+    }
+    m_mov = m;
+    mModo = 2;
+    mostraMovimento();
+    PagPrincipal->setCurrentWidget(TabCadastro);
+    PagItens->setCurrentWidget(TabItens);
+    HabilitaBotoes();
+    DBEColaborador->setFocus();
+}
+
+void TFrmMovOutrosMovtos::BtnExcluiClick()
+{
+    if (!m_regras || !ativo(BtnExclui))
+        return;
+    // The rules check the till and the sale link and ask "Confirma a exclusão?" themselves.
+    const Result<> r = m_regras->Exclui(movimentoAtual());
+    if (!r) {
+        if (!r.message().isEmpty())
+            Messages::information(r.message());
+        return;
+    }
+    BtnConsultaClick();
+}
+
+void TFrmMovOutrosMovtos::leCabecalho()
+{
+    m_mov.MOV_TPC = DBCTipoColaborador->currentText();
+    m_mov.MOV_INC = DBEColaborador->text().remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
+    m_mov.MOV_FUN = DBEResponsavel->text().trimmed().toInt();
+    m_mov.MOV_OBS = DBEObs->text();
+    if (DBCPauta->isVisible())
+        m_mov.MOV_VAV = DBCPauta->currentData().toString();
+    if (DBCDetalhe->isVisible() && DBCDetalhe->count() > 0)
+        m_mov.MOV_DOM = DBCDetalhe->currentData().toString();
+}
+
+void TFrmMovOutrosMovtos::BtnGravaClick()
+{
+    if (!m_regras || !editando())
+        return;
+    leCabecalho();
+    const Result<int> r = m_regras->Grava(m_mov);
+    if (!r) {
+        if (!r.message().isEmpty())
+            Messages::information(r.message());
+        if (r.message() == QLatin1String("Favor informar em observação o motivo do movimento!"))
+            DBEObs->setFocus();
+        else if (r.message() == QLatin1String("Favor informar itens!"))
+            PagItens->setCurrentWidget(TabItens);
+        return;
+    }
+    terminaEdicao();
+}
+
+void TFrmMovOutrosMovtos::BtnCancelaClick()
+{
+    if (!editando())
+        return;
+    if (!Messages::confirm(QStringLiteral("Deseja cancelar?")))
+        return;
+    terminaEdicao();
+}
+
+void TFrmMovOutrosMovtos::terminaEdicao()
+{
+    mModo = 0;
+    m_mov = TMovimentoOutros();
+    mostraMovimento();
+    BtnConsultaClick();
+}
+
+void TFrmMovOutrosMovtos::mostraMovimento()
+{
+    DBESequencia->setText(m_mov.MOV_SEQ > 0 ? QString::number(m_mov.MOV_SEQ) : QString());
+    DBEEmissao->setText(m_mov.MOV_DTE.toString(QStringLiteral("dd/MM/yyyy")));
+    const int tipo = DBCTipoColaborador->findText(m_mov.MOV_TPC.trimmed());
+    DBCTipoColaborador->setCurrentIndex(tipo >= 0 ? tipo : 1);
+    DBEColaborador->setText(m_mov.MOV_INC);
+    DBTColaborador->clear();
+    DBEResponsavel->setText(m_mov.MOV_FUN > 0 ? QString::number(m_mov.MOV_FUN) : QString());
+    DBTResponsavel->clear();
+    DBEObs->setText(m_mov.MOV_OBS);
+    const int pauta = DBCPauta->findData(m_mov.MOV_VAV);
+    if (pauta >= 0)
+        DBCPauta->setCurrentIndex(pauta);
+    const int detalhe = DBCDetalhe->findData(m_mov.MOV_DOM);
+    if (detalhe >= 0)
+        DBCDetalhe->setCurrentIndex(detalhe);
+    if (FrmDM && !m_mov.MOV_INC.isEmpty()) {
+        const QVariantList r =
+            m_tipo == 3 || m_tipo == 4
+                ? linha(FrmDM->Conexao(),
+                        QStringLiteral("select FIL_APE from FILIAL where FIL_TIP = ? and FIL_INF = ?"),
+                        {m_mov.MOV_TPC.trimmed(), m_mov.MOV_INC.trimmed()})
+                : linha(FrmDM->Conexao(),
+                        QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ?"),
+                        {m_mov.MOV_TPC.trimmed(), m_mov.MOV_INC.trimmed()});
+        if (!r.isEmpty())
+            DBTColaborador->setText(r.first().toString().trimmed());
+    }
+    if (FrmDM && m_mov.MOV_FUN > 0) {
+        const QVariantList r = linha(
+            FrmDM->Conexao(), QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ?"), {m_mov.MOV_FUN});
+        if (!r.isEmpty())
+            DBTResponsavel->setText(r.first().toString().trimmed());
+    }
+    mostraItens();
+}
+
+void TFrmMovOutrosMovtos::mostraItens()
+{
+    TMovOutrosMovtosItens::CalculaTotais(m_mov);
+    DBGItens->setRowCount(int(m_mov.itens.size()));
+    Currency quantidade;
+    for (int r = 0; r < m_mov.itens.size(); ++r) {
+        const TItemOutrosMovtos &i = m_mov.itens.at(r);
+        QString ccp, nome;
+        if (FrmDM) {
+            const QVariantList p =
+                linha(FrmDM->Conexao(),
+                      QStringLiteral("select PRO_CCP, PRO_NOM, PRO_G01, PRO_G02, PRO_G03, PRO_G04, "
+                                     "PRO_G05, PRO_G06, PRO_G07, PRO_G08, PRO_G09, PRO_G10, PRO_G11, "
+                                     "PRO_G12, PRO_G13, PRO_G14 from PRODUTO where PRO_COD = ?"),
+                      {i.MOI_PRO});
+            QStringList tamanhos;
+            if (!p.isEmpty()) {
+                ccp = p.at(0).toString().trimmed();
+                nome = p.at(1).toString().trimmed();
+                for (int t = 0; t < 14; ++t)
+                    if (i.MOI_Q[size_t(t)] > 0)
+                        tamanhos
+                            << QStringLiteral("%1:%2").arg(p.at(2 + t).toString().trimmed()).arg(i.MOI_Q[size_t(t)]);
+            }
+            DBGItens->setItem(r, 2, new QTableWidgetItem(tamanhos.join(QLatin1Char(' '))));
+        }
+        DBGItens->setItem(r, 0, new QTableWidgetItem(ccp));
+        DBGItens->setItem(r, 1, new QTableWidgetItem(nome));
+        DBGItens->setItem(r, 3, new QTableWidgetItem(FormatFloat(QStringLiteral(",0.###"), i.MOI_QTD)));
+        DBGItens->setItem(r, 4, new QTableWidgetItem(FormatFloat(QStringLiteral(",0.00"), i.MOI_PRU)));
+        DBGItens->setItem(r, 5, new QTableWidgetItem(FormatFloat(QStringLiteral(",0.00"), i.MOI_QTD * i.MOI_PRU)));
+        quantidade = quantidade + i.MOI_QTD;
+    }
+    LblQuantidade->setText(FormatFloat(QStringLiteral(",0.###"), quantidade));
+    LblTotal->setText(FormatFloat(QStringLiteral(",0.00"), m_mov.MOV_TOP));
+    if (!m_mov.itens.isEmpty() && DBGItens->currentRow() < 0)
+        DBGItens->setCurrentCell(int(m_mov.itens.size()) - 1, 0);
+}
+
+void TFrmMovOutrosMovtos::DBEColaboradorExit()
+{
+    if (!editando() || !FrmDM)
+        return;
+    leCabecalho();
+    DBTColaborador->clear();
+    if (m_mov.MOV_INC.isEmpty())
+        return;
+    if (m_tipo == 5 || m_tipo == 6 || m_tipo == 8) {
+        const QVariantList r = linha(FrmDM->Conexao(),
+                                     QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ? "
+                                                    "and CLI_BLQ = 'N'"),
+                                     {m_mov.MOV_TPC, m_mov.MOV_INC});
+        if (!r.isEmpty()) {
+            DBTColaborador->setText(r.first().toString().trimmed());
+            return;
+        }
+        TClienteEscolhido c;
+        if (m_servicos.selecionaCliente(m_mov.MOV_INC, c)) {
+            DBCTipoColaborador->setCurrentIndex(qMax(0, DBCTipoColaborador->findText(c.CLI_TIP.trimmed())));
+            DBEColaborador->setText(c.CLI_INF.trimmed());
+            DBTColaborador->setText(c.CLI_RAZ.trimmed());
+            leCabecalho();
+            DBEResponsavel->setFocus();
+        } else {
+            DBEColaborador->setFocus();
+        }
+        return;
+    }
+    const int propria = Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
+    const QVariantList r = linha(FrmDM->Conexao(),
+                                 QStringLiteral("select FIL_COD, FIL_APE from FILIAL where FIL_TIP = ? and FIL_INF = ? "
+                                                "and FIL_COD <> ?"),
+                                 {m_mov.MOV_TPC, m_mov.MOV_INC, propria});
+    if (!r.isEmpty()) {
+        m_mov.MOV_FIL = r.at(0).toInt();
+        DBTColaborador->setText(r.at(1).toString().trimmed());
+        return;
+    }
+    m_mov.MOV_FIL = 0;
+    TParametro parametro;
+    parametro.AOwner = this;
+    parametro.Modal = true;
+    parametro.Parametro = QStringLiteral("N");
+    if (auto tela = EscolheNoCadastro(QStringLiteral("TFrmCadFilial"), parametro)) {
+        const auto valor = [&](const char *c) {
+            const TField *f = tela->CDSCadastro->FindField(QLatin1String(c));
+            return f ? f->AsString().trimmed() : QString();
+        };
+        DBCTipoColaborador->setCurrentIndex(qMax(0, DBCTipoColaborador->findText(valor("FIL_TIP"))));
+        DBEColaborador->setText(valor("FIL_INF"));
+        DBTColaborador->setText(valor("FIL_APE"));
+        leCabecalho();
+        m_mov.MOV_FIL = valor("FIL_COD").toInt();
+        DBEResponsavel->setFocus();
+    } else {
+        DBEColaborador->setFocus();
+    }
+}
+
+void TFrmMovOutrosMovtos::DBEResponsavelExit()
+{
+    if (!editando() || !FrmDM)
+        return;
+    leCabecalho();
+    DBTResponsavel->clear();
+    if (m_mov.MOV_FUN <= 0)
+        return;
+    const QVariantList r =
+        linha(FrmDM->Conexao(), QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ? and FUN_VND = 'S'"),
+              {m_mov.MOV_FUN});
+    if (!r.isEmpty()) {
+        DBTResponsavel->setText(r.first().toString().trimmed());
+        return;
+    }
+    TParametro parametro;
+    parametro.AOwner = this;
+    parametro.Modal = true;
+    parametro.Parametro = QStringLiteral("S");
+    if (auto tela = EscolheNoCadastro(QStringLiteral("TFrmCadVendedor"), parametro)) {
+        const TField *cod = tela->CDSCadastro->FindField(QStringLiteral("FUN_COD"));
+        const TField *nom = tela->CDSCadastro->FindField(QStringLiteral("FUN_NOM"));
+        DBEResponsavel->setText(cod ? cod->AsString().trimmed() : QString());
+        DBTResponsavel->setText(nom ? nom->AsString().trimmed() : QString());
+        leCabecalho();
+        DBEObs->setFocus();
+    } else {
+        DBEResponsavel->setFocus();
+    }
+}
+
+void TFrmMovOutrosMovtos::EdtCodBarraEnter()
+{
+    if (!editando() || !m_itens)
+        return;
+    PagItens->setCurrentWidget(TabItens);
+    const QString texto = EdtCodBarra->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    if (!verificaInicio())
+        return;
+    const Result<> r = m_itens->LeCodigoBarras(m_mov, texto);
+    EdtCodBarra->selectAll();
+    if (!r && !r.message().isEmpty())
+        Messages::information(r.message());
+    mostraItens();
+    EdtCodBarra->setFocus();
+    EdtCodBarra->selectAll();
+}
+
+void TFrmMovOutrosMovtos::BtnItensExcluiClick()
+{
+    const int r = DBGItens->currentRow();
+    if (!editando() || r < 0 || r >= m_mov.itens.size())
+        return;
+    if (!Messages::confirm(QStringLiteral("Confirma a Exclusão?")))
+        return;
+    m_mov.itens.removeAt(r);
+    DBGItens->setCurrentCell(-1, -1);
+    mostraItens();
+    HabilitaBotoes();
+}
+
+bool TFrmMovOutrosMovtos::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && editando()) {
+        if (watched == EdtCodBarra) {
+            EdtCodBarra->clear();
+            HabilitaBotoes();
+        }
+    }
+    if (event->type() == QEvent::FocusIn && watched == EdtCodBarra && editando()) {
+        // The header cannot be saved nor cancelled while pieces are being read.
+        BtnGrava->setEnabled(false);
+        BtnCancela->setEnabled(false);
+    }
+    return TFrmCadastro::eventFilter(watched, event);
+}
+
+void TFrmMovOutrosMovtos::FormKeyDown(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_editandoItem && event->key() == Qt::Key_Escape && DBEProduto->hasFocus()) {
+        event->accept();
+        BtnItensCancelaClick();
+        return;
+    }
+    if (EdtCodBarra->hasFocus() && (enter || event->key() == Qt::Key_Escape)) {
+        // The bar-code field keeps Enter and Esc to itself.
+        event->accept();
+        if (enter)
+            EdtCodBarraEnter();
+        else
+            DBGItens->setFocus();
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier) {
+        QPushButton *foco = nullptr;
+        switch (event->key()) {
+        case Qt::Key_F2:
+            if (editando() && ativo(BtnItensInclui)) {
+                event->accept();
+                BtnItensIncluiClick();
+                return;
+            }
+            break;
+        case Qt::Key_F4:
+            if (editando() && ativo(BtnItensExclui)) {
+                event->accept();
+                BtnItensExcluiClick();
+                return;
+            }
+            break;
+        case Qt::Key_F8:
+            if (m_editandoItem) {
+                event->accept();
+                // The field being left keeps its value before the line is saved.
+                BtnItensGrava->setFocus();
+                BtnItensGravaClick();
+                return;
+            }
+            if (editando() && EdtCodBarra->hasFocus()) {
+                // Leaving the bar-code field first gives the save back.
+                event->accept();
+                DBGItens->setFocus();
+                HabilitaBotoes();
+                if (ativo(BtnGrava))
+                    BtnGrava->click();
+                return;
+            }
+            break;
+        case Qt::Key_F11:
+            if (editando() && ativo(EdtCodBarra)) {
+                event->accept();
+                PagItens->setCurrentWidget(TabItens);
+                EdtCodBarra->setFocus();
+                return;
+            }
+            break;
+        case Qt::Key_F6: foco = BtnExporta; break;
+        case Qt::Key_F7: foco = BtnGeraNF; break;
+        case Qt::Key_F9: foco = BtnImprime; break;
+        default: break;
+        }
+        if (foco) {
+            if (ativo(foco)) {
+                event->accept();
+                // The field being left runs its exit checks before the button acts.
+                foco->setFocus();
+                if (foco->hasFocus() || !isActiveWindow())
+                    foco->click();
+            }
+            return;
+        }
+    }
+    TFrmCadastro::FormKeyDown(event);
+    HabilitaBotoes();
+}
+
+void TFrmMovOutrosMovtos::montaEntrada(QWidget *pai)
+{
+    PnlCadItens = new QWidget(pai);
+    PnlCadItens->setObjectName(QStringLiteral("PnlCadItens"));
+    auto *g = new QGridLayout(PnlCadItens);
+    DBEProduto = campo(PnlCadItens, "DBEProduto");
+    DBTProduto = campo(PnlCadItens, "DBTProduto", true);
+    DBEQtdade = campo(PnlCadItens, "DBEQtdade");
+    DBEPrecoUnitario = campo(PnlCadItens, "DBEPrecoUnitario", m_tipo == 8);
+    // A return keeps the price the rules give it.
+    DBEPrecoUnitario->setEnabled(m_tipo != 8);
+    g->addWidget(new QLabel(QStringLiteral("Produto"), PnlCadItens), 0, 0);
+    g->addWidget(DBEProduto, 1, 0);
+    g->addWidget(DBTProduto, 1, 1, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("Quantidade"), PnlCadItens), 0, 5);
+    g->addWidget(DBEQtdade, 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("Unitário"), PnlCadItens), 0, 6);
+    g->addWidget(DBEPrecoUnitario, 1, 6);
+    auto *grade = new QGridLayout;
+    for (int i = 0; i < 14; ++i) {
+        LblGrade[size_t(i)] = new QLabel(PnlCadItens);
+        LblGrade[size_t(i)]->setObjectName(QStringLiteral("LblGrade%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        DBEGrade[size_t(i)] = new QLineEdit(PnlCadItens);
+        DBEGrade[size_t(i)]->setObjectName(QStringLiteral("DBEGrade%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        DBEGrade[size_t(i)]->setMaximumWidth(48);
+        grade->addWidget(LblGrade[size_t(i)], 0, i);
+        grade->addWidget(DBEGrade[size_t(i)], 1, i);
+    }
+    g->addLayout(grade, 2, 0, 1, 7);
+    auto *botoes = new QHBoxLayout;
+    BtnItensInclui = botao(PnlCadItens, "BtnItensInclui", QStringLiteral("F2-Inclui"));
+    BtnItensGrava = botao(PnlCadItens, "BtnItensGrava", QStringLiteral("F8-Grava"));
+    BtnItensCancela = botao(PnlCadItens, "BtnItensCancela", QStringLiteral("Cancela"));
+    botoes->addStretch();
+    for (QPushButton *b : {BtnItensInclui, BtnItensGrava, BtnItensCancela})
+        botoes->addWidget(b);
+    g->addLayout(botoes, 3, 0, 1, 7);
+    for (QWidget *w : PnlCadItens->findChildren<QWidget *>())
+        if (w != BtnItensInclui)
+            w->setVisible(false);
+}
+
+void TFrmMovOutrosMovtos::mostraLinha()
+{
+    DBEQtdade->setText(FormatFloat(QStringLiteral("0.###"), m_linha.MOI_QTD));
+    DBEPrecoUnitario->setText(FormatFloat(QStringLiteral(",0.00"), m_linha.MOI_PRU));
+    for (int i = 0; i < 14; ++i)
+        DBEGrade[size_t(i)]->setText(m_linha.MOI_Q[size_t(i)] > 0 ? QString::number(m_linha.MOI_Q[size_t(i)])
+                                                                  : QString());
+}
+
+void TFrmMovOutrosMovtos::BtnItensIncluiClick()
+{
+    if (!editando() || m_editandoItem || !verificaInicio())
+        return;
+    m_linha = TItemOutrosMovtos();
+    m_editandoItem = true;
+    m_continua = true;
+    PagItens->setCurrentWidget(TabItens);
+    for (QWidget *w : PnlCadItens->findChildren<QWidget *>())
+        w->setVisible(true);
+    DBEProduto->clear();
+    DBTProduto->clear();
+    for (int i = 0; i < 14; ++i) {
+        LblGrade[size_t(i)]->clear();
+        DBEGrade[size_t(i)]->setEnabled(false);
+    }
+    mostraLinha();
+    HabilitaBotoes();
+    DBEProduto->setFocus();
+}
+
+bool TFrmMovOutrosMovtos::aplicaProduto(int PRO_COD, bool novo)
+{
+    const QVariantList p =
+        linha(FrmDM->Conexao(),
+              QStringLiteral("select PRO_COD, PRO_CCP, PRO_NOM, PRO_GRD, PRO_G01, PRO_G02, PRO_G03, "
+                             "PRO_G04, PRO_G05, PRO_G06, PRO_G07, PRO_G08, PRO_G09, PRO_G10, PRO_G11, "
+                             "PRO_G12, PRO_G13, PRO_G14 from PRODUTO where PRO_COD = ?"),
+              {PRO_COD});
+    if (p.isEmpty())
+        return false;
+    QString obs3 = m_mov.MOV_OB3;
+    TListaOcorrencia notas;
+    if (!VerificaProdutoInativo(FrmDM->Conexao(), FrmDM->QryPropriedade(), PRO_COD, &obs3, &notas, QString(),
+                                m_servicos))
+        return false;
+    m_mov.MOV_OB3 = obs3;
+    m_linha.MOI_PRO = PRO_COD;
+    DBEProduto->setText(p.at(1).toString().trimmed());
+    DBTProduto->setText(p.at(2).toString().trimmed());
+    m_linha.MOI_PRU = m_itens->PrecoUnitario(m_mov, PRO_COD, false);
+    const int grade = p.at(3).toInt();
+    if (grade < 1) {
+        m_linha.MOI_GRD = 0;
+        m_linha.MOI_Q.fill(0);
+        if (novo && m_linha.MOI_QTD <= Currency())
+            m_linha.MOI_QTD = Currency::fromDecimal(1, 0);
+        DBEQtdade->setEnabled(true);
+    } else {
+        m_linha.MOI_QTD = Currency();
+        m_linha.MOI_GRD = grade;
+        DBEQtdade->setEnabled(false);
+    }
+    for (int i = 0; i < 14; ++i) {
+        const QString rotulo = grade < 1 ? QString() : p.at(4 + i).toString().trimmed();
+        LblGrade[size_t(i)]->setText(rotulo);
+        DBEGrade[size_t(i)]->setEnabled(!rotulo.isEmpty());
+        if (rotulo.isEmpty())
+            m_linha.MOI_Q[size_t(i)] = 0;
+    }
+    mostraLinha();
+    if (DBEQtdade->isEnabled()) {
+        DBEQtdade->setFocus();
+    } else if (m_tipo == 5) {
+        DBEPrecoUnitario->setFocus();
+    } else {
+        for (QLineEdit *e : DBEGrade)
+            if (e->isEnabled()) {
+                e->setFocus();
+                break;
+            }
+    }
+    return true;
+}
+
+void TFrmMovOutrosMovtos::DBEProdutoExit()
+{
+    if (!m_editandoItem || m_escolhendo || !FrmDM)
+        return;
+    const QScopedValueRollback<bool> guarda(m_escolhendo, true);
+    QString codigo = DBEProduto->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    const int dcs = Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_DCS"));
+    if (dcs > 0 && codigo.size() < dcs)
+        codigo = codigo.rightJustified(dcs, QLatin1Char('0'));
+    const QVariantList r =
+        linha(FrmDM->Conexao(), QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = ?"), {codigo});
+    int produto = r.isEmpty() ? 0 : r.first().toInt();
+    bool novo = true;
+    if (produto == 0) {
+        novo = false;
+        if (!m_servicos.selecionaProduto(produto)) {
+            DBEProduto->setFocus();
+            return;
+        }
+    }
+    if (!aplicaProduto(produto, novo))
+        DBEProduto->setFocus();
+}
+
+void TFrmMovOutrosMovtos::ValidaQuantidadeTamanho(int posicao)
+{
+    if (!m_editandoItem || !m_itens)
+        return;
+    QLineEdit *e = DBEGrade[size_t(posicao - 1)];
+    m_linha.MOI_Q[size_t(posicao - 1)] = e->text().trimmed().toInt();
+    const Result<> r = m_itens->ValidaQuantidadeTamanho(m_mov, m_linha, posicao);
+    mostraLinha();
+    if (!r) {
+        if (!r.message().isEmpty())
+            Messages::information(r.message());
+        e->setFocus();
+    }
+}
+
+void TFrmMovOutrosMovtos::BtnItensGravaClick()
+{
+    if (!m_editandoItem)
+        return;
+    if (DBEQtdade->isEnabled())
+        m_linha.MOI_QTD = StrToCurrDef(DBEQtdade->text(), Currency());
+    if (m_linha.MOI_PRO <= 0 || m_linha.MOI_QTD <= Currency()) {
+        m_continua = false;
+        Messages::information(QStringLiteral("Favor Informar a Quantidade para o item!"));
+        if (DBEQtdade->isEnabled())
+            DBEQtdade->setFocus();
+        else
+            for (QLineEdit *e : DBEGrade)
+                if (e->isEnabled()) {
+                    e->setFocus();
+                    break;
+                }
+        return;
+    }
+    if (m_linha.MOI_PRU <= Currency() && DBEPrecoUnitario->isEnabled())
+        m_linha.MOI_PRU = StrToCurrDef(DBEPrecoUnitario->text(), Currency());
+    const Result<> estoque = m_itens->VerificaEstoqueItem(m_mov, m_linha);
+    if (!estoque) {
+        m_continua = false;
+        if (!estoque.message().isEmpty())
+            Messages::information(estoque.message());
+        DBEProduto->setFocus();
+        return;
+    }
+    // A second line of a listed product adds to the first one, which keeps its price.
+    bool somado = false;
+    for (TItemOutrosMovtos &i : m_mov.itens)
+        if (i.MOI_PRO == m_linha.MOI_PRO) {
+            i.MOI_QTD = i.MOI_QTD + m_linha.MOI_QTD;
+            for (int t = 0; t < 14; ++t)
+                i.MOI_Q[size_t(t)] += m_linha.MOI_Q[size_t(t)];
+            somado = true;
+            break;
+        }
+    if (!somado)
+        m_mov.itens << m_linha;
+    fechaEntrada();
+    mostraItens();
+    if (m_continua)
+        BtnItensIncluiClick();
+}
+
+void TFrmMovOutrosMovtos::BtnItensCancelaClick()
+{
+    m_continua = false;
+    fechaEntrada();
+}
+
+void TFrmMovOutrosMovtos::fechaEntrada()
+{
+    m_editandoItem = false;
+    m_linha = TItemOutrosMovtos();
+    for (QWidget *w : PnlCadItens->findChildren<QWidget *>())
+        if (w != BtnItensInclui)
+            w->setVisible(false);
+    HabilitaBotoes();
+    DBGItens->setFocus();
+}
+
+void RegistraTelaMovOutrosMovtos(ServicosVenda &servicos)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovOutrosMovtos"), &TFrmMovOutrosMovtos::staticMetaObject,
+                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovOutrosMovtos(owner, parametro, servicos);
+                                  });
+}

@@ -1,0 +1,119 @@
+// The screen of the other stock movements "Outros Movtos": the movements of one kind listed from
+// the latest till date, and one movement with its header, items, invoice and return tabs.
+#pragma once
+
+#include <framework/cadastro.h>
+#include <movements/movoutrosmovtos_itens.h>
+#include <movements/movoutrosmovtos_rules.h>
+
+#include <core/dm_rules.h>
+
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class ServicosVenda;
+
+// TFrmMovOutrosMovtos: opened with Parametro the kind as text and, from a link, WhereOrigem the
+// caller's restriction (it replaces the kind's own condition and hides F6, F7 and F9). The record
+// page edits a movement in memory; F8 saves it through TMovOutrosMovtosRules in one transaction.
+// The gate and the customer and product choosers are the program's sale services.
+class TFrmMovOutrosMovtos : public TFrmCadastro {
+    Q_OBJECT
+public:
+    TFrmMovOutrosMovtos(QWidget *aOwner, TParametro *parametro, ServicosVenda &servicos);
+    ~TFrmMovOutrosMovtos() override;
+
+    int Tipo() const { return m_tipo; }
+    // 0 idle, 1 inclusion, 2 alteration.
+    int mModo = 0;
+    const TMovimentoOutros &Movimento() const { return m_mov; }
+    // The search statement of the list as it was last opened.
+    QString mSQLEntrada;
+
+    QLineEdit *EdtDataInicial = nullptr;
+    QWidget *PnlCabecalho = nullptr;
+    QLineEdit *DBESequencia = nullptr, *DBEEmissao = nullptr, *DBEColaborador = nullptr, *DBTColaborador = nullptr,
+              *DBEResponsavel = nullptr, *DBTResponsavel = nullptr, *DBEObs = nullptr;
+    QComboBox *DBCTipoColaborador = nullptr, *DBCPauta = nullptr, *DBCDetalhe = nullptr;
+    QLabel *LblColaborador = nullptr, *LblResponsavel = nullptr, *LblTotal = nullptr, *LblQuantidade = nullptr;
+    QTabWidget *PagItens = nullptr;
+    QWidget *TabItens = nullptr, *TabFatura = nullptr, *TabDevolucao = nullptr, *TabOutras = nullptr;
+    QTableWidget *DBGItens = nullptr;
+    QLineEdit *EdtCodBarra = nullptr;
+    QPushButton *BtnItensExclui = nullptr, *BtnExporta = nullptr, *BtnGeraNF = nullptr, *BtnImprime = nullptr;
+    // The entry panel of a typed line.
+    QPushButton *BtnItensInclui = nullptr, *BtnItensGrava = nullptr, *BtnItensCancela = nullptr;
+    QWidget *PnlCadItens = nullptr;
+    QLineEdit *DBEProduto = nullptr, *DBTProduto = nullptr, *DBEQtdade = nullptr, *DBEPrecoUnitario = nullptr;
+    std::array<QLabel *, 14> LblGrade{};
+    std::array<QLineEdit *, 14> DBEGrade{};
+    bool EditandoItem() const { return m_editandoItem; }
+
+    // The buttons' states for the list, the record and the rights.
+    void HabilitaBotoes();
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected slots:
+    void BtnIncluiClick() override;
+    void BtnAlteraClick() override;
+    void BtnExcluiClick() override;
+    void BtnGravaClick() override;
+    void BtnCancelaClick() override;
+    void BtnConsultaClick() override;
+
+private slots:
+    void DBEColaboradorExit();
+    void DBEResponsavelExit();
+    void EdtCodBarraEnter();
+    void BtnItensExcluiClick();
+    void BtnItensIncluiClick();
+    void BtnItensGravaClick();
+    void BtnItensCancelaClick();
+    void DBEProdutoExit();
+
+private:
+    void monta();
+    QString sqlPesquisa();
+    bool editando() const { return mModo != 0; }
+    void mostraMovimento();
+    void mostraItens();
+    void leCabecalho();
+    void terminaEdicao();
+    void pendente(const QString &funcao);
+    int movimentoAtual() const;
+    QString campoAtual(const char *campo) const;
+    bool verificaInicio();
+    void montaEntrada(QWidget *pai);
+    bool aplicaProduto(int PRO_COD, bool novo);
+    void mostraLinha();
+    void fechaEntrada();
+    void ValidaQuantidadeTamanho(int posicao);
+
+    ServicosVenda &m_servicos;
+    int m_tipo = 0;
+    bool m_atacado = false;
+    TMovimentoOutros m_mov;
+    UsuarioAtual m_usuario;
+    bool m_escolhendo = false;
+    bool m_editandoItem = false;
+    // Continuous entry: after a line is saved the next one starts by itself.
+    bool m_continua = false;
+    TItemOutrosMovtos m_linha;
+    std::unique_ptr<DmRules> m_regrasDm;
+    std::unique_ptr<DmRules::TServicos> m_registro;
+    std::unique_ptr<TMovOutrosMovtosRules> m_regras;
+    std::unique_ptr<TMovOutrosMovtosItens> m_itens;
+};
+
+// The caption of a kind on this screen ("Devolução" for 8); empty for a kind it does not know.
+QString CaptionOutrosMovtos(int MOV_MOT);
+
+// The opener's factory of "TFrmMovOutrosMovtos", installed by the program's wiring.
+void RegistraTelaMovOutrosMovtos(ServicosVenda &servicos);
