@@ -34,8 +34,15 @@ bool GeraRegistrosPAFECF(QWidget *owner, TFrmDM &dm, PafAuxiliaryFile &auxiliar,
     auto *paf = dynamic_cast<TPdvPAF *>(dm.PdvPAF());
     if (!paf)
         PDV_SERVICO_AUSENTE("PdvPAF");
-    const auto avisaGerado = [](const QString &caminho) {
-        Messages::information(QStringLiteral("Arquivo gerado com sucesso em\r") + QDir::toNativeSeparators(caminho));
+    // The window's failure goes on to the caller; a signed file is told with its full path.
+    const auto roda = [](TFrmAguardeRegistrosPAF &dlg) {
+        const bool ok = dlg.exec() == QDialog::Accepted;
+        if (dlg.Falha())
+            std::rethrow_exception(dlg.Falha());
+        if (ok)
+            Messages::information(QStringLiteral("Arquivo gerado com sucesso em\r")
+                                  + QDir::toNativeSeparators(dlg.Caminho()));
+        return ok;
     };
     if (Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N")) {
         if (!dm.PdvEAD())
@@ -48,12 +55,7 @@ bool GeraRegistrosPAFECF(QWidget *owner, TFrmDM &dm, PafAuxiliaryFile &auxiliar,
         RegistrosPafNfce rules(dm.writeTransaction(), *paf, *dm.PdvEAD(), dm.QryPropriedade(), filial,
                                PafAuxiliaryFile::DiretorioPAFECF());
         TFrmMovRegistrosPAFNFCe dlg(owner, rules, DTI, DTF, Selecao);
-        const bool ok = dlg.exec() == QDialog::Accepted;
-        if (dlg.Falha())
-            std::rethrow_exception(dlg.Falha());
-        if (ok)
-            avisaGerado(dlg.Caminho());
-        return ok;
+        return roda(dlg);
     }
     if (!dm.ECF())
         PDV_SERVICO_AUSENTE("ECF");
@@ -64,12 +66,7 @@ bool GeraRegistrosPAFECF(QWidget *owner, TFrmDM &dm, PafAuxiliaryFile &auxiliar,
     RegistrosPafEcf rules(dm.writeTransaction(), *paf, *dm.ECF(), dm.QryPropriedade(), registro, filial,
                           PafAuxiliaryFile::DiretorioPAFECF());
     TFrmMovRegistrosPAFECF dlg(owner, rules, Selecao, DTI, DTF);
-    const bool ok = dlg.exec() == QDialog::Accepted;
-    if (dlg.Falha())
-        std::rethrow_exception(dlg.Falha());
-    if (ok)
-        avisaGerado(dlg.Caminho());
-    return ok;
+    return roda(dlg);
 }
 
 Result<PeriodoRegistros> ValidaPeriodoRegistros(const QString &inicial, const QString &final_, int *foco)

@@ -10,6 +10,7 @@
 #include <core/pafcontrol.h>
 #include <platform/ecf/pdvecf.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
 #include <cmath>
@@ -233,6 +234,34 @@ void RegistrosP(FbTransaction &transacao, TPdvPAF &paf, const TClientDataSet &pr
     }
 }
 
+QString GravaEAssina(TPdvPAF &paf, const QString &pasta, const QString &nome,
+                     const std::function<void(const char *texto)> &passo,
+                     const std::function<void(const QString &arquivo)> &assina)
+{
+    QString destino = pasta;
+    if (!destino.isEmpty() && !destino.endsWith(QLatin1Char('/')) && !destino.endsWith(QLatin1Char('\\')))
+        destino += QLatin1Char('/');
+    passo("Atual: Assinando arquivo");
+    // The writer's own signing is back as it was for the next file, whatever this run's outcome.
+    struct Restaura {
+        TPdvPAF &paf;
+        bool antes;
+        ~Restaura() { paf.Assinar = antes; }
+    } restaura{paf, paf.Assinar};
+    paf.Assinar = false;
+    passo("Atual: Finalizando");
+    const QString caminho = paf.SaveToFile_RegistrosPAF(destino + nome);
+    passo("Atual: Gerando EAD");
+    try {
+        assina(caminho);
+    } catch (...) {
+        // An unsigned register file is worth nothing to the tax office.
+        QFile::remove(caminho);
+        throw;
+    }
+    return caminho;
+}
+
 bool ProdutoValido(const FbStatement &st)
 {
     return igual(digestoProduto(st), st.value(QStringLiteral("PRO_MD5")));
@@ -319,24 +348,10 @@ QString RegistrosPafEcf::MontaArquivo(const QString &Selecao, const QDate &DTI, 
     registrosJ(DTI, DTF);
     passo("Atual: Registro Tipo R");
     registrosR(DTI, DTF);
-    passo("Atual: Assinando arquivo");
     mLocal = NomeArquivo(m_auxiliar, DTF);
-    // The printer signs this file; the writer's own signing is back as it was for the next file,
-    // whatever this run's outcome.
-    struct Restaura {
-        TPdvPAF &paf;
-        bool antes;
-        ~Restaura() { paf.Assinar = antes; }
-    } restaura{m_paf, m_paf.Assinar};
-    m_paf.Assinar = false;
-    passo("Atual: Finalizando");
-    QString pasta = m_pasta;
-    if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/')) && !pasta.endsWith(QLatin1Char('\\')))
-        pasta += QLatin1Char('/');
-    const QString caminho = m_paf.SaveToFile_RegistrosPAF(pasta + mLocal);
-    passo("Atual: Gerando EAD");
-    m_ecf.AssinaArquivoComEAD(caminho);
-    return caminho;
+    // The printer signs this file.
+    return RegistrosPafComum::GravaEAssina(m_paf, m_pasta, mLocal, passo,
+                                           [this](const QString &arquivo) { m_ecf.AssinaArquivoComEAD(arquivo); });
 }
 
 void RegistrosPafEcf::registrosU()

@@ -102,6 +102,12 @@ void RegistrosA(FbTransaction &transacao, TPdvPAF &paf, const QDate &DTI, const 
 // The P2 registers: one per active product and price setting (PRS_UPV, then PRS_UPA). With
 // `tributacaoLivre` the taxation letter goes as stored; without it only I, N and T do.
 void RegistrosP(FbTransaction &transacao, TPdvPAF &paf, const TClientDataSet &propriedade, bool tributacaoLivre);
+// Saves the writer's registers into `pasta` + `nome` with its own signing off (back as it was
+// after) and has `assina` sign the file, which is removed when that fails. `passo` gets the
+// texts of the three last steps. Returns the full path.
+QString GravaEAssina(TPdvPAF &paf, const QString &pasta, const QString &nome,
+                     const std::function<void(const char *texto)> &passo,
+                     const std::function<void(const QString &arquivo)> &assina);
 // Whether a product row (PRO_CCP ... PRO_DEM, PRO_MD5) still matches its stored digest.
 bool ProdutoValido(const FbStatement &st);
 } // namespace RegistrosPafComum

@@ -9,8 +9,6 @@
 #include <core/dmcomponents.h>
 #include <core/fbdatabase.h>
 
-#include <QtCore/QFile>
-
 namespace {
 
 QString nfceTexto(const QVariant &v)
@@ -91,29 +89,8 @@ QString RegistrosPafNfce::MontaArquivo(const QDate &DTI, const QDate &DTF, const
     passo("Atual: Registro Tipo J");
     registrosJ(DTI, DTF);
     mLocal = NomeArquivo(DTF);
-    QString pasta = m_pasta;
-    if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/')) && !pasta.endsWith(QLatin1Char('\\')))
-        pasta += QLatin1Char('/');
-    passo("Atual: Assinando arquivo");
-    // Signed below through the installation's signer; the writer's own switch is back as it was
-    // for the next file, whatever this run's outcome.
-    struct Restaura {
-        TPdvPAF &paf;
-        bool antes;
-        ~Restaura() { paf.Assinar = antes; }
-    } restaura{m_paf, m_paf.Assinar};
-    m_paf.Assinar = false;
-    passo("Atual: Finalizando");
-    const QString caminho = m_paf.SaveToFile_RegistrosPAF(pasta + mLocal);
-    passo("Atual: Gerando EAD");
-    try {
-        m_ead.AssinaArquivo(caminho);
-    } catch (...) {
-        // An unsigned register file is worth nothing to the tax office.
-        QFile::remove(caminho);
-        throw;
-    }
-    return caminho;
+    return RegistrosPafComum::GravaEAssina(m_paf, m_pasta, mLocal, passo,
+                                           [this](const QString &arquivo) { m_ead.AssinaArquivo(arquivo); });
 }
 
 void RegistrosPafNfce::registrosU()
