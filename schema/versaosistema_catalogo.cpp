@@ -1363,6 +1363,7 @@ const QList<StepRow> &rows()
         {"2501841", RecordForm::C, 0, nullptr, {}},
         {"2501850", RecordForm::C, 0, nullptr, {}},
         {"2501870", RecordForm::C, 0, nullptr, {}},
+        {"2501960", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
