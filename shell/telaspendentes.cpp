@@ -12,7 +12,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmFerTotalizadoresPAF", "Bloco X"},
     {"TFrmFerBlocoX", "Bloco X"},
     // Fiscal menu.
-    {"TBlocoX", "Bloco X"},
     {"TFrmEcfVendasPeriodo", "impressora fiscal"},
     {nullptr, nullptr},
 };
