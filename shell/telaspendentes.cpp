@@ -12,6 +12,7 @@ const TelaPendente kPendentes[] = {
     {"TFrmFerTotalizadoresPAF", "Bloco X"},
     {"TFrmFerBlocoX", "Bloco X"},
     // Fiscal menu.
+    {"TBlocoX", "Bloco X"},
     {"TFrmEcfVendasPeriodo", "impressora fiscal"},
     {nullptr, nullptr},
 };
