@@ -328,3 +328,89 @@ QString DescompactaArquivo(const QString &arquivo, bool mostraErro, QString *err
     }
     return firstName;
 }
+
+QByteArray CompactaEmMemoria(const QString &entrada, const QByteArray &dados, QString *erro)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer) {
+        if (erro)
+            *erro = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return {};
+    }
+    // The archive is written into the buffer source, which outlives the archive's close.
+    zip_source_keep(buffer);
+    const auto falha = [&](const QString &texto) {
+        if (erro)
+            *erro = texto;
+        zip_source_free(buffer);
+        zip_error_fini(&error);
+        return QByteArray();
+    };
+    zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!archive)
+        return falha(QString::fromUtf8(zip_error_strerror(&error)));
+    // libzip reads the entry's bytes at close time: they stay alive until then.
+    zip_source_t *conteudo = zip_source_buffer(archive, dados.constData(), zip_uint64_t(dados.size()), 0);
+    const zip_int64_t index =
+        conteudo ? zip_file_add(archive, entrada.toUtf8().constData(), conteudo, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) < 0
+        || zip_close(archive) < 0) {
+        const QString texto = archiveErrorText(archive);
+        if (conteudo && index < 0)
+            zip_source_free(conteudo);
+        zip_discard(archive);
+        return falha(texto);
+    }
+    QByteArray zip;
+    if (zip_source_open(buffer) == 0) {
+        char bloco[8192];
+        zip_int64_t lidos = 0;
+        while ((lidos = zip_source_read(buffer, bloco, sizeof bloco)) > 0)
+            zip.append(bloco, int(lidos));
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return zip;
+}
+
+QByteArray DescompactaPrimeiraEntrada(const QByteArray &zip, QString *nome, QString *erro)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &error);
+    zip_t *archive = buffer ? zip_open_from_source(buffer, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        if (erro)
+            *erro = QString::fromUtf8(zip_error_strerror(&error));
+        if (buffer)
+            zip_source_free(buffer);
+        zip_error_fini(&error);
+        return {};
+    }
+    zip_error_fini(&error);
+    ArchivePtr dono(archive);
+    if (zip_get_num_entries(archive, 0) < 1) {
+        if (erro)
+            *erro = QStringLiteral("arquivo compactado vazio");
+        return {};
+    }
+    if (nome)
+        *nome = QString::fromUtf8(zip_get_name(archive, 0, ZIP_FL_ENC_GUESS));
+    zip_file_t *f = zip_fopen_index(archive, 0, 0);
+    if (!f) {
+        if (erro)
+            *erro = archiveErrorText(archive);
+        return {};
+    }
+    QByteArray dados;
+    char bloco[8192];
+    zip_int64_t lidos = 0;
+    while ((lidos = zip_fread(f, bloco, sizeof bloco)) > 0)
+        dados.append(bloco, int(lidos));
+    zip_fclose(f);
+    return dados;
+}

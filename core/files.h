@@ -60,3 +60,9 @@ bool CompactaArquivo(const QString &pasta, const QString &arquivo, const QString
 // the answer then holds what was read before the failure (empty when the archive
 // could not be opened).
 QString DescompactaArquivo(const QString &arquivo, bool mostraErro, QString *erro = nullptr);
+
+// A zip archive in memory with one deflated entry; empty with the reason in *erro on failure.
+QByteArray CompactaEmMemoria(const QString &entrada, const QByteArray &dados, QString *erro = nullptr);
+// The bytes of an in-memory archive's first entry and its name; empty with the reason in *erro
+// when the archive does not read (an empty entry gives empty bytes and no reason).
+QByteArray DescompactaPrimeiraEntrada(const QByteArray &zip, QString *nome = nullptr, QString *erro = nullptr);

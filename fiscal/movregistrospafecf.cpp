@@ -2,6 +2,8 @@
 
 #include "dm_arquivoauxiliar.h"
 #include "movregistrospafecf_rules.h"
+#include "movregistrospafnfce.h"
+#include "movregistrospafnfce_rules.h"
 #include "pdvpaf.h"
 
 #include <core/check.h>
@@ -29,11 +31,32 @@
 bool GeraRegistrosPAFECF(QWidget *owner, TFrmDM &dm, PafAuxiliaryFile &auxiliar, const QString &Selecao,
                          const QDate &DTI, const QDate &DTF)
 {
-    if (Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N"))
-        PDV_SERVICO_AUSENTE("Registros do PAF-NFC-e");
     auto *paf = dynamic_cast<TPdvPAF *>(dm.PdvPAF());
     if (!paf)
         PDV_SERVICO_AUSENTE("PdvPAF");
+    // The window's failure goes on to the caller; a signed file is told with its full path.
+    const auto roda = [](TFrmAguardeRegistrosPAF &dlg) {
+        const bool ok = dlg.exec() == QDialog::Accepted;
+        if (dlg.Falha())
+            std::rethrow_exception(dlg.Falha());
+        if (ok)
+            Messages::information(QStringLiteral("Arquivo gerado com sucesso em\r")
+                                  + QDir::toNativeSeparators(dlg.Caminho()));
+        return ok;
+    };
+    if (Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N")) {
+        if (!dm.PdvEAD())
+            PDV_SERVICO_AUSENTE("PdvEAD");
+        const TInformacaoFilial filial = PafAuxiliaryFile::InformacaoFilial(dm.Conexao(), dm.QryPropriedade());
+        // The missing branch was told; a file without its establishment is none.
+        if (!filial.Ok)
+            return false;
+        dm.SetInfFilial(std::make_shared<TInformacaoFilial>(filial));
+        RegistrosPafNfce rules(dm.writeTransaction(), *paf, *dm.PdvEAD(), dm.QryPropriedade(), filial,
+                               PafAuxiliaryFile::DiretorioPAFECF());
+        TFrmMovRegistrosPAFNFCe dlg(owner, rules, DTI, DTF, Selecao);
+        return roda(dlg);
+    }
     if (!dm.ECF())
         PDV_SERVICO_AUSENTE("ECF");
     const TArquivoAuxiliar registro = auxiliar.ArquivoAuxiliar(1, Currency());
@@ -43,13 +66,7 @@ bool GeraRegistrosPAFECF(QWidget *owner, TFrmDM &dm, PafAuxiliaryFile &auxiliar,
     RegistrosPafEcf rules(dm.writeTransaction(), *paf, *dm.ECF(), dm.QryPropriedade(), registro, filial,
                           PafAuxiliaryFile::DiretorioPAFECF());
     TFrmMovRegistrosPAFECF dlg(owner, rules, Selecao, DTI, DTF);
-    const bool ok = dlg.exec() == QDialog::Accepted;
-    if (dlg.Falha())
-        std::rethrow_exception(dlg.Falha());
-    if (!ok)
-        return false;
-    Messages::information(QStringLiteral("Arquivo gerado com sucesso em\r") + QDir::toNativeSeparators(dlg.Caminho()));
-    return true;
+    return roda(dlg);
 }
 
 Result<PeriodoRegistros> ValidaPeriodoRegistros(const QString &inicial, const QString &final_, int *foco)
@@ -67,16 +84,15 @@ Result<PeriodoRegistros> ValidaPeriodoRegistros(const QString &inicial, const QS
     return p;
 }
 
-TFrmMovRegistrosPAFECF::TFrmMovRegistrosPAFECF(QWidget *aOwner, RegistrosPafEcf &rules, const QString &Selecao,
-                                               const QDate &DTI, const QDate &DTF)
-    : TFrmRelatorio(aOwner), m_rules(rules), mSelecao(Selecao), mDTI(DTI), mDTF(DTF)
+TFrmAguardeRegistrosPAF::TFrmAguardeRegistrosPAF(QWidget *aOwner, const QString &nome, const QString &texto)
+    : TFrmRelatorio(aOwner)
 {
-    setObjectName(QStringLiteral("FrmMovRegistrosPAFECF"));
+    setObjectName(nome);
     setWindowTitle(QStringLiteral("Aguarde..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(420, 150);
     auto *layout = new QVBoxLayout(ClientArea());
-    Label1 = new QLabel(QStringLiteral("Gerando arquivo dos registros do PAF-ECF"), ClientArea());
+    Label1 = new QLabel(texto, ClientArea());
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(QStringLiteral("AGUARDE"), ClientArea());
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -100,26 +116,25 @@ TFrmMovRegistrosPAFECF::TFrmMovRegistrosPAFECF(QWidget *aOwner, RegistrosPafEcf 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(0);
-    connect(Timer1, &QTimer::timeout, this, &TFrmMovRegistrosPAFECF::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &TFrmAguardeRegistrosPAF::Timer1Timer);
 }
 
-void TFrmMovRegistrosPAFECF::FormShow()
+void TFrmAguardeRegistrosPAF::FormShow()
 {
     TFrmRelatorio::FormShow();
     Timer1->start();
 }
 
-void TFrmMovRegistrosPAFECF::Timer1Timer()
+void TFrmAguardeRegistrosPAF::Timer1Timer()
 {
     Timer1->stop();
     try {
-        m_caminho = m_rules.MontaArquivo(mSelecao, mDTI, mDTF, [this](const QString &texto) {
+        m_caminho = Monta([this](const QString &texto) {
             LblStatus->setText(texto);
             Gauge->setValue(qMin(Gauge->value() + 1, Gauge->maximum()));
             repaint();
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-        mLocal = m_rules.mLocal;
     } catch (...) {
         // Kept for the caller, which shows and logs it.
         m_falha = std::current_exception();
@@ -127,6 +142,24 @@ void TFrmMovRegistrosPAFECF::Timer1Timer()
         return;
     }
     accept();
+}
+
+TFrmMovRegistrosPAFECF::TFrmMovRegistrosPAFECF(QWidget *aOwner, RegistrosPafEcf &rules, const QString &Selecao,
+                                               const QDate &DTI, const QDate &DTF)
+    : TFrmAguardeRegistrosPAF(aOwner, QStringLiteral("FrmMovRegistrosPAFECF"),
+                              QStringLiteral("Gerando arquivo dos registros do PAF-ECF")),
+      m_rules(rules),
+      mSelecao(Selecao),
+      mDTI(DTI),
+      mDTF(DTF)
+{
+}
+
+QString TFrmMovRegistrosPAFECF::Monta(const std::function<void(const QString &texto)> &status)
+{
+    const QString caminho = m_rules.MontaArquivo(mSelecao, mDTI, mDTF, status);
+    mLocal = m_rules.mLocal;
+    return caminho;
 }
 
 TFrmRegistrosPAFECF::TFrmRegistrosPAFECF(QWidget *aOwner, TFrmDM &dm, PafAuxiliaryFile &auxiliar)

@@ -8,6 +8,7 @@
 #include <QtCore/QDate>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class PafAuxiliaryFile;
@@ -23,7 +24,7 @@ class TFrmDM;
 // TFrmDM.GeraRegistrosPAFECF: runs the builder in its progress window and, when the file is
 // signed, shows "Arquivo gerado com sucesso em" and the file's full path. True only then; what
 // stopped the run is passed on (no success message). On a PAF-NFC-e station the PAF-NFC-e
-// builder is not in the program yet: refused as a missing service.
+// dialog builds "Registros do PAF-NFC-e" instead, signed by the data module's signer.
 bool GeraRegistrosPAFECF(QWidget *owner, TFrmDM &dm, PafAuxiliaryFile &auxiliar, const QString &Selecao,
                          const QDate &DTI, const QDate &DTF);
 
@@ -35,15 +36,12 @@ struct PeriodoRegistros {
 };
 Result<PeriodoRegistros> ValidaPeriodoRegistros(const QString &inicial, const QString &final_, int *foco);
 
-// TFrmMovRegistrosPAFECF: "Aguarde..." with the step's text and a gauge of nine steps; starts the
-// run from a one-shot timer once visible, closes with OK when the file is signed and with
-// Cancel when the run failed (the failure kept for Falha()).
-class TFrmMovRegistrosPAFECF : public TFrmRelatorio {
+// "Aguarde..." with the run's text and a gauge of nine steps: starts the run from a one-shot
+// timer once visible, closes with OK when the file is signed and with Cancel when the run failed
+// (the failure kept for Falha()). The PAF-ECF and PAF-NFC-e register files run in it.
+class TFrmAguardeRegistrosPAF : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmMovRegistrosPAFECF(QWidget *aOwner, RegistrosPafEcf &rules, const QString &Selecao, const QDate &DTI,
-                           const QDate &DTF);
-
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *LblStatus = nullptr;
@@ -55,17 +53,33 @@ public:
     std::exception_ptr Falha() const { return m_falha; }
 
 protected:
+    TFrmAguardeRegistrosPAF(QWidget *aOwner, const QString &nome, const QString &texto);
     void FormShow() override;
+    // Builds and signs the file, telling each step's text; returns its full path and sets mLocal.
+    virtual QString Monta(const std::function<void(const QString &texto)> &status) = 0;
 
 private:
     void Timer1Timer();
 
+    QString m_caminho;
+    std::exception_ptr m_falha;
+};
+
+// TFrmMovRegistrosPAFECF: the PAF-ECF register file's run.
+class TFrmMovRegistrosPAFECF : public TFrmAguardeRegistrosPAF {
+    Q_OBJECT
+public:
+    TFrmMovRegistrosPAFECF(QWidget *aOwner, RegistrosPafEcf &rules, const QString &Selecao, const QDate &DTI,
+                           const QDate &DTF);
+
+protected:
+    QString Monta(const std::function<void(const QString &texto)> &status) override;
+
+private:
     RegistrosPafEcf &m_rules;
     QString mSelecao;
     QDate mDTI;
     QDate mDTF;
-    QString m_caminho;
-    std::exception_ptr m_falha;
 };
 
 // TFrmRegistrosPAFECF: "Registros do PAF-ECF" of the fiscal menu: stock option, period and the

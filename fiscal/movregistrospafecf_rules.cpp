@@ -10,6 +10,7 @@
 #include <core/pafcontrol.h>
 #include <platform/ecf/pdvecf.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
 #include <cmath>
@@ -140,6 +141,134 @@ void Restaura(FbTransaction &t)
 
 } // namespace PafDigestNota
 
+namespace RegistrosPafComum {
+
+FbTransaction &leituraDe(FbTransaction &transacao)
+{
+    return transacao.isActive() ? transacao : transacao.database().readTransaction();
+}
+
+void ValidaSelecao(const QString &Selecao)
+{
+    // The product condition enters the statement text: only the form SelecaoProdutos makes.
+    static const QRegularExpression formaSelecao(QStringLiteral("^\\s*(and PRO_COD in \\([0-9,]+\\)\\s*)?$"));
+    if (!formaSelecao.match(Selecao).hasMatch())
+        throw PdvError(QStringLiteral("Seleção de produtos inválida."));
+}
+
+void RegistrosA(FbTransaction &transacao, TPdvPAF &paf, const QDate &DTI, const QDate &DTF,
+                const std::function<QString(int tipo)> &tipoDocumento)
+{
+    paf.RegistroA2.Clear();
+    struct Linha {
+        QDate dte;
+        QString meio;
+        int tipo;
+        Currency valor;
+    };
+    QList<Linha> linhas;
+    {
+        FbStatement st(leituraDe(transacao),
+                       QStringLiteral("select DTE, MEIO, TIP, sum(VLR) from (select A02_DTE as DTE, %1 as MEIO, "
+                                      "A02_TIP as TIP, A02_VLR as VLR from RELATORIOA02 "
+                                      "where A02_DTE between ? and ?) group by DTE, MEIO, TIP "
+                                      "order by DTE, MEIO, TIP")
+                           .arg(QLatin1String(SqlMeioA02)));
+        st.setParam(0, DTI);
+        st.setParam(1, DTF);
+        st.execute();
+        while (st.next())
+            linhas.append({st.value(0).toDate(), texto(st.value(1)), st.value(2).toInt(), dinheiro(st.value(3))});
+    }
+    PafIntegridade integridade(transacao);
+    for (const Linha &l : linhas) {
+        TPdvPAFA2 &a = paf.RegistroA2.New();
+        a.DT = l.dte;
+        a.MEIO_PGTO = l.meio;
+        a.TIPO_DOC = tipoDocumento(l.tipo);
+        a.VL = l.valor.abs();
+        a.RegistroValido = integridade.GeraInterrogacaoA2(l.dte, l.tipo, l.meio);
+    }
+}
+
+void RegistrosP(FbTransaction &transacao, TPdvPAF &paf, const TClientDataSet &propriedade, bool tributacaoLivre)
+{
+    paf.RegistroP2.Clear();
+    const Propriedades prop(propriedade);
+    QList<QPair<QString, bool>> passes;
+    if (prop.texto(QStringLiteral("PRS_UPV")) == QLatin1String("S"))
+        passes.append({QStringLiteral("PRO_VLR"), true});
+    if (prop.texto(QStringLiteral("PRS_UPA")) == QLatin1String("S"))
+        passes.append({QStringLiteral("PRO_VLA"), false});
+    if (passes.isEmpty())
+        return;
+    FbStatement st(leituraDe(transacao),
+                   QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_UND, PRO_TER, PRO_TRI, "
+                                  "PRO_ICM, PRO_VLR, PRO_VLA, PRO_QTD, PRO_DEM, PRO_MD5 from PRODUTO "
+                                  "where PRO_SIT = 'A' order by PRO_CCP"));
+    for (const auto &passe : passes) {
+        st.execute();
+        while (st.next()) {
+            TPdvPAFP2 &p = paf.RegistroP2.New();
+            p.COD_MERC_SERV = texto(st.value(QStringLiteral("PRO_CCP")));
+            p.CEST = texto(st.value(QStringLiteral("PRO_CES")));
+            p.NCM = texto(st.value(QStringLiteral("PRO_CFI")));
+            p.DESC_MERC_SERV = texto(st.value(QStringLiteral("PRO_NOM")));
+            p.UN_MED = texto(st.value(QStringLiteral("PRO_UND"))).trimmed();
+            if (p.UN_MED.isEmpty())
+                p.UN_MED = QStringLiteral("UN");
+            p.IAT = QStringLiteral("T");
+            p.IPPT = texto(st.value(QStringLiteral("PRO_TER"))).trimmed() == QLatin1String("S") ? QStringLiteral("T")
+                                                                                                : QStringLiteral("P");
+            const QString tri = texto(st.value(QStringLiteral("PRO_TRI"))).trimmed();
+            if (tri == QLatin1String("S"))
+                p.ST = QStringLiteral("F");
+            else if (tributacaoLivre || tri == QLatin1String("I") || tri == QLatin1String("N")
+                     || tri == QLatin1String("T"))
+                p.ST = tri;
+            p.ALIQ = tri == QLatin1String("T") ? dinheiro(st.value(QStringLiteral("PRO_ICM"))) : Currency();
+            p.VL_UNIT = duasCasasPar(dinheiro(st.value(passe.first)));
+            p.RegistroValido = igual(digestoProduto(st), st.value(QStringLiteral("PRO_MD5")));
+        }
+        st.close();
+    }
+}
+
+QString GravaEAssina(TPdvPAF &paf, const QString &pasta, const QString &nome,
+                     const std::function<void(const char *texto)> &passo,
+                     const std::function<void(const QString &arquivo)> &assina)
+{
+    QString destino = pasta;
+    if (!destino.isEmpty() && !destino.endsWith(QLatin1Char('/')) && !destino.endsWith(QLatin1Char('\\')))
+        destino += QLatin1Char('/');
+    passo("Atual: Assinando arquivo");
+    // The writer's own signing is back as it was for the next file, whatever this run's outcome.
+    struct Restaura {
+        TPdvPAF &paf;
+        bool antes;
+        ~Restaura() { paf.Assinar = antes; }
+    } restaura{paf, paf.Assinar};
+    paf.Assinar = false;
+    passo("Atual: Finalizando");
+    const QString caminho = paf.SaveToFile_RegistrosPAF(destino + nome);
+    passo("Atual: Gerando EAD");
+    try {
+        assina(caminho);
+    } catch (...) {
+        // An unsigned register file is worth nothing to the tax office.
+        QFile::remove(caminho);
+        throw;
+    }
+    return caminho;
+}
+
+bool ProdutoValido(const FbStatement &st)
+{
+    return igual(digestoProduto(st), st.value(QStringLiteral("PRO_MD5")));
+}
+
+} // namespace RegistrosPafComum
+
 RegistrosPafEcf::RegistrosPafEcf(FbTransaction &transacao, TPdvPAF &paf, TPdvECF &ecf,
                                  const TClientDataSet &propriedade, const TArquivoAuxiliar &auxiliar,
                                  const TInformacaoFilial &filial, const QString &pasta)
@@ -150,7 +279,7 @@ RegistrosPafEcf::RegistrosPafEcf(FbTransaction &transacao, TPdvPAF &paf, TPdvECF
 
 FbTransaction &RegistrosPafEcf::leitura()
 {
-    return m_transacao.isActive() ? m_transacao : m_transacao.database().readTransaction();
+    return RegistrosPafComum::leituraDe(m_transacao);
 }
 
 QString RegistrosPafEcf::SelecaoProdutos(const QString &codigos)
@@ -199,10 +328,7 @@ QString RegistrosPafEcf::TotalizadorParcial(const QString &CST, Currency Aliquot
 QString RegistrosPafEcf::MontaArquivo(const QString &Selecao, const QDate &DTI, const QDate &DTF,
                                       const Status &status)
 {
-    // The product condition enters the statement text: only the form SelecaoProdutos makes.
-    static const QRegularExpression formaSelecao(QStringLiteral("^\\s*(and PRO_COD in \\([0-9,]+\\)\\s*)?$"));
-    if (!formaSelecao.match(Selecao).hasMatch())
-        throw PdvError(QStringLiteral("Seleção de produtos inválida."));
+    RegistrosPafComum::ValidaSelecao(Selecao);
     const auto passo = [&](const char *t) {
         if (status)
             status(QString::fromUtf8(t));
@@ -222,24 +348,10 @@ QString RegistrosPafEcf::MontaArquivo(const QString &Selecao, const QDate &DTI, 
     registrosJ(DTI, DTF);
     passo("Atual: Registro Tipo R");
     registrosR(DTI, DTF);
-    passo("Atual: Assinando arquivo");
     mLocal = NomeArquivo(m_auxiliar, DTF);
-    // The printer signs this file; the writer's own signing is back as it was for the next file,
-    // whatever this run's outcome.
-    struct Restaura {
-        TPdvPAF &paf;
-        bool antes;
-        ~Restaura() { paf.Assinar = antes; }
-    } restaura{m_paf, m_paf.Assinar};
-    m_paf.Assinar = false;
-    passo("Atual: Finalizando");
-    QString pasta = m_pasta;
-    if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/')) && !pasta.endsWith(QLatin1Char('\\')))
-        pasta += QLatin1Char('/');
-    const QString caminho = m_paf.SaveToFile_RegistrosPAF(pasta + mLocal);
-    passo("Atual: Gerando EAD");
-    m_ecf.AssinaArquivoComEAD(caminho);
-    return caminho;
+    // The printer signs this file.
+    return RegistrosPafComum::GravaEAssina(m_paf, m_pasta, mLocal, passo,
+                                           [this](const QString &arquivo) { m_ecf.AssinaArquivoComEAD(arquivo); });
 }
 
 void RegistrosPafEcf::registrosU()
@@ -258,76 +370,12 @@ void RegistrosPafEcf::registrosU()
 
 void RegistrosPafEcf::registrosA(const QDate &DTI, const QDate &DTF)
 {
-    m_paf.RegistroA2.Clear();
-    struct Linha {
-        QDate dte;
-        QString meio;
-        int tipo;
-        Currency valor;
-    };
-    QList<Linha> linhas;
-    {
-        FbStatement st(leitura(), QStringLiteral("select DTE, MEIO, TIP, sum(VLR) from (select A02_DTE as DTE, %1 as MEIO, "
-                                                 "A02_TIP as TIP, A02_VLR as VLR from RELATORIOA02 "
-                                                 "where A02_DTE between ? and ?) group by DTE, MEIO, TIP "
-                                                 "order by DTE, MEIO, TIP")
-                                      .arg(QLatin1String(SqlMeioA02)));
-        st.setParam(0, DTI);
-        st.setParam(1, DTF);
-        st.execute();
-        while (st.next())
-            linhas.append({st.value(0).toDate(), texto(st.value(1)), st.value(2).toInt(), dinheiro(st.value(3))});
-    }
-    PafIntegridade integridade(m_transacao);
-    for (const Linha &l : linhas) {
-        TPdvPAFA2 &a = m_paf.RegistroA2.New();
-        a.DT = l.dte;
-        a.MEIO_PGTO = l.meio;
-        a.TIPO_DOC = QString::number(l.tipo);
-        a.VL = l.valor.abs();
-        a.RegistroValido = integridade.GeraInterrogacaoA2(l.dte, l.tipo, l.meio);
-    }
+    RegistrosPafComum::RegistrosA(m_transacao, m_paf, DTI, DTF, [](int tipo) { return QString::number(tipo); });
 }
 
 void RegistrosPafEcf::registrosP()
 {
-    m_paf.RegistroP2.Clear();
-    const Propriedades prop(m_propriedade);
-    QList<QPair<QString, bool>> passes;
-    if (prop.texto(QStringLiteral("PRS_UPV")) == QLatin1String("S"))
-        passes.append({QStringLiteral("PRO_VLR"), true});
-    if (prop.texto(QStringLiteral("PRS_UPA")) == QLatin1String("S"))
-        passes.append({QStringLiteral("PRO_VLA"), false});
-    if (passes.isEmpty())
-        return;
-    FbStatement st(leitura(), QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_UND, PRO_TER, PRO_TRI, "
-                                             "PRO_ICM, PRO_VLR, PRO_VLA, PRO_QTD, PRO_DEM, PRO_MD5 from PRODUTO "
-                                             "where PRO_SIT = 'A' order by PRO_CCP"));
-    for (const auto &passe : passes) {
-        st.execute();
-        while (st.next()) {
-            TPdvPAFP2 &p = m_paf.RegistroP2.New();
-            p.COD_MERC_SERV = texto(st.value(QStringLiteral("PRO_CCP")));
-            p.CEST = texto(st.value(QStringLiteral("PRO_CES")));
-            p.NCM = texto(st.value(QStringLiteral("PRO_CFI")));
-            p.DESC_MERC_SERV = texto(st.value(QStringLiteral("PRO_NOM")));
-            p.UN_MED = texto(st.value(QStringLiteral("PRO_UND"))).trimmed();
-            if (p.UN_MED.isEmpty())
-                p.UN_MED = QStringLiteral("UN");
-            p.IAT = QStringLiteral("T");
-            p.IPPT = texto(st.value(QStringLiteral("PRO_TER"))).trimmed() == QLatin1String("S") ? QStringLiteral("T")
-                                                                                               : QStringLiteral("P");
-            const QString tri = texto(st.value(QStringLiteral("PRO_TRI"))).trimmed();
-            if (tri == QLatin1String("I") || tri == QLatin1String("N") || tri == QLatin1String("T"))
-                p.ST = tri;
-            else if (tri == QLatin1String("S"))
-                p.ST = QStringLiteral("F");
-            p.ALIQ = tri == QLatin1String("T") ? dinheiro(st.value(QStringLiteral("PRO_ICM"))) : Currency();
-            p.VL_UNIT = duasCasasPar(dinheiro(st.value(passe.first)));
-            p.RegistroValido = igual(digestoProduto(st), st.value(QStringLiteral("PRO_MD5")));
-        }
-        st.close();
-    }
+    RegistrosPafComum::RegistrosP(m_transacao, m_paf, m_propriedade, false);
 }
 
 void RegistrosPafEcf::registrosE(const QString &Selecao)

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class FbStatement;
 class FbTransaction;
 class TClientDataSet;
 class TPdvECF;
@@ -87,3 +88,26 @@ QString sqlItens();
 // without items has no item pass.
 void Restaura(FbTransaction &transacao);
 } // namespace PafDigestNota
+
+// What the PAF-ECF and PAF-NFC-e register files fill the same way.
+namespace RegistrosPafComum {
+// The caller's write transaction when work is open on it, else the connection's read one.
+FbTransaction &leituraDe(FbTransaction &transacao);
+// Refuses ("Seleção de produtos inválida.") any product condition but the form SelecaoProdutos makes.
+void ValidaSelecao(const QString &Selecao);
+// The A2 registers: the period's A02 totals per day, means of payment and document kind;
+// `tipoDocumento` gives the kind's text in the file.
+void RegistrosA(FbTransaction &transacao, TPdvPAF &paf, const QDate &DTI, const QDate &DTF,
+                const std::function<QString(int tipo)> &tipoDocumento);
+// The P2 registers: one per active product and price setting (PRS_UPV, then PRS_UPA). With
+// `tributacaoLivre` the taxation letter goes as stored; without it only I, N and T do.
+void RegistrosP(FbTransaction &transacao, TPdvPAF &paf, const TClientDataSet &propriedade, bool tributacaoLivre);
+// Saves the writer's registers into `pasta` + `nome` with its own signing off (back as it was
+// after) and has `assina` sign the file, which is removed when that fails. `passo` gets the
+// texts of the three last steps. Returns the full path.
+QString GravaEAssina(TPdvPAF &paf, const QString &pasta, const QString &nome,
+                     const std::function<void(const char *texto)> &passo,
+                     const std::function<void(const QString &arquivo)> &assina);
+// Whether a product row (PRO_CCP ... PRO_DEM, PRO_MD5) still matches its stored digest.
+bool ProdutoValido(const FbStatement &st);
+} // namespace RegistrosPafComum

@@ -550,6 +550,23 @@ END)"));
     for (const char *coluna : {"PRS_ROD VARCHAR(48) CHARACTER SET ISO8859_1 COLLATE PT_PT",
                                "PRS_RO1 VARCHAR(48) CHARACTER SET ISO8859_1 COLLATE PT_PT"})
         b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD ") + QLatin1String(coluna));
+
+    // The Bloco X monthly stock documents, one a month: the signed document as saved, the
+    // service's receipt and the processing situation (0 waiting, 1 success, 2 error, 3 cancelled).
+    b.step(QStringLiteral("2501960"))
+        .guarded(QStringLiteral(R"(CREATE TABLE ESTOQUEPAF (
+            ETQ_MES VARCHAR(6) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            ETQ_FILE BLOB SUB_TYPE 0,
+            ETQ_REC VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            ETQ_DHT TIMESTAMP,
+            ETQ_STS INTEGER,
+            ETQ_MEN VARCHAR(500) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            CONSTRAINT PK_ETQ_MES PRIMARY KEY (ETQ_MES)))"))
+        .work(QStringLiteral("grantEstoquePaf"), [](StepContext &ctx) {
+            const QString account = shopAccount();
+            if (!account.isEmpty())
+                ctx.executeSql(QStringLiteral("GRANT ALL ON ESTOQUEPAF TO %1").arg(account));
+        });
 }
 
 } // namespace Schema

@@ -1364,6 +1364,7 @@ const QList<StepRow> &rows()
         {"2501850", RecordForm::C, 0, nullptr, {}},
         {"2501870", RecordForm::C, 0, nullptr, {}},
         {"2501930", RecordForm::C, 0, nullptr, {}},
+        {"2501960", RecordForm::C, 0, nullptr, {}},
         {"2501990", RecordForm::C, 0, nullptr, {}},
     };
     return table;

@@ -12,6 +12,7 @@
 #include <fiscal/dm_md5paf.h>
 #include <fiscal/ibpt.h>
 #include <fiscal/nfe.h>
+#include <fiscal/pdvblocox.h>
 #include <fiscal/pdvead.h>
 #include <fiscal/pdvpaf.h>
 #include <kit/nfce/zovnfce.h>
@@ -53,6 +54,9 @@ void ServicosFiscais::instalaFabricas()
         paf->SetPath(s.path);
         paf->SetEAD(s.ead);
         return paf;
+    };
+    TFrmDM::Factories().pdvBlocoX = [](const BlocoXSettings &) -> std::shared_ptr<BlocoXComponent> {
+        return std::make_shared<TPdvBlocoX>();
     };
     TFrmDM::Factories().certificado = [] { return std::make_shared<TCertificado>(TSistema::GetInstance()->GetPathDataSistema()); };
     TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
