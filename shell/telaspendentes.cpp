@@ -11,7 +11,8 @@ const TelaPendente kPendentes[] = {
     {"TFrmFerTotalizadoresPAF", "Bloco X"},
     {"TFrmFerBlocoX", "Bloco X"},
     // Fiscal menu.
-    {"TBlocoX", "Bloco X"},
+    // The driver exists; the two sending items are not wired to it yet.
+    {"EnvioBlocoX", "Bloco X"},
     {"TFrmEcfVendasPeriodo", "impressora fiscal"},
     {nullptr, nullptr},
 };
