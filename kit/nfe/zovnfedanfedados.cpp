@@ -21,40 +21,13 @@ const QString kTec = QStringLiteral("xmlns:tec=\"http://www.portalfiscal.inf.br/
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kIdNota = QStringLiteral("IdNota");
 
+using nfce::danfceLinhas;
+using nfce::danfceMilhar;
+using nfce::danfceTexto;
+
 QString L(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-// Character references and the five entities turned into characters.
-QString decodificar(const QString &v)
-{
-    if (!v.contains(QLatin1Char('&')))
-        return v;
-    static const QRegularExpression ref(QStringLiteral("&(#x[0-9A-Fa-f]+|#[0-9]+|amp|lt|gt|quot|apos);"));
-    QString saida;
-    qsizetype pos = 0;
-    for (auto it = ref.globalMatch(v); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        saida += v.mid(pos, m.capturedStart() - pos);
-        const QString n = m.captured(1);
-        if (n.startsWith(QLatin1String("#x")))
-            saida += QChar(char16_t(n.mid(2).toUInt(nullptr, 16)));
-        else if (n.startsWith(QLatin1Char('#')))
-            saida += QChar(char16_t(n.mid(1).toUInt()));
-        else if (n == QLatin1String("amp"))
-            saida += QLatin1Char('&');
-        else if (n == QLatin1String("lt"))
-            saida += QLatin1Char('<');
-        else if (n == QLatin1String("gt"))
-            saida += QLatin1Char('>');
-        else if (n == QLatin1String("quot"))
-            saida += QLatin1Char('"');
-        else
-            saida += QLatin1Char('\'');
-        pos = m.capturedEnd();
-    }
-    return saida + v.mid(pos);
 }
 
 QString removerCData(QString v)
@@ -85,24 +58,12 @@ double numeroBR(QString v)
     return numeroPonto(v);
 }
 
-QString milhar(QString digitos)
-{
-    QString sinal;
-    if (digitos.startsWith(QLatin1Char('-'))) {
-        sinal = QStringLiteral("-");
-        digitos.remove(0, 1);
-    }
-    for (qsizetype i = digitos.size() - 3; i > 0; i -= 3)
-        digitos.insert(i, QLatin1Char('.'));
-    return sinal + digitos;
-}
-
 // Two decimals, "." thousands, "," decimals: 1.234,56.
 QString duasCasasBR(double v)
 {
     const qint64 centavos = std::llround(v * 100);
     const qint64 a = centavos < 0 ? -centavos : centavos;
-    const QString inteiro = milhar(QString::number(a / 100));
+    const QString inteiro = danfceMilhar(QString::number(a / 100));
     return (centavos < 0 ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',')
            + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
@@ -114,14 +75,6 @@ QString curto(double v, QChar separador)
     while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
         s.chop(1);
     return s.replace(QLatin1Char('.'), separador);
-}
-
-QStringList linhas(const QString &texto)
-{
-    return QString(texto)
-        .replace(kCrLf, QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-        .split(QLatin1Char('\n'));
 }
 
 QString comLinhas(const QStringList &l)
@@ -556,7 +509,7 @@ QString TzovNFeDanfeDados::GetGrupoXml(const QString &aTag, const QString &aXml,
                 + QLatin1Char('>');
     if (aTrocarDelimitador && !LineDelimiter.isEmpty())
         g.replace(LineDelimiter, QStringLiteral("&#xD;"));
-    return decodificar(g);
+    return danfceTexto(g);
 }
 
 void TzovNFeDanfeDados::SetCampo(const QString &aCampo, const QString &aValor)
@@ -1029,7 +982,7 @@ void TzovNFeDanfeDados::PopularPagamentos()
         NovoDetalhe(*fDataSetPagamento);
         for (const char *t : {"indPag", "tPag", "xPag", "tpIntegra", "CNPJ", "tBand", "cAut"})
             fDataSetPagamento->FieldByName(QLatin1String(t))
-                ->SetAsString(decodificar(GetValorTag(QLatin1String(t), p)));
+                ->SetAsString(danfceTexto(GetValorTag(QLatin1String(t), p)));
         fDataSetPagamento->FieldByName(QStringLiteral("vPag"))
             ->SetAsString(FormatarValor(GetValorTag(QStringLiteral("vPag"), p)));
         fDataSetPagamento->Post();
@@ -1354,8 +1307,8 @@ QString TzovNFeDanfeDados::PopularObsCont()
     bool primeiro = true;
     static const QRegularExpression atributo(QStringLiteral("^<obsCont[^>]*\\sxCampo\\s*=\\s*\"([^\"]*)\""));
     for (const QString &o : obs) {
-        const QString xCampo = decodificar(atributo.match(o).captured(1));
-        const QString xTexto = decodificar(GetValorTag(QStringLiteral("xTexto"), o));
+        const QString xCampo = danfceTexto(atributo.match(o).captured(1));
+        const QString xTexto = danfceTexto(GetValorTag(QStringLiteral("xTexto"), o));
         if (ImprimirObsCont)
             r = QLatin1Char(' ') + r + xCampo + QStringLiteral(": ") + xTexto + kCrLf;
         if (primeiro) {
@@ -1451,7 +1404,7 @@ void TzovNFeDanfeDados::QuebrarInfCpl(const QString &aTexto, int aCols, int aRow
 {
     // A box narrower than one column could never take the text.
     const int cols = std::max(1, aCols);
-    const QStringList texto = linhas(aTexto);
+    const QStringList texto = danfceLinhas(aTexto);
     aPrimeira.clear();
     aResto.clear();
     if (InfCplQuebrarLinhaAut) {
@@ -1482,7 +1435,7 @@ void TzovNFeDanfeDados::QuebrarLinhasAutomatico(const QStringList &aLinhas, int 
 {
     QString texto =
         comLinhas(aLinhas).replace(kCrLf, QStringLiteral(" ")).replace(QStringLiteral("  "), QStringLiteral(" "));
-    texto = comLinhas(linhas(texto));
+    texto = comLinhas(danfceLinhas(texto));
     const QStringList palavras = texto.split(QLatin1Char(' '));
     const qsizetype limite = qsizetype(aCols) * std::max(0, aRows);
     QString linha;
