@@ -37,6 +37,7 @@ struct NotaDD {
     QString cobr, infAdic, ide,
         total = QStringLiteral("<total><ICMSTot><vBC>0.00</vBC><vNF>10.00</vNF></ICMSTot></total>");
     QString pag;
+    QString tpAmb = QStringLiteral("1");
 
     QString xml() const
     {
@@ -46,7 +47,7 @@ struct NotaDD {
         return QStringLiteral(
                    "<nfeProc xmlns=\"%1\" versao=\"%2\"><NFe xmlns=\"%1\"><infNFe Id=\"NFe%3\" versao=\"%2\">"
                    "<ide><cNF>00000123</cNF><natOp>VENDA</natOp><serie>%4</serie><nNF>%5</nNF>%6<tpEmis>1</tpEmis>"
-                   "<tpAmb>1</tpAmb>%7</ide>"
+                   "%7</ide>"
                    "<emit><CNPJ>12345678000195</CNPJ><xNome>LOJA &amp; CIA</xNome><enderEmit><xLgr>RUA "
                    "A</xLgr><nro>10</nro>"
                    "<UF>SP</UF></enderEmit><IE>111</IE></emit>"
@@ -54,7 +55,7 @@ struct NotaDD {
                    "NFe>"
                    "<protNFe versao=\"%2\"><infProt><chNFe>%3</chNFe><nProt>135240000000001</nProt><cStat>100</cStat>"
                    "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>")
-            .arg(kNsDD, versao, chave, serie, nNF, data, ide)
+            .arg(kNsDD, versao, chave, serie, nNF, data, QStringLiteral("<tpAmb>%1</tpAmb>").arg(tpAmb) + ide)
             .arg(dets, total, transp, cobr, pag, infAdic);
     }
 };
@@ -441,6 +442,44 @@ private slots:
             QCOMPARE(ds->RecordCount(), 2);
         QCOMPARE(colunaDD(d.DataSourceRefNFe(), "ChaveNFeRef").last(),
                  QStringLiteral("35240312345678000195550010000000021000000020"));
+    }
+
+    // The marks and messages the print options put on the header.
+    void marcas()
+    {
+        NotaDD n;
+        n.tpAmb = QStringLiteral("2");
+        n.total = QStringLiteral(
+            "<total><ICMSTot><vBC>0.00</vBC><vICMSDeson>12.50</vICMSDeson><vICMSUFDest>3.00</vICMSUFDest>"
+            "<vFCPUFDest>0.00</vFCPUFDest><vICMSUFRemet>1.00</vICMSUFRemet><vNF>10.00</vNF></ICMSTot></total>");
+        DanfeDadosTeste d;
+        d.FraseHomologacao = QStringLiteral("SEM VALOR FISCAL");
+        d.ImprimirTarjaDenegada = true;
+        d.ExibirAcrescimoEDesconto = true;
+        d.ImprimirFrenteVerso = nfe::fvVertical;
+        d.MensagemPartilhaAutomatica = true;
+        d.MensagemIcmsDesonerado = true;
+        d.InfCplMaxCol = 200;
+        preencherDD(d, n.xml());
+        TClientDataSet *h = d.DataSource();
+        QCOMPARE(campoDD(h, "FraseHomologacao"), QStringLiteral("SEM VALOR FISCAL"));
+        QCOMPARE(campoDD(h, "TarjaDenegada"), QStringLiteral("NFe SEM VALOR FISCAL\r\nAutorizado o uso da NF-e"));
+        QCOMPARE(campoDD(h, "ExibirAcrescimoEDesconto"), QStringLiteral("T"));
+        QCOMPARE(campoDD(h, "ImprimirFrenteVerso"), QStringLiteral("VERTICAL"));
+        QCOMPARE(campoDD(h, "vFCPUFDest"), QStringLiteral("0,00"));
+        QCOMPARE(campoDD(h, "ObsContribuinte"),
+                 QString::fromUtf8(
+                     "\r\nTotal do ICMS interestadual para a UF do destinatário: 3,00\r\n"
+                     "Total do ICMS interestadual para a UF do remetente: 1,00 Valor do ICMS Desonerado: 12,50\r\n"));
+
+        // Without the checks: the bare infNFe, the preview phrase.
+        DanfeDadosTeste p;
+        p.ValidarRegrasNegocio = false;
+        preencherDD(p, n.xml());
+        QCOMPARE(campoDD(p.DataSource(), "CodBarra"), n.chave);
+        QCOMPARE(campoDD(p.DataSource(), "FraseHomologacao"), QString::fromUtf8("PREVISÃO DE DANFE. SEM VALOR FISCAL"));
+        QCOMPARE(campoDD(p.DataSource(), "TarjaDenegada"), QString());
+        QCOMPARE(campoDD(p.DataSource(), "ExibirAcrescimoEDesconto"), QStringLiteral("F"));
     }
 
     // Three notes, two of the same number in other series, the third cancelled by its event.
