@@ -45,6 +45,8 @@ QString danfceCurtoBR(qint64 v)
     return s.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+} // namespace
+
 // Thousands points on the integer part of a text that has its decimal comma, or none.
 QString danfceMilhar(const QString &inteiro)
 {
@@ -62,6 +64,8 @@ QStringList danfceLinhas(const QString &texto)
 {
     return QString(texto).replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
 }
+
+namespace {
 
 // The option lines of "ParamsAvancados": its value split at ";".
 QString danfceOpcao(const QString &aParams, const QString &aNome, bool aApararValor = true)
@@ -99,6 +103,8 @@ QStringList danfcePedacosMensagem(const QString &xMsg)
     return pedacos;
 }
 
+} // namespace
+
 // The text of an XML value: entities and character references decoded (a delimiter turned into
 // "&#xD;" becomes a line break here).
 QString danfceTexto(const QString &v)
@@ -124,6 +130,8 @@ QString danfceTexto(const QString &v)
     }
     return saida + v.mid(pos);
 }
+
+namespace {
 
 double danfceNumeroPonto(const QString &v)
 {

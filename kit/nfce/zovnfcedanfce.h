@@ -20,6 +20,13 @@ namespace nfce {
 
 class TzovNFCe;
 
+// Helpers the DANFE's datasets share: thousands points on an integer part ("1234" "1.234"), the
+// lines of a text at CR LF, CR or LF, and an XML value with its character references and
+// entities decoded.
+QString danfceMilhar(const QString &inteiro);
+QStringList danfceLinhas(const QString &texto);
+QString danfceTexto(const QString &v);
+
 // The eleven in-memory datasets of the DANFCE: "Dados", one record per note, and its details on
 // "nNF" (items, collection, volumes, referenced documents, payments, contributor observations).
 // Every value is text already in the Brazilian form. Used by TzovNFCeDanfce only; raises
