@@ -195,7 +195,7 @@ QString TextoUltimaVenda(const Currency &totalPagar);
 bool DivulgaVenda(const TClientDataSet &propriedades, const Currency &totalPagar, const QString &MOV_FPA);
 // The store-card split of a stored sale, when the shop splits (PRS_UCS not 'B', PRS_CCCD 'S') and
 // the sale wrote store-card receivables: every one of them, the first in `receber`.
-std::optional<TDivisaoCredshop> DivisaoCredshop(const TClientDataSet &propriedades, const OpenTill &caixa, int MCX_COD,
+std::optional<TDivisaoCredshop> PreparaDivisaoCredshop(const TClientDataSet &propriedades, const OpenTill &caixa, int MCX_COD,
                                                 const QList<int> &receberes);
 
 class TMovVendaFechamento {

@@ -200,7 +200,7 @@ void TMovVendaFechamento::notaFiscalManual(int mov)
     }
 }
 
-std::optional<TDivisaoCredshop> DivisaoCredshop(const TClientDataSet &propriedades, const OpenTill &caixa, int mcx,
+std::optional<TDivisaoCredshop> PreparaDivisaoCredshop(const TClientDataSet &propriedades, const OpenTill &caixa, int mcx,
                                                 const QList<int> &receberes)
 {
     const Propriedades props(propriedades);
@@ -223,7 +223,7 @@ void TMovVendaFechamento::divideCredshop()
 {
     if (!(m_parcelas.Agregado(QStringLiteral("AgrCRS")) > Currency()))
         return;
-    if (const auto d = DivisaoCredshop(m_dm.QryPropriedade(), openTillFrom(m_dm.CDSCaixa()), m_mcx, m_cartaoLoja))
+    if (const auto d = PreparaDivisaoCredshop(m_dm.QryPropriedade(), openTillFrom(m_dm.CDSCaixa()), m_mcx, m_cartaoLoja))
         m_servicos.DivideCredshop(*d);
 }
 

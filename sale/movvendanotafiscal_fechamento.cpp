@@ -282,7 +282,7 @@ void TMovVendaNotaFiscalFechamento::aposCommit(int mov)
     m_visao.MensagemSistema(TextoUltimaVenda(m_totalPagar));
     // Every store-card receivable of the sale's cash entry is split, wherever its instalment is.
     passo("divisão do cartão da loja", [&] {
-        if (const auto d = DivisaoCredshop(m_dm.QryPropriedade(), openTillFrom(m_dm.CDSCaixa()), m_mcx, m_cartaoLoja))
+        if (const auto d = PreparaDivisaoCredshop(m_dm.QryPropriedade(), openTillFrom(m_dm.CDSCaixa()), m_mcx, m_cartaoLoja))
             m_servicos.DivideCredshop(*d);
     });
     passo("comprovantes do cartão", [&] { comprovantesCartao(); });
