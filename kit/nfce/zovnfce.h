@@ -489,6 +489,8 @@ int ContarNotas(const QString &aXml);
 // The (Indice+1)-th note: from its "<infNFe " to the next "</infNFe>" ("</protNFe>" when
 // Aprovada); empty when there are fewer.
 QString GetNotaLote(int Indice, const QString &aXml, bool Aprovada);
+// Signature values lose their doubled blanks; no declaration nor line breaks are left.
+QString LimparAssinatura(QString aXml);
 // The text's Windows-1252 bytes in lower-case hexadecimal.
 QString StrToHex(const QString &Texto, const QString &aPathLog = {});
 
