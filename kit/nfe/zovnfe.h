@@ -168,6 +168,10 @@ public:
     QString GerarXMLEnvioDestinatario(const QString &aIdNFe, const QString &aLogEnvLote,
                                       const QString &aLogConsReciboOuChave, const QString &aSalvarComo,
                                       bool *aSucesso = nullptr);
+    // Mails the note (from the logs, else the recipient folder's file) with, under AnexarDanfePDF,
+    // its DANFE as PDF to the configured recipient, through the road's mail sender (its
+    // ArquivoCAEmail and temporary folder); the temporary copies are removed on every path.
+    void EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogEnvio, const QString &aLogRecibo);
     // After each recipient file written by a receipt or key build: its path.
     std::function<void(const QString &aFileName)> OnXmlDestinatario;
     // The DANFE of a note (its XML text or the path of its file) written to aExportarParaArquivo.

@@ -14,6 +14,7 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
@@ -353,6 +354,85 @@ QString TzovNFe::GerarXMLEnvioDestinatario(const QString &aIdNFe, const QString 
     if (aSucesso)
         *aSucesso = d.Sucesso;
     return r;
+}
+
+// ---- the recipient's mail -----------------------------------------------------------------------
+
+void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogEnvio, const QString &aLogRecibo)
+{
+    PreencherNFeData();
+    TzovEmailSettings &e = EmailSettings();
+    if (e.EmailDestinatario().trimmed().isEmpty())
+        throw EzovNFeEnviarNotaDestinatarioException(
+            QStringLiteral("O endereço de email do destinatário deve ser preenchido antes de executar o envio."),
+            FDiretorioLogErro);
+    nfce::TzovNFCe &v = *m_via;
+    nfce::TzovEmailSettings &ve = v.EmailSettings();
+    ve.SetServidorSmtp(e.ServidorSmtp());
+    ve.SetPorta(e.Porta());
+    ve.SetUsuario(e.Usuario());
+    ve.SetSenha(e.Senha());
+    ve.SetAutenticacao(e.Autenticacao());
+    ve.SetEmailRemetente(e.EmailRemetente());
+    ve.SetEmailDestinatario(e.EmailDestinatario());
+    ve.SetAssunto(e.Assunto());
+    ve.SetMensagem(e.Mensagem());
+    ve.SetCC(e.CC());
+    ve.SetCCo(e.CCo());
+    ve.SetTimeOut(e.TimeOut());
+    ve.SetConteudoHtml(e.ConteudoHtml);
+    ve.SetQtdeTentativas(e.QtdeTentativas);
+    ve.SetUseTLS(nfce::TUseTLS(int(e.UseTLS)));
+
+    const QString pasta = GetDiretorioXmlDestinatario();
+    const QString trabalho = v.PastaTrabalhoEmail();
+    const QString copia = trabalho + aIDNFe + QStringLiteral("-nfe.xml");
+    const QString pdf = trabalho + aIDNFe + QStringLiteral(".pdf");
+    struct Limpeza {
+        QStringList arquivos;
+        ~Limpeza()
+        {
+            for (const QString &a : std::as_const(arquivos))
+                QFile::remove(a);
+        }
+    } limpeza{{copia, pdf}};
+    // A copy a failed mail left behind is never mailed in place of the note.
+    QFile::remove(copia);
+    QFile::remove(pdf);
+    if (!aLogEnvio.isEmpty() || !aLogRecibo.isEmpty()) {
+        bool sucesso = false;
+        const QString motivo = GerarXMLEnvioDestinatario(aIDNFe, aLogEnvio, aLogRecibo, copia, &sucesso);
+        if (!sucesso)
+            throw EzovNFeEnviarNotaDestinatarioException(motivo, FDiretorioLogErro);
+    } else {
+        const QString simples = pasta + aIDNFe + QStringLiteral(".xml");
+        const QString autorizado = pasta + aIDNFe + QStringLiteral("-nfe.xml");
+        const QString origem = QFileInfo::exists(simples)      ? simples
+                               : QFileInfo::exists(autorizado) ? autorizado
+                                                               : QString();
+        if (origem.isEmpty())
+            throw EzovNFeException::CreateFmt(QStringLiteral("Xml da NFe: %s na pasta XMLDestinatário não encontrado."),
+                                              {aIDNFe}, FDiretorioLogErro);
+        QDir().mkpath(trabalho);
+        QFile::copy(origem, copia);
+    }
+    if (!QFileInfo::exists(copia))
+        throw EzovFileNotFoundException::CreateFmt(QStringLiteral("Arquivo não Encontrado: %s "), {copia},
+                                                   FDiretorioLogErro);
+    QStringList anexos{copia};
+    if (AnexarDanfePDF) {
+        ExportarDanfe(QStringLiteral("0000"), TzovVerUdidu::LoadFromFileUTF8(copia), {}, 1, pdf);
+        if (!QFileInfo::exists(pdf))
+            throw EzovFileNotFoundException::CreateFmt(QStringLiteral("Arquivo não Encontrado: %s "), {pdf},
+                                                       FDiretorioLogErro);
+        anexos << pdf;
+    }
+    try {
+        v.SendEmail(e.EmailDestinatario(), anexos);
+    } catch (const PdvError &) {
+        throw EzovNFeEnviarNotaDestinatarioException::CreateFmt(
+            QStringLiteral("Erro ao enviar e-mail ao destinatário: %s"), {e.EmailDestinatario()}, FDiretorioLogErro);
+    }
 }
 
 } // namespace nfe

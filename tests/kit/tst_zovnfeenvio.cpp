@@ -7,6 +7,7 @@
 #include <platform/certificados/certificatestore.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <tests/support/sefazstub.h>
+#include <tests/support/smtpsink.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
@@ -124,6 +125,7 @@ class TstZovNFeEnvio : public QObject {
 
     QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/nfeenvio-XXXXXX")};
     std::unique_ptr<SefazStub> m_sefaz;
+    std::unique_ptr<SmtpSink> m_sink;
 
     QString p(const QString &nome) const { return m_dir.path() + QLatin1Char('/') + nome; }
     QString pastaLog() const { return p(QStringLiteral("log/")); }
@@ -193,6 +195,9 @@ private slots:
         m_sefaz = std::make_unique<SefazStub>();
         QVERIFY(m_sefaz->start());
         QCOMPARE(envChave(123), QStringLiteral("35240511222333000181550010000001231000001232"));
+        m_sink =
+            std::make_unique<SmtpSink>(p(QStringLiteral("smtp")), QStringLiteral("loja"), QStringLiteral("senha-smtp"));
+        QVERIFY2(m_sink->start(), qPrintable(m_sink->errorString()));
     }
     void init()
     {
@@ -481,6 +486,62 @@ private slots:
                  QStringLiteral("NFe Id: %1 não encontrada no Log : %2 ").arg(chave, semNomes));
     }
 
+    // ---- the recipient's mail --------------------------------------------------------------------
+
+    // Only "<key>.xml" in the recipient folder: mailed as "<key>-nfe.xml" with its DANFE, the
+    // copies removed; a copy a failed mail left behind is not what goes.
+    void emailDaNotaDaPasta()
+    {
+        TzovNFe c;
+        configura(c);
+        const QString trabalho = p(QStringLiteral("trabalho/"));
+        c.Via().SetDiretorioTemporario(trabalho);
+        c.Via().ArquivoCAEmail = m_sink->certificatePath();
+        TzovEmailSettings &e = c.EmailSettings();
+        e.SetServidorSmtp(QStringLiteral("127.0.0.1"));
+        e.SetPorta(m_sink->port());
+        e.SetUsuario(QStringLiteral("loja"));
+        e.SetSenha(QStringLiteral("senha-smtp"));
+        e.SetAutenticacao(true);
+        e.UseTLS = utUseRequireTLS;
+        e.QtdeTentativas = 1;
+        e.SetEmailRemetente(QStringLiteral("nfe@loja.com.br"));
+        e.SetEmailDestinatario(QStringLiteral("cliente@exemplo.com.br"));
+        e.SetAssunto(QStringLiteral("Sua NF-e"));
+        const QString chave = envChave(210);
+        const QString proc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
+                                            "xmlns=\"%1\">%2%3</nfeProc>")
+                                 .arg(kEnvNs, envNota(210), envProt(chave, QStringLiteral("100"), QStringLiteral("x")));
+        QDir().mkpath(dest());
+        QDir().mkpath(trabalho);
+        QFile f(dest() + chave + QStringLiteral(".xml"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(proc.toUtf8());
+        f.close();
+        QFile velha(trabalho + chave + QStringLiteral("-nfe.xml"));
+        QVERIFY(velha.open(QIODevice::WriteOnly));
+        velha.write("<copia>de um envio que falhou</copia>");
+        velha.close();
+
+        const qsizetype antes = m_sink->mensagens().size();
+        c.EnviarNotaDestinatario(chave, {}, {});
+        QCOMPARE(m_sink->mensagens().size(), antes + 1);
+        const SmtpSink::Mensagem m = m_sink->mensagens().constLast();
+        QCOMPARE(m.para, QStringLiteral("cliente@exemplo.com.br"));
+        QCOMPARE(m.anexos.size(), 2);
+        QCOMPARE(m.anexos[0].nome, chave + QStringLiteral("-nfe.xml"));
+        QCOMPARE(QString::fromUtf8(m.anexos[0].conteudo), proc);
+        QCOMPARE(m.anexos[1].nome, chave + QStringLiteral(".pdf"));
+        QVERIFY(m.anexos[1].conteudo.startsWith("%PDF-"));
+        QVERIFY(!QFileInfo::exists(trabalho + chave + QStringLiteral("-nfe.xml")));
+        QVERIFY(!QFileInfo::exists(trabalho + chave + QStringLiteral(".pdf")));
+
+        // No file for the key: refused, nothing mailed.
+        QCOMPARE(envFalha([&] { c.EnviarNotaDestinatario(envChave(211), {}, {}); }),
+                 QStringLiteral("Xml da NFe: %1 na pasta XMLDestinatário não encontrado.").arg(envChave(211)));
+        QCOMPARE(m_sink->mensagens().size(), antes + 1);
+    }
+
 private:
     static QString notaDoLote(const QString &lote, int i)
     {
@@ -494,5 +555,5 @@ private:
 } // namespace nfe
 
 using TstZovNFeEnvioGlobal = nfe::TstZovNFeEnvio;
-PDV_TEST_GUILESS_MAIN(TstZovNFeEnvioGlobal)
+PDV_TEST_MAIN(TstZovNFeEnvioGlobal)
 #include "tst_zovnfeenvio.moc"
