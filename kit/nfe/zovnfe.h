@@ -2,8 +2,9 @@
 // the 28-line state list, an issuer of 11 or 14 digits), the check of what cannot work, the request
 // and reply logs with their listing, and the request templates per manual. The data module
 // configures it for the note's issuer; the fiscal e-mail asks it for the recipient-XML folder, the
-// note's situation and the DANFE as PDF. The road to the authority is the NFC-e kit's (the same
-// situation service and request), kept inside and handed the NF-e's settings.
+// note's situation and the DANFE as PDF. Every service posts through the adapter of its manual;
+// the signer, the XML utilities and the mail sender are the NFC-e kit's, kept inside and handed
+// the NF-e's settings.
 #pragma once
 
 #include <core/dmcomponents.h>
