@@ -321,6 +321,11 @@ public:
     void EnviarNotaDestinatario(const QString &aIDNFCe, const QString &aLogEnvio = {}, const QString &aLogRecibo = {});
     void EnviarNotaCanceladaDestinatario(const QString &aIDNFCe, const QString &aLogPedCanc = {}, const QString &aLogRetCanc = {},
                                          const QString &aEmailDestinatario = {});
+    // The files to the addresses (";" or "," between them) through the mail settings, retried as
+    // they say; the NF-e component mails through it too.
+    void SendEmail(const QString &aEndereco, const QStringList &aAnexos);
+    // The temporary folder of the mail's copies, the default one when none was set.
+    QString PastaTrabalhoEmail();
     // aArquivoXML: a file or the XML text; aOutros: more files separated by ",".
     void EnviarNotaDestinatarioAnexos(const QString &aArquivoPDF, const QString &aArquivoXML, const QString &aOutros = {});
 
@@ -434,8 +439,6 @@ private:
     void GravarConfiguracoes(TCustomIniFile &ini);
     QByteArray ChaveProtecao();
     void ConfigurarEmail(TPdvMailSMTP &aMail);
-    void SendEmail(const QString &aEndereco, const QStringList &aAnexos);
-    QString PastaTrabalhoEmail();
 
     struct EscPosBiblioteca;
     // The converter, configured with the current folders.
@@ -489,6 +492,8 @@ int ContarNotas(const QString &aXml);
 // The (Indice+1)-th note: from its "<infNFe " to the next "</infNFe>" ("</protNFe>" when
 // Aprovada); empty when there are fewer.
 QString GetNotaLote(int Indice, const QString &aXml, bool Aprovada);
+// Signature values lose their doubled blanks; no declaration nor line breaks are left.
+QString LimparAssinatura(QString aXml);
 // The text's Windows-1252 bytes in lower-case hexadecimal.
 QString StrToHex(const QString &Texto, const QString &aPathLog = {});
 

@@ -14,7 +14,4 @@ struct TzovNFCe::Operacao {
     bool cabecalhoUF = false;      // the envelope takes the state's code in every manual
 };
 
-// Signature values lose their doubled blanks; no declaration nor line breaks are left.
-QString LimparAssinatura(QString aXml);
-
 } // namespace nfce

@@ -801,12 +801,6 @@ bool TzovNFe::AtualizarVersao(const QString &aVersao, int aOpcoes)
 
 // ---- the road -----------------------------------------------------------------------------------
 
-QString TzovNFe::ConsultarNF(const QString &aNotaID)
-{
-    servicos();
-    return m_via->ConsultarNF(aNotaID);
-}
-
 void TzovNFe::ExportarDanfe(const QString &, const QString &aLoteNotas, const QString &, int aFormato, const QString &aExportarParaArquivo,
                             bool)
 {

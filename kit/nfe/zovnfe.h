@@ -2,8 +2,9 @@
 // the 28-line state list, an issuer of 11 or 14 digits), the check of what cannot work, the request
 // and reply logs with their listing, and the request templates per manual. The data module
 // configures it for the note's issuer; the fiscal e-mail asks it for the recipient-XML folder, the
-// note's situation and the DANFE as PDF. The road to the authority is the NFC-e kit's (the same
-// situation service and request), kept inside and handed the NF-e's settings.
+// note's situation and the DANFE as PDF. Every service posts through the adapter of its manual;
+// the signer, the XML utilities and the mail sender are the NFC-e kit's, kept inside and handed
+// the NF-e's settings.
 #pragma once
 
 #include <core/dmcomponents.h>
@@ -144,9 +145,36 @@ public:
     void LigarDataSets(const std::shared_ptr<TzovNFeDataSets> &aDataSets) { m_dataSets = aDataSets; }
 
     // The road ---------------------------------------------------------------------------------
+    // The unsigned notes (at most 50) without accents, with the technical responsible's CSRT
+    // hash, each signed over its infNFe; joined with nothing between them.
+    QString AssinarNota(const QString &aXML);
+    // The signed lot sent for later processing; the reply holds the receipt (nRec) to query.
+    // The send log and a reference file per key and per receipt tie the later answer to it.
+    QString EnviarNF(const QString &aNumLote, const QString &aLoteNotas, bool aCompactado);
+    // One signed note sent for an immediate answer (manual 5.0a on); an authorised protocol
+    // writes "<key>-nfe.xml".
+    QString EnviarNFSincrono(const QString &aNumLote, const QString &aLoteNota, bool aCompactado);
+    // The result of a receipt (15 digits); a processed lot writes each note's recipient file.
+    QString ConsultarRecibo(const QString &aNumRecibo);
     // The authority's situation reply for the access key (retConsSitNFe, with the registered
-    // events of a cancelled note). Configuration, certificate and transport failures raise.
+    // events of a cancelled note); an authorised note sent from here writes its recipient file.
+    // Configuration, certificate and transport failures raise.
     QString ConsultarNF(const QString &aNotaID);
+    // Why the last send or query left no recipient file although the authority answered; empty
+    // when the file was written or none was due. The reply is returned all the same.
+    QString FalhaArquivoDestinatario() const { return m_falhaArquivoDestinatario; }
+    // The nfeProc of a key from the send log and a receipt, situation or synchronous reply (file
+    // names in the log folder, paths or texts), saved as aSalvarComo when given. A build that
+    // fails returns its reason and leaves *aSucesso false.
+    QString GerarXMLEnvioDestinatario(const QString &aIdNFe, const QString &aLogEnvLote,
+                                      const QString &aLogConsReciboOuChave, const QString &aSalvarComo,
+                                      bool *aSucesso = nullptr);
+    // Mails the note (from the logs, else the recipient folder's file) with, under AnexarDanfePDF,
+    // its DANFE as PDF to the configured recipient, through the road's mail sender (its
+    // ArquivoCAEmail and temporary folder); the temporary copies are removed on every path.
+    void EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogEnvio, const QString &aLogRecibo);
+    // After each recipient file written by a receipt or key build: its path.
+    std::function<void(const QString &aFileName)> OnXmlDestinatario;
     // The DANFE of a note (its XML text or the path of its file) written to aExportarParaArquivo.
     // Only PDF (aFormato 1) is made; an empty file name exports nothing. aNumLote and
     // aArquivoModelo are not used: the page is the program's own. Failures raise PdvError.
@@ -206,6 +234,14 @@ private:
     QString pastaComVersao(const QString &campo, const char *padrao) const;
     // The settings the road needs, pushed before each use.
     void passarParaVia();
+    // A reference file (named by a key or a receipt) holding "env-lot=" + the send log.
+    void GravarReferenciaEnvio(const QString &aNome, const QString &aLogEnvio);
+    void GravarReferenciasLote(const QString &aLogEnvio);
+    void GerarXmlDestinatarioRecibo(const QString &aNumRecibo, const QString &aNomeLog);
+    void GerarXmlDestinatarioChave(const QString &aChave, const QString &aNomeLog);
+    // A recipient build after the authority answered: its failure is kept, never raised.
+    void destinatarioSemPerderRetorno(const std::function<void()> &aGerar);
+    QString prepararLoteAssinatura(const QString &aXML);
 
     std::unique_ptr<nfce::TzovNFCe> m_via;
     std::weak_ptr<TzovNFeDataSets> m_dataSets;
@@ -231,6 +267,7 @@ private:
     std::unique_ptr<TzovNFEInterface> fNFe;
     TVersaoManual fVersaoInterface = vm60;
     QStringList FErrosValidador;
+    QString m_falhaArquivoDestinatario;
 };
 
 // The program's factory.

@@ -154,7 +154,8 @@ QString TzovNFeTemplateVersaoUF::getEnvioEvento_Xml() const
 QString TzovNFeTemplateVersaoUF::getEnvioXmlDest_Xml() const
 {
     return tplKDecl
-           + QStringLiteral("<nfeProc xmlns=\"%1\" versao=\"%2\">%s<protNFe versao=\"%2\">%s</protNFe></nfeProc>")
+           + QStringLiteral(
+                 "<nfeProc versao=\"%2\" xmlns=\"%1\">%s<protNFe xmlns=\"%1\" versao=\"%2\">%s</protNFe></nfeProc>")
                  .arg(tplKNs, GetVersaoLayout());
 }
 

@@ -29,6 +29,17 @@ QString logsComBarra(const QString &pasta)
     return p;
 }
 
+bool logsDigitos(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
 bool logsUmDe(const QString &valor, std::initializer_list<const char *> lista)
 {
     for (const char *c : lista) {
@@ -315,6 +326,11 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario(const QString &aNumDoc, con
         throw EzovNFeXmlDestinatario::CreateFmt(
             QStringLiteral("O Número informado: %s não se refere nem a um Recibo e nem a uma Chave de NFe"), {aNumDoc},
             PathLog);
+    // The number names files of the recipient folder: digits only, so no reply reaches outside it.
+    if (!logsDigitos(aNumDoc)) {
+        qWarning("NF-e: número \"%s\" não é só de dígitos; nenhum arquivo do destinatário", qPrintable(aNumDoc));
+        return {};
+    }
     const QString envio = nfce::TzovNFCeXmlDestinatario::LerMarcador(DiretorioXmlDestinatario, aNumDoc);
     if (envio.isEmpty())
         return {};
@@ -335,6 +351,11 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario(const QString &aNumDoc, con
         for (int c : codigos)
             TzovNFeXMLLogs::ListaChavesLogRecibo(LogConsRec, c, &chaves, DiretorioLog, PathLog);
         for (const QString &chave : chaves) {
+            if (chave.size() != 44 || !logsDigitos(chave)) {
+                qWarning("NF-e: chave \"%s\" do recibo %s não é de 44 dígitos; sem arquivo", qPrintable(chave),
+                         qPrintable(aNumDoc));
+                continue;
+            }
             ChaveNFe = chave;
             SalvarComo = pasta() + chave + sufixo;
             GerarXmlDestinatario();
@@ -347,6 +368,7 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario(const QString &aNumDoc, con
 
 QString TzovNFeXmlDestinatario::GerarXmlDestinatario()
 {
+    Sucesso = false;
     TzovVerUdidu u;
     QString nota = TzovNFeXMLLogs::AchaNFeAssinadaLogEnvio(ChaveNFe, LogEnvio, DiretorioLog, PathLog);
     if (nota.isEmpty())
@@ -410,6 +432,7 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario()
                       {digest, digVal});
     } else if (logsUmDe(cStat, {"100", "150", "110", "301", "302"})) {
         resultado = FormatMsg(Template, {nota, prot});
+        Sucesso = true;
     } else {
         SalvarComo = pasta() + QStringLiteral("Erro-") + ChaveNFe;
         resultado = FormatMsg(QStringLiteral("O xml não está autorizado, cstat de retorno: %s "), {cStat});
@@ -424,8 +447,13 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario()
             }
             if (OnXmlDestinatario)
                 OnXmlDestinatario(SalvarComo);
+            // The reference stays until the note's own file is there: a later query that
+            // authorises it still finds the send log.
+            if (Sucesso
+                && (SalvarComo == pasta() + ChaveNFe + QStringLiteral("-nfe.xml")
+                    || SalvarComo == pasta() + ChaveNFe + QStringLiteral("-den.xml")))
+                removerIndice(ChaveNFe);
         }
-        removerIndice(ChaveNFe);
     }
     return resultado;
 }

@@ -75,13 +75,16 @@ public:
     bool SalvarLogsEmDisco = true;
     QString PathLog; // error-log folder
     std::function<void(const QString &aFileName)> OnXmlDestinatario;
+    // The last build gave an nfeProc (authorised or denied), not a reason.
+    bool Sucesso = false;
 
     // One note: the nfeProc text (authorised or denied), saved as SalvarComo. A protocol whose
     // digVal differs from the note's DigestValue, or that neither authorises nor denies, gives
     // its message instead, saved as "Erro-" + the key; "" when there is no protocol.
     QString GerarXmlDestinatario();
     // A 15-character receipt or a 44-character key through its send-batch index file; the files
-    // are written, the result is "". No index file: nothing is built.
+    // are written, the result is "". No index file, or a receipt or key that is not all digits
+    // (a log line): nothing is built. A reply's key that is not 44 digits names no file.
     QString GerarXmlDestinatario(const QString &aNumDoc, const QString &aPathLog);
 
 private:

@@ -246,6 +246,9 @@ private slots:
         sql(QStringLiteral("insert into NOTAFISCALCCE (NFC_NFS, NFC_EVT, NFC_STS, NFC_PTC, NFC_XML) values (20, 3, '1', null, '<cce>3</cce>')"));
         QDir().mkpath(TSistema::GetInstance()->GetPathData() + QStringLiteral("NFCe"));
         m_sefaz->resposta(kAcaoConsultaEmailDoc, consultaCanceladaEmailDoc(kChaveNFeEmailDoc));
+        // The NF-e asks through its own manual's adapter.
+        m_sefaz->resposta(QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfeConsultaNF"),
+                          consultaCanceladaEmailDoc(kChaveNFeEmailDoc));
         estacaoSAT(0, false);
     }
 

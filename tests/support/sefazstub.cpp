@@ -48,7 +48,9 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
         if (!s->brutas.contains(a)) {
             const bool doTeste = s->dadasPeloTeste.contains(a);
             QString julgado;
-            if (a.endsWith(QLatin1String("/nfeAutorizacaoLote")) || a.endsWith(QLatin1String("/nfeAutorizacaoLoteZip")))
+            // The NF-e's manuals write the operation with a capital N, the zipped one in capitals.
+            if (a.endsWith(QLatin1String("/nfeAutorizacaoLote"), Qt::CaseInsensitive)
+                || a.endsWith(QLatin1String("/nfeAutorizacaoLoteZip"), Qt::CaseInsensitive))
                 julgado = s->autoridade.autoriza(r.body, !doTeste);
             else if (a.endsWith(QLatin1String("/nfeRecepcaoEvento")))
                 julgado = s->autoridade.recebeEvento(r.body, !doTeste);

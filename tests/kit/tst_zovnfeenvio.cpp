@@ -1,0 +1,559 @@
+// The NF-e's main road against the authority's stand-in: signing with the CSRT hash, the
+// synchronous send with its recipient file, the send for a receipt and its query, the situation
+// query, and the recipient nfeProc built from the logs through the reference files.
+#include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfeexception.h>
+#include <kit/nfe/zovnfeutils.h>
+#include <platform/certificados/certificatestore.h>
+#include <platform/fiscalxml/zovverudidu.h>
+#include <tests/support/sefazstub.h>
+#include <tests/support/smtpsink.h>
+#include <tests/support/testcertificates.h>
+#include <tests/support/testsupport.h>
+
+#include <tests/support/testmain.h>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <functional>
+
+namespace nfe {
+
+namespace {
+
+const QString kEnvSenha = QStringLiteral("senha-loja");
+const QString kEnvNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+const QString kEnvEnvio = kEnvNs + QStringLiteral("/wsdl/NfeAutorizacao4/NfeAutorizacaoLote");
+const QString kEnvRecibo = kEnvNs + QStringLiteral("/wsdl/NFeRetAutorizacao4/NFeRetAutorizacao4");
+const QString kEnvConsulta = kEnvNs + QStringLiteral("/wsdl/NfeConsulta4/nfeConsultaNF");
+const QString kEnvNRec = QStringLiteral("351000000000001");
+
+QString envFalha(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const PdvError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString envLe(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The shop's note number nNF (series 1, May 2024, SP, issuer 11222333000181) and its key.
+QString envChave(int nNF)
+{
+    const QString base = QStringLiteral("35240511222333000181550010")
+                         + QStringLiteral("%1").arg(nNF, 8, 10, QLatin1Char('0')) + QStringLiteral("1")
+                         + QStringLiteral("%1").arg(nNF, 8, 10, QLatin1Char('0'));
+    int soma = 0, peso = 2;
+    for (qsizetype i = base.size() - 1; i >= 0; --i) {
+        soma += base.at(i).digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int dv = 11 - soma % 11;
+    return base + QString::number(dv >= 10 ? 0 : dv);
+}
+
+// An unsigned note the authority's schema takes once signed; an "º" in the product and the
+// technical responsible without CSRT.
+QString envNota(int nNF, bool respTec = true, const QString &id = {})
+{
+    const QString chave = envChave(nNF);
+    return QStringLiteral(
+               "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"%1\" versao=\"4.00\"><ide><cUF>35</cUF>"
+               "<cNF>%2</cNF><natOp>VENDA</natOp><mod>55</mod><serie>1</serie><nNF>%3</nNF>"
+               "<dhEmi>2024-05-02T10:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>"
+               "<tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>%4</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe><indFinal>1</indFinal>"
+               "<indPres>1</indPres><procEmi>0</procEmi><verProc>PDV "
+               "1.0</verProc></ide><emit><CNPJ>11222333000181</CNPJ>"
+               "<xNome>LOJA DE ROUPAS LTDA</xNome><enderEmit><xLgr>RUA A</xLgr><nro>10</nro><xBairro>CENTRO</xBairro>"
+               "<cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>01001000</CEP><cPais>1058</cPais>"
+               "<xPais>BRASIL</xPais></enderEmit><IE>111222333444</IE><CRT>3</CRT></emit><det nItem=\"1\"><prod>"
+               "<cProd>CAMISA</cProd><cEAN>SEM GTIN</cEAN><xProd>CAMISA Nº "
+               "2</xProd><NCM>61051000</NCM><CFOP>5102</CFOP>"
+               "<uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>10.00</vUnCom><vProd>10.00</vProd><cEANTrib>SEM "
+               "GTIN</cEANTrib>"
+               "<uTrib>UN</uTrib><qTrib>1.0000</qTrib><vUnTrib>10.00</vUnTrib><indTot>1</indTot></prod><imposto><ICMS>"
+               "<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>10.00</vBC><pICMS>18.00</pICMS><vICMS>1.80</"
+               "vICMS>"
+               "</ICMS00></ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></"
+               "COFINS>"
+               "</imposto></det><total><ICMSTot><vBC>10.00</vBC><vICMS>1.80</vICMS><vICMSDeson>0.00</vICMSDeson>"
+               "<vFCP>0.00</vFCP><vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet>"
+               "<vProd>10.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII>"
+               "<vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</"
+               "vOutro>"
+               "<vNF>10.00</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp><pag><detPag><tPag>01</tPag>"
+               "<vPag>10.00</vPag></detPag></pag>%5</infNFe></NFe>")
+        .arg(id.isEmpty() ? QStringLiteral("NFe") + chave : id, chave.mid(35, 8), QString::number(nNF), chave.right(1),
+             respTec ? QStringLiteral("<infRespTec><CNPJ>11222333000181</CNPJ><xContato>SUPORTE</xContato>"
+                                      "<email>suporte@loja.com.br</email><fone>11999999999</fone></infRespTec>")
+                     : QString());
+}
+
+// A protocol of the key as the authority writes it.
+QString envProt(const QString &chave, const QString &cStat, const QString &digVal)
+{
+    return QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+                          "<chNFe>%1</chNFe><dhRecbto>2024-05-02T10:01:00-03:00</dhRecbto><nProt>135240000000%2</nProt>"
+                          "<digVal>%3</digVal><cStat>%4</cStat><xMotivo>Motivo %4</xMotivo></infProt></protNFe>")
+        .arg(chave, chave.mid(40, 3), digVal, cStat);
+}
+
+QString envSituacao(const QString &chave, const QString &cStat, const QString &digVal)
+{
+    return QStringLiteral(
+               "<retConsSitNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+               "<cStat>%2</cStat><xMotivo>Motivo</xMotivo><cUF>35</cUF>"
+               "<dhRecbto>2024-05-02T10:02:00-03:00</dhRecbto><chNFe>%3</chNFe>%4</retConsSitNFe>")
+        .arg(kEnvNs, cStat, chave, envProt(chave, cStat, digVal));
+}
+
+} // namespace
+
+class TstZovNFeEnvio : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/nfeenvio-XXXXXX")};
+    std::unique_ptr<SefazStub> m_sefaz;
+    std::unique_ptr<SmtpSink> m_sink;
+
+    QString p(const QString &nome) const { return m_dir.path() + QLatin1Char('/') + nome; }
+    QString pastaLog() const { return p(QStringLiteral("log/")); }
+    QString dest() const { return p(QStringLiteral("xmldest/")); }
+    QString hom() const { return p(QStringLiteral("nfeServidoresHom.ini")); }
+    QStringList logs(const QString &filtro) const
+    {
+        return QDir(pastaLog()).entryList({QLatin1Char('*') + filtro + QLatin1Char('*')}, QDir::Files, QDir::Name);
+    }
+
+    void configura(TzovNFe &c, const QString &uf = QStringLiteral("SP"))
+    {
+        m_sefaz->escreveServidores(hom(), uf);
+        c.SetDiretorioLogErro(p(QStringLiteral("logerro")));
+        c.SetUF(uf);
+        c.SetCNPJ(QStringLiteral("11222333000181"));
+        c.SetArquivoServidoresHom(hom());
+        c.SetArquivoServidoresProd(hom());
+        c.SetDiretorioLog(pastaLog());
+        c.SetDiretorioEsquemas(p(QStringLiteral("Esquemas/")));
+        c.SetDiretorioTemplates(p(QStringLiteral("Templates/")));
+        c.SetDiretorioXmlDestinatario(dest());
+        c.AtualizarArquivoServidores = false;
+        c.Via().ArquivoCA = m_sefaz->certificatePath();
+        c.SenhaCertificado = kEnvSenha;
+        c.SetNomeCertificado(QStringLiteral("LOJA"));
+    }
+
+    static void confereAssinatura(const QString &assinada, const QString &arquivo)
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(assinada.toUtf8());
+        f.close();
+        QProcess xmlsec;
+        xmlsec.setProcessChannelMode(QProcess::MergedChannels);
+        xmlsec.start(QStringLiteral("xmlsec1"),
+                     {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), kEnvNs + QStringLiteral(":infNFe"),
+                      QStringLiteral("--trusted-pem"), CertificateStore::defaultFolder() + QStringLiteral("/LOJA.crt"),
+                      arquivo});
+        QVERIFY(xmlsec.waitForFinished(60000));
+        QVERIFY2(xmlsec.exitStatus() == QProcess::NormalExit && xmlsec.exitCode() == 0, xmlsec.readAll().constData());
+    }
+    static void confereEsquema(const QString &xml, const QString &xsd)
+    {
+        TzovVerUdidu u;
+        try {
+            u.ValidateSchema(xml, kEnvNs, QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(xsd));
+        } catch (const PdvError &e) {
+            QFAIL(qPrintable(e.message() + QLatin1Char('\n') + u.ValidatorErrors().join(QLatin1Char('\n'))));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("PDV_DATA_ROOT", p(QStringLiteral("data")).toUtf8());
+        qputenv("PDV_USER_ROOT", p(QStringLiteral("user")).toUtf8());
+        qputenv("PDV_PROGRAM_ROOT", p(QStringLiteral("programa")).toUtf8());
+        QDir().mkpath(p(QStringLiteral("programa")));
+        QDir().mkpath(CertificateStore::defaultFolder());
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA"),
+                                         QStringLiteral("LOJA DE ROUPAS LTDA:11222333000181"), kEnvSenha, &erro),
+                 qPrintable(erro));
+        QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
+        m_sefaz = std::make_unique<SefazStub>();
+        QVERIFY(m_sefaz->start());
+        QCOMPARE(envChave(123), QStringLiteral("35240511222333000181550010000001231000001232"));
+        m_sink =
+            std::make_unique<SmtpSink>(p(QStringLiteral("smtp")), QStringLiteral("loja"), QStringLiteral("senha-smtp"));
+        QVERIFY2(m_sink->start(), qPrintable(m_sink->errorString()));
+    }
+    void init()
+    {
+        QDir(pastaLog()).removeRecursively();
+        QDir(dest()).removeRecursively();
+        m_sefaz->respostaDaAutoridade(kEnvEnvio);
+    }
+
+    // ---- signing --------------------------------------------------------------------------------
+
+    void assinaturaRecusada_data()
+    {
+        QTest::addColumn<QString>("lote");
+        QTest::addColumn<QString>("csrt");
+        QTest::addColumn<QString>("mensagem");
+        QString lote51;
+        for (int i = 0; i < 51; ++i)
+            lote51 += envNota(500 + i);
+        const QString valida = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+        QTest::newRow("vazio") << QString() << QString() << "XML informado está vazio ou inválido";
+        QTest::newRow("sem nota") << "<NFe/>" << QString() << "Não foi possível encontrar notas fiscais no arquivo";
+        QTest::newRow("51 notas") << lote51 << QString() << "O Lote não pode possuir mais de 50 notas.";
+        QTest::newRow("Id com letra") << envNota(123, true,
+                                                 QStringLiteral("NFe3524051122233300018155001000000123100000123A"))
+                                      << valida
+                                      << "Chave inválida, a chave deve conter apenas números, e conter 44 caracteres";
+        QTest::newRow("CSRT de 35 com infRespTec")
+            << envNota(123) << valida.left(35) << "aCSRT inválida para gerar a HashCSRT.";
+        QTest::newRow("CSRT de 35 sem infRespTec") << envNota(123, false) << valida.left(35) << QString();
+    }
+    void assinaturaRecusada()
+    {
+        QFETCH(QString, lote);
+        QFETCH(QString, csrt);
+        QFETCH(QString, mensagem);
+        TzovNFe c;
+        configura(c);
+        c.IdCSRT = QStringLiteral("01");
+        c.CSRT = csrt;
+        QCOMPARE(envFalha([&] { c.AssinarNota(lote); }), mensagem);
+    }
+
+    void assinaturaComCsrt()
+    {
+        TzovNFe c;
+        configura(c);
+        c.IdCSRT = QStringLiteral("01");
+        c.CSRT = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+        const QString assinada = c.AssinarNota(envNota(123) + QStringLiteral("\r\n") + envNota(124, false));
+        QVERIFY2(assinada.contains(QStringLiteral("<fone>11999999999</fone><idCSRT>01</idCSRT>"
+                                                  "<hashCSRT>XnC28nZjO9s97+mHY8i5g6NtldE=</hashCSRT></infRespTec>")),
+                 qPrintable(assinada));
+        // Joined with nothing between them, each one line, the note without infRespTec unchanged.
+        QVERIFY(assinada.contains(QStringLiteral("</NFe><NFe")));
+        QVERIFY(!assinada.contains(QLatin1Char('\n')) && !assinada.contains(QLatin1Char('\r')));
+        QCOMPARE(assinada.count(QStringLiteral("<idCSRT>")), 1);
+        QVERIFY(!assinada.contains(QStringLiteral("º")));
+        const QString primeira = assinada.left(assinada.indexOf(QStringLiteral("</NFe>")) + 6);
+        confereEsquema(primeira, QStringLiteral("nfe_v4.00.xsd"));
+        confereAssinatura(primeira, p(QStringLiteral("assinada.xml")));
+        confereAssinatura(assinada.mid(primeira.size()), p(QStringLiteral("assinada2.xml")));
+    }
+
+    // ---- synchronous send -----------------------------------------------------------------------
+
+    void envioSincronoRecusado_data()
+    {
+        QTest::addColumn<int>("manual");
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<int>("notas");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("manual 5.0") << int(
+            vm50) << "SP" << 1 << "Só é possível fazer o envio síncrono de NF-e com versão manual 5.0a ou superior.";
+        QTest::newRow("duas notas") << int(vm60) << "SP" << 2
+                                    << "O lote de notas para envio síncrono deve conter somente uma NF-e";
+        QTest::newRow("lote vazio") << int(vm60) << "SP" << 0 << "Favor preencher o parâmetro aLoteNota";
+        QTest::newRow("ambiente nacional sem indSinc")
+            << int(vm60) << "AN" << 1
+            << "O lote de envio desta UF não possui indSinc: o envio síncrono não é possível.";
+    }
+    void envioSincronoRecusado()
+    {
+        QFETCH(int, manual);
+        QFETCH(QString, uf);
+        QFETCH(int, notas);
+        QFETCH(QString, mensagem);
+        TzovNFe c;
+        configura(c, uf);
+        const QString assinada = notas == 0 ? QString() : c.AssinarNota(envNota(130) + envNota(131));
+        const QString lote = notas == 1 ? assinada.left(assinada.indexOf(QStringLiteral("</NFe>")) + 6) : assinada;
+        c.SetVersaoManual(TVersaoManual(manual));
+        const int antes = m_sefaz->requests().size();
+        QCOMPARE(envFalha([&] { c.EnviarNFSincrono(QStringLiteral("1"), lote, false); }), mensagem);
+        QCOMPARE(m_sefaz->requests().size(), antes);
+    }
+
+    void envioSincronoAutorizadoEDuplicado()
+    {
+        TzovNFe c;
+        configura(c);
+        const QString chave = envChave(140);
+        QStringList escritos;
+        c.OnXmlDestinatario = [&](const QString &f) { escritos << f; };
+        const QString nota = c.AssinarNota(envNota(140));
+        const QString retorno = c.EnviarNFSincrono(QStringLiteral("1"), nota, false);
+        QCOMPARE(GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("cStat"), retorno), QStringLiteral("100"));
+        QVERIFY(m_sefaz->requests().constLast().body.contains("<indSinc>1</indSinc>"));
+        const QString proc = envLe(dest() + chave + QStringLiteral("-nfe.xml"));
+        QVERIFY2(proc.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"")),
+                 qPrintable(proc));
+        confereEsquema(proc, QStringLiteral("procNFe_v4.00.xsd"));
+        QVERIFY(proc.contains(GetValorTag(QStringLiteral("DigestValue"), nota)));
+        QCOMPARE(escritos, QStringList{dest() + chave + QStringLiteral("-nfe.xml")});
+        QVERIFY(!QFileInfo::exists(dest() + chave));
+        bool noLivro = false;
+        for (const auto &a : m_sefaz->autoridade().autorizadas())
+            noLivro = noLivro || a.chave == chave;
+        QVERIFY(noLivro);
+
+        // The same number again: the authority refuses it as a duplicate; logs only.
+        QFile::remove(dest() + chave + QStringLiteral("-nfe.xml"));
+        const int respostas = logs(QStringLiteral("env-sinc-ret")).size();
+        const QString duplicada = c.EnviarNFSincrono(QStringLiteral("1"), nota, false);
+        QCOMPARE(GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("cStat"), duplicada),
+                 QStringLiteral("204"));
+        QCOMPARE(logs(QStringLiteral("env-sinc-ret")).size(), respostas + 1);
+        QVERIFY(!QFileInfo::exists(dest() + chave + QStringLiteral("-nfe.xml")));
+        QVERIFY(c.FalhaArquivoDestinatario().isEmpty());
+    }
+
+    // A reply that is not XML raises and keeps the send log and the key's reference; a situation
+    // query whose digest differs writes the "Erro-" file and keeps the reference; the one that
+    // matches then builds the note's file.
+    void respostaPerdidaRecuperadaPelaConsulta()
+    {
+        TzovNFe c;
+        configura(c);
+        const QString chave = envChave(150);
+        const QString nota = c.AssinarNota(envNota(150));
+        m_sefaz->respostaBruta(kEnvEnvio, "<html>gateway");
+        const QString falha = envFalha([&] { c.EnviarNFSincrono(QStringLiteral("1"), nota, false); });
+        QVERIFY2(falha.startsWith(QStringLiteral("Erro ao enviar NF-e (síncrono): ")), qPrintable(falha));
+        QCOMPARE(logs(QStringLiteral("env-sinc-lot")).size(), 1);
+        QCOMPARE(envLe(dest() + chave), QStringLiteral("env-lot=") + logs(QStringLiteral("env-sinc-lot")).constFirst());
+
+        const QString digest = GetValorTag(QStringLiteral("DigestValue"), nota);
+        m_sefaz->resposta(kEnvConsulta, envSituacao(chave, QStringLiteral("100"), QStringLiteral("b3V0cm8=")));
+        c.ConsultarNF(chave);
+        QVERIFY(envLe(dest() + QStringLiteral("Erro-") + chave)
+                    .startsWith(QStringLiteral("O digVal encontrado no Xml de Envio ") + digest));
+        QVERIFY(!QFileInfo::exists(dest() + chave + QStringLiteral("-nfe.xml")));
+        QVERIFY(QFileInfo::exists(dest() + chave));
+
+        m_sefaz->resposta(kEnvConsulta, envSituacao(chave, QStringLiteral("100"), digest));
+        c.ConsultarNF(chave);
+        confereEsquema(envLe(dest() + chave + QStringLiteral("-nfe.xml")), QStringLiteral("procNFe_v4.00.xsd"));
+        QVERIFY(!QFileInfo::exists(dest() + chave));
+        m_sefaz->respostaDaAutoridade(kEnvConsulta);
+    }
+
+    // The authority authorised the note, but its file cannot be written: the reply comes back
+    // with the protocol and the failure is told apart.
+    void arquivoQueFalhaNaoPerdeOProtocolo()
+    {
+        TzovNFe c;
+        configura(c);
+        const QString chave = envChave(160);
+        QVERIFY(QDir().mkpath(dest() + chave + QStringLiteral("-nfe.xml")));
+        const QString retorno = c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(envNota(160)), false);
+        QCOMPARE(GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("cStat"), retorno), QStringLiteral("100"));
+        QVERIFY(!GetValorTag(QStringLiteral("nProt"), retorno).isEmpty());
+        QVERIFY(!c.FalhaArquivoDestinatario().isEmpty());
+        QVERIFY(QFileInfo::exists(dest() + chave));
+    }
+
+    // ---- send for a receipt ---------------------------------------------------------------------
+
+    void referenciaDoRecibo_data()
+    {
+        QTest::addColumn<QString>("nRec");
+        QTest::addColumn<bool>("salvarLogs");
+        QTest::addColumn<bool>("referencia");
+        QTest::newRow("recibo de 15 dígitos") << kEnvNRec << true << true;
+        QTest::newRow("logs desligados") << kEnvNRec << false << false;
+        QTest::newRow("recibo que aponta para fora") << "../../fora12345" << true << false;
+    }
+    void referenciaDoRecibo()
+    {
+        QFETCH(QString, nRec);
+        QFETCH(bool, salvarLogs);
+        QFETCH(bool, referencia);
+        TzovNFe c;
+        configura(c);
+        c.SalvarLogsEmDisco = salvarLogs;
+        m_sefaz->resposta(
+            kEnvEnvio, QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+                                      "<cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
+                                      "<dhRecbto>2024-05-02T10:01:00-03:00</dhRecbto><infRec><nRec>%2</nRec>"
+                                      "<tMed>1</tMed></infRec></retEnviNFe>")
+                           .arg(kEnvNs, nRec.toHtmlEscaped()));
+        const QString retorno = c.EnviarNF(QStringLiteral("1"), c.AssinarNota(envNota(170)), false);
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno), QStringLiteral("103"));
+        QCOMPARE(QFileInfo::exists(dest() + nRec), referencia);
+        if (referencia)
+            QCOMPARE(envLe(dest() + nRec), QStringLiteral("env-lot=") + logs(QStringLiteral("env-lot")).constFirst());
+        QVERIFY(!QFileInfo::exists(p(QStringLiteral("fora12345")))
+                && !QFileInfo::exists(m_dir.path() + QStringLiteral("/../fora12345")));
+    }
+
+    void reciboComDuasAutorizadasEUmaDenegada()
+    {
+        TzovNFe c;
+        configura(c);
+        m_sefaz->resposta(
+            kEnvEnvio, QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+                                      "<cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
+                                      "<dhRecbto>2024-05-02T10:01:00-03:00</dhRecbto><infRec><nRec>%2</nRec>"
+                                      "<tMed>1</tMed></infRec></retEnviNFe>")
+                           .arg(kEnvNs, kEnvNRec));
+        const QString lote = c.AssinarNota(envNota(181) + envNota(182) + envNota(183));
+        c.EnviarNF(QStringLiteral("1"), lote, false);
+        QString prots;
+        const QStringList cStats{QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("302")};
+        for (int i = 0; i < 3; ++i) {
+            const QString nota = notaDoLote(lote, i);
+            prots += envProt(envChave(181 + i), cStats.at(i), GetValorTag(QStringLiteral("DigestValue"), nota));
+        }
+        m_sefaz->resposta(kEnvRecibo,
+                          QStringLiteral("<retConsReciNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                                         "<verAplic>SP</verAplic><nRec>%2</nRec><cStat>104</cStat>"
+                                         "<xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
+                                         "<dhRecbto>2024-05-02T10:02:00-03:00</dhRecbto>%3</retConsReciNFe>")
+                              .arg(kEnvNs, kEnvNRec, prots));
+        c.ConsultarRecibo(kEnvNRec);
+        for (int i = 0; i < 3; ++i) {
+            const QString chave = envChave(181 + i);
+            const QString arquivo = dest() + chave + (i < 2 ? QStringLiteral("-nfe.xml") : QStringLiteral("-den.xml"));
+            confereEsquema(envLe(arquivo), QStringLiteral("procNFe_v4.00.xsd"));
+            QVERIFY(!QFileInfo::exists(dest() + chave));
+        }
+        QVERIFY(!QFileInfo::exists(dest() + kEnvNRec));
+        QCOMPARE(envFalha([&] { c.ConsultarRecibo(kEnvNRec.left(14)); }),
+                 QStringLiteral("Número do Recibo deve ter exatamente 15 dígitos: ") + kEnvNRec.left(14));
+    }
+
+    // ---- the builder ----------------------------------------------------------------------------
+
+    void construcaoSemNfeProc_data()
+    {
+        QTest::addColumn<QString>("cStat");
+        QTest::addColumn<bool>("recibo");
+        QTest::newRow("duplicada no recibo") << "204" << true;
+        QTest::newRow("autorizada com outro digest no recibo") << "100" << true;
+        QTest::newRow("autorizada com outro digest na consulta") << "100" << false;
+    }
+    void construcaoSemNfeProc()
+    {
+        QFETCH(QString, cStat);
+        QFETCH(bool, recibo);
+        TzovNFe c;
+        configura(c);
+        const QString chave = envChave(190);
+        const QString nota = c.AssinarNota(envNota(190));
+        const QString envio = QStringLiteral("<enviNFe xmlns=\"%1\" versao=\"4.00\"><idLote>1</idLote>"
+                                             "<indSinc>1</indSinc>%2</enviNFe>")
+                                  .arg(kEnvNs, nota);
+        const QString digest = GetValorTag(QStringLiteral("DigestValue"), nota);
+        bool sucesso = true;
+        const QString resposta =
+            recibo
+                ? QStringLiteral("<retConsReciNFe xmlns=\"%1\" versao=\"4.00\"><cStat>104</cStat>%2</retConsReciNFe>")
+                      .arg(kEnvNs, envProt(chave, cStat, QStringLiteral("b3V0cm8=")))
+                : envSituacao(chave, cStat, QStringLiteral("b3V0cm8="));
+        const QString r = c.GerarXMLEnvioDestinatario(chave, envio, resposta, {}, &sucesso);
+        const QString motivo =
+            QStringLiteral("O digVal encontrado no Xml de Envio %1 difere do digVal de processamento "
+                           "b3V0cm8= ")
+                .arg(digest);
+        QCOMPARE(r, motivo);
+        QVERIFY(!sucesso);
+        QCOMPARE(envLe(dest() + QStringLiteral("Erro-") + chave), motivo);
+        QVERIFY(QDir(dest()).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+
+        const QString semNomes = QStringLiteral("<resposta><infProt/></resposta>");
+        QCOMPARE(envFalha([&] { c.GerarXMLEnvioDestinatario(chave, envio, semNomes, {}); }),
+                 QStringLiteral("NFe Id: %1 não encontrada no Log : %2 ").arg(chave, semNomes));
+    }
+
+    // ---- the recipient's mail --------------------------------------------------------------------
+
+    // Only "<key>.xml" in the recipient folder: mailed as "<key>-nfe.xml" with its DANFE, the
+    // copies removed; a copy a failed mail left behind is not what goes.
+    void emailDaNotaDaPasta()
+    {
+        TzovNFe c;
+        configura(c);
+        const QString trabalho = p(QStringLiteral("trabalho/"));
+        c.Via().SetDiretorioTemporario(trabalho);
+        c.Via().ArquivoCAEmail = m_sink->certificatePath();
+        TzovEmailSettings &e = c.EmailSettings();
+        e.SetServidorSmtp(QStringLiteral("127.0.0.1"));
+        e.SetPorta(m_sink->port());
+        e.SetUsuario(QStringLiteral("loja"));
+        e.SetSenha(QStringLiteral("senha-smtp"));
+        e.SetAutenticacao(true);
+        e.UseTLS = utUseRequireTLS;
+        e.QtdeTentativas = 1;
+        e.SetEmailRemetente(QStringLiteral("nfe@loja.com.br"));
+        e.SetEmailDestinatario(QStringLiteral("cliente@exemplo.com.br"));
+        e.SetAssunto(QStringLiteral("Sua NF-e"));
+        const QString chave = envChave(210);
+        const QString proc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
+                                            "xmlns=\"%1\">%2%3</nfeProc>")
+                                 .arg(kEnvNs, envNota(210), envProt(chave, QStringLiteral("100"), QStringLiteral("x")));
+        QDir().mkpath(dest());
+        QDir().mkpath(trabalho);
+        QFile f(dest() + chave + QStringLiteral(".xml"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(proc.toUtf8());
+        f.close();
+        QFile velha(trabalho + chave + QStringLiteral("-nfe.xml"));
+        QVERIFY(velha.open(QIODevice::WriteOnly));
+        velha.write("<copia>de um envio que falhou</copia>");
+        velha.close();
+
+        const qsizetype antes = m_sink->mensagens().size();
+        c.EnviarNotaDestinatario(chave, {}, {});
+        QCOMPARE(m_sink->mensagens().size(), antes + 1);
+        const SmtpSink::Mensagem m = m_sink->mensagens().constLast();
+        QCOMPARE(m.para, QStringLiteral("cliente@exemplo.com.br"));
+        QCOMPARE(m.anexos.size(), 2);
+        QCOMPARE(m.anexos[0].nome, chave + QStringLiteral("-nfe.xml"));
+        QCOMPARE(QString::fromUtf8(m.anexos[0].conteudo), proc);
+        QCOMPARE(m.anexos[1].nome, chave + QStringLiteral(".pdf"));
+        QVERIFY(m.anexos[1].conteudo.startsWith("%PDF-"));
+        QVERIFY(!QFileInfo::exists(trabalho + chave + QStringLiteral("-nfe.xml")));
+        QVERIFY(!QFileInfo::exists(trabalho + chave + QStringLiteral(".pdf")));
+
+        // No file for the key: refused, nothing mailed.
+        QCOMPARE(envFalha([&] { c.EnviarNotaDestinatario(envChave(211), {}, {}); }),
+                 QStringLiteral("Xml da NFe: %1 na pasta XMLDestinatário não encontrado.").arg(envChave(211)));
+        QCOMPARE(m_sink->mensagens().size(), antes + 1);
+    }
+
+private:
+    static QString notaDoLote(const QString &lote, int i)
+    {
+        qsizetype at = -1;
+        for (int k = 0; k <= i; ++k)
+            at = lote.indexOf(QStringLiteral("<NFe "), at + 1);
+        return lote.mid(at, lote.indexOf(QStringLiteral("</NFe>"), at) + 6 - at);
+    }
+};
+
+} // namespace nfe
+
+using TstZovNFeEnvioGlobal = nfe::TstZovNFeEnvio;
+PDV_TEST_MAIN(TstZovNFeEnvioGlobal)
+#include "tst_zovnfeenvio.moc"
