@@ -80,7 +80,8 @@ QList<QVariantMap> linhas(FbDatabase &db, const QString &sql, int codigo)
 bool TMovNotaFiscalNFeRules::GeraXmlNFe()
 {
     try {
-        gera();
+        if (!gera())
+            return true;
     } catch (const std::exception &e) {
         m_tagBotao = 8;
         mostra(QStringLiteral("<--- Arquivo XML da Nota Fiscal Apresentou Erros!"));
@@ -90,7 +91,8 @@ bool TMovNotaFiscalNFeRules::GeraXmlNFe()
     return !m_xmlNFe.trimmed().isEmpty();
 }
 
-void TMovNotaFiscalNFeRules::gera()
+// False when the note was sent already and is left as it is.
+bool TMovNotaFiscalNFeRules::gera()
 {
     if (!m_servicos.dataSets)
         PDV_SERVICO_AUSENTE("datasets da NF-e");
@@ -131,7 +133,7 @@ void TMovNotaFiscalNFeRules::gera()
     const QString tgn = v("NFS_TGN").trimmed();
     const bool enviada = !v("NFS_RCB").trimmed().isEmpty() || !v("NFS_PTC").trimmed().isEmpty();
     if (enviada && (tgn == QString::number(afen) || (tgn == QLatin1String("2") && afen == 1)))
-        return;
+        return false;
 
     mostra(QStringLiteral("---> Inicia a geração do XML"));
     const QList<QVariantMap> itens = linhas(m_db, QStringLiteral(
@@ -231,8 +233,9 @@ void TMovNotaFiscalNFeRules::gera()
             ds.IncluirPart(QStringLiteral("NREF"));
             if (cupom) {
                 campo("mod_BA21", QStringLiteral("2D"));
-                campo("nECF_BA22", r.value(QStringLiteral("NFR_ECF")).toString().trimmed());
-                campo("nCOO_BA23", r.value(QStringLiteral("NFR_COO")).toString().trimmed());
+                // The schema takes the printer's number in 3 digits and the coupon's in 6.
+                campo("nECF_BA22", zeros(3, r.value(QStringLiteral("NFR_ECF")).toString()));
+                campo("nCOO_BA23", zeros(6, r.value(QStringLiteral("NFR_COO")).toString()));
             } else {
                 campo("refNFe_BA02", r.value(QStringLiteral("NFR_CHA")).toString().trimmed());
             }
@@ -640,4 +643,5 @@ void TMovNotaFiscalNFeRules::gera()
             copia.write(m_xmlNFe.toUtf8());
     }
     mostra(QStringLiteral("<--- Arquivo XML da Nota Fiscal Gerado com Sucesso!"));
+    return true;
 }

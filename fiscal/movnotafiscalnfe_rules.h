@@ -48,7 +48,7 @@ signals:
     void erro(const QString &texto);
 
 private:
-    void gera();
+    bool gera();
     void mostra(const QString &t) { emit statusChanged(t); }
 
     FbDatabase &m_db;
