@@ -1,14 +1,14 @@
 #include "movnotafiscalnfce_rules.h"
 
 #include "certificado.h"
-#include "emailnfe.h"
-#include <cloud/envioxmlcloud.h>
 #include "dm_arquivoauxiliar.h"
 #include "dm_relatoriospaf.h"
+#include "emailnfe.h"
 #include "ibpt.h"
 #include "nfe.h"
 #include "nfe_geranota.h"
 #include "notafiscalxml_p.h"
+#include <cloud/envioxmlcloud.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
@@ -748,8 +748,8 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
         Currency credito;
         const QString csosn = cstItem.mid(1, 3);
         if (simples && (csosn == QLatin1String("101") || csosn == QLatin1String("201")))
-            credito = CreditoSimplesNacional(m("NFI_TOT"), m("NFI_VLF"), m("NFI_VLS"), m("NFI_DES"), m("NFI_VLD"), m("NFI_ACR"),
-                                             taxaSimples);
+            credito = CreditoSimplesNacional(m("NFI_TOT"), m("NFI_VLF"), m("NFI_VLS"), m("NFI_DES"), m("NFI_VLD"),
+                                             m("NFI_ACR"), taxaSimples);
         Currency icmsSt;
         const QString cstEscrito = escreveIcms(campo, i, simples, taxaSimples, credito, icmsSt);
 

@@ -37,8 +37,14 @@ NfeNotaServicos NfeNotaServicos::doModulo(TFrmDM &dm)
 }
 
 TMovNotaFiscalNFeRules::TMovNotaFiscalNFeRules(FbDatabase &conexao, const TClientDataSet &propriedade,
-                                               const NfeNotaServicos &servicos, int codigo, int layoutDanfe, QObject *parent)
-    : QObject(parent), m_db(conexao), m_prop(propriedade), m_servicos(servicos), m_codigo(codigo), m_layoutDanfe(layoutDanfe)
+                                               const NfeNotaServicos &servicos, int codigo, int layoutDanfe,
+                                               QObject *parent)
+    : QObject(parent),
+      m_db(conexao),
+      m_prop(propriedade),
+      m_servicos(servicos),
+      m_codigo(codigo),
+      m_layoutDanfe(layoutDanfe)
 {
 }
 
@@ -103,26 +109,33 @@ bool TMovNotaFiscalNFeRules::gera()
     const Propriedades prop(m_prop);
     const int afen = prop.inteiro(QStringLiteral("PRS_AFEN"));
     const int aamb = prop.inteiro(QStringLiteral("PRS_AAMB"));
-    const auto campo = [&ds](const char *nome, const QString &valor) { ds.Campo(QLatin1String(nome)).SetAsString(valor); };
+    const auto campo = [&ds](const char *nome, const QString &valor) {
+        ds.Campo(QLatin1String(nome)).SetAsString(valor);
+    };
 
-    const QList<QVariantMap> notas = linhas(m_db, QStringLiteral(
-        "select NF.*, CLI.CLI_TIP, CLI.CLI_INF, CLI.CLI_RAZ, CLI.CLI_END, CLI.CLI_CPL, CLI.CLI_BAI, CLI.CLI_CEP, CLI.CLI_DDD, "
-        "CLI.CLI_FON, CLI.CLI_INE, CLI.CLI_NRO, CLI.CLI_ICM, CLI.CLI_INM, CLI.CLI_PAS, CLI.CLI_EMA, CLIMUN.MUN_NOM, "
-        "CLIMUN.MUN_EST, CLIMUN.MUN_IBG, CFO_NOM, DOF_INF, DOF_INE, DOF_RAZ, DOF_NMF, DOF_END, DOF_NRO, DOF_CPL, DOF_BAI, "
-        "DOF_CEP, DOF_DDD, DOF_FON, DOF_LGM, DOF_OSF, DOF_SFI, DOF_CNA, DOFMUN.MUN_NOM as DOF_MUN_NOM, "
-        "DOFMUN.MUN_EST as DOF_MUN_EST, DOFMUN.MUN_IBG as DOF_MUN_IBG, MOV_ECF, MOV_SIT, FST_INE, OPC_NOM, OPC_GNO, NOP_NOM "
-        "from NOTAFISCAL NF "
-        "left outer join DOCUMENTOFISCAL on DOF_COD = NF.NFS_DOF "
-        "left outer join MUNICIPIO DOFMUN on DOFMUN.MUN_COD = DOF_MUN "
-        "left outer join CLIENTE CLI on CLI.CLI_TIP = NF.NFS_TPC and CLI.CLI_INF = NF.NFS_INC "
-        "left outer join MUNICIPIO CLIMUN on CLIMUN.MUN_COD = CLI.CLI_MUN "
-        "left outer join CFOP on CFO_COD = NF.NFS_CFO "
-        "left outer join OPERACAOCOMERCIAL on OPC_COD = NF.NFS_OPC "
-        "left outer join NATUREZAOPERACAO on NOP_COD = OPC_NOP "
-        "left outer join MOVIMENTO on MOV_COD = NF.NFS_MOV "
-        "left outer join FILIALINSCRICAOST on FST_INF = DOF_INF and FST_EST = CLIMUN.MUN_EST "
-        "where NF.NFS_COD = :NFS_COD"),
-                                                  m_codigo);
+    const QList<QVariantMap> notas = linhas(
+        m_db,
+        QStringLiteral("select NF.*, CLI.CLI_TIP, CLI.CLI_INF, CLI.CLI_RAZ, CLI.CLI_END, CLI.CLI_CPL, CLI.CLI_BAI, "
+                       "CLI.CLI_CEP, CLI.CLI_DDD, "
+                       "CLI.CLI_FON, CLI.CLI_INE, CLI.CLI_NRO, CLI.CLI_ICM, CLI.CLI_INM, CLI.CLI_PAS, CLI.CLI_EMA, "
+                       "CLIMUN.MUN_NOM, "
+                       "CLIMUN.MUN_EST, CLIMUN.MUN_IBG, CFO_NOM, DOF_INF, DOF_INE, DOF_RAZ, DOF_NMF, DOF_END, DOF_NRO, "
+                       "DOF_CPL, DOF_BAI, "
+                       "DOF_CEP, DOF_DDD, DOF_FON, DOF_LGM, DOF_OSF, DOF_SFI, DOF_CNA, DOFMUN.MUN_NOM as DOF_MUN_NOM, "
+                       "DOFMUN.MUN_EST as DOF_MUN_EST, DOFMUN.MUN_IBG as DOF_MUN_IBG, MOV_ECF, MOV_SIT, FST_INE, "
+                       "OPC_NOM, OPC_GNO, NOP_NOM "
+                       "from NOTAFISCAL NF "
+                       "left outer join DOCUMENTOFISCAL on DOF_COD = NF.NFS_DOF "
+                       "left outer join MUNICIPIO DOFMUN on DOFMUN.MUN_COD = DOF_MUN "
+                       "left outer join CLIENTE CLI on CLI.CLI_TIP = NF.NFS_TPC and CLI.CLI_INF = NF.NFS_INC "
+                       "left outer join MUNICIPIO CLIMUN on CLIMUN.MUN_COD = CLI.CLI_MUN "
+                       "left outer join CFOP on CFO_COD = NF.NFS_CFO "
+                       "left outer join OPERACAOCOMERCIAL on OPC_COD = NF.NFS_OPC "
+                       "left outer join NATUREZAOPERACAO on NOP_COD = OPC_NOP "
+                       "left outer join MOVIMENTO on MOV_COD = NF.NFS_MOV "
+                       "left outer join FILIALINSCRICAOST on FST_INF = DOF_INF and FST_EST = CLIMUN.MUN_EST "
+                       "where NF.NFS_COD = :NFS_COD"),
+        m_codigo);
     if (notas.isEmpty())
         throw PdvError(QStringLiteral("Nota fiscal %1 não encontrada.").arg(m_codigo));
     const QVariantMap &n = notas.constFirst();
@@ -136,21 +149,23 @@ bool TMovNotaFiscalNFeRules::gera()
         return false;
 
     mostra(QStringLiteral("---> Inicia a geração do XML"));
-    const QList<QVariantMap> itens = linhas(m_db, QStringLiteral(
-        "select NFI.*, PRO_CFI, PRO_CCP, PRO_TER, PRO_TRI, PRO_EAN, PRO_FCI, "
-        "cast(coalesce(NFI_TOT, 0) + coalesce(NFI_VLF, 0) + coalesce(NFI_VLS, 0) - coalesce(NFI_DES, 0) "
-        "+ coalesce(NFI_VLD, 0) + coalesce(NFI_ACR, 0) as numeric(15,2)) as TOTAL, CFO_TIP, PRO_ORI "
-        "from NOTAFISCALITENS NFI "
-        "left outer join NOTAFISCAL on NFS_COD = NFI.NFI_NFS "
-        "left outer join PRODUTO on PRO_COD = NFI.NFI_PRO "
-        "left outer join CFOP on CFO_COD = coalesce(NFI.NFI_CFO, NFS_CFO) "
-        "where NFI.NFI_NFS = :NFS_COD order by NFI.NFI_COD"),
-                                                  m_codigo);
-    const QList<QVariantMap> parcelas = linhas(m_db, QStringLiteral(
-        "select NFP_NFS, NFP_FPA, NFP_NFE, NFP_INT, NFP_CTC, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV, "
-        "(select count(*) from NOTAFISCALPARCELAS P where P.NFP_NFS = :NFS_COD) as PARCELAS "
-        "from NOTAFISCALPARCELAS where NFP_NFS = :NFS_COD order by NFP_DTV"),
-                                                     m_codigo);
+    const QList<QVariantMap> itens = linhas(
+        m_db,
+        QStringLiteral("select NFI.*, PRO_CFI, PRO_CCP, PRO_TER, PRO_TRI, PRO_EAN, PRO_FCI, "
+                       "cast(coalesce(NFI_TOT, 0) + coalesce(NFI_VLF, 0) + coalesce(NFI_VLS, 0) - coalesce(NFI_DES, 0) "
+                       "+ coalesce(NFI_VLD, 0) + coalesce(NFI_ACR, 0) as numeric(15,2)) as TOTAL, CFO_TIP, PRO_ORI "
+                       "from NOTAFISCALITENS NFI "
+                       "left outer join NOTAFISCAL on NFS_COD = NFI.NFI_NFS "
+                       "left outer join PRODUTO on PRO_COD = NFI.NFI_PRO "
+                       "left outer join CFOP on CFO_COD = coalesce(NFI.NFI_CFO, NFS_CFO) "
+                       "where NFI.NFI_NFS = :NFS_COD order by NFI.NFI_COD"),
+        m_codigo);
+    const QList<QVariantMap> parcelas =
+        linhas(m_db,
+               QStringLiteral("select NFP_NFS, NFP_FPA, NFP_NFE, NFP_INT, NFP_CTC, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV, "
+                              "(select count(*) from NOTAFISCALPARCELAS P where P.NFP_NFS = :NFS_COD) as PARCELAS "
+                              "from NOTAFISCALPARCELAS where NFP_NFS = :NFS_COD order by NFP_DTV"),
+               m_codigo);
 
     // A build that failed half-way leaves its records open; each note starts afresh.
     ds.Cancelar();
@@ -171,7 +186,8 @@ bool TMovNotaFiscalNFeRules::gera()
         // a later field fails. Never 0: a stored 0 reads as "no code".
         cnf = QString::number(QRandomGenerator::global()->bounded(1, 99999998));
         TransactionGuard guarda(m_db);
-        FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL set NFS_CNF = :NFS_CNF where NFS_COD = :NFS_COD"));
+        FbStatement st(guarda.transaction(),
+                       QStringLiteral("update NOTAFISCAL set NFS_CNF = :NFS_CNF where NFS_COD = :NFS_COD"));
         st.setParam(QStringLiteral("NFS_CNF"), cnf.toInt());
         st.setParam(QStringLiteral("NFS_COD"), m_codigo);
         st.execute();
@@ -197,7 +213,8 @@ bool TMovNotaFiscalNFeRules::gera()
     const QDate saida = n.value(QStringLiteral("NFS_DTS")).toDate();
     const QString hrs = SomenteNumeros(v("NFS_HRS"));
     if (saida.isValid() && !hrs.isEmpty())
-        campo("dhSaiEnt_B10", dataHora(nfe, QDateTime(saida, QTime(hrs.left(2).toInt(), hrs.mid(2, 2).toInt())), ufEmitente));
+        campo("dhSaiEnt_B10",
+              dataHora(nfe, QDateTime(saida, QTime(hrs.left(2).toInt(), hrs.mid(2, 2).toInt())), ufEmitente));
     const QChar destino = cfop.isEmpty() ? QChar() : cfop.at(0);
     campo("idDest_B11a", (destino == u'1' || destino == u'5')   ? QStringLiteral("1")
                          : (destino == u'2' || destino == u'6') ? QStringLiteral("2")
@@ -227,8 +244,9 @@ bool TMovNotaFiscalNFeRules::gera()
     {
         QList<QVariantMap> refs;
         if (fin != QLatin1String("1") || cfop.mid(1, 3) == QLatin1String("929"))
-            refs = linhas(m_db, QStringLiteral("select NFR_CHA, NFR_ECF, NFR_COO from NOTAFISCALREF where NFR_NFS = :NFS_COD"),
-                          m_codigo);
+            refs = linhas(
+                m_db, QStringLiteral("select NFR_CHA, NFR_ECF, NFR_COO from NOTAFISCALREF where NFR_NFS = :NFS_COD"),
+                m_codigo);
         const auto referencia = [&](const QVariantMap &r, bool cupom) {
             ds.IncluirPart(QStringLiteral("NREF"));
             if (cupom) {
@@ -385,8 +403,8 @@ bool TMovNotaFiscalNFeRules::gera()
         const QString csosn = cstItem.mid(1, 3);
         Currency credito;
         if (simples && umDe(csosn, {"101", "201", "900"}))
-            credito = CreditoSimplesNacional(m("NFI_TOT"), m("NFI_VLF"), m("NFI_VLS"), m("NFI_DES"), m("NFI_VLD"), m("NFI_ACR"),
-                                             taxaSimples);
+            credito = CreditoSimplesNacional(m("NFI_TOT"), m("NFI_VLF"), m("NFI_VLS"), m("NFI_DES"), m("NFI_VLD"),
+                                             m("NFI_ACR"), taxaSimples);
         Currency icmsSt;
         const QString codigo = escreveIcms(campo, i, simples, taxaSimples, credito, icmsSt);
         if (cfop5405 && (codigo == QLatin1String("500") || (!simples && codigo == QLatin1String("60")))) {
@@ -401,9 +419,9 @@ bool TMovNotaFiscalNFeRules::gera()
             campo("pDif_N16b", FormatarDecimalPonto(4, m("NFI_IDP")));
             campo("vICMSDif_N16c", valor2(m("NFI_IDV")));
         }
-        if (!simples && (codigo == QLatin1String("51") || codigo == QLatin1String("90")) && ufEmitente == QLatin1String("PR")
-            && v("CLI_ICM").trimmed() == QLatin1String("S") && ufCliente == QLatin1String("PR")
-            && m("NFI_IDP").roundTo(2) == Currency::fromDouble(33.33))
+        if (!simples && (codigo == QLatin1String("51") || codigo == QLatin1String("90"))
+            && ufEmitente == QLatin1String("PR") && v("CLI_ICM").trimmed() == QLatin1String("S")
+            && ufCliente == QLatin1String("PR") && m("NFI_IDP").roundTo(2) == Currency::fromDouble(33.33))
             diferimentoPr = true;
         {
             TransactionGuard leitura(m_db);
@@ -496,12 +514,14 @@ bool TMovNotaFiscalNFeRules::gera()
             campo("tPag_YA02", tipo);
             campo("vPag_YA03", valor2(valor));
             if (tipo == QLatin1String("03") || tipo == QLatin1String("04"))
-                escreveCartao(campo, m_db, p.value(QStringLiteral("NFP_INT")).toString().trimmed(), p.value(QStringLiteral("NFP_CTC")),
+                escreveCartao(campo, m_db, p.value(QStringLiteral("NFP_INT")).toString().trimmed(),
+                              p.value(QStringLiteral("NFP_CTC")),
                               p.value(QStringLiteral("NFP_BDC")).toString().trimmed(),
                               p.value(QStringLiteral("NFP_AUT")).toString().trimmed());
             ds.SalvarPart(QStringLiteral("YA"));
             pagamento = true;
-            if ((fin == QLatin1String("1") || fin == QLatin1String("2")) && (parcelas.size() > 1 || vencimento != emissao)) {
+            if ((fin == QLatin1String("1") || fin == QLatin1String("2"))
+                && (parcelas.size() > 1 || vencimento != emissao)) {
                 ds.IncluirCobranca();
                 campo("nDup_Y08", PreencherZeros(3, true, ++duplicata));
                 campo("dVenc_Y09", vencimento.toString(QStringLiteral("yyyy-MM-dd")));
@@ -532,9 +552,10 @@ bool TMovNotaFiscalNFeRules::gera()
 
     // Transport.
     mostra(QStringLiteral("---> XML -> Dados do Transporte"));
-    static const QHash<QString, QString> modalidades = {{QStringLiteral("1"), QStringLiteral("0")}, {QStringLiteral("2"), QStringLiteral("1")},
-                                                        {QStringLiteral("3"), QStringLiteral("2")}, {QStringLiteral("4"), QStringLiteral("3")},
-                                                        {QStringLiteral("5"), QStringLiteral("4")}, {QStringLiteral("9"), QStringLiteral("9")}};
+    static const QHash<QString, QString> modalidades = {
+        {QStringLiteral("1"), QStringLiteral("0")}, {QStringLiteral("2"), QStringLiteral("1")},
+        {QStringLiteral("3"), QStringLiteral("2")}, {QStringLiteral("4"), QStringLiteral("3")},
+        {QStringLiteral("5"), QStringLiteral("4")}, {QStringLiteral("9"), QStringLiteral("9")}};
     if (modalidades.contains(v("NFS_FPC").trimmed()))
         campo("modFrete_X02", modalidades.value(v("NFS_FPC").trimmed()));
     const QString transportador = SomenteNumeros(v("NFS_TCN"));
@@ -562,7 +583,8 @@ bool TMovNotaFiscalNFeRules::gera()
     }
     campo("placa_X19", v("NFS_PLC").left(8));
     campo("UF_X20", v("NFS_PUF").left(2));
-    if (nfe.ValidaVolume(dinheiro("NFS_QTD"), v("NFS_ESP"), v("NFS_MAR"), v("NFS_VNU"), dinheiro("NFS_PSL"), dinheiro("NFS_PSB"))) {
+    if (nfe.ValidaVolume(dinheiro("NFS_QTD"), v("NFS_ESP"), v("NFS_MAR"), v("NFS_VNU"), dinheiro("NFS_PSL"),
+                         dinheiro("NFS_PSB"))) {
         ds.IncluirPart(QStringLiteral("VOL"));
         campo("qVol_X27", QString::number(qint64(dinheiro("NFS_QTD").toDouble())));
         campo("esp_X28", limpo(v("NFS_ESP"), 60));
@@ -598,7 +620,8 @@ bool TMovNotaFiscalNFeRules::gera()
         if (locateSqlBound(QStringLiteral("MOVIMENTO left outer join FUNCIONARIO on FUN_COD = MOV_FUN "), q,
                            {QStringLiteral("MOV_COD")}, {int(inteiro64(v("NFS_MOV")))})
             && !q.FieldByName(QStringLiteral("FUN_NOM"))->AsString().trimmed().isEmpty())
-            info += QStringLiteral("Vendedor: ") + q.FieldByName(QStringLiteral("FUN_NOM"))->AsString().trimmed() + QLatin1Char('|');
+            info += QStringLiteral("Vendedor: ") + q.FieldByName(QStringLiteral("FUN_NOM"))->AsString().trimmed()
+                    + QLatin1Char('|');
     }
     if (dinheiro("NFS_ACR") > Currency())
         info += QStringLiteral("VALOR DO ACRESCIMO: ") + moeda(dinheiro("NFS_ACR")) + QLatin1Char('|');
@@ -606,29 +629,34 @@ bool TMovNotaFiscalNFeRules::gera()
         info += QStringLiteral("VALOR DO IPI DEVOLVIDO: ") + moeda(dinheiro("NFS_TID")) + QLatin1Char('|');
     if (freteSt > Currency())
         info += QStringLiteral("FRETE SUBSTITUIÇÃO TRIBUTÁRIA|")
-                + (QStringLiteral("VALOR DO FRETE: ") + moeda(freteSt) + QStringLiteral("  VALOR DO ICMS DO FRETE: ") + moeda(icmsFrete))
+                + (QStringLiteral("VALOR DO FRETE: ") + moeda(freteSt) + QStringLiteral("  VALOR DO ICMS DO FRETE: ")
+                   + moeda(icmsFrete))
                       .left(68)
                 + QLatin1Char('|');
     if (ufCliente == QLatin1String("SC") && item5405) {
         info += QStringLiteral("|Imposto Retido por Substituição Tributária, RICMS-SC/01 - Anexo 3");
         if (v("CLI_ICM").trimmed() == QLatin1String("S") && baseSt5405 > Currency())
-            info += QStringLiteral("|Base de Cálculo do ICMS por Substituição Tributária = R$ ") + moeda(baseSt5405, QStringLiteral("##0.00;"))
+            info += QStringLiteral("|Base de Cálculo do ICMS por Substituição Tributária = R$ ")
+                    + moeda(baseSt5405, QStringLiteral("##0.00;"))
                     + QStringLiteral("|ICMS Retido Anteriormente por Substituição Tributária = R$ ")
                     + moeda(valorSt5405, QStringLiteral("##0.00;"));
     }
     if (reducaoSp)
         info += QStringLiteral("BC Icms reduzida em 61,11% sobre o valor da operação conf. decreto 58765/2012|");
     if (diferimentoPr)
-        info += QStringLiteral("Operação com diferimento parcial do imposto no valor de R$ ") + moeda(dinheiro("NFS_ICD"), QStringLiteral(",0.00"))
+        info += QStringLiteral("Operação com diferimento parcial do imposto no valor de R$ ")
+                + moeda(dinheiro("NFS_ICD"), QStringLiteral(",0.00"))
                 + QStringLiteral(" de acordo com o ART. 28, item I do RICMS/2017|");
-    for (const char *c : {"NFS_OB1", "NFS_OB2", "NFS_OB3", "NFS_OB4", "NFS_OB5", "NFS_OB6", "NFS_OB7", "NFS_OB8", "NFS_OB9", "NFS_AD1"})
+    for (const char *c :
+         {"NFS_OB1", "NFS_OB2", "NFS_OB3", "NFS_OB4", "NFS_OB5", "NFS_OB6", "NFS_OB7", "NFS_OB8", "NFS_OB9", "NFS_AD1"})
         if (!v(c).trimmed().isEmpty())
             info += limpo(v(c)).trimmed() + QLatin1Char(' ');
     if (!v("NFS_AD2").trimmed().isEmpty())
         info += limpo(v("NFS_AD2")).trimmed();
     if (tributoFederal + tributoEstadual != Currency()) {
-        info += QStringLiteral("|Trib aprox R$: ") + moeda(tributoFederal, QStringLiteral("###,##0.00")) + QStringLiteral(" Federal e ")
-                + moeda(tributoEstadual, QStringLiteral("###,##0.00")) + QStringLiteral(" Estadual|Fonte: ");
+        info += QStringLiteral("|Trib aprox R$: ") + moeda(tributoFederal, QStringLiteral("###,##0.00"))
+                + QStringLiteral(" Federal e ") + moeda(tributoEstadual, QStringLiteral("###,##0.00"))
+                + QStringLiteral(" Estadual|Fonte: ");
         if (tabela)
             info += tabela->Fonte.leftJustified(34, QLatin1Char(' '), true) + tabela->ChaveArquivo();
     }

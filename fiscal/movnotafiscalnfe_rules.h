@@ -15,12 +15,12 @@ class TzovNFeDataSets;
 
 // What the screen works with, owned by the data module or the program.
 struct NfeNotaServicos {
-    TzovNFeDataSets *dataSets = nullptr;  // the NF-e datasets, dictionary and package set by the component
-    TNFe *nfe = nullptr;                  // state codes, time offsets, the CEST and the volume check
-    TLibIBPT *ibpt = nullptr;             // the approximate-tax tables of the states
-    QString versaoPrograma;               // written as verProc
-    QString md5Txt;                       // the PAF auxiliary record's MD5 of the program list
-    QString pastaXmlDestinatario;         // where the EPEC copy goes
+    TzovNFeDataSets *dataSets = nullptr; // the NF-e datasets, dictionary and package set by the component
+    TNFe *nfe = nullptr; // state codes, time offsets, the CEST and the volume check
+    TLibIBPT *ibpt = nullptr; // the approximate-tax tables of the states
+    QString versaoPrograma; // written as verProc
+    QString md5Txt; // the PAF auxiliary record's MD5 of the program list
+    QString pastaXmlDestinatario; // where the EPEC copy goes
 
     static NfeNotaServicos doModulo(TFrmDM &dm);
 };
@@ -29,8 +29,8 @@ class TMovNotaFiscalNFeRules : public QObject {
     Q_OBJECT
 public:
     // `layoutDanfe` is the screen's DANFE layout (1 to 5; 0 for none chosen).
-    TMovNotaFiscalNFeRules(FbDatabase &conexao, const TClientDataSet &propriedade, const NfeNotaServicos &servicos, int codigo,
-                           int layoutDanfe = 1, QObject *parent = nullptr);
+    TMovNotaFiscalNFeRules(FbDatabase &conexao, const TClientDataSet &propriedade, const NfeNotaServicos &servicos,
+                           int codigo, int layoutDanfe = 1, QObject *parent = nullptr);
 
     // Fills the datasets with the stored note and saves it: XmlNFe holds its infNFe text and
     // Chave its access key. A note already sent under the current emission form is left as it

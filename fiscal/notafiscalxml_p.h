@@ -31,7 +31,10 @@ inline QString limpo(const QString &texto, int n = -1)
     return n < 0 ? t : t.left(n);
 }
 
-inline QString zeros(int largura, const QString &texto) { return PreencherZeros(largura, true, inteiro64(texto)); }
+inline QString zeros(int largura, const QString &texto)
+{
+    return PreencherZeros(largura, true, inteiro64(texto));
+}
 
 inline QString fone(const QString &ddd, const QString &numero, int largura = 9)
 {
@@ -46,8 +49,14 @@ inline QString numeroEndereco(const QString &numero)
 }
 
 // Amounts as the layout writes them: a point and two or four decimals, whatever the locale.
-inline QString valor2(Currency c) { return QString::number(c.roundTo(2).toDouble(), 'f', 2); }
-inline QString valor4(Currency c) { return QString::number(c.toDouble(), 'f', 4); }
+inline QString valor2(Currency c)
+{
+    return QString::number(c.roundTo(2).toDouble(), 'f', 2);
+}
+inline QString valor4(Currency c)
+{
+    return QString::number(c.toDouble(), 'f', 4);
+}
 
 // An amount times a percentage, to cents half away from zero.
 inline Currency percentual(Currency base, double taxa)
@@ -75,15 +84,16 @@ inline bool pisCofinsTributado(const QString &cst)
 }
 inline bool pisCofinsSoSituacao(const QString &cst)
 {
-    static const QStringList codigos{QStringLiteral("04"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"),
-                                     QStringLiteral("09")};
+    static const QStringList codigos{QStringLiteral("04"), QStringLiteral("06"), QStringLiteral("07"),
+                                     QStringLiteral("08"), QStringLiteral("09")};
     return codigos.contains(cst);
 }
 
 // The item's ICMS group. `credito` is the item's Simples credit, written with the rate where the
 // situation carries it. Answers the code written (empty: no group) and, in `icmsSt`, the ST value.
-template <class Campo>
-QString escreveIcms(Campo campo, const QVariantMap &i, bool simples, Currency taxaSimples, Currency credito, Currency &icmsSt)
+template<class Campo>
+QString escreveIcms(Campo campo, const QVariantMap &i, bool simples, Currency taxaSimples, Currency credito,
+                    Currency &icmsSt)
 {
     const auto t = [&i](const char *c) { return i.value(QLatin1String(c)).toString(); };
     const auto m = [&i](const char *c) { return Currency::fromVariant(i.value(QLatin1String(c))); };
@@ -146,9 +156,10 @@ QString escreveIcms(Campo campo, const QVariantMap &i, bool simples, Currency ta
         return csosn;
     }
     const QString cst = cstItem.isEmpty() ? QStringLiteral("00") : cstItem.mid(1, 2);
-    static const QStringList conhecidos{QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
-                                        QStringLiteral("40"), QStringLiteral("41"), QStringLiteral("50"), QStringLiteral("51"),
-                                        QStringLiteral("60"), QStringLiteral("70"), QStringLiteral("90")};
+    static const QStringList conhecidos{QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("20"),
+                                        QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("41"),
+                                        QStringLiteral("50"), QStringLiteral("51"), QStringLiteral("60"),
+                                        QStringLiteral("70"), QStringLiteral("90")};
     if (!conhecidos.contains(cst))
         return QString();
     campo("orig_N11", QString::number(origem));
@@ -176,8 +187,7 @@ QString escreveIcms(Campo campo, const QVariantMap &i, bool simples, Currency ta
 }
 
 // The item's PIS and COFINS groups.
-template <class Campo>
-void escrevePisCofins(Campo campo, const QVariantMap &i)
+template<class Campo> void escrevePisCofins(Campo campo, const QVariantMap &i)
 {
     const auto m = [&i](const char *c) { return Currency::fromVariant(i.value(QLatin1String(c))); };
     const QString pis = i.value(QStringLiteral("NFI_STP")).toString().trimmed();
@@ -202,9 +212,9 @@ void escrevePisCofins(Campo campo, const QVariantMap &i)
 
 // The card data of a payment of type 03 or 04: the integration, and for an integrated payment
 // the acquirer's CNPJ (of its contract), the brand and the authorisation.
-template <class Campo>
-void escreveCartao(Campo campo, FbDatabase &db, const QString &integracao, const QVariant &contrato, const QString &bandeira,
-                   const QString &autorizacao)
+template<class Campo>
+void escreveCartao(Campo campo, FbDatabase &db, const QString &integracao, const QVariant &contrato,
+                   const QString &bandeira, const QString &autorizacao)
 {
     campo("tpIntegra_YA04a", integracao);
     if (integracao != QLatin1String("1"))
@@ -227,12 +237,12 @@ inline TributoAproximado tributoAproximado(TPdvIBPTax &tabela, const QVariantMap
 {
     QString ex, descricao, tipo;
     double nacional = 0, importado = 0, estadual = 0, municipal = 0;
-    if (!tabela.Procurar(i.value(QStringLiteral("PRO_CFI")).toString(), ex, descricao, tipo, nacional, importado, estadual,
-                         municipal, false))
+    if (!tabela.Procurar(i.value(QStringLiteral("PRO_CFI")).toString(), ex, descricao, tipo, nacional, importado,
+                         estadual, municipal, false))
         nacional = importado = estadual = 0;
     const QString ori = i.value(QStringLiteral("PRO_ORI")).toString().trimmed();
-    const bool nacionalOrigem =
-        ori == QLatin1String("0") || ori == QLatin1String("3") || ori == QLatin1String("4") || ori == QLatin1String("5");
+    const bool nacionalOrigem = ori == QLatin1String("0") || ori == QLatin1String("3") || ori == QLatin1String("4")
+                                || ori == QLatin1String("5");
     const Currency total = Currency::fromVariant(i.value(QStringLiteral("TOTAL")));
     return {percentual(total, nacionalOrigem ? nacional : importado), percentual(total, estadual)};
 }
