@@ -1,12 +1,14 @@
 #include "movnotafiscalnfce_rules.h"
 
 #include "certificado.h"
-#include "emailnfe.h"
-#include <cloud/envioxmlcloud.h>
 #include "dm_arquivoauxiliar.h"
 #include "dm_relatoriospaf.h"
+#include "emailnfe.h"
 #include "ibpt.h"
 #include "nfe.h"
+#include "nfe_geranota.h"
+#include "notafiscalxml_p.h"
+#include <cloud/envioxmlcloud.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
@@ -70,6 +72,8 @@ NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServico
     return s;
 }
 
+using namespace notafiscalxml;
+
 namespace {
 
 const char *const kColunasUpdate[] = {"NFS_CHA", "NFS_RCB", "NFS_PTC", "NFS_DHD", "NFS_TGN", "NFS_STS"};
@@ -93,53 +97,6 @@ QString colunasLista(const QString &selecao)
         .arg(selecao);
 }
 
-qint64 inteiro64(const QString &texto)
-{
-    bool ok = false;
-    const qint64 n = texto.trimmed().toLongLong(&ok);
-    return ok ? n : 0;
-}
-
-QString limpo(const QString &texto, int n = -1)
-{
-    const QString t = LimpaTexto(texto);
-    return n < 0 ? t : t.left(n);
-}
-
-QString zeros(int largura, const QString &texto) { return PreencherZeros(largura, true, inteiro64(texto)); }
-
-QString fone(const QString &ddd, const QString &numero)
-{
-    if (inteiro64(numero) <= 0)
-        return QString();
-    return zeros(2, ddd) + zeros(9, numero);
-}
-
-QString numeroEndereco(const QString &numero) { return inteiro64(numero) < 1 ? QStringLiteral("SN") : numero.left(60); }
-
-// Amounts as the layout writes them: a point and two or four decimals.
-QString valor2(Currency c) { return QString::number(c.roundTo(2).toDouble(), 'f', 2); }
-QString valor4(Currency c) { return QString::number(c.toDouble(), 'f', 4); }
-
-// An amount times a percentage, to cents half away from zero.
-Currency percentual(Currency base, double taxa) { return Currency::fromDouble(base.toDouble() * taxa / 100.0).roundTo(2); }
-
-// The PIS and COFINS situations that carry base, rate and value, and those written alone.
-bool pisCofinsTributado(const QString &cst)
-{
-    if (cst == QLatin1String("01") || cst == QLatin1String("02"))
-        return true;
-    bool ok = false;
-    const int n = cst.toInt(&ok);
-    return ok && ((n >= 49 && n <= 56) || (n >= 60 && n <= 67) || (n >= 70 && n <= 75) || n == 98 || n == 99);
-}
-bool pisCofinsSoSituacao(const QString &cst)
-{
-    static const QStringList codigos{QStringLiteral("04"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"),
-                                     QStringLiteral("09")};
-    return codigos.contains(cst);
-}
-
 // What the authority's server sent instead of a lot answer, in a line the operator can read: a
 // SOAP fault's reason, else the text of the page without its markup.
 QString motivoSemRetornoNfce(const QString &resposta)
@@ -159,15 +116,6 @@ void esperaConsultaNfce(int ms)
     QEventLoop espera;
     QTimer::singleShot(ms, &espera, &QEventLoop::quit);
     espera.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-// One row of a statement by column name.
-QVariantMap linha(FbStatement &st)
-{
-    QVariantMap m;
-    for (int i = 0; i < st.columnCount(); ++i)
-        m.insert(st.columns().at(i).name, st.value(i));
-    return m;
 }
 
 } // namespace
@@ -658,16 +606,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
             campo("tPag_YA02", (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo);
             campo("vPag_YA03", valor2(Currency::fromVariant(st.value(4))));
             if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
-                campo("tpIntegra_YA04a", integracao);
-                if (integracao == QLatin1String("1")) {
-                    if (!st.isNull(6)) {
-                        TSQLQuery contrato(m_db);
-                        if (locateSqlBound(QStringLiteral("CONTRATOCARTAO"), contrato, {QStringLiteral("CTC_COD")}, {st.value(6).toInt()}))
-                            campo("CNPJ_YA05", contrato.FieldByName(QStringLiteral("CTC_INC"))->AsString().trimmed());
-                    }
-                    campo("tBand_YA06", st.value(2).toString().trimmed());
-                    campo("cAut_YA07", st.value(3).toString().trimmed());
-                }
+                escreveCartao(campo, m_db, integracao, st.value(6), st.value(2).toString().trimmed(),
+                              st.value(3).toString().trimmed());
             } else if (tipo == QLatin1String("17")) {
                 campo("tpIntegra_YA04a", integracao);
             }
@@ -734,7 +674,7 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
     const QString fin = v("NFS_FIN").trimmed();
     const bool simples = v("NFS_REG").trimmed() == QLatin1String("1");
     const bool reportaFci = v("DOF_FCI").trimmed() == QLatin1String("S");
-    const double creditoSimples = Currency::fromVariant(n.value(QStringLiteral("DOF_SFI"))).toDouble();
+    const Currency taxaSimples = Currency::fromVariant(n.value(QStringLiteral("DOF_SFI")));
     const QString ufEmitente = v("DOF_MUN_EST").trimmed();
 
     QList<QVariantMap> itens;
@@ -805,97 +745,13 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
         }
 
         // ICMS by the note's regime and the item's CST or CSOSN.
-        QString cstEscrito;
+        Currency credito;
+        const QString csosn = cstItem.mid(1, 3);
+        if (simples && (csosn == QLatin1String("101") || csosn == QLatin1String("201")))
+            credito = CreditoSimplesNacional(m("NFI_TOT"), m("NFI_VLF"), m("NFI_VLS"), m("NFI_DES"), m("NFI_VLD"),
+                                             m("NFI_ACR"), taxaSimples);
         Currency icmsSt;
-        const auto substituicao = [&] {
-            campo("modBCST_N18", t("NFI_MSC"));
-            if (m("NFI_MVA") > Currency())
-                campo("pMVAST_N19", valor2(m("NFI_MVA")));
-            campo("vBCST_N21", valor2(m("NFI_BST")));
-            campo("pICMSST_N22", valor2(m("NFI_SAS")));
-            campo("vICMSST_N23", valor2(m("NFI_SVS")));
-            icmsSt = m("NFI_SVS").roundTo(2);
-        };
-        const auto proprio = [&](bool reducaoSempre) {
-            campo("modBC_N13", t("NFI_MBI"));
-            if (reducaoSempre || m("NFI_RED") > Currency())
-                campo("pRedBC_N14", valor2(m("NFI_RED")));
-            campo("vBC_N15", valor2(m("NFI_BAS")));
-            campo("pICMS_N16", valor2(m("NFI_ICP")));
-            campo("vICMS_N17", valor2(m("NFI_ICV")));
-        };
-        const bool semSt = t("NFI_MSC").trimmed() == QLatin1String("6");
-        if (simples) {
-            const QString csosn = cstItem.mid(1, 3);
-            static const QStringList conhecidos{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"),
-                                                QStringLiteral("201"), QStringLiteral("202"), QStringLiteral("203"),
-                                                QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("500"),
-                                                QStringLiteral("900")};
-            if (conhecidos.contains(csosn)) {
-                Currency credito;
-                if (csosn == QLatin1String("101") || csosn == QLatin1String("201")) {
-                    const Currency base = (m("NFI_TOT") + m("NFI_VLF") + m("NFI_VLS") - m("NFI_DES") + m("NFI_VLD") + m("NFI_ACR")).roundTo(2);
-                    credito = percentual(base, creditoSimples);
-                }
-                const auto creditoSn = [&] {
-                    campo("pCredSN_N29", valor2(Currency::fromDouble(creditoSimples)));
-                    campo("vCredICMSSN_N30", valor2(credito));
-                };
-                campo("orig_N11", QString::number(origem));
-                campo("CSOSN_N12a", csosn);
-                cstEscrito = csosn;
-                if (csosn == QLatin1String("101")) {
-                    creditoSn();
-                } else if (csosn == QLatin1String("201")) {
-                    substituicao();
-                    creditoSn();
-                } else if (csosn == QLatin1String("202") || csosn == QLatin1String("203")) {
-                    substituicao();
-                } else if (csosn == QLatin1String("500")) {
-                    campo("vBCSTRet_N26", valor2(m("NFI_BST")));
-                    campo("pST_N26a", valor2(m("NFI_SAS")));
-                    campo("vICMSSTRet_N27", valor2(m("NFI_SVS")));
-                } else if (csosn == QLatin1String("900")) {
-                    proprio(false);
-                    if (!semSt)
-                        substituicao();
-                    creditoSn();
-                }
-            }
-        } else {
-            const QString cst = cstItem.isEmpty() ? QStringLiteral("00") : cstItem.mid(1, 2);
-            static const QStringList conhecidos{QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("20"),
-                                                QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("41"),
-                                                QStringLiteral("50"), QStringLiteral("51"), QStringLiteral("60"),
-                                                QStringLiteral("70"), QStringLiteral("90")};
-            if (conhecidos.contains(cst)) {
-                campo("orig_N11", QString::number(origem));
-                campo("CST_N12", cst);
-                cstEscrito = cst;
-                if (cst == QLatin1String("00")) {
-                    campo("modBC_N13", t("NFI_MBI"));
-                    campo("vBC_N15", valor2(m("NFI_BAS")));
-                    campo("pICMS_N16", valor2(m("NFI_ICP")));
-                    campo("vICMS_N17", valor2(m("NFI_ICV")));
-                } else if (cst == QLatin1String("10") || cst == QLatin1String("70")) {
-                    proprio(true);
-                    substituicao();
-                } else if (cst == QLatin1String("20") || cst == QLatin1String("51")) {
-                    proprio(true);
-                } else if (cst == QLatin1String("30")) {
-                    substituicao();
-                } else if (cst == QLatin1String("60")) {
-                    // The schema wants the rate between the retained base and value, as for CSOSN 500.
-                    campo("vBCSTRet_N26", valor2(m("NFI_BST")));
-                    campo("pST_N26a", valor2(m("NFI_SAS")));
-                    campo("vICMSSTRet_N27", valor2(m("NFI_SVS")));
-                } else if (cst == QLatin1String("90")) {
-                    proprio(false);
-                    if (!semSt)
-                        substituicao();
-                }
-            }
-        }
+        const QString cstEscrito = escreveIcms(campo, i, simples, taxaSimples, credito, icmsSt);
 
         {
             TransactionGuard leitura(m_db);
@@ -936,40 +792,15 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
             }
         }
 
-        const QString pis = t("NFI_STP").trimmed();
-        if (pisCofinsTributado(pis)) {
-            campo("CST_Q06", pis);
-            campo("vBC_Q07", valor2(m("NFI_PIB")));
-            campo("pPIS_Q08", valor2(m("NFI_PIP")));
-            campo("vPIS_Q09", valor2(m("NFI_PIV")));
-        } else if (pisCofinsSoSituacao(pis)) {
-            campo("CST_Q06", pis);
-        }
-        const QString cofins = t("NFI_STC").trimmed();
-        if (pisCofinsTributado(cofins)) {
-            campo("CST_S06", cofins);
-            campo("vBC_S07", valor2(m("NFI_COB")));
-            campo("pCOFINS_S08", valor2(m("NFI_COP")));
-            campo("vCOFINS_S11", valor2(m("NFI_COV")));
-        } else if (pisCofinsSoSituacao(cofins)) {
-            campo("CST_S06", cofins);
-        }
+        escrevePisCofins(campo, i);
 
         // Approximate tax of a sale item, from the issuer state's table.
         if (t("CFO_TIP").trimmed() == QLatin1String("S")) {
             if (!m_servicos.ibpt)
                 throw PdvError(QStringLiteral("Tabela de itens ainda não foi aberta!"));
-            QString ex, descricao, tabela;
-            double nacional = 0, importado = 0, estadual = 0, municipal = 0;
-            if (!m_servicos.ibpt->GetTable(ufEmitente)
-                     .Procurar(t("PRO_CFI"), ex, descricao, tabela, nacional, importado, estadual, municipal, false))
-                nacional = importado = estadual = 0;
-            const QString ori = t("PRO_ORI").trimmed();
-            const bool nacionalOrigem = ori == QLatin1String("0") || ori == QLatin1String("3") || ori == QLatin1String("4")
-                                        || ori == QLatin1String("5");
-            const Currency total = m("TOTAL");
-            const Currency federal = percentual(total, nacionalOrigem ? nacional : importado);
-            const Currency doEstado = percentual(total, estadual);
+            const TributoAproximado tributo = tributoAproximado(m_servicos.ibpt->GetTable(ufEmitente), i);
+            const Currency federal = tributo.federal;
+            const Currency doEstado = tributo.estadual;
             campo("vTotTrib_M02", valor2(federal + doEstado));
             tributoFederal += federal;
             tributoEstadual += doEstado;

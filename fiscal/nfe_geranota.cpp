@@ -511,6 +511,12 @@ QVariant nuloSeZero(Currency c) { return c > Currency() ? QVariant::fromValue(c)
 
 } // namespace
 
+Currency CreditoSimplesNacional(Currency valor, Currency frete, Currency seguro, Currency desconto, Currency outras,
+                                Currency acrescimo, Currency taxa)
+{
+    return pct((valor + frete + seguro - desconto + outras + acrescimo).roundTo(2), taxa);
+}
+
 // The working values of one note line.
 struct TGeraNota::Linha {
     Currency quantidade, preco, valor, diferencaPauta;
@@ -1054,7 +1060,8 @@ void TGeraNota::gravaLinhas(FbTransaction &transacao, const QList<QVariantMap> &
                 l.aliquota = l.reducao = l.baseIcms = l.valorIcms = Currency();
             }
             if (simples && (csosn == QLatin1String("101") || csosn == QLatin1String("201")))
-                m_somas.creditoSimples += pct((baseOperacao + l.outras).roundTo(2), valor(m_valores, "DOF_SFI"));
+                m_somas.creditoSimples += CreditoSimplesNacional(l.valor, l.frete, Currency(), l.desconto, l.outras,
+                                                                 l.acrescimo, valor(m_valores, "DOF_SFI"));
 
             // IPI.
             QVariant sti, eipi;

@@ -16,6 +16,12 @@ class FbTransaction;
 class TNFe;
 class dodedadorezevSoap;
 
+// A Simples Nacional item's ICMS credit: the issuer's rate (DOF_SFI) on the item's operation
+// (value, freight, insurance, expenses and surcharge less discount, in cents), to cents. The
+// note's credit text, the item field and the NF-e's credit all come from here.
+Currency CreditoSimplesNacional(Currency valor, Currency frete, Currency seguro, Currency desconto, Currency outras,
+                                Currency acrescimo, Currency taxa);
+
 // NFS_ORI of each origin: 2, 2, 3, 9, -1, 12, 2.
 enum class TOrigem { ToPreVenda, ToVenda, ToDevolucaoVenda, ToInventario, ToCupomFiscal, ToInutilizaFaixa, ToExpedicao };
 
