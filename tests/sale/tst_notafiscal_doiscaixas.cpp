@@ -36,8 +36,11 @@ private slots:
         FbDatabase db;
         db.attach(server->params(path));
         NotaFiscalFixture::preparaBanco(db);
+        const int estoque = 500;
+        TestSupport::executaSql(db, QStringLiteral("update PRODUTO set PRO_QTD = ? where PRO_COD = 1"), {estoque});
 
-        const int vendas = 12;
+        // Enough sales that the two tills' closes overlap on the product's row.
+        const int vendas = 40;
         std::vector<std::unique_ptr<QProcess>> caixas;
         for (int n = 0; n < 2; ++n) {
             auto p = std::make_unique<QProcess>();
@@ -76,7 +79,7 @@ private slots:
             {QStringLiteral("select count(*) from MOVIMENTO"), total},
             {QStringLiteral("select count(distinct MOV_SEQ) from MOVIMENTO"), total},
             {QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_PRO = 1"), total},
-            {QStringLiteral("select cast(PRO_QTD as integer) from PRODUTO where PRO_COD = 1"), 50 - total},
+            {QStringLiteral("select cast(PRO_QTD as integer) from PRODUTO where PRO_COD = 1"), estoque - total},
             {QStringLiteral("select count(distinct MCX_COD) from MOVIMENTOCAIXA where MCX_TIP = 8"), total},
             {QStringLiteral("select count(*) from MOVIMENTO join MOVIMENTOCAIXA on MCX_COD = MOV_MCF"), total},
             {QStringLiteral("select cast(sum(MCX_VLR) * 100 as bigint) from MOVIMENTOCAIXA"), total * 12000},
