@@ -106,9 +106,11 @@ struct NotaFiscalFixture {
     // Operator 7, today's till open and the three products, each with 50 in stock.
     static void preparaBanco(FbDatabase &db)
     {
-        TestSupport::executaSql(db, QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (7, 'ANA', 'N')"));
         TestSupport::executaSql(
-            db, QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) values (?, 1, 7, ?, 1)"),
+            db, QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (7, 'ANA', 'N')"));
+        TestSupport::executaSql(
+            db,
+            QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) values (?, 1, 7, ?, 1)"),
             {QDate::currentDate(), QDateTime::currentDateTime()});
         for (auto [cod, nome, valor] : std::initializer_list<std::tuple<int, const char *, const char *>>{
                  {1, "CAMISA", "120"}, {2, "BERMUDA", "80"}, {3, "BONE", "15"}})

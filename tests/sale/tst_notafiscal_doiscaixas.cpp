@@ -8,10 +8,10 @@
 #include <tests/support/privatefbserver.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 #include <memory>
 #include <vector>

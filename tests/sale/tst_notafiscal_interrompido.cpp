@@ -9,18 +9,15 @@
 #include <tests/sale/saldolivro.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QProcess>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 class TstNotaFiscalInterrompido : public QObject {
     Q_OBJECT
     NotaFiscalFixture m_f;
 
-    int conta(const QString &sql) const
-    {
-        return m_f.valor(QStringLiteral("select count(*) from ") + sql).toInt();
-    }
+    int conta(const QString &sql) const { return m_f.valor(QStringLiteral("select count(*) from ") + sql).toInt(); }
 
 private slots:
     void initTestCase() { TestSupport::useTestLockFolder(); }
@@ -30,17 +27,17 @@ private slots:
     {
         QTest::addColumn<QString>("ponto");
         QTest::addColumn<bool>("gravada");
-        for (const auto &[ponto, gravada] : std::initializer_list<std::pair<const char *, bool>>{
-                 {"transacao", false},
-                 {"receber", false},
-                 {"cabecalho gravado", false},
-                 {"caixa", false},
-                 {"antes do commit", false},
-                 {"gravada", true},
-                 {"postada", true},
-                 {"cartoes confirmados", true},
-                 {"fim", true},
-                 {"", true}})
+        for (const auto &[ponto, gravada] :
+             std::initializer_list<std::pair<const char *, bool>>{{"transacao", false},
+                                                                  {"receber", false},
+                                                                  {"cabecalho gravado", false},
+                                                                  {"caixa", false},
+                                                                  {"antes do commit", false},
+                                                                  {"gravada", true},
+                                                                  {"postada", true},
+                                                                  {"cartoes confirmados", true},
+                                                                  {"fim", true},
+                                                                  {"", true}})
             QTest::newRow(*ponto ? ponto : "sem morte") << QString::fromLatin1(ponto) << gravada;
     }
     void morteNoFechamento()
@@ -59,7 +56,8 @@ private slots:
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(TestSupport::buildPath("NOTAFISCAL_INTERROMPIDO"), {banco, m_f.roots->path()});
         QVERIFY(p.waitForFinished(60000));
-        const QString saida = QString::number(p.exitCode()) + QLatin1Char(' ') + QString::fromUtf8(p.readAllStandardOutput());
+        const QString saida =
+            QString::number(p.exitCode()) + QLatin1Char(' ') + QString::fromUtf8(p.readAllStandardOutput());
         if (ponto.isEmpty()) {
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
             QVERIFY2(p.exitCode() == 0, qPrintable(saida));
@@ -90,7 +88,8 @@ private slots:
         // The next start posts what the stored sale still owes; a sale not stored owes nothing.
         SaldoLivro cashback(m_f.dir("cashback"), OperacoesExternas::kCashback);
         TRepostagemSaldos(m_f.dm->Conexao(), {&cashback}).Executa();
-        const QString venda = gravada ? m_f.valor(QStringLiteral("select MOV_COD from MOVIMENTO")).toString() : QString();
+        const QString venda =
+            gravada ? m_f.valor(QStringLiteral("select MOV_COD from MOVIMENTO")).toString() : QString();
         QCOMPARE(cashback.Lancamentos(), gravada ? QStringList{venda} : QStringList());
         QCOMPARE(OperacoesExternas::Lista(m_f.dm->Conexao(), QStringLiteral("RD")).size(), 0);
     }
