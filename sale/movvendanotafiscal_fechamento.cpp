@@ -15,6 +15,7 @@
 #include <platform/pdverror.h>
 #include <sale/camposvenda.h>
 #include <sale/movvenda_devolucao.h>
+#include <sale/movvenda_rules.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <sale/pontoteste.h>
 #include <sale/vendagravacao.h>

@@ -46,18 +46,33 @@ struct NotaFiscalFixture {
             *erro = QStringLiteral("pasta temporária");
             return false;
         }
+        raizes();
+        if (!TestSupport::TemplateDatabase::copyTo(dir("nf.fdb"), erro))
+            return false;
+        abre(dir("nf.fdb"));
+        preparaBanco(dm->Conexao());
+        dm->CDSCaixa().Close();
+        dm->CDSCaixa().Open();
+        return true;
+    }
+    // The platform roots under `roots`.
+    void raizes() const
+    {
         for (const char *raiz : {"data", "user", "docs", "program"}) {
             QDir().mkpath(dir(raiz));
             qputenv(QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT", QFile::encodeName(dir(raiz)));
         }
         qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(dir("docs")));
-        if (!TestSupport::TemplateDatabase::copyTo(dir("nf.fdb"), erro))
-            return false;
+    }
+    // The data module and its settings row over a database already prepared: a restart, or a
+    // till of its own on a shared server ("host/port:path").
+    void abre(const QString &banco)
+    {
         servicos = FakeServicosVenda();
         redistribui = RedistribuiGravada();
         TFrmDM::Factories() = TFrmDMFactories();
         dm = std::make_unique<TFrmDM>();
-        dm->Conectar(dir("nf.fdb"));
+        dm->Conectar(banco);
 
         TClientDataSet &p = dm->QryPropriedade();
         p.Close();
@@ -87,19 +102,24 @@ struct NotaFiscalFixture {
         // The till takes movements of its opening day only.
         p.FieldByName(QStringLiteral("PRS_DVL"))->SetAsInteger(1);
         p.Post();
-
-        exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (7, 'ANA', 'N')"));
-        exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) values (?, 1, 7, ?, 1)"),
-             {QDate::currentDate(), QDateTime::currentDateTime()});
-        dm->CDSCaixa().Close();
-        dm->CDSCaixa().Open();
+    }
+    // Operator 7, today's till open and the three products, each with 50 in stock.
+    static void preparaBanco(FbDatabase &db)
+    {
+        TestSupport::executaSql(
+            db, QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (7, 'ANA', 'N')"));
+        TestSupport::executaSql(
+            db,
+            QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) values (?, 1, 7, ?, 1)"),
+            {QDate::currentDate(), QDateTime::currentDateTime()});
         for (auto [cod, nome, valor] : std::initializer_list<std::tuple<int, const char *, const char *>>{
                  {1, "CAMISA", "120"}, {2, "BERMUDA", "80"}, {3, "BONE", "15"}})
-            exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
-                                "PRO_UND) values (?, ?, ?, 'T', 0, ?, 50, 'UN')"),
-                 {cod, QString::number(100 + cod), QString::fromLatin1(nome),
-                  QVariant::fromValue(Currency::fromString(QString::fromLatin1(valor)))});
-        return true;
+            TestSupport::executaSql(
+                db,
+                QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
+                               "PRO_UND) values (?, ?, ?, 'T', 0, ?, 50, 'UN')"),
+                {cod, QString::number(100 + cod), QString::fromLatin1(nome),
+                 QVariant::fromValue(Currency::fromString(QString::fromLatin1(valor)))});
     }
     void desmonta()
     {

@@ -8,6 +8,7 @@
 #include <core/dm.h>
 #include <core/operacoesexternas.h>
 #include <sale/movvendanotafiscal_rules.h>
+#include <tests/sale/fechamentonotafiscalteste.h>
 #include <tests/sale/notafiscalfixture.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
@@ -21,19 +22,6 @@ Currency nfMoeda(const char *t)
 {
     return Currency::fromString(QString::fromLatin1(t));
 }
-
-class VisaoFechamentoTeste : public TMovVendaNotaFiscalFechamento::TVisao {
-public:
-    QStringList mensagens;
-    int vazias = 0;
-    void MensagemSistema(const QString &t) override { mensagens << t; }
-    void MostraHistorico() override {}
-    void BloqueiaEntrada(bool) override {}
-    void MostraCashback(const QString &) override {}
-    bool VerificaDevolucao(const QString &, const QString &) override { return true; }
-    void FocaItens() override {}
-    void TelaVazia() override { ++vazias; }
-};
 
 // The gift-card service: refuses the first `recusas` reservations, notes every post and release.
 class PresenteTeste : public ServicoSaldoVenda {
@@ -54,30 +42,6 @@ public:
     QString Servico() const override { return OperacoesExternas::kCartaoPresente; }
     QByteArray Pedido(int MOV_COD) override { return QByteArray::number(MOV_COD); }
     void PostaPedido(int MOV_COD, const QByteArray &) override { postas << MOV_COD; }
-};
-
-// The payment form's edits of one F8: the method, the gift card and the tenders (cash for what
-// is left to pay unless given).
-class PagamentoTeste : public TPagamentoSimples {
-public:
-    QString forma = QStringLiteral("1");
-    Currency presente;
-    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
-    {
-        if (cancelaPagamento)
-            return false;
-        TClientDataSet &cab = venda.CDSCadastro();
-        if (cab.State() == dsBrowse)
-            cab.Edit();
-        cab.FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(forma);
-        cab.FieldByName(QStringLiteral("MOV_CRP"))->SetAsCurrency(presente);
-        QList<TPagamentoLinha> dadas = linhas;
-        if (linhas.isEmpty() && forma != QLatin1String("11"))
-            linhas = {TPagamentoLinha{1, TotalPagar(venda) - presente}};
-        const bool ok = TPagamentoSimples::Pagamento(venda, parcelas);
-        linhas = dadas;
-        return ok;
-    }
 };
 
 } // namespace
