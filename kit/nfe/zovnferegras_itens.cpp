@@ -200,7 +200,7 @@ NFE_REGRA_ITEM(GI23d_1, return !(Preenchido("CNPJ_I23d") && !CNPJValido(Campo("C
 NFE_REGRA_ITEM(GI23_e, return !(Vazio("UFTerceiro_I23e") && Em("tpIntermedio_I23c", {"2", "3"}));)
 NFE_REGRA_CFOP(GI29_a, return !(Vazio("nDraw_I29a") && CfopEm({"3127", "3211"}));)
 // An item's export group belongs to an export (or import) CFOP.
-NFE_REGRA_CFOP(GI50, return Grupo("DETEXPORT").IsEmpty() || CfopComeca("37");)
+NFE_REGRA_CFOP(GI50, return !GrupoInformado("DETEXPORT") || CfopComeca("37");)
 NFE_REGRA_CFOP(GI51, return !(Vazio("nDraw_I51") && CfopEm({"7127", "7211"}));)
 NFE_REGRA_ITEM(GI54, return Vazio("chNFe_I54") || DigitoChaveValido(Campo("chNFe_I54"));)
 NFE_REGRA_ITEM(GI54_1, return Vazio("chNFe_I54") || Campo("chNFe_I54").mid(20, 2) == "55";)

@@ -441,7 +441,8 @@ private slots:
         QCOMPARE(ajustada.ds.LoteNFe().size(), 1);
         QCOMPARE(ajustada.ds.Campo(QStringLiteral("CNPJ_E02")).AsString(), QString());
         QVERIFY(!ajustada.ds.LoteNFe().constFirst().contains(QStringLiteral("11144477735")));
-        QVERIFY(ajustada.ds.LoteNFe().constFirst().contains(QStringLiteral("<cNF>77</cNF>")));
+                // The 4.00 writer gives the code in its eight digits.
+        QVERIFY(ajustada.ds.LoteNFe().constFirst().contains(QStringLiteral("<cNF>00000077</cNF>")));
 
         // A manual's rule refuses the converted note, which stays in the lot.
         NotaRegras recusada(pl_008a);

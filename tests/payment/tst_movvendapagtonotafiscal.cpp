@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(foco, QStringLiteral("DBEVendedor"));
         QCOMPARE(resultado, int(QDialog::Accepted));
         QCOMPARE(tipo, QStringLiteral("CPF"));
-        QCOMPARE(cliente, QStringLiteral("Por conta do destinatário"));
+        QCOMPARE(cliente, QStringLiteral("1-Dest/Rem (FOB)"));
         QCOMPARE(m_tela->Rules().mDOF_MOD, QStringLiteral("65"));
         QCOMPARE(docFiscal, QStringLiteral("4"));
         QCOMPARE(m_f.servicos.verificacoesNota.size(), 1);
