@@ -48,12 +48,13 @@ if(CCACHE_PROGRAM)
   # Relative paths under the checkout, no build folder in the hash, and the sloppiness that
   # precompiled headers need; the cache itself stays the user's (CCACHE_DIR). Depend mode takes the
   # headers from the compiler's own dependency file, so a miss no longer runs the preprocessor
-  # once more before compiling (about a tenth of a batch's compile).
+  # once more before compiling (about a tenth of a batch's compile). No include-file time
+  # sloppiness: a header changed while a batch compiled must not be stored against the old object.
   set(_pdv_ccache ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
       CCACHE_NOHASHDIR=1
       CCACHE_DEPEND=1
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_SLOPPINESS=pch_defines,time_macros
       ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${_pdv_ccache})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_pdv_ccache})
