@@ -12,6 +12,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QSaveFile>
 
 namespace {
@@ -33,16 +34,19 @@ TBlocoX::TBlocoX(FbDatabase &conexao, const TClientDataSet &propriedade, const T
       m_filial(filial),
       m_auxiliar(auxiliar),
       m_pastaDados(pastaDados),
-      m_servicos(std::move(servicos))
+      m_servicos(std::move(servicos)),
+      m_log(std::make_unique<TLog>(QStringLiteral("BlocoX"), false, true))
 {
     if (!m_servicos.agora)
         m_servicos.agora = [] { return QDateTime::currentDateTime(); };
 }
 
+TBlocoX::TBlocoX(TBlocoX &&) noexcept = default;
+TBlocoX::~TBlocoX() = default;
+
 void TBlocoX::log(const QString &texto)
 {
-    TLog l(QStringLiteral("BlocoX"), false, true);
-    l.GeraLog(texto);
+    m_log->GeraLog(texto);
 }
 
 QString TBlocoX::PastaEstoque() const
@@ -220,12 +224,13 @@ void TBlocoX::registra(const QString &mes, const QString &arquivo)
 
 bool TBlocoX::VerificaEstoque(bool ChamadaMenu)
 {
-    if (!ValidaProdutos())
+    // A shop outside Bloco X is not stopped by the product data only Bloco X needs.
+    const Configuracao c = leConfiguracao();
+    if (c.ativo && !ValidaProdutos())
         return false;
     log(QStringLiteral("Inicio verifica estoque"));
     QDir().mkpath(PastaEstoque());
     QDir().mkpath(PastaRecibos());
-    const Configuracao c = leConfiguracao();
     log(QStringLiteral("Verifica propriedades"));
     if (!c.ativo)
         return true;
@@ -445,4 +450,424 @@ void TBlocoX::ConsultarProcArquivoMensal(const QString &Recibo, const QString &M
     up.execute();
     up.close();
     g.commit();
+}
+
+namespace BlocoXReducaoZ {
+
+namespace {
+
+int64_t centavos(Currency v)
+{
+    return v.raw() / 100;
+}
+
+Currency deCentavos(int64_t c)
+{
+    return Currency::fromDecimal(c, 2);
+}
+
+// num / den to whole units, halves to the even neighbour; den above 0.
+int64_t divideParaPar(__int128 num, int64_t den)
+{
+    const bool negativo = num < 0;
+    if (negativo)
+        num = -num;
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    if (2 * r > den || (2 * r == den && (q % 2) != 0))
+        ++q;
+    return int64_t(negativo ? -q : q);
+}
+
+} // namespace
+
+QList<BlocoXItemReducaoZ> Rateia(QList<BlocoXItemReducaoZ> itens)
+{
+    // Amounts in cents: the spreading is exact, whatever the percentages' decimals.
+    qsizetype inicio = 0;
+    while (inicio < itens.size()) {
+        qsizetype fim = inicio;
+        while (fim < itens.size() && itens[fim].coo == itens[inicio].coo && itens[fim].cro == itens[inicio].cro)
+            ++fim;
+        const BlocoXItemReducaoZ &primeiro = itens[inicio];
+        const int64_t std = primeiro.temCupom ? centavos(primeiro.subtotal) : 0;
+        const int64_t dst = primeiro.temCupom ? centavos(primeiro.desconto) : 0;
+        const int64_t ast = primeiro.temCupom ? centavos(primeiro.acrescimo) : 0;
+        // The discount taken as the whole subtotal when its percentage rounds to 100.
+        const bool descontoTotal = std > 0 && 199 * std <= 200 * dst && 200 * dst <= 201 * std;
+        int64_t sd = 0;
+        int64_t sa = 0;
+        qsizetype maior = -1;
+        qsizetype menor = -1;
+        int64_t maiorValor = 0;
+        int64_t menorValor = 99999999999;
+        for (qsizetype i = inicio; i < fim; ++i) {
+            BlocoXItemReducaoZ &it = itens[i];
+            const int64_t v = int64_t(__int128(it.preco.raw()) * it.quantidade.raw() / 1000000);
+            const bool vendido = it.temCupom && !it.cupomCancelado && !it.itemCancelado;
+            if (!vendido) {
+                it.valorDesconto = it.valorAcrescimo = it.valorTotal = Currency();
+                it.valorCancelado = deCentavos(v);
+                continue;
+            }
+            const int64_t des = std <= 0 ? 0 : descontoTotal ? v : int64_t(__int128(v) * dst / std);
+            const int64_t acr = std <= 0 ? 0 : divideParaPar(__int128(v) * ast, std);
+            it.valorDesconto = deCentavos(des);
+            it.valorAcrescimo = deCentavos(acr);
+            it.valorTotal = deCentavos(v - des + acr);
+            it.valorCancelado = Currency();
+            sd += des;
+            sa += acr;
+            if (v > maiorValor) {
+                maiorValor = v;
+                maior = i;
+            }
+            if (v < menorValor) {
+                menorValor = v;
+                menor = i;
+            }
+        }
+        if (sd != dst && maior >= 0) {
+            const Currency diferenca = deCentavos(dst - sd);
+            itens[maior].valorDesconto += diferenca;
+            itens[maior].valorTotal -= diferenca;
+        }
+        if (sa != ast) {
+            const Currency w = deCentavos(ast - sa);
+            qsizetype quem = -1;
+            if (menor >= 0 && itens[menor].valorAcrescimo + w > Currency())
+                quem = menor;
+            else
+                quem = maior;
+            if (quem >= 0) {
+                itens[quem].valorAcrescimo += w;
+                itens[quem].valorTotal += w;
+            }
+        }
+        inicio = fim;
+    }
+    return itens;
+}
+
+QList<BlocoXItemReducaoZ> AgrupaPorProduto(const QList<BlocoXItemReducaoZ> &itens, const QString &totalizador)
+{
+    QList<BlocoXItemReducaoZ> grupos;
+    QHash<QString, qsizetype> onde;
+    for (const BlocoXItemReducaoZ &it : itens) {
+        if (it.totalizador != totalizador)
+            continue;
+        const auto achou = onde.constFind(it.codigo);
+        if (achou == onde.constEnd()) {
+            onde.insert(it.codigo, grupos.size());
+            grupos.append(it);
+            continue;
+        }
+        BlocoXItemReducaoZ &g = grupos[*achou];
+        g.quantidade += it.quantidade;
+        g.valorDesconto += it.valorDesconto;
+        g.valorAcrescimo += it.valorAcrescimo;
+        g.valorTotal += it.valorTotal;
+        g.valorCancelado += it.valorCancelado;
+    }
+    return grupos;
+}
+
+QString ReciboErro3001(const QString &situacao)
+{
+    if (!situacao.contains(QLatin1String("Erro 3001:")))
+        return {};
+    const qsizetype p = situacao.indexOf(QStringLiteral("sucesso é"));
+    if (p < 0)
+        return {};
+    return situacao.mid(p + 10, 40).trimmed();
+}
+
+QString AvisoNaoTransmitidos(int quantidade, const QString &pasta)
+{
+    if (quantidade <= 0)
+        return {};
+    return QStringLiteral("Há %1 arquivo(s) da redução Z gerado(s) e ainda não transmitido(s) ao fisco, na pasta "
+                          "\"%2\".")
+        .arg(quantidade)
+        .arg(QDir::toNativeSeparators(pasta));
+}
+
+} // namespace BlocoXReducaoZ
+
+namespace {
+
+// R02_STS of a Z reduction whose document is written and kept for transmission.
+const char *const ReducaoZGerada = "G";
+
+QString corta(const QVariant &v, int tamanho)
+{
+    return blxTexto(v).trimmed().left(tamanho);
+}
+
+} // namespace
+
+QString TBlocoX::PastaReducaoZ() const
+{
+    return QDir(m_pastaDados).filePath(QStringLiteral("Arquivos - Redução Z"));
+}
+
+QString TBlocoX::NomeArquivoReducaoZ(const QDate &dia)
+{
+    return QStringLiteral("Redução Z ") + dia.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".xml");
+}
+
+void TBlocoX::VerificaReducaoZ()
+{
+    const Configuracao c = leConfiguracao();
+    if (c.ativo && !ValidaProdutos())
+        return;
+    log(QStringLiteral("Inicio verifica redução Z"));
+    QDir().mkpath(PastaReducaoZ());
+    if (!c.ativo)
+        return;
+    if (!c.obrigacao.isValid()) {
+        log(QStringLiteral("Data da obrigatoriedade nao informada"));
+        return;
+    }
+    const QString serie = m_auxiliar.NumeroSerie20();
+    struct Reducao {
+        QString nfe;
+        int cro;
+        int crz;
+        QDate dia;
+    };
+    QList<Reducao> owed;
+    {
+        FbTransaction &t = m_conexao.readTransaction();
+        FbStatement st(t, QStringLiteral("select R02_NFE, R02_CRO, R02_CRZ, R02_DTM from RELATORIOR02 where R02_NFE = ? "
+                                         "and R02_REC is null and coalesce(R02_STS, 'N') = 'N' and R02_DTE >= ? and "
+                                         "R02_DTE >= '2023-01-01' order by R02_CRO, R02_CRZ"));
+        st.setParam(0, serie);
+        st.setParam(1, c.obrigacao);
+        st.execute();
+        while (st.next())
+            owed.append({blxTexto(st.value(0)), st.value(1).toInt(), st.value(2).toInt(), st.value(3).toDate()});
+        st.close();
+    }
+    log(QStringLiteral("Cria componente PdvBlocoX"));
+    QStringList ocorrencias;
+    for (const Reducao &r : std::as_const(owed)) {
+        QString assinado;
+        const QString arquivo = QDir(PastaReducaoZ()).filePath(NomeArquivoReducaoZ(r.dia));
+        if (!GeraArquivoReducaoZ(r.nfe, r.cro, r.crz, arquivo, assinado, ocorrencias))
+            continue;
+        TransactionGuard g(m_conexao);
+        FbStatement up(g.transaction(), QStringLiteral("update RELATORIOR02 set R02_STS = ? where R02_NFE = ? and "
+                                                       "R02_CRO = ? and R02_CRZ = ?"));
+        up.setParam(0, QString::fromLatin1(ReducaoZGerada));
+        up.setParam(1, r.nfe);
+        up.setParam(2, r.cro);
+        up.setParam(3, r.crz);
+        up.execute();
+        up.close();
+        g.commit();
+    }
+    if (!ocorrencias.isEmpty() && m_servicos.mostraOcorrencias)
+        m_servicos.mostraOcorrencias(ocorrencias);
+
+    // Written documents wait in their folder for a transmission the program does not make.
+    int naoTransmitidos = 0;
+    {
+        FbTransaction &t = m_conexao.readTransaction();
+        FbStatement st(t, QStringLiteral("select count(*) from RELATORIOR02 where R02_NFE = ? and R02_REC is null and "
+                                         "R02_STS = ?"));
+        st.setParam(0, serie);
+        st.setParam(1, QString::fromLatin1(ReducaoZGerada));
+        st.execute();
+        if (st.next())
+            naoTransmitidos = st.value(0).toInt();
+        st.close();
+    }
+    const QString aviso = BlocoXReducaoZ::AvisoNaoTransmitidos(naoTransmitidos, PastaReducaoZ());
+    if (!aviso.isEmpty()) {
+        log(aviso);
+        Messages::information(aviso);
+    }
+}
+
+bool TBlocoX::GeraArquivoReducaoZ(const QString &NFE, int CRO, int CRZ, const QString &FileName, QString &XMLAssinado,
+                                  QStringList &ocorrencias)
+{
+    log(QStringLiteral("Inicio gera redução Z"));
+    struct Fim {
+        TBlocoX &b;
+        ~Fim() { b.log(QStringLiteral("Fim geração redução Z")); }
+    } fim{*this};
+
+    TPdvBlocoX b(m_servicos.certificados);
+    PreencheCabecalho(b);
+    FbTransaction &t = m_conexao.readTransaction();
+    FbStatement z(t, QStringLiteral(
+                         "select R.R02_DTM, R.R02_CRZ, R.R02_COO, R.R02_CRO, R.R02_VBD, R.R02_DTE, R.R02_HRE, "
+                         "R.R02_VGT, coalesce((select first 1 A.R02_COO + 1 from RELATORIOR02 A where A.R02_NFE = "
+                         "R.R02_NFE and A.R02_CRZ = R.R02_CRZ - 1), (select min(C.R04_COO) from RELATORIOR04 C where "
+                         "C.R04_NFE = R.R02_NFE and C.R04_DTE = R.R02_DTM)), R.R02_COO from RELATORIOR02 R where "
+                         "R.R02_NFE = ? and R.R02_CRO = ? and R.R02_CRZ = ?"));
+    z.setParam(0, NFE);
+    z.setParam(1, CRO);
+    z.setParam(2, CRZ);
+    z.execute();
+    if (!z.next())
+        return false;
+    log(QStringLiteral("Inicio percorre redução Z"));
+    const QDate dia = z.value(0).toDate();
+    const Currency gt = Currency::fromVariant(z.value(7));
+    const int cooInicial = z.value(8).isNull() ? z.value(2).toInt() : z.value(8).toInt();
+    const int cooFinal = z.value(9).toInt();
+    TPdvBlocoX_ReducaoZ &rz = b.ReducoesZ;
+    b.ECF.NumeroFabricacao = NFE;
+    b.ECF.Tipo = m_auxiliar.TipoECF.trimmed();
+    b.ECF.Marca = m_auxiliar.MarcaECF.trimmed();
+    b.ECF.Modelo = m_auxiliar.ModeloECF.trimmed();
+    b.ECF.Versao = m_auxiliar.VersaoSBECF.trimmed();
+    b.ECF.Caixa = QStringLiteral("01");
+    rz.DataReferencia = dia;
+    rz.CRZ = z.value(1).toInt();
+    rz.COO = z.value(2).toInt();
+    rz.CRO = z.value(3).toInt();
+    rz.VendaBrutaDiaria = Currency::fromVariant(z.value(4)).toDouble();
+    rz.DataHoraEmissaoReducaoZ = QDateTime(z.value(5).toDate(), z.value(6).toTime());
+    z.close();
+    // The printer's own grand total or nothing: a sum of the stored days is no grand total.
+    if (gt.isZero()) {
+        ocorrencias << QStringLiteral("Redução Z %1 da impressora %2 sem grande total registrado: arquivo do Bloco X "
+                                      "não gerado.")
+                           .arg(CRZ)
+                           .arg(NFE);
+        return false;
+    }
+    rz.GT = gt.toDouble();
+    rz.TotalizadoresParciais.Clear();
+
+    QList<BlocoXItemReducaoZ> itens;
+    {
+        FbStatement st(t, QStringLiteral(
+                              "select I.R05_CRO, I.R05_COO, I.R05_ITE, P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_CES, "
+                              "coalesce(P.PRO_CFI, '99'), I.R05_CTP, I.R05_QTD, I.R05_PRU, I.R05_IDC, C.R04_COO, "
+                              "C.R04_IDC, C.R04_STD, C.R04_DST, C.R04_AST from RELATORIOR05 I "
+                              "left join PRODUTO P on P.PRO_COD = I.R05_PRO "
+                              "left join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and C.R04_COO = I.R05_COO and "
+                              "C.R04_CRO = I.R05_CRO "
+                              "where I.R05_NFE = ? and I.R05_CRO = ? and I.R05_COO between ? and ? "
+                              "order by I.R05_CRO, I.R05_COO, I.R05_ITE"));
+        st.setParam(0, NFE);
+        st.setParam(1, CRO);
+        st.setParam(2, cooInicial);
+        st.setParam(3, cooFinal);
+        st.execute();
+        while (st.next()) {
+            BlocoXItemReducaoZ it;
+            it.cro = st.value(0).toInt();
+            it.coo = st.value(1).toInt();
+            it.item = st.value(2).toInt();
+            it.codigo = corta(st.value(3), 14);
+            it.nome = corta(st.value(4), 40);
+            it.unidade = corta(st.value(5), 6);
+            it.cest = corta(st.value(6), 7);
+            it.ncm = corta(st.value(7), 8);
+            it.totalizador = corta(st.value(8), 7);
+            it.quantidade = Currency::fromVariant(st.value(9));
+            it.preco = Currency::fromVariant(st.value(10));
+            it.itemCancelado = blxTexto(st.value(11)).trimmed() != QLatin1String("N");
+            it.temCupom = !st.value(12).isNull();
+            it.cupomCancelado = blxTexto(st.value(13)).trimmed() != QLatin1String("N");
+            it.subtotal = Currency::fromVariant(st.value(14));
+            it.desconto = Currency::fromVariant(st.value(15));
+            it.acrescimo = Currency::fromVariant(st.value(16));
+            itens.append(it);
+        }
+        st.close();
+    }
+    itens = BlocoXReducaoZ::Rateia(std::move(itens));
+
+    FbStatement tot(t, QStringLiteral("select T.R03_CTP, coalesce(P.CTP_CTP, T.R03_CTP), T.R03_VAT from RELATORIOR03 T "
+                                      "left join TOTALIZADORPAF P on P.CTP_NFE = T.R03_NFE and P.CTP_R03 = T.R03_CTP "
+                                      "where T.R03_NFE = ? and T.R03_CRO = ? and T.R03_CRZ = ? and upper(T.R03_CTP) "
+                                      "not in ('OPNF', 'CAN-T', 'CAN-S', 'CAN-N', 'AT', 'AS', 'DT', 'DS') "
+                                      "order by T.R03_CTP"));
+    tot.setParam(0, NFE);
+    tot.setParam(1, CRO);
+    tot.setParam(2, CRZ);
+    tot.execute();
+    while (tot.next()) {
+        TPdvBlocoX_Totalizador &tp = rz.TotalizadoresParciais.Add();
+        tp.Identificacao = blxTexto(tot.value(1)).trimmed();
+        tp.Valor = Currency::fromVariant(tot.value(2)).toDouble();
+        for (const BlocoXItemReducaoZ &g : BlocoXReducaoZ::AgrupaPorProduto(itens, blxTexto(tot.value(0)).trimmed())) {
+            TPdvBlocoX_Produto &p = tp.Produtos.Add();
+            p.Codigo.Tipo = TpcTipoCodigo::tpcProprio;
+            p.Codigo.CodigoCEST = g.cest;
+            p.Codigo.CodigoNCMSH = g.ncm;
+            p.Codigo.CodigoProprio = g.codigo;
+            p.Descricao = g.nome;
+            // The register keeps the fraction of a unit: it is reported as it is.
+            p.Quantidade = g.quantidade.toDouble();
+            p.Unidade = g.unidade;
+            p.ValorDesconto = g.valorDesconto.toDouble();
+            p.ValorAcrescimo = g.valorAcrescimo.toDouble();
+            p.ValorTotalLiquido = g.valorTotal.toDouble();
+            p.ValorCancelamento = g.valorCancelado.toDouble();
+        }
+    }
+    tot.close();
+    rz.SaveToFile(FileName, true);
+    XMLAssinado = rz.XMLAssinado;
+    return true;
+}
+
+void TBlocoX::ConsultarProcArquivoReducaoZ(const QString &Recibo, const QString &NFE, int CRO, int CRZ)
+{
+    if (Recibo.trimmed().isEmpty())
+        throw PdvError(QStringLiteral("Informe o recibo do arquivo transmitido antes de continuar!"));
+    const Configuracao c = leConfiguracao();
+    TPdvBlocoX b(m_servicos.certificados);
+    prepara(b, c);
+    TConsultarProcessamentoArquivoBlocoX &ws = b.WebServices().ConsultarProcessamentoArquivoBlocoX;
+    const auto consulta = [&](const QString &recibo) {
+        ws.Clear();
+        b.ConsultarProcessamentoArquivo.Recibo = recibo;
+        b.ConsultarProcessamentoArquivo.GerarXML(true);
+        ws.SetXML(b.ConsultarProcessamentoArquivo.XMLAssinado);
+        ws.UsarCData = true;
+        return ws.Executar();
+    };
+    if (!consulta(Recibo.trimmed()))
+        return;
+    const auto mensagem = [&ws] {
+        QString m = ws.SituacaoProcStr;
+        if (m.contains(QLatin1String("Erro 1001: Schema inválido: The 'Ie' element is invalid")))
+            m = QStringLiteral("Inscrição estadual inválida. Favor corrigir no cadastro de filiais.") + QLatin1Char('\r')
+                + m;
+        return m;
+    };
+    const auto grava = [&](const QString &sql, const QVariantList &valores) {
+        TransactionGuard g(m_conexao);
+        FbStatement up(g.transaction(), sql);
+        int i = 0;
+        for (const QVariant &v : valores)
+            up.setParam(i++, v);
+        up.setParam(i++, NFE);
+        up.setParam(i++, CRO);
+        up.setParam(i, CRZ);
+        up.execute();
+        up.close();
+        g.commit();
+    };
+    const QString segundo = BlocoXReducaoZ::ReciboErro3001(ws.SituacaoProcStr);
+    if (ws.SituacaoProcStr.contains(QLatin1String("Erro 3001:"))) {
+        if (!consulta(segundo))
+            return;
+        grava(QStringLiteral("update RELATORIOR02 set R02_REC = ?, R02_STS = ?, R02_MEN = ? where R02_NFE = ? and "
+                             "R02_CRO = ? and R02_CRZ = ?"),
+              {ws.Recibo.trimmed(), QString::number(ws.SituacaoProcCod), mensagem()});
+        return;
+    }
+    grava(QStringLiteral("update RELATORIOR02 set R02_STS = ?, R02_MEN = ? where R02_NFE = ? and R02_CRO = ? and "
+                         "R02_CRZ = ?"),
+          {QString::number(ws.SituacaoProcCod), mensagem()});
 }

@@ -2,6 +2,7 @@
 #include <core/tefestacao.h>
 #include <payment/servicossaldo.h>
 
+#include <fiscal/blocox.h>
 #include <fiscal/dm_integridadepaf.h>
 #include <fiscal/dm_relatoriospaf.h>
 #include <fiscal/impressaopaf.h>
@@ -60,6 +61,7 @@
 #include <schema/versaosistema.h>
 
 #include <QtCore/QDebug>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -424,6 +426,29 @@ public:
         if (TTefApiPrograma *tefApi = TTefApiPrograma::Instancia())
             tefApi->Inicializa();
     }
+    // One driver for the three Bloco X steps, freed after the pending-items check.
+    void EtapaBlocoX(const QString &etapa) override
+    {
+        if (etapa == QLatin1String("Estoque")) {
+            m_blocoX = ServicosFiscais::criaBlocoX(*FrmDM, &m_frame);
+            if (m_blocoX) {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                const auto volta = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+                m_blocoX->VerificaEstoque(false);
+            }
+            return;
+        }
+        if (!m_blocoX)
+            return;
+        if (etapa == QLatin1String("ReducaoZ")) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto volta = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            m_blocoX->VerificaReducaoZ();
+            return;
+        }
+        const std::unique_ptr<TBlocoX> driver = std::move(m_blocoX);
+        driver->ConsultaPendencias();
+    }
     void GravaUltimaReducaoZ() override
     {
         if (!FrmDM->pArquivoAuxiliar())
@@ -435,6 +460,7 @@ public:
 
 private:
     TFrmPrincipalPAF &m_frame;
+    std::unique_ptr<TBlocoX> m_blocoX;
 };
 
 void TFrmPrincipalPAF::TimerTefTimer()
@@ -1217,6 +1243,8 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return MenCancelaCupomClick();
     if (nome == QLatin1String("MenCancelaCupomNaoFiscal"))
         return MenCancelaCupomNaoFiscalClick();
+    if (nome == QLatin1String("MenFISCOESTOQUE") || nome == QLatin1String("MenEnvioaoFISCOREDUCAOZ"))
+        return envioBlocoX(nome == QLatin1String("MenFISCOESTOQUE"));
     if (nome == QLatin1String("MenLX"))
         return MenLXClick();
     if (nome == QLatin1String("MenRZ"))
@@ -1279,6 +1307,26 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return abreTela(*item, &parametro);
     }
     abreTela(*item);
+}
+
+void TFrmPrincipalPAF::envioBlocoX(bool estoque)
+{
+    if (!FrmDM || !FrmDM->Conectado())
+        return;
+    const std::unique_ptr<TBlocoX> driver = ServicosFiscais::criaBlocoX(*FrmDM, this);
+    if (!driver)
+        return Messages::information(QStringLiteral("Arquivo auxiliar do PAF-ECF não carregado."));
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto volta = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        if (estoque)
+            driver->VerificaEstoque(true);
+        else
+            driver->VerificaReducaoZ();
+        driver->ConsultaPendencias();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
 }
 
 void TFrmPrincipalPAF::abreTela(const ItemMenu &item, TParametro *parametro)

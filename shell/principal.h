@@ -171,6 +171,8 @@ private:
     QMenu *criaMenu(ListaMenu &lista, const QString &titulo, QWidget *dono);
     void aplicaVisibilidade(ListaMenu &lista);
     void executaItem(const QString &nome);
+    // The fiscal menu's two Bloco X items: the stock or Z-reduction step, then the pending items.
+    void envioBlocoX(bool estoque);
     void abreTela(const ItemMenu &item, TParametro *parametro = nullptr);
     void lancamentoManual(const ItemMenu &item);
     void abreSobre();

@@ -6,6 +6,7 @@
 #include <cloud/zeltonuvemapi.h>
 #include <core/dm.h>
 #include <core/sistema.h>
+#include <fiscal/blocox.h>
 #include <fiscal/certificado.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
@@ -22,7 +23,14 @@
 #include <platform/ecf/pdvecf.h>
 #include <platform/nfecadastro/consultacadastro.h>
 #include <platform/pdverror.h>
+#include <sale/ocorrencias.h>
 #include <schema/downloadcdn.h>
+#include <shell/telaspendentes.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <core/messages.h>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
 #include <schema/versao.h>
 #include <widgets/reportprinter.h>
 
@@ -160,3 +168,37 @@ ServicosFiscais::~ServicosFiscais()
 }
 
 ServicosFiscais *ServicosFiscais::instance() { return g_instancia; }
+
+std::unique_ptr<TBlocoX> ServicosFiscais::criaBlocoX(TFrmDM &dm, QWidget *pai)
+{
+    if (!dm.pArquivoAuxiliar())
+        return nullptr;
+    BlocoXServicos s;
+    s.mostraOcorrencias = [pai](const QStringList &linhas) {
+        TFrmOcorrencias dialogo(pai);
+        dialogo.MemOcorrencia->setPlainText(linhas.join(QLatin1Char('\n')));
+        dialogo.BtnLibera->setVisible(false);
+        Messages::execModal(&dialogo);
+    };
+    s.abreManutencao = [pai](const QDate &obrigacao, const QString &serie) {
+        const QString tela = QStringLiteral("TFrmFerBlocoX");
+        if (!TFormulario::FabricaRegistrada(tela))
+            return Messages::information(TelasPendentes::aviso(QStringLiteral("Manutenção do Bloco X")));
+        TParametro parametro;
+        parametro.AOwner = pai;
+        parametro.Modal = true;
+        parametro.Parametro = obrigacao.toString(QStringLiteral("MM/dd/yyyy"));
+        parametro.Parametro2 = serie;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QWidget *w = TFormulario::Abre(tela, parametro);
+        QApplication::restoreOverrideCursor();
+        if (w && !w->isVisible())
+            delete w;
+    };
+    s.urlProducao = configuracaoInstalacao(QStringLiteral("BLOCOX_URL_PRODUCAO")).trimmed();
+    s.urlHomologacao = configuracaoInstalacao(QStringLiteral("BLOCOX_URL_HOMOLOGACAO")).trimmed();
+    s.caFile = configuracaoInstalacao(QStringLiteral("BLOCOX_CA_FILE")).trimmed();
+    const TInformacaoFilial filial = dm.pInfFilial() ? *dm.pInfFilial() : TInformacaoFilial();
+    return std::make_unique<TBlocoX>(dm.Conexao(), dm.QryPropriedade(), filial, *dm.pArquivoAuxiliar(),
+                                     TSistema::GetInstance()->GetPathDataSistema(), std::move(s));
+}

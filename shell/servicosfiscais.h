@@ -10,6 +10,8 @@ class EcfStation;
 class NfeConsultaCadastro;
 class PafAuxiliaryFile;
 class PafMd5List;
+class QWidget;
+class TBlocoX;
 class TFrmDM;
 
 // ServicosFiscais: made by the program right after the data module and kept while it lives;
@@ -28,6 +30,12 @@ public:
 
     // The one living instance, else null.
     static ServicosFiscais *instance();
+
+    // A Bloco X driver on the data module's connection, settings, branch and auxiliary file: the
+    // reception service's addresses and CA from the installation's settings, product problems in
+    // the occurrences dialog and the maintenance screen opened over `pai`. Null without the
+    // auxiliary file.
+    static std::unique_ptr<TBlocoX> criaBlocoX(TFrmDM &dm, QWidget *pai);
 
     EcfStation &estacao() { return *m_estacao; }
     PafAuxiliaryFile &arquivoAuxiliar() { return *m_arquivoAuxiliar; }

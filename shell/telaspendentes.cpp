@@ -11,8 +11,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmFerTotalizadoresPAF", "Bloco X"},
     {"TFrmFerBlocoX", "Bloco X"},
     // Fiscal menu.
-    // The driver exists; the two sending items are not wired to it yet.
-    {"EnvioBlocoX", "Bloco X"},
     {"TFrmEcfVendasPeriodo", "impressora fiscal"},
     {nullptr, nullptr},
 };

@@ -144,6 +144,8 @@ const QList<TelaConstruida> &telasConstruidas()
         {"identificação do PAF-ECF", "MenIdentificaodoPAFECF", ""},
         {"RZ", "MenRZ", "confirmação: Deseja imprimir a Redução Z (RZ)?"},
         {"registros do PAF-ECF", "MenRegistrosPAFECF", "tela: FrmRegistrosPAFECF"},
+        {"Bloco X estoque", "MenFISCOESTOQUE", ""},
+        {"Bloco X redução Z", "MenEnvioaoFISCOREDUCAOZ", ""},
         {"registros do PAF-NFC-e", "MenRegistrosdoPAFNFCe", "tela: FrmRegistrosPAFECF", "nfce"},
         {"cancela cupom sem cupom", "MenCancelaCupom",
          "informação: É Permitido cancelar apenas o último documento emitido!"},

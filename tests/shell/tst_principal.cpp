@@ -38,6 +38,8 @@
 #include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
+#include <tests/support/testcertificates.h>
+#include <platform/certificados/certificatestore.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QJsonDocument>
@@ -220,6 +222,68 @@ private slots:
         const OperacoesExternas::Operacao o =
             OperacoesExternas::Busca(m_dm->Conexao(), OperacoesExternas::kCartaoPresente, QStringLiteral("900"));
         QCOMPARE(o.estado, QLatin1Char('C'));
+    }
+
+    // The program's Bloco X driver: the start-up check writes the Z-reduction document owed (the
+    // stock documents are already accepted, so nothing goes to the service), and the fiscal menu's
+    // "Envio ao FISCO-REDUÇÃO Z " writes the next one; with the Bloco X switch on.
+    void blocoXNoInicioENoMenu()
+    {
+        escreveAuxiliar();
+        const QString pasta = CertificateStore::defaultFolder();
+        QDir().mkpath(pasta);
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(pasta, QStringLiteral("LOJA"), QStringLiteral("LOJA LTDA:11222333000181"),
+                                         QStringLiteral("segredo-1"), &erro),
+                 qPrintable(erro));
+        CertificateInfo info;
+        QVERIFY(CertificateStore(pasta).read(QStringLiteral("LOJA"), "segredo-1", &info, &erro));
+        setPropriedade(QStringLiteral("PRS_CFBX"), info.serie);
+        setPropriedade(QStringLiteral("PRS_SCBX"), QStringLiteral("segredo-1"));
+        exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_CHA) values ('PRS_BLCX', 'S')"));
+        exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_DTA) values ('PRS_DOBX', '2023-06-15')"));
+        exec(QStringLiteral("delete from PRODUTO where PRO_UND is null or trim(PRO_UND) = ''"));
+        const QString anterior = QDate::currentDate().addMonths(-1).toString(QStringLiteral("yyyyMM"));
+        for (const QString &mes : {QStringLiteral("202312"), anterior})
+            exec(QStringLiteral("insert into ESTOQUEPAF (ETQ_MES, ETQ_FILE, ETQ_REC, ETQ_STS) values ('%1', "
+                                "'<Estoque/>', 'R%1', 1)")
+                     .arg(mes));
+        const QString nfe = m_ecf->NumSerie().left(20);
+        const auto z = [&](int crz, const QString &dia) {
+            exec(QStringLiteral("insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, R02_DTE, "
+                                "R02_HRE, R02_VBD, R02_VGT) values ('%1', %2, %3, 1, '%4', '%4', '23:00:00', 0, 500)")
+                     .arg(nfe)
+                     .arg(crz)
+                     .arg(crz * 10)
+                     .arg(dia));
+        };
+        z(5, QStringLiteral("2024-01-10"));
+        const QString folder = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Arquivos - Redução Z/");
+
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        frame.mMensagemSair = false;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QTRY_VERIFY2(QFileInfo::exists(folder + QStringLiteral("Redução Z 10012024.xml")),
+                     qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QTRY_COMPARE(inteiro(QStringLiteral("select count(*) from RELATORIOR02 where R02_STS = 'G'")), 1);
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+
+        z(6, QStringLiteral("2024-01-11"));
+        rec.clear();
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        QAction *menu = frame.acao(QStringLiteral("MenEnvioaoFISCOREDUCAOZ"));
+        QVERIFY(menu);
+        menu->trigger();
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("Redução Z 11012024.xml")));
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from RELATORIOR02 where R02_STS = 'G'")), 2);
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QVERIFY2(rec.texts(MessageKind::Information).join(QLatin1Char('|')).contains(QStringLiteral("Há 2 arquivo(s)")),
+                 qPrintable(rec.texts().join(QLatin1Char('|'))));
     }
 
     void estadoDaImpressoraNosItensFiscais()
