@@ -639,9 +639,10 @@ void TBlocoX::VerificaReducaoZ()
     QList<Reducao> owed;
     {
         FbTransaction &t = m_conexao.readTransaction();
-        FbStatement st(t, QStringLiteral("select R02_NFE, R02_CRO, R02_CRZ, R02_DTM from RELATORIOR02 where R02_NFE = ? "
-                                         "and R02_REC is null and coalesce(R02_STS, 'N') = 'N' and R02_DTE >= ? and "
-                                         "R02_DTE >= '2023-01-01' order by R02_CRO, R02_CRZ"));
+        FbStatement st(t,
+                       QStringLiteral("select R02_NFE, R02_CRO, R02_CRZ, R02_DTM from RELATORIOR02 where R02_NFE = ? "
+                                      "and R02_REC is null and coalesce(R02_STS, 'N') = 'N' and R02_DTE >= ? and "
+                                      "R02_DTE >= '2023-01-01' order by R02_CRO, R02_CRZ"));
         st.setParam(0, serie);
         st.setParam(1, c.obrigacao);
         st.execute();
@@ -702,12 +703,12 @@ bool TBlocoX::GeraArquivoReducaoZ(const QString &NFE, int CRO, int CRZ, const QS
     TPdvBlocoX b(m_servicos.certificados);
     PreencheCabecalho(b);
     FbTransaction &t = m_conexao.readTransaction();
-    FbStatement z(t, QStringLiteral(
-                         "select R.R02_DTM, R.R02_CRZ, R.R02_COO, R.R02_CRO, R.R02_VBD, R.R02_DTE, R.R02_HRE, "
-                         "R.R02_VGT, coalesce((select first 1 A.R02_COO + 1 from RELATORIOR02 A where A.R02_NFE = "
-                         "R.R02_NFE and A.R02_CRZ = R.R02_CRZ - 1), (select min(C.R04_COO) from RELATORIOR04 C where "
-                         "C.R04_NFE = R.R02_NFE and C.R04_DTE = R.R02_DTM)), R.R02_COO from RELATORIOR02 R where "
-                         "R.R02_NFE = ? and R.R02_CRO = ? and R.R02_CRZ = ?"));
+    FbStatement z(
+        t, QStringLiteral("select R.R02_DTM, R.R02_CRZ, R.R02_COO, R.R02_CRO, R.R02_VBD, R.R02_DTE, R.R02_HRE, "
+                          "R.R02_VGT, coalesce((select first 1 A.R02_COO + 1 from RELATORIOR02 A where A.R02_NFE = "
+                          "R.R02_NFE and A.R02_CRZ = R.R02_CRZ - 1), (select min(C.R04_COO) from RELATORIOR04 C where "
+                          "C.R04_NFE = R.R02_NFE and C.R04_DTE = R.R02_DTM)), R.R02_COO from RELATORIOR02 R where "
+                          "R.R02_NFE = ? and R.R02_CRO = ? and R.R02_CRZ = ?"));
     z.setParam(0, NFE);
     z.setParam(1, CRO);
     z.setParam(2, CRZ);
@@ -746,8 +747,8 @@ bool TBlocoX::GeraArquivoReducaoZ(const QString &NFE, int CRO, int CRZ, const QS
 
     QList<BlocoXItemReducaoZ> itens;
     {
-        FbStatement st(t, QStringLiteral(
-                              "select I.R05_CRO, I.R05_COO, I.R05_ITE, P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_CES, "
+        FbStatement st(
+            t, QStringLiteral("select I.R05_CRO, I.R05_COO, I.R05_ITE, P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_CES, "
                               "coalesce(P.PRO_CFI, '99'), I.R05_CTP, I.R05_QTD, I.R05_PRU, I.R05_IDC, C.R04_COO, "
                               "C.R04_IDC, C.R04_STD, C.R04_DST, C.R04_AST from RELATORIOR05 I "
                               "left join PRODUTO P on P.PRO_COD = I.R05_PRO "
@@ -841,8 +842,8 @@ void TBlocoX::ConsultarProcArquivoReducaoZ(const QString &Recibo, const QString 
     const auto mensagem = [&ws] {
         QString m = ws.SituacaoProcStr;
         if (m.contains(QLatin1String("Erro 1001: Schema inválido: The 'Ie' element is invalid")))
-            m = QStringLiteral("Inscrição estadual inválida. Favor corrigir no cadastro de filiais.") + QLatin1Char('\r')
-                + m;
+            m = QStringLiteral("Inscrição estadual inválida. Favor corrigir no cadastro de filiais.")
+                + QLatin1Char('\r') + m;
         return m;
     };
     const auto grava = [&](const QString &sql, const QVariantList &valores) {

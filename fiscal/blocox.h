@@ -43,19 +43,19 @@ struct BlocoXItemReducaoZ {
     int cro = 0;
     int coo = 0;
     int item = 0;
-    QString codigo;      // PRO_CCP, at most 14
-    QString nome;        // 40
-    QString unidade;     // 6
-    QString cest;        // 7
-    QString ncm;         // 8
+    QString codigo; // PRO_CCP, at most 14
+    QString nome; // 40
+    QString unidade; // 6
+    QString cest; // 7
+    QString ncm; // 8
     QString totalizador; // the printer's code of the item, 7
     Currency quantidade;
     Currency preco;
     bool temCupom = true; // the coupon has its R04 row
     bool cupomCancelado = false;
     bool itemCancelado = false;
-    Currency subtotal;  // R04_STD
-    Currency desconto;  // R04_DST
+    Currency subtotal; // R04_STD
+    Currency desconto; // R04_DST
     Currency acrescimo; // R04_AST
 
     Currency valorDesconto;

@@ -2,33 +2,33 @@
 #include <core/tefestacao.h>
 #include <payment/servicossaldo.h>
 
+#include <access/senhagerenteautorizacao_rules.h>
 #include <fiscal/blocox.h>
 #include <fiscal/dm_integridadepaf.h>
 #include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/ecfmeiopagamento.h>
+#include <fiscal/ecfmemorias.h>
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/reducaoz_rules.h>
 #include <fiscal/reducaozmanual_rules.h>
-#include <fiscal/ecfmeiopagamento.h>
-#include <fiscal/ecfmemorias.h>
+#include <payment/movtef.h>
+#include <payment/movtefapi.h>
+#include <payment/posmfe.h>
+#include <platform/tef/pdvtefd.h>
+#include <sale/movvenda.h>
+#include <sale/movvenda_fechamento.h>
+#include <sale/repostagemsaldos.h>
 #include <shell/atalhosprincipal.h>
 #include <shell/cadconfiguracaosistema.h>
 #include <shell/cadpropriedade.h>
 #include <shell/carregapropriedades.h>
+#include <shell/fermenu.h>
 #include <shell/inicializacao.h>
 #include <shell/mensagensprincipal.h>
-#include <shell/fermenu.h>
-#include <access/senhagerenteautorizacao_rules.h>
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
-#include <payment/movtef.h>
-#include <payment/posmfe.h>
-#include <sale/movvenda.h>
-#include <sale/movvenda_fechamento.h>
-#include <sale/repostagemsaldos.h>
-#include <payment/movtefapi.h>
-#include <platform/tef/pdvtefd.h>
 
 #include <framework/parametro.h>
 
@@ -61,10 +61,10 @@
 #include <schema/versaosistema.h>
 
 #include <QtCore/QDebug>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>

@@ -5,6 +5,7 @@
 #include <cloud/webservicenuvem.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/dm.h>
+#include <core/messages.h>
 #include <core/sistema.h>
 #include <fiscal/blocox.h>
 #include <fiscal/certificado.h>
@@ -16,6 +17,8 @@
 #include <fiscal/pdvblocox.h>
 #include <fiscal/pdvead.h>
 #include <fiscal/pdvpaf.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcefabrica.h>
 #include <kit/nfe/zovnfe.h>
@@ -25,14 +28,11 @@
 #include <platform/pdverror.h>
 #include <sale/ocorrencias.h>
 #include <schema/downloadcdn.h>
+#include <schema/versao.h>
 #include <shell/telaspendentes.h>
-#include <framework/formulario.h>
-#include <framework/parametro.h>
-#include <core/messages.h>
+#include <widgets/reportprinter.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
-#include <schema/versao.h>
-#include <widgets/reportprinter.h>
 
 namespace {
 ServicosFiscais *g_instancia = nullptr;

@@ -2,10 +2,10 @@
 // stock at their reference date, stored, transmitted to the reception service's stand-in and
 // followed up, the receipts list, the product check and the warning about pending documents; the
 // Z-reduction documents with each coupon's discount and surcharge spread over its items.
+#include <core/log.h>
 #include <fiscal/blocox.h>
 #include <fiscal/pdvblocox.h>
 #include <fiscal/pdvblocox_webservices.h>
-#include <core/log.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -298,21 +298,34 @@ private slots:
     // discount) or smallest (the surcharge) item, the first of equals keeping the place.
     void rateioDaReducaoZ_data()
     {
-        QTest::addColumn<QString>("cupom");   // "subtotal;desconto;acrescimo" or "sem" for no R04 row
-        QTest::addColumn<QString>("itens");   // "preço x quantidade", a trailing "c" for a cancelled item
+        QTest::addColumn<QString>("cupom"); // "subtotal;desconto;acrescimo" or "sem" for no R04 row
+        QTest::addColumn<QString>("itens"); // "preço x quantidade", a trailing "c" for a cancelled item
         QTest::addColumn<QString>("esperado"); // per item "desconto/acréscimo/total/cancelado"
-        QTest::newRow("desconto de 1,00 em três de 10,00")
-            << "30;1;0" << "10x1 10x1 10x1" << "0.34/0/9.66/0 0.33/0/9.67/0 0.33/0/9.67/0";
-        QTest::newRow("acréscimo de 1,00 em três de 10,00")
-            << "30;0;1" << "10x1 10x1 10x1" << "0/0.34/10.34/0 0/0.33/10.33/0 0/0.33/10.33/0";
+        QTest::newRow("desconto de 1,00 em três de 10,00") << "30;1;0"
+                                                           << "10x1 10x1 10x1"
+                                                           << "0.34/0/9.66/0 0.33/0/9.67/0 0.33/0/9.67/0";
+        QTest::newRow("acréscimo de 1,00 em três de 10,00") << "30;0;1"
+                                                            << "10x1 10x1 10x1"
+                                                            << "0/0.34/10.34/0 0/0.33/10.33/0 0/0.33/10.33/0";
         QTest::newRow("desconto vai ao maior, acréscimo ao menor")
-            << "30;1;1" << "5x1 20x1 5x1" << "0.16/0.16/5/0 0.68/0.67/19.99/0 0.16/0.17/5.01/0";
-        QTest::newRow("desconto de 100%") << "30;30;0" << "10x1 20x1" << "10/0/0/0 20/0/0/0";
-        QTest::newRow("item cancelado fora do rateio")
-            << "20;1;0" << "10x1 10x1c 10x1" << "0.5/0/9.5/0 0/0/0/10 0.5/0/9.5/0";
-        QTest::newRow("cupom sem registro R04") << "sem" << "10x1 5x2" << "0/0/0/10 0/0/0/10";
-        QTest::newRow("fração de unidade mantida") << "25;0;0" << "10x2.5" << "0/0/25/0";
-        QTest::newRow("bruto truncado ao centavo") << "3.33;0;0" << "1.11x3.005" << "0/0/3.33/0";
+            << "30;1;1"
+            << "5x1 20x1 5x1"
+            << "0.16/0.16/5/0 0.68/0.67/19.99/0 0.16/0.17/5.01/0";
+        QTest::newRow("desconto de 100%") << "30;30;0"
+                                          << "10x1 20x1"
+                                          << "10/0/0/0 20/0/0/0";
+        QTest::newRow("item cancelado fora do rateio") << "20;1;0"
+                                                       << "10x1 10x1c 10x1"
+                                                       << "0.5/0/9.5/0 0/0/0/10 0.5/0/9.5/0";
+        QTest::newRow("cupom sem registro R04") << "sem"
+                                                << "10x1 5x2"
+                                                << "0/0/0/10 0/0/0/10";
+        QTest::newRow("fração de unidade mantida") << "25;0;0"
+                                                   << "10x2.5"
+                                                   << "0/0/25/0";
+        QTest::newRow("bruto truncado ao centavo") << "3.33;0;0"
+                                                   << "1.11x3.005"
+                                                   << "0/0/3.33/0";
     }
     void rateioDaReducaoZ()
     {
@@ -419,11 +432,11 @@ private slots:
                 {nfe, crz, coo, QDate::fromString(QString::fromLatin1(dia), Qt::ISODate),
                  QDate::fromString(QString::fromLatin1(dia), Qt::ISODate), QString::fromLatin1(gt)});
         };
-        z(40, 9, "2023-06-14", "1000");    // before the obligation
+        z(40, 9, "2023-06-14", "1000"); // before the obligation
         z(41, 13, "2023-07-03", "1052.5"); // owed
-        z(42, 15, "2023-07-04", "0");      // without grand total
-        for (const auto &[ctp, vat] : {std::pair{"01T1800", "30"}, {"F1", "22.5"}, {"DT", "1"}, {"Can-T", "10"},
-                                       {"OPNF", "5"}})
+        z(42, 15, "2023-07-04", "0"); // without grand total
+        for (const auto &[ctp, vat] :
+             {std::pair{"01T1800", "30"}, {"F1", "22.5"}, {"DT", "1"}, {"Can-T", "10"}, {"OPNF", "5"}})
             sql(QStringLiteral("insert into RELATORIOR03 (R03_NFE, R03_CRZ, R03_CRO, R03_CTP, R03_VAT) values (?, 41, "
                                "1, ?, ?)"),
                 {nfe, QString::fromLatin1(ctp), QString::fromLatin1(vat)});
@@ -530,7 +543,8 @@ private slots:
         TBlocoX b = driver();
         b.VerificaReducaoZ();
         QVERIFY(QDir(b.PastaReducaoZ()).entryList(QDir::Files).isEmpty());
-        QCOMPARE(valor(QStringLiteral("select coalesce(R02_STS, 'N') from RELATORIOR02")).toString(), QStringLiteral("N"));
+        QCOMPARE(valor(QStringLiteral("select coalesce(R02_STS, 'N') from RELATORIOR02")).toString(),
+                 QStringLiteral("N"));
         QVERIFY(mensagens.texts().isEmpty());
     }
 

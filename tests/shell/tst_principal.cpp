@@ -14,32 +14,31 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/fbdatabase.h>
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 #include <core/files.h>
-#include <core/scrambler.h>
-#include <core/sistema.h>
 #include <core/inifile.h>
 #include <core/machineaddress.h>
-#include <core/scrambler.h>
 #include <core/operacoesexternas.h>
+#include <core/scrambler.h>
+#include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <platform/certificados/certificatestore.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/ecfemulator.h>
 #include <schema/historicoversao_form.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
 #include <tests/sale/cartaopresentelivro.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
-#include <platform/certificados/certificatestore.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QJsonDocument>
