@@ -24,6 +24,9 @@
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/relincluireducaoz.h>
+#include <fiscal/ferblocox.h>
+#include <fiscal/blocox.h>
+#include <fiscal/recepcao.h>
 #include <fiscal/ecfrelprodutos.h>
 #include <fiscal/movvendascnpj.h>
 #include <fiscal/ecfcarga.h>
@@ -156,6 +159,11 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     InstalaDialogoSelecao();
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     RegistraTelasReducaoZ(dm);
+    // Bloco X: the maintenance and totalizer screens on the program's driver, and the reception
+    // interface's description.
+    RegistraTelasBlocoX([&dm](QWidget *pai) { return ServicosFiscais::criaBlocoX(dm, pai); },
+                        [&dm] { return dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString(); });
+    Recepcao::RegistraRecepcaoSoap();
     RegistraTelaEcfRelProdutos(dm);
     RegistraTelaMovVendasCNPJ(dm);
     RegistraTelasCargaEcf(dm);

@@ -1299,6 +1299,20 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         parametro.Parametro = QStringLiteral("8");
         return abreTela(*item, &parametro);
     }
+    if (nome == QLatin1String("MenFerBlocoX")) {
+        // The printer's serial and the obligation date, as the pending-items check gives them.
+        TParametro parametro;
+        parametro.AOwner = this;
+        parametro.Modal = true;
+        if (FrmDM && FrmDM->pArquivoAuxiliar())
+            parametro.Parametro = FrmDM->pArquivoAuxiliar()->NumeroSerie20();
+        const TField *obrigacao = FrmDM && FrmDM->QryPropriedade().Active()
+                                      ? FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_DOBX"))
+                                      : nullptr;
+        if (obrigacao && !obrigacao->IsNull())
+            parametro.Parametro2 = obrigacao->AsDateTime().date().toString(QStringLiteral("MM/dd/yyyy"));
+        return abreTela(*item, &parametro);
+    }
     if (nome == QLatin1String("MenCadVendedor")) {
         // The salespeople, with their situation filter.
         TParametro parametro;

@@ -29,7 +29,6 @@
 #include <sale/ocorrencias.h>
 #include <schema/downloadcdn.h>
 #include <schema/versao.h>
-#include <shell/telaspendentes.h>
 #include <widgets/reportprinter.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
@@ -182,13 +181,11 @@ std::unique_ptr<TBlocoX> ServicosFiscais::criaBlocoX(TFrmDM &dm, QWidget *pai)
     };
     s.abreManutencao = [pai](const QDate &obrigacao, const QString &serie) {
         const QString tela = QStringLiteral("TFrmFerBlocoX");
-        if (!TFormulario::FabricaRegistrada(tela))
-            return Messages::information(TelasPendentes::aviso(QStringLiteral("Manutenção do Bloco X")));
         TParametro parametro;
         parametro.AOwner = pai;
         parametro.Modal = true;
-        parametro.Parametro = obrigacao.toString(QStringLiteral("MM/dd/yyyy"));
-        parametro.Parametro2 = serie;
+        parametro.Parametro = serie;
+        parametro.Parametro2 = obrigacao.toString(QStringLiteral("MM/dd/yyyy"));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QWidget *w = TFormulario::Abre(tela, parametro);
         QApplication::restoreOverrideCursor();

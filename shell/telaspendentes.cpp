@@ -8,8 +8,6 @@ const TelaPendente kPendentes[] = {
     // Queries and reports.
     // Tools.
     {"EditarModeloDanfe", "NF-e"},
-    {"TFrmFerTotalizadoresPAF", "Bloco X"},
-    {"TFrmFerBlocoX", "Bloco X"},
     // Fiscal menu.
     {"TFrmEcfVendasPeriodo", "impressora fiscal"},
     {nullptr, nullptr},

@@ -146,6 +146,8 @@ const QList<TelaConstruida> &telasConstruidas()
         {"registros do PAF-ECF", "MenRegistrosPAFECF", "tela: FrmRegistrosPAFECF"},
         {"Bloco X estoque", "MenFISCOESTOQUE", ""},
         {"Bloco X redução Z", "MenEnvioaoFISCOREDUCAOZ", ""},
+        {"manutenção Bloco X", "MenFerBlocoX", "tela: FrmFerBlocoX", "suporte"},
+        {"totalizadores PAF", "MenTotalizadoresPAF", "tela: FrmFerTotalizadoresPAF"},
         {"registros do PAF-NFC-e", "MenRegistrosdoPAFNFCe", "tela: FrmRegistrosPAFECF", "nfce"},
         {"cancela cupom sem cupom", "MenCancelaCupom",
          "informação: É Permitido cancelar apenas o último documento emitido!"},
