@@ -104,6 +104,26 @@ void TFrmMovAgendadorTarefas::monta()
         for (const char *c : {"USI_RAZ", "USU_RAZ", "COL", "HORA", "ORI", "CLI", "TIT"})
             if (TField *f = ds.FindField(QLatin1String(c)))
                 f->SetProviderFlags(0);
+        // The list's columns with their screen texts; the icon columns carry no title.
+        const QList<QPair<const char *, const char *>> titulos{{"AGT_COD", "Código"},
+                                                               {"ORI", " "},
+                                                               {"CLI", " "},
+                                                               {"TIT", " "},
+                                                               {"AGT_DTA", "Data"},
+                                                               {"AGT_HOR", "Hora"},
+                                                               {"USU_RAZ", "Agendado para"},
+                                                               {"AGT_OBS", "Descrição da tarefa"},
+                                                               {"COL", "Cliente"},
+                                                               {"USI_RAZ", "Lançado por"},
+                                                               {"AGT_DTI", "Lançamento"},
+                                                               {"AGT_DTF", "Finalizado"}};
+        for (int i = 0; i < ds.FieldCount(); ++i)
+            ds.Fields(i)->SetVisible(false);
+        for (const auto &[campo, titulo] : titulos)
+            if (TField *f = ds.FindField(QLatin1String(campo))) {
+                f->SetVisible(true);
+                f->SetDisplayLabel(QString::fromUtf8(titulo));
+            }
     };
 
     // Tasks due today or before are drawn in red.

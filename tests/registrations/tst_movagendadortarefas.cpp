@@ -357,6 +357,7 @@ private slots:
         digitaData(tela.EdtAgendadaAte, QStringLiteral("        "));
         QTest::keyClick(&tela, Qt::Key_F12);
         QCOMPARE(codigos(tela), QStringLiteral("2,3"));
+        tela.grab().save(qEnvironmentVariable("AGENDA_GRAB", m_f.dir->filePath(QStringLiteral("agenda.png"))));
         QVERIFY(tela.BtnInclui->isEnabled());
         tela.CbbSituacao->setFocus();
         tela.CbbSituacao->setCurrentIndex(tela.CbbSituacao->findText(QStringLiteral("Finalizado")));
