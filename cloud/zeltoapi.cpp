@@ -2,14 +2,17 @@
 
 #include <cloud/dadoscomputador.h>
 
+#include <core/currency.h>
 #include <core/fbdatabase.h>
 #include <core/log.h>
 #include <core/sistema.h>
+#include <core/transactionguard.h>
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
+#include <QtCore/QRandomGenerator>
 
 namespace {
 
@@ -135,6 +138,25 @@ QString TLibAcessZeltoAPI::GetDescricaoAmbiente(TAmbienteStore ambiente)
 }
 
 // --- errors ---
+
+qint64 TLibAcessZeltoAPI::CreateGuid(FbTransaction &transacao)
+{
+    // The system's random source, not a clock-seeded one: two tills drawing at the same moment
+    // must not meet. Both the receivables and the register are checked.
+    FbStatement existe(transacao, QStringLiteral("select 1 from RDB$DATABASE where exists (select 1 from RECEBER "
+                                                 "where REC_GUID = :G) or exists (select 1 from MOVIMENTOCLOUD "
+                                                 "where MVC_GUID = :G)"));
+    qint64 guid = 0;
+    do {
+        guid = qint32(QRandomGenerator::system()->generate());
+        existe.setParam(QStringLiteral("G"), guid);
+        existe.execute();
+    } while (existe.next());
+    FbStatement insere(transacao, QStringLiteral("Insert into MOVIMENTOCLOUD(MVC_GUID) values (:MVC_GUID) "));
+    insere.setParam(QStringLiteral("MVC_GUID"), guid);
+    insere.execute();
+    return guid;
+}
 
 ErroProtocoloZeltoApi::ErroProtocoloZeltoApi(int status, const QString &mensagem, const QByteArray &corpo)
     : PdvError(texto(status, mensagem, QString::fromUtf8(corpo), kCR)), m_status(status), m_mensagem(mensagem),
@@ -266,6 +288,20 @@ void TMethodTable::ValidaConexaoContrato() const
     }
 }
 
+QString TMethodTable::Get(TZeltoApiIdHTTP &http, qint64 guid)
+{
+    ValidaConexaoContrato();
+    if (FRota.isEmpty()) {
+        const QString m = QStringLiteral("Rota não definida. Favor informar a Rota!");
+        FLog->GeraLog(m);
+        throw PdvError(m);
+    }
+    if (FFiltro.isEmpty() && guid != 0)
+        FFiltro = QString::number(guid);
+    return QString::fromUtf8(Envia(http, "GET", QLatin1Char('/') + FRota + QLatin1Char('/') + FFiltro, QByteArray(),
+                                   QStringLiteral("Erro na busca da ocorrencia!")));
+}
+
 QByteArray TMethodTable::Envia(TZeltoApiIdHTTP &http, const QByteArray &metodo, const QString &caminho,
                                const QByteArray &corpo, const QString &primeiraLinha)
 {
@@ -291,4 +327,63 @@ QByteArray TMethodTable::Envia(TZeltoApiIdHTTP &http, const QByteArray &metodo, 
         throw PdvError(m);
     }
     return r.corpo;
+}
+
+QString DataJsonZapi(const QDateTime &data)
+{
+    const QDateTime d = data.isValid() ? data : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+QJsonObject MembrosZapi(const QList<MembroZapi> &membros, const FbStatement *linha, const QSet<QByteArray> &daLinha)
+{
+    QJsonObject o;
+    for (const MembroZapi &m : membros) {
+        const QString nome = QLatin1String(m.nome);
+        QVariant v;
+        if (linha && (daLinha.isEmpty() || daLinha.contains(QByteArray(m.nome)))) {
+            const int c = linha->columnIndex(nome);
+            if (c >= 0 && !linha->isNull(c))
+                v = linha->value(c);
+        }
+        switch (m.tipo) {
+        case TipoMembroZapi::Texto: o.insert(nome, v.isValid() ? v.toString().trimmed() : QString()); break;
+        case TipoMembroZapi::Inteiro: o.insert(nome, v.isValid() ? v.toInt() : 0); break;
+        case TipoMembroZapi::Inteiro64: o.insert(nome, v.isValid() ? v.toLongLong() : 0); break;
+        case TipoMembroZapi::Moeda: o.insert(nome, v.isValid() ? Currency::fromVariant(v).toDouble() : 0.0); break;
+        case TipoMembroZapi::DataHora:
+            o.insert(nome, DataJsonZapi(!v.isValid()                     ? QDateTime()
+                                        : v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
+                                                                         : v.toDateTime()));
+            break;
+        }
+    }
+    return o;
+}
+
+TUpdateMovimentoCloud::TUpdateMovimentoCloud(FbDatabase &conexao, TLog &log, const QByteArray &resposta)
+    : FConexao(conexao), FLog(log), FDataString(resposta)
+{
+}
+
+void TUpdateMovimentoCloud::Update()
+{
+    try {
+        const TResultRoot r = TResultRoot::FromJson(FDataString);
+        TransactionGuard g(FConexao);
+        FbStatement st(g.transaction(),
+                       QStringLiteral("update MOVIMENTOCLOUD set MVC_IDMG = :MVC_IDMG where MVC_GUID = :MVC_GUID "));
+        for (const TDadosDTO &d : r.Dados) {
+            // An element without an id was not accepted: its row stays to be sent again.
+            if (d.Id.isEmpty())
+                continue;
+            st.setParam(QStringLiteral("MVC_IDMG"), d.Id);
+            st.setParam(QStringLiteral("MVC_GUID"), d.GUID);
+            st.execute();
+        }
+        g.commit();
+    } catch (const PdvError &e) {
+        FLog.GeraLog(QStringLiteral("Erro na atualização do movimento cloud! Erro: ") + e.message());
+        throw;
+    }
 }

@@ -8,11 +8,15 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 #include <memory>
 
 class FbDatabase;
+class FbStatement;
+class FbTransaction;
+class QJsonObject;
 class TLog;
 
 enum class TAmbienteStore { asDesenvolvimento, asTeste, asProducao };
@@ -64,6 +68,9 @@ public:
     // Throws "FContrato não definido!" for an empty contract.
     static bool CanAcessMongo(const QString &contrato, const ZeltoApiAmbiente &ambiente);
     static QString GetDescricaoAmbiente(TAmbienteStore ambiente);
+    // A new sync GUID, registered in MOVIMENTOCLOUD in the caller's transaction: a random 32-bit
+    // number that neither RECEBER nor MOVIMENTOCLOUD holds yet.
+    static qint64 CreateGuid(FbTransaction &transacao);
     static bool TituloOnline(const QString &texto) { return texto == QLatin1String("S"); }
 };
 
@@ -140,6 +147,10 @@ public:
     QString Filtro() const { return FFiltro; }
     void SetFiltro(const QString &filtro) { FFiltro = filtro; }
 
+    // GET of the route's own path "/" + route + "/" + filter (the GUID when no filter is set,
+    // nothing for GUID 0); the answer's text.
+    QString Get(TZeltoApiIdHTTP &http, qint64 guid);
+
 protected:
     // The guard of every route operation.
     void ValidaConexaoContrato() const;
@@ -158,4 +169,35 @@ protected:
 
 private:
     std::unique_ptr<TLog> m_logProprio;
+};
+
+// One member of a record sent to the API and how it travels: dates as UTC ISO 8601 text with
+// milliseconds, currency as a JSON number.
+enum class TipoMembroZapi { Texto, Inteiro, Inteiro64, Moeda, DataHora };
+struct MembroZapi {
+    const char *nome;
+    TipoMembroZapi tipo;
+};
+
+// A record of `membros` with the values of the row's columns of the same name, for the members
+// in `daLinha` (every member when it is empty); any other member, a missing column or a null
+// value is zero, empty or the zero date.
+QJsonObject MembrosZapi(const QList<MembroZapi> &membros, const FbStatement *linha,
+                        const QSet<QByteArray> &daLinha = {});
+// "yyyy-MM-ddTHH:mm:ss.zzzZ"; an invalid date is the zero date 1899-12-30.
+QString DataJsonZapi(const QDateTime &data);
+
+// TUpdateMovimentoCloud: stores in MOVIMENTOCLOUD what the cloud answered it accepted.
+class TUpdateMovimentoCloud {
+public:
+    TUpdateMovimentoCloud(FbDatabase &conexao, TLog &log, const QByteArray &resposta);
+
+    // Every "dados" element's "_id" as MVC_IDMG of its GUID, all in one transaction; a failure
+    // is logged, rolls the whole answer back and is thrown.
+    void Update();
+
+private:
+    FbDatabase &FConexao;
+    TLog &FLog;
+    QByteArray FDataString;
 };

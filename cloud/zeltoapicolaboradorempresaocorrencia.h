@@ -55,6 +55,11 @@ public:
     // keeps none). Errors are logged and thrown: "Servidor não retornou código 200." for another
     // success status, ErroProtocoloZeltoApi for an error status.
     void get(const QString &Tipo, const QString &Inscricao, QString &Json);
+    // POST of at most `Limite` occurrences MOVIMENTOCLOUD holds as not yet accepted, the ids the
+    // cloud answers stored; true also when nothing was pending. Where this machine may not write
+    // to the cloud store nothing is sent (false). Errors are logged and thrown, the rows staying
+    // pending.
+    bool Post(int Limite);
 
 private:
     TZeltoApiIdHTTP &FHttp;

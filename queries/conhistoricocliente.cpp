@@ -447,6 +447,9 @@ void TFrmConHistoricoCliente::imprimeLinhas(const QStringList &linhas, int prime
         const QStringList cabecalhoMatriz = RETexto->toPlainText().split(QLatin1Char('\n'));
         const QList<CampoCabecalho> cabecalhoCliente =
             ultima ? CabecalhoUltimaCompra(m_dm.Conexao(), mTipoCliente, inscricao()) : QList<CampoCabecalho>();
+        // A history page holds its four header lines and 60 body lines (5 to 64 of 66); the
+        // purchases keep their 60-line pages.
+        const int ultimaLinha = compras ? 60 : 64;
         int pagina = 0, linha = 64, vendedores = 0;
         for (int i = primeiraLinha; i < linhas.size(); ++i) {
             const QString &l = linhas.at(i);
@@ -456,7 +459,7 @@ void TFrmConHistoricoCliente::imprimeLinhas(const QStringList &linhas, int prime
                 if (ultima && vendedores > 1)
                     break;
             }
-            if (linha > 60) {
+            if (linha > ultimaLinha) {
                 ++pagina;
                 if (pagina > 1)
                     doc.Novapagina();

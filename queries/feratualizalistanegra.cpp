@@ -161,14 +161,17 @@ void TFrmFerAtualizaListaNegra::BtnProcuraSelecaoClick()
 void TFrmFerAtualizaListaNegra::BtnGravaClick()
 {
     const DocumentoListaNegra d{CBTipo->currentText(), Selecao()};
+    bool mudou = false;
     try {
-        m_rules->Atualiza(d);
+        mudou = m_rules->Atualiza(d);
     } catch (const std::exception &) {
         // Nothing was written: the cashier must not read a success.
         Messages::caughtError();
         return;
     }
-    Messages::information(QStringLiteral("Atualização realizada com sucesso!"));
+    // Not blocked, the head office out of reach or the list already right: said so, not a success.
+    Messages::information(mudou ? QStringLiteral("Atualização realizada com sucesso!")
+                                : QStringLiteral("Nenhuma alteração realizada na situação do cliente!"));
     TFrmRelatorio::BtnGravaClick();
 }
 

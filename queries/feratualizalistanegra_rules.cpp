@@ -54,7 +54,7 @@ std::optional<QString> TFerAtualizaListaNegraRules::NomeCliente(const DocumentoL
     return m_pesquisa.FieldByName(QStringLiteral("CLI_RAZ"))->AsString();
 }
 
-void TFerAtualizaListaNegraRules::Atualiza(const DocumentoListaNegra &documento)
+bool TFerAtualizaListaNegraRules::Atualiza(const DocumentoListaNegra &documento)
 {
-    AtualizaListaNegraCliente(m_conexao, documento.tipo, documento.inscricao, m_conectaMatriz);
+    return AtualizaListaNegraCliente(m_conexao, documento.tipo, documento.inscricao, m_conectaMatriz);
 }

@@ -32,7 +32,8 @@ public:
 
     // CLI_RAZ of the registered customer, none when it is not registered.
     std::optional<QString> NomeCliente(const DocumentoListaNegra &documento);
-    void Atualiza(const DocumentoListaNegra &documento);
+    // True when the customer's entry of the release list changed.
+    bool Atualiza(const DocumentoListaNegra &documento);
 
 private:
     FbDatabase &m_conexao;

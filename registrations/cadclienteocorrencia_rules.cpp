@@ -1,12 +1,8 @@
 #include <registrations/cadclienteocorrencia_rules.h>
 
-#include <cloud/zeltonuvemapi.h>
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>
-
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
-#include <QtCore/QUrlQuery>
+#include <registrations/ocorrenciaretaguarda.h>
 
 namespace {
 
@@ -19,12 +15,15 @@ QString ocorrenciaData(const QDate &d)
 }
 
 // The back office's answer: its status text when it gives one, else the body.
-QString ocorrenciaRecusa(const RespostaHttp &r)
+THorseVOOcorrencia voOcorrencia(const NotaOcorrencia &nota, int filial, const QString &inscricao)
 {
-    if (r.status == 0)
-        return QStringLiteral("Não foi possível se conectar a API.\r") + r.erro;
-    const QString corpo = QString::fromUtf8(r.corpo).trimmed();
-    return corpo.isEmpty() ? r.linhaStatus : corpo;
+    THorseVOOcorrencia o;
+    o.FCeo_Dte = QDateTime(nota.COC_DTE, QTime(0, 0));
+    o.FCeo_Fil = filial;
+    o.FCeo_Int = nota.COC_COD;
+    o.FCeo_Obs = nota.COC_OBS;
+    o.fCeo_inf = inscricao;
+    return o;
 }
 
 } // namespace
@@ -207,56 +206,10 @@ void CadClienteOcorrenciaRules::ExcluiMatriz(FbDatabase &matriz, const NotaOcorr
 Result<> CadClienteOcorrenciaRules::CompartilhaServidor(ParametroRetaguarda p, const NotaOcorrencia &nota,
                                                         int filial) const
 {
-    try {
-        const QString configurado = p.token;
-        const QString login = ClienteFotoRetaguarda::Auth(p);
-        p.token = configurado.isEmpty() ? login : configurado;
-        QJsonObject o;
-        o.insert(QStringLiteral("Ceo_Dte"), nota.COC_DTE.toString(Qt::ISODate));
-        o.insert(QStringLiteral("Ceo_Fil"), filial);
-        o.insert(QStringLiteral("Ceo_Int"), nota.COC_COD);
-        o.insert(QStringLiteral("Ceo_Obs"), nota.COC_OBS);
-        QUrlQuery q;
-        q.addQueryItem(QStringLiteral("CPFCNPJ"), m_inscricao);
-        TUtilEndpoint::Pedido pedido;
-        pedido.metodo = "POST";
-        pedido.url = p.url + QStringLiteral("/dideduvu/ocorrencia/salvar?") + q.toString(QUrl::FullyEncoded);
-        pedido.corpo = QJsonDocument(o).toJson(QJsonDocument::Compact);
-        pedido.timeoutMs = p.timeoutMs;
-        pedido.arquivoCA = p.arquivoCA;
-        pedido.cabecalhos = {QByteArrayLiteral("Authorization: Bearer ") + p.token.toUtf8(),
-                             QByteArrayLiteral("Content-Type: application/json")};
-        const RespostaHttp r = TUtilEndpoint::DoRequest(pedido);
-        if (r.status != 200)
-            return Failure(ocorrenciaRecusa(r));
-        return {};
-    } catch (const PdvError &e) {
-        return Failure(e.message());
-    }
+    return THorseControllerOcorrencia::Incluir(voOcorrencia(nota, filial, m_inscricao), std::move(p));
 }
 
 Result<> CadClienteOcorrenciaRules::ExcluiServidor(ParametroRetaguarda p, const NotaOcorrencia &nota, int filial) const
 {
-    try {
-        const QString configurado = p.token;
-        const QString login = ClienteFotoRetaguarda::Auth(p);
-        p.token = configurado.isEmpty() ? login : configurado;
-        QUrlQuery q;
-        q.addQueryItem(QStringLiteral("insc"), m_inscricao);
-        q.addQueryItem(QStringLiteral("int"), QString::number(nota.COC_COD));
-        q.addQueryItem(QStringLiteral("fil"), QString::number(filial));
-        q.addQueryItem(QStringLiteral("dte"), nota.COC_DTE.toString(QStringLiteral("yyyy-MM-dd")));
-        TUtilEndpoint::Pedido pedido;
-        pedido.metodo = "DELETE";
-        pedido.url = p.url + QStringLiteral("/dideduvu/ocorrencia/delete?") + q.toString(QUrl::FullyEncoded);
-        pedido.timeoutMs = p.timeoutMs;
-        pedido.arquivoCA = p.arquivoCA;
-        pedido.cabecalhos = {QByteArrayLiteral("Authorization: Bearer ") + p.token.toUtf8()};
-        const RespostaHttp r = TUtilEndpoint::DoRequest(pedido);
-        if (r.status != 200)
-            return Failure(ocorrenciaRecusa(r));
-        return {};
-    } catch (const PdvError &e) {
-        return Failure(e.message());
-    }
+    return THorseControllerOcorrencia::Excluir(voOcorrencia(nota, filial, m_inscricao), std::move(p));
 }

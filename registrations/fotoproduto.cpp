@@ -208,8 +208,9 @@ QString ClienteFotoRetaguarda::Auth(ParametroRetaguarda &p)
     pedido.cabecalhos = {QByteArrayLiteral("Content-Type: application/json"),
                          QByteArrayLiteral("Authorization: Basic ") + (p.usuario + QLatin1Char(':') + p.senha).toUtf8().toBase64()};
     QJsonObject corpo;
-    corpo.insert(QStringLiteral("usuario"), p.usuario);
+    corpo.insert(QStringLiteral("nome"), p.usuario);
     corpo.insert(QStringLiteral("senha"), p.senha);
+    corpo.insert(QStringLiteral("contrato"), QString());
     corpo.insert(QStringLiteral("filial"), p.filial);
     pedido.corpo = QJsonDocument(corpo).toJson(QJsonDocument::Compact);
     const RespostaHttp r = TUtilEndpoint::DoRequest(pedido);

@@ -54,13 +54,13 @@ QString ListaNegraAtualizada(const QString &lista, const QString &entrada, bool 
     return resto;
 }
 
-void AtualizaListaNegraCliente(FbDatabase &Conexao, const QString &Tipo, const QString &Inscricao,
+bool AtualizaListaNegraCliente(FbDatabase &Conexao, const QString &Tipo, const QString &Inscricao,
                                const ConectaMatrizListaNegra &conectaMatriz, const QDate &hoje)
 {
     const QString tipo = Tipo.trimmed();
     const QString inscricao = Inscricao.trimmed();
     if (inscricao.isEmpty())
-        return;
+        return false;
 
     QHash<QString, QVariantList> cfg;
     {
@@ -76,16 +76,16 @@ void AtualizaListaNegraCliente(FbDatabase &Conexao, const QString &Tipo, const Q
         return l.isEmpty() ? QString() : lnTexto(l.at(0));
     };
     if (letra("PRS_APIW") == QLatin1String("S") || letra("PRS_CLC") == QLatin1String("O"))
-        return;
+        return false;
     TValidaCliente valida(Conexao, [] { return std::unique_ptr<FbDatabase>(); });
     if (!valida.ClienteBloqueado(tipo, inscricao))
-        return;
+        return false;
     const QVariantList cod = cfg.value(QStringLiteral("PRS_COD"));
     const int filial = cod.isEmpty() || cod.at(2).isNull() ? 0 : cod.at(2).toInt();
 
     std::unique_ptr<FbDatabase> matriz = conectaMatriz ? conectaMatriz() : nullptr;
     if (!matriz)
-        return;
+        return false;
 
     bool liberado = true;
     {
@@ -171,4 +171,5 @@ void AtualizaListaNegraCliente(FbDatabase &Conexao, const QString &Tipo, const Q
         st.execute();
     }
     guarda.commit();
+    return nova != lista;
 }

@@ -24,9 +24,9 @@ bool ListaNegraContem(const QString &lista, const QString &Tipo, const QString &
 // The list with the customer's entry once (released) or with none of its entries (not released).
 QString ListaNegraAtualizada(const QString &lista, const QString &entrada, bool liberado);
 
-// Re-evaluates a customer marked blocked and writes PRS_ELNE in one transaction. Nothing is done
-// when the customer is not marked blocked, with PRS_APIW "S" or PRS_CLC "O", or when the head
-// office cannot be reached (`conectaMatriz` gives none and says why). Database errors reach the
-// caller, with nothing written.
-void AtualizaListaNegraCliente(FbDatabase &Conexao, const QString &Tipo, const QString &Inscricao,
+// Re-evaluates a customer marked blocked and writes PRS_ELNE in one transaction; true when the
+// list changed. Nothing is done when the customer is not marked blocked, with PRS_APIW "S" or
+// PRS_CLC "O", or when the head office cannot be reached (`conectaMatriz` gives none and says
+// why). Database errors reach the caller, with nothing written.
+bool AtualizaListaNegraCliente(FbDatabase &Conexao, const QString &Tipo, const QString &Inscricao,
                                const ConectaMatrizListaNegra &conectaMatriz, const QDate &hoje = QDate::currentDate());

@@ -9,6 +9,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <framework/principaldavenda.h>
+#include <registrations/cadcliente.h>
 #include <registrations/movagendadortarefas_rules.h>
 
 #include <QtGui/QColor>
@@ -27,6 +28,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -40,6 +42,28 @@ constexpr int kFuncionario = 1;
 QString digitosHora(const QString &texto)
 {
     return QString(texto).remove(QLatin1Char(':')).trimmed();
+}
+
+QDate dataAgenda(const QLineEdit *e)
+{
+    return QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QLineEdit *editorDataAgenda(QWidget *pai, const char *nome)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->setInputMask(QStringLiteral("99/99/9999;_"));
+    e->setMaximumWidth(100);
+    return e;
+}
+
+QToolButton *botaoEscolhaAgenda(QWidget *pai, const char *nome)
+{
+    auto *b = new QToolButton(pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setText(QStringLiteral("..."));
+    return b;
 }
 
 } // namespace
@@ -69,19 +93,37 @@ void TFrmMovAgendadorTarefas::monta()
     m_regras = std::make_unique<MovAgendadorTarefasRules>(FrmDM->Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("AGENDADORTAREFAS"));
-    SQLCadastro = MovAgendadorTarefasRules::SqlLista(m_campos.get());
-    if (m_campos) {
-        CDSCadastro->SetParam(QStringLiteral("ORI"), MovAgendadorTarefasRules::CodigoOrigem(m_campos->FOrigem));
-        CDSCadastro->SetParam(QStringLiteral("INT"), m_campos->FIntegracao);
-        if (m_campos->FOrigem == TOrigem::oriColaboradorOcorrencia) {
-            CDSCadastro->SetParam(QStringLiteral("TIP"), m_campos->FTipoCliente);
-            CDSCadastro->SetParam(QStringLiteral("INF"), m_campos->FInscricaoCliente);
-        }
-    }
+    FiltroAgenda filtro;
+    if (m_campos)
+        filtro.situacao = SituacaoTarefa::Ambos;
+    m_consulta = MovAgendadorTarefasRules::Consulta(m_campos.get(), filtro);
+    SQLCadastro = m_consulta.sql;
+    for (auto i = m_consulta.params.cbegin(); i != m_consulta.params.cend(); ++i)
+        CDSCadastro->SetParam(i.key(), i.value());
     CDSCadastro->AfterOpen = [](TClientDataSet &ds) {
         for (const char *c : {"USI_RAZ", "USU_RAZ", "COL", "HORA", "ORI", "CLI", "TIT"})
             if (TField *f = ds.FindField(QLatin1String(c)))
                 f->SetProviderFlags(0);
+        // The list's columns with their screen texts; the icon columns carry no title.
+        const QList<QPair<const char *, const char *>> titulos{{"AGT_COD", "Código"},
+                                                               {"ORI", " "},
+                                                               {"CLI", " "},
+                                                               {"TIT", " "},
+                                                               {"AGT_DTA", "Data"},
+                                                               {"AGT_HOR", "Hora"},
+                                                               {"USU_RAZ", "Agendado para"},
+                                                               {"AGT_OBS", "Descrição da tarefa"},
+                                                               {"COL", "Cliente"},
+                                                               {"USI_RAZ", "Lançado por"},
+                                                               {"AGT_DTI", "Lançamento"},
+                                                               {"AGT_DTF", "Finalizado"}};
+        for (int i = 0; i < ds.FieldCount(); ++i)
+            ds.Fields(i)->SetVisible(false);
+        for (const auto &[campo, titulo] : titulos)
+            if (TField *f = ds.FindField(QLatin1String(campo))) {
+                f->SetVisible(true);
+                f->SetDisplayLabel(QString::fromUtf8(titulo));
+            }
     };
 
     // Tasks due today or before are drawn in red.
@@ -93,7 +135,9 @@ void TFrmMovAgendadorTarefas::monta()
     // opens them.
     const QIcon iconeOrigem = style()->standardIcon(QStyle::SP_ArrowBack);
     const QIcon iconeCliente = style()->standardIcon(QStyle::SP_DirHomeIcon);
-    DBGPesquisa->IconeCelula = [iconeOrigem, iconeCliente](const TClientDataSet &ds, int row, const TField *f) {
+    const QIcon iconeTitulo = style()->standardIcon(QStyle::SP_FileIcon);
+    DBGPesquisa->IconeCelula = [iconeOrigem, iconeCliente, iconeTitulo](const TClientDataSet &ds, int row,
+                                                                        const TField *f) {
         const int ori = ds.valueAt(row, ds.fieldIndex(QStringLiteral("AGT_ORI"))).toInt();
         if (!f || (ori != 2 && ori != 3))
             return QIcon();
@@ -101,6 +145,8 @@ void TFrmMovAgendadorTarefas::monta()
             return iconeOrigem;
         if (f->FieldName() == QLatin1String("CLI"))
             return iconeCliente;
+        if (f->FieldName() == QLatin1String("TIT") && ori == 3)
+            return iconeTitulo;
         return QIcon();
     };
     connect(DBGPesquisa, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
@@ -111,7 +157,35 @@ void TFrmMovAgendadorTarefas::monta()
             AbreOrigem();
         else if (f->FieldName() == QLatin1String("CLI"))
             AbreCliente();
+        else if (f->FieldName() == QLatin1String("TIT"))
+            AbreTitulo();
     });
+
+    // The search box; entering it empties the list until F12.
+    GRBSelecao->setVisible(true);
+    CbbSituacao = new QComboBox(GRBSelecao);
+    CbbSituacao->setObjectName(QStringLiteral("CbbSituacao"));
+    CbbSituacao->addItems({QStringLiteral("Em aberto"), QStringLiteral("Finalizado"), QStringLiteral("Ambos")});
+    CbbSituacao->setCurrentIndex(m_campos ? 2 : 0);
+    EdtAgendadaDe = editorDataAgenda(GRBSelecao, "EdtAgendadaDe");
+    EdtAgendadaAte = editorDataAgenda(GRBSelecao, "EdtAgendadaAte");
+    EdtLancadaDe = editorDataAgenda(GRBSelecao, "EdtLancadaDe");
+    EdtLancadaAte = editorDataAgenda(GRBSelecao, "EdtLancadaAte");
+    if (auto *l = qobject_cast<QHBoxLayout *>(GRBSelecao->layout())) {
+        int i = 0;
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{new QLabel(QStringLiteral("Situação"), GRBSelecao), CbbSituacao,
+                                              new QLabel(QStringLiteral("Data agendada"), GRBSelecao), EdtAgendadaDe,
+                                              new QLabel(QStringLiteral("a"), GRBSelecao), EdtAgendadaAte,
+                                              new QLabel(QStringLiteral("Lançamento"), GRBSelecao), EdtLancadaDe,
+                                              new QLabel(QStringLiteral("a"), GRBSelecao), EdtLancadaAte})
+            l->insertWidget(i++, w);
+    }
+    connect(EdtAgendadaDe, &QLineEdit::editingFinished, this, [this] { saiPeriodoDe(EdtAgendadaDe, EdtAgendadaAte); });
+    connect(EdtAgendadaAte, &QLineEdit::editingFinished, this,
+            [this] { saiPeriodoAte(EdtAgendadaDe, EdtAgendadaAte); });
+    connect(EdtLancadaDe, &QLineEdit::editingFinished, this, [this] { saiPeriodoDe(EdtLancadaDe, EdtLancadaAte); });
+    connect(EdtLancadaAte, &QLineEdit::editingFinished, this, [this] { saiPeriodoAte(EdtLancadaDe, EdtLancadaAte); });
     auto *legenda = new QLabel(QStringLiteral("Agendamentos vencidos"), TabPesquisaGrid);
     legenda->setObjectName(QStringLiteral("LblVencidos"));
     legenda->setStyleSheet(QStringLiteral("color: red"));
@@ -128,8 +202,10 @@ void TFrmMovAgendadorTarefas::monta()
     EdtResponsavel = new QLineEdit(TabCadastro);
     EdtResponsavel->setObjectName(QStringLiteral("EdtResponsavel"));
     LblResponsavel = new QLabel(TabCadastro);
+    BtnResponsavel = botaoEscolhaAgenda(TabCadastro, "BtnResponsavel");
     auto *linhaResp = new QHBoxLayout;
     linhaResp->addWidget(EdtResponsavel);
+    linhaResp->addWidget(BtnResponsavel);
     linhaResp->addWidget(LblResponsavel, 1);
     form->addRow(QStringLiteral("Lançado por"), linhaResp);
     CbbDestinatario = new QComboBox(TabCadastro);
@@ -143,9 +219,14 @@ void TFrmMovAgendadorTarefas::monta()
     EdtInscricao->setObjectName(QStringLiteral("EdtInscricao"));
     EdtInscricao->setMaxLength(14);
     LblDestinatario = new QLabel(TabCadastro);
+    BtnFuncionario = botaoEscolhaAgenda(TabCadastro, "BtnFuncionario");
+    BtnCliente = botaoEscolhaAgenda(TabCadastro, "BtnCliente");
+    BtnCliente->setVisible(false);
     auto *linhaDest = new QHBoxLayout;
     linhaDest->addWidget(EdtFuncionario);
+    linhaDest->addWidget(BtnFuncionario);
     linhaDest->addWidget(EdtInscricao);
+    linhaDest->addWidget(BtnCliente);
     linhaDest->addWidget(LblDestinatario, 1);
     form->addRow(QStringLiteral("Dest."), linhaDest);
     EdtData = new QLineEdit(TabCadastro);
@@ -199,13 +280,26 @@ void TFrmMovAgendadorTarefas::monta()
         LblDestinatario->clear();
         m_tipoCliente.clear();
         EdtFuncionario->setVisible(indice == kFuncionario);
+        BtnFuncionario->setVisible(indice == kFuncionario);
         EdtInscricao->setVisible(indice == kCliente);
+        BtnCliente->setVisible(indice == kCliente);
         // A task of a customer note keeps that customer when it goes to an employee.
         if (indice == kFuncionario && m_campos && m_campos->FOrigem == TOrigem::oriColaboradorOcorrencia)
             m_tipoCliente = m_campos->FTipoCliente;
     });
-    connect(EdtResponsavel, &QLineEdit::editingFinished, this,
-            [this] { LblResponsavel->setText(m_regras->NomeFuncionario(EdtResponsavel->text().toInt())); });
+    connect(EdtResponsavel, &QLineEdit::editingFinished, this, [this] {
+        if (!m_editando || m_escolhendo)
+            return;
+        const QString nome = m_regras->NomeFuncionario(EdtResponsavel->text().toInt());
+        LblResponsavel->setText(nome);
+        if (nome.isEmpty() && !EdtResponsavel->text().trimmed().isEmpty())
+            escolheFuncionario(EdtResponsavel, LblResponsavel);
+    });
+    connect(BtnResponsavel, &QToolButton::clicked, this,
+            [this] { escolheFuncionario(EdtResponsavel, LblResponsavel); });
+    connect(BtnFuncionario, &QToolButton::clicked, this,
+            [this] { escolheFuncionario(EdtFuncionario, LblDestinatario); });
+    connect(BtnCliente, &QToolButton::clicked, this, &TFrmMovAgendadorTarefas::escolheCliente);
     connect(EdtFuncionario, &QLineEdit::editingFinished, this, &TFrmMovAgendadorTarefas::saiFuncionario);
     connect(EdtInscricao, &QLineEdit::editingFinished, this, &TFrmMovAgendadorTarefas::saiCliente);
     connect(EdtHora, &QLineEdit::editingFinished, this, [this] {
@@ -267,8 +361,9 @@ void TFrmMovAgendadorTarefas::estados()
     const TDataSetState s = CDSCadastro->Active() ? CDSCadastro->State() : dsInactive;
     m_editando = s == dsInsert || s == dsEdit;
     const bool browse = s == dsBrowse;
-    for (QWidget *w : std::initializer_list<QWidget *>{EdtResponsavel, CbbDestinatario, EdtFuncionario, EdtInscricao,
-                                                       EdtData, EdtHora, GrbMeses})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{EdtResponsavel, CbbDestinatario, EdtFuncionario, EdtInscricao, EdtData,
+                                          EdtHora, GrbMeses, BtnResponsavel, BtnFuncionario, BtnCliente})
         w->setEnabled(m_editando);
     MemDescricao->setReadOnly(!m_editando);
     GrbMeses->setVisible(s == dsInsert);
@@ -306,7 +401,9 @@ void TFrmMovAgendadorTarefas::mostraTarefa()
     const bool funcionario = vazio || CDSCadastro->FieldByName(QStringLiteral("AGT_USU"))->AsInteger() > 0;
     CbbDestinatario->setCurrentIndex(funcionario ? kFuncionario : kCliente);
     EdtFuncionario->setVisible(funcionario);
+    BtnFuncionario->setVisible(funcionario);
     EdtInscricao->setVisible(!funcionario);
+    BtnCliente->setVisible(!funcionario);
     EdtFuncionario->setText(funcionario && !vazio ? campo("AGT_USU") : QString());
     EdtInscricao->setText(campo("AGT_INF"));
     m_tipoCliente = campo("AGT_TIP");
@@ -353,25 +450,120 @@ bool TFrmMovAgendadorTarefas::saiData()
 
 void TFrmMovAgendadorTarefas::saiFuncionario()
 {
-    if (!m_editando)
+    if (!m_editando || m_escolhendo)
         return;
-    LblDestinatario->setText(m_regras->NomeFuncionario(EdtFuncionario->text().toInt()));
+    const QString nome = m_regras->NomeFuncionario(EdtFuncionario->text().toInt());
+    LblDestinatario->setText(nome);
+    if (nome.isEmpty() && !EdtFuncionario->text().trimmed().isEmpty())
+        escolheFuncionario(EdtFuncionario, LblDestinatario);
 }
 
 void TFrmMovAgendadorTarefas::saiCliente()
 {
-    if (!m_editando)
+    if (!m_editando || m_escolhendo)
         return;
     const auto c = m_regras->Cliente(EdtInscricao->text());
     m_tipoCliente = c ? c->first : QString();
     LblDestinatario->setText(c ? c->second : QString());
+    if (!c && !EdtInscricao->text().trimmed().isEmpty())
+        escolheCliente();
+}
+
+bool TFrmMovAgendadorTarefas::escolheFuncionario(QLineEdit *codigo, QLabel *nome)
+{
+    if (!m_editando || m_escolhendo)
+        return false;
+    m_escolhendo = true;
+    TParametro p;
+    p.AOwner = this;
+    p.Modal = true;
+    p.Parametro = QStringLiteral("N");
+    std::unique_ptr<TFrmCadastro> lista;
+    if (TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadVendedor")))
+        lista = EscolheNoCadastro(QStringLiteral("TFrmCadVendedor"), p);
+    else
+        qWarning().noquote() << "Agendador de tarefas: sem a tela de funcionários para escolher o funcionário.";
+    m_escolhendo = false;
+    if (!lista) {
+        codigo->setFocus();
+        codigo->selectAll();
+        return false;
+    }
+    codigo->setText(lista->CDSCadastro->FieldByName(QStringLiteral("FUN_COD"))->AsString().trimmed());
+    nome->setText(lista->CDSCadastro->FieldByName(QStringLiteral("FUN_NOM"))->AsString().trimmed());
+    return true;
+}
+
+bool TFrmMovAgendadorTarefas::escolheCliente()
+{
+    if (!m_editando || m_escolhendo)
+        return false;
+    m_escolhendo = true;
+    ClienteEscolhidoCadastro c;
+    const bool escolhido = EscolheCliente(this, EdtInscricao->text(), c);
+    m_escolhendo = false;
+    if (!escolhido) {
+        EdtInscricao->setFocus();
+        EdtInscricao->selectAll();
+        return false;
+    }
+    EdtInscricao->setText(c.CLI_INF);
+    m_tipoCliente = c.CLI_TIP;
+    LblDestinatario->setText(c.CLI_RAZ);
+    return true;
+}
+
+void TFrmMovAgendadorTarefas::saiPeriodoDe(QLineEdit *de, QLineEdit *ate)
+{
+    const QDate d = dataAgenda(de), a = dataAgenda(ate);
+    if (d.isValid() && a.isValid() && d > a)
+        ate->setText(de->text());
+}
+
+void TFrmMovAgendadorTarefas::saiPeriodoAte(QLineEdit *de, QLineEdit *ate)
+{
+    const QDate d = dataAgenda(de), a = dataAgenda(ate);
+    if (d.isValid() && a.isValid() && a < d)
+        ate->setFocus();
+}
+
+void TFrmMovAgendadorTarefas::abreConsulta(const ConsultaAgenda &consulta)
+{
+    CDSCadastro->ClearParams();
+    for (auto i = consulta.params.cbegin(); i != consulta.params.cend(); ++i)
+        CDSCadastro->SetParam(i.key(), i.value());
+    SQLCadastro = consulta.sql;
+    AbreLista(SQLCadastro);
+    mostraTarefa();
+    estados();
+}
+
+void TFrmMovAgendadorTarefas::entraSelecao()
+{
+    GRBSelecao->setProperty("Tag", 1);
+    abreConsulta(MovAgendadorTarefasRules::ConsultaVazia(m_campos.get()));
+    DSCadastroStateChange();
+}
+
+void TFrmMovAgendadorTarefas::BtnConsultaClick()
+{
+    FiltroAgenda f;
+    f.situacao = SituacaoTarefa(CbbSituacao->currentIndex());
+    f.agendadaDe = dataAgenda(EdtAgendadaDe);
+    f.agendadaAte = dataAgenda(EdtAgendadaAte);
+    f.lancadaDe = dataAgenda(EdtLancadaDe);
+    f.lancadaAte = dataAgenda(EdtLancadaAte);
+    GRBSelecao->setProperty("Tag", 0);
+    m_consulta = MovAgendadorTarefasRules::Consulta(m_campos.get(), f);
+    abreConsulta(m_consulta);
+    DBGPesquisa->setFocus();
+    DSCadastroStateChange();
+    estados();
 }
 
 void TFrmMovAgendadorTarefas::reabre()
 {
-    AbreLista(SQLCadastro);
-    mostraTarefa();
-    estados();
+    abreConsulta(m_consulta);
 }
 
 void TFrmMovAgendadorTarefas::BtnIncluiClick()
@@ -534,6 +726,31 @@ void TFrmMovAgendadorTarefas::AbreCliente()
     delete TFormulario::Abre(QStringLiteral("TFrmCadCliente"), p);
 }
 
+void TFrmMovAgendadorTarefas::AbreTitulo()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty()
+        || CDSCadastro->FieldByName(QStringLiteral("AGT_ORI"))->AsInteger()
+               != MovAgendadorTarefasRules::CodigoOrigem(TOrigem::oriReceberOcorrencia))
+        return;
+    QString where;
+    try {
+        where = m_regras->WhereTitulo(CDSCadastro->FieldByName(QStringLiteral("AGT_INT"))->AsInteger());
+    } catch (const PdvError &) {
+        return Messages::caughtError();
+    }
+    if (where.isEmpty())
+        return;
+    TParametro p;
+    p.AOwner = this;
+    p.WhereOrigem = where;
+    TAberturaTela abertura;
+    abertura.abrirTela = false;
+    QWidget *tela = TFormulario::Abre(QStringLiteral("TFrmMovReceber"), p, abertura);
+    if (auto *dialogo = qobject_cast<QDialog *>(tela))
+        Messages::execModal(dialogo);
+    delete tela;
+}
+
 void TFrmMovAgendadorTarefas::AbreOrigem()
 {
     if (m_campos || !CDSCadastro->Active() || CDSCadastro->IsEmpty() || CDSCadastro->State() != dsBrowse)
@@ -583,6 +800,12 @@ void TFrmMovAgendadorTarefas::AbreOrigem()
 
 bool TFrmMovAgendadorTarefas::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && GRBSelecao->property("Tag").toInt() == 0 && CDSCadastro->Active()
+        && CDSCadastro->State() == dsBrowse) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && GRBSelecao->isAncestorOf(w) && w != BtnConsulta)
+            entraSelecao();
+    }
     if (watched == LblOrigem && event->type() == QEvent::MouseButtonRelease)
         AbreOrigem();
     return TFrmCadastro::eventFilter(watched, event);

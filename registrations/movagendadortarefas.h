@@ -2,19 +2,19 @@
 #pragma once
 
 #include <framework/cadastro.h>
+#include <registrations/movagendadortarefas_rules.h>
 
 #include <QtCore/QList>
 
 #include <memory>
 
-class MovAgendadorTarefasRules;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class TCamposAgenda;
+class QToolButton;
 
 // TFrmMovAgendadorTarefas: from the main menu the general agenda of open tasks; with a
 // TCamposAgenda as the parameter's sub-parameter it works for that origin only (origin mode):
@@ -39,6 +39,12 @@ public:
     QGroupBox *GrbMeses = nullptr;
     QList<QCheckBox *> ChkMeses;
     QPushButton *BtnFinaliza = nullptr;
+    // "..." beside the employee who enters the task, the employee it is for and the customer.
+    QToolButton *BtnResponsavel = nullptr, *BtnFuncionario = nullptr, *BtnCliente = nullptr;
+    // The search box: "Em aberto", "Finalizado", "Ambos" and the two date ranges.
+    QComboBox *CbbSituacao = nullptr;
+    QLineEdit *EdtAgendadaDe = nullptr, *EdtAgendadaAte = nullptr;
+    QLineEdit *EdtLancadaDe = nullptr, *EdtLancadaAte = nullptr;
 
 protected:
     void FormCreate() override;
@@ -54,10 +60,13 @@ protected slots:
     void BtnGravaClick() override;
     void BtnCancelaClick() override;
     void BtnFinalizaClick();
+    void BtnConsultaClick() override;
     // The origin of the current task (a customer note's screen).
     void AbreOrigem();
     // The customer registration of the current task's document, modally.
     void AbreCliente();
+    // The receivables screen on the title of the current task's receivable note.
+    void AbreTitulo();
 
 private:
     void monta();
@@ -69,6 +78,13 @@ private:
     bool saiData();
     void saiFuncionario();
     void saiCliente();
+    // The employee and customer look-ups: the choice fills the field and its name.
+    bool escolheFuncionario(QLineEdit *codigo, QLabel *nome);
+    bool escolheCliente();
+    void saiPeriodoDe(QLineEdit *de, QLineEdit *ate);
+    void saiPeriodoAte(QLineEdit *de, QLineEdit *ate);
+    void entraSelecao();
+    void abreConsulta(const ConsultaAgenda &consulta);
     bool tarefaAberta() const;
     QString propriedade(const char *campo) const;
     std::unique_ptr<MovAgendadorTarefasRules> m_regras;
@@ -76,4 +92,8 @@ private:
     QString m_tipoCliente;
     bool m_editando = false;
     bool m_contado = false;
+    // A look-up is open: leaving the field for it does not look again.
+    bool m_escolhendo = false;
+    // The last search, read again after a save or a finishing.
+    ConsultaAgenda m_consulta;
 };

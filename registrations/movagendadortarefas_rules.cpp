@@ -95,9 +95,11 @@ void MovAgendadorTarefasRules::GravaNova(const TarefaAgenda &t, const QList<QDat
     g.commit();
 }
 
-QString MovAgendadorTarefasRules::SqlLista(const TCamposAgenda *campos)
+namespace {
+
+QString sqlBaseAgenda()
 {
-    QString sql = QStringLiteral(
+    return QStringLiteral(
         "select AGENDADORTAREFAS.*, USI.FUN_NOM as USI_RAZ, "
         "cast(iif(AGT_USU > 0, USU.FUN_NOM, (select first 1 CLI_RAZ from CLIENTE where CLI_TIP = AGT_TIP and "
         "CLI_INF = AGT_INF)) as varchar(60)) as USU_RAZ, "
@@ -109,12 +111,74 @@ QString MovAgendadorTarefasRules::SqlLista(const TCamposAgenda *campos)
         "cast('' as char(1)) as ORI, cast('' as char(1)) as CLI, cast('' as char(1)) as TIT "
         "from AGENDADORTAREFAS left join FUNCIONARIO USI on USI.FUN_COD = AGT_USI "
         "left join FUNCIONARIO USU on USU.FUN_COD = AGT_USU ");
-    if (!campos)
-        return sql + QStringLiteral("where AGT_DTF is null order by AGT_DTA, AGT_HOR, AGT_COD");
-    sql += QStringLiteral("where AGT_ORI = :ORI and AGT_INT = :INT ");
-    if (campos->FOrigem == TOrigem::oriColaboradorOcorrencia)
-        sql += QStringLiteral("and AGT_TIP = :TIP and AGT_INF = :INF ");
-    return sql + QStringLiteral("order by AGT_DTA, AGT_HOR, AGT_COD");
+}
+
+// The origin's restriction, the conditions after it joined with "and".
+ConsultaAgenda consultaAgenda(const TCamposAgenda *campos, const QStringList &condicoes, const QVariantMap &params)
+{
+    ConsultaAgenda c;
+    QStringList todas;
+    if (campos) {
+        todas << QStringLiteral("AGT_ORI = :ORI and AGT_INT = :INT");
+        c.params.insert(QStringLiteral("ORI"), MovAgendadorTarefasRules::CodigoOrigem(campos->FOrigem));
+        c.params.insert(QStringLiteral("INT"), campos->FIntegracao);
+        if (campos->FOrigem == TOrigem::oriColaboradorOcorrencia) {
+            todas << QStringLiteral("AGT_TIP = :TIP and AGT_INF = :INF");
+            c.params.insert(QStringLiteral("TIP"), campos->FTipoCliente);
+            c.params.insert(QStringLiteral("INF"), campos->FInscricaoCliente);
+        }
+    }
+    todas << condicoes;
+    for (auto i = params.cbegin(); i != params.cend(); ++i)
+        c.params.insert(i.key(), i.value());
+    c.sql = sqlBaseAgenda() + QStringLiteral("where ") + todas.join(QStringLiteral(" and "))
+            + QStringLiteral(" order by AGT_DTA, AGT_HOR, AGT_COD");
+    return c;
+}
+
+} // namespace
+
+ConsultaAgenda MovAgendadorTarefasRules::Consulta(const TCamposAgenda *campos, const FiltroAgenda &filtro)
+{
+    QStringList condicoes;
+    QVariantMap params;
+    switch (filtro.situacao) {
+    case SituacaoTarefa::EmAberto: condicoes << QStringLiteral("AGT_DTF is null"); break;
+    case SituacaoTarefa::Finalizado: condicoes << QStringLiteral("AGT_DTF is not null"); break;
+    case SituacaoTarefa::Ambos: condicoes << QStringLiteral("AGT_COD is not null"); break;
+    }
+    const auto data = [&](const QDate &d, const char *condicao, const char *nome) {
+        if (!d.isValid())
+            return;
+        condicoes << QLatin1String(condicao);
+        params.insert(QLatin1String(nome), d);
+    };
+    data(filtro.agendadaDe, "AGT_DTA >= :DTA_DE", "DTA_DE");
+    data(filtro.agendadaAte, "AGT_DTA <= :DTA_ATE", "DTA_ATE");
+    data(filtro.lancadaDe, "cast(AGT_DTI as date) >= :DTI_DE", "DTI_DE");
+    data(filtro.lancadaAte, "cast(AGT_DTI as date) <= :DTI_ATE", "DTI_ATE");
+    return consultaAgenda(campos, condicoes, params);
+}
+
+ConsultaAgenda MovAgendadorTarefasRules::ConsultaVazia(const TCamposAgenda *campos)
+{
+    return consultaAgenda(campos, {QStringLiteral("AGT_COD is null")}, {});
+}
+
+QString MovAgendadorTarefasRules::WhereTitulo(int ocorrencia)
+{
+    FbTransaction tr(m_db);
+    FbStatement st(tr, QStringLiteral("select ORE_RDT, ORE_RPE, ORE_RMC, ORE_REC from RECEBEROCORRENCIA "
+                                      "where ORE_COD = :COD"));
+    st.setParam(QStringLiteral("COD"), ocorrencia);
+    st.execute();
+    if (!st.next() || !st.value(0).toDate().isValid())
+        return QString();
+    // Only the stored date and numbers go into the condition.
+    return QStringLiteral(" where REC_DTA = '") + st.value(0).toDate().toString(QStringLiteral("MM/dd/yyyy"))
+           + QStringLiteral("' ") + QStringLiteral("   and REC_PER = ") + QString::number(st.value(1).toInt())
+           + QStringLiteral("   and REC_MCX = ") + QString::number(st.value(2).toInt())
+           + QStringLiteral("   and REC_COD = ") + QString::number(st.value(3).toInt());
 }
 
 QString MovAgendadorTarefasRules::NomeFuncionario(int codigo)

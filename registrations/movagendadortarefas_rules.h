@@ -11,6 +11,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QTime>
+#include <QtCore/QVariantMap>
 
 #include <optional>
 
@@ -41,6 +42,20 @@ struct TarefaAgenda {
     bool paraCliente = false; // recipient "Cliente"
 };
 
+// The search box "F12-Consulta": the situation and the two date ranges, an empty date left out.
+enum class SituacaoTarefa { EmAberto, Finalizado, Ambos };
+struct FiltroAgenda {
+    SituacaoTarefa situacao = SituacaoTarefa::EmAberto;
+    QDate agendadaDe, agendadaAte; // AGT_DTA
+    QDate lancadaDe, lancadaAte; // the date of AGT_DTI
+};
+
+// The list's statement and the values it binds.
+struct ConsultaAgenda {
+    QString sql;
+    QVariantMap params;
+};
+
 // MovAgendadorTarefasRules: made by the agenda on the data module's connection; returns the
 // system's texts, never opens a box.
 class MovAgendadorTarefasRules {
@@ -63,9 +78,14 @@ public:
 
     // The list's statement: every column of the table with the names of who entered it and whom
     // it is for, the customer of an occurrence's task and the time as "HHMM". With an origin the
-    // list holds that origin's tasks (bound :ORI, :INT and, for a customer note, :TIP, :INF),
-    // else the open ones.
-    static QString SqlLista(const TCamposAgenda *campos);
+    // list holds only that origin's tasks (and, for a customer note, that customer's); the
+    // search's conditions are joined to it.
+    static ConsultaAgenda Consulta(const TCamposAgenda *campos, const FiltroAgenda &filtro);
+    // The empty list the search box shows until F12 runs.
+    static ConsultaAgenda ConsultaVazia(const TCamposAgenda *campos);
+    // The receivable a receivable note's task belongs to, as the receivables screen's condition;
+    // empty when the note is gone.
+    QString WhereTitulo(int ocorrencia);
 
     // The employee's name; empty when there is no such employee.
     QString NomeFuncionario(int codigo);

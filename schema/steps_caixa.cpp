@@ -474,6 +474,41 @@ void addCaixaSteps(StepBuilder &b)
                              "COLLATE PT_PT"));
     b.guarded(QStringLiteral("CREATE GENERATOR GEN_PRS_CRO"));
     describe(b, "LOCALIZACAOTITULO", {{"LZT_ABV", "ABREVIATURA"}});
+
+    // What the maker's cloud store is sent of receivables and occurrences: a head-office
+    // receivable's cheque by its occurrence, the company, collaborator and key of a receivable,
+    // the branch a title came from, a sale's and an occurrence's sync GUID and the occurrence's
+    // categories and groups.
+    b.step(QStringLiteral("2502030"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE CHEQUEOCORRENCIA (
+            OCH_EMP INTEGER NOT NULL,
+            OCH_COD INTEGER NOT NULL,
+            OCH_CHQ INTEGER,
+            CONSTRAINT PK_OCH_COD PRIMARY KEY (OCH_EMP, OCH_COD)))"));
+    for (const char *coluna : {"REC_EMP INTEGER", "REC_COL INTEGER", "REC_INT INTEGER", "REC_FIO INTEGER"})
+        b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD ") + QLatin1String(coluna));
+    b.guarded(QStringLiteral("ALTER TABLE CHEQUE ADD CHQ_EMP INTEGER"));
+    b.guarded(QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_GUID BIGINT"));
+    for (const char *coluna : {"CEO_GUID BIGINT", "CEO_DTI TIMESTAMP", "CEO_CFA INTEGER", "CEO_CTF INTEGER",
+                               "CEO_GEA INTEGER", "CEO_GEF INTEGER", "CEO_UAO INTEGER"})
+        b.guarded(QStringLiteral("ALTER TABLE COLABORADOREMPRESAOCORRENCIA ADD ") + QLatin1String(coluna));
+    describe(b, "CHEQUEOCORRENCIA",
+             {{"OCH_EMP", "EMPRESA"}, {"OCH_COD", "OCORRENCIA DO TITULO"}, {"OCH_CHQ", "CHEQUE"}});
+    describe(b, "RECEBER",
+             {{"REC_EMP", "EMPRESA"},
+              {"REC_COL", "COLABORADOR"},
+              {"REC_INT", "CHAVE DA MATRIZ"},
+              {"REC_FIO", "FILIAL DE ORIGEM"}});
+    describe(b, "CHEQUE", {{"CHQ_EMP", "EMPRESA"}});
+    describe(b, "MOVIMENTO", {{"MOV_GUID", "GUID DA NUVEM"}});
+    describe(b, "COLABORADOREMPRESAOCORRENCIA",
+             {{"CEO_GUID", "GUID DA NUVEM"},
+              {"CEO_DTI", "LANCAMENTO"},
+              {"CEO_CFA", "CATEGORIA ANTERIOR"},
+              {"CEO_CTF", "CATEGORIA"},
+              {"CEO_GEA", "GRUPO ANTERIOR"},
+              {"CEO_GEF", "GRUPO"},
+              {"CEO_UAO", "ULTIMA ATUALIZACAO"}});
 }
 
 } // namespace Schema

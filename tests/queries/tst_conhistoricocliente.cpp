@@ -107,7 +107,7 @@ private slots:
             for (int l = 1; l <= 4; ++l)
                 QCOMPARE(m_impressora.texto(pagina, l).trimmed(), linhas.at(l - 1).left(95).trimmed());
         QCOMPARE(m_impressora.texto(1, 5).trimmed(), linhas.at(4).trimmed());
-        QCOMPARE(m_impressora.texto(2, 5).trimmed(), linhas.at(4 + 56).trimmed());
+        QCOMPARE(m_impressora.texto(2, 5).trimmed(), linhas.at(4 + 60).trimmed());
         QCOMPARE(m_impressora.ultimo().opcoes.colunas, 96);
         tela.grab().save(qEnvironmentVariable("HIST_GRAB", m_dir->filePath(QStringLiteral("historico.png"))));
     }
@@ -183,6 +183,40 @@ private slots:
 
     // "Última Compra" prints only the newest purchase under the customer's header; "Todas as
     // Compras" prints them all.
+    void paginaDoHistorico_data()
+    {
+        QTest::addColumn<int>("corpo");
+        QTest::addColumn<int>("paginas");
+        QTest::newRow("60 linhas numa página") << 60 << 1;
+        QTest::newRow("a 61a abre a segunda") << 61 << 2;
+    }
+    // A page of a history text: the four header lines on 1 to 4, then 60 body lines; the next
+    // body line starts a page with the header again.
+    void paginaDoHistorico()
+    {
+        QFETCH(int, corpo);
+        QFETCH(int, paginas);
+        MessageRecorder rec;
+        TParametro parametro;
+        TFrmConHistoricoCliente tela(nullptr, *m_dm, &parametro);
+        QStringList linhas;
+        for (int i = 1; i <= 4; ++i)
+            linhas << QStringLiteral("CABECALHO %1").arg(i);
+        for (int i = 1; i <= corpo; ++i)
+            linhas << QStringLiteral("LINHA %1").arg(i);
+        tela.RETextoLocal->setPlainText(linhas.join(QLatin1Char('\n')));
+        tela.ImprimeHistorico(tela.RETextoLocal);
+        QCOMPARE(m_impressora.paginas(), paginas);
+        QCOMPARE(m_impressora.texto(1, 4).trimmed(), QStringLiteral("CABECALHO 4"));
+        QCOMPARE(m_impressora.texto(1, 5).trimmed(), QStringLiteral("LINHA 1"));
+        QCOMPARE(m_impressora.texto(1, 64).trimmed(), QStringLiteral("LINHA 60"));
+        if (paginas == 2) {
+            for (int l = 1; l <= 4; ++l)
+                QCOMPARE(m_impressora.texto(2, l).trimmed(), QStringLiteral("CABECALHO %1").arg(l));
+            QCOMPARE(m_impressora.texto(2, 5).trimmed(), QStringLiteral("LINHA 61"));
+        }
+    }
+
     void imprimeCompras_data()
     {
         QTest::addColumn<bool>("ultima");

@@ -28,6 +28,8 @@
 namespace {
 
 const QString kFlnSucesso = QStringLiteral("Atualização realizada com sucesso!");
+// What an update that changed nothing says instead.
+const QString kFlnNada = QStringLiteral("Nenhuma alteração realizada na situação do cliente!");
 // The head office's connection says why it is out of reach; the update then changes nothing.
 const QString kFlnMatriz = QStringLiteral("Não foi possível acessar o servidor na matriz!\rMatriz inacessível nas propriedades!");
 
@@ -110,7 +112,7 @@ private slots:
         QCOMPARE(tipo, QStringLiteral("CPF"));
         QCOMPARE(documento, QStringLiteral("52998224725"));
         QCOMPARE(nome, QStringLiteral("MARIA TESTE"));
-        QCOMPARE(rec.texts(MessageKind::Information), QStringList({kFlnMatriz, kFlnSucesso}));
+        QCOMPARE(rec.texts(MessageKind::Information), QStringList({kFlnMatriz, kFlnNada}));
         QVERIFY(rec.texts(MessageKind::Error).isEmpty());
         QCOMPARE(TestSupport::valorSql(m_dm->Conexao(), QStringLiteral("select PRP_STR from PROPRIEDADE where "
                                                                        "PRP_COD = 'PRS_ELNE'"))
@@ -254,7 +256,7 @@ private slots:
         historico.BtnListaNegra->click();
         QCOMPARE(nome, QStringLiteral("MARIA TESTE"));
         QCOMPARE(documento, QStringLiteral("52998224725"));
-        QCOMPARE(rec.texts(MessageKind::Information), confirma ? QStringList({kFlnMatriz, kFlnSucesso}) : QStringList());
+        QCOMPARE(rec.texts(MessageKind::Information), confirma ? QStringList({kFlnMatriz, kFlnNada}) : QStringList());
         QCOMPARE(historico.RETexto->toPlainText().isEmpty(), !confirma);
     }
 

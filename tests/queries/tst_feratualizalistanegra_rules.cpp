@@ -89,11 +89,8 @@ private slots:
         // The head office's own columns: company, collaborator, branch and extension of a title.
         auto db = abre(m_matriz);
         for (const char *ddl : {"ALTER TABLE CLIENTE ADD CLI_EMP INTEGER, ADD CLI_COL INTEGER",
-                                "ALTER TABLE CHEQUE ADD CHQ_EMP INTEGER",
-                                "ALTER TABLE RECEBER ADD REC_EMP INTEGER, ADD REC_COL INTEGER, ADD REC_DPR DATE, "
-                                "ADD REC_PAR INTEGER, ADD REC_FIL INTEGER",
-                                "ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_EMP INTEGER",
-                                "ALTER TABLE COLABORADOREMPRESAOCORRENCIA ADD CEO_DTI DATE"})
+                                "ALTER TABLE RECEBER ADD REC_DPR DATE, ADD REC_PAR INTEGER, ADD REC_FIL INTEGER",
+                                "ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_EMP INTEGER"})
             db->executeImmediate(QString::fromLatin1(ddl));
         db->detach();
         FbConnectParams p;
@@ -197,7 +194,8 @@ private slots:
             poe("PRS_APIW", QStringLiteral("S"));
         m_conexoes = 0;
         const bool semMatriz = caso == QLatin1String("sem matriz");
-        AtualizaListaNegraCliente(
+        const QString lidaAntes = lista();
+        const bool mudou = AtualizaListaNegraCliente(
             m_local, QStringLiteral("CPF "), kLnCpf,
             [this, semMatriz]() -> std::unique_ptr<FbDatabase> {
                 if (semMatriz) {
@@ -208,6 +206,8 @@ private slots:
             },
             m_hoje);
         QCOMPARE(lista(), depois);
+        // The tool tells a change from none by this answer.
+        QCOMPARE(mudou, depois != lidaAntes);
         QCOMPARE(m_conexoes, conexoes);
     }
 

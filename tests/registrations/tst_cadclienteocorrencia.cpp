@@ -276,7 +276,7 @@ private slots:
         QTest::newRow("servidor aceita") << 200 << "S"
                                          << "Compartilhado com sucesso!";
         QTest::newRow("servidor recusa") << 500 << "N"
-                                         << "Filial sem acesso";
+                                         << "Não foi possível se conectar a API.\rFilial sem acesso";
     }
     void compartilhaPeloServidor()
     {
@@ -317,10 +317,11 @@ private slots:
             if (r.path == "/dideduvu/ocorrencia/salvar")
                 salvos << r;
         QCOMPARE(salvos.size(), 1);
-        QVERIFY2(salvos.first().query.contains("CPFCNPJ=52998224725"), salvos.first().query.constData());
+        QCOMPARE(salvos.first().header("cpfcnpj"), QByteArray("52998224725"));
         const QJsonObject o = QJsonDocument::fromJson(salvos.first().body).object();
         QCOMPARE(o.value(QStringLiteral("Ceo_Fil")).toInt(), 3);
-        QCOMPARE(o.value(QStringLiteral("Ceo_Dte")).toString(), QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(o.value(QStringLiteral("Ceo_Dte")).toString(),
+                 QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("T00:00:00.000Z"));
         if (status != 200)
             return;
         // Changing a shared note keeps its text; the phrase is not added again.

@@ -1,10 +1,13 @@
 // The task agenda screen driven as a user would: a new task repeated in the ticked months, the
 // save's refusals, finishing a task, the agenda of a customer note, and the due-task count the
 // main frame gets on closing.
+#include <registrations/cadvendedor.h>
 #include <registrations/movagendadortarefas.h>
 #include <registrations/movagendadortarefas_rules.h>
 
 #include <core/clientdataset.h>
+#include <framework/cadastro.h>
+#include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <framework/principaldavenda.h>
 #include <tests/registrations/cadastrofixture.h>
@@ -12,12 +15,14 @@
 
 #include <tests/support/testmain.h>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -48,6 +53,37 @@ class TstMovAgendadorTarefas : public QObject {
                                  integracao ? QVariant(integracao) : QVariant()});
     }
     static QString dataDaqui(int dias) { return QDate::currentDate().addDays(dias).toString(Qt::ISODate); }
+    static QString digitosDaqui(int dias)
+    {
+        return QDate::currentDate().addDays(dias).toString(QStringLiteral("ddMMyyyy"));
+    }
+    static QString codigos(const TFrmMovAgendadorTarefas &tela)
+    {
+        QStringList r;
+        for (int i = 0; i < tela.CDSCadastro->RecordCount(); ++i)
+            r << tela.CDSCadastro->valueAt(i, tela.CDSCadastro->fieldIndex(QStringLiteral("AGT_COD"))).toString();
+        return r.join(QLatin1Char(','));
+    }
+    static void digitaData(QLineEdit *e, const QString &digitos)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, digitos);
+    }
+    // The pick list's answer: the operator's Enter on the row where the list stands, or on the
+    // row of `codigo` in `campo`.
+    static MessageRecorder::FormScript escolhe(QString *classe, const char *campo = nullptr,
+                                               const QVariant &codigo = {})
+    {
+        return [=](QDialog *d) {
+            *classe = QString::fromLatin1(d->metaObject()->className());
+            auto *lista = qobject_cast<TFrmCadastro *>(d);
+            if (!lista || (campo && !lista->CDSCadastro->Locate(QLatin1String(campo), codigo, {})))
+                return int(QDialog::Rejected);
+            d->done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        };
+    }
 
     // Types a task on the record page: who enters it, for whom, date, time and text.
     static void digita(TFrmMovAgendadorTarefas &tela, const QString &resp, const QString &dest, const QString &data,
@@ -80,6 +116,7 @@ private slots:
         m_f.exec(QStringLiteral("delete from CLIENTE"));
         m_f.exec(
             QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        RegistraTelaCadVendedor();
     }
     void cleanupTestCase() { m_f.desmonta(); }
     void init()
@@ -289,6 +326,134 @@ private slots:
         emit tela.DBGPesquisa->clicked(tela.DBGPesquisa->model()->index(0, coluna));
         QCOMPARE(formulario, QStringLiteral("TFrmCadClienteOcorrencia"));
         QCOMPARE(titulo, QStringLiteral("Ocorrências (ANA)"));
+    }
+
+    // F12 as a user searches: entering the box empties the list, the situation and a scheduled
+    // date narrow it; each date pair keeps "from" before "to".
+    void consultaF12()
+    {
+        tarefa(1, dataDaqui(1));
+        tarefa(2, dataDaqui(8), QStringLiteral("2026-01-06 10:00"));
+        tarefa(3, dataDaqui(10));
+        MessageRecorder rec;
+        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        tela.show();
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        QCOMPARE(codigos(tela), QStringLiteral("1,3"));
+        QVERIFY(tela.GRBSelecao->isVisible());
+        tela.CbbSituacao->setFocus();
+        QCOMPARE(codigos(tela), QString());
+        QVERIFY(!tela.BtnInclui->isEnabled());
+        tela.CbbSituacao->setCurrentIndex(tela.CbbSituacao->findText(QStringLiteral("Ambos")));
+        digitaData(tela.EdtAgendadaDe, digitosDaqui(5));
+        digitaData(tela.EdtAgendadaAte, digitosDaqui(2));
+        tela.EdtLancadaDe->setFocus(); // a "to" before its "from" keeps the focus
+        QCOMPARE(QApplication::focusWidget(), tela.EdtAgendadaAte);
+        digitaData(tela.EdtAgendadaDe, digitosDaqui(9));
+        tela.EdtLancadaDe->setFocus(); // a "from" after its "to" moves the "to" along
+        QCOMPARE(tela.EdtAgendadaAte->text(), tela.EdtAgendadaDe->text());
+        digitaData(tela.EdtAgendadaDe, digitosDaqui(5));
+        digitaData(tela.EdtAgendadaAte, QStringLiteral("        "));
+        QTest::keyClick(&tela, Qt::Key_F12);
+        QCOMPARE(codigos(tela), QStringLiteral("2,3"));
+        tela.grab().save(qEnvironmentVariable("AGENDA_GRAB", m_f.dir->filePath(QStringLiteral("agenda.png"))));
+        QVERIFY(tela.BtnInclui->isEnabled());
+        tela.CbbSituacao->setFocus();
+        tela.CbbSituacao->setCurrentIndex(tela.CbbSituacao->findText(QStringLiteral("Finalizado")));
+        QTest::keyClick(&tela, Qt::Key_F12);
+        QCOMPARE(codigos(tela), QStringLiteral("2"));
+        QVERIFY(!tela.BtnFinaliza->isEnabled());
+        QCOMPARE(rec.texts(), QStringList());
+    }
+
+    // An unknown code or document opens its look-up when the field is left and takes the choice;
+    // "..." opens it at once; a look-up closed without a choice keeps the field for typing.
+    void escolhas()
+    {
+        MessageRecorder rec;
+        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        tela.show();
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        QTest::keyClick(&tela, Qt::Key_F2);
+        QString classe;
+        rec.queueForm(escolhe(&classe, "FUN_COD", 1));
+        tela.EdtResponsavel->setFocus();
+        QTest::keyClicks(tela.EdtResponsavel, "99");
+        tela.EdtFuncionario->setFocus();
+        QCOMPARE(classe, QStringLiteral("TFrmCadVendedor"));
+        QCOMPARE(tela.EdtResponsavel->text(), QStringLiteral("1"));
+        QCOMPARE(tela.LblResponsavel->text(), QStringLiteral("JOANA"));
+
+        classe.clear();
+        rec.queueForm(int(QDialog::Rejected));
+        QTest::keyClicks(tela.EdtFuncionario, "98");
+        tela.EdtData->setFocus();
+        QCOMPARE(QApplication::focusWidget(), tela.EdtFuncionario);
+        QVERIFY(tela.LblDestinatario->text().isEmpty());
+        rec.queueForm(escolhe(&classe, "FUN_COD", 2));
+        tela.BtnFuncionario->click();
+        QCOMPARE(classe, QStringLiteral("TFrmCadVendedor"));
+        QCOMPARE(tela.EdtFuncionario->text(), QStringLiteral("2"));
+        QCOMPARE(tela.LblDestinatario->text(), QStringLiteral("PEDRO"));
+
+        tela.CbbDestinatario->setCurrentIndex(0);
+        emit tela.CbbDestinatario->activated(0);
+        QVERIFY(tela.EdtInscricao->isVisible() && tela.BtnCliente->isVisible() && !tela.BtnFuncionario->isVisible());
+        classe.clear();
+        rec.queueForm(escolhe(&classe));
+        tela.EdtInscricao->setFocus();
+        QTest::keyClicks(tela.EdtInscricao, "5299");
+        tela.EdtData->setFocus();
+        QCOMPARE(classe, QStringLiteral("TFrmCadCliente"));
+        QCOMPARE(tela.EdtInscricao->text(), QStringLiteral("52998224725"));
+        QCOMPARE(tela.LblDestinatario->text(), QStringLiteral("ANA"));
+        digitaData(tela.EdtData, digitosDaqui(1));
+        tela.MemDescricao->setFocus();
+        QTest::keyClicks(tela.MemDescricao, "visitar");
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(m_f.scalar(QStringLiteral("select AGT_USI || '/' || AGT_USU || '/' || AGT_TIP || '/' || AGT_INF "
+                                           "from AGENDADORTAREFAS"))
+                     .toString(),
+                 QStringLiteral("1/0/CPF/52998224725"));
+    }
+
+    // A receivable note's task shows the title's icon; a click there opens the receivables
+    // screen on that title; the other tasks have none.
+    void abreTitulo()
+    {
+        m_f.exec(QStringLiteral("delete from RECEBEROCORRENCIA"));
+        m_f.exec(QStringLiteral("insert into RECEBEROCORRENCIA (ORE_COD, ORE_RDT, ORE_RPE, ORE_RMC, ORE_REC) "
+                                "values (5, '2027-03-04', 2, 31, 4)"));
+        tarefa(1, dataDaqui(1), QString(), 3, 5);
+        tarefa(2, dataDaqui(2), QString(), 2, 7);
+        QStringList vistos;
+        TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovReceber"), &QDialog::staticMetaObject,
+                                      [&vistos](QWidget *, TParametro *p) -> QWidget * {
+                                          vistos << p->WhereOrigem;
+                                          return new QDialog;
+                                      });
+        MessageRecorder rec;
+        rec.queueForm(int(QDialog::Rejected));
+        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        tela.show();
+        int coluna = -1;
+        for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
+            if (tela.DBGPesquisa->ColumnField(c)->FieldName() == QLatin1String("TIT"))
+                coluna = c;
+        QVERIFY(coluna >= 0);
+        QVERIFY(!tela.DBGPesquisa->model()->index(0, coluna).data(Qt::DecorationRole).isNull());
+        QVERIFY(tela.DBGPesquisa->model()->index(1, coluna).data(Qt::DecorationRole).isNull());
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("AGT_COD"), 2, {}));
+        emit tela.DBGPesquisa->clicked(tela.DBGPesquisa->model()->index(1, coluna));
+        QVERIFY(vistos.isEmpty());
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("AGT_COD"), 1, {}));
+        emit tela.DBGPesquisa->clicked(tela.DBGPesquisa->model()->index(0, coluna));
+        QCOMPARE(vistos, QStringList{QStringLiteral(" where REC_DTA = '03/04/2027'    and REC_PER = 2   and "
+                                                    "REC_MCX = 31   and REC_COD = 4")});
+        TFormulario::DesregistrarClasse(QStringLiteral("TFrmMovReceber"));
     }
 
     void contagemAoFechar_data()
