@@ -1720,8 +1720,11 @@ void TClientDataSet::cascadeKeyChange(const std::vector<QVariant> &oldKey, const
         stored.reserve(d->m_detailFields.size());
         bool convertible = true;
         for (size_t i = 0; convertible && i < d->m_detailFields.size(); ++i) {
-            try { stored.push_back(d->Fields(d->m_detailFields[i])->toStorage(oldKey[size_t(masterFields[i])])); }
-            catch (const EDatabaseError &) { convertible = false; }
+            try {
+                stored.push_back(d->Fields(d->m_detailFields[i])->toStorage(oldKey[size_t(masterFields[i])]));
+            } catch (const EDatabaseError &) {
+                convertible = false;
+            }
         }
         if (!convertible) {
             d->m_hasLastMasterKey = false;
