@@ -129,7 +129,7 @@ struct Medida {
     double fecha = 0;    // p50 of the close
     double piso = 0;     // p50 of one insert and its commit on the same file
     double escritas = 0; // p50 of the close's rows alone, in its two commits
-    double razao = 0;    // p50 of each close over the floor written right after it
+    double razao = 0; // p50 of each close over the floor written right after it
     FbActivity soma;
 };
 
@@ -219,11 +219,10 @@ int main(int argc, char *argv[])
             << " ms; required writes p50 " << ms(vazio.escritas) << " ms; close/floor " << x(vazio.fecha, vazio.piso)
             << " (target <= 6); close/required-floor " << x(vazio.fecha, vazio.escritas)
             << " (p50 of each close over the floor right after it " << QString::number(vazio.razao, 'f', 2) << ")\n";
-        out << "  year (" << AnoLoja::Dias * AnoLoja::CuponsPorDia << " coupons, " << AnoLoja::Dias
-            << " Z): close p50 " << ms(ano.fecha) << " ms; insert+commit p50 " << ms(ano.piso)
-            << " ms; required writes p50 " << ms(ano.escritas) << " ms; close/floor " << x(ano.fecha, ano.piso)
-            << "; close/required-floor " << x(ano.fecha, ano.escritas) << " (each "
-            << QString::number(ano.razao, 'f', 2) << ")\n";
+        out << "  year (" << AnoLoja::Dias * AnoLoja::CuponsPorDia << " coupons, " << AnoLoja::Dias << " Z): close p50 "
+            << ms(ano.fecha) << " ms; insert+commit p50 " << ms(ano.piso) << " ms; required writes p50 "
+            << ms(ano.escritas) << " ms; close/floor " << x(ano.fecha, ano.piso) << "; close/required-floor "
+            << x(ano.fecha, ano.escritas) << " (each " << QString::number(ano.razao, 'f', 2) << ")\n";
         out << "  year/empty " << x(ano.fecha, vazio.fecha) << " (target <= 1.15); required writes year/empty "
             << x(ano.escritas, vazio.escritas) << "\n";
         const auto porVenda = [vendas](qint64 n) { return QString::number(double(n) / vendas, 'f', 1); };

@@ -34,8 +34,8 @@ struct Medida {
     double escritas = 0;  // p50 of an item's rows alone in one commit
     double escritasPrimeiro = 0;  // p50 of a coupon's opening commit and a first item's rows in theirs
     double escritasAbertura = 0;  // p50 of the opening's commit alone, in the same runs
-    double razao = 0;             // p50 of each later item over the floor written right after it
-    double razaoPrimeiro = 0;     // the same for the first items
+    double razao = 0; // p50 of each later item over the floor written right after it
+    double razaoPrimeiro = 0; // the same for the first items
     FbActivity abertura;  // summed over the first items
     FbActivity seguintes; // summed over the later items
     int cupons = 0;
@@ -115,12 +115,16 @@ struct RegravaAuxiliar {
 double pisoEscritas(FbDatabase &db, const RegravaAuxiliar &auxiliar, int mov, int i, int produtos, const QString &um,
                     const char *instrucoes)
 {
-    return cronometra(1, [&](int) {
-        auxiliar.regrava();
-        FbTransaction tr(db);
-        escreveItem(tr, mov, 900000, i + 1, 1 + (i * 7919) % produtos, um);
-        tr.commit();
-    }, instrucoes).front();
+    return cronometra(
+               1,
+               [&](int) {
+                   auxiliar.regrava();
+                   FbTransaction tr(db);
+                   escreveItem(tr, mov, 900000, i + 1, 1 + (i * 7919) % produtos, um);
+                   tr.commit();
+               },
+               instrucoes)
+        .front();
 }
 
 // A first item's floor, in the program's two commits: the opening (the header, numbered by its
@@ -129,28 +133,33 @@ double pisoEscritas(FbDatabase &db, const RegravaAuxiliar &auxiliar, int mov, in
 double pisoPrimeiro(FbDatabase &db, const RegravaAuxiliar &auxiliar, int i, int produtos, const QString &um,
                     double &abertura, const char *instrucoes)
 {
-    return cronometra(1, [&](int) {
-        QElapsedTimer t;
-        t.start();
-        int mov = 0;
-        {
-            FbTransaction tr(db);
-            mov = abreCupomNoBanco(tr, 910000 + i, 1, 910000 + i, BancadaVenda::SeriePiso);
-            FbStatement base(tr, QStringLiteral("select CTP_CPT from CONTROLEPAF where CTP_TIP = 'R04'"));
-            base.execute();
-            base.next();
-            base.close();
-            FbStatement conta(tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values ('R04', ?)"));
-            conta.setParam(0, um);
-            conta.execute();
-            tr.commit();
-        }
-        abertura = double(t.nsecsElapsed()) / 1e6;
-        auxiliar.regrava();
-        FbTransaction tr(db);
-        escreveItem(tr, mov, 910000 + i, 1, 1 + (i * 7919) % produtos, um);
-        tr.commit();
-    }, instrucoes).front();
+    return cronometra(
+               1,
+               [&](int) {
+                   QElapsedTimer t;
+                   t.start();
+                   int mov = 0;
+                   {
+                       FbTransaction tr(db);
+                       mov = abreCupomNoBanco(tr, 910000 + i, 1, 910000 + i, BancadaVenda::SeriePiso);
+                       FbStatement base(tr, QStringLiteral("select CTP_CPT from CONTROLEPAF where CTP_TIP = 'R04'"));
+                       base.execute();
+                       base.next();
+                       base.close();
+                       FbStatement conta(
+                           tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values ('R04', ?)"));
+                       conta.setParam(0, um);
+                       conta.execute();
+                       tr.commit();
+                   }
+                   abertura = double(t.nsecsElapsed()) / 1e6;
+                   auxiliar.regrava();
+                   FbTransaction tr(db);
+                   escreveItem(tr, mov, 910000 + i, 1, 1 + (i * 7919) % produtos, um);
+                   tr.commit();
+               },
+               instrucoes)
+        .front();
 }
 
 // `cupons` coupons of `porCupom` items on a station with `produtos` products, empty or at a
@@ -197,8 +206,9 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
             soma(i == 0 ? m.abertura : m.seguintes, antes, db.activity());
             if (i == 0) {
                 double a = 0;
-                escritasPrimeiro.push_back(pisoPrimeiro(db, auxiliar, c, produtos, um, a,
-                                                        ano ? "first item required writes year" : "first item required writes empty"));
+                escritasPrimeiro.push_back(
+                    pisoPrimeiro(db, auxiliar, c, produtos, um, a,
+                                 ano ? "first item required writes year" : "first item required writes empty"));
                 abertura.push_back(a);
                 razaoPrimeiro.push_back(primeiro.back() / escritasPrimeiro.back());
             } else {
@@ -249,13 +259,14 @@ int main(int argc, char *argv[])
         out << "item on " << produtos << " products, " << cupons << " coupons of " << porCupom << " items\n";
         const auto linha = [&](const char *nome, const Medida &m) {
             out << "  " << nome << ": first item p50 " << ms(m.primeiro) << " ms; item p50 " << ms(m.item)
-                << " ms; insert+commit p50 " << ms(m.piso) << " ms; required writes p50 first " << ms(m.escritasPrimeiro)
-                << " ms (opening " << ms(m.escritasAbertura) << " ms), later " << ms(m.escritas)
-                << " ms; item/floor " << x(m.item, m.piso) << "; item/required-floor " << x(m.item, m.escritas)
-                << " (p50 of each item over the floor right after it " << QString::number(m.razao, 'f', 2)
-                << "); first item/its required floor " << x(m.primeiro, m.escritasPrimeiro) << " (each "
-                << QString::number(m.razaoPrimeiro, 'f', 2) << "); first/later: sale "
-                << x(m.primeiro, m.item) << ", required floors " << x(m.escritasPrimeiro, m.escritas) << "\n";
+                << " ms; insert+commit p50 " << ms(m.piso) << " ms; required writes p50 first "
+                << ms(m.escritasPrimeiro) << " ms (opening " << ms(m.escritasAbertura) << " ms), later "
+                << ms(m.escritas) << " ms; item/floor " << x(m.item, m.piso) << "; item/required-floor "
+                << x(m.item, m.escritas) << " (p50 of each item over the floor right after it "
+                << QString::number(m.razao, 'f', 2) << "); first item/its required floor "
+                << x(m.primeiro, m.escritasPrimeiro) << " (each " << QString::number(m.razaoPrimeiro, 'f', 2)
+                << "); first/later: sale " << x(m.primeiro, m.item) << ", required floors "
+                << x(m.escritasPrimeiro, m.escritas) << "\n";
         };
         linha("empty", vazio);
         linha(qPrintable(QStringLiteral("year (%1 coupons, %2 Z)").arg(AnoLoja::Dias * AnoLoja::CuponsPorDia).arg(AnoLoja::Dias)),
