@@ -25,6 +25,7 @@
 
 const QString BancadaVenda::Chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
 const QString BancadaVenda::Serie = QStringLiteral("EM010000000000000001");
+const QString BancadaVenda::SeriePiso = QStringLiteral("EM010000000000000002");
 
 bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out, bool ano)
 {
@@ -117,21 +118,21 @@ FechamentoBancada::FechamentoBancada(BancadaVenda &bancada, TMovVendaRules &vend
     };
 }
 
-int abreCupomNoBanco(FbTransaction &tr, int coo, int cro, int ccf)
+int abreCupomNoBanco(FbTransaction &tr, int coo, int cro, int ccf, const QString &serie)
 {
     const QDate hoje = QDate::currentDate();
     FbStatement cab(tr, QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, "
                                        "MOV_TOT, MOV_FUN, MOV_ECF, MOV_SEQ) values (gen_id(GEN_MOV_COD, 1), 1, 'S', ?, ?, 0, 0, "
                                        "1, ?, 0) returning MOV_COD"));
     cab.setParam(0, hoje);
-    cab.setParam(1, BancadaVenda::Serie);
+    cab.setParam(1, serie);
     cab.setParam(2, coo);
     cab.execute();
     cab.next();
     const int mov = cab.value(0).toInt();
     FbStatement r04(tr, QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_CRO, R04_CDE, R04_DTE, R04_HRA, "
                                        "R04_MOV) values (?, ?, ?, ?, ?, ?, ?)"));
-    r04.setParam(0, BancadaVenda::Serie);
+    r04.setParam(0, serie);
     r04.setParam(1, coo);
     r04.setParam(2, cro);
     r04.setParam(3, ccf);

@@ -27,6 +27,8 @@ class BancadaVenda {
 public:
     static const QString Chave;
     static const QString Serie;
+    // The floors' coupons: another printer's serial, never the sale's coupon left open.
+    static const QString SeriePiso;
 
     // Builds everything with `produtos` products coded 1..n ("000001"...), on the empty
     // template database or (ano) on a shop's year of sales and its printer memory; false (with
@@ -64,8 +66,9 @@ private:
 };
 
 // The rows a coupon's opening stores, by plain statements in `tr`: the sale's header (its
-// trigger numbers it among the sales) and the coupon's R04 row. Gives the header's code.
-int abreCupomNoBanco(FbTransaction &tr, int coo, int cro, int ccf);
+// trigger numbers it among the sales) and the coupon's R04 row, of the printer `serie` (the
+// station's by default). Gives the header's code.
+int abreCupomNoBanco(FbTransaction &tr, int coo, int cro, int ccf, const QString &serie = BancadaVenda::Serie);
 
 double mediana(std::vector<double> v);
 // Instructions of one step, counted when the benchmark runs under callgrind started with

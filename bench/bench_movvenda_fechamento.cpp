@@ -1,7 +1,8 @@
 // Closing a sale of 10 items paid in two tenders (cash and cheque) as F8 does: the coupon closed
 // on the emulated printer and the one closing transaction committed, on an empty database and
 // on a shop's year, beside two floors in the same run: one insert and its commit, and the rows
-// the close must store written by plain statements in the close's two commits.
+// the close must store written by plain statements in the close's two commits, right after each
+// close so that both meet the disk of the same moment.
 #include "anoloja.h"
 #include "bancadavenda.h"
 
@@ -56,8 +57,9 @@ void roda(FbStatement &st, const QVariantList &params)
 // The rows one close of this benchmark stores, by prepared statements and no reads: the R04
 // totals in a commit of their own, then the two tenders' R07 and A02 with their PAF counts,
 // the cash entry (its trigger moves the till), the cheque, the items' net values, the
-// header's closing fields and the instalments, in one commit.
-std::vector<double> pisoEscritas(FbDatabase &db, int vezes, const char *instrucoes)
+// header's closing fields and the instalments, in one commit. The floor's sale is set up (not
+// timed) and closed at once, so the sale never meets it left open.
+double pisoEscritas(FbDatabase &db, int v, const char *instrucoes)
 {
     const QDate hoje = QDate::currentDate();
     const QString um = EmbaralhaTexto(QStringLiteral("1"), chaveEmbaralhamento(), 0, 1);
@@ -67,8 +69,7 @@ std::vector<double> pisoEscritas(FbDatabase &db, int vezes, const char *instruco
     const QVariant din = QVariant::fromValue(Currency::fromString(QStringLiteral("50")));
     const QVariant chq = QVariant::fromValue(Currency::fromString(QStringLiteral("49")));
     const QVariant vlq = QVariant::fromValue(Currency::fromString(QStringLiteral("9.90")));
-    std::vector<double> ms;
-    for (int v = 0; v < vezes; ++v) {
+    {
         const int coo = 900000 + v;
         QList<int> itens;
         const int mov = vendaAberta(db, coo, 1, coo, itens);
@@ -118,16 +119,17 @@ std::vector<double> pisoEscritas(FbDatabase &db, int vezes, const char *instruco
             roda(cab, {hoje, mcx, mov});
             tr.commit();
         }
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
         fimInstrucoes(instrucoes);
+        return ms;
     }
-    return ms;
 }
 
 struct Medida {
     double fecha = 0;    // p50 of the close
     double piso = 0;     // p50 of one insert and its commit on the same file
     double escritas = 0; // p50 of the close's rows alone, in its two commits
+    double razao = 0; // p50 of each close over the floor written right after it
     FbActivity soma;
 };
 
@@ -153,7 +155,7 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
     cheque.CHQ_BCO = QStringLiteral("001");
     fecha.pagto.linhas = {dinheiro, cheque};
 
-    std::vector<double> venda10;
+    std::vector<double> venda10, escritas, razao;
     for (int v = 0; v < vendas; ++v) {
         ecf->AbreCupom();
         for (int i = 1; i <= 10; ++i)
@@ -187,10 +189,13 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
             out << "sale " << mov << " not written: " << mensagens.texts().join(QLatin1Char('|')) << "\n";
             return false;
         }
+        escritas.push_back(pisoEscritas(db, v, ano ? "close required writes year" : "close required writes empty"));
+        razao.push_back(venda10.back() / escritas.back());
     }
     m.fecha = mediana(venda10);
     m.piso = mediana(pisoInsertCommit(db, vendas));
-    m.escritas = mediana(pisoEscritas(db, vendas, ano ? "close required writes year" : "close required writes empty"));
+    m.escritas = mediana(escritas);
+    m.razao = mediana(razao);
     return true;
 }
 
@@ -212,11 +217,12 @@ int main(int argc, char *argv[])
         out << "close of a 10-item sale, 2 tenders, n=" << vendas << "\n";
         out << "  empty: close p50 " << ms(vazio.fecha) << " ms; insert+commit p50 " << ms(vazio.piso)
             << " ms; required writes p50 " << ms(vazio.escritas) << " ms; close/floor " << x(vazio.fecha, vazio.piso)
-            << " (target <= 6); close/required-floor " << x(vazio.fecha, vazio.escritas) << "\n";
-        out << "  year (" << AnoLoja::Dias * AnoLoja::CuponsPorDia << " coupons, " << AnoLoja::Dias
-            << " Z): close p50 " << ms(ano.fecha) << " ms; insert+commit p50 " << ms(ano.piso)
-            << " ms; required writes p50 " << ms(ano.escritas) << " ms; close/floor " << x(ano.fecha, ano.piso)
-            << "; close/required-floor " << x(ano.fecha, ano.escritas) << "\n";
+            << " (target <= 6); close/required-floor " << x(vazio.fecha, vazio.escritas)
+            << " (p50 of each close over the floor right after it " << QString::number(vazio.razao, 'f', 2) << ")\n";
+        out << "  year (" << AnoLoja::Dias * AnoLoja::CuponsPorDia << " coupons, " << AnoLoja::Dias << " Z): close p50 "
+            << ms(ano.fecha) << " ms; insert+commit p50 " << ms(ano.piso) << " ms; required writes p50 "
+            << ms(ano.escritas) << " ms; close/floor " << x(ano.fecha, ano.piso) << "; close/required-floor "
+            << x(ano.fecha, ano.escritas) << " (each " << QString::number(ano.razao, 'f', 2) << ")\n";
         out << "  year/empty " << x(ano.fecha, vazio.fecha) << " (target <= 1.15); required writes year/empty "
             << x(ano.escritas, vazio.escritas) << "\n";
         const auto porVenda = [vendas](qint64 n) { return QString::number(double(n) / vendas, 'f', 1); };

@@ -2,7 +2,8 @@
 // printer, the item and its R05 row committed) over several coupons, each closed by F8, on an
 // empty database and on a shop's year, beside two floors measured in the same run on the same
 // file: one insert and its commit, and the rows an item must store in its one commit (for a
-// first item, after the coupon's opening in its own).
+// first item, after the coupon's opening in its own), written right after each item so that
+// both meet the disk of the same moment.
 #include "anoloja.h"
 #include "bancadavenda.h"
 
@@ -33,6 +34,8 @@ struct Medida {
     double escritas = 0;  // p50 of an item's rows alone in one commit
     double escritasPrimeiro = 0;  // p50 of a coupon's opening commit and a first item's rows in theirs
     double escritasAbertura = 0;  // p50 of the opening's commit alone, in the same runs
+    double razao = 0; // p50 of each later item over the floor written right after it
+    double razaoPrimeiro = 0; // the same for the first items
     FbActivity abertura;  // summed over the first items
     FbActivity seguintes; // summed over the later items
     int cupons = 0;
@@ -70,7 +73,7 @@ void escreveItem(FbTransaction &tr, int mov, int coo, int item, int produto, con
     FbStatement r05(tr, QStringLiteral("insert into RELATORIOR05 (R05_NFE, R05_COO, R05_CRO, R05_ITE, R05_NCD, R05_PRO, "
                                        "R05_QTD, R05_PRU, R05_CTP, R05_MD5) values (?, ?, 1, ?, ?, ?, 1, ?, "
                                        "'F1', '0123456789ABCDEF0123456789ABCDEF')"));
-    r05.setParam(0, BancadaVenda::Serie);
+    r05.setParam(0, BancadaVenda::SeriePiso);
     r05.setParam(1, coo);
     r05.setParam(2, item);
     r05.setParam(3, coo);
@@ -107,55 +110,56 @@ struct RegravaAuxiliar {
     }
 };
 
-// A later item's floor: its rows in one commit, on a coupon opened once beforehand.
-std::vector<double> pisoEscritas(FbDatabase &db, const RegravaAuxiliar &auxiliar, int vezes, int produtos,
-                                 const char *instrucoes)
+// A later item's floor: its rows in one commit, on the floor's coupon (`mov`), opened once
+// beforehand under a serial of its own, so the sale never meets it as a coupon left open.
+double pisoEscritas(FbDatabase &db, const RegravaAuxiliar &auxiliar, int mov, int i, int produtos, const QString &um,
+                    const char *instrucoes)
 {
-    int mov = 0;
-    {
-        FbTransaction tr(db);
-        mov = abreCupomNoBanco(tr, 900000, 1, 900000);
-        tr.commit();
-    }
-    const QString um = umEmbaralhado();
-    return cronometra(vezes, [&](int i) {
-        auxiliar.regrava();
-        FbTransaction tr(db);
-        escreveItem(tr, mov, 900000, i + 1, 1 + (i * 7919) % produtos, um);
-        tr.commit();
-    }, instrucoes);
+    return cronometra(
+               1,
+               [&](int) {
+                   auxiliar.regrava();
+                   FbTransaction tr(db);
+                   escreveItem(tr, mov, 900000, i + 1, 1 + (i * 7919) % produtos, um);
+                   tr.commit();
+               },
+               instrucoes)
+        .front();
 }
 
 // A first item's floor, in the program's two commits: the opening (the header, numbered by its
 // trigger among the sales, R04, the look-up of R04's PAF count row and the count appended),
-// then the item's rows as above. `abertura` gets the opening's part of each.
-std::vector<double> pisoPrimeiro(FbDatabase &db, const RegravaAuxiliar &auxiliar, int vezes, int produtos,
-                                 std::vector<double> &abertura, const char *instrucoes)
+// then the item's rows as above. `abertura` gets the opening's part.
+double pisoPrimeiro(FbDatabase &db, const RegravaAuxiliar &auxiliar, int i, int produtos, const QString &um,
+                    double &abertura, const char *instrucoes)
 {
-    const QString um = umEmbaralhado();
-    abertura.clear();
-    return cronometra(vezes, [&](int i) {
-        QElapsedTimer t;
-        t.start();
-        int mov = 0;
-        {
-            FbTransaction tr(db);
-            mov = abreCupomNoBanco(tr, 910000 + i, 1, 910000 + i);
-            FbStatement base(tr, QStringLiteral("select CTP_CPT from CONTROLEPAF where CTP_TIP = 'R04'"));
-            base.execute();
-            base.next();
-            base.close();
-            FbStatement conta(tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values ('R04', ?)"));
-            conta.setParam(0, um);
-            conta.execute();
-            tr.commit();
-        }
-        abertura.push_back(double(t.nsecsElapsed()) / 1e6);
-        auxiliar.regrava();
-        FbTransaction tr(db);
-        escreveItem(tr, mov, 910000 + i, 1, 1 + (i * 7919) % produtos, um);
-        tr.commit();
-    }, instrucoes);
+    return cronometra(
+               1,
+               [&](int) {
+                   QElapsedTimer t;
+                   t.start();
+                   int mov = 0;
+                   {
+                       FbTransaction tr(db);
+                       mov = abreCupomNoBanco(tr, 910000 + i, 1, 910000 + i, BancadaVenda::SeriePiso);
+                       FbStatement base(tr, QStringLiteral("select CTP_CPT from CONTROLEPAF where CTP_TIP = 'R04'"));
+                       base.execute();
+                       base.next();
+                       base.close();
+                       FbStatement conta(
+                           tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values ('R04', ?)"));
+                       conta.setParam(0, um);
+                       conta.execute();
+                       tr.commit();
+                   }
+                   abertura = double(t.nsecsElapsed()) / 1e6;
+                   auxiliar.regrava();
+                   FbTransaction tr(db);
+                   escreveItem(tr, mov, 910000 + i, 1, 1 + (i * 7919) % produtos, um);
+                   tr.commit();
+               },
+               instrucoes)
+        .front();
 }
 
 // `cupons` coupons of `porCupom` items on a station with `produtos` products, empty or at a
@@ -177,8 +181,16 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
     TMovVendaItens entrada(bancada.dm(), bancada.estacao(), bancada.aux(), venda, servicos, visaoItens);
     entrada.Liga();
     FechamentoBancada fecha(bancada, venda);
+    const RegravaAuxiliar auxiliar(bancada.aux().arquivo());
+    const QString um = umEmbaralhado();
+    int movPiso = 0;
+    {
+        FbTransaction tr(db);
+        movPiso = abreCupomNoBanco(tr, 900000, 1, 900000, BancadaVenda::SeriePiso);
+        tr.commit();
+    }
 
-    std::vector<double> primeiro, item;
+    std::vector<double> primeiro, item, escritas, escritasPrimeiro, abertura, razao, razaoPrimeiro;
     int n = 0;
     for (int c = 0; c < cupons; ++c) {
         for (int i = 0; i < porCupom; ++i, ++n) {
@@ -192,6 +204,18 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
             fimInstrucoes(i == 0 ? (ano ? "item year first" : "item empty first")
                                  : (ano ? "item year later" : "item empty later"));
             soma(i == 0 ? m.abertura : m.seguintes, antes, db.activity());
+            if (i == 0) {
+                double a = 0;
+                escritasPrimeiro.push_back(
+                    pisoPrimeiro(db, auxiliar, c, produtos, um, a,
+                                 ano ? "first item required writes year" : "first item required writes empty"));
+                abertura.push_back(a);
+                razaoPrimeiro.push_back(primeiro.back() / escritasPrimeiro.back());
+            } else {
+                escritas.push_back(pisoEscritas(db, auxiliar, movPiso, n, produtos, um,
+                                                ano ? "item required writes year" : "item required writes empty"));
+                razao.push_back(item.back() / escritas.back());
+            }
         }
         TPagamentoLinha dinheiro;
         dinheiro.MOP_VLR = TPagamentoSimples::TotalPagar(venda);
@@ -205,13 +229,11 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
     m.primeiro = mediana(primeiro);
     m.item = mediana(item);
     m.piso = mediana(pisoInsertCommit(db, n));
-    const RegravaAuxiliar auxiliar(bancada.aux().arquivo());
-    m.escritas = mediana(pisoEscritas(db, auxiliar, n, produtos,
-                                      ano ? "item required writes year" : "item required writes empty"));
-    std::vector<double> abertura;
-    m.escritasPrimeiro = mediana(pisoPrimeiro(db, auxiliar, n, produtos, abertura,
-                                              ano ? "first item required writes year" : "first item required writes empty"));
+    m.escritas = mediana(escritas);
+    m.escritasPrimeiro = mediana(escritasPrimeiro);
     m.escritasAbertura = mediana(abertura);
+    m.razao = mediana(razao);
+    m.razaoPrimeiro = mediana(razaoPrimeiro);
     return true;
 }
 
@@ -237,11 +259,14 @@ int main(int argc, char *argv[])
         out << "item on " << produtos << " products, " << cupons << " coupons of " << porCupom << " items\n";
         const auto linha = [&](const char *nome, const Medida &m) {
             out << "  " << nome << ": first item p50 " << ms(m.primeiro) << " ms; item p50 " << ms(m.item)
-                << " ms; insert+commit p50 " << ms(m.piso) << " ms; required writes p50 first " << ms(m.escritasPrimeiro)
-                << " ms (opening " << ms(m.escritasAbertura) << " ms), later " << ms(m.escritas)
-                << " ms; item/floor " << x(m.item, m.piso) << "; item/required-floor " << x(m.item, m.escritas)
-                << "; first item/its required floor " << x(m.primeiro, m.escritasPrimeiro) << "; first/later: sale "
-                << x(m.primeiro, m.item) << ", required floors " << x(m.escritasPrimeiro, m.escritas) << "\n";
+                << " ms; insert+commit p50 " << ms(m.piso) << " ms; required writes p50 first "
+                << ms(m.escritasPrimeiro) << " ms (opening " << ms(m.escritasAbertura) << " ms), later "
+                << ms(m.escritas) << " ms; item/floor " << x(m.item, m.piso) << "; item/required-floor "
+                << x(m.item, m.escritas) << " (p50 of each item over the floor right after it "
+                << QString::number(m.razao, 'f', 2) << "); first item/its required floor "
+                << x(m.primeiro, m.escritasPrimeiro) << " (each " << QString::number(m.razaoPrimeiro, 'f', 2)
+                << "); first/later: sale " << x(m.primeiro, m.item) << ", required floors "
+                << x(m.escritasPrimeiro, m.escritas) << "\n";
         };
         linha("empty", vazio);
         linha(qPrintable(QStringLiteral("year (%1 coupons, %2 Z)").arg(AnoLoja::Dias * AnoLoja::CuponsPorDia).arg(AnoLoja::Dias)),

@@ -1211,6 +1211,7 @@ std::vector<QVariant> TClientDataSet::masterKey() const
     if (!mv)
         return {};
     std::vector<QVariant> key;
+    key.reserve(m_masterFields.size());
     for (int f : m_masterFields)
         key.push_back((*mv)[size_t(f)]);
     return key;
@@ -1220,6 +1221,7 @@ std::vector<QVariant> TClientDataSet::linkValues(const std::vector<QVariant> &va
                                                  const std::vector<int> &fields) const
 {
     std::vector<QVariant> out;
+    out.reserve(fields.size());
     for (int f : fields)
         out.push_back(values[size_t(f)]);
     return out;
@@ -1531,9 +1533,11 @@ void TClientDataSet::rebuildView(const TDataRecord *keep)
     const TDataRecord *cur = keep ? keep : currentRecord();
     const int oldCur = m_cur;
     m_view.clear();
-    m_view.reserve(m_records.size());
     const std::vector<TDataRecord *> *candidatos = m_master ? detailRecords() : nullptr;
-    if (candidatos && !m_filtered) {
+    m_view.reserve(candidatos ? candidatos->size() : m_records.size());
+    if (candidatos && candidatos->empty()) {
+        // A master row without detail rows, as every new one: nothing to walk or sort.
+    } else if (candidatos && !m_filtered) {
         MasterRange range(m_fields, m_detailFields, m_lastMasterKey, m_hasLastMasterKey);
         for (TDataRecord *r : *candidatos)
             if (range.contains(r->values))
@@ -1678,7 +1682,7 @@ void TClientDataSet::masterMoved()
         if (d->m_state == dsInactive)
             continue;
         d->resolveLink();
-        const std::vector<QVariant> key = d->masterKey();
+        std::vector<QVariant> key = d->masterKey();
         if (d->m_hasLastMasterKey && key.size() == d->m_lastMasterKey.size()) {
             bool same = true;
             for (size_t i = 0; same && i < key.size(); ++i)
@@ -1688,7 +1692,7 @@ void TClientDataSet::masterMoved()
         }
         if (d->m_state == dsEdit || d->m_state == dsInsert)
             d->CheckBrowseMode();
-        d->m_lastMasterKey = key;
+        d->m_lastMasterKey = std::move(key);
         d->m_hasLastMasterKey = true;
         d->fetchDetailRows();
         d->rebuildView();
@@ -1710,15 +1714,17 @@ void TClientDataSet::cascadeKeyChange(const std::vector<QVariant> &oldKey, const
         if (d->m_state == dsInactive)
             continue;
         d->resolveLink();
-        std::vector<int> masterFields = d->m_masterFields;
-        const std::vector<QVariant> from = linkValues(oldKey, masterFields);
-        const std::vector<QVariant> to = linkValues(newKey, masterFields);
+        const std::vector<int> &masterFields = d->m_masterFields;
         // The old key in the detail's storage, once for all its records.
         std::vector<QVariant> stored;
+        stored.reserve(d->m_detailFields.size());
         bool convertible = true;
         for (size_t i = 0; convertible && i < d->m_detailFields.size(); ++i) {
-            try { stored.push_back(d->Fields(d->m_detailFields[i])->toStorage(from[i])); }
-            catch (const EDatabaseError &) { convertible = false; }
+            try {
+                stored.push_back(d->Fields(d->m_detailFields[i])->toStorage(oldKey[size_t(masterFields[i])]));
+            } catch (const EDatabaseError &) {
+                convertible = false;
+            }
         }
         if (!convertible) {
             d->m_hasLastMasterKey = false;
@@ -1732,13 +1738,19 @@ void TClientDataSet::cascadeKeyChange(const std::vector<QVariant> &oldKey, const
         if (indexed) {
             for (size_t i = 0; i < d->m_detailFields.size(); ++i)
                 combinaHash(oldHash, hashDeLigacao(d->Fields(d->m_detailFields[i])->DataType(), stored[i]));
-            if (const auto it = d->m_detailIndex->buckets.find(oldHash); it != d->m_detailIndex->buckets.end())
-                candidates = it->second;
+            const auto it = d->m_detailIndex->buckets.find(oldHash);
+            if (it == d->m_detailIndex->buckets.end()) {
+                // No row carries the old key (a new master's, as a rule): nothing to carry over.
+                d->m_hasLastMasterKey = false;
+                continue;
+            }
+            candidates = it->second;
         } else {
             candidates.reserve(d->m_records.size());
             for (const auto &r : d->m_records)
                 candidates.push_back(r.get());
         }
+        const std::vector<QVariant> to = linkValues(newKey, masterFields);
         std::vector<TDataRecord *> moved;
         for (TDataRecord *r : candidates) {
             bool match = true;
@@ -1814,7 +1826,9 @@ void TClientDataSet::deleteDetailRowsOf(const std::vector<QVariant> &masterValue
 
 void TClientDataSet::newBuffer()
 {
-    m_buffer.assign(m_fields.size(), QVariant());
+    // Emptied in place: a post moves the buffer into its record, so it is mostly empty here.
+    m_buffer.clear();
+    m_buffer.resize(m_fields.size());
     for (const auto &f : m_fields) {
         if (f->DefaultExpression().isEmpty())  // most fields have none
             continue;

@@ -97,7 +97,7 @@ public:
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
     // Literal given to a new record: 0, 'S', 'CPF', 12.5.
-    QString DefaultExpression() const { return m_defaultExpression; }
+    const QString &DefaultExpression() const { return m_defaultExpression; }
     void SetDefaultExpression(const QString &expression) { m_defaultExpression = expression; }
     TProviderFlags ProviderFlags() const { return m_providerFlags; }
     void SetProviderFlags(TProviderFlags flags) { m_providerFlags = flags; }

@@ -11,12 +11,82 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QVarLengthArray>
 
 #include <platform/fiscalxml/xmldocument.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace nfce {
 
 namespace {
+
+// Where aAgulha first occurs in aTexto from aDe on, as QString::indexOf finds it. A note is
+// 60,000 characters of tags: a search that skips by the character under the needle's end
+// (Horspool's) reads a fraction of them, where a plain one stops at every '<' of a tag.
+qsizetype procurar(QStringView aTexto, QStringView aAgulha, qsizetype aDe = 0)
+{
+    const qsizetype m = aAgulha.size(), n = aTexto.size();
+    if (aDe < 0 || m == 0 || m == 1)
+        return aTexto.indexOf(aAgulha, aDe);
+    // Shifts by the low byte of a character: characters that share it take the smallest.
+    std::array<qsizetype, 256> salto;
+    salto.fill(m);
+    const char16_t *agulha = aAgulha.utf16();
+    for (qsizetype i = 0; i + 1 < m; ++i)
+        salto[agulha[i] & 0xFF] = m - 1 - i;
+    const char16_t *texto = aTexto.utf16();
+    const char16_t ultimo = agulha[m - 1];
+    for (qsizetype i = aDe; i + m <= n;) {
+        const char16_t c = texto[i + m - 1];
+        if (c == ultimo && std::memcmp(texto + i, agulha, size_t(m - 1) * sizeof(char16_t)) == 0)
+            return i;
+        i += salto[c & 0xFF];
+    }
+    return -1;
+}
+
+// The same search case-blind, as QString's: characters compared by their case folding.
+char16_t dobrado(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c;
+    return QChar::toCaseFolded(c);
+}
+
+qsizetype procurarSemCaixa(QStringView aTexto, QStringView aAgulha, qsizetype aDe = 0)
+{
+    const qsizetype m = aAgulha.size(), n = aTexto.size();
+    if (aDe < 0 || m < 2 || std::any_of(aAgulha.begin(), aAgulha.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return aTexto.indexOf(aAgulha, aDe, Qt::CaseInsensitive);
+    QVarLengthArray<char16_t, 32> agulha(m);
+    for (qsizetype i = 0; i < m; ++i)
+        agulha[i] = dobrado(aAgulha.at(i).unicode());
+    std::array<qsizetype, 256> salto;
+    salto.fill(m);
+    for (qsizetype i = 0; i + 1 < m; ++i)
+        salto[agulha[i] & 0xFF] = m - 1 - i;
+    const char16_t *texto = aTexto.utf16();
+    for (qsizetype i = aDe; i + m <= n;) {
+        const char16_t c = dobrado(texto[i + m - 1]);
+        if (c == agulha[m - 1]) {
+            qsizetype k = 0;
+            while (k + 1 < m && dobrado(texto[i + k]) == agulha[k])
+                ++k;
+            if (k + 1 == m)
+                return i;
+        }
+        i += salto[c & 0xFF];
+    }
+    return -1;
+}
+
+bool contem(QStringView aTexto, QLatin1String aAgulha)
+{
+    return procurar(aTexto, QString(aAgulha)) >= 0;
+}
 
 const QString kNsNFe = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
 
@@ -33,13 +103,13 @@ QString inserirEm(const QString &aXml, qsizetype aPos, const QString &aTexto)
 // Inserts aTexto right after the first aMarca (any case); the text unchanged when it is missing.
 QString inserirApos(const QString &aXml, const QString &aMarca, const QString &aTexto)
 {
-    const qsizetype at = aXml.indexOf(aMarca, 0, Qt::CaseInsensitive);
+    const qsizetype at = procurarSemCaixa(aXml, aMarca);
     return at < 0 ? aXml : inserirEm(aXml, at + aMarca.size(), aTexto);
 }
 
 QString inserirAntes(const QString &aXml, const QString &aMarca, const QString &aTexto)
 {
-    const qsizetype at = aXml.indexOf(aMarca, 0, Qt::CaseInsensitive);
+    const qsizetype at = procurarSemCaixa(aXml, aMarca);
     return at < 0 ? aXml : inserirEm(aXml, at, aTexto);
 }
 
@@ -192,7 +262,8 @@ QString MontarQRCodeV2(DadosQr d, const QString &log)
 
 QString valorParam(const QString &aParams, const QString &aNome)
 {
-    for (const QString &par : aParams.split(QRegularExpression(QStringLiteral("[\\r\\n;]+")), Qt::SkipEmptyParts)) {
+    static const QRegularExpression separador(QStringLiteral("[\\r\\n;]+"));
+    for (const QString &par : aParams.split(separador, Qt::SkipEmptyParts)) {
         const qsizetype eq = par.indexOf(QLatin1Char('='));
         if (eq > 0 && par.left(eq).trimmed().compare(aNome, Qt::CaseInsensitive) == 0)
             return par.mid(eq + 1).trimmed();
@@ -207,8 +278,8 @@ QString LimparAssinatura(QString aXml)
     for (const char *tag : {"KeyInfo", "SignatureValue"}) {
         const QString abre = QLatin1Char('<') + QLatin1String(tag);
         const QString fecha = QStringLiteral("</") + QLatin1String(tag) + QLatin1Char('>');
-        const qsizetype ini = aXml.indexOf(abre);
-        const qsizetype fim = ini < 0 ? -1 : aXml.indexOf(fecha, ini);
+        const qsizetype ini = procurar(aXml, abre);
+        const qsizetype fim = ini < 0 ? -1 : procurar(aXml, fecha, ini);
         if (fim < 0)
             continue;
         QString conteudo = aXml.mid(ini, fim - ini);
@@ -218,8 +289,10 @@ QString LimparAssinatura(QString aXml)
             conteudo.replace(QStringLiteral("  "), QStringLiteral(" "));
         aXml.replace(ini, fim - ini, conteudo);
     }
-    aXml.remove(QRegularExpression(QStringLiteral("^\\s*<\\?xml[^>]*\\?>")));
-    aXml.remove(QStringLiteral("\r\n"));
+    static const QRegularExpression declaracao(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
+    aXml.remove(declaracao);
+    if (aXml.contains(QLatin1Char('\r')))
+        aXml.remove(QStringLiteral("\r\n"));
     return aXml;
 }
 
@@ -282,7 +355,7 @@ void TzovNFCe::ValidarContingencia(const QString &aNota)
 void TzovNFCe::ValidarContingencia(const QString &aNota, xmlNodePtr aRaiz)
 {
     const QString tpEmis = textoDoPrimeiro(aRaiz, "tpEmis");
-    const bool temJustificativa = aNota.contains(QLatin1String("xJust")) || aNota.contains(QLatin1String("dhCon"));
+    const bool temJustificativa = contem(aNota, QLatin1String("xJust")) || contem(aNota, QLatin1String("dhCon"));
     if (tpEmis == QLatin1String("1")) {
         if (temJustificativa)
             throw EzovNFCeRegraDeNegocioException(
@@ -452,14 +525,14 @@ QString TzovNFCe::AssinarNota(const QString &aXML)
                     nota = GetGov().SignXmlById(comRespTec, id, &digest);
                 const QString grupo = comSupl && !suplemento.isEmpty() ? suplemento : QString();
                 nota = inserirApos(nota, QStringLiteral("</infNFe>"), QStringLiteral("<infNFeSupl>") + grupo + QStringLiteral("</infNFeSupl>"));
-                if (comSupl && !nota.contains(QLatin1String("<qrcode>"), Qt::CaseInsensitive)) {
+                if (comSupl && procurarSemCaixa(nota, u"<qrcode>") < 0) {
                     QString link = linkQRCode(nota, &grupos, digest);
                     const QString modelo = LoadTemplate(QStringLiteral("qrcode.xml"));
                     if (!modelo.contains(QLatin1String("<![CDATA[%s]]>")))
                         link.replace(QStringLiteral("&"), QStringLiteral("&amp;"));
                     nota = inserirApos(nota, QStringLiteral("<infNFeSupl>"), FormatMsg(modelo, {link}));
                 }
-                if (fVersaoManual == vm60 && !nota.contains(QLatin1String("urlchave"), Qt::CaseInsensitive)) {
+                if (fVersaoManual == vm60 && procurarSemCaixa(nota, u"urlchave") < 0) {
                     QString endereco = lerServidor(GetServidoresIni(), QStringLiteral("URLCONSULTACHAVE"), FUF, {}).trimmed();
                     endereco.replace(QStringLiteral("&"), QStringLiteral("&amp;"));
                     nota = inserirAntes(nota, QStringLiteral("</infNFeSupl>"), MontarTag(QStringLiteral("urlChave"), endereco));

@@ -83,11 +83,11 @@ class TXmlDataSetNFCe : public TClientDataSet {
 public:
     QString TagXML() const { return FTagXML; }
     void SetTagXML(const QString &v) { FTagXML = v; }
-    QString XMLMasterSource() const { return FXmlMasterSource; }
+    const QString &XMLMasterSource() const { return FXmlMasterSource; }
     void SetXMLMasterSource(const QString &v) { FXmlMasterSource = v; }
-    QString XMLMasterField() const { return FXMLMasterField; }
+    const QString &XMLMasterField() const { return FXMLMasterField; }
     void SetXMLMasterField(const QString &v) { FXMLMasterField = v; }
-    QString XMLKeyField() const { return FXMLKeyField; }
+    const QString &XMLKeyField() const { return FXMLKeyField; }
     void SetXMLKeyField(const QString &v) { FXMLKeyField = v; }
 
     // The fields in dictionary order.
