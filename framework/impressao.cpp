@@ -616,10 +616,16 @@ ReportData dadosDav(QObject &dono, const TConfiguraImpressao &job, const QString
             const int ordem = venda ? 1 : 2;
             const QString tipo = venda ? QStringLiteral("VENDA") : QStringLiteral("DEVOLUÇÃO");
             itens->Append();
+            // The fields both have: the editor's lines carry table columns the report does not fix.
             for (int i = 0; i < origemItens->FieldCount(); ++i) {
                 const TField *f = origemItens->Fields(i);
-                itens->FieldByName(f->FieldName())->SetValue(f->Value());
+                if (TField *destino = itens->FindField(f->FieldName()))
+                    destino->SetValue(f->Value());
             }
+            if (TField *sub = itens->FieldByName(QStringLiteral("SubTotal")); sub->IsNull())
+                sub->SetAsCurrency((Currency::fromDouble(itens->FieldByName(QStringLiteral("DAI_QTD"))->AsFloat())
+                                    * Currency::fromDouble(itens->FieldByName(QStringLiteral("DAI_PRU"))->AsFloat()))
+                                       .roundTo(2));
             itens->FieldByName(QStringLiteral("ORDEM"))->SetAsInteger(ordem);
             itens->FieldByName(QStringLiteral("TIPO"))->SetAsString(tipo);
             itens->Post();
@@ -825,7 +831,50 @@ void abreArquivoExportado(const QString &arquivo)
         g_servicosImpressao.abreArquivo(arquivo);
 }
 
+bool temDadosEmbutidos(int tipoDocumento)
+{
+    return tipoDocumento == 3 || tipoDocumento == 80;
+}
+
+// The built-in datasets of a kind "C" document, their datasets owned by `formulario`.
+ReportData dadosEmbutidos(FbDatabase &db, QObject &formulario, int tipoDocumento, const TConfiguraImpressao &job,
+                          const Propriedades &prop, QString *principal)
+{
+    ReportData dados;
+    if (tipoDocumento == 3) {
+        dados = dadosCarnePagamento(db, job);
+        *principal = QStringLiteral("plCarnePagto");
+    } else {
+        dados = dadosDav(formulario, job, mascaraQuantidadeRelatorio(prop.inteiro(QStringLiteral("PRS_CDQ"))));
+        *principal = QStringLiteral("plDav");
+        TConfiguraImpressao::OrdenacaoDescrenteCDSs(formulario);
+    }
+    return dados;
+}
+
 } // namespace
+
+void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job, const QString &titulo)
+{
+    if (!FrmDM)
+        PDV_SERVICO_AUSENTE("banco de dados");
+    if (!g_servicosImpressao.dispositivo)
+        PDV_SERVICO_AUSENTE("impressão de documentos");
+    if (!temDadosEmbutidos(tipoDocumento))
+        throw PdvError(QStringLiteral("Documento %1 sem dados para o modelo %2.").arg(tipoDocumento).arg(arquivo));
+    FbDatabase &db = FrmDM->Conexao();
+    const Propriedades prop(FrmDM->QryPropriedade());
+    QObject formulario;
+    QString principal;
+    ReportData dados = dadosEmbutidos(db, formulario, tipoDocumento, job, prop, &principal);
+    QImage logomarca;
+    ligaCabecalho(dados, cabecalhoRelatorio(db, job, &logomarca), principal);
+    if (!logomarca.isNull())
+        dados.imagens.insert(QStringLiteral("LOGOMARCA_FILIAL"), logomarca);
+    dados.parametros = parametrosRelatorio(job, prop);
+    dados.parametros.insert(QStringLiteral("Mascara"), GetMascaraProduto(prop));
+    g_servicosImpressao.dispositivo->mostra(ReportTemplate::load(arquivo).render(dados), titulo);
+}
 
 QString mascaraQuantidadeRelatorio(int casas)
 {
@@ -911,13 +960,8 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
         } else if (tipo == QLatin1String("T")) {
             dados = dadosTela(*job, ordemDocumento(db, doc, QStringLiteral("C")),
                               ordemDocumento(db, doc, QStringLiteral("I")));
-        } else if (tipo == QLatin1String("C") && tipoDocumento == 3) {
-            dados = dadosCarnePagamento(db, *job);
-            principal = QStringLiteral("plCarnePagto");
-        } else if (tipo == QLatin1String("C") && tipoDocumento == 80) {
-            dados = dadosDav(formulario, *job, mascaraQuantidadeRelatorio(prop.inteiro(QStringLiteral("PRS_CDQ"))));
-            principal = QStringLiteral("plDav");
-            TConfiguraImpressao::OrdenacaoDescrenteCDSs(formulario);
+        } else if (tipo == QLatin1String("C") && temDadosEmbutidos(tipoDocumento)) {
+            dados = dadosEmbutidos(db, formulario, tipoDocumento, *job, prop, &principal);
         } else {
             qWarning().noquote() << "Impressão de documento: o tipo" << tipoDocumento << "de espécie" << tipo
                                  << "não é impresso por este programa.";

@@ -76,5 +76,10 @@ void RegistraTelaImpressao(const ServicosImpressao &servicos);
 // The same with the device alone: a template with no text is then refused, not fetched.
 void RegistraTelaImpressao(ReportDevice &dispositivo);
 
+// A template file shown on the printing device over the built-in datasets of document kind
+// `tipoDocumento` (3 the booklet, 80 the DAV from the job's fCDSItens/fCDSSubItens), with the
+// parameters of every template and "Mascara", the product code's mask. Failures are thrown.
+void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job, const QString &titulo);
+
 // The quantity mask of the templates: ",0." and one zero per decimal of PRS_CDQ (at most 8).
 QString mascaraQuantidadeRelatorio(int casas);
