@@ -140,11 +140,17 @@ QList<int> posicoesOrdem(const QStringList &nomes, const OrdemDados &ordem)
     return posicoes;
 }
 
+// Fields a document adds to each row from the row's values.
+using CamposExtras = std::function<void(FbStatement &, ReportRecord &)>;
+
 // The rows of a statement as report records, in the document's order for the dataset.
-QList<ReportRecord> linhasConsulta(FbDatabase &db, const QString &sql, const OrdemDados &ordem = {})
+QList<ReportRecord> linhasConsulta(FbDatabase &db, const QString &sql, const OrdemDados &ordem = {},
+                                   const QVariantMap &parametros = {}, const CamposExtras &extras = {})
 {
     QList<LinhaRelatorio> linhas;
     FbStatement st(db.readTransaction(), sql);
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        st.setParam(it.key(), it.value());
     st.execute();
     const QList<FbColumn> colunas = st.columns();
     QStringList nomes;
@@ -155,6 +161,8 @@ QList<ReportRecord> linhasConsulta(FbDatabase &db, const QString &sql, const Ord
         LinhaRelatorio l;
         for (int i = 0; i < colunas.size(); ++i)
             l.registro.campos.insert(colunas[i].name, textoColunaRelatorio(st.value(i), colunas[i]));
+        if (extras)
+            extras(st, l.registro);
         for (int p : posicoes)
             l.chave << st.value(p);
         linhas << std::move(l);
@@ -392,100 +400,83 @@ void TFrmImpressao::FormShow()
 
 namespace {
 
+// A built-in document's datasets: each detail also under every master record, as the
+// templates' detail bands read them.
+ReportData dadosComDetalhes(const QString &nomeMestre, QList<ReportRecord> mestres,
+                            const QList<QPair<QString, QList<ReportRecord>>> &detalhes)
+{
+    ReportData dados;
+    for (ReportRecord &m : mestres)
+        for (const auto &[nome, linhas] : detalhes)
+            m.detalhes.insert(nome, linhas);
+    for (const auto &[nome, linhas] : detalhes)
+        dados.datasets.insert(nome, linhas);
+    dados.datasets.insert(nomeMestre, mestres);
+    return dados;
+}
+
 // The payment booklet (kind 3): the receivables the job's master condition selects with their
 // customer and sale, the sale's items, and the instalments of its item condition numbered
 // against the till entry's last receivable.
 ReportData dadosCarnePagamento(FbDatabase &db, const TConfiguraImpressao &job)
 {
-    ReportData dados;
     const QString mestre = QStringLiteral(
-        "select CLI_RAZ as CLIENTE_RAZAO, CLI_END as CLIENTE_ENDERECO, CLI_NRO as CLIENTE_NUMERO, CLI_BAI as "
-        "CLIENTE_BAIRRO, CLI_CEP as CLIENTE_CEP, CLI_CPL as CLIENTE_COMPLEMENTO, MUN_NOM as CLIENTE_MUNICIPIO, MUN_EST "
-        "as "
-        "CLIENTE_UF, CLI_INF as CLIENTE_CPF_CNPJ, CLI_INE as CLIENTE_INSCRICAO_ESTADUAL, CLI_DDD as CLIENTE_DDD, "
-        "CLI_FON "
-        "as CLIENTE_FONE, CLI_DDC as CLIENTE_DDC, CLI_CEL as CLIENTE_CELULAR, MOV_TOP as TOTAL_PRODUTOS, MOV_DEV as "
-        "TOTAL_DEVOLUCAO, cast(coalesce(MOV_DES, 0) + coalesce(MOV_DAD, 0) + coalesce(MOV_DSP, 0) as numeric(15,2)) as "
-        "TOTAL_DESCONTOS, MOV_ACR as TOTAL_ACRESCIMO, MOV_VFR as TOTAL_FRETE, MOV_TOT as TOTAL_GERAL, FUN_NOM as "
-        "FUNCIONARIO, CDP_NOM as CONDICAO_PAGTO, MOV_SEQ as MOVIMENTO, coalesce(MOV_COD, 0) as MOV_COD, MOV_DTE as "
-        "EMISSAO, MOV_OBS as OBSERVACAO_1, MOV_OB2 as OBSERVACAO_2, MOV_OB3 as OBSERVACAO_3, NFS_NRO as "
-        "NUMERO_NOTA_FISCAL, MOV_ECF as NUMERO_CUPOM_FISCAL from RECEBER "
-        "left join CLIENTE on CLI_TIP = REC_TPC and CLI_INF = REC_INF left join MUNICIPIO on MUN_COD = CLI_MUN "
-        "left join FUNCIONARIO on FUN_COD = REC_FUN left join MOVIMENTO on MOV_DTF = REC_DTA and MOV_PEF = REC_PER and "
-        "MOV_MCF = REC_MCX and MOV_MOT = 1 and MOV_SIT = 'S' left join CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ "
-        "= "
-        "MOV_FLJ left join NOTAFISCAL on NFS_MOV = MOV_COD ");
-    QList<ReportRecord> carne = linhasConsulta(db, mestre + job.fWhereCampos);
-    {
-        // The amount in words, of the sale's total without its sign.
-        FbStatement st(db.readTransaction(), mestre + job.fWhereCampos);
-        st.execute();
-        for (int i = 0; st.next() && i < carne.size(); ++i)
-            carne[i].campos.insert(
-                QStringLiteral("TOTAL_GERAL_EXTENSO"),
-                ValorPorExtenso(Currency::fromVariant(st.value(QStringLiteral("TOTAL_GERAL"))).abs()).left(270));
-        st.close();
-    }
+        "select CLI_RAZ as CLIENTE_RAZAO, CLI_END as CLIENTE_ENDERECO, CLI_NRO as CLIENTE_NUMERO, "
+        "CLI_BAI as CLIENTE_BAIRRO, CLI_CEP as CLIENTE_CEP, CLI_CPL as CLIENTE_COMPLEMENTO, "
+        "MUN_NOM as CLIENTE_MUNICIPIO, MUN_EST as CLIENTE_UF, CLI_INF as CLIENTE_CPF_CNPJ, "
+        "CLI_INE as CLIENTE_INSCRICAO_ESTADUAL, CLI_DDD as CLIENTE_DDD, CLI_FON as CLIENTE_FONE, "
+        "CLI_DDC as CLIENTE_DDC, CLI_CEL as CLIENTE_CELULAR, MOV_TOP as TOTAL_PRODUTOS, MOV_DEV as TOTAL_DEVOLUCAO, "
+        "cast(coalesce(MOV_DES, 0) + coalesce(MOV_DAD, 0) + coalesce(MOV_DSP, 0) as numeric(15,2)) as TOTAL_DESCONTOS, "
+        "MOV_ACR as TOTAL_ACRESCIMO, MOV_VFR as TOTAL_FRETE, MOV_TOT as TOTAL_GERAL, FUN_NOM as FUNCIONARIO, "
+        "CDP_NOM as CONDICAO_PAGTO, MOV_SEQ as MOVIMENTO, coalesce(MOV_COD, 0) as MOV_COD, MOV_DTE as EMISSAO, "
+        "MOV_OBS as OBSERVACAO_1, MOV_OB2 as OBSERVACAO_2, MOV_OB3 as OBSERVACAO_3, NFS_NRO as NUMERO_NOTA_FISCAL, "
+        "MOV_ECF as NUMERO_CUPOM_FISCAL from RECEBER "
+        "left join CLIENTE on CLI_TIP = REC_TPC and CLI_INF = REC_INF "
+        "left join MUNICIPIO on MUN_COD = CLI_MUN "
+        "left join FUNCIONARIO on FUN_COD = REC_FUN "
+        "left join MOVIMENTO on MOV_DTF = REC_DTA and MOV_PEF = REC_PER and MOV_MCF = REC_MCX and MOV_MOT = 1 "
+        "and MOV_SIT = 'S' "
+        "left join CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ "
+        "left join NOTAFISCAL on NFS_MOV = MOV_COD ");
+    // The amounts in words, of the totals without their sign.
+    const auto extenso = [](const char *coluna, const char *campo) {
+        return [coluna, campo](FbStatement &st, ReportRecord &r) {
+            r.campos.insert(QLatin1String(campo),
+                            ValorPorExtenso(Currency::fromVariant(st.value(QLatin1String(coluna))).abs()).left(270));
+        };
+    };
+    const QList<ReportRecord> carne =
+        linhasConsulta(db, mestre + job.fWhereCampos, {}, {}, extenso("TOTAL_GERAL", "TOTAL_GERAL_EXTENSO"));
     const int venda = carne.isEmpty() ? 0 : carne.first().campos.value(QStringLiteral("MOV_COD")).toInt();
-    QList<ReportRecord> itens;
-    {
-        FbStatement st(
-            db.readTransaction(),
-            QStringLiteral("select PRO_NOM as PRODUTO_NOME, PRO_CCP as PRODUTO_CODIGO, PRO_UND as PRODUTO_UNIDADE, "
-                           "MOI_QTD as QUANTIDADE, MOI_PRU as VALOR_UNITARIO, MOI_PRU as VALOR_APLICADO, "
-                           "cast(MOI_QTD * MOI_PRU as numeric(15,2)) as VALOR_TOTAL, "
-                           "cast(MOI_VLQ / nullif(MOI_QTD, 0) as numeric(15,2)) as LIQUIDO_UNITARIO, "
-                           "cast(coalesce(MOI_DES, 0) as numeric(15,2)) as VALOR_DESCONTO_ITEM, "
-                           "cast(MOI_QTD * MOI_PRU - coalesce(MOI_DES, 0) as numeric(15,2)) as TOTAL_LIQUIDO, "
-                           "cast((MOI_QTD * MOI_PRU - coalesce(MOI_DES, 0)) / nullif(MOI_QTD, 0) as "
-                           "numeric(15,2)) as VALOR_LIQUIDO from MOVIMENTOITENS left join PRODUTO on PRO_COD = "
-                           "MOI_PRO left join MOVIMENTO on MOV_COD = MOI_MOV where MOI_MOV = :MOV order by MOI_COD"));
-        st.setParam(QStringLiteral("MOV"), venda);
-        st.execute();
-        const QList<FbColumn> colunas = st.columns();
-        while (st.next()) {
-            ReportRecord r;
-            for (int i = 0; i < colunas.size(); ++i)
-                r.campos.insert(colunas[i].name, textoColunaRelatorio(st.value(i), colunas[i]));
-            itens << r;
-        }
-        st.close();
-    }
-    QList<ReportRecord> parcelas;
-    {
-        FbStatement st(
-            db.readTransaction(),
-            QStringLiteral("select R1.REC_DTV as PARCELA_VENCIMENTO, R1.REC_SLD as PARCELA_VALOR, "
-                           "R1.REC_COD || '/' || (select max(R2.REC_COD) from RECEBER R2 where R2.REC_DTA = "
-                           "R1.REC_DTA and R2.REC_PER = R1.REC_PER and R2.REC_MCX = R1.REC_MCX) as NUMERO, "
-                           "R1.REC_COD as ORDEM_PARCELA from RECEBER R1 left join MOVIMENTO on MOV_DTF = "
-                           "R1.REC_DTA and MOV_PEF = R1.REC_PER and MOV_MCF = R1.REC_MCX and MOV_MOT = 1 and "
-                           "MOV_SIT = 'S' ")
-                + job.fWhereItens);
-        st.execute();
-        const QList<FbColumn> colunas = st.columns();
-        QList<LinhaRelatorio> linhas;
-        while (st.next()) {
-            LinhaRelatorio l;
-            for (int i = 0; i < 3; ++i)
-                l.registro.campos.insert(colunas[i].name, textoColunaRelatorio(st.value(i), colunas[i]));
-            l.registro.campos.insert(QStringLiteral("VALOR_EXTENSO"),
-                                     ValorPorExtenso(Currency::fromVariant(st.value(1)).abs()).left(270));
-            l.chave << st.value(3);
-            linhas << std::move(l);
-        }
-        st.close();
-        // In instalment order, whatever order the condition leaves.
-        parcelas = ordenaLinhas(std::move(linhas), {{QStringLiteral("ORDEM_PARCELA"), false}});
-    }
-    for (ReportRecord &r : carne) {
-        r.detalhes.insert(QStringLiteral("plCarnePagtoItens"), itens);
-        r.detalhes.insert(QStringLiteral("plCarnePagtoParcelas"), parcelas);
-    }
-    dados.datasets.insert(QStringLiteral("plCarnePagto"), carne);
-    dados.datasets.insert(QStringLiteral("plCarnePagtoItens"), itens);
-    dados.datasets.insert(QStringLiteral("plCarnePagtoParcelas"), parcelas);
-    return dados;
+    const QList<ReportRecord> itens = linhasConsulta(
+        db,
+        QStringLiteral("select PRO_NOM as PRODUTO_NOME, PRO_CCP as PRODUTO_CODIGO, PRO_UND as PRODUTO_UNIDADE, "
+                       "MOI_QTD as QUANTIDADE, MOI_PRU as VALOR_UNITARIO, MOI_PRU as VALOR_APLICADO, "
+                       "cast(MOI_QTD * MOI_PRU as numeric(15,2)) as VALOR_TOTAL, "
+                       "cast(MOI_VLQ / nullif(MOI_QTD, 0) as numeric(15,2)) as LIQUIDO_UNITARIO, "
+                       "cast(coalesce(MOI_DES, 0) as numeric(15,2)) as VALOR_DESCONTO_ITEM, "
+                       "cast(MOI_QTD * MOI_PRU - coalesce(MOI_DES, 0) as numeric(15,2)) as TOTAL_LIQUIDO, "
+                       "cast((MOI_QTD * MOI_PRU - coalesce(MOI_DES, 0)) / nullif(MOI_QTD, 0) as numeric(15,2)) "
+                       "as VALOR_LIQUIDO from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
+                       "left join MOVIMENTO on MOV_COD = MOI_MOV where MOI_MOV = :MOV order by MOI_COD"),
+        {}, {{QStringLiteral("MOV"), venda}});
+    // Numbered against the till entry's last receivable, in instalment order whatever order the
+    // condition leaves.
+    QList<ReportRecord> parcelas = linhasConsulta(
+        db,
+        QStringLiteral(
+            "select R1.REC_DTV as PARCELA_VENCIMENTO, R1.REC_SLD as PARCELA_VALOR, "
+            "R1.REC_COD || '/' || (select max(R2.REC_COD) from RECEBER R2 where R2.REC_DTA = R1.REC_DTA "
+            "and R2.REC_PER = R1.REC_PER and R2.REC_MCX = R1.REC_MCX) as NUMERO, R1.REC_COD as ORDEM_PARCELA "
+            "from RECEBER R1 left join MOVIMENTO on MOV_DTF = R1.REC_DTA and MOV_PEF = R1.REC_PER "
+            "and MOV_MCF = R1.REC_MCX and MOV_MOT = 1 and MOV_SIT = 'S' ")
+            + job.fWhereItens,
+        {{QStringLiteral("ORDEM_PARCELA"), false}}, {}, extenso("PARCELA_VALOR", "VALOR_EXTENSO"));
+    for (ReportRecord &r : parcelas)
+        r.campos.remove(QStringLiteral("ORDEM_PARCELA"));
+    return dadosComDetalhes(
+        QStringLiteral("plCarnePagto"), carne,
+        {{QStringLiteral("plCarnePagtoItens"), itens}, {QStringLiteral("plCarnePagtoParcelas"), parcelas}});
 }
 
 struct CampoDav {
@@ -662,18 +653,9 @@ ReportData dadosDav(QObject &dono, const TConfiguraImpressao &job, const QString
         ds->AddIndex(QStringLiteral("ORDEM"), QStringLiteral("ORDEM"));
         ds->SetIndexName(QStringLiteral("ORDEM"));
     }
-    ReportData dados;
-    QList<ReportRecord> davs = registrosDav(*cab);
-    const QList<ReportRecord> linhas = registrosDav(*itens);
-    const QList<ReportRecord> porTamanho = registrosDav(*tamanhos);
-    for (ReportRecord &d : davs) {
-        d.detalhes.insert(QStringLiteral("plDavItens"), linhas);
-        d.detalhes.insert(QStringLiteral("plDavItensTam"), porTamanho);
-    }
-    dados.datasets.insert(QStringLiteral("plDav"), davs);
-    dados.datasets.insert(QStringLiteral("plDavItens"), linhas);
-    dados.datasets.insert(QStringLiteral("plDavItensTam"), porTamanho);
-    return dados;
+    return dadosComDetalhes(QStringLiteral("plDav"), registrosDav(*cab),
+                            {{QStringLiteral("plDavItens"), registrosDav(*itens)},
+                             {QStringLiteral("plDavItensTam"), registrosDav(*tamanhos)}});
 }
 
 // The rendered report as worksheet rows: each printed line a row, its texts in column order.

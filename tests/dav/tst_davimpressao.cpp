@@ -3,6 +3,7 @@
 #include <tests/support/testmain.h>
 
 #include "davfixture.h"
+#include "davtela.h"
 
 #include <core/dm.h>
 #include <core/sistema.h>
@@ -150,40 +151,14 @@ void TstDavImpressao::cleanup()
 
 void TstDavImpressao::propriedades(const QMap<QString, QVariant> &valores)
 {
-    TClientDataSet &p = m_dm->QryPropriedade();
-    p.Close();
-    p.ClearFields();
-    for (const char *c : {"PRS_OFF", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_BPMD", "PRS_BEV", "PRS_RFID", "PRS_DMA",
-                          "PRS_TPP", "PRS_PPDT", "PRS_TPPL", "PRS_TDPP", "PRS_CUNI", "PRS_BMPI", "PRS_PRDV"})
-        p.AddField(QLatin1String(c), ftString, 20);
-    for (const char *c : {"PRS_CDQ", "PRS_IDAV", "PRS_DCS", "PRS_DMD", "PRS_CDE", "PRS_NVD"})
-        p.AddField(QLatin1String(c), ftInteger);
-    for (const char *c : {"PRS_PMD", "PRS_LDMP", "PRS_DPV", "PRS_DPA", "PRS_PDSL"})
-        p.AddField(QLatin1String(c), ftCurrency);
-    p.CreateDataSet();
-    p.Append();
-    p.FieldByName(QStringLiteral("PRS_OFF"))->SetAsString(QStringLiteral("S"));
-    p.FieldByName(QStringLiteral("PRS_IDAV"))->SetAsInteger(1);
-    p.FieldByName(QStringLiteral("PRS_NVD"))->SetAsInteger(1);
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        p.FieldByName(it.key())->SetValue(it.value());
-    p.Post();
+    QMap<QString, QVariant> v{{QStringLiteral("PRS_NVD"), 1}};
+    v.insert(valores);
+    propriedadesDav(m_dm->QryPropriedade(), v);
 }
 
 std::unique_ptr<TFrmMovVendaDAV> TstDavImpressao::abre()
 {
-    TParametro parametro;
-    parametro.Parametro = QStringLiteral("2");
-    TAberturaTela abertura;
-    abertura.modal = false;
-    abertura.abrirTela = false;
-    std::unique_ptr<TFrmMovVendaDAV> tela(
-        qobject_cast<TFrmMovVendaDAV *>(TFormulario::Abre(QStringLiteral("TFrmMovVendaDAV"), parametro, abertura)));
-    if (tela) {
-        tela->show();
-        QApplication::processEvents();
-    }
-    return tela;
+    return abreTelaDav();
 }
 
 void TstDavImpressao::davComItem()
@@ -421,6 +396,7 @@ void TstDavImpressao::documentoTipo80PelaTela()
     QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join('|')));
     QCOMPARE(dispositivo.saidas.size(), 1);
     QCOMPARE(dispositivo.saidas.first().tipo, QStringLiteral("mostra"));
+    QCOMPARE(dispositivo.saidas.first().titulo, QStringLiteral("Relatório 5 - Tipo documento 80 - DAV"));
     QCOMPARE(dispositivo.ultimoTexto(),
              (QStringList{QStringLiteral("DAV 42 MARIA CLIENTE"), QStringLiteral("VENDA CAMISA UND 100,00")}));
     QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("DAV_COD"))->AsInteger(), 1);

@@ -300,6 +300,24 @@ private slots:
         QCOMPARE(mensagens.texts(MessageKind::Error), QStringList{QStringLiteral("Field 'INEXISTENTE' not found")});
     }
 
+    // WhereUnion joins the kind's DOT_SQU to the items with its condition.
+    void itensComUniao()
+    {
+        documento(1, 4, QStringLiteral("S"), QStringLiteral("União"), QStringLiteral("I"),
+                  QStringLiteral("select 7 as A from RDB$DATABASE"));
+        sql(QStringLiteral("update DOCUMENTOTIPO set DOT_SQI = 'select ''VENDA'' as LINHA from RDB$DATABASE', "
+                           "DOT_SQU = 'select ''TROCA'' from RDB$DATABASE' where DOT_COD = 4"));
+        modelo(QStringLiteral("PDV004_001"), "pagina colunas=40\nbanda Documento\ndetalhe DocumentoItens\n"
+                                             "texto : {LINHA}\nfim\nfim\n");
+        TConfiguraImpressao semUniao;
+        imprime(4, 1, semUniao);
+        QCOMPARE(m_device.ultimoTexto(), QStringList{QStringLiteral("VENDA")});
+        TConfiguraImpressao job;
+        job.fWhereUnion = QStringLiteral("where 1 = 1");
+        imprime(4, 1, job);
+        QCOMPARE(m_device.ultimoTexto(), (QStringList{QStringLiteral("VENDA"), QStringLiteral("TROCA")}));
+    }
+
     // The booklet of a till entry: its instalments numbered against the entry's last
     // receivable, from the till's F9 where texts and from those of the sale's close.
     void carneDePagamento_data()
