@@ -559,9 +559,11 @@ QList<ReportPage> ReportTemplate::render(const ReportData &dados) const
     QList<ReportPage> paginas;
     if (!m_comandos)
         return paginas;
+    ReportRecord parametros;
+    parametros.campos = dados.parametros;
     for (const ReportRecord &r : dados.datasets.value(m_dataset)) {
         ReportPage p = m_pagina;
-        ReportLayout(p, {&r}, dados.imagens).executa(*m_comandos);
+        ReportLayout(p, {&r, &parametros}, dados.imagens).executa(*m_comandos);
         paginas << p;
     }
     return paginas;

@@ -29,6 +29,9 @@ struct ReportData {
     QHash<QString, QList<ReportRecord>> datasets;
     // Pictures the report shows by name (the issuer's logo), beside the datasets.
     QHash<QString, QImage> imagens;
+    // Named values every band reads as fields when no record of it has the name (the report's
+    // parameters).
+    QHash<QString, QString> parametros;
     // Throws PdvError when the text is not that JSON.
     static ReportData fromJson(const QString &json);
 };

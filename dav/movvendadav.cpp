@@ -352,7 +352,15 @@ void TFrmMovVendaDAV::monta()
             l->insertWidget(l->indexOf(BtnGrava), b);
     connect(BtnMescla, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnMesclaClick);
     connect(BtnGeraVenda, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnGeraVendaClick);
-    connect(BtnImprime, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Impressão do DAV")); });
+    connect(BtnImprime, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnImprimeClick);
+    PMNImprime = new QMenu(this);
+    PMNImprime->setObjectName(QStringLiteral("PMNImprime"));
+    MenuImprimeDevolucao = PMNImprime->addAction(QStringLiteral("Itens da Devolução do DAV"));
+    MenuImprimeDevolucao->setObjectName(QStringLiteral("MenuImprimeDevolucao"));
+    connect(MenuImprimeDevolucao, &QAction::triggered, this, &TFrmMovVendaDAV::MenuImprimeDevolucaoClick);
+    MenuImprimeDav = PMNImprime->addAction(QStringLiteral("Documento Auxiliar de Venda (DAV)"));
+    MenuImprimeDav->setObjectName(QStringLiteral("MenuImprimeDav"));
+    connect(MenuImprimeDav, &QAction::triggered, this, &TFrmMovVendaDAV::MenuImprimeDavClick);
     BtnOutros = botaoDav(PnlBotao, "BtnOutros", QStringLiteral("F10-Outros"));
     if (auto *l = qobject_cast<QBoxLayout *>(PnlBotao->layout()))
         l->insertWidget(l->indexOf(BtnGrava), BtnOutros);

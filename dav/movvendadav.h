@@ -70,6 +70,9 @@ public:
     QMenu *PMNBotao = nullptr;
     QAction *MenConferencia = nullptr;
     QAction *MenDevolucao = nullptr;
+    // "F9-Imprime" on the fiscal printer: its menu PMNImprime, the returns or the DAV.
+    QMenu *PMNImprime = nullptr;
+    QAction *MenuImprimeDevolucao = nullptr, *MenuImprimeDav = nullptr;
     // The price list of the DAV (price lists per DAV only).
     QWidget *PnlListaPauta = nullptr;
     TDBEdit *DBEPauta = nullptr, *DBTPauta = nullptr;
@@ -133,8 +136,17 @@ private slots:
     void MenConferenciaClick();
     // The DAV's returned goods: viewed while browsing, typed while the DAV is written.
     void MenDevolucaoClick();
+    // F9 by PRS_IDAV: 1 the fiscal printer's managerial report (menu), 2 and 3 the template files
+    // "DAV.rtm" and "DAV1.rtm", 4 the stored documents of kind 80.
+    void BtnImprimeClick();
+    void MenuImprimeDevolucaoClick();
+    void MenuImprimeDavClick();
 
 private:
+    // The DAV (false) or its returned goods (true) on the fiscal printer, once when the shop says so.
+    void ImprimeDAVGerencial(bool devolucao);
+    void ImprimeModeloDav(const QString &arquivo);
+    void ImprimeDocumentoDav();
     bool InformaOperador(const QString &titulo) override;
     void monta();
     void mostraCabecalho();

@@ -104,9 +104,13 @@ TImpressao::TImpressao(TPdvECF &ecf, FbDatabase &conexao, const TClientDataSet &
 
 int TImpressao::LocalizaGerencial() const
 {
-    const QString ini = m_ini.isEmpty()
-                            ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini")
-                            : m_ini;
+    return IndiceGerencial(m_ini.isEmpty()
+                               ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini")
+                               : m_ini);
+}
+
+int TImpressao::IndiceGerencial(const QString &ini)
+{
     const QString valor =
         TIniFile(ini).ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtRelatorioGerencial_Text"),
                                  QStringLiteral("0"));

@@ -60,6 +60,8 @@ public:
     // EdtRelatorioGerencial_Text of the station INI (0 when missing); raises " Nenhum Relatório
     // Gerencial Programado, Favor Verificar!" when it is no number.
     int LocalizaGerencial() const;
+    // The same from the station INI `ini`, for reports printed without a TImpressao.
+    static int IndiceGerencial(const QString &ini);
 
     void ParametroConfiguracao();
     void IdentificacaoPAF_ECF();

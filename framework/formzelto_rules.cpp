@@ -313,3 +313,34 @@ QString TConfiguraImpressao::FileName() const
         return QStringLiteral("129_RODAPE_DOCUMENTOS");
     return QStringLiteral("PDV%1_%2").arg(fCodigoDocto, 3, 10, QLatin1Char('0')).arg(fCodigoRelatorio, 3, 10, QLatin1Char('0'));
 }
+
+TConfiguraImpressao::TConfiguraImpressao()
+    : m_email(std::make_unique<TEmailImpressao>()),
+      m_cdsItens(std::make_unique<TClientDataSet>()),
+      m_cdsSubItens(std::make_unique<TClientDataSet>()),
+      m_cdsEtiqueta(std::make_unique<TClientDataSet>())
+{
+    fCDSItens = m_cdsItens.get();
+    fCDSSubItens = m_cdsSubItens.get();
+    fCDSEtiqueta = m_cdsEtiqueta.get();
+}
+
+TConfiguraImpressao::~TConfiguraImpressao() = default;
+
+void TConfiguraImpressao::OrdenacaoDescrenteCDSs(QObject &dono)
+{
+    for (TClientDataSet *ds : dono.findChildren<TClientDataSet *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!ds->Active())
+            continue;
+        // The index in use keeps its definition, so the order the template sees stays.
+        const QString emUso = ds->IndexName();
+        for (const QString &nome : ds->IndexNames())
+            if (nome.compare(emUso, Qt::CaseInsensitive) != 0)
+                ds->DeleteIndex(nome);
+        for (int i = 0; i < ds->FieldCount(); ++i) {
+            const QString campo = ds->Fields(i)->FieldName();
+            if (!ds->Fields(i)->Calculated())
+                ds->AddIndex(campo + QStringLiteral("_DESC"), campo, 0, campo);
+        }
+    }
+}

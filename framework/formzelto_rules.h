@@ -8,6 +8,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <memory>
+
+class QObject;
 class TClientDataSet;
 class TField;
 class XlsxWriter;
@@ -56,11 +59,42 @@ void MontaDataSetGrade(TClientDataSet &origem, const QList<TColumn> &colunas, TC
 
 } // namespace FormZeltoRules
 
+// The e-mail of a printed document: when Destinatario is set the report goes as a PDF attachment
+// named NomeArquivo (also the subject) to that address over the SMTP server HostAddress:Port
+// (explicit TLS), instead of printing. The password lives only in the job.
+class TEmailImpressao {
+public:
+    QString Destinatario;
+    QString Conteudo;
+    QString Port;
+    QString HostAddress;
+    QString NomeArquivo;
+    QString PassWord;
+    QString UserName;
+    QString FromAddress;
+    bool MostraMsg = true;
+    bool AutenticacaoSSL = false;
+    int AutenticacaoTLS = 0;
+    int MetodoTLS = 0;
+    bool Autenticacao = false;
+    QString ClientID;
+    QString ClientSecret;
+    QString EmailAPI;
+};
+
+enum class TModoImpressao { miConfigura, miImprime };
+
 // The description of one document print job, filled by the screen and printed by the document
 // printing dialog (opened by class name "TFrmImpressao", method ImprimeDocumento). The screen
-// does not free it.
+// does not free it. The job owns its e-mail record and its three client datasets; datasets a
+// caller puts in fCDSItens/fCDSSubItens, and the screen datasets of fDSItens..., stay the caller's.
 class TConfiguraImpressao {
 public:
+    TConfiguraImpressao();
+    ~TConfiguraImpressao();
+    TConfiguraImpressao(const TConfiguraImpressao &) = delete;
+    TConfiguraImpressao &operator=(const TConfiguraImpressao &) = delete;
+
     int fCodigoDocto = 0;       // the template group, then the chosen template's DOC_DOT
     int fCodigoRelatorio = 0;   // the chosen template's DOC_COD
     TClientDataSet *fDSItens = nullptr;
@@ -69,7 +103,7 @@ public:
     QString FMasterFields;
     QString fFiltros;
     // The conditions of a template's header and item queries, for a document printed from
-    // stored rows rather than a screen's datasets.
+    // stored rows rather than a screen's datasets; program text only, never typed text.
     QString fWhereCampos;
     QString fWhereItens;
     // Whole queries in place of the kind's own (a receipt's text handed as one selected row).
@@ -77,11 +111,37 @@ public:
     QString fSqlItens;
     QString fSqlSubItens;
     QString fWhereSubItens;
-    // The kind's DOT_TIP, copied by the printing: "S" queries, "T" the screen's datasets.
+    // When set, the items query goes on with " UNION ALL " + the kind's DOT_SQU + " " + this.
+    QString fWhereUnion;
+    // The field the report breaks on (template parameters ppQuebra, ppDestacarQuebra) and
+    // whether the break is highlighted (ppDestaqueQuebra).
+    QString fQuebra;
+    QString fDestaqueQuebra;
+    // The kind's DOT_TIP, copied by the printing: "S" queries, "T" the screen's datasets, "C"
+    // the built-in datasets.
     QString fTipo;
     QString fTitulo;
+    // Written by the printing: the station's printer of the document, else its DOC_IMP.
+    QString fImpressora;
+    // The data a built-in document prints: for the DAV its header (current record) and items.
+    TClientDataSet *fCDSItens = nullptr;
+    TClientDataSet *fCDSSubItens = nullptr;
+    TClientDataSet *fCDSEtiqueta = nullptr;
+    bool fMostraFoto = false;
+    bool fLimpaImagem = false;
+    TModoImpressao fModo = TModoImpressao::miImprime;
+    TEmailImpressao &Email() { return *m_email; }
+    const TEmailImpressao &Email() const { return *m_email; }
 
     // The template's name in the store: PDV003_012 for kind 3 and document 12; the shared
     // header and footer have fixed names.
     QString FileName() const;
+
+    // Every open client dataset that `dono` owns gets, in place of its index definitions, one
+    // descending index per field named field + "_DESC"; the index in use stays.
+    static void OrdenacaoDescrenteCDSs(QObject &dono);
+
+private:
+    std::unique_ptr<TEmailImpressao> m_email;
+    std::unique_ptr<TClientDataSet> m_cdsItens, m_cdsSubItens, m_cdsEtiqueta;
 };

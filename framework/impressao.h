@@ -5,6 +5,10 @@
 
 #include <framework/relatorio.h>
 
+#include <QtCore/QByteArray>
+
+#include <functional>
+
 class QComboBox;
 class ReportDevice;
 class TClientDataSet;
@@ -27,7 +31,11 @@ public:
     QString OrigemTela;
 
     // Prints the job with its document's template: the output kind, copies and printer of the
-    // DOCUMENTO row; the data from the kind's queries ("S") or the screen's datasets ("T").
+    // DOCUMENTO row; the data from the kind's queries ("S", ordered by DOCUMENTOORDEM), the
+    // screen's datasets ("T") or the built-in datasets ("C": the booklet of kind 3 from the job's
+    // where texts on RECEBER, the DAV of kind 80 from its fCDSItens/fCDSSubItens). A template row
+    // with no text takes the store's default first. With Email().Destinatario set the report
+    // goes by e-mail as a PDF instead; "E" writes a spreadsheet. Failures are shown, not thrown.
     Q_INVOKABLE void ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMarketing);
 
     // The device prints, previews and saves; the program's is the desktop's.
@@ -45,5 +53,33 @@ private:
 // with its items (by the ";"-separated master fields, all of them without) as details.
 ReportData DadosTela(const TConfiguraImpressao &job);
 
-// Makes the dialog the one the screen opener creates by class name, printing on `dispositivo`.
+// One answer of the default template store: status 0 when none came (erro says why).
+struct RespostaModeloPadrao {
+    int status = 0;
+    QByteArray corpo;
+    QString erro;
+};
+
+// What the printing reaches of the program: the device that prints and previews, the default
+// template store (a GET of a path under the installation's store address, "relatorios/PDV/
+// PDV_000.rtm"), the opener of an exported PDF or spreadsheet, and the certificate authorities
+// a shop's SMTP server may be signed by besides the system's.
+struct ServicosImpressao {
+    ReportDevice *dispositivo = nullptr;
+    std::function<RespostaModeloPadrao(const QString &caminho)> buscaModeloPadrao;
+    std::function<void(const QString &arquivo)> abreArquivo;
+    QString arquivoCAEmail;
+};
+
+// Makes the dialog the one the screen opener creates by class name, with the program's services.
+void RegistraTelaImpressao(const ServicosImpressao &servicos);
+// The same with the device alone: a template with no text is then refused, not fetched.
 void RegistraTelaImpressao(ReportDevice &dispositivo);
+
+// A template file shown on the printing device over the built-in datasets of document kind
+// `tipoDocumento` (3 the booklet, 80 the DAV from the job's fCDSItens/fCDSSubItens), with the
+// parameters of every template and "Mascara", the product code's mask. Failures are thrown.
+void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job, const QString &titulo);
+
+// The quantity mask of the templates: ",0." and one zero per decimal of PRS_CDQ (at most 8).
+QString mascaraQuantidadeRelatorio(int casas);

@@ -350,6 +350,16 @@ end)"))
             CONSTRAINT PK_DOC_COD PRIMARY KEY (DOC_COD),
             CONSTRAINT FK_DOC_DOT FOREIGN KEY (DOC_DOT) REFERENCES DOCUMENTOTIPO (DOT_COD)))"));
     b.step(QStringLiteral("2501558")).work(QStringLiteral("documentosCartaoPresente"), insereDocumentosCartaoPresente);
+    // The order of a document's datasets: per document (DIX_DOC) and dataset ("C" master, "I"
+    // items, "S" sub-items), the fields by position, "D" descending.
+    b.step(QStringLiteral("2502210")).guarded(QStringLiteral(R"(CREATE TABLE DOCUMENTOORDEM (
+            DIX_DOC INTEGER NOT NULL,
+            DIX_TIP CHAR(1) NOT NULL COLLATE PT_PT,
+            DIX_ORD INTEGER NOT NULL,
+            DIX_DES VARCHAR(31) NOT NULL COLLATE PT_PT,
+            DIX_ASC CHAR(1) COLLATE PT_PT,
+            CONSTRAINT PK_DOCUMENTOORDEM PRIMARY KEY (DIX_DOC, DIX_TIP, DIX_ORD),
+            CONSTRAINT FK_DIX_DOC FOREIGN KEY (DIX_DOC) REFERENCES DOCUMENTO (DOC_COD) ON DELETE CASCADE))"));
 }
 
 } // namespace Schema

@@ -10,66 +10,69 @@
 #include <shell/servicosreceber.h>
 #include <shell/trocasenha.h>
 
-#include <access/informaoperador.h>
-#include <cash/movopnaofiscal.h>
 #include <access/geraocorrenciasenha.h>
+#include <access/informaoperador.h>
 #include <access/senhagerenteautorizacao_rules.h>
+#include <cash/movopnaofiscal.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/inifile.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <core/textpage.h>
 #include <dav/movvendadav.h>
+#include <fiscal/cadidentificacaopafnfce.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
-#include <fiscal/movregistrospafecf.h>
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/relincluireducaoz.h>
-#include <fiscal/ferblocox.h>
 #include <fiscal/blocox.h>
+#include <fiscal/dm_ecf.h>
+#include <fiscal/ferblocox.h>
 #include <fiscal/recepcao.h>
-#include <fiscal/ecfrelprodutos.h>
-#include <fiscal/movvendascnpj.h>
 #include <fiscal/ecfcarga.h>
 #include <fiscal/ecfmemorias.h>
-#include <fiscal/cadidentificacaopafnfce.h>
+#include <fiscal/ecfrelprodutos.h>
 #include <fiscal/ferimpressoracheque.h>
 #include <fiscal/ferinutilizanfe.h>
-#include <platform/bematech/bemamfd.h>
+#include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/movregistrospafecf.h>
+#include <fiscal/movvendascnpj.h>
+#include <fiscal/relincluireducaoz.h>
 #include <framework/formulario.h>
-#include <movements/movoutrosmovtos.h>
-#include <registrations/caddocfiscal.h>
 #include <framework/impressao.h>
 #include <framework/pesvenda.h>
-#include <widgets/reportprinter.h>
 #include <framework/selfiltro.h>
+#include <movements/movoutrosmovtos.h>
 #include <payment/cadcontacanal.h>
 #include <payment/conchequeexpress.h>
 #include <payment/movtef.h>
 #include <payment/movtefapi.h>
+#include <platform/bematech/bemamfd.h>
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
-#include <core/inifile.h>
-#include <fiscal/dm_ecf.h>
-#include <registrations/cadcliente.h>
-#include <registrations/cadfilial.h>
-#include <registrations/cadcategoriafinanceira.h>
-#include <registrations/cadgrupocliente.h>
-#include <registrations/libcolaboradorempresaocorrencia.h>
-#include <registrations/cadproduto.h>
 #include <queries/conhistoricocliente.h>
-#include <receivables/movreceber.h>
-#include <receivables/cadlocalizacaotitulo.h>
-#include <receivables/movreceberocorrencia.h>
 #include <queries/feratualizalistanegra.h>
+#include <receivables/cadlocalizacaotitulo.h>
+#include <receivables/movreceber.h>
+#include <receivables/movreceberocorrencia.h>
+#include <registrations/cadcategoriafinanceira.h>
+#include <registrations/cadcliente.h>
+#include <registrations/caddocfiscal.h>
+#include <registrations/cadfilial.h>
+#include <registrations/cadgrupocliente.h>
+#include <registrations/cadproduto.h>
+#include <registrations/libcolaboradorempresaocorrencia.h>
 #include <sale/movvenda.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
 #include <widgets/libformzelto.h>
+#include <widgets/reportprinter.h>
 #include <widgets/textpageprinter.h>
-#include <core/textpage.h>
 
 #include <QtCore/QDebug>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 
 #include <memory>
 
@@ -133,7 +136,31 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaPesVenda(pesVenda);
     // The document printing dialog, opened by class name by every screen that prints a template.
     static ReportPrinter impressoraDocumentos;
-    RegistraTelaImpressao(impressoraDocumentos);
+    ServicosImpressao impressao;
+    impressao.dispositivo = &impressoraDocumentos;
+    // A document whose template has no text takes the default one of the installation's store.
+    impressao.buscaModeloPadrao = [](const QString &caminho) {
+        RespostaModeloPadrao r;
+        QString base = configuracaoInstalacao(QStringLiteral("REPORT_TEMPLATE_STORE_URL")).trimmed();
+        if (base.isEmpty()) {
+            r.erro = QStringLiteral("endereço da loja de modelos não configurado");
+            return r;
+        }
+        if (!base.endsWith(QLatin1Char('/')))
+            base += QLatin1Char('/');
+        TUtilEndpoint::Pedido pedido;
+        pedido.url = base + caminho;
+        pedido.timeoutMs = 15000;
+        pedido.cabecalhos << QByteArrayLiteral("Accept: */*");
+        const RespostaHttp h = TUtilEndpoint::DoRequest(pedido);
+        r.status = h.status;
+        r.corpo = h.corpo;
+        r.erro = h.erro;
+        return r;
+    };
+    impressao.abreArquivo = [](const QString &arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
+    impressao.arquivoCAEmail = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
+    RegistraTelaImpressao(impressao);
     RegistraTelaTrocaSenha();
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
     RegistraTelaConHistoricoCliente(dm);

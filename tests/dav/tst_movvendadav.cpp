@@ -4,6 +4,7 @@
 #include <tests/support/testmain.h>
 
 #include "davfixture.h"
+#include "davtela.h"
 
 #include <core/dm.h>
 #include <core/machineaddress.h>
@@ -92,40 +93,12 @@ void TstMovVendaDav::cleanup()
 
 void TstMovVendaDav::propriedades(const QMap<QString, QVariant> &valores)
 {
-    TClientDataSet &p = m_dm->QryPropriedade();
-    p.Close();
-    p.ClearFields();
-    for (const char *c : {"PRS_OFF", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_BPMD", "PRS_BEV", "PRS_RFID", "PRS_DMA",
-                          "PRS_TPP", "PRS_PPDT", "PRS_TPPL", "PRS_TDPP", "PRS_CUNI", "PRS_BMPI"})
-        p.AddField(QLatin1String(c), ftString, 20);
-    for (const char *c : {"PRS_CDQ", "PRS_IDAV", "PRS_DCS", "PRS_DMD", "PRS_CDE"})
-        p.AddField(QLatin1String(c), ftInteger);
-    for (const char *c : {"PRS_PMD", "PRS_LDMP", "PRS_DPV", "PRS_DPA", "PRS_PDSL"})
-        p.AddField(QLatin1String(c), ftCurrency);
-    p.CreateDataSet();
-    p.Append();
-    p.FieldByName(QStringLiteral("PRS_OFF"))->SetAsString(QStringLiteral("S"));
-    p.FieldByName(QStringLiteral("PRS_IDAV"))->SetAsInteger(1);
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        p.FieldByName(it.key())->SetValue(it.value());
-    p.Post();
+    propriedadesDav(m_dm->QryPropriedade(), valores);
 }
 
 std::unique_ptr<TFrmMovVendaDAV> TstMovVendaDav::abre(const QString &modo)
 {
-    TParametro parametro;
-    parametro.Parametro = QStringLiteral("2");
-    parametro.Parametro2 = modo;
-    TAberturaTela abertura;
-    abertura.modal = false;
-    abertura.abrirTela = false;
-    std::unique_ptr<TFrmMovVendaDAV> tela(
-        qobject_cast<TFrmMovVendaDAV *>(TFormulario::Abre(QStringLiteral("TFrmMovVendaDAV"), parametro, abertura)));
-    if (tela) {
-        tela->show();
-        QApplication::processEvents();
-    }
-    return tela;
+    return abreTelaDav(modo);
 }
 
 // F2, the salesperson's code and Enter, F8: the DAV is stored numbered, digested and free, and

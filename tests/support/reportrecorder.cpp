@@ -7,9 +7,9 @@ void ReportRecorder::imprime(const QList<ReportPage> &paginas, const QString &im
     saidas.append({QStringLiteral("imprime"), paginas, impressora, copias});
 }
 
-void ReportRecorder::mostra(const QList<ReportPage> &paginas, const QString &)
+void ReportRecorder::mostra(const QList<ReportPage> &paginas, const QString &titulo)
 {
-    saidas.append({QStringLiteral("mostra"), paginas, {}, 0});
+    saidas.append({QStringLiteral("mostra"), paginas, {}, 0, titulo});
 }
 
 bool ReportRecorder::edita(QString &modelo, const ReportData &dados, const QString &)

@@ -17,6 +17,7 @@ public:
         QList<ReportPage> paginas;
         QString impressora;
         int copias = 0;
+        QString titulo; // the preview window's caption
     };
     QList<Saida> saidas;
     // What the save dialog answers (empty: the operator left it), and the filters it was shown.

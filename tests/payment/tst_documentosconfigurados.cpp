@@ -1,0 +1,552 @@
+// Configured documents beyond the chooser: the default template from the template store, the
+// template parameters, the dataset order of DOCUMENTOORDEM, the booklet and DAV datasets of the
+// built-in kinds, the spreadsheet output and the e-mail of a report.
+#include <cash/movcaixa_origem_rules.h>
+#include <cloud/zeltonuvemapi.h>
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/sistema.h>
+#include <framework/formzelto_rules.h>
+#include <framework/impressao.h>
+#include <framework/impressaodocumento.h>
+
+#include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
+#include <tests/support/smtpsink.h>
+#include <tests/support/stubserver.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/xlsxteste.h>
+
+#include <tests/support/testmain.h>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using TestSupport::ReportRecorder;
+
+class TstDocumentosConfigurados : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TFrmDM> m_dm;
+    ReportRecorder m_device;
+    std::unique_ptr<StubServer> m_loja;
+    QList<QString> m_abertos;
+
+    FbDatabase &db() { return m_dm->Conexao(); }
+    void sql(const QString &s) { db().executeImmediate(s); }
+    void executa(const QString &s, const QVariantList &valores)
+    {
+        FbTransaction tr(db());
+        {
+            FbStatement st(tr, s);
+            for (int i = 0; i < valores.size(); ++i)
+                st.setParam(i, valores[i]);
+            st.execute();
+        }
+        tr.commit();
+    }
+    QVariant valor(const QString &s)
+    {
+        FbStatement st(db().readTransaction(), s);
+        st.execute();
+        const QVariant v = st.next() ? st.value(0) : QVariant();
+        st.close();
+        return v;
+    }
+    void documento(int cod, int dot, const QString &tip, const QString &nome, const QString &tii = QStringLiteral("I"),
+                   const QString &sqlMestre = {})
+    {
+        executa(QStringLiteral("update or insert into DOCUMENTOTIPO (DOT_COD, DOT_TIP, DOT_SQL) values (?, ?, ?) "
+                               "matching (DOT_COD)"),
+                {dot, tip, sqlMestre.isEmpty() ? QVariant() : QVariant(sqlMestre)});
+        executa(
+            QStringLiteral("insert into DOCUMENTO (DOC_COD, DOC_DOT, DOC_NOM, DOC_TII, DOC_NRC, DOC_AGR) values (?, ?, "
+                           "?, ?, 1, 'N')"),
+            {cod, dot, nome, tii});
+    }
+    void modelo(const QString &nome, const QByteArray &texto)
+    {
+        executa(
+            QStringLiteral("insert into RB_ITEM (FOLDER_ID, NAME, ITEM_SIZE, ITEM_TYPE, MODIFIED, TEMPLATE) values (0, "
+                           "?, 210, 1, 1, ?)"),
+            {nome, texto});
+    }
+    void propriedade(const char *campo, int v)
+    {
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(QString::fromLatin1(campo))->SetAsInteger(v);
+        p.Post();
+    }
+    void imprime(int dot, int doc, TConfiguraImpressao &job)
+    {
+        TFrmImpressao f(nullptr, QString::number(dot));
+        job.fCodigoDocto = dot;
+        job.fCodigoRelatorio = doc;
+        f.ImprimeDocumento(&job, false);
+    }
+    // Receivables 1..n of the till entry (2026-03-02, period 1, entry 9), of 25,00 each.
+    void receberDoLancamento(int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            executa(
+                QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_VLR, REC_SLD, REC_DTV, "
+                               "REC_NTP) values ('2026-03-02', 1, 9, ?, 25, 25, ?, ?)"),
+                {i, QDate(2026, 3, 2).addMonths(i), n});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestSupport::useTestLockFolder();
+        m_dir = std::make_unique<QTemporaryDir>(qEnvironmentVariable("PDV_TEST_TMP", QDir::tempPath())
+                                                + QStringLiteral("/documentos-XXXXXX"));
+        qputenv("PDV_USER_ROOT", m_dir->filePath(QStringLiteral("user")).toUtf8());
+        qputenv("PDV_DATA_ROOT", m_dir->filePath(QStringLiteral("data")).toUtf8());
+        const QString path = m_dir->filePath(QStringLiteral("documentos.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
+        m_dm = std::make_unique<TFrmDM>();
+        m_dm->Conectar(path);
+        TClientDataSet &prop = m_dm->QryPropriedade();
+        for (const char *c : {"PRS_COD", "PRS_CDQ"})
+            prop.AddField(QLatin1String(c), ftInteger);
+        prop.CreateDataSet();
+        prop.AppendRecord({1, 2});
+
+        m_loja = std::make_unique<StubServer>();
+        m_loja->setMaxLifetime(120000);
+        m_loja->route("GET", "/relatorios/PDV/PDV_000.rtm", [](const StubServer::Request &) {
+            return StubServer::Response::text("pagina colunas=40\nbanda Documento\ntexto : padrao {A}\nfim\n");
+        });
+        m_loja->route("GET", "/relatorios/129/129_000.rtm",
+                      [](const StubServer::Request &) { return StubServer::Response::text("isto nao e modelo\n"); });
+        QVERIFY(m_loja->start());
+        ServicosImpressao servicos;
+        servicos.dispositivo = &m_device;
+        const QString base = QString::fromLatin1(m_loja->url("/"));
+        servicos.buscaModeloPadrao = [base](const QString &caminho) {
+            TUtilEndpoint::Pedido pedido;
+            pedido.url = base + caminho;
+            pedido.timeoutMs = 3000;
+            const RespostaHttp h = TUtilEndpoint::DoRequest(pedido);
+            return RespostaModeloPadrao{h.status, h.corpo, h.erro};
+        };
+        servicos.abreArquivo = [this](const QString &arquivo) { m_abertos << arquivo; };
+        RegistraTelaImpressao(servicos);
+    }
+
+    void cleanupTestCase()
+    {
+        TFrmImpressao::SetDispositivo(nullptr);
+        m_loja.reset();
+        m_dm.reset();
+    }
+
+    void init()
+    {
+        sql(QStringLiteral("delete from RB_ITEM where NAME starting with 'PDV'"));
+        sql(QStringLiteral("delete from DOCUMENTOORDEM"));
+        sql(QStringLiteral("delete from DOCUMENTO"));
+        sql(QStringLiteral("delete from DOCUMENTOTIPO"));
+        sql(QStringLiteral("delete from RECEBER where REC_DTA = '2026-03-02'"));
+        m_device.saidas.clear();
+        m_abertos.clear();
+    }
+
+    // A template row without text takes the store's default once: kept in its row, the next
+    // print asks nothing.
+    void modeloPadraoDaLojaGuardadoNoBanco()
+    {
+        MessageRecorder mensagens;
+        documento(1, 4, QStringLiteral("S"), QStringLiteral("Venda"), QStringLiteral("I"),
+                  QStringLiteral("select 7 as A from RDB$DATABASE"));
+        modelo(QStringLiteral("PDV004_001"), QByteArray());
+        const int antes = int(m_loja->requests().size());
+        TConfiguraImpressao job;
+        imprime(4, 1, job);
+        QCOMPARE(mensagens.texts(MessageKind::Error), QStringList());
+        QCOMPARE(m_device.ultimoTexto(), QStringList{QStringLiteral("padrao 7")});
+        const QList<StubServer::Request> pedidos = m_loja->requests().mid(antes);
+        QCOMPARE(pedidos.size(), 1);
+        QCOMPARE(pedidos.first().method, QByteArray("GET"));
+        QCOMPARE(pedidos.first().path, QByteArray("/relatorios/PDV/PDV_000.rtm"));
+        QVERIFY(valor(QStringLiteral("select TEMPLATE from RB_ITEM where NAME = 'PDV004_001'"))
+                    .toByteArray()
+                    .startsWith("pagina"));
+
+        TConfiguraImpressao outra;
+        imprime(4, 1, outra);
+        QCOMPARE(m_loja->requests().size(), antes + 1);
+        QCOMPARE(m_device.saidas.size(), 2);
+    }
+
+    // A store that refuses, or answers with what is no template: the error, nothing stored,
+    // nothing printed. The shared header's group has no default in the store; the footer's
+    // answers with text that is no template.
+    void modeloPadraoRecusadoNadaGuarda_data()
+    {
+        QTest::addColumn<int>("dot");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("404") << 128 << "128_CABECALHO_DOCUMENTOS"
+                             << "HTTP 404";
+        QTest::newRow("corpo que não é modelo") << 129 << "129_RODAPE_DOCUMENTOS"
+                                                << "não é válido";
+    }
+    void modeloPadraoRecusadoNadaGuarda()
+    {
+        QFETCH(int, dot);
+        QFETCH(QString, nome);
+        QFETCH(QString, erro);
+        MessageRecorder mensagens;
+        sql(QStringLiteral("delete from RB_ITEM where NAME = '") + nome + QLatin1Char('\''));
+        documento(2, dot, QStringLiteral("S"), QStringLiteral("Venda"), QStringLiteral("I"),
+                  QStringLiteral("select 7 as A from RDB$DATABASE"));
+        modelo(nome, QByteArray());
+        const int antes = int(m_loja->requests().size());
+        TConfiguraImpressao job;
+        imprime(dot, 2, job);
+        QCOMPARE(m_loja->requests().size(), antes + 1);
+        QVERIFY(m_device.saidas.isEmpty());
+        const QStringList erros = mensagens.texts(MessageKind::Error);
+        QCOMPARE(erros.size(), 1);
+        QVERIFY2(erros.first().contains(erro), qPrintable(erros.first()));
+        QVERIFY(valor(QStringLiteral("select TEMPLATE from RB_ITEM where NAME = '") + nome + QLatin1Char('\''))
+                    .toByteArray()
+                    .isEmpty());
+        sql(QStringLiteral("delete from RB_ITEM where NAME = '") + nome + QLatin1Char('\''));
+    }
+
+    // PRS_CDQ gives the quantity mask; a break field sets the break parameters.
+    void parametrosDoModelo_data()
+    {
+        QTest::addColumn<int>("casas");
+        QTest::addColumn<QString>("quebra");
+        QTest::addColumn<QString>("destaque");
+        QTest::addColumn<QString>("linha");
+        QTest::newRow("três casas, sem quebra") << 3 << ""
+                                                << ""
+                                                << "[,0.000][False][][]";
+        QTest::newRow("sem casas") << 0 << ""
+                                   << ""
+                                   << "[,0.][False][][]";
+        QTest::newRow("quebra destacada") << 2 << "CLIENTE"
+                                          << "S"
+                                          << "[,0.00][True][CLIENTE][True]";
+        QTest::newRow("quebra sem destaque") << 2 << "CLIENTE"
+                                             << ""
+                                             << "[,0.00][True][CLIENTE][False]";
+    }
+    void parametrosDoModelo()
+    {
+        QFETCH(int, casas);
+        QFETCH(QString, quebra);
+        QFETCH(QString, destaque);
+        QFETCH(QString, linha);
+        propriedade("PRS_CDQ", casas);
+        documento(1, 4, QStringLiteral("S"), QStringLiteral("Parâmetros"), QStringLiteral("I"),
+                  QStringLiteral("select 1 as A from RDB$DATABASE"));
+        modelo(QStringLiteral("PDV004_001"),
+               "pagina colunas=60\nbanda Documento\ntexto : [{ppMascaraQuantidade}][{ppQuebra}]"
+               "[{ppDestacarQuebra}][{ppDestaqueQuebra}]\nfim\n");
+        TConfiguraImpressao job;
+        job.fQuebra = quebra;
+        job.fDestaqueQuebra = destaque;
+        imprime(4, 1, job);
+        QCOMPARE(m_device.ultimoTexto(), QStringList{linha});
+        QCOMPARE(mascaraQuantidadeRelatorio(12), QStringLiteral(",0.00000000"));
+    }
+
+    // DOCUMENTOORDEM orders each dataset of its document; a field the dataset lacks is refused.
+    void ordemDosDados()
+    {
+        MessageRecorder mensagens;
+        documento(1, 4, QStringLiteral("S"), QStringLiteral("Ordem"), QStringLiteral("I"),
+                  QStringLiteral("select * from (select 10 as VALOR, 'BETA' as NOME from RDB$DATABASE union all select "
+                                 "30, 'ALFA' from RDB$DATABASE union all select 10, 'ALFA' from RDB$DATABASE union all "
+                                 "select 20, 'GAMA' from RDB$DATABASE) x"));
+        modelo(QStringLiteral("PDV004_001"),
+               "pagina colunas=40\nbanda Cabecalho\ndetalhe Documento\ntexto : {VALOR} {NOME}\n"
+               "fim\nfim\n");
+        executa(
+            QStringLiteral("insert into DOCUMENTOORDEM (DIX_DOC, DIX_TIP, DIX_ORD, DIX_DES, DIX_ASC) values (1, 'C', "
+                           "1, 'VALOR', 'D')"),
+            {});
+        executa(
+            QStringLiteral("insert into DOCUMENTOORDEM (DIX_DOC, DIX_TIP, DIX_ORD, DIX_DES, DIX_ASC) values (1, 'C', "
+                           "2, 'NOME', 'A')"),
+            {});
+        TConfiguraImpressao job;
+        imprime(4, 1, job);
+        QCOMPARE(m_device.ultimoTexto(), (QStringList{QStringLiteral("30 ALFA"), QStringLiteral("20 GAMA"),
+                                                      QStringLiteral("10 ALFA"), QStringLiteral("10 BETA")}));
+
+        executa(
+            QStringLiteral("insert into DOCUMENTOORDEM (DIX_DOC, DIX_TIP, DIX_ORD, DIX_DES, DIX_ASC) values (1, 'C', "
+                           "3, 'INEXISTENTE', 'A')"),
+            {});
+        m_device.saidas.clear();
+        TConfiguraImpressao falha;
+        imprime(4, 1, falha);
+        QVERIFY(m_device.saidas.isEmpty());
+        QCOMPARE(mensagens.texts(MessageKind::Error), QStringList{QStringLiteral("Field 'INEXISTENTE' not found")});
+    }
+
+    // WhereUnion joins the kind's DOT_SQU to the items with its condition.
+    void itensComUniao()
+    {
+        documento(1, 4, QStringLiteral("S"), QStringLiteral("União"), QStringLiteral("I"),
+                  QStringLiteral("select 7 as A from RDB$DATABASE"));
+        sql(QStringLiteral("update DOCUMENTOTIPO set DOT_SQI = 'select ''VENDA'' as LINHA from RDB$DATABASE', "
+                           "DOT_SQU = 'select ''TROCA'' from RDB$DATABASE' where DOT_COD = 4"));
+        modelo(QStringLiteral("PDV004_001"), "pagina colunas=40\nbanda Documento\ndetalhe DocumentoItens\n"
+                                             "texto : {LINHA}\nfim\nfim\n");
+        TConfiguraImpressao semUniao;
+        imprime(4, 1, semUniao);
+        QCOMPARE(m_device.ultimoTexto(), QStringList{QStringLiteral("VENDA")});
+        TConfiguraImpressao job;
+        job.fWhereUnion = QStringLiteral("where 1 = 1");
+        imprime(4, 1, job);
+        QCOMPARE(m_device.ultimoTexto(), (QStringList{QStringLiteral("VENDA"), QStringLiteral("TROCA")}));
+    }
+
+    // The booklet of a till entry: its instalments numbered against the entry's last
+    // receivable, from the till's F9 where texts and from those of the sale's close.
+    void carneDePagamento_data()
+    {
+        QTest::addColumn<QString>("whereCampos");
+        QTest::addColumn<QString>("whereItens");
+        LinhaCaixa l;
+        l.MCX_DTA = QDate(2026, 3, 2);
+        l.MCX_PER = 1;
+        l.MCX_COD = 9;
+        const CarneModelo caixa = CarneModelo::Da(l);
+        QTest::newRow("F9 do caixa") << caixa.whereCampos << caixa.whereItens;
+        const QString itens = QStringLiteral("where REC_DTA = '03/02/2026'   and REC_PER = 1  and REC_MCX = 9");
+        QTest::newRow("fechamento da venda") << itens + QStringLiteral("  and MOV_COD = 9001") << itens;
+    }
+    void carneDePagamento()
+    {
+        QFETCH(QString, whereCampos);
+        QFETCH(QString, whereItens);
+        receberDoLancamento(5);
+        // The sale of the till entry, with one item of 2 x 62,50.
+        sql(QStringLiteral("delete from MOVIMENTOITENS where MOI_MOV = 9001"));
+        sql(QStringLiteral("delete from MOVIMENTO where MOV_COD = 9001"));
+        sql(QStringLiteral(
+            "insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, MOV_TOT) "
+            "values (9001, 1, 'S', '2026-03-02', '2026-03-02', 1, 9, 125)"));
+        sql(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_SIT, MOI_QTD, MOI_PRU, MOI_VLQ) values "
+                           "(90011, 9001, 'S', 2, 62.5, 125)"));
+        documento(3, 3, QStringLiteral("C"), QStringLiteral("Carnê"));
+        modelo(QStringLiteral("PDV003_003"),
+               "pagina colunas=60\nbanda plCarnePagto\ntexto : {MOV_COD} {TOTAL_GERAL_EXTENSO}\n"
+               "detalhe plCarnePagtoItens\ntexto : {QUANTIDADE} x {VALOR_UNITARIO} = "
+               "{VALOR_TOTAL} ({LIQUIDO_UNITARIO})\nfim\n"
+               "detalhe plCarnePagtoParcelas\ntexto : {NUMERO} {PARCELA_VENCIMENTO} "
+               "{PARCELA_VALOR} {VALOR_EXTENSO}\nfim\nfim\n");
+        TConfiguraImpressao job;
+        job.fWhereCampos = whereCampos;
+        job.fWhereItens = whereItens;
+        imprime(3, 3, job);
+        QCOMPARE(job.fTipo, QStringLiteral("C"));
+        QVERIFY(!m_device.saidas.isEmpty());
+        QStringList esperado{QStringLiteral("9001 cento e vinte e cinco reais"),
+                             QStringLiteral("2,000 x 62,5 = 125,00 (62,50)")};
+        for (int i = 1; i <= 5; ++i)
+            esperado << QStringLiteral("%1/5 %2 25,00 vinte e cinco reais")
+                            .arg(i)
+                            .arg(QDate(2026, 3, 2).addMonths(i).toString(QStringLiteral("dd/MM/yyyy")));
+        // Every receivable the master condition selects is a booklet page with all instalments.
+        QCOMPARE(m_device.saidas.last().paginas.first().linhasTexto(), esperado);
+    }
+
+    // The DAV from the caller's datasets: one row per size with its grid label, an item without
+    // a grid as "UND", sale lines before returned ones; the caller's datasets stay where they were.
+    void davPorTamanho()
+    {
+        propriedade("PRS_CDQ", 0);
+        documento(80, 80, QStringLiteral("C"), QStringLiteral("DAV"));
+        modelo(QStringLiteral("PDV080_080"),
+               "pagina colunas=60\nbanda plDav\ntexto : DAV {DAV_SEQ} {CLI_RAZ}\n"
+               "detalhe plDavItensTam\ntexto : {TIPO} {PRO_NOM} {PRO_TAM} {DAI_QTD} {SubTotal}\n"
+               "fim\ndetalhe plDavItens\ntexto : {ORDEM} {PRO_NOM}\nfim\nfim\n");
+        TConfiguraImpressao job;
+        TClientDataSet cab, itens;
+        for (const char *c : {"DAV_COD", "DAV_SEQ", "DAV_DTE", "SITUACAO", "DAV_TPC", "DAV_INC",  "CLI_RAZ", "DAV_TOT",
+                              "PAUTA",   "NFS_NRO", "DAV_FUN", "FUN_NOM",  "DAV_CDP", "CDP_NOM",  "DAV_FPA", "DAV_TOP",
+                              "DAV_PAP", "DAV_PAC", "DAV_ACR", "DAV_PDP",  "DAV_PDE", "DAV_DES",  "DAV_OBS", "CLI_DDD",
+                              "CLI_FON", "CLI_DDC", "CLI_CEL", "DAV_DEV",  "DAV_DTF", "DAV_EXTRA"})
+            cab.AddField(QString::fromLatin1(c), ftString, 60);
+        cab.CreateDataSet();
+        cab.Append();
+        cab.FieldByName(QStringLiteral("DAV_SEQ"))->SetAsString(QStringLiteral("42"));
+        cab.FieldByName(QStringLiteral("CLI_RAZ"))->SetAsString(QStringLiteral("MARIA"));
+        cab.Post();
+        itens.AddField(QStringLiteral("DAI_COD"), ftInteger);
+        itens.AddField(QStringLiteral("DAI_GRD"), ftInteger);
+        itens.AddField(QStringLiteral("PRO_NOM"), ftString, 120);
+        itens.AddField(QStringLiteral("DAI_QTD"), ftFloat);
+        itens.AddField(QStringLiteral("DAI_PRU"), ftFloat);
+        itens.AddField(QStringLiteral("DAI_SIT"), ftString, 1);
+        itens.AddField(QStringLiteral("DAI_Q03"), ftInteger);
+        itens.AddField(QStringLiteral("DAI_Q07"), ftInteger);
+        itens.AddField(QStringLiteral("PRO_G03"), ftString, 3);
+        itens.AddField(QStringLiteral("PRO_G07"), ftString, 3);
+        itens.CreateDataSet();
+        itens.AppendRecord({1, 0, QStringLiteral("CALCA"), 1.0, 30.0, QStringLiteral("D"), 0, 0, QString(), QString()});
+        itens.AppendRecord({2, 5, QStringLiteral("CAMISA"), 3.0, 50.0, QStringLiteral("S"), 2, 1, QStringLiteral("P"),
+                            QStringLiteral("GG")});
+        itens.AppendRecord({3, 0, QStringLiteral("MEIA"), 1.0, 10.0, QStringLiteral("S"), 0, 0, QString(), QString()});
+        itens.SetRecNo(2);
+        job.fCDSItens = &cab;
+        job.fCDSSubItens = &itens;
+        imprime(80, 80, job);
+        QCOMPARE(m_device.ultimoTexto(),
+                 (QStringList{QStringLiteral("DAV 42 MARIA"), QStringLiteral("VENDA CAMISA P 2 100,00"),
+                              QStringLiteral("VENDA CAMISA GG 1 50,00"), QStringLiteral("VENDA MEIA UND 1 10,00"),
+                              QStringLiteral("DEVOLUÇÃO CALCA UND 1 30,00"), QStringLiteral("1 CAMISA"),
+                              QStringLiteral("1 MEIA"), QStringLiteral("2 CALCA")}));
+        QCOMPARE(itens.RecNo(), 2);
+    }
+
+    // A header the caller gives without a field of the DAV's is refused with the dataset's error.
+    void davSemCampoDoCabecalho()
+    {
+        MessageRecorder mensagens;
+        documento(80, 80, QStringLiteral("C"), QStringLiteral("DAV"));
+        modelo(QStringLiteral("PDV080_080"), "pagina colunas=40\nbanda plDav\ntexto : {DAV_SEQ}\nfim\n");
+        TConfiguraImpressao job;
+        TClientDataSet cab;
+        cab.AddField(QStringLiteral("DAV_SEQ"), ftLargeint);
+        cab.CreateDataSet();
+        cab.AppendRecord({qint64(42)});
+        job.fCDSItens = &cab;
+        imprime(80, 80, job);
+        QVERIFY(m_device.saidas.isEmpty());
+        QCOMPARE(mensagens.texts(MessageKind::Error), QStringList{QStringLiteral("Field 'DAV_COD' not found")});
+    }
+
+    // "E": the printed lines as worksheet rows in the user's report folder, opened.
+    void saidaEmPlanilha()
+    {
+        documento(1, 4, QStringLiteral("S"), QStringLiteral("Vendas"), QStringLiteral("E"),
+                  QStringLiteral("select 'CAMISA' as PRODUTO, 3 as QTD from RDB$DATABASE"));
+        modelo(QStringLiteral("PDV004_001"), "pagina colunas=40\nbanda Documento\npar : {PRODUTO} | {QTD}\nfim\n");
+        TConfiguraImpressao job;
+        imprime(4, 1, job);
+        const QString arquivo = TSistema::GetInstance()->GetPathUserSistemaReport() + QStringLiteral("Vendas.xlsx");
+        QCOMPARE(m_abertos, QStringList{arquivo});
+        QVERIFY(m_device.saidas.isEmpty());
+        const QByteArray folha = TestSupport::parteXlsx(arquivo, "xl/worksheets/sheet1.xml");
+        QVERIFY2(folha.contains("CAMISA") && folha.contains(">3<"), folha.constData());
+    }
+
+    // A job with a recipient mails the report as a PDF instead of printing it; a server that
+    // refuses shows its error and no success.
+    void emailDoRelatorio()
+    {
+        SmtpSink sink(m_dir->filePath(QStringLiteral("smtp")), QStringLiteral("loja"), QStringLiteral("segredo"));
+        QVERIFY2(sink.start(), qPrintable(sink.errorString()));
+        ServicosImpressao servicos;
+        servicos.dispositivo = &m_device;
+        servicos.arquivoCAEmail = sink.certificatePath();
+        RegistraTelaImpressao(servicos);
+        const auto volta = qScopeGuard([this] {
+            ServicosImpressao s;
+            s.dispositivo = &m_device;
+            RegistraTelaImpressao(s);
+        });
+        documento(1, 4, QStringLiteral("S"), QStringLiteral("Extrato"), QStringLiteral("I"),
+                  QStringLiteral("select 'CAMISA' as PRODUTO from RDB$DATABASE"));
+        modelo(QStringLiteral("PDV004_001"), "pagina colunas=40\nbanda Documento\ntexto : {PRODUTO}\nfim\n");
+        MessageRecorder mensagens;
+        TConfiguraImpressao job;
+        job.Email().Destinatario = QStringLiteral("cliente@exemplo.com.br");
+        job.Email().FromAddress = QStringLiteral("loja@exemplo.com.br");
+        job.Email().HostAddress = QStringLiteral("127.0.0.1");
+        job.Email().Port = QString::number(sink.port());
+        job.Email().UserName = QStringLiteral("loja");
+        job.Email().PassWord = QStringLiteral("segredo");
+        job.Email().NomeArquivo = QStringLiteral("Extrato de março");
+        job.Email().Conteudo = QStringLiteral("Segue o extrato.");
+        imprime(4, 1, job);
+        QCOMPARE(mensagens.texts(MessageKind::Error), QStringList());
+        QCOMPARE(mensagens.texts(MessageKind::Information), QStringList{QStringLiteral("E-mail enviado com sucesso!")});
+        QVERIFY(m_device.saidas.isEmpty());
+        QCOMPARE(sink.mensagens().size(), 1);
+        const SmtpSink::Mensagem m = sink.mensagens().first();
+        QCOMPARE(m.para, QStringLiteral("cliente@exemplo.com.br"));
+        QCOMPARE(m.assunto, QStringLiteral("Extrato de março"));
+        QCOMPARE(m.anexos.size(), 1);
+        QCOMPARE(m.anexos.first().nome, QStringLiteral("Extrato de março.pdf"));
+        QVERIFY(m.anexos.first().conteudo.startsWith("%PDF"));
+
+        mensagens.clear();
+        TConfiguraImpressao recusado;
+        recusado.Email().Destinatario = QStringLiteral("cliente@exemplo.com.br");
+        recusado.Email().FromAddress = QStringLiteral("loja@exemplo.com.br");
+        recusado.Email().HostAddress = QStringLiteral("127.0.0.1");
+        // A port nothing listens on any more: the connection is refused.
+        QTcpServer fechado;
+        QVERIFY(fechado.listen(QHostAddress::LocalHost));
+        const quint16 portaFechada = fechado.serverPort();
+        fechado.close();
+        recusado.Email().Port = QString::number(portaFechada);
+        imprime(4, 1, recusado);
+        QCOMPARE(mensagens.texts(MessageKind::Error).size(), 1);
+        QVERIFY(mensagens.texts(MessageKind::Information).isEmpty());
+        QCOMPARE(sink.mensagens().size(), 1);
+    }
+
+    // The job owns its e-mail record and client datasets; a caller's datasets stay the caller's.
+    void trabalhoLiberaSoOQueCriou()
+    {
+        TClientDataSet proprio;
+        {
+            TConfiguraImpressao job;
+            QVERIFY(job.fCDSItens && job.fCDSSubItens && job.fCDSEtiqueta);
+            QVERIFY(job.Email().MostraMsg);
+            QCOMPARE(job.fModo, TModoImpressao::miImprime);
+            job.fCDSItens = &proprio;
+        }
+        proprio.AddField(QStringLiteral("A"), ftInteger);
+        proprio.CreateDataSet();
+        QVERIFY(proprio.Active());
+    }
+
+    void ordenacaoDescendentePorCampo()
+    {
+        QObject dono;
+        auto *ds = new TClientDataSet(&dono);
+        ds->AddField(QStringLiteral("VALOR"), ftInteger);
+        ds->AddField(QStringLiteral("NOME"), ftString, 10);
+        ds->CreateDataSet();
+        ds->AppendRecord({1, QStringLiteral("A")});
+        ds->AppendRecord({2, QStringLiteral("B")});
+        ds->AddIndex(QStringLiteral("INDICE"), QStringLiteral("NOME"));
+        ds->SetIndexName(QStringLiteral("INDICE"));
+        ds->AddIndex(QStringLiteral("VELHO"), QStringLiteral("VALOR"));
+        auto *fechado = new TClientDataSet(&dono);
+        fechado->AddField(QStringLiteral("X"), ftInteger);
+        TConfiguraImpressao::OrdenacaoDescrenteCDSs(dono);
+        QCOMPARE(ds->IndexNames(),
+                 (QStringList{QStringLiteral("INDICE"), QStringLiteral("VALOR_DESC"), QStringLiteral("NOME_DESC")}));
+        QCOMPARE(ds->IndexName(), QStringLiteral("INDICE"));
+        ds->SetIndexName(QStringLiteral("VALOR_DESC"));
+        ds->First();
+        QCOMPARE(ds->FieldByName(QStringLiteral("VALOR"))->AsInteger(), 2);
+        QVERIFY(fechado->IndexNames().isEmpty());
+    }
+};
+
+PDV_TEST_MAIN(TstDocumentosConfigurados)
+#include "tst_documentosconfigurados.moc"
