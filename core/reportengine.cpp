@@ -434,6 +434,8 @@ ReportTemplate ReportTemplate::parse(const QString &texto)
                     t.m_pagina.larguraMm = valor;
                 else if (chave == QLatin1String("margem"))
                     t.m_pagina.margemMm = valor;
+                else if (chave == QLatin1String("altura"))
+                    t.m_pagina.alturaMinimaMm = valor;
                 else
                     throw falha(QStringLiteral("\"%1\" desconhecido").arg(chave));
             }

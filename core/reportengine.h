@@ -72,7 +72,8 @@ struct ReportPage {
     QStringList linhasTexto() const;
 };
 
-// A template: one "pagina" line, then a "banda <dataset>" block repeated per record of that
+// A template: one "pagina" line ("colunas=", "largura=" and "margem=" in mm, and for cut sheets
+// "altura=" the least page length), then a "banda <dataset>" block repeated per record of that
 // dataset (each record its own page). Inside a band, one command per line:
 //   texto [e|c|d] [n] [x] [a] : text  a text left, centred or right, bold, expanded; long texts
 //                                     wrap, or with "a" are drawn smaller to keep to one line (down
