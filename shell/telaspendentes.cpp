@@ -7,7 +7,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmMovNotaFiscal", "notas fiscais"},
     // Queries and reports.
     // Tools.
-    {"EditarModeloDanfe", "NF-e"},
     {"TFrmFerTotalizadoresPAF", "Bloco X"},
     {"TFrmFerBlocoX", "Bloco X"},
     // Fiscal menu.

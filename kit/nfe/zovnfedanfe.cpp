@@ -169,7 +169,7 @@ void TzovCancDadosImpressao::PopularDados()
     const QString texto = semDeclaracao(Documento());
     const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), texto); };
     SetCampo("ChaveCancelamento",
-             TzovNFeXmlUtils::GetXMLAttribute(texto, QStringLiteral("infEvento"), QStringLiteral("Id"), FDiretorioLogErro));
+             TzovNFeXmlUtils::GetXMLAttribute(comRaiz(texto), QStringLiteral("infEvento"), QStringLiteral("Id"), FDiretorioLogErro));
     SetCampo("CodOrgao", v("cOrgao"));
     SetCampo("ChaveNFe", v("chNFe"));
     SetCampo("DataHoraPedido", dataHoraImpressa(v("dhEvento")));

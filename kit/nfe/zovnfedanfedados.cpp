@@ -158,23 +158,24 @@ TzovNFeDanfeDados::TzovNFeDanfeDados(TVersaoManual aVersao) : fVersaoManual(aVer
 
     // Item details follow the item of their own note: the note's position and the item number.
     TClientDataSet *lote = v60 ? fDataSetRastro.get() : fDataSetMed.get();
+    // The reports read the details of a record in this order.
     const QList<QPair<TClientDataSet *, QString>> links{
-        {fDataSetVolume.get(), kIdNota},
-        {fDataSetRefNFe.get(), kIdNota},
-        {fDataSetRefNF1A.get(), kIdNota},
-        {fDataSetRefProdutor.get(), kIdNota},
-        {fDataSetRefCupomFiscal.get(), kIdNota},
-        {fDataSetRefCTe.get(), kIdNota},
-        {fDataSetItens.get(), QStringLiteral("IdNota;Item")},
-        {fDataSetCobranca.get(), QStringLiteral("IdNota;NumDuplicata")},
-        {fDataSetFatura.get(), kIdNota},
-        {lote, QStringLiteral("IdNota;Item")},
-        {fDataSetVeic.get(), QStringLiteral("IdNota;Item")},
-        {fDataSetPagamento.get(), kIdNota},
-        {fDataSetDeclaracoesImportacao.get(), QStringLiteral("IdNota;Item")},
-        {fDataSetLocalRetirada.get(), kIdNota},
-        {fDataSetLocalEntrega.get(), kIdNota},
         {fDataSetObsCont.get(), kIdNota},
+        {fDataSetLocalEntrega.get(), kIdNota},
+        {fDataSetLocalRetirada.get(), kIdNota},
+        {fDataSetPagamento.get(), kIdNota},
+        {fDataSetFatura.get(), kIdNota},
+        {fDataSetCobranca.get(), QStringLiteral("IdNota;NumDuplicata")},
+        {fDataSetItens.get(), QStringLiteral("IdNota;Item")},
+        {fDataSetRefCTe.get(), kIdNota},
+        {fDataSetRefCupomFiscal.get(), kIdNota},
+        {fDataSetRefProdutor.get(), kIdNota},
+        {fDataSetRefNF1A.get(), kIdNota},
+        {fDataSetRefNFe.get(), kIdNota},
+        {fDataSetVolume.get(), kIdNota},
+        {fDataSetDeclaracoesImportacao.get(), QStringLiteral("IdNota;Item")},
+        {fDataSetVeic.get(), QStringLiteral("IdNota;Item")},
+        {lote, QStringLiteral("IdNota;Item")},
     };
     for (const auto &[ds, indice] : links) {
         if (!ds)

@@ -245,6 +245,12 @@ private slots:
         sql(QStringLiteral("insert into NOTAFISCALCCE (NFC_NFS, NFC_EVT, NFC_STS, NFC_PTC, NFC_XML) values (20, 2, '2', '1330002', '<cce>2</cce>')"));
         sql(QStringLiteral("insert into NOTAFISCALCCE (NFC_NFS, NFC_EVT, NFC_STS, NFC_PTC, NFC_XML) values (20, 3, '1', null, '<cce>3</cce>')"));
         QDir().mkpath(TSistema::GetInstance()->GetPathData() + QStringLiteral("NFCe"));
+        // The DANFE templates the program installs into the data folder.
+        const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
+        const QString danfe = TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/");
+        QDir().mkpath(danfe);
+        for (const QString &m : modelos.entryList({QStringLiteral("*.rtm")}))
+            QFile::copy(modelos.filePath(m), danfe + m);
         m_sefaz->resposta(kAcaoConsultaEmailDoc, consultaCanceladaEmailDoc(kChaveNFeEmailDoc));
         // The NF-e asks through its own manual's adapter.
         m_sefaz->resposta(QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfeConsultaNF"),
