@@ -14,7 +14,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtGui/QImage>
 
 namespace nfe {
 
@@ -455,44 +454,19 @@ bool TzovNFeDanfe::Executar(Operacao aOperacao)
     try {
         CarregarParametros();
         CarregarDados();
-        const ReportTemplate modelo = ReportTemplate::load(m_print.ReportFile);
-        ReportData dados = ReportData::fromJson(m_print.DataJson);
-        if (!m_print.LogoFile.isEmpty()) {
-            const QImage logo(m_print.LogoFile);
-            if (logo.isNull())
-                qWarning("DANFE: o logotipo do emitente %s não pôde ser lido", qPrintable(m_print.LogoFile));
-            else
-                dados.imagens.insert(QStringLiteral("Logo"), logo);
-        }
-        if (aOperacao != Operacao::Exportar && !m_dispositivo)
-            PDV_SERVICO_AUSENTE("impressão do DANFE");
-        switch (aOperacao) {
-        case Operacao::Imprimir:
-            m_dispositivo->imprime(modelo.render(dados), m_print.PrinterName, m_print.Copies);
-            break;
-        case Operacao::Visualizar:
-            m_dispositivo->mostra(modelo.render(dados), QStringLiteral("DANFE"));
-            break;
-        case Operacao::Exportar: {
-            if (m_print.ExportFileName.trimmed().isEmpty())
-                throw EzovNFeReportException(QStringLiteral("Arquivo de exportação do DANFE não definido."), DiretorioLogErro);
-            const QList<ReportPage> paginas = modelo.render(dados);
-            if (m_print.ExportFormat == 2)
-                ReportOutput::gravaTexto(ReportOutput::html(paginas), m_print.ExportFileName);
-            else
-                ReportOutput::pdf(paginas, m_print.ExportFileName, QStringLiteral("DANFE"));
-            break;
-        }
-        case Operacao::Editar: {
-            QString texto = modelo.texto();
-            if (m_dispositivo->edita(texto, dados, QStringLiteral("DANFE"))) {
-                ReportTemplate::parse(texto);  // a template that does not read is not saved
-                ReportOutput::gravaTexto(texto, m_print.ReportFile);
-                salvo = true;
-            }
-            break;
-        }
-        }
+        if (aOperacao == Operacao::Exportar && m_print.ExportFileName.trimmed().isEmpty())
+            throw EzovNFeReportException(QStringLiteral("Arquivo de exportação do DANFE não definido."), DiretorioLogErro);
+        ReportRun r;
+        r.modelo = m_print.ReportFile;
+        r.dadosJson = m_print.DataJson;
+        r.logo = m_print.LogoFile;
+        r.impressora = m_print.PrinterName;
+        r.copias = m_print.Copies;
+        r.arquivo = m_print.ExportFileName;
+        r.formato = m_print.ExportFormat;
+        r.titulo = QStringLiteral("DANFE");
+        r.servico = "impressão do DANFE";
+        salvo = r.executa(aOperacao, m_dispositivo);
         LimparDados();
     } catch (const ServicoAusente &) {
         throw;

@@ -5,13 +5,13 @@
 // correction letters through it the same way.
 #pragma once
 
+#include <core/reportengine.h>
 #include <kit/nfe/zovnfetype.h>
 
 #include <QtCore/QString>
 
 #include <memory>
 
-class ReportDevice;
 class TClientDataSet;
 class TzovVerUdidu;
 
@@ -114,7 +114,7 @@ public:
     TzovResumoDadosImpressao &DadosResumo();
 
 private:
-    enum class Operacao { Imprimir, Visualizar, Exportar, Editar };
+    using Operacao = ReportRun::Operacao;
     bool Executar(Operacao aOperacao);
     QString Parametro(const QString &aNome) const;
     void CarregarParametros();

@@ -44,7 +44,7 @@ QString xmlNFeEmailDoc(const QString &chave)
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
                "<infNFe Id=\"NFe%1\" versao=\"4.00\"><ide><natOp>VENDA</natOp><serie>1</serie><nNF>42</nNF>"
-               "<dhEmi>2026-12-14T10:00:00-03:00</dhEmi><tpNF>1</tpNF><tpAmb>1</tpAmb></ide>"
+               "<dhEmi>2026-12-14T10:00:00-03:00</dhEmi><tpNF>1</tpNF><tpImp>1</tpImp><tpEmis>1</tpEmis><tpAmb>1</tpAmb></ide>"
                "<emit><CNPJ>12345678000195</CNPJ><xNome>LOJA DA PRACA LTDA</xNome><enderEmit><xLgr>RUA DAS FLORES</xLgr><nro>120</nro>"
                "<xBairro>CENTRO</xBairro><xMun>RIO DE JANEIRO</xMun><UF>RJ</UF></enderEmit><IE>86123456</IE></emit>"
                "<dest><CPF>12345678909</CPF><xNome>MARIA DAVILA</xNome><enderDest><xLgr>RUA B</xLgr><nro>45</nro><xBairro>TIJUCA</xBairro>"
