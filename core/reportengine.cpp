@@ -863,12 +863,8 @@ bool ReportRun::executa(Operacao operacao, ReportDevice *dispositivo) const
     if (operacao != Operacao::Exportar && !dispositivo)
         PDV_SERVICO_AUSENTE(servico);
     switch (operacao) {
-    case Operacao::Imprimir:
-        dispositivo->imprime(t.render(dados), impressora, copias);
-        return false;
-    case Operacao::Visualizar:
-        dispositivo->mostra(t.render(dados), titulo);
-        return false;
+    case Operacao::Imprimir: dispositivo->imprime(t.render(dados), impressora, copias); return false;
+    case Operacao::Visualizar: dispositivo->mostra(t.render(dados), titulo); return false;
     case Operacao::Exportar: {
         const QList<ReportPage> paginas = t.render(dados);
         if (formato == 2)
@@ -883,7 +879,7 @@ bool ReportRun::executa(Operacao operacao, ReportDevice *dispositivo) const
         QString texto = t.texto();
         if (!dispositivo->edita(texto, dados, titulo))
             return false;
-        ReportTemplate::parse(texto);  // a template that does not read is not saved
+        ReportTemplate::parse(texto); // a template that does not read is not saved
         ReportOutput::gravaTexto(texto, modelo);
         return true;
     }

@@ -13,7 +13,8 @@
 
 #include <QtWidgets/QWidget>
 
-EditaModeloDanfeRules::EditaModeloDanfeRules(FbDatabase &conexao, const TClientDataSet &propriedade, nfe::TzovNFe *componente)
+EditaModeloDanfeRules::EditaModeloDanfeRules(FbDatabase &conexao, const TClientDataSet &propriedade,
+                                             nfe::TzovNFe *componente)
     : m_db(conexao), m_propriedade(propriedade), m_componente(componente)
 {
 }
@@ -34,8 +35,8 @@ std::optional<EditaModeloDanfeRules::Nota> EditaModeloDanfeRules::UltimaNota() c
 
 QString EditaModeloDanfeRules::ArquivoModelo() const
 {
-    static const char *const modelos[] = {"Retrato.rtm", "Paisagem.rtm", "RetratoSimplificado.rtm", "RetratoSimplificadoEtiqueta.rtm",
-                                          "RetratoSimplificado80mm.rtm"};
+    static const char *const modelos[] = {"Retrato.rtm", "Paisagem.rtm", "RetratoSimplificado.rtm",
+                                          "RetratoSimplificadoEtiqueta.rtm", "RetratoSimplificado80mm.rtm"};
     const int layout = Propriedades(m_propriedade).inteiro(QStringLiteral("PRS_ADAN"));
     // A layout outside the five is the portrait one, the column's default.
     const char *nome = layout >= 1 && layout <= 5 ? modelos[layout - 1] : modelos[0];
@@ -59,12 +60,14 @@ bool EditaModeloDanfeRules::Executa()
 void RegistraEditaModeloDanfe(TFrmDM &dm)
 {
     // An action, not a screen: the designer is modal and nothing stays open.
-    TFormulario::RegistrarFabrica(QStringLiteral("EditarModeloDanfe"), &QWidget::staticMetaObject, [&dm](QWidget *, TParametro *) -> QWidget * {
-        try {
-            EditaModeloDanfeRules(dm.Conexao(), dm.QryPropriedade(), dynamic_cast<nfe::TzovNFe *>(dm.zovNFe())).Executa();
-        } catch (...) {
-            Messages::caughtError();
-        }
-        return nullptr;
-    });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("EditarModeloDanfe"), &QWidget::staticMetaObject, [&dm](QWidget *, TParametro *) -> QWidget * {
+            try {
+                EditaModeloDanfeRules(dm.Conexao(), dm.QryPropriedade(), dynamic_cast<nfe::TzovNFe *>(dm.zovNFe()))
+                    .Executa();
+            } catch (...) {
+                Messages::caughtError();
+            }
+            return nullptr;
+        });
 }

@@ -198,7 +198,8 @@ public:
     void ExportarDanfe(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo, int aFormato,
                        const QString &aExportarParaArquivo, bool aCnpjDeTerceiro = false);
     // As PreverDanfe into a PDF; failures raise EzovNFeExportarPreverDanfeException.
-    void ExportarPreverDanfe(const QString &aLoteNotas, const QString &aArquivoModelo, const QString &aLocalNomeArquivo);
+    void ExportarPreverDanfe(const QString &aLoteNotas, const QString &aArquivoModelo,
+                             const QString &aLocalNomeArquivo);
     // Prints, or with aExportarArquivoPara exports as PDF there, every XML file of the folder and
     // its sub-folders; a file that fails is logged and the others go on. The failed files come back.
     QStringList ImprimirDanfeXmlDiretorio(const QString &aDiretorioXml, const QString &aArquivoModelo,

@@ -117,8 +117,7 @@ void TzovDadosImpressaoEvento::SetCampo(const char *aCampo, const QString &aValo
 
 TzovCCeDadosImpressao::TzovCCeDadosImpressao(TzovVerUdidu &aUtils)
     : TzovDadosImpressaoEvento(aUtils, {"CNPJ", "chNFe", "nProt", "dhRegEvento", "nSeqEvento", "xCorrecao:1000",
-                                        "cOrgao", "LogotipoEmitente", "CPFCNPJDest:14", "xMotivo:1000",
-                                        "tpEvento:14"})
+                                        "cOrgao", "LogotipoEmitente", "CPFCNPJDest:14", "xMotivo:1000", "tpEvento:14"})
 {
 }
 
@@ -167,8 +166,8 @@ void TzovCancDadosImpressao::PopularDados()
 {
     const QString texto = semDeclaracao(Documento());
     const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), texto); };
-    SetCampo("ChaveCancelamento",
-             TzovNFeXmlUtils::GetXMLAttribute(comRaiz(texto), QStringLiteral("infEvento"), QStringLiteral("Id"), FDiretorioLogErro));
+    SetCampo("ChaveCancelamento", TzovNFeXmlUtils::GetXMLAttribute(comRaiz(texto), QStringLiteral("infEvento"),
+                                                                   QStringLiteral("Id"), FDiretorioLogErro));
     SetCampo("CodOrgao", v("cOrgao"));
     SetCampo("ChaveNFe", v("chNFe"));
     SetCampo("DataHoraPedido", dataHoraImpressa(v("dhEvento")));
@@ -180,14 +179,15 @@ void TzovCancDadosImpressao::PopularDados()
     SetCampo("Motivo", TzovVerUdidu::Unescape(v("xMotivo")));
     QString protocolo;
     FUtils.XPathSelectSingleNode(
-        comRaiz(texto), QStringLiteral("//*[local-name()=\"retEvento\"]/*[local-name()=\"infEvento\"]/*[local-name()=\"nProt\"]"),
+        comRaiz(texto),
+        QStringLiteral("//*[local-name()=\"retEvento\"]/*[local-name()=\"infEvento\"]/*[local-name()=\"nProt\"]"),
         &protocolo, {}, true);
     SetCampo("NumProtCancelamento", protocolo.trimmed());
 }
 
 TzovResumoDadosImpressao::TzovResumoDadosImpressao(TzovVerUdidu &aUtils)
-    : TzovDadosImpressaoEvento(aUtils, {"chNFe", "xNome", "CNPJ", "IE", "dhEmi", "tpNF", "vNF", "digVal", "dhRecbto",
-                                        "nProt", "cSitNFe"})
+    : TzovDadosImpressaoEvento(
+        aUtils, {"chNFe", "xNome", "CNPJ", "IE", "dhEmi", "tpNF", "vNF", "digVal", "dhRecbto", "nProt", "cSitNFe"})
 {
 }
 
@@ -200,8 +200,7 @@ void TzovResumoDadosImpressao::PopulaDataSet()
 void TzovResumoDadosImpressao::PopularDados()
 {
     const QString texto = semDeclaracao(Documento());
-    const QStringList resumos = FUtils.XPathSelectNodes(comRaiz(texto),
-                                                        QStringLiteral("//*[local-name()=\"resNFe\"]"));
+    const QStringList resumos = FUtils.XPathSelectNodes(comRaiz(texto), QStringLiteral("//*[local-name()=\"resNFe\"]"));
     for (const QString &r : resumos) {
         const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), r); };
         FDataSet->Append();
@@ -361,7 +360,8 @@ QString TzovNFeDanfe::GetArquivoModelo()
     if (IsCCe())
         caminho = Parametro(QStringLiteral("ArquivoRtm"));
     else
-        caminho = GetValorTag(QStringLiteral("tpImp"), Documento()) == QLatin1String("2") ? fModeloPaisagem : fModeloRetrato;
+        caminho =
+            GetValorTag(QStringLiteral("tpImp"), Documento()) == QLatin1String("2") ? fModeloPaisagem : fModeloRetrato;
     return caminho.isEmpty() ? caminho : TzovVerUdidu::ExpandPath(caminho);
 }
 
@@ -414,11 +414,13 @@ void TzovNFeDanfe::CarregarDados()
         evento(*fDadosCCe);
     } else if (IsCancelamento()) {
         if (texto.isEmpty())
-            throw EzovNFeReportNotFoundException(QStringLiteral("XML para impressão da Canc está vazio."), DiretorioLogErro);
+            throw EzovNFeReportNotFoundException(QStringLiteral("XML para impressão da Canc está vazio."),
+                                                 DiretorioLogErro);
         evento(*fDadosCanc);
     } else if (IsResumo()) {
         if (texto.isEmpty())
-            throw EzovNFeReportNotFoundException(QStringLiteral("XML para impressão do Resumo está vazio."), DiretorioLogErro);
+            throw EzovNFeReportNotFoundException(QStringLiteral("XML para impressão do Resumo está vazio."),
+                                                 DiretorioLogErro);
         evento(*fDadosResumo);
     } else {
         if (texto.isEmpty())
@@ -429,7 +431,8 @@ void TzovNFeDanfe::CarregarDados()
         const bool v60 = fVersaoManual == vm60;
         lista << d.DataSource() << d.DataSourceItens() << d.DataSourceCobranca() << d.DataSourceFatura()
               << (v60 ? d.DataSourceRastro() : d.DataSourceMed()) << d.DataSourceVeic() << d.DataSourceRefNFe()
-              << d.DataSourceRefNF1A() << d.DataSourceRefProdutor() << d.DataSourceRefCupomFiscal() << d.DataSourceRefCTe();
+              << d.DataSourceRefNF1A() << d.DataSourceRefProdutor() << d.DataSourceRefCupomFiscal()
+              << d.DataSourceRefCTe();
         if (v60)
             lista << d.DataSourcePagamento() << d.DataSourceDeclaracoesImportacao();
         lista << d.DataSourceLocalRetirada() << d.DataSourceLocalEntrega() << d.DataSourceObsCont();
@@ -455,7 +458,8 @@ bool TzovNFeDanfe::Executar(Operacao aOperacao)
         CarregarParametros();
         CarregarDados();
         if (aOperacao == Operacao::Exportar && m_print.ExportFileName.trimmed().isEmpty())
-            throw EzovNFeReportException(QStringLiteral("Arquivo de exportação do DANFE não definido."), DiretorioLogErro);
+            throw EzovNFeReportException(QStringLiteral("Arquivo de exportação do DANFE não definido."),
+                                         DiretorioLogErro);
         ReportRun r;
         r.modelo = m_print.ReportFile;
         r.dadosJson = m_print.DataJson;
@@ -476,9 +480,21 @@ bool TzovNFeDanfe::Executar(Operacao aOperacao)
     return salvo;
 }
 
-void TzovNFeDanfe::Imprimir() { Executar(Operacao::Imprimir); }
-void TzovNFeDanfe::Visualizar() { Executar(Operacao::Visualizar); }
-void TzovNFeDanfe::Exportar() { Executar(Operacao::Exportar); }
-bool TzovNFeDanfe::Editar() { return Executar(Operacao::Editar); }
+void TzovNFeDanfe::Imprimir()
+{
+    Executar(Operacao::Imprimir);
+}
+void TzovNFeDanfe::Visualizar()
+{
+    Executar(Operacao::Visualizar);
+}
+void TzovNFeDanfe::Exportar()
+{
+    Executar(Operacao::Exportar);
+}
+bool TzovNFeDanfe::Editar()
+{
+    return Executar(Operacao::Editar);
+}
 
 } // namespace nfe

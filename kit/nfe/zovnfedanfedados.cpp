@@ -1577,8 +1577,7 @@ void TzovNFeDanfeDados30::PopularCodigoBarras()
 
 void TzovNFeDanfeDados30::ValidarNota()
 {
-    const QStringList autorizadas =
-        GetUtils().XPathSelectNodes(Xml, QStringLiteral("//*[local-name()=\"nfeProc\"]"));
+    const QStringList autorizadas = GetUtils().XPathSelectNodes(Xml, QStringLiteral("//*[local-name()=\"nfeProc\"]"));
     const int n = GetNumeroNotas();
     for (int i = 0; i < n; ++i) {
         // Each note by its own emission type: a contingency first note does not excuse the others.
@@ -1644,8 +1643,8 @@ void TzovNFeDanfeDados40::PopularTransporte()
     TzovNFeDanfeDados30::PopularTransporte();
     const QString mod = Campo(QStringLiteral("TraModFrete"));
     const bool v400 = fXmlNF.contains(QLatin1String("versao=\"4.00\""), Qt::CaseInsensitive);
-    static const QHash<QString, QString> novos{{"0", " - Rem."},  {"1", " - Dest."}, {"2", " - Terc."},
-                                               {"3", " - Rem."},  {"4", " - Dest."}, {"9", "-Sem Frete"}};
+    static const QHash<QString, QString> novos{{"0", " - Rem."}, {"1", " - Dest."}, {"2", " - Terc."},
+                                               {"3", " - Rem."}, {"4", " - Dest."}, {"9", "-Sem Frete"}};
     static const QHash<QString, QString> antigos{
         {"0", "-Emitente"}, {"1", "-Dest/Rem"}, {"2", "-Terceiros"}, {"9", "-Sem Frete"}};
     const QHash<QString, QString> &sufixos = v400 ? novos : antigos;

@@ -82,7 +82,8 @@ QString TzovNFe::ResolverModelo(const QString &aRotulo, const QString &aValor, c
     if (r.isEmpty())
         r = impArquivoNaPasta(pasta, aPadrao);
     if (r.isEmpty())
-        throw EzovNFeException(QStringLiteral("Arquivo de %1 não encontrado: \"%2\"").arg(aRotulo, aValor), FDiretorioLogErro);
+        throw EzovNFeException(QStringLiteral("Arquivo de %1 não encontrado: \"%2\"").arg(aRotulo, aValor),
+                               FDiretorioLogErro);
     return QDir::cleanPath(r);
 }
 
@@ -91,14 +92,20 @@ void TzovNFe::MontarParametrosImpressao(bool aCnpjDeTerceiro)
     TDanfeSettings &s = FDanfeSettings;
     const QString versao = VersaoManualToStr(fVersaoManual);
     FPrintSettings.clear();
-    const auto linha = [&](const char *nome, const QString &valor) { FPrintSettings << QLatin1String(nome) + QLatin1Char('=') + valor; };
+    const auto linha = [&](const char *nome, const QString &valor) {
+        FPrintSettings << QLatin1String(nome) + QLatin1Char('=') + valor;
+    };
     linha("QtdeCopias", QString::number(s.QtdeCopias()));
     linha("Versao", versao);
-    linha("ModeloRetrato", ResolverModelo(QStringLiteral("Modelo Retrato"), s.ModeloRetrato(), QStringLiteral("retrato.rtm")));
-    linha("ModeloPaisagem", ResolverModelo(QStringLiteral("Modelo Paisagem"), s.ModeloPaisagem(), QStringLiteral("paisagem.rtm")));
+    linha("ModeloRetrato",
+          ResolverModelo(QStringLiteral("Modelo Retrato"), s.ModeloRetrato(), QStringLiteral("retrato.rtm")));
+    linha("ModeloPaisagem",
+          ResolverModelo(QStringLiteral("Modelo Paisagem"), s.ModeloPaisagem(), QStringLiteral("paisagem.rtm")));
     linha("ModeloRetratoCancelamento",
-          ResolverModelo(QStringLiteral("Modelo Cancelamento"), s.ModeloRetratoCancelamento(), QStringLiteral("RetratoCanc.rtm")));
-    linha("ModeloDanfeXmlResumo", ResolverModelo(QStringLiteral("Modelo Resumo"), s.ModeloDanfeXmlResumo(), QStringLiteral("resumo.rtm")));
+          ResolverModelo(QStringLiteral("Modelo Cancelamento"), s.ModeloRetratoCancelamento(),
+                         QStringLiteral("RetratoCanc.rtm")));
+    linha("ModeloDanfeXmlResumo",
+          ResolverModelo(QStringLiteral("Modelo Resumo"), s.ModeloDanfeXmlResumo(), QStringLiteral("resumo.rtm")));
     linha("LogotipoEmitente", aCnpjDeTerceiro ? QString() : s.LogotipoEmitente());
     linha("FraseContingencia", s.FraseContingencia());
     linha("FraseHomologacao", s.FraseHomologacao());
@@ -172,8 +179,9 @@ void TzovNFe::AplicarModelo(const QString &aArquivoModelo, const QString &aXml)
     if (!DanfeSimplificado)
         return;
     if (tpEmis != QLatin1String("1") && tpEmis != QLatin1String("3"))
-        throw EzovNFeException(QStringLiteral("Uso do Modelo RTM Danfe Simplificado apenas para NFe em modo Normal ou Scan."),
-                               FDiretorioLogErro);
+        throw EzovNFeException(
+            QStringLiteral("Uso do Modelo RTM Danfe Simplificado apenas para NFe em modo Normal ou Scan."),
+            FDiretorioLogErro);
     if (aArquivoModelo.isEmpty()) {
         DefinirParametro(QStringLiteral("ModeloRetrato"), FDanfeSettings.ModeloDanfeSimplificado());
         DefinirParametro(QStringLiteral("ModeloPaisagem"), FDanfeSettings.ModeloDanfeSimplificado());
@@ -206,15 +214,17 @@ void TzovNFe::PreparaImpressao(const QString &aLoteNotas, const QString &aArquiv
         QString nota, chave;
         try {
             u.XPathSelectSingleNode(comNs, QStringLiteral(".//*[local-name()=\"nfeProc\"]"), &nota);
-            u.XPathSelectSingleNode(comNs,
-                                    QStringLiteral("//*[local-name()=\"evento\"]/*[local-name()=\"infEvento\"]/*[local-name()=\"chNFe\"]"),
-                                    &chave, {}, true);
+            u.XPathSelectSingleNode(
+                comNs,
+                QStringLiteral("//*[local-name()=\"evento\"]/*[local-name()=\"infEvento\"]/*[local-name()=\"chNFe\"]"),
+                &chave, {}, true);
         } catch (const PdvError &) {
             nota.clear();
         }
         if (nota.isEmpty() || chave.trimmed().isEmpty() || !nota.contains(chave.trimmed(), Qt::CaseInsensitive))
-            throw EzovNFeReportException(QStringLiteral("Os XMLs de envio e cancelamento informados não pertencem a mesma NF-e"),
-                                         FDiretorioLogErro);
+            throw EzovNFeReportException(
+                QStringLiteral("Os XMLs de envio e cancelamento informados não pertencem a mesma NF-e"),
+                FDiretorioLogErro);
         DefinirParametro(QStringLiteral("ImprimirTarjaCancelada"), QStringLiteral("1"));
     } else if (tag(QStringLiteral("tpEvento"), raiz, QStringLiteral("evento")) == QLatin1String("110111")) {
         QString modelo = aArquivoModelo;
@@ -248,7 +258,8 @@ void TzovNFe::RodarDanfe(int aOperacao, const QString &aXml)
     }
 }
 
-void TzovNFe::ImprimirDanfe(const QString &, const QString &aLoteNotas, const QString &aArquivoModelo, const QString &aImpressora)
+void TzovNFe::ImprimirDanfe(const QString &, const QString &aLoteNotas, const QString &aArquivoModelo,
+                            const QString &aImpressora)
 {
     PreparaImpressao(aLoteNotas, aArquivoModelo, false);
     DefinirParametro(QStringLiteral("Impressora"), aImpressora);
@@ -287,7 +298,8 @@ bool TzovNFe::EscolherArquivoExportacao(QString &aArquivo)
         return true;
     if (!m_dispositivoRelatorio)
         PDV_SERVICO_AUSENTE("escolha do arquivo de exportação do DANFE");
-    aArquivo = m_dispositivoRelatorio->escolheArquivo(QStringLiteral("Arquivo PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"));
+    aArquivo =
+        m_dispositivoRelatorio->escolheArquivo(QStringLiteral("Arquivo PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"));
     return !aArquivo.isEmpty();
 }
 
@@ -305,14 +317,16 @@ void TzovNFe::ExportarDanfe(const QString &, const QString &aLoteNotas, const QS
     RodarDanfe(2, GetDanfe().XML);
 }
 
-void TzovNFe::ExportarPreverDanfe(const QString &aLoteNotas, const QString &aArquivoModelo, const QString &aLocalNomeArquivo)
+void TzovNFe::ExportarPreverDanfe(const QString &aLoteNotas, const QString &aArquivoModelo,
+                                  const QString &aLocalNomeArquivo)
 {
     try {
         const QString texto = impTexto(aLoteNotas);
-        const QString xml = texto.isEmpty() ? QString()
-                                            : kImpRaizNFe
-                                                  + TzovVerUdidu::DynamicRemoveAccents(impSemDeclaracao(texto), CaracteresRemoverAcentos)
-                                                  + QStringLiteral("</root>");
+        const QString xml =
+            texto.isEmpty()
+                ? QString()
+                : kImpRaizNFe + TzovVerUdidu::DynamicRemoveAccents(impSemDeclaracao(texto), CaracteresRemoverAcentos)
+                      + QStringLiteral("</root>");
         QString arquivo = aLocalNomeArquivo;
         EscolherArquivoExportacao(arquivo);
         PreparaImpressao(xml, aArquivoModelo, false);
@@ -367,7 +381,8 @@ QStringList TzovNFe::ImprimirDanfeXmlDiretorio(const QString &aDiretorioXml, con
             throw;
         } catch (const PdvError &e) {
             // Logged by its construction; the folder goes on and the caller learns which failed.
-            EzovNFeException(QStringLiteral("Arquivo %1 com problema(s): %2").arg(arquivo, e.message()), FDiretorioLogErro);
+            EzovNFeException(QStringLiteral("Arquivo %1 com problema(s): %2").arg(arquivo, e.message()),
+                             FDiretorioLogErro);
             falhas << arquivo;
         }
     }
@@ -388,8 +403,9 @@ void TzovNFe::VerificarParametrosEPEC(const QString &aProtEPEC, const QString &a
     bool temNota = false;
     try {
         QString no;
-        temNota = TzovVerUdidu().XPathSelectSingleNode(impSemDeclaracao(xml), QStringLiteral("//tec:infNFe"), &no,
-                                                       QStringLiteral("xmlns:tec=\"http://www.portalfiscal.inf.br/nfe\""));
+        temNota =
+            TzovVerUdidu().XPathSelectSingleNode(impSemDeclaracao(xml), QStringLiteral("//tec:infNFe"), &no,
+                                                 QStringLiteral("xmlns:tec=\"http://www.portalfiscal.inf.br/nfe\""));
     } catch (const PdvError &) {
         temNota = false;
     }
@@ -442,7 +458,8 @@ void TzovNFe::ExportarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, 
 void TzovNFe::EmailDanfe(const QString &, const QString &, const QString &)
 {
     throw EzovNFeDeprecatedException(
-        QStringLiteral("O método EmailDanfe está obsoleto. Utilize: EnviarNotaDestinatario ou EnviarNotaDestinatarioAnexos"),
+        QStringLiteral(
+            "O método EmailDanfe está obsoleto. Utilize: EnviarNotaDestinatario ou EnviarNotaDestinatarioAnexos"),
         FDiretorioLogErro);
 }
 

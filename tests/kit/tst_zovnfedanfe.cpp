@@ -16,6 +16,7 @@
 #include <tests/support/reportrecorder.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -23,7 +24,6 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 #include <functional>
 
@@ -43,44 +43,52 @@ struct NotaDanfe {
     bool protocolo = true;
     QString modFrete = QStringLiteral("9");
     QString vBCTotal = QStringLiteral("10.00"), vBCSTTotal = QStringLiteral("0.00"), vBCItem = QStringLiteral("10.00");
-    QString icmsItem;  // replaces the item's ICMS group
+    QString icmsItem; // replaces the item's ICMS group
     QString prodExtra; // inside the item's prod group
     QString ideExtra, extra;
     bool assinada = false;
 
     QString infNFe() const
     {
-        const QString data = versao == QLatin1String("2.00") ? QStringLiteral("<dEmi>2026-12-14</dEmi>")
-                                                              : QStringLiteral("<dhEmi>2026-12-14T10:00:00-03:00</dhEmi>");
+        const QString data = versao == QLatin1String("2.00")
+                                 ? QStringLiteral("<dEmi>2026-12-14</dEmi>")
+                                 : QStringLiteral("<dhEmi>2026-12-14T10:00:00-03:00</dhEmi>");
         const QString icms = icmsItem.isEmpty()
                                  ? QStringLiteral("<ICMS00><orig>0</orig><CST>00</CST><vBC>%1</vBC><pICMS>18.00</pICMS>"
                                                   "<vICMS>1.80</vICMS></ICMS00>")
                                        .arg(vBCItem)
                                  : icmsItem;
         return QStringLiteral(
-                   "<infNFe Id=\"NFe%1\" versao=\"%2\"><ide><cUF>33</cUF><natOp>VENDA</natOp><serie>1</serie><nNF>%3</nNF>%4"
+                   "<infNFe Id=\"NFe%1\" "
+                   "versao=\"%2\"><ide><cUF>33</cUF><natOp>VENDA</natOp><serie>1</serie><nNF>%3</nNF>%4"
                    "<tpNF>%5</tpNF><tpImp>%6</tpImp><tpEmis>%7</tpEmis><tpAmb>1</tpAmb>%8</ide>"
-                   "<emit><CNPJ>12345678000195</CNPJ><xNome>LOJA DA PRACA LTDA</xNome><enderEmit><xLgr>RUA DAS FLORES</xLgr>"
-                   "<nro>120</nro><xBairro>CENTRO</xBairro><xMun>RIO DE JANEIRO</xMun><UF>RJ</UF></enderEmit><IE>86123456</IE></emit>"
+                   "<emit><CNPJ>12345678000195</CNPJ><xNome>LOJA DA PRACA LTDA</xNome><enderEmit><xLgr>RUA DAS "
+                   "FLORES</xLgr>"
+                   "<nro>120</nro><xBairro>CENTRO</xBairro><xMun>RIO DE "
+                   "JANEIRO</xMun><UF>RJ</UF></enderEmit><IE>86123456</IE></emit>"
                    "<dest><CPF>12345678909</CPF><xNome>MARIA DAVILA</xNome><enderDest><xLgr>RUA B</xLgr><nro>45</nro>"
                    "<UF>RJ</UF></enderDest></dest>"
-                   "<det nItem=\"1\"><prod><cProd>1</cProd><xProd>CAMISA POLO</xProd><NCM>61091000</NCM><CFOP>5102</CFOP>"
+                   "<det nItem=\"1\"><prod><cProd>1</cProd><xProd>CAMISA "
+                   "POLO</xProd><NCM>61091000</NCM><CFOP>5102</CFOP>"
                    "<uCom>UN</uCom><qCom>2.0000</qCom><vUnCom>625.03</vUnCom><vProd>1250.06</vProd>%9</prod>"
                    "<imposto><ICMS>%10</ICMS></imposto></det>")
                    .arg(chave, versao, nNF, data, tpNF, tpImp, tpEmis, ideExtra, prodExtra)
                    .arg(icms)
-               + QStringLiteral("<total><ICMSTot><vBC>%1</vBC><vICMS>1.80</vICMS><vBCST>%2</vBCST><vProd>1250.06</vProd>"
-                                "<vNF>1250.06</vNF></ICMSTot></total><transp><modFrete>%3</modFrete></transp>%4</infNFe>")
+               + QStringLiteral(
+                     "<total><ICMSTot><vBC>%1</vBC><vICMS>1.80</vICMS><vBCST>%2</vBCST><vProd>1250.06</vProd>"
+                     "<vNF>1250.06</vNF></ICMSTot></total><transp><modFrete>%3</modFrete></transp>%4</infNFe>")
                      .arg(vBCTotal, vBCSTTotal, modFrete, extra);
     }
     QString xml() const
     {
         const QString assinatura = assinada ? QStringLiteral("<Signature><SignedInfo/></Signature>") : QString();
-        const QString prot = protocolo ? QStringLiteral("<protNFe versao=\"%1\"><infProt><chNFe>%2</chNFe>"
-                                                        "<dhRecbto>2026-12-14T10:01:00-03:00</dhRecbto><nProt>%3</nProt>"
-                                                        "<cStat>%4</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>")
-                                             .arg(versao, chave, nProt, cStat)
-                                       : QString();
+        const QString prot =
+            protocolo
+                ? QStringLiteral("<protNFe versao=\"%1\"><infProt><chNFe>%2</chNFe>"
+                                 "<dhRecbto>2026-12-14T10:01:00-03:00</dhRecbto><nProt>%3</nProt>"
+                                 "<cStat>%4</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>")
+                      .arg(versao, chave, nProt, cStat)
+                : QString();
         return QStringLiteral("<nfeProc xmlns=\"%1\" versao=\"%2\"><NFe xmlns=\"%1\">%3%4</NFe>%5</nfeProc>")
             .arg(kNsDanfe, versao, infNFe(), assinatura, prot);
     }
@@ -88,27 +96,34 @@ struct NotaDanfe {
 
 QString cancelamentoDanfe(const QString &chave, bool comRetorno = true)
 {
-    const QString ret = comRetorno ? QStringLiteral("<retEvento versao=\"1.00\"><infEvento><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
-                                                    "<chNFe>%1</chNFe><tpEvento>110111</tpEvento><dhRegEvento>2026-12-15T09:08:07-03:00</dhRegEvento>"
-                                                    "<nProt>133260000000999</nProt></infEvento></retEvento>")
-                                         .arg(chave)
-                                   : QString();
-    return QStringLiteral("<procEventoNFe xmlns=\"%1\" versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111%2\">"
-                          "<cOrgao>33</cOrgao><chNFe>%4</chNFe><dhEvento>2026-12-15T09:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
-                          "<nSeqEvento>1</nSeqEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"
-                          "<nProt>133260000000001</nProt><xJust>Venda desfeita pelo cliente</xJust></detEvento></infEvento></evento>%3"
-                          "</procEventoNFe>")
+    const QString ret =
+        comRetorno
+            ? QStringLiteral(
+                  "<retEvento versao=\"1.00\"><infEvento><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+                  "<chNFe>%1</chNFe><tpEvento>110111</tpEvento><dhRegEvento>2026-12-15T09:08:07-03:00</dhRegEvento>"
+                  "<nProt>133260000000999</nProt></infEvento></retEvento>")
+                  .arg(chave)
+            : QString();
+    return QStringLiteral(
+               "<procEventoNFe xmlns=\"%1\" versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111%2\">"
+               "<cOrgao>33</cOrgao><chNFe>%4</chNFe><dhEvento>2026-12-15T09:00:00-03:00</dhEvento><tpEvento>110111</"
+               "tpEvento>"
+               "<nSeqEvento>1</nSeqEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"
+               "<nProt>133260000000001</nProt><xJust>Venda desfeita pelo "
+               "cliente</xJust></detEvento></infEvento></evento>%3"
+               "</procEventoNFe>")
         .arg(kNsDanfe, chave + QStringLiteral("01"), ret, chave);
 }
 
 QString cceDanfe(const QString &chave, int seq, const QString &correcao, const QString &autor)
 {
-    return QStringLiteral("<procEventoNFe xmlns=\"%1\" versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110110%2%3\">"
-                          "<cOrgao>33</cOrgao>%4<chNFe>%2</chNFe><tpEvento>110110</tpEvento><nSeqEvento>%5</nSeqEvento>"
-                          "<detEvento versao=\"1.00\"><xCorrecao>%6</xCorrecao></detEvento></infEvento></evento>"
-                          "<retEvento versao=\"1.00\"><infEvento><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
-                          "<dhRegEvento>2026-12-16T08:00:00-03:00</dhRegEvento><nProt>13326000000100%5</nProt>"
-                          "<CPFDest>12345678909</CPFDest></infEvento></retEvento></procEventoNFe>")
+    return QStringLiteral(
+               "<procEventoNFe xmlns=\"%1\" versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110110%2%3\">"
+               "<cOrgao>33</cOrgao>%4<chNFe>%2</chNFe><tpEvento>110110</tpEvento><nSeqEvento>%5</nSeqEvento>"
+               "<detEvento versao=\"1.00\"><xCorrecao>%6</xCorrecao></detEvento></infEvento></evento>"
+               "<retEvento versao=\"1.00\"><infEvento><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+               "<dhRegEvento>2026-12-16T08:00:00-03:00</dhRegEvento><nProt>13326000000100%5</nProt>"
+               "<CPFDest>12345678909</CPFDest></infEvento></retEvento></procEventoNFe>")
         .arg(kNsDanfe, chave, QStringLiteral("%1").arg(seq, 2, 10, QLatin1Char('0')), autor)
         .arg(seq)
         .arg(correcao);
@@ -116,9 +131,12 @@ QString cceDanfe(const QString &chave, int seq, const QString &correcao, const Q
 
 QString resumoDanfe(const QString &chave, const QString &vNF)
 {
-    return QStringLiteral("<resNFe xmlns=\"%1\" versao=\"1.01\"><chNFe>%2</chNFe><CNPJ>12345678000195</CNPJ><xNome>FORNECEDOR</xNome>"
-                          "<IE>111</IE><dhEmi>2026-12-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>%3</vNF><digVal>abc=</digVal>"
-                          "<dhRecbto>2026-12-10T10:01:00-03:00</dhRecbto><nProt>133260000000777</nProt><cSitNFe>1</cSitNFe></resNFe>")
+    return QStringLiteral(
+               "<resNFe xmlns=\"%1\" "
+               "versao=\"1.01\"><chNFe>%2</chNFe><CNPJ>12345678000195</CNPJ><xNome>FORNECEDOR</xNome>"
+               "<IE>111</IE><dhEmi>2026-12-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>%3</vNF><digVal>abc=</digVal>"
+               "<dhRecbto>2026-12-10T10:01:00-03:00</dhRecbto><nProt>133260000000777</nProt><cSitNFe>1</cSitNFe></"
+               "resNFe>")
         .arg(kNsDanfe, chave, vNF);
 }
 
@@ -177,14 +195,16 @@ class TstZovNFeDanfe : public QObject {
     }
     QString paramsDanfe(const QString &extra = {}) const
     {
-        return QStringLiteral("ModeloRetrato=%1\r\nModeloPaisagem=%2\r\nVersaoManual=6.0\r\n").arg(modelo("Retrato.rtm"), modelo("Paisagem.rtm"))
+        return QStringLiteral("ModeloRetrato=%1\r\nModeloPaisagem=%2\r\nVersaoManual=6.0\r\n")
+                   .arg(modelo("Retrato.rtm"), modelo("Paisagem.rtm"))
                + extra;
     }
     // The rendered text of the last run's data in its template.
     static QStringList textoDanfe(const nfe::TzovNFeDanfe &d)
     {
         QStringList linhas;
-        for (const ReportPage &pg : ReportTemplate::load(d.Configuracao().ReportFile).render(ReportData::fromJson(d.Configuracao().DataJson)))
+        for (const ReportPage &pg :
+             ReportTemplate::load(d.Configuracao().ReportFile).render(ReportData::fromJson(d.Configuracao().DataJson)))
             linhas << pg.linhasTexto();
         return linhas;
     }
@@ -214,37 +234,52 @@ private slots:
         QTest::addColumn<QString>("esperado");
         NotaDanfe n;
         n.assinada = true;
-        QTest::newRow("2.0.2a: saída é 2") << int(nfe::vm202a) << n.xml() << "nTpNF" << "2";
-        QTest::newRow("3.0: tpNF como está") << int(nfe::vm30) << n.xml() << "nTpNF" << "1";
-        QTest::newRow("6.0: tpNF como está") << int(nfe::vm60) << n.xml() << "nTpNF" << "1";
+        QTest::newRow("2.0.2a: saída é 2") << int(nfe::vm202a) << n.xml() << "nTpNF"
+                                           << "2";
+        QTest::newRow("3.0: tpNF como está") << int(nfe::vm30) << n.xml() << "nTpNF"
+                                             << "1";
+        QTest::newRow("6.0: tpNF como está") << int(nfe::vm60) << n.xml() << "nTpNF"
+                                             << "1";
         NotaDanfe f = n;
         f.modFrete = QStringLiteral("0");
-        QTest::newRow("2.0.2a: modalidade do XML") << int(nfe::vm202a) << f.xml() << "TraModFrete" << "0";
+        QTest::newRow("2.0.2a: modalidade do XML") << int(nfe::vm202a) << f.xml() << "TraModFrete"
+                                                   << "0";
         f.modFrete = QStringLiteral("3");
-        QTest::newRow("4.0: frete 3 em nota 4.00") << int(nfe::vm40) << f.xml() << "TraDescMod" << "3 - Rem.";
+        QTest::newRow("4.0: frete 3 em nota 4.00") << int(nfe::vm40) << f.xml() << "TraDescMod"
+                                                   << "3 - Rem.";
         f.modFrete = QStringLiteral("9");
-        QTest::newRow("6.0: sem frete") << int(nfe::vm60) << f.xml() << "TraDescMod" << "9-Sem Frete";
+        QTest::newRow("6.0: sem frete") << int(nfe::vm60) << f.xml() << "TraDescMod"
+                                        << "9-Sem Frete";
         f.versao = QStringLiteral("3.10");
         f.modFrete = QStringLiteral("3");
-        QTest::newRow("4.0: frete 3 em nota 3.10 sem descrição") << int(nfe::vm40) << f.xml() << "TraDescMod" << "";
+        QTest::newRow("4.0: frete 3 em nota 3.10 sem descrição") << int(nfe::vm40) << f.xml() << "TraDescMod"
+                                                                 << "";
         f.modFrete = QStringLiteral("0");
-        QTest::newRow("4.0: frete 0 em nota 3.10") << int(nfe::vm40) << f.xml() << "TraDescMod" << "0-Emitente";
-        QTest::newRow("normal: protocolo da autorização") << int(nfe::vm60) << n.xml() << "nProt" << "133260000000001";
+        QTest::newRow("4.0: frete 0 em nota 3.10") << int(nfe::vm40) << f.xml() << "TraDescMod"
+                                                   << "0-Emitente";
+        QTest::newRow("normal: protocolo da autorização") << int(nfe::vm60) << n.xml() << "nProt"
+                                                          << "133260000000001";
         NotaDanfe c = n;
         c.tpEmis = QStringLiteral("2");
         c.ideExtra = QStringLiteral("<dhCont>2026-12-14T09:00:00-03:00</dhCont><xJust>SEFAZ FORA DO AR</xJust>");
-        QTest::newRow("contingência: sem protocolo algum") << int(nfe::vm60) << c.xml() << "nProt" << "";
-        QTest::newRow("contingência: justificativa") << int(nfe::vm40) << c.xml() << "JustContingencia" << "SEFAZ FORA DO AR";
+        QTest::newRow("contingência: sem protocolo algum") << int(nfe::vm60) << c.xml() << "nProt"
+                                                           << "";
+        QTest::newRow("contingência: justificativa") << int(nfe::vm40) << c.xml() << "JustContingencia"
+                                                     << "SEFAZ FORA DO AR";
         QTest::newRow("contingência: frase com justificativa") << int(nfe::vm60) << c.xml() << "FraseContingencia"
-                                                                << "DANFE EM CONTINGENCIA [SEFAZ FORA DO AR]";
-        QTest::newRow("3.0: sem frase de justificativa") << int(nfe::vm30) << c.xml() << "FraseContingencia" << "DANFE EM CONTINGENCIA";
+                                                               << "DANFE EM CONTINGENCIA [SEFAZ FORA DO AR]";
+        QTest::newRow("3.0: sem frase de justificativa") << int(nfe::vm30) << c.xml() << "FraseContingencia"
+                                                         << "DANFE EM CONTINGENCIA";
         NotaDanfe s = n;
         s.ideExtra = QStringLiteral("<dhSaiEnt>2026-12-14T15:30:00-03:00</dhSaiEnt>");
-        QTest::newRow("4.0: hora de saída") << int(nfe::vm40) << s.xml() << "hSaida" << "15:30:00";
+        QTest::newRow("4.0: hora de saída") << int(nfe::vm40) << s.xml() << "hSaida"
+                                            << "15:30:00";
         NotaDanfe cs = n;
         cs.icmsItem = QStringLiteral("<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>");
-        QTest::newRow("4.0: CSOSN no item") << int(nfe::vm40) << cs.xml() << "Itens.ItemCST" << "102";
-        QTest::newRow("3.0: sem CSOSN") << int(nfe::vm30) << cs.xml() << "Itens.ItemCST" << "";
+        QTest::newRow("4.0: CSOSN no item") << int(nfe::vm40) << cs.xml() << "Itens.ItemCST"
+                                            << "102";
+        QTest::newRow("3.0: sem CSOSN") << int(nfe::vm30) << cs.xml() << "Itens.ItemCST"
+                                        << "";
     }
     void versoes()
     {
@@ -293,7 +328,8 @@ private slots:
             const QString s = v == nfe::vm30 ? QStringLiteral(" (3.0)") : QStringLiteral(" (6.0)");
             NotaDanfe sem = n;
             sem.protocolo = false;
-            QTest::newRow(qPrintable("sem protNFe" + s)) << v << sem.xml() << "O Xml não é válido para impressão em modo Normal / SCAN";
+            QTest::newRow(qPrintable("sem protNFe" + s))
+                << v << sem.xml() << "O Xml não é válido para impressão em modo Normal / SCAN";
             NotaDanfe rej = n;
             rej.cStat = QStringLiteral("110");
             QTest::newRow(qPrintable("cStat 110" + s)) << v << rej.xml() << "Danfe não autorizada para Impressão.";
@@ -302,7 +338,8 @@ private slots:
             QTest::newRow(qPrintable("cStat 150 imprime" + s)) << v << tarde.xml() << "";
             NotaDanfe semNumero = n;
             semNumero.nProt.clear();
-            QTest::newRow(qPrintable("sem número de protocolo" + s)) << v << semNumero.xml() << "Número de Protocolo não encontrado.";
+            QTest::newRow(qPrintable("sem número de protocolo" + s))
+                << v << semNumero.xml() << "Número de Protocolo não encontrado.";
         }
         NotaDanfe cont = n;
         cont.tpEmis = QStringLiteral("2");
@@ -312,11 +349,12 @@ private slots:
         normal.chave = QStringLiteral("33261212345678000195550010000000431000000437");
         normal.nNF = QStringLiteral("43");
         normal.protocolo = false;
-        QTest::newRow("lote: a primeira em contingência não dispensa a segunda") << int(nfe::vm60) << cont.xml() + normal.xml()
-                                                                                 << "O Xml não é válido para impressão em modo Normal / SCAN";
+        QTest::newRow("lote: a primeira em contingência não dispensa a segunda")
+            << int(nfe::vm60) << cont.xml() + normal.xml() << "O Xml não é válido para impressão em modo Normal / SCAN";
         NotaDanfe autorizada = normal;
         autorizada.protocolo = true;
-        QTest::newRow("lote: contingência e normal autorizada") << int(nfe::vm60) << cont.xml() + autorizada.xml() << "";
+        QTest::newRow("lote: contingência e normal autorizada")
+            << int(nfe::vm60) << cont.xml() + autorizada.xml() << "";
         QTest::newRow("2.0.2a sem assinatura") << int(nfe::vm202a) << n.xml() << "A Nota não possui Assinatura";
     }
     void validarNota()
@@ -340,8 +378,9 @@ private slots:
         n.vBCTotal = QStringLiteral("0.00");
         n.vBCSTTotal = QStringLiteral("5.00");
         n.vBCItem = QStringLiteral("10.00");
-        const QString esperado = nfe::GerarCodigoDadosNFe(QStringLiteral("33"), QStringLiteral("2"), QStringLiteral("00012345678909"),
-                                                     QStringLiteral("125006"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("14"));
+        const QString esperado = nfe::GerarCodigoDadosNFe(
+            QStringLiteral("33"), QStringLiteral("2"), QStringLiteral("00012345678909"), QStringLiteral("125006"),
+            QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("14"));
         QCOMPARE(esperado.size(), 36);
         nfe::TzovNFeDanfeDados30 d;
         d.Xml = n.xml();
@@ -356,7 +395,8 @@ private slots:
         d.Xml = normal.xml();
         QCOMPARE(d.CodigoBarrasNFeOffline(), QString());
         d.Xml.clear();
-        QCOMPARE(falhaDanfe([&] { d.CodigoBarrasNFeOffline(); }), QStringLiteral("XML informado para o cálculo do código de barras está vazio."));
+        QCOMPARE(falhaDanfe([&] { d.CodigoBarrasNFeOffline(); }),
+                 QStringLiteral("XML informado para o cálculo do código de barras está vazio."));
     }
 
     void rastreabilidadeEImportacao_data()
@@ -370,21 +410,26 @@ private slots:
                 .arg(n);
         };
         const auto di = [](const QString &n, const QString &adicoes) {
-            return QStringLiteral("<DI><nDI>%1</nDI><dDI>2026-11-02</dDI><xLocDesemb>SANTOS</xLocDesemb><UFDesemb>SP</UFDesemb>"
-                                  "<dDesemb>2026-11-05</dDesemb><tpViaTransp>1</tpViaTransp><vAFRMM>25.00</vAFRMM>"
-                                  "<tpIntermedio>1</tpIntermedio><cExportador>EXP</cExportador>%2</DI>")
+            return QStringLiteral(
+                       "<DI><nDI>%1</nDI><dDI>2026-11-02</dDI><xLocDesemb>SANTOS</xLocDesemb><UFDesemb>SP</UFDesemb>"
+                       "<dDesemb>2026-11-05</dDesemb><tpViaTransp>1</tpViaTransp><vAFRMM>25.00</vAFRMM>"
+                       "<tpIntermedio>1</tpIntermedio><cExportador>EXP</cExportador>%2</DI>")
                 .arg(n, adicoes);
         };
-        QTest::newRow("sem rastro nem DI: uma linha vazia de cada") << QString() << QStringList{"|"} << QStringList{"|"};
-        QTest::newRow("dois lotes") << QStringLiteral("<rastro><nLote>L1</nLote><qLote>1.000</qLote><dFab>2026-01-02</dFab>"
-                                                      "<dVal>2027-01-02</dVal></rastro><rastro><nLote>L2</nLote><qLote>2.000</qLote>"
-                                                      "<dFab>2026-02-03</dFab><dVal>2027-02-03</dVal></rastro>")
+        QTest::newRow("sem rastro nem DI: uma linha vazia de cada")
+            << QString() << QStringList{"|"} << QStringList{"|"};
+        QTest::newRow("dois lotes") << QStringLiteral(
+            "<rastro><nLote>L1</nLote><qLote>1.000</qLote><dFab>2026-01-02</dFab>"
+            "<dVal>2027-01-02</dVal></rastro><rastro><nLote>L2</nLote><qLote>2.000</qLote>"
+            "<dFab>2026-02-03</dFab><dVal>2027-02-03</dVal></rastro>")
                                     << QStringList{"L1|02/01/2026", "L2|03/02/2026"} << QStringList{"|"};
-        QTest::newRow("uma DI de três adições") << di(QStringLiteral("DI1"), adi(1) + adi(2) + adi(3)) << QStringList{"|"}
-                                                << QStringList{"DI1|1", "DI1|2", "DI1|3"};
-        QTest::newRow("duas DI de duas adições") << di(QStringLiteral("DI1"), adi(1) + adi(2)) + di(QStringLiteral("DI2"), adi(3) + adi(4))
-                                                 << QStringList{"|"} << QStringList{"DI1|1", "DI1|2", "DI2|3", "DI2|4"};
-        QTest::newRow("DI sem adição") << di(QStringLiteral("DI9"), QString()) << QStringList{"|"} << QStringList{"DI9|"};
+        QTest::newRow("uma DI de três adições") << di(QStringLiteral("DI1"), adi(1) + adi(2) + adi(3))
+                                                << QStringList{"|"} << QStringList{"DI1|1", "DI1|2", "DI1|3"};
+        QTest::newRow("duas DI de duas adições")
+            << di(QStringLiteral("DI1"), adi(1) + adi(2)) + di(QStringLiteral("DI2"), adi(3) + adi(4))
+            << QStringList{"|"} << QStringList{"DI1|1", "DI1|2", "DI2|3", "DI2|4"};
+        QTest::newRow("DI sem adição") << di(QStringLiteral("DI9"), QString()) << QStringList{"|"}
+                                       << QStringList{"DI9|"};
     }
     void rastreabilidadeEImportacao()
     {
@@ -441,10 +486,12 @@ private slots:
                 for (const QJsonValue &w : v.toObject().value(QStringLiteral("Items")).toArray().at(0).toArray())
                     if (w.toObject().value(QStringLiteral("Type")) == QLatin1String("dataset"))
                         detalhesItem << w.toObject().value(QStringLiteral("Name")).toString();
-        QCOMPARE(detalhesItem, QStringList({"DadosDeclaracoesImportacao", "DadosVeiculosNovos", "DadosLotesRastreabilidade"}));
-        QCOMPARE(detalhes, QStringList({"DadosObsCont", "DadosLocalEntrega", "DadosLocalRetirada", "DadosPagamento", "DadosFatura",
-                                        "DadosCobranca", "DadosItens", "DadosCTeReferenciado", "DadosCupomFiscalReferenciado",
-                                        "DadosNFProdutorRuralReferenciada", "DadosNF1AReferenciada", "DadosNFeReferenciada", "vol"}));
+        QCOMPARE(detalhesItem,
+                 QStringList({"DadosDeclaracoesImportacao", "DadosVeiculosNovos", "DadosLotesRastreabilidade"}));
+        QCOMPARE(detalhes, QStringList({"DadosObsCont", "DadosLocalEntrega", "DadosLocalRetirada", "DadosPagamento",
+                                        "DadosFatura", "DadosCobranca", "DadosItens", "DadosCTeReferenciado",
+                                        "DadosCupomFiscalReferenciado", "DadosNFProdutorRuralReferenciada",
+                                        "DadosNF1AReferenciada", "DadosNFeReferenciada", "vol"}));
         QCOMPARE(m_rec.saidas.size(), 1);
         QVERIFY(m_rec.ultimoTexto().join(QLatin1Char('\n')).contains(NotaDanfe().chave));
         // The datasets are emptied after the run.
@@ -460,17 +507,23 @@ private slots:
         NotaDanfe n;
         NotaDanfe paisagem = n;
         paisagem.tpImp = QStringLiteral("2");
-        QTest::newRow("retrato") << paramsDanfe() << n.xml() << "Retrato.rtm" << "";
-        QTest::newRow("paisagem pelo tpImp 2") << paramsDanfe() << paisagem.xml() << "Paisagem.rtm" << "";
-        QTest::newRow("sem ModeloRetrato") << QStringLiteral("ModeloPaisagem=%1\r\n").arg(modelo("Paisagem.rtm")) << n.xml() << ""
-                                           << "Arquivo RTM não definido.";
-        QTest::newRow("modelo inexistente") << QStringLiteral("ModeloRetrato=%1\r\n").arg(p(QStringLiteral("nao.rtm"))) << n.xml() << ""
-                                            << QStringLiteral("Arquivo RTM \"%1\" não encontrado.").arg(p(QStringLiteral("nao.rtm")));
+        QTest::newRow("retrato") << paramsDanfe() << n.xml() << "Retrato.rtm"
+                                 << "";
+        QTest::newRow("paisagem pelo tpImp 2") << paramsDanfe() << paisagem.xml() << "Paisagem.rtm"
+                                               << "";
+        QTest::newRow("sem ModeloRetrato")
+            << QStringLiteral("ModeloPaisagem=%1\r\n").arg(modelo("Paisagem.rtm")) << n.xml() << ""
+            << "Arquivo RTM não definido.";
+        QTest::newRow("modelo inexistente")
+            << QStringLiteral("ModeloRetrato=%1\r\n").arg(p(QStringLiteral("nao.rtm"))) << n.xml() << ""
+            << QStringLiteral("Arquivo RTM \"%1\" não encontrado.").arg(p(QStringLiteral("nao.rtm")));
         QTest::newRow("booleano inválido") << paramsDanfe(QStringLiteral("ImprimirVolume=talvez\r\n")) << n.xml() << ""
                                            << "'talvez' não é um valor Booleano válido (ImprimirVolume).";
-        QTest::newRow("CC-e sem ArquivoRtm") << paramsDanfe() << cceDanfe(n.chave, 1, QStringLiteral("X"), QString()) << ""
-                                             << "Arquivo RTM não definido.";
-        QTest::newRow("XML vazio") << paramsDanfe() << QString() << "" << "XML para impressão da Danfe está vazio.";
+        QTest::newRow("CC-e sem ArquivoRtm")
+            << paramsDanfe() << cceDanfe(n.chave, 1, QStringLiteral("X"), QString()) << ""
+            << "Arquivo RTM não definido.";
+        QTest::newRow("XML vazio") << paramsDanfe() << QString() << ""
+                                   << "XML para impressão da Danfe está vazio.";
     }
     void parametros()
     {
@@ -498,9 +551,12 @@ private slots:
     {
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("tarja");
-        QTest::newRow("-1 é desligado") << "-1" << "";
-        QTest::newRow("1 carimba") << "1" << "CANCELADA";
-        QTest::newRow("ausente") << "" << "";
+        QTest::newRow("-1 é desligado") << "-1"
+                                        << "";
+        QTest::newRow("1 carimba") << "1"
+                                   << "CANCELADA";
+        QTest::newRow("ausente") << ""
+                                 << "";
     }
     void tarjaCancelada()
     {
@@ -518,8 +574,10 @@ private slots:
         d.XML = cancelamentoDanfe(n.chave);
         d.Params = paramsDanfe(valor.isEmpty() ? QString() : QStringLiteral("ImprimirTarjaCancelada=") + valor);
         d.Visualizar();
-        QCOMPARE(d.Configuracao().DataJson.contains(QLatin1String("\"CodBarra\"")), tarja == QLatin1String("CANCELADA"));
-        QCOMPARE(d.Configuracao().DataJson.contains(QLatin1String("\"ChaveCancelamento\"")), tarja != QLatin1String("CANCELADA"));
+        QCOMPARE(d.Configuracao().DataJson.contains(QLatin1String("\"CodBarra\"")),
+                 tarja == QLatin1String("CANCELADA"));
+        QCOMPARE(d.Configuracao().DataJson.contains(QLatin1String("\"ChaveCancelamento\"")),
+                 tarja != QLatin1String("CANCELADA"));
     }
 
     // A file with the letters 1, 3 and 2 of a note prints the 3rd, its lines split at the delimiter.
@@ -527,9 +585,12 @@ private slots:
     {
         NotaDanfe n;
         const QString arquivo = p(QStringLiteral("cce/cartas.xml"));
-        gravaDanfe(arquivo, cceDanfe(n.chave, 1, QStringLiteral("primeira"), QStringLiteral("<CNPJ>12345678000195</CNPJ>"))
-                                + cceDanfe(n.chave, 3, QStringLiteral("Endereço: Rua B|Número: 45"), QStringLiteral("<CPF>98765432100</CPF>"))
-                                + cceDanfe(n.chave, 2, QStringLiteral("segunda"), QStringLiteral("<CNPJ>12345678000195</CNPJ>")));
+        gravaDanfe(
+            arquivo,
+            cceDanfe(n.chave, 1, QStringLiteral("primeira"), QStringLiteral("<CNPJ>12345678000195</CNPJ>"))
+                + cceDanfe(n.chave, 3, QStringLiteral("Endereço: Rua B|Número: 45"),
+                           QStringLiteral("<CPF>98765432100</CPF>"))
+                + cceDanfe(n.chave, 2, QStringLiteral("segunda"), QStringLiteral("<CNPJ>12345678000195</CNPJ>")));
         nfe::TzovNFeDanfe d;
         d.SetVersao(nfe::vm60);
         d.SetDispositivo(&m_rec);
@@ -557,20 +618,23 @@ private slots:
         d.XML = cancelamentoDanfe(n.chave, false);
         d.Visualizar();
         ReportRecord r = primeiroDanfe(d);
-        QCOMPARE(r.campos.value(QStringLiteral("ChaveCancelamento")), QStringLiteral("ID110111") + n.chave + QStringLiteral("01"));
+        QCOMPARE(r.campos.value(QStringLiteral("ChaveCancelamento")),
+                 QStringLiteral("ID110111") + n.chave + QStringLiteral("01"));
         QCOMPARE(r.campos.value(QStringLiteral("NumProtAutorizacaoNFe")), QStringLiteral("133260000000001"));
         QCOMPARE(r.campos.value(QStringLiteral("Justificativa")), QStringLiteral("Venda desfeita pelo cliente"));
         QCOMPARE(r.campos.value(QStringLiteral("NumProtCancelamento")), QString());
         d.XML = cancelamentoDanfe(n.chave);
         d.Visualizar();
-        QCOMPARE(primeiroDanfe(d).campos.value(QStringLiteral("NumProtCancelamento")), QStringLiteral("133260000000999"));
+        QCOMPARE(primeiroDanfe(d).campos.value(QStringLiteral("NumProtCancelamento")),
+                 QStringLiteral("133260000000999"));
         // Three summaries: three pages in document order, amounts in the printed form.
         d.Params = QStringLiteral("ModeloRetrato=%1\r\n").arg(modelo("Resumo.rtm"));
         d.XML = QStringLiteral("<retDistDFeInt>") + resumoDanfe(QStringLiteral("A1"), QStringLiteral("1500.5"))
-                + resumoDanfe(QStringLiteral("A2"), QStringLiteral("20")) + resumoDanfe(QStringLiteral("A3"), QStringLiteral("x"))
-                + QStringLiteral("</retDistDFeInt>");
+                + resumoDanfe(QStringLiteral("A2"), QStringLiteral("20"))
+                + resumoDanfe(QStringLiteral("A3"), QStringLiteral("x")) + QStringLiteral("</retDistDFeInt>");
         d.Visualizar();
-        const QList<ReportRecord> resumos = ReportData::fromJson(d.Configuracao().DataJson).datasets.value(QStringLiteral("Dados"));
+        const QList<ReportRecord> resumos =
+            ReportData::fromJson(d.Configuracao().DataJson).datasets.value(QStringLiteral("Dados"));
         QCOMPARE(resumos.size(), 3);
         QCOMPARE(resumos[0].campos.value(QStringLiteral("vNF")), QStringLiteral("1.500,50"));
         QCOMPARE(resumos[1].campos.value(QStringLiteral("chNFe")), QStringLiteral("A2"));
@@ -587,8 +651,9 @@ private slots:
         d.XML = NotaDanfe().xml();
         const QString html = p(QStringLiteral("exp/nota.html")), pdf = p(QStringLiteral("exp/nota.pdf"));
         QDir().mkpath(p(QStringLiteral("exp")));
-        d.Params = paramsDanfe(QStringLiteral("FormatoExportacao=2\r\nSalvarComo=%1\r\nImpressora=HP\r\nLogotipoEmitente=%2\r\n")
-                                   .arg(html, p(QStringLiteral("sem-logo.png"))));
+        d.Params = paramsDanfe(
+            QStringLiteral("FormatoExportacao=2\r\nSalvarComo=%1\r\nImpressora=HP\r\nLogotipoEmitente=%2\r\n")
+                .arg(html, p(QStringLiteral("sem-logo.png"))));
         d.Exportar();
         QVERIFY(leDanfe(html).contains(QLatin1String("<html"), Qt::CaseInsensitive));
         QCOMPARE(d.Configuracao().ExportFormat, 2);
@@ -641,16 +706,24 @@ private slots:
         NotaDanfe n;
         NotaDanfe denegada = n;
         denegada.cStat = QStringLiteral("302");
-        QTest::newRow("denegada") << denegada.xml() << QString() << "Retrato.rtm" << "TarjaDenegada"
+        QTest::newRow("denegada") << denegada.xml() << QString() << "Retrato.rtm"
+                                  << "TarjaDenegada"
                                   << "NFe SEM VALOR FISCAL\r\nAutorizado o uso da NF-e";
-        QTest::newRow("nota com seu cancelamento") << n.xml() + cancelamentoDanfe(n.chave) << QString() << "Retrato.rtm" << "TarjaCancelada"
+        QTest::newRow("nota com seu cancelamento") << n.xml() + cancelamentoDanfe(n.chave) << QString() << "Retrato.rtm"
+                                                   << "TarjaCancelada"
                                                    << "CANCELADA";
-        QTest::newRow("cancelamento só") << cancelamentoDanfe(n.chave) << QString() << "RetratoCanc.rtm" << "ChaveNFe" << n.chave;
-        QTest::newRow("cancelamento com modelo dado") << cancelamentoDanfe(n.chave) << modelo("RetratoSimplificado.rtm")
-                                                      << "RetratoSimplificado.rtm" << "ChaveNFe" << n.chave;
-        QTest::newRow("resumo") << resumoDanfe(n.chave, QStringLiteral("10.00")) << QString() << "Resumo.rtm" << "vNF" << "10,00";
-        QTest::newRow("modelo dado vale para a nota") << n.xml() << modelo("RetratoSimplificado.rtm") << "RetratoSimplificado.rtm"
-                                                      << "nNF" << "000000042";
+        QTest::newRow("cancelamento só") << cancelamentoDanfe(n.chave) << QString() << "RetratoCanc.rtm"
+                                         << "ChaveNFe" << n.chave;
+        QTest::newRow("cancelamento com modelo dado")
+            << cancelamentoDanfe(n.chave) << modelo("RetratoSimplificado.rtm") << "RetratoSimplificado.rtm"
+            << "ChaveNFe" << n.chave;
+        QTest::newRow("resumo") << resumoDanfe(n.chave, QStringLiteral("10.00")) << QString() << "Resumo.rtm"
+                                << "vNF"
+                                << "10,00";
+        QTest::newRow("modelo dado vale para a nota")
+            << n.xml() << modelo("RetratoSimplificado.rtm") << "RetratoSimplificado.rtm"
+            << "nNF"
+            << "000000042";
     }
     void tiposDeDocumento()
     {
@@ -672,12 +745,17 @@ private slots:
     {
         QTest::addColumn<int>("caso");
         QTest::addColumn<QString>("erro");
-        QTest::newRow("cancelamento de outra nota") << 0 << "Os XMLs de envio e cancelamento informados não pertencem a mesma NF-e";
-        QTest::newRow("simplificado em contingência 9") << 1 << "Uso do Modelo RTM Danfe Simplificado apenas para NFe em modo Normal ou Scan.";
-        QTest::newRow("modelo configurado em lugar nenhum") << 2 << "Arquivo de Modelo Retrato não encontrado: \"Nenhum.rtm\"";
+        QTest::newRow("cancelamento de outra nota")
+            << 0 << "Os XMLs de envio e cancelamento informados não pertencem a mesma NF-e";
+        QTest::newRow("simplificado em contingência 9")
+            << 1 << "Uso do Modelo RTM Danfe Simplificado apenas para NFe em modo Normal ou Scan.";
+        QTest::newRow("modelo configurado em lugar nenhum")
+            << 2 << "Arquivo de Modelo Retrato não encontrado: \"Nenhum.rtm\"";
         QTest::newRow("EPEC sem protocolo") << 3 << "Número de Protocolo do EPEC não foi informado";
         QTest::newRow("EPEC sem nota") << 4 << "O XML informado de EPEC é inválido";
-        QTest::newRow("EmailDanfe obsoleto") << 5 << "O método EmailDanfe está obsoleto. Utilize: EnviarNotaDestinatario ou EnviarNotaDestinatarioAnexos";
+        QTest::newRow("EmailDanfe obsoleto")
+            << 5
+            << "O método EmailDanfe está obsoleto. Utilize: EnviarNotaDestinatario ou EnviarNotaDestinatarioAnexos";
         QTest::newRow("pasta de exportação inexistente") << 6 << "Diretório inválido ou inexistente.";
     }
     void recusas()
@@ -704,7 +782,10 @@ private slots:
                 c.VisualizarDanfe(QStringLiteral("1"), n.xml(), {});
             },
             [&] { c.VisualizarEPEC(n.xml(), QString(), QStringLiteral("2026-12-14T10:00:00-03:00"), {}); },
-            [&] { c.VisualizarEPEC(resumoDanfe(n.chave, QStringLiteral("1")), QStringLiteral("EPEC1"), QStringLiteral("2026-12-14T10:00:00-03:00"), {}); },
+            [&] {
+                c.VisualizarEPEC(resumoDanfe(n.chave, QStringLiteral("1")), QStringLiteral("EPEC1"),
+                                 QStringLiteral("2026-12-14T10:00:00-03:00"), {});
+            },
             [&] { c.EmailDanfe(QStringLiteral("1"), n.xml(), {}); },
             [&] { c.ImprimirDanfeXmlDiretorio(p(QStringLiteral("notas")), {}, p(QStringLiteral("nao-existe")), {}); },
         };
@@ -731,7 +812,8 @@ private slots:
         c.DanfeSimplificado = true;
         c.DanfeSettings().SetModeloDanfeSimplificado(modelo("RetratoSimplificado80mm.rtm"));
         c.ExportarDanfe(QStringLiteral("1"), scan.xml(), {}, 1, p(QStringLiteral("simplificado.pdf")), true);
-        QCOMPARE(QFileInfo(c.GetDanfe().Configuracao().ReportFile).fileName(), QStringLiteral("RetratoSimplificado80mm.rtm"));
+        QCOMPARE(QFileInfo(c.GetDanfe().Configuracao().ReportFile).fileName(),
+                 QStringLiteral("RetratoSimplificado80mm.rtm"));
         QVERIFY(c.ParametrosImpressao().contains(QStringLiteral("\r\nLogotipoEmitente=\r\n")));
         QVERIFY(leDanfe(p(QStringLiteral("simplificado.pdf"))).startsWith(QLatin1String("%PDF-")));
     }
@@ -748,14 +830,16 @@ private slots:
         gravaDanfe(p(QStringLiteral("pasta/quebrado.xml")), QStringLiteral("<nfeProc><NFe>"));
         gravaDanfe(p(QStringLiteral("pasta/leia-me.txt")), QStringLiteral("não é nota"));
         QDir().mkpath(p(QStringLiteral("pdfs")));
-        const QStringList falhas = c.ImprimirDanfeXmlDiretorio(p(QStringLiteral("pasta")), modelo("RetratoSimplificado.rtm"),
-                                                               p(QStringLiteral("pdfs")), {});
+        const QStringList falhas = c.ImprimirDanfeXmlDiretorio(
+            p(QStringLiteral("pasta")), modelo("RetratoSimplificado.rtm"), p(QStringLiteral("pdfs")), {});
         QCOMPARE(falhas, QStringList{p(QStringLiteral("pasta/quebrado.xml"))});
         QCOMPARE(QDir(p(QStringLiteral("pdfs"))).entryList(QDir::Files), QStringList({"a.pdf", "b.pdf"}));
         QVERIFY(leDanfe(p(QStringLiteral("pdfs/a.pdf"))).startsWith(QLatin1String("%PDF-")));
-        QCOMPARE(QFileInfo(c.GetDanfe().Configuracao().ReportFile).fileName(), QStringLiteral("RetratoSimplificado.rtm"));
-        QVERIFY(leDanfe(p(QStringLiteral("logerro/nfe_exception.log")))
-                    .contains(QStringLiteral("Arquivo %1 com problema(s): ").arg(p(QStringLiteral("pasta/quebrado.xml")))));
+        QCOMPARE(QFileInfo(c.GetDanfe().Configuracao().ReportFile).fileName(),
+                 QStringLiteral("RetratoSimplificado.rtm"));
+        QVERIFY(
+            leDanfe(p(QStringLiteral("logerro/nfe_exception.log")))
+                .contains(QStringLiteral("Arquivo %1 com problema(s): ").arg(p(QStringLiteral("pasta/quebrado.xml")))));
         // Printing: the good ones go to the printer.
         m_rec = TestSupport::ReportRecorder();
         c.ImprimirDanfeXmlDiretorio(p(QStringLiteral("pasta")), {}, {}, QStringLiteral("HP"));
@@ -771,20 +855,24 @@ private slots:
         NotaDanfe semProtocolo;
         semProtocolo.protocolo = false;
         c.PreverDanfe(semProtocolo.infNFe(), {});
-        QCOMPARE(primeiroDanfe(c.GetDanfe()).campos.value(QStringLiteral("FraseHomologacao")), QStringLiteral("PREVISÃO DE DANFE. SEM VALOR FISCAL"));
+        QCOMPARE(primeiroDanfe(c.GetDanfe()).campos.value(QStringLiteral("FraseHomologacao")),
+                 QStringLiteral("PREVISÃO DE DANFE. SEM VALOR FISCAL"));
         c.ExportarPreverDanfe(semProtocolo.infNFe(), {}, p(QStringLiteral("previa.pdf")));
         QVERIFY(leDanfe(p(QStringLiteral("previa.pdf"))).startsWith(QLatin1String("%PDF-")));
         NotaDanfe epec;
         epec.tpEmis = QStringLiteral("4");
         epec.protocolo = false;
-        c.VisualizarEPEC(epec.xml(), QStringLiteral("891260000000123"), QStringLiteral("2026-12-14T10:05:00-03:00"), {});
-        QCOMPARE(primeiroDanfe(c.GetDanfe()).campos.value(QStringLiteral("nProtEpec")), QStringLiteral("891260000000123"));
-        c.ExportarEPEC(epec.xml(), QStringLiteral("891260000000123"), QStringLiteral("2026-12-14T10:05:00-03:00"), {}, 1,
-                       p(QStringLiteral("epec.pdf")));
+        c.VisualizarEPEC(epec.xml(), QStringLiteral("891260000000123"), QStringLiteral("2026-12-14T10:05:00-03:00"),
+                         {});
+        QCOMPARE(primeiroDanfe(c.GetDanfe()).campos.value(QStringLiteral("nProtEpec")),
+                 QStringLiteral("891260000000123"));
+        c.ExportarEPEC(epec.xml(), QStringLiteral("891260000000123"), QStringLiteral("2026-12-14T10:05:00-03:00"), {},
+                       1, p(QStringLiteral("epec.pdf")));
         QVERIFY(leDanfe(p(QStringLiteral("epec.pdf"))).startsWith(QLatin1String("%PDF-")));
         // A preview that fails names the preview.
-        QVERIFY(falhaDanfe([&] { c.ExportarPreverDanfe(QString(), {}, p(QStringLiteral("vazia.pdf"))); })
-                    .startsWith(QStringLiteral("Falha ao Exportar o PDF de previsão: ")));
+        QVERIFY(falhaDanfe([&] {
+                    c.ExportarPreverDanfe(QString(), {}, p(QStringLiteral("vazia.pdf")));
+                }).startsWith(QStringLiteral("Falha ao Exportar o PDF de previsão: ")));
     }
 };
 

@@ -803,8 +803,9 @@ private slots:
         QVERIFY(InstalarArquivosNFe(programa, data) >= 1);
         QVERIFY(QFileInfo(alvo).isFile());
         // The DANFE templates under the names the issuer configuration checks and sets.
-        for (const char *m : {"Retrato.rtm", "Paisagem.rtm", "RetratoSimplificado.rtm", "RetratoSimplificadoEtiqueta.rtm",
-                              "RetratoSimplificado80mm.rtm", "RetratoCanc.rtm", "Resumo.rtm", "CCe.rtm"})
+        for (const char *m :
+             {"Retrato.rtm", "Paisagem.rtm", "RetratoSimplificado.rtm", "RetratoSimplificadoEtiqueta.rtm",
+              "RetratoSimplificado80mm.rtm", "RetratoCanc.rtm", "Resumo.rtm", "CCe.rtm"})
             QVERIFY2(QFileInfo(data + QStringLiteral("/Templates/vm60/Danfe/") + QLatin1String(m)).isFile(), m);
         // What the shop has stays.
         QFile f(alvo);

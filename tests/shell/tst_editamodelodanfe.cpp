@@ -13,22 +13,25 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 namespace {
 
 QString notaModeloDanfe(const QString &nNF)
 {
-    return QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe "
-                          "Id=\"NFe332612123456780001955500100000004%1000000421\" versao=\"4.00\"><ide><nNF>%1</nNF><tpImp>1</tpImp>"
-                          "<tpEmis>1</tpEmis><tpAmb>2</tpAmb></ide><emit><CNPJ>12345678000195</CNPJ><xNome>LOJA</xNome></emit>"
-                          "<total><ICMSTot><vNF>10.00</vNF></ICMSTot></total></infNFe></NFe><protNFe versao=\"4.00\"><infProt>"
-                          "<chNFe>332612123456780001955500100000004%1000000421</chNFe><nProt>133260000000001</nProt><cStat>100</cStat>"
-                          "</infProt></protNFe></nfeProc>")
+    return QStringLiteral(
+               "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe "
+               "Id=\"NFe332612123456780001955500100000004%1000000421\" "
+               "versao=\"4.00\"><ide><nNF>%1</nNF><tpImp>1</tpImp>"
+               "<tpEmis>1</tpEmis><tpAmb>2</tpAmb></ide><emit><CNPJ>12345678000195</CNPJ><xNome>LOJA</xNome></emit>"
+               "<total><ICMSTot><vNF>10.00</vNF></ICMSTot></total></infNFe></NFe><protNFe versao=\"4.00\"><infProt>"
+               "<chNFe>332612123456780001955500100000004%1000000421</chNFe><nProt>133260000000001</nProt><cStat>100</"
+               "cStat>"
+               "</infProt></protNFe></nfeProc>")
         .arg(nNF);
 }
 
@@ -44,7 +47,8 @@ class TstEditaModeloDanfe : public QObject {
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     void nota(int cod, const QVariant &modelo, const QString &data, const QVariant &xml)
     {
-        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_SIT, NFS_SEN, NFS_DTE, NFS_TPC, NFS_INC, NFS_STS, NFS_MOD) "
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_SIT, NFS_SEN, NFS_DTE, NFS_TPC, "
+                           "NFS_INC, NFS_STS, NFS_MOD) "
                            "values (?, 1, '001', 'A', 'S', ?, 'F', '12345678909', '3', ?)"),
             {cod, data, modelo});
         sql(QStringLiteral("insert into NOTAFISCALNFE (NFE_NFS, NFE_XML) values (?, ?)"), {cod, xml});
@@ -79,7 +83,8 @@ private slots:
         m_db->attach(p);
         sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
                            "(3304557, 'RIO DE JANEIRO', 'RJ', 3304557) matching (MUN_COD)"));
-        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_RAZ, DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV) "
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_RAZ, "
+                           "DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV) "
                            "values (1, '12345678000195', '55', '1', 1, 'LOJA', 3304557, '0', 'LOJA', '2099-12-31')"));
         // The templates the program installs into the data folder.
         const QDir fonte(TestSupport::buildPath("PDV_DANFE_MODELOS"));
@@ -139,7 +144,8 @@ private slots:
         TestSupport::ReportRecorder rec;
         componente.SetDispositivoRelatorio(&rec);
         const QString modelo = EditaModeloDanfeRules(*m_db, m_prop, &componente).ArquivoModelo();
-        const QString novo = QStringLiteral("pagina colunas=40 largura=80 margem=2\nbanda Dados\n  texto : NOTA {nNF}\nfim\n");
+        const QString novo =
+            QStringLiteral("pagina colunas=40 largura=80 margem=2\nbanda Dados\n  texto : NOTA {nNF}\nfim\n");
         rec.modeloEditado = novo;
         rec.salvaModelo = true;
         QVERIFY(EditaModeloDanfeRules(*m_db, m_prop, &componente).Executa());
