@@ -1,5 +1,6 @@
 #include <core/reportengine.h>
 
+#include <core/check.h>
 #include <core/code128.h>
 
 #include <platform/pdverror.h>
@@ -434,6 +435,8 @@ ReportTemplate ReportTemplate::parse(const QString &texto)
                     t.m_pagina.larguraMm = valor;
                 else if (chave == QLatin1String("margem"))
                     t.m_pagina.margemMm = valor;
+                else if (chave == QLatin1String("altura"))
+                    t.m_pagina.alturaMinimaMm = valor;
                 else
                     throw falha(QStringLiteral("\"%1\" desconhecido").arg(chave));
             }
@@ -846,4 +849,42 @@ void ReportOutput::gravaTexto(const QString &conteudo, const QString &arquivo)
     const QByteArray bytes = conteudo.toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw PdvError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
+}
+
+bool ReportRun::executa(Operacao operacao, ReportDevice *dispositivo) const
+{
+    const ReportTemplate t = ReportTemplate::load(modelo);
+    ReportData dados = ReportData::fromJson(dadosJson);
+    if (!logo.isEmpty()) {
+        const QImage imagem(logo);
+        if (imagem.isNull())
+            qWarning("%s: o logotipo %s não pôde ser lido", qPrintable(titulo), qPrintable(logo));
+        else
+            dados.imagens.insert(QStringLiteral("Logo"), imagem);
+    }
+    if (operacao != Operacao::Exportar && !dispositivo)
+        PDV_SERVICO_AUSENTE(servico);
+    switch (operacao) {
+    case Operacao::Imprimir: dispositivo->imprime(t.render(dados), impressora, copias); return false;
+    case Operacao::Visualizar: dispositivo->mostra(t.render(dados), titulo); return false;
+    case Operacao::Exportar: {
+        const QList<ReportPage> paginas = t.render(dados);
+        if (formato == 2)
+            ReportOutput::gravaTexto(ReportOutput::html(paginas), arquivo);
+        else if (formato == 3)
+            ReportOutput::gravaTexto(ReportOutput::texto(paginas), arquivo);
+        else
+            ReportOutput::pdf(paginas, arquivo, titulo);
+        return false;
+    }
+    case Operacao::Editar: {
+        QString texto = t.texto();
+        if (!dispositivo->edita(texto, dados, titulo))
+            return false;
+        ReportTemplate::parse(texto); // a template that does not read is not saved
+        ReportOutput::gravaTexto(texto, modelo);
+        return true;
+    }
+    }
+    return false;
 }

@@ -75,7 +75,8 @@ struct ReportPage {
     QStringList linhasTexto() const;
 };
 
-// A template: one "pagina" line, then a "banda <dataset>" block repeated per record of that
+// A template: one "pagina" line ("colunas=", "largura=" and "margem=" in mm, and for cut sheets
+// "altura=" the least page length), then a "banda <dataset>" block repeated per record of that
 // dataset (each record its own page). Inside a band, one command per line:
 //   texto [e|c|d] [n] [x] [a] : text  a text left, centred or right, bold, expanded; long texts
 //                                     wrap, or with "a" are drawn smaller to keep to one line (down
@@ -155,4 +156,18 @@ public:
     // The printer dialog, opened on `impressora` (empty: the default one): the operator's printer
     // and copies come back; false when the operator leaves it.
     virtual bool configura(QString &impressora, int &copias) = 0;
+};
+
+// One run of a report over its datasets' JSON: printed, previewed, exported (format 1 PDF, 2 HTML,
+// 3 text) or opened in the designer, whose saved text replaces the template file once it reads. The
+// logo is the picture "Logo" (a file that does not read is left out, with a warning). Without a
+// device every run but the export raises ServicoAusente naming `servico`.
+struct ReportRun {
+    enum class Operacao { Imprimir, Visualizar, Exportar, Editar };
+    QString modelo, dadosJson, logo, impressora, arquivo, titulo;
+    const char *servico = "impressão";
+    int copias = 1;
+    int formato = 1;
+    // True when the designer saved the template.
+    bool executa(Operacao operacao, ReportDevice *dispositivo) const;
 };

@@ -3,6 +3,7 @@
 
 #include <shell/carregapropriedades.h>
 #include <shell/editamodelodanfce.h>
+#include <shell/editamodelodanfe.h>
 #include <shell/servicoscadastro.h>
 #include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
@@ -207,6 +208,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     dm.RDPDocumento().SetDispositivo(&impressoraTexto);
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
     RegistraEditaModeloDanfce(dm);
+    RegistraEditaModeloDanfe(dm);
     // The TEF API client's dialogs, receipts and administrative menu.
     static std::unique_ptr<TTefApiPrograma> tefApi;
     tefApi.reset();

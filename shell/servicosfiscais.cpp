@@ -82,6 +82,9 @@ void ServicosFiscais::instalaFabricas()
         c->Via().EnderecoAtualizador =
             configuracaoInstalacao(QStringLiteral("NFCE_UPDATER_ADDRESS"), QStringLiteral("http://127.0.0.1:3210"))
                 .trimmed();
+        // The DANFE prints, previews, opens its designer and asks for export files on the desktop.
+        static ReportPrinter impressoraDanfe;
+        c->SetDispositivoRelatorio(&impressoraDanfe);
         *componenteNFe = c;
         return c;
     };

@@ -7,7 +7,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmMovNotaFiscal", "notas fiscais"},
     // Queries and reports.
     // Tools.
-    {"EditarModeloDanfe", "NF-e"},
     // Fiscal menu.
     {"TFrmEcfVendasPeriodo", "impressora fiscal"},
     {nullptr, nullptr},

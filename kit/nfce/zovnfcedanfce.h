@@ -4,6 +4,7 @@
 // drives both (zovnfceimpressao.cpp) and prints on ESC/POS roll printers through their library.
 #pragma once
 
+#include <core/reportengine.h>
 #include <kit/nfce/zovnfcetype.h>
 
 #include <QtCore/QList>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class TClientDataSet;
-class ReportDevice;
 class TzovVerUdidu;
 
 namespace nfce {
@@ -213,7 +213,7 @@ public:
     int Copies() const { return m_copias; }
 
 private:
-    enum class Operacao { Imprimir, Visualizar, Exportar, Editar };
+    using Operacao = ReportRun::Operacao;
     bool Executar(Operacao aOperacao);
     void PreparaParametros();
     void CarregaRelatorio();

@@ -199,45 +199,17 @@ bool TzovNFCeDanfce::Executar(Operacao aOperacao)
     try {
         PreparaParametros();
         CarregaRelatorio();
-        const ReportTemplate modelo = ReportTemplate::load(m_reportFile);
-        ReportData dados = ReportData::fromJson(m_reportData);
-        // The issuer's logo: a file that does not read is left out, and the shop finds why in the log.
-        if (!m_logo.isEmpty()) {
-            const QImage logo(m_logo);
-            if (logo.isNull())
-                qWarning("DANFCE: o logotipo do emitente %s não pôde ser lido", qPrintable(m_logo));
-            else
-                dados.imagens.insert(QStringLiteral("Logo"), logo);
-        }
-        if (aOperacao != Operacao::Exportar && !m_dispositivo)
-            PDV_SERVICO_AUSENTE("impressão do DANFCE");
-        switch (aOperacao) {
-        case Operacao::Imprimir:
-            m_dispositivo->imprime(modelo.render(dados), m_printerName, m_copias);
-            break;
-        case Operacao::Visualizar:
-            m_dispositivo->mostra(modelo.render(dados), QStringLiteral("DANFCE"));
-            break;
-        case Operacao::Exportar: {
-            const QList<ReportPage> paginas = modelo.render(dados);
-            if (m_formato == 2)
-                ReportOutput::gravaTexto(ReportOutput::html(paginas), m_saveAs);
-            else if (m_formato == 3)
-                ReportOutput::gravaTexto(ReportOutput::texto(paginas), m_saveAs);
-            else
-                ReportOutput::pdf(paginas, m_saveAs);
-            break;
-        }
-        case Operacao::Editar: {
-            QString texto = modelo.texto();
-            if (m_dispositivo->edita(texto, dados, QStringLiteral("DANFCE"))) {
-                ReportTemplate::parse(texto);  // a template that does not read is not saved
-                ReportOutput::gravaTexto(texto, m_reportFile);
-                salvo = true;
-            }
-            break;
-        }
-        }
+        ReportRun r;
+        r.modelo = m_reportFile;
+        r.dadosJson = m_reportData;
+        r.logo = m_logo;
+        r.impressora = m_printerName;
+        r.copias = m_copias;
+        r.arquivo = m_saveAs;
+        r.formato = m_formato;
+        r.titulo = QStringLiteral("DANFCE");
+        r.servico = "impressão do DANFCE";
+        salvo = r.executa(aOperacao, m_dispositivo);
         fDados->ReiniciaDataSets();
     } catch (const ServicoAusente &) {
         throw;

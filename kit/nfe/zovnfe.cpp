@@ -801,23 +801,6 @@ bool TzovNFe::AtualizarVersao(const QString &aVersao, int aOpcoes)
 
 // ---- the road -----------------------------------------------------------------------------------
 
-void TzovNFe::ExportarDanfe(const QString &, const QString &aLoteNotas, const QString &, int aFormato, const QString &aExportarParaArquivo,
-                            bool)
-{
-    if (aExportarParaArquivo.isEmpty())
-        return;
-    if (aFormato != 1)
-        throw PdvError(QStringLiteral("O DANFE da NF-e só é exportado em PDF."));
-    QString xml = aLoteNotas;
-    if (!xml.trimmed().startsWith(QLatin1Char('<')) && QFileInfo(xml).isFile()) {
-        QFile f(xml);
-        if (!f.open(QIODevice::ReadOnly))
-            throw PdvError(QStringLiteral("Não foi possível ler o XML da NF-e: ") + aLoteNotas);
-        xml = QString::fromUtf8(f.readAll());
-    }
-    TzovNFeDanfe::ExportarPdf(xml, aExportarParaArquivo);
-}
-
 std::shared_ptr<TzovNFe> CriaComponenteNFe(const NfeDesignSettings &design)
 {
     auto c = std::make_shared<TzovNFe>();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class ReportDevice;
 class TIniFile;
 class TzovNFeDataSets;
 class TzovVerUdidu;
@@ -32,6 +33,7 @@ class TzovNFCe;
 namespace nfe {
 
 class TzovNFEInterface;
+class TzovNFeDanfe;
 class TzovValidadorClientX;
 
 class TzovNFe : public NfeComponent, public NFeComponent {
@@ -175,11 +177,47 @@ public:
     void EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogEnvio, const QString &aLogRecibo);
     // After each recipient file written by a receipt or key build: its path.
     std::function<void(const QString &aFileName)> OnXmlDestinatario;
-    // The DANFE of a note (its XML text or the path of its file) written to aExportarParaArquivo.
-    // Only PDF (aFormato 1) is made; an empty file name exports nothing. aNumLote and
-    // aArquivoModelo are not used: the page is the program's own. Failures raise PdvError.
+
+    // The DANFE ----------------------------------------------------------------------------------
+    // aLoteNotas is the note's XML (a batch, a note with its cancellation event, a lone event or
+    // summary) or the path of its file; aNumLote is not used. An empty aArquivoModelo takes the
+    // templates of DanfeSettings, else those of the template folder's "Danfe/"; a template found
+    // nowhere raises before anything is printed.
+    // Where printing, the preview, the designer and the save dialog go: the program's desktop.
+    void SetDispositivoRelatorio(ReportDevice *aDispositivo) { m_dispositivoRelatorio = aDispositivo; }
+    TzovNFeDanfe &GetDanfe();
+    void ImprimirDanfe(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo,
+                       const QString &aImpressora);
+    void VisualizarDanfe(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo);
+    // True when the operator saved the template.
+    bool EditarModeloDanfe(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo);
+    // A note not yet authorised, previewed without the business checks.
+    void PreverDanfe(const QString &aLoteNotas, const QString &aArquivoModelo);
+    // Writes the DANFE to aExportarParaArquivo in aFormato (1 PDF, 2 HTML); an empty name asks the
+    // save dialog, and a dialog left exports nothing.
     void ExportarDanfe(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo, int aFormato,
                        const QString &aExportarParaArquivo, bool aCnpjDeTerceiro = false);
+    // As PreverDanfe into a PDF; failures raise EzovNFeExportarPreverDanfeException.
+    void ExportarPreverDanfe(const QString &aLoteNotas, const QString &aArquivoModelo,
+                             const QString &aLocalNomeArquivo);
+    // Prints, or with aExportarArquivoPara exports as PDF there, every XML file of the folder and
+    // its sub-folders; a file that fails is logged and the others go on. The failed files come back.
+    QStringList ImprimirDanfeXmlDiretorio(const QString &aDiretorioXml, const QString &aArquivoModelo,
+                                          const QString &aExportarArquivoPara, const QString &aImpressora);
+    // The DANFE of a note issued in EPEC contingency, with the event's protocol and date-time.
+    void VisualizarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC,
+                        const QString &aArquivoModelo);
+    void ImprimirEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC,
+                      const QString &aArquivoModelo, const QString &aImpressora);
+    void ExportarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC,
+                      const QString &aArquivoModelo, int aFormato, const QString &aExportarParaArquivo);
+    // Withdrawn: always raise EzovNFeDeprecatedException.
+    void EmailDanfe(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo);
+    void VisualizarDanfeLog(const QString &aPathArquivoLog);
+    // The parameters and the document handed to the DANFE component, its kind's template chosen.
+    void PreparaImpressao(const QString &aLoteNotas, const QString &aArquivoModelo, bool aCnpjDeTerceiro);
+    // The print parameters of the last preparation, one Name=value a line.
+    QString ParametrosImpressao() const { return FPrintSettings.join(QStringLiteral("\r\n")); }
 
     // The tax authority's services ----------------------------------------------------------------
     // The adapter of VersaoManual; a new one when the manual changed since the last.
@@ -225,9 +263,26 @@ public:
     // The road to the authority, for its own settings (CA file, time-out, proxy).
     nfce::TzovNFCe &Via() { return *m_via; }
 
+protected:
+    // The print parameters from DanfeSettings; the logo left out for another party's CNPJ.
+    virtual void MontarParametrosImpressao(bool aCnpjDeTerceiro);
+    // The configured file, else the name under the template folder's "Danfe/", else the default
+    // there; none found raises EzovNFeException naming aRotulo. An empty value gives "".
+    virtual QString ResolverModelo(const QString &aRotulo, const QString &aValor, const QString &aPadrao);
+
 private:
     class EmailAdapter;
     class DanfeAdapter;
+
+    void AplicarModelo(const QString &aArquivoModelo, const QString &aXml);
+    QString XmlOuArquivo(const QString &aTexto) const;
+    void DefinirParametro(const QString &aNome, const QString &aValor);
+    void DefinirSalvarComo(const QString &aArquivo);
+    QString ParametroImpressao(const QString &aNome) const;
+    // The file the operator chooses when none is given; false when the dialog is left.
+    bool EscolherArquivoExportacao(QString &aArquivo);
+    void VerificarParametrosEPEC(const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aLoteNotas);
+    void RodarDanfe(int aOperacao, const QString &aXml);
 
     // The signing and posting object; its first use makes the certificate a file one.
     TzovVirA &servicos();
@@ -268,6 +323,9 @@ private:
     TVersaoManual fVersaoInterface = vm60;
     QStringList FErrosValidador;
     QString m_falhaArquivoDestinatario;
+    QStringList FPrintSettings;
+    std::unique_ptr<TzovNFeDanfe> FDanfe;
+    ReportDevice *m_dispositivoRelatorio = nullptr;
 };
 
 // The program's factory.

@@ -1,210 +1,500 @@
-#include "zovnfedanfe.h"
+#include <kit/nfe/zovnfedanfe.h>
 
-#include <core/formats.h>
-#include <core/dm_rules.h>
-#include <platform/pdverror.h>
+#include <kit/nfe/zovnfedanfedados.h>
+#include <kit/nfe/zovnfeexception.h>
+#include <kit/nfe/zovnfeutils.h>
+#include <kit/nfe/zovnfexmllogs.h>
+
+#include <core/check.h>
+#include <core/clientdataset.h>
+#include <core/datasetjson.h>
+#include <core/reportengine.h>
+#include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDateTime>
-#include <QtCore/QStringList>
-#include <QtCore/QXmlStreamReader>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 namespace nfe {
 
 namespace {
 
-// A4 portrait: 190 mm of print in 96 columns.
-const char *const kModelo = R"(# DANFE: a page per note
-pagina colunas=96 largura=190 margem=10
-banda Dados
-  se TarjaCancelada
-    texto c n x : {TarjaCancelada}
-    linha
-  fim
-  texto c n x : DANFE
-  texto c : Documento Auxiliar da Nota Fiscal Eletrônica
-  par n : Nº {Numero}   Série {Serie} | {TipoOperacao}
-  linha
-  texto n : CHAVE DE ACESSO
-  texto : {ChaveFormatada}
-  barras 3 : {Chave}
-  se Protocolo
-    par : Protocolo de autorização: {Protocolo} | {DataAutorizacao}
-  fim
-  se FraseHomologacao
-    texto c n : {FraseHomologacao}
-  fim
-  linha
-  texto n : EMITENTE
-  texto n : {EmitNome}
-  par : {EmitDocumento} | IE: {EmitIE}
-  texto : {EmitEnd} - {EmitBairro} - {EmitMun}/{EmitUF}
-  par : Natureza da operação: {NatOper} | Emissão: {DataEmissao}
-  linha
-  texto n : DESTINATÁRIO / REMETENTE
-  texto : {DestNome}
-  par : {DestDocumento} | IE: {DestIE}
-  texto : {DestEnd} - {DestBairro} - {DestMun}/{DestUF}
-  linha
-  texto n : DADOS DOS PRODUTOS / SERVIÇOS
-  par n : Código  Descrição | Qtde  Un  Vl.Unit  Vl.Total
-  detalhe DadosItens
-    texto : {ItemCodigo}  {ItemDescricao}
-    par : NCM {ItemNCM}  CFOP {ItemCFOP} | {ItemQuantidade} {ItemUnidade} x {ItemVUnit} = {ItemVTotal}
-  fim
-  linha
-  par : Valor total dos produtos R$ | {ValorProdutos}
-  se ValorDesconto
-    par : Desconto R$ | {ValorDesconto}
-  fim
-  se ValorFrete
-    par : Frete R$ | {ValorFrete}
-  fim
-  par n : Valor total da nota R$ | {ValorNota}
-  se InfCpl
-    linha
-    texto n : INFORMAÇÕES COMPLEMENTARES
-    texto : {InfCpl}
-  fim
-fim
-)";
-
-QString numero(const QString &ponto, const QString &picture)
+QString semDeclaracao(QString xml)
 {
-    bool ok = false;
-    const double v = ponto.trimmed().toDouble(&ok);
-    return ok ? FormatFloat(picture, v) : ponto;
+    static const QRegularExpression declaracao(QStringLiteral("<\\?xml[^>]*\\?>"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return xml.remove(declaracao).trimmed();
 }
 
-QString dataHora(const QString &iso)
+// Several documents of one file (the letters of a note) read as one.
+QString comRaiz(const QString &aXml)
 {
-    QString t = iso.trimmed();
-    QDateTime d = QDateTime::fromString(t.left(19), Qt::ISODate);
+    return QStringLiteral("<root>") + semDeclaracao(aXml) + QStringLiteral("</root>");
+}
+
+QString textoOuArquivo(const QString &aXml)
+{
+    if (!aXml.isEmpty() && !aXml.trimmed().startsWith(QLatin1Char('<')) && QFileInfo(aXml).isFile())
+        return TzovVerUdidu::LoadFromFileUTF8(aXml);
+    return aXml;
+}
+
+// The printed form of an XML date-time ("2024-03-01T10:00:00-03:00" "01/03/2024 10:00:00").
+QString dataHoraImpressa(const QString &aXsd)
+{
+    const QString t = aXsd.trimmed();
+    const QDateTime d = QDateTime::fromString(t.left(19), Qt::ISODate);
     if (d.isValid())
         return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     const QDate dia = QDate::fromString(t.left(10), Qt::ISODate);
     return dia.isValid() ? dia.toString(QStringLiteral("dd/MM/yyyy")) : t;
 }
 
-QString documento(const QHash<QString, QString> &v, const QString &grupo)
+// A Boolean of the parameters: -1 and 0 as the settings write them, any integer, True or False.
+bool booleano(const QString &aValor, const QString &aNome, const QString &aLog)
 {
-    if (!v.value(grupo + QStringLiteral("/CNPJ")).isEmpty())
-        return QStringLiteral("CNPJ: ") + FormataCPFCNPJ(QStringLiteral("CNPJ"), v.value(grupo + QStringLiteral("/CNPJ")));
-    if (!v.value(grupo + QStringLiteral("/CPF")).isEmpty())
-        return QStringLiteral("CPF: ") + FormataCPFCNPJ(QStringLiteral("CPF"), v.value(grupo + QStringLiteral("/CPF")));
-    if (!v.value(grupo + QStringLiteral("/idEstrangeiro")).isEmpty())
-        return QStringLiteral("Id. estrangeiro: ") + v.value(grupo + QStringLiteral("/idEstrangeiro"));
-    return {};
+    bool ok = false;
+    const int n = aValor.trimmed().toInt(&ok);
+    if (ok)
+        return n != 0;
+    if (aValor.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (aValor.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    throw EzovNFeReportException(QStringLiteral("'%1' não é um valor Booleano válido (%2).").arg(aValor, aNome), aLog);
+}
+
+int inteiro(const QString &aValor, const QString &aNome, const QString &aLog)
+{
+    bool ok = false;
+    const int n = aValor.trimmed().toInt(&ok);
+    if (!ok)
+        throw EzovNFeReportException(QStringLiteral("'%1' não é um número inteiro válido (%2).").arg(aValor, aNome),
+                                     aLog);
+    return n;
 }
 
 } // namespace
 
-ReportData TzovNFeDanfe::Dados(const QString &aXml)
-{
-    // Values by the path of their element below infNFe ("emit/enderEmit/xMun"); items apart.
-    QHash<QString, QString> v;
-    QList<QHash<QString, QString>> itens;
-    QString chave, protocolo, autorizacao, cancelamento;
-    QXmlStreamReader r(aXml);
-    QStringList caminho;
-    qsizetype inicio = -1;  // where infNFe starts in the path
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            caminho << r.name().toString();
-            if (r.name() == QLatin1String("infNFe") && inicio < 0) {
-                inicio = caminho.size();
-                chave = r.attributes().value(QStringLiteral("Id")).toString().remove(QStringLiteral("NFe"));
-            } else if (inicio >= 0 && caminho.size() == inicio + 1 && r.name() == QLatin1String("det")) {
-                itens << QHash<QString, QString>();
-            }
-        } else if (r.isEndElement()) {
-            if (r.name() == QLatin1String("infNFe") && caminho.size() == inicio)
-                inicio = -2;  // only the first note
-            caminho.removeLast();
-        } else if (r.isCharacters() && !r.isWhitespace() && !caminho.isEmpty()) {
-            const QString texto = r.text().toString();
-            const QString nome = caminho.last();
-            if (caminho.contains(QStringLiteral("infProt"))) {
-                if (nome == QLatin1String("nProt"))
-                    protocolo = texto;
-                else if (nome == QLatin1String("dhRecbto"))
-                    autorizacao = texto;
-                else if (nome == QLatin1String("chNFe") && chave.isEmpty())
-                    chave = texto;
-            } else if (caminho.contains(QStringLiteral("infEvento")) && nome == QLatin1String("tpEvento") && texto == QLatin1String("110111")) {
-                cancelamento = QStringLiteral("NOTA CANCELADA");
-            } else if (inicio > 0 && caminho.size() > inicio) {
-                const QStringList abaixo = caminho.mid(inicio);
-                if (abaixo.first() == QLatin1String("det") && !itens.isEmpty())
-                    itens.last().insert(nome, texto);
-                else
-                    v.insert(abaixo.join(QLatin1Char('/')), texto);
-            }
-        }
-    }
-    if (r.hasError() || chave.isEmpty())
-        throw PdvError(QStringLiteral("XML da NF-e inválido para o DANFE") + (r.hasError() ? QStringLiteral(": ") + r.errorString() : QString()));
+// ---- print data of events and summaries -----------------------------------------------------------
 
-    ReportRecord d;
-    auto &c = d.campos;
-    c.insert(QStringLiteral("Chave"), chave);
-    QStringList grupos;
-    for (qsizetype i = 0; i < chave.size(); i += 4)
-        grupos << chave.mid(i, 4);
-    c.insert(QStringLiteral("ChaveFormatada"), grupos.join(QLatin1Char(' ')));
-    c.insert(QStringLiteral("Numero"), v.value(QStringLiteral("ide/nNF")));
-    c.insert(QStringLiteral("Serie"), v.value(QStringLiteral("ide/serie")));
-    c.insert(QStringLiteral("TipoOperacao"), v.value(QStringLiteral("ide/tpNF")) == QLatin1String("0") ? QStringLiteral("0 - ENTRADA") : QStringLiteral("1 - SAÍDA"));
-    c.insert(QStringLiteral("NatOper"), v.value(QStringLiteral("ide/natOp")));
-    c.insert(QStringLiteral("DataEmissao"), dataHora(v.value(QStringLiteral("ide/dhEmi"), v.value(QStringLiteral("ide/dEmi")))));
-    c.insert(QStringLiteral("Protocolo"), protocolo);
-    c.insert(QStringLiteral("DataAutorizacao"), dataHora(autorizacao));
-    c.insert(QStringLiteral("TarjaCancelada"), cancelamento);
-    if (v.value(QStringLiteral("ide/tpAmb")) == QLatin1String("2"))
-        c.insert(QStringLiteral("FraseHomologacao"), QStringLiteral("SEM VALOR FISCAL"));
-    for (const auto &[grupo, endereco, prefixo] : {std::tuple{"emit", "enderEmit", "Emit"}, std::tuple{"dest", "enderDest", "Dest"}}) {
-        const QString g = QLatin1String(grupo), e = g + QLatin1Char('/') + QLatin1String(endereco) + QLatin1Char('/'), p = QLatin1String(prefixo);
-        c.insert(p + QStringLiteral("Nome"), v.value(g + QStringLiteral("/xNome")));
-        c.insert(p + QStringLiteral("Documento"), documento(v, g));
-        c.insert(p + QStringLiteral("IE"), v.value(g + QStringLiteral("/IE")));
-        c.insert(p + QStringLiteral("End"), v.value(e + QStringLiteral("xLgr")) + QStringLiteral(", ") + v.value(e + QStringLiteral("nro")));
-        c.insert(p + QStringLiteral("Bairro"), v.value(e + QStringLiteral("xBairro")));
-        c.insert(p + QStringLiteral("Mun"), v.value(e + QStringLiteral("xMun")));
-        c.insert(p + QStringLiteral("UF"), v.value(e + QStringLiteral("UF")));
+TzovDadosImpressaoEvento::TzovDadosImpressaoEvento(TzovVerUdidu &aUtils, const QStringList &aCampos)
+    : FUtils(aUtils), FDataSet(std::make_unique<TClientDataSet>())
+{
+    FDataSet->SetName(QStringLiteral("Dados"));
+    for (const QString &c : aCampos) {
+        const QString nome = c.section(QLatin1Char(':'), 0, 0);
+        const int tamanho = c.contains(QLatin1Char(':')) ? c.section(QLatin1Char(':'), 1).toInt() : 255;
+        FDataSet->AddField(nome, ftString, tamanho);
     }
-    const QString t = QStringLiteral("total/ICMSTot/");
-    c.insert(QStringLiteral("ValorProdutos"), numero(v.value(t + QStringLiteral("vProd")), QStringLiteral("#,##0.00")));
-    c.insert(QStringLiteral("ValorNota"), numero(v.value(t + QStringLiteral("vNF")), QStringLiteral("#,##0.00")));
-    for (const auto &[campo, tag] : {std::pair{"ValorDesconto", "vDesc"}, std::pair{"ValorFrete", "vFrete"}}) {
-        const QString valor = v.value(t + QLatin1String(tag));
-        c.insert(QLatin1String(campo), valor.toDouble() != 0 ? numero(valor, QStringLiteral("#,##0.00")) : QString());
-    }
-    c.insert(QStringLiteral("InfCpl"), v.value(QStringLiteral("infAdic/infCpl")));
-    QList<ReportRecord> &linhas = d.detalhes[QStringLiteral("DadosItens")];
-    for (const QHash<QString, QString> &i : itens) {
-        ReportRecord l;
-        l.campos = {{QStringLiteral("ItemCodigo"), i.value(QStringLiteral("cProd"))},
-                    {QStringLiteral("ItemDescricao"), i.value(QStringLiteral("xProd"))},
-                    {QStringLiteral("ItemNCM"), i.value(QStringLiteral("NCM"))},
-                    {QStringLiteral("ItemCFOP"), i.value(QStringLiteral("CFOP"))},
-                    {QStringLiteral("ItemUnidade"), i.value(QStringLiteral("uCom"))},
-                    {QStringLiteral("ItemQuantidade"), numero(i.value(QStringLiteral("qCom")), QStringLiteral("#,##0.####"))},
-                    {QStringLiteral("ItemVUnit"), numero(i.value(QStringLiteral("vUnCom")), QStringLiteral("#,##0.00##"))},
-                    {QStringLiteral("ItemVTotal"), numero(i.value(QStringLiteral("vProd")), QStringLiteral("#,##0.00"))}};
-        linhas << l;
-    }
-    ReportData dados;
-    dados.datasets.insert(QStringLiteral("Dados"), {d});
-    return dados;
+    FDataSet->CreateDataSet();
 }
 
-void TzovNFeDanfe::ExportarPdf(const QString &aXml, const QString &aArquivo)
+TzovDadosImpressaoEvento::~TzovDadosImpressaoEvento() = default;
+
+void TzovDadosImpressaoEvento::LimparDataSet()
 {
-    static const ReportTemplate modelo = ReportTemplate::parse(QString::fromUtf8(kModelo));
-    QList<ReportPage> paginas = modelo.render(Dados(aXml));
-    for (ReportPage &p : paginas)
-        p.alturaMinimaMm = 277;  // a sheet of A4
-    ReportOutput::pdf(paginas, aArquivo, QStringLiteral("DANFE"));
+    FDataSet->EmptyDataSet();
+}
+
+void TzovDadosImpressaoEvento::PopulaDataSet()
+{
+    LimparDataSet();
+    FDataSet->Append();
+    PopularDados();
+    FDataSet->Post();
+}
+
+QString TzovDadosImpressaoEvento::Documento() const
+{
+    return textoOuArquivo(Xml);
+}
+
+void TzovDadosImpressaoEvento::SetCampo(const char *aCampo, const QString &aValor)
+{
+    FDataSet->FieldByName(QLatin1String(aCampo))->SetAsString(aValor);
+}
+
+TzovCCeDadosImpressao::TzovCCeDadosImpressao(TzovVerUdidu &aUtils)
+    : TzovDadosImpressaoEvento(aUtils, {"CNPJ", "chNFe", "nProt", "dhRegEvento", "nSeqEvento", "xCorrecao:1000",
+                                        "cOrgao", "LogotipoEmitente", "CPFCNPJDest:14", "xMotivo:1000", "tpEvento:14"})
+{
+}
+
+void TzovCCeDadosImpressao::PopularDados()
+{
+    const QString texto = Documento();
+    const QStringList eventos =
+        FUtils.XPathSelectNodes(comRaiz(texto), QStringLiteral("//*[local-name()=\"procEventoNFe\"]"));
+    // The latest letter of the file; among equal numbers the first stays.
+    QString evento;
+    int escolhido = 0;
+    for (const QString &e : eventos) {
+        const QString seq = GetValorTag(QStringLiteral("nSeqEvento"), e);
+        bool ok = false;
+        const int n = seq.trimmed().toInt(&ok);
+        if (!ok)
+            throw EzovCCeReportException(QStringLiteral("'%1' não é um número inteiro válido (nSeqEvento).").arg(seq));
+        if (escolhido == 0 || n > escolhido) {
+            escolhido = n;
+            evento = e;
+        }
+    }
+    const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), evento); };
+    SetCampo("CNPJ", v("CNPJ").isEmpty() ? v("CPF") : v("CNPJ"));
+    for (const char *t : {"chNFe", "nProt", "nSeqEvento", "cOrgao", "tpEvento"})
+        SetCampo(t, v(t));
+    SetCampo("dhRegEvento", dataHoraImpressa(v("dhRegEvento")));
+    QString correcao = TzovVerUdidu::Unescape(v("xCorrecao"));
+    if (!LineDelimiter.isEmpty())
+        correcao.replace(LineDelimiter, QStringLiteral("\r\n"));
+    SetCampo("xCorrecao", correcao);
+    SetCampo("CPFCNPJDest", v("CNPJDest").isEmpty() ? v("CPFDest") : v("CNPJDest"));
+    const QString infEvento = GetValorTag(QStringLiteral("infEvento"), evento);
+    if (!infEvento.isEmpty())
+        SetCampo("xMotivo", GetValorTag(QStringLiteral("xMotivo"), infEvento));
+}
+
+TzovCancDadosImpressao::TzovCancDadosImpressao(TzovVerUdidu &aUtils)
+    : TzovDadosImpressaoEvento(aUtils, {"ChaveCancelamento", "CodOrgao", "ChaveNFe", "DataHoraPedido", "NumSeqEvento",
+                                        "NumProtAutorizacaoNFe", "Justificativa", "TipoEvento", "Motivo",
+                                        "DataHoraRegistro", "NumProtCancelamento"})
+{
+}
+
+void TzovCancDadosImpressao::PopularDados()
+{
+    const QString texto = semDeclaracao(Documento());
+    const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), texto); };
+    SetCampo("ChaveCancelamento", TzovNFeXmlUtils::GetXMLAttribute(comRaiz(texto), QStringLiteral("infEvento"),
+                                                                   QStringLiteral("Id"), FDiretorioLogErro));
+    SetCampo("CodOrgao", v("cOrgao"));
+    SetCampo("ChaveNFe", v("chNFe"));
+    SetCampo("DataHoraPedido", dataHoraImpressa(v("dhEvento")));
+    SetCampo("NumSeqEvento", v("nSeqEvento"));
+    SetCampo("NumProtAutorizacaoNFe", v("nProt"));
+    SetCampo("TipoEvento", v("tpEvento"));
+    SetCampo("DataHoraRegistro", dataHoraImpressa(v("dhRegEvento")));
+    SetCampo("Justificativa", TzovVerUdidu::Unescape(v("xJust")));
+    SetCampo("Motivo", TzovVerUdidu::Unescape(v("xMotivo")));
+    QString protocolo;
+    FUtils.XPathSelectSingleNode(
+        comRaiz(texto),
+        QStringLiteral("//*[local-name()=\"retEvento\"]/*[local-name()=\"infEvento\"]/*[local-name()=\"nProt\"]"),
+        &protocolo, {}, true);
+    SetCampo("NumProtCancelamento", protocolo.trimmed());
+}
+
+TzovResumoDadosImpressao::TzovResumoDadosImpressao(TzovVerUdidu &aUtils)
+    : TzovDadosImpressaoEvento(
+        aUtils, {"chNFe", "xNome", "CNPJ", "IE", "dhEmi", "tpNF", "vNF", "digVal", "dhRecbto", "nProt", "cSitNFe"})
+{
+}
+
+void TzovResumoDadosImpressao::PopulaDataSet()
+{
+    LimparDataSet();
+    PopularDados();
+}
+
+void TzovResumoDadosImpressao::PopularDados()
+{
+    const QString texto = semDeclaracao(Documento());
+    const QStringList resumos = FUtils.XPathSelectNodes(comRaiz(texto), QStringLiteral("//*[local-name()=\"resNFe\"]"));
+    for (const QString &r : resumos) {
+        const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), r); };
+        FDataSet->Append();
+        SetCampo("CNPJ", v("CNPJ").isEmpty() ? v("CPF") : v("CNPJ"));
+        for (const char *t : {"xNome", "chNFe", "IE", "tpNF", "digVal", "nProt", "cSitNFe"})
+            SetCampo(t, v(t));
+        SetCampo("dhEmi", dataHoraImpressa(v("dhEmi")));
+        SetCampo("dhRecbto", dataHoraImpressa(v("dhRecbto")));
+        // The amount in the printed form whatever the machine's locale; unreadable is zero.
+        bool ok = false;
+        const double valor = v("vNF").trimmed().toDouble(&ok);
+        SetCampo("vNF", TzovNFeDanfeDados::FormatarValor(QString::number(ok ? valor : 0, 'f', 2)));
+        FDataSet->Post();
+    }
+}
+
+// ---- the component --------------------------------------------------------------------------------
+
+TzovNFeDanfe::TzovNFeDanfe() = default;
+
+TzovNFeDanfe::~TzovNFeDanfe() = default;
+
+void TzovNFeDanfe::SetVersao(TVersaoManual aVersao)
+{
+    fVersaoManual = aVersao;
+    fDados.reset();
+    fDados = CriarDanfeDados(aVersao);
+    fDados->FraseContingencia = QStringLiteral("DANFE em Contingência - impresso em decorrência de problemas técnicos");
+    fDados->FraseHomologacao = QStringLiteral("SEM VALOR FISCAL");
+}
+
+TzovVerUdidu &TzovNFeDanfe::GetUtils()
+{
+    if (!FUtils) {
+        FUtils = std::make_unique<TzovVerUdidu>();
+        fDadosCCe = std::make_unique<TzovCCeDadosImpressao>(*FUtils);
+        fDadosCanc = std::make_unique<TzovCancDadosImpressao>(*FUtils);
+        fDadosResumo = std::make_unique<TzovResumoDadosImpressao>(*FUtils);
+    }
+    return *FUtils;
+}
+
+TzovCCeDadosImpressao &TzovNFeDanfe::DadosCCe()
+{
+    GetUtils();
+    return *fDadosCCe;
+}
+
+TzovCancDadosImpressao &TzovNFeDanfe::DadosCanc()
+{
+    GetUtils();
+    return *fDadosCanc;
+}
+
+TzovResumoDadosImpressao &TzovNFeDanfe::DadosResumo()
+{
+    GetUtils();
+    return *fDadosResumo;
+}
+
+QString TzovNFeDanfe::Parametro(const QString &aNome) const
+{
+    return TzovVerUdidu::GetValueParam(Params, aNome).trimmed();
+}
+
+QString TzovNFeDanfe::Documento() const
+{
+    return textoOuArquivo(XML);
+}
+
+QString TzovNFeDanfe::DocumentoComRaiz() const
+{
+    return comRaiz(Documento());
+}
+
+void TzovNFeDanfe::CarregarParametros()
+{
+    GetUtils();
+    const QString versao = Parametro(QStringLiteral("VersaoManual"));
+    if (!versao.isEmpty())
+        SetVersao(StrToVersaoManual(versao, DiretorioLogErro));
+    if (!fDados)
+        SetVersao(fVersaoManual);
+    TzovNFeDanfeDados &d = *fDados;
+    const QString log = DiretorioLogErro;
+    const auto seBooleano = [&](const char *nome, bool &alvo) {
+        const QString v = Parametro(QLatin1String(nome));
+        if (!v.isEmpty())
+            alvo = booleano(v, QLatin1String(nome), log);
+    };
+    const auto seInteiro = [&](const char *nome, int &alvo) {
+        const QString v = Parametro(QLatin1String(nome));
+        if (!v.isEmpty())
+            alvo = inteiro(v, QLatin1String(nome), log);
+    };
+    fModeloRetrato = Parametro(QStringLiteral("ModeloRetrato"));
+    fModeloPaisagem = Parametro(QStringLiteral("ModeloPaisagem"));
+    m_print.LogoFile = Parametro(QStringLiteral("LogotipoEmitente"));
+    d.FraseContingencia = Parametro(QStringLiteral("FraseContingencia"));
+    d.FraseHomologacao = Parametro(QStringLiteral("FraseHomologacao"));
+    d.ProtocoloDPEC = Parametro(QStringLiteral("ProtocoloDPEC"));
+    d.DataHoraDPEC = Parametro(QStringLiteral("DataHoraDPEC"));
+    d.ProtocoloEPEC = Parametro(QStringLiteral("ProtocoloEPEC"));
+    d.DataHoraEPEC = Parametro(QStringLiteral("DataHoraEPEC"));
+    const QString delimitador = TzovVerUdidu::GetValueParam(Params, QStringLiteral("LineDelimiter"));
+    d.LineDelimiter = fDadosCCe->LineDelimiter = fDadosCanc->LineDelimiter = fDadosResumo->LineDelimiter = delimitador;
+    fDadosCanc->SetDiretorioLogErro(log);
+    d.DiretorioLogErro = log;
+    // Only "1" stamps: the settings' own True (-1) does not.
+    d.ImprimirTarjaCancelada = Parametro(QStringLiteral("ImprimirTarjaCancelada")) == QLatin1String("1");
+    seBooleano("ImprimirVolume", d.ImprimirVolume);
+    seBooleano("ImprimirDuplicata", d.ImprimirDuplicata);
+    seBooleano("ImprimirUnidadeTributada", d.ImprimirUnidadeTributada);
+    seBooleano("MensagemPartilhaAutomatica", d.MensagemPartilhaAutomatica);
+    seBooleano("MensagemFCP", d.MensagemFCP);
+    seInteiro("QtdeCopias", m_print.Copies);
+    seInteiro("InfCplMaxCol", d.InfCplMaxCol);
+    seInteiro("InfCplMaxRow", d.InfCplMaxRow);
+    seBooleano("ValidarRegrasNegocio", d.ValidarRegrasNegocio);
+    // A given format is taken; none keeps the last run's.
+    const QString formato = Parametro(QStringLiteral("FormatoExportacao"));
+    if (formato == QLatin1String("1") || formato == QLatin1String("2"))
+        m_print.ExportFormat = formato.toInt();
+    const QString frenteVerso = Parametro(QStringLiteral("ImprimirFrenteVerso")).toUpper();
+    m_print.Duplex = frenteVerso == QLatin1String("VERTICAL") ? 1 : frenteVerso == QLatin1String("HORIZONTAL") ? 2 : 0;
+    d.ImprimirFrenteVerso = StrToImprimirFrenteVersoKind(frenteVerso);
+    m_print.ReportFile = GetArquivoModelo();
+    m_print.PrinterName = Parametro(QStringLiteral("Impressora"));
+    if (const QString v = Parametro(QStringLiteral("SalvarComo")); !v.isEmpty())
+        m_print.ExportFileName = v;
+    if (!m_print.LogoFile.isEmpty() && !QFileInfo(m_print.LogoFile).isFile())
+        m_print.LogoFile.clear();
+    seBooleano("ImprimirObsCont", d.ImprimirObsCont);
+    seBooleano("ImprimirLocalRetiradaEntrega", d.ImprimirLocalRetiradaEntrega);
+    seBooleano("InfCplQuebrarLinhaAut", d.InfCplQuebrarLinhaAut);
+    if (const QString v = Parametro(QStringLiteral("ConfigTextoRodapeEsq")); !v.isEmpty())
+        d.ConfigTextoRodapeEsq = v;
+    if (const QString v = Parametro(QStringLiteral("ConfigTextoRodapeDir")); !v.isEmpty())
+        d.ConfigTextoRodapeDir = v;
+    d.ImprimirTarjaDenegada = Parametro(QStringLiteral("ImprimirTarjaDenegada")) == QLatin1String("1");
+    seBooleano("MensagemIcmsDesonerado", d.MensagemIcmsDesonerado);
+    const QString modelo = m_print.ReportFile.trimmed();
+    if (modelo.isEmpty())
+        throw EzovNFeReportException(QStringLiteral("Arquivo RTM não definido."), log);
+    if (!QFileInfo(modelo).isFile())
+        throw EzovNFeReportException(QStringLiteral("Arquivo RTM \"%1\" não encontrado.").arg(modelo), log);
+    if (const QString v = Parametro(QStringLiteral("EmailEmitente")); !v.isEmpty())
+        d.EmailEmitente = v;
+    seBooleano("ImprimirVlrTotalDanfeSimplificado", d.ImprimirVlrTotalDanfeSimplificado);
+    seBooleano("MensagemIcmsMonofasico", d.MensagemIcmsMonofasico);
+    seBooleano("ExibirAcrescimoEDesconto", d.ExibirAcrescimoEDesconto);
+}
+
+QString TzovNFeDanfe::GetArquivoModelo()
+{
+    QString caminho;
+    if (IsCCe())
+        caminho = Parametro(QStringLiteral("ArquivoRtm"));
+    else
+        caminho =
+            GetValorTag(QStringLiteral("tpImp"), Documento()) == QLatin1String("2") ? fModeloPaisagem : fModeloRetrato;
+    return caminho.isEmpty() ? caminho : TzovVerUdidu::ExpandPath(caminho);
+}
+
+bool TzovNFeDanfe::IsCCe()
+{
+    try {
+        return GetUtils().GetValueTag(QStringLiteral("tpEvento"), DocumentoComRaiz(), QStringLiteral("evento"), 0)
+               == QLatin1String("110110");
+    } catch (const PdvError &) {
+        throw EzovNFeReportException(QStringLiteral("Foi encontrado um erro ao verificar se o XML é uma CCe"),
+                                     DiretorioLogErro);
+    }
+}
+
+bool TzovNFeDanfe::IsCancelamento()
+{
+    if (fDados->ImprimirTarjaCancelada)
+        return false;
+    try {
+        return GetUtils().GetValueTag(QStringLiteral("tpEvento"), DocumentoComRaiz(), QStringLiteral("evento"), 0)
+               == QLatin1String("110111");
+    } catch (const PdvError &) {
+        throw EzovNFeReportException(QStringLiteral("Foi encontrado um erro ao verificar se o XML é um Cancelamento"),
+                                     DiretorioLogErro);
+    }
+}
+
+bool TzovNFeDanfe::IsResumo()
+{
+    try {
+        return Documento().contains(QLatin1String("<resNFe"), Qt::CaseInsensitive);
+    } catch (const PdvError &) {
+        throw EzovNFeReportException(QStringLiteral("Foi encontrado um erro ao verificar se o XML é Resumo"),
+                                     DiretorioLogErro);
+    }
+}
+
+void TzovNFeDanfe::CarregarDados()
+{
+    QList<TClientDataSet *> lista;
+    const QString texto = Documento();
+    const auto evento = [&](TzovDadosImpressaoEvento &dados) {
+        dados.Xml = XML;
+        dados.PopulaDataSet();
+        lista << dados.DataSource();
+    };
+    if (IsCCe()) {
+        if (texto.isEmpty())
+            throw EzovCCeReportException(QStringLiteral("XML para impressão da CCe está vazio."), DiretorioLogErro);
+        evento(*fDadosCCe);
+    } else if (IsCancelamento()) {
+        if (texto.isEmpty())
+            throw EzovNFeReportNotFoundException(QStringLiteral("XML para impressão da Canc está vazio."),
+                                                 DiretorioLogErro);
+        evento(*fDadosCanc);
+    } else if (IsResumo()) {
+        if (texto.isEmpty())
+            throw EzovNFeReportNotFoundException(QStringLiteral("XML para impressão do Resumo está vazio."),
+                                                 DiretorioLogErro);
+        evento(*fDadosResumo);
+    } else {
+        if (texto.isEmpty())
+            throw EzovNFeReportException(QStringLiteral("XML para impressão da Danfe está vazio."), DiretorioLogErro);
+        TzovNFeDanfeDados &d = *fDados;
+        d.Xml = texto;
+        d.PopulaDataSet();
+        const bool v60 = fVersaoManual == vm60;
+        lista << d.DataSource() << d.DataSourceItens() << d.DataSourceCobranca() << d.DataSourceFatura()
+              << (v60 ? d.DataSourceRastro() : d.DataSourceMed()) << d.DataSourceVeic() << d.DataSourceRefNFe()
+              << d.DataSourceRefNF1A() << d.DataSourceRefProdutor() << d.DataSourceRefCupomFiscal()
+              << d.DataSourceRefCTe();
+        if (v60)
+            lista << d.DataSourcePagamento() << d.DataSourceDeclaracoesImportacao();
+        lista << d.DataSourceLocalRetirada() << d.DataSourceLocalEntrega() << d.DataSourceObsCont();
+    }
+    m_print.DataJson = GerarJsonDataSets(lista);
+}
+
+void TzovNFeDanfe::LimparDados()
+{
+    if (fDados)
+        fDados->LimparDataSets();
+    for (TzovDadosImpressaoEvento *e : {static_cast<TzovDadosImpressaoEvento *>(fDadosCanc.get()),
+                                        static_cast<TzovDadosImpressaoEvento *>(fDadosCCe.get()),
+                                        static_cast<TzovDadosImpressaoEvento *>(fDadosResumo.get())})
+        if (e)
+            e->LimparDataSet();
+}
+
+bool TzovNFeDanfe::Executar(Operacao aOperacao)
+{
+    bool salvo = false;
+    try {
+        CarregarParametros();
+        CarregarDados();
+        if (aOperacao == Operacao::Exportar && m_print.ExportFileName.trimmed().isEmpty())
+            throw EzovNFeReportException(QStringLiteral("Arquivo de exportação do DANFE não definido."),
+                                         DiretorioLogErro);
+        ReportRun r;
+        r.modelo = m_print.ReportFile;
+        r.dadosJson = m_print.DataJson;
+        r.logo = m_print.LogoFile;
+        r.impressora = m_print.PrinterName;
+        r.copias = m_print.Copies;
+        r.arquivo = m_print.ExportFileName;
+        r.formato = m_print.ExportFormat;
+        r.titulo = QStringLiteral("DANFE");
+        r.servico = "impressão do DANFE";
+        salvo = r.executa(aOperacao, m_dispositivo);
+        LimparDados();
+    } catch (const ServicoAusente &) {
+        throw;
+    } catch (const PdvError &e) {
+        throw EzovException(e.message(), DiretorioLogErro);
+    }
+    return salvo;
+}
+
+void TzovNFeDanfe::Imprimir()
+{
+    Executar(Operacao::Imprimir);
+}
+void TzovNFeDanfe::Visualizar()
+{
+    Executar(Operacao::Visualizar);
+}
+void TzovNFeDanfe::Exportar()
+{
+    Executar(Operacao::Exportar);
+}
+bool TzovNFeDanfe::Editar()
+{
+    return Executar(Operacao::Editar);
 }
 
 } // namespace nfe

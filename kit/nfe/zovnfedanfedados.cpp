@@ -8,6 +8,7 @@
 #include <core/clientdataset.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 
 #include <cmath>
@@ -157,23 +158,24 @@ TzovNFeDanfeDados::TzovNFeDanfeDados(TVersaoManual aVersao) : fVersaoManual(aVer
 
     // Item details follow the item of their own note: the note's position and the item number.
     TClientDataSet *lote = v60 ? fDataSetRastro.get() : fDataSetMed.get();
+    // The reports read the details of a record in this order.
     const QList<QPair<TClientDataSet *, QString>> links{
-        {fDataSetVolume.get(), kIdNota},
-        {fDataSetRefNFe.get(), kIdNota},
-        {fDataSetRefNF1A.get(), kIdNota},
-        {fDataSetRefProdutor.get(), kIdNota},
-        {fDataSetRefCupomFiscal.get(), kIdNota},
-        {fDataSetRefCTe.get(), kIdNota},
-        {fDataSetItens.get(), QStringLiteral("IdNota;Item")},
-        {fDataSetCobranca.get(), QStringLiteral("IdNota;NumDuplicata")},
-        {fDataSetFatura.get(), kIdNota},
-        {lote, QStringLiteral("IdNota;Item")},
-        {fDataSetVeic.get(), QStringLiteral("IdNota;Item")},
-        {fDataSetPagamento.get(), kIdNota},
-        {fDataSetDeclaracoesImportacao.get(), QStringLiteral("IdNota;Item")},
-        {fDataSetLocalRetirada.get(), kIdNota},
-        {fDataSetLocalEntrega.get(), kIdNota},
         {fDataSetObsCont.get(), kIdNota},
+        {fDataSetLocalEntrega.get(), kIdNota},
+        {fDataSetLocalRetirada.get(), kIdNota},
+        {fDataSetPagamento.get(), kIdNota},
+        {fDataSetFatura.get(), kIdNota},
+        {fDataSetCobranca.get(), QStringLiteral("IdNota;NumDuplicata")},
+        {fDataSetItens.get(), QStringLiteral("IdNota;Item")},
+        {fDataSetRefCTe.get(), kIdNota},
+        {fDataSetRefCupomFiscal.get(), kIdNota},
+        {fDataSetRefProdutor.get(), kIdNota},
+        {fDataSetRefNF1A.get(), kIdNota},
+        {fDataSetRefNFe.get(), kIdNota},
+        {fDataSetVolume.get(), kIdNota},
+        {fDataSetDeclaracoesImportacao.get(), QStringLiteral("IdNota;Item")},
+        {fDataSetVeic.get(), QStringLiteral("IdNota;Item")},
+        {lote, QStringLiteral("IdNota;Item")},
     };
     for (const auto &[ds, indice] : links) {
         if (!ds)
@@ -1480,6 +1482,292 @@ void TzovNFeDanfeDados::QuebrarLinhasAutomatico(const QStringList &aLinhas, int 
         }
     }
     aResto.replace(L("Observações destinadas ao Fisco: "), kCrLf + L("Observações destinadas ao Fisco:") + kCrLf);
+}
+
+// ---- the versions ---------------------------------------------------------------------------------
+
+namespace {
+
+// The text between the group's first opening and closing tags, without them.
+QString entreTags(const QString &aTexto, const QString &aTag)
+{
+    const QString abre = QLatin1Char('<') + aTag + QLatin1Char('>');
+    const qsizetype a = aTexto.indexOf(abre);
+    const qsizetype b = a < 0 ? -1 : aTexto.indexOf(QStringLiteral("</") + aTag + QLatin1Char('>'), a);
+    return b < 0 ? QString() : aTexto.mid(a + abre.size(), b - a - abre.size());
+}
+
+bool layoutNovo(const QString &aNota)
+{
+    return aNota.contains(QLatin1String("versao=\"3.10\""), Qt::CaseInsensitive)
+           || aNota.contains(QLatin1String("versao=\"4.00\""), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void TzovNFeDanfeDados202::PopularIdentificacao()
+{
+    TzovNFeDanfeDados::PopularIdentificacao();
+    const QString tpNF = GetValorTag(QStringLiteral("tpNF"), entreTags(fXmlNF, QStringLiteral("ide")));
+    if (tpNF == QLatin1String("0"))
+        SetCampo(QStringLiteral("nTpNF"), QStringLiteral("1"));
+    else if (tpNF == QLatin1String("1"))
+        SetCampo(QStringLiteral("nTpNF"), QStringLiteral("2"));
+}
+
+void TzovNFeDanfeDados202::PopularTransporte()
+{
+    TzovNFeDanfeDados::PopularTransporte();
+    SetCampo(QStringLiteral("TraModFrete"),
+             GetValorTag(QStringLiteral("modFrete"), entreTags(fXmlNF, QStringLiteral("transp"))));
+}
+
+void TzovNFeDanfeDados202::ValidarNota()
+{
+    if (!Xml.contains(QLatin1String("Signature")))
+        throw EzovNFeReportException(QStringLiteral("A Nota não possui Assinatura"), DiretorioLogErro);
+}
+
+void TzovNFeDanfeDados30::PopularIdentificacao()
+{
+    TzovNFeDanfeDados202::PopularIdentificacao();
+    SetCampo(QStringLiteral("nTpNF"), GetValorTag(QStringLiteral("tpNF"), entreTags(fXmlNF, QStringLiteral("ide"))));
+    const QString tpEmis = GetValorTag(QStringLiteral("tpEmis"), fXmlNF);
+    const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), fXmlNF); };
+    if (tpEmis == QLatin1String("1") || tpEmis == QLatin1String("3") || tpEmis == QLatin1String("6")
+        || tpEmis == QLatin1String("7")) {
+        SetCampo(QStringLiteral("nProt"), v("nProt"));
+        SetCampo(QStringLiteral("dhRecbto"), v("dhRecbto"));
+        SetCampo(QStringLiteral("xMsg"), v("xMsg"));
+    } else if (tpEmis == QLatin1String("2") || tpEmis == QLatin1String("4") || tpEmis == QLatin1String("5")) {
+        if (!ProtocoloDPEC.isEmpty() && ProtocoloEPEC.isEmpty()) {
+            SetCampo(QStringLiteral("nProt"), ProtocoloDPEC);
+            SetCampo(QStringLiteral("dhRecbto"), DataHoraDPEC);
+        } else if (!ProtocoloEPEC.isEmpty()) {
+            SetCampo(QStringLiteral("nProtEpec"), ProtocoloEPEC);
+            SetCampo(QStringLiteral("dhRecbto"), DataHoraEPEC);
+        } else {
+            SetCampo(QStringLiteral("nProt"), QString());
+            SetCampo(QStringLiteral("dhRecbto"), QString());
+        }
+    }
+}
+
+void TzovNFeDanfeDados30::PopularCodigoBarras()
+{
+    TzovNFeDanfeDados202::PopularCodigoBarras();
+    const QString tpEmis = GetValorTag(QStringLiteral("tpEmis"), fXmlNF);
+    if (tpEmis != QLatin1String("2") && tpEmis != QLatin1String("5"))
+        return;
+    // The note's totals say whether ICMS and ST are charged, not the first item's bases.
+    const QString tot = entreTags(fXmlNF, QStringLiteral("ICMSTot"));
+    const auto destaque = [&](const char *t) {
+        return GetValorTag(QLatin1String(t), tot) == QLatin1String("0.00") ? QStringLiteral("2") : QStringLiteral("1");
+    };
+    const QString data = GetValorTag(layoutNovo(fXmlNF) ? QStringLiteral("dhEmi") : QStringLiteral("dEmi"), fXmlNF);
+    QString vNF = GetValorTag(QStringLiteral("vNF"), tot.isEmpty() ? fXmlNF : tot);
+    const qsizetype ponto = vNF.indexOf(QLatin1Char('.'));
+    if (ponto >= 0)
+        vNF.remove(ponto, 1);
+    SetCampo(QStringLiteral("CodBarraDadosNFe"),
+             GerarCodigoDadosNFe(GetCodigoUF(Campo(QStringLiteral("DestUF"))), tpEmis,
+                                 TzovVerUdidu::Czro(Campo(QStringLiteral("DestCNPJ")), 14), vNF, destaque("vBC"),
+                                 destaque("vBCST"), data.mid(8, 2), DiretorioLogErro));
+}
+
+void TzovNFeDanfeDados30::ValidarNota()
+{
+    const QStringList autorizadas = GetUtils().XPathSelectNodes(Xml, QStringLiteral("//*[local-name()=\"nfeProc\"]"));
+    const int n = GetNumeroNotas();
+    for (int i = 0; i < n; ++i) {
+        // Each note by its own emission type: a contingency first note does not excuse the others.
+        const QString nota = TzovNFeXmlUtils::getNotaXPath(i, Xml, false);
+        const QString tpEmis = GetValorTag(QStringLiteral("tpEmis"), nota);
+        if (tpEmis != QLatin1String("1") && tpEmis != QLatin1String("3"))
+            continue;
+        const QString chave = TzovNFeXmlUtils::getIDNotaXPath(nota, false);
+        QString autorizada;
+        for (const QString &p : autorizadas)
+            if (!chave.isEmpty() && p.contains(chave)) {
+                autorizada = p;
+                break;
+            }
+        if (!autorizada.contains(QLatin1String("protNFe")))
+            throw EzovNFeReportException(QStringLiteral("O Xml não é válido para impressão em modo Normal / SCAN"),
+                                         DiretorioLogErro);
+        const QString prot = entreTags(autorizada, QStringLiteral("infProt"));
+        const QString cStat = GetValorTag(QStringLiteral("cStat"), prot.isEmpty() ? autorizada : prot);
+        if (cStat != QLatin1String("100") && cStat != QLatin1String("150") && cStat != QLatin1String("301")
+            && cStat != QLatin1String("302"))
+            throw EzovNFeReportException(QStringLiteral("Danfe não autorizada para Impressão."), DiretorioLogErro);
+        if (GetValorTag(QStringLiteral("nProt"), autorizada).trimmed().isEmpty())
+            throw EzovNFeReportException(QStringLiteral("Número de Protocolo não encontrado."), DiretorioLogErro);
+    }
+}
+
+int TzovNFeDanfeDados30::GetTipoEmissao()
+{
+    const QString v = GetValorTag(QStringLiteral("tpEmis"), Xml);
+    bool ok = false;
+    const int n = v.trimmed().toInt(&ok);
+    if (!ok)
+        throw EzovNFeReportException(QStringLiteral("'%1' não é um valor inteiro válido (tpEmis).").arg(v),
+                                     DiretorioLogErro);
+    return n;
+}
+
+QString TzovNFeDanfeDados30::CodigoBarrasNFeOffline()
+{
+    if (Xml.isEmpty())
+        throw EzovNFeReportException(QStringLiteral("XML informado para o cálculo do código de barras está vazio."),
+                                     DiretorioLogErro);
+    PopulaDataSet();
+    if (DataSource()->IsEmpty())
+        return {};
+    DataSource()->Last();
+    return Campo(QStringLiteral("CodBarraDadosNFe"));
+}
+
+void TzovNFeDanfeDados40::PopularItem(const QString &aXmlItem, const QString &anItem)
+{
+    TzovNFeDanfeDados30::PopularItem(aXmlItem, anItem);
+    const QString csosn = GetValorTag(QStringLiteral("CSOSN"), aXmlItem);
+    if (!csosn.isEmpty())
+        SetCampoItem(QStringLiteral("ItemCST"), csosn);
+    if (!GetValorTag(QStringLiteral("ISSQN"), aXmlItem).isEmpty())
+        SetCampoItem(QStringLiteral("ItemCST"), QString());
+}
+
+void TzovNFeDanfeDados40::PopularTransporte()
+{
+    TzovNFeDanfeDados30::PopularTransporte();
+    const QString mod = Campo(QStringLiteral("TraModFrete"));
+    const bool v400 = fXmlNF.contains(QLatin1String("versao=\"4.00\""), Qt::CaseInsensitive);
+    static const QHash<QString, QString> novos{{"0", " - Rem."}, {"1", " - Dest."}, {"2", " - Terc."},
+                                               {"3", " - Rem."}, {"4", " - Dest."}, {"9", "-Sem Frete"}};
+    static const QHash<QString, QString> antigos{
+        {"0", "-Emitente"}, {"1", "-Dest/Rem"}, {"2", "-Terceiros"}, {"9", "-Sem Frete"}};
+    const QHash<QString, QString> &sufixos = v400 ? novos : antigos;
+    if (sufixos.contains(mod))
+        SetCampo(QStringLiteral("TraDescMod"), mod + sufixos.value(mod));
+}
+
+void TzovNFeDanfeDados40::PopularIdentificacao()
+{
+    TzovNFeDanfeDados30::PopularIdentificacao();
+    const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), fXmlNF); };
+    SetCampo(QStringLiteral("hSaida"),
+             layoutNovo(fXmlNF) ? ConverterHoraXml(v("dhSaiEnt"), DiretorioLogErro) : v("hSaiEnt"));
+    // The note's own emission type: a normal note of a contingency batch gets no justification.
+    if (v("tpEmis").toInt() > 1) {
+        SetCampo(QStringLiteral("FraseContingencia"),
+                 QStringLiteral("%1 [%2]").arg(Campo(QStringLiteral("FraseContingencia")), v("xJust")));
+        SetCampo(QStringLiteral("dhContingencia"), v("dhCont"));
+        SetCampo(QStringLiteral("JustContingencia"), v("xJust"));
+    }
+}
+
+void TzovNFeDanfeDados60::PopularItem(const QString &aXmlItem, const QString &anItem)
+{
+    TzovNFeDanfeDados50::PopularItem(aXmlItem, anItem);
+    const QString prod = QStringLiteral("<prod>") + GetValorTag(QStringLiteral("prod"), removerCData(aXmlItem))
+                         + QStringLiteral("</prod>");
+    PopularRastreabilidade(prod);
+    PopularDeclaracoesImportacao(prod);
+}
+
+void TzovNFeDanfeDados60::PopularMedicamento(const QString &aXmlItem)
+{
+    const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), aXmlItem); };
+    SetCampoItem(QStringLiteral("ItemNLote"), v("nLote"));
+    SetCampoItem(QStringLiteral("ItemVPMC"), FormatarValor(v("vPMC")));
+    SetCampoItem(QStringLiteral("ItemXMotivoIsencao"), v("xMotivoIsencao"));
+    SetCampoItem(QStringLiteral("ItemCProdANVISA"), v("cProdANVISA"));
+}
+
+void TzovNFeDanfeDados60::PopularRastreabilidade(const QString &aXmlProd)
+{
+    TClientDataSet &ds = *DataSourceRastro();
+    const QStringList rastros = TzovVerUdidu::IsValidXml(aXmlProd)
+                                    ? GetUtils().XPathSelectNodes(aXmlProd, QStringLiteral("/prod/rastro"))
+                                    : QStringList();
+    const auto set = [&](const char *c, const QString &x) { ds.FieldByName(QLatin1String(c))->SetAsString(x); };
+    for (const QString &r : rastros) {
+        const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), r); };
+        NovoDetalhe(ds);
+        set("nLote", v("nLote"));
+        set("qLote", v("qLote"));
+        set("cAgreg", v("cAgreg"));
+        set("dFab", ConverterDataXml(v("dFab"), DiretorioLogErro));
+        set("dVal", ConverterDataXml(v("dVal"), DiretorioLogErro));
+        ds.Post();
+    }
+    // The item being appended shows none yet: without batches it gets its one empty record.
+    if (rastros.isEmpty()) {
+        NovoDetalhe(ds);
+        ds.Post();
+    }
+}
+
+void TzovNFeDanfeDados60::PopularDeclaracoesImportacao(const QString &aXmlProd)
+{
+    TClientDataSet &ds = *DataSourceDeclaracoesImportacao();
+    TzovVerUdidu &u = GetUtils();
+    const QStringList dis =
+        TzovVerUdidu::IsValidXml(aXmlProd) ? u.XPathSelectNodes(aXmlProd, QStringLiteral("/prod/DI")) : QStringList();
+    const auto set = [&](const char *c, const QString &x) { ds.FieldByName(QLatin1String(c))->SetAsString(x); };
+    for (const QString &di : dis) {
+        const QStringList adicoes = u.XPathSelectNodes(di, QStringLiteral("/DI/adi"));
+        // The declaration's own fields, without its additions' tags (cFabricante, nDraw...).
+        QString cabeca = di;
+        for (const QString &a : adicoes)
+            cabeca.remove(a);
+        const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), cabeca); };
+        const auto linha = [&](const QString &adi) {
+            NovoDetalhe(ds);
+            set("nDI", v("nDI"));
+            set("dDI", ConverterDataXml(v("dDI"), DiretorioLogErro));
+            set("xLocDesemb", v("xLocDesemb"));
+            set("UFDesemb", v("UFDesemb"));
+            set("dDesemb", ConverterDataXml(v("dDesemb"), DiretorioLogErro));
+            set("tpViaTransp", v("tpViaTransp"));
+            set("vAFRMM", FormatarValor(v("vAFRMM")));
+            set("tpIntermedio", v("tpIntermedio"));
+            set("CNPJ", v("CNPJ"));
+            set("UFTerceiro", v("UFTerceiro"));
+            set("cExportador", v("cExportador"));
+            if (!adi.isEmpty()) {
+                const auto a = [&](const char *t) { return GetValorTag(QLatin1String(t), adi); };
+                set("nAdicao", a("nAdicao"));
+                set("nSeqAdic", a("nSeqAdic"));
+                set("cFabricante", a("cFabricante"));
+                set("vDescDI", FormatarValor(a("vDescDI")));
+                set("nDraw", a("nDraw"));
+            }
+            ds.Post();
+        };
+        if (adicoes.isEmpty())
+            linha({});
+        for (const QString &adi : adicoes)
+            linha(adi);
+    }
+    if (dis.isEmpty()) {
+        NovoDetalhe(ds);
+        ds.Post();
+    }
+}
+
+std::unique_ptr<TzovNFeDanfeDados> CriarDanfeDados(TVersaoManual aVersao)
+{
+    switch (aVersao) {
+    case vm202a: return std::make_unique<TzovNFeDanfeDados202>();
+    case vm30: return std::make_unique<TzovNFeDanfeDados30>();
+    case vm40: return std::make_unique<TzovNFeDanfeDados40>();
+    case vm50: return std::make_unique<TzovNFeDanfeDados50>();
+    case vm50a: return std::make_unique<TzovNFeDanfeDados50a>();
+    case vm60: break;
+    }
+    return std::make_unique<TzovNFeDanfeDados60>();
 }
 
 } // namespace nfe

@@ -97,6 +97,8 @@ protected:
     QString Campo(const QString &aCampo) const;
     void SetCampoItem(const QString &aCampo, const QString &aValor);
     QString CampoItem(const QString &aCampo) const;
+    // Appends a detail record carrying the current note's link.
+    void NovoDetalhe(TClientDataSet &aDataSet) const;
 
     QString fXmlNF;
     TVersaoManual fVersaoManual;
@@ -138,8 +140,6 @@ private:
     QString MontarTextoIcmsMonofasico() const;
     void QuebrarLinhasAutomatico(const QStringList &aLinhas, int aCols, int aRows, QString &aPrimeira,
                                  QString &aResto) const;
-    // Appends a detail record carrying the current note's link.
-    void NovoDetalhe(TClientDataSet &aDataSet) const;
 
     std::unique_ptr<TzovVerUdidu> FUtils;
     QStringList fUFList;
@@ -154,5 +154,78 @@ private:
         fDataSetRefProdutor, fDataSetRefCupomFiscal, fDataSetRefCTe;
     QList<TClientDataSet *> m_detalhes;
 };
+
+// Manual 2.0.2a: the signature is the only check, every note is a normal one.
+class TzovNFeDanfeDados202 : public TzovNFeDanfeDados {
+public:
+    TzovNFeDanfeDados202() : TzovNFeDanfeDados(vm202a) {}
+
+protected:
+    explicit TzovNFeDanfeDados202(TVersaoManual aVersao) : TzovNFeDanfeDados(aVersao) {}
+    void PopularIdentificacao() override;
+    void PopularTransporte() override;
+    void ValidarNota() override;
+    int GetTipoEmissao() override { return 1; }
+};
+
+// Manual 3.0: authorised notes only, the protocol by emission type, the contingency barcode.
+class TzovNFeDanfeDados30 : public TzovNFeDanfeDados202 {
+public:
+    TzovNFeDanfeDados30() : TzovNFeDanfeDados202(vm30) {}
+    // The data barcode of a contingency note in Xml (the last note filled); an empty Xml raises
+    // EzovNFeReportException.
+    QString CodigoBarrasNFeOffline();
+
+protected:
+    explicit TzovNFeDanfeDados30(TVersaoManual aVersao) : TzovNFeDanfeDados202(aVersao) {}
+    void PopularIdentificacao() override;
+    void PopularCodigoBarras() override;
+    // Each note of a normal or SCAN emission must carry its authorisation (cStat 100, 150, 301,
+    // 302) with its protocol number; contingency notes are not tested.
+    void ValidarNota() override;
+    // The first tpEmis of the batch; none or not a number raises.
+    int GetTipoEmissao() override;
+};
+
+// Manual 4.0: CSOSN and ISSQN items, the freight description, the exit time, contingency texts.
+class TzovNFeDanfeDados40 : public TzovNFeDanfeDados30 {
+public:
+    TzovNFeDanfeDados40() : TzovNFeDanfeDados30(vm40) {}
+
+protected:
+    explicit TzovNFeDanfeDados40(TVersaoManual aVersao) : TzovNFeDanfeDados30(aVersao) {}
+    void PopularItem(const QString &aXmlItem, const QString &anItem) override;
+    void PopularTransporte() override;
+    void PopularIdentificacao() override;
+};
+
+class TzovNFeDanfeDados50 : public TzovNFeDanfeDados40 {
+public:
+    TzovNFeDanfeDados50() : TzovNFeDanfeDados40(vm50) {}
+
+protected:
+    explicit TzovNFeDanfeDados50(TVersaoManual aVersao) : TzovNFeDanfeDados40(aVersao) {}
+};
+
+class TzovNFeDanfeDados50a : public TzovNFeDanfeDados50 {
+public:
+    TzovNFeDanfeDados50a() : TzovNFeDanfeDados50(vm50a) {}
+};
+
+// Manual 6.0: traceability batches and import declarations per item in place of medicine batches.
+class TzovNFeDanfeDados60 : public TzovNFeDanfeDados50 {
+public:
+    TzovNFeDanfeDados60() : TzovNFeDanfeDados50(vm60) {}
+
+protected:
+    void PopularItem(const QString &aXmlItem, const QString &anItem) override;
+    void PopularLotesMedicamento(const QString &) override {}
+    void PopularMedicamento(const QString &aXmlItem) override;
+    void PopularRastreabilidade(const QString &aXmlProd);
+    void PopularDeclaracoesImportacao(const QString &aXmlProd);
+};
+
+// The data class of a manual version.
+std::unique_ptr<TzovNFeDanfeDados> CriarDanfeDados(TVersaoManual aVersao);
 
 } // namespace nfe

@@ -44,7 +44,7 @@ QString xmlNFeEmailDoc(const QString &chave)
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
                "<infNFe Id=\"NFe%1\" versao=\"4.00\"><ide><natOp>VENDA</natOp><serie>1</serie><nNF>42</nNF>"
-               "<dhEmi>2026-12-14T10:00:00-03:00</dhEmi><tpNF>1</tpNF><tpAmb>1</tpAmb></ide>"
+               "<dhEmi>2026-12-14T10:00:00-03:00</dhEmi><tpNF>1</tpNF><tpImp>1</tpImp><tpEmis>1</tpEmis><tpAmb>1</tpAmb></ide>"
                "<emit><CNPJ>12345678000195</CNPJ><xNome>LOJA DA PRACA LTDA</xNome><enderEmit><xLgr>RUA DAS FLORES</xLgr><nro>120</nro>"
                "<xBairro>CENTRO</xBairro><xMun>RIO DE JANEIRO</xMun><UF>RJ</UF></enderEmit><IE>86123456</IE></emit>"
                "<dest><CPF>12345678909</CPF><xNome>MARIA DAVILA</xNome><enderDest><xLgr>RUA B</xLgr><nro>45</nro><xBairro>TIJUCA</xBairro>"
@@ -245,6 +245,12 @@ private slots:
         sql(QStringLiteral("insert into NOTAFISCALCCE (NFC_NFS, NFC_EVT, NFC_STS, NFC_PTC, NFC_XML) values (20, 2, '2', '1330002', '<cce>2</cce>')"));
         sql(QStringLiteral("insert into NOTAFISCALCCE (NFC_NFS, NFC_EVT, NFC_STS, NFC_PTC, NFC_XML) values (20, 3, '1', null, '<cce>3</cce>')"));
         QDir().mkpath(TSistema::GetInstance()->GetPathData() + QStringLiteral("NFCe"));
+        // The DANFE templates the program installs into the data folder.
+        const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
+        const QString danfe = TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/");
+        QDir().mkpath(danfe);
+        for (const QString &m : modelos.entryList({QStringLiteral("*.rtm")}))
+            QFile::copy(modelos.filePath(m), danfe + m);
         m_sefaz->resposta(kAcaoConsultaEmailDoc, consultaCanceladaEmailDoc(kChaveNFeEmailDoc));
         // The NF-e asks through its own manual's adapter.
         m_sefaz->resposta(QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfeConsultaNF"),

@@ -148,6 +148,11 @@ class TstZovNFeEnvio : public QObject {
         c.SetDiretorioEsquemas(p(QStringLiteral("Esquemas/")));
         c.SetDiretorioTemplates(p(QStringLiteral("Templates/")));
         c.SetDiretorioXmlDestinatario(dest());
+        // The DANFE of the mail from the program's templates.
+        const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
+        QDir().mkpath(p(QStringLiteral("Templates/vm60/Danfe")));
+        for (const QString &m : modelos.entryList({QStringLiteral("*.rtm")}))
+            QFile::copy(modelos.filePath(m), p(QStringLiteral("Templates/vm60/Danfe/")) + m);
         c.AtualizarArquivoServidores = false;
         c.Via().ArquivoCA = m_sefaz->certificatePath();
         c.SenhaCertificado = kEnvSenha;

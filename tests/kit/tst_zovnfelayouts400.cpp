@@ -802,6 +802,11 @@ private slots:
         const QString alvo = data + QStringLiteral("/Templates/vm60/Conversor/NFeDataSets.xml");
         QVERIFY(InstalarArquivosNFe(programa, data) >= 1);
         QVERIFY(QFileInfo(alvo).isFile());
+        // The DANFE templates under the names the issuer configuration checks and sets.
+        for (const char *m :
+             {"Retrato.rtm", "Paisagem.rtm", "RetratoSimplificado.rtm", "RetratoSimplificadoEtiqueta.rtm",
+              "RetratoSimplificado80mm.rtm", "RetratoCanc.rtm", "Resumo.rtm", "CCe.rtm"})
+            QVERIFY2(QFileInfo(data + QStringLiteral("/Templates/vm60/Danfe/") + QLatin1String(m)).isFile(), m);
         // What the shop has stays.
         QFile f(alvo);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

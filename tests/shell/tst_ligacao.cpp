@@ -167,6 +167,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"recebimento", "MenMovRecebimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"console da NFC-e", "MenMovNotaFiscalNFCe", "tela: FrmMovNotaFiscalNFCe", "nfce"},
         {"modelo do DANFCE sem nota", "MenFerConfiguraDANFENfce", "", "suporte"},
+        {"modelo do DANFE sem nota", "MenConfiguraDANFENfe", "", "suporte"},
         {"Check Express", "MenConCheckExpress", "tela: FrmConChequeExpress", "checkexpress"},
         {"contratos de cartão", "MenCadContratoCartao", "tela: FrmCadContratoCartao", "cartao"},
         {"TEF API - funções administrativas", "MenFerTefAPI", ""},
