@@ -1366,6 +1366,8 @@ const QList<StepRow> &rows()
         {"2501930", RecordForm::C, 0, nullptr, {}},
         {"2501960", RecordForm::C, 0, nullptr, {}},
         {"2501990", RecordForm::C, 0, nullptr, {}},
+        {"2502180", RecordForm::C, 0, nullptr, {}},
+        {"2502181", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
