@@ -76,8 +76,6 @@ using namespace notafiscalxml;
 
 namespace {
 
-const char *const kColunasUpdate[] = {"NFS_CHA", "NFS_RCB", "NFS_PTC", "NFS_DHD", "NFS_TGN", "NFS_STS"};
-
 QString colunasLista(const QString &selecao)
 {
     return QStringLiteral(
@@ -831,37 +829,11 @@ nfce::TzovNFCe &componenteNFCe(NfeComponent *componente)
     return *c;
 }
 
-QString leTexto(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
-
-void escreveTexto(const QString &arquivo, const QString &texto)
-{
-    QFile::remove(arquivo);
-    QFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(texto.toUtf8());
-}
-
 // The authority's "AAAA-MM-DDTHH:MM:SS-03:00" as a local date-time; invalid when it does not read.
 QDateTime dataHoraRecebimento(const QString &dhRecbto)
 {
     const QString d = SomenteNumeros(dhRecbto);
     return QDateTime::fromString(d.left(14), QStringLiteral("yyyyMMddHHmmss"));
-}
-
-// A recipient XML counts only when its protocol authorises this very key.
-bool autorizaChave(const QString &xml, const QString &chave)
-{
-    if (!xml.contains(QLatin1String("<protNFe")))
-        return false;
-    const QString cStat = nfce::GetValorTag(QStringLiteral("cStat"), xml, QStringLiteral("infProt")).trimmed();
-    const QString chNFe = nfce::GetValorTag(QStringLiteral("chNFe"), xml, QStringLiteral("infProt")).trimmed();
-    return (cStat == QLatin1String("100") || cStat == QLatin1String("150")) && chNFe == chave.trimmed();
 }
 
 } // namespace
@@ -1185,11 +1157,6 @@ int codigoStatus(const QString &texto)
     const int n = texto.trimmed().toInt(&ok);
     return ok ? n : 0;
 }
-
-bool autorizacao(int cStat) { return cStat == 100 || cStat == 150; }
-
-// Only the last part of a name read from the database, so it can never leave its folder.
-QString soNome(const QString &nome) { return QFileInfo(nome.trimmed()).fileName(); }
 
 // What a receipt (or, without a receipt, the situation answer) says of the note's protocol.
 struct ProtocoloLido {

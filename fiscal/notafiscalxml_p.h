@@ -12,6 +12,10 @@
 #include <core/sqlquery.h>
 #include <core/textutils.h>
 
+#include <kit/nfce/zovnfceutils.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
@@ -245,6 +249,48 @@ inline TributoAproximado tributoAproximado(TPdvIBPTax &tabela, const QVariantMap
                                 || ori == QLatin1String("5");
     const Currency total = Currency::fromVariant(i.value(QStringLiteral("TOTAL")));
     return {percentual(total, nacionalOrigem ? nacional : importado), percentual(total, estadual)};
+}
+
+// The list columns the issuing consoles write back to NOTAFISCAL.
+inline const char *const kColunasUpdate[] = {"NFS_CHA", "NFS_RCB", "NFS_PTC", "NFS_DHD", "NFS_TGN", "NFS_STS"};
+
+inline QString leTexto(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+inline void escreveTexto(const QString &arquivo, const QString &texto)
+{
+    QFile::remove(arquivo);
+    QFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(texto.toUtf8());
+}
+
+// Only the last part of a name read from the database or a reply, so it never leaves its folder.
+inline QString soNome(const QString &nome)
+{
+    return QFileInfo(nome.trimmed()).fileName();
+}
+
+inline bool autorizacao(int cStat)
+{
+    return cStat == 100 || cStat == 150;
+}
+
+// A recipient XML counts only when its protocol authorises this very key.
+inline bool autorizaChave(const QString &xml, const QString &chave)
+{
+    if (!xml.contains(QLatin1String("<protNFe")))
+        return false;
+    // From the protocol's start tag on, whatever attributes (Id) it carries.
+    const QString protocolo = xml.mid(xml.indexOf(QLatin1String("<infProt")));
+    const QString cStat = nfce::GetValorTag(QStringLiteral("cStat"), protocolo).trimmed();
+    const QString chNFe = nfce::GetValorTag(QStringLiteral("chNFe"), protocolo).trimmed();
+    return (cStat == QLatin1String("100") || cStat == QLatin1String("150")) && chNFe == chave.trimmed();
 }
 
 } // namespace notafiscalxml

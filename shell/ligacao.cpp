@@ -23,6 +23,7 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/relincluireducaoz.h>
 #include <fiscal/ecfrelprodutos.h>
 #include <fiscal/movvendascnpj.h>
@@ -171,6 +172,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     static TextPagePrinter impressoraTexto;
     dm.RDPDocumento().SetDispositivo(&impressoraTexto);
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
+    RegistraTelaNFe(dm);
     RegistraEditaModeloDanfce(dm);
     // The TEF API client's dialogs, receipts and administrative menu.
     static std::unique_ptr<TTefApiPrograma> tefApi;

@@ -1,5 +1,6 @@
 #include <shell/servicosvenda.h>
 #include <fiscal/movestoquediario.h>
+#include <fiscal/movnotafiscalnfe.h>
 #include <QtWidgets/QApplication>
 
 #include <shell/servicosfiscais.h>
@@ -253,13 +254,17 @@ int ServicosVendaPrograma::verificaCamposNFe(const TVerificaNFeDav &dados)
                              << ": a emissão de NF-e não está disponível neste programa; segue para o editor de notas.";
         return 0;
     }
+    // The screen as the holder of the findings (origin "99"): it is shown only when it holds one.
     TParametro p;
-    p.Parametro = dados.origem;
-    p.Parametro2 = dados.docFiscal;
+    p.Parametro = QStringLiteral("99");
     TAberturaTela abertura;
     abertura.abrirTela = false;
     m_telaNFe.reset(TFormulario::Abre(QStringLiteral("TFrmMovNotaFiscalNFe"), p, abertura));
-    return m_telaNFe ? 1 : 0;
+    auto *tela = qobject_cast<TFrmMovNotaFiscalNFe *>(m_telaNFe.get());
+    const int achados = tela ? int(tela->rules().Ocorrencias().size()) : 0;
+    if (achados == 0)
+        m_telaNFe.reset();
+    return achados;
 }
 
 void ServicosVendaPrograma::mostraTelaNFe()
