@@ -2,22 +2,15 @@
 #pragma once
 
 #include <fiscal/movnotafiscalnfe_console.h>
+#include <fiscal/telaemissaonota_p.h>
 #include <widgets/libformzelto.h>
 
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTextEdit;
 class QComboBox;
-class QTimer;
-class QWidget;
-class TDBGrid;
 
 // TFrmMovNotaFiscalNFe: opened modally by the note editor (origin "1"), the cash register ("2"),
 // the fiscal-note sale ("3"), the other stock movements ("5") and the pre-issue check's findings
 // ("99"). The program gives the data module's components; the widget only binds the rules.
-class TFrmMovNotaFiscalNFe : public TFrmlibFormZelto {
+class TFrmMovNotaFiscalNFe : public TFrmlibFormZelto, public TelaEmissaoNota {
     Q_OBJECT
 public:
     TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
@@ -28,19 +21,7 @@ public:
     // The pre-issue check adds its lines here before the console is shown.
     void AdicionaOcorrencia(const QString &linha);
 
-    QTabWidget *PagNota;
-    QWidget *TabNota;
-    QWidget *TabOcorrencia;
-    TDBGrid *DBGNFe;
-    QTextEdit *REOcorrencia;
-    QPlainTextEdit *MmXML;
-    QWidget *PnlBotao;
-    QLabel *LblConexao;
     QComboBox *CbEmissaoDanfe;
-    QPushButton *BtnGrava;
-    QPushButton *BtnCancela;
-    QPushButton *BtnPreveDanfe;
-    QTimer *Timer1;
 
 protected:
     void FormShow() override;

@@ -6,7 +6,9 @@
 
 #include "ibpt.h"
 
+#include <core/clientdataset.h>
 #include <core/currency.h>
+#include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
 #include <core/sqlquery.h>
@@ -291,6 +293,75 @@ inline bool autorizaChave(const QString &xml, const QString &chave)
     const QString cStat = nfce::GetValorTag(QStringLiteral("cStat"), protocolo).trimmed();
     const QString chNFe = nfce::GetValorTag(QStringLiteral("chNFe"), protocolo).trimmed();
     return (cStat == QLatin1String("100") || cStat == QLatin1String("150")) && chNFe == chave.trimmed();
+}
+
+// The issuing consoles' list: opened on `sql` with only the key in the where clause and the
+// columns the runs store written back.
+inline void abreListaNotas(TClientDataSet &cds, TDataSetProvider &dsp, const QString &sql)
+{
+    cds.Close();
+    dsp.SetSQL(sql);
+    cds.Open();
+    for (int i = 0; i < cds.FieldCount(); ++i)
+        cds.Fields(i)->SetProviderFlags(0);
+    cds.FieldByName(QStringLiteral("NFS_COD"))->SetProviderFlags(pfInKey | pfInWhere);
+    for (const char *c : kColunasUpdate)
+        cds.FieldByName(QLatin1String(c))->SetProviderFlags(pfInUpdate);
+}
+
+// Every row's selection mark set ('S') or cleared.
+inline void marcaTodasNotas(TClientDataSet &cds, bool marcar)
+{
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+        cds.Edit();
+        cds.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcar ? QStringLiteral("S") : QString());
+        cds.Post();
+    }
+    cds.First();
+}
+
+// The list read again after a run stored its notes: the marks of the notes still to run and the
+// current row survive. `refaz` runs between the cancel and the refresh (the EPEC filter).
+template<typename Refaz> void releListaNotas(TClientDataSet &cds, Refaz refaz)
+{
+    const auto marca = [&cds] { return cds.FieldByName(QStringLiteral("SELECAO"))->AsString(); };
+    const auto codigo = [&cds] { return cds.FieldByName(QStringLiteral("NFS_COD"))->AsString(); };
+    const int posicao = cds.RecNo();
+    QStringList marcadas;
+    for (int i = 1; i <= cds.RecordCount(); ++i) {
+        cds.SetRecNo(i);
+        if (marca() == QLatin1String("S"))
+            marcadas << codigo();
+    }
+    cds.CancelUpdates();
+    refaz();
+    cds.Refresh();
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+        const bool marcada = marcadas.contains(codigo());
+        if (marcada != (marca() == QLatin1String("S"))) {
+            cds.Edit();
+            cds.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcada ? QStringLiteral("S") : QString());
+            cds.Post();
+        }
+    }
+    if (posicao >= 1 && posicao <= cds.RecordCount())
+        cds.SetRecNo(posicao);
+}
+
+// NOTAFISCALNFE of the note updated or inserted with the columns given.
+inline void gravaNotaFiscalNFe(FbTransaction &t, int codigo, const QVariantMap &colunas)
+{
+    QStringList nomes{QStringLiteral("NFE_NFS")}, params{QStringLiteral(":NFE_NFS")};
+    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
+        nomes << it.key();
+        params << QLatin1Char(':') + it.key();
+    }
+    FbStatement st(t, QStringLiteral("update or insert into NOTAFISCALNFE (%1) values (%2) matching (NFE_NFS)")
+                          .arg(nomes.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    st.setParam(QStringLiteral("NFE_NFS"), codigo);
+    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
+        st.setParam(it.key(), it.value());
+    st.execute();
 }
 
 } // namespace notafiscalxml
