@@ -11,26 +11,9 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
-#include <QtWidgets/QVBoxLayout>
-
-namespace {
-struct ColunaGrade {
-    const char *campo;
-    const char *titulo;
-    int largura;
-};
-const ColunaGrade kColunas[] = {
-    {"SELECAO", "S", 1},    {"STATUS", "Situação", 20}, {"DOF_MOD", "Mod", 3},   {"NFS_SER", "Série", 5},
-    {"NFS_DTE", "Emissão", 10}, {"NFS_NRO", "Número", 9}, {"NFS_CHA", "Chave", 44}, {"NFS_RCB", "Recibo", 15},
-    {"NFS_PTC", "Protocolo", 30},
-};
-} // namespace
 
 TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
                                              const NfceConsoleServicos &servicos, const QString &Origem,
@@ -40,70 +23,7 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
 {
     setObjectName(QStringLiteral("FrmMovNotaFiscalNFCe"));
     setWindowTitle(QStringLiteral("Geração e Impressão da NFC-e"));
-    resize(900, 480);
-
-    PagNota = new QTabWidget(this);
-    PagNota->setObjectName(QStringLiteral("PagNota"));
-    TabNota = new QWidget;
-    TabNota->setObjectName(QStringLiteral("TabNota"));
-    DBGNFe = new TDBGrid(TabNota);
-    DBGNFe->setObjectName(QStringLiteral("DBGNFe"));
-    DBGNFe->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGNFe->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGNFe->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto *ln = new QVBoxLayout(TabNota);
-    ln->addWidget(DBGNFe);
-    PagNota->addTab(TabNota, QStringLiteral("Notas Fiscais"));
-    TabOcorrencia = new QWidget;
-    TabOcorrencia->setObjectName(QStringLiteral("TabOcorrencia"));
-    REOcorrencia = new QTextEdit(TabOcorrencia);
-    REOcorrencia->setObjectName(QStringLiteral("REOcorrencia"));
-    REOcorrencia->setReadOnly(true);
-    QFont negrito = REOcorrencia->font();
-    negrito.setBold(true);
-    REOcorrencia->setFont(negrito);
-    REOcorrencia->installEventFilter(this);
-    auto *lo = new QVBoxLayout(TabOcorrencia);
-    lo->addWidget(REOcorrencia);
-    PagNota->addTab(TabOcorrencia, QStringLiteral("Ocorrências"));
-
-    MmXML = new QPlainTextEdit(this);
-    MmXML->setObjectName(QStringLiteral("MmXML"));
-    MmXML->setPlaceholderText(QStringLiteral("Xml (Geração/Retorno)"));
-    MmXML->hide();
-
-    PnlBotao = new QWidget(this);
-    PnlBotao->setObjectName(QStringLiteral("PnlBotao"));
-    LblConexao = new QLabel(PnlBotao);
-    LblConexao->setObjectName(QStringLiteral("LblConexao"));
-    QFont fl = LblConexao->font();
-    fl.setBold(true);
-    LblConexao->setFont(fl);
-    LblConexao->hide();
-    BtnPreveDanfe = new QPushButton(QStringLiteral("F7-Preve Danfe"), PnlBotao);
-    BtnPreveDanfe->setObjectName(QStringLiteral("BtnPreveDanfe"));
-    BtnPreveDanfe->hide();
-    BtnPreveDanfe->setEnabled(false);
-    BtnGrava = new QPushButton(QStringLiteral("F9-Imprime"), PnlBotao);
-    BtnGrava->setObjectName(QStringLiteral("BtnGrava"));
-    BtnCancela = new QPushButton(QStringLiteral("Cancela"), PnlBotao);
-    BtnCancela->setObjectName(QStringLiteral("BtnCancela"));
-    auto *lb = new QHBoxLayout(PnlBotao);
-    lb->addWidget(LblConexao);
-    lb->addStretch(1);
-    lb->addWidget(BtnPreveDanfe);
-    lb->addWidget(BtnGrava);
-    lb->addWidget(BtnCancela);
-
-    auto *l = new QVBoxLayout(this);
-    l->addWidget(PagNota, 1);
-    l->addWidget(MmXML);
-    l->addWidget(PnlBotao);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1);
-    Timer1->setSingleShot(true);
+    montaTela(this, this);
 
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnGravaClick);
     connect(BtnPreveDanfe, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick);
@@ -135,23 +55,7 @@ void TFrmMovNotaFiscalNFCe::FormCreate()
 
 void TFrmMovNotaFiscalNFCe::configuraGrade()
 {
-    QList<TColumn> colunas;
-    for (const ColunaGrade &c : kColunas) {
-        if (QLatin1String(c.campo) == QLatin1String("NFS_PTC") && !m_rules->ProtocoloVisivel())
-            continue;
-        TColumn coluna;
-        coluna.FieldName = QLatin1String(c.campo);
-        coluna.Title = QString::fromUtf8(c.titulo);
-        coluna.Width = 0;
-        colunas << coluna;
-        TField *f = m_rules->CDSNota().FindField(coluna.FieldName);
-        if (f)
-            f->SetDisplayWidth(c.largura);
-    }
-    DBGNFe->SetDataSource(&m_rules->CDSNota());
-    DBGNFe->SetColumns(colunas);
-    DBGNFe->SetSelecao(QStringLiteral("SELECAO"), 1);
-    DBGNFe->SetDestacaLinhaAtual(m_rules->DestacaLinhaAtual());
+    configuraGradeNotas(m_rules->CDSNota(), m_rules->ProtocoloVisivel(), m_rules->DestacaLinhaAtual());
 }
 
 void TFrmMovNotaFiscalNFCe::AdicionaOcorrencia(const QString &linha)

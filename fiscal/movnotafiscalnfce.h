@@ -2,21 +2,13 @@
 #pragma once
 
 #include <fiscal/movnotafiscalnfce_rules.h>
+#include <fiscal/telaemissaonota_p.h>
 #include <widgets/libformzelto.h>
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTextEdit;
-class QTimer;
-class QWidget;
-class TDBGrid;
 
 // TFrmMovNotaFiscalNFCe: opened modally by the note editor (origin "1"), the cash register
 // ("2"), the fiscal-note sale ("3") and the pre-issue check's error display ("99"). The program
 // gives the data module's components and the emission steps; the widget only binds the rules.
-class TFrmMovNotaFiscalNFCe : public TFrmlibFormZelto {
+class TFrmMovNotaFiscalNFCe : public TFrmlibFormZelto, public TelaEmissaoNota {
     Q_OBJECT
 public:
     TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
@@ -26,19 +18,6 @@ public:
     TMovNotaFiscalNFCeRules &rules() { return *m_rules; }
     // The pre-issue check adds its lines here before the console is shown.
     void AdicionaOcorrencia(const QString &linha);
-
-    QTabWidget *PagNota;
-    QWidget *TabNota;
-    QWidget *TabOcorrencia;
-    TDBGrid *DBGNFe;
-    QTextEdit *REOcorrencia;
-    QPlainTextEdit *MmXML;
-    QWidget *PnlBotao;
-    QLabel *LblConexao;
-    QPushButton *BtnGrava;
-    QPushButton *BtnCancela;
-    QPushButton *BtnPreveDanfe;
-    QTimer *Timer1;
 
 protected:
     void FormShow() override;

@@ -76,8 +76,6 @@ using namespace notafiscalxml;
 
 namespace {
 
-const char *const kColunasUpdate[] = {"NFS_CHA", "NFS_RCB", "NFS_PTC", "NFS_DHD", "NFS_TGN", "NFS_STS"};
-
 QString colunasLista(const QString &selecao)
 {
     return QStringLiteral(
@@ -180,14 +178,7 @@ void TMovNotaFiscalNFCeRules::AbreLista()
     m_ocorrencias.clear();
     if (m_origem == QLatin1String("99"))
         return;
-    m_cdsNota.Close();
-    m_dspNota.SetSQL(SqlEntrada() + ClausulaWhere() + QStringLiteral(" order by 5 "));
-    m_cdsNota.Open();
-    for (int i = 0; i < m_cdsNota.FieldCount(); ++i)
-        m_cdsNota.Fields(i)->SetProviderFlags(0);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_COD"))->SetProviderFlags(pfInKey | pfInWhere);
-    for (const char *c : kColunasUpdate)
-        m_cdsNota.FieldByName(QLatin1String(c))->SetProviderFlags(pfInUpdate);
+    abreListaNotas(m_cdsNota, m_dspNota, SqlEntrada() + ClausulaWhere() + QStringLiteral(" order by 5 "));
     if (m_cdsNota.IsEmpty() || !m_servicos.componente)
         return;
     FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
@@ -217,12 +208,7 @@ void TMovNotaFiscalNFCeRules::AlternaSelecao()
 
 void TMovNotaFiscalNFCeRules::MarcaTodos(bool marcar)
 {
-    for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
-        m_cdsNota.Edit();
-        m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcar ? QStringLiteral("S") : QString());
-        m_cdsNota.Post();
-    }
-    m_cdsNota.First();
+    marcaTodasNotas(m_cdsNota, marcar);
 }
 
 void TMovNotaFiscalNFCeRules::FiltraSelecao()
@@ -831,37 +817,11 @@ nfce::TzovNFCe &componenteNFCe(NfeComponent *componente)
     return *c;
 }
 
-QString leTexto(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
-
-void escreveTexto(const QString &arquivo, const QString &texto)
-{
-    QFile::remove(arquivo);
-    QFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(texto.toUtf8());
-}
-
 // The authority's "AAAA-MM-DDTHH:MM:SS-03:00" as a local date-time; invalid when it does not read.
 QDateTime dataHoraRecebimento(const QString &dhRecbto)
 {
     const QString d = SomenteNumeros(dhRecbto);
     return QDateTime::fromString(d.left(14), QStringLiteral("yyyyMMddHHmmss"));
-}
-
-// A recipient XML counts only when its protocol authorises this very key.
-bool autorizaChave(const QString &xml, const QString &chave)
-{
-    if (!xml.contains(QLatin1String("<protNFe")))
-        return false;
-    const QString cStat = nfce::GetValorTag(QStringLiteral("cStat"), xml, QStringLiteral("infProt")).trimmed();
-    const QString chNFe = nfce::GetValorTag(QStringLiteral("chNFe"), xml, QStringLiteral("infProt")).trimmed();
-    return (cStat == QLatin1String("100") || cStat == QLatin1String("150")) && chNFe == chave.trimmed();
 }
 
 } // namespace
@@ -881,17 +841,7 @@ void TMovNotaFiscalNFCeRules::guardaErroXml(const QString &sufixo, const QString
 
 void TMovNotaFiscalNFCeRules::gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas)
 {
-    QStringList nomes{QStringLiteral("NFE_NFS")}, params{QStringLiteral(":NFE_NFS")};
-    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
-        nomes << it.key();
-        params << QLatin1Char(':') + it.key();
-    }
-    FbStatement st(t, QStringLiteral("update or insert into NOTAFISCALNFE (%1) values (%2) matching (NFE_NFS)")
-                          .arg(nomes.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
-    st.setParam(QStringLiteral("NFE_NFS"), texto("NFS_COD").toInt());
-    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
-        st.setParam(it.key(), it.value());
-    st.execute();
+    notafiscalxml::gravaNotaFiscalNFe(t, texto("NFS_COD").toInt(), colunas);
 }
 
 bool TMovNotaFiscalNFCeRules::AssinaNFCe()
@@ -1186,11 +1136,6 @@ int codigoStatus(const QString &texto)
     return ok ? n : 0;
 }
 
-bool autorizacao(int cStat) { return cStat == 100 || cStat == 150; }
-
-// Only the last part of a name read from the database, so it can never leave its folder.
-QString soNome(const QString &nome) { return QFileInfo(nome.trimmed()).fileName(); }
-
 // What a receipt (or, without a receipt, the situation answer) says of the note's protocol.
 struct ProtocoloLido {
     int cStatLote = 0;
@@ -1421,27 +1366,10 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
     if (m_origem != QLatin1String("2")) {
         // The stores of the run wrote the note to the database: print what was stored. The marks
         // of the notes still to run survive the re-reading.
-        const int posicao = m_cdsNota.RecNo();
-        QStringList marcadas;
-        for (int i = 1; i <= m_cdsNota.RecordCount(); ++i) {
-            m_cdsNota.SetRecNo(i);
-            if (texto("SELECAO") == QLatin1String("S"))
-                marcadas << texto("NFS_COD");
-        }
-        m_cdsNota.CancelUpdates();
-        if (m_epec)
-            FiltraSelecao();
-        m_cdsNota.Refresh();
-        for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
-            const bool marcada = marcadas.contains(texto("NFS_COD"));
-            if (marcada != (texto("SELECAO") == QLatin1String("S"))) {
-                m_cdsNota.Edit();
-                m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcada ? QStringLiteral("S") : QString());
-                m_cdsNota.Post();
-            }
-        }
-        if (posicao >= 1 && posicao <= m_cdsNota.RecordCount())
-            m_cdsNota.SetRecNo(posicao);
+        releListaNotas(m_cdsNota, [this] {
+            if (m_epec)
+                FiltraSelecao();
+        });
         if (!texto("NFE_XML").isEmpty())
             xml = texto("NFE_XML");
     }

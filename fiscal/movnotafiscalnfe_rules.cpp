@@ -296,6 +296,8 @@ bool TMovNotaFiscalNFeRules::gera()
     const bool contribuinte = v("CLI_ICM").trimmed() == QLatin1String("S");
     const bool isento = v("CLI_INE").trimmed() == QLatin1String("ISENTO");
     bool comCpf = false;
+    // The empty-tag mark stays on the field: a foreign customer's must not reach the next note.
+    ds.Campo(QStringLiteral("idEstrangeiro_E03a")).SetGeraTagVazia(!brasil);
     if (brasil) {
         if (cliInf.size() == 14) {
             campo("CNPJ_E02", zeros(14, SomenteNumeros(cliInf)));
@@ -305,7 +307,6 @@ bool TMovNotaFiscalNFeRules::gera()
         }
     } else {
         campo("CNPJ_E02", QString());
-        ds.Campo(QStringLiteral("idEstrangeiro_E03a")).SetGeraTagVazia(true);
     }
     {
         QString paisIbge, paisNome;

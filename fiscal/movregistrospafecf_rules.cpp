@@ -139,6 +139,42 @@ void Restaura(FbTransaction &t)
     }
 }
 
+void RenovaNota(FbTransaction &t, int NFS_COD)
+{
+    QString digest;
+    {
+        FbStatement st(
+            t, QStringLiteral("select NFS_COD, coalesce(DOF_INF, '') as DOF_INF, NFS_DTE, NFS_DES, NFS_ACR, NFS_TON, "
+                              "NFS_STS, CLI_RAZ, NFS_INC, NFS_NRO, NFS_SER, coalesce(NFS_CHA, '') as NFS_CHA, "
+                              "coalesce(NFS_MOD, '01') as MODELO from NOTAFISCAL "
+                              "left join DOCUMENTOFISCAL on NFS_DOF = DOF_COD "
+                              "left join CLIENTE on CLI_TIP = NFS_TPC and CLI_INF = NFS_INC where NFS_COD = ?"));
+        st.setParam(0, NFS_COD);
+        st.execute();
+        if (!st.next())
+            return;
+        digest = nota(colunas(st, 1, 12));
+    }
+    QList<QPair<QVariant, QString>> itens;
+    {
+        FbStatement st(t, sqlItens());
+        st.setParam(0, NFS_COD);
+        st.execute();
+        while (st.next())
+            itens.append({st.value(0), nota(colunas(st, 1, 16))});
+    }
+    FbStatement upNota(t, QStringLiteral("update NOTAFISCAL set NFS_MD5 = ? where NFS_COD = ?"));
+    upNota.setParam(0, digest);
+    upNota.setParam(1, NFS_COD);
+    upNota.execute();
+    FbStatement upItem(t, QStringLiteral("update NOTAFISCALITENS set NFI_MD5 = ? where NFI_COD = ?"));
+    for (const auto &i : itens) {
+        upItem.setParam(0, i.second);
+        upItem.setParam(1, i.first);
+        upItem.execute();
+    }
+}
+
 } // namespace PafDigestNota
 
 namespace RegistrosPafComum {

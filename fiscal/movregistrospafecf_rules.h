@@ -87,6 +87,9 @@ QString sqlItens();
 // Renews NFS_MD5 of every such note and NFI_MD5 of their items inside the caller's work; a note
 // without items has no item pass.
 void Restaura(FbTransaction &transacao);
+// Renews NFS_MD5 of one note and NFI_MD5 of its items, whatever its model and status (the NF-e
+// screen's authorisation).
+void RenovaNota(FbTransaction &transacao, int NFS_COD);
 } // namespace PafDigestNota
 
 // What the PAF-ECF and PAF-NFC-e register files fill the same way.

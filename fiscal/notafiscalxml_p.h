@@ -6,12 +6,18 @@
 
 #include "ibpt.h"
 
+#include <core/clientdataset.h>
 #include <core/currency.h>
+#include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
 #include <core/sqlquery.h>
 #include <core/textutils.h>
 
+#include <kit/nfce/zovnfceutils.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
@@ -245,6 +251,117 @@ inline TributoAproximado tributoAproximado(TPdvIBPTax &tabela, const QVariantMap
                                 || ori == QLatin1String("5");
     const Currency total = Currency::fromVariant(i.value(QStringLiteral("TOTAL")));
     return {percentual(total, nacionalOrigem ? nacional : importado), percentual(total, estadual)};
+}
+
+// The list columns the issuing consoles write back to NOTAFISCAL.
+inline const char *const kColunasUpdate[] = {"NFS_CHA", "NFS_RCB", "NFS_PTC", "NFS_DHD", "NFS_TGN", "NFS_STS"};
+
+inline QString leTexto(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+inline void escreveTexto(const QString &arquivo, const QString &texto)
+{
+    QFile::remove(arquivo);
+    QFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(texto.toUtf8());
+}
+
+// Only the last part of a name read from the database or a reply, so it never leaves its folder.
+inline QString soNome(const QString &nome)
+{
+    return QFileInfo(nome.trimmed()).fileName();
+}
+
+inline bool autorizacao(int cStat)
+{
+    return cStat == 100 || cStat == 150;
+}
+
+// A recipient XML counts only when its protocol authorises this very key.
+inline bool autorizaChave(const QString &xml, const QString &chave)
+{
+    if (!xml.contains(QLatin1String("<protNFe")))
+        return false;
+    // From the protocol's start tag on, whatever attributes (Id) it carries.
+    const QString protocolo = xml.mid(xml.indexOf(QLatin1String("<infProt")));
+    const QString cStat = nfce::GetValorTag(QStringLiteral("cStat"), protocolo).trimmed();
+    const QString chNFe = nfce::GetValorTag(QStringLiteral("chNFe"), protocolo).trimmed();
+    return (cStat == QLatin1String("100") || cStat == QLatin1String("150")) && chNFe == chave.trimmed();
+}
+
+// The issuing consoles' list: opened on `sql` with only the key in the where clause and the
+// columns the runs store written back.
+inline void abreListaNotas(TClientDataSet &cds, TDataSetProvider &dsp, const QString &sql)
+{
+    cds.Close();
+    dsp.SetSQL(sql);
+    cds.Open();
+    for (int i = 0; i < cds.FieldCount(); ++i)
+        cds.Fields(i)->SetProviderFlags(0);
+    cds.FieldByName(QStringLiteral("NFS_COD"))->SetProviderFlags(pfInKey | pfInWhere);
+    for (const char *c : kColunasUpdate)
+        cds.FieldByName(QLatin1String(c))->SetProviderFlags(pfInUpdate);
+}
+
+// Every row's selection mark set ('S') or cleared.
+inline void marcaTodasNotas(TClientDataSet &cds, bool marcar)
+{
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+        cds.Edit();
+        cds.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcar ? QStringLiteral("S") : QString());
+        cds.Post();
+    }
+    cds.First();
+}
+
+// The list read again after a run stored its notes: the marks of the notes still to run and the
+// current row survive. `refaz` runs between the cancel and the refresh (the EPEC filter).
+template<typename Refaz> void releListaNotas(TClientDataSet &cds, Refaz refaz)
+{
+    const auto marca = [&cds] { return cds.FieldByName(QStringLiteral("SELECAO"))->AsString(); };
+    const auto codigo = [&cds] { return cds.FieldByName(QStringLiteral("NFS_COD"))->AsString(); };
+    const int posicao = cds.RecNo();
+    QStringList marcadas;
+    for (int i = 1; i <= cds.RecordCount(); ++i) {
+        cds.SetRecNo(i);
+        if (marca() == QLatin1String("S"))
+            marcadas << codigo();
+    }
+    cds.CancelUpdates();
+    refaz();
+    cds.Refresh();
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+        const bool marcada = marcadas.contains(codigo());
+        if (marcada != (marca() == QLatin1String("S"))) {
+            cds.Edit();
+            cds.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcada ? QStringLiteral("S") : QString());
+            cds.Post();
+        }
+    }
+    if (posicao >= 1 && posicao <= cds.RecordCount())
+        cds.SetRecNo(posicao);
+}
+
+// NOTAFISCALNFE of the note updated or inserted with the columns given.
+inline void gravaNotaFiscalNFe(FbTransaction &t, int codigo, const QVariantMap &colunas)
+{
+    QStringList nomes{QStringLiteral("NFE_NFS")}, params{QStringLiteral(":NFE_NFS")};
+    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
+        nomes << it.key();
+        params << QLatin1Char(':') + it.key();
+    }
+    FbStatement st(t, QStringLiteral("update or insert into NOTAFISCALNFE (%1) values (%2) matching (NFE_NFS)")
+                          .arg(nomes.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    st.setParam(QStringLiteral("NFE_NFS"), codigo);
+    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
+        st.setParam(it.key(), it.value());
+    st.execute();
 }
 
 } // namespace notafiscalxml

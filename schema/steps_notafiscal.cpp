@@ -793,6 +793,20 @@ END)"));
     b.step(QStringLiteral("2501570"));
     b.guarded(QStringLiteral("ALTER TABLE NOTAFISCALNFE ADD NFE_NSE VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
     describe(b, "NOTAFISCALNFE", {{"NFE_NSE", "NUMERO DE SERIE DO SAT"}});
+    // The marketplace that sold an NF-e, as the NF-e writes it.
+    b.step(QStringLiteral("2502180"));
+    b.guarded(
+        QStringLiteral("ALTER TABLE NOTAFISCAL ADD NFS_IMK CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '0' COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE NOTAFISCAL ADD NFS_MKC VARCHAR(14) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE NOTAFISCAL ADD NFS_MKN VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "NOTAFISCAL",
+             {{"NFS_IMK", "INDICADOR DE INTERMEDIADOR"},
+              {"NFS_MKC", "CNPJ DO INTERMEDIADOR"},
+              {"NFS_MKN", "USUARIO NO INTERMEDIADOR"}});
+    // The IPI a return gives back, apart from the note's IPI.
+    b.step(QStringLiteral("2502181"));
+    b.guarded(QStringLiteral("ALTER TABLE NOTAFISCAL ADD NFS_TID NUMERIC(14,2) DEFAULT 0"));
+    describe(b, "NOTAFISCAL", {{"NFS_TID", "IPI DEVOLVIDO"}});
 }
 
 } // namespace Schema

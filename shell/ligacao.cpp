@@ -30,6 +30,7 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/ferblocox.h>
 #include <fiscal/recepcao.h>
+#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/ecfcarga.h>
 #include <fiscal/ecfmemorias.h>
 #include <fiscal/ecfrelprodutos.h>
@@ -207,6 +208,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     static TextPagePrinter impressoraTexto;
     dm.RDPDocumento().SetDispositivo(&impressoraTexto);
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
+    RegistraTelaNFe(dm);
     RegistraEditaModeloDanfce(dm);
     RegistraEditaModeloDanfe(dm);
     // The TEF API client's dialogs, receipts and administrative menu.

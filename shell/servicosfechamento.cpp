@@ -22,6 +22,7 @@
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
 #include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/nfe_geranota.h>
 #include <framework/formzelto_rules.h>
 #include <framework/impressaodocumento.h>
@@ -277,6 +278,8 @@ void ServicosFechamento::AbreNotaEletronica(const QString &modelo, const QString
 {
     if (modelo == QLatin1String("65") && m_emissaoNFCe)
         return CarregaNFCeAplicativoProprio(m_dm, *m_emissaoNFCe, NFS_COD, origem);
+    if (modelo == QLatin1String("55"))
+        return CarregaNFeAplicativoProprio(m_dm, NFS_COD, origem);
     qWarning().noquote() << "Venda: sem a tela da nota modelo" << modelo << "; nota" << NFS_COD << "não aberta.";
     Messages::information(TelasPendentes::aviso(QStringLiteral("Nota fiscal eletrônica")));
 }

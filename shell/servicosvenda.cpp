@@ -1,5 +1,8 @@
 #include <shell/servicosvenda.h>
 #include <fiscal/movestoquediario.h>
+#include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/movnotafiscalnfe.h>
+#include <fiscal/verificacamposnota.h>
 #include <QtWidgets/QApplication>
 
 #include <shell/servicosfiscais.h>
@@ -229,11 +232,41 @@ CouponCancelServices &ServicosVendaPrograma::cancelamentoCupom()
     return CouponCancelServices::ausentes();
 }
 
+// The sale's note checked before it is closed: the findings, when there are any, shown on the
+// issuing screen of the model as its holder of findings (origin "99").
 int ServicosVendaPrograma::verificaCamposNota(const QString &modelo, const TVerificacaoNotaVenda &dados)
 {
-    qWarning().noquote() << "Venda: sem conferência prévia dos campos da nota modelo" << modelo << "do cliente"
-                         << dados.CLI_TIP << "; o emissor confere a nota ao enviá-la.";
-    return 0;
+    TDadosVerificaNota d;
+    d.Origem = QStringLiteral("V");
+    d.CXA_DTE = dados.Data;
+    d.DocFiscal = dados.DocFiscal;
+    d.Transportadora = dados.Transportadora;
+    d.CLI_TIP = dados.CLI_TIP;
+    d.CLI_INF = dados.CLI_INF;
+    d.mPRO_COD = dados.Produtos;
+    QStringList achados;
+    const bool nfce = modelo.trimmed() == QLatin1String("65");
+    if (nfce)
+        VerificaCamposNota::VerificaCamposNFCe(m_dm.Conexao(), m_dm.QryPropriedade(), d, achados);
+    else
+        VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), d, achados);
+    if (achados.isEmpty())
+        return 0;
+    if (nfce) {
+        TFrmMovNotaFiscalNFCe tela(nullptr, m_dm.Conexao(), m_dm.QryPropriedade(),
+                                   NfceConsoleServicos::doModulo(m_dm, m_fiscais.emissaoNFCe()), QStringLiteral("99"),
+                                   QString(), false);
+        for (const QString &l : achados)
+            tela.AdicionaOcorrencia(l);
+        Messages::execModal(&tela);
+    } else {
+        TFrmMovNotaFiscalNFe tela(nullptr, m_dm.Conexao(), m_dm.QryPropriedade(), NfeConsoleServicos::doModulo(m_dm),
+                                  QStringLiteral("99"), QString(), false);
+        for (const QString &l : achados)
+            tela.AdicionaOcorrencia(l);
+        Messages::execModal(&tela);
+    }
+    return int(achados.size());
 }
 
 void ServicosVendaPrograma::logonChequeExpress(QString &logon, QString &senha)
@@ -253,13 +286,30 @@ int ServicosVendaPrograma::verificaCamposNFe(const TVerificaNFeDav &dados)
                              << ": a emissão de NF-e não está disponível neste programa; segue para o editor de notas.";
         return 0;
     }
+    // The screen as the holder of the findings (origin "99"): it is shown only when it holds one.
     TParametro p;
-    p.Parametro = dados.origem;
-    p.Parametro2 = dados.docFiscal;
+    p.Parametro = QStringLiteral("99");
     TAberturaTela abertura;
     abertura.abrirTela = false;
     m_telaNFe.reset(TFormulario::Abre(QStringLiteral("TFrmMovNotaFiscalNFe"), p, abertura));
-    return m_telaNFe ? 1 : 0;
+    auto *tela = qobject_cast<TFrmMovNotaFiscalNFe *>(m_telaNFe.get());
+    TDadosVerificaNota d;
+    d.Origem = QStringLiteral("D");
+    d.CXA_DTE = dados.data;
+    d.DocFiscal = dados.docFiscal.trimmed().toInt();
+    d.Transportadora = dados.transportadora;
+    d.CLI_TIP = dados.tipo;
+    d.CLI_INF = dados.documento;
+    for (int produto : dados.produtos)
+        d.mPRO_COD << QString::number(produto);
+    QStringList achados;
+    VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), d, achados);
+    if (tela)
+        for (const QString &l : achados)
+            tela->AdicionaOcorrencia(l);
+    if (achados.isEmpty() || !tela)
+        m_telaNFe.reset();
+    return tela ? int(achados.size()) : 0;
 }
 
 void ServicosVendaPrograma::mostraTelaNFe()

@@ -53,8 +53,7 @@ public:
     void logonChequeExpress(QString &logon, QString &senha) override;
     // The payment area's services once main handed them over; until then each refuses.
     CouponCancelServices &cancelamentoCupom() override;
-    // The pre-issue field check of the fiscal note editor is not in this program: the issuing
-    // screen checks the note when it sends it, and the log says so.
+    // The pre-issue field checks of the sale's model; findings are shown on its issuing screen.
     int verificaCamposNota(const QString &modelo, const TVerificacaoNotaVenda &dados) override;
     int verificaCamposNFe(const TVerificaNFeDav &dados) override;
     void mostraTelaNFe() override;

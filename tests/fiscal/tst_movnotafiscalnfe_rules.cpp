@@ -210,13 +210,20 @@ private slots:
                 QStringLiteral("NOTAFISCAL.NFS_CFO=5102"), QStringLiteral("DOCUMENTOFISCAL.DOF_SFI=0"),
                 QStringLiteral("CFOP.CFO_TIP=S"), QStringLiteral("PRODUTO.PRO_EAN=<null>"),
                 QStringLiteral("PRODUTO.PRO_ORI=0"), QStringLiteral("CLIENTE.CLI_INE=111.222.333.444")});
+        sql(QStringLiteral("update CLIENTE set CLI_MUN = 3550308, CLI_PAS = 1, CLI_ICM = 'S' where CLI_TIP = 'J'"));
+        sql(QStringLiteral(
+            "update NOTAFISCAL set NFS_FPC = '9', NFS_TCN = null, NFS_TNM = null, NFS_TIN = null, "
+            "NFS_QTD = 0, NFS_ESP = null, NFS_PSL = 0, NFS_PSB = 0, NFS_VFS = 0, NFS_AFS = 0, "
+            "NFS_IPC = '1', NFS_IMK = '0', NFS_MKC = null, NFS_MKN = null, NFS_ICF = '0', NFS_UFE = null, "
+            "NFS_LEQ = null, NFS_FCP = 0, NFS_VID = 0, NFS_VIO = 0, NFS_VIP = 0, NFS_TID = 0 "
+            "where NFS_COD = 20"));
         sql(QStringLiteral("delete from NOTAFISCALITENS where NFI_NFS = 20 and NFI_COD <> 200"));
         sql(QStringLiteral(
             "update NOTAFISCALITENS set NFI_PRO = 11, NFI_CFO = '5102', NFI_CST = '000', NFI_PN1 = 'CAMISA', "
             "NFI_PN2 = ' AZUL', NFI_UND = null, NFI_QTD = 1, NFI_VLR = 12.5, NFI_TOT = 100, NFI_VLF = 0, NFI_VLS = 0, "
             "NFI_DES = 0, NFI_VLD = 0, NFI_ACR = 0, NFI_MBI = '3', NFI_RED = 0, NFI_BAS = 0, NFI_ICP = 0, NFI_ICV = 0, "
             "NFI_MSC = '4', NFI_MVA = 0, NFI_BST = 0, NFI_SAS = 0, NFI_SVS = 0, NFI_STI = null, NFI_STP = '07', "
-            "NFI_STC = '07', NFI_PPAR = 0 where NFI_COD = 200"));
+            "NFI_STC = '07', NFI_PPAR = 0, NFI_IPP = 0, NFI_IPV = 0 where NFI_COD = 200"));
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 20"));
         sql(QStringLiteral("delete from NOTAFISCALREF where NFR_NFS = 20"));
         sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_VLR) values "
@@ -423,6 +430,176 @@ private slots:
         QVERIFY2(info.endsWith(QStringLiteral("|Trib aprox R$: 10,00 Federal e 18,00 Estadual|Fonte: ")
                                + QStringLiteral("IBPT").leftJustified(34) + QStringLiteral("A1B2C3")),
                  qPrintable(info));
+        QCOMPARE(errosDeEsquema(xml), QString());
+    }
+
+    // The groups a plain sale leaves out, each from the stored columns that call for it, and the
+    // state texts of the additional information; every note still passes the schema.
+    void grupos_data()
+    {
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QStringList>("trechos");
+        QTest::addColumn<QStringList>("ausentes");
+        QTest::newRow("transportador, veículo, volumes e frete com ST")
+            << QStringList{QStringLiteral("NOTAFISCAL.NFS_FPC=2"),
+                           QStringLiteral("NOTAFISCAL.NFS_TCN=11.222.333/0001-81"),
+                           QStringLiteral("NOTAFISCAL.NFS_TNM=TRANSPORTES RAPIDOS"),
+                           QStringLiteral("NOTAFISCAL.NFS_TIN=111.222.333.444"),
+                           QStringLiteral("NOTAFISCAL.NFS_TEN=RUA C, 9"),
+                           QStringLiteral("NOTAFISCAL.NFS_TMN=SAO PAULO"),
+                           QStringLiteral("NOTAFISCAL.NFS_TUF=SP"),
+                           QStringLiteral("NOTAFISCAL.NFS_QTD=2"),
+                           QStringLiteral("NOTAFISCAL.NFS_ESP=CAIXA"),
+                           QStringLiteral("NOTAFISCAL.NFS_PSL=1.5"),
+                           QStringLiteral("NOTAFISCAL.NFS_PSB=2"),
+                           QStringLiteral("NOTAFISCAL.NFS_VFS=50"),
+                           QStringLiteral("NOTAFISCAL.NFS_AFS=12")}
+            << QStringList{QStringLiteral("<modFrete>1</modFrete><transporta><CNPJ>11222333000181</CNPJ>"
+                                          "<xNome>TRANSPORTES RAPIDOS</xNome><IE>111222333444</IE>"),
+                           QStringLiteral("<retTransp><vServ>50.00</vServ><vBCRet>50.00</vBCRet><pICMSRet>12.00"
+                                          "</pICMSRet><vICMSRet>6.00</vICMSRet><CFOP>5360</CFOP><cMunFG>3550308"
+                                          "</cMunFG></retTransp>"),
+                           QStringLiteral("<vol><qVol>2</qVol><esp>CAIXA</esp><pesoL>1.500</pesoL><pesoB>2.000</pesoB>"
+                                          "</vol>"),
+                           QStringLiteral("FRETE SUBSTITUIÇÃO TRIBUTÁRIA|VALOR DO FRETE: 50,00  VALOR DO ICMS DO "
+                                          "FRETE: 6,00|")}
+            << QStringList{QStringLiteral("<exporta>"), QStringLiteral("<infIntermed>")};
+        QTest::newRow("intermediador de venda pela internet")
+            << QStringList{QStringLiteral("NOTAFISCAL.NFS_IPC=2"), QStringLiteral("NOTAFISCAL.NFS_IMK=1"),
+                           QStringLiteral("NOTAFISCAL.NFS_MKC=01425787000104"),
+                           QStringLiteral("NOTAFISCAL.NFS_MKN=LOJA.NO.SHOPPING")}
+            << QStringList{QStringLiteral("<indPres>2</indPres><indIntermed>1</indIntermed>"),
+                           QStringLiteral("<infIntermed><CNPJ>01425787000104</CNPJ><idCadIntTran>LOJA.NO.SHOPPING"
+                                          "</idCadIntTran></infIntermed>")}
+            << QStringList{QStringLiteral("<transporta>")};
+        QTest::newRow("presencial: sem indicador de intermediador")
+            << QStringList{QStringLiteral("NOTAFISCAL.NFS_IMK=1"), QStringLiteral("NOTAFISCAL.NFS_MKC=01425787000104"),
+                           QStringLiteral("NOTAFISCAL.NFS_MKN=LOJA.NO.SHOPPING")}
+            << QStringList{QStringLiteral("<indPres>1</indPres><procEmi>")}
+            << QStringList{QStringLiteral("<indIntermed>")};
+        QTest::newRow("exportação: local de embarque")
+            << QStringList{QStringLiteral("CLIENTE.CLI_MUN=9999999"),
+                           QStringLiteral("CLIENTE.CLI_PAS=2"),
+                           QStringLiteral("CLIENTE.CLI_ICM=N"),
+                           QStringLiteral("NOTAFISCAL.NFS_CFO=7102"),
+                           QStringLiteral("NOTAFISCAL.NFS_ICF=1"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_CFO=7102"),
+                           QStringLiteral("NOTAFISCAL.NFS_UFE=SP"),
+                           QStringLiteral("NOTAFISCAL.NFS_LEQ=PORTO DE SANTOS")}
+            << QStringList{QStringLiteral("<idDest>3</idDest>"), QStringLiteral("<idEstrangeiro></idEstrangeiro>"),
+                           QStringLiteral("<exporta><UFSaidaPais>SP</UFSaidaPais><xLocExporta>PORTO DE SANTOS"
+                                          "</xLocExporta></exporta>")}
+            << QStringList{QStringLiteral("<CNPJ>11222333000181</CNPJ>")};
+        QTest::newRow("partilha do ICMS para consumidor de outro estado")
+            << QStringList{QStringLiteral("CLIENTE.CLI_MUN=4205407"),
+                           QStringLiteral("CLIENTE.CLI_ICM=N"),
+                           QStringLiteral("NOTAFISCAL.NFS_CFO=6108"),
+                           QStringLiteral("NOTAFISCAL.NFS_ICF=1"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_CFO=6108"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_VBCD=100"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_PFCP=2"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_PIUD=17"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_PINT=12"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_PPAR=100"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_VFCP=2"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_VIUD=5"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_VIUO=0"),
+                           QStringLiteral("NOTAFISCAL.NFS_FCP=2"),
+                           QStringLiteral("NOTAFISCAL.NFS_VID=5"),
+                           QStringLiteral("NOTAFISCAL.NFS_VIO=0")}
+            << QStringList{QStringLiteral("<idDest>2</idDest>"),
+                           QStringLiteral("<ICMSUFDest><vBCUFDest>100.00</vBCUFDest><vBCFCPUFDest>100.00</vBCFCPUFDest>"
+                                          "<pFCPUFDest>2.00</pFCPUFDest><pICMSUFDest>17.00</pICMSUFDest><pICMSInter>"
+                                          "12.00</pICMSInter><pICMSInterPart>100.00</pICMSInterPart><vFCPUFDest>2.00"
+                                          "</vFCPUFDest><vICMSUFDest>5.00</vICMSUFDest><vICMSUFRemet>0.00"
+                                          "</vICMSUFRemet></ICMSUFDest>"),
+                           QStringLiteral("<vFCPUFDest>2.00</vFCPUFDest><vICMSUFDest>5.00</vICMSUFDest>"),
+                           QStringLiteral("<indIEDest>9</indIEDest>")}
+            << QStringList{QStringLiteral("<IE>111222333444</IE>")};
+        QTest::newRow("IPI tributado")
+            << QStringList{QStringLiteral("NOTAFISCALITENS.NFI_STI=50"), QStringLiteral("NOTAFISCALITENS.NFI_IPP=10"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_IPV=10"), QStringLiteral("NOTAFISCAL.NFS_VIP=10"),
+                           QStringLiteral("NOTAFISCAL.NFS_TON=110")}
+            << QStringList{QStringLiteral("<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>100.00</vBC><pIPI>10.00"
+                                          "</pIPI><vIPI>10.00</vIPI></IPITrib></IPI>"),
+                           QStringLiteral("<vIPI>10.00</vIPI><vIPIDevol>0.00</vIPIDevol>")}
+            << QStringList{QStringLiteral("<impostoDevol>")};
+        QTest::newRow("IPI não tributado: só o código")
+            << QStringList{QStringLiteral("NOTAFISCALITENS.NFI_STI=53"), QStringLiteral("NOTAFISCALITENS.NFI_IPP=10"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_IPV=10")}
+            << QStringList{QStringLiteral("<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>")}
+            << QStringList{QStringLiteral("<pIPI>")};
+        QTest::newRow("devolução com IPI devolvido")
+            << QStringList{QStringLiteral("NOTAFISCAL.NFS_FIN=4"), QStringLiteral("NOTAFISCAL.NFS_TID=5"),
+                           QStringLiteral("NOTAFISCAL.NFS_TON=105"), QStringLiteral("NOTAFISCALITENS.NFI_IPP=100"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_IPV=5")}
+            << QStringList{QStringLiteral("<impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>5.00</vIPIDevol></IPI>"
+                                          "</impostoDevol>"),
+                           QStringLiteral("<vIPIDevol>5.00</vIPIDevol>"),
+                           QStringLiteral("VALOR DO IPI DEVOLVIDO: 5,00|")}
+            << QStringList{QStringLiteral("<IPITrib>")};
+        QTest::newRow("SC com CFOP 5405: o texto do RICMS-SC e a base retida")
+            << QStringList{QStringLiteral("CLIENTE.CLI_MUN=4205407"), QStringLiteral("NOTAFISCALITENS.NFI_CFO=5405"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_CST=060"), QStringLiteral("NOTAFISCALITENS.NFI_BST=80"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_SVS=14.4")}
+            << QStringList{QStringLiteral("|Imposto Retido por Substituição Tributária, RICMS-SC/01 - Anexo 3|Base de "
+                                          "Cálculo do ICMS por Substituição Tributária = R$ 80,00|ICMS Retido "
+                                          "Anteriormente por Substituição Tributária = R$ 14,40")}
+            << QStringList{};
+        QTest::newRow("SP com redução de 61,11%")
+            << QStringList{QStringLiteral("NOTAFISCALITENS.NFI_CST=020"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_RED=61.11"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_BAS=38.89"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_ICP=18"), QStringLiteral("NOTAFISCALITENS.NFI_ICV=7")}
+            << QStringList{QStringLiteral("BC Icms reduzida em 61,11% sobre o valor da operação conf. decreto "
+                                          "58765/2012|")}
+            << QStringList{};
+        QTest::newRow("SP sem a redução de 61,11%: sem o texto")
+            << QStringList{QStringLiteral("NOTAFISCALITENS.NFI_CST=020"), QStringLiteral("NOTAFISCALITENS.NFI_RED=50"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_BAS=50"), QStringLiteral("NOTAFISCALITENS.NFI_ICP=18"),
+                           QStringLiteral("NOTAFISCALITENS.NFI_ICV=9")}
+            << QStringList{QStringLiteral("<pRedBC>50.00</pRedBC>")} << QStringList{QStringLiteral("decreto 58765")};
+    }
+    void grupos()
+    {
+        QFETCH(QStringList, ajustes);
+        QFETCH(QStringList, trechos);
+        QFETCH(QStringList, ausentes);
+        sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
+                           "(9999999, 'EXTERIOR', 'EX', 9999999) matching (MUN_COD)"));
+        sql(QStringLiteral("update or insert into PAIS (PAI_COD, PAI_IBG, PAI_NOM) values (2, 2496, 'ESTADOS UNIDOS') "
+                           "matching (PAI_COD)"));
+        sql(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('7102', 'EXPORTACAO', 'S') "
+                           "matching (CFO_COD)"));
+        sql(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('6108', 'VENDA A NAO "
+                           "CONTRIBUINTE', 'S') matching (CFO_COD)"));
+        sql(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('5405', 'VENDA ST', 'S') "
+                           "matching (CFO_COD)"));
+        sql(QStringLiteral("insert into NOTAFISCALREF (NFR_COD, NFR_NFS, NFR_CHA) values (1, 20, "
+                           "'35240311222333000181550010000000011000000011')"));
+        ajusta(ajustes);
+        const QString xml = gera();
+        QVERIFY(!xml.isEmpty());
+        for (const QString &t : trechos)
+            QVERIFY2(xml.contains(t), qPrintable(t + QStringLiteral("\n\n") + xml));
+        for (const QString &t : ausentes)
+            QVERIFY2(!xml.contains(t), qPrintable(t + QStringLiteral("\n\n") + xml));
+        QCOMPARE(errosDeEsquema(xml), QString());
+    }
+
+    // In EPEC the note says so in its identification and is kept beside the receiver files.
+    void contingenciaEpec()
+    {
+        propriedades(2);
+        const QString xml = gera();
+        QVERIFY(!xml.isEmpty());
+        QVERIFY(xml.contains(QStringLiteral("<tpEmis>4</tpEmis>")));
+        QVERIFY(xml.contains(QStringLiteral("<xJust>PARADA DO SERVIDOR DA SEFAZ DE ORIGEM</xJust></ide>")));
+        QVERIFY(xml.contains(QStringLiteral("<dhCont>") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        QCOMPARE(m_chave.mid(34, 1), QStringLiteral("4"));
+        QFile copia(m_dir->filePath(QStringLiteral("destinatario/")) + m_chave + QStringLiteral("-EPEC.xml"));
+        QVERIFY(copia.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(copia.readAll()), xml);
         QCOMPARE(errosDeEsquema(xml), QString());
     }
 

@@ -37,6 +37,7 @@
 #include <registrations/movagendadortarefas.h>
 #include <registrations/cadfilial.h>
 #include <sale/movvenda.h>
+#include <sale/notafiscaldav.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvendaproduto.h>
 #include <sale/movvendaproduto_rules.h>
@@ -617,6 +618,34 @@ private slots:
         m_venda->logonChequeExpress(logon, senha);
         QCOMPARE(logon, QStringLiteral("loja7"));
         QCOMPARE(senha, QStringLiteral("s3gredo"));
+    }
+
+    // A DAV made an NF-e: the program checks its data first and keeps the issuing screen, as the
+    // holder of the findings, only when there is one.
+    void notaNFeDoDavPeloPrograma()
+    {
+        QVERIFY(TFormulario::FabricaRegistrada(QStringLiteral("TFrmMovNotaFiscalNFe")));
+        exec(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
+                            "(3550308, 'SAO PAULO', 'SP', 3550308) matching (MUN_COD)"));
+        exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_RAZ, DOF_END, "
+                            "DOF_BAI, DOF_INE, DOF_MUN) values (7, '12345678000195', '55', '1', 'LOJA', 'RUA A', "
+                            "'CENTRO', 'ISENTO', 3550308)"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_BAI, CLI_MUN, CLI_PAS, "
+                            "CLI_ICM) values ('CPF', '52998224725', 'JOSE', 'RUA C', 'BRAS', 3550308, 1, 'N')"));
+        const QString ibpt = TSistema::GetInstance()->GetPathData() + QStringLiteral("IBPT/");
+        QDir().mkpath(ibpt);
+        QFile tabela(ibpt + QStringLiteral("TabelaIBPTaxSP25.1.A.csv"));
+        QVERIFY(tabela.open(QIODevice::WriteOnly));
+        TVerificaNFeDav dav;
+        dav.tipo = QStringLiteral("CPF");
+        dav.documento = QStringLiteral("52998224725");
+        dav.docFiscal = QStringLiteral("7");
+        dav.data = QDate::currentDate();
+        QCOMPARE(m_venda->verificaCamposNFe(dav), 0);
+        // An unknown customer and carrier: three findings, held by the screen until it is shown.
+        dav.documento = QStringLiteral("11144477735");
+        dav.transportadora = QStringLiteral("999");
+        QCOMPARE(m_venda->verificaCamposNFe(dav), 3);
     }
 
     // The customer screen's satellites are opened by class name: its category menu item, its

@@ -1,0 +1,237 @@
+#include "movnotafiscalnfe.h"
+
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/messages.h>
+#include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <platform/pdverror.h>
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
+
+TFrmMovNotaFiscalNFe::TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
+                                           const NfeConsoleServicos &servicos, const QString &Origem,
+                                           const QString &Codigo, bool EPEC)
+    : TFrmlibFormZelto(owner),
+      m_rules(std::make_unique<TMovNotaFiscalNFeConsole>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+{
+    setObjectName(QStringLiteral("FrmMovNotaFiscalNFe"));
+    setWindowTitle(QStringLiteral("Geração e Impressão da NF-e"));
+    CbEmissaoDanfe = new QComboBox;
+    CbEmissaoDanfe->setObjectName(QStringLiteral("CbEmissaoDanfe"));
+    CbEmissaoDanfe->addItems(
+        {QStringLiteral("1-Retrato"), QStringLiteral("2-Paisagem"), QStringLiteral("3-Retrato simplificado"),
+         QStringLiteral("4-Retrato simplificado etiqueta"), QStringLiteral("5-Retrato simplificado 80mm")});
+    montaTela(this, this, {new QLabel(QStringLiteral("DANFE")), CbEmissaoDanfe});
+
+    connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFe::BtnGravaClick);
+    connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFe::BtnCancelaClick);
+    connect(DBGNFe, &QTableView::clicked, this, &TFrmMovNotaFiscalNFe::DBGNFeCellClick);
+    connect(DBGNFe, &TDBGrid::titleClicked, this, &TFrmMovNotaFiscalNFe::DBGNFeTitleClick);
+    connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFe::Timer1Timer);
+    connect(m_rules.get(), &TMovNotaFiscalNFeConsole::statusChanged, this, &TFrmMovNotaFiscalNFe::LblConexaoTexto);
+
+    FormCreate();
+}
+
+TFrmMovNotaFiscalNFe::~TFrmMovNotaFiscalNFe() = default;
+
+void TFrmMovNotaFiscalNFe::FormCreate()
+{
+    const int layout = Propriedades(m_rules->Propriedade()).inteiro(QStringLiteral("PRS_ADAN"));
+    CbEmissaoDanfe->setCurrentIndex(layout >= 1 && layout <= 5 ? layout - 1 : 0);
+    if (m_rules->Origem() == QLatin1String("99"))
+        return;
+    setWindowTitle(m_rules->Titulo());
+    try {
+        m_rules->AbreLista();
+    } catch (...) {
+        Messages::caughtError(QStringLiteral("Erro: \n"));
+    }
+    configuraGrade();
+    REOcorrencia->clear();
+    PagNota->setTabVisible(1, false);
+}
+
+void TFrmMovNotaFiscalNFe::configuraGrade()
+{
+    configuraGradeNotas(m_rules->CDSNota(), m_rules->ProtocoloVisivel(), m_rules->DestacaLinhaAtual());
+}
+
+void TFrmMovNotaFiscalNFe::AdicionaOcorrencia(const QString &linha)
+{
+    m_rules->AdicionaOcorrencia(linha);
+    REOcorrencia->append(linha);
+}
+
+bool TFrmMovNotaFiscalNFe::ocorrenciasVisiveis() const
+{
+    return PagNota->isTabVisible(1);
+}
+
+void TFrmMovNotaFiscalNFe::mostraOcorrencias()
+{
+    REOcorrencia->setPlainText(m_rules->Ocorrencias().join(QLatin1Char('\n')));
+    if (m_rules->Ocorrencias().isEmpty())
+        return;
+    PagNota->setTabVisible(1, true);
+    PagNota->setCurrentWidget(TabOcorrencia);
+    REOcorrencia->setFocus();
+}
+
+void TFrmMovNotaFiscalNFe::FormShow()
+{
+    TFrmlibFormZelto::FormShow();
+    PagNota->setCurrentWidget(TabNota);
+    DBGNFe->setFocus();
+    const bool erro = m_rules->Origem() == QLatin1String("99");
+    PnlBotao->setVisible(!erro);
+    PagNota->setTabVisible(0, !erro);
+    mostraOcorrencias();
+    DSNotaStateChange();
+    if (!m_mostrado) {
+        m_mostrado = true;
+        Timer1->start();
+    }
+}
+
+void TFrmMovNotaFiscalNFe::DSNotaStateChange()
+{
+    if (m_tagGrava != 8)
+        return;
+    const TClientDataSet &cds = m_rules->CDSNota();
+    BtnGrava->setEnabled(cds.Active() && cds.State() == dsBrowse && !cds.IsEmpty() && !ocorrenciasVisiveis());
+}
+
+void TFrmMovNotaFiscalNFe::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F9) {
+        if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
+            BtnGrava->setFocus();
+            BtnGravaClick();
+        }
+        return;
+    }
+    TFrmlibFormZelto::FormKeyDown(event);
+}
+
+bool TFrmMovNotaFiscalNFe::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == REOcorrencia && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return TFrmlibFormZelto::eventFilter(watched, event);
+}
+
+void TFrmMovNotaFiscalNFe::BtnCancelaClick()
+{
+    reject();
+}
+
+void TFrmMovNotaFiscalNFe::DBGNFeCellClick(const QModelIndex &index)
+{
+    if (index.column() != m_colunaSelecao || m_tagGrava != 8)
+        return;
+    m_rules->CDSNota().SetRecNo(index.row() + 1);
+    m_rules->AlternaSelecao();
+}
+
+void TFrmMovNotaFiscalNFe::DBGNFeTitleClick(int secao)
+{
+    if (secao != m_colunaSelecao || m_tagGrava != 8)
+        return;
+    DBGNFe->setUpdatesEnabled(false);
+    m_rules->MarcaTodos(DBGNFe->Tag() == 1);
+    DBGNFe->setUpdatesEnabled(true);
+    DBGNFe->SetTag(DBGNFe->Tag() == 0 ? 1 : 0);
+    QList<TColumn> colunas = DBGNFe->Columns();
+    colunas.first().Title = DBGNFe->Tag() == 1 ? QStringLiteral("S") : QStringLiteral("D");
+    DBGNFe->SetColumns(colunas);
+}
+
+void TFrmMovNotaFiscalNFe::LblConexaoTexto(const QString &texto)
+{
+    LblConexao->setText(texto);
+    LblConexao->repaint();
+    if (!m_rules->XmlNFe().isEmpty() && MmXML->toPlainText() != m_rules->XmlNFe())
+        MmXML->setPlainText(m_rules->XmlNFe());
+}
+
+void TFrmMovNotaFiscalNFe::BtnGravaClick()
+{
+    PagNota->setCurrentWidget(TabNota);
+    TMovNotaFiscalNFeConsole &r = *m_rules;
+    if (!r.PodeExecutar())
+        return;
+    LblConexao->clear();
+    LblConexao->show();
+    BtnGrava->setEnabled(false);
+    m_tagGrava = 99;
+    PagNota->setTabVisible(1, false);
+    REOcorrencia->clear();
+    r.SetLayoutDanfe(CbEmissaoDanfe->currentIndex() + 1);
+    TMovNotaFiscalNFeConsole::FimExecucao fim = TMovNotaFiscalNFeConsole::FimExecucao::Recusada;
+    try {
+        fim = r.Executa();
+    } catch (...) {
+        m_tagGrava = 8;
+        BtnGrava->setEnabled(true);
+        LblConexao->hide();
+        Messages::caughtError(QStringLiteral("Erro: \r"));
+        return;
+    }
+    if (fim == TMovNotaFiscalNFeConsole::FimExecucao::Recusada) {
+        // A refused certificate leaves the button as the click left it.
+        LblConexao->hide();
+        return;
+    }
+    m_tagGrava = 8;
+    BtnGrava->setEnabled(true);
+    mostraOcorrencias();
+    LblConexao->hide();
+    if (PagNota->currentWidget() == TabNota)
+        DBGNFe->setFocus();
+    if (!ocorrenciasVisiveis())
+        accept();
+}
+
+void TFrmMovNotaFiscalNFe::Timer1Timer()
+{
+    Timer1->stop();
+    if (m_rules->IniciaAutomaticamente() && m_tagGrava == 8 && BtnGrava->isEnabled())
+        BtnGravaClick();
+}
+
+void CarregaNFeAplicativoProprio(TFrmDM &dm, const QString &Cod, const QString &Orig)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    TFrmMovNotaFiscalNFe tela(nullptr, dm.Conexao(), dm.QryPropriedade(), NfeConsoleServicos::doModulo(dm), Orig, Cod,
+                              false);
+    restaura.dismiss();
+    QApplication::restoreOverrideCursor();
+    Messages::execModal(&tela);
+}
+
+void RegistraTelaNFe(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalNFe"), &TFrmMovNotaFiscalNFe::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *p) -> QWidget * {
+                                      const QString origem = p && !p->Parametro.trimmed().isEmpty()
+                                                                 ? p->Parametro.trimmed()
+                                                                 : QStringLiteral("99");
+                                      return new TFrmMovNotaFiscalNFe(owner, dm.Conexao(), dm.QryPropriedade(),
+                                                                      NfeConsoleServicos::doModulo(dm), origem,
+                                                                      p ? p->Parametro2 : QString(), false);
+                                  });
+}

@@ -1,0 +1,540 @@
+// The NF-e issuing screen against the authority's stand-in: a stored note built, signed, sent
+// and authorised with its digests, DANFE and payment entries; denials, refusals, a dropped
+// connection, the status step of a note sent before, and the screen used as the cashier does.
+#include <fiscal/certificado.h>
+#include <fiscal/ibpt.h>
+#include <fiscal/movnotafiscalnfe.h>
+#include <fiscal/movnotafiscalnfe_console.h>
+#include <fiscal/movregistrospafecf_rules.h>
+#include <fiscal/nfe.h>
+
+#include <core/fbdatabase.h>
+#include <core/sistema.h>
+#include <core/sqlquery.h>
+#include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfedatasets.h>
+#include <platform/certificados/certificatestore.h>
+#include <platform/ecf/ecfemulator.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/sefazstub.h>
+#include <tests/support/sqlteste.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testcertificates.h>
+#include <tests/support/testsupport.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
+
+#include <tests/support/testmain.h>
+
+namespace {
+
+const QString kSenha = QStringLiteral("senha-nfe");
+const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+const QString kAcaoEnvio = kNs + QStringLiteral("/wsdl/NfeAutorizacao4/NfeAutorizacaoLote");
+const QString kAcaoConsulta = kNs + QStringLiteral("/wsdl/NfeConsulta4/nfeConsultaNF");
+const QString kAcaoRecibo = kNs + QStringLiteral("/wsdl/NFeRetAutorizacao4/NFeRetAutorizacao4");
+
+// A synchronous lot answer with the note's protocol.
+QString retEnviNFe(const QString &chave, int cStatLote, const QString &motivoLote, int cStat, const QString &motivo)
+{
+    return QStringLiteral(
+               "<retEnviNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+               "<cStat>%2</cStat><xMotivo>%3</xMotivo><cUF>35</cUF><dhRecbto>2024-05-06T07:08:09-03:00"
+               "</dhRecbto><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4"
+               "</verAplic><chNFe>%4</chNFe><dhRecbto>2024-05-06T07:08:09-03:00</dhRecbto>"
+               "<nProt>135240000012345</nProt><cStat>%5</cStat><xMotivo>%6</xMotivo></infProt></protNFe>"
+               "</retEnviNFe>")
+        .arg(kNs)
+        .arg(cStatLote)
+        .arg(motivoLote, chave)
+        .arg(cStat)
+        .arg(motivo);
+}
+
+} // namespace
+
+class TstMovNotaFiscalNFe : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FbDatabase> m_db;
+    std::unique_ptr<SefazStub> m_sefaz;
+    TClientDataSet m_prop;
+    std::unique_ptr<TzovNFeDataSets> m_ds = std::make_unique<TzovNFeDataSets>();
+    TNFe m_nfe;
+    TCertificado m_certificado{QString()};
+    std::unique_ptr<TLibIBPT> m_ibpt;
+    std::unique_ptr<nfe::TzovNFe> m_componente;
+    std::unique_ptr<EcfEmulator> m_ecf;
+
+    QString p(const QString &nome) const { return m_dir->filePath(nome); }
+    QString dest() const { return p(QStringLiteral("xmldest/")); }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
+    QVariant valor(const QString &texto)
+    {
+        FbTransaction t(*m_db);
+        FbStatement st(t, texto);
+        st.execute();
+        const QVariant v = st.next() ? st.value(0) : QVariant();
+        st.close();
+        t.commit();
+        return v;
+    }
+    QString nota(const char *coluna)
+    {
+        return valor(QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = 20").arg(QLatin1String(coluna)))
+            .toString();
+    }
+    QString nfeColuna(const char *coluna)
+    {
+        return valor(QStringLiteral("select %1 from NOTAFISCALNFE where NFE_NFS = 20").arg(QLatin1String(coluna)))
+            .toString();
+    }
+    void propriedades(int afen = 1, int itec = 1)
+    {
+        m_prop.Close();
+        m_prop.ClearFields();
+        m_prop.AddField(QStringLiteral("PRS_AFEN"), ftInteger);
+        m_prop.AddField(QStringLiteral("PRS_AAMB"), ftInteger);
+        m_prop.AddField(QStringLiteral("PRS_ITEC"), ftInteger);
+        m_prop.AddField(QStringLiteral("PRS_ADAN"), ftInteger);
+        m_prop.AddField(QStringLiteral("PRS_ARNF"), ftString, 1);
+        m_prop.CreateDataSet();
+        m_prop.AppendRecord({afen, 2, itec, 2, QStringLiteral("N")});
+    }
+    void configura(nfe::TzovNFe &c)
+    {
+        c.SetDiretorioLogErro(p(QStringLiteral("logerro")));
+        c.SetUF(QStringLiteral("SP"));
+        c.SetCNPJ(QStringLiteral("12345678000195"));
+        c.SetArquivoServidoresHom(p(QStringLiteral("hom.ini")));
+        c.SetArquivoServidoresProd(p(QStringLiteral("hom.ini")));
+        // The installation keeps the logs beside the receiver files.
+        c.SetDiretorioLog(dest());
+        c.SetDiretorioEsquemas(p(QStringLiteral("Esquemas/")));
+        c.SetDiretorioTemplates(p(QStringLiteral("Templates/")));
+        c.SetDiretorioXmlDestinatario(dest());
+        c.AtualizarArquivoServidores = false;
+        c.Via().ArquivoCA = m_sefaz->certificatePath();
+        c.SenhaCertificado = kSenha;
+        c.Via().SenhaCertificado = kSenha;
+        c.SetNomeCertificado(QStringLiteral("LOJA"));
+    }
+    NfeConsoleServicos servicos()
+    {
+        NfeConsoleServicos s;
+        s.componente = m_componente.get();
+        s.nota.dataSets = m_ds.get();
+        s.nota.nfe = &m_nfe;
+        s.nota.ibpt = m_ibpt.get();
+        s.nota.versaoPrograma = QStringLiteral("25.021.81");
+        s.nota.pastaXmlDestinatario = dest();
+        s.certificado = &m_certificado;
+        s.ecf = m_ecf.get();
+        return s;
+    }
+    // The console on note 20 with its list open and the component pointed at the stand-in.
+    std::unique_ptr<TMovNotaFiscalNFeConsole> console(const QString &origem = QStringLiteral("1"))
+    {
+        auto c =
+            std::make_unique<TMovNotaFiscalNFeConsole>(*m_db, m_prop, servicos(), origem, QStringLiteral("20"), false);
+        try {
+            c->AbreLista();
+        } catch (const PdvError &) {
+            // The test's own configuration follows.
+        }
+        if (!c->CDSNota().Active())
+            c->CDSNota().Open();
+        configura(*m_componente);
+        return c;
+    }
+    // The key the note will carry: the building stores its random code, so every build gives it.
+    QString chave()
+    {
+        TMovNotaFiscalNFeRules r(*m_db, m_prop, servicos().nota, 20);
+        r.GeraXmlNFe();
+        return r.Chave();
+    }
+    int pedidos(const QString &acao) const
+    {
+        int n = 0;
+        for (const StubServer::Request &r : m_sefaz->requests())
+            n += SefazStub::acao(r) == acao;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestSupport::useTestLockFolder();
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/nfetela-XXXXXX"));
+        qputenv("PDV_DATA_ROOT", p(QStringLiteral("dados")).toUtf8());
+        qputenv("PDV_USER_ROOT", p(QStringLiteral("usuario")).toUtf8());
+        qputenv("PDV_PROGRAM_ROOT", p(QStringLiteral("programa")).toUtf8());
+        QDir().mkpath(p(QStringLiteral("programa")));
+        QDir().mkpath(CertificateStore::defaultFolder());
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA"),
+                                         QStringLiteral("LOJA E FILHOS LTDA:12345678000195"), kSenha, &erro),
+                 qPrintable(erro));
+        QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
+        m_sefaz = std::make_unique<SefazStub>();
+        QVERIFY(m_sefaz->start());
+        m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
+        m_componente = std::make_unique<nfe::TzovNFe>();
+        m_ecf = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, p(QStringLiteral("ecf")));
+
+        const QString path = p(QStringLiteral("nfe.fdb"));
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
+        m_db = std::make_unique<FbDatabase>();
+        FbConnectParams cp;
+        cp.database = path;
+        m_db->attach(cp);
+        m_ds->SetDiretorioLogErro(p(QStringLiteral("erros/")));
+        m_ds->SetVersaoEsquema(nfe::pl_009);
+        m_ds->SetXMLDicionario(TestSupport::buildPath("PDV_NFE_DICIONARIO"));
+        m_ibpt = std::make_unique<TLibIBPT>(QString(), p(QStringLiteral("ibpt")));
+
+        sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
+                           "(3550308, 'SAO PAULO', 'SP', 3550308) matching (MUN_COD)"));
+        sql(QStringLiteral(
+            "update or insert into PAIS (PAI_COD, PAI_IBG, PAI_NOM) values (1, 1058, 'BRASIL') matching (PAI_COD)"));
+        sql(QStringLiteral(
+            "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_RAZ, DOF_NMF, DOF_END, "
+            "DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, DOF_INE, DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV) values (3, "
+            "'12345678000195', '55', '1', 41, 'LOJA E FILHOS LTDA', 'LOJA', 'RUA DAS FLORES', '120', 'CENTRO', "
+            "'01001000', '11', '33334444', '110042490114', 3550308, '0', 'LOJA', '2030-12-31')"));
+        sql(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO, CLI_BAI, CLI_CEP, CLI_MUN, CLI_PAS, "
+            "CLI_ICM, CLI_INE) values ('J', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
+            "'03001000', 3550308, 1, 'S', '111.222.333.444')"));
+        sql(QStringLiteral(
+            "update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('5102', 'VENDA DE MERCADORIA', 'O') "
+            "matching (CFO_COD)"));
+        sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO) values "
+                           "(2, 'VENDA', 'VENDA ATACADO', 'O') matching (OPC_COD)"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM, PRO_CCP, PRO_CFI, PRO_ORI) values (11, 'CAMISA', "
+                           "'1001', '61051000', '0')"));
+        sql(QStringLiteral(
+            "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_SEN, NFS_DTE, NFS_TPC, NFS_INC, "
+            "NFS_OPC, NFS_CFO, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG, NFS_ICF, NFS_IPC, NFS_FPC, NFS_TON, NFS_TOP, "
+            "NFS_FPN, NFS_DOP) values (20, 3, '1', 123, 'A', 'S', '2024-05-02', 'J', '11222333000181', 2, '5102', '1', "
+            "'1', "
+            "'1', '3', '0', '1', '9', 100, 100, 'CHEQUE', 'S')"));
+        sql(QStringLiteral(
+            "insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_CFO, NFI_CST, NFI_PN1, NFI_UND, NFI_QTD, "
+            "NFI_VLR, NFI_TOT, NFI_MBI, NFI_STP, NFI_STC) values (200, 20, 11, '5102', '040', 'CAMISA', 'UN', 1, 100, "
+            "100, '3', '07', '07')"));
+        sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_VLR) values "
+                           "(20, 1, '2024-05-02', '01', 100)"));
+    }
+
+    void init()
+    {
+        propriedades();
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        m_sefaz->respostaDaAutoridade(kAcaoEnvio);
+        // A number of its own for each case: the authority refuses one it authorised before.
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '1', NFS_TGN = '1', NFS_PTC = null, NFS_RCB = null, "
+                           "NFS_CHA = null, NFS_DHD = null, NFS_MD5 = null, NFS_SEN = 'S', NFS_CNF = 0, "
+                           "NFS_NRO = NFS_NRO + 1 where NFS_COD = 20"));
+        sql(QStringLiteral("delete from NOTAFISCALNFE where NFE_NFS = 20"));
+        sql(QStringLiteral("delete from RELATORIOA02"));
+    }
+
+    // The authority judges the note and authorises it: everything of the authorisation is stored
+    // in one go, the DANFE is drawn and the note's payment, by its form's name, enters the PAF.
+    void autorizadaPelaAutoridade()
+    {
+        MessageRecorder mensagens;
+        auto c = console();
+        mensagens.clear(); // the configuration's notices about the test's missing templates
+        const TMovNotaFiscalNFeConsole::FimExecucao fim = c->Executa();
+        QVERIFY2(c->Ocorrencias().isEmpty(),
+                 qPrintable(c->Ocorrencias().join('\n') + mensagens.texts(MessageKind::Error).join('|')));
+        QCOMPARE(fim, TMovNotaFiscalNFeConsole::FimExecucao::SemOcorrencias);
+        const QList<SefazAutoridade::NotaAutorizada> ledger = m_sefaz->autoridade().autorizadas();
+        QCOMPARE(ledger.size(), 1);
+        const SefazAutoridade::NotaAutorizada &a = ledger.constFirst();
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
+        QCOMPARE(nota("NFS_CHA"), a.chave);
+        QCOMPARE(nota("NFS_PTC"), a.protocolo);
+        QCOMPARE(nota("NFS_TGN"), QStringLiteral("1"));
+        QCOMPARE(valor(QStringLiteral("select NFS_DHD from NOTAFISCAL where NFS_COD = 20")).toDateTime(),
+                 TMovNotaFiscalNFeConsole::DataHoraResposta(a.dhRecbto));
+        QFile processada(dest() + a.chave + QStringLiteral("-nfe.xml"));
+        QVERIFY(processada.open(QIODevice::ReadOnly));
+        QCOMPARE(nfeColuna("NFE_XML"), QString::fromUtf8(processada.readAll()));
+        QVERIFY(nfeColuna("NFE_XRN").contains(QStringLiteral("<enviNFe")));
+        QVERIFY(nfeColuna("NFE_XRN").contains(QStringLiteral("<Signature")));
+        // The digest of the twelve joined fields, as the PAF register file recomputes it.
+        {
+            FbTransaction t(*m_db);
+            FbStatement st(t, PafDigestNota::sqlNotas(false));
+            st.execute();
+            bool achou = false;
+            while (st.next()) {
+                if (st.value(0).toInt() != 20)
+                    continue;
+                QVariantList campos;
+                for (int i = 1; i <= 12; ++i)
+                    campos << st.value(i);
+                QCOMPARE(st.value(14).toString(), PafDigestNota::nota(campos));
+                achou = true;
+            }
+            QVERIFY(achou);
+        }
+        QVERIFY(!valor(QStringLiteral("select NFI_MD5 from NOTAFISCALITENS where NFI_COD = 200")).toString().isEmpty());
+        QVERIFY(QFile::exists(c->UltimoDanfe()));
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select A02_FPA from RELATORIOA02")).toInt(), 2);
+        QCOMPARE(valor(QStringLiteral("select A02_TIP from RELATORIOA02")).toInt(), 3);
+        QCOMPARE(valor(QStringLiteral("select cast(A02_VLR * 100 as integer) from RELATORIOA02")).toInt(), 10000);
+        QVERIFY2(mensagens.texts(MessageKind::Error).isEmpty(),
+                 qPrintable(mensagens.texts(MessageKind::Error).join('|')));
+
+        // Issued again: no exchange with the authority, only the DANFE once more.
+        const int envios = pedidos(kAcaoEnvio);
+        auto outra = console();
+        QCOMPARE(outra->Executa(), TMovNotaFiscalNFeConsole::FimExecucao::SemOcorrencias);
+        QCOMPARE(pedidos(kAcaoEnvio), envios);
+        QCOMPARE(m_sefaz->autoridade().autorizadas().size(), 1);
+    }
+
+    // An incoming note writes no payment entries.
+    void entradaSemRegistroPaf()
+    {
+        sql(QStringLiteral("update NOTAFISCAL set NFS_SEN = 'E' where NFS_COD = 20"));
+        auto c = console();
+        c->Executa();
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt(), 0);
+    }
+
+    // What the authority answers, and what stays of the note.
+    void respostas_data()
+    {
+        QTest::addColumn<int>("cStatLote");
+        QTest::addColumn<int>("cStat");
+        QTest::addColumn<bool>("denegacao"); // the component's "-den.xml" is there
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("ocorrencia");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("denegada com o arquivo") << 104 << 301 << true << "7"
+                                                << ""
+                                                << "";
+        QTest::newRow("denegada sem o arquivo: nada gravado")
+            << 104 << 301 << false << "1"
+            << ""
+            << "Xml da nota fiscal Denegada não encontrado, Favor verificar!";
+        QTest::newRow("rejeitada: a linha de ocorrência")
+            << 104 << 539 << false << "1"
+            << "\rErro1: 104  Lote processado\rErro2: 539  Rejeição: duplicidade"
+            << "";
+        QTest::newRow("autorizada sem o arquivo da nota processada") << 104 << 100 << false << "1"
+                                                                     << "\rErro3: Arquivo XML não encontrado: "
+                                                                     << "";
+    }
+    void respostas()
+    {
+        QFETCH(int, cStatLote);
+        QFETCH(int, cStat);
+        QFETCH(bool, denegacao);
+        QFETCH(QString, status);
+        QFETCH(QString, ocorrencia);
+        QFETCH(QString, erro);
+        const QString k = chave();
+        m_sefaz->resposta(kAcaoEnvio, retEnviNFe(k, cStatLote, QStringLiteral("Lote processado"), cStat,
+                                                 cStat == 539 ? QStringLiteral("Rejeição: duplicidade")
+                                                              : QStringLiteral("Resposta")));
+        // Without a processed note the situation query finds nothing either.
+        m_sefaz->resposta(kAcaoConsulta, SefazStub::retConsSitNFe(k, QStringLiteral("217")));
+        if (denegacao) {
+            QFile f(dest() + k + QStringLiteral("-den.xml"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<nfeProc>denegada</nfeProc>");
+        }
+        MessageRecorder mensagens;
+        auto c = console();
+        mensagens.clear(); // the configuration's notices about the test's missing templates
+        c->Executa();
+        QCOMPARE(nota("NFS_STS"), status);
+        if (status == QLatin1String("7")) {
+            QCOMPARE(nfeColuna("NFE_XMC"), QStringLiteral("<nfeProc>denegada</nfeProc>"));
+            QCOMPARE(nota("NFS_CHA"), k);
+            QCOMPARE(nota("NFS_PTC"), QStringLiteral("135240000012345"));
+            // F9 on the denied row is refused.
+            c->CDSNota().First();
+            QVERIFY(!c->PodeExecutar());
+            QCOMPARE(mensagens.texts(MessageKind::Information),
+                     QStringList{QStringLiteral("Não é permitido imprimir Nota fiscal Denegada, Favor Verificar!")});
+        } else {
+            QVERIFY(nota("NFS_PTC").isEmpty());
+            QVERIFY(nfeColuna("NFE_XMC").isEmpty());
+        }
+        if (ocorrencia.isEmpty()) {
+            QVERIFY2(c->Ocorrencias().isEmpty(), qPrintable(c->Ocorrencias().join('\n')));
+        } else {
+            QCOMPARE(c->Ocorrencias().size(), 1);
+            QVERIFY2(c->Ocorrencias().constFirst().contains(ocorrencia), qPrintable(c->Ocorrencias().constFirst()));
+            QVERIFY(c->Ocorrencias().constFirst().startsWith(QStringLiteral("Série.: 1   Num.: ") + nota("NFS_NRO")));
+        }
+        if (cStat == 100)
+            QVERIFY(c->Ocorrencias().constFirst().endsWith(dest() + k + QStringLiteral("-nfe.xml")));
+        QCOMPARE(mensagens.texts(MessageKind::Error), erro.isEmpty() ? QStringList() : QStringList{erro});
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt(), 0);
+    }
+
+    // A dropped connection or a page instead of an answer: an occurrence, the note as it was, the
+    // send's log and its reference file kept.
+    void semResposta_data()
+    {
+        QTest::addColumn<int>("http");
+        QTest::newRow("página em vez de XML") << 0;
+        QTest::newRow("servidor recusa") << 503;
+    }
+    void semResposta()
+    {
+        QFETCH(int, http);
+        const QString k = chave();
+        if (http == 0)
+            m_sefaz->respostaBruta(kAcaoEnvio, "<html><body>Servico indisponivel</body></html>");
+        else
+            m_sefaz->respostaHttp(kAcaoEnvio, http, "<html>Service Unavailable</html>");
+        auto c = console();
+        QCOMPARE(c->Executa(), TMovNotaFiscalNFeConsole::FimExecucao::ComOcorrencias);
+        QCOMPARE(c->Ocorrencias().size(), 1);
+        QVERIFY2(c->Ocorrencias().constFirst().startsWith(QStringLiteral("Série.: 1   Num.: ") + nota("NFS_NRO")
+                                                          + QStringLiteral(" --> ")),
+                 qPrintable(c->Ocorrencias().constFirst()));
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("1"));
+        QVERIFY(nota("NFS_PTC").isEmpty());
+        QVERIFY(!QDir(dest()).entryList({QLatin1Char('*') + k + QStringLiteral("-env-sinc-lot.xml")}).isEmpty());
+        QFile referencia(dest() + k);
+        QVERIFY(referencia.open(QIODevice::ReadOnly));
+        QVERIFY(referencia.readAll().startsWith("env-lot="));
+        m_sefaz->respostaDaAutoridade(kAcaoEnvio);
+    }
+
+    // A note sent before (receipt kept) goes straight to the status step.
+    void situacao_data()
+    {
+        QTest::addColumn<int>("itec");
+        QTest::addColumn<QString>("cStat");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("chaveMantida");
+        QTest::addColumn<int>("consultas");
+        QTest::newRow("656: lote em processamento") << 1 << "656"
+                                                    << "6" << true << 1;
+        QTest::newRow("217: volta à digitação sem chave") << 1 << "217"
+                                                          << "1" << false << 1;
+        QTest::newRow("PRS_ITEC 0: nenhuma consulta") << 0 << "217"
+                                                      << "1" << true << 0;
+    }
+    void situacao()
+    {
+        QFETCH(int, itec);
+        QFETCH(QString, cStat);
+        QFETCH(QString, status);
+        QFETCH(bool, chaveMantida);
+        QFETCH(int, consultas);
+        propriedades(1, itec);
+        const QString k = chave();
+        sql(QStringLiteral(
+                "update NOTAFISCAL set NFS_CHA = ?, NFS_RCB = '351000000000001', NFS_PTC = '135240000000009' "
+                "where NFS_COD = 20"),
+            {k});
+        m_sefaz->resposta(kAcaoConsulta, SefazStub::retConsSitNFe(k, cStat));
+        m_sefaz->resposta(kAcaoRecibo, SefazStub::retConsReciNFe(QStringLiteral("351000000000001")));
+        const int antes = pedidos(kAcaoConsulta);
+        auto c = console();
+        c->Executa();
+        QCOMPARE(pedidos(kAcaoConsulta) - antes, consultas);
+        QCOMPARE(nota("NFS_STS"), status);
+        QCOMPARE(!nota("NFS_CHA").isEmpty(), chaveMantida);
+        QCOMPARE(!nota("NFS_RCB").isEmpty(), chaveMantida);
+        QCOMPARE(!nota("NFS_PTC").isEmpty(), chaveMantida);
+        QCOMPARE(c->Ocorrencias().size(), consultas);
+        if (consultas)
+            QVERIFY2(c->Ocorrencias().constFirst().contains(QStringLiteral(" --> Erro1: ") + cStat),
+                     qPrintable(c->Ocorrencias().constFirst()));
+    }
+
+    void dataHoraResposta_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QDateTime>("esperado");
+        QTest::newRow("com fuso") << "2024-05-06T07:08:09-03:00" << QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+        QTest::newRow("vazio") << "" << QDateTime();
+        QTest::newRow("ilegível") << "ontem" << QDateTime();
+    }
+    void dataHoraResposta()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QDateTime, esperado);
+        QCOMPARE(TMovNotaFiscalNFeConsole::DataHoraResposta(texto), esperado);
+    }
+
+    // The screen: the fiscal-note sale issues and closes by itself; the note editor waits for F9.
+    void tela_data()
+    {
+        QTest::addColumn<QString>("origem");
+        QTest::addColumn<bool>("sozinha");
+        QTest::newRow("venda: emite sem tecla") << "3" << true;
+        QTest::newRow("editor: espera o F9") << "1" << false;
+        QTest::newRow("caixa: espera o F9") << "2" << false;
+        QTest::newRow("outros movimentos: espera o F9") << "5" << false;
+    }
+    void tela()
+    {
+        QFETCH(QString, origem);
+        QFETCH(bool, sozinha);
+        configura(*m_componente);
+        MessageRecorder mensagens;
+        TFrmMovNotaFiscalNFe tela(nullptr, *m_db, m_prop, servicos(), origem, QStringLiteral("20"), false);
+        configura(*m_componente);
+        QCOMPARE(tela.windowTitle(), QStringLiteral("Geração e Impressão da NF-e"));
+        QCOMPARE(tela.CbEmissaoDanfe->currentText(), QStringLiteral("2-Paisagem"));
+        tela.show();
+        QTRY_VERIFY(!tela.Timer1->isActive());
+        QCoreApplication::processEvents();
+        QCOMPARE(nota("NFS_STS"), sozinha ? QStringLiteral("3") : QStringLiteral("1"));
+        QCOMPARE(tela.isVisible(), !sozinha);
+        if (!sozinha) {
+            QVERIFY(tela.BtnGrava->isEnabled());
+            QTest::keyClick(&tela, Qt::Key_F9);
+            QTRY_COMPARE(nota("NFS_STS"), QStringLiteral("3"));
+            QVERIFY(!tela.isVisible());
+        }
+        // Only the configuration's notices about the test's missing templates.
+        for (const QString &m : mensagens.texts(MessageKind::Error))
+            QVERIFY2(m.contains(QStringLiteral("não encontrado, favor verificar!")), qPrintable(m));
+    }
+
+    // The findings holder shows only its occurrences and never issues; EPEC says so in the title.
+    void ocorrenciasEEpec()
+    {
+        TFrmMovNotaFiscalNFe achados(nullptr, *m_db, m_prop, servicos(), QStringLiteral("99"), QString(), false);
+        achados.AdicionaOcorrencia(QStringLiteral("Série.: 1   Num.: 123[DESTINATÁRIO] --> Favor definir CNPJ/CPF."));
+        achados.show();
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!achados.Timer1->isActive());
+        QVERIFY(!achados.PnlBotao->isVisible());
+        QCOMPARE(achados.PagNota->currentWidget(), achados.TabOcorrencia);
+        QVERIFY(achados.REOcorrencia->toPlainText().contains(QStringLiteral("[DESTINATÁRIO]")));
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("1"));
+        achados.close();
+
+        propriedades(2);
+        TFrmMovNotaFiscalNFe epec(nullptr, *m_db, m_prop, servicos(), QStringLiteral("1"), QStringLiteral("20"), false);
+        QCOMPARE(epec.windowTitle(), QStringLiteral("Geração e Impressão da NF-e em Contingência EPEC"));
+    }
+};
+
+PDV_TEST_MAIN(TstMovNotaFiscalNFe)
+#include "tst_movnotafiscalnfe.moc"
