@@ -14,6 +14,7 @@
 #include <kit/nfe/zovnfetype.h>
 #include <platform/certificados/certificatestore.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -32,11 +33,13 @@ class TzovNFCe;
 namespace nfe {
 
 class TzovNFEInterface;
+class TzovNFeEventos;
 class TzovValidadorClientX;
 
 class TzovNFe : public NfeComponent, public NFeComponent {
 public:
-    explicit TzovNFe(const CertificateStore &store = CertificateStore());
+    // aRelogio: the clock of the events' dates (the current time when none is given).
+    explicit TzovNFe(const CertificateStore &store = CertificateStore(), std::function<QDateTime()> aRelogio = {});
     ~TzovNFe() override;
     TzovNFe(const TzovNFe &) = delete;
     TzovNFe &operator=(const TzovNFe &) = delete;
@@ -224,6 +227,9 @@ public:
 
     // The road to the authority, for its own settings (CA file, time-out, proxy).
     nfce::TzovNFCe &Via() { return *m_via; }
+    // The events component, made on first use over this component's signer, with this
+    // component's settings copied in on every call (UFWS becomes UF: the caller switches to "AN").
+    TzovNFeEventos &Eventos();
 
 private:
     class EmailAdapter;
@@ -265,6 +271,8 @@ private:
     std::unique_ptr<TIniFile> FServersIni;
     TNFeData fNFeData;
     std::unique_ptr<TzovNFEInterface> fNFe;
+    std::unique_ptr<TzovNFeEventos> m_eventos;
+    std::function<QDateTime()> m_relogio;
     TVersaoManual fVersaoInterface = vm60;
     QStringList FErrosValidador;
     QString m_falhaArquivoDestinatario;

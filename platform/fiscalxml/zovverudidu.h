@@ -16,6 +16,16 @@ public:
     using PdvError::PdvError;
 };
 
+// A post the server refused with an HTTP status (404 when the address has no service there).
+class EFiscalHttpError : public EFiscalXmlError {
+public:
+    EFiscalHttpError(const QString &aMessage, int aStatus) : EFiscalXmlError(aMessage), m_status(aStatus) {}
+    int status() const { return m_status; }
+
+private:
+    int m_status = 0;
+};
+
 // One object per caller; no state is shared between objects but the file lock of AppendToFile
 // and the cache of parsed schemas. Outside XML is parsed without network access nor entity
 // expansion. Texts are UTF-8 unless a helper says Windows-1252 ("ANSI").

@@ -3,7 +3,8 @@
 // note against the official schemas, verifies each signature with the xmlsec1 program, checks the
 // access key's fields and check digit, the QR code's hash with the shop's CSC, the sums of the
 // items against the totals and the payments against the note total, and refuses a number it
-// authorised before. It keeps a ledger of what it authorised, registered and voided.
+// authorised before; of an event, its Id, its author against the key's issuer and a second
+// event of the same type and sequence. It keeps a ledger of what it authorised, registered and voided.
 //
 // Written apart from the kit's rule engine and its XML layer (libxml2 directly), so one mistake
 // cannot pass both. Thread-safe: SefazStub calls it from the server's thread.
@@ -13,6 +14,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 class SefazAutoridade {
@@ -70,6 +72,7 @@ private:
     QMap<QString, NotaAutorizada> m_porNumero;   // "cUF|tpAmb|CNPJ|mod|serie|nNF"
     QList<Decisao> m_decisoes;
     QStringList m_eventos;
+    QSet<QString> m_registrados; // "tpEvento|chave|nSeqEvento" of each registered event
     QStringList m_inutilizacoes;
     qint64 m_proximoProtocolo = 1;
 };
