@@ -7,6 +7,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMap>
 #include <QtCore/QSaveFile>
 
 namespace nfe {
@@ -232,6 +233,29 @@ void TzovEventosXmlDestinatario::SalvarXmlDestinatario(const QString &aXml)
     }
     if (OnGenerateXMLDestinatario)
         OnGenerateXMLDestinatario(SalvarComo, aXml);
+}
+
+// ---- DF-e documents -------------------------------------------------------------------------------------
+
+QString ArquivoDocumentoDFe(const QString &aDocumento, const QString &aPasta, const QString &aPastaResumo)
+{
+    const QString chave = TzovEventosXMLUtils::GetValueTag(QStringLiteral("chNFe"), aDocumento).trimmed();
+    if (!nfce::IsSomenteDigitos(chave) || chave.size() != 44)
+        return {};
+    if (aDocumento.contains(QLatin1String("<resNFe ")))
+        return aPastaResumo + chave + QStringLiteral(".xml");
+    if (!aDocumento.contains(QLatin1String("<resEvento ")) && !aDocumento.contains(QLatin1String("<procEventoNFe ")))
+        return aPasta + chave + QStringLiteral("-nfe.xml");
+    const QString tipo = TzovEventosXMLUtils::GetValueTag(QStringLiteral("tpEvento"), aDocumento).trimmed();
+    if (!nfce::IsSomenteDigitos(tipo) || tipo.size() != 6)
+        return {};
+    static const QMap<QString, QString> sufixos{{QStringLiteral("110111"), QStringLiteral("-caneve.xml")},
+                                                {QStringLiteral("110110"), QStringLiteral("-cce.xml")},
+                                                {QStringLiteral("210200"), QStringLiteral("-co-mde.xml")},
+                                                {QStringLiteral("210210"), QStringLiteral("-ci-mde.xml")},
+                                                {QStringLiteral("210220"), QStringLiteral("-do-mde.xml")},
+                                                {QStringLiteral("210240"), QStringLiteral("-or-mde.xml")}};
+    return aPasta + chave + sufixos.value(tipo, QLatin1Char('-') + tipo + QStringLiteral(".xml"));
 }
 
 } // namespace nfe

@@ -55,6 +55,12 @@ public:
     static QString ObterEventoLogEnvio(const QString &aLog, const QString &aLogDir);
 };
 
+// Where a DF-e document is filed: a summary as "<key>.xml" in aPastaResumo, a note as
+// "<key>-nfe.xml", an event as "<key>-cce.xml", "-caneve.xml", "-ci-mde.xml"... or "<key>-<type>.xml"
+// in aPasta. "" when the document names no key of 44 digits, or an event type of other than six
+// digits: a third party's text names no path.
+QString ArquivoDocumentoDFe(const QString &aDocumento, const QString &aPasta, const QString &aPastaResumo);
+
 // The recipient's procEventoNFe of one event: the evento of the send log and the retEvento of
 // the reply in the template, saved as SalvarComo when it is set.
 class TzovEventosXmlDestinatario {

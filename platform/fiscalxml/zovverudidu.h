@@ -84,6 +84,9 @@ public:
     static QString EncodeBase64(const QString &aText) { return EncodeBase64(aText.toUtf8()); }
     // The decoded bytes as UTF-8 text.
     static QString DecodeBase64(const QString &aBase64);
+    static QByteArray DecodeBase64Bytes(const QString &aBase64);
+    // Base64, then gzip: the documents of the DF-e replies (docZip); UTF-8 text.
+    static QString DecompressBase64Gz(const QString &aBase64);
     // The text in UTF-8, gzip-compressed (the compressed lot content).
     static QByteArray GZipString(const QString &aText);
     static QByteArray GUnzip(const QByteArray &aData);

@@ -164,4 +164,13 @@ inline QString le(const QString &arquivo)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The event lot of a post, out of its envelope.
+inline QString loteDeEvento(const StubServer::Request &r)
+{
+    const QString corpo = QString::fromUtf8(r.body);
+    const qsizetype ini = corpo.indexOf(QLatin1String("<envEvento"));
+    const qsizetype fim = corpo.indexOf(QLatin1String("</envEvento>"));
+    return ini < 0 || fim < 0 ? QString() : corpo.mid(ini, fim - ini + 12);
+}
+
 } // namespace nfenotateste

@@ -43,15 +43,6 @@ QString evtLe(const QString &arquivo)
     return nfenotateste::le(arquivo);
 }
 
-// The event lot of a post, out of its envelope.
-QString evtLote(const StubServer::Request &r)
-{
-    const QString corpo = QString::fromUtf8(r.body);
-    const qsizetype ini = corpo.indexOf(QLatin1String("<envEvento"));
-    const qsizetype fim = corpo.indexOf(QLatin1String("</envEvento>"));
-    return ini < 0 || fim < 0 ? QString() : corpo.mid(ini, fim - ini + 12);
-}
-
 } // namespace
 
 class TstZovNFeEventos : public QObject {
@@ -222,8 +213,8 @@ private slots:
                     || evtLe(p(QStringLiteral("logerro/nfe_exception.log"))).contains(recusa));
             return;
         }
-        QVERIFY2(evtLote(m_sefaz->requests().constLast()).contains(dhEvento),
-                 qPrintable(evtLote(m_sefaz->requests().constLast())));
+        QVERIFY2(nfenotateste::loteDeEvento(m_sefaz->requests().constLast()).contains(dhEvento),
+                 qPrintable(nfenotateste::loteDeEvento(m_sefaz->requests().constLast())));
     }
 
     void datas_data()

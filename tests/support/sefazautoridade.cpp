@@ -643,6 +643,19 @@ QString SefazAutoridade::inutiliza(const QByteArray &envelope, bool registra)
     return {};
 }
 
+QString SefazAutoridade::confereConsulta(const QByteArray &envelope, const QString &xsd, const QString &raiz,
+                                         const QString &versao) const
+{
+    QMutexLocker l(&m_mutex);
+    const Documento pedido = conteudoDoPedido(envelope);
+    if (pedido && validaEsquema(pedido.get(), xsd).isEmpty())
+        return {};
+    return QStringLiteral(
+               "<%1 xmlns=\"%2\" versao=\"%3\"><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE</verAplic><cStat>215</cStat>"
+               "<xMotivo>%4</xMotivo><dhResp>%5</dhResp></%1>")
+        .arg(raiz, QLatin1String(kNsNFe), versao, motivo(215), agoraComFuso());
+}
+
 QList<SefazAutoridade::NotaAutorizada> SefazAutoridade::autorizadas() const
 {
     QMutexLocker l(&m_mutex);

@@ -52,6 +52,10 @@ public:
     // The reply (retInutNFe) to a voiding: schema and signature always; with `registra` a range
     // holding a number the authority authorised is refused. Empty when it passes.
     QString inutiliza(const QByteArray &envelope, bool registra);
+    // A query (DF-e distribution, download) against its schema: empty when it passes, else the
+    // refusal (cStat 215) as the root element given.
+    QString confereConsulta(const QByteArray &envelope, const QString &xsd, const QString &raiz,
+                            const QString &versao) const;
     // The reply (retConsSitNFe) for a note the authority authorised; empty for any other key.
     QString consulta(const QByteArray &envelope) const;
 

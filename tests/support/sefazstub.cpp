@@ -73,6 +73,12 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
                 julgado = s->autoridade.recebeEvento(r.body, !doTeste);
             else if (a.contains(QLatin1String("/NfeInutilizacao")))
                 julgado = s->autoridade.inutiliza(r.body, !doTeste);
+            else if (a.endsWith(QLatin1String("/wsdl/NFeDistribuicaoDFe")))
+                julgado = s->autoridade.confereConsulta(r.body, QStringLiteral("distDFeInt_v1.01.xsd"),
+                                                        QStringLiteral("retDistDFeInt"), QStringLiteral("1.01"));
+            else if (a.contains(QLatin1String("/NfeDownloadNF")))
+                julgado = s->autoridade.confereConsulta(r.body, QStringLiteral("downloadNFe_v1.00.xsd"),
+                                                        QStringLiteral("retDownloadNFe"), QStringLiteral("1.00"));
             else if (a.contains(QLatin1String("/NfeConsulta")) && !doTeste)
                 julgado = s->autoridade.consulta(r.body);
             if (!julgado.isEmpty()) {
