@@ -163,6 +163,9 @@ public:
     // events of a cancelled note); an authorised note sent from here writes its recipient file.
     // Configuration, certificate and transport failures raise.
     QString ConsultarNF(const QString &aNotaID);
+    // Documents of a DF-e distribution reply, unpacked and filed by kind.
+    QString DescompactarXMLZip(const QString &aXML);
+    void TratarXMLRetornoDFe(const QString &aXML, const QString &aDiretorio);
     // Why the last send or query left no recipient file although the authority answered; empty
     // when the file was written or none was due. The reply is returned all the same.
     QString FalhaArquivoDestinatario() const { return m_falhaArquivoDestinatario; }

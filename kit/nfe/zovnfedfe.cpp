@@ -5,6 +5,7 @@
 
 #include <core/validators.h>
 #include <kit/nfce/zovnfceutils.h>
+#include <kit/nfe/zovnfe.h>
 #include <kit/nfe/zovnfeeventosutils.h>
 #include <kit/nfe/zovnfeexception.h>
 #include <kit/nfe/zovnfeutils.h>
@@ -226,6 +227,51 @@ QString TzovNFeEventos::DownloadNFe(const QString &aChavesNFe)
         throw EzovNFeEventoDownloadNFeException(QStringLiteral("Um problema foi encontrado durante o Download da NFe: ")
                                                     + dfeAspas(e.message()),
                                                 DiretorioLogErro);
+    }
+}
+
+// ---- filing a distribution reply -----------------------------------------------------------------------
+
+QString TzovNFe::DescompactarXMLZip(const QString &aXML)
+{
+    try {
+        const QString xml = TzovVerUdidu::DecompressBase64Gz(aXML.trimmed());
+        if (xml.isEmpty())
+            throw EzovNFeDescompactarXMLException(
+                QStringLiteral("Verifique se o conteúdo informado é um xml compactado válido"), FDiretorioLogErro);
+        return xml;
+    } catch (const PdvError &e) {
+        throw EzovNFeDescompactarXMLException(QStringLiteral("Ocorreu um erro ao descompactar o XML: ") + e.message(),
+                                              FDiretorioLogErro);
+    }
+}
+
+void TzovNFe::TratarXMLRetornoDFe(const QString &aXML, const QString &aDiretorio)
+{
+    if (GetValorTag(QStringLiteral("cStat"), aXML) != QLatin1String("138"))
+        return;
+    QString pasta = aDiretorio.trimmed().isEmpty() ? GetDiretorioXmlDestinatario() + QStringLiteral("DFe/")
+                                                   : TzovVerUdidu::ExpandPath(aDiretorio);
+    if (!pasta.endsWith(QLatin1Char('/')) && !pasta.endsWith(QLatin1Char('\\')))
+        pasta += QLatin1Char('/');
+    const QString resumo = pasta + QStringLiteral("Resumo/");
+    QDir().mkpath(resumo);
+    TzovVerUdidu u;
+    for (const QString &no : u.XPathSelectNodes(aXML, QStringLiteral("//*[local-name()=\"docZip\"]"))) {
+        // The element carries NSU and schema: its text lies between its own tags.
+        const qsizetype ini = no.indexOf(QLatin1Char('>')) + 1, fim = no.lastIndexOf(QLatin1Char('<'));
+        const QString documento = DescompactarXMLZip(fim > ini ? no.mid(ini, fim - ini) : QString());
+        // Key and event type come from a third party: only digits of their own length name a file.
+        const QString arquivo = ArquivoDocumentoDFe(documento, pasta, resumo);
+        if (arquivo.isEmpty()) {
+            if (!TzovEventosXMLUtils::GetValueTag(QStringLiteral("chNFe"), documento).trimmed().isEmpty())
+                qWarning().noquote() << QStringLiteral(
+                                            "NF-e: documento DF-e sem chave ou tipo válido não foi gravado: ")
+                                            + documento.left(120);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        TzovVerUdidu::SaveToFileUtf8(arquivo, documento);
     }
 }
 

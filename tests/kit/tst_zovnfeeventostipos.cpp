@@ -464,6 +464,49 @@ private slots:
         QCOMPARE(nfenotateste::le(downloads() + arquivo), documento);
         QVERIFY(m_sefaz->requests().constLast().body.contains("<consChNFe><chNFe>" + chave.toLatin1()));
     }
+
+    // A reply of the distribution filed by kind; names come only from keys of 44 digits and types of 6.
+    void retornoArquivado()
+    {
+        auto c = componente();
+        const QString chave = nfenotateste::chave(470);
+        auto doc = [](const QString &xml) {
+            return QStringLiteral("<docZip NSU=\"1\" schema=\"x\">") + tipZip(xml) + QStringLiteral("</docZip>");
+        };
+        const QString resumo =
+            QStringLiteral("<resNFe xmlns=\"%1\" versao=\"1.01\"><chNFe>%2</chNFe></resNFe>").arg(kTipNs, chave);
+        const QString ciencia =
+            QStringLiteral(
+                "<resEvento xmlns=\"%1\" versao=\"1.01\"><chNFe>%2</chNFe><tpEvento>210210</tpEvento></resEvento>")
+                .arg(kTipNs, chave);
+        const QString fora =
+            QStringLiteral("<resEvento xmlns=\"%1\"><chNFe>../../fora</chNFe><tpEvento>210210</tpEvento></resEvento>")
+                .arg(kTipNs);
+        const QString tipoFora =
+            QStringLiteral("<resEvento xmlns=\"%1\"><chNFe>%2</chNFe><tpEvento>/../x</tpEvento></resEvento>")
+                .arg(kTipNs, chave);
+        const QString lote = QStringLiteral("<loteDistDFeInt>") + doc(resumo) + doc(ciencia) + doc(fora) + doc(tipoFora)
+                             + QStringLiteral("</loteDistDFeInt>");
+        const QString pasta = p(QStringLiteral("dfe"));
+        c->TratarXMLRetornoDFe(
+            QStringLiteral("<retDistDFeInt><cStat>137</cStat>") + lote + QStringLiteral("</retDistDFeInt>"), pasta);
+        QVERIFY(!QFileInfo::exists(pasta));
+        c->TratarXMLRetornoDFe(
+            QStringLiteral("<retDistDFeInt><cStat>138</cStat>") + lote + QStringLiteral("</retDistDFeInt>"), pasta);
+        QCOMPARE(nfenotateste::le(pasta + QStringLiteral("/Resumo/") + chave + QStringLiteral(".xml")), resumo);
+        QCOMPARE(nfenotateste::le(pasta + QStringLiteral("/") + chave + QStringLiteral("-ci-mde.xml")), ciencia);
+        QCOMPARE(QDir(pasta).entryList(QDir::Files).size(), 1);
+        QVERIFY(!QFileInfo::exists(p(QStringLiteral("fora")))
+                && !QFileInfo::exists(p(QStringLiteral("fora-ci-mde.xml"))));
+        // Without a folder, the recipient folder's DFe.
+        c->TratarXMLRetornoDFe(QStringLiteral("<retDistDFeInt><cStat>138</cStat>") + doc(ciencia)
+                                   + QStringLiteral("</retDistDFeInt>"),
+                               {});
+        QVERIFY(QFileInfo::exists(dest() + QStringLiteral("DFe/") + chave + QStringLiteral("-ci-mde.xml")));
+        QVERIFY(nfenotateste::falha([&] {
+                    c->DescompactarXMLZip(QStringLiteral("não é zip"));
+                }).startsWith(QStringLiteral("Ocorreu um erro ao descompactar o XML: ")));
+    }
 };
 
 } // namespace nfe
