@@ -16,6 +16,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 class TzovNFCeDataSets;
@@ -494,6 +495,14 @@ int ContarNotas(const QString &aXml);
 QString GetNotaLote(int Indice, const QString &aXml, bool Aprovada);
 // Signature values lose their doubled blanks; no declaration nor line breaks are left.
 QString LimparAssinatura(QString aXml);
+// The schema file (its name) that aPastaEsquemas's Mapping.txt maps the command to; "" when the
+// map or the command is missing. *aMapping: the map's path, for the caller's message.
+QString XsdDoMapeamento(const QString &aPastaEsquemas, const QString &aComando, QString *aMapping);
+// Each infEvento of the text signed in its own wrapper (aModelo, "%s%s": the event and nothing),
+// as the signer wrote it; an empty one is skipped. A refusal of the signer goes to aRecusa,
+// which raises the caller's own failure.
+QStringList AssinarInfEventos(TzovVirA &aGov, const QString &aModelo, const QString &aXml, const QString &aPathLog,
+                              const std::function<void(const QString &)> &aRecusa);
 // The text's Windows-1252 bytes in lower-case hexadecimal.
 QString StrToHex(const QString &Texto, const QString &aPathLog = {});
 

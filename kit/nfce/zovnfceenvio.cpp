@@ -570,13 +570,22 @@ QString TzovNFCe::montarPedidoLote(const QString &aNumLote, const QString &aLote
     return FormatMsg(LoadTemplate(QStringLiteral("pedido_enviarnota.xml")), {aNumLote, aLoteNotas, QString()});
 }
 
+QString XsdDoMapeamento(const QString &aPastaEsquemas, const QString &aComando, QString *aMapping)
+{
+    *aMapping = aPastaEsquemas + QStringLiteral("Mapping.txt");
+    if (!QFileInfo(*aMapping).isFile())
+        return {};
+    return TIniFile(*aMapping).ReadString(QStringLiteral("ValidarXML"), aComando, {}).trimmed();
+}
+
 QString TzovNFCe::XsdParaComando(const QString &aComando)
 {
-    const QString mapping = DiretorioEsquemas() + QStringLiteral("Mapping.txt");
+    QString mapping;
+    const QString xsd = XsdDoMapeamento(DiretorioEsquemas(), aComando, &mapping);
     if (!QFileInfo(mapping).isFile())
-        throw EzovFileNotFoundException::CreateFmt(QStringLiteral("Arquivo %s utilizado na validação de esquema, não foi encontrado"), {mapping},
-                                                   FDiretorioLogErro);
-    const QString xsd = TIniFile(mapping).ReadString(QStringLiteral("ValidarXML"), aComando, {}).trimmed();
+        throw EzovFileNotFoundException::CreateFmt(
+            QStringLiteral("Arquivo %s utilizado na validação de esquema, não foi encontrado"), {mapping},
+            FDiretorioLogErro);
     if (xsd.isEmpty())
         throw EzovNFCeCheckParamsException::CreateFmt(QStringLiteral("Não foi encontrado mapeamento de XSD para o comando %s "), {aComando},
                                                       FDiretorioLogErro);

@@ -7,6 +7,7 @@
 #include <kit/nfce/zovnfceutils.h>
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QtDebug>
 
@@ -21,13 +22,9 @@ const QString kFusoPadrao = QStringLiteral("-03:00");
 // element of the signed event.
 QString valorXml(const QString &aValor) { return TratarCaracteresEspeciaisXml(aValor); }
 
-// The event's date in the XML form followed by the zone. A date that already carries its own
-// offset keeps it: a second one would make the date invalid for the authority.
 QString dataHoraEvento(const QString &aDataHora, const QString &aFuso)
 {
-    static const QRegularExpression comFuso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}[+-]\\d{2}:\\d{2}$"));
-    const QString dh = FormatarDataHoraXml(aDataHora);
-    return comFuso.match(dh).hasMatch() ? dh : dh + aFuso;
+    return DataHoraEventoXml(aDataHora, aFuso, QDateTime::currentDateTime());
 }
 
 // A first node's text by XPath; empty when there is none or the text is not XML.
@@ -55,10 +52,10 @@ QString anoCorrente() { return QStringLiteral("%1").arg(QDate::currentDate().yea
 
 // ---- shared steps ---------------------------------------------------------------------------------
 
-QString TzovNFCe::AssinarEventos(const QString &aXml)
+QStringList AssinarInfEventos(TzovVirA &aGov, const QString &aModelo, const QString &aXml, const QString &aPathLog,
+                              const std::function<void(const QString &)> &aRecusa)
 {
-    VerificarCertificado();
-    QString resultado;
+    QStringList assinados;
     const int n = GetNumInfEventos(aXml);
     for (int i = 0; i < n; ++i) {
         QString evento = GetInfEvento(i, aXml);
@@ -69,15 +66,28 @@ QString TzovNFCe::AssinarEventos(const QString &aXml)
         evento.remove(kDeclaracaoNFe);
         evento = TzovVerUdidu::Escape(evento);
         evento.replace(QStringLiteral("º"), QStringLiteral("o"));
-        evento = FormatMsg(LoadTemplate(QStringLiteral("assinarEvento.xml")), {evento, QString()});
-        const QString id = GetIdNota(evento, FDiretorioLogErro);
+        evento = FormatMsg(aModelo, {evento, QString()});
+        const QString id = GetIdNota(evento, aPathLog);
         try {
-            evento = GetGov().SignXmlById(evento, id);
+            evento = aGov.SignXmlById(evento, id);
         } catch (const PdvError &e) {
-            throw EzovSignatureException(e.message(), FDiretorioLogErro);
+            aRecusa(e.message());
+            throw;
         }
-        resultado += LimparAssinatura(evento);
+        assinados << evento;
     }
+    return assinados;
+}
+
+QString TzovNFCe::AssinarEventos(const QString &aXml)
+{
+    VerificarCertificado();
+    const QStringList assinados =
+        AssinarInfEventos(GetGov(), LoadTemplate(QStringLiteral("assinarEvento.xml")), aXml, FDiretorioLogErro,
+                          [this](const QString &m) { throw EzovSignatureException(m, FDiretorioLogErro); });
+    QString resultado;
+    for (const QString &evento : assinados)
+        resultado += LimparAssinatura(evento);
     return resultado;
 }
 

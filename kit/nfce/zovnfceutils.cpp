@@ -679,13 +679,26 @@ bool ValidarDataHora(const QString &Texto)
 
 QString FormatarDataHoraXml(const QString &Texto)
 {
+    return FormatarDataHoraXml(Texto, QDateTime::currentDateTime());
+}
+
+QString FormatarDataHoraXml(const QString &Texto, const QDateTime &aAgora)
+{
     const QString t = Texto.trimmed();
     if (IsDataHoraXml(t))
         return t;
-    const QDateTime dt = t.isEmpty() ? QDateTime::currentDateTime() : dataHoraLocal(t);
+    const QDateTime dt = t.isEmpty() ? aAgora : dataHoraLocal(t);
     if (!dt.isValid())
         throw EzovNFCeConvertDateException(QStringLiteral("'%1' não é uma data e hora válida").arg(t));
     return dt.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+}
+
+QString DataHoraEventoXml(const QString &aDataHora, const QString &aFuso, const QDateTime &aAgora)
+{
+    static const QRegularExpression comFuso(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}[+-]\\d{2}:\\d{2}$"));
+    const QString dh = FormatarDataHoraXml(aDataHora, aAgora);
+    return comFuso.match(dh).hasMatch() ? dh : dh + aFuso;
 }
 
 } // namespace nfce

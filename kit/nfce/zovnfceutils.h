@@ -5,6 +5,7 @@
 #include <kit/nfce/zovnfcetype.h>
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -91,8 +92,13 @@ QString ConverterDataXml(const QString &aData, const QString &aPathLog = {});
 QString ConverterHoraXml(const QString &aDataHora, const QString &aPathLog = {});
 bool IsDataHoraXml(const QString &Texto);
 bool ValidarDataHora(const QString &Texto);
-// "yyyy-MM-ddThh:mm:ss": now for "", a Brazilian date-time converted, an XML one as it is.
+// "yyyy-MM-ddThh:mm:ss": now for "", a Brazilian date-time converted, an XML one as it is. The
+// Brazilian form is read as such whatever the machine's locale, so one text is one date.
 QString FormatarDataHoraXml(const QString &Texto);
+QString FormatarDataHoraXml(const QString &Texto, const QDateTime &aAgora);
+// An event's date as FormatarDataHoraXml gives it, followed by the zone. A date that already
+// carries its own offset keeps it: a second one would make the date invalid for the authority.
+QString DataHoraEventoXml(const QString &aDataHora, const QString &aFuso, const QDateTime &aAgora);
 
 // The 44-character key; raises EzovNFCeCheckParamsException for the checks, in their order:
 // CNPJ (numeric, or an alphanumeric CNPJ that ValidarCNPJ accepts), cNF length, tpEmis length,

@@ -98,7 +98,7 @@ private:
     TDanfeSettings &m_s;
 };
 
-TzovNFe::TzovNFe(const CertificateStore &store)
+TzovNFe::TzovNFe(const CertificateStore &store, std::function<QDateTime()> aRelogio)
     : m_via(std::make_unique<nfce::TzovNFCe>(store)),
       m_email(std::make_unique<EmailAdapter>(*this)),
       m_danfe(std::make_unique<DanfeAdapter>(FDanfeSettings))
@@ -106,6 +106,7 @@ TzovNFe::TzovNFe(const CertificateStore &store)
     CarregarCodigosUF(FLocalList);
     m_via->SetDiretorioXmlDestinatario(QStringLiteral("XmlDestinatario\\"));
     m_via->ModeloListas = QStringLiteral("nfe");
+    m_relogio = std::move(aRelogio);
 }
 
 TzovNFe::~TzovNFe() = default;
@@ -686,12 +687,12 @@ void TzovNFe::ValidarEsquemaPedido(const QString &aXml, const QString &aComando)
             u.ValidateSchemaByDirectory(aXml, esquemas);
             return;
         }
-        const QString mapping = esquemas + QStringLiteral("Mapping.txt");
+        QString mapping;
+        const QString xsd = nfce::XsdDoMapeamento(esquemas, aComando, &mapping);
         if (!QFileInfo(mapping).isFile())
             throw EzovFileNotFoundException::CreateFmt(
                 QStringLiteral("Arquivo %s utilizado na validação de esquema, não foi encontrado"), {mapping},
                 FDiretorioLogErro);
-        const QString xsd = TIniFile(mapping).ReadString(QStringLiteral("ValidarXML"), aComando, {}).trimmed();
         if (xsd.isEmpty())
             throw EzovCheckParams::CreateFmt(QStringLiteral("Não foi encontrado mapeamento de XSD para o comando %s "),
                                              {aComando}, FDiretorioLogErro);

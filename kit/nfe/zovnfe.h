@@ -14,6 +14,7 @@
 #include <kit/nfe/zovnfetype.h>
 #include <platform/certificados/certificatestore.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -34,11 +35,13 @@ namespace nfe {
 
 class TzovNFEInterface;
 class TzovNFeDanfe;
+class TzovNFeEventos;
 class TzovValidadorClientX;
 
 class TzovNFe : public NfeComponent, public NFeComponent {
 public:
-    explicit TzovNFe(const CertificateStore &store = CertificateStore());
+    // aRelogio: the clock of the events' dates (the current time when none is given).
+    explicit TzovNFe(const CertificateStore &store = CertificateStore(), std::function<QDateTime()> aRelogio = {});
     ~TzovNFe() override;
     TzovNFe(const TzovNFe &) = delete;
     TzovNFe &operator=(const TzovNFe &) = delete;
@@ -162,6 +165,9 @@ public:
     // events of a cancelled note); an authorised note sent from here writes its recipient file.
     // Configuration, certificate and transport failures raise.
     QString ConsultarNF(const QString &aNotaID);
+    // Documents of a DF-e distribution reply, unpacked and filed by kind.
+    QString DescompactarXMLZip(const QString &aXML);
+    void TratarXMLRetornoDFe(const QString &aXML, const QString &aDiretorio);
     // Why the last send or query left no recipient file although the authority answered; empty
     // when the file was written or none was due. The reply is returned all the same.
     QString FalhaArquivoDestinatario() const { return m_falhaArquivoDestinatario; }
@@ -262,6 +268,9 @@ public:
 
     // The road to the authority, for its own settings (CA file, time-out, proxy).
     nfce::TzovNFCe &Via() { return *m_via; }
+    // The events component, made on first use over this component's signer, with this
+    // component's settings copied in on every call (UFWS becomes UF: the caller switches to "AN").
+    TzovNFeEventos &Eventos();
 
 protected:
     // The print parameters from DanfeSettings; the logo left out for another party's CNPJ.
@@ -320,6 +329,8 @@ private:
     std::unique_ptr<TIniFile> FServersIni;
     TNFeData fNFeData;
     std::unique_ptr<TzovNFEInterface> fNFe;
+    std::unique_ptr<TzovNFeEventos> m_eventos;
+    std::function<QDateTime()> m_relogio;
     TVersaoManual fVersaoInterface = vm60;
     QStringList FErrosValidador;
     QString m_falhaArquivoDestinatario;

@@ -16,7 +16,7 @@ const QString tplKDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\
 
 QString tplWsdl(const QString &service)
 {
-    return tplKNs + QStringLiteral("/tplWsdl/") + service;
+    return tplKNs + QStringLiteral("/wsdl/") + service;
 }
 
 QString tplTag(const char *name, const QString &value = QStringLiteral("%s"))

@@ -455,6 +455,16 @@ QString TzovVerUdidu::DecodeBase64(const QString &aBase64)
     return QString::fromUtf8(QByteArray::fromBase64(aBase64.toLatin1()));
 }
 
+QByteArray TzovVerUdidu::DecodeBase64Bytes(const QString &aBase64)
+{
+    return QByteArray::fromBase64(aBase64.trimmed().toLatin1());
+}
+
+QString TzovVerUdidu::DecompressBase64Gz(const QString &aBase64)
+{
+    return QString::fromUtf8(GUnzip(DecodeBase64Bytes(aBase64)));
+}
+
 QByteArray TzovVerUdidu::GZipString(const QString &aText)
 {
     const QByteArray in = aText.toUtf8();

@@ -16,6 +16,16 @@ public:
     using PdvError::PdvError;
 };
 
+// A post the server refused with an HTTP status (404 when the address has no service there).
+class EFiscalHttpError : public EFiscalXmlError {
+public:
+    EFiscalHttpError(const QString &aMessage, int aStatus) : EFiscalXmlError(aMessage), m_status(aStatus) {}
+    int status() const { return m_status; }
+
+private:
+    int m_status = 0;
+};
+
 // One object per caller; no state is shared between objects but the file lock of AppendToFile
 // and the cache of parsed schemas. Outside XML is parsed without network access nor entity
 // expansion. Texts are UTF-8 unless a helper says Windows-1252 ("ANSI").
@@ -74,6 +84,9 @@ public:
     static QString EncodeBase64(const QString &aText) { return EncodeBase64(aText.toUtf8()); }
     // The decoded bytes as UTF-8 text.
     static QString DecodeBase64(const QString &aBase64);
+    static QByteArray DecodeBase64Bytes(const QString &aBase64);
+    // Base64, then gzip: the documents of the DF-e replies (docZip); UTF-8 text.
+    static QString DecompressBase64Gz(const QString &aBase64);
     // The text in UTF-8, gzip-compressed (the compressed lot content).
     static QByteArray GZipString(const QString &aText);
     static QByteArray GUnzip(const QByteArray &aData);

@@ -408,10 +408,11 @@ QString TzovVirA::PostSOAP(const QString &aURL, const QString &aContent, const Q
         const char *razao = status == 400 ? "Bad Request" : status == 401 ? "Unauthorized" : status == 403 ? "Forbidden"
                           : status == 404 ? "Not Found" : status == 500 ? "Internal Server Error"
                           : status == 503 ? "Service Unavailable" : "";
-        throw EFiscalXmlError(QStringLiteral("O servidor %1 respondeu com o código HTTP %2%3.")
-                                  .arg(aURL)
-                                  .arg(status)
-                                  .arg(*razao ? QStringLiteral(" - ") + QLatin1String(razao) : QString()));
+        throw EFiscalHttpError(QStringLiteral("O servidor %1 respondeu com o código HTTP %2%3.")
+                                   .arg(aURL)
+                                   .arg(status)
+                                   .arg(*razao ? QStringLiteral(" - ") + QLatin1String(razao) : QString()),
+                               int(status));
     }
     const QString text = QString::fromUtf8(reply);
     if (!aResultTag.isEmpty()) {

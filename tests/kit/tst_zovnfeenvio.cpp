@@ -6,6 +6,7 @@
 #include <kit/nfe/zovnfeutils.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/fiscalxml/zovverudidu.h>
+#include <tests/kit/nfenotateste.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/smtpsink.h>
 #include <tests/support/testcertificates.h>
@@ -25,7 +26,6 @@ namespace nfe {
 
 namespace {
 
-const QString kEnvSenha = QStringLiteral("senha-loja");
 const QString kEnvNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kEnvEnvio = kEnvNs + QStringLiteral("/wsdl/NfeAutorizacao4/NfeAutorizacaoLote");
 const QString kEnvRecibo = kEnvNs + QStringLiteral("/wsdl/NFeRetAutorizacao4/NFeRetAutorizacao4");
@@ -34,70 +34,22 @@ const QString kEnvNRec = QStringLiteral("351000000000001");
 
 QString envFalha(const std::function<void()> &f)
 {
-    try {
-        f();
-    } catch (const PdvError &e) {
-        return e.message();
-    }
-    return {};
+    return nfenotateste::falha(f);
 }
 
 QString envLe(const QString &arquivo)
 {
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return nfenotateste::le(arquivo);
 }
 
-// The shop's note number nNF (series 1, May 2024, SP, issuer 11222333000181) and its key.
 QString envChave(int nNF)
 {
-    const QString base = QStringLiteral("35240511222333000181550010")
-                         + QStringLiteral("%1").arg(nNF, 8, 10, QLatin1Char('0')) + QStringLiteral("1")
-                         + QStringLiteral("%1").arg(nNF, 8, 10, QLatin1Char('0'));
-    int soma = 0, peso = 2;
-    for (qsizetype i = base.size() - 1; i >= 0; --i) {
-        soma += base.at(i).digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int dv = 11 - soma % 11;
-    return base + QString::number(dv >= 10 ? 0 : dv);
+    return nfenotateste::chave(nNF);
 }
 
-// An unsigned note the authority's schema takes once signed; an "º" in the product and the
-// technical responsible without CSRT.
 QString envNota(int nNF, bool respTec = true, const QString &id = {})
 {
-    const QString chave = envChave(nNF);
-    return QStringLiteral(
-               "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"%1\" versao=\"4.00\"><ide><cUF>35</cUF>"
-               "<cNF>%2</cNF><natOp>VENDA</natOp><mod>55</mod><serie>1</serie><nNF>%3</nNF>"
-               "<dhEmi>2024-05-02T10:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>"
-               "<tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>%4</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe><indFinal>1</indFinal>"
-               "<indPres>1</indPres><procEmi>0</procEmi><verProc>PDV "
-               "1.0</verProc></ide><emit><CNPJ>11222333000181</CNPJ>"
-               "<xNome>LOJA DE ROUPAS LTDA</xNome><enderEmit><xLgr>RUA A</xLgr><nro>10</nro><xBairro>CENTRO</xBairro>"
-               "<cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>01001000</CEP><cPais>1058</cPais>"
-               "<xPais>BRASIL</xPais></enderEmit><IE>111222333444</IE><CRT>3</CRT></emit><det nItem=\"1\"><prod>"
-               "<cProd>CAMISA</cProd><cEAN>SEM GTIN</cEAN><xProd>CAMISA Nº "
-               "2</xProd><NCM>61051000</NCM><CFOP>5102</CFOP>"
-               "<uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>10.00</vUnCom><vProd>10.00</vProd><cEANTrib>SEM "
-               "GTIN</cEANTrib>"
-               "<uTrib>UN</uTrib><qTrib>1.0000</qTrib><vUnTrib>10.00</vUnTrib><indTot>1</indTot></prod><imposto><ICMS>"
-               "<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>10.00</vBC><pICMS>18.00</pICMS><vICMS>1.80</"
-               "vICMS>"
-               "</ICMS00></ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></"
-               "COFINS>"
-               "</imposto></det><total><ICMSTot><vBC>10.00</vBC><vICMS>1.80</vICMS><vICMSDeson>0.00</vICMSDeson>"
-               "<vFCP>0.00</vFCP><vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet>"
-               "<vProd>10.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII>"
-               "<vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</"
-               "vOutro>"
-               "<vNF>10.00</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp><pag><detPag><tPag>01</tPag>"
-               "<vPag>10.00</vPag></detPag></pag>%5</infNFe></NFe>")
-        .arg(id.isEmpty() ? QStringLiteral("NFe") + chave : id, chave.mid(35, 8), QString::number(nNF), chave.right(1),
-             respTec ? QStringLiteral("<infRespTec><CNPJ>11222333000181</CNPJ><xContato>SUPORTE</xContato>"
-                                      "<email>suporte@loja.com.br</email><fone>11999999999</fone></infRespTec>")
-                     : QString());
+    return nfenotateste::nota(nNF, respTec, id);
 }
 
 // A protocol of the key as the authority writes it.
@@ -130,7 +82,6 @@ class TstZovNFeEnvio : public QObject {
     QString p(const QString &nome) const { return m_dir.path() + QLatin1Char('/') + nome; }
     QString pastaLog() const { return p(QStringLiteral("log/")); }
     QString dest() const { return p(QStringLiteral("xmldest/")); }
-    QString hom() const { return p(QStringLiteral("nfeServidoresHom.ini")); }
     QStringList logs(const QString &filtro) const
     {
         return QDir(pastaLog()).entryList({QLatin1Char('*') + filtro + QLatin1Char('*')}, QDir::Files, QDir::Name);
@@ -138,65 +89,29 @@ class TstZovNFeEnvio : public QObject {
 
     void configura(TzovNFe &c, const QString &uf = QStringLiteral("SP"))
     {
-        m_sefaz->escreveServidores(hom(), uf);
-        c.SetDiretorioLogErro(p(QStringLiteral("logerro")));
-        c.SetUF(uf);
-        c.SetCNPJ(QStringLiteral("11222333000181"));
-        c.SetArquivoServidoresHom(hom());
-        c.SetArquivoServidoresProd(hom());
-        c.SetDiretorioLog(pastaLog());
-        c.SetDiretorioEsquemas(p(QStringLiteral("Esquemas/")));
-        c.SetDiretorioTemplates(p(QStringLiteral("Templates/")));
-        c.SetDiretorioXmlDestinatario(dest());
+        nfenotateste::configura(c, *m_sefaz, m_dir.path(), uf);
         // The DANFE of the mail from the program's templates.
         const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
         QDir().mkpath(p(QStringLiteral("Templates/vm60/Danfe")));
         for (const QString &m : modelos.entryList({QStringLiteral("*.rtm")}))
             QFile::copy(modelos.filePath(m), p(QStringLiteral("Templates/vm60/Danfe/")) + m);
-        c.AtualizarArquivoServidores = false;
-        c.Via().ArquivoCA = m_sefaz->certificatePath();
-        c.SenhaCertificado = kEnvSenha;
-        c.SetNomeCertificado(QStringLiteral("LOJA"));
     }
-
     static void confereAssinatura(const QString &assinada, const QString &arquivo)
     {
-        QFile f(arquivo);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(assinada.toUtf8());
-        f.close();
-        QProcess xmlsec;
-        xmlsec.setProcessChannelMode(QProcess::MergedChannels);
-        xmlsec.start(QStringLiteral("xmlsec1"),
-                     {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), kEnvNs + QStringLiteral(":infNFe"),
-                      QStringLiteral("--trusted-pem"), CertificateStore::defaultFolder() + QStringLiteral("/LOJA.crt"),
-                      arquivo});
-        QVERIFY(xmlsec.waitForFinished(60000));
-        QVERIFY2(xmlsec.exitStatus() == QProcess::NormalExit && xmlsec.exitCode() == 0, xmlsec.readAll().constData());
+        const QString falha = nfenotateste::confereAssinatura(assinada, arquivo);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
     }
     static void confereEsquema(const QString &xml, const QString &xsd)
     {
-        TzovVerUdidu u;
-        try {
-            u.ValidateSchema(xml, kEnvNs, QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(xsd));
-        } catch (const PdvError &e) {
-            QFAIL(qPrintable(e.message() + QLatin1Char('\n') + u.ValidatorErrors().join(QLatin1Char('\n'))));
-        }
+        const QString falha = nfenotateste::confereEsquema(xml, xsd);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
     }
 
 private slots:
     void initTestCase()
     {
-        qputenv("PDV_DATA_ROOT", p(QStringLiteral("data")).toUtf8());
-        qputenv("PDV_USER_ROOT", p(QStringLiteral("user")).toUtf8());
-        qputenv("PDV_PROGRAM_ROOT", p(QStringLiteral("programa")).toUtf8());
-        QDir().mkpath(p(QStringLiteral("programa")));
-        QDir().mkpath(CertificateStore::defaultFolder());
-        QString erro;
-        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA"),
-                                         QStringLiteral("LOJA DE ROUPAS LTDA:11222333000181"), kEnvSenha, &erro),
-                 qPrintable(erro));
-        QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
+        const QString falha = nfenotateste::preparaLoja(m_dir.path());
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
         m_sefaz = std::make_unique<SefazStub>();
         QVERIFY(m_sefaz->start());
         QCOMPARE(envChave(123), QStringLiteral("35240511222333000181550010000001231000001232"));

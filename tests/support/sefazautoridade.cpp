@@ -277,7 +277,11 @@ QString SefazAutoridade::motivo(int cStat)
     case 537: return QStringLiteral("Rejeicao: Total do Desconto difere do somatorio dos itens");
     case 539: return QStringLiteral("Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso");
     case 564: return QStringLiteral("Rejeicao: Total do Produto / Servico difere do somatorio dos itens");
+    case 572:
+        return QStringLiteral("Rejeicao: Erro Atributo ID do evento nao corresponde a concatenacao dos campos (ID + "
+                              "tpEvento + chNFe + nSeqEvento)");
     case 573: return QStringLiteral("Rejeicao: Duplicidade de Evento");
+    case 574: return QStringLiteral("Rejeicao: O autor do evento diverge do emissor da NF-e");
     case 610: return QStringLiteral("Rejeicao: Total da NF difere do somatorio dos Valores compoe o valor Total da NF");
     case 865: return QStringLiteral("Rejeicao: Total dos pagamentos menor que o total da nota");
     case 866: return QStringLiteral("Rejeicao: Ausencia de troco quando o valor dos pagamentos informados for maior que o total da nota");
@@ -495,11 +499,25 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
     if (!validaEsquema(pedido.get(), QStringLiteral("envEvento_v1.00.xsd")).isEmpty())
         return lote(215, {});
     // Each event's details by its own schema (the lot's lets any details through).
-    static const QMap<QString, QString> detalhes{{QStringLiteral("110111"), QStringLiteral("e110111_v1.00.xsd")},
+    static const QMap<QString, QString> detalhes{{QStringLiteral("110110"), QStringLiteral("e110110_v1.00.xsd")},
+                                                 {QStringLiteral("110111"), QStringLiteral("e110111_v1.00.xsd")},
                                                  {QStringLiteral("110112"), QStringLiteral("e110112_v1.00.xsd")},
+                                                 {QStringLiteral("110130"), QStringLiteral("e110130_v1.00.xsd")},
+                                                 {QStringLiteral("110131"), QStringLiteral("e110131_v1.00.xsd")},
                                                  {QStringLiteral("110140"), QStringLiteral("e110140NFCe_v1.00.xsd")},
+                                                 {QStringLiteral("110150"), QStringLiteral("e110150_v1.00.xsd")},
+                                                 {QStringLiteral("110192"), QStringLiteral("e110192_v1.00.xsd")},
+                                                 {QStringLiteral("110193"), QStringLiteral("e110193_v1.00.xsd")},
                                                  {QStringLiteral("110750"), QStringLiteral("e110750_v1.00.xsd")},
-                                                 {QStringLiteral("110751"), QStringLiteral("e110751_v1.00.xsd")}};
+                                                 {QStringLiteral("110751"), QStringLiteral("e110751_v1.00.xsd")},
+                                                 {QStringLiteral("111500"), QStringLiteral("e111500_v1.00.xsd")},
+                                                 {QStringLiteral("111501"), QStringLiteral("e111501_v1.00.xsd")},
+                                                 {QStringLiteral("111502"), QStringLiteral("e111502_v1.00.xsd")},
+                                                 {QStringLiteral("111503"), QStringLiteral("e111503_v1.00.xsd")},
+                                                 {QStringLiteral("210200"), QStringLiteral("e210200_v1.00.xsd")},
+                                                 {QStringLiteral("210210"), QStringLiteral("e210210_v1.00.xsd")},
+                                                 {QStringLiteral("210220"), QStringLiteral("e210220_v1.00.xsd")},
+                                                 {QStringLiteral("210240"), QStringLiteral("e210240_v1.00.xsd")}};
     QString respostas;
     bool algumJulgado = false;
     for (xmlNodePtr evento : filhos(raiz, "evento")) {
@@ -516,7 +534,11 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
                 .arg(motivo(cStat), chave, tpEvento, texto(filho(inf, "nSeqEvento")), dh,
                      nProt.isEmpty() ? QString() : QStringLiteral("<nProt>%1</nProt>").arg(nProt));
         };
-        if (!detalhes.contains(tpEvento) || !validaElemento(filho(inf, "detEvento"), detalhes.value(tpEvento)).isEmpty())
+        // The NF-e's EPEC carries the note's recipient; the NFC-e's does not.
+        const QString esquemaDetalhe = tpEvento == QLatin1String("110140") && chave.mid(20, 2) == QLatin1String("55")
+                                           ? QStringLiteral("e110140_v1.00.xsd")
+                                           : detalhes.value(tpEvento);
+        if (esquemaDetalhe.isEmpty() || !validaElemento(filho(inf, "detEvento"), esquemaDetalhe).isEmpty())
             return lote(215, {});
         if (!assinaturaConfere(elementoSozinho(evento), QStringLiteral("infEvento"))) {
             respostas += resposta(297);
@@ -525,9 +547,34 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
         }
         if (!registra)
             continue;
+        const QString nSeq = texto(filho(inf, "nSeqEvento"));
+        const QString idEsperado =
+            QStringLiteral("ID") + tpEvento + chave + QStringLiteral("%1").arg(nSeq.toInt(), 2, 10, QLatin1Char('0'));
+        if (atributo(inf, "Id") != idEsperado) {
+            respostas += resposta(572);
+            algumJulgado = true;
+            continue;
+        }
+        // An NF-e's issuer events come from the document the key names (a CPF as "000" + CPF);
+        // the recipient's manifestations from whoever the event says.
+        const QString autor = texto(filho(inf, "CNPJ")).isEmpty() ? QStringLiteral("000") + texto(filho(inf, "CPF"))
+                                                                  : texto(filho(inf, "CNPJ"));
+        if (chave.mid(20, 2) == QLatin1String("55") && !tpEvento.startsWith(QLatin1String("2102"))
+            && autor != chave.mid(6, 14)) {
+            respostas += resposta(574);
+            algumJulgado = true;
+            continue;
+        }
+        const QString registro = tpEvento + QLatin1Char('|') + chave + QLatin1Char('|') + QString::number(nSeq.toInt());
+        if (m_registrados.contains(registro)) {
+            respostas += resposta(573);
+            algumJulgado = true;
+            continue;
+        }
         const auto nota = std::find_if(m_porNumero.begin(), m_porNumero.end(), [&](const NotaAutorizada &a) { return a.chave == chave; });
         if (tpEvento == QLatin1String("110140")) {
             const QString nProt = novoProtocolo();
+            m_registrados.insert(registro);
             m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + nProt;
             respostas += resposta(136, nProt);
             algumJulgado = true;
@@ -547,11 +594,13 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
             }
             nota->cancelada = true;
             nota->protocoloCancelamento = novoProtocolo();
+            m_registrados.insert(registro);
             m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + nota->protocoloCancelamento;
             respostas += resposta(135, nota->protocoloCancelamento);
             continue;
         }
         const QString nProt = novoProtocolo();
+        m_registrados.insert(registro);
         m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + nProt;
         respostas += resposta(135, nProt);
     }
@@ -592,6 +641,19 @@ QString SefazAutoridade::inutiliza(const QByteArray &envelope, bool registra)
     // Nothing of its own to refuse: the test's answer (by default the voiding granted) goes.
     m_inutilizacoes << serie + QLatin1Char(':') + QString::number(ini) + QLatin1Char('-') + QString::number(fim);
     return {};
+}
+
+QString SefazAutoridade::confereConsulta(const QByteArray &envelope, const QString &xsd, const QString &raiz,
+                                         const QString &versao) const
+{
+    QMutexLocker l(&m_mutex);
+    const Documento pedido = conteudoDoPedido(envelope);
+    if (pedido && validaEsquema(pedido.get(), xsd).isEmpty())
+        return {};
+    return QStringLiteral(
+               "<%1 xmlns=\"%2\" versao=\"%3\"><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE</verAplic><cStat>215</cStat>"
+               "<xMotivo>%4</xMotivo><dhResp>%5</dhResp></%1>")
+        .arg(raiz, QLatin1String(kNsNFe), versao, motivo(215), agoraComFuso());
 }
 
 QList<SefazAutoridade::NotaAutorizada> SefazAutoridade::autorizadas() const

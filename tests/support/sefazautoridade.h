@@ -3,7 +3,8 @@
 // note against the official schemas, verifies each signature with the xmlsec1 program, checks the
 // access key's fields and check digit, the QR code's hash with the shop's CSC, the sums of the
 // items against the totals and the payments against the note total, and refuses a number it
-// authorised before. It keeps a ledger of what it authorised, registered and voided.
+// authorised before; of an event, its Id, its author against the key's issuer and a second
+// event of the same type and sequence. It keeps a ledger of what it authorised, registered and voided.
 //
 // Written apart from the kit's rule engine and its XML layer (libxml2 directly), so one mistake
 // cannot pass both. Thread-safe: SefazStub calls it from the server's thread.
@@ -13,6 +14,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 class SefazAutoridade {
@@ -50,6 +52,10 @@ public:
     // The reply (retInutNFe) to a voiding: schema and signature always; with `registra` a range
     // holding a number the authority authorised is refused. Empty when it passes.
     QString inutiliza(const QByteArray &envelope, bool registra);
+    // A query (DF-e distribution, download) against its schema: empty when it passes, else the
+    // refusal (cStat 215) as the root element given.
+    QString confereConsulta(const QByteArray &envelope, const QString &xsd, const QString &raiz,
+                            const QString &versao) const;
     // The reply (retConsSitNFe) for a note the authority authorised; empty for any other key.
     QString consulta(const QByteArray &envelope) const;
 
@@ -70,6 +76,7 @@ private:
     QMap<QString, NotaAutorizada> m_porNumero;   // "cUF|tpAmb|CNPJ|mod|serie|nNF"
     QList<Decisao> m_decisoes;
     QStringList m_eventos;
+    QSet<QString> m_registrados; // "tpEvento|chave|nSeqEvento" of each registered event
     QStringList m_inutilizacoes;
     qint64 m_proximoProtocolo = 1;
 };

@@ -17,6 +17,13 @@ struct SefazStubState {
     QSet<QString> dadasPeloTeste;
     // Actions whose reply a test gave as a broken server's (a page, a fault, an HTTP error).
     QSet<QString> brutas;
+    // An HTTP refusal for the next posts of an action only, then the action answers as before.
+    struct Recusa {
+        int status = 0;
+        QByteArray pagina;
+        int restantes = 0;
+    };
+    QMap<QString, Recusa> recusas;
     SefazAutoridade autoridade;
 };
 
@@ -35,6 +42,8 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
     resposta(w + QStringLiteral("NfeConsulta4/nfceConsultaNF4"), retConsSitNFe(QStringLiteral("35261212345678000100650010000000011123456780")));
     resposta(w + QStringLiteral("NfeRetAutorizacao4/nfeRetAutorizacaoLote4"), retConsReciNFe(QStringLiteral("351000000000001")));
     resposta(w + QStringLiteral("RecepcaoEvento/nfeRecepcaoEvento"), retEnvEvento(QStringLiteral("35261212345678000100650010000000011123456780")));
+    resposta(w + QStringLiteral("NFeRecepcaoEvento4/NFeRecepcaoEvento4"),
+             retEnvEvento(QStringLiteral("35240511222333000181550010000001231000001232")));
     resposta(w + QStringLiteral("NfeInutilizacao4/nfeInutilizacaoNF4"), retInutNFe());
     resposta(w + QStringLiteral("NfeInutilizacao2/nfeInutilizacaoNF2"), retInutNFe());
     m_server.setRequestClientCertificate(true);
@@ -45,6 +54,13 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
     m_server.setFallback([s](const StubServer::Request &r) {
         QMutexLocker lock(&s->mutex);
         const QString a = acao(r);
+        if (s->recusas.contains(a)) {
+            SefazStubState::Recusa &recusa = s->recusas[a];
+            StubServer::Response resp = StubServer::Response::text(recusa.pagina, recusa.status);
+            if (--recusa.restantes <= 0)
+                s->recusas.remove(a);
+            return resp;
+        }
         if (!s->brutas.contains(a)) {
             const bool doTeste = s->dadasPeloTeste.contains(a);
             QString julgado;
@@ -52,10 +68,17 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
             if (a.endsWith(QLatin1String("/nfeAutorizacaoLote"), Qt::CaseInsensitive)
                 || a.endsWith(QLatin1String("/nfeAutorizacaoLoteZip"), Qt::CaseInsensitive))
                 julgado = s->autoridade.autoriza(r.body, !doTeste);
-            else if (a.endsWith(QLatin1String("/nfeRecepcaoEvento")))
+            else if (a.endsWith(QLatin1String("/nfeRecepcaoEvento"))
+                     || a.endsWith(QLatin1String("/NFeRecepcaoEvento4")))
                 julgado = s->autoridade.recebeEvento(r.body, !doTeste);
             else if (a.contains(QLatin1String("/NfeInutilizacao")))
                 julgado = s->autoridade.inutiliza(r.body, !doTeste);
+            else if (a.endsWith(QLatin1String("/wsdl/NFeDistribuicaoDFe")))
+                julgado = s->autoridade.confereConsulta(r.body, QStringLiteral("distDFeInt_v1.01.xsd"),
+                                                        QStringLiteral("retDistDFeInt"), QStringLiteral("1.01"));
+            else if (a.contains(QLatin1String("/NfeDownloadNF")))
+                julgado = s->autoridade.confereConsulta(r.body, QStringLiteral("downloadNFe_v1.00.xsd"),
+                                                        QStringLiteral("retDownloadNFe"), QStringLiteral("1.00"));
             else if (a.contains(QLatin1String("/NfeConsulta")) && !doTeste)
                 julgado = s->autoridade.consulta(r.body);
             if (!julgado.isEmpty()) {
@@ -102,9 +125,16 @@ void SefazStub::respostaHttp(const QString &acao, int status, const QByteArray &
     m_state->brutas.insert(acao);
 }
 
+void SefazStub::respostaHttpVezes(const QString &acao, int status, const QByteArray &pagina, int vezes)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->recusas[acao] = SefazStubState::Recusa{status, pagina, vezes};
+}
+
 void SefazStub::respostaDaAutoridade(const QString &acao)
 {
     QMutexLocker lock(&m_state->mutex);
+    m_state->recusas.remove(acao);
     if (m_state->brutas.remove(acao)) {
         m_state->respostas.remove(acao);
         m_state->status.remove(acao);

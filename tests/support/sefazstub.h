@@ -28,6 +28,8 @@ public:
     void respostaBruta(const QString &acao, const QByteArray &bytes);
     // An HTTP refusal for an action (403 when the authority bars the address), with its page.
     void respostaHttp(const QString &acao, int status, const QByteArray &pagina);
+    // The same for the next `vezes` posts of the action only; then it answers as it did before.
+    void respostaHttpVezes(const QString &acao, int status, const QByteArray &pagina, int vezes);
     // The action judged by the authority again; its answer is the authority's own, or the
     // reply it held before for what the authority never saw.
     void respostaDaAutoridade(const QString &acao);
