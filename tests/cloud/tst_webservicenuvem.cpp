@@ -213,6 +213,13 @@ private slots:
         QVERIFY(stub.waitForStopped(5000));
         TWebServiceNuvem fora(config(parado));
         QVERIFY(!erroDe([&] { fora.GetServidorFTP(); }).isEmpty());
+        // The alternative service asked of a cloud that is down: the secondary server.
+        TServerFTP secundario(servidores(), [&] { return std::make_shared<TWebServiceNuvem>(fora); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Servidor FTP: sem resposta")));
+        secundario.setServidor(true);
+        QCOMPARE(secundario.Servidor(), 2);
+        QCOMPARE(secundario.Host(), std::optional<QString>(QStringLiteral("ftp2.fabricante")));
+        QVERIFY(!secundario.Detalhar());
 
         // Accepted by the system but never read nor answered.
         QTcpServer mudo;
