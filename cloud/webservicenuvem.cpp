@@ -122,6 +122,18 @@ QDateTime dataSoap(const QString &texto)
     return d.toUTC();
 }
 
+// An optional member: written once assigned, also empty; left out otherwise.
+QString opcional(const char *nome, const std::optional<QString> &valor)
+{
+    return valor ? elemento(nome, *valor) : QString();
+}
+
+std::optional<QString> opcionalLido(const QHash<QString, QString> &r, const QString &chave)
+{
+    const auto i = r.constFind(chave);
+    return i == r.constEnd() ? std::nullopt : std::optional<QString>(i.value());
+}
+
 QString filialSoap(const AzureFilial &f)
 {
     return QStringLiteral("<filial>") + elemento("codigo", QString::number(f.codigo)) +
@@ -298,4 +310,109 @@ QList<AzureCartaoPresente> TWebServiceNuvem::GetAzureMovimentoCartaoPresente(con
     for (const QHash<QString, QString> &h : r)
         lista << cartaoLido(h);
     return lista;
+}
+
+QString TWebServiceNuvem::texto(const QString &operacao, const QString &corpo)
+{
+    return le(chama(operacao, corpo)).valores.value(operacao + QStringLiteral("Result"));
+}
+
+AzureAtualizacao TWebServiceNuvem::GetAtualizacao(const AzureAtualizacao &a)
+{
+    const QString corpo = QStringLiteral("<atualizacao><filial>") + elemento("codigo", QString::number(a.filial.codigo))
+                          + opcional("contrato", a.filial.contrato) + opcional("apelido", a.filial.apelido)
+                          + opcional("inscricao", a.filial.inscricao) + QStringLiteral("</filial>")
+                          + elemento("sistema", QString::number(a.sistema))
+                          + opcional("parametroVersao", a.parametroVersao) + opcional("retornoIp", a.retornoIp)
+                          + opcional("retornoAtualizado", a.retornoAtualizado)
+                          + opcional("retornoTipoAtualizacao", a.retornoTipoAtualizacao)
+                          + opcional("retornoVersao", a.retornoVersao) + QStringLiteral("</atualizacao>");
+    const QList<QHash<QString, QString>> r =
+        registrosSoap(chama(QStringLiteral("GetAtualizacao"), corpo), QStringLiteral("GetAtualizacaoResult"));
+    if (r.isEmpty())
+        throw PdvError(QStringLiteral("Resposta inválida do serviço: sem resultado."));
+    const QHash<QString, QString> &h = r.first();
+    AzureAtualizacao lida;
+    lida.filial.codigo = inteiroSoap(h, QStringLiteral("filial/codigo"));
+    lida.filial.contrato = opcionalLido(h, QStringLiteral("filial/contrato"));
+    lida.filial.apelido = opcionalLido(h, QStringLiteral("filial/apelido"));
+    lida.filial.inscricao = opcionalLido(h, QStringLiteral("filial/inscricao"));
+    lida.sistema = inteiroSoap(h, QStringLiteral("sistema"));
+    lida.parametroVersao = opcionalLido(h, QStringLiteral("parametroVersao"));
+    lida.retornoIp = opcionalLido(h, QStringLiteral("retornoIp"));
+    lida.retornoAtualizado = opcionalLido(h, QStringLiteral("retornoAtualizado"));
+    lida.retornoTipoAtualizacao = opcionalLido(h, QStringLiteral("retornoTipoAtualizacao"));
+    lida.retornoVersao = opcionalLido(h, QStringLiteral("retornoVersao"));
+    return lida;
+}
+
+QString TWebServiceNuvem::GetDescricaoVersao(const QString &codSistema, const QString &Versao)
+{
+    return texto(QStringLiteral("GetDescricaoVersao"), elemento("codSistema", codSistema) + elemento("Versao", Versao));
+}
+
+QList<AzureVersaoSistema> TWebServiceNuvem::GetVersaoSistema(const AzureVersaoSistema &v)
+{
+    bool numero = false;
+    const int sistema = v.sistema.trimmed().toInt(&numero);
+    if (!numero)
+        throw PdvError(QStringLiteral("Código de sistema inválido: \"%1\".").arg(v.sistema));
+    const QString corpo =
+        QStringLiteral("<versao>") + opcional("token", v.token) + elemento("sistema", QString::number(sistema))
+        + opcional("versao", v.versao) + opcional("descricao", v.descricao)
+        + elemento("data", QDateTime(v.data, QTime(0, 0), Qt::UTC).toString(Qt::ISODate))
+        + elemento("quantidade", QString::number(v.quantidade)) + opcional("versaoFiltro", v.versaoFiltro)
+        + opcional("erro", v.erro) + opcional("servicoWindows", v.servicoWindows) + QStringLiteral("</versao>");
+    QList<AzureVersaoSistema> lista;
+    for (const QHash<QString, QString> &h :
+         registrosSoap(chama(QStringLiteral("GetVersaoSistema"), corpo), QStringLiteral("AzureVersaoSistema"))) {
+        AzureVersaoSistema r;
+        r.token = opcionalLido(h, QStringLiteral("token"));
+        r.sistema = h.value(QStringLiteral("sistema")).trimmed();
+        r.versao = opcionalLido(h, QStringLiteral("versao"));
+        r.descricao = opcionalLido(h, QStringLiteral("descricao"));
+        r.data = dataSoap(h.value(QStringLiteral("data"))).date();
+        r.quantidade = inteiroSoap(h, QStringLiteral("quantidade"));
+        r.versaoFiltro = opcionalLido(h, QStringLiteral("versaoFiltro"));
+        r.erro = opcionalLido(h, QStringLiteral("erro"));
+        r.servicoWindows = opcionalLido(h, QStringLiteral("servicoWindows"));
+        lista << r;
+    }
+    return lista;
+}
+
+QString TWebServiceNuvem::GetAzureVersaoIBPT(const QString &token)
+{
+    return texto(QStringLiteral("GetAzureVersaoIBPT"), elemento("token", token));
+}
+
+QString TWebServiceNuvem::SetAzureBlocoX(const AzureBlocoX &b)
+{
+    const QString corpo = QStringLiteral("<blocoX>") + opcional("token", b.token) + opcional("contrato", b.contrato)
+                          + elemento("filial", QString::number(b.filial))
+                          + elemento("quantidade", QString::number(b.quantidade, 'g', 15))
+                          + QStringLiteral("</blocoX>");
+    return texto(QStringLiteral("SetAzureBlocoX"), corpo);
+}
+
+QString TWebServiceNuvem::GetServidorFTP()
+{
+    return texto(QStringLiteral("GetServidorFTP"), QString());
+}
+
+QString TWebServiceNuvem::GetServidorDados(const QString &Contrato)
+{
+    return texto(QStringLiteral("GetServidorDados"), elemento("Contrato", Contrato));
+}
+
+QString TWebServiceNuvem::GetIP(const QString &contrato, qint16 codfilial)
+{
+    return texto(QStringLiteral("GetIP"),
+                 elemento("contrato", contrato) + elemento("codfilial", QString::number(codfilial)));
+}
+
+QString TWebServiceNuvem::GetAzureUtilizaMaloteJson(const QString &token, const QString &contrato)
+{
+    return texto(QStringLiteral("GetAzureUtilizaMaloteJson"),
+                 elemento("token", token) + elemento("contrato", contrato));
 }

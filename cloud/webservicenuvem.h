@@ -18,6 +18,15 @@ struct WebServiceNuvemConfig {
 class TWebServiceNuvem : public dodedadorezevSoap {
 public:
     explicit TWebServiceNuvem(WebServiceNuvemConfig config);
+    AzureAtualizacao GetAtualizacao(const AzureAtualizacao &atualizacao) override;
+    QString GetDescricaoVersao(const QString &codSistema, const QString &Versao) override;
+    QList<AzureVersaoSistema> GetVersaoSistema(const AzureVersaoSistema &versao) override;
+    QString GetAzureVersaoIBPT(const QString &token) override;
+    QString SetAzureBlocoX(const AzureBlocoX &blocoX) override;
+    QString GetServidorFTP() override;
+    QString GetServidorDados(const QString &Contrato) override;
+    QString GetIP(const QString &contrato, qint16 codfilial) override;
+    QString GetAzureUtilizaMaloteJson(const QString &token, const QString &contrato) override;
     AzureDocumentoFiscal GetAzureDocumentoFiscal(const AzureDocumentoFiscal &parametro) override;
     AzureControleExecucao SetAzureMovimentoCartaoPresente(const MaloteCartaoPresente &malote) override;
     AzureCartaoPresente GetAzureSaldoCartaoPresente(const AzureCartaoPresente &cartao) override;
@@ -26,6 +35,8 @@ public:
 private:
     // The answer's body element; throws PdvError for a transport failure, an HTTP error or a fault.
     QByteArray chama(const QString &operacao, const QString &corpo);
+    // A call whose result is one text (operation + "Result"; empty when the service sent none).
+    QString texto(const QString &operacao, const QString &corpo);
 
     WebServiceNuvemConfig m_config;
 };

@@ -1,9 +1,12 @@
 #include <core/conexaomatriz.h>
 
+#include <core/check.h>
+#include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <core/sqlliteral.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDebug>
@@ -34,6 +37,53 @@ QString propriedade(FbDatabase &local, const char *codigo, bool caracter = false
 
 } // namespace
 
+QString EnderecoServidorMatriz(FbDatabase &local)
+{
+    const std::function<QString()> &nuvem = TFrmDM::Factories().ipMatriz;
+    if (!nuvem)
+        PDV_SERVICO_AUSENTE("endereço da matriz na nuvem");
+    return EnderecoMatrizComPorta(nuvem(), local.params().database);
+}
+
+QString EnderecoMatrizComPorta(const QString &resposta, const QString &bancoLocal)
+{
+    QString endereco = resposta.trimmed();
+    // The head office listens on the port this station's own server uses.
+    const qsizetype porta = bancoLocal.indexOf(QLatin1String("/305"));
+    if (!endereco.isEmpty() && !endereco.contains(QLatin1String("/305")) && porta >= 0)
+        endereco += bancoLocal.mid(porta, 5);
+    return endereco;
+}
+
+namespace {
+
+void executa(FbDatabase &db, const QString &sql)
+{
+    FbTransaction tr(db);
+    FbStatement st(tr, sql);
+    st.execute();
+    st.close();
+    tr.commit();
+}
+
+// The head office as its administrator: the installation's password, else the server's default.
+std::unique_ptr<FbDatabase> administrador(FbConnectParams p)
+{
+    p.user = QStringLiteral("SYSDBA");
+    p.role.clear();
+    auto db = std::make_unique<FbDatabase>();
+    try {
+        p.password = TSistema::GetInstance()->SenhaSYSDBA();
+        db->attach(p);
+    } catch (const std::exception &) {
+        p.password = installationCredential(InstallationCredential::SysdbaPasswordServer);
+        db->attach(p);
+    }
+    return db;
+}
+
+} // namespace
+
 std::unique_ptr<FbDatabase> ConectaMatriz(FbDatabase &local, bool mensagens)
 {
     if (MatrizDesligada()) {
@@ -45,16 +95,45 @@ std::unique_ptr<FbDatabase> ConectaMatriz(FbDatabase &local, bool mensagens)
         const QString servidor = propriedade(local, "PRS_IPS");
         const QString banco = propriedade(local, "PRS_IPB");
         TSistema::GetInstance()->SetAutenticaSYSDBA(propriedade(local, "PRS_ASS", true) == QLatin1String("S"));
-        // Without its own address the head office would be asked of the maker's cloud service,
-        // which this station does not reach.
-        if (servidor.isEmpty() || banco.isEmpty())
-            throw PdvError(QStringLiteral("Endereço da matriz não informado nas propriedades."));
+        int filial = 0;
+        {
+            FbStatement q(local.readTransaction(),
+                          QStringLiteral("select PRP_INT from PROPRIEDADE where PRP_COD = 'PRS_COD'"));
+            q.execute();
+            filial = q.next() ? q.value(0).toInt() : 0;
+        }
         FbConnectParams p;
-        p.database = servidor + QLatin1Char(':') + banco;
-        p.password = TSistema::GetInstance()->SenhaSYSDBA();
-        auto matriz = std::make_unique<FbDatabase>();
-        matriz->attach(p);
-        return matriz;
+        p.database = (servidor.isEmpty() ? EnderecoServidorMatriz(local) : servidor) + QLatin1Char(':') + banco;
+        // The station's own user of the head office, made there the first time it is missing.
+        const QString usuario = QStringLiteral("PDV") + QString::number(filial);
+        for (int tentativa = 1;; ++tentativa) {
+            try {
+                {
+                    const std::unique_ptr<FbDatabase> adm = administrador(p);
+                    executa(*adm, QStringLiteral("GRANT RDB$ADMIN TO ") + usuario);
+                    adm->detach();
+                }
+                FbConnectParams estacao = p;
+                estacao.user = usuario;
+                estacao.password = TSistema::GetInstance()->SenhaSYSDBALoja();
+                estacao.role = QStringLiteral("RDB$ADMIN");
+                auto matriz = std::make_unique<FbDatabase>();
+                matriz->attach(estacao);
+                return matriz;
+            } catch (const std::exception &e) {
+                if (tentativa >= 2)
+                    throw;
+                qWarning().noquote() << "Matriz: usuário" << usuario << "não conectou; será criado:" << errorText(e);
+                const std::unique_ptr<FbDatabase> adm = administrador(p);
+                executa(*adm, QStringLiteral("CREATE USER ") + usuario + QStringLiteral("   PASSWORD ")
+                                  + SqlLiteral::quote(TSistema::GetInstance()->SenhaSYSDBALoja())
+                                  + QStringLiteral("  FIRSTNAME ") + SqlLiteral::quote(QStringLiteral("ORVA PDV"))
+                                  + QStringLiteral("   LASTNAME ")
+                                  + SqlLiteral::quote(QStringLiteral("LOJA ") + QString::number(filial))
+                                  + QStringLiteral(" GRANT ADMIN ROLE;"));
+                adm->detach();
+            }
+        }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Matriz: sem conexão:" << errorText(e);
         if (mensagens)

@@ -67,6 +67,9 @@ struct TFrmDMFactories {
     std::function<std::shared_ptr<TVersaoPAF>(const QString &versao)> versao;
     std::function<std::shared_ptr<TServerFTP>()> servidorFTP;
     std::function<std::shared_ptr<dodedadorezevSoap>()> webService;
+    // The head office's database host from the maker's cloud service (GetIP of the installation's
+    // contract, branch 1), asked through a handle of its own each time; throws when it cannot say.
+    std::function<QString()> ipMatriz;
     std::function<std::shared_ptr<TNFe>()> nfe;
     std::function<std::shared_ptr<TCertificado>()> certificado;
     std::function<std::shared_ptr<TEmail>()> email;

@@ -12,6 +12,7 @@
 #include <framework/formulario.h>
 #include <framework/pesvenda_rules.h>
 #include <framework/vendaibasi.h>
+#include <widgets/gridhelpers_view.h>
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -29,30 +30,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-// The current row in the inactive-caption colour when PRS_GSCL is "S", the focused cell in the
-// active-caption colour; the text keeps its own colour.
-class LinhaAtualDelegate : public QStyledItemDelegate {
-public:
-    LinhaAtualDelegate(TDBGrid *grid, bool destaca) : QStyledItemDelegate(grid), m_grid(grid), m_destaca(destaca) {}
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem o(option);
-        initStyleOption(&o, index);
-        const bool atual = m_grid->currentIndex().row() == index.row();
-        if (m_destaca && atual)
-            painter->fillRect(o.rect, QColor(0xd7, 0xe4, 0xf2));
-        if (atual && m_grid->currentIndex().column() == index.column() && m_grid->hasFocus())
-            painter->fillRect(o.rect, QColor(0xb9, 0xd1, 0xea));
-        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        o.backgroundBrush = Qt::NoBrush;
-        QStyledItemDelegate::paint(painter, o, index);
-    }
-
-private:
-    TDBGrid *m_grid;
-    bool m_destaca;
-};
 
 TDBGrid *grade(QWidget *pai, const char *nome, TClientDataSet *ds, const QList<TColumn> &colunas)
 {
@@ -442,7 +419,7 @@ void TFrmPesVenda::FormCreate()
     }
     const bool destaca = propriedade("PRS_GSCL") == QLatin1String("S");
     for (TDBGrid *g : {DBGItens, DBGParcelas, DBGDevolucao, DBGCheque})
-        g->setItemDelegate(new LinhaAtualDelegate(g, destaca));
+        g->setItemDelegate(NovoDelegateLinhaAtual(g, destaca));
     SQLCadastro = mSQLEntrada + mWhereOrigem;
     if (DspCadastro && !CDSCadastro->property("pdvCampos").toBool()) {
         // The select makes the fields; the calculated one is added to them. Errors are the base's to show.

@@ -7,6 +7,7 @@
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/validators.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/registrocaixa.h>
 #include <framework/dbgrid.h>
@@ -16,9 +17,11 @@
 #include <sale/ocorrencias.h>
 #include <sale/produtoinativo.h>
 #include <sale/servicosvenda.h>
+#include <widgets/gridhelpers_view.h>
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopedValueRollback>
+#include <QtGui/QIntValidator>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -29,6 +32,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -82,6 +86,50 @@ bool ativo(const QWidget *w)
     return w->isEnabled() && w->isVisible();
 }
 
+QString dinheiroTexto(Currency v)
+{
+    return FormatFloat(QStringLiteral(",0.00"), v);
+}
+
+QTableWidget *tabela(QWidget *pai, const char *nome, const QStringList &titulos)
+{
+    auto *t = new QTableWidget(0, int(titulos.size()), pai);
+    t->setObjectName(QLatin1String(nome));
+    t->setHorizontalHeaderLabels(titulos);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return t;
+}
+
+QTableWidgetItem *celula(const QString &texto, bool numero = false)
+{
+    auto *i = new QTableWidgetItem(texto);
+    if (numero)
+        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return i;
+}
+
+// The payment forms' names of the invoice tab.
+QString nomeFormaPagto(int codigo)
+{
+    switch (codigo) {
+    case -5: return QStringLiteral("Cartão presente");
+    case -4: return QStringLiteral("Depósito matriz");
+    case -1: return QStringLiteral("Crédito");
+    case 0: return QStringLiteral("Devolução");
+    case 1: return QStringLiteral("Dinheiro");
+    case 2: return QStringLiteral("Cheque");
+    case 3: return QStringLiteral("Cartão");
+    case 4: return QStringLiteral("Crediário");
+    case 5: return QStringLiteral("Cred Shop");
+    case 6: return QStringLiteral("Débito Folha");
+    case 7: return QStringLiteral("Boleto");
+    case 8: return QStringLiteral("Dep Bancário");
+    case 9: return QStringLiteral("Pix");
+    default: return QString::number(codigo);
+    }
+}
+
 } // namespace
 
 QString CaptionOutrosMovtos(int MOV_MOT)
@@ -110,7 +158,12 @@ TFrmMovOutrosMovtos::TFrmMovOutrosMovtos(QWidget *aOwner, TParametro *parametro,
     HabilitaBotoes();
 }
 
-TFrmMovOutrosMovtos::~TFrmMovOutrosMovtos() = default;
+TFrmMovOutrosMovtos::~TFrmMovOutrosMovtos()
+{
+    // The dialog hides after this part is gone: a field left then must not reach it.
+    for (QObject *o : findChildren<QObject *>())
+        disconnect(o, nullptr, this, nullptr);
+}
 
 void TFrmMovOutrosMovtos::monta()
 {
@@ -128,7 +181,12 @@ void TFrmMovOutrosMovtos::monta()
         m_regrasDm = std::make_unique<DmRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), m_usuario, *m_registro);
         m_regras = std::make_unique<TMovOutrosMovtosRules>(*FrmDM, *m_regrasDm, m_tipo);
         m_itens = std::make_unique<TMovOutrosMovtosItens>(*FrmDM, m_servicos, m_tipo, m_atacado);
+        const int cdq = qBound(0, Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_CDQ")), 4);
+        m_formatoQtd = QStringLiteral(",0.") + QString(cdq, QLatin1Char('0'));
     }
+    static const TClientDataSet semPropriedade;
+    const Propriedades prop(FrmDM ? FrmDM->QryPropriedade() : semPropriedade);
+    const bool offline = FrmDM && prop.texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S");
 
     // Search page: the list from the "A partir de" date (the latest till's).
     GRBSelecao->setVisible(mWhereOrigem.isEmpty());
@@ -143,10 +201,30 @@ void TFrmMovOutrosMovtos::monta()
             inicio = r.first().toDate();
     }
     EdtDataInicial->setText(inicio.toString(QStringLiteral("dd/MM/yyyy")));
+    EdtGrupo = new QLineEdit(GRBSelecao);
+    EdtGrupo->setObjectName(QStringLiteral("EdtGrupo"));
+    EdtGrupo->setMaximumWidth(60);
+    BtnGrupo = botao(GRBSelecao, "BtnGrupo", QStringLiteral("..."));
+    BtnGrupo->setMaximumWidth(28);
+    LblGrupo = new QLabel(GRBSelecao);
+    LblGrupo->setObjectName(QStringLiteral("LblGrupo"));
     if (auto *l = qobject_cast<QBoxLayout *>(GRBSelecao->layout())) {
         l->insertWidget(0, new QLabel(QStringLiteral("A partir de"), GRBSelecao));
         l->insertWidget(1, EdtDataInicial);
+        auto *rotulo = new QLabel(QStringLiteral("Grupo"), GRBSelecao);
+        l->insertWidget(2, rotulo);
+        l->insertWidget(3, EdtGrupo);
+        l->insertWidget(4, BtnGrupo);
+        l->insertWidget(5, LblGrupo);
+        const bool grupo = offline && (m_tipo == 5 || m_tipo == 6 || m_tipo == 8);
+        for (QWidget *w : {static_cast<QWidget *>(rotulo), static_cast<QWidget *>(EdtGrupo),
+                           static_cast<QWidget *>(BtnGrupo), static_cast<QWidget *>(LblGrupo)})
+            w->setVisible(grupo);
     }
+    connect(EdtGrupo, &QLineEdit::editingFinished, this, &TFrmMovOutrosMovtos::EdtGrupoExit);
+    EdtDataInicial->installEventFilter(this);
+    EdtGrupo->installEventFilter(this);
+    connect(BtnGrupo, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnGrupoClick);
     SQLCadastro = sqlPesquisa();
 
     // Record page: header, item pages, bar code and totals.
@@ -166,6 +244,9 @@ void TFrmMovOutrosMovtos::monta()
     DBTResponsavel = campo(PnlCabecalho, "DBTResponsavel", true);
     DBEObs = campo(PnlCabecalho, "DBEObs");
     DBEObs->setMaxLength(100);
+    // The transfer's identification, exits by transfer only.
+    DBTCodigoDV = campo(PnlCabecalho, "DBTCodigoDV", true);
+    DBTCodigoDV->setInputMask(QStringLiteral("999.99999999.9.9999-99; "));
     DBCPauta = new QComboBox(PnlCabecalho);
     DBCPauta->setObjectName(QStringLiteral("DBCPauta"));
     DBCPauta->addItem(QStringLiteral("Varejo"), QStringLiteral("V"));
@@ -188,6 +269,12 @@ void TFrmMovOutrosMovtos::monta()
     cab->addWidget(DBESequencia, 0, 1);
     cab->addWidget(new QLabel(QStringLiteral("Emissão"), PnlCabecalho), 0, 2);
     cab->addWidget(DBEEmissao, 0, 3);
+    if (m_tipo == 4) {
+        cab->addWidget(new QLabel(QStringLiteral("Código"), PnlCabecalho), 0, 4);
+        cab->addWidget(DBTCodigoDV, 0, 5);
+    } else {
+        DBTCodigoDV->setVisible(false);
+    }
     cab->addWidget(LblColaborador, 1, 0);
     cab->addWidget(DBCTipoColaborador, 1, 1);
     cab->addWidget(DBEColaborador, 1, 2);
@@ -203,14 +290,11 @@ void TFrmMovOutrosMovtos::monta()
     cab->addWidget(DBCDetalhe, 3, 5);
     raiz->addWidget(PnlCabecalho);
     // The price list for kinds 4 and 5, and for a return when the shop offers both lists.
-    static const TClientDataSet semPropriedade;
-    const Propriedades prop(FrmDM ? FrmDM->QryPropriedade() : semPropriedade);
     const bool duasPautas = FrmDM && prop.texto(QStringLiteral("PRS_UPV")).trimmed() == QLatin1String("S")
                             && prop.texto(QStringLiteral("PRS_UPA")).trimmed() == QLatin1String("S");
     DBCPauta->setVisible(m_tipo == 4 || m_tipo == 5 || (m_tipo == 8 && duasPautas));
     DBCDetalhe->setVisible(m_tipo != 8);
-    DBCDetalhe->setEnabled((m_tipo == 5 || m_tipo == 6) && FrmDM
-                           && prop.texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S"));
+    DBCDetalhe->setEnabled((m_tipo == 5 || m_tipo == 6) && offline);
 
     PagItens = new QTabWidget(TabCadastro);
     PagItens->setObjectName(QStringLiteral("PagItens"));
@@ -228,9 +312,9 @@ void TFrmMovOutrosMovtos::monta()
     PagItens->addTab(TabDevolucao, QStringLiteral("Devolução"));
     PagItens->setTabVisible(PagItens->indexOf(TabFatura), m_tipo == 0 || m_tipo == 1 || m_tipo == 7);
     PagItens->setTabVisible(PagItens->indexOf(TabDevolucao), false);
-    new QVBoxLayout(TabOutras);
-    new QVBoxLayout(TabFatura);
-    new QVBoxLayout(TabDevolucao);
+    montaOutras(TabOutras);
+    montaFatura(TabFatura);
+    montaDevolucao(TabDevolucao);
     auto *li = new QVBoxLayout(TabItens);
     auto *barra = new QGroupBox(QStringLiteral("F11-Código de barras"), TabItens);
     barra->setObjectName(QStringLiteral("GrbCodBarra"));
@@ -257,9 +341,13 @@ void TFrmMovOutrosMovtos::monta()
     LblQuantidade->setObjectName(QStringLiteral("LblQuantidade"));
     LblTotal = new QLabel(TabCadastro);
     LblTotal->setObjectName(QStringLiteral("LblTotal"));
+    LblProdutos = new QLabel(TabCadastro);
+    LblProdutos->setObjectName(QStringLiteral("LblProdutos"));
     totais->addStretch();
     totais->addWidget(new QLabel(QStringLiteral("Quantidade"), TabCadastro));
     totais->addWidget(LblQuantidade);
+    totais->addWidget(new QLabel(QStringLiteral("Produtos"), TabCadastro));
+    totais->addWidget(LblProdutos);
     totais->addWidget(new QLabel(QStringLiteral("Total"), TabCadastro));
     totais->addWidget(LblTotal);
     raiz->addLayout(totais);
@@ -282,9 +370,22 @@ void TFrmMovOutrosMovtos::monta()
     connect(BtnItensCancela, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensCancelaClick);
     connect(DBEProduto, &QLineEdit::editingFinished, this, &TFrmMovOutrosMovtos::DBEProdutoExit);
     connect(DBEQtdade, &QLineEdit::editingFinished, this, [this] {
-        if (m_editandoItem && DBEQtdade->isEnabled())
+        if (m_editandoItem && DBEQtdade->isEnabled()) {
             m_linha.MOI_QTD = StrToCurrDef(DBEQtdade->text(), Currency());
+            mostraSubTotal();
+        }
     });
+    connect(DBEPrecoUnitario, &QLineEdit::editingFinished, this, [this] {
+        if (m_editandoItem && DBEPrecoUnitario->isEnabled()) {
+            m_linha.MOI_PRU = StrToCurrDef(DBEPrecoUnitario->text(), m_linha.MOI_PRU);
+            mostraSubTotal();
+        }
+    });
+    connect(DBCPauta, &QComboBox::activated, this, &TFrmMovOutrosMovtos::DBCPautaChange);
+    // The current row highlighted by the shop's setting.
+    const bool destaca = FrmDM && prop.texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S");
+    for (QTableWidget *t : {DBGItens, DBGParcelas, DBGDevolucao})
+        t->setItemDelegate(NovoDelegateLinhaAtual(t, destaca));
     for (int i = 0; i < 14; ++i)
         connect(DBEGrade[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { ValidaQuantidadeTamanho(i + 1); });
     connect(PagItens, &QTabWidget::currentChanged, this, [this] {
@@ -292,13 +393,24 @@ void TFrmMovOutrosMovtos::monta()
         if (m_editandoItem && PagItens->currentWidget() != TabItens)
             PagItens->setCurrentWidget(TabItens);
     });
+    connect(DBCTipoColaborador, &QComboBox::currentIndexChanged, this, [this] { aplicaMascaraDocumento(); });
     connect(DBCTipoColaborador, &QComboBox::activated, this, [this] {
         if (DBCTipoColaborador->currentText() != QLatin1String("EX"))
             DBEColaborador->clear();
     });
-    connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] { HabilitaBotoes(); });
+    aplicaMascaraDocumento();
+    connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] {
+        if (PagPrincipal->currentWidget() == TabCadastro)
+            mostraAtual();
+        HabilitaBotoes();
+    });
     connect(CDSCadastro, &TClientDataSet::dataSetChanged, this, [this] { HabilitaBotoes(); });
-    connect(PagPrincipal, &QTabWidget::currentChanged, this, [this] { HabilitaBotoes(); });
+    connect(PagPrincipal, &QTabWidget::currentChanged, this, [this] {
+        // Browsing, the record page shows the movement under the list's cursor.
+        if (PagPrincipal->currentWidget() == TabCadastro)
+            mostraAtual();
+        HabilitaBotoes();
+    });
     connect(DBEColaborador, &QLineEdit::editingFinished, this, [this] {
         if (m_escolhendo)
             return;
@@ -325,17 +437,66 @@ QString TFrmMovOutrosMovtos::sqlPesquisa()
     if (!d.isValid())
         d = QDate::currentDate();
     CDSCadastro->SetParam(QStringLiteral("MOV_DTE"), d);
-    return QLatin1String(kSqlLista) + QStringLiteral(" Where MOV_MOT = :MOV_MOT and MOV_DTE >= :MOV_DTE");
+    QString sql = QLatin1String(kSqlLista) + QStringLiteral(" Where MOV_MOT = :MOV_MOT and MOV_DTE >= :MOV_DTE");
+    if (EdtGrupo && !EdtGrupo->isHidden() && !EdtGrupo->text().trimmed().isEmpty()) {
+        CDSCadastro->SetParam(QStringLiteral("PRO_GRU"), EdtGrupo->text().trimmed().toInt());
+        sql += QStringLiteral(" and (select count(*) from MOVIMENTOITENS left outer join PRODUTO on PRO_COD = "
+                              "MOI_PRO where MOI_MOV = MOVIMENTO.MOV_COD and PRO_GRU = :PRO_GRU) > 0");
+    }
+    return sql;
 }
 
 void TFrmMovOutrosMovtos::BtnConsultaClick()
 {
+    if (mWhereOrigem.isEmpty() && !QDate::fromString(EdtDataInicial->text(), QStringLiteral("dd/MM/yyyy")).isValid()) {
+        Messages::information(QStringLiteral("Favor Informar a data!"));
+        EdtDataInicial->setFocus();
+        return;
+    }
     mSQLEntrada = sqlPesquisa();
     GRBSelecao->setProperty("Tag", 0);
     AbreLista(mSQLEntrada);
     PagPrincipal->setCurrentWidget(TabPesquisa);
     DSCadastroStateChange();
     HabilitaBotoes();
+    DBGPesquisa->setFocus();
+}
+
+void TFrmMovOutrosMovtos::EdtGrupoExit()
+{
+    if (m_escolhendo || !FrmDM)
+        return;
+    LblGrupo->clear();
+    const QString grupo = EdtGrupo->text().trimmed();
+    if (grupo.isEmpty())
+        return;
+    const QVariantList r =
+        linha(FrmDM->Conexao(), QStringLiteral("select GRU_NOM from GRUPO where GRU_COD = ?"), {grupo.toInt()});
+    if (!r.isEmpty()) {
+        LblGrupo->setText(r.first().toString().trimmed());
+        return;
+    }
+    BtnGrupoClick();
+}
+
+void TFrmMovOutrosMovtos::BtnGrupoClick()
+{
+    const QScopedValueRollback<bool> guarda(m_escolhendo, true);
+    TParametro parametro;
+    parametro.AOwner = this;
+    parametro.Modal = true;
+    parametro.Parametro = QStringLiteral("N");
+    if (auto tela = EscolheNoCadastro(QStringLiteral("TFrmCadGrupo"), parametro)) {
+        const TField *cod = tela->CDSCadastro->FindField(QStringLiteral("GRU_COD"));
+        const TField *nom = tela->CDSCadastro->FindField(QStringLiteral("GRU_NOM"));
+        EdtGrupo->setText(cod ? cod->AsString().trimmed() : QString());
+        LblGrupo->setText(nom ? nom->AsString().trimmed() : QString());
+        BtnConsulta->setFocus();
+    } else {
+        EdtGrupo->clear();
+        LblGrupo->clear();
+        EdtGrupo->setFocus();
+    }
 }
 
 int TFrmMovOutrosMovtos::movimentoAtual() const
@@ -376,9 +537,16 @@ void TFrmMovOutrosMovtos::HabilitaBotoes()
                            && Permite(tela, QStringLiteral("BtnImprime"), 0));
     // The movement lives outside the list's dataset: its page follows the typing, not the list.
     TabCadastro->setEnabled(true);
-    PnlCabecalho->setEnabled(editando() && !m_editandoItem);
-    EdtCodBarra->setEnabled(editando() && !m_editandoItem);
-    const bool itensNavega = editando() && !m_editandoItem;
+    const bool completa = editando() && !m_mov.limitada;
+    PnlCabecalho->setEnabled(completa && !m_editandoItem);
+    EdtCodBarra->setEnabled(completa && !m_editandoItem);
+    // A limited alteration changes the paper note alone.
+    TabItens->setEnabled(!m_mov.limitada);
+    PnlDescontos->setEnabled(completa);
+    DBEDevolucao->setEnabled(completa);
+    DBENotaBloco->setEnabled(editando());
+    DBENotaBloco->setVisible(m_mov.NFS_NRO <= 0);
+    const bool itensNavega = completa && !m_editandoItem;
     BtnItensInclui->setEnabled(itensNavega && Permite(tela, QStringLiteral("BtnItensInclui"), 0));
     BtnItensExclui->setEnabled(itensNavega && !m_mov.itens.isEmpty() && DBGItens->currentRow() >= 0
                                && Permite(tela, QStringLiteral("BtnItensExclui"), 0));
@@ -447,11 +615,17 @@ void TFrmMovOutrosMovtos::BtnAlteraClick()
         return;
     }
     m_mov = m;
-    mModo = 2;
+    if (!m.limitada)
+        mModo = 2;
     mostraMovimento();
     PagPrincipal->setCurrentWidget(TabCadastro);
-    PagItens->setCurrentWidget(TabItens);
     HabilitaBotoes();
+    if (m.limitada) {
+        PagItens->setCurrentWidget(TabOutras);
+        DBENotaBloco->setFocus();
+        return;
+    }
+    PagItens->setCurrentWidget(TabItens);
     DBEColaborador->setFocus();
 }
 
@@ -475,6 +649,7 @@ void TFrmMovOutrosMovtos::leCabecalho()
     m_mov.MOV_INC = DBEColaborador->text().remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
     m_mov.MOV_FUN = DBEResponsavel->text().trimmed().toInt();
     m_mov.MOV_OBS = DBEObs->text();
+    m_mov.MOV_NTF = DBENotaBloco->text().trimmed().toInt();
     if (DBCPauta->isVisible())
         m_mov.MOV_VAV = DBCPauta->currentData().toString();
     if (DBCDetalhe->isVisible() && DBCDetalhe->count() > 0)
@@ -522,7 +697,11 @@ void TFrmMovOutrosMovtos::mostraMovimento()
     DBEEmissao->setText(m_mov.MOV_DTE.toString(QStringLiteral("dd/MM/yyyy")));
     const int tipo = DBCTipoColaborador->findText(m_mov.MOV_TPC.trimmed());
     DBCTipoColaborador->setCurrentIndex(tipo >= 0 ? tipo : 1);
+    aplicaMascaraDocumento();
     DBEColaborador->setText(m_mov.MOV_INC);
+    DBTCodigoDV->setText(
+        FrmDM ? CodigoDVOutrosMovtos(Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_COD")), m_mov)
+              : QString());
     DBTColaborador->clear();
     DBEResponsavel->setText(m_mov.MOV_FUN > 0 ? QString::number(m_mov.MOV_FUN) : QString());
     DBTResponsavel->clear();
@@ -552,13 +731,16 @@ void TFrmMovOutrosMovtos::mostraMovimento()
             DBTResponsavel->setText(r.first().toString().trimmed());
     }
     mostraItens();
+    mostraOutras();
+    mostraFatura();
+    mostraDevolucao();
 }
 
 void TFrmMovOutrosMovtos::mostraItens()
 {
     TMovOutrosMovtosItens::CalculaTotais(m_mov);
     DBGItens->setRowCount(int(m_mov.itens.size()));
-    Currency quantidade;
+    Currency pecas;
     for (int r = 0; r < m_mov.itens.size(); ++r) {
         const TItemOutrosMovtos &i = m_mov.itens.at(r);
         QString ccp, nome;
@@ -582,13 +764,14 @@ void TFrmMovOutrosMovtos::mostraItens()
         }
         DBGItens->setItem(r, 0, new QTableWidgetItem(ccp));
         DBGItens->setItem(r, 1, new QTableWidgetItem(nome));
-        DBGItens->setItem(r, 3, new QTableWidgetItem(FormatFloat(QStringLiteral(",0.###"), i.MOI_QTD)));
+        DBGItens->setItem(r, 3, new QTableWidgetItem(quantidade(i.MOI_QTD)));
         DBGItens->setItem(r, 4, new QTableWidgetItem(FormatFloat(QStringLiteral(",0.00"), i.MOI_PRU)));
         DBGItens->setItem(r, 5, new QTableWidgetItem(FormatFloat(QStringLiteral(",0.00"), i.MOI_QTD * i.MOI_PRU)));
-        quantidade = quantidade + i.MOI_QTD;
+        pecas += i.MOI_QTD;
     }
-    LblQuantidade->setText(FormatFloat(QStringLiteral(",0.###"), quantidade));
-    LblTotal->setText(FormatFloat(QStringLiteral(",0.00"), m_mov.MOV_TOP));
+    LblQuantidade->setText(quantidade(pecas));
+    LblProdutos->setText(dinheiroTexto(m_mov.MOV_TOP));
+    LblTotal->setText(dinheiroTexto(m_mov.MOV_TOT));
     if (!m_mov.itens.isEmpty() && DBGItens->currentRow() < 0)
         DBGItens->setCurrentCell(int(m_mov.itens.size()) - 1, 0);
 }
@@ -601,6 +784,12 @@ void TFrmMovOutrosMovtos::DBEColaboradorExit()
     DBTColaborador->clear();
     if (m_mov.MOV_INC.isEmpty())
         return;
+    // A number of the kind's length must carry its check digits.
+    if ((m_mov.MOV_TPC == QLatin1String("CNPJ") && m_mov.MOV_INC.size() == 14 && !ValidarCNPJ(m_mov.MOV_INC, true))
+        || (m_mov.MOV_TPC == QLatin1String("CPF") && m_mov.MOV_INC.size() == 11 && !ValidarCPF(m_mov.MOV_INC, true))) {
+        DBEColaborador->setFocus();
+        return;
+    }
     if (m_tipo == 5 || m_tipo == 6 || m_tipo == 8) {
         const QVariantList r = linha(FrmDM->Conexao(),
                                      QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ? "
@@ -718,6 +907,15 @@ void TFrmMovOutrosMovtos::BtnItensExcluiClick()
 
 bool TFrmMovOutrosMovtos::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn)
+        if (auto *e = qobject_cast<QLineEdit *>(watched); e && e->parentWidget() && TabOutras->isAncestorOf(e))
+            mVlrEntrada = e->text();
+    if (event->type() == QEvent::FocusIn && (watched == EdtDataInicial || watched == EdtGrupo) && !editando()
+        && GRBSelecao->property("Tag").toInt() == 0) {
+        // Entering the selection starts one: typing goes to its fields until F12 runs it.
+        GRBSelecao->setProperty("Tag", 1);
+        HabilitaBotoes();
+    }
     if (event->type() == QEvent::FocusOut && editando()) {
         if (watched == EdtCodBarra) {
             EdtCodBarra->clear();
@@ -830,6 +1028,10 @@ void TFrmMovOutrosMovtos::montaEntrada(QWidget *pai)
     g->addWidget(DBEQtdade, 1, 5);
     g->addWidget(new QLabel(QStringLiteral("Unitário"), PnlCadItens), 0, 6);
     g->addWidget(DBEPrecoUnitario, 1, 6);
+    DBTSubTotal = campo(PnlCadItens, "DBTSubTotal", true);
+    DBTSubTotal->setFocusPolicy(Qt::NoFocus);
+    g->addWidget(new QLabel(QStringLiteral("Sub total"), PnlCadItens), 0, 7);
+    g->addWidget(DBTSubTotal, 1, 7);
     auto *grade = new QGridLayout;
     for (int i = 0; i < 14; ++i) {
         LblGrade[size_t(i)] = new QLabel(PnlCadItens);
@@ -840,7 +1042,7 @@ void TFrmMovOutrosMovtos::montaEntrada(QWidget *pai)
         grade->addWidget(LblGrade[size_t(i)], 0, i);
         grade->addWidget(DBEGrade[size_t(i)], 1, i);
     }
-    g->addLayout(grade, 2, 0, 1, 7);
+    g->addLayout(grade, 2, 0, 1, 8);
     auto *botoes = new QHBoxLayout;
     BtnItensInclui = botao(PnlCadItens, "BtnItensInclui", QStringLiteral("F2-Inclui"));
     BtnItensGrava = botao(PnlCadItens, "BtnItensGrava", QStringLiteral("F8-Grava"));
@@ -848,7 +1050,7 @@ void TFrmMovOutrosMovtos::montaEntrada(QWidget *pai)
     botoes->addStretch();
     for (QPushButton *b : {BtnItensInclui, BtnItensGrava, BtnItensCancela})
         botoes->addWidget(b);
-    g->addLayout(botoes, 3, 0, 1, 7);
+    g->addLayout(botoes, 3, 0, 1, 8);
     for (QWidget *w : PnlCadItens->findChildren<QWidget *>())
         if (w != BtnItensInclui)
             w->setVisible(false);
@@ -856,8 +1058,9 @@ void TFrmMovOutrosMovtos::montaEntrada(QWidget *pai)
 
 void TFrmMovOutrosMovtos::mostraLinha()
 {
-    DBEQtdade->setText(FormatFloat(QStringLiteral("0.###"), m_linha.MOI_QTD));
-    DBEPrecoUnitario->setText(FormatFloat(QStringLiteral(",0.00"), m_linha.MOI_PRU));
+    DBEQtdade->setText(quantidade(m_linha.MOI_QTD));
+    DBEPrecoUnitario->setText(dinheiroTexto(m_linha.MOI_PRU));
+    mostraSubTotal();
     for (int i = 0; i < 14; ++i)
         DBEGrade[size_t(i)]->setText(m_linha.MOI_Q[size_t(i)] > 0 ? QString::number(m_linha.MOI_Q[size_t(i)])
                                                                   : QString());
@@ -969,7 +1172,7 @@ void TFrmMovOutrosMovtos::ValidaQuantidadeTamanho(int posicao)
     if (!m_editandoItem || !m_itens)
         return;
     QLineEdit *e = DBEGrade[size_t(posicao - 1)];
-    m_linha.MOI_Q[size_t(posicao - 1)] = e->text().trimmed().toInt();
+    m_linha.MOI_Q[size_t(posicao - 1)] = qMax(0, e->text().trimmed().toInt());
     const Result<> r = m_itens->ValidaQuantidadeTamanho(m_mov, m_linha, posicao);
     mostraLinha();
     if (!r) {
@@ -998,8 +1201,8 @@ void TFrmMovOutrosMovtos::BtnItensGravaClick()
                 }
         return;
     }
-    if (m_linha.MOI_PRU <= Currency() && DBEPrecoUnitario->isEnabled())
-        m_linha.MOI_PRU = StrToCurrDef(DBEPrecoUnitario->text(), Currency());
+    if (DBEPrecoUnitario->isEnabled())
+        m_linha.MOI_PRU = StrToCurrDef(DBEPrecoUnitario->text(), m_linha.MOI_PRU);
     const Result<> estoque = m_itens->VerificaEstoqueItem(m_mov, m_linha);
     if (!estoque) {
         m_continua = false;
@@ -1041,6 +1244,272 @@ void TFrmMovOutrosMovtos::fechaEntrada()
             w->setVisible(false);
     HabilitaBotoes();
     DBGItens->setFocus();
+}
+
+QString TFrmMovOutrosMovtos::quantidade(Currency v) const
+{
+    return FormatFloat(m_formatoQtd, v);
+}
+
+void TFrmMovOutrosMovtos::mostraSubTotal()
+{
+    DBTSubTotal->setText(dinheiroTexto(m_linha.MOI_QTD * m_linha.MOI_PRU));
+}
+
+void TFrmMovOutrosMovtos::aplicaMascaraDocumento()
+{
+    const QString tipo = DBCTipoColaborador->currentText();
+    if (tipo == QLatin1String("CPF"))
+        DBEColaborador->setInputMask(QStringLiteral("000.000.000-00; "));
+    else if (tipo == QLatin1String("CNPJ"))
+        DBEColaborador->setInputMask(QStringLiteral("00.000.000/0000-00; "));
+    else {
+        DBEColaborador->setInputMask(QString());
+        DBEColaborador->setMaxLength(14);
+    }
+}
+
+void TFrmMovOutrosMovtos::mostraAtual()
+{
+    if (editando() || !m_regras)
+        return;
+    m_mov = m_regras->Carrega(movimentoAtual());
+    mostraMovimento();
+}
+
+void TFrmMovOutrosMovtos::DBCPautaChange()
+{
+    if (!editando() || m_editandoItem || !m_itens)
+        return;
+    const int atual = DBGItens->currentRow();
+    m_itens->AplicaPauta(m_mov, DBCPauta->currentData().toString());
+    mostraItens();
+    if (atual >= 0 && atual < DBGItens->rowCount())
+        DBGItens->setCurrentCell(atual, 0);
+}
+
+void TFrmMovOutrosMovtos::montaOutras(QWidget *pai)
+{
+    auto *raiz = new QVBoxLayout(pai);
+    PnlDescontos = new QGroupBox(QStringLiteral("Acréscimo e descontos"), pai);
+    PnlDescontos->setObjectName(QStringLiteral("PnlDescontos"));
+    auto *g = new QGridLayout(PnlDescontos);
+    const auto par = [&](int linha, const QString &rotulo, QLineEdit *&percentual, const char *nomePercentual,
+                         QLineEdit *&valor, const char *nomeValor) {
+        percentual = campo(PnlDescontos, nomePercentual);
+        valor = campo(PnlDescontos, nomeValor);
+        g->addWidget(new QLabel(rotulo, PnlDescontos), linha, 0);
+        g->addWidget(percentual, linha, 1);
+        g->addWidget(new QLabel(QStringLiteral("%"), PnlDescontos), linha, 2);
+        g->addWidget(valor, linha, 3);
+    };
+    par(0, QStringLiteral("Acréscimo"), DBEPerAcrescimo, "DBEPerAcrescimo", DBEAcrescimo, "DBEAcrescimo");
+    par(1, QStringLiteral("Desconto condição"), DBEPerDesconto, "DBEPerDesconto", DBEDesconto, "DBEDesconto");
+    par(2, QStringLiteral("Desconto especial"), DBEPerDescontoEspecial, "DBEPerDescontoEspecial", DBEDescontoEspecial,
+        "DBEDescontoEspecial");
+    par(3, QStringLiteral("Desconto adicional"), DBEPerDescontoAdicional, "DBEPerDescontoAdicional",
+        DBEDescontoAdicional, "DBEDescontoAdicional");
+    raiz->addWidget(PnlDescontos);
+    auto *outros = new QGridLayout;
+    DBEDevolucao = campo(pai, "DBEDevolucao");
+    DBENotaBloco = campo(pai, "DBENotaBloco");
+    DBENotaBloco->setValidator(new QIntValidator(0, 999999999, DBENotaBloco));
+    outros->addWidget(new QLabel(QStringLiteral("Devolução"), pai), 0, 0);
+    outros->addWidget(DBEDevolucao, 0, 1);
+    outros->addWidget(new QLabel(QStringLiteral("Nota fiscal bloco"), pai), 1, 0);
+    outros->addWidget(DBENotaBloco, 1, 1);
+    raiz->addLayout(outros);
+    raiz->addStretch();
+    for (QLineEdit *e : {DBEPerAcrescimo, DBEAcrescimo, DBEPerDesconto, DBEDesconto, DBEPerDescontoEspecial,
+                         DBEDescontoEspecial, DBEPerDescontoAdicional, DBEDescontoAdicional, DBEDevolucao}) {
+        e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { saiPar(e); });
+    }
+}
+
+void TFrmMovOutrosMovtos::saiPar(QLineEdit *e)
+{
+    if (!editando() || m_mov.limitada || e->text() == mVlrEntrada)
+        return;
+    struct Par {
+        QLineEdit *percentual, *valor;
+        Currency TMovimentoOutros::*p, TMovimentoOutros::*v;
+    };
+    const Par pares[] = {
+        {DBEPerAcrescimo, DBEAcrescimo, &TMovimentoOutros::MOV_PAC, &TMovimentoOutros::MOV_ACR},
+        {DBEPerDesconto, DBEDesconto, &TMovimentoOutros::MOV_PDE, &TMovimentoOutros::MOV_DES},
+        {DBEPerDescontoEspecial, DBEDescontoEspecial, &TMovimentoOutros::MOV_PDS, &TMovimentoOutros::MOV_DSP},
+        {DBEPerDescontoAdicional, DBEDescontoAdicional, &TMovimentoOutros::MOV_PDA, &TMovimentoOutros::MOV_DAD},
+    };
+    const Currency digitado = StrToCurrDef(e->text(), Currency());
+    if (e == DBEDevolucao)
+        m_mov.MOV_DEV = digitado;
+    for (const Par &par : pares) {
+        if (e == par.percentual) {
+            m_mov.*par.p = digitado;
+            m_mov.*par.v = ValorDoPercentual(digitado, m_mov.MOV_TOP);
+        } else if (e == par.valor) {
+            m_mov.*par.v = digitado;
+            m_mov.*par.p = PercentualDoValor(digitado, m_mov.MOV_TOP);
+        }
+    }
+    mVlrEntrada = e->text();
+    mostraItens();
+    mostraOutras();
+}
+
+void TFrmMovOutrosMovtos::mostraOutras()
+{
+    DBEPerAcrescimo->setText(dinheiroTexto(m_mov.MOV_PAC));
+    DBEAcrescimo->setText(dinheiroTexto(m_mov.MOV_ACR));
+    DBEPerDesconto->setText(dinheiroTexto(m_mov.MOV_PDE));
+    DBEDesconto->setText(dinheiroTexto(m_mov.MOV_DES));
+    DBEPerDescontoEspecial->setText(dinheiroTexto(m_mov.MOV_PDS));
+    DBEDescontoEspecial->setText(dinheiroTexto(m_mov.MOV_DSP));
+    DBEPerDescontoAdicional->setText(dinheiroTexto(m_mov.MOV_PDA));
+    DBEDescontoAdicional->setText(dinheiroTexto(m_mov.MOV_DAD));
+    DBEDevolucao->setText(dinheiroTexto(m_mov.MOV_DEV));
+    DBENotaBloco->setText(m_mov.MOV_NTF > 0 ? QString::number(m_mov.MOV_NTF) : QString());
+}
+
+void TFrmMovOutrosMovtos::montaFatura(QWidget *pai)
+{
+    auto *raiz = new QVBoxLayout(pai);
+    DBGParcelas = tabela(pai, "DBGParcelas",
+                         {QStringLiteral("Parcela"), QStringLiteral("Vencimento"), QStringLiteral("Dias"),
+                          QStringLiteral("Forma"), QStringLiteral("Dinheiro"), QStringLiteral("Cheque"),
+                          QStringLiteral("Cartão"), QStringLiteral("Crédito")});
+    raiz->addWidget(DBGParcelas, 1);
+    auto *totais = new QGroupBox(QStringLiteral("Totais"), pai);
+    auto *t = new QHBoxLayout(totais);
+    const auto total = [&](const QString &rotulo, const char *nome) {
+        auto *l = new QLabel(totais);
+        l->setObjectName(QLatin1String(nome));
+        t->addWidget(new QLabel(rotulo, totais));
+        t->addWidget(l);
+        return l;
+    };
+    LblTotDinheiro = total(QStringLiteral("Dinheiro"), "LblTotDinheiro");
+    LblTotCheque = total(QStringLiteral("Cheque"), "LblTotCheque");
+    LblTotCartao = total(QStringLiteral("Cartão"), "LblTotCartao");
+    LblTotCredito = total(QStringLiteral("Crédito"), "LblTotCredito");
+    raiz->addWidget(totais);
+}
+
+void TFrmMovOutrosMovtos::mostraFatura()
+{
+    DBGParcelas->setRowCount(0);
+    std::array<Currency, 4> soma{};
+    if (FrmDM && m_mov.MOV_COD > 0 && PagItens->isTabVisible(PagItens->indexOf(TabFatura))) {
+        FbStatement st(
+            FrmDM->Conexao().readTransaction(),
+            QStringLiteral("select MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA from MOVIMENTOPARCELAS where MOP_MOV = "
+                           "? order by MOP_NRO"));
+        st.setParam(0, m_mov.MOV_COD);
+        st.execute();
+        // Days counted from the billing date, or from the emission when there is none.
+        const QDate base = m_mov.MOV_DTF.isValid() ? m_mov.MOV_DTF : m_mov.MOV_DTE;
+        while (st.next()) {
+            const int r = DBGParcelas->rowCount();
+            DBGParcelas->insertRow(r);
+            const QDate vencimento = st.value(1).toDate();
+            const Currency valor = Currency::fromVariant(st.value(2));
+            const int forma = st.value(3).toInt();
+            DBGParcelas->setItem(r, 0, celula(st.value(0).toString(), true));
+            DBGParcelas->setItem(r, 1, celula(vencimento.toString(QStringLiteral("dd/MM/yyyy"))));
+            DBGParcelas->setItem(r, 2, celula(QString::number(base.daysTo(vencimento)), true));
+            DBGParcelas->setItem(r, 3, celula(nomeFormaPagto(forma)));
+            const int coluna = forma == 1 ? 0 : forma == 2 ? 1 : forma == 3 ? 2 : forma >= 4 && forma <= 8 ? 3 : -1;
+            for (int c = 0; c < 4; ++c)
+                DBGParcelas->setItem(r, 4 + c, celula(c == coluna ? dinheiroTexto(valor) : QString(), true));
+            if (coluna >= 0)
+                soma[size_t(coluna)] += valor;
+        }
+    }
+    LblTotDinheiro->setText(dinheiroTexto(soma[0]));
+    LblTotCheque->setText(dinheiroTexto(soma[1]));
+    LblTotCartao->setText(dinheiroTexto(soma[2]));
+    LblTotCredito->setText(dinheiroTexto(soma[3]));
+}
+
+void TFrmMovOutrosMovtos::montaDevolucao(QWidget *pai)
+{
+    auto *raiz = new QVBoxLayout(pai);
+    DBGDevolucao = tabela(pai, "DBGDevolucao",
+                          {QStringLiteral("Produto"), QStringLiteral("Descrição"), QStringLiteral("Cor"),
+                           QStringLiteral("Quantidade"), QStringLiteral("Unitário"), QStringLiteral("Sub total")});
+    DBGDevolucao->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    raiz->addWidget(DBGDevolucao, 1);
+    DBGDevolucaoGrade = new QTableWidget(1, 14, pai);
+    DBGDevolucaoGrade->setObjectName(QStringLiteral("DBGDevolucaoGrade"));
+    DBGDevolucaoGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGDevolucaoGrade->setMaximumHeight(64);
+    raiz->addWidget(DBGDevolucaoGrade);
+    connect(DBGDevolucao, &QTableWidget::currentCellChanged, this, [this] { mostraGradeDevolucao(); });
+}
+
+void TFrmMovOutrosMovtos::mostraDevolucao()
+{
+    // The return booked in the same cash entry, for a movement that has one.
+    const bool mostra = m_mov.MOV_DEV > Currency() && m_mov.MOV_DTF.isValid() && m_mov.MOV_PEF > 0 && m_mov.MOV_MCF > 0;
+    PagItens->setTabVisible(PagItens->indexOf(TabDevolucao), mostra);
+    DBGDevolucao->setRowCount(0);
+    if (mostra && FrmDM) {
+        QStringList colunas{
+            QStringLiteral("PRO_CCP"), QStringLiteral("PRO_NOM"),
+            QStringLiteral("COR_NOM"), QStringLiteral("MOI_QTD"),
+            QStringLiteral("MOI_PRU"), QStringLiteral("cast(MOI_PRU * MOI_QTD as NUMERIC(15,2)) as SUBTOTAL"),
+            QStringLiteral("MOI_GRD")};
+        for (int t = 1; t <= 14; ++t)
+            colunas << QStringLiteral("PRO_G%1").arg(t, 2, 10, QLatin1Char('0'))
+                    << QStringLiteral("MOI_Q%1").arg(t, 2, 10, QLatin1Char('0'));
+        FbStatement st(FrmDM->Conexao().readTransaction(),
+                       QStringLiteral("select ") + colunas.join(QStringLiteral(", "))
+                           + QStringLiteral(" from MOVIMENTOITENS join MOVIMENTO on MOV_COD = MOI_MOV left outer join "
+                                            "PRODUTO on PRO_COD = MOI_PRO left outer join COR on COR_COD = PRO_COR "
+                                            "where MOV_DTF = ? and MOV_PEF = ? and MOV_MCF = ? and MOV_MOT = 8 "
+                                            "order by MOI_COD"));
+        st.setParam(0, m_mov.MOV_DTF);
+        st.setParam(1, m_mov.MOV_PEF);
+        st.setParam(2, m_mov.MOV_MCF);
+        st.execute();
+        while (st.next()) {
+            const int r = DBGDevolucao->rowCount();
+            DBGDevolucao->insertRow(r);
+            const auto texto = [&st](int c) { return st.isNull(c) ? QString() : st.value(c).toString().trimmed(); };
+            auto *produto = celula(texto(0));
+            // The sizes of a grid line, for the grid under the list.
+            QStringList tamanhos;
+            if (!st.isNull(6) && st.value(6).toInt() > 0)
+                for (int t = 0; t < 14; ++t)
+                    tamanhos << texto(7 + 2 * t) << texto(8 + 2 * t);
+            produto->setData(Qt::UserRole, tamanhos);
+            DBGDevolucao->setItem(r, 0, produto);
+            DBGDevolucao->setItem(r, 1, celula(texto(1)));
+            DBGDevolucao->setItem(r, 2, celula(texto(2)));
+            DBGDevolucao->setItem(r, 3, celula(quantidade(Currency::fromVariant(st.value(3))), true));
+            DBGDevolucao->setItem(r, 4, celula(dinheiroTexto(Currency::fromVariant(st.value(4))), true));
+            DBGDevolucao->setItem(r, 5, celula(dinheiroTexto(Currency::fromVariant(st.value(5))), true));
+        }
+        if (DBGDevolucao->rowCount() > 0)
+            DBGDevolucao->setCurrentCell(0, 0);
+    }
+    mostraGradeDevolucao();
+}
+
+void TFrmMovOutrosMovtos::mostraGradeDevolucao()
+{
+    const int r = DBGDevolucao->currentRow();
+    const QTableWidgetItem *i = r >= 0 ? DBGDevolucao->item(r, 0) : nullptr;
+    const QStringList tamanhos = i ? i->data(Qt::UserRole).toStringList() : QStringList();
+    DBGDevolucaoGrade->setVisible(tamanhos.size() == 28);
+    QStringList rotulos;
+    for (int t = 0; t < 14; ++t) {
+        rotulos << (tamanhos.size() == 28 ? tamanhos.at(2 * t) : QString());
+        DBGDevolucaoGrade->setItem(0, t, celula(tamanhos.size() == 28 ? tamanhos.at(2 * t + 1) : QString(), true));
+    }
+    DBGDevolucaoGrade->setHorizontalHeaderLabels(rotulos);
 }
 
 void RegistraTelaMovOutrosMovtos(ServicosVenda &servicos)

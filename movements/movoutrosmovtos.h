@@ -35,11 +35,27 @@ public:
     QString mSQLEntrada;
 
     QLineEdit *EdtDataInicial = nullptr;
+    // The product-group filter of the search (other entries and exits and returns of a shop
+    // with PRS_OFF 'S').
+    QLineEdit *EdtGrupo = nullptr;
+    QLabel *LblGrupo = nullptr;
+    QPushButton *BtnGrupo = nullptr;
     QWidget *PnlCabecalho = nullptr;
     QLineEdit *DBESequencia = nullptr, *DBEEmissao = nullptr, *DBEColaborador = nullptr, *DBTColaborador = nullptr,
-              *DBEResponsavel = nullptr, *DBTResponsavel = nullptr, *DBEObs = nullptr;
+              *DBEResponsavel = nullptr, *DBTResponsavel = nullptr, *DBEObs = nullptr, *DBTCodigoDV = nullptr;
     QComboBox *DBCTipoColaborador = nullptr, *DBCPauta = nullptr, *DBCDetalhe = nullptr;
-    QLabel *LblColaborador = nullptr, *LblResponsavel = nullptr, *LblTotal = nullptr, *LblQuantidade = nullptr;
+    QLabel *LblColaborador = nullptr, *LblResponsavel = nullptr, *LblTotal = nullptr, *LblQuantidade = nullptr,
+           *LblProdutos = nullptr;
+    // "Outras informações": the percent and value pairs, the returned value, the paper note.
+    QWidget *PnlDescontos = nullptr;
+    QLineEdit *DBEPerAcrescimo = nullptr, *DBEAcrescimo = nullptr, *DBEPerDesconto = nullptr, *DBEDesconto = nullptr,
+              *DBEPerDescontoEspecial = nullptr, *DBEDescontoEspecial = nullptr, *DBEPerDescontoAdicional = nullptr,
+              *DBEDescontoAdicional = nullptr, *DBEDevolucao = nullptr, *DBENotaBloco = nullptr;
+    // "Fatura": the instalments with one column per payment form and their totals.
+    QTableWidget *DBGParcelas = nullptr;
+    QLabel *LblTotDinheiro = nullptr, *LblTotCheque = nullptr, *LblTotCartao = nullptr, *LblTotCredito = nullptr;
+    // "Devolução": the items returned in the same cash entry and the sizes of the one selected.
+    QTableWidget *DBGDevolucao = nullptr, *DBGDevolucaoGrade = nullptr;
     QTabWidget *PagItens = nullptr;
     QWidget *TabItens = nullptr, *TabFatura = nullptr, *TabDevolucao = nullptr, *TabOutras = nullptr;
     QTableWidget *DBGItens = nullptr;
@@ -48,7 +64,8 @@ public:
     // The entry panel of a typed line.
     QPushButton *BtnItensInclui = nullptr, *BtnItensGrava = nullptr, *BtnItensCancela = nullptr;
     QWidget *PnlCadItens = nullptr;
-    QLineEdit *DBEProduto = nullptr, *DBTProduto = nullptr, *DBEQtdade = nullptr, *DBEPrecoUnitario = nullptr;
+    QLineEdit *DBEProduto = nullptr, *DBTProduto = nullptr, *DBEQtdade = nullptr, *DBEPrecoUnitario = nullptr,
+              *DBTSubTotal = nullptr;
     std::array<QLabel *, 14> LblGrade{};
     std::array<QLineEdit *, 14> DBEGrade{};
     bool EditandoItem() const { return m_editandoItem; }
@@ -77,11 +94,15 @@ private slots:
     void BtnItensGravaClick();
     void BtnItensCancelaClick();
     void DBEProdutoExit();
+    void EdtGrupoExit();
+    void BtnGrupoClick();
+    void DBCPautaChange();
 
 private:
     void monta();
     QString sqlPesquisa();
-    bool editando() const { return mModo != 0; }
+    // A limited alteration leaves mModo as it was.
+    bool editando() const { return mModo != 0 || m_mov.limitada; }
     void mostraMovimento();
     void mostraItens();
     void leCabecalho();
@@ -95,10 +116,27 @@ private:
     void mostraLinha();
     void fechaEntrada();
     void ValidaQuantidadeTamanho(int posicao);
+    void montaOutras(QWidget *pai);
+    void montaFatura(QWidget *pai);
+    void montaDevolucao(QWidget *pai);
+    void mostraOutras();
+    void mostraFatura();
+    void mostraDevolucao();
+    void mostraGradeDevolucao();
+    void aplicaMascaraDocumento();
+    void mostraSubTotal();
+    void mostraAtual();
+    QString quantidade(Currency v) const;
+    // A field of a percent and value pair left with a new value.
+    void saiPar(QLineEdit *campo);
 
     ServicosVenda &m_servicos;
     int m_tipo = 0;
     bool m_atacado = false;
+    // The quantity display ",0." with PRS_CDQ decimals.
+    QString m_formatoQtd = QStringLiteral(",0.");
+    // The text a percent or value field had when it was entered.
+    QString mVlrEntrada;
     TMovimentoOutros m_mov;
     UsuarioAtual m_usuario;
     bool m_escolhendo = false;

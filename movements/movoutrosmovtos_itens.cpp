@@ -87,6 +87,20 @@ void TMovOutrosMovtosItens::CalculaTotais(TMovimentoOutros &m)
     for (const TItemOutrosMovtos &i : m.itens)
         total += (i.MOI_QTD * i.MOI_PRU).roundTo(2);
     m.MOV_TOP = total;
+    m.MOV_TOT = m.MOV_TOP + m.MOV_ACR - m.MOV_DSP - m.MOV_DES - m.MOV_DAD - m.MOV_DEV;
+}
+
+void TMovOutrosMovtosItens::AplicaPauta(TMovimentoOutros &m, const QString &MOV_VAV) const
+{
+    m.MOV_VAV = MOV_VAV;
+    for (TItemOutrosMovtos &i : m.itens) {
+        const TProdutoItens p = leProdutoItens(m_dm.Conexao(), QStringLiteral("PRO_COD"), i.MOI_PRO);
+        // A product gone from the registration keeps the price the line has.
+        if (!p.achou)
+            continue;
+        i.MOI_PRU = MOV_VAV == QLatin1String("A") ? p.PRO_VLA : MOV_VAV == QLatin1String("C") ? p.PRO_PRC : p.PRO_VLR;
+    }
+    CalculaTotais(m);
 }
 
 Currency TMovOutrosMovtosItens::PrecoUnitario(const TMovimentoOutros &m, int PRO_COD, bool codigoBarras) const

@@ -23,7 +23,10 @@ public:
     Currency PrecoUnitario(const TMovimentoOutros &m, int PRO_COD, bool codigoBarras) const;
     // The stock check of an exit line ('S'), size by size for a grid; a refusal is the message.
     Result<> VerificaEstoqueItem(const TMovimentoOutros &m, const TItemOutrosMovtos &linha);
-    // MOV_TOP from the lines.
+    // The price list "Pauta" changed: every line priced again from its product ('V' retail, 'A'
+    // wholesale, 'C' cost), then the totals.
+    void AplicaPauta(TMovimentoOutros &m, const QString &MOV_VAV) const;
+    // MOV_TOP from the lines and MOV_TOT from it with the increase, discounts and returned value.
     static void CalculaTotais(TMovimentoOutros &m);
 
 private:

@@ -1,6 +1,7 @@
 #include <movements/movoutrosmovtos_rules.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
+#include <core/checkdigits.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -85,6 +86,29 @@ void atualizaDigestos(FbTransaction &tr, const QHash<int, bool> &antes)
 
 } // namespace
 
+Currency ValorDoPercentual(Currency percentual, Currency MOV_TOP)
+{
+    return (percentual * MOV_TOP / 100).roundTo(2);
+}
+
+Currency PercentualDoValor(Currency valor, Currency MOV_TOP)
+{
+    // Without products a value has no share of them.
+    if (MOV_TOP.isZero())
+        return Currency();
+    return (valor * 100 / MOV_TOP).roundTo(2);
+}
+
+QString CodigoDVOutrosMovtos(int PRS_COD, const TMovimentoOutros &m)
+{
+    if (!m.MOV_DTF.isValid())
+        return QString();
+    const QString codigo = QStringLiteral("%1").arg(PRS_COD, 3, 10, QLatin1Char('0'))
+                           + m.MOV_DTF.toString(QStringLiteral("ddMMyyyy")) + QString::number(m.MOV_PEF)
+                           + QStringLiteral("%1").arg(m.MOV_MCF, 4, 10, QLatin1Char('0'));
+    return codigo + DigitoModulo11(codigo, true);
+}
+
 TLancamentoOutrosMovtos LancamentoOutrosMovtos(int mot)
 {
     switch (mot) {
@@ -162,11 +186,17 @@ bool TMovOutrosMovtosRules::vinculadaVenda(const TMovimentoOutros &m)
            > 0;
 }
 
-Result<> TMovOutrosMovtosRules::VerificaAlteracao(const TMovimentoOutros &m)
+Result<> TMovOutrosMovtosRules::VerificaAlteracao(TMovimentoOutros &m)
 {
+    m.limitada = false;
+    const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
+    const bool outroCaixa = !caixa.aberto || m.MOV_DTF != caixa.CXA_DTA || m.MOV_PEF != caixa.CXA_PER;
+    if (outroCaixa && m.MOV_MOT == 5 && m.NFS_NRO <= 0) {
+        m.limitada = true;
+        return {};
+    }
     if (!m_regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, m.MOV_DTE))
         return Failure(QString());
-    const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
     if (caixa.aberto && (m.MOV_DTF != caixa.CXA_DTA || m.MOV_PEF != caixa.CXA_PER))
         return Failure(QStringLiteral("Permitido Alteração somente para Lançamento Originado do mesmo Caixa!"));
     if (vinculadaVenda(m))
@@ -220,6 +250,14 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &m)
         return Failure(QStringLiteral("Favor informar itens!"));
     if (m.MOV_MOT == 8 && (m.MOV_INC.trimmed().isEmpty() || m.MOV_INC.trimmed() == QLatin1String("00000000000")))
         return Failure(QStringLiteral("Favor informar cliente!"));
+    if (m.limitada) {
+        // The paper note alone: no till, no cash entry, the items, stock and digests as they are.
+        TransactionGuard g(m_dm.Conexao());
+        executaOutros(g.transaction(), QStringLiteral("update MOVIMENTO set MOV_NTF = ? where MOV_COD = ?"),
+                      {m.MOV_NTF > 0 ? QVariant(m.MOV_NTF) : QVariant(), m.MOV_COD});
+        g.commit();
+        return m.MOV_COD;
+    }
     const Result<> compra = verificaUltimaCompra(m);
     if (!compra)
         return Failure(compra.message());
@@ -266,6 +304,8 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &m)
     for (const TItemOutrosMovtos &i : m.itens)
         total += (i.MOI_QTD * i.MOI_PRU).roundTo(2);
     m.MOV_TOP = total;
+    m.MOV_TOT = m.MOV_TOP + m.MOV_ACR - m.MOV_DSP - m.MOV_DES - m.MOV_DAD - m.MOV_DEV;
+    const auto dinheiro = [](Currency v) { return QVariant::fromValue(v); };
     const QVariantList cabecalho{m.MOV_MOT,
                                  m.MOV_SEQ,
                                  m.MOV_DTE,
@@ -284,17 +324,28 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &m)
                                  m.MOV_DTF,
                                  m.MOV_PEF,
                                  m.MOV_MCF,
-                                 QVariant::fromValue(total),
-                                 QVariant::fromValue(total)};
+                                 dinheiro(m.MOV_TOP),
+                                 dinheiro(m.MOV_TOT),
+                                 dinheiro(m.MOV_PAC),
+                                 dinheiro(m.MOV_ACR),
+                                 dinheiro(m.MOV_PDE),
+                                 dinheiro(m.MOV_DES),
+                                 dinheiro(m.MOV_PDS),
+                                 dinheiro(m.MOV_DSP),
+                                 dinheiro(m.MOV_PDA),
+                                 dinheiro(m.MOV_DAD),
+                                 dinheiro(m.MOV_DEV),
+                                 m.MOV_NTF > 0 ? QVariant(m.MOV_NTF) : QVariant()};
     const QString colunas =
         QStringLiteral("MOV_MOT, MOV_SEQ, MOV_DTE, MOV_SIT, MOV_TIC, MOV_TPC, MOV_INC, MOV_FIL, MOV_FUN, "
                        "MOV_FPA, MOV_OBS, MOV_OB3, MOV_APC, MOV_DOM, MOV_VAV, MOV_DTF, MOV_PEF, MOV_MCF, "
-                       "MOV_TOP, MOV_TOT");
+                       "MOV_TOP, MOV_TOT, MOV_PAC, MOV_ACR, MOV_PDE, MOV_DES, MOV_PDS, MOV_DSP, MOV_PDA, "
+                       "MOV_DAD, MOV_DEV, MOV_NTF");
     if (m.MOV_COD <= 0) {
         m.MOV_COD = m_dm.ValorGenerator(QStringLiteral("GEN_MOV_COD"));
         executaOutros(tr,
-                      QStringLiteral("insert into MOVIMENTO (MOV_COD, ") + colunas
-                          + QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      QStringLiteral("insert into MOVIMENTO (MOV_COD, ") + colunas + QStringLiteral(") values (?")
+                          + QStringLiteral(", ?").repeated(int(cabecalho.size())) + QStringLiteral(")"),
                       QVariantList{m.MOV_COD} + cabecalho);
     } else {
         QStringList sets;
@@ -379,27 +430,58 @@ TMovimentoOutros TMovOutrosMovtosRules::Carrega(int MOV_COD)
 {
     TMovimentoOutros m;
     FbTransaction &tr = m_dm.Conexao().readTransaction();
-    const QVariantList c =
-        linhaOutros(tr,
-                    QStringLiteral("select MOV_COD, MOV_MOT, MOV_SEQ, MOV_DTE, MOV_SIT, MOV_TPC, MOV_INC, "
-                                   "MOV_OBS, MOV_DTF, MOV_PEF, MOV_MCF from MOVIMENTO where MOV_COD = ?"),
-                    {MOV_COD});
-    if (c.isEmpty())
+    FbStatement c(tr, QStringLiteral("select MOV_COD, MOV_MOT, MOV_SEQ, MOV_DTE, MOV_SIT, MOV_TIC, MOV_TPC, MOV_INC, "
+                                     "MOV_FIL, MOV_FUN, MOV_FPA, MOV_OBS, MOV_OB3, MOV_APC, MOV_DOM, MOV_VAV, "
+                                     "MOV_DTF, MOV_PEF, MOV_MCF, MOV_NTF, MOV_PAC, MOV_ACR, MOV_PDE, MOV_DES, "
+                                     "MOV_PDS, MOV_DSP, MOV_PDA, MOV_DAD, MOV_DEV, MOV_TOP, MOV_TOT, "
+                                     "(select max(NFS_NRO) from NOTAFISCAL where NFS_MOV = MOV_COD) "
+                                     "from MOVIMENTO where MOV_COD = ?"));
+    c.setParam(0, MOV_COD);
+    c.execute();
+    if (!c.next())
         return m;
-    m.MOV_COD = c.at(0).toInt();
-    m.MOV_MOT = c.at(1).toInt();
-    m.MOV_SEQ = c.at(2).toInt();
-    m.MOV_DTE = c.at(3).toDate();
-    m.MOV_SIT = c.at(4).toString().trimmed();
-    m.MOV_TPC = c.at(5).toString().trimmed();
-    m.MOV_INC = c.at(6).toString().trimmed();
-    m.MOV_OBS = c.at(7).toString();
-    m.MOV_DTF = c.at(8).isNull() ? QDate() : c.at(8).toDate();
-    m.MOV_PEF = c.at(9).toInt();
-    m.MOV_MCF = c.at(10).toInt();
-    FbStatement st(
-        tr, QStringLiteral("select MOI_COD, MOI_PRO, MOI_QTD, MOI_PRU, MOI_GRD from MOVIMENTOITENS where MOI_MOV = ? "
-                           "order by MOI_COD"));
+    const auto texto = [&c](int i) { return c.isNull(i) ? QString() : c.value(i).toString().trimmed(); };
+    const auto inteiro = [&c](int i) { return c.isNull(i) ? 0 : c.value(i).toInt(); };
+    const auto dinheiro = [&c](int i) { return c.isNull(i) ? Currency() : Currency::fromVariant(c.value(i)); };
+    m.MOV_COD = inteiro(0);
+    m.MOV_MOT = inteiro(1);
+    m.MOV_SEQ = inteiro(2);
+    m.MOV_DTE = c.value(3).toDate();
+    m.MOV_SIT = texto(4);
+    m.MOV_TIC = texto(5);
+    m.MOV_TPC = texto(6);
+    m.MOV_INC = texto(7);
+    m.MOV_FIL = inteiro(8);
+    m.MOV_FUN = inteiro(9);
+    m.MOV_FPA = texto(10);
+    m.MOV_OBS = c.isNull(11) ? QString() : c.value(11).toString();
+    m.MOV_OB3 = c.isNull(12) ? QString() : c.value(12).toString();
+    m.MOV_APC = texto(13).isEmpty() ? QStringLiteral("N") : texto(13);
+    m.MOV_DOM = texto(14);
+    m.MOV_VAV = texto(15);
+    m.MOV_DTF = c.isNull(16) ? QDate() : c.value(16).toDate();
+    m.MOV_PEF = inteiro(17);
+    m.MOV_MCF = inteiro(18);
+    m.MOV_NTF = inteiro(19);
+    m.MOV_PAC = dinheiro(20);
+    m.MOV_ACR = dinheiro(21);
+    m.MOV_PDE = dinheiro(22);
+    m.MOV_DES = dinheiro(23);
+    m.MOV_PDS = dinheiro(24);
+    m.MOV_DSP = dinheiro(25);
+    m.MOV_PDA = dinheiro(26);
+    m.MOV_DAD = dinheiro(27);
+    m.MOV_DEV = dinheiro(28);
+    m.MOV_TOP = dinheiro(29);
+    m.MOV_TOT = dinheiro(30);
+    m.NFS_NRO = inteiro(31);
+    c.close();
+    QStringList colunas{QStringLiteral("MOI_COD"), QStringLiteral("MOI_PRO"), QStringLiteral("MOI_QTD"),
+                        QStringLiteral("MOI_PRU"), QStringLiteral("MOI_GRD")};
+    for (int p = 1; p <= 14; ++p)
+        colunas << qtdItem(p);
+    FbStatement st(tr, QStringLiteral("select ") + colunas.join(QStringLiteral(", "))
+                           + QStringLiteral(" from MOVIMENTOITENS where MOI_MOV = ? order by MOI_COD"));
     st.setParam(0, MOV_COD);
     st.execute();
     while (st.next()) {
@@ -409,6 +491,8 @@ TMovimentoOutros TMovOutrosMovtosRules::Carrega(int MOV_COD)
         i.MOI_QTD = Currency::fromVariant(st.value(2));
         i.MOI_PRU = Currency::fromVariant(st.value(3));
         i.MOI_GRD = st.isNull(4) ? 0 : st.value(4).toInt();
+        for (int p = 0; p < 14; ++p)
+            i.MOI_Q[size_t(p)] = st.isNull(5 + p) ? 0 : st.value(5 + p).toInt();
         m.itens << i;
     }
     return m;

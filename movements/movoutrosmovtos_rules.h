@@ -39,9 +39,25 @@ struct TMovimentoOutros {
     QDate MOV_DTF;
     int MOV_PEF = 0;
     int MOV_MCF = 0;
-    Currency MOV_TOP;
+    int MOV_NTF = 0; // paper note "Nota fiscal bloco"; 0 for none
+    int NFS_NRO = 0; // the electronic note made from the movement
+    // The percent and value pairs of "Outras informações" and the returned value.
+    Currency MOV_PAC, MOV_ACR, MOV_PDE, MOV_DES, MOV_PDS, MOV_DSP, MOV_PDA, MOV_DAD, MOV_DEV;
+    Currency MOV_TOP, MOV_TOT;
+    // An other entry of an earlier till without an electronic note: only the paper note changes.
+    bool limitada = false;
     QList<TItemOutrosMovtos> itens;
 };
+
+// The other field of a percent and value pair left with a new value, from the products total,
+// rounded half away from zero to cents: value = percent / 100 x total, percent = value / total x
+// 100 (0 while the total is 0).
+Currency ValorDoPercentual(Currency percentual, Currency MOV_TOP);
+Currency PercentualDoValor(Currency valor, Currency MOV_TOP);
+
+// The transfer's identification of an exit by transfer: own branch "%3.3d", till date
+// "ddmmyyyy", period, entry "%4.4d" and the two module-11 check digits; empty without a stamp.
+QString CodigoDVOutrosMovtos(int PRS_COD, const TMovimentoOutros &m);
 
 // TMovOutrosMovtosRules: over the data module's connection and settings row and its till check;
 // one per opening of the screen, for one movement kind. Refusals are the system's texts in a
@@ -56,10 +72,11 @@ public:
     int Tipo() const { return m_tipo; }
     // The header of a new movement of this kind; `atacado` is the station's wholesale default.
     TMovimentoOutros Novo(bool atacado) const;
-    // F3: the same till and no return booked inside a sale.
-    Result<> VerificaAlteracao(const TMovimentoOutros &m);
-    // F8: the checks, then the movement, its cash entry and items in one transaction; the new
-    // MOV_COD on success. `m` takes the stored keys, sequence and till stamp.
+    // F3: the same till and no return booked inside a sale; an other entry of an earlier till
+    // without an electronic note comes back marked `limitada` (only its paper note changes).
+    Result<> VerificaAlteracao(TMovimentoOutros &m);
+    // F8: the checks, then the movement (a limited alteration: its paper note alone), its cash entry and items in one
+    // transaction; the new MOV_COD on success. `m` takes the stored keys, sequence and till stamp.
     Result<int> Grava(TMovimentoOutros &m);
     // F4 after the confirmation: the cash entry kept as a reversal, the items and the header gone.
     Result<> Exclui(int MOV_COD);

@@ -1,5 +1,7 @@
 #include <queries/conhistoricocliente_rules.h>
 
+#include <cloud/integradorclient.h>
+#include <cloud/whereinscricao.h>
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -8,7 +10,6 @@
 #include <core/textutils.h>
 #include <core/validators.h>
 #include <registrations/validacliente.h>
-#include <cloud/integradorclient.h>
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -127,11 +128,10 @@ ConfigHistorico ConfigHistorico::Le(const TClientDataSet &propriedade)
 
 QString GrupoCategoria::where(const QString &campoInformacao, const QString &campoTipo) const
 {
-    QStringList termos;
+    QList<TWhereInscricao::Termo> termos;
     for (const Inscricao &m : membros)
-        termos << QStringLiteral("(%1 = %2 and %3 = %4)")
-                      .arg(campoTipo, SqlLiteral::quote(m.tipo), campoInformacao, SqlLiteral::quote(m.inscricao));
-    return QStringLiteral(" where (") + termos.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+        termos.append({m.tipo, m.inscricao});
+    return QLatin1Char(' ') + TWhereInscricao::Clausula(termos, campoInformacao, campoTipo) + QLatin1Char(' ');
 }
 
 TConHistoricoClienteRules::TConHistoricoClienteRules(FbDatabase &conexao, ConfigHistorico config,
@@ -186,39 +186,11 @@ void TConHistoricoClienteRules::NovaValidacao()
 GrupoCategoria TConHistoricoClienteRules::Grupo(const QString &tipo, const QString &inscricao) const
 {
     GrupoCategoria g;
-    g.membros.append({tipo, inscricao});
-    auto junta = [&g](const QString &t, const QString &i) {
-        if (i.isEmpty())
-            return;
-        for (const auto &m : g.membros)
-            if (m.tipo == t && m.inscricao == i)
-                return;
-        g.membros.append({t, i});
-    };
-    // The holder of the group the inscription is in (itself when it holds one), then every grouped one.
-    FbStatement st(m_conexao.readTransaction(),
-                   QStringLiteral("select distinct C.CCA_TIG, C.CCA_ING, T.TIP, T.INF from (select CCA_TIP as TIP, "
-                                  "CCA_INF as INF from CLIENTECATEGORIAFINANCEIRA where (CCA_TIP = ? and CCA_INF = ?) "
-                                  "or (CCA_TIG = ? and CCA_ING = ?)) T left outer join CLIENTECATEGORIAFINANCEIRA C "
-                                  "on C.CCA_TIP = T.TIP and C.CCA_INF = T.INF order by T.INF, C.CCA_ING"));
-    st.setParam(0, tipo);
-    st.setParam(1, inscricao);
-    st.setParam(2, tipo);
-    st.setParam(3, inscricao);
-    st.execute();
-    while (st.next()) {
-        const QString tip = histTexto(st, "TIP").trimmed(), inf = histTexto(st, "INF").trimmed();
-        if (g.paiInscricao.isEmpty()) {
-            g.paiTipo = tip;
-            g.paiInscricao = inf;
-        }
-        junta(tip, inf);
-        junta(histTexto(st, "CCA_TIG").trimmed(), histTexto(st, "CCA_ING").trimmed());
-    }
-    if (g.paiInscricao.isEmpty()) {
-        g.paiTipo = tipo;
-        g.paiInscricao = inscricao;
-    }
+    TWhereInscricao grupo;
+    for (const TWhereInscricao::Termo &t : grupo.Grupo(m_conexao, tipo, inscricao))
+        g.membros.append({t.tipo, t.inscricao});
+    g.paiTipo = grupo.PaiTipo();
+    g.paiInscricao = grupo.PaiInscricao();
     return g;
 }
 

@@ -55,13 +55,14 @@ AzureVersaoSistema THistoricoVersaoRules::request(Escolha escolha, const QDate &
     r.token = installationCredential(InstallationCredential::CloudToken);
     r.sistema = QString::number(mCodSistema);
     r.versao = mVersao.isEmpty() ? m_versaoEmUso : mVersao;
+    r.versaoFiltro = QString();
     r.data = hoje;
     switch (escolha) {
     case Ultimas2:
     case Ultimas5:
     case Ultimas10:
         r.quantidade = escolha == Ultimas2 ? 2 : escolha == Ultimas5 ? 5 : 10;
-        r.versao.clear();
+        r.versao = QString();
         break;
     case UltimoAno:
         r.versaoFiltro = hoje.toString(QStringLiteral("yy")) + QStringLiteral("00101");

@@ -8,15 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-// The cloud request for release notes.
-struct AzureVersaoSistema {
-    QString token;
-    QString sistema;
-    QString versao;
-    QString versaoFiltro;
-    int quantidade = 0;
-    QDate data;
-};
+#include <schema/azureversaosistema.h>
 
 // The cloud service's release-note operations (the cloud clients implement it). Each
 // throws std::exception when the service cannot be reached or fails.

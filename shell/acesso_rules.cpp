@@ -1,6 +1,7 @@
 #include "acesso_rules.h"
 
 #include <access/senhasuporte.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -36,15 +37,6 @@ bool seteDigitos(const QString &v)
 {
     static const QRegularExpression re(QStringLiteral("^[0-9]{7}$"));
     return re.match(v).hasMatch();
-}
-
-QString contratoInstalacao()
-{
-    const QString env = qEnvironmentVariable("PDV_CONTRATO");
-    if (!env.isEmpty())
-        return env;
-    const TIniFile ini(pastaDadosSistema() + QStringLiteral("Credenciais.ini"));
-    return ini.ReadString(QStringLiteral("Credenciais"), QStringLiteral("CONTRATO"), QString());
 }
 
 // The update service, or the failure of a query without one.
@@ -309,10 +301,13 @@ AcessoResultado TAcessoRules::atualizaBase(const QString &banco)
     QString versao = atual;
     try {
         AzureAtualizacao pedido;
-        filialDaPropriedade(&pedido.filial.codigo, &pedido.filial.inscricao);
+        QString inscricao;
+        filialDaPropriedade(&pedido.filial.codigo, &inscricao);
+        pedido.filial.inscricao = inscricao;
+        pedido.filial.contrato = m_servicos.contrato();
         pedido.sistema = kSistemaBase;
         pedido.parametroVersao = atual;
-        versao = servicoAtualizacao(m_servicos).GetAtualizacao(pedido).retornoVersao;
+        versao = servicoAtualizacao(m_servicos).GetAtualizacao(pedido).retornoVersao.value_or(QString());
     } catch (const std::exception &e) {
         qWarning("TAcessoRules: base program version query failed: %s", qUtf8Printable(errorText(e)));
         versao = atual;
@@ -343,7 +338,9 @@ AcessoResultado TAcessoRules::verificaAtualizacao()
     try {
         AtualizacaoService &servico = servicoAtualizacao(m_servicos);
         AzureAtualizacao pedido;
-        filialDaPropriedade(&pedido.filial.codigo, &pedido.filial.inscricao);
+        QString inscricao;
+        filialDaPropriedade(&pedido.filial.codigo, &inscricao);
+        pedido.filial.inscricao = inscricao;
         pedido.filial.contrato = m_servicos.contrato();
         pedido.sistema = kSistemaPrograma;
         pedido.parametroVersao = versaoPrograma();
@@ -353,13 +350,14 @@ AcessoResultado TAcessoRules::verificaAtualizacao()
         qWarning("TAcessoRules: update query failed: %s", qUtf8Printable(errorText(e)));
         return AcessoResultado::Ok;
     }
-    if (!(resposta.retornoAtualizado == QLatin1String("N") && mAtualiza) || resposta.retornoVersao.isEmpty())
+    if (!(resposta.retornoAtualizado.value_or(QString()) == QLatin1String("N") && mAtualiza)
+        || resposta.retornoVersao.value_or(QString()).isEmpty())
         return AcessoResultado::Ok;
 
-    mNovaVersao = resposta.retornoVersao;
+    mNovaVersao = *resposta.retornoVersao;
     TVersaoPAF &versao = versaoPAF();
     m_ofertando = true;
-    if (resposta.retornoTipoAtualizacao == QLatin1String("O")) {
+    if (resposta.retornoTipoAtualizacao.value_or(QString()) == QLatin1String("O")) {
         versao.AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), true);
         m_ofertando = false;
         return AcessoResultado::Fica;

@@ -3,6 +3,8 @@
 // and the open cash register.
 #pragma once
 
+#include <cloud/webservice.h>
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <memory>
@@ -10,20 +12,6 @@
 class TClientDataSet;
 class TFrmDM;
 class TVersaoPAF;
-
-// Request and answer of the maker's update service.
-struct AzureAtualizacao {
-    struct Filial {
-        QString contrato;
-        int codigo = 0;
-        QString inscricao;
-    } filial;
-    int sistema = 0;           // 8 this program, 6 the family's base program
-    QString parametroVersao;   // version without points
-    QString retornoAtualizado;       // "N": the station is not up to date
-    QString retornoTipoAtualizacao;  // "O": obligatory
-    QString retornoVersao;           // newest version without points
-};
 
 // The maker's update service (the cloud client implements it); GetAtualizacao throws
 // std::exception when the service cannot be reached or fails.

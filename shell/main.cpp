@@ -8,10 +8,11 @@
 #include <shell/docfiscais.h>
 #include <shell/instancia.h>
 #include <shell/ligacao.h>
-#include <shell/servicosfechamento.h>
 #include <shell/principal.h>
 #include <shell/servicoscaixa.h>
+#include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
+#include <shell/servicosnuvem.h>
 #include <shell/servicospesvenda.h>
 #include <shell/servicosvenda.h>
 
@@ -62,6 +63,8 @@ int executa(QApplication &app, bool &reiniciar)
         return 1;
     }
     TPropriedades::DefineCampos(dm->QryPropriedade());
+    // The update check and the version history ask the cloud through the module's handle.
+    ServicosNuvem nuvem([&dm] { return dm->WebService(); });
     ServicosFiscais fiscais(*dm);
     ServicosVendaPrograma venda(*dm, fiscais);
     // The gift card, cashback, mall and online-store services every coupon cancel reverses.

@@ -1,6 +1,8 @@
 #include <shell/servicoscadastro.h>
 
-#include <core/check.h>
+#include <cloud/webservicenuvem.h>
+#include <cloud/zeltonuvemapi.h>
+#include <core/sistema.h>
 #include <shell/principal.h>
 
 #include <core/fbdatabase.h>
@@ -10,7 +12,12 @@
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QApplication>
 
-QString ServicosCadastroPrograma::UtilizaMaloteJson() { PDV_SERVICO_AUSENTE("nuvem: malote JSON"); }
+QString ServicosCadastroPrograma::UtilizaMaloteJson()
+{
+    // A handle of its own for the one question.
+    return TWebServiceNuvem(WebServiceNuvemConfig::daInstalacao())
+        .GetAzureUtilizaMaloteJson(installationCredential(InstallationCredential::CloudToken), contratoInstalacao());
+}
 
 bool ServicosCadastroPrograma::MenuProdutoVisivel() const
 {

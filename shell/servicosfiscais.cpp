@@ -2,6 +2,7 @@
 
 #include <QtCore/QFileInfo>
 
+#include <cloud/servidorftp.h>
 #include <cloud/webservicenuvem.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/dm.h>
@@ -71,6 +72,15 @@ void ServicosFiscais::instalaFabricas()
     TFrmDM::Factories().libIBPT = [] { return std::make_shared<TLibIBPT>(QString()); };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
+    };
+    TFrmDM::Factories().ipMatriz = [] {
+        return TWebServiceNuvem(WebServiceNuvemConfig::daInstalacao()).GetIP(contratoInstalacao(), 1);
+    };
+    // The FTP choice asks the cloud through a handle of its own each time.
+    TFrmDM::Factories().servidorFTP = [] {
+        return std::make_shared<TServerFTP>(ServidorFTPConfig::daInstalacao(), [] {
+            return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
+        });
     };
     // The NF-e component: the recipient files, the situation query and the DANFE's PDF of the
     // fiscal e-mail.

@@ -109,3 +109,37 @@ void DesenhaSelecaoGrid(const QString &Campo, const TClientDataSet &DataSet, int
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &caixa, &painter, opt.widget);
     }
 }
+
+namespace {
+
+class LinhaAtualDelegate : public QStyledItemDelegate {
+public:
+    LinhaAtualDelegate(QAbstractItemView *grid, bool destaca)
+        : QStyledItemDelegate(grid), m_grid(grid), m_destaca(destaca)
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const bool atual = m_grid->currentIndex().row() == index.row();
+        if (m_destaca && atual)
+            painter->fillRect(o.rect, QColor(0xd7, 0xe4, 0xf2));
+        if (atual && m_grid->currentIndex().column() == index.column() && m_grid->hasFocus())
+            painter->fillRect(o.rect, QColor(0xb9, 0xd1, 0xea));
+        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        o.backgroundBrush = Qt::NoBrush;
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+
+private:
+    QAbstractItemView *m_grid;
+    bool m_destaca;
+};
+
+} // namespace
+
+QStyledItemDelegate *NovoDelegateLinhaAtual(QAbstractItemView *grid, bool destaca)
+{
+    return new LinhaAtualDelegate(grid, destaca);
+}

@@ -5,7 +5,9 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QPainter;
+class QStyledItemDelegate;
 class QStyleOptionViewItem;
 class QTableView;
 class TClientDataSet;
@@ -26,3 +28,8 @@ bool SelecaoMarcada(const TClientDataSet &DataSet, int linha, const QString &Cam
 void DesenhaSelecaoGrid(const QString &Campo, const TClientDataSet &DataSet, int Tipo, QPainter &painter,
                         const QStyleOptionViewItem &option, const QString &campoColuna, int linha,
                         const std::function<void(const QStyleOptionViewItem &)> &desenhaPadrao);
+
+// The delegate of a grid under the setting PRS_GSCL: with `destaca` the current row in the
+// inactive-caption colour; always the focused current cell in the active-caption colour; the text
+// keeps its own colour. Owned by the grid.
+QStyledItemDelegate *NovoDelegateLinhaAtual(QAbstractItemView *grid, bool destaca);

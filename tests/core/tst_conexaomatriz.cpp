@@ -3,8 +3,10 @@
 // of the test's own.
 #include <core/conexaomatriz.h>
 
+#include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/sistema.h>
+#include <platform/pdverror.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/privatefbserver.h>
 #include <tests/support/tempdatabase.h>
@@ -34,6 +36,21 @@ class TstConexaoMatriz : public QObject {
         if (f.open(QIODevice::WriteOnly))
             f.write("[Configura Impressora]\r\nChkMatrizOFF_Checked=" + desligada.toLatin1() + "\r\n");
     }
+    void filial(FbDatabase &db, int codigo) const
+    {
+        FbTransaction tr(db);
+        FbStatement st(tr, QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_COD', ?) "
+                                          "matching (PRP_COD)"));
+        st.setParam(0, codigo);
+        st.execute();
+        tr.commit();
+    }
+    FbConnectParams administrador() const
+    {
+        FbConnectParams p = m_servidor.params(m_matriz);
+        p.password = m_servidor.password();
+        return p;
+    }
     void propriedade(FbDatabase &db, const char *codigo, const QString &valor) const
     {
         FbTransaction tr(db);
@@ -59,7 +76,24 @@ private slots:
         m_local = TestSupport::tempRoot() + QStringLiteral("/matriz-local.fdb");
         QFile::remove(m_local);
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_local, &erro), qPrintable(erro));
+        // The station user of branch 5 is already at the head office for the connection cases.
+        FbDatabase adm;
+        adm.attach(administrador());
+        {
+            FbTransaction tr(adm);
+            FbStatement st(tr, QStringLiteral("CREATE USER PDV5 PASSWORD 'masterkey' GRANT ADMIN ROLE"));
+            st.execute();
+            tr.commit();
+        }
+        adm.detach();
+        FbDatabase local;
+        FbConnectParams p;
+        p.database = m_local;
+        local.attach(p);
+        filial(local, 5);
+        local.detach();
     }
+    void cleanup() { TFrmDM::Factories().ipMatriz = nullptr; }
     void cleanupTestCase()
     {
         m_servidor.stop();
@@ -74,16 +108,24 @@ private slots:
         QTest::addColumn<QString>("senha");
         QTest::addColumn<bool>("conectada");
         QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("nuvem");
         const QString semAcesso = QStringLiteral("Não foi possível acessar o servidor na matriz!");
-        QTest::newRow("matriz no servidor") << "False" << true << "" << true << "";
-        QTest::newRow("estação sem matriz") << "True" << true << "" << false
-                                            << semAcesso + "\rMatriz inacessível nas propriedades!";
-        QTest::newRow("chave ausente: sem matriz") << "" << true << "" << false
-                                                   << semAcesso + "\rMatriz inacessível nas propriedades!";
-        QTest::newRow("sem endereço") << "False" << false << "" << false
-                                      << semAcesso + "\rPor favor, tente mais tarde! \r"
-                                             "Endereço da matriz não informado nas propriedades.";
-        QTest::newRow("senha errada") << "False" << true << "errada" << false << "";
+        QTest::newRow("matriz no servidor") << "False" << true << "" << true << ""
+                                            << "";
+        QTest::newRow("estação sem matriz")
+            << "True" << true << "" << false << semAcesso + "\rMatriz inacessível nas propriedades!"
+            << "";
+        QTest::newRow("chave ausente: sem matriz")
+            << "" << true << "" << false << semAcesso + "\rMatriz inacessível nas propriedades!"
+            << "";
+        QTest::newRow("endereço da nuvem") << "False" << false << "" << true << ""
+                                           << "servidor";
+        QTest::newRow("nuvem fora") << "False" << false << "" << false
+                                    << semAcesso + "\rPor favor, tente mais tarde! \rsem rede"
+                                    << "fora";
+        // The server's default password is tried after the installation's, and fails too.
+        QTest::newRow("senha errada") << "False" << true << "errada" << false << ""
+                                      << "";
     }
     void conecta()
     {
@@ -92,7 +134,13 @@ private slots:
         QFETCH(QString, senha);
         QFETCH(bool, conectada);
         QFETCH(QString, mensagem);
+        QFETCH(QString, nuvem);
         estacao(desligada);
+        const QString servidor = m_servidor.serverAddress();
+        if (nuvem == QLatin1String("servidor"))
+            TFrmDM::Factories().ipMatriz = [servidor] { return servidor; };
+        else if (nuvem == QLatin1String("fora"))
+            TFrmDM::Factories().ipMatriz = []() -> QString { throw PdvError(QStringLiteral("sem rede")); };
         FbDatabase local;
         FbConnectParams p;
         p.database = m_local;
@@ -128,6 +176,69 @@ private slots:
         QCOMPARE(bool(ConectaMatriz(local, false)), conectada);
         qputenv("PDV_SYSDBA_PASSWORD", m_servidor.password().toUtf8());
         QCOMPARE(rec.shown().size(), antes);
+        local.detach();
+    }
+
+    // The cloud's bare address takes the port of the station's own server.
+    void enderecoComPorta_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("endereco");
+        QTest::newRow("porta do banco local") << "127.0.0.1"
+                                              << "localhost/3050:/data/loja.fdb"
+                                              << "127.0.0.1/3050";
+        QTest::newRow("resposta com porta") << "10.0.0.9/3051"
+                                            << "localhost/3050:/data/loja.fdb"
+                                            << "10.0.0.9/3051";
+        QTest::newRow("local sem porta") << "127.0.0.1"
+                                         << "localhost:/data/loja.fdb"
+                                         << "127.0.0.1";
+        QTest::newRow("resposta vazia") << ""
+                                        << "localhost/3050:/data/loja.fdb"
+                                        << "";
+    }
+    void enderecoComPorta()
+    {
+        QFETCH(QString, resposta);
+        QFETCH(QString, local);
+        QFETCH(QString, endereco);
+        QCOMPARE(EnderecoMatrizComPorta(resposta, local), endereco);
+        QCOMPARE(EnderecoMatrizComPorta(resposta, local) + QStringLiteral(":/data/matriz.fdb"),
+                 endereco + QStringLiteral(":/data/matriz.fdb"));
+    }
+
+    // A head office without this station's user: the first attempt fails at the station's login,
+    // the administrator creates the user and the second attempt connects; the next time the
+    // first attempt does.
+    void usuarioDaEstacaoCriado()
+    {
+        estacao(QStringLiteral("False"));
+        FbDatabase local;
+        FbConnectParams p;
+        p.database = m_local;
+        local.attach(p);
+        filial(local, 41);
+        propriedade(local, "PRS_IPS", m_servidor.serverAddress());
+        propriedade(local, "PRS_IPB", m_matriz);
+        MessageRecorder rec;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Matriz: usuário PDV41 não conectou")));
+        std::unique_ptr<FbDatabase> matriz = ConectaMatriz(local, true);
+        QVERIFY(matriz && matriz->isAttached());
+        QCOMPARE(matriz->params().user, QStringLiteral("PDV41"));
+        {
+            FbStatement q(matriz->readTransaction(),
+                          QStringLiteral("select count(*) from SEC$USERS where SEC$USER_NAME = 'PDV41'"));
+            q.execute();
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+        }
+        matriz->detach();
+        QVERIFY(rec.texts().isEmpty());
+        std::unique_ptr<FbDatabase> outra = ConectaMatriz(local, true);
+        QVERIFY(outra && outra->isAttached());
+        outra->detach();
+        filial(local, 5);
         local.detach();
     }
 };

@@ -236,7 +236,8 @@ private slots:
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF) "
                                 "values (901, 1, 'S', current_date, ?, ?, ?)"),
                  {m.MOV_DTF, m.MOV_PEF, m.MOV_MCF});
-        QCOMPARE(r->VerificaAlteracao(r->Carrega(m.MOV_COD)).message(),
+        TMovimentoOutros gravado = r->Carrega(m.MOV_COD);
+        QCOMPARE(r->VerificaAlteracao(gravado).message(),
                  QStringLiteral("Não é Permitido Alterar a Devolução Vinculada a Venda, Favor Verificar!"));
         QCOMPARE(r->Exclui(m.MOV_COD).message(),
                  QStringLiteral("Não é permitido excluir a devolução vinculada a venda, favor verificar!"));
@@ -303,6 +304,74 @@ private slots:
         QVERIFY2(erro.contains(QStringLiteral("Total da Grade Difere da Quantidade Total!")), qPrintable(erro));
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 5")).toInt(), 1);
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA")).toInt(), caixas);
+    }
+
+    // A stored movement altered and saved again keeps what it had: counterparty kind, responsible,
+    // price list, sizes of its grid line and its pairs; its stock is counted once.
+    void alteracaoGuardaCabecalhoEGrade()
+    {
+        m_f.exec(QStringLiteral("update PRODUTO set PRO_GRD = 1, PRO_G01 = 'P', PRO_G02 = 'M' where PRO_COD = 10"));
+        const auto r = regras(8);
+        TMovimentoOutros m = movimento(*r, 10, 3, "50");
+        m.MOV_FUN = 7;
+        m.MOV_VAV = QStringLiteral("A");
+        m.itens[0].MOI_GRD = 1;
+        m.itens[0].MOI_Q[0] = 1;
+        m.itens[0].MOI_Q[1] = 2;
+        m.MOV_PDE = Currency::fromDecimal(10, 0);
+        m.MOV_DES = Currency::fromDecimal(15, 0);
+        m_f.exec(QStringLiteral("update or insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (7, 'ANA', 'S') "
+                                "matching (FUN_COD)"));
+        const Result<int> gravado = r->Grava(m);
+        QVERIFY2(gravado.ok(), qPrintable(gravado.message()));
+        TMovimentoOutros alterado = r->Carrega(gravado.value());
+        QVERIFY(r->VerificaAlteracao(alterado).ok());
+        QVERIFY(!alterado.limitada);
+        const Result<int> regravado = r->Grava(alterado);
+        QVERIFY2(regravado.ok(), qPrintable(regravado.message()));
+        QCOMPARE(valor(QStringLiteral("select MOV_TIC || MOV_FUN || MOV_VAV || ' ' || MOV_TOP || ' ' || MOV_DES || ' ' "
+                                      "|| MOV_TOT from MOVIMENTO where MOV_COD = %1")
+                           .arg(gravado.value()))
+                     .toString(),
+                 QStringLiteral("17A 150.00 15.00 135.00"));
+        QCOMPARE(
+            valor(
+                QStringLiteral("select MOI_Q01 || MOI_Q02 from MOVIMENTOITENS where MOI_MOV = %1").arg(gravado.value()))
+                .toString(),
+            QStringLiteral("12"));
+        QCOMPARE(valor(QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = 10")).value<Currency>(),
+                 Currency::fromDecimal(13, 0));
+    }
+
+    // The other field of a percent and value pair, from the products total.
+    void parPercentualValor_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("percentual");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("percentualDoValor");
+        QTest::newRow("dez por cento") << "2549.12"
+                                       << "10"
+                                       << "254.91"
+                                       << "10.00";
+        QTest::newRow("meio centavo para cima") << "0.5"
+                                                << "1"
+                                                << "0.01"
+                                                << "2.00";
+        QTest::newRow("sem produtos") << "0"
+                                      << "10"
+                                      << "0"
+                                      << "0";
+    }
+    void parPercentualValor()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, percentual);
+        QFETCH(QString, valor);
+        QFETCH(QString, percentualDoValor);
+        const Currency t = Currency::fromString(total);
+        QCOMPARE(ValorDoPercentual(Currency::fromString(percentual), t), Currency::fromString(valor));
+        QCOMPARE(PercentualDoValor(Currency::fromString(valor), t), Currency::fromString(percentualDoValor));
     }
 };
 

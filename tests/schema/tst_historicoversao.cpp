@@ -72,8 +72,9 @@ void TstHistoricoVersao::pedido()
     const QDate hoje(2025, 6, 14);
     const AzureVersaoSistema r = rules.request(THistoricoVersaoRules::Escolha(escolha), hoje);
     QCOMPARE(r.sistema, QStringLiteral("8"));
-    QCOMPARE(r.versao, versao);
-    QCOMPARE(r.versaoFiltro, filtro);
+    QCOMPARE(r.versao, std::optional<QString>(versao));
+    // Sent always, empty but for the last year's versions.
+    QCOMPARE(r.versaoFiltro, std::optional<QString>(filtro));
     QCOMPARE(r.quantidade, quantidade);
     QCOMPARE(r.data, hoje);
 }
@@ -86,7 +87,7 @@ void TstHistoricoVersao::textoEFalha()
              QStringLiteral("25.013.35\r.NOVIDADE\r\r\r25.013.30\r.CORREÇÃO\r\r\r"));
     QCOMPARE(cloud.requests.size(), 1);
     QCOMPARE(cloud.requests.at(0).quantidade, 5);
-    QVERIFY(cloud.requests.at(0).versao.isEmpty());
+    QCOMPARE(cloud.requests.at(0).versao, std::optional<QString>(QString()));
     cloud.fails = true;
     const QString falha =
         QStringLiteral("Não foi possível recuperar o histórico da versão.\rVerifique a conexão com a internet.");

@@ -371,10 +371,10 @@ private slots:
         QCOMPARE(m_servico.pedidos.size(), 1);
         const AzureAtualizacao &pedido = m_servico.pedidos.first();
         QCOMPARE(pedido.sistema, 8);
-        QCOMPARE(pedido.parametroVersao, kVersao);
-        QCOMPARE(pedido.filial.contrato, QStringLiteral("C123"));
+        QCOMPARE(pedido.parametroVersao.value_or(QString()), kVersao);
+        QCOMPARE(pedido.filial.contrato.value_or(QString()), QStringLiteral("C123"));
         QCOMPARE(pedido.filial.codigo, 2);
-        QCOMPARE(pedido.filial.inscricao, QStringLiteral("11222333000181"));
+        QCOMPARE(pedido.filial.inscricao.value_or(QString()), QStringLiteral("11222333000181"));
         QVERIFY(m_versao.confirms.isEmpty());
         QVERIFY(rec.shown().isEmpty());
 
@@ -505,7 +505,8 @@ private slots:
                              QStringLiteral("Deseja atualizar agora?")});
         QCOMPARE(m_servico.pedidos.size(), 1);
         QCOMPARE(m_servico.pedidos.first().sistema, 6);
-        QVERIFY(m_servico.pedidos.first().filial.contrato.isEmpty());
+        // The base program's question carries the contract too.
+        QCOMPARE(m_servico.pedidos.first().filial.contrato.value_or(QString()), QStringLiteral("C123"));
         const bool aceitou = resposta == int(MessageReply::Yes);
         QCOMPARE(m_downloads, aceitou ? QStringList{QStringLiteral("vidurid 9900001")} : QStringList());
         QCOMPARE(m_execucoes, aceitou && downloadOk ? QStringList{pastaDados() + QStringLiteral("vidurid_windows_v99.000.01.exe /SILENT")}

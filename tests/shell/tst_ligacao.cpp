@@ -3,6 +3,7 @@
 // wiring. Each built screen opens through its menu item as a cashier would open it, each pending
 // one shows its notice, and every service the screens' rules reach is there: a service the wiring
 // left out fails here, not at a shop's till.
+#include <cloud/servidorftp.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <payment/servicossaldo.h>
 #include <shell/carregapropriedades.h>
@@ -362,6 +363,15 @@ private slots:
             qputenv("TMPDIR", *m_tmpdir);
         else
             qunsetenv("TMPDIR");
+    }
+
+    // The cloud's FTP choice and the head office's address come from the program's wiring.
+    void nuvemLigada()
+    {
+        QVERIFY(m_dm->ServidorFTP());
+        QCOMPARE(m_dm->ServidorFTP()->Servidor(), 1);
+        QVERIFY(m_dm->WebService());
+        QVERIFY(bool(TFrmDM::Factories().ipMatriz));
     }
 
     // The items whose screen or function the program has, and what the cashier meets first when
