@@ -677,6 +677,40 @@ private slots:
         g.rollback();
     }
 
+    // Two tills took the same DAV in: the second close finds it finished by the first sale and is
+    // refused inside its transaction, the DAV left to the first; a DAV no longer stored is nothing
+    // to finish.
+    void davDeOutraVenda_data()
+    {
+        QTest::addColumn<bool>("guardado");
+        QTest::newRow("finalizado por outra venda") << true;
+        QTest::newRow("apagado") << false;
+    }
+    void davDeOutraVenda()
+    {
+        QFETCH(bool, guardado);
+        VendaGravacaoTeste v(*m_f.dm);
+        v.poe("MOV_DAV", 15);
+        TransactionGuard g(m_f.dm->writeTransaction());
+        FbTransaction &tr = g.transaction();
+        TVendaGravacao linhas(*m_f.dm, tr, v, caixa(), TOrigemVenda::NotaFiscal);
+        aplica(tr, v);
+        if (guardado) {
+            FbStatement st(
+                tr, QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, "
+                                   "DAV_DTE, DAV_FUN, DAV_SIT, DAV_DTF, DAV_MOV) values (15, 1, 1, ?, 7, 'F', ?, 42)"));
+            st.setParam(0, QDate(2026, 1, 5));
+            st.setParam(1, QDate(2026, 1, 5));
+            st.execute();
+            QVERIFY_THROWS_EXCEPTION(EDavUtilizado, linhas.FechaDav());
+            QCOMPARE(lista(tr, QStringLiteral("select DAV_SIT || '|' || DAV_DTF from DOCUMENTOAUXILIARVENDA")),
+                     QStringLiteral("F|2026-01-05"));
+        } else {
+            linhas.FechaDav();
+        }
+        g.rollback();
+    }
+
     // Gift cards of 20.00 and 30.00 through the program's gift-card service: reserved before the
     // transaction, due inside it, and one movement of both cards posted after the commit, named
     // after the sale; a sale rolled back posts nothing and leaves no due post.
