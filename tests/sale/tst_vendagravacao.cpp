@@ -5,6 +5,7 @@
 // comes after the commit.
 #include <sale/vendagravacao.h>
 
+#include <cloud/webservice.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
