@@ -1,7 +1,6 @@
 #include <sale/conestoqueconsignadoimp_rules.h>
 
 #include <core/clientdataset.h>
-#include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/gridhelpers.h>
@@ -375,19 +374,7 @@ void TConEstoqueConsignadoImpRules::ImprimeMovimentos(TextReportPrinter &doc, TC
 
 void TConEstoqueConsignadoImpRules::Carrega(TClientDataSet &destino, const ConsultaConsignado &consulta) const
 {
-    TDataSetProvider provider(m_conexao, consulta.sql);
     destino.Close();
     destino.ClearFields();
-    destino.ClearParams();
-    for (auto it = consulta.params.cbegin(); it != consulta.params.cend(); ++it)
-        destino.SetParam(it.key(), it.value());
-    destino.SetProvider(&provider);
-    try {
-        destino.Open();
-    } catch (...) {
-        destino.SetProvider(nullptr);
-        throw;
-    }
-    destino.SetProvider(nullptr);
-    destino.First();
+    m_consulta.Carrega(destino, consulta);
 }

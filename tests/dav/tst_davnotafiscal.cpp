@@ -98,6 +98,32 @@ class TstDavNotaFiscal : public QObject {
         return tela;
     }
 
+    // The sale screen, F10 on it: DAV 40 marked, F7, then F8 and Yes in the item selection.
+    std::unique_ptr<TFrmMovVendaNotaFiscal> abreVendaComDav(MessageRecorder &msgs)
+    {
+        msgs.queueForm([](QDialog *d) {
+            marcaEGera(d);
+            return d->result();
+        });
+        msgs.queueForm([&msgs](QDialog *d) {
+            auto *itens = qobject_cast<TFrmMovVendaDavItens *>(d);
+            if (!itens)
+                return 0;
+            itens->show();
+            msgs.queueReply(MessageReply::Yes);
+            QTest::keyClick(itens->DBGPesquisa, Qt::Key_F8);
+            return d->result();
+        });
+        auto tela = abreVenda();
+        if (!tela)
+            return tela;
+        tela->DBGItens->setFocus();
+        if (!QTest::qWaitFor([&tela] { return tela->BtnDAV->isEnabled(); }))
+            return nullptr;
+        QTest::keyClick(tela->DBGItens, Qt::Key_F10);
+        return tela;
+    }
+
     // The editor as the fiscal note editor's F7 opens it.
     void abreEditorNota()
     {
@@ -337,24 +363,8 @@ void TstDavNotaFiscal::vendaNotaFechada()
     QFETCH(QString, falha);
     dav({QStringLiteral("1:S:1:100"), QStringLiteral("3:E:2:15")});
     MessageRecorder msgs;
-    msgs.queueForm([](QDialog *d) {
-        marcaEGera(d);
-        return d->result();
-    });
-    msgs.queueForm([&msgs](QDialog *d) {
-        auto *itens = qobject_cast<TFrmMovVendaDavItens *>(d);
-        if (!itens)
-            return 0;
-        itens->show();
-        msgs.queueReply(MessageReply::Yes);
-        QTest::keyClick(itens->DBGPesquisa, Qt::Key_F8);
-        return d->result();
-    });
-    auto tela = abreVenda();
+    auto tela = abreVendaComDav(msgs);
     QVERIFY(tela);
-    tela->DBGItens->setFocus();
-    QTRY_VERIFY(tela->BtnDAV->isEnabled());
-    QTest::keyClick(tela->DBGItens, Qt::Key_F10);
     QCOMPARE(tela->LblTotal->text(), QStringLiteral("70,00"));
     const int mov = tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
 
@@ -522,24 +532,8 @@ void TstDavNotaFiscal::davEDevolucao()
     m_f.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, DAI_QTD, DAI_PRU) "
                             "values (1, 40, 2, 3, 70)"));
     MessageRecorder msgs;
-    msgs.queueForm([](QDialog *d) {
-        marcaEGera(d);
-        return d->result();
-    });
-    msgs.queueForm([&msgs](QDialog *d) {
-        auto *itens = qobject_cast<TFrmMovVendaDavItens *>(d);
-        if (!itens)
-            return 0;
-        itens->show();
-        msgs.queueReply(MessageReply::Yes);
-        QTest::keyClick(itens->DBGPesquisa, Qt::Key_F8);
-        return d->result();
-    });
-    auto tela = abreVenda();
+    auto tela = abreVendaComDav(msgs);
     QVERIFY(tela);
-    tela->DBGItens->setFocus();
-    QTRY_VERIFY(tela->BtnDAV->isEnabled());
-    QTest::keyClick(tela->DBGItens, Qt::Key_F10);
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Deseja realizar a venda nota fiscal?")});
     QCOMPARE(tela->LblValor->text(), QStringLiteral("210,00"));
     QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_ORI"))->AsInteger(), 2);
