@@ -199,6 +199,49 @@ private slots:
         QVERIFY(m_relatorios.saidas.isEmpty());
     }
 
+    // "Detalhada" with "Somente selecionado", grouped by customer and date: only the current row
+    // with its own balance lines is printed; the list shows all its rows again, on the same row.
+    void detalhadaSelecionado()
+    {
+        documento(906, 218, QStringLiteral("DETALHE EMISSAO"),
+                  "pagina colunas=60\nbanda Documento\ntexto : {CLI_RAZ} {ETE_DTE}\ndetalhe DocumentoItens\n"
+                  "texto : - {PRO_NOM} {ETE_QTD}\nfim\nfim\n");
+        const QDate d1 = QDate::currentDate().addDays(-5), d2 = QDate::currentDate().addDays(-2);
+        m_f.cliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), QStringLiteral("DORA"));
+        m_f.remessa(10, kImpCpf, d1);
+        m_f.item(101, 10, 2, QStringLiteral("R"), 2, 15, d1);
+        m_f.remessa(11, kImpCpf, d2);
+        m_f.item(111, 11, 2, QStringLiteral("R"), 5, 15, d2);
+        m_f.remessa(12, QStringLiteral("11144477735"), d1);
+        m_f.item(121, 12, 2, QStringLiteral("R"), 7, 15, d1);
+        auto tela = abre(1);
+        QVERIFY(tela);
+        QCOMPARE(tela->CDSCadastro->RecordCount(), 3);
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("ETE_INC;ETE_DTE"), QVariantList{kImpCpf, d2}));
+        const int atual = tela->CDSCadastro->RecNo();
+        MessageRecorder msgs;
+        msgs.queueForm([](QDialog *d) {
+            auto *imp = qobject_cast<TFrmConEstoqueConsignadoImp *>(d);
+            if (!imp)
+                return 0;
+            imp->RbOpcao[OpcoesImpressaoConsignado::Detalhada]->click();
+            imp->RbSelecionado->click();
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F9);
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_relatorios.saidas.size(), 1);
+        QStringList linhas;
+        for (const QString &l : m_relatorios.ultimoTexto())
+            if (!l.trimmed().isEmpty())
+                linhas << l.trimmed();
+        QCOMPARE(linhas, (QStringList{QStringLiteral("MARIA ") + d2.toString(QStringLiteral("dd/MM/yyyy")),
+                                      QStringLiteral("- CINTO 5")}));
+        QCOMPARE(tela->CDSCadastro->RecordCount(), 3);
+        QCOMPARE(tela->CDSCadastro->RecNo(), atual);
+        QCOMPARE(tela->CDSDetalhes->RecordCount(), 1);
+    }
+
     // The movements of one product: a single row without separator, then the rule and the totals.
     void movimentosEmTexto()
     {
