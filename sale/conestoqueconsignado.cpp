@@ -9,13 +9,18 @@
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <core/textpage.h>
 #include <fiscal/registrocaixa.h>
 #include <framework/buttonselecao.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <framework/formzelto_rules.h>
+#include <framework/impressaodocumento.h>
 #include <framework/parametro.h>
 #include <platform/pdverror.h>
+#include <sale/conestoqueconsignadoimp.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -69,6 +74,7 @@ TFrmConEstoqueConsignado::TFrmConEstoqueConsignado(QWidget *aOwner, TParametro *
     PDV_CHECK(FrmDM, throw PdvError(QStringLiteral("Módulo de dados não disponível.")));
     m_regras = std::make_unique<TConEstoqueConsignadoRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(),
                                                             [] { return QDate::currentDate(); });
+    m_impressao = std::make_unique<TConEstoqueConsignadoImpRules>(FrmDM->Conexao(), *m_regras);
     monta();
     const TIniFile ini(arquivoLocalConsignado());
     LblDetalharGrade->setProperty("Tag", ini.ReadInteger(kSecaoConsignado, QStringLiteral("LblDetalharGrade_Tag"), 1));
@@ -279,13 +285,18 @@ void TFrmConEstoqueConsignado::monta()
     BtnStatus->setAutoDefault(false);
     // The release tool opens once the program has it.
     BtnStatus->setVisible(TFormulario::FabricaRegistrada(QStringLiteral("TFrmFerStatusConsignado")));
+    BtnImprime = new QPushButton(QStringLiteral("F9-Imprime"), PnlBotao);
+    BtnImprime->setObjectName(QStringLiteral("BtnImprime"));
+    BtnImprime->setAutoDefault(false);
     BtnFecha = new QPushButton(QStringLiteral("Fecha"), PnlBotao);
     BtnFecha->setObjectName(QStringLiteral("BtnFecha"));
     BtnFecha->setAutoDefault(false);
     PnlBotao->layout()->addWidget(BtnStatus);
+    PnlBotao->layout()->addWidget(BtnImprime);
     PnlBotao->layout()->addWidget(BtnFecha);
 
     connect(BtnStatus, &QPushButton::clicked, this, &TFrmConEstoqueConsignado::BtnStatusClick);
+    connect(BtnImprime, &QPushButton::clicked, this, &TFrmConEstoqueConsignado::BtnImprimeClick);
     connect(BtnFecha, &QPushButton::clicked, this, &TFrmConEstoqueConsignado::BtnFechaClick);
     connect(BtnCliente, &QPushButton::clicked, this, &TFrmConEstoqueConsignado::BtnClienteClick);
     connect(BtnProduto, &QPushButton::clicked, this, &TFrmConEstoqueConsignado::BtnProdutoClick);
@@ -636,6 +647,7 @@ void TFrmConEstoqueConsignado::botoes()
     const bool lista = CDSCadastro->Active() && CDSCadastro->State() == dsBrowse && !CDSCadastro->IsEmpty()
                        && GRBSelecao->property("Tag").toInt() == 0;
     BtnStatus->setEnabled(lista && Permite(metaObject()->className(), QStringLiteral("MenConStatusConsignado"), 0));
+    BtnImprime->setEnabled(lista);
 }
 
 void TFrmConEstoqueConsignado::FormKeyDown(QKeyEvent *event)
@@ -645,6 +657,13 @@ void TFrmConEstoqueConsignado::FormKeyDown(QKeyEvent *event)
         event->accept();
         BtnStatus->setFocus();
         BtnStatus->click();
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F9 && BtnImprime->isVisible()
+        && BtnImprime->isEnabled()) {
+        event->accept();
+        BtnImprime->setFocus();
+        BtnImprime->click();
         return;
     }
     if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F6
@@ -681,4 +700,190 @@ bool TFrmConEstoqueConsignado::eventFilter(QObject *watched, QEvent *event)
             GRBSelecaoEnter();
     }
     return TFrmCadastro::eventFilter(watched, event);
+}
+
+// --- prints ---
+
+QString TFrmConEstoqueConsignado::DescricaoFiltros() const
+{
+    const FiltroConsignado f = Filtro();
+    return TConEstoqueConsignadoImpRules::DescricaoFiltros(
+        f, CbxAgrupado->currentText(), CBSituacao->currentText(), LblCliente->text(), EdtProduto->text().trimmed(),
+        LblProduto->text(), m_selecao.isEmpty() ? QString() : BtnSelecao->Filtros()->fImpressaoGeral);
+}
+
+namespace {
+
+// The balance lines whole while a print reads them, tied to the list's row again afterwards.
+struct SaldosInteirosConsignado {
+    TClientDataSet &saldos;
+    TClientDataSet &lista;
+    QString campos;
+    SaldosInteirosConsignado(TClientDataSet &s, TClientDataSet &l, const QString &c) : saldos(s), lista(l), campos(c)
+    {
+        saldos.SetMasterSource(nullptr, QString(), QString());
+    }
+    ~SaldosInteirosConsignado() { saldos.SetMasterSource(&lista, campos, campos); }
+};
+
+} // namespace
+
+void TFrmConEstoqueConsignado::BtnImprimeClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    try {
+        if (PagPrincipal->currentWidget() == TabCadastro && PagEstoque->currentWidget() == TabMovimento)
+            imprimeMovimentos();
+        else if (PagPrincipal->currentWidget() == TabCadastro && PagEstoque->currentWidget() == TabMovimentoRemessa)
+            imprimeMovimentosRemessa();
+        else
+            imprimeOpcoes();
+    } catch (const std::exception &) {
+        Messages::information(errorText(std::current_exception()));
+    }
+    if (PagPrincipal->currentWidget() == TabPesquisa)
+        DBGPesquisa->setFocus();
+    else
+        DBGDetalhes->setFocus();
+}
+
+void TFrmConEstoqueConsignado::imprimeDocumento(const QString &tipo, TClientDataSet *itens, TClientDataSet *subItens,
+                                                const QString &mestres)
+{
+    TConfiguraImpressao job;
+    job.fDSItens = itens;
+    job.fDSSubItens = subItens;
+    job.FMasterFields = mestres;
+    job.fFiltros = DescricaoFiltros();
+    job.fTitulo = windowTitle();
+    ImpressaoDocumento::Imprime(this, tipo, job);
+}
+
+void TFrmConEstoqueConsignado::imprimeOpcoes()
+{
+    const FiltroConsignado f = Filtro();
+    const QVariant total = CDSCadastro->AggregateValue(QStringLiteral("TOTQTD"));
+    TFrmConEstoqueConsignadoImp dialogo(this, f.agrupamento,
+                                        total.isNull() ? Currency() : Currency::fromVariant(total));
+    if (Messages::execModal(&dialogo) != QDialog::Accepted)
+        return;
+    const OpcoesImpressaoConsignado &o = dialogo.Opcoes();
+    const bool selecionado = o.registro == OpcoesImpressaoConsignado::Selecionado;
+    const QString mestres = TConEstoqueConsignadoRules::CamposLigacao(f.agrupamento);
+    const auto comModelo = [&](TConfiguraImpressao &job) {
+        if (!dialogo.CDSRelatorio->Active() || dialogo.CDSRelatorio->IsEmpty()) {
+            Messages::information(QStringLiteral("Documento %1 não cadastrado!").arg(o.TiposDocumento(f.agrupamento)));
+            return;
+        }
+        job.fCodigoDocto = dialogo.CDSRelatorio->FieldByName(QStringLiteral("DOC_DOT"))->AsInteger();
+        job.fCodigoRelatorio = dialogo.CDSRelatorio->FieldByName(QStringLiteral("DOC_COD"))->AsInteger();
+        job.fFiltros = DescricaoFiltros();
+        job.fTitulo = windowTitle();
+        dialogo.ImprimeDocumento(&job, false);
+    };
+    switch (o.opcao) {
+    case OpcoesImpressaoConsignado::Resumida: {
+        SaldosInteirosConsignado inteiros(*CDSDetalhes, *CDSCadastro, mestres);
+        TConfiguraImpressao job;
+        job.fDSItens = CDSCadastro;
+        job.fDSSubItens = CDSDetalhes;
+        job.FMasterFields = mestres;
+        comModelo(job);
+        break;
+    }
+    case OpcoesImpressaoConsignado::Detalhada: {
+        const int atual = CDSCadastro->RecNo();
+        SaldosInteirosConsignado inteiros(*CDSDetalhes, *CDSCadastro, mestres);
+        if (selecionado) {
+            QVariantList chave;
+            const QStringList campos = mestres.split(QLatin1Char(';'));
+            for (const QString &c : campos)
+                chave << CDSCadastro->FieldByName(c)->Value();
+            CDSCadastro->OnFilterRecord = [campos, chave](TClientDataSet &ds) {
+                for (int i = 0; i < campos.size(); ++i)
+                    if (ds.FieldByName(campos.at(i))->Value() != chave.at(i))
+                        return false;
+                return true;
+            };
+            CDSCadastro->SetFiltered(true);
+        }
+        const auto volta = qScopeGuard([&] {
+            CDSCadastro->SetFiltered(false);
+            CDSCadastro->OnFilterRecord = nullptr;
+            CDSCadastro->SetRecNo(atual);
+        });
+        ImprimeDocto(TConEstoqueConsignadoRules::TipoDocumento(f.agrupamento), CDSCadastro, nullptr, mestres,
+                     CDSDetalhes, DescricaoFiltros(), windowTitle());
+        break;
+    }
+    case OpcoesImpressaoConsignado::SaldoProdutos: {
+        TClientDataSet produtos;
+        m_impressao->Carrega(produtos, m_impressao->SaldoProdutos(f, selecionado ? CDSCadastro : nullptr));
+        imprimeDocumento(QStringLiteral("81"), &produtos, nullptr);
+        break;
+    }
+    case OpcoesImpressaoConsignado::SaldoRemessa: {
+        TClientDataSet cabecalho, itens;
+        const QString status = f.status == FiltroConsignado::Liberada   ? QStringLiteral("S")
+                               : f.status == FiltroConsignado::Pendente ? QStringLiteral("N")
+                                                                        : QString();
+        if (!m_impressao->MontaSaldoRemessa(cabecalho, itens,
+                                            CDSCadastro->FieldByName(QStringLiteral("ETE_TPC"))->AsString(),
+                                            CDSCadastro->FieldByName(QStringLiteral("ETE_INC"))->AsString(), status,
+                                            CDSCadastro->FieldByName(QStringLiteral("MOI_MOV"))->AsInteger())) {
+            Messages::information(QStringLiteral("Não há saldo para impressão do consignado!"));
+            break;
+        }
+        imprimeDocumento(QStringLiteral("78"), &cabecalho, &itens);
+        break;
+    }
+    case OpcoesImpressaoConsignado::Personalizado: {
+        TClientDataSet personalizado;
+        m_impressao->Carrega(personalizado, m_impressao->Personalizado(f));
+        TConfiguraImpressao job;
+        job.fDSItens = &personalizado;
+        comModelo(job);
+        break;
+    }
+    default: break;
+    }
+}
+
+void TFrmConEstoqueConsignado::imprimeMovimentosRemessa()
+{
+    if (!m_remessaCarregada)
+        CarregaMovimentosRemessa();
+    const FiltroConsignado f = Filtro();
+    TClientDataSet cabecalho, itens;
+    m_impressao->Carrega(cabecalho, m_impressao->CabecalhoMovimentosRemessa(f, *CDSCadastro));
+    m_impressao->Carrega(itens, m_impressao->ItensMovimentosRemessa(f, *CDSCadastro));
+    imprimeDocumento(QStringLiteral("24"), &cabecalho, &itens);
+}
+
+void TFrmConEstoqueConsignado::imprimeMovimentos()
+{
+    TTextPageDocument &doc = FrmDM->RDPDocumento();
+    TextPageOptions &o = doc.Opcoes();
+    o.fontePadrao = TextFontSize::S17cpp;
+    o.linhas = 66;
+    o.colunas = 106;
+    o.preview = true;
+    o.captionSetup = QStringLiteral("Consulta Estoque Consignado");
+    o.captionPreview = QStringLiteral("Consulta Estoque Consignado");
+    doc.Abrir();
+    const auto volta = qScopeGuard([this] { CDSMovimento->First(); });
+    try {
+        if (!doc.Setup()) {
+            doc.Descarta();
+            return;
+        }
+        TConEstoqueConsignadoImpRules::ImprimeMovimentos(
+            doc, *CDSMovimento, Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("FIL_RAZ")).trimmed(),
+            QString());
+        doc.Fechar();
+    } catch (...) {
+        doc.Descarta();
+        throw;
+    }
 }

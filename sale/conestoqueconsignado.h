@@ -4,6 +4,7 @@
 
 #include <framework/cadastro.h>
 #include <sale/conestoqueconsignado_rules.h>
+#include <sale/conestoqueconsignadoimp_rules.h>
 
 #include <memory>
 
@@ -41,6 +42,7 @@ public:
     QComboBox *CBStatus = nullptr;
     TButtonSelecaoPDV *BtnSelecao = nullptr;
     QPushButton *BtnStatus = nullptr;
+    QPushButton *BtnImprime = nullptr;
     QPushButton *BtnFecha = nullptr;
     QLabel *PnlMsgAvisoPrinc = nullptr;
     QLabel *LblTotRemessa = nullptr, *LblTotSaldo = nullptr, *LblTotValor = nullptr, *LblTotAcerto = nullptr,
@@ -67,6 +69,11 @@ public:
 
     // The export of what is in front of the user: the list, or the current tab's grid.
     void BtnExcelClick() override;
+    // "F9-Imprime": the text listing of the movements tab, the per-shipment document of its tab,
+    // else the print-options dialog and the print chosen there.
+    void BtnImprimeClick();
+    // What the prints carry as their filter text.
+    QString DescricaoFiltros() const;
 
 protected:
     void FormShow() override;
@@ -100,8 +107,14 @@ private:
     void DBGDetalhesDblClick();
     void GRBSelecaoEnter();
     void botoes();
+    void imprimeOpcoes();
+    void imprimeMovimentos();
+    void imprimeMovimentosRemessa();
+    void imprimeDocumento(const QString &tipo, TClientDataSet *itens, TClientDataSet *subItens,
+                          const QString &mestres = QString());
 
     std::unique_ptr<TConEstoqueConsignadoRules> m_regras;
+    std::unique_ptr<TConEstoqueConsignadoImpRules> m_impressao;
     FiltroConsignado m_ultimoFiltro;
     // The F6 selection's condition, kept until the grouping changes or F6 clears it.
     QString m_selecao;

@@ -249,6 +249,9 @@ void TConEstoqueConsignadoRules::DefineLista(TClientDataSet &l) const
     campoConsignado(l, "MOV_TPG", ftString, QStringLiteral("MOV_TPG"), 4, QString(), false);
     campoConsignado(l, "MOV_ING", ftString, QStringLiteral("MOV_ING"), 14, QString(), false);
     campoConsignado(l, "MOV_EPT", ftInteger, QStringLiteral("MOV_EPT"), 0, QString(), false);
+    // The hidden keys still reach the documents, which tie the balance lines to their row by them.
+    for (const char *c : {"FUN_COD", "MOV_TPG", "MOV_ING"})
+        l.FieldByName(QLatin1String(c))->SetTag(-99);
     l.OnCalcFields = [](TClientDataSet &ds) {
         const Currency remessa = ds.FieldByName(QStringLiteral("REMESSA"))->AsCurrency();
         for (const auto &[calc, campo] : {std::pair{"PSALDO", "ETE_QTD"}, std::pair{"PACERTO", "QTDE_VENDA"},
@@ -286,6 +289,8 @@ void TConEstoqueConsignadoRules::DefineSaldos(TClientDataSet &s) const
     campoConsignado(s, "MOV_TPG", ftString, QStringLiteral("MOV_TPG"), 4, QString(), false);
     campoConsignado(s, "MOV_ING", ftString, QStringLiteral("MOV_ING"), 14, QString(), false);
     campoConsignado(s, "PRO_APE", ftString, QStringLiteral("PRO_APE"), 60, QString(), false);
+    for (const char *c : {"ETE_TPC", "ETE_INC", "FUN_COD", "MOV_TPG", "MOV_ING"})
+        s.FieldByName(QLatin1String(c))->SetTag(-99);
     campoConsignado(s, "CLO_NOM", ftString, QStringLiteral("CLO_NOM"), 60, QString(), false);
     campoConsignado(s, "SCL_NOM", ftString, QStringLiteral("SCL_NOM"), 60, QString(), false);
     campoConsignado(s, "COR_NOM", ftString, QStringLiteral("COR_NOM"), 60, QString(), false);

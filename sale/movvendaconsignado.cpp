@@ -5,11 +5,14 @@
 #include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/messages.h>
+#include <core/textpage.h>
 #include <fiscal/registrocaixa.h>
 #include <framework/cadastro.h>
 #include <framework/parametro.h>
+#include <platform/pdverror.h>
 #include <sale/camposvenda.h>
 #include <sale/conestoqueconsignado.h>
+#include <sale/extratoremessa.h>
 #include <sale/leitorrfid.h>
 #include <sale/movvendaconsignadoselcodigobarras.h>
 #include <sale/movvendaconsignadoselcodigobarrasaviso.h>
@@ -230,6 +233,7 @@ TFrmMovVendaConsignado::TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, cons
     BtnParcial = botao(QStringLiteral("F3-Parcial"), "BtnParcial");
     BtnGravaItem = botao(QStringLiteral("Grava"), "BtnGravaItem");
     BtnCancelaItem = botao(QStringLiteral("Cancela"), "BtnCancelaItem");
+    BtnExtrato = botao(QStringLiteral("Extrato"), "BtnExtrato");
     BtnGrava = botao(QStringLiteral("F8-Grava"), "BtnGrava");
 
     auto *topo = new QHBoxLayout;
@@ -248,6 +252,7 @@ TFrmMovVendaConsignado::TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, cons
     for (QPushButton *b : {BtnIncluiCod, BtnParcial, BtnGravaItem, BtnCancelaItem})
         botoes->addWidget(b);
     botoes->addStretch();
+    botoes->addWidget(BtnExtrato);
     botoes->addWidget(BtnGrava);
     auto *l = new QVBoxLayout(this);
     l->addLayout(topo);
@@ -283,6 +288,7 @@ TFrmMovVendaConsignado::TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, cons
     connect(BtnGravaItem, &QPushButton::clicked, this, &TFrmMovVendaConsignado::BtnGravaItemClick);
     connect(BtnCancelaItem, &QPushButton::clicked, this, &TFrmMovVendaConsignado::BtnCancelaItemClick);
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovVendaConsignado::BtnGravaClick);
+    connect(BtnExtrato, &QPushButton::clicked, this, &TFrmMovVendaConsignado::ImprimeExtrato);
     connect(EdtCodBarra, &QLineEdit::returnPressed, this, &TFrmMovVendaConsignado::EdtCodBarraEnter);
     connect(BtnRFID, &QPushButton::clicked, this, &TFrmMovVendaConsignado::BtnRFIDClick);
     for (QWidget *w : GRBSelecao->findChildren<QWidget *>())
@@ -554,10 +560,26 @@ void TFrmMovVendaConsignado::atualizaBotoes()
     BtnParcial->setEnabled(livre && produto && !vazio);
     BtnGrava->setEnabled(livre && m_regras->QtdeAcertada() != Currency());
     BtnGravaItem->setEnabled(!navega);
+    BtnExtrato->setEnabled(navega && !vazio);
     BtnCancelaItem->setEnabled(!navega);
     PnlGrade->setEnabled(!navega);
     EdtCodBarra->setEnabled(navega && !vazio);
     BtnRFID->setEnabled(navega && !vazio);
+}
+
+void TFrmMovVendaConsignado::ImprimeExtrato()
+{
+    const bool produto = m_regras->agrupamento == TMovVendaConsignadoRules::Agrupamento::Produto;
+    TClientDataSet &origem = produto ? m_regras->CDSCadastro() : m_regras->CDSRemessa();
+    if (!origem.Active() || origem.IsEmpty())
+        return;
+    const int remessa = origem.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+    try {
+        ExtratoRemessa::Executa(m_dm.RDPDocumento(), m_dm.Conexao(), remessa,
+                                Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("FIL_RAZ")).trimmed());
+    } catch (const std::exception &) {
+        Messages::information(errorText(std::current_exception()));
+    }
 }
 
 void TFrmMovVendaConsignado::DBGRemessaCellClick(int linha, int coluna)

@@ -52,6 +52,9 @@ public:
     void BtnGravaClick();
     void EdtCodBarraEnter();
     void BtnRFIDClick();
+    // "Extrato": the statement of the current shipment (of the item row by product, else of the
+    // shipment list) on the text printer.
+    void ImprimeExtrato();
 
     QGroupBox *GRBSelecao;
     QLineEdit *EdtSelecao;
@@ -83,6 +86,7 @@ public:
     QPushButton *BtnParcial;
     QPushButton *BtnGravaItem;
     QPushButton *BtnCancelaItem;
+    QPushButton *BtnExtrato;
     QPushButton *BtnGrava;
 
 protected:

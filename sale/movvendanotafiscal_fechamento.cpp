@@ -79,6 +79,13 @@ bool TMovVendaNotaFiscalFechamento::verificaAntes()
     }
     if (m_venda.Devolucao() && !m_venda.Devolucao()->VerificaDevolucao(texto(cab, "MOV_TPC"), texto(cab, "MOV_INC")))
         return false;
+    // A DAV another sale finished stops the close before any money is taken.
+    if (inteiro(cab, "MOV_DAV") > 0
+        && EDavUtilizado::Utilizado(m_dm.Conexao().readTransaction(), inteiro(cab, "MOV_DAV"))) {
+        Messages::information(EDavUtilizado().message());
+        m_visao.FocaItens();
+        return false;
+    }
     TMovVendaFechamento::VerificaCliente(m_dm, m_venda, m_servicos, m_visao);
     if (prop("PRS_VQE") != QLatin1String("N") && itens.Active()) {
         bool ok = true;
@@ -131,6 +138,12 @@ TFimPagamento TMovVendaNotaFiscalFechamento::BtnPagamentoClick(PagamentoVenda &p
     } catch (const SaldoRecusado &) {
         desfaz();
         cartoes.Desfaz(mov);
+        return TFimPagamento::Erro;
+    } catch (const EDavUtilizado &e) {
+        desfaz();
+        cartoes.Desfaz(mov);
+        Messages::information(e.message());
+        m_visao.FocaItens();
         return TFimPagamento::Erro;
     } catch (const std::exception &e) {
         desfaz();

@@ -542,8 +542,27 @@ void TVendaGravacao::FechaDav()
     TClientDataSet &cab = m_venda.CDSCadastro();
     if (m_origem != TOrigemVenda::NotaFiscal || inteiro(cab, "MOV_DAV") <= 0)
         return;
-    exec(QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', DAV_DTF = ?, DAV_MOV = ? where DAV_COD = ?"),
-         {QDate::currentDate(), inteiro(cab, "MOV_COD"), inteiro(cab, "MOV_DAV")});
+    const int dav = inteiro(cab, "MOV_DAV");
+    // Two tills may have taken the same DAV in: only the first sale to close finishes it.
+    FbStatement st(m_tr, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', DAV_DTF = ?, DAV_MOV = ? "
+                                        "where DAV_COD = ? and DAV_MOV is null"));
+    st.setParam(0, QDate::currentDate());
+    st.setParam(1, inteiro(cab, "MOV_COD"));
+    st.setParam(2, dav);
+    st.execute();
+    if (st.rowsAffected() == 0 && EDavUtilizado::Utilizado(m_tr, dav))
+        throw EDavUtilizado();
+}
+
+EDavUtilizado::EDavUtilizado() : PdvError(QStringLiteral("DAV já utilizada em uma venda!")) {}
+
+bool EDavUtilizado::Utilizado(FbTransaction &tr, int DAV_COD)
+{
+    FbStatement st(tr,
+                   QStringLiteral("select 1 from DOCUMENTOAUXILIARVENDA where DAV_COD = ? and DAV_MOV is not null"));
+    st.setParam(0, DAV_COD);
+    st.execute();
+    return st.next();
 }
 
 void TVendaGravacao::GravaOcorrencias(const TGravaOcorrencias &grava)

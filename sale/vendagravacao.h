@@ -7,6 +7,7 @@
 
 #include <core/currency.h>
 #include <core/movimentocaixa.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
@@ -57,6 +58,15 @@ public:
 // sale stores its items with the header, so its sold items' digests and all its links are
 // written here, and it closes the pre-sale document it came from.
 enum class TOrigemVenda { Cupom, NotaFiscal };
+
+// The pre-sale document the sale came from was finished by another sale first: the close stores
+// nothing, and trying again cannot help.
+class EDavUtilizado : public PdvError {
+public:
+    EDavUtilizado();
+    // True when DAV_COD is already finished by a sale, as the transaction sees it.
+    static bool Utilizado(FbTransaction &tr, int DAV_COD);
+};
 
 // The tender totals of the instalment lines (by payment code) and the credit origins of the
 // customer credits used.
@@ -110,7 +120,8 @@ public:
     void GravaVinculos();
     // The customer's guide (its refusal only logged), last-purchase mark and salesperson.
     void AtualizaCliente();
-    // The pre-sale document the fiscal-note sale came from is finished with the sale's code.
+    // The pre-sale document the fiscal-note sale came from is finished with the sale's code;
+    // EDavUtilizado when another sale finished it first.
     void FechaDav();
     // The sale's releases, for every stored sale (with its cash movement, 0 without).
     using TGravaOcorrencias = std::function<void(FbTransaction &tr, const TListaOcorrencia &lista, int periodo,

@@ -243,6 +243,15 @@ void addEstoqueSteps(StepBuilder &b)
 
     // The consignment row's last column, which databases made before it never got.
     b.step(QStringLiteral("2501740")).guarded(QStringLiteral("ALTER TABLE ESTOQUETERCEIROS ADD ETE_UAT INTEGER"));
+
+    // The release flags of a consignment shipment and of its items: 'S' released, 'N' pending.
+    b.step(QStringLiteral("2502060"))
+        .guarded(QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_STC CHAR(1) COLLATE PT_PT"))
+        .guarded(QStringLiteral("ALTER TABLE MOVIMENTOITENS ADD MOI_STC CHAR(1) COLLATE PT_PT"))
+        .run(QStringLiteral(
+            "COMMENT ON COLUMN MOVIMENTO.MOV_STC IS 'STATUS DA REMESSA CONSIGNADA (S-LIBERADA N-PENDENTE)'"))
+        .run(QStringLiteral(
+            "COMMENT ON COLUMN MOVIMENTOITENS.MOI_STC IS 'STATUS DO ITEM CONSIGNADO (S-LIBERADO N-PENDENTE)'"));
 }
 
 } // namespace Schema

@@ -350,6 +350,27 @@ end)"))
             CONSTRAINT PK_DOC_COD PRIMARY KEY (DOC_COD),
             CONSTRAINT FK_DOC_DOT FOREIGN KEY (DOC_DOT) REFERENCES DOCUMENTOTIPO (DOT_COD)))"));
     b.step(QStringLiteral("2501558")).work(QStringLiteral("documentosCartaoPresente"), insereDocumentosCartaoPresente);
+    // The consignment prints hand their rows as the screen's datasets: kinds of screen data ("T"),
+    // their templates the shop's own. A kind the shop registered stays as it is.
+    {
+        StepBuilder &consignado = b.step(QStringLiteral("2502061"));
+        const std::pair<int, const char *> tipos[] = {
+            {24, "CONSIGNADO - MOVIMENTOS POR REMESSA"},
+            {77, "CONSIGNADO - DETALHADO POR CLIENTE"},
+            {78, "CONSIGNADO - SALDO DA REMESSA"},
+            {81, "CONSIGNADO - SALDO DOS PRODUTOS / PERSONALIZADO"},
+            {211, "CONSIGNADO - RESUMIDO"},
+            {217, "CONSIGNADO - DETALHADO POR CLIENTE/VENDEDOR/GUIA"},
+            {218, "CONSIGNADO - DETALHADO POR CLIENTE/EMISSAO"},
+            {219, "CONSIGNADO - DETALHADO POR REMESSA"},
+        };
+        for (const auto &[cod, nome] : tipos)
+            consignado.guarded(
+                QStringLiteral("INSERT INTO DOCUMENTOTIPO (DOT_COD, DOT_NOM, DOT_TIP) VALUES (%1, '%2', 'T')")
+                    .arg(cod)
+                    .arg(QLatin1String(nome)));
+    }
+
     // The order of a document's datasets: per document (DIX_DOC) and dataset ("C" master, "I"
     // items, "S" sub-items), the fields by position, "D" descending.
     b.step(QStringLiteral("2502210")).guarded(QStringLiteral(R"(CREATE TABLE DOCUMENTOORDEM (

@@ -2303,6 +2303,8 @@ const QList<StepRow> &rows()
         {"2501960", RecordForm::C, 0, nullptr, {}},
         {"2501990", RecordForm::C, 0, nullptr, {}},
         {"2502030", RecordForm::C, 0, nullptr, {}},
+        {"2502060", RecordForm::C, 0, nullptr, {}},
+        {"2502061", RecordForm::C, 0, nullptr, {}},
         {"2502180", RecordForm::C, 0, nullptr, {}},
         {"2502181", RecordForm::C, 0, nullptr, {}},
         {"2502210", RecordForm::C, 0, nullptr, {}},

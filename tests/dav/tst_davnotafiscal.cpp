@@ -16,6 +16,7 @@
 #include <sale/movvendadevolucao.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
+#include <tests/sale/fechamentonotafiscalteste.h>
 #include <tests/sale/notafiscalfixture.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
@@ -97,6 +98,32 @@ class TstDavNotaFiscal : public QObject {
         return tela;
     }
 
+    // The sale screen, F10 on it: DAV 40 marked, F7, then F8 and Yes in the item selection.
+    std::unique_ptr<TFrmMovVendaNotaFiscal> abreVendaComDav(MessageRecorder &msgs)
+    {
+        msgs.queueForm([](QDialog *d) {
+            marcaEGera(d);
+            return d->result();
+        });
+        msgs.queueForm([&msgs](QDialog *d) {
+            auto *itens = qobject_cast<TFrmMovVendaDavItens *>(d);
+            if (!itens)
+                return 0;
+            itens->show();
+            msgs.queueReply(MessageReply::Yes);
+            QTest::keyClick(itens->DBGPesquisa, Qt::Key_F8);
+            return d->result();
+        });
+        auto tela = abreVenda();
+        if (!tela)
+            return tela;
+        tela->DBGItens->setFocus();
+        if (!QTest::qWaitFor([&tela] { return tela->BtnDAV->isEnabled(); }))
+            return nullptr;
+        QTest::keyClick(tela->DBGItens, Qt::Key_F10);
+        return tela;
+    }
+
     // The editor as the fiscal note editor's F7 opens it.
     void abreEditorNota()
     {
@@ -156,6 +183,8 @@ private slots:
     void vendaNota();
     void vendaNotaPauta_data();
     void vendaNotaPauta();
+    void vendaNotaFechada_data();
+    void vendaNotaFechada();
     void notaFiscal_data();
     void notaFiscal();
     void davEDevolucao();
@@ -318,6 +347,78 @@ void TstDavNotaFiscal::vendaNotaPauta()
     QCOMPARE(m_f.linhasVenda(), 0);
 }
 
+// The DAV taken in by F10 is finished by the sale's F8 in the close's one transaction: with the
+// sale's code, or not at all when the close fails (F8 again lands both); a DAV another sale
+// finished meanwhile stops the close with nothing stored.
+void TstDavNotaFiscal::vendaNotaFechada_data()
+{
+    QTest::addColumn<QString>("falha"); // "", "banco" (the cash entry refused once), "outra venda"
+    QTest::newRow("gravada") << "";
+    QTest::newRow("falha do banco, depois gravada") << "banco";
+    QTest::newRow("DAV finalizado por outra venda") << "outra venda";
+}
+
+void TstDavNotaFiscal::vendaNotaFechada()
+{
+    QFETCH(QString, falha);
+    dav({QStringLiteral("1:S:1:100"), QStringLiteral("3:E:2:15")});
+    MessageRecorder msgs;
+    auto tela = abreVendaComDav(msgs);
+    QVERIFY(tela);
+    QCOMPARE(tela->LblTotal->text(), QStringLiteral("70,00"));
+    const int mov = tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+
+    m_fechamento.pagamentoNotaFiscal = [](TFrmMovVendaNotaFiscal &) { return std::make_unique<PagamentoTeste>(); };
+    if (falha == QLatin1String("banco")) {
+        m_f.exec(QStringLiteral("create exception E_DAV_TESTE 'caixa recusado'"));
+        m_f.exec(QStringLiteral("create trigger TR_DAV_TESTE for MOVIMENTOCAIXA before insert as begin "
+                                "exception E_DAV_TESTE; end"));
+    } else if (falha == QLatin1String("outra venda")) {
+        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_DTE) values (900, 1, ?)"),
+                 {QDate::currentDate()});
+        m_f.exec(QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', DAV_MOV = 900"));
+    }
+    const auto dav = [this] {
+        return m_f
+            .valor(QStringLiteral("select DAV_SIT || '|' || coalesce(DAV_DTF, '-') || '|' || "
+                                  "coalesce(DAV_MOV, 0) from DOCUMENTOAUXILIARVENDA"))
+            .toString();
+    };
+    const int antes = m_f.linhasVenda();
+    msgs.clear();
+    msgs.setDefaultReply(MessageReply::No);
+    tela->DBGItens->setFocus();
+    QTest::keyClick(tela->DBGItens, Qt::Key_F8);
+    if (!falha.isEmpty()) {
+        // Nothing of the sale nor of the DAV stored; the sale stays on the screen as it came in.
+        QCOMPARE(m_f.linhasVenda(), antes);
+        QCOMPARE(dav(), falha == QLatin1String("banco") ? QStringLiteral("A|-|0") : QStringLiteral("F|-|900"));
+        QCOMPARE(tela->LblTotal->text(), QStringLiteral("70,00"));
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_DAV"))->AsInteger(), 40);
+        if (falha == QLatin1String("outra venda")) {
+            QCOMPARE(msgs.texts(), QStringList{QStringLiteral("DAV já utilizada em uma venda!")});
+            return;
+        }
+        QVERIFY2(msgs.texts(MessageKind::Error).join(QLatin1Char('|')).contains(QLatin1String("caixa recusado")),
+                 qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        m_f.exec(QStringLiteral("drop trigger TR_DAV_TESTE"));
+        msgs.clear();
+        QTest::keyClick(tela->DBGItens, Qt::Key_F8);
+    }
+    QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+    QCOMPARE(m_f.valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_COD = ? and MOV_MOT = 1 and "
+                                      "MOV_ORI = 2"),
+                       {mov})
+                 .toInt(),
+             1);
+    QCOMPARE(dav(), QStringLiteral("F|%1|%2").arg(QDate::currentDate().toString(Qt::ISODate)).arg(mov));
+    // The returned line went in as the sale's return movement.
+    QCOMPARE(m_f.valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_COD <> ?"), {mov}).toInt(), 1);
+    // The next sale on the emptied screen comes from no DAV.
+    QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_DAV"))->AsInteger(), 0);
+    QVERIFY(tela->BtnDAV->isEnabled());
+}
+
 // F7 of the editor opened by the note editor ("F7-Gera N.F."), then F8: the invoice-data dialog
 // with the customer, carrier and weights filled; its answers go to the NF-e check for a model 55
 // document, else (or when the check answers 0) to the note editor.
@@ -431,24 +532,8 @@ void TstDavNotaFiscal::davEDevolucao()
     m_f.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, DAI_QTD, DAI_PRU) "
                             "values (1, 40, 2, 3, 70)"));
     MessageRecorder msgs;
-    msgs.queueForm([](QDialog *d) {
-        marcaEGera(d);
-        return d->result();
-    });
-    msgs.queueForm([&msgs](QDialog *d) {
-        auto *itens = qobject_cast<TFrmMovVendaDavItens *>(d);
-        if (!itens)
-            return 0;
-        itens->show();
-        msgs.queueReply(MessageReply::Yes);
-        QTest::keyClick(itens->DBGPesquisa, Qt::Key_F8);
-        return d->result();
-    });
-    auto tela = abreVenda();
+    auto tela = abreVendaComDav(msgs);
     QVERIFY(tela);
-    tela->DBGItens->setFocus();
-    QTRY_VERIFY(tela->BtnDAV->isEnabled());
-    QTest::keyClick(tela->DBGItens, Qt::Key_F10);
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Deseja realizar a venda nota fiscal?")});
     QCOMPARE(tela->LblValor->text(), QStringLiteral("210,00"));
     QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_ORI"))->AsInteger(), 2);

@@ -5,6 +5,7 @@
 // comes after the commit.
 #include <sale/vendagravacao.h>
 
+#include <cloud/webservice.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -674,6 +675,40 @@ private slots:
         QFETCH(int, caixaOcorrencias);
         QCOMPARE(lista(tr, QStringLiteral("select MXO_DES || '|' || MXO_MCX from MOVIMENTOCAIXAOCORRENCIA")),
                  QStringLiteral("Desconto liberado com senha gerente.|%1").arg(caixaOcorrencias ? linhas.Caixa() : 0));
+        g.rollback();
+    }
+
+    // Two tills took the same DAV in: the second close finds it finished by the first sale and is
+    // refused inside its transaction, the DAV left to the first; a DAV no longer stored is nothing
+    // to finish.
+    void davDeOutraVenda_data()
+    {
+        QTest::addColumn<bool>("guardado");
+        QTest::newRow("finalizado por outra venda") << true;
+        QTest::newRow("apagado") << false;
+    }
+    void davDeOutraVenda()
+    {
+        QFETCH(bool, guardado);
+        VendaGravacaoTeste v(*m_f.dm);
+        v.poe("MOV_DAV", 15);
+        TransactionGuard g(m_f.dm->writeTransaction());
+        FbTransaction &tr = g.transaction();
+        TVendaGravacao linhas(*m_f.dm, tr, v, caixa(), TOrigemVenda::NotaFiscal);
+        aplica(tr, v);
+        if (guardado) {
+            FbStatement st(
+                tr, QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, "
+                                   "DAV_DTE, DAV_FUN, DAV_SIT, DAV_DTF, DAV_MOV) values (15, 1, 1, ?, 7, 'F', ?, 42)"));
+            st.setParam(0, QDate(2026, 1, 5));
+            st.setParam(1, QDate(2026, 1, 5));
+            st.execute();
+            QVERIFY_THROWS_EXCEPTION(EDavUtilizado, linhas.FechaDav());
+            QCOMPARE(lista(tr, QStringLiteral("select DAV_SIT || '|' || DAV_DTF from DOCUMENTOAUXILIARVENDA")),
+                     QStringLiteral("F|2026-01-05"));
+        } else {
+            linhas.FechaDav();
+        }
         g.rollback();
     }
 
