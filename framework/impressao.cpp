@@ -248,7 +248,7 @@ bool campoImprimivel(const TField &f)
     return f.Tag() != -100 && (f.Visible() || f.Tag() == -99);
 }
 
-QList<ReportRecord> registrosTela(TClientDataSet *ds, const OrdemDados &ordem = {})
+QList<ReportRecord> registrosTela(TClientDataSet *ds, const OrdemDados &ordem = {}, bool semFiltro = true)
 {
     if (!ds || !ds->Active())
         return {};
@@ -256,8 +256,9 @@ QList<ReportRecord> registrosTela(TClientDataSet *ds, const OrdemDados &ordem = 
     for (int i = 0; i < ds->FieldCount(); ++i)
         nomes << ds->Fields(i)->FieldName().toUpper();
     const QList<int> posicoes = posicoesOrdem(nomes, ordem);
-    // A filtered grid still prints all its rows, and shows its filter again afterwards.
-    const bool filtrado = ds->Filtered();
+    // A filtered items grid still prints all its rows, and shows its filter again afterwards;
+    // the master prints the rows the screen shows (a print of the selected record filters it).
+    const bool filtrado = semFiltro && ds->Filtered();
     QList<LinhaRelatorio> linhas;
     const int registro = ds->RecNo();
     ds->DisableControls();
@@ -309,7 +310,7 @@ namespace {
 ReportData dadosTela(const TConfiguraImpressao &job, const OrdemDados &mestre, const OrdemDados &itens)
 {
     ReportData dados;
-    dados.datasets.insert(QStringLiteral("Documento"), registrosTela(job.fDSItens, mestre));
+    dados.datasets.insert(QStringLiteral("Documento"), registrosTela(job.fDSItens, mestre, false));
     dados.datasets.insert(QStringLiteral("DocumentoItens"), registrosTela(job.fDSSubItens, itens));
     dados.datasets.insert(QStringLiteral("DocumentoTotais"), registrosTela(job.fDSTotalizador));
     QStringList campos;

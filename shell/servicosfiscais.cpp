@@ -6,6 +6,7 @@
 #include <cloud/webservicenuvem.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <fiscal/blocox.h>
@@ -204,6 +205,15 @@ std::unique_ptr<TBlocoX> ServicosFiscais::criaBlocoX(TFrmDM &dm, QWidget *pai)
         QApplication::restoreOverrideCursor();
         if (w && !w->isVisible())
             delete w;
+    };
+    // The pending count goes to the maker's cloud; the driver ignores its failures.
+    s.informaPendencias = [&dm](int quantidade) {
+        AzureBlocoX b;
+        b.token = installationCredential(InstallationCredential::CloudToken);
+        b.contrato = contratoInstalacao();
+        b.filial = Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
+        b.quantidade = quantidade;
+        TWebServiceNuvem(WebServiceNuvemConfig::daInstalacao()).SetAzureBlocoX(b);
     };
     s.urlProducao = configuracaoInstalacao(QStringLiteral("BLOCOX_URL_PRODUCAO")).trimmed();
     s.urlHomologacao = configuracaoInstalacao(QStringLiteral("BLOCOX_URL_HOMOLOGACAO")).trimmed();

@@ -295,6 +295,43 @@ private slots:
         QCOMPARE(mestre.RecNo(), 1);
     }
 
+
+    // A filtered master prints the rows it shows; a filtered items grid prints all its items,
+    // and both show their filters again afterwards.
+    void documentoDaTelaFiltrada()
+    {
+        TClientDataSet mestre, itens;
+        mestre.AddField(QStringLiteral("MOV_COD"), ftInteger);
+        mestre.CreateDataSet();
+        mestre.AppendRecord({7});
+        mestre.AppendRecord({8});
+        mestre.OnFilterRecord = [](TClientDataSet &ds) { return ds.FieldByName(QStringLiteral("MOV_COD"))->AsInteger() == 8; };
+        mestre.SetFiltered(true);
+        itens.AddField(QStringLiteral("MOV_COD"), ftInteger);
+        itens.AddField(QStringLiteral("PRODUTO"), ftString, 20);
+        itens.CreateDataSet();
+        itens.AppendRecord({8, QStringLiteral("CALCA")});
+        itens.AppendRecord({8, QStringLiteral("CINTO")});
+        itens.AppendRecord({7, QStringLiteral("CAMISA")});
+        itens.OnFilterRecord = [](TClientDataSet &ds) { return ds.FieldByName(QStringLiteral("PRODUTO"))->AsString() == QStringLiteral("CINTO"); };
+        itens.SetFiltered(true);
+        tipo(4, QStringLiteral("T"));
+        documento(1, 4, QStringLiteral("Tela"));
+        modelo(QStringLiteral("PDV004_001"), kModeloVenda);
+        TConfiguraImpressao job;
+        job.fDSItens = &mestre;
+        job.fDSSubItens = &itens;
+        job.FMasterFields = QStringLiteral("MOV_COD");
+        imprime(4, 1, job);
+        QCOMPARE(m_device.saidas.size(), 1);
+        const QList<ReportPage> &paginas = m_device.saidas.first().paginas;
+        QCOMPARE(paginas.size(), 1);
+        QCOMPARE(paginas[0].linhasTexto(),
+                 (QStringList{QStringLiteral("Venda 8"), QStringLiteral("CALCA"), QStringLiteral("CINTO")}));
+        QVERIFY(mestre.Filtered() && itens.Filtered());
+        QCOMPARE(mestre.RecordCount(), 1);
+        QCOMPARE(itens.RecordCount(), 1);
+    }
     // Through the screen opener: a single document of the kind prints with no dialog.
     void umUnicoDocumentoImprimeSemDialogo()
     {

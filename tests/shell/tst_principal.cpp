@@ -42,6 +42,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -259,6 +260,13 @@ private slots:
         z(5, QStringLiteral("2024-01-10"));
         const QString folder = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Arquivos - Redução Z/");
 
+        // The maker's cloud gets the pending count.
+        StubServer nuvem;
+        nuvem.setFallback([](const StubServer::Request &) { return StubServer::Response::xml("<ok/>"); });
+        QVERIFY(nuvem.start());
+        qputenv("PDV_WEBSERVICE_URL", nuvem.url("/nuvem"));
+        const auto semNuvem = qScopeGuard([] { qunsetenv("PDV_WEBSERVICE_URL"); });
+
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
@@ -267,6 +275,9 @@ private slots:
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QTRY_VERIFY(nuvem.waitForRequests(1, 100));
+        QVERIFY2(QString::fromUtf8(nuvem.requests().first().body).contains(QStringLiteral("SetAzureBlocoX")),
+                 nuvem.requests().first().body.constData());
         QTRY_VERIFY2(QFileInfo::exists(folder + QStringLiteral("Redução Z 10012024.xml")),
                      qPrintable(rec.texts().join(QLatin1Char('|'))));
         QTRY_COMPARE(inteiro(QStringLiteral("select count(*) from RELATORIOR02 where R02_STS = 'G'")), 1);
