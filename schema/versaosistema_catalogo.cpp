@@ -2303,6 +2303,7 @@ const QList<StepRow> &rows()
         {"2501960", RecordForm::C, 0, nullptr, {}},
         {"2501990", RecordForm::C, 0, nullptr, {}},
         {"2502030", RecordForm::C, 0, nullptr, {}},
+        {"2502240", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
