@@ -80,6 +80,8 @@ NuvemHubConfig NuvemHubConfig::daInstalacao()
     c.contratosProducao = listaContratos(configuracaoInstalacao(QStringLiteral("HUB_CONTRATOS_PRODUCAO")));
     c.timeoutMs = inteiro(QStringLiteral("HUB_TIMEOUT_MS"), 30000);
     c.intervaloConsultaMs = inteiro(QStringLiteral("HUB_INTERVALO_CONSULTA_MS"), 5000);
+    c.token = configuracaoInstalacao(QStringLiteral("HUB_TOKEN")).trimmed();
+    c.arquivoCA = configuracaoInstalacao(QStringLiteral("HUB_CA_FILE")).trimmed();
     return c;
 }
 

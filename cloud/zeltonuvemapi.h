@@ -20,7 +20,8 @@ QStringList listaContratos(const QString &texto);
 // HUB_URL_HOMOLOGACAO, HUB_URL_PRODUCAO), the contracts pinned to staging or production
 // (HUB_CONTRATOS_HOMOLOGACAO, HUB_CONTRATOS_PRODUCAO, separated by commas or semicolons), the
 // time-out of each call (HUB_TIMEOUT_MS, 30000) and the interval of the authorization poll
-// (HUB_INTERVALO_CONSULTA_MS, 5000).
+// (HUB_INTERVALO_CONSULTA_MS, 5000); the hub's access token (HUB_TOKEN, sent as a bearer token
+// when set, never logged) and extra certificate authorities to trust (HUB_CA_FILE).
 struct NuvemHubConfig {
     QString urlDesenvolvimento;
     QString urlHomologacao;
@@ -29,6 +30,8 @@ struct NuvemHubConfig {
     QStringList contratosProducao;
     int timeoutMs = 30000;
     int intervaloConsultaMs = 5000;
+    QString token;
+    QString arquivoCA;
 
     static NuvemHubConfig daInstalacao();
 };

@@ -1411,6 +1411,7 @@ bool TMovNotaFiscalNFCeRules::EnviaEmailNFCe()
 
 void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
 {
+    using namespace WhatsAppEmulador;
     if (texto("NFE_XML").isEmpty())
         throw PdvError(QStringLiteral("XML da nota não informado!"));
     TControllerApiWhatsApp controle(TSistema::GetInstance()->GetPathDataSistemaLog() + QStringLiteral("WhatsApp.log"));

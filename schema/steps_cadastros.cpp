@@ -927,6 +927,75 @@ void addGrantSteps(StepBuilder &b)
     b.guarded(QStringLiteral("ALTER TABLE GRUPOCLIENTE ADD GRC_FVF NUMERIC(18,2)"));
     b.guarded(QStringLiteral("ALTER TABLE GRUPOCLIENTE ADD GRC_CLG INTEGER DEFAULT 16777215"));
     describe(b, "GRUPOCLIENTE", {{"GRC_FVI", "FAIXA INICIAL"}, {"GRC_FVF", "FAIXA FINAL"}, {"GRC_CLG", "COR DA LEGENDA"}});
+    // WhatsApp through the cloud hub: the instances each branch uses, the documents and modules an
+    // instance serves, and every message sent for a movement.
+    b.step(QStringLiteral("2502240"));
+    const QString texto = QStringLiteral(" COLLATE PT_PT");
+    b.guarded(QStringLiteral(R"(CREATE TABLE WHATSAPP (
+            WAP_FIL INTEGER NOT NULL,
+            WAP_COD VARCHAR(100) NOT NULL%1,
+            WAP_COL INTEGER,
+            WAP_STS CHAR(1) DEFAULT 'A'%1,
+            CONSTRAINT PK_WAP_COD PRIMARY KEY (WAP_FIL, WAP_COD)))")
+                  .arg(texto));
+    b.guarded(QStringLiteral(R"(CREATE TABLE WHATSAPPDOCUMENTO (
+            WPD_FIL INTEGER NOT NULL,
+            WPD_WAP VARCHAR(100) NOT NULL%1,
+            WPD_MDO INTEGER NOT NULL,
+            WPD_WDT INTEGER NOT NULL,
+            WPD_SIT CHAR(1) DEFAULT 'A'%1,
+            CONSTRAINT PK_WPD_COD PRIMARY KEY (WPD_FIL, WPD_WAP, WPD_MDO, WPD_WDT)))")
+                  .arg(texto));
+    b.guarded(QStringLiteral(R"(CREATE TABLE WHATSAPPMODULO (
+            WPM_FIL INTEGER NOT NULL,
+            WPM_WAP VARCHAR(100) NOT NULL%1,
+            WPM_MDO INTEGER NOT NULL,
+            WPM_SIT CHAR(1) DEFAULT 'A'%1,
+            CONSTRAINT PK_WPM_COD PRIMARY KEY (WPM_FIL, WPM_WAP, WPM_MDO)))")
+                  .arg(texto));
+    b.guarded(QStringLiteral(R"(CREATE TABLE WHATSAPPAUTENTICACAO (
+            WAU_COD INTEGER NOT NULL,
+            WAU_FIL INTEGER,
+            WAU_MOV INTEGER,
+            WAU_WDT INTEGER,
+            WAU_WAP VARCHAR(100)%1,
+            WAU_STS CHAR(1)%1,
+            WAU_MID VARCHAR(60)%1,
+            WAU_DTE TIMESTAMP,
+            WAU_FON VARCHAR(30)%1,
+            WAU_APE VARCHAR(100)%1,
+            CONSTRAINT PK_WAU_COD PRIMARY KEY (WAU_COD)))")
+                  .arg(texto));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_WAU_MOV ON WHATSAPPAUTENTICACAO (WAU_FIL, WAU_MOV, WAU_WDT)"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_WAU_MID ON WHATSAPPAUTENTICACAO (WAU_MID)"));
+    b.guarded(QStringLiteral("CREATE GENERATOR GEN_WAU_COD"));
+    describe(b, "WHATSAPP",
+             {{"WAP_FIL", "FILIAL"},
+              {"WAP_COD", "INSTANCIA"},
+              {"WAP_COL", "COLABORADOR"},
+              {"WAP_STS", "SITUACAO A/ATIVO - I/INATIVO"}});
+    describe(b, "WHATSAPPDOCUMENTO",
+             {{"WPD_FIL", "FILIAL"},
+              {"WPD_WAP", "INSTANCIA"},
+              {"WPD_MDO", "MODULO"},
+              {"WPD_WDT", "DOCUMENTO 1/VENDA - 2/NOTA FISCAL - 3/BOLETO"},
+              {"WPD_SIT", "SITUACAO A/ATIVO - I/INATIVO"}});
+    describe(b, "WHATSAPPMODULO",
+             {{"WPM_FIL", "FILIAL"},
+              {"WPM_WAP", "INSTANCIA"},
+              {"WPM_MDO", "MODULO"},
+              {"WPM_SIT", "SITUACAO A/ATIVO - I/INATIVO"}});
+    describe(b, "WHATSAPPAUTENTICACAO",
+             {{"WAU_COD", "CODIGO"},
+              {"WAU_FIL", "FILIAL"},
+              {"WAU_MOV", "MOVIMENTO"},
+              {"WAU_WDT", "DOCUMENTO"},
+              {"WAU_WAP", "INSTANCIA"},
+              {"WAU_STS", "SITUACAO P/PENDENTE - S/ENVIADO"},
+              {"WAU_MID", "MENSAGEM"},
+              {"WAU_DTE", "DATA DO ENVIO"},
+              {"WAU_FON", "TELEFONE"},
+              {"WAU_APE", "PERFIL"}});
 }
 
 } // namespace Schema

@@ -13,6 +13,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 
+namespace WhatsAppEmulador {
+
 namespace {
 
 QJsonObject leEstado()
@@ -51,8 +53,6 @@ QJsonObject documento(const TParametros &p)
 
 } // namespace
 
-namespace WhatsAppEmulador {
-
 QString pasta() { return PlatformRoots::allUsersData() + QStringLiteral("whatsapp-emulator/"); }
 QString arquivoEstado() { return pasta() + QStringLiteral("estado.json"); }
 
@@ -84,8 +84,6 @@ QStringList enviadas()
         r << d.filePath(n);
     return r;
 }
-
-} // namespace WhatsAppEmulador
 
 TControllerApiWhatsApp::TControllerApiWhatsApp(const QString &arquivoLog) : m_arquivo(arquivoLog) {}
 
@@ -174,3 +172,5 @@ void TZeltoApiWhatsApp::MontaMensagem(const TVOWhatsAppMontaMensagem &m) const
                           {QStringLiteral("tipoDocumento"), m.TipoDocumento},
                           {QStringLiteral("anexo"), anexo}});
 }
+
+} // namespace WhatsAppEmulador

@@ -19,6 +19,9 @@ void habilitaDocumento(const QString &contrato, int filial, int documento, const
 QStringList enviadas();
 } // namespace WhatsAppEmulador
 
+// The emulator's side of the till: its own names, apart from the hub client's in cloud/.
+namespace WhatsAppEmulador {
+
 // What the document and instance queries take.
 struct TParametros {
     int Filial = 0;
@@ -69,3 +72,5 @@ public:
     // Refuses an instance the contract does not have, a message without contacts or a missing file.
     void MontaMensagem(const TVOWhatsAppMontaMensagem &m) const;
 };
+
+} // namespace WhatsAppEmulador
