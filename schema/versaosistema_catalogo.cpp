@@ -2304,6 +2304,7 @@ const QList<StepRow> &rows()
         {"2501990", RecordForm::C, 0, nullptr, {}},
         {"2502030", RecordForm::C, 0, nullptr, {}},
         {"2502210", RecordForm::C, 0, nullptr, {}},
+        {"2502330", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
