@@ -1,4 +1,5 @@
 #include <framework/impressao.h>
+#include <framework/impressaoextratocaixa.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -325,6 +326,11 @@ ReportData dadosTela(const TConfiguraImpressao &job, const OrdemDados &mestre, c
 ReportData DadosTela(const TConfiguraImpressao &job)
 {
     return dadosTela(job, {}, {});
+}
+
+QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QVariantMap &parametros)
+{
+    return linhasConsulta(db, sql, {}, parametros);
 }
 
 TFrmImpressao::TFrmImpressao(QWidget *aOwner, const QString &tipos) : TFrmRelatorio(aOwner, tipos)
@@ -816,7 +822,7 @@ void abreArquivoExportado(const QString &arquivo)
 
 bool temDadosEmbutidos(int tipoDocumento)
 {
-    return tipoDocumento == 3 || tipoDocumento == 80;
+    return tipoDocumento == 2 || tipoDocumento == 3 || tipoDocumento == 80;
 }
 
 // The built-in datasets of a kind "C" document, their datasets owned by `formulario`.
@@ -824,7 +830,10 @@ ReportData dadosEmbutidos(FbDatabase &db, QObject &formulario, int tipoDocumento
                           const Propriedades &prop, QString *principal)
 {
     ReportData dados;
-    if (tipoDocumento == 3) {
+    if (tipoDocumento == 2) {
+        dados = DadosExtratoCaixa(db, job.fWhereCampos, prop);
+        *principal = QStringLiteral("plCaixaExtrato");
+    } else if (tipoDocumento == 3) {
         dados = dadosCarnePagamento(db, job);
         *principal = QStringLiteral("plCarnePagto");
     } else {

@@ -6,14 +6,18 @@
 #include <framework/relatorio.h>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QVariantMap>
 
 #include <functional>
 
 class QComboBox;
+class FbDatabase;
 class ReportDevice;
 class TClientDataSet;
 class TConfiguraImpressao;
 struct ReportData;
+struct ReportRecord;
 
 // TFrmImpressao: created with a comma-separated list of document kinds ("3", "218,81,211"); its
 // CDSRelatorio holds the DOCUMENTO rows of those kinds by DOC_COD, the box DBCDocumento their
@@ -33,7 +37,8 @@ public:
     // Prints the job with its document's template: the output kind, copies and printer of the
     // DOCUMENTO row; the data from the kind's queries ("S", ordered by DOCUMENTOORDEM), the
     // screen's datasets ("T") or the built-in datasets ("C": the booklet of kind 3 from the job's
-    // where texts on RECEBER, the DAV of kind 80 from its fCDSItens/fCDSSubItens). A template row
+    // where texts on RECEBER, the cash statement of kind 2 from its register condition, the DAV of
+    // kind 80 from its fCDSItens/fCDSSubItens). A template row
     // with no text takes the store's default first. With Email().Destinatario set the report
     // goes by e-mail as a PDF instead; "E" writes a spreadsheet. Failures are shown, not thrown.
     Q_INVOKABLE void ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMarketing);
@@ -52,6 +57,10 @@ private:
 // The datasets a template of kind "T" prints: copies of the screen's datasets, each master record
 // with its items (by the ";"-separated master fields, all of them without) as details.
 ReportData DadosTela(const TConfiguraImpressao &job);
+
+// The rows of a statement as the texts a template prints (dates "dd/mm/yyyy", money "1.234,56"),
+// every ":NAME" of the statement set from `parametros`.
+QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QVariantMap &parametros = {});
 
 // One answer of the default template store: status 0 when none came (erro says why).
 struct RespostaModeloPadrao {

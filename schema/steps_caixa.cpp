@@ -509,6 +509,32 @@ void addCaixaSteps(StepBuilder &b)
               {"CEO_GEA", "GRUPO ANTERIOR"},
               {"CEO_GEF", "GRUPO"},
               {"CEO_UAO", "ULTIMA ATUALIZACAO"}});
+
+    // The cash statement document's print switches ('S' prints the section), where its store-credit
+    // columns come from, and the columns its receivable and payable sections list.
+    b.step(QStringLiteral("2502330"));
+    const ColumnTexts chaves = {
+        {"PRS_IRMC", "IMPRIME RESUMO DO CAIXA NO EXTRATO"},
+        {"PRS_IMEC", "IMPRIME MOVIMENTO DE ESTOQUE NO EXTRATO"},
+        {"PRS_IPRC", "IMPRIME RECEBIMENTOS E PAGAMENTOS NO EXTRATO"},
+        {"PRS_ICHC", "IMPRIME CHEQUES DO FECHAMENTO NO EXTRATO"},
+        {"PRS_IMXO", "IMPRIME OCORRENCIAS DO CAIXA NO EXTRATO"},
+        {"PRS_IRLC", "IMPRIME CONTAS A RECEBER LANCADAS NO EXTRATO"},
+        {"PRS_IRCC", "IMPRIME RECEBIMENTOS DE CREDIARIO NO EXTRATO"},
+        {"PRS_IRLP", "IMPRIME CONTAS A PAGAR LANCADAS NO EXTRATO"},
+        {"PRS_IRPP", "IMPRIME PAGAMENTOS DE CONTAS A PAGAR NO EXTRATO"},
+        {"PRS_CSC", "RESUMO DO EXTRATO PELAS COLUNAS DO CAIXA"},
+        {"PRS_ISC", "CREDIARIO NA ABERTURA DO CAIXA NO RESUMO"},
+    };
+    for (const auto &[coluna, texto] : chaves)
+        b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD %1 CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' NOT NULL "
+                                 "COLLATE PT_PT")
+                      .arg(QLatin1String(coluna)));
+    b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD REC_VAD NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE PAGAR ADD PAG_PLA INTEGER"));
+    describe(b, "PROPSISTEMA", chaves);
+    describe(b, "RECEBER", {{"REC_VAD", "VALOR ADICIONAL"}});
+    describe(b, "PAGAR", {{"PAG_PLA", "PLANO DE CONTAS"}});
 }
 
 } // namespace Schema

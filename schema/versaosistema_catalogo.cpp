@@ -2309,6 +2309,7 @@ const QList<StepRow> &rows()
         {"2502181", RecordForm::C, 0, nullptr, {}},
         {"2502210", RecordForm::C, 0, nullptr, {}},
         {"2502240", RecordForm::C, 0, nullptr, {}},
+        {"2502330", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 // Configured documents beyond the chooser: the default template from the template store, the
 // template parameters, the dataset order of DOCUMENTOORDEM, the booklet and DAV datasets of the
-// built-in kinds, the spreadsheet output and the e-mail of a report.
+// built-in kinds (the booklet, the DAV, the cash statement), the spreadsheet output and the
+// e-mail of a report.
 #include <cash/movcaixa_origem_rules.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
@@ -11,6 +12,7 @@
 #include <framework/formzelto_rules.h>
 #include <framework/impressao.h>
 #include <framework/impressaodocumento.h>
+#include <framework/impressaoextratocaixa.h>
 
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
@@ -78,6 +80,71 @@ class TstDocumentosConfigurados : public QObject {
                            "?, 210, 1, 1, ?)"),
             {nome, texto});
     }
+    // The cash statement's print switches and the source of its summary's store-credit columns.
+    static constexpr const char *kChavesExtrato[] = {"PRS_IRMC", "PRS_IMEC", "PRS_IPRC", "PRS_IOMC", "PRS_ICAC",
+                                                     "PRS_ICHC", "PRS_IMXO", "PRS_IRLC", "PRS_IRCC", "PRS_IRLP",
+                                                     "PRS_IRPP", "PRS_CSC",  "PRS_ISC"};
+    void chavesExtrato(const QString &valor)
+    {
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        for (const char *c : kChavesExtrato)
+            p.FieldByName(QLatin1String(c))->SetAsString(valor);
+        p.Post();
+    }
+    // One register (2026-04-10, period 1, 100 pieces left) with: the opening; a store-credit
+    // receipt and a cheque entry of 0; a sale of 10 pieces, a consignment shipment of 2 and a return
+    // of 3; two closing movements, each handing over one cheque.
+    void semeiaCaixa()
+    {
+        sql(QStringLiteral("delete from CHEQUE where CHQ_COD in (9201, 9202)"));
+        sql(QStringLiteral("delete from MOVIMENTOITENS where MOI_MOV in (9101, 9102, 9103)"));
+        sql(QStringLiteral("delete from ESTOQUETERCEIROS where ETE_MOI in (91011, 91021, 91031)"));
+        sql(QStringLiteral("delete from MOVIMENTO where MOV_COD in (9101, 9102, 9103)"));
+        sql(QStringLiteral("delete from MOVIMENTOCAIXA where MCX_DTA = '2026-04-10'"));
+        sql(QStringLiteral("delete from CAIXA where CXA_DTA = '2026-04-10'"));
+        sql(QStringLiteral("update or insert into PRODUTO (PRO_COD, PRO_NOM) values (9100, 'CAMISA') matching (PRO_COD)"));
+        sql(QStringLiteral("update or insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('F', '11111111111', "
+                           "'CLIENTE EXTRATO') matching (CLI_TIP, CLI_INF)"));
+        sql(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_NRO, CXA_QTD, CXA_OB1, CXA_OB2) values "
+                           "('2026-04-10', 1, 7, 100, 'a', 'b')"));
+        const QList<QVariantList> movimentos = {
+            {1, 1, 50, 50}, {2, 6, 0, 0}, {3, 4, 0, 0}, {4, 8, 30, 30}, {5, 8, 20, 0}, {6, 99, 10, 10}, {7, 99, 5, 5},
+        };
+        for (const QVariantList &m : movimentos)
+            executa(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_VLR, MCX_DIN, "
+                                   "MCX_HIS) values ('2026-04-10', 1, ?, ?, ?, ?, 'historico')"),
+                    m);
+        const QList<QVariantList> vendas = {
+            {9101, 1, QStringLiteral("S"), 4}, {9102, 1, QStringLiteral("R"), 5}, {9103, 8, QStringLiteral("E"), 4}};
+        for (const QVariantList &v : vendas)
+            executa(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, "
+                                   "MOV_MCF, MOV_TPC, MOV_INC) values (?, ?, ?, '2026-04-10', '2026-04-10', 1, ?, 'F', '11111111111')"),
+                    v);
+        const QList<QVariantList> itens = {{91011, 9101, QStringLiteral("S"), 10},
+                                           {91021, 9102, QStringLiteral("R"), 2},
+                                           {91031, 9103, QStringLiteral("E"), 3}};
+        for (const QVariantList &i : itens)
+            executa(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_SIT, MOI_QTD, MOI_PRU, MOI_VLQ, "
+                                   "MOI_DTE, MOI_PRO) values (?, ?, ?, ?, 1, 1, '2026-04-10', 9100)"),
+                    i);
+        for (const QVariantList &c : QList<QVariantList>{{9201, 6, 111}, {9202, 7, 222}})
+            executa(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_BCO, CHQ_NRO, CHQ_VLR, CHQ_DTE, CHQ_DTV, "
+                                   "CHQ_BDT, CHQ_BPE, CHQ_BMC, CHQ_BKP) values (?, '001', ?, 10, '2026-04-01', "
+                                   "'2026-04-11', '2026-04-10', 1, ?, 'N')"),
+                    {c[0], c[2], c[1]});
+    }
+    ReportData extrato(const QString &where = QStringLiteral("where CXA_DTA = '2026-04-10' and CXA_PER = 1"))
+    {
+        return DadosExtratoCaixa(db(), where, Propriedades(m_dm->QryPropriedade()));
+    }
+    static QStringList coluna(const QList<ReportRecord> &linhas, const char *campo)
+    {
+        QStringList valores;
+        for (const ReportRecord &r : linhas)
+            valores << r.campos.value(QLatin1String(campo));
+        return valores;
+    }
     void propriedade(const char *campo, int v)
     {
         TClientDataSet &p = m_dm->QryPropriedade();
@@ -118,6 +185,8 @@ private slots:
         TClientDataSet &prop = m_dm->QryPropriedade();
         for (const char *c : {"PRS_COD", "PRS_CDQ"})
             prop.AddField(QLatin1String(c), ftInteger);
+        for (const char *c : kChavesExtrato)
+            prop.AddField(QLatin1String(c), ftString, 1);
         prop.CreateDataSet();
         prop.AppendRecord({1, 2});
 
@@ -367,6 +436,104 @@ private slots:
                             .arg(QDate(2026, 3, 2).addMonths(i).toString(QStringLiteral("dd/MM/yyyy")));
         // Every receivable the master condition selects is a booklet page with all instalments.
         QCOMPARE(m_device.saidas.last().paginas.first().linhasTexto(), esperado);
+    }
+
+    // The statement's sections: each switch off leaves its pipeline with no rows; the register
+    // loads whatever the switches say.
+    void extratoCaixaSecoes_data()
+    {
+        QTest::addColumn<QString>("chaves");
+        QTest::addColumn<QString>("secao");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QStringList>("esperado");
+        const QStringList vazio;
+        QTest::newRow("desligadas: caixa") << "N" << "plCaixaExtrato" << "NUMERO" << QStringList{"7"};
+        for (const char *s : {"plCaixaResumo", "plCaixaEstoque", "plCaixaRecebimento", "plCaixaPagamento",
+                              "plCaixaPagtoCheque", "plCaixaOutros", "plCaixaCrediario", "plCaixaCheque",
+                              "plCaixaOcorrencia", "plCaixaContasAReceber", "plCaixaRecCrediario",
+                              "plCaixaContasAPagar", "plCaixaPagtoPagar"})
+            QTest::newRow(qPrintable(QStringLiteral("desligadas: ") + QLatin1String(s))) << "N" << s << "" << vazio;
+        QTest::newRow("observacao") << "S" << "plCaixaExtrato" << "OBSERVACAO" << QStringList{"a#13b#13#13#13"};
+        // Kinds 6 and 23 keep a row at 0, any other kind not.
+        QTest::newRow("resumo por tipo") << "S" << "plCaixaResumo" << "TIPO"
+                                         << QStringList{"Abertura do caixa", "Recebimento crediário", "Venda",
+                                                        "Fechamento (RETIRADA)"};
+        QTest::newRow("resumo total") << "S" << "plCaixaResumo" << "TOTAL_GERAL"
+                                      << QStringList{"50,00", "0,00", "50,00", "15,00"};
+        // 100 left + 10 sold + 2 shipped - 3 returned.
+        QTest::newRow("saldo inicial") << "S" << "plCaixaEstoque" << "SALDO_INICIAL" << QStringList{"109"};
+        QTest::newRow("vendas") << "S" << "plCaixaEstoque" << "VENDAS" << QStringList{"10"};
+        // A sale's movement stays out, a consignment shipment's is listed.
+        QTest::newRow("outros") << "S" << "plCaixaOutros" << "TIPO_MOVTO"
+                                << QStringList{"Recebimento Crediário", "Cheque", "Remessa Consignada"};
+        // Both closing movements of the period hand their cheques over.
+        QTest::newRow("cheques de dois fechamentos") << "S" << "plCaixaCheque" << "NUMERO"
+                                                     << QStringList{"111", "222"};
+        QTest::newRow("dias do cheque") << "S" << "plCaixaCheque" << "DIAS" << QStringList{"10", "10"};
+    }
+    void extratoCaixaSecoes()
+    {
+        QFETCH(QString, chaves);
+        QFETCH(QString, secao);
+        QFETCH(QString, campo);
+        QFETCH(QStringList, esperado);
+        semeiaCaixa();
+        chavesExtrato(chaves);
+        const ReportData dados = extrato();
+        QVERIFY2(dados.datasets.contains(secao), qPrintable(secao));
+        QCOMPARE(coluna(dados.datasets.value(secao), campo.toLatin1().constData()), esperado);
+    }
+
+    // The summary's store-credit columns: from the tender columns with PRS_CSC, otherwise from
+    // the instalments of the movement's sale.
+    void extratoCaixaCrediario()
+    {
+        semeiaCaixa();
+        chavesExtrato(QStringLiteral("S"));
+        sql(QStringLiteral("update MOVIMENTOCAIXA set MCX_CRD = 12 where MCX_DTA = '2026-04-10' and MCX_COD = 4"));
+        sql(QStringLiteral("delete from MOVIMENTOPARCELAS where MOP_MOV = 9101"));
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_FPA, MOP_VLR, MOP_DTV) values "
+                           "(9101, 1, 4, 30, '2026-05-10')"));
+        QCOMPARE(coluna(extrato().datasets.value(QStringLiteral("plCaixaResumo")), "CREDIARIO"),
+                 (QStringList{"0,00", "0,00", "12,00", "0,00"}));
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(QStringLiteral("PRS_CSC"))->SetAsString(QStringLiteral("N"));
+        p.Post();
+        QCOMPARE(coluna(extrato().datasets.value(QStringLiteral("plCaixaResumo")), "CREDIARIO"),
+                 (QStringList{"0,00", "0,00", "30,00", "0,00"}));
+        sql(QStringLiteral("delete from MOVIMENTOPARCELAS where MOP_MOV = 9101"));
+    }
+
+    // A register that does not exist: an empty register and every section empty, still printed.
+    void extratoCaixaSemCaixa()
+    {
+        semeiaCaixa();
+        chavesExtrato(QStringLiteral("S"));
+        const ReportData dados = extrato(QStringLiteral("where CXA_DTA = '2026-04-11' and CXA_PER = 1"));
+        QVERIFY(dados.datasets.value(QStringLiteral("plCaixaExtrato")).isEmpty());
+        QVERIFY(dados.datasets.value(QStringLiteral("plCaixaResumo")).isEmpty());
+        QVERIFY(dados.datasets.value(QStringLiteral("plCaixaCheque")).isEmpty());
+        QCOMPARE(coluna(dados.datasets.value(QStringLiteral("plCaixaEstoque")), "SALDO_INICIAL"),
+                 QStringList{"0"});
+    }
+
+    // The statement through the printing dialog: a kind "C" document of type 2 prints the register
+    // its condition selects with its sections.
+    void extratoCaixaImpresso()
+    {
+        semeiaCaixa();
+        chavesExtrato(QStringLiteral("S"));
+        documento(2, 2, QStringLiteral("C"), QStringLiteral("Extrato"));
+        modelo(QStringLiteral("PDV002_002"),
+               "pagina colunas=60\nbanda plCaixaExtrato\ntexto : Caixa {NUMERO} {DATA}\n"
+               "detalhe plCaixaCheque\ntexto : {NUMERO} {VALOR}\nfim\nfim\n");
+        TConfiguraImpressao job;
+        job.fWhereCampos = QStringLiteral("where CXA_DTA = '2026-04-10' and CXA_PER = 1");
+        imprime(2, 2, job);
+        QVERIFY(!m_device.saidas.isEmpty());
+        QCOMPARE(m_device.saidas.last().paginas.first().linhasTexto(),
+                 (QStringList{"Caixa 7 10/04/2026", "111 10,00", "222 10,00"}));
     }
 
     // The DAV from the caller's datasets: one row per size with its grid label, an item without
