@@ -1,5 +1,7 @@
 #include <fiscal/fisretenvblocox.h>
 
+#include <platform/pdverror.h>
+
 #include <QtCore/QRegularExpression>
 
 bool BlocoXTextoParaBooleano(const QString &texto)

@@ -9,7 +9,6 @@ const TelaPendente kPendentes[] = {
     // Tools.
     {"EditarModeloDanfe", "NF-e"},
     // Fiscal menu.
-    {"TFrmEcfVendasPeriodo", "impressora fiscal"},
     {nullptr, nullptr},
 };
 
