@@ -1,5 +1,6 @@
 #include <fiscal/ecfvendasperiodo.h>
 
+#include <core/check.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/inifile.h>
@@ -177,6 +178,31 @@ void TFrmEcfVendasPeriodo::FormClose()
     ini.WriteInteger(kSecaoVendasPeriodo, QStringLiteral("CBlayout.ItemIndex"), CBlayout->currentIndex());
     ini.WriteInteger(kSecaoVendasPeriodo, QStringLiteral("CBPerfil.ItemIndex"), CBPerfil->currentIndex());
     TFrmRelatorio::FormClose();
+}
+
+VendasPeriodoTabelas &TFrmEcfVendasPeriodo::Tabelas()
+{
+    if (!mTabelas) {
+        if (!FrmDM)
+            PDV_SERVICO_AUSENTE("FrmDM");
+        mTabelas = std::make_unique<VendasPeriodoTabelas>(FrmDM->Conexao());
+    }
+    return *mTabelas;
+}
+
+void TFrmEcfVendasPeriodo::GravaProdutos()
+{
+    Tabelas().GravaProdutos(EdtInicio->date(), EdtFinal->date(), EdtEcf->text().left(20), DEate->date());
+}
+
+void TFrmEcfVendasPeriodo::GravaItens(qint64 codigo)
+{
+    Tabelas().GravaItens(codigo);
+}
+
+QString TFrmEcfVendasPeriodo::CfopPadrao()
+{
+    return Tabelas().CfopPadrao(FrmDM->QryPropriedade());
 }
 
 void TFrmEcfVendasPeriodo::EdtInicioExit()

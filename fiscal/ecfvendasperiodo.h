@@ -2,7 +2,10 @@
 // optionally signed with the EAD line and e-mailed.
 #pragma once
 
+#include <fiscal/ecfvendasperiodo_rules.h>
 #include <framework/relatorio.h>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -42,6 +45,12 @@ public:
 
     static QString ArquivoIni();
 
+    // The working tables of the SPED file, for the period, serial and inventory date shown.
+    VendasPeriodoTabelas &Tabelas();
+    void GravaProdutos();
+    void GravaItens(qint64 codigo);
+    QString CfopPadrao();
+
 protected:
     void FormShow() override;
     void FormClose() override;
@@ -55,4 +64,6 @@ private:
     void EnviaArquivoEmail(const QString &arquivo);
     void EdtInicioExit();
     void EdtFinalExit();
+
+    std::unique_ptr<VendasPeriodoTabelas> mTabelas;
 };

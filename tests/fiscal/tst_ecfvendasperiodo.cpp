@@ -3,6 +3,7 @@
 // (no folder, no address).
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/ecfvendasperiodo.h>
+#include <fiscal/ecfvendasperiodo_rules.h>
 #include <fiscal/pdvead.h>
 
 #include <core/dm.h>
@@ -33,6 +34,17 @@ class TstEcfVendasPeriodo : public QObject {
     TPdvEAD m_ead;
     QByteArray m_privada;
 
+    void sql(const QString &texto, const QVariantList &params = {})
+    {
+        TestSupport::executaSql(m_dm->Conexao(), texto, params);
+    }
+    void opv(const QString &operacao)
+    {
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(QStringLiteral("PRS_OPV"))->SetAsString(operacao);
+        p.Post();
+    }
     QString pasta() const { return PafAuxiliaryFile::DiretorioPAFECF(); }
     QStringList arquivos() const { return QDir(pasta()).entryList({QStringLiteral("*.TXT")}, QDir::Files); }
     void propriedades()
@@ -40,11 +52,11 @@ class TstEcfVendasPeriodo : public QObject {
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();
         p.ClearFields();
-        for (const char *c : {"FIL_INF", "FIL_TIP", "FIL_RAZ", "PRS_EESG", "PRS_ESM"})
+        for (const char *c : {"FIL_INF", "FIL_TIP", "FIL_RAZ", "PRS_EESG", "PRS_ESM", "PRS_OPV"})
             p.AddField(QLatin1String(c), ftString, 60);
         p.CreateDataSet();
         p.AppendRecord({QStringLiteral("11222333000181"), QStringLiteral("CNPJ"), QStringLiteral("CONFECÇÃO MARÉ LTDA"),
-                        QStringLiteral("N"), QStringLiteral("N")});
+                        QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("7")});
     }
     std::unique_ptr<TFrmEcfVendasPeriodo> tela()
     {
@@ -233,6 +245,85 @@ private slots:
         QVERIFY2(m.at(0).corpo.startsWith(QStringLiteral("Segue Anexo o arquivo ") + nome), qPrintable(m.at(0).corpo));
         QCOMPARE(m.at(0).anexos.size(), 1);
         QVERIFY(QFile::exists(t->mArquivo));
+    }
+
+    // The default CFOP of printer items: 5101, the setting's operation CFOP, 5102 over both when
+    // any issuer has DOF_ERC 'S'.
+    void cfopPadrao()
+    {
+        auto t = tela();
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_CFO) values (7, null)"));
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_CFO) values (8, '5405')"));
+        QCOMPARE(t->CfopPadrao(), QStringLiteral("5101"));
+        opv(QStringLiteral("8"));
+        QCOMPARE(t->CfopPadrao(), QStringLiteral("5405"));
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF, DOF_ERC) values "
+                           "(1, '55', '1', '11222333000181', 'S')"));
+        QCOMPARE(t->CfopPadrao(), QStringLiteral("5102"));
+    }
+
+    // A note's items: a blank CST stored 000, the note's CFOP for an item without one, PIS and
+    // COFINS of CST 05 into the ST totals, and one summary row per CST, CFOP and rate.
+    void itensDaNota()
+    {
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_QTD, PRO_PRC) values "
+                           "(1, '100', 'CAMISA', 'PC', 0, 10)"));
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_NRO, NFS_DTE, NFS_SEN, NFS_CFO) values "
+                           "(1, 1, '2026-11-10', 'S', '5405')"));
+        const QString ins = QStringLiteral(
+            "insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_QTD, NFI_TOT, NFI_DES, NFI_BAS, NFI_ICP, "
+            "NFI_ICV, NFI_CFO, NFI_CST, NFI_STP, NFI_PIV, NFI_STC, NFI_COV, NFI_VLD, NFI_ACR) values "
+            "(?, 1, 1, 1, ?, 1, ?, 18, ?, ?, ?, ?, 0.65, ?, 3, 2, 1)");
+        sql(ins, {1, 100, 100, 18, QStringLiteral("5102"), QStringLiteral("  "), QStringLiteral("05"),
+                  QStringLiteral("01")});
+        sql(ins, {2, 50, 50, 9, QVariant(), QStringLiteral("000"), QStringLiteral("01"), QStringLiteral("05")});
+        sql(ins, {3, 20, 20, 3.6, QStringLiteral("5102"), QStringLiteral("000"), QStringLiteral("01"),
+                  QStringLiteral("01")});
+        auto t = tela();
+        VendasPeriodoTabelas &tab = t->Tabelas();
+        QVERIFY(!tab.Soma(VendasPeriodoTabelas::Total::PisST));
+        t->GravaItens(1);
+        QCOMPARE(tab.CDSItens.size(), 3);
+        QCOMPARE(tab.CDSItens.at(0).CST_ICMS, QStringLiteral("000"));
+        QCOMPARE(tab.CDSItens.at(1).CFOP, QStringLiteral("5405"));
+        QCOMPARE(tab.CDSItens.at(0).VL_DESPESA, Currency::fromString(QStringLiteral("3")));
+        QCOMPARE(*tab.Soma(VendasPeriodoTabelas::Total::PisST), Currency::fromString(QStringLiteral("0.65")));
+        QCOMPARE(*tab.Soma(VendasPeriodoTabelas::Total::Pis), Currency::fromString(QStringLiteral("1.3")));
+        QCOMPARE(*tab.Soma(VendasPeriodoTabelas::Total::CofinsST), Currency::fromString(QStringLiteral("3")));
+        QCOMPARE(tab.CDSResumo.size(), 2);
+        QCOMPARE(tab.CDSResumo.at(0).CFOP + tab.CDSResumo.at(1).CFOP, QStringLiteral("51025405"));
+        // 100 - 1 + 3 and 20 - 1 + 3 under 000 / 5102 / 18.
+        QCOMPARE(tab.CDSResumo.at(0).VL_OPR, Currency::fromString(QStringLiteral("124")));
+        QCOMPARE(tab.CDSResumo.at(0).VL_BC_ICMS, Currency::fromString(QStringLiteral("120")));
+    }
+
+    // The products of the period: once each though in a coupon, a note and the stock; one whose
+    // later movements empty its stock only when the period holds it.
+    void produtosDoPeriodo()
+    {
+        const QString prod = QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_QTD, "
+                                            "PRO_PRC) values (?, ?, 'X', 'PC', ?, 10)");
+        sql(prod, {1, QStringLiteral("100"), 5});
+        sql(prod, {2, QStringLiteral("200"), 0});
+        sql(prod, {3, QStringLiteral("300"), 0});
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) values "
+                           "(1, '01', '1', '11222333000181')"));
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_NRO, NFS_DTE, NFS_SEN) values "
+                           "(1, 1, 1, '2026-11-10', 'S')"));
+        sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_QTD, NFI_TOT) values "
+                           "(1, 1, 1, 1, 10)"));
+        sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_QTD, NFI_TOT) values "
+                           "(2, 1, 2, 1, 10)"));
+        auto t = tela();
+        t->EdtInicio->setDate(QDate(2026, 11, 1));
+        t->EdtFinal->setDate(QDate(2026, 11, 30));
+        t->DEate->setDate(QDate(2026, 11, 30));
+        t->GravaProdutos();
+        QStringList codigos;
+        for (const VendasPeriodoProduto &p : t->Tabelas().CDSProduto)
+            codigos << p.PRO_CCP;
+        QCOMPARE(codigos, (QStringList{QStringLiteral("100"), QStringLiteral("200")}));
+        QCOMPARE(t->Tabelas().CDSProduto.at(0).PRO_QTD, Currency::fromString(QStringLiteral("5")));
     }
 
 private:
