@@ -82,12 +82,12 @@ QString SintegraArquivo::Digitos(const QString &texto)
     return s;
 }
 
-QString SintegraArquivo::SituacaoTributaria(const QString &codigo, const QString &cancelado)
+QString SintegraArquivo::SituacaoTributaria(const QString &codigo, const QString &cancelado, bool periodo)
 {
     if (cancelado == QLatin1String("S"))
         return QStringLiteral("CANC");
     const QString c = codigo.trimmed();
-    if (c.size() == 7)
+    if (periodo ? c.startsWith(QLatin1Char('0')) : c.size() == 7)
         return c.mid(3, 4);
     if (codigo == QLatin1String("Can-T"))
         return QStringLiteral("CANC");
@@ -333,12 +333,15 @@ Result<QByteArray> GeradorSintegra::Gera(const SintegraFilial &filial, const Par
     SintegraArquivo a;
     a.Registro_10(filial, p.inicio, p.fim, p.finalidade);
     a.Registro_11(filial, p.responsavel, p.ddd, p.fone);
-    Notas(a, p);
+    if (p.periodo)
+        NotasPeriodo(a, p);
+    else
+        Notas(a, p);
     if (Result<> r = DiasImpressoras(a, p); !r)
         return Failure(r.message());
     NotasConsumidor(a, p);
     Inventario(a, p);
-    return a.Arquivo(filial.cnpj, filial.inscricaoEstadual);
+    return a.Arquivo(filial.cnpj, filial.inscricaoEstadual, p.quebraFinal);
 }
 
 void GeradorSintegra::Notas(SintegraArquivo &a, const ParametrosSintegra &p)
@@ -422,10 +425,71 @@ void GeradorSintegra::Notas(SintegraArquivo &a, const ParametrosSintegra &p)
     }
 }
 
+void GeradorSintegra::NotasPeriodo(SintegraArquivo &a, const ParametrosSintegra &p)
+{
+    // Own notes of models 01 and 55 only: each gives its items as records 54 and every CFOP and
+    // rate row a record 50, all under the note's own CFOP.
+    FbTransaction &t = m_conexao.readTransaction();
+    FbStatement st(
+        t, QStringLiteral("select N.NFS_COD, D.DOF_MOD, D.DOF_SER, N.NFS_NRO, N.NFS_DTE, "
+                          "case when D.DOF_MOD <> '55' then case when N.NFS_SIT = 'A' then 'N' else 'S' end "
+                          "else case N.NFS_STS when '7' then '2' when '4' then 'S' when '5' then '4' else 'N' end end, "
+                          "C.CLI_INF, C.CLI_INE, C.CLI_ICM, M.MUN_EST, N.NFS_CFO, I.NFI_ICP, "
+                          "sum(coalesce(I.NFI_TOT, 0) + coalesce(I.NFI_IPV, 0) + coalesce(I.NFI_ACR, 0) - "
+                          "coalesce(I.NFI_DES, 0) + coalesce(I.NFI_VLD, 0) + coalesce(I.NFI_VLF, 0) + "
+                          "coalesce(I.NFI_VLS, 0)), sum(coalesce(I.NFI_BAS, 0)), sum(coalesce(I.NFI_ICV, 0)) "
+                          "from NOTAFISCAL N join DOCUMENTOFISCAL D on D.DOF_COD = N.NFS_DOF "
+                          "left join CLIENTE C on C.CLI_TIP = N.NFS_TPC and C.CLI_INF = N.NFS_INC "
+                          "left join MUNICIPIO M on M.MUN_COD = C.CLI_MUN "
+                          "left join NOTAFISCALITENS I on I.NFI_NFS = N.NFS_COD "
+                          "where N.NFS_DTE between ? and ? and N.NFS_DOF is not null and "
+                          "(D.DOF_MOD = '01' or (D.DOF_MOD = '55' and N.NFS_STS not in ('1', '2', '6'))) "
+                          "group by 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 order by 1"));
+    st.setParam(0, p.inicio);
+    st.setParam(1, p.fim);
+    st.execute();
+    QVariant notaAnterior;
+    while (st.next()) {
+        const QVariant nota = st.value(0);
+        const QString modelo = sintegraTexto(st.value(1)).trimmed();
+        const QString serie = sintegraTexto(st.value(2));
+        const qint64 numero = st.value(3).toLongLong();
+        const QDate data = st.value(4).toDate();
+        const QString cnpj = sintegraTexto(st.value(6));
+        const QString cfop = sintegraTexto(st.value(10));
+        if (nota != notaAnterior) {
+            FbStatement it(t, QStringLiteral("select I.NFI_CST, P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_ICM, "
+                                             "P.PRO_CFI, I.NFI_QTD, I.NFI_TOT, I.NFI_DES, I.NFI_BAS, I.NFI_ICP "
+                                             "from NOTAFISCALITENS I left join PRODUTO P on "
+                                             "P.PRO_COD = I.NFI_PRO where I.NFI_NFS = ? order by P.PRO_CCP"));
+            it.setParam(0, nota);
+            it.execute();
+            int item = 0;
+            while (it.next()) {
+                const QString produto = sintegraTexto(it.value(1));
+                a.Registro_54(cnpj, modelo, serie, numero, cfop, sintegraTexto(it.value(0)), ++item, produto,
+                              Currency::fromVariant(it.value(6)), Currency::fromVariant(it.value(7)),
+                              Currency::fromVariant(it.value(8)), Currency::fromVariant(it.value(9)),
+                              Currency::fromVariant(it.value(10)));
+                if (a.NovoProduto(produto))
+                    a.Registro_75(p.inicio, p.fim, produto, sintegraTexto(it.value(2)), sintegraTexto(it.value(3)),
+                                  sintegraTexto(it.value(5)), Currency::fromVariant(it.value(4)));
+            }
+        }
+        notaAnterior = nota;
+        a.Registro_50(cnpj, sintegraTexto(st.value(7)), sintegraTexto(st.value(8)), data, sintegraTexto(st.value(9)),
+                      modelo, serie, numero, cfop, QStringLiteral("P"), Currency::fromVariant(st.value(12)),
+                      Currency::fromVariant(st.value(13)), Currency::fromVariant(st.value(14)),
+                      Currency::fromVariant(st.value(11)), sintegraTexto(st.value(5)));
+    }
+}
+
 Result<> GeradorSintegra::ValoraCupom(QList<ItemCupom> &itens, int coo, bool cupomCancelado, Currency subtotal,
-                                      Currency desconto, Currency acrescimo)
+                                      Currency desconto, Currency acrescimo, bool periodo)
 {
     const bool rateia = subtotal > Currency();
+    if (periodo && rateia && __int128(desconto.raw()) * 10000 > __int128(subtotal.raw()) * 9999)
+        desconto = subtotal;
     const auto icmsDe = [](const ItemCupom &it) {
         return sintegraTruncaCentavos(it.base.raw(), SintegraArquivo::SituacaoNumero(it.situacao).raw(),
                                       Currency::Scale * Currency::Scale);
@@ -442,7 +506,7 @@ Result<> GeradorSintegra::ValoraCupom(QList<ItemCupom> &itens, int coo, bool cup
         it.valor = it.unitario;
         it.base = sintegraTruncaCentavos(it.qtd.raw(), it.unitario.raw(), Currency::Scale);
         it.situacao = cupomCancelado ? QStringLiteral("CANC")
-                                     : SintegraArquivo::SituacaoTributaria(it.codigoTotalizador, it.cancelado);
+                                     : SintegraArquivo::SituacaoTributaria(it.codigoTotalizador, it.cancelado, periodo);
         it.icms = icmsDe(it);
         if (it.situacao == QLatin1String("CANC"))
             continue;
@@ -498,9 +562,13 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
                               "B.R02_CRZ = A.R02_CRZ - 1), "
                               "(select min(C.R04_COO) from RELATORIOR04 C where C.R04_NFE = A.R02_NFE and "
                               "C.R04_DTE = A.R02_DTM) "
-                              "from RELATORIOR02 A where A.R02_DTM between ? and ? order by A.R02_NFE, A.R02_DTM"));
+                              "from RELATORIOR02 A where A.R02_DTM between ? and ? ")
+                   + QLatin1String(p.periodo ? "and A.R02_NFE = ? " : "")
+                   + QStringLiteral("order by A.R02_NFE, A.R02_DTM"));
         st.setParam(0, p.inicio);
         st.setParam(1, p.fim);
+        if (p.periodo)
+            st.setParam(2, p.serieEcf.left(20));
         st.execute();
         while (st.next()) {
             Reducao r;
@@ -535,9 +603,10 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
             st.setParam(2, r.cro);
             st.execute();
             while (st.next())
-                a.Registro_60A(r.data, r.serie,
-                               SintegraArquivo::SituacaoTributaria(sintegraTexto(st.value(0)), QStringLiteral("N")),
-                               Currency::fromVariant(st.value(1)));
+                a.Registro_60A(
+                    r.data, r.serie,
+                    SintegraArquivo::SituacaoTributaria(sintegraTexto(st.value(0)), QStringLiteral("N"), p.periodo),
+                    Currency::fromVariant(st.value(1)));
         }
         QList<Resumo> resumo;
         FbStatement st(
@@ -570,16 +639,16 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
                 it.produto = sintegraTexto(st.value(5)).left(14);
                 it.cancelado = sintegraTexto(st.value(9));
                 itens.append(it);
-                const QString situacao = cancelado
-                                             ? QStringLiteral("CANC")
-                                             : SintegraArquivo::SituacaoTributaria(it.codigoTotalizador, it.cancelado);
+                const QString situacao =
+                    cancelado ? QStringLiteral("CANC")
+                              : SintegraArquivo::SituacaoTributaria(it.codigoTotalizador, it.cancelado, p.periodo);
                 const bool semResumo = situacao == QLatin1String("CANC") || situacao == QLatin1String("DESC");
                 if (!(p.validaPR && semResumo) && a.NovoProduto(it.produto))
                     a.Registro_75(p.inicio, p.fim, it.produto, sintegraTexto(st.value(6)), sintegraTexto(st.value(7)),
                                   QString(), Currency::fromVariant(st.value(8)));
                 haLinha = st.next();
             } while (haLinha && st.value(3).toInt() == coo);
-            if (Result<> v = ValoraCupom(itens, coo, cancelado, subtotal, desconto, acrescimo); !v)
+            if (Result<> v = ValoraCupom(itens, coo, cancelado, subtotal, desconto, acrescimo, p.periodo); !v)
                 return v;
             for (const ItemCupom &it : itens) {
                 if (!p.validaPR)
@@ -631,8 +700,9 @@ void GeradorSintegra::NotasConsumidor(SintegraArquivo &a, const ParametrosSinteg
                                   "(select max(I.NFI_ICP) from NOTAFISCALITENS I where I.NFI_NFS = N.NFS_COD) "
                                   "as ALIQUOTA from NOTAFISCAL N left join DOCUMENTOFISCAL D on "
                                   "D.DOF_COD = N.NFS_DOF where N.NFS_DTE between ? and ? and N.NFS_DOF is not null "
-                                  "and D.DOF_MOD in ('02', '65')) X "
-                                  "group by X.NFS_DTE, X.DOF_MOD, X.DOF_SER, X.DOF_SUB"));
+                                  "and D.DOF_MOD in ('02', ")
+                       + QLatin1String(p.periodo ? "'02'" : "'65'")
+                       + QStringLiteral(")) X group by X.NFS_DTE, X.DOF_MOD, X.DOF_SER, X.DOF_SUB"));
     st.setParam(0, p.inicio);
     st.setParam(1, p.fim);
     st.execute();

@@ -40,8 +40,9 @@ public:
     static QString X(const QString &texto, int largura);
     static QString D(const QDate &data);
     static QString Digitos(const QString &texto);
-    // Situation code of a printer totalizer ("01T1800" -> "1800", "F1" -> "F   ").
-    static QString SituacaoTributaria(const QString &codigo, const QString &cancelado);
+    // Situation code of a printer totalizer ("01T1800" -> "1800", "F1" -> "F   "). The period
+    // writer takes a rate only from a code starting with "0".
+    static QString SituacaoTributaria(const QString &codigo, const QString &cancelado, bool periodo = false);
     // A situation read as a number: a rate such as 1800, 0 for any other code.
     static Currency SituacaoNumero(const QString &situacao);
 
@@ -103,6 +104,12 @@ struct ParametrosSintegra {
     QString responsavel;
     QString ddd;
     QString fone;
+    // The sales-of-period writer: only printer `serieEcf`, its own notes query, a discount above
+    // 99.99 % taken as 100 %, record 61 of model 02 only; `quebraFinal` ends record 90 with CR LF
+    // for the EAD line that follows.
+    bool periodo = false;
+    QString serieEcf;
+    bool quebraFinal = false;
 };
 
 // The month generation. Gera returns the file's bytes or the refusal text the screen shows; it
@@ -132,12 +139,14 @@ public:
     };
     // Spreads the coupon's discount and surcharge over its items, truncating each share to the
     // cent and putting the leftover on the largest (discount) or smallest (surcharge) item.
-    // Refuses an item of quantity 0, naming the coupon and item.
+    // Refuses an item of quantity 0, naming the coupon and item. With `periodo` the situation
+    // rule is the period writer's and a discount above 99.99 % of the subtotal becomes 100 %.
     static Result<> ValoraCupom(QList<ItemCupom> &itens, int coo, bool cupomCancelado, Currency subtotal,
-                                Currency desconto, Currency acrescimo);
+                                Currency desconto, Currency acrescimo, bool periodo = false);
 
 private:
     void Notas(SintegraArquivo &a, const ParametrosSintegra &p);
+    void NotasPeriodo(SintegraArquivo &a, const ParametrosSintegra &p);
     Result<> DiasImpressoras(SintegraArquivo &a, const ParametrosSintegra &p);
     void NotasConsumidor(SintegraArquivo &a, const ParametrosSintegra &p);
     void Inventario(SintegraArquivo &a, const ParametrosSintegra &p);

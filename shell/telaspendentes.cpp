@@ -8,7 +8,6 @@ const TelaPendente kPendentes[] = {
     // Queries and reports.
     // Tools.
     // Fiscal menu.
-    {"TFrmEcfVendasPeriodo", "impressora fiscal"},
     {nullptr, nullptr},
 };
 

@@ -346,6 +346,86 @@ private slots:
         QCOMPARE(r70.at(0).mid(40, 2) + r70.at(0).right(2), QStringLiteral("571N"));
     }
 
+    // The sales-of-period writer over a range of two months and one printer: the other printer's
+    // day is left out, a discount above the subtotal zeroes every item, a code starting with "1"
+    // has no situation, model 01 and 55 notes under the note's CFOP, model 02 alone in record 61,
+    // and record 90 ends with CR LF for the EAD line.
+    void periodoDeUmaImpressora()
+    {
+        const QDate dia(2026, 11, 10);
+        produto(1, QStringLiteral("100"), QStringLiteral("61091000"), 0);
+        produto(2, QStringLiteral("200"), QStringLiteral("62034200"), 0);
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) values "
+                           "(1, '55', '1', '12345678000195')"));
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) values "
+                           "(2, '65', '1', '12345678000195')"));
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) values "
+                           "(3, '02', 'D', '12345678000195')"));
+        nota(1, 1, 11, QStringLiteral("4"), QDate(2026, 10, 20), 100);
+        nota(2, 2, 21, QStringLiteral("3"), dia, 30);
+        nota(3, 3, 31, QStringLiteral("3"), dia, 15);
+        nota(4, 1, 12, QStringLiteral("1"), dia, 100);
+        sql(QStringLiteral("update NOTAFISCAL set NFS_CFO = '5405'"));
+        reducao(1, 10, dia, 500);
+        cupom(10, dia, 14.99, 20);
+        item(10, 1, 1, 3, 3.33, QStringLiteral("01T1800"));
+        item(10, 2, 2, 1, 5, QStringLiteral("10T0700"));
+        sql(QStringLiteral("insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, R02_DTE, R02_HRE, "
+                           "R02_VBD, R02_VGT, R02_UAT, R02_MD5) values ('EM02', 1, 5, 1, ?, ?, '20:00:00', 1, 1, "
+                           "1, 'X')"),
+            {dia, dia});
+
+        SintegraFilial filial;
+        filial.cnpj = QStringLiteral("12345678000195");
+        filial.inscricaoEstadual = QStringLiteral("123456789");
+        ParametrosSintegra p;
+        p.inicio = QDate(2026, 10, 15);
+        p.fim = QDate(2026, 11, 15);
+        p.inventario = p.fim;
+        p.responsavel = QStringLiteral("MARIA");
+        p.ddd = QStringLiteral("41");
+        p.fone = QStringLiteral("33334444");
+        p.periodo = true;
+        p.serieEcf = QStringLiteral("EM01");
+        p.quebraFinal = true;
+        GeradorSintegra gerador(m_dm->Conexao());
+        const Result<QByteArray> r = gerador.Gera(filial, p);
+        QVERIFY2(r, qPrintable(r.message()));
+        QVERIFY(r.value().endsWith("\r\n"));
+        QStringList l = QString::fromLatin1(r.value()).split(QStringLiteral("\r\n"));
+        QCOMPARE(l.takeLast(), QString());
+        QCOMPARE(l.at(0).mid(107, 16), QStringLiteral("2026101520261115"));
+        const QStringList m = doTipo(l, QStringLiteral("60M"));
+        QCOMPARE(m.size(), 1);
+        QCOMPARE(m.at(0).mid(11, 4), QStringLiteral("EM01"));
+        const QStringList i = doTipo(l, QStringLiteral("60I"));
+        QCOMPARE(i.size(), 2);
+        QCOMPARE(i.at(0).mid(82, 12) + i.at(0).mid(94, 4), QString(12, QLatin1Char('0')) + QStringLiteral("1800"));
+        QCOMPARE(i.at(1).mid(82, 12) + i.at(1).mid(94, 4), QString(12, QLatin1Char('0')) + QStringLiteral("    "));
+        QCOMPARE(doTipo(l, QStringLiteral("60D")).size(), 2);
+        const QStringList r54 = doTipo(l, QStringLiteral("54"));
+        QCOMPARE(r54.size(), 1);
+        QCOMPARE(r54.at(0).mid(16, 15), QStringLiteral("551  0000015405"));
+        const QStringList r50 = doTipo(l, QStringLiteral("50"));
+        QCOMPARE(r50.size(), 1);
+        QCOMPARE(r50.at(0).mid(51, 5) + r50.at(0).right(1), QStringLiteral("5405PS"));
+        const QStringList r61 = doTipo(l, QStringLiteral("61"));
+        QCOMPARE(r61.size(), 1);
+        QCOMPARE(r61.at(0).mid(38, 3), QStringLiteral("02D"));
+        const QStringList r75 = doTipo(l, QStringLiteral("75"));
+        QCOMPARE(r75.size(), 2);
+        for (const QString &x : r75)
+            QCOMPARE(x.mid(2, 16), QStringLiteral("2026101520261115"));
+
+        // Another printer with no day in the range: no 60 lines; without EAD no final line end.
+        p.serieEcf = QStringLiteral("EM09");
+        p.quebraFinal = false;
+        const Result<QByteArray> outra = gerador.Gera(filial, p);
+        QVERIFY(outra);
+        QVERIFY(!outra.value().endsWith('\n'));
+        QVERIFY(!outra.value().contains("\r\n60"));
+    }
+
     // An item of quantity 0 stops the generation with the coupon and item named; the earlier file stays.
     void quantidadeZero()
     {

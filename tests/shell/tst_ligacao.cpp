@@ -179,6 +179,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"meios de pagamento", "MenMeiosdePagto", "tela: FrmEcfMeioPagamento"},
         {"vendas por ECF", "MenRelVendasPorEcf", "tela: FrmEcfRelProdutos"},
         {"Sintegra", "MenRelSintegra", "tela: FrmRelSintegra"},
+        {"vendas do período", "MenVendasNoPeriodo", "tela: FrmEcfVendasPeriodo"},
         {"histórico cartão presente", "MenConCartaoPresente", "tela: FrmConCartaoPresente", "cartaopresente"},
         {"histórico do cliente", "MenConHistoricoCliente", "tela: FrmConHistoricoCliente"},
         {"estoque consignado", "MenConEstoqueConsignado", "tela: FrmConEstoqueConsignado"},
@@ -733,8 +734,9 @@ private slots:
             ++pendentes;
             QCOMPARE(rec.texts(), QStringList{TelasPendentes::aviso(semAtalho(i->caption))});
         }
-        // The loop reached the frame's actions (the count falls as screens are built).
-        QVERIFY2(pendentes > 0, qPrintable(QString::number(pendentes)));
+        // The loop reached the frame's items (the pending count falls to none as screens are built).
+        QVERIFY2(!itens.isEmpty() && pendentes + construidas.size() <= itens.size(),
+                 qPrintable(QString::number(pendentes)));
         // The built ones are the rows of the table above.
         QStringList tabela;
         for (const TelaConstruida &t : telasConstruidas())

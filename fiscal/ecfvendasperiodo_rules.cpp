@@ -1,0 +1,185 @@
+#include <fiscal/ecfvendasperiodo_rules.h>
+
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+QString vendasPeriodoTexto(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+void VendasPeriodoTabelas::Esvazia()
+{
+    CDSItens.clear();
+    CDSResumo.clear();
+}
+
+void VendasPeriodoTabelas::GravaItens(qint64 codigo)
+{
+    FbStatement st(m_conexao.readTransaction(),
+                   QStringLiteral("select P.PRO_CCP, I.NFI_QTD, P.PRO_UND, I.NFI_TOT, I.NFI_DES, I.NFI_VLF, I.NFI_VLS, "
+                                  "I.NFI_VLD, I.NFI_ACR, I.NFI_CST, I.NFI_CFO, N.NFS_CFO, I.NFI_BAS, I.NFI_ICP, "
+                                  "I.NFI_RED, I.NFI_ICV, I.NFI_STI, I.NFI_IPB, I.NFI_IPP, I.NFI_IPV, I.NFI_STP, "
+                                  "I.NFI_PIB, I.NFI_PIP, I.NFI_PIV, I.NFI_STC, I.NFI_COB, I.NFI_COP, I.NFI_COV "
+                                  "from NOTAFISCALITENS I left join NOTAFISCAL N on N.NFS_COD = I.NFI_NFS "
+                                  "left join PRODUTO P on P.PRO_COD = I.NFI_PRO where I.NFI_NFS = ?"));
+    st.setParam(0, codigo);
+    st.execute();
+    const auto c = [&st](int i) { return Currency::fromVariant(st.value(i)); };
+    while (st.next()) {
+        VendasPeriodoItem it;
+        it.COD_ITEM = vendasPeriodoTexto(st.value(0)).left(14);
+        it.QTD = c(1);
+        it.UNID = vendasPeriodoTexto(st.value(2)).left(6);
+        it.VL_ITEM = c(3);
+        it.VL_DESC = c(4);
+        it.VL_FRETE = c(5);
+        it.VL_SEGURO = c(6);
+        it.VL_DESPESA = c(7) + c(8);
+        it.IND_MOV = QStringLiteral("S");
+        it.CST_ICMS = vendasPeriodoTexto(st.value(9)).trimmed();
+        if (it.CST_ICMS.isEmpty())
+            it.CST_ICMS = QStringLiteral("000");
+        it.CFOP = vendasPeriodoTexto(st.value(10)).trimmed();
+        if (it.CFOP.isEmpty())
+            it.CFOP = vendasPeriodoTexto(st.value(11)).trimmed();
+        it.VL_BC_ICMS = c(12);
+        it.ALIQ_ICMS = c(13);
+        it.VL_RED_BC = c(14);
+        it.VL_ICMS = c(15);
+        it.IND_APUR = QStringLiteral("0");
+        it.CST_IPI = vendasPeriodoTexto(st.value(16));
+        it.VL_BC_IPI = c(17);
+        it.ALIQ_IPI = c(18);
+        it.VL_IPI = c(19);
+        it.CST_PIS = vendasPeriodoTexto(st.value(20));
+        it.VL_BC_PIS = c(21);
+        it.ALIQ_PIS = c(22);
+        it.QUANT_BC_PIS = it.QTD;
+        it.QUANT_BC_COFINS = it.QTD;
+        (it.CST_PIS == QLatin1String("05") ? it.VL_PIS_ST : it.VL_PIS) = c(23);
+        it.CST_COFINS = vendasPeriodoTexto(st.value(24));
+        it.VL_BC_COFINS = c(25);
+        it.ALIQ_COFINS = c(26);
+        (it.CST_COFINS == QLatin1String("05") ? it.VL_COFINS_ST : it.VL_COFINS) = c(27);
+        it.ITEM = int(CDSItens.size()) + 1;
+        CDSItens.append(it);
+
+        const Currency operacao =
+            it.VL_ITEM - it.VL_DESC + it.VL_FRETE + it.VL_SEGURO + it.VL_DESPESA + it.VL_ICMS_ST + it.VL_IPI;
+        const auto menor = [](const VendasPeriodoResumo &r, const VendasPeriodoItem &i) {
+            return std::tie(r.CST_ICMS, r.CFOP, r.ALIQ_ICMS) < std::tie(i.CST_ICMS, i.CFOP, i.ALIQ_ICMS);
+        };
+        auto r = std::lower_bound(CDSResumo.begin(), CDSResumo.end(), it, menor);
+        if (r != CDSResumo.end() && r->CST_ICMS == it.CST_ICMS && r->CFOP == it.CFOP && r->ALIQ_ICMS == it.ALIQ_ICMS) {
+            r->VL_OPR += operacao;
+            r->VL_BC_ICMS += it.VL_BC_ICMS;
+            r->VL_ICMS += it.VL_ICMS;
+            r->VL_BC_ICMS_ST += it.VL_BC_ICMS_ST;
+            r->VL_ICMS_ST += it.VL_ICMS_ST;
+            r->VL_RED_BC += it.VL_RED_BC;
+            r->VL_IPI += it.VL_IPI;
+        } else {
+            CDSResumo.insert(r, {it.CST_ICMS, it.CFOP, it.ALIQ_ICMS, operacao, it.VL_BC_ICMS, it.VL_ICMS,
+                                 it.VL_BC_ICMS_ST, it.VL_ICMS_ST, it.VL_RED_BC, it.VL_IPI});
+        }
+    }
+}
+
+void VendasPeriodoTabelas::GravaProdutos(const QDate &inicio, const QDate &fim, const QString &serie,
+                                         const QDate &inventario)
+{
+    CDSProduto.clear();
+    // The stock at the inventory date: the current one with the later movements undone.
+    const QString estoque = QStringLiteral(
+        "coalesce(P.PRO_QTD, 0) + coalesce((select sum(case when M.MOI_SIT in ('E', 'D') then -M.MOI_QTD else "
+        "M.MOI_QTD end) from MOVIMENTOITENS M where M.MOI_PRO = P.PRO_COD and M.MOI_DTE > ? and "
+        "coalesce(M.MOI_SIT, '') not in ('C', 'V')), 0)");
+    const QString colunas =
+        QStringLiteral("P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_TER, P.PRO_CFI, P.PRO_ICM, "
+                       "case when P.PRO_VLT > 0 then P.PRO_VLT else coalesce(P.PRO_PRC, 0) end as UNITARIO, ")
+        + estoque + QStringLiteral(" as ESTOQUE");
+    FbStatement st(
+        m_conexao.readTransaction(),
+        QStringLiteral("select distinct X.* from (select ") + colunas
+            + QStringLiteral(" from RELATORIOR05 I join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and "
+                             "C.R04_COO = I.R05_COO and C.R04_CRO = I.R05_CRO join PRODUTO P on P.PRO_COD = I.R05_PRO "
+                             "where I.R05_IDC = 'N' and C.R04_IDC = 'N' and C.R04_NFE = ? and C.R04_DTE between ? "
+                             "and ? union all select ")
+            + colunas
+            + QStringLiteral(" from NOTAFISCALITENS I join NOTAFISCAL N on N.NFS_COD = I.NFI_NFS join "
+                             "DOCUMENTOFISCAL D on D.DOF_COD = N.NFS_DOF join PRODUTO P on P.PRO_COD = I.NFI_PRO "
+                             "where N.NFS_SEN in ('S', 'T', 'R', 'V') and N.NFS_DOF is not null and D.DOF_MOD <> '55' "
+                             "and N.NFS_DTE between ? and ? union all select ")
+            + colunas + QStringLiteral(" from PRODUTO P where (P.PRO_VLT > 0 or P.PRO_PRC > 0) and ") + estoque
+            + QStringLiteral(" > 0) X order by 1"));
+    int n = 0;
+    st.setParam(n++, inventario);
+    st.setParam(n++, serie.left(20));
+    st.setParam(n++, inicio);
+    st.setParam(n++, fim);
+    st.setParam(n++, inventario);
+    st.setParam(n++, inicio);
+    st.setParam(n++, fim);
+    st.setParam(n++, inventario);
+    st.setParam(n++, inventario);
+    st.execute();
+    while (st.next()) {
+        VendasPeriodoProduto p;
+        p.PRO_CCP = vendasPeriodoTexto(st.value(0)).left(14);
+        p.PRO_NOM = vendasPeriodoTexto(st.value(1)).left(120);
+        p.PRO_UND = vendasPeriodoTexto(st.value(2)).left(3);
+        p.PRO_TER = vendasPeriodoTexto(st.value(3)).left(1);
+        p.PRO_CFI = vendasPeriodoTexto(st.value(4)).left(8);
+        p.PRO_ICM = Currency::fromVariant(st.value(5));
+        p.PRO_PRC = Currency::fromVariant(st.value(6));
+        p.PRO_QTD = Currency::fromVariant(st.value(7));
+        CDSProduto.append(p);
+    }
+}
+
+QString VendasPeriodoTabelas::CfopPadrao(const TClientDataSet &propriedade)
+{
+    QString cfop = QStringLiteral("5101");
+    FbTransaction &t = m_conexao.readTransaction();
+    {
+        FbStatement st(t, QStringLiteral("select OPC_CFO from OPERACAOCOMERCIAL where OPC_COD = ?"));
+        st.setParam(0, Propriedades(propriedade).texto(QStringLiteral("PRS_OPV")).trimmed().toInt());
+        st.execute();
+        if (st.next() && !vendasPeriodoTexto(st.value(0)).trimmed().isEmpty())
+            cfop = vendasPeriodoTexto(st.value(0)).trimmed();
+    }
+    FbStatement st(t, QStringLiteral("select first 1 1 from DOCUMENTOFISCAL where DOF_ERC = 'S'"));
+    st.execute();
+    if (st.next())
+        cfop = QStringLiteral("5102");
+    return cfop;
+}
+
+std::optional<Currency> VendasPeriodoTabelas::Soma(Total total) const
+{
+    if (CDSItens.isEmpty())
+        return std::nullopt;
+    Currency s;
+    for (const VendasPeriodoItem &i : CDSItens) {
+        switch (total) {
+        case Total::Desconto: s += i.VL_DESC; break;
+        case Total::Mercadorias: s += i.VL_ITEM; break;
+        case Total::Frete: s += i.VL_FRETE; break;
+        case Total::Seguro: s += i.VL_SEGURO; break;
+        case Total::Despesa: s += i.VL_DESPESA; break;
+        case Total::Pis: s += i.VL_PIS; break;
+        case Total::Cofins: s += i.VL_COFINS; break;
+        case Total::PisST: s += i.VL_PIS_ST; break;
+        case Total::CofinsST: s += i.VL_COFINS_ST; break;
+        }
+    }
+    return s;
+}

@@ -1,0 +1,341 @@
+// "Vendas do período": the contact and e-mail checks, the remembered fields, the file's name in
+// the PAF folder, its EAD line, the e-mail through the fiscal mails' server, and the two stops
+// (no folder, no address).
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/ecfvendasperiodo.h>
+#include <fiscal/ecfvendasperiodo_rules.h>
+#include <fiscal/pdvead.h>
+
+#include <core/dm.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
+#include <platform/ecf/ecfemulator.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/smtpsink.h>
+#include <tests/support/sqlteste.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <tests/support/testmain.h>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLineEdit>
+
+class TstEcfVendasPeriodo : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TFrmDM> m_dm;
+    TPdvEAD m_ead;
+    QByteArray m_privada;
+
+    void sql(const QString &texto, const QVariantList &params = {})
+    {
+        TestSupport::executaSql(m_dm->Conexao(), texto, params);
+    }
+    void opv(const QString &operacao)
+    {
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(QStringLiteral("PRS_OPV"))->SetAsString(operacao);
+        p.Post();
+    }
+    QString pasta() const { return PafAuxiliaryFile::DiretorioPAFECF(); }
+    QStringList arquivos() const { return QDir(pasta()).entryList({QStringLiteral("*.TXT")}, QDir::Files); }
+    void propriedades()
+    {
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Close();
+        p.ClearFields();
+        for (const char *c : {"FIL_INF", "FIL_TIP", "FIL_RAZ", "PRS_EESG", "PRS_ESM", "PRS_OPV"})
+            p.AddField(QLatin1String(c), ftString, 60);
+        p.CreateDataSet();
+        p.AppendRecord({QStringLiteral("11222333000181"), QStringLiteral("CNPJ"), QStringLiteral("CONFECÇÃO MARÉ LTDA"),
+                        QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("7")});
+    }
+    std::unique_ptr<TFrmEcfVendasPeriodo> tela()
+    {
+        auto t = std::make_unique<TFrmEcfVendasPeriodo>(nullptr, nullptr);
+        t->show();
+        t->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(t.get())); }();
+        t->EdtRespSintegra->clear();
+        QTest::keyClicks(t->EdtRespSintegra, QStringLiteral("maria souza"));
+        t->EdtDDDSintegra->setFocus();
+        t->EdtDDDSintegra->setCursorPosition(0);
+        QTest::keyClicks(t->EdtDDDSintegra, QStringLiteral("41"));
+        t->EdtFoneSintegra->setFocus();
+        t->EdtFoneSintegra->setCursorPosition(0);
+        QTest::keyClicks(t->EdtFoneSintegra, QStringLiteral("33334444"));
+        t->EdtEmail->clear();
+        return t;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/vperiodo-XXXXXX"));
+        qputenv("PDV_DATA_ROOT", m_dir->filePath(QStringLiteral("dados")).toUtf8());
+        qunsetenv("PDV_PROGRAM_ROOT");
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_dir->filePath(QStringLiteral("pdv.fdb")), &erro),
+                 qPrintable(erro));
+        if (m_privada.isEmpty())
+            m_privada = TPdvEAD::GerarChavePrivada(1024);
+        m_ead.OnGetChavePrivada = [this](QByteArray &c) { c = m_privada; };
+        m_ead.OnGetChavePublica = [this](QByteArray &c) { c = TPdvEAD::ChavePublicaDe(m_privada); };
+        TFrmDMFactories &f = TFrmDM::Factories();
+        f = TFrmDMFactories();
+        const QString memoria = m_dir->filePath(QStringLiteral("ecf"));
+        f.ecf = [memoria]() -> std::unique_ptr<TPdvECF> {
+            return std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
+        };
+        f.pdvEAD = [this]() -> std::shared_ptr<EadComponent> {
+            auto e = std::make_shared<TPdvEAD>();
+            e->OnGetChavePrivada = m_ead.OnGetChavePrivada;
+            e->OnGetChavePublica = m_ead.OnGetChavePublica;
+            return e;
+        };
+        m_dm = std::make_unique<TFrmDM>();
+        m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
+        auto aux = std::make_shared<TArquivoAuxiliar>();
+        aux->NumLaudo = QStringLiteral("LAU1234");
+        aux->NumeroSerie = QStringLiteral("EM0123456789012345678999");
+        m_dm->SetArquivoAuxiliar(aux);
+        auto filial = std::make_shared<TInformacaoFilial>();
+        filial->CNPJFilial = QStringLiteral("11222333000181");
+        filial->InscricaoEstadual = QStringLiteral("123456789");
+        filial->RazaoSocial = QStringLiteral("CONFECÇÃO MARÉ LTDA");
+        filial->UF = QStringLiteral("SC");
+        m_dm->SetInfFilial(filial);
+        propriedades();
+    }
+    void cleanup()
+    {
+        m_dm.reset();
+        TFrmDM::Factories() = TFrmDMFactories();
+        m_dir.reset();
+        qunsetenv("PDV_DATA_ROOT");
+    }
+
+    // No contact, or the SPED layout without an address: the message, the focus, and no file. The
+    // remembered fields come back from the "Sintegra" section; the serial is the printer's, cut to 20.
+    void recusasECamposLembrados()
+    {
+        MessageRecorder rec;
+        {
+            auto t = tela();
+            QCOMPARE(t->EdtEcf->text(), QStringLiteral("EM012345678901234567"));
+            QCOMPARE(t->DESalvar->text(), pasta());
+            t->EdtRespSintegra->clear();
+            QTest::keyClick(t.get(), Qt::Key_F8);
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor Verificar os Dados Do Responsável.")});
+            QCOMPARE(QApplication::focusWidget(), t->EdtRespSintegra);
+
+            rec.clear();
+            t = tela();
+            t->CBlayout->setCurrentIndex(1);
+            QTest::keyClick(t.get(), Qt::Key_F8);
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor Informar o Email!")});
+            QCOMPARE(QApplication::focusWidget(), t->EdtEmail);
+            QVERIFY(arquivos().isEmpty());
+            QTest::keyClicks(t->EdtContador, QStringLiteral("joao contador"));
+            QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja.com.br"));
+            t->CBPerfil->setCurrentIndex(0);
+            t->close();
+        }
+        const TIniFile ini(TFrmEcfVendasPeriodo::ArquivoIni());
+        QCOMPARE(ini.ReadString(QStringLiteral("Sintegra"), QStringLiteral("EdtRespSintegra.Text"), QString()),
+                 QStringLiteral("MARIA SOUZA"));
+        auto outra = std::make_unique<TFrmEcfVendasPeriodo>(nullptr, nullptr);
+        QCOMPARE(outra->EdtRespSintegra->text(), QStringLiteral("MARIA SOUZA"));
+        QCOMPARE(SintegraDigitos(outra->EdtFoneSintegra->text()), QStringLiteral("33334444"));
+        QCOMPARE(outra->EdtContador->text(), QStringLiteral("JOAO CONTADOR"));
+        QCOMPARE(outra->EdtEmail->text(), QStringLiteral("contador@loja.com.br"));
+        QCOMPARE(outra->CBlayout->currentIndex(), 1);
+        QCOMPARE(outra->CBPerfil->currentIndex(), 0);
+    }
+
+    // With "Gera EAD" the file in the PAF folder is named by the report number and the time; record
+    // 90 ends with CR LF and the EAD line after it verifies with the public key. Without an address
+    // nothing is offered.
+    void arquivoComEAD()
+    {
+        MessageRecorder rec;
+        auto t = tela();
+        t->ChkEAD->setChecked(true);
+        const QDateTime antes = QDateTime::currentDateTime();
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Arquivo Gerado com Sucesso!")});
+        const QString nome = QFileInfo(t->mArquivo).fileName();
+        QCOMPARE(t->mArquivo, pasta() + nome);
+        QVERIFY2(nome.startsWith(QStringLiteral("LAU1234")) && nome.endsWith(QStringLiteral(".TXT"))
+                     && nome.size() == 7 + 14 + 4,
+                 qPrintable(nome));
+        const QDateTime quando = QDateTime::fromString(nome.mid(7, 14), QStringLiteral("ddMMyyyyhhmmss"));
+        QVERIFY(quando.isValid() && quando.secsTo(antes) <= 1 && quando.secsTo(QDateTime::currentDateTime()) >= 0);
+        QFile f(t->mArquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QStringList l = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        if (l.last().isEmpty())
+            l.removeLast();
+        QVERIFY2(l.size() == 4, qPrintable(l.join(QLatin1Char('|'))));
+        QVERIFY(l.at(2).startsWith(QStringLiteral("90")));
+        QVERIFY(l.at(3).startsWith(QStringLiteral("EAD")));
+        QVERIFY(m_ead.VerificarEADArquivo(t->mArquivo));
+    }
+
+    // Cancel at "Pasta Inválida!" stops there: no file, no signing, no e-mail question.
+    void pastaInvalidaPara()
+    {
+        MessageRecorder rec;
+        auto t = tela();
+        QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja.com.br"));
+        t->ChkEAD->setChecked(true);
+        t->DESalvar->setText(m_dir->filePath(QStringLiteral("nao-existe/")));
+        rec.queueReplies({MessageReply::Cancel});
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Diretório Inválido!")});
+        QVERIFY(arquivos().isEmpty());
+    }
+
+    // The file to the typed address through the fiscal mails' server: the subject with the masked
+    // CNPJ and the company, the body's text, the file attached and still in the folder. A
+    // malformed address skips the question.
+    void enviaPorEmail()
+    {
+        SmtpSink sink(m_dir->filePath(QStringLiteral("smtp")));
+        QVERIFY2(sink.start(), qPrintable(sink.errorString()));
+        qputenv("PDV_MAIL_CA_FILE", sink.certificatePath().toUtf8());
+        {
+            TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1")));
+            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Usuario"), QStringLiteral("loja")));
+            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Senha"), QStringLiteral("senha")));
+            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("EmailRemetente"),
+                                    QStringLiteral("loja@propria.com.br")));
+            QVERIFY(ini.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), sink.port()));
+        }
+        MessageRecorder rec;
+        auto t = tela();
+        QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja"));
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Arquivo Gerado com Sucesso!")});
+
+        rec.clear();
+        t->EdtEmail->clear();
+        QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja.com.br"));
+        rec.queueReplies({MessageReply::Yes});
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        qunsetenv("PDV_MAIL_CA_FILE");
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Arquivo Gerado com Sucesso!"),
+                                           QStringLiteral("Deseja enviar para o e-mail contador@loja.com.br o "
+                                                          "arquivo de Sintegra - Convênio 57/95"),
+                                           QStringLiteral("Email enviado com sucesso!")}));
+        const QList<SmtpSink::Mensagem> m = sink.mensagens();
+        QCOMPARE(m.size(), 1);
+        QCOMPARE(m.at(0).para, QStringLiteral("contador@loja.com.br"));
+        QCOMPARE(m.at(0).assunto, QStringLiteral("Sintegra - Convênio 57/95  11.222.333/0001-81  CONFECÇÃO MARÉ LTDA"));
+        const QString nome = QFileInfo(t->mArquivo).fileName();
+        QVERIFY2(m.at(0).corpo.startsWith(QStringLiteral("Segue Anexo o arquivo ") + nome), qPrintable(m.at(0).corpo));
+        QCOMPARE(m.at(0).anexos.size(), 1);
+        QVERIFY(QFile::exists(t->mArquivo));
+    }
+
+    // The default CFOP of printer items: 5101, the setting's operation CFOP, 5102 over both when
+    // any issuer has DOF_ERC 'S'.
+    void cfopPadrao()
+    {
+        auto t = tela();
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_CFO) values (7, null)"));
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_CFO) values (8, '5405')"));
+        QCOMPARE(t->CfopPadrao(), QStringLiteral("5101"));
+        opv(QStringLiteral("8"));
+        QCOMPARE(t->CfopPadrao(), QStringLiteral("5405"));
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF, DOF_ERC) values "
+                           "(1, '55', '1', '11222333000181', 'S')"));
+        QCOMPARE(t->CfopPadrao(), QStringLiteral("5102"));
+    }
+
+    // A note's items: a blank CST stored 000, the note's CFOP for an item without one, PIS and
+    // COFINS of CST 05 into the ST totals, and one summary row per CST, CFOP and rate.
+    void itensDaNota()
+    {
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_QTD, PRO_PRC) values "
+                           "(1, '100', 'CAMISA', 'PC', 0, 10)"));
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_NRO, NFS_DTE, NFS_SEN, NFS_CFO) values "
+                           "(1, 1, '2026-11-10', 'S', '5405')"));
+        const QString ins = QStringLiteral(
+            "insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_QTD, NFI_TOT, NFI_DES, NFI_BAS, NFI_ICP, "
+            "NFI_ICV, NFI_CFO, NFI_CST, NFI_STP, NFI_PIV, NFI_STC, NFI_COV, NFI_VLD, NFI_ACR) values "
+            "(?, 1, 1, 1, ?, 1, ?, 18, ?, ?, ?, ?, 0.65, ?, 3, 2, 1)");
+        sql(ins, {1, 100, 100, 18, QStringLiteral("5102"), QStringLiteral("  "), QStringLiteral("05"),
+                  QStringLiteral("01")});
+        sql(ins, {2, 50, 50, 9, QVariant(), QStringLiteral("000"), QStringLiteral("01"), QStringLiteral("05")});
+        sql(ins, {3, 20, 20, 3.6, QStringLiteral("5102"), QStringLiteral("000"), QStringLiteral("01"),
+                  QStringLiteral("01")});
+        auto t = tela();
+        VendasPeriodoTabelas &tab = t->Tabelas();
+        QVERIFY(!tab.Soma(VendasPeriodoTabelas::Total::PisST));
+        t->GravaItens(1);
+        QCOMPARE(tab.CDSItens.size(), 3);
+        QCOMPARE(tab.CDSItens.at(0).CST_ICMS, QStringLiteral("000"));
+        QCOMPARE(tab.CDSItens.at(1).CFOP, QStringLiteral("5405"));
+        QCOMPARE(tab.CDSItens.at(0).VL_DESPESA, Currency::fromString(QStringLiteral("3")));
+        QCOMPARE(*tab.Soma(VendasPeriodoTabelas::Total::PisST), Currency::fromString(QStringLiteral("0.65")));
+        QCOMPARE(*tab.Soma(VendasPeriodoTabelas::Total::Pis), Currency::fromString(QStringLiteral("1.3")));
+        QCOMPARE(*tab.Soma(VendasPeriodoTabelas::Total::CofinsST), Currency::fromString(QStringLiteral("3")));
+        QCOMPARE(tab.CDSResumo.size(), 2);
+        QCOMPARE(tab.CDSResumo.at(0).CFOP + tab.CDSResumo.at(1).CFOP, QStringLiteral("51025405"));
+        // 100 - 1 + 3 and 20 - 1 + 3 under 000 / 5102 / 18.
+        QCOMPARE(tab.CDSResumo.at(0).VL_OPR, Currency::fromString(QStringLiteral("124")));
+        QCOMPARE(tab.CDSResumo.at(0).VL_BC_ICMS, Currency::fromString(QStringLiteral("120")));
+    }
+
+    // The products of the period: once each though in a coupon, a note and the stock; one whose
+    // later movements empty its stock only when the period holds it.
+    void produtosDoPeriodo()
+    {
+        const QString prod = QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_QTD, "
+                                            "PRO_PRC) values (?, ?, 'X', 'PC', ?, 10)");
+        sql(prod, {1, QStringLiteral("100"), 5});
+        sql(prod, {2, QStringLiteral("200"), 0});
+        sql(prod, {3, QStringLiteral("300"), 0});
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) values "
+                           "(1, '01', '1', '11222333000181')"));
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_NRO, NFS_DTE, NFS_SEN) values "
+                           "(1, 1, 1, '2026-11-10', 'S')"));
+        sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_QTD, NFI_TOT) values "
+                           "(1, 1, 1, 1, 10)"));
+        sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_QTD, NFI_TOT) values "
+                           "(2, 1, 2, 1, 10)"));
+        auto t = tela();
+        t->EdtInicio->setDate(QDate(2026, 11, 1));
+        t->EdtFinal->setDate(QDate(2026, 11, 30));
+        t->DEate->setDate(QDate(2026, 11, 30));
+        t->GravaProdutos();
+        QStringList codigos;
+        for (const VendasPeriodoProduto &p : t->Tabelas().CDSProduto)
+            codigos << p.PRO_CCP;
+        QCOMPARE(codigos, (QStringList{QStringLiteral("100"), QStringLiteral("200")}));
+        QCOMPARE(t->Tabelas().CDSProduto.at(0).PRO_QTD, Currency::fromString(QStringLiteral("5")));
+    }
+
+private:
+    static QString SintegraDigitos(const QString &t)
+    {
+        QString s;
+        for (QChar c : t)
+            if (c.isDigit())
+                s += c;
+        return s;
+    }
+};
+
+PDV_TEST_MAIN(TstEcfVendasPeriodo)
+#include "tst_ecfvendasperiodo.moc"
