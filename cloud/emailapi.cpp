@@ -28,9 +28,15 @@ void emailApiSoDono(const QString &arquivo)
 } // namespace
 
 TEmailAPI::TEmailAPI()
-    : EnderecoToken(configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_TOKEN_URL"),
-                                           QStringLiteral("https://login.microsoftonline.com/common/oauth2/v2.0/token"))),
-      ArquivoCA(configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed())
+    : EnderecoToken(
+        configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_TOKEN_URL"),
+                               QStringLiteral("https://login.microsoftonline.com/common/oauth2/v2.0/token"))),
+      ArquivoCA(configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed()),
+      EnderecoAutorizacao(
+          configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_AUTHORIZE_URL"),
+                                 QStringLiteral("https://login.microsoftonline.com/common/oauth2/v2.0/authorize"))),
+      PortaRedirecionamento(
+          configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_REDIRECT_PORT"), QStringLiteral("80")).trimmed().toInt())
 {
 }
 
@@ -71,8 +77,16 @@ void TEmailAPI::EnviarEmail(bool)
     if (!acesso.isEmpty() && (!validade.isValid() || validade > QDateTime::currentDateTimeUtc().addSecs(60)))
         return;
     const QString renovacao = ini.ReadString(kSecaoOAuth2, QStringLiteral("refresh_token"), QString());
-    if (renovacao.isEmpty())
-        throw PdvError(QStringLiteral("E-mail %1 sem autorização OAuth2: autorize a conta novamente.").arg(EmailRemetente));
+    if (renovacao.isEmpty()) {
+        // The first consent: the browser comes back to the listener, and the next send has tokens.
+        QString motivo = QStringLiteral("autorize a conta no navegador e envie novamente.");
+        try {
+            AutorizaNavegador();
+        } catch (const std::exception &e) {
+            motivo = errorText(e);
+        }
+        throw PdvError(QStringLiteral("E-mail %1 sem autorização OAuth2: ").arg(EmailRemetente) + motivo);
+    }
     QUrlQuery campos;
     campos.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("refresh_token"));
     campos.addQueryItem(QStringLiteral("client_id"), ClientID);
@@ -97,12 +111,18 @@ void TEmailAPI::EnviarEmail(bool)
         const QString motivo = o.value(QStringLiteral("error_description")).toString(o.value(QStringLiteral("error")).toString());
         throw PdvError(QStringLiteral("Falha ao renovar o token OAuth2 do e-mail: HTTP %1 %2").arg(r.status).arg(motivo));
     }
+    GravaTokens(novo, o.value(QStringLiteral("refresh_token")).toString(renovacao),
+                o.value(QStringLiteral("expires_in")).toInt(3600));
+}
+
+void TEmailAPI::GravaTokens(const QString &acesso, const QString &renovacao, int segundos) const
+{
+    const QString arquivo = ArquivoTokens();
     // The whole file at once, owner-only before the first byte is written.
-    const int segundos = o.value(QStringLiteral("expires_in")).toInt(3600);
-    const QByteArray texto = QStringLiteral("[OAuth2]\r\naccess_token=%1\r\nrefresh_token=%2\r\nexpires_at=%3\r\n")
-                                 .arg(novo, o.value(QStringLiteral("refresh_token")).toString(renovacao),
-                                      QDateTime::currentDateTimeUtc().addSecs(segundos).toString(Qt::ISODate))
-                                 .toLatin1();
+    const QByteArray texto =
+        QStringLiteral("[OAuth2]\r\naccess_token=%1\r\nrefresh_token=%2\r\nexpires_at=%3\r\n")
+            .arg(acesso, renovacao, QDateTime::currentDateTimeUtc().addSecs(segundos).toString(Qt::ISODate))
+            .toLatin1();
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)

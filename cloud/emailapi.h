@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QUrl>
+
+#include <functional>
 
 // TEmailAPI keeps the access and refresh tokens of one sender in "tokens_" + sender + ".ini"
 // (section "OAuth2") in the system's data folder, readable by this user only; a file left in the
@@ -21,6 +24,20 @@ public:
     QString EnderecoToken;
     QString ArquivoCA;
     int TimeoutMs = 30000;
+
+    // The first consent: listens on the loopback (MAIL_OAUTH2_REDIRECT_PORT, 80 by default; 0 any
+    // free port) for the identity platform's redirect and opens the browser at the authorization
+    // page (MAIL_OAUTH2_AUTHORIZE_URL) with a random state. The pending authorization keeps its own
+    // copies, so this object may be freed at once; it ends at the valid callback, which writes the
+    // token file, or after TimeoutAutorizacaoMs. Returns the address opened.
+    QUrl AutorizaNavegador();
+    QString EnderecoAutorizacao;
+    int PortaRedirecionamento = 80;
+    int TimeoutAutorizacaoMs = 600000;
+    // Opens the authorization page; empty: the desktop's browser.
+    std::function<void(const QUrl &)> AbreNavegador;
+    // Writes the sender's token file at once, owner-only.
+    void GravaTokens(const QString &acesso, const QString &renovacao, int segundos) const;
 
     // aEnviar is kept for its callers: the message itself always goes over SMTP.
     void EnviarEmail(bool aEnviar);

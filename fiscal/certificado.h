@@ -5,6 +5,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
+#include <fiscal/envioemail.h>
+
 class FbDatabase;
 class NfeComponent;
 class TSQLQuery;
@@ -36,13 +38,4 @@ public:
 private:
     QString arquivoIni(int NFE) const;
     QString m_path;
-};
-
-// TEmail: whether a note can be mailed with the settings at hand.
-class TEmail {
-public:
-    // False only when the shop's own server is used (PRS_ESM not "S"), the identified user has no
-    // server of its own, and "Servidor", "Usuario", "Senha" or "EmailRemetente" of section "MAIL"
-    // of nfeConfig.ini is empty. `acesso` is the data module's access dataset.
-    bool VerificaConfEmailINI(const QString &PRS_ESM, const TSQLQuery &acesso, TSQLQuery &consulta) const;
 };

@@ -1,4 +1,5 @@
 #include <fiscal/fisretenvblocox.h>
+#include <platform/pdverror.h>
 
 #include <platform/pdverror.h>
 

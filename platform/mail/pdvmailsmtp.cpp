@@ -60,7 +60,7 @@ void TPdvMailSMTP::Send()
         throw PdvError(QStringLiteral("E-mail: servidor SMTP não informado."));
     if (From.trimmed().isEmpty())
         throw PdvError(QStringLiteral("E-mail: remetente não informado."));
-    if (m_para.isEmpty() || m_para.constFirst().isEmpty())
+    if ((m_para + m_copias + m_ocultas).join(QString()).trimmed().isEmpty())
         throw PdvError(QStringLiteral("E-mail: destinatário não informado."));
     if ((!Password.isEmpty() || !BearerToken.isEmpty()) && !SetSSL && !SetTLS)
         throw PdvError(QStringLiteral("E-mail: a senha só é enviada em conexão segura (SSL ou TLS)."));
@@ -79,6 +79,8 @@ void TPdvMailSMTP::Send()
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (!SetSSL && SetTLS)
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    // Whatever a server's stored settings name, nothing older than TLS 1.2 is spoken.
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     const QByteArray ca = QFile::encodeName(ArquivoCA);
     if (!ca.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
@@ -104,7 +106,9 @@ void TPdvMailSMTP::Send()
 
     Lista cabecalhos;
     cabecalhos.add("From: " + (FromName.isEmpty() ? QByteArray() : Cabecalho(FromName) + ' ') + remetente);
-    cabecalhos.add("To: " + m_para.join(QStringLiteral(", ")).toUtf8());
+    // A message to copies only has no To header.
+    if (!m_para.isEmpty())
+        cabecalhos.add("To: " + m_para.join(QStringLiteral(", ")).toUtf8());
     if (!m_copias.isEmpty())
         cabecalhos.add("Cc: " + m_copias.join(QStringLiteral(", ")).toUtf8());
     cabecalhos.add("Subject: " + Cabecalho(m_assunto));

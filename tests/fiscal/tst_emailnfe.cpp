@@ -98,10 +98,15 @@ private slots:
         const QList<QPair<const char *, QByteArray>> ambiente{
             {"PDV_MAIL_CA_FILE", p(QStringLiteral("ca.pem")).toUtf8()},
             {"PDV_FISCAL_MAIL_ADDRESS", "fiscal@fabricante.com.br"},
-            {"PDV_MAIL_RELAY1_HOST", "127.0.0.1"}, {"PDV_MAIL_RELAY1_PORT", porta},
-            {"PDV_MAIL_RELAY1_USER", "usuario-servico"}, {"PDV_MAIL_RELAY1_KEY", "chave-servico"},
-            {"PDV_MAIL_RELAY2_HOST", "127.0.0.1"}, {"PDV_MAIL_RELAY2_PORT", porta}, {"PDV_MAIL_RELAY2_KEY", "chave-fabricante"},
+            {"PDV_MAIL_RELAY1_HOST", "127.0.0.1"},
+            {"PDV_MAIL_RELAY1_PORT", porta},
+            {"PDV_MAIL_RELAY1_USER", "usuario-servico"},
+            {"PDV_MAIL_RELAY1_KEY", "chave-servico"},
+            {"PDV_MAIL_RELAY2_HOST", "127.0.0.1"},
+            {"PDV_MAIL_RELAY2_PORT", porta},
+            {"PDV_MAIL_RELAY2_KEY", "chave-fabricante"},
             {"PDV_MAIL_OAUTH2_TOKEN_URL", m_token->url("/token")},
+            {"PDV_MAIL_OAUTH2_REDIRECT_PORT", "0"},
         };
         for (const auto &[nome, valor] : ambiente)
             qputenv(nome, valor);
