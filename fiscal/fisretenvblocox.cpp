@@ -1,8 +1,6 @@
 #include <fiscal/fisretenvblocox.h>
 #include <platform/pdverror.h>
 
-#include <platform/pdverror.h>
-
 #include <QtCore/QRegularExpression>
 
 bool BlocoXTextoParaBooleano(const QString &texto)
