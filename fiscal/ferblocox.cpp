@@ -150,7 +150,7 @@ void TFrmFerBlocoX::monta()
 
     CDSCadastro->AfterOpen = [](TClientDataSet &ds) {
         const QList<QPair<const char *, const char *>> titulos{
-            {"TIPO", "Tipo"},         {"R02_STS", ""},      {"R02_DTE", "Movimento"}, {"R02_ERS", "Transmissão"},
+            {"TIPO", "Tipo"},         {"R02_STS", " "},     {"R02_DTE", "Movimento"}, {"R02_ERS", "Transmissão"},
             {"R02_REC", "Recibo"},    {"R02_MEN", "Mensagem"}, {"STATUS", "Status"}};
         for (int i = 0; i < ds.FieldCount(); ++i) {
             TField *f = ds.Fields(i);

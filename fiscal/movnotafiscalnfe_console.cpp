@@ -898,9 +898,12 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
     try {
         nfe::TzovNFe &c = componente(m_servicos.componente);
         mostra(QStringLiteral("---> Imprimindo DANFE"));
-        static const char *const modelos[] = {"Retrato", "Paisagem", "RetratoSimplificado",
-                                              "RetratoSimplificadoEtiqueta", "RetratoSimplificado80mm"};
-        const QString modelo = QLatin1String(modelos[qBound(1, m_layoutDanfe, 5) - 1]);
+        // The layout is a file of the component's DANFE settings; the configuration puts the label and 80 mm
+        // layouts in its cancellation and correction-letter slots. An empty slot leaves the component's default.
+        const nfe::TDanfeSettings &ds = c.DanfeSettings();
+        const QString modelos[] = {ds.ModeloRetrato(), ds.ModeloPaisagem(), ds.ModeloDanfeSimplificado(),
+                                   ds.ModeloRetratoCancelamento(), ds.ModeloRTMCCe()};
+        const QString modelo = modelos[qBound(1, m_layoutDanfe, 5) - 1];
         // The component draws the DANFE as a PDF beside the note's files; with the INI's preview
         // mode the operator opens that file, otherwise it goes to the printer.
         const QString arquivo =

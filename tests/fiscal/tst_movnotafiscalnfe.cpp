@@ -186,6 +186,15 @@ private slots:
         QVERIFY(m_sefaz->start());
         m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
         m_componente = std::make_unique<nfe::TzovNFe>();
+        // The DANFE templates the program installs into the data folder.
+        const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
+        // Both the data folder's and the component's own template folder hold them, as an installation does.
+        for (const QString &danfe : {TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/"),
+                                     p(QStringLiteral("Templates/vm60/Danfe/"))}) {
+            QDir().mkpath(danfe);
+            for (const QString &m : modelos.entryList({QStringLiteral("*.rtm")}))
+                QVERIFY(QFile::copy(modelos.filePath(m), danfe + m));
+        }
         m_ecf = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, p(QStringLiteral("ecf")));
 
         const QString path = p(QStringLiteral("nfe.fdb"));
@@ -304,6 +313,19 @@ private slots:
         QCOMPARE(outra->Executa(), TMovNotaFiscalNFeConsole::FimExecucao::SemOcorrencias);
         QCOMPARE(pedidos(kAcaoEnvio), envios);
         QCOMPARE(m_sefaz->autoridade().autorizadas().size(), 1);
+
+        // The screen's layout names a file of the component's DANFE settings: a missing one is what fails.
+        nfe::TDanfeSettings &ds = m_componente->DanfeSettings();
+        const QString falta = p(QStringLiteral("sem/Paisagem-loja.rtm"));
+        ds.SetModeloPaisagem(falta);
+        mensagens.clear();
+        outra->SetLayoutDanfe(1);
+        QVERIFY(outra->ImprimeDanfe());
+        outra->SetLayoutDanfe(2);
+        QVERIFY_THROWS_EXCEPTION(std::exception, outra->ImprimeDanfe());
+        QVERIFY2(mensagens.texts(MessageKind::Error).join('|').contains(QStringLiteral("Paisagem-loja.rtm")),
+                 qPrintable(mensagens.texts(MessageKind::Error).join('|')));
+        ds.SetModeloPaisagem(QString());
     }
 
     // An incoming note writes no payment entries.
