@@ -616,9 +616,9 @@ private slots:
                 auto *dialogo = qobject_cast<TFrmMovVendaDocFiscalNotaFiscal *>(d);
                 if (!dialogo)
                     return int(QDialog::Rejected);
-                for (int i = 0; i < dialogo->DBEDocFiscal->count(); ++i)
-                    if (dialogo->DBEDocFiscal->itemData(i).toList().value(0).toInt() == documento)
-                        dialogo->DBEDocFiscal->setCurrentIndex(i);
+                dialogo->DBEDocFiscal->setText(documento > 0 ? QString::number(documento) : QString());
+                if (documento > 0)
+                    dialogo->DBEDocFiscalExit();
                 if (!tipo.isEmpty())
                     dialogo->CBTipo->setCurrentText(tipo);
                 if (cliente != QLatin1String("="))

@@ -473,7 +473,8 @@ void TstDavNotaFiscal::notaFiscal()
                         + nota->EdtTransportador->text() + QLatin1Char('|') + nota->LblTransportador->text()
                         + QLatin1Char('|') + QString::number(nota->CEPesoBruto->value(), 'f', 4) + QLatin1Char('|')
                         + QString::number(nota->CEPesoLiquido->value(), 'f', 4);
-                nota->DBEDocFiscal->setCurrentIndex(1);
+                nota->DBEDocFiscal->setText(QStringLiteral("3"));
+                nota->DBEDocFiscalExit();
                 nota->CBFrete->setCurrentIndex(frete);
                 nota->CBIndicador->setCurrentIndex(indicador);
                 QTest::keyClicks(nota->EdtPlaca, QStringLiteral("ABC1D23"));

@@ -229,7 +229,8 @@ private slots:
                 return 0;
             tipo = doc->CBTipo->currentText();
             cliente = doc->CBFrete->currentText();
-            doc->DBEDocFiscal->setCurrentIndex(doc->DBEDocFiscal->findData(QVariantList{4, QStringLiteral("65")}));
+            doc->DBEDocFiscal->setText(QStringLiteral("4"));
+            doc->mDofMod = QStringLiteral("65");
             return int(QDialog::Accepted);
         });
         // The close that follows the confirmation hands the chosen document to the note.
