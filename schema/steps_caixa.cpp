@@ -535,6 +535,16 @@ void addCaixaSteps(StepBuilder &b)
     describe(b, "PROPSISTEMA", chaves);
     describe(b, "RECEBER", {{"REC_VAD", "VALOR ADICIONAL"}});
     describe(b, "PAGAR", {{"PAG_PLA", "PLANO DE CONTAS"}});
+
+    // The columns the cash statement's sales sections print: the sale's Suframa value and
+    // additional notes, the PIX identifier of a cash movement.
+    b.step(QStringLiteral("2502340"));
+    b.guarded(QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_TDS NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_OBA BLOB SUB_TYPE 1 SEGMENT SIZE 80"));
+    b.guarded(QStringLiteral("ALTER TABLE MOVIMENTOCAIXA ADD MCX_IPX VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE "
+                             "PT_PT"));
+    describe(b, "MOVIMENTO", {{"MOV_TDS", "VALOR SUFRAMA"}, {"MOV_OBA", "OBSERVACAO ADICIONAL"}});
+    describe(b, "MOVIMENTOCAIXA", {{"MCX_IPX", "IDENTIFICADOR DO PIX"}});
 }
 
 } // namespace Schema
