@@ -24,14 +24,15 @@
 //   cash 2  sale 9501 by 71: 140,00 products, 30,00 returned (return 9504, 1 piece), paid 110,00
 //           cash and 30,00 return credit; 3 pieces; channel 5
 //   cash 3  sale 9502 by 73: 90,00 paid with a 100,00 cash instalment; 1 piece; channel 5
-//   cash 4  sale 9503 by 71: 60,00 on card (credit, network 1, brand 2); 1 piece; channel 6
+//   cash 4  sale 9503 by 71: 60,00 on card (credit, network 1, brand 2); 1 piece and 1 settled
+//           from consignment at 10,00; channel 6
 //   cash 5  sale 9505 by 71, payment method 10: 20,00 store credit; 1 piece; channel 6
 //   cash 6  cancelled sale 9506 (kind 14): 50,00 on debit card; 2 pieces; channel 5
 //   cash 7  consignment shipment 9507: 80,00, 4 pieces
 //   cash 8  gift-card top-up of 50,00 on card by operator 72, no sale
 //   cash 9  store-credit receipt of 40,00 in cash
 //   cash 10 bill paid 25,00; cash 11 guide commission 15,00
-//   cash 12 sale 9508 by 71: 30,00 by PIX; 1 piece; channel 6
+//   cash 12 sale 9508 by 71: 30,00 by PIX, 5,00 cashback; 1 piece; channel 6
 //   cash 13, 14 two closing movements, each handing over one cheque
 //   a card receipt at the till of 15,00 (credit, network 1, brand 2)
 class TstDocumentosCaixa : public QObject {
@@ -142,8 +143,8 @@ class TstDocumentosCaixa : public QObject {
                     v);
         // Items: code, movement, state, pieces.
         const QList<QVariantList> itens = {{95011, 9501, "S", 3}, {95021, 9502, "S", 1}, {95031, 9503, "S", 1},
-                                           {95041, 9504, "E", 1}, {95051, 9505, "S", 1}, {95061, 9506, "S", 2},
-                                           {95071, 9507, "R", 4}, {95081, 9508, "S", 1}};
+                                           {95032, 9503, "V", 1}, {95041, 9504, "E", 1}, {95051, 9505, "S", 1},
+                                           {95061, 9506, "S", 2}, {95071, 9507, "R", 4}, {95081, 9508, "S", 1}};
         for (const QVariantList &i : itens)
             executa(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_SIT, MOI_QTD, MOI_PRU, MOI_VLQ, "
                                    "MOI_DTE, MOI_PRO) values (?, ?, ?, ?, 10, 10, '2026-05-20', 9500)"),
@@ -159,6 +160,7 @@ class TstDocumentosCaixa : public QObject {
                                    "MOP_ADC, MOP_BAN, MOP_DTV) values (?, ?, ?, ?, ?, 1, 2, '2026-06-20')"),
                     p);
         executa(QStringLiteral("update MOVIMENTOPARCELAS set MOP_CTA = 3, MOP_IPX = 'COMP1' where MOP_MOV = 9508"));
+        executa(QStringLiteral("update MOVIMENTO set MOV_CSB = 5 where MOV_COD = 9508"));
         executa(QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_COD, MCRC_DTA, MCRC_PER, MCRC_ADC, "
                                "MCRC_BAN, MCRC_TCT, MCRC_VLR) values (951, '2026-05-20', 1, 1, 2, 10, 15)"));
         for (const QVariantList &c : QList<QVariantList>{{9601, 13, 601}, {9602, 14, 602}})
@@ -245,6 +247,9 @@ private slots:
         QTest::newRow("pecas") << "N"
                                << "plCaixaVenda"
                                << "PECAS" << QStringList{"3", "1", "1", "1", "2", "1"};
+        QTest::newRow("acerto de consignado") << "N"
+                                              << "plCaixaVenda"
+                                              << "ACERTO" << QStringList{"0", "0", "1", "0", "0", "0"};
         QTest::newRow("venda") << "N"
                                << "plCaixaVenda"
                                << "VENDA" << QStringList{"110,00", "90,00", "60,00", "20,00", "0,00", "30,00"};
@@ -315,7 +320,7 @@ private slots:
                                 << "ID_PIX" << QStringList{"E2E1"};
         QTest::newRow("produtos") << "N"
                                   << "plCaixaProduto"
-                                  << "VENDA" << QStringList{"7"};
+                                  << "VENDA" << QStringList{"8"};
         QTest::newRow("produtos devolvidos") << "N"
                                              << "plCaixaProduto"
                                              << "DEVOLUCAO" << QStringList{"1"};
@@ -351,10 +356,16 @@ private slots:
                                         << "TOTAL_VENDA" << QStringList{"390,00"};
         QTest::newRow("devolucoes negativas") << "FechamentoCaixa"
                                               << "DEVOLUCOES" << QStringList{"-30,00"};
+        QTest::newRow("cashback negativo") << "FechamentoCaixa"
+                                           << "CASHBACK" << QStringList{"-5,00"};
+        QTest::newRow("consignado vendido") << "FechamentoCaixa"
+                                            << "TOTAL_VEN_CONSIGNADO" << QStringList{"10,00"};
+        QTest::newRow("vendas com consignado vendido") << "FechamentoCaixa"
+                                                       << "QUANTIDADE_VEN_CONSIGNADO" << QStringList{"1"};
         QTest::newRow("quantidade de vendas") << "FechamentoCaixa"
                                               << "QUANTIDADE_VENDA" << QStringList{"5,00"};
         QTest::newRow("pecas vendidas") << "FechamentoCaixa"
-                                        << "PECAS_VENDIDAS" << QStringList{"7,00"};
+                                        << "PECAS_VENDIDAS" << QStringList{"8,00"};
         QTest::newRow("pecas devolvidas") << "FechamentoCaixa"
                                           << "PECAS_DEVOLVIDAS" << QStringList{"1,00"};
         QTest::newRow("canceladas") << "FechamentoCaixa"
@@ -396,7 +407,7 @@ private slots:
         QTest::newRow("vendedores: total") << "plFechamentoCaixaVendedor"
                                            << "TOTAL" << QStringList{"220,00", "90,00", "50,00"};
         QTest::newRow("vendedores: pecas") << "plFechamentoCaixaVendedor"
-                                           << "QUANTIDADE_PECAS" << QStringList{"6,00", "1,00", "0,00"};
+                                           << "QUANTIDADE_PECAS" << QStringList{"7,00", "1,00", "0,00"};
         QTest::newRow("vendedores: devolucao") << "plFechamentoCaixaVendedor"
                                                << "QUANTIDADE_DEVOLUCAO" << QStringList{"1,00", "0,00", "0,00"};
         // The cancelled sale's debit is only in the general card section, with the till's receipt.
@@ -418,6 +429,10 @@ private slots:
                                 << "MOV_TOT" << QStringList{"200,00", "110,00"};
         QTest::newRow("canais: vendas") << "CanalVenda"
                                         << "QTD_VEN" << QStringList{"2", "3"};
+        QTest::newRow("canais: pecas") << "CanalVenda"
+                                       << "MOV_QTD" << QStringList{"4", "4"};
+        QTest::newRow("canais: devolvidas") << "CanalVenda"
+                                            << "DEV_QTD" << QStringList{"1", "0"};
         // Both closing movements hand over their cheques.
         QTest::newRow("cheques") << "plCheque"
                                  << "NUMERO" << QStringList{"601", "602"};
