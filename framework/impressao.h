@@ -86,7 +86,8 @@ void RegistraTelaImpressao(const ServicosImpressao &servicos);
 void RegistraTelaImpressao(ReportDevice &dispositivo);
 
 // A template file shown on the printing device over the built-in datasets of document kind
-// `tipoDocumento` (3 the booklet, 80 the DAV from the job's fCDSItens/fCDSSubItens), with the
+// `tipoDocumento` (2 the cash statement and 10 the cash closing from the job's register
+// condition, 3 the booklet, 80 the DAV from the job's fCDSItens/fCDSSubItens), with the
 // parameters of every template and "Mascara", the product code's mask. Failures are thrown.
 void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job, const QString &titulo);
 
