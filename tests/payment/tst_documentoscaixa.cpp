@@ -25,7 +25,7 @@
 //           cash and 30,00 return credit; 3 pieces; channel 5
 //   cash 3  sale 9502 by 73: 90,00 paid with a 100,00 cash instalment; 1 piece; channel 5
 //   cash 4  sale 9503 by 71: 60,00 on card (credit, network 1, brand 2); 1 piece and 1 settled
-//           from consignment at 10,00; channel 6
+//           from consignment at 10,00; 5,00 discount and 2,00 freight; channel 6
 //   cash 5  sale 9505 by 71, payment method 10: 20,00 store credit; 1 piece; channel 6
 //   cash 6  cancelled sale 9506 (kind 14): 50,00 on debit card; 2 pieces; channel 5
 //   cash 7  consignment shipment 9507: 80,00, 4 pieces
@@ -161,6 +161,7 @@ class TstDocumentosCaixa : public QObject {
                     p);
         executa(QStringLiteral("update MOVIMENTOPARCELAS set MOP_CTA = 3, MOP_IPX = 'COMP1' where MOP_MOV = 9508"));
         executa(QStringLiteral("update MOVIMENTO set MOV_CSB = 5 where MOV_COD = 9508"));
+        executa(QStringLiteral("update MOVIMENTO set MOV_DES = 5, MOV_VFR = 2 where MOV_COD = 9503"));
         executa(QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_COD, MCRC_DTA, MCRC_PER, MCRC_ADC, "
                                "MCRC_BAN, MCRC_TCT, MCRC_VLR) values (951, '2026-05-20', 1, 1, 2, 10, 15)"));
         for (const QVariantList &c : QList<QVariantList>{{9601, 13, 601}, {9602, 14, 602}})
@@ -265,6 +266,10 @@ private slots:
         QTest::newRow("devolucao") << "N"
                                    << "plCaixaVenda"
                                    << "DEVOLUCAO" << QStringList{"1", "0", "0", "0", "0", "0"};
+        QTest::newRow("acrescimo e desconto") << "N"
+                                              << "plCaixaVenda"
+                                              << "ACRESCIMO_DESCONTO"
+                                              << QStringList{"0,00", "0,00", "-3,00", "0,00", "0,00", "0,00"};
         QTest::newRow("forma") << "N"
                                << "plCaixaVenda"
                                << "FORMA" << QStringList{"1", "1", "3", "10", "3", "9"};
@@ -356,6 +361,8 @@ private slots:
                                         << "TOTAL_VENDA" << QStringList{"390,00"};
         QTest::newRow("devolucoes negativas") << "FechamentoCaixa"
                                               << "DEVOLUCOES" << QStringList{"-30,00"};
+        QTest::newRow("descontos") << "FechamentoCaixa"
+                                   << "DESCONTOS" << QStringList{"-3,00"};
         QTest::newRow("cashback negativo") << "FechamentoCaixa"
                                            << "CASHBACK" << QStringList{"-5,00"};
         QTest::newRow("consignado vendido") << "FechamentoCaixa"
@@ -401,11 +408,11 @@ private slots:
                                            << "TOTAL" << QStringList{"240,00", "110,00", "30,00"};
         QTest::newRow("recebiveis: quantidade") << "FechamentoCaixaRecebiveis"
                                                 << "QUANTIDADE" << QStringList{"3,00", "2,00", "1,00"};
-        // The sellers (110 + 60 + 20 + 30 for 71), then the operator of the gift card.
+        // The sellers (110 + 60 - 5 + 2 + 20 + 30 for 71), then the operator of the gift card.
         QTest::newRow("vendedores") << "plFechamentoCaixaVendedor"
                                     << "NOME" << QStringList{"VENDEDORA ANA", "VENDEDOR CAIO", "OPERADOR BETO"};
         QTest::newRow("vendedores: total") << "plFechamentoCaixaVendedor"
-                                           << "TOTAL" << QStringList{"220,00", "90,00", "50,00"};
+                                           << "TOTAL" << QStringList{"217,00", "90,00", "50,00"};
         QTest::newRow("vendedores: pecas") << "plFechamentoCaixaVendedor"
                                            << "QUANTIDADE_PECAS" << QStringList{"7,00", "1,00", "0,00"};
         QTest::newRow("vendedores: devolucao") << "plFechamentoCaixaVendedor"
@@ -426,7 +433,7 @@ private slots:
         QTest::newRow("consignado por cliente") << "DetalhamentoConsignado"
                                                 << "VALOR" << QStringList{"80,00"};
         QTest::newRow("canais") << "CanalVenda"
-                                << "MOV_TOT" << QStringList{"200,00", "110,00"};
+                                << "MOV_TOT" << QStringList{"200,00", "107,00"};
         QTest::newRow("canais: vendas") << "CanalVenda"
                                         << "QTD_VEN" << QStringList{"2", "3"};
         QTest::newRow("canais: pecas") << "CanalVenda"
