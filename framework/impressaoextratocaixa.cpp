@@ -104,6 +104,20 @@ QString rotulo(const Rotulo (&tabela)[N], const QString &codigo)
     return QString();
 }
 
+// The summary read from the instalments names the renegotiations after the receivables, and has
+// no label for the kinds from 39 on.
+QString rotuloParcelas(const QString &codigo)
+{
+    const int tipo = codigo.toInt();
+    if (tipo == 34)
+        return QStringLiteral("Reparcelamento contas a receber");
+    if (tipo == 35)
+        return QStringLiteral("Estorno reparcelamento contas a receber");
+    if (tipo >= 39 && tipo <= 41)
+        return QString();
+    return rotulo(kRotulosResumo, codigo);
+}
+
 // Each section's kind label beside its code column.
 void rotula(QList<ReportRecord> &linhas, const char *codigo, const char *campo, const std::function<QString(const QString &)> &nome)
 {
@@ -583,7 +597,7 @@ ReportData DadosExtratoCaixa(FbDatabase &db, const QString &whereCampos, const P
     if (!colunasCaixa)
         resumo.insert(QStringLiteral("ISC"), prop.texto(QStringLiteral("PRS_ISC")).trimmed());
     rotula(secao("plCaixaResumo", "PRS_IRMC", sqlResumo(colunasCaixa), resumo), "CODIGO", "TIPO",
-           [](const QString &c) { return rotulo(kRotulosResumo, c); });
+           [colunasCaixa](const QString &c) { return colunasCaixa ? rotulo(kRotulosResumo, c) : rotuloParcelas(c); });
     secao("plCaixaEstoque", "PRS_IMEC", sqlEstoque());
     secao("plCaixaRecebimento", "PRS_IPRC", sqlManuais(2));
     secao("plCaixaPagamento", "PRS_IPRC", sqlManuais(3));

@@ -34,6 +34,7 @@
 //   cash 10 bill paid 25,00; cash 11 guide commission 15,00
 //   cash 12 sale 9508 by 71: 30,00 by PIX, 5,00 cashback; 1 piece; channel 6
 //   cash 13, 14 two closing movements, each handing over one cheque
+//   cash 15 a renegotiation (kind 34), cash 16 a payable upkeep (kind 41)
 //   a card receipt at the till of 15,00 (credit, network 1, brand 2)
 class TstDocumentosCaixa : public QObject {
     Q_OBJECT
@@ -119,6 +120,8 @@ class TstDocumentosCaixa : public QObject {
             {12, 8, 30, 0, 0, 0, 0, 30, "VENDA PIX"},
             {13, 99, 100, 100, 0, 0, 0, 0, "FECHAMENTO"},
             {14, 99, 10, 10, 0, 0, 0, 0, "FECHAMENTO"},
+            {15, 34, 12, 12, 0, 0, 0, 0, "REPARCELAMENTO"},
+            {16, 41, 8, 8, 0, 0, 0, 0, "MANUTENCAO"},
         };
         for (const QVariantList &m : caixa)
             executa(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_VLR, MCX_DIN, "
@@ -349,6 +352,29 @@ private slots:
         // The register's band reaches every section as its detail.
         QCOMPARE(coluna(dados.datasets.value(QStringLiteral("plCaixaExtrato")).value(0).detalhes.value(secao), campo),
                  esperado);
+    }
+
+    // The summary's labels of the renegotiation and of the payable upkeep: from the tender
+    // columns (PRS_CSC) the kinds' own, from the instalments the receivables' wording and none.
+    void extratoResumoRotulos_data()
+    {
+        QTest::addColumn<QString>("colunasCaixa");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("colunas do caixa") << "S" << QStringList{"Reparcelamento", "Manutenção de título pagar"};
+        QTest::newRow("parcelas") << "N" << QStringList{"Reparcelamento contas a receber", ""};
+    }
+    void extratoResumoRotulos()
+    {
+        QFETCH(QString, colunasCaixa);
+        QFETCH(QStringList, esperado);
+        chaves(QStringLiteral("S"), "PRS_CSC", colunasCaixa);
+        QStringList rotulos;
+        for (const ReportRecord &r :
+             DadosExtratoCaixa(db(), onde(), prop()).datasets.value(QStringLiteral("plCaixaResumo")))
+            if (r.campos.value(QStringLiteral("CODIGO")) == QLatin1String("34")
+                || r.campos.value(QStringLiteral("CODIGO")) == QLatin1String("41"))
+                rotulos << r.campos.value(QStringLiteral("TIPO"));
+        QCOMPARE(rotulos, esperado);
     }
 
     // The closing of the seeded period. Sales: 140 + 90 + 60 + 20 + 30, and the gift card's 50.
