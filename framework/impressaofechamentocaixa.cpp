@@ -208,8 +208,8 @@ ReportData DadosFechamentoCaixa(FbDatabase &db, const QString &whereCampos, cons
             "QUANTIDADE_VEN_CONSIGNADO, sum(case when MOV_MOT = 1 then PV end) as PECA_VEN_CONSIGNADO, sum(MOV_CSB) "
             "as CASHBACK from (select MOV_MOT, MOV_SIT, MOV_TOP, MOV_ACR, MOV_VFR, MOV_DES, MOV_DAD, MOV_DSP, "
             "MOV_DEV, MOV_CSB, %2 as PS, %3 as PV, %4 as PE, %5 as PC, %6 as PR, %7 as PD, (select "
-            "coalesce(sum(MOI_QTD "
-            "* MOI_PRU), 0) from MOVIMENTOITENS where MOI_MOV = MOV_COD and MOI_SIT = 'V') as VV, (select count(*) "
+            "coalesce(sum(MOI_QTD * MOI_PRU), 0) from MOVIMENTOITENS where MOI_MOV = MOV_COD and MOI_SIT = 'V') "
+            "as VV, (select count(*) "
             "from MOVIMENTOITENS where MOI_MOV = MOV_COD and MOI_SIT = 'V') as NV from MOVIMENTO where MOV_DTF = "
             ":MOV_DTF and MOV_PEF = :MOV_PEF)")
             .arg(venda, pecasFechamento("'S'"), pecasFechamento("'V'"), pecasFechamento("'E'"), pecasFechamento("'C'"),
