@@ -165,6 +165,9 @@ class TstDocumentosCaixa : public QObject {
         executa(QStringLiteral("update MOVIMENTOPARCELAS set MOP_CTA = 3, MOP_IPX = 'COMP1' where MOP_MOV = 9508"));
         executa(QStringLiteral("update MOVIMENTO set MOV_CSB = 5 where MOV_COD = 9508"));
         executa(QStringLiteral("update MOVIMENTO set MOV_DES = 5, MOV_VFR = 2 where MOV_COD = 9503"));
+        // The PIX sale's customer is an employee, the same document as the registered customer.
+        executa(QStringLiteral("update MOVIMENTO set MOV_TIC = '2' where MOV_COD = 9508"));
+        executa(QStringLiteral("update FUNCIONARIO set FUN_TIP = 'F', FUN_INF = '22222222222' where FUN_COD = 73"));
         executa(QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_COD, MCRC_DTA, MCRC_PER, MCRC_ADC, "
                                "MCRC_BAN, MCRC_TCT, MCRC_VLR) values (951, '2026-05-20', 1, 1, 2, 10, 15)"));
         for (const QVariantList &c : QList<QVariantList>{{9601, 13, 601}, {9602, 14, 602}})
@@ -313,6 +316,11 @@ private slots:
         QTest::newRow("bandeira so de cartao") << "N"
                                                << "VendaPagto"
                                                << "BANDEIRA" << QStringList{"", "", "", "BANDEIRA DOIS", ""};
+        QTest::newRow("cliente funcionario")
+            << "N"
+            << "VendaPagto"
+            << "CLIENTE_RAZAO"
+            << QStringList{"CLIENTE CAIXA", "CLIENTE CAIXA", "CLIENTE CAIXA", "CLIENTE CAIXA", "VENDEDOR CAIO"};
         // Cancelled sales' card instalments are card receipts of the statement.
         QTest::newRow("cartoes") << "N"
                                  << "plCaixaCartao"
