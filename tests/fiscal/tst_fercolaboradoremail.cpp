@@ -298,34 +298,49 @@ private slots:
         QVERIFY2(QFile::exists(pdf()), "o PDF fica até o próximo envio");
     }
 
-    // The preview of a text report opens the tool with its pages.
+    // The previews of a text report and of a template report open the tool with their pages.
     void abertoPelaVisualizacao();
 };
 
 void TstFerColaboradorEmail::abertoPelaVisualizacao()
 {
     RegistraTelaColaboradorEmail(*m_dm);
-    MessageRecorder rec;
-    QString assunto;
-    rec.queueForm([&](QDialog *janela) {
-        // The preview: its E-mail button opens the tool over the same pages.
-        auto *email = janela->findChild<QPushButton *>(QStringLiteral("BtnEmail"));
-        if (email)
-            email->click();
-        return QDialog::Accepted;
-    });
-    rec.queueForm([&](QDialog *janela) {
-        auto *t = qobject_cast<TFrmFerColaboradorEmail *>(janela);
-        if (t) {
-            t->show();
-            assunto = t->EdtAssunto->text();
-        }
-        return QDialog::Rejected;
-    });
-    TextPagePrinter().mostra(m_relatorio);
-    QCOMPARE(assunto, QStringLiteral("Vendas por vendedor"));
+    ReportPage pagina;
+    pagina.linhas = 3;
+    QStringList assuntos;
+    QByteArray pdfRelatorio;
+    for (int k = 0; k < 2; ++k) {
+        MessageRecorder rec;
+        rec.queueForm([](QDialog *janela) {
+            // The preview: its E-mail button opens the tool over the same pages.
+            if (auto *email = janela->findChild<QPushButton *>(QStringLiteral("BtnEmail")))
+                email->click();
+            return int(QDialog::Accepted);
+        });
+        rec.queueForm([&](QDialog *janela) {
+            if (auto *t = qobject_cast<TFrmFerColaboradorEmail *>(janela)) {
+                t->show();
+                assuntos << t->EdtAssunto->text();
+                // The template report's pages made the PDF the mail program is handed.
+                if (k == 1) {
+                    t->Rules().IncluiEmail(QStringLiteral("ana@cliente.com.br"));
+                    QMetaObject::invokeMethod(t, "BtnGravaClick");
+                    QFile f(pdf());
+                    if (f.open(QIODevice::ReadOnly))
+                        pdfRelatorio = f.read(4);
+                }
+            }
+            return int(QDialog::Rejected);
+        });
+        if (k == 0)
+            TextPagePrinter().mostra(m_relatorio);
+        else
+            ReportPrinter().mostra({pagina}, QStringLiteral("Relatório 12 - Tipo documento 3 - Carnê"));
+    }
     TextPagePrinter::SetEnviaEmail({});
     ReportPrinter::SetEnviaEmail({});
+    QCOMPARE(assuntos, (QStringList{"Vendas por vendedor", "Relatório 12 - Tipo documento 3 - Carnê"}));
+    QCOMPARE(pdfRelatorio, QByteArray("%PDF"));
 }
 
 PDV_TEST_MAIN(TstFerColaboradorEmail)
