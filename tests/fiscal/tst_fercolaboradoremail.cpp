@@ -258,8 +258,8 @@ private slots:
         QVERIFY(QFileInfo(pdf()).size() > 0);
     }
 
-    // What sends nothing: no address with the mail program, a PDF that cannot be written, a
-    // server that cannot be reached (the PDF kept).
+    // What sends nothing: no address with the mail program, a mail program that refuses, a PDF
+    // that cannot be written, a server that cannot be reached (the PDF kept).
     void naoEnvia()
     {
         MessageRecorder rec;
@@ -269,9 +269,19 @@ private slots:
                  QStringList{QStringLiteral("Não existe clientes com endereço de email cadastrado! Favor Verificar!")});
         QVERIFY(!QFile::exists(registro()));
 
+        // A mail program that refuses the message.
+        digita(*t, QStringLiteral("gerente@loja.com.br"));
+        const QByteArray programa = qgetenv("PDV_MAIL_PROGRAMA");
+        qputenv("PDV_MAIL_PROGRAMA", "false");
+        rec.clear();
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        qputenv("PDV_MAIL_PROGRAMA", programa);
+        QCOMPARE(rec.texts(MessageKind::Error).size(), 1);
+        QVERIFY2(rec.texts(MessageKind::Error).first().startsWith(QStringLiteral("O programa de e-mail recusou a mensagem")),
+                 qPrintable(rec.texts(MessageKind::Error).first()));
+
         servidor(QStringLiteral("N"));
         const int antes = int(m_sink->mensagens().size());
-        digita(*t, QStringLiteral("gerente@loja.com.br"));
         t->CBServidorEmail->setChecked(true);
         QFile::remove(pdf());
         QVERIFY(QDir().mkpath(pdf()));
