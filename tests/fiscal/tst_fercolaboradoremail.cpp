@@ -23,6 +23,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -175,15 +176,30 @@ private slots:
         QTest::mouseClick(t->DBGColaboradorEmail->viewport(), Qt::LeftButton, {}, outra.center());
         QCOMPARE(lista(*t).size(), 2);
 
-        // Leaving a list with rows asks first.
+        // In the message Enter breaks the line, Ctrl+Enter moves on, Esc is "Cancela": leaving a
+        // list with rows asks first.
+        t->EdtMensagem->setFocus();
+        t->EdtMensagem->moveCursor(QTextCursor::End);
+        QTest::keyClick(t->EdtMensagem, Qt::Key_Return);
+        QCOMPARE(t->EdtMensagem->toPlainText(), QStringLiteral("Segue PDF em anexo.\n"));
+        QTest::keyClick(t->EdtMensagem, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!t->EdtMensagem->hasFocus());
+        QCOMPARE(t->EdtMensagem->toPlainText(), QStringLiteral("Segue PDF em anexo.\n"));
         rec.clear();
         rec.queueReplies({MessageReply::No});
-        t->BtnCancela->click();
+        t->EdtMensagem->setFocus();
+        QTest::keyClick(t->EdtMensagem, Qt::Key_Escape);
         QVERIFY(t->isVisible());
         rec.queueReplies({MessageReply::Yes});
         t->BtnCancela->click();
         QCOMPARE(rec.texts(MessageKind::Confirmation), (QStringList{"Deseja Cancelar?", "Deseja Cancelar?"}));
         QVERIFY(!t->isVisible());
+        // An empty list closes at once.
+        rec.clear();
+        auto vazia = tela();
+        vazia->BtnCancela->click();
+        QVERIFY(!vazia->isVisible());
+        QCOMPARE(rec.texts(), QStringList());
     }
 
     // Through the shop's server every address travels in Cc, through Office 365 in To; the PDF
