@@ -9,7 +9,7 @@
 #include <core/textutils.h>
 #include <core/validators.h>
 #include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/emailnfe.h>
+#include <fiscal/envioemail.h>
 #include <fiscal/relsintegra_rules.h>
 #include <framework/formulario.h>
 #include <platform/ecf/pdvecf.h>
@@ -332,14 +332,19 @@ void TFrmEcfVendasPeriodo::EnviaArquivoEmail(const QString &arquivo)
         + QStringLiteral("  ") + prop.texto(QStringLiteral("FIL_RAZ"));
     const QString corpo = QStringLiteral("Segue Anexo o arquivo ") + QFileInfo(vendasPeriodoCaminho(arquivo)).fileName()
                           + QStringLiteral("\r\n\r\nEsta é uma mensagem automática e não deve ser respondida.");
+    // Manual settings without a host: the installation's relay account, its no-reply sender.
+    TEmail email(FrmDM->QryAcesso(), FrmDM->QryPesGeral());
+    email.SetConfiguracaoManual(true);
+    email.SetDestinatario(EdtEmail->text().trimmed());
+    email.SetAssunto(assunto);
+    email.SetCorpo(corpo);
+    email.SetAnexo(vendasPeriodoCaminho(arquivo));
+    email.SetEmiteMensagem(true);
     try {
-        TEmailNfe::EnviaMensagem(FrmDM->Conexao(), FrmDM->QryPropriedade(), EdtEmail->text().trimmed(), assunto,
-                                 QString(), vendasPeriodoCaminho(arquivo), corpo);
+        email.EnviarEmail(true, false);
     } catch (...) {
-        Messages::caughtError(QStringLiteral("Falha ao enviar o e-mail.\r"));
-        return;
+        Messages::caughtError();
     }
-    Messages::information(QStringLiteral("Email enviado com sucesso!"));
 }
 
 PDV_REGISTRA_TELA(TFrmEcfVendasPeriodo)

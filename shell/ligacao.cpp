@@ -23,22 +23,23 @@
 #include <core/sistema.h>
 #include <core/textpage.h>
 #include <dav/movvendadav.h>
+#include <fiscal/blocox.h>
 #include <fiscal/cadidentificacaopafnfce.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
-#include <fiscal/blocox.h>
 #include <fiscal/dm_ecf.h>
-#include <fiscal/ferblocox.h>
-#include <fiscal/recepcao.h>
-#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/ecfcarga.h>
 #include <fiscal/ecfmemorias.h>
 #include <fiscal/ecfrelprodutos.h>
+#include <fiscal/ferblocox.h>
+#include <fiscal/fercolaboradoremail.h>
 #include <fiscal/ferimpressoracheque.h>
 #include <fiscal/ferinutilizanfe.h>
 #include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/movvendascnpj.h>
+#include <fiscal/recepcao.h>
 #include <fiscal/relincluireducaoz.h>
 #include <framework/formulario.h>
 #include <framework/impressao.h>
@@ -207,6 +208,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // the desktop's printers and preview in a window.
     static TextPagePrinter impressoraTexto;
     dm.RDPDocumento().SetDispositivo(&impressoraTexto);
+    // Both previews mail what they show through the report e-mail tool.
+    RegistraTelaColaboradorEmail(dm);
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
     RegistraTelaNFe(dm);
     RegistraEditaModeloDanfce(dm);

@@ -1,5 +1,5 @@
 // "Vendas do período": the contact and e-mail checks, the remembered fields, the file's name in
-// the PAF folder, its EAD line, the e-mail through the fiscal mails' server, and the two stops
+// the PAF folder, its EAD line, the e-mail through the relay account, and the two stops
 // (no folder, no address).
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/ecfvendasperiodo.h>
@@ -204,23 +204,22 @@ private slots:
         QVERIFY(arquivos().isEmpty());
     }
 
-    // The file to the typed address through the fiscal mails' server: the subject with the masked
-    // CNPJ and the company, the body's text, the file attached and still in the folder. A
-    // malformed address skips the question.
+    // The file to the typed address through the relay account: the subject with the masked CNPJ
+    // and the company, the body's text, the file attached and still in the folder. A malformed
+    // address skips the question.
     void enviaPorEmail()
     {
         SmtpSink sink(m_dir->filePath(QStringLiteral("smtp")));
         QVERIFY2(sink.start(), qPrintable(sink.errorString()));
         qputenv("PDV_MAIL_CA_FILE", sink.certificatePath().toUtf8());
-        {
-            TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1")));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Usuario"), QStringLiteral("loja")));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Senha"), QStringLiteral("senha")));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("EmailRemetente"),
-                                    QStringLiteral("loja@propria.com.br")));
-            QVERIFY(ini.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), sink.port()));
-        }
+        const QByteArray porta = QByteArray::number(sink.port());
+        for (const auto &[nome, valor] :
+             QList<QPair<const char *, QByteArray>>{{"PDV_FISCAL_MAIL_ADDRESS", "naoresponda@fabricante.com.br"},
+                                                    {"PDV_MAIL_RELAY1_HOST", "127.0.0.1"},
+                                                    {"PDV_MAIL_RELAY1_PORT", porta},
+                                                    {"PDV_MAIL_RELAY1_USER", "usuario-relay"},
+                                                    {"PDV_MAIL_RELAY1_KEY", "chave-relay"}})
+            qputenv(nome, valor);
         MessageRecorder rec;
         auto t = tela();
         QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja"));
@@ -232,17 +231,25 @@ private slots:
         QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja.com.br"));
         rec.queueReplies({MessageReply::Yes});
         QTest::keyClick(t.get(), Qt::Key_F8);
-        qunsetenv("PDV_MAIL_CA_FILE");
+        for (const char *nome : {"PDV_MAIL_CA_FILE", "PDV_FISCAL_MAIL_ADDRESS", "PDV_MAIL_RELAY1_HOST", "PDV_MAIL_RELAY1_PORT",
+                                 "PDV_MAIL_RELAY1_USER", "PDV_MAIL_RELAY1_KEY"})
+            qunsetenv(nome);
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Arquivo Gerado com Sucesso!"),
                                            QStringLiteral("Deseja enviar para o e-mail contador@loja.com.br o "
                                                           "arquivo de Sintegra - Convênio 57/95"),
-                                           QStringLiteral("Email enviado com sucesso!")}));
+                                           QStringLiteral("E-mail enviado com sucesso.")}));
         const QList<SmtpSink::Mensagem> m = sink.mensagens();
         QCOMPARE(m.size(), 1);
-        QCOMPARE(m.at(0).para, QStringLiteral("contador@loja.com.br"));
+        // The relay account with its no-reply sender; the address in Cc.
+        QVERIFY(m.at(0).para.isEmpty());
+        QCOMPARE(m.at(0).cc, QStringLiteral("contador@loja.com.br"));
+        QVERIFY2(m.at(0).de.contains(QStringLiteral("naoresponda@fabricante.com.br")), qPrintable(m.at(0).de));
+        QVERIFY(sink.sessao().contains(QStringLiteral("AUTH PLAIN usuario-relay"))
+                || sink.sessao().contains(QStringLiteral("AUTH LOGIN usuario-relay")));
         QCOMPARE(m.at(0).assunto, QStringLiteral("Sintegra - Convênio 57/95  11.222.333/0001-81  CONFECÇÃO MARÉ LTDA"));
         const QString nome = QFileInfo(t->mArquivo).fileName();
-        QVERIFY2(m.at(0).corpo.startsWith(QStringLiteral("Segue Anexo o arquivo ") + nome), qPrintable(m.at(0).corpo));
+        // The sender's line before the body is empty here.
+        QVERIFY2(m.at(0).corpo.trimmed().startsWith(QStringLiteral("Segue Anexo o arquivo ") + nome), qPrintable(m.at(0).corpo));
         QCOMPARE(m.at(0).anexos.size(), 1);
         QVERIFY(QFile::exists(t->mArquivo));
     }
