@@ -1,10 +1,13 @@
-// "Vendas do período" of the fiscal menu: the Sintegra file of a date range and one printer,
-// optionally signed with the EAD line and e-mailed.
+// "Vendas do período" of the fiscal menu: the Sintegra or SPED file of a date range and one
+// printer, optionally signed with the EAD line and e-mailed.
 #pragma once
 
 #include <fiscal/ecfvendasperiodo_rules.h>
 #include <framework/relatorio.h>
 
+#include <QtCore/QStringList>
+
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -32,6 +35,7 @@ public:
     QLineEdit *EdtCpf = nullptr;
     QLineEdit *EdtCrc = nullptr;
     QLineEdit *EdtMunicipio = nullptr;
+    QToolButton *BtnMunicipio = nullptr;
     QDateEdit *DEate = nullptr;
     QLineEdit *EdtEmail = nullptr;
     QLineEdit *EdtEcf = nullptr;
@@ -50,6 +54,14 @@ public:
     void GravaProdutos();
     void GravaItens(qint64 codigo);
     QString CfopPadrao();
+    // A warning of the SPED run, shown in the occurrences list at its end.
+    void Ocorrencia(const QString &texto);
+    // The lines of the occurrences list of the last SPED run.
+    const QStringList &Ocorrencias() const { return mOcorrencias; }
+
+    // The occurrences list ("Ocorrências") the program shows modally over the screen.
+    using MostraOcorrencias = std::function<void(QWidget *pai, const QStringList &linhas)>;
+    static void SetMostraOcorrencias(MostraOcorrencias mostra);
 
 protected:
     void FormShow() override;
@@ -61,9 +73,14 @@ protected slots:
 private:
     // False when stopped at "Diretório Inválido!": nothing was written.
     bool Sintegra();
+    // False when stopped at "Pasta Inválida!" or on an item that cannot be valued: no file.
+    bool Sped();
     void EnviaArquivoEmail(const QString &arquivo);
     void EdtInicioExit();
     void EdtFinalExit();
+    void EdtMunicipioExit();
+    void BtnMunicipioClick();
 
     std::unique_ptr<VendasPeriodoTabelas> mTabelas;
+    QStringList mOcorrencias;
 };

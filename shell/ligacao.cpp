@@ -23,22 +23,23 @@
 #include <core/sistema.h>
 #include <core/textpage.h>
 #include <dav/movvendadav.h>
+#include <fiscal/blocox.h>
 #include <fiscal/cadidentificacaopafnfce.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
-#include <fiscal/blocox.h>
 #include <fiscal/dm_ecf.h>
-#include <fiscal/ferblocox.h>
-#include <fiscal/recepcao.h>
-#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/ecfcarga.h>
 #include <fiscal/ecfmemorias.h>
 #include <fiscal/ecfrelprodutos.h>
+#include <fiscal/ecfvendasperiodo.h>
+#include <fiscal/ferblocox.h>
 #include <fiscal/ferimpressoracheque.h>
 #include <fiscal/ferinutilizanfe.h>
 #include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/movvendascnpj.h>
+#include <fiscal/recepcao.h>
 #include <fiscal/relincluireducaoz.h>
 #include <framework/formulario.h>
 #include <framework/impressao.h>
@@ -65,6 +66,7 @@
 #include <registrations/cadproduto.h>
 #include <registrations/libcolaboradorempresaocorrencia.h>
 #include <sale/movvenda.h>
+#include <sale/ocorrencias.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
@@ -75,6 +77,8 @@
 #include <QtCore/QDebug>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 
 #include <memory>
 
@@ -195,6 +199,13 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     Recepcao::RegistraRecepcaoSoap();
     RegistraTelaEcfRelProdutos(dm);
     RegistraTelaMovVendasCNPJ(dm);
+    // The SPED file's warnings in the occurrences list, to read before going on.
+    TFrmEcfVendasPeriodo::SetMostraOcorrencias([](QWidget *pai, const QStringList &linhas) {
+        TFrmOcorrencias dialogo(pai);
+        dialogo.MemOcorrencia->setPlainText(linhas.join(QLatin1Char('\n')));
+        dialogo.BtnLibera->setVisible(false);
+        Messages::execModal(&dialogo);
+    });
     RegistraTelasCargaEcf(dm);
     RegistraTelasMemoriasEcf(dm);
     RegistraTelaIdentificacaoPAFNFCe(dm);
