@@ -323,6 +323,93 @@ private slots:
                  QStringList{QStringLiteral("|C321|CAM001|2,000|UN|100,00|0,00|100,00|18,00|0,00|0,00|")});
     }
 
+    // A note's situation, payment and freight codes in C100 (COD_SIT, IND_PGTO, IND_FRT); a
+    // cancelled note leaves the last two empty, a typed NF-e is not in the file.
+    void codigosDaNota_data()
+    {
+        QTest::addColumn<QString>("modelo");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("finalidade");
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<int>("parcelas");
+        QTest::addColumn<QString>("aVista");
+        QTest::addColumn<QString>("frete");
+        QTest::addColumn<QString>("codigos");
+        QTest::newRow("NF-e de ajuste") << "55"
+                                        << "3"
+                                        << "2"
+                                        << "A" << 1 << "S"
+                                        << ""
+                                        << "06|0|9";
+        QTest::newRow("NF-e autorizada") << "55"
+                                         << "3"
+                                         << "1"
+                                         << "A" << 2 << "N"
+                                         << "1"
+                                         << "00|1|0";
+        QTest::newRow("NF-e denegada") << "55"
+                                       << "4"
+                                       << "1"
+                                       << "A" << 1 << "S"
+                                       << "1"
+                                       << "02||";
+        QTest::newRow("NF-e inutilizada") << "55"
+                                          << "5"
+                                          << "1"
+                                          << "A" << 1 << "S"
+                                          << "1"
+                                          << "05||";
+        QTest::newRow("NF-e digitada") << "55"
+                                       << "1"
+                                       << "1"
+                                       << "A" << 1 << "S"
+                                       << "1"
+                                       << "";
+        QTest::newRow("NF cancelada") << "01"
+                                      << "1"
+                                      << "1"
+                                      << "C" << 1 << "S"
+                                      << "1"
+                                      << "02||";
+        QTest::newRow("NF a prazo") << "01"
+                                    << "1"
+                                    << "1"
+                                    << "A" << 3 << "N"
+                                    << "2"
+                                    << "00|1|1";
+        QTest::newRow("NF sem parcelas") << "01"
+                                         << "1"
+                                         << "1"
+                                         << "A" << 0 << "N"
+                                         << "3"
+                                         << "00|2|2";
+    }
+    void codigosDaNota()
+    {
+        QFETCH(QString, modelo);
+        QFETCH(QString, status);
+        QFETCH(QString, finalidade);
+        QFETCH(QString, situacao);
+        QFETCH(int, parcelas);
+        QFETCH(QString, aVista);
+        QFETCH(QString, frete);
+        QFETCH(QString, codigos);
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) values "
+                           "(1, ?, '1', '11222333000181')"),
+            {modelo});
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_NRO, NFS_STS, NFS_FIN, NFS_SIT, NFS_DTE, "
+                           "NFS_SEN, NFS_NRP, NFS_CEN, NFS_FPC, NFS_CHA, NFS_TON) values (1, 1, 1, ?, ?, ?, "
+                           "'2026-11-10', 'S', ?, ?, ?, '4226', 0)"),
+            {status, finalidade, situacao, parcelas, aVista, frete});
+        const QStringList c100 = de(gera(parametros(QDate(2026, 11, 1), QDate(2026, 11, 30))), QStringLiteral("C100"));
+        QString obtidos;
+        if (!c100.isEmpty())
+            obtidos = c100.first().section(QLatin1Char('|'), 6, 6) + QLatin1Char('|')
+                      + c100.first().section(QLatin1Char('|'), 13, 13) + QLatin1Char('|')
+                      + c100.first().section(QLatin1Char('|'), 17, 17);
+        QCOMPARE(obtidos, codigos);
+    }
+
     // The printer's coupons in profile A: the discount spread by truncation with the missing
     // cent on the largest item, a cancelled coupon with its COO in nine digits and nothing else,
     // the summary by CST, CFOP and rate; the reduction's own grand total.
@@ -355,6 +442,73 @@ private slots:
         QCOMPARE(de(l, QStringLiteral("C490")),
                  QStringList{QStringLiteral("|C490|000|5101|18,00|90,00|90,00|16,20||")});
         QVERIFY(de(l, QStringLiteral("C425")).isEmpty());
+    }
+
+    // A coupon's discount and surcharge spread over its items by cents cut off, the shortfall of
+    // the discount on the largest item and of the surcharge on the smallest (the first of equal
+    // ones), a discount above 99,99 % taken as the whole; each item's base is its C470 value.
+    void rateioDoCupom_data()
+    {
+        QTest::addColumn<double>("desconto");
+        QTest::addColumn<double>("acrescimo");
+        QTest::addColumn<QString>("itens");
+        QTest::addColumn<QString>("bases");
+        QTest::newRow("desconto quase total") << 9999.99 << 0.0 << "1x6000;1x4000"
+                                              << "0,01;0,00";
+        QTest::newRow("acrescimo no primeiro menor") << 0.0 << 1.0 << "1x10;1x10;1x10"
+                                                     << "10,34;10,33;10,33";
+        QTest::newRow("acrescimo no menor") << 0.0 << 0.1 << "1x20;1x10;1x10"
+                                            << "20,05;10,03;10,02";
+        QTest::newRow("quantidade fracionada") << 0.0 << 0.0 << "2.5x7.99"
+                                               << "19,97";
+        QTest::newRow("sem rateio") << 0.0 << 0.0 << "1x10;3x3.33"
+                                    << "10,00;9,99";
+    }
+    void rateioDoCupom()
+    {
+        QFETCH(double, desconto);
+        QFETCH(double, acrescimo);
+        QFETCH(QString, itens);
+        QFETCH(QString, bases);
+        produto(1, QStringLiteral("CAM001"), QStringLiteral("UN"), QStringLiteral("61091000"), 0, 0);
+        const QDate d(2026, 11, 10);
+        reducao(QStringLiteral("BE0101"), 7, 10, d, 500);
+        double subtotal = 0;
+        const QStringList lista = itens.split(QLatin1Char(';'));
+        for (const QString &i : lista)
+            subtotal += i.section(QLatin1Char('x'), 0, 0).toDouble() * i.section(QLatin1Char('x'), 1, 1).toDouble();
+        cupom(QStringLiteral("BE0101"), 10, d, subtotal, desconto);
+        sql(QStringLiteral("update RELATORIOR04 set R04_AST = ? where R04_COO = 10"), {acrescimo});
+        for (int k = 0; k < lista.size(); ++k)
+            item(QStringLiteral("BE0101"), 10, k + 1, 1, lista.at(k).section(QLatin1Char('x'), 0, 0).toDouble(),
+                 lista.at(k).section(QLatin1Char('x'), 1, 1).toDouble(), QStringLiteral("01T1800"));
+        QStringList obtidas;
+        for (const QString &c470 :
+             de(gera(parametros(QDate(2026, 11, 1), QDate(2026, 11, 30), true)), QStringLiteral("C470")))
+            obtidas << c470.section(QLatin1Char('|'), 6, 6);
+        QCOMPARE(obtidas.join(QLatin1Char(';')), bases);
+    }
+
+    // With the resale switch on and the default 5101, a resale product is sold under 5102 and
+    // any other under 5101; an "F" item is CST 60 under 5405 whatever the switch.
+    void cfopDaRevenda()
+    {
+        propriedades(QStringLiteral("S"));
+        produto(1, QStringLiteral("CAM001"), QStringLiteral("UN"), QStringLiteral("61091000"), 0, 0);
+        produto(2, QStringLiteral("CAL001"), QStringLiteral("UN"), QStringLiteral("62034200"), 0, 0);
+        sql(QStringLiteral("update PRODUTO set PRO_TER = 'N', PRO_ORI = '2' where PRO_COD = 2"));
+        const QDate d(2026, 11, 10);
+        reducao(QStringLiteral("BE0101"), 7, 10, d, 500);
+        cupom(QStringLiteral("BE0101"), 10, d, 30, 0);
+        item(QStringLiteral("BE0101"), 10, 1, 1, 1, 10, QStringLiteral("01T1800"));
+        item(QStringLiteral("BE0101"), 10, 2, 2, 1, 10, QStringLiteral("01T1800"));
+        item(QStringLiteral("BE0101"), 10, 3, 1, 1, 10, QStringLiteral("F1"));
+        QStringList cfops;
+        for (const QString &c470 :
+             de(gera(parametros(QDate(2026, 11, 1), QDate(2026, 11, 30), true)), QStringLiteral("C470")))
+            cfops << c470.section(QLatin1Char('|'), 7, 8);
+        QCOMPARE(cfops,
+                 (QStringList{QStringLiteral("000|5102"), QStringLiteral("200|5101"), QStringLiteral("060|5405")}));
     }
 
     // The rate of a taxed item by printer: an EP printer reads T01800 as 18,00, any other as
