@@ -21,6 +21,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QCheckBox>
@@ -415,6 +416,10 @@ void TFrmEcfVendasPeriodo::EdtMunicipioExit()
 
 void TFrmEcfVendasPeriodo::BtnMunicipioClick()
 {
+    // Leaving the field for the chooser must not open a second one.
+    if (mEscolhendoMunicipio)
+        return;
+    const QScopedValueRollback<bool> escolhendo(mEscolhendoMunicipio, true);
     const QString tela = QStringLiteral("TFrmCadMunicipio");
     if (!TFormulario::FabricaRegistrada(tela))
         qWarning().noquote() << "Vendas do período: o programa não tem a tela TFrmCadMunicipio";

@@ -83,4 +83,5 @@ private:
 
     std::unique_ptr<VendasPeriodoTabelas> mTabelas;
     QStringList mOcorrencias;
+    bool mEscolhendoMunicipio = false;
 };
