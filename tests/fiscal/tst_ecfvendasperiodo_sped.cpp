@@ -323,6 +323,38 @@ private slots:
                  QStringList{QStringLiteral("|C321|CAM001|2,000|UN|100,00|0,00|100,00|18,00|0,00|0,00|")});
     }
 
+    // A note without customer and its summary: CST 20 without a reduced base is warned about,
+    // CST 70 with one is not; a row of rate 0 writes its base and ICMS as 0 while the note's
+    // totals are checked against the stored base, which here matches.
+    void resumoDaNota()
+    {
+        produto(1, QStringLiteral("CAM001"), QStringLiteral("UN"), QStringLiteral("61091000"), 0, 0);
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) values "
+                           "(1, '01', '1', '11222333000181')"));
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_NRO, NFS_STS, NFS_SIT, NFS_DTE, NFS_SEN, "
+                           "NFS_NRP, NFS_TON, NFS_BAS, NFS_ICM) values (1, 1, 1, '1', 'A', '2026-11-10', 'S', 0, 180, "
+                           "180, 21.6)"));
+        const QString item = QStringLiteral(
+            "insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_QTD, NFI_TOT, NFI_BAS, NFI_ICP, NFI_ICV, "
+            "NFI_RED, NFI_CFO, NFI_CST, NFI_DES) values (?, 1, 1, 1, ?, ?, ?, ?, ?, '5102', ?, 0)");
+        sql(item, {1, 100, 100, 18, 18, 0, QStringLiteral("020")});
+        sql(item, {2, 50, 50, 0, 0, 0, QStringLiteral("040")});
+        sql(item, {3, 40, 30, 12, 3.6, 10, QStringLiteral("070")});
+        QStringList ocorrencias;
+        const QStringList l = gera(parametros(QDate(2026, 11, 1), QDate(2026, 11, 30)), &ocorrencias);
+        QCOMPARE(de(l, QStringLiteral("C190")),
+                 (QStringList{QStringLiteral("|C190|020|5102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"),
+                              QStringLiteral("|C190|040|5102|0,00|50,00|0,00|0,00|0,00|0,00|0,00|0,00||"),
+                              QStringLiteral("|C190|070|5102|12,00|40,00|30,00|3,60|0,00|0,00|10,00|0,00||")}));
+        // Without a customer the participant is empty and warned about with an empty name.
+        QCOMPARE(de(l, QStringLiteral("0150")),
+                 QStringList{QStringLiteral("|0150|||01058|") + QStringLiteral("|").repeated(9)});
+        QCOMPARE(ocorrencias,
+                 (QStringList{QStringLiteral(" - endereço não informado."),
+                              QStringLiteral(" - código do município não informado."),
+                              QStringLiteral("Nota 1 S Para CST 20 informar a redução da base de cálculo.")}));
+    }
+
     // A note's situation, payment and freight codes in C100 (COD_SIT, IND_PGTO, IND_FRT); a
     // cancelled note leaves the last two empty, a typed NF-e is not in the file.
     void codigosDaNota_data()
