@@ -576,6 +576,34 @@ private slots:
         QVERIFY(de(l, QStringLiteral("C460")).isEmpty());
     }
 
+    // Two reductions of one day: each takes the coupons after the previous one's last COO, with
+    // its own partial totals and summary after its C405.
+    void duasReducoesNoDia()
+    {
+        produto(1, QStringLiteral("CAM001"), QStringLiteral("UN"), QStringLiteral("61091000"), 0, 0);
+        const QDate d(2026, 11, 10);
+        reducao(QStringLiteral("BE0101"), 7, 10, d, 500);
+        reducao(QStringLiteral("BE0101"), 8, 20, d, 600);
+        parcial(QStringLiteral("BE0101"), 7, QStringLiteral("F1"), 10);
+        parcial(QStringLiteral("BE0101"), 8, QStringLiteral("F1"), 25);
+        cupom(QStringLiteral("BE0101"), 10, d, 10, 0);
+        item(QStringLiteral("BE0101"), 10, 1, 1, 1, 10, QStringLiteral("F1"));
+        cupom(QStringLiteral("BE0101"), 15, d, 25, 0);
+        item(QStringLiteral("BE0101"), 15, 1, 1, 1, 25, QStringLiteral("F1"));
+        QStringList c4;
+        for (const QString &x : gera(parametros(QDate(2026, 11, 1), QDate(2026, 11, 30))))
+            if (x.startsWith(QLatin1String("|C4")))
+                c4 << x;
+        QCOMPARE(c4, (QStringList{
+                         QStringLiteral("|C400|2D|BEMATECH|BE0101|1|"),
+                         QStringLiteral("|C405|10112026|1|7|10|500,00|100,00|"), QStringLiteral("|C420|F1|10,00|||"),
+                         QStringLiteral("|C425|CAM001|1,000|UN|10,00|0,00|0,00|"),
+                         QStringLiteral("|C490|060|5405|0,00|10,00|10,00|0,00||"),
+                         QStringLiteral("|C405|10112026|1|8|20|600,00|100,00|"), QStringLiteral("|C420|F1|25,00|||"),
+                         QStringLiteral("|C425|CAM001|1,000|UN|25,00|0,00|0,00|"),
+                         QStringLiteral("|C490|060|5405|0,00|25,00|25,00|0,00||")}));
+    }
+
     // Bad printer data: a reduction without grand total is written with the stored 0 and
     // warned about by printer and CRZ; an item of quantity 0 stops the file with its coupon and
     // item named, and no file comes back.
