@@ -20,10 +20,11 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QIntValidator>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -112,7 +113,9 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
     EdtCrc = texto("EdtCrc", 0, false);
     EdtCrc->setInputMask(QStringLiteral("9>AA999999/A-9;_"));
     EdtMunicipio = texto("EdtMunicipio", 8, false);
-    EdtMunicipio->setValidator(new QIntValidator(0, 99999999, EdtMunicipio));
+    // Digits only; an empty field still counts as left, so it opens the chooser.
+    EdtMunicipio->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdtMunicipio));
     BtnMunicipio = new QToolButton(caixa);
     BtnMunicipio->setObjectName(QStringLiteral("BtnMunicipio"));
     BtnMunicipio->setText(QStringLiteral("..."));

@@ -1000,9 +1000,10 @@ private slots:
         QVERIFY(ead && ead->VerificarEADArquivo(caminho));
     }
 
-    // The sales-of-period screen in the program: an unknown municipality code opens the
-    // municipality registration, whose chosen row fills the field; the SPED file's warnings are
-    // shown in the occurrences list.
+    // The sales-of-period screen in the program: leaving the municipality field with an unknown
+    // code (only digits can be typed) opens the municipality registration, whose chosen row fills
+    // the field before the focus goes to "F8-Confirma"; the SPED file's warnings are shown in the
+    // occurrences list.
     void vendasPeriodoNoPrograma()
     {
         exec(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
@@ -1025,10 +1026,23 @@ private slots:
         });
         TFrmEcfVendasPeriodo tela(nullptr, nullptr);
         tela.show();
-        tela.EdtMunicipio->setText(QStringLiteral("123"));
-        emit tela.EdtMunicipio->editingFinished();
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        tela.EdtMunicipio->clear();
+        tela.EdtMunicipio->setFocus();
+        QTest::keyClicks(tela.EdtMunicipio, QStringLiteral("12a3"));
+        QTest::keyClick(tela.EdtMunicipio, Qt::Key_Tab);
         QCOMPARE(escolha, QStringLiteral("FrmCadMunicipio"));
         QCOMPARE(tela.EdtMunicipio->text(), QStringLiteral("9901"));
+        QCOMPARE(QApplication::focusWidget(), tela.findChild<QWidget *>(QStringLiteral("BtnConfirma")));
+        // A known code is kept without asking.
+        const qsizetype mostrados = rec.shown().size();
+        tela.EdtMunicipio->setFocus();
+        tela.EdtMunicipio->clear();
+        QTest::keyClicks(tela.EdtMunicipio, QStringLiteral("9901"));
+        QTest::keyClick(tela.EdtMunicipio, Qt::Key_Tab);
+        QCOMPARE(tela.EdtMunicipio->text(), QStringLiteral("9901"));
+        QCOMPARE(rec.shown().size(), mostrados);
 
         QString lista;
         rec.queueForm([&](QDialog *d) {
