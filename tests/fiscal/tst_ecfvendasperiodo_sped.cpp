@@ -34,7 +34,8 @@ class TstEcfVendasPeriodoSped : public QObject {
         p.CreateDataSet();
         p.AppendRecord({QStringLiteral("1"), QString(), cfnf});
     }
-    // The branch with a punctuated CNPJ and a bar in its name, a phone area without a number.
+    // The branch with a punctuated CNPJ, a bar in its name and a line break in its address, a
+    // phone area without a number.
     void filial()
     {
         sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
@@ -47,7 +48,8 @@ class TstEcfVendasPeriodoSped : public QObject {
                            "matching (PAI_COD)"));
         sql(QStringLiteral("update or insert into FILIAL (FIL_COD, FIL_RAZ, FIL_NMF, FIL_INF, FIL_MUN, FIL_INE, "
                            "FIL_END, FIL_NRO, FIL_DDD, FIL_FON) values (1, 'CONFECCAO MARE | LTDA', 'MARE', "
-                           "'11.222.333/0001-81', 9901, '123456789', 'RUA A', 0, '48', '') matching (FIL_COD)"));
+                           "'11.222.333/0001-81', 9901, '123456789', ?, 0, '48', '') matching (FIL_COD)"),
+            {QStringLiteral("RUA\r\nA")});
     }
     void produto(int cod, const QString &ccp, const QString &und, const QString &ncm, double qtd, double prc,
                  int tributacao = 0)
@@ -216,7 +218,7 @@ private slots:
         QCOMPARE(contagem(l, QStringLiteral("0015")) + contagem(l, QStringLiteral("0400")), QStringLiteral("00"));
     }
 
-    // Block 0: the branch's CNPJ by its digits, a bar in its name made a blank, an empty phone
+    // Block 0: the branch's CNPJ by its digits, a bar or a line break made a blank, an empty phone
     // with its area, the accountant's municipality; units "UN" and "UN " are two, a 7-digit NCM
     // leaves COD_NCM empty but gives COD_GEN; amounts with a comma.
     void bloco0()
@@ -227,7 +229,7 @@ private slots:
         const QStringList l = gera(parametros(QDate(2020, 1, 1), QDate(2020, 1, 31)));
         QCOMPARE(l.first(), QStringLiteral("|0000|014|0|01012020|31012020|CONFECCAO MARE   LTDA|11222333000181||SC|"
                                            "123456789|4205407|||B|1|"));
-        QCOMPARE(de(l, QStringLiteral("0005")), QStringList{QStringLiteral("|0005|MARE||RUA A|||||||")});
+        QCOMPARE(de(l, QStringLiteral("0005")), QStringList{QStringLiteral("|0005|MARE||RUA  A|||||||")});
         QCOMPARE(de(l, QStringLiteral("0100")),
                  QStringList{QStringLiteral("|0100|JOAO CONTADOR|52998224725|") + QStringLiteral("|").repeated(9)
                              + QStringLiteral("contador@loja.com.br|4205407|")});
