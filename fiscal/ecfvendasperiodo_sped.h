@@ -52,7 +52,6 @@ private:
     void Registro_0150();
     void Registro_0190();
     void Registro_0200();
-    void blocoC();
     void Registro_C100();
     void Registro_C140(qint64 codigo);
     void Registro_C170();
