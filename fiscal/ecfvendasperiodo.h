@@ -19,7 +19,9 @@ class QToolButton;
 
 // TFrmEcfVendasPeriodo: contact, period, layout, accountant, printer serial and folder; F8
 // writes PAF folder + report number + timestamp + ".TXT". The remembered fields live in the
-// station INI's "Sintegra" section, read on opening and written on closing.
+// station INI's "Sintegra" section, read on opening and written on closing. The SPED file's
+// warnings go to the occurrences list the program gives; the accountant's municipality is
+// chosen in the municipality registration when its code is unknown.
 class TFrmEcfVendasPeriodo : public TFrmRelatorio {
     Q_OBJECT
 public:
