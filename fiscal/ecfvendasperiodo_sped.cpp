@@ -139,6 +139,7 @@ Result<QByteArray> SpedEfd::Gera(const ParametrosSped &p)
     m_dados.clear();
     m_conta.clear();
     m_ocorrencias.clear();
+    m_tributos.clear();
     m_regBloco = 0;
     m_regTotal = 0;
     bloco0();
@@ -544,13 +545,6 @@ void SpedEfd::Registro_C320()
 
 namespace {
 
-struct SpedReducao {
-    QString serie;
-    QDate data;
-    int crz = 0, cro = 0, cooInicial = 0, cooFinal = 0;
-    Currency vendaBruta, grandeTotal;
-};
-
 struct SpedItemCupom {
     QString produto, situacao, terceiros, origem, serie, ctp;
     int item = 0;
@@ -582,7 +576,7 @@ bool SpedEfd::Registro_C400()
     for (const char *r : {"C400", "C405", "C420", "C425", "C460", "C470", "C490"})
         m_conta[QLatin1String(r)] = 0;
     FbTransaction &t = m_conexao.readTransaction();
-    QList<SpedReducao> reducoes;
+    QList<Reducao> reducoes;
     {
         FbStatement st(t, QStringLiteral("select A.R02_NFE, A.R02_DTM, A.R02_CRZ, A.R02_CRO, A.R02_VBD, A.R02_VGT, "
                                          "A.R02_COO, (select B.R02_COO from RELATORIOR02 B where B.R02_NFE = A.R02_NFE "
@@ -595,7 +589,7 @@ bool SpedEfd::Registro_C400()
         st.setParam(2, m_p.fim);
         st.execute();
         while (st.next()) {
-            SpedReducao r;
+            Reducao r;
             r.serie = spedTexto(st.value(0)).left(20);
             r.data = st.value(1).toDate();
             r.crz = st.value(2).toInt();
@@ -607,29 +601,8 @@ bool SpedEfd::Registro_C400()
             reducoes << r;
         }
     }
-    const Propriedades prop(m_propriedade);
-    const bool cfnf = prop.texto(QStringLiteral("PRS_CFNF")).trimmed() == QLatin1String("S");
-    const QString serieTela = m_p.serieEcf.left(20);
-
-    // PIS and COFINS rates of a product code; absent when the product is not registered.
-    QHash<QString, std::optional<std::pair<Currency, Currency>>> tributos;
-    const auto tributo = [&](const QString &codigo) {
-        auto it = tributos.find(codigo);
-        if (it != tributos.end())
-            return *it;
-        FbStatement st(t, QStringLiteral("select T.TPC_PIS, T.TPC_CFS from PRODUTO P left join TRIBUTACAO T on "
-                                         "T.TPC_COD = P.PRO_TPC where P.PRO_CCP = ?"));
-        st.setParam(0, codigo);
-        st.execute();
-        std::optional<std::pair<Currency, Currency>> v;
-        if (st.next())
-            v = std::make_pair(spedMoeda(st.value(0)), spedMoeda(st.value(1)));
-        tributos.insert(codigo, v);
-        return v;
-    };
-
     QString serieAtual;
-    for (const SpedReducao &z : reducoes) {
+    for (const Reducao &z : reducoes) {
         if (z.serie != serieAtual) {
             serieAtual = z.serie;
             const QString p2 = z.serie.left(2);
@@ -640,275 +613,301 @@ bool SpedEfd::Registro_C400()
                                                                : QStringLiteral("MODELO");
             linha(QStringLiteral("C400"), {QStringLiteral("2D"), modelo, z.serie, QStringLiteral("1")});
         }
-        // The printer's own grand total only; a missing one is reported, never made up.
-        if (z.grandeTotal == Currency())
-            m_ocorrencias << QStringLiteral("ECF ") + z.serie + QStringLiteral(" CRZ ") + QString::number(z.crz)
-                                 + QStringLiteral(" - grande total não informado.");
-        linha(QStringLiteral("C405"), {spedData(z.data), QString::number(z.cro), QString::number(z.crz),
-                                       QString::number(z.cooFinal), spedValor(z.grandeTotal), spedValor(z.vendaBruta)});
-
-        QList<SpedCupom> cupons;
-        QList<SpedItemC470> itensCupom;
-        QList<SpedDiario> diario;
-        QList<VendasPeriodoResumo> resumo;
-
-        struct Linha {
-            SpedItemCupom item;
-            int coo = 0, cro = 0;
-            QString idcItem, idcCupom, cpfCnpj, nome;
-            Currency desconto, acrescimo, subtotal;
-            QDate data;
-        };
-        QList<Linha> linhas;
-        {
-            FbStatement st(
-                t, QStringLiteral("select I.R05_QTD, I.R05_PRU, I.R05_CTP, I.R05_COO, I.R05_CRO, I.R05_ITE, P.PRO_CCP, "
-                                  "P.PRO_ORI, P.PRO_TER, I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD, "
-                                  "C.R04_DTE, C.R04_INC, C.R04_NOM, I.R05_NFE from RELATORIOR05 I "
-                                  "left join PRODUTO P on P.PRO_COD = I.R05_PRO "
-                                  "left join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and C.R04_COO = I.R05_COO and "
-                                  "C.R04_CRO = I.R05_CRO "
-                                  "where I.R05_NFE = ? and I.R05_COO between ? and ? and I.R05_CRO = ? and "
-                                  "C.R04_NFE = ? order by I.R05_COO, I.R05_ITE"));
-            st.setParam(0, z.serie);
-            st.setParam(1, z.cooInicial);
-            st.setParam(2, z.cooFinal);
-            st.setParam(3, z.cro);
-            st.setParam(4, serieTela);
-            st.execute();
-            while (st.next()) {
-                Linha l;
-                l.item.qtd = spedMoeda(st.value(0));
-                l.item.preco = spedMoeda(st.value(1));
-                l.item.ctp = spedTexto(st.value(2));
-                l.coo = st.value(3).toInt();
-                l.cro = st.value(4).toInt();
-                l.item.item = st.value(5).toInt();
-                l.item.produto = spedTexto(st.value(6));
-                l.item.origem = spedTexto(st.value(7)).trimmed();
-                l.item.terceiros = spedTexto(st.value(8));
-                l.idcItem = spedTexto(st.value(9));
-                l.idcCupom = spedTexto(st.value(10));
-                l.desconto = spedMoeda(st.value(11));
-                l.acrescimo = spedMoeda(st.value(12));
-                l.subtotal = spedMoeda(st.value(13));
-                l.data = st.value(14).toDate();
-                l.cpfCnpj = spedTexto(st.value(15));
-                l.nome = spedTexto(st.value(16));
-                l.item.serie = spedTexto(st.value(17));
-                linhas << l;
-            }
-        }
-
-        for (int inicio = 0; inicio < linhas.size();) {
-            int fim = inicio;
-            while (fim < linhas.size() && linhas.at(fim).coo == linhas.at(inicio).coo
-                   && linhas.at(fim).cro == linhas.at(inicio).cro)
-                ++fim;
-            const Linha &cab = linhas.at(inicio);
-            if (m_p.perfilA) {
-                SpedCupom c;
-                c.codSit = cab.idcCupom == QLatin1String("S") ? QStringLiteral("02") : QStringLiteral("00");
-                c.coo = cab.coo;
-                c.data = cab.data;
-                c.cpfCnpj = cab.cpfCnpj;
-                c.nome = cab.nome;
-                cupons << c;
-            }
-            double pctDesconto = 0, pctAcrescimo = 0;
-            if (cab.subtotal > Currency()) {
-                pctDesconto = cab.desconto.toDouble() * 100 / cab.subtotal.toDouble();
-                if (pctDesconto > 99.99)
-                    pctDesconto = 100;
-                pctAcrescimo = cab.acrescimo.toDouble() * 100 / cab.subtotal.toDouble();
-            }
-            QList<SpedItemCupom> itens;
-            Currency somaDesconto, somaAcrescimo;
-            Currency maiorBase, menorBase = Currency::fromString(QStringLiteral("999999999.99"));
-            int maior = -1, menor = -1;
-            const auto valoriza = [&](SpedItemCupom &i) {
-                if (i.qtd == Currency()) {
-                    m_ocorrencias << QStringLiteral("Cupom ") + QString::number(cab.coo) + QStringLiteral(" item ")
-                                         + QString::number(i.item) + QStringLiteral(" - quantidade zero.");
-                    return false;
-                }
-                i.vlItem = spedDivideCorta(i.base, i.qtd);
-                i.vlIcms = spedPctCorta(i.base, i.aliquota);
-                return true;
-            };
-            for (int k = inicio; k < fim; ++k) {
-                const Linha &l = linhas.at(k);
-                if (l.idcCupom != QLatin1String("N") || l.idcItem != QLatin1String("N"))
-                    continue;
-                SpedItemCupom i = l.item;
-                i.base = (i.qtd * i.preco).truncTo(2);
-                const QString ctp = i.ctp.trimmed();
-                i.situacao = ctp.size() == 7 ? i.ctp.trimmed().mid(2, 5) : i.ctp;
-                if (i.situacao.startsWith(QLatin1Char('T'))) {
-                    const int pos = (i.serie.startsWith(QLatin1String("EP")) && ctp.size() == 6) ? 2 : 1;
-                    Currency aliq;
-                    if (!TryStrToCurr(i.situacao.mid(pos, 4), &aliq))
-                        aliq = Currency();
-                    i.aliquota = aliq / 100;
-                }
-                if (i.base > maiorBase) {
-                    maiorBase = i.base;
-                    maior = int(itens.size());
-                }
-                if (i.base < menorBase) {
-                    menorBase = i.base;
-                    menor = int(itens.size());
-                }
-                const Currency desconto = Currency::fromDouble(i.base.toDouble() * pctDesconto / 100).truncTo(2);
-                const Currency acrescimo = Currency::fromDouble(i.base.toDouble() * pctAcrescimo / 100).truncTo(2);
-                somaDesconto += desconto;
-                somaAcrescimo += acrescimo;
-                i.base = i.base - desconto + acrescimo;
-                // An item that cannot be valued stops the file before anything is written.
-                if (!valoriza(i))
-                    return false;
-                itens << i;
-            }
-            if (!itens.isEmpty()) {
-                if (somaDesconto.roundTo(2) != cab.desconto.roundTo(2) && maior >= 0) {
-                    itens[maior].base -= cab.desconto - somaDesconto;
-                    valoriza(itens[maior]);
-                }
-                if (somaAcrescimo.roundTo(2) != cab.acrescimo.roundTo(2) && menor >= 0) {
-                    itens[menor].base += cab.acrescimo - somaAcrescimo;
-                    valoriza(itens[menor]);
-                }
-            }
-            for (const SpedItemCupom &i : std::as_const(itens)) {
-                if (!m_p.perfilA) {
-                    auto d = std::find_if(diario.begin(), diario.end(), [&](const SpedDiario &x) {
-                        return x.situacao == i.situacao && x.produto == i.produto;
-                    });
-                    if (d == diario.end())
-                        diario << SpedDiario{i.situacao, i.produto, i.qtd, i.base};
-                    else {
-                        d->quantidade += i.qtd;
-                        d->valor += i.base;
-                    }
-                }
-                QString cst = QStringLiteral("00");
-                QString cfop = m_p.cfopPadrao;
-                if (cfnf && m_p.cfopPadrao == QLatin1String("5101") && i.terceiros == QLatin1String("S"))
-                    cfop = QStringLiteral("5102");
-                switch (i.situacao.isEmpty() ? QChar().unicode() : i.situacao.at(0).unicode()) {
-                case 'F':
-                    cst = QStringLiteral("60");
-                    cfop = QStringLiteral("5405");
-                    break;
-                case 'I': cst = QStringLiteral("40"); break;
-                case 'N': cst = QStringLiteral("41"); break;
-                case 'S':
-                    cst = QStringLiteral("41");
-                    cfop = QStringLiteral("5949");
-                    break;
-                default: break;
-                }
-                const QString cstIcms = (i.origem.isEmpty() ? QStringLiteral("0") : i.origem) + cst;
-                if (m_p.perfilA && cupons.last().codSit == QLatin1String("00")) {
-                    SpedItemC470 c{cab.coo, i.produto, cstIcms, cfop, i.qtd, i.base, i.aliquota, {}, {}};
-                    if (const auto tr = tributo(i.produto)) {
-                        c.vlPis = spedPctArredonda(tr->first, i.base);
-                        c.vlCofins = spedPctArredonda(tr->second, i.base);
-                        cupons.last().vlDoc += c.vlItem;
-                        cupons.last().vlPis += c.vlPis;
-                        cupons.last().vlCofins += c.vlCofins;
-                    }
-                    itensCupom << c;
-                }
-                auto r = std::find_if(resumo.begin(), resumo.end(), [&](const VendasPeriodoResumo &x) {
-                    return x.CST_ICMS == cstIcms && x.CFOP == cfop && x.ALIQ_ICMS == i.aliquota;
-                });
-                if (r == resumo.end()) {
-                    VendasPeriodoResumo n;
-                    n.CST_ICMS = cstIcms;
-                    n.CFOP = cfop;
-                    n.ALIQ_ICMS = i.aliquota;
-                    n.VL_OPR = i.base;
-                    n.VL_BC_ICMS = i.base;
-                    n.VL_ICMS = i.vlIcms;
-                    resumo << n;
-                } else {
-                    r->VL_OPR += i.base;
-                    r->VL_BC_ICMS += i.base;
-                    r->VL_ICMS += i.vlIcms;
-                }
-            }
-            inicio = fim;
-        }
-
-        {
-            FbStatement st(t, QStringLiteral("select R03_CTP, R03_VAT from RELATORIOR03 where R03_NFE = ? and "
-                                             "R03_CRZ = ? and R03_CRO = ? and R03_VAT > 0 and R03_CTP <> 'AT'"));
-            st.setParam(0, z.serie);
-            st.setParam(1, z.crz);
-            st.setParam(2, z.cro);
-            st.execute();
-            QList<std::pair<QString, Currency>> parciais;
-            while (st.next())
-                parciais << std::make_pair(spedTexto(st.value(0)), spedMoeda(st.value(1)));
-            for (const auto &[codigo, valor] : parciais) {
-                if (valor <= Currency())
-                    continue;
-                const QString c = codigo.trimmed();
-                QString cod = codigo;
-                if (c.size() == 7) {
-                    cod = c.mid(2, 5);
-                } else if (c.startsWith(QLatin1Char('F')) || c.startsWith(QLatin1Char('I'))
-                           || c.startsWith(QLatin1Char('N'))) {
-                    bool ok = false;
-                    const int n = c.mid(1, 5).trimmed().toInt(&ok);
-                    if (!ok)
-                        throw EConvertError(
-                            QStringLiteral("'%1' is not a valid integer value").arg(c.mid(1, 5).trimmed()));
-                    cod = c.left(1) + QString::number(n);
-                }
-                linha(QStringLiteral("C420"),
-                      {cod, spedValor(valor), c.size() == 7 ? QStringLiteral("1") : QString(), QString()});
-                if (m_p.perfilA)
-                    continue;
-                const QString situacao = c.size() == 7 ? c.mid(2, 5) : codigo;
-                for (const SpedDiario &d : std::as_const(diario)) {
-                    if (d.situacao != situacao)
-                        continue;
-                    const auto tr = tributo(d.produto);
-                    linha(QStringLiteral("C425"),
-                          {d.produto, FormatFloat(kSpedQtd3, d.quantidade), QStringLiteral("UN"), spedValor(d.valor),
-                           spedValor(tr ? spedPctArredonda(d.valor, tr->first) : Currency()),
-                           spedValor(tr ? spedPctArredonda(d.valor, tr->second) : Currency())});
-                }
-            }
-        }
-
-        for (const SpedCupom &c : std::as_const(cupons)) {
-            const QString numero = PreencherZeros(9, true, c.coo);
-            if (c.codSit != QLatin1String("00")) {
-                linha(QStringLiteral("C460"), {QStringLiteral("2D"), c.codSit, numero, QString(), QString(), QString(),
-                                               QString(), QString(), QString()});
-                continue;
-            }
-            linha(QStringLiteral("C460"), {QStringLiteral("2D"), c.codSit, numero, spedData(c.data), spedValor(c.vlDoc),
-                                           spedValor(c.vlPis), spedValor(c.vlCofins), c.cpfCnpj, c.nome.trimmed()});
-            for (const SpedItemC470 &i : std::as_const(itensCupom))
-                if (i.coo == c.coo)
-                    linha(QStringLiteral("C470"),
-                          {i.produto, FormatFloat(kSpedQtd3, i.qtd), FormatFloat(kSpedQtd3, Currency()),
-                           QStringLiteral("UN"), spedValor(i.vlItem), i.cst, i.cfop, spedAliq(i.aliquota),
-                           spedValor(i.vlPis), spedValor(i.vlCofins)});
-        }
-
-        std::sort(resumo.begin(), resumo.end(), [](const VendasPeriodoResumo &a, const VendasPeriodoResumo &b) {
-            return std::tie(a.CST_ICMS, a.CFOP, a.ALIQ_ICMS) < std::tie(b.CST_ICMS, b.CFOP, b.ALIQ_ICMS);
-        });
-        for (const VendasPeriodoResumo &r : std::as_const(resumo))
-            linha(QStringLiteral("C490"),
-                  {r.CST_ICMS, r.CFOP, spedAliq(r.ALIQ_ICMS), spedValor(r.VL_OPR), spedValor(r.VL_BC_ICMS),
-                   spedValor(spedPctArredonda(r.VL_BC_ICMS, r.ALIQ_ICMS)), QString()});
+        if (!Registro_C405(z))
+            return false;
     }
+    return true;
+}
+
+std::optional<std::pair<Currency, Currency>> SpedEfd::tributo(const QString &codigo)
+{
+    auto it = m_tributos.find(codigo);
+    if (it != m_tributos.end())
+        return *it;
+    FbStatement st(m_conexao.readTransaction(),
+                   QStringLiteral("select T.TPC_PIS, T.TPC_CFS from PRODUTO P left join TRIBUTACAO T on "
+                                  "T.TPC_COD = P.PRO_TPC where P.PRO_CCP = ?"));
+    st.setParam(0, codigo);
+    st.execute();
+    std::optional<std::pair<Currency, Currency>> v;
+    if (st.next())
+        v = std::make_pair(spedMoeda(st.value(0)), spedMoeda(st.value(1)));
+    m_tributos.insert(codigo, v);
+    return v;
+}
+
+bool SpedEfd::Registro_C405(const Reducao &z)
+{
+    FbTransaction &t = m_conexao.readTransaction();
+    const bool cfnf = Propriedades(m_propriedade).texto(QStringLiteral("PRS_CFNF")).trimmed() == QLatin1String("S");
+    const QString serieTela = m_p.serieEcf.left(20);
+    // The printer's own grand total only; a missing one is reported, never made up.
+    if (z.grandeTotal == Currency())
+        m_ocorrencias << QStringLiteral("ECF ") + z.serie + QStringLiteral(" CRZ ") + QString::number(z.crz)
+                             + QStringLiteral(" - grande total não informado.");
+    linha(QStringLiteral("C405"), {spedData(z.data), QString::number(z.cro), QString::number(z.crz),
+                                   QString::number(z.cooFinal), spedValor(z.grandeTotal), spedValor(z.vendaBruta)});
+
+    QList<SpedCupom> cupons;
+    QList<SpedItemC470> itensCupom;
+    QList<SpedDiario> diario;
+    QList<VendasPeriodoResumo> resumo;
+
+    struct Linha {
+        SpedItemCupom item;
+        int coo = 0, cro = 0;
+        QString idcItem, idcCupom, cpfCnpj, nome;
+        Currency desconto, acrescimo, subtotal;
+        QDate data;
+    };
+    QList<Linha> linhas;
+    {
+        FbStatement st(
+            t, QStringLiteral("select I.R05_QTD, I.R05_PRU, I.R05_CTP, I.R05_COO, I.R05_CRO, I.R05_ITE, P.PRO_CCP, "
+                              "P.PRO_ORI, P.PRO_TER, I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD, "
+                              "C.R04_DTE, C.R04_INC, C.R04_NOM, I.R05_NFE from RELATORIOR05 I "
+                              "left join PRODUTO P on P.PRO_COD = I.R05_PRO "
+                              "left join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and C.R04_COO = I.R05_COO and "
+                              "C.R04_CRO = I.R05_CRO "
+                              "where I.R05_NFE = ? and I.R05_COO between ? and ? and I.R05_CRO = ? and "
+                              "C.R04_NFE = ? order by I.R05_COO, I.R05_ITE"));
+        st.setParam(0, z.serie);
+        st.setParam(1, z.cooInicial);
+        st.setParam(2, z.cooFinal);
+        st.setParam(3, z.cro);
+        st.setParam(4, serieTela);
+        st.execute();
+        while (st.next()) {
+            Linha l;
+            l.item.qtd = spedMoeda(st.value(0));
+            l.item.preco = spedMoeda(st.value(1));
+            l.item.ctp = spedTexto(st.value(2));
+            l.coo = st.value(3).toInt();
+            l.cro = st.value(4).toInt();
+            l.item.item = st.value(5).toInt();
+            l.item.produto = spedTexto(st.value(6));
+            l.item.origem = spedTexto(st.value(7)).trimmed();
+            l.item.terceiros = spedTexto(st.value(8));
+            l.idcItem = spedTexto(st.value(9));
+            l.idcCupom = spedTexto(st.value(10));
+            l.desconto = spedMoeda(st.value(11));
+            l.acrescimo = spedMoeda(st.value(12));
+            l.subtotal = spedMoeda(st.value(13));
+            l.data = st.value(14).toDate();
+            l.cpfCnpj = spedTexto(st.value(15));
+            l.nome = spedTexto(st.value(16));
+            l.item.serie = spedTexto(st.value(17));
+            linhas << l;
+        }
+    }
+
+    for (int inicio = 0; inicio < linhas.size();) {
+        int fim = inicio;
+        while (fim < linhas.size() && linhas.at(fim).coo == linhas.at(inicio).coo
+               && linhas.at(fim).cro == linhas.at(inicio).cro)
+            ++fim;
+        const Linha &cab = linhas.at(inicio);
+        if (m_p.perfilA) {
+            SpedCupom c;
+            c.codSit = cab.idcCupom == QLatin1String("S") ? QStringLiteral("02") : QStringLiteral("00");
+            c.coo = cab.coo;
+            c.data = cab.data;
+            c.cpfCnpj = cab.cpfCnpj;
+            c.nome = cab.nome;
+            cupons << c;
+        }
+        double pctDesconto = 0, pctAcrescimo = 0;
+        if (cab.subtotal > Currency()) {
+            pctDesconto = cab.desconto.toDouble() * 100 / cab.subtotal.toDouble();
+            if (pctDesconto > 99.99)
+                pctDesconto = 100;
+            pctAcrescimo = cab.acrescimo.toDouble() * 100 / cab.subtotal.toDouble();
+        }
+        QList<SpedItemCupom> itens;
+        Currency somaDesconto, somaAcrescimo;
+        Currency maiorBase, menorBase = Currency::fromString(QStringLiteral("999999999.99"));
+        int maior = -1, menor = -1;
+        const auto valoriza = [&](SpedItemCupom &i) {
+            if (i.qtd == Currency()) {
+                m_ocorrencias << QStringLiteral("Cupom ") + QString::number(cab.coo) + QStringLiteral(" item ")
+                                     + QString::number(i.item) + QStringLiteral(" - quantidade zero.");
+                return false;
+            }
+            i.vlItem = spedDivideCorta(i.base, i.qtd);
+            i.vlIcms = spedPctCorta(i.base, i.aliquota);
+            return true;
+        };
+        for (int k = inicio; k < fim; ++k) {
+            const Linha &l = linhas.at(k);
+            if (l.idcCupom != QLatin1String("N") || l.idcItem != QLatin1String("N"))
+                continue;
+            SpedItemCupom i = l.item;
+            i.base = (i.qtd * i.preco).truncTo(2);
+            const QString ctp = i.ctp.trimmed();
+            i.situacao = ctp.size() == 7 ? i.ctp.trimmed().mid(2, 5) : i.ctp;
+            if (i.situacao.startsWith(QLatin1Char('T'))) {
+                const int pos = (i.serie.startsWith(QLatin1String("EP")) && ctp.size() == 6) ? 2 : 1;
+                Currency aliq;
+                if (!TryStrToCurr(i.situacao.mid(pos, 4), &aliq))
+                    aliq = Currency();
+                i.aliquota = aliq / 100;
+            }
+            if (i.base > maiorBase) {
+                maiorBase = i.base;
+                maior = int(itens.size());
+            }
+            if (i.base < menorBase) {
+                menorBase = i.base;
+                menor = int(itens.size());
+            }
+            const Currency desconto = Currency::fromDouble(i.base.toDouble() * pctDesconto / 100).truncTo(2);
+            const Currency acrescimo = Currency::fromDouble(i.base.toDouble() * pctAcrescimo / 100).truncTo(2);
+            somaDesconto += desconto;
+            somaAcrescimo += acrescimo;
+            i.base = i.base - desconto + acrescimo;
+            // An item that cannot be valued stops the file before anything is written.
+            if (!valoriza(i))
+                return false;
+            itens << i;
+        }
+        if (!itens.isEmpty()) {
+            if (somaDesconto.roundTo(2) != cab.desconto.roundTo(2) && maior >= 0) {
+                itens[maior].base -= cab.desconto - somaDesconto;
+                valoriza(itens[maior]);
+            }
+            if (somaAcrescimo.roundTo(2) != cab.acrescimo.roundTo(2) && menor >= 0) {
+                itens[menor].base += cab.acrescimo - somaAcrescimo;
+                valoriza(itens[menor]);
+            }
+        }
+        for (const SpedItemCupom &i : std::as_const(itens)) {
+            if (!m_p.perfilA) {
+                auto d = std::find_if(diario.begin(), diario.end(), [&](const SpedDiario &x) {
+                    return x.situacao == i.situacao && x.produto == i.produto;
+                });
+                if (d == diario.end())
+                    diario << SpedDiario{i.situacao, i.produto, i.qtd, i.base};
+                else {
+                    d->quantidade += i.qtd;
+                    d->valor += i.base;
+                }
+            }
+            QString cst = QStringLiteral("00");
+            QString cfop = m_p.cfopPadrao;
+            if (cfnf && m_p.cfopPadrao == QLatin1String("5101") && i.terceiros == QLatin1String("S"))
+                cfop = QStringLiteral("5102");
+            switch (i.situacao.isEmpty() ? QChar().unicode() : i.situacao.at(0).unicode()) {
+            case 'F':
+                cst = QStringLiteral("60");
+                cfop = QStringLiteral("5405");
+                break;
+            case 'I': cst = QStringLiteral("40"); break;
+            case 'N': cst = QStringLiteral("41"); break;
+            case 'S':
+                cst = QStringLiteral("41");
+                cfop = QStringLiteral("5949");
+                break;
+            default: break;
+            }
+            const QString cstIcms = (i.origem.isEmpty() ? QStringLiteral("0") : i.origem) + cst;
+            if (m_p.perfilA && cupons.last().codSit == QLatin1String("00")) {
+                SpedItemC470 c{cab.coo, i.produto, cstIcms, cfop, i.qtd, i.base, i.aliquota, {}, {}};
+                if (const auto tr = tributo(i.produto)) {
+                    c.vlPis = spedPctArredonda(tr->first, i.base);
+                    c.vlCofins = spedPctArredonda(tr->second, i.base);
+                    cupons.last().vlDoc += c.vlItem;
+                    cupons.last().vlPis += c.vlPis;
+                    cupons.last().vlCofins += c.vlCofins;
+                }
+                itensCupom << c;
+            }
+            auto r = std::find_if(resumo.begin(), resumo.end(), [&](const VendasPeriodoResumo &x) {
+                return x.CST_ICMS == cstIcms && x.CFOP == cfop && x.ALIQ_ICMS == i.aliquota;
+            });
+            if (r == resumo.end()) {
+                VendasPeriodoResumo n;
+                n.CST_ICMS = cstIcms;
+                n.CFOP = cfop;
+                n.ALIQ_ICMS = i.aliquota;
+                n.VL_OPR = i.base;
+                n.VL_BC_ICMS = i.base;
+                n.VL_ICMS = i.vlIcms;
+                resumo << n;
+            } else {
+                r->VL_OPR += i.base;
+                r->VL_BC_ICMS += i.base;
+                r->VL_ICMS += i.vlIcms;
+            }
+        }
+        inicio = fim;
+    }
+
+    {
+        FbStatement st(t, QStringLiteral("select R03_CTP, R03_VAT from RELATORIOR03 where R03_NFE = ? and "
+                                         "R03_CRZ = ? and R03_CRO = ? and R03_VAT > 0 and R03_CTP <> 'AT'"));
+        st.setParam(0, z.serie);
+        st.setParam(1, z.crz);
+        st.setParam(2, z.cro);
+        st.execute();
+        QList<std::pair<QString, Currency>> parciais;
+        while (st.next())
+            parciais << std::make_pair(spedTexto(st.value(0)), spedMoeda(st.value(1)));
+        for (const auto &[codigo, valor] : parciais) {
+            if (valor <= Currency())
+                continue;
+            const QString c = codigo.trimmed();
+            QString cod = codigo;
+            if (c.size() == 7) {
+                cod = c.mid(2, 5);
+            } else if (c.startsWith(QLatin1Char('F')) || c.startsWith(QLatin1Char('I'))
+                       || c.startsWith(QLatin1Char('N'))) {
+                bool ok = false;
+                const int n = c.mid(1, 5).trimmed().toInt(&ok);
+                if (!ok)
+                    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(c.mid(1, 5).trimmed()));
+                cod = c.left(1) + QString::number(n);
+            }
+            linha(QStringLiteral("C420"),
+                  {cod, spedValor(valor), c.size() == 7 ? QStringLiteral("1") : QString(), QString()});
+            if (m_p.perfilA)
+                continue;
+            const QString situacao = c.size() == 7 ? c.mid(2, 5) : codigo;
+            for (const SpedDiario &d : std::as_const(diario)) {
+                if (d.situacao != situacao)
+                    continue;
+                const auto tr = tributo(d.produto);
+                linha(QStringLiteral("C425"),
+                      {d.produto, FormatFloat(kSpedQtd3, d.quantidade), QStringLiteral("UN"), spedValor(d.valor),
+                       spedValor(tr ? spedPctArredonda(d.valor, tr->first) : Currency()),
+                       spedValor(tr ? spedPctArredonda(d.valor, tr->second) : Currency())});
+            }
+        }
+    }
+
+    for (const SpedCupom &c : std::as_const(cupons)) {
+        const QString numero = PreencherZeros(9, true, c.coo);
+        if (c.codSit != QLatin1String("00")) {
+            linha(QStringLiteral("C460"), {QStringLiteral("2D"), c.codSit, numero, QString(), QString(), QString(),
+                                           QString(), QString(), QString()});
+            continue;
+        }
+        linha(QStringLiteral("C460"), {QStringLiteral("2D"), c.codSit, numero, spedData(c.data), spedValor(c.vlDoc),
+                                       spedValor(c.vlPis), spedValor(c.vlCofins), c.cpfCnpj, c.nome.trimmed()});
+        for (const SpedItemC470 &i : std::as_const(itensCupom))
+            if (i.coo == c.coo)
+                linha(QStringLiteral("C470"),
+                      {i.produto, FormatFloat(kSpedQtd3, i.qtd), FormatFloat(kSpedQtd3, Currency()),
+                       QStringLiteral("UN"), spedValor(i.vlItem), i.cst, i.cfop, spedAliq(i.aliquota),
+                       spedValor(i.vlPis), spedValor(i.vlCofins)});
+    }
+
+    std::sort(resumo.begin(), resumo.end(), [](const VendasPeriodoResumo &a, const VendasPeriodoResumo &b) {
+        return std::tie(a.CST_ICMS, a.CFOP, a.ALIQ_ICMS) < std::tie(b.CST_ICMS, b.CFOP, b.ALIQ_ICMS);
+    });
+    for (const VendasPeriodoResumo &r : std::as_const(resumo))
+        linha(QStringLiteral("C490"),
+              {r.CST_ICMS, r.CFOP, spedAliq(r.ALIQ_ICMS), spedValor(r.VL_OPR), spedValor(r.VL_BC_ICMS),
+               spedValor(spedPctArredonda(r.VL_BC_ICMS, r.ALIQ_ICMS)), QString()});
     return true;
 }
 

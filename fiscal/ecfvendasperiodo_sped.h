@@ -10,6 +10,9 @@
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 
+#include <optional>
+#include <utility>
+
 class FbDatabase;
 class TClientDataSet;
 
@@ -58,7 +61,17 @@ private:
     void Registro_C190(const QString &nota, Currency baseIcms, Currency valorIcms);
     void Registro_C300();
     void Registro_C320();
+    struct Reducao {
+        QString serie;
+        QDate data;
+        int crz = 0, cro = 0, cooInicial = 0, cooFinal = 0;
+        Currency vendaBruta, grandeTotal;
+    };
+    // False when an item cannot be valued.
     bool Registro_C400();
+    bool Registro_C405(const Reducao &z);
+    // PIS and COFINS rates of a product code; none when the product is not registered.
+    std::optional<std::pair<Currency, Currency>> tributo(const QString &codigo);
     void blocosDaH9();
     void Registro_H001();
     void Registro_1001();
@@ -74,4 +87,5 @@ private:
     int m_regTotal = 0;
     QHash<QString, int> m_conta;
     QStringList m_ocorrencias;
+    QHash<QString, std::optional<std::pair<Currency, Currency>>> m_tributos;
 };
