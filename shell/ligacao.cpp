@@ -31,6 +31,7 @@
 #include <fiscal/ecfcarga.h>
 #include <fiscal/ecfmemorias.h>
 #include <fiscal/ecfrelprodutos.h>
+#include <fiscal/ecfvendasperiodo.h>
 #include <fiscal/ferblocox.h>
 #include <fiscal/fercolaboradoremail.h>
 #include <fiscal/ferimpressoracheque.h>
@@ -66,6 +67,7 @@
 #include <registrations/cadproduto.h>
 #include <registrations/libcolaboradorempresaocorrencia.h>
 #include <sale/movvenda.h>
+#include <sale/ocorrencias.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
@@ -76,6 +78,8 @@
 #include <QtCore/QDebug>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 
 #include <memory>
 
@@ -196,6 +200,13 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     Recepcao::RegistraRecepcaoSoap();
     RegistraTelaEcfRelProdutos(dm);
     RegistraTelaMovVendasCNPJ(dm);
+    // The SPED file's warnings in the occurrences list, to read before going on.
+    TFrmEcfVendasPeriodo::SetMostraOcorrencias([](QWidget *pai, const QStringList &linhas) {
+        TFrmOcorrencias dialogo(pai);
+        dialogo.MemOcorrencia->setPlainText(linhas.join(QLatin1Char('\n')));
+        dialogo.BtnLibera->setVisible(false);
+        Messages::execModal(&dialogo);
+    });
     RegistraTelasCargaEcf(dm);
     RegistraTelasMemoriasEcf(dm);
     RegistraTelaIdentificacaoPAFNFCe(dm);
