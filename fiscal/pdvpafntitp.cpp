@@ -5,6 +5,7 @@
 #include <core/files.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -95,8 +96,12 @@ void TPAF_N::WriteRegistroN3()
                 n.MD5 = CalculaMD5(arquivo, false);
             } catch (const std::exception &) {
                 // A list that is signed must not carry a digest nobody computed: said, not hidden.
-                Check(false, QStringLiteral("(N3) ARQUIVO: Não foi possível calcular o MD5 do arquivo \"%1\"!"),
-                      {arquivo});
+                const QString msg =
+                    QStringLiteral("(N3) ARQUIVO: Não foi possível calcular o MD5 do arquivo \"%1\"!").arg(arquivo);
+                if (OnError)
+                    OnError(msg);
+                else
+                    qWarning().noquote() << msg;
             }
         }
         Add(Literal("N3") + T(PafMaiusculas(nomeSemPasta(n.NOME_ARQUIVO)), 50) + Z(PafMaiusculas(n.MD5), 32), true);
