@@ -562,6 +562,14 @@ private slots:
                  0);
         QCOMPARE(paf.PAF_N.RegistroN3.Count(), 1);
         QCOMPARE(paf.PAF_TITP.Mercadorias.Count(), 1);
+
+        // A layout change empties the groups as well, and leaves the N and TITP records.
+        paf.PAF_G.RegistroG2.New();
+        paf.PAF_S.RegistroS2.New();
+        paf.SetLayout(ecf ? TPdvPAF::TLayout::lpPAFNFCe : TPdvPAF::TLayout::lpPAFECF);
+        QCOMPARE(paf.PAF_G.RegistroG2.Count() + paf.PAF_S.RegistroS2.Count(), 0);
+        QCOMPARE(paf.PAF_N.RegistroN3.Count(), 1);
+        QCOMPARE(paf.PAF_TITP.Mercadorias.Count(), 1);
     }
 };
 

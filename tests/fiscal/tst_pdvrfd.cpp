@@ -359,6 +359,23 @@ private slots:
         QVERIFY(verificador.VerificarEADArquivo(arquivo));
     }
 
+    // Without the installation's key the day's file is not signed with any other: none is filed
+    // and the work lines wait for the next try.
+    void semChave()
+    {
+        CenaRfd c;
+        c.ativa();
+        c.cupom(1, 10);
+        c.ecf.LeituraX();
+        const QByteArray chave = qgetenv("PDV_EAD_PRIVATE_KEY");
+        qputenv("PDV_EAD_PRIVATE_KEY", c.pasta.filePath(QStringLiteral("nao-ha.pem")).toLocal8Bit());
+        QVERIFY_THROWS_EXCEPTION(EPdvEADException, c.ecf.ReducaoZ());
+        qputenv("PDV_EAD_PRIVATE_KEY", chave);
+        QVERIFY(!QFileInfo::exists(c.rfd.ArqRFD()));
+        QVERIFY(QFileInfo::exists(c.log("e14.txt")));
+        QVERIFY(QFileInfo::exists(c.log("e16.txt")));
+    }
+
     // The printer's day moved on while nothing was recorded: the next activation files the old
     // day with the printer's last reduction; a day with nothing in it gets no file.
     void novoDia()
