@@ -110,14 +110,22 @@ private slots:
         QTest::addColumn<QString>("serie");
         QTest::addColumn<QString>("pasta");
         QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("letra");
         QTest::newRow("19 characters") << SerieRfd << "00000012.345"
-                                       << "BE912345.VCO";
+                                       << "BE912345.VCO"
+                                       << " ";
         QTest::newRow("8 characters") << "BE912345"
                                       << "BE912345"
-                                      << "BE912345.VCO";
+                                      << "BE912345.VCO"
+                                      << " ";
         QTest::newRow("short serial") << "BE977"
                                       << "BE977"
-                                      << "BE9BE977.VCO";
+                                      << "BE9BE977.VCO"
+                                      << " ";
+        QTest::newRow("additional memory letter") << "BE900000000001234A"
+                                                  << "00000012.34A"
+                                                  << "BE91234A.VCO"
+                                                  << "A";
     }
 
     void nomes()
@@ -125,6 +133,7 @@ private slots:
         QFETCH(QString, serie);
         QFETCH(QString, pasta);
         QFETCH(QString, arquivo);
+        QFETCH(QString, letra);
         CenaRfd c(serie);
         c.ativa();
         QCOMPARE(QFileInfo(c.rfd.DirECF()).fileName(), pasta);
@@ -134,6 +143,9 @@ private slots:
         QCOMPARE(QFileInfo(c.rfd.ArqReducaoZ()).fileName(), QStringLiteral("rz241231.ini"));
         QVERIFY(QFileInfo::exists(c.rfd.ArqINI()));
         QVERIFY(QFileInfo::exists(c.rfd.ArqRFDID()));
+        c.ecf.LeituraX();
+        c.ecf.ReducaoZ();
+        QCOMPARE(lerRfd(c.rfd.ArqRFD()).value(0).mid(23, 1), letra);
         // A short RFDID is filled with "1"; later days and months go on in letters.
         c.rfd.SetECF_RFDID(QStringLiteral("be"));
         QCOMPARE(QFileInfo(c.rfd.NomeArqRFD(QDate(2035, 10, 9))).fileName().left(3), QStringLiteral("BE1"));
