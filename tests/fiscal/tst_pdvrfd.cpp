@@ -411,6 +411,28 @@ private slots:
         QVERIFY(registros.contains(QStringLiteral("E14")));
     }
 
+    // Across midnight with the recorder on: the reduction after midnight files the old day, the
+    // next coupon starts the new one.
+    void meiaNoite()
+    {
+        CenaRfd c;
+        c.ecf.setClock(QDateTime(DiaRfd, QTime(23, 50)));
+        c.ativa();
+        c.cupom(1, 10);
+        c.ecf.setClock(QDateTime(DiaRfd.addDays(1), QTime(0, 30)));
+        c.ecf.ReducaoZ();
+        const QString velho = c.rfd.NomeArqRFD(DiaRfd);
+        QVERIFY(QFileInfo::exists(velho));
+        QCOMPARE(QFileInfo(velho).fileName(), QStringLiteral("BE912345.VCO"));
+        c.ecf.setClock(QDateTime(DiaRfd.addDays(1), QTime(9, 0)));
+        c.cupom(1, 5);
+        QCOMPARE(c.rfd.DiaMov(), DiaRfd.addDays(1));
+        QCOMPARE(QFileInfo(c.rfd.ArqRFD()).fileName(), QStringLiteral("BE912345.11P"));
+        QVERIFY(lerRfd(c.rfd.ArqINI()).contains(QStringLiteral("DiaMov=20250101")));
+        c.ecf.LeituraX();
+        QCOMPARE(lerRfd(c.log("e14.txt")).value(0).mid(12, 8), QStringLiteral("20250101"));
+    }
+
     void novoDiaVazio()
     {
         CenaRfd c;
