@@ -15,6 +15,7 @@
 #include <fiscal/relsintegra_rules.h>
 #include <framework/cadastro.h>
 #include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 
