@@ -736,9 +736,14 @@ private slots:
         for (const auto &[codigo, apelido] : {std::pair{3, "CENTRO"}, {5, "SUL"}})
             sql(QStringLiteral("insert into FILIAL (FIL_COD, FIL_APE) values (?, ?)"),
                 {codigo, QString::fromLatin1(apelido)});
-        TConHistoricoClienteRules r(*m_db, m_cfg, [this] { return this->matriz(); });
+        bool noAr = true;
+        TConHistoricoClienteRules r(*m_db, m_cfg,
+                                    [this, &noAr] { return noAr ? this->matriz() : std::unique_ptr<FbDatabase>(); });
         const QStringList l = histTextos(r.PosicaoFinanceiraOnline(QStringLiteral("CPF"), kCpf));
         const QString tudo = l.join(QLatin1Char('\n'));
+        // The answer stays with the query's validator: asked again, the head office is not needed.
+        noAr = false;
+        QCOMPARE(histTextos(r.PosicaoFinanceiraOnline(QStringLiteral("CPF"), kCpf)), l);
         QVERIFY2(l.contains(QStringLiteral("Situacao em aberto....: Contas a receber    -> ")
                             + QStringLiteral("120,00").rightJustified(12)),
                  qPrintable(tudo));
