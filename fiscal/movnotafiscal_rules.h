@@ -1,0 +1,157 @@
+// The rules of the fiscal note editor "Notas fiscais": the list and its filter, the note's nested
+// items, instalments and references, a new note's and item's defaults, the issuer document, the
+// item amounts, the note totals with the Simples texts, the instalments, the save checks, the
+// save in one unit of work and the routing of "F4-Anula".
+#pragma once
+
+#include <core/currency.h>
+#include <core/datasetprovider.h>
+#include <core/result.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FbDatabase;
+class FbTransaction;
+class TClientDataSet;
+class dodedadorezevSoap;
+
+// TModo of the editor: after F2 or after F3.
+enum class TModo { tmInclusao, tmAlteracao };
+
+// Where a refusal sends the user: the tab brought to the front and the control that takes the focus.
+enum class AbaNota { Nenhuma, Itens, Fatura, Transportador, Adicionais, Exportacao, Referenciada };
+enum class CampoNota {
+    Nenhum,
+    Documento,
+    Operacao,
+    Cfop,
+    Colaborador,
+    ItemCfop,
+    ItemPreco,
+    GradeReferencias,
+    IncluiReferencia,
+    LocalEmbarque,
+    UFEmbarque,
+    GradeParcelas,
+    Quantidade,
+    CstItem,
+};
+struct FocoNota {
+    AbaNota aba = AbaNota::Nenhuma;
+    CampoNota campo = CampoNota::Nenhum;
+};
+
+// The list filter of the search page.
+struct FiltroNota {
+    QDate de, ate;
+    bool todos = false; // the status box on "Todos"
+    QString documento; // EdtDocFiscal, a DOF_COD
+    QString movimento; // Paramer with Paramer3 "NFEDEV"
+};
+
+// The three datasets nested in the note, each with its provider, linked to the note by NFS_COD.
+struct NotaFiscalDetalhes {
+    NotaFiscalDetalhes(FbDatabase &db, TClientDataSet &nota);
+    ~NotaFiscalDetalhes();
+    TDataSetProvider dspItens, dspParcelas, dspRef;
+    std::unique_ptr<TClientDataSet> itens, parcelas, ref;
+    // Opens the three over the note's current row.
+    void Abre();
+};
+
+// How "F4-Anula" goes on once the checks passed.
+enum class RotaAnulacao { CancelaNFe, CancelaNFCe, Anula };
+
+class MovNotaFiscalRules {
+public:
+    // prsAfen: the settings' NF-e issuing form (1 normal, 2 contingency).
+    MovNotaFiscalRules(FbDatabase &db, int prsAfen, dodedadorezevSoap *webService = nullptr);
+
+    // The list statement without filter (mSQLEntrada) and with the filter, dates, movement and
+    // document bound as parameters in `params`.
+    static QString SQLEntrada();
+    static QString SQLLista(const FiltroNota &filtro, QVariantMap &params);
+    static QString SQLItens();
+    static QString SQLParcelas();
+    static QString SQLRef();
+    // Field set-up of the opened list: columns the database or the rules fill are not required.
+    static void PreparaDataSet(TClientDataSet &ds);
+
+    // The default document of the list box: the typed default (EdtDocFiscal_Text) when active,
+    // else the document of the last note below 99. Empty when none.
+    QString DocumentoLista(const QString &padrao) const;
+    // The default issuer of a new note with all its data (the columns of the document look-up),
+    // or nothing: the typed default when active, else the last note's below 99 and not 90.
+    std::optional<QVariantMap> DocumentoPadrao(const QString &padrao) const;
+
+    // NFS_REG of the issuer's Simples option: 'N' '3', 'S' '2', anything else '1'.
+    static QString RegimeDaOpcao(const QString &DOF_OSF);
+    // Only a model 02 note has its number typed.
+    static bool NumeroEditavel(const QString &modelo);
+    // The issuer's Simples Nacional ME or EPP: the CSOSN captions and the credit panel.
+    static bool SimplesMeEpp(const QString &DOF_OSF);
+    // The state whose taxation applies to the note.
+    static QString UfTributado(const TClientDataSet &nota);
+
+    // The defaults of a new note (its key from GEN_NFS_COD).
+    void NovaNota(TClientDataSet &nota) const;
+    // The issuer document row `doc` (NFS_DOF or DOF_COD, DOF_MOD, DOF_SER, DOF_SUB, DOF_NRA,
+    // DOF_OSF, DOF_SFI, MUN_EST, DOF_ERC, EST_VPI) taken by the note.
+    void AplicaDocumento(TClientDataSet &nota, const QVariantMap &doc) const;
+    // The defaults of a new item of the note (its key from GEN_NFI_COD).
+    void NovoItem(const TClientDataSet &nota, TClientDataSet &item) const;
+    // A new instalment's integration flag, unless the user is typing in the grid.
+    static void NovaParcela(TClientDataSet &parcelas);
+
+    // The current item's amounts; nothing unless it is in edit or insert.
+    void CalculaItem(const TClientDataSet &nota, TClientDataSet &item) const;
+    // Shares, taxes, totals, Simples texts and instalments of the note. `forma` is the payment
+    // form of the instalments tab. False (nothing written) when an item cannot be edited.
+    bool CalculaTotais(TClientDataSet &nota, TClientDataSet &itens, TClientDataSet &parcelas, int forma,
+                       const QDate &hoje) const;
+    // The Simples credit of the last CalculaTotais.
+    Currency CreditoNota() const { return m_credito; }
+    // Rebuilds the instalments: count shares of whole units, the last one the rest.
+    void GeraParcelasNota(const TClientDataSet &nota, TClientDataSet &parcelas, int count, Currency total, int forma,
+                          const QDate &hoje) const;
+    // After the user posted the current instalment: its column ("NFP_VLR" or "NFP_DTV") gives
+    // the adjustment. The warning to show, if any.
+    static QString AjustaParcelas(const TClientDataSet &nota, TClientDataSet &parcelas, const QString &campo);
+    static bool ParcelaZerada(TClientDataSet &parcelas);
+    static bool ParcelasDiferemTotal(const TClientDataSet &nota, TClientDataSet &parcelas);
+
+    // The save checks in order; the first refusal comes back with where to go. A normal note
+    // that may not keep references loses them here, silently.
+    Result<void> ValidaGravacao(TClientDataSet &nota, TClientDataSet &itens, TClientDataSet &ref,
+                                TClientDataSet &parcelas, const QString &finalidadeTexto, FocoNota &foco) const;
+    // What the save needs to know of how editing began and how the screen was opened.
+    struct Gravacao {
+        TModo modo = TModo::tmInclusao;
+        int qtdItensAltera = 0;
+        QString parametro; // the DAV code when parametro3 is "D"
+        QString parametro3;
+        // Model 02: the fiscal printer allows a paper consumer invoice (it tells the user when not).
+        std::function<bool()> impressoraPermite;
+    };
+    // The save after the checks: items pass, numbering, apply of the note with its rows, the
+    // movement linked to the number the database gave, model-02 digests, PAF counts, one commit;
+    // then the DAV of a note made from one. A refusal (the numbering's, already shown: empty
+    // text) or an apply error rolls everything back and leaves the note in edit.
+    Result<void> Grava(TClientDataSet &nota, TClientDataSet &itens, const Gravacao &g) const;
+
+    // "F4-Anula": the refusals, or the dialog to open.
+    static Result<RotaAnulacao> Anulacao(const TClientDataSet &nota, const QDateTime &agora, int tipoPDV);
+
+private:
+    FbDatabase &m_db;
+    int m_prsAfen;
+    dodedadorezevSoap *m_webService;
+    mutable Currency m_credito;
+};

@@ -1,0 +1,787 @@
+// The fiscal note editor's rules on an upgraded database: a new note's defaults by issuer, the
+// instalments and their adjustment, the item shares and the Simples texts, the save checks, the
+// save in one unit of work (number, movement link, PAF counts, model-02 digests, DAV) and the
+// routing of the annulment.
+#include <fiscal/movnotafiscal_rules.h>
+#include <fiscal/movregistrospafecf_rules.h>
+
+#include <core/clientdataset.h>
+#include <core/datasetprovider.h>
+#include <core/fbdatabase.h>
+#include <core/pafcontrol.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <tests/support/testmain.h>
+#include <memory>
+
+namespace {
+
+// Issuers of the fixture.
+constexpr int kNfeNormal = 1; // model 55, normal regime, last number 10
+constexpr int kNfce = 2; // model 65, normal regime
+constexpr int kManual = 3; // model 02, ME
+constexpr int kNfeMe = 4; // model 55, ME with a 2.5 % credit
+constexpr int kNfeSublimite = 5; // model 55, over the sub-limit
+
+const char *const kFilial = "11222333000262"; // a branch of the issuer, in São Paulo
+const char *const kOutra = "44555666000199"; // another company, in Rio
+const char *const kPessoa = "12345678909"; // a person in São Paulo
+
+// The editor's datasets as the screen builds them: the list of every note and its rows.
+struct NotaDataSets {
+    NotaDataSets(FbDatabase &db, MovNotaFiscalRules &regras) : lista(db)
+    {
+        FiltroNota filtro;
+        filtro.de = QDate(2000, 1, 1);
+        filtro.ate = QDate(2100, 1, 1);
+        QVariantMap params;
+        lista.SetSQL(MovNotaFiscalRules::SQLLista(filtro, params));
+        lista.SetTableName(QStringLiteral("NOTAFISCAL"));
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            nota.SetParam(it.key(), it.value());
+        nota.SetProvider(&lista);
+        nota.OnNewRecord = [&regras](TClientDataSet &ds) { regras.NovaNota(ds); };
+        nota.Open();
+        MovNotaFiscalRules::PreparaDataSet(nota);
+        detalhes = std::make_unique<NotaFiscalDetalhes>(db, nota);
+        detalhes->Abre();
+        detalhes->itens->OnNewRecord = [&regras, this](TClientDataSet &ds) { regras.NovoItem(nota, ds); };
+        detalhes->parcelas->AfterInsert = [](TClientDataSet &ds) { MovNotaFiscalRules::NovaParcela(ds); };
+    }
+    ~NotaDataSets() { detalhes.reset(); }
+    TClientDataSet &itens() { return *detalhes->itens; }
+    TClientDataSet &parcelas() { return *detalhes->parcelas; }
+    TClientDataSet &ref() { return *detalhes->ref; }
+
+    TDataSetProvider lista;
+    TClientDataSet nota;
+    std::unique_ptr<NotaFiscalDetalhes> detalhes;
+};
+
+void nfTstSet(TClientDataSet &ds, const char *campo, const QVariant &v)
+{
+    ds.FieldByName(QLatin1String(campo))->SetValue(v);
+}
+
+Currency nfTstValor(const TClientDataSet &ds, const char *campo)
+{
+    return Currency::fromVariant(ds.FieldByName(QLatin1String(campo))->Value());
+}
+
+QString nfTstTexto(const TClientDataSet &ds, const char *campo)
+{
+    return ds.FieldByName(QLatin1String(campo))->AsString();
+}
+
+} // namespace
+
+class TstMovNotaFiscalRules : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FbDatabase> m_db;
+    std::unique_ptr<MovNotaFiscalRules> m_regras;
+    std::unique_ptr<NotaDataSets> m_ds;
+
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
+    QVariant valor(const QString &texto, const QVariantList &params = {})
+    {
+        return TestSupport::valorSql(*m_db, texto, params);
+    }
+    int contador(const QString &tipo)
+    {
+        FbTransaction t(*m_db);
+        const int v = ValorControlePAF(t, tipo);
+        t.commit();
+        return v;
+    }
+    void abre(int prsAfen = 1)
+    {
+        m_ds.reset();
+        m_regras = std::make_unique<MovNotaFiscalRules>(*m_db, prsAfen);
+        m_ds = std::make_unique<NotaDataSets>(*m_db, *m_regras);
+    }
+    // A new note of the issuer, with the recipient, CFOP and operation given.
+    void novaNota(int documento, const QString &destinatario = QString::fromLatin1(kPessoa),
+                  const QString &cfop = QStringLiteral("5102"), int operacao = 1)
+    {
+        TClientDataSet &n = m_ds->nota;
+        n.Append();
+        const auto doc = m_regras->DocumentoPadrao(QString::number(documento));
+        QVERIFY(doc.has_value());
+        m_regras->AplicaDocumento(n, *doc);
+        nfTstSet(n, "NFS_INC", destinatario);
+        nfTstSet(n, "NFS_TPC", destinatario.size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+        nfTstSet(n, "NFS_CFO", cfop);
+        nfTstSet(n, "NFS_OPC", operacao);
+        nfTstSet(n, "OPC_NOM",
+                 valor(QStringLiteral("select OPC_NOM from OPERACAOCOMERCIAL where OPC_COD = ?"), {operacao}));
+        nfTstSet(n, "MUN_EST",
+                 valor(QStringLiteral("select MUN_EST from CLIENTE join MUNICIPIO on MUN_COD = CLI_MUN "
+                                      "where CLI_INF = ?"),
+                       {destinatario}));
+    }
+    // One item of the note: product 1, quantity and price, CST, the item's CFOP (the note's when empty).
+    void item(const QString &quantidade, const QString &preco, const QString &cst = QStringLiteral("000"),
+              const QString &cfop = QString())
+    {
+        TClientDataSet &i = m_ds->itens();
+        i.Append();
+        nfTstSet(i, "NFI_PRO", 1);
+        nfTstSet(i, "NFI_PN1", QStringLiteral("CAMISA"));
+        nfTstSet(i, "NFI_UND", QStringLiteral("UN"));
+        nfTstSet(i, "NFI_QTD", QVariant::fromValue(TestSupport::money(quantidade)));
+        nfTstSet(i, "NFI_VLR", QVariant::fromValue(TestSupport::money(preco)));
+        nfTstSet(i, "NFI_CST", cst);
+        if (!cfop.isEmpty())
+            nfTstSet(i, "NFI_CFO", cfop);
+        m_regras->CalculaItem(m_ds->nota, i);
+        i.Post();
+    }
+    bool totais()
+    {
+        return m_regras->CalculaTotais(m_ds->nota, m_ds->itens(), m_ds->parcelas(), 1, QDate(2025, 1, 31));
+    }
+    Result<void> valida(FocoNota *foco = nullptr)
+    {
+        FocoNota f;
+        const Result<void> r = m_regras->ValidaGravacao(m_ds->nota, m_ds->itens(), m_ds->ref(), m_ds->parcelas(),
+                                                        QStringLiteral("Complementar"), f);
+        if (foco)
+            *foco = f;
+        return r;
+    }
+    Result<void> grava(TModo modo = TModo::tmInclusao, int qtdItensAltera = 0, const QString &p3 = QString(),
+                       const QString &p = QString())
+    {
+        MovNotaFiscalRules::Gravacao g;
+        g.modo = modo;
+        g.qtdItensAltera = qtdItensAltera;
+        g.parametro = p;
+        g.parametro3 = p3;
+        return m_regras->Grava(m_ds->nota, m_ds->itens(), g);
+    }
+    QList<Currency> valoresParcelas()
+    {
+        QList<Currency> v;
+        for (m_ds->parcelas().First(); !m_ds->parcelas().Eof(); m_ds->parcelas().Next())
+            v << nfTstValor(m_ds->parcelas(), "NFP_VLR");
+        return v;
+    }
+    QString digestNota(int nfs)
+    {
+        FbTransaction t(*m_db);
+        FbStatement st(t, QStringLiteral("select coalesce(DOF_INF, ''), NFS_DTE, NFS_DES, NFS_ACR, NFS_TON, NFS_STS, "
+                                         "CLI_RAZ, NFS_INC, NFS_NRO, NFS_SER, coalesce(NFS_CHA, ''), "
+                                         "coalesce(NFS_MOD, '01') from NOTAFISCAL left join DOCUMENTOFISCAL on "
+                                         "DOF_COD = NFS_DOF left join CLIENTE on CLI_TIP = NFS_TPC and CLI_INF = "
+                                         "NFS_INC where NFS_COD = ?"));
+        st.setParam(0, nfs);
+        st.execute();
+        st.next();
+        QVariantList c;
+        for (int i = 0; i < 12; ++i)
+            c << st.value(i);
+        return PafDigestNota::nota(c);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/movnotafiscal-XXXXXX"));
+        const QString banco = m_dir->filePath(QStringLiteral("pdv.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
+        m_db = std::make_unique<FbDatabase>();
+        FbConnectParams p;
+        p.database = banco;
+        m_db->attach(p);
+        sql(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (3550308, 'SAO PAULO', 'SP')"));
+        sql(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (3304557, 'RIO', 'RJ')"));
+        sql(QStringLiteral(
+            "insert into ESTADO (EST_SIG, EST_NOM, EST_VPI, EST_ICM) values ('SP', 'SAO PAULO', 'N', 18)"));
+        for (const QVariantList &d : QList<QVariantList>{{kNfeNormal, "55", 10, "N", 0},
+                                                         {kNfce, "65", 41, "N", 0},
+                                                         {kManual, "02", 0, "M", 2.5},
+                                                         {kNfeMe, "55", 0, "M", 2.5},
+                                                         {kNfeSublimite, "55", 0, "S", 0}})
+            sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_AZU, "
+                               "DOF_MUN, DOF_OSF, DOF_SFI, DOF_SIT) values (?, '11222333000181', ?, '1', ?, 'N', "
+                               "3550308, ?, ?, 'A')"),
+                d);
+        for (const QVariantList &c : QList<QVariantList>{{"CNPJ", kFilial, "FILIAL", 3550308},
+                                                         {"CNPJ", kOutra, "OUTRA LTDA", 3304557},
+                                                         {"CPF", kPessoa, "MARIA SILVA", 3550308}})
+            sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_MUN) values (?, ?, ?, ?)"), c);
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_NOM, OPC_CFO) values (1, 'VENDA', '5102')"));
+        sql(QStringLiteral(
+            "insert into OPERACAOCOMERCIAL (OPC_COD, OPC_NOM, OPC_CFO) values (2, 'TRANSFERENCIA', '5152')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (1, '000001', 'CAMISA')"));
+        sql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'ANA')"));
+        sql(QStringLiteral(
+                "insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN) values (9, 1, 'S', ?, 1)"),
+            {QDate(2025, 1, 31)});
+        sql(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FRM, DAV_SIT, "
+                           "DAV_FUN) values (5, 2, 1, '2025-01-30', 'O', 'A', 1)"));
+        abre();
+    }
+    void cleanup()
+    {
+        m_ds.reset();
+        m_regras.reset();
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    void novaNotaPeloEmitente_data()
+    {
+        QTest::addColumn<int>("documento");
+        QTest::addColumn<int>("prsAfen");
+        QTest::addColumn<QString>("tgn");
+        QTest::addColumn<QString>("fpc");
+        QTest::addColumn<QString>("regime");
+        QTest::addColumn<bool>("numeroEditavel");
+        QTest::newRow("NF-e normal") << kNfeNormal << 1 << "1"
+                                     << "2"
+                                     << "3" << false;
+        QTest::newRow("NF-e em contingência") << kNfeNormal << 2 << "2"
+                                              << "2"
+                                              << "3" << false;
+        QTest::newRow("NFC-e em contingência da NF-e") << kNfce << 2 << "1"
+                                                       << "9"
+                                                       << "3" << false;
+        QTest::newRow("nota 02 de ME") << kManual << 1 << "1"
+                                       << "2"
+                                       << "1" << true;
+        QTest::newRow("acima do sublimite") << kNfeSublimite << 1 << "1"
+                                            << "2"
+                                            << "2" << false;
+    }
+    void novaNotaPeloEmitente()
+    {
+        QFETCH(int, documento);
+        QFETCH(int, prsAfen);
+        QFETCH(QString, tgn);
+        QFETCH(QString, fpc);
+        QFETCH(QString, regime);
+        QFETCH(bool, numeroEditavel);
+        abre(prsAfen);
+        novaNota(documento);
+        const TClientDataSet &n = m_ds->nota;
+        QCOMPARE(nfTstTexto(n, "NFS_TGN"), tgn);
+        QCOMPARE(nfTstTexto(n, "NFS_FPC"), fpc);
+        QCOMPARE(nfTstTexto(n, "NFS_REG"), regime);
+        QCOMPARE(MovNotaFiscalRules::NumeroEditavel(nfTstTexto(n, "NFS_MOD")), numeroEditavel);
+        for (const auto &[campo, esperado] :
+             {std::pair{"NFS_ORI", "1"}, std::pair{"NFS_SEN", "S"}, std::pair{"NFS_NRP", "1"},
+              std::pair{"NFS_STS", "1"}, std::pair{"NFS_FIN", "1"}, std::pair{"NFS_SIT", "A"}})
+            QCOMPARE(nfTstTexto(n, campo), QString::fromLatin1(esperado));
+        QCOMPARE(n.FieldByName(QStringLiteral("NFS_COD"))->IsNull(), false);
+        if (documento == kNfeNormal)
+            QCOMPARE(n.FieldByName(QStringLiteral("NFS_NRO"))->AsInteger(), 11);
+    }
+
+    // A new note shows the last note's issuer, leaving out document 90.
+    void documentoDaUltimaNota()
+    {
+        QVERIFY(!m_regras->DocumentoPadrao(QString()).has_value());
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SIT) values (90, '55', 'A')"));
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_DOP) values (1, ?, 'S')"), {kNfeMe});
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_DOP) values (2, 90, 'S')"));
+        QCOMPARE(m_regras->DocumentoPadrao(QString())->value(QStringLiteral("NFS_DOF")).toInt(), kNfeMe);
+        QCOMPARE(m_regras->DocumentoLista(QString()), QStringLiteral("90"));
+        QVERIFY(!m_regras->DocumentoPadrao(QStringLiteral("77")).has_value());
+    }
+
+    void parcelasDaNota_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<int>("quantas");
+        QTest::addColumn<QStringList>("valores");
+        QTest::newRow("100,00 em 3") << "100" << 3 << QStringList{"33", "33", "34"};
+        QTest::newRow("100,50 em 2") << "100.50" << 2 << QStringList{"50", "50.50"};
+        QTest::newRow("10,00 em 4, 2,5 empata no par") << "10" << 4 << QStringList{"2", "2", "2", "4"};
+        QTest::newRow("uma só") << "99.99" << 1 << QStringList{"99.99"};
+    }
+    void parcelasDaNota()
+    {
+        QFETCH(QString, total);
+        QFETCH(int, quantas);
+        QFETCH(QStringList, valores);
+        novaNota(kNfeNormal);
+        m_regras->GeraParcelasNota(m_ds->nota, m_ds->parcelas(), quantas, TestSupport::money(total), 1,
+                                   QDate(2025, 1, 31));
+        QList<Currency> esperado;
+        for (const QString &v : valores)
+            esperado << TestSupport::money(v);
+        QCOMPARE(valoresParcelas(), esperado);
+    }
+
+    // With a down payment the first falls today; each next one a calendar month after the one before.
+    void vencimentosMensais()
+    {
+        novaNota(kNfeNormal);
+        m_regras->GeraParcelasNota(m_ds->nota, m_ds->parcelas(), 3, Currency(300), 1, QDate(2025, 1, 31));
+        QList<QDate> datas;
+        for (m_ds->parcelas().First(); !m_ds->parcelas().Eof(); m_ds->parcelas().Next())
+            datas << m_ds->parcelas().FieldByName(QStringLiteral("NFP_DTV"))->AsDate();
+        QCOMPARE(datas, (QList<QDate>{QDate(2025, 1, 31), QDate(2025, 2, 28), QDate(2025, 3, 28)}));
+        nfTstSet(m_ds->nota, "NFS_CEN", QStringLiteral("N"));
+        m_regras->GeraParcelasNota(m_ds->nota, m_ds->parcelas(), 1, Currency(300), 1, QDate(2025, 1, 31));
+        QCOMPARE(m_ds->parcelas().FieldByName(QStringLiteral("NFP_DTV"))->AsDate(), QDate(2025, 2, 28));
+    }
+
+    void ajusteDeParcela_data()
+    {
+        QTest::addColumn<int>("parcela");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QStringList>("valores");
+        QTest::newRow("primeira de 3 para 150") << 1 << "150" << QStringList{"150", "75", "75"};
+        QTest::newRow("segunda de 3 para 50") << 2 << "50" << QStringList{"100", "50", "150"};
+        QTest::newRow("última volta ao resto") << 3 << "10" << QStringList{"100", "100", "100"};
+        QTest::newRow("primeira acima do total") << 1 << "400" << QStringList{"400", "0", "0"};
+    }
+    void ajusteDeParcela()
+    {
+        QFETCH(int, parcela);
+        QFETCH(QString, valor);
+        QFETCH(QStringList, valores);
+        novaNota(kNfeNormal);
+        nfTstSet(m_ds->nota, "NFS_TON", QVariant::fromValue(Currency(300)));
+        nfTstSet(m_ds->nota, "NFS_NRP", 3);
+        m_regras->GeraParcelasNota(m_ds->nota, m_ds->parcelas(), 3, Currency(300), 1, QDate(2025, 1, 31));
+        TClientDataSet &p = m_ds->parcelas();
+        p.SetRecNo(parcela);
+        p.Edit();
+        nfTstSet(p, "NFP_VLR", QVariant::fromValue(TestSupport::money(valor)));
+        p.Post();
+        QCOMPARE(MovNotaFiscalRules::AjustaParcelas(m_ds->nota, p, QStringLiteral("NFP_VLR")), QString());
+        QCOMPARE(p.RecNo(), parcela);
+        QList<Currency> esperado;
+        for (const QString &v : valores)
+            esperado << TestSupport::money(v);
+        QCOMPARE(valoresParcelas(), esperado);
+    }
+
+    void ajusteDeVencimento_data()
+    {
+        QTest::addColumn<int>("parcela");
+        QTest::addColumn<QDate>("digitada");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<QDate>("fica");
+        const QString menor = QStringLiteral("A data informada é menor que a data da parcela anterior!");
+        const QString maior = QStringLiteral("A data informada é maior que a data da próxima parcela!");
+        QTest::newRow("igual à anterior") << 2 << QDate(2025, 1, 31) << menor << QDate(2025, 2, 28);
+        QTest::newRow("igual à próxima") << 2 << QDate(2025, 3, 28) << maior << QDate(2025, 2, 28);
+        QTest::newRow("entre as duas") << 2 << QDate(2025, 3, 1) << QString() << QDate(2025, 3, 1);
+        QTest::newRow("primeira, sem anterior") << 1 << QDate(2024, 1, 1) << QString() << QDate(2024, 1, 1);
+    }
+    void ajusteDeVencimento()
+    {
+        QFETCH(int, parcela);
+        QFETCH(QDate, digitada);
+        QFETCH(QString, aviso);
+        QFETCH(QDate, fica);
+        novaNota(kNfeNormal);
+        m_regras->GeraParcelasNota(m_ds->nota, m_ds->parcelas(), 3, Currency(300), 1, QDate(2025, 1, 31));
+        TClientDataSet &p = m_ds->parcelas();
+        p.SetRecNo(parcela);
+        p.Edit();
+        nfTstSet(p, "NFP_DTV", digitada);
+        p.Post();
+        QCOMPARE(MovNotaFiscalRules::AjustaParcelas(m_ds->nota, p, QStringLiteral("NFP_DTV")), aviso);
+        QCOMPARE(p.FieldByName(QStringLiteral("NFP_DTV"))->AsDate(), fica);
+    }
+
+    // Freight 10,00 over items of 1,00 and 2,00: the last takes what the first left.
+    void rateioDoFrete()
+    {
+        novaNota(kNfeNormal);
+        item(QStringLiteral("1"), QStringLiteral("1"));
+        item(QStringLiteral("1"), QStringLiteral("2"));
+        nfTstSet(m_ds->nota, "NFS_VLF", QVariant::fromValue(Currency(10)));
+        QVERIFY(totais());
+        m_ds->itens().First();
+        QCOMPARE(nfTstValor(m_ds->itens(), "NFI_VLF"), TestSupport::money(QStringLiteral("3.33")));
+        m_ds->itens().Next();
+        QCOMPARE(nfTstValor(m_ds->itens(), "NFI_VLF"), TestSupport::money(QStringLiteral("6.67")));
+        QCOMPARE(nfTstValor(m_ds->nota, "NFS_TON"), Currency(13));
+        QCOMPARE(valoresParcelas(), QList<Currency>{Currency(13)});
+    }
+
+    void textosDoSimples_data()
+    {
+        QTest::addColumn<int>("documento");
+        QTest::addColumn<QString>("csosn");
+        QTest::addColumn<QString>("ob1");
+        QTest::addColumn<QString>("ob3");
+        const QString me = QStringLiteral("DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES");
+        QTest::newRow("ME com CSOSN 101") << kNfeMe << "0101" << me << "PERMITE O CREDITO de ICMS no Valor de R$ 5,00;";
+        QTest::newRow("ME sem crédito") << kNfeMe << "0102" << me << "";
+        QTest::newRow("regime normal") << kNfeNormal << "000"
+                                       << ""
+                                       << "";
+        QTest::newRow("NFC-e nunca") << kNfce << "000"
+                                     << ""
+                                     << "";
+    }
+    void textosDoSimples()
+    {
+        QFETCH(int, documento);
+        QFETCH(QString, csosn);
+        QFETCH(QString, ob1);
+        QFETCH(QString, ob3);
+        novaNota(documento);
+        item(QStringLiteral("1"), QStringLiteral("100"), csosn);
+        item(QStringLiteral("1"), QStringLiteral("100"), csosn);
+        QVERIFY(totais());
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_OB1"), ob1);
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_OB3"), ob3);
+        if (!nfTstTexto(m_ds->nota, "NFS_OB3").isEmpty())
+            QCOMPARE(nfTstTexto(m_ds->nota, "NFS_OB4"),
+                     QStringLiteral("CORRESP. A ALIQUOTA DE 2,50%, NOS TER. DO ART. 23 DA LC 123"));
+    }
+
+    // A return of a normal-regime issuer whose operation keeps no IPI credit returns the IPI.
+    void ipiDevolvido()
+    {
+        sql(QStringLiteral("update OPERACAOCOMERCIAL set OPC_IPI = 'N' where OPC_COD = 1"));
+        novaNota(kNfeNormal);
+        nfTstSet(m_ds->nota, "OPC_IPI", QStringLiteral("N"));
+        nfTstSet(m_ds->nota, "NFS_FIN", QStringLiteral("4"));
+        m_ds->itens().Append();
+        nfTstSet(m_ds->itens(), "NFI_QTD", 1);
+        nfTstSet(m_ds->itens(), "NFI_VLR", 100);
+        nfTstSet(m_ds->itens(), "NFI_IPP", 10);
+        m_regras->CalculaItem(m_ds->nota, m_ds->itens());
+        m_ds->itens().Post();
+        QVERIFY(totais());
+        QCOMPARE(nfTstValor(m_ds->nota, "NFS_TID"), Currency(10));
+        QCOMPARE(nfTstValor(m_ds->nota, "NFS_VIP"), Currency());
+        QCOMPARE(nfTstValor(m_ds->nota, "NFS_TON"), Currency(110));
+    }
+
+    // A note total of 0 leaves one instalment counted and none written.
+    void totalZeroSemParcelas()
+    {
+        novaNota(kNfeNormal);
+        nfTstSet(m_ds->nota, "NFS_NRP", 3);
+        m_regras->GeraParcelasNota(m_ds->nota, m_ds->parcelas(), 3, Currency(30), 1, QDate(2025, 1, 31));
+        QVERIFY(totais());
+        QCOMPARE(m_ds->parcelas().RecordCount(), 0);
+        QCOMPARE(m_ds->nota.FieldByName(QStringLiteral("NFS_NRP"))->AsInteger(), 1);
+    }
+
+    void recusasDaGravacao_data()
+    {
+        QTest::addColumn<int>("documento");
+        QTest::addColumn<QString>("destinatario");
+        QTest::addColumn<QString>("cfop");
+        QTest::addColumn<int>("operacao");
+        QTest::addColumn<QString>("cfopItem");
+        QTest::addColumn<QString>("ajuste");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("campo");
+        const QString pessoa = QString::fromLatin1(kPessoa);
+        const QString outra = QString::fromLatin1(kOutra);
+        const QString filial = QString::fromLatin1(kFilial);
+        const int cfop = int(CampoNota::Cfop);
+        QTest::newRow("NFC-e com 5949") << kNfce << pessoa << "5949" << 1 << ""
+                                        << ""
+                                        << "CFOP invalido para NF-e modelo 65, favor verificar!" << cfop;
+        QTest::newRow("NFC-e de entrada")
+            << kNfce << pessoa << "5949" << 1 << ""
+            << "NFS_SEN=E"
+            << "Favor definir operação de saída para NF-e modelo 65!" << int(CampoNota::Operacao);
+        QTest::newRow("NFC-e sem destinatário") << kNfce << ""
+                                                << "5102" << 1 << ""
+                                                << ""
+                                                << "" << 0;
+        QTest::newRow("transferência para outra empresa")
+            << kNfeNormal << outra << "6102" << 1 << "6152"
+            << ""
+            << "CFOP de transferência permitido somente entre filiais!\rFavor corrigir antes de gravar."
+            << int(CampoNota::ItemCfop);
+        QTest::newRow("transferência para filial") << kNfeNormal << filial << "5152" << 2 << "5152"
+                                                   << ""
+                                                   << "" << 0;
+        QTest::newRow("operação de transferência para outra empresa")
+            << kNfeNormal << outra << "6102" << 2 << ""
+            << ""
+            << "Transferência entre filiais de empresas diferentes, favor verificar!" << int(CampoNota::Operacao);
+        QTest::newRow("sem destinatário") << kNfeNormal << ""
+                                          << "5102" << 1 << ""
+                                          << ""
+                                          << "Favor informar colaborador!" << int(CampoNota::Colaborador);
+        QTest::newRow("consumidor final")
+            << kNfeNormal << "00000000000191"
+            << "5102" << 1 << ""
+            << ""
+            << "Nota fiscal não pode ser emitida para consumidor final!" << int(CampoNota::Colaborador);
+        QTest::newRow("saída para fora com 5102") << kNfeNormal << outra << "5102" << 1 << ""
+                                                  << ""
+                                                  << "Favor verificar CFOP para fora do estado!" << cfop;
+        QTest::newRow("entrada no estado com 2102") << kNfeNormal << pessoa << "2102" << 1 << ""
+                                                    << "NFS_SEN=E"
+                                                    << "Favor verificar CFOP para dentro do estado!" << cfop;
+        QTest::newRow("direção T não é conferida") << kNfeNormal << outra << "5102" << 1 << ""
+                                                   << "NFS_SEN=T"
+                                                   << "" << 0;
+        QTest::newRow("complementar sem chave")
+            << kNfeNormal << pessoa << "5102" << 1 << ""
+            << "NFS_FIN=2"
+            << "Favor definir a chave para nota fiscal complementar!" << int(CampoNota::GradeReferencias);
+        QTest::newRow("devolução sem referência")
+            << kNfeNormal << pessoa << "5202" << 1 << ""
+            << "NFS_FIN=4"
+            << "Favor definir a chave ou o número do cupom fiscal da NFe referenciada!"
+            << int(CampoNota::IncluiReferencia);
+        QTest::newRow("parcela zerada") << kNfeNormal << pessoa << "5102" << 1 << ""
+                                        << "PARCELA0"
+                                        << "Valor de parcela(s) zerada(s)." << int(CampoNota::GradeParcelas);
+        QTest::newRow("produto sem valor") << kNfeNormal << pessoa << "5102" << 1 << ""
+                                           << "PRECO0"
+                                           << "Produto com valor zerado, favor verificar!" << int(CampoNota::ItemPreco);
+    }
+    void recusasDaGravacao()
+    {
+        QFETCH(int, documento);
+        QFETCH(QString, destinatario);
+        QFETCH(QString, cfop);
+        QFETCH(int, operacao);
+        QFETCH(QString, cfopItem);
+        QFETCH(QString, ajuste);
+        QFETCH(QString, mensagem);
+        QFETCH(int, campo);
+        novaNota(documento, destinatario, cfop, operacao);
+        if (ajuste.startsWith(QLatin1String("NFS_"))) {
+            const QStringList par = ajuste.split(QLatin1Char('='));
+            nfTstSet(m_ds->nota, qPrintable(par.at(0)), par.at(1));
+        }
+        item(QStringLiteral("1"), ajuste == QLatin1String("PRECO0") ? QStringLiteral("0") : QStringLiteral("100"),
+             QStringLiteral("000"), cfopItem);
+        QVERIFY(totais());
+        if (ajuste == QLatin1String("PARCELA0")) {
+            nfTstSet(m_ds->nota, "NFS_NRP", 3);
+            QVERIFY(totais());
+            m_ds->parcelas().SetRecNo(2);
+            m_ds->parcelas().Edit();
+            nfTstSet(m_ds->parcelas(), "NFP_VLR", 0);
+            m_ds->parcelas().Post();
+        }
+        FocoNota foco;
+        const Result<void> r = valida(&foco);
+        QCOMPARE(r.message(), mensagem);
+        QCOMPARE(int(foco.campo), campo);
+        QCOMPARE(m_ds->nota.State(), dsInsert);
+    }
+
+    // A normal note drops its references unless its CFOP is one of coupons (x929).
+    void referenciasDaNotaNormal_data()
+    {
+        QTest::addColumn<QString>("cfop");
+        QTest::addColumn<int>("ficam");
+        QTest::newRow("5102 as descarta") << "5102" << 0;
+        QTest::newRow("5929 as mantém") << "5929" << 2;
+    }
+    void referenciasDaNotaNormal()
+    {
+        QFETCH(QString, cfop);
+        QFETCH(int, ficam);
+        novaNota(kNfeNormal, QString::fromLatin1(kPessoa), cfop);
+        item(QStringLiteral("1"), QStringLiteral("100"));
+        QVERIFY(totais());
+        for (int i = 1; i <= 2; ++i) {
+            m_ds->ref().Append();
+            nfTstSet(m_ds->ref(), "NFR_COD", i);
+            nfTstSet(m_ds->ref(), "NFR_CHA", QString(44, QLatin1Char('0' + i)));
+            m_ds->ref().Post();
+        }
+        QVERIFY2(valida().ok(), qPrintable(valida().message()));
+        QCOMPARE(m_ds->ref().RecordCount(), ficam);
+    }
+
+    // A new note: the movement gets the number the database gave, the PAF counts advance by the
+    // note and its items, an NF-e keeps no digest.
+    void gravaNovaNota()
+    {
+        MessageRecorder rec;
+        novaNota(kNfeNormal);
+        nfTstSet(m_ds->nota, "NFS_MOV", 9);
+        nfTstSet(m_ds->nota, "NFS_NRO", 500); // the trigger numbers it whatever it shows
+        for (int i = 0; i < 3; ++i)
+            item(QStringLiteral("1"), QStringLiteral("10"));
+        nfTstSet(m_ds->nota, "NFS_NRP", 2);
+        QVERIFY(totais());
+        const int nfs = m_ds->nota.FieldByName(QStringLiteral("NFS_COD"))->AsInteger();
+        const int j01 = contador(QStringLiteral("J01")), j02 = contador(QStringLiteral("J02"));
+        const Result<void> r = grava();
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(valor(QStringLiteral("select NFS_NRO from NOTAFISCAL where NFS_COD = ?"), {nfs}).toInt(), 11);
+        QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 9")).toInt(), 11);
+        QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCALITENS where NFI_NFS = ?"), {nfs}).toInt(), 3);
+        QCOMPARE(valor(QStringLiteral("select sum(NFP_VLR) from NOTAFISCALPARCELAS where NFP_NFS = ?"), {nfs})
+                     .value<Currency>(),
+                 Currency(30));
+        QCOMPARE(contador(QStringLiteral("J01")), j01 + 1);
+        QCOMPARE(contador(QStringLiteral("J02")), j02 + 3);
+        QVERIFY(valor(QStringLiteral("select NFS_MD5 from NOTAFISCAL where NFS_COD = ?"), {nfs}).isNull());
+        QVERIFY(valor(QStringLiteral("select max(NFI_MD5) from NOTAFISCALITENS where NFI_NFS = ?"), {nfs}).isNull());
+        QCOMPARE(m_ds->nota.State(), dsBrowse);
+    }
+
+    // An edit from 4 to 6 items advances only the items' count, by 2.
+    void alteracaoContaSoOsItensNovos()
+    {
+        novaNota(kNfeNormal);
+        for (int i = 0; i < 4; ++i)
+            item(QStringLiteral("1"), QStringLiteral("10"));
+        QVERIFY(totais());
+        QVERIFY(grava().ok());
+        const int j01 = contador(QStringLiteral("J01")), j02 = contador(QStringLiteral("J02"));
+        m_ds->nota.Edit();
+        const int antes = m_ds->itens().RecordCount();
+        QCOMPARE(antes, 4);
+        item(QStringLiteral("1"), QStringLiteral("10"));
+        item(QStringLiteral("1"), QStringLiteral("10"));
+        QVERIFY(totais());
+        const Result<void> r = grava(TModo::tmAlteracao, antes);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(contador(QStringLiteral("J01")), j01);
+        QCOMPARE(contador(QStringLiteral("J02")), j02 + 2);
+    }
+
+    // A model 02 note gets the digests of what it holds; a stored digest that no longer matches its
+    // row is left as it is on the next save.
+    void digestsDaNota02()
+    {
+        novaNota(kManual);
+        nfTstSet(m_ds->nota, "NFS_NRO", 77);
+        item(QStringLiteral("2"), QStringLiteral("15"));
+        QVERIFY(totais());
+        const int nfs = m_ds->nota.FieldByName(QStringLiteral("NFS_COD"))->AsInteger();
+        QVERIFY(grava().ok());
+        QString md5 = valor(QStringLiteral("select NFS_MD5 from NOTAFISCAL where NFS_COD = ?"), {nfs}).toString();
+        QCOMPARE(md5, digestNota(nfs));
+        QVERIFY(!valor(QStringLiteral("select NFI_MD5 from NOTAFISCALITENS where NFI_NFS = ?"), {nfs})
+                     .toString()
+                     .isEmpty());
+
+        // Changed by the editor: the digests follow the new values.
+        m_ds->nota.Refresh();
+        QVERIFY(m_ds->nota.Locate(QStringLiteral("NFS_COD"), nfs));
+        m_ds->nota.Edit();
+        nfTstSet(m_ds->nota, "NFS_DES", 2);
+        QVERIFY(grava(TModo::tmAlteracao, 1).ok());
+        QVERIFY(valor(QStringLiteral("select NFS_MD5 from NOTAFISCAL where NFS_COD = ?"), {nfs}).toString() != md5);
+        md5 = valor(QStringLiteral("select NFS_MD5 from NOTAFISCAL where NFS_COD = ?"), {nfs}).toString();
+        QCOMPARE(md5, digestNota(nfs));
+
+        // Changed outside the program: the row no longer gives its digest.
+        sql(QStringLiteral("update NOTAFISCAL set NFS_DES = 1 where NFS_COD = ?"), {nfs});
+        sql(QStringLiteral("update NOTAFISCALITENS set NFI_QTD = 9 where NFI_NFS = ?"), {nfs});
+        const QString itemMd5 =
+            valor(QStringLiteral("select NFI_MD5 from NOTAFISCALITENS where NFI_NFS = ?"), {nfs}).toString();
+        m_ds->nota.Refresh();
+        QVERIFY(m_ds->nota.Locate(QStringLiteral("NFS_COD"), nfs));
+        m_ds->nota.Edit();
+        nfTstSet(m_ds->nota, "NFS_OBS", QStringLiteral("ALTERADA"));
+        QVERIFY(grava(TModo::tmAlteracao, 1).ok());
+        QCOMPARE(valor(QStringLiteral("select NFS_MD5 from NOTAFISCAL where NFS_COD = ?"), {nfs}).toString(), md5);
+        QCOMPARE(valor(QStringLiteral("select NFI_MD5 from NOTAFISCALITENS where NFI_NFS = ?"), {nfs}).toString(),
+                 itemMd5);
+    }
+
+    // The database refusing the note (a model 02 number already used) leaves nothing written and
+    // the note in edit with what was typed.
+    void recusaDoBancoNaoGravaNada()
+    {
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_NRO, NFS_DOP) values (900, ?, 77, 'S')"),
+            {kManual});
+        abre();
+        novaNota(kManual);
+        nfTstSet(m_ds->nota, "NFS_NRO", 77);
+        nfTstSet(m_ds->nota, "NFS_MOV", 9);
+        item(QStringLiteral("1"), QStringLiteral("10"));
+        QVERIFY(totais());
+        const int j02 = contador(QStringLiteral("J02"));
+        const Result<void> r = grava();
+        QVERIFY(!r.ok());
+        QVERIFY2(r.message().contains(QStringLiteral("Número da Nota Fiscal já Cadastrado!")), qPrintable(r.message()));
+        QCOMPARE(m_ds->nota.State(), dsEdit);
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_NRO"), QStringLiteral("77"));
+        QCOMPARE(m_ds->itens().RecordCount(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCALITENS")).toInt(), 0);
+        QVERIFY(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 9")).isNull());
+        QCOMPARE(contador(QStringLiteral("J02")), j02);
+        // Corrected, the same note saves.
+        nfTstSet(m_ds->nota, "NFS_NRO", 78);
+        const Result<void> r2 = grava();
+        QVERIFY2(r2.ok(), qPrintable(r2.message()));
+        QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 9")).toInt(), 78);
+    }
+
+    // A note made from a DAV marks it invoiced with the note's code.
+    void notaDoDav()
+    {
+        novaNota(kNfeNormal);
+        item(QStringLiteral("1"), QStringLiteral("10"));
+        QVERIFY(totais());
+        const int nfs = m_ds->nota.FieldByName(QStringLiteral("NFS_COD"))->AsInteger();
+        QVERIFY(grava(TModo::tmInclusao, 0, QStringLiteral("D"), QStringLiteral("5")).ok());
+        QCOMPARE(valor(QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA where DAV_COD = 5")).toString(),
+                 QStringLiteral("F"));
+        QCOMPARE(valor(QStringLiteral("select DAV_NTF from DOCUMENTOAUXILIARVENDA where DAV_COD = 5")).toInt(), nfs);
+    }
+
+    void anulacao_data()
+    {
+        QTest::addColumn<QString>("modelo");
+        QTest::addColumn<int>("horas");
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<int>("tipoPDV");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("rota");
+        const QString prazo = QStringLiteral(
+            "Permitido cancelamento da nota fiscal até 168 horas(7 dias) após a autorização de pelo sefaz!");
+        const QString anulada = QStringLiteral("Nota fiscal já anulada, favor verificar!");
+        QTest::newRow("NF-e a 168 h") << "55" << 168 << "A" << 0 << "" << int(RotaAnulacao::CancelaNFe);
+        QTest::newRow("NF-e a 169 h") << "55" << 169 << "A" << 0 << prazo << -1;
+        QTest::newRow("estação só de DAV") << "55" << 1 << "A" << 1
+                                           << "Permitido cancelamento da nota fiscal "
+                                              "somente pelo PAF ECF!"
+                                           << -1;
+        QTest::newRow("NFC-e") << "65" << 500 << "A" << 0 << "" << int(RotaAnulacao::CancelaNFCe);
+        QTest::newRow("nota 02") << "02" << 0 << "A" << 0 << "" << int(RotaAnulacao::Anula);
+        QTest::newRow("nota 02 já anulada") << "02" << 0 << "I" << 0 << anulada << -1;
+    }
+    void anulacao()
+    {
+        QFETCH(QString, modelo);
+        QFETCH(int, horas);
+        QFETCH(QString, situacao);
+        QFETCH(int, tipoPDV);
+        QFETCH(QString, mensagem);
+        QFETCH(int, rota);
+        const QDateTime agora(QDate(2025, 2, 10), QTime(12, 0));
+        TClientDataSet &n = m_ds->nota;
+        n.Append();
+        nfTstSet(n, "NFS_MOD", modelo);
+        nfTstSet(n, "NFS_SIT", situacao);
+        nfTstSet(n, "NFS_DHD", agora.addSecs(-qint64(horas) * 3600 - 59 * 60));
+        const Result<RotaAnulacao> r = MovNotaFiscalRules::Anulacao(n, agora, tipoPDV);
+        QCOMPARE(r.message(), mensagem);
+        if (rota >= 0)
+            QCOMPARE(int(r.value()), rota);
+    }
+};
+
+PDV_TEST_GUILESS_MAIN(TstMovNotaFiscalRules)
+#include "tst_movnotafiscal_rules.moc"
