@@ -749,6 +749,123 @@ bool MovNotaFiscalRules::ParcelasDiferemTotal(const TClientDataSet &nota, TClien
     return Currency::fromVariant(parcelas.Sum(QStringLiteral("NFP_VLR"))) != nfValor(nota, "NFS_TON");
 }
 
+bool MovNotaFiscalRules::AbaExportacao(const TClientDataSet &nota)
+{
+    return nfTexto(nota, "MUN_EST") == QLatin1String("EX") && nfTexto(nota, "NFS_CFO").startsWith(QLatin1Char('7'));
+}
+
+bool MovNotaFiscalRules::AbaReferenciada(const TClientDataSet &nota)
+{
+    return nfTexto(nota, "NFS_FIN") > QLatin1String("1") || nfTexto(nota, "NFS_CFO").mid(1, 3) == QLatin1String("929");
+}
+
+Result<void> MovNotaFiscalRules::PodeIncluirItem(const TClientDataSet &nota, FocoNota &foco)
+{
+    if (nota.FieldByName(QStringLiteral("NFS_DOF"))->AsInteger() == 0) {
+        foco = {AbaNota::Nenhuma, CampoNota::Documento};
+        return Failure(QStringLiteral("Favor informar documento fiscal!"));
+    }
+    if (nfTexto(nota, "NFS_CFO").isEmpty()) {
+        foco = {AbaNota::Nenhuma, CampoNota::Cfop};
+        return Failure(QStringLiteral("Favor informar CFOP!"));
+    }
+    if (nfTexto(nota, "NFS_MOD") != QLatin1String("65") && nfTexto(nota, "NFS_INC").isEmpty()) {
+        foco = {AbaNota::Nenhuma, CampoNota::Colaborador};
+        return Failure(QStringLiteral("Favor informar o colaborador!"));
+    }
+    return {};
+}
+
+Result<void> MovNotaFiscalRules::ValidaItem(const TClientDataSet &nota, const TClientDataSet &item, FocoNota &foco)
+{
+    const QString finalidade = nfTexto(nota, "NFS_FIN");
+    if ((finalidade == QLatin1String("1") || finalidade == QLatin1String("4"))
+        && nfValor(item, "NFI_TOT") <= Currency()) {
+        foco = {AbaNota::Itens, CampoNota::Quantidade};
+        return Failure(QStringLiteral("Item não possui valor definido!"));
+    }
+    if (AbaExportacao(nota)) {
+        const QString cst = nfTexto(item, "NFI_CST");
+        foco = {AbaNota::Itens, CampoNota::CstItem};
+        if (nfTexto(nota, "NFS_REG") == QLatin1String("1")) {
+            if (cst.mid(1, 3) != QLatin1String("300"))
+                return Failure(QStringLiteral("Para nota fiscal de exportação favor informar o CSOSN 300!"));
+        } else if (cst.mid(1, 2) != QLatin1String("41")) {
+            return Failure(QStringLiteral("Para nota fiscal de exportação favor informar o CST 41!"));
+        }
+        foco = {};
+    }
+    return {};
+}
+
+Result<void> MovNotaFiscalRules::PodeIncluirReferencia(const TClientDataSet &nota, const TClientDataSet &ref,
+                                                       const QString &tipoTexto, const QString &finalidadeTexto,
+                                                       FocoNota &foco)
+{
+    if (nfTexto(nota, "NFS_INC").isEmpty()) {
+        foco = {AbaNota::Nenhuma, CampoNota::Colaborador};
+        return Failure(QStringLiteral("Favor informar o ") + tipoTexto);
+    }
+    if (nfTexto(nota, "NFS_FIN") != QLatin1String("4") && ref.RecordCount() == 1) {
+        foco = {AbaNota::Referenciada, CampoNota::GradeReferencias};
+        return Failure(QStringLiteral("Para finalidade ") + finalidadeTexto
+                       + QStringLiteral(" é permitido referenciar apenas uma chave!"));
+    }
+    return {};
+}
+
+Result<void> MovNotaFiscalRules::GravaReferencia(const TClientDataSet &nota, TClientDataSet &ref, int modo, int &nfrCod,
+                                                 FocoNota &foco)
+{
+    const auto recusa = [&foco](CampoNota campo, const QString &texto) {
+        foco = {AbaNota::Referenciada, campo};
+        return Result<void>(Failure(texto));
+    };
+    const QString chave = ref.FieldByName(QStringLiteral("NFR_CHA"))->AsString();
+    const int ecf = ref.FieldByName(QStringLiteral("NFR_ECF"))->AsInteger();
+    const int coo = ref.FieldByName(QStringLiteral("NFR_COO"))->AsInteger();
+    if (chave.trimmed().isEmpty() && ecf == 0 && coo == 0)
+        return recusa(CampoNota::ChaveReferencia,
+                      QStringLiteral("Favor informar a chave ou número do cupom fiscal referenciado!"));
+    if (!chave.trimmed().isEmpty()) {
+        if (chave.trimmed().size() < 44)
+            return recusa(CampoNota::ChaveReferencia,
+                          QStringLiteral("A chave da NFe referenciada deve conter 44 digitos, favor verificar!"));
+        nfrCod = ref.FieldByName(QStringLiteral("NFR_COD"))->AsInteger();
+        ref.Cancel();
+        // Every row is compared, the one being changed too.
+        for (ref.First(); !ref.Eof(); ref.Next())
+            if (ref.FieldByName(QStringLiteral("NFR_CHA"))->AsString().startsWith(chave, Qt::CaseInsensitive))
+                return recusa(CampoNota::IncluiReferencia, QStringLiteral("Chave já referenciada, favor verificar!"));
+        if (modo == 1) {
+            ref.Append();
+        } else {
+            ref.Locate(QStringLiteral("NFR_COD"), nfrCod);
+            ref.Edit();
+        }
+        nfAtribui(ref, "NFR_COD", nfrCod);
+        nfAtribui(ref, "NFR_NFS", nota.FieldByName(QStringLiteral("NFS_COD"))->Value());
+        nfAtribui(ref, "NFR_CHA", chave);
+        for (const char *c : {"NFR_FAB", "NFR_ECF", "NFR_COO", "NFR_DTA"})
+            ref.FieldByName(QLatin1String(c))->Clear();
+        ref.Post();
+        return {};
+    }
+    ref.FieldByName(QStringLiteral("NFR_CHA"))->Clear();
+    if (nfTexto(ref, "NFR_FAB").isEmpty())
+        return recusa(CampoNota::SerieReferencia, QStringLiteral("Favor informar o número de série do ECF!"));
+    if (ecf == 0)
+        return recusa(CampoNota::EcfReferencia, QStringLiteral("Favor informar o número sequencial do ECF!"));
+    if (coo == 0)
+        return recusa(CampoNota::CooReferencia, QStringLiteral("Favor informar o COO!"));
+    const QDate data = ref.FieldByName(QStringLiteral("NFR_DTA"))->AsDate();
+    if (!data.isValid() || data > nota.FieldByName(QStringLiteral("NFS_DTE"))->AsDate())
+        return recusa(CampoNota::DataReferencia,
+                      QStringLiteral("Favor informar uma data anterior a emissão da nota fiscal!"));
+    ref.Post();
+    return {};
+}
+
 Result<void> MovNotaFiscalRules::ValidaGravacao(TClientDataSet &nota, TClientDataSet &itens, TClientDataSet &ref,
                                                 TClientDataSet &parcelas, const QString &finalidadeTexto,
                                                 FocoNota &foco) const
@@ -813,8 +930,7 @@ Result<void> MovNotaFiscalRules::ValidaGravacao(TClientDataSet &nota, TClientDat
     if (finalidade == QLatin1String("4") && ref.IsEmpty())
         return recusa(AbaNota::Referenciada, CampoNota::IncluiReferencia,
                       QStringLiteral("Favor definir a chave ou o número do cupom fiscal da NFe referenciada!"));
-    const bool exportacao = nfTexto(nota, "MUN_EST") == QLatin1String("EX") && cfop.startsWith(QLatin1Char('7'));
-    if (exportacao) {
+    if (AbaExportacao(nota)) {
         if (nfTexto(nota, "NFS_LEQ").isEmpty())
             return recusa(AbaNota::Exportacao, CampoNota::LocalEmbarque,
                           QStringLiteral("Favor definir o local de embarque!"));

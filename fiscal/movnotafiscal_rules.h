@@ -42,6 +42,11 @@ enum class CampoNota {
     GradeParcelas,
     Quantidade,
     CstItem,
+    ChaveReferencia,
+    SerieReferencia,
+    EcfReferencia,
+    CooReferencia,
+    DataReferencia,
 };
 struct FocoNota {
     AbaNota aba = AbaNota::Nenhuma;
@@ -126,6 +131,20 @@ public:
     static QString AjustaParcelas(const TClientDataSet &nota, TClientDataSet &parcelas, const QString &campo);
     static bool ParcelaZerada(TClientDataSet &parcelas);
     static bool ParcelasDiferemTotal(const TClientDataSet &nota, TClientDataSet &parcelas);
+
+    // The tabs the note's recipient, purpose and CFOP show.
+    static bool AbaExportacao(const TClientDataSet &nota);
+    static bool AbaReferenciada(const TClientDataSet &nota);
+    // "F2-Inclui" of the items: the document, the CFOP and, but for an NFC-e, the recipient first.
+    static Result<void> PodeIncluirItem(const TClientDataSet &nota, FocoNota &foco);
+    // "F8-Grava" of an item: a value where the purpose needs one, the export CST or CSOSN.
+    static Result<void> ValidaItem(const TClientDataSet &nota, const TClientDataSet &item, FocoNota &foco);
+    // "Inclui" of the references: the recipient first; one key only unless the note is a return.
+    static Result<void> PodeIncluirReferencia(const TClientDataSet &nota, const TClientDataSet &ref,
+                                              const QString &tipoTexto, const QString &finalidadeTexto, FocoNota &foco);
+    // "Grava" of the reference being typed (modo 1 new, 2 changed; nfrCod its number).
+    static Result<void> GravaReferencia(const TClientDataSet &nota, TClientDataSet &ref, int modo, int &nfrCod,
+                                        FocoNota &foco);
 
     // The save checks in order; the first refusal comes back with where to go. A normal note
     // that may not keep references loses them here, silently.

@@ -607,6 +607,138 @@ private slots:
         QCOMPARE(m_ds->ref().RecordCount(), ficam);
     }
 
+    void gravaReferencia_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<int>("coo");
+        QTest::addColumn<int>("dias"); // coupon date after the note's issue
+        QTest::addColumn<QString>("mensagem");
+        const QString k44 = QString(44, QLatin1Char('3'));
+        const QString data = QStringLiteral("Favor informar uma data anterior a emissão da nota fiscal!");
+        QTest::newRow("chave de 43") << k44.left(43) << "" << 0 << 0
+                                     << "A chave da NFe referenciada deve conter 44 digitos, favor verificar!";
+        QTest::newRow("chave de 44") << k44 << "" << 0 << 0 << "";
+        QTest::newRow("chave já referenciada")
+            << QString(44, QLatin1Char('1')) << "" << 0 << 0 << "Chave já referenciada, favor verificar!";
+        QTest::newRow("nada") << ""
+                              << "" << 0 << 0 << "Favor informar a chave ou número do cupom fiscal referenciado!";
+        QTest::newRow("cupom sem série") << ""
+                                         << "" << 5 << 0 << "Favor informar o número de série do ECF!";
+        QTest::newRow("cupom do mesmo dia") << ""
+                                            << "BE0001" << 5 << 0 << "";
+        QTest::newRow("cupom do dia seguinte") << ""
+                                               << "BE0001" << 5 << 1 << data;
+    }
+    void gravaReferencia()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, serie);
+        QFETCH(int, coo);
+        QFETCH(int, dias);
+        QFETCH(QString, mensagem);
+        novaNota(kNfeNormal, QString::fromLatin1(kPessoa), QStringLiteral("5202"));
+        nfTstSet(m_ds->nota, "NFS_FIN", QStringLiteral("4"));
+        TClientDataSet &r = m_ds->ref();
+        r.Append();
+        nfTstSet(r, "NFR_COD", 1);
+        nfTstSet(r, "NFR_CHA", QString(44, QLatin1Char('1')));
+        r.Post();
+        r.Append();
+        nfTstSet(r, "NFR_COD", 2);
+        nfTstSet(r, "NFR_CHA", chave);
+        nfTstSet(r, "NFR_FAB", serie);
+        nfTstSet(r, "NFR_ECF", coo ? 1 : 0);
+        nfTstSet(r, "NFR_COO", coo);
+        nfTstSet(r, "NFR_DTA", m_ds->nota.FieldByName(QStringLiteral("NFS_DTE"))->AsDate().addDays(dias));
+        int cod = 0;
+        FocoNota foco;
+        const Result<void> g = MovNotaFiscalRules::GravaReferencia(m_ds->nota, r, 1, cod, foco);
+        QCOMPARE(g.message(), mensagem);
+        if (g.ok()) {
+            QCOMPARE(r.RecordCount(), 2);
+            QCOMPARE(r.FieldByName(QStringLiteral("NFR_CHA"))->AsString(), chave);
+            QCOMPARE(r.FieldByName(QStringLiteral("NFR_COD"))->AsInteger(), 2);
+        }
+    }
+
+    // An item needs a value on a normal note or a return; an export note needs CST 41.
+    void validaItem_data()
+    {
+        QTest::addColumn<QString>("finalidade");
+        QTest::addColumn<QString>("preco");
+        QTest::addColumn<QString>("cfop");
+        QTest::addColumn<QString>("cst");
+        QTest::addColumn<QString>("mensagem");
+        const QString semValor = QStringLiteral("Item não possui valor definido!");
+        QTest::newRow("normal sem valor") << "1"
+                                          << "0"
+                                          << "5102"
+                                          << "000" << semValor;
+        QTest::newRow("devolução sem valor") << "4"
+                                             << "0"
+                                             << "5202"
+                                             << "000" << semValor;
+        QTest::newRow("complementar sem valor") << "2"
+                                                << "0"
+                                                << "5102"
+                                                << "000"
+                                                << "";
+        QTest::newRow("exportação com CST 00") << "1"
+                                               << "10"
+                                               << "7102"
+                                               << "000"
+                                               << "Para nota fiscal de exportação favor informar o CST 41!";
+        QTest::newRow("exportação com CST 41") << "1"
+                                               << "10"
+                                               << "7102"
+                                               << "041"
+                                               << "";
+    }
+    void validaItem()
+    {
+        QFETCH(QString, finalidade);
+        QFETCH(QString, preco);
+        QFETCH(QString, cfop);
+        QFETCH(QString, cst);
+        QFETCH(QString, mensagem);
+        novaNota(kNfeNormal, QString::fromLatin1(kPessoa), cfop);
+        nfTstSet(m_ds->nota, "NFS_FIN", finalidade);
+        if (cfop.startsWith(QLatin1Char('7')))
+            nfTstSet(m_ds->nota, "MUN_EST", QStringLiteral("EX"));
+        m_ds->itens().Append();
+        nfTstSet(m_ds->itens(), "NFI_QTD", 1);
+        nfTstSet(m_ds->itens(), "NFI_VLR", QVariant::fromValue(TestSupport::money(preco)));
+        nfTstSet(m_ds->itens(), "NFI_CST", cst);
+        m_regras->CalculaItem(m_ds->nota, m_ds->itens());
+        FocoNota foco;
+        QCOMPARE(MovNotaFiscalRules::ValidaItem(m_ds->nota, m_ds->itens(), foco).message(), mensagem);
+    }
+
+    // A normal note takes one reference only; a return several; none without a recipient.
+    void incluiReferencia()
+    {
+        novaNota(kNfeNormal, QString());
+        FocoNota foco;
+        QCOMPARE(MovNotaFiscalRules::PodeIncluirReferencia(m_ds->nota, m_ds->ref(), QStringLiteral("CPF"),
+                                                           QStringLiteral("Normal"), foco)
+                     .message(),
+                 QStringLiteral("Favor informar o CPF"));
+        nfTstSet(m_ds->nota, "NFS_INC", QString::fromLatin1(kPessoa));
+        m_ds->ref().Append();
+        nfTstSet(m_ds->ref(), "NFR_COD", 1);
+        nfTstSet(m_ds->ref(), "NFR_CHA", QString(44, QLatin1Char('1')));
+        m_ds->ref().Post();
+        QCOMPARE(MovNotaFiscalRules::PodeIncluirReferencia(m_ds->nota, m_ds->ref(), QStringLiteral("CPF"),
+                                                           QStringLiteral("Normal"), foco)
+                     .message(),
+                 QStringLiteral("Para finalidade Normal é permitido referenciar apenas uma chave!"));
+        nfTstSet(m_ds->nota, "NFS_FIN", QStringLiteral("4"));
+        QVERIFY(MovNotaFiscalRules::PodeIncluirReferencia(m_ds->nota, m_ds->ref(), QStringLiteral("CPF"),
+                                                          QStringLiteral("Dev. de Mercadoria"), foco)
+                    .ok());
+    }
+
     // A new note: the movement gets the number the database gave, the PAF counts advance by the
     // note and its items, an NF-e keeps no digest.
     void gravaNovaNota()
