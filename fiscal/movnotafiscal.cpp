@@ -1,5 +1,6 @@
 #include <fiscal/movnotafiscal.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
@@ -36,6 +37,12 @@
 namespace {
 
 const char *const kTela = "FrmMovNotaFiscal";
+
+std::function<bool()> &nfImpressora()
+{
+    static std::function<bool()> permite;
+    return permite;
+}
 
 TDBEdit *nfEdit(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, bool somenteLeitura = false)
 {
@@ -103,6 +110,11 @@ TFrmMovNotaFiscal::TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro) : T
 TFrmMovNotaFiscal::~TFrmMovNotaFiscal()
 {
     m_detalhes.reset();
+}
+
+void TFrmMovNotaFiscal::SetImpressoraNotaConsumidor(std::function<bool()> permite)
+{
+    nfImpressora() = std::move(permite);
 }
 
 bool TFrmMovNotaFiscal::permite(const char *controle) const
@@ -1092,6 +1104,11 @@ void TFrmMovNotaFiscal::BtnGravaClick()
         g.qtdItensAltera = mQtdItensAltera;
         g.parametro = Parametro;
         g.parametro3 = Parametro3;
+        g.impressoraPermite = [] {
+            if (!nfImpressora())
+                PDV_SERVICO_AUSENTE("impressora fiscal da nota de venda a consumidor");
+            return nfImpressora()();
+        };
         const Result<void> r = m_regras->Grava(*CDSCadastro, *CDSItens, g);
         if (!r) {
             if (!r.message().isEmpty())

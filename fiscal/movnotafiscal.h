@@ -5,6 +5,7 @@
 #include <fiscal/movnotafiscal_rules.h>
 #include <framework/cadastro.h>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -27,6 +28,10 @@ class TFrmMovNotaFiscal : public TFrmCadastro {
 public:
     TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro);
     ~TFrmMovNotaFiscal() override;
+
+    // The program's check that the fiscal printer allows a paper consumer invoice (model 02),
+    // given at start-up by the fiscal services; empty clears it.
+    static void SetImpressoraNotaConsumidor(std::function<bool()> permite);
 
     MovNotaFiscalRules &Regras() const { return *m_regras; }
     TClientDataSet *CDSItens = nullptr;

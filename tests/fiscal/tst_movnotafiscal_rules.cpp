@@ -830,6 +830,31 @@ private slots:
                  itemMd5);
     }
 
+    // A paper consumer invoice waits for the fiscal printer to allow it; other models never ask.
+    void nota02ComImpressoraEmLinha()
+    {
+        novaNota(kManual);
+        nfTstSet(m_ds->nota, "NFS_NRO", 80);
+        item(QStringLiteral("1"), QStringLiteral("10"));
+        QVERIFY(totais());
+        int perguntas = 0;
+        MovNotaFiscalRules::Gravacao g;
+        g.impressoraPermite = [&perguntas] { return ++perguntas > 1; };
+        const Result<void> r = m_regras->Grava(m_ds->nota, m_ds->itens(), g);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.message(), QString());
+        QCOMPARE(m_ds->nota.State(), dsInsert);
+        QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), 0);
+        QVERIFY(m_regras->Grava(m_ds->nota, m_ds->itens(), g).ok());
+        QCOMPARE(perguntas, 2);
+
+        novaNota(kNfeNormal);
+        item(QStringLiteral("1"), QStringLiteral("10"));
+        QVERIFY(totais());
+        QVERIFY(m_regras->Grava(m_ds->nota, m_ds->itens(), g).ok());
+        QCOMPARE(perguntas, 2);
+    }
+
     // The database refusing the note (a model 02 number already used) leaves nothing written and
     // the note in edit with what was typed.
     void recusaDoBancoNaoGravaNada()
