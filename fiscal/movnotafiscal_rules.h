@@ -165,6 +165,81 @@ public:
     // text) or an apply error rolls everything back and leaves the note in edit.
     Result<void> Grava(TClientDataSet &nota, TClientDataSet &itens, const Gravacao &g) const;
 
+    // --- taxes, look-ups and header fields ---
+
+    // Settings the tax rules read: PRS_CFC, PRS_CFNF ("S" on), PRS_AAMB (2 homologation).
+    void SetPropriedades(const QString &cfc, const QString &cfnf, int aamb);
+    // The note CFOP from the operation for the taxed state, then the purpose by the CFOP.
+    void AplicaCfopOperacao(TClientDataSet &nota, const QString &uf, int operacao) const;
+    // While the note is edited with purpose 1 or 4: 4 for a return CFOP, else 1.
+    static void DefineFinalidadeCFOP(TClientDataSet &nota);
+    // The current item's CFOP, CST or CSOSN, rates, ST, sharing and PIS/COFINS/IPI codes from the
+    // operation and the state rules of its tax class; nothing unless the item is edited.
+    void AplicaTributacaoItem(TClientDataSet &nota, TClientDataSet &item, int tributacao) const;
+    // Every item through AplicaTributacaoItem and CalculaItem, then the totals.
+    void RecalculaItens(TClientDataSet &nota, TClientDataSet &itens, TClientDataSet &parcelas, int forma,
+                        const QDate &hoje) const;
+
+    // The issuer document of a code, active (a typed code never finds document 90).
+    std::optional<QVariantMap> ProcuraDocumento(int codigo, bool digitado) const;
+    // A document found by ProcuraDocumento taken by the note being edited; a typed one also sets
+    // the generation type.
+    void AplicaDocumentoDigitado(TClientDataSet &nota, const QVariantMap &doc, bool digitado) const;
+    // The operation of a code (exit operations only on an NFC-e), with its CFOPs.
+    std::optional<QVariantMap> ProcuraOperacao(const TClientDataSet &nota, int codigo) const;
+    // The operation taken by the note; its items taxed again.
+    void AplicaOperacao(TClientDataSet &nota, TClientDataSet &itens, TClientDataSet &parcelas, const QVariantMap &op,
+                        bool novaNota, int forma, const QDate &hoje) const;
+    // Whether the CFOP fits the note's direction (and an NFC-e's list); `item` for an item's CFOP.
+    bool CfopValido(const TClientDataSet &nota, const QString &cfop, bool item) const;
+    // The new note CFOP given to every item.
+    static void AjustaCfopItens(TClientDataSet &itens, const QString &cfop);
+    // The kind of a typed recipient document; the validator's refusal when the length is that of
+    // a CNPJ or CPF and its digits are wrong.
+    static Result<QString> TipoDocumento(const QString &documento, const QString &tipoAtual);
+    // The unblocked customer of kind and document.
+    std::optional<QVariantMap> ProcuraCliente(const QString &tipo, const QString &documento) const;
+    // The customer row taken by the note (with its carrier), then the taxes again.
+    void AplicaCliente(TClientDataSet &nota, TClientDataSet &itens, TClientDataSet &parcelas,
+                       const QVariantMap &cliente, int forma, const QDate &hoje) const;
+    // An NFC-e for an unidentified consumer: the recipient and carrier cleared, taxes again.
+    void ConsumidorSemIdentificacao(TClientDataSet &nota, TClientDataSet &itens, TClientDataSet &parcelas, int forma,
+                                    const QDate &hoje) const;
+    // Another customer kind: the customer's columns cleared, the typed number kept.
+    static void LimpaColaborador(TClientDataSet &nota);
+    // The carrier's municipality of the typed code, or the municipality cleared.
+    void ProcuraMunicipioTransportador(TClientDataSet &nota) const;
+    // The product of a typed reference with its tax class.
+    std::optional<QVariantMap> ProcuraProduto(const QString &referencia) const;
+    std::optional<QVariantMap> ProcuraProduto(int codigo) const;
+    // The product taken by the current item, "DIVERSOS" for a note of several, the item taxed.
+    // `itensAntes` the items the note had, `escolhido` picked with "..." (one posted item is enough).
+    void AplicaProduto(TClientDataSet &nota, TClientDataSet &item, const QVariantMap &produto, int itensAntes,
+                       bool escolhido) const;
+
+    // Item tax fields left with a new value: the amounts that follow.
+    enum class CampoTributo { BaseIcms, AliquotaIpi, BaseIpi, AliquotaPis, BasePis, AliquotaCofins, BaseCofins };
+    static void SaiCampoTributo(TClientDataSet &item, CampoTributo campo);
+    // The IPI situation chosen: an exit note takes the exit code, "03"/"53" zero the IPI.
+    static void SituacaoIpi(const TClientDataSet &nota, TClientDataSet &item);
+    // Which PIS or COFINS edits a situation opens; the closed ones are zeroed.
+    struct EditsContribuicao {
+        bool base = false, aliquota = false, valor = false;
+    };
+    static EditsContribuicao SituacaoContribuicao(TClientDataSet &item, bool cofins);
+    // The typed CST or CSOSN is one the note allows (an NFC-e's restricted list); found, a
+    // Simples CSOSN without rate zeroes it.
+    bool ValidaCst(const TClientDataSet &nota, TClientDataSet &item) const;
+    // The CST list's condition on an NFC-e ("" for other models).
+    static QString RestricaoCst(const TClientDataSet &nota);
+
+    // Header fields left: the exit date, the carrier's document, a state.
+    static Result<void> ValidaSaida(const TClientDataSet &nota);
+    static Result<void> ValidaDocumentoTransportador(const QString &documento);
+    Result<void> ValidaUF(const QString &uf, bool semExterior) const;
+    // What the plate field keeps of a typed text: letters in upper case and digits.
+    static QString FiltraPlaca(const QString &texto);
+
     // "F4-Anula": the refusals, or the dialog to open.
     static Result<RotaAnulacao> Anulacao(const TClientDataSet &nota, const QDateTime &agora, int tipoPDV);
 
@@ -173,4 +248,6 @@ private:
     int m_prsAfen;
     dodedadorezevSoap *m_webService;
     mutable Currency m_credito;
+    QString m_cfc, m_cfnf;
+    int m_aamb = 1;
 };

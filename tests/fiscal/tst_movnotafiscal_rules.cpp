@@ -898,6 +898,517 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select DAV_NTF from DOCUMENTOAUXILIARVENDA where DAV_COD = 5")).toInt(), nfs);
     }
 
+    // --- taxes, look-ups and header fields ---
+
+    // Registrations the tax rules read: Rio with its rates, abroad, a tax class with one state
+    // rule, a substitution product, an imported one, two CSTs.
+    void cadastrosTributarios()
+    {
+        sql(QStringLiteral("insert into ESTADO (EST_SIG, EST_NOM, EST_ICM, EST_FCP) values ('RJ', 'RIO', 20, 2)"));
+        sql(QStringLiteral("insert into ESTADO (EST_SIG, EST_NOM, EST_ICM) values ('EX', 'EXTERIOR', 0)"));
+        sql(QStringLiteral("insert into TRIBUTACAO (TPC_COD, TPC_PIS, TPC_CFS, TPC_STP, TPC_STC) values (7, 1.65, 7.6, "
+                           "'01', '01')"));
+        // Simples: exits to non-contributors of São Paulo under CSOSN 101.
+        sql(QStringLiteral("insert into TRIBUTACAOUF (TRU_TRI, TRU_DES, TRU_REG, TRU_NST, TRU_NAL) values (7, 'SP', "
+                           "'1', '101', 0)"));
+        // Normal regime: exits to non-contributors of São Paulo exempt (what an NFC-e must not read).
+        sql(QStringLiteral("insert into TRIBUTACAOUF (TRU_TRI, TRU_DES, TRU_REG, TRU_NST, TRU_NAL) values (7, 'SP', "
+                           "'3', '41', 0)"));
+        sql(QStringLiteral("update PRODUTO set PRO_ORI = '0', PRO_TRI = 'T', PRO_ICM = 18, PRO_TPC = 7, PRO_VLR = 25, "
+                           "PRO_UND = 'UN' where PRO_COD = 1"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_ORI, PRO_TRI, PRO_ICM, PRO_VLR) values "
+                           "(2, '000002', 'PNEU', '0', 'S', 18, 10)"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_ORI, PRO_TRI, PRO_ICM, PRO_VLR) values "
+                           "(3, '000003', 'RELOGIO', '1', 'T', 18, 10)"));
+        sql(QStringLiteral("insert into CST (CST_COD, CST_NOM, CST_REG) values ('000', 'TRIBUTADA', '3')"));
+        sql(QStringLiteral("insert into CST (CST_COD, CST_NOM, CST_REG) values ('010', 'COM ST', '3')"));
+        sql(QStringLiteral(
+            "update OPERACAOCOMERCIAL set OPC_ICM = 'S', OPC_PIT = 'S', OPC_CFT = 'S', OPC_CFF = '6101', "
+            "OPC_CFX = '7101', OPC_SIT = 'S' where OPC_COD = 1"));
+        abre();
+    }
+    // The current item taken from product `produto` as the product look-up does.
+    void itemDoProduto(int produto, int itensAntes = 0, bool escolhido = false)
+    {
+        m_ds->itens().Append();
+        m_regras->AplicaProduto(m_ds->nota, m_ds->itens(), *m_regras->ProcuraProduto(produto), itensAntes, escolhido);
+    }
+
+    void cfopDaOperacao_data()
+    {
+        QTest::addColumn<QString>("erc");
+        QTest::addColumn<QString>("cfc");
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("cfop");
+        QTest::newRow("revenda, sem CNPJ, outro estado") << "S"
+                                                         << "S"
+                                                         << "RJ"
+                                                         << "CPF"
+                                                         << "6108";
+        QTest::newRow("revenda, CNPJ, outro estado") << "S"
+                                                     << "S"
+                                                     << "RJ"
+                                                     << "CNPJ"
+                                                     << "6102";
+        QTest::newRow("sem CNPJ, sem a troca") << "S"
+                                               << "N"
+                                               << "RJ"
+                                               << "CPF"
+                                               << "6102";
+        QTest::newRow("não revenda, sem CNPJ") << "N"
+                                               << "S"
+                                               << "RJ"
+                                               << "CPF"
+                                               << "6107";
+        QTest::newRow("revenda, no estado") << "S"
+                                            << "S"
+                                            << "SP"
+                                            << "CPF"
+                                            << "5102";
+        QTest::newRow("revenda, exterior") << "S"
+                                           << "S"
+                                           << "EX"
+                                           << "CPF"
+                                           << "7102";
+        QTest::newRow("não revenda, no estado") << "N"
+                                                << "S"
+                                                << "SP"
+                                                << "CPF"
+                                                << "5101";
+    }
+    void cfopDaOperacao()
+    {
+        QFETCH(QString, erc);
+        QFETCH(QString, cfc);
+        QFETCH(QString, uf);
+        QFETCH(QString, tipo);
+        QFETCH(QString, cfop);
+        sql(QStringLiteral("update OPERACAOCOMERCIAL set OPC_CFO = '5101', OPC_CFF = '6101', OPC_CFX = '7101' where "
+                           "OPC_COD = 1"));
+        novaNota(kNfeNormal);
+        m_regras->SetPropriedades(cfc, QString(), 1);
+        nfTstSet(m_ds->nota, "DOF_ERC", erc);
+        nfTstSet(m_ds->nota, "NFS_TPC", tipo);
+        m_regras->AplicaCfopOperacao(m_ds->nota, uf, 1);
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_CFO"), cfop);
+    }
+
+    // A return CFOP makes a normal note a return; a complementary note keeps its purpose.
+    void finalidadePeloCfop()
+    {
+        sql(QStringLiteral("update OPERACAOCOMERCIAL set OPC_CFO = '1202' where OPC_COD = 1"));
+        novaNota(kNfeNormal);
+        m_regras->AplicaCfopOperacao(m_ds->nota, QStringLiteral("SP"), 1);
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_FIN"), QStringLiteral("4"));
+        nfTstSet(m_ds->nota, "NFS_FIN", QStringLiteral("2"));
+        m_regras->AplicaCfopOperacao(m_ds->nota, QStringLiteral("SP"), 1);
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_FIN"), QStringLiteral("2"));
+    }
+
+    void cfopDoItemComSubstituicao_data()
+    {
+        QTest::addColumn<QString>("cfopNota");
+        QTest::addColumn<QString>("cfopItem");
+        QTest::newRow("6108") << "6108"
+                              << "6404";
+        QTest::newRow("6102") << "6102"
+                              << "6404";
+        QTest::newRow("5102") << "5102"
+                              << "5405";
+        QTest::newRow("5101 fica") << "5101"
+                                   << "5101";
+    }
+    void cfopDoItemComSubstituicao()
+    {
+        QFETCH(QString, cfopNota);
+        QFETCH(QString, cfopItem);
+        cadastrosTributarios();
+        novaNota(kNfeNormal, QString::fromLatin1(kPessoa), cfopNota);
+        itemDoProduto(2);
+        QCOMPARE(nfTstTexto(m_ds->itens(), "NFI_CFO"), cfopItem);
+    }
+
+    void tributacaoDoItem_data()
+    {
+        QTest::addColumn<int>("documento");
+        QTest::addColumn<int>("produto");
+        QTest::addColumn<QString>("cliente"); // contributor 'S' or not 'N'
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<QString>("cfop");
+        QTest::addColumn<QDate>("emissao");
+        QTest::addColumn<QString>("cst");
+        QTest::addColumn<QString>("aliquota");
+        QTest::addColumn<QString>("partilha");
+        const QDate hoje(2024, 5, 2);
+        QTest::newRow("normal, contribuinte de fora, importado") << kNfeNormal << 3 << "S"
+                                                                 << "RJ"
+                                                                 << "6102" << hoje << "100"
+                                                                 << "4"
+                                                                 << "";
+        QTest::newRow("simples, contribuinte de fora, importado") << kNfeMe << 3 << "S"
+                                                                  << "RJ"
+                                                                  << "6102" << hoje << "1101"
+                                                                  << "0"
+                                                                  << "";
+        QTest::newRow("simples, regra 101 a não contribuinte") << kNfeMe << 1 << "N"
+                                                               << "SP"
+                                                               << "5102" << hoje << "0102"
+                                                               << "0"
+                                                               << "";
+        QTest::newRow("normal, substituição no estado") << kNfeNormal << 2 << "S"
+                                                        << "SP"
+                                                        << "5102" << hoje << "060"
+                                                        << "0"
+                                                        << "";
+        QTest::newRow("simples, substituição no estado") << kNfeMe << 2 << "S"
+                                                         << "SP"
+                                                         << "5102" << hoje << "0500"
+                                                         << "0"
+                                                         << "";
+        QTest::newRow("consumidor final de fora em 2017") << kNfeNormal << 3 << "N"
+                                                          << "RJ"
+                                                          << "6102" << QDate(2017, 3, 1) << "100"
+                                                          << "4"
+                                                          << "60";
+        QTest::newRow("consumidor final de fora em 2019") << kNfeNormal << 3 << "N"
+                                                          << "RJ"
+                                                          << "6102" << hoje << "100"
+                                                          << "4"
+                                                          << "100";
+        QTest::newRow("consumidor final com 5102") << kNfeNormal << 3 << "N"
+                                                   << "SP"
+                                                   << "5102" << hoje << "100"
+                                                   << "18"
+                                                   << "";
+        QTest::newRow("NFC-e não lê a regra do estado") << kNfce << 1 << "N"
+                                                        << "SP"
+                                                        << "5102" << hoje << "000"
+                                                        << "18"
+                                                        << "";
+    }
+    void tributacaoDoItem()
+    {
+        QFETCH(int, documento);
+        QFETCH(int, produto);
+        QFETCH(QString, cliente);
+        QFETCH(QString, uf);
+        QFETCH(QString, cfop);
+        QFETCH(QDate, emissao);
+        QFETCH(QString, cst);
+        QFETCH(QString, aliquota);
+        QFETCH(QString, partilha);
+        cadastrosTributarios();
+        novaNota(documento, QString::fromLatin1(kPessoa), cfop);
+        nfTstSet(m_ds->nota, "CLI_ICM", cliente);
+        nfTstSet(m_ds->nota, "MUN_EST", uf);
+        nfTstSet(m_ds->nota, "NFS_DTE", emissao);
+        for (const char *c : {"OPC_ICM", "OPC_PIT", "OPC_CFT"})
+            nfTstSet(m_ds->nota, c, QStringLiteral("S"));
+        itemDoProduto(produto);
+        QCOMPARE(nfTstTexto(m_ds->itens(), "NFI_CST"), cst);
+        QCOMPARE(nfTstValor(m_ds->itens(), "NFI_ICP"), TestSupport::money(aliquota));
+        QCOMPARE(nfTstTexto(m_ds->itens(), "NFI_PPAR"), partilha);
+        if (!partilha.isEmpty())
+            QCOMPARE(nfTstValor(m_ds->itens(), "NFI_PIUD"), Currency(20));
+        // The tax class's PIS of an exit.
+        if (produto == 1)
+            QCOMPARE(nfTstTexto(m_ds->itens(), "NFI_STP"), QStringLiteral("01"));
+    }
+
+    // An item in browse is left as it is.
+    void tributacaoSoNoItemEditado()
+    {
+        cadastrosTributarios();
+        novaNota(kNfeNormal);
+        item(QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("041"));
+        m_regras->AplicaTributacaoItem(m_ds->nota, m_ds->itens(), 7);
+        QCOMPARE(nfTstTexto(m_ds->itens(), "NFI_CST"), QStringLiteral("041"));
+    }
+
+    // IPI rate 10 on 123,44 keeps four decimals; a typed base rounds to cents.
+    void camposDoIpi()
+    {
+        novaNota(kNfeNormal);
+        TClientDataSet &i = m_ds->itens();
+        i.Append();
+        nfTstSet(i, "NFI_TOT", QVariant::fromValue(TestSupport::money(QStringLiteral("123.44"))));
+        nfTstSet(i, "NFI_IPP", 10);
+        MovNotaFiscalRules::SaiCampoTributo(i, MovNotaFiscalRules::CampoTributo::AliquotaIpi);
+        QCOMPARE(nfTstValor(i, "NFI_IPB"), TestSupport::money(QStringLiteral("123.44")));
+        QCOMPARE(nfTstValor(i, "NFI_IPV"), TestSupport::money(QStringLiteral("12.344")));
+        nfTstSet(i, "NFI_IPB", 120);
+        MovNotaFiscalRules::SaiCampoTributo(i, MovNotaFiscalRules::CampoTributo::BaseIpi);
+        QCOMPARE(nfTstValor(i, "NFI_IPV"), Currency(12));
+    }
+
+    void situacaoDoIpi_data()
+    {
+        QTest::addColumn<QString>("sentido");
+        QTest::addColumn<QString>("escolhida");
+        QTest::addColumn<QString>("fica");
+        QTest::addColumn<bool>("zera");
+        QTest::newRow("saída 03 vira 53") << "S"
+                                          << "03"
+                                          << "53" << true;
+        QTest::newRow("saída 00 vira 50") << "S"
+                                          << "00"
+                                          << "50" << false;
+        QTest::newRow("saída 49 vira 99") << "S"
+                                          << "49"
+                                          << "99" << false;
+        QTest::newRow("entrada 03 fica") << "E"
+                                         << "03"
+                                         << "03" << false;
+    }
+    void situacaoDoIpi()
+    {
+        QFETCH(QString, sentido);
+        QFETCH(QString, escolhida);
+        QFETCH(QString, fica);
+        QFETCH(bool, zera);
+        novaNota(kNfeNormal);
+        nfTstSet(m_ds->nota, "NFS_SEN", sentido);
+        TClientDataSet &i = m_ds->itens();
+        i.Append();
+        nfTstSet(i, "NFI_IPP", 10);
+        nfTstSet(i, "NFI_IPV", 5);
+        nfTstSet(i, "NFI_STI", escolhida);
+        MovNotaFiscalRules::SituacaoIpi(m_ds->nota, i);
+        QCOMPARE(nfTstTexto(i, "NFI_STI"), fica);
+        QCOMPARE(nfTstValor(i, "NFI_IPP").isZero(), zera);
+    }
+
+    void situacaoDoPis_data()
+    {
+        QTest::addColumn<QString>("cst");
+        QTest::addColumn<bool>("base");
+        QTest::addColumn<bool>("aliquota");
+        QTest::addColumn<bool>("valor");
+        QTest::newRow("01") << "01" << true << true << true;
+        QTest::newRow("98") << "98" << true << false << false;
+        QTest::newRow("99") << "99" << false << true << true;
+        QTest::newRow("04") << "04" << false << false << false;
+        QTest::newRow("03") << "03" << false << false << true;
+    }
+    void situacaoDoPis()
+    {
+        QFETCH(QString, cst);
+        QFETCH(bool, base);
+        QFETCH(bool, aliquota);
+        QFETCH(bool, valor);
+        novaNota(kNfeNormal);
+        TClientDataSet &i = m_ds->itens();
+        i.Append();
+        for (const char *c : {"NFI_PIB", "NFI_PIP", "NFI_PIV"})
+            nfTstSet(i, c, 7);
+        nfTstSet(i, "NFI_STP", cst);
+        const auto e = MovNotaFiscalRules::SituacaoContribuicao(i, false);
+        QCOMPARE(e.base, base);
+        QCOMPARE(e.aliquota, aliquota);
+        QCOMPARE(e.valor, valor);
+        QCOMPARE(nfTstValor(i, "NFI_PIB").isZero(), !base);
+        QCOMPARE(nfTstValor(i, "NFI_PIP").isZero(), !aliquota);
+        QCOMPARE(nfTstValor(i, "NFI_PIV").isZero(), !valor);
+    }
+
+    void cstDoModelo_data()
+    {
+        QTest::addColumn<int>("documento");
+        QTest::addColumn<QString>("cst");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("NFC-e com 000") << kNfce << "000" << true;
+        QTest::newRow("NFC-e com 010") << kNfce << "010" << false;
+        QTest::newRow("NF-e com 010") << kNfeNormal << "010" << true;
+        QTest::newRow("NF-e com código que não existe") << kNfeNormal << "077" << false;
+    }
+    void cstDoModelo()
+    {
+        QFETCH(int, documento);
+        QFETCH(QString, cst);
+        QFETCH(bool, aceito);
+        cadastrosTributarios();
+        novaNota(documento);
+        m_ds->itens().Append();
+        nfTstSet(m_ds->itens(), "NFI_CST", cst);
+        QCOMPARE(m_regras->ValidaCst(m_ds->nota, m_ds->itens()), aceito);
+    }
+
+    // CSOSN 101, total 100,00, freight 10,00, discount 5,00 at 2,56 %: credit 2,69.
+    void creditoDoItem()
+    {
+        novaNota(kNfeMe);
+        TClientDataSet &i = m_ds->itens();
+        i.Append();
+        nfTstSet(i, "NFI_QTD", 1);
+        nfTstSet(i, "NFI_VLR", 100);
+        nfTstSet(i, "NFI_VLF", 10);
+        nfTstSet(i, "NFI_DES", 5);
+        nfTstSet(i, "NFI_CST", QStringLiteral("0101"));
+        nfTstSet(m_ds->nota, "DOF_SFI", QVariant::fromValue(TestSupport::money(QStringLiteral("2.56"))));
+        m_regras->CalculaItem(m_ds->nota, i);
+        QCOMPARE(nfTstValor(i, "CREDICMS"), TestSupport::money(QStringLiteral("2.69")));
+    }
+
+    // Document 90 is found only when picked.
+    void documento90()
+    {
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SIT, DOF_MUN) values (90, '55', 'A', "
+                           "3550308)"));
+        QVERIFY(!m_regras->ProcuraDocumento(90, true).has_value());
+        const auto escolhido = m_regras->ProcuraDocumento(90, false);
+        QVERIFY(escolhido.has_value());
+        novaNota(kNfce);
+        nfTstSet(m_ds->nota, "NFS_TGN", QStringLiteral("2"));
+        m_regras->AplicaDocumentoDigitado(m_ds->nota, *escolhido, false);
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_DOF"), QStringLiteral("90"));
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_TGN"), QStringLiteral("2"));
+        QCOMPARE(nfTstTexto(m_ds->nota, "DOF_EST"), QStringLiteral("SP"));
+    }
+
+    void tipoDoDocumento_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("CNPJ") << "11222333000181"
+                              << "CNPJ"
+                              << "";
+        QTest::newRow("CNPJ com dígitos errados") << "11222333000182"
+                                                  << ""
+                                                  << "CNPJ Incorreto. Favor Verificar !";
+        QTest::newRow("CPF") << kPessoa << "CPF"
+                             << "";
+        QTest::newRow("estrangeiro") << "A12345"
+                                     << "EX"
+                                     << "";
+        QTest::newRow("outro tamanho fica") << "1234567"
+                                            << "CNPJ"
+                                            << "";
+    }
+    void tipoDoDocumento()
+    {
+        QFETCH(QString, documento);
+        QFETCH(QString, tipo);
+        QFETCH(QString, mensagem);
+        const Result<QString> r = MovNotaFiscalRules::TipoDocumento(documento, QStringLiteral("CNPJ"));
+        QCOMPARE(r.message(), mensagem);
+        if (r.ok())
+            QCOMPARE(r.value(), tipo);
+    }
+
+    // A customer from another state takes the operation's out-of-state CFOP; blocked ones are not found.
+    void clienteDeFora()
+    {
+        cadastrosTributarios();
+        sql(QStringLiteral("insert into TRANSPORTADORA (TSP_COD, TSP_RAZ, TSP_INF, TSP_MUN) values (3, 'TRANSP', "
+                           "'11444777000161', 3304557)"));
+        sql(QStringLiteral("update CLIENTE set CLI_TSP = 3, CLI_ICM = 'S' where CLI_INF = ?"), {kOutra});
+        novaNota(kNfeNormal, QString());
+        item(QStringLiteral("1"), QStringLiteral("10"));
+        const auto c = m_regras->ProcuraCliente(QStringLiteral("CNPJ"), QString::fromLatin1(kOutra));
+        QVERIFY(c.has_value());
+        m_regras->AplicaCliente(m_ds->nota, m_ds->itens(), m_ds->parcelas(), *c, 1, QDate(2025, 1, 31));
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_CFO"), QStringLiteral("6101"));
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_TNM"), QStringLiteral("TRANSP"));
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_TUF"), QStringLiteral("RJ"));
+        m_ds->itens().First();
+        QCOMPARE(nfTstTexto(m_ds->itens(), "NFI_CFO"), QStringLiteral("6101"));
+        sql(QStringLiteral("update CLIENTE set CLI_BLQ = 'S' where CLI_INF = ?"), {kOutra});
+        QVERIFY(!m_regras->ProcuraCliente(QStringLiteral("CNPJ"), QString::fromLatin1(kOutra)).has_value());
+    }
+
+    // An unknown municipality clears the carrier's municipality, name and state.
+    void municipioDoTransportador()
+    {
+        novaNota(kNfeNormal);
+        nfTstSet(m_ds->nota, "NFS_TMU", 3304557);
+        m_regras->ProcuraMunicipioTransportador(m_ds->nota);
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_TUF"), QStringLiteral("RJ"));
+        nfTstSet(m_ds->nota, "NFS_TMU", 1234567);
+        m_regras->ProcuraMunicipioTransportador(m_ds->nota);
+        for (const char *c : {"NFS_TMU", "NFS_TMN", "NFS_TUF"})
+            QVERIFY(m_ds->nota.FieldByName(QLatin1String(c))->IsNull());
+    }
+
+    // A second product typed into a note of one posted item is not yet "DIVERSOS"; picked it is.
+    void produtosDiversos_data()
+    {
+        QTest::addColumn<int>("antes");
+        QTest::addColumn<bool>("escolhido");
+        QTest::addColumn<QString>("marca");
+        QTest::newRow("digitado, um antes") << 1 << false << "";
+        QTest::newRow("escolhido, um antes") << 1 << true << "DIVERSOS";
+        QTest::newRow("digitado, dois antes") << 2 << false << "DIVERSOS";
+        QTest::newRow("escolhido, nenhum antes") << 0 << true << "";
+    }
+    void produtosDiversos()
+    {
+        QFETCH(int, antes);
+        QFETCH(bool, escolhido);
+        QFETCH(QString, marca);
+        cadastrosTributarios();
+        novaNota(kNfeNormal);
+        itemDoProduto(1, antes, escolhido);
+        QCOMPARE(nfTstTexto(m_ds->nota, "NFS_MAR"), marca);
+        QCOMPARE(nfTstTexto(m_ds->itens(), "NFI_PN1"), QStringLiteral("CAMISA"));
+        QCOMPARE(nfTstValor(m_ds->itens(), "NFI_TOT"), Currency(25));
+    }
+
+    void camposDoCabecalho_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("mensagem");
+        const QString saida = QStringLiteral("Data de saída não pode ser inferior a data de emissão");
+        const QString doc = QStringLiteral("CNPJ/CPF incorreto, favor verificar!");
+        const QString uf = QStringLiteral("UF inválida, favor verificar!");
+        QTest::newRow("saída um dia antes") << "saida"
+                                            << "-1" << saida;
+        QTest::newRow("saída no mesmo dia") << "saida"
+                                            << "0"
+                                            << "";
+        QTest::newRow("saída vazia") << "saida"
+                                     << ""
+                                     << "";
+        QTest::newRow("transportador com 13 dígitos") << "transportador"
+                                                      << "1234567890123" << doc;
+        QTest::newRow("transportador CPF com pontos") << "transportador"
+                                                      << "123.456.789-09"
+                                                      << "";
+        QTest::newRow("transportador vazio") << "transportador"
+                                             << ""
+                                             << "";
+        QTest::newRow("embarque no exterior") << "embarque"
+                                              << "EX" << uf;
+        QTest::newRow("transportador no exterior") << "uf"
+                                                   << "ex"
+                                                   << "";
+        QTest::newRow("estado que não existe") << "uf"
+                                               << "ZZ" << uf;
+    }
+    void camposDoCabecalho()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, mensagem);
+        sql(QStringLiteral("insert into ESTADO (EST_SIG, EST_NOM) values ('EX', 'EXTERIOR')"));
+        Result<void> r;
+        if (campo == QLatin1String("saida")) {
+            novaNota(kNfeNormal);
+            nfTstSet(m_ds->nota, "NFS_DTS",
+                     valor.isEmpty() ? QVariant() : QVariant(QDate::currentDate().addDays(valor.toInt())));
+            r = MovNotaFiscalRules::ValidaSaida(m_ds->nota);
+        } else if (campo == QLatin1String("transportador")) {
+            r = MovNotaFiscalRules::ValidaDocumentoTransportador(valor);
+        } else {
+            r = m_regras->ValidaUF(valor, campo == QLatin1String("embarque"));
+        }
+        QCOMPARE(r.message(), mensagem);
+    }
+
+    void placa() { QCOMPARE(MovNotaFiscalRules::FiltraPlaca(QStringLiteral("abc-1d23 ")), QStringLiteral("ABC1D23")); }
+
     void anulacao_data()
     {
         QTest::addColumn<QString>("modelo");
