@@ -7,6 +7,7 @@
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/result.h>
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <fiscal/dm_ecf.h>
@@ -41,6 +42,12 @@ const char *const kTela = "FrmMovNotaFiscal";
 std::function<bool()> &nfImpressora()
 {
     static std::function<bool()> permite;
+    return permite;
+}
+
+std::function<bool(int, QString *)> &nfProdutoInativo()
+{
+    static std::function<bool(int, QString *)> permite;
     return permite;
 }
 
@@ -115,6 +122,11 @@ TFrmMovNotaFiscal::~TFrmMovNotaFiscal()
 void TFrmMovNotaFiscal::SetImpressoraNotaConsumidor(std::function<bool()> permite)
 {
     nfImpressora() = std::move(permite);
+}
+
+void TFrmMovNotaFiscal::SetProdutoInativo(std::function<bool(int, QString *)> permite)
+{
+    nfProdutoInativo() = std::move(permite);
 }
 
 bool TFrmMovNotaFiscal::permite(const char *controle) const
@@ -194,12 +206,16 @@ void TFrmMovNotaFiscal::monta()
     DBEOpComercial = nfEdit(PnlNota, n, "DBEOpComercial", "NFS_OPC");
     LblOperacao = new QLabel(PnlNota);
     DBECfop = nfEdit(PnlNota, n, "DBECfop", "NFS_CFO");
+    BtnDocFiscal = nfBotao(PnlNota, "BtnDocFiscal", QStringLiteral("..."));
+    BtnOpComercial = nfBotao(PnlNota, "BtnOpComercial", QStringLiteral("..."));
+    BtnCfop = nfBotao(PnlNota, "BtnCfop", QStringLiteral("..."));
     for (auto [rotulo, w] :
          {std::pair{"Documento", static_cast<QWidget *>(DBEDocFiscal)},
-          std::pair{"Modelo", static_cast<QWidget *>(LblModelo)},
+          std::pair{"", static_cast<QWidget *>(BtnDocFiscal)}, std::pair{"Modelo", static_cast<QWidget *>(LblModelo)},
           std::pair{"Número", static_cast<QWidget *>(DBENroNota)},
           std::pair{"Operação", static_cast<QWidget *>(DBEOpComercial)},
-          std::pair{"", static_cast<QWidget *>(LblOperacao)}, std::pair{"CFOP", static_cast<QWidget *>(DBECfop)}}) {
+          std::pair{"", static_cast<QWidget *>(BtnOpComercial)}, std::pair{"", static_cast<QWidget *>(LblOperacao)},
+          std::pair{"CFOP", static_cast<QWidget *>(DBECfop)}, std::pair{"", static_cast<QWidget *>(BtnCfop)}}) {
         if (*rotulo)
             nl->addWidget(new QLabel(QString::fromUtf8(rotulo), PnlNota));
         nl->addWidget(w);
@@ -226,7 +242,7 @@ void TFrmMovNotaFiscal::monta()
                             {"9", "9-Operação não presencial, outros"}});
     DBCConsumidor = nfCombo(GrpNota, "DBCConsumidor", {{"0", "0-Não"}, {"1", "1-Sim"}});
     DBEEmissao = nfEdit(GrpNota, n, "DBEEmissao", "NFS_DTE");
-    DBESaida = nfEdit(GrpNota, n, "DBESaida", "NFS_DTS");
+    DBESaida = nfEdit(GrpNota, n, "DBDSaida", "NFS_DTS");
     DBEHora = nfEdit(GrpNota, n, "DBEHora", "NFS_HRS");
     gn->addWidget(new QLabel(QStringLiteral("Tipo"), GrpNota), 0, 0);
     gn->addWidget(DBCSentido, 0, 1);
@@ -252,6 +268,8 @@ void TFrmMovNotaFiscal::monta()
     LblNome = new QLabel(GrpRemetente);
     gr->addWidget(DBCTipoColaborador);
     gr->addWidget(DBEColaborador);
+    BtnColaborador = nfBotao(GrpRemetente, "BtnColaborador", QStringLiteral("..."));
+    gr->addWidget(BtnColaborador);
     gr->addWidget(LblNome, 1);
     pagina->addWidget(GrpRemetente);
 
@@ -351,16 +369,37 @@ void TFrmMovNotaFiscal::monta()
     auto *lt = new QGridLayout(TabTransportador);
     int linha = 0;
     for (auto [rotulo, nome, campo] :
-         {std::tuple{"Transportador", "DBETransportador", "NFS_TNM"}, std::tuple{"CNPJ/CPF", "DBETransCnpj", "NFS_TCN"},
-          std::tuple{"Endereço", "DBETransEndereco", "NFS_TEN"},
-          std::tuple{"Município", "DBETransMunicipio", "NFS_TMN"}, std::tuple{"UF", "DBETransUF", "NFS_TUF"},
-          std::tuple{"Placa", "DBEPlaca", "NFS_PLC"}, std::tuple{"UF da placa", "DBEPlacaUF", "NFS_PUF"},
-          std::tuple{"Quantidade", "DBEVolQtd", "NFS_QTD"}, std::tuple{"Espécie", "DBEVolEspecie", "NFS_ESP"},
-          std::tuple{"Peso bruto", "DBEPesoBruto", "NFS_PSB"},
+         {std::tuple{"Transportador", "DBETraNom", "NFS_TNM"}, std::tuple{"CNPJ/CPF", "DBETraCnp", "NFS_TCN"},
+          std::tuple{"Endereço", "DBETraEnd", "NFS_TEN"}, std::tuple{"Município", "DBETraMun", "NFS_TMU"},
+          std::tuple{"Nome do município", "DBETraMunNom", "NFS_TMN"}, std::tuple{"UF", "DBETraUf", "NFS_TUF"},
+          std::tuple{"Inscrição estadual", "DBETraIns", "NFS_TIN"}, std::tuple{"Placa", "DBEPlaca", "NFS_PLC"},
+          std::tuple{"UF da placa", "DBEPlacaUf", "NFS_PUF"}, std::tuple{"Quantidade", "DBEVolQtd", "NFS_QTD"},
+          std::tuple{"Espécie", "DBEVolEspecie", "NFS_ESP"}, std::tuple{"Marca", "DBEVolMarca", "NFS_MAR"},
+          std::tuple{"Natureza", "DBEVolNatureza", "NFS_NAT"}, std::tuple{"Peso bruto", "DBEPesoBruto", "NFS_PSB"},
           std::tuple{"Peso líquido", "DBEPesoLiquido", "NFS_PSL"}}) {
         lt->addWidget(new QLabel(QString::fromUtf8(rotulo), TabTransportador), linha, 0);
         lt->addWidget(nfEdit(TabTransportador, n, nome, campo), linha++, 1);
     }
+    DBETraNom = TabTransportador->findChild<TDBEdit *>(QStringLiteral("DBETraNom"));
+    DBETraCnp = TabTransportador->findChild<TDBEdit *>(QStringLiteral("DBETraCnp"));
+    DBETraMun = TabTransportador->findChild<TDBEdit *>(QStringLiteral("DBETraMun"));
+    DBETraUf = TabTransportador->findChild<TDBEdit *>(QStringLiteral("DBETraUf"));
+    DBEPlaca = TabTransportador->findChild<TDBEdit *>(QStringLiteral("DBEPlaca"));
+    DBEPlacaUf = TabTransportador->findChild<TDBEdit *>(QStringLiteral("DBEPlacaUf"));
+    DBETraCnp->setMaxLength(15);
+    BtnTra = nfBotao(TabTransportador, "BtnTra", QStringLiteral("..."));
+    BtnTraMun = nfBotao(TabTransportador, "BtnTraMun", QStringLiteral("..."));
+    lt->addWidget(BtnTra, 0, 2);
+    lt->addWidget(BtnTraMun, 3, 2);
+    for (TDBEdit *e : {DBEPlaca, DBEPlacaUf, DBETraUf})
+        DigitaMaiusculas(e);
+    connect(DBEPlaca, &QLineEdit::textEdited, this, [this](const QString &t) {
+        const QString placa = MovNotaFiscalRules::FiltraPlaca(t);
+        if (placa != t) {
+            DBEPlaca->setText(placa);
+            emit DBEPlaca->textEdited(placa);
+        }
+    });
     auto *la = new QFormLayout(TabAdicionais);
     for (int i = 1; i <= 9; ++i)
         la->addRow(QString::number(i), nfEdit(TabAdicionais, n, qPrintable(QStringLiteral("DBEOb%1").arg(i)),
@@ -372,7 +411,8 @@ void TFrmMovNotaFiscal::monta()
     ls->addRow(QStringLiteral("ISS %"), nfEdit(TabServicos, n, "DBEIss", "NFS_ISS"));
     auto *le = new QFormLayout(TabExportacao);
     DBELocalEmbarque = nfEdit(TabExportacao, n, "DBELocalEmbarque", "NFS_LEQ");
-    DBEUFEmbarque = nfEdit(TabExportacao, n, "DBEUFEmbarque", "NFS_UFE");
+    DBEUFEmbarque = nfEdit(TabExportacao, n, "DBEUFLocalEmbarque", "NFS_UFE");
+    DigitaMaiusculas(DBEUFEmbarque);
     le->addRow(QStringLiteral("Local de embarque"), DBELocalEmbarque);
     le->addRow(QStringLiteral("UF de embarque"), DBEUFEmbarque);
 
@@ -425,10 +465,52 @@ void TFrmMovNotaFiscal::monta()
         });
     };
     liga(DBCSentido, "NFS_SEN");
-    liga(DBCFinalidade, "NFS_FIN");
-    liga(DBEIndicador, "NFS_IPC");
-    liga(DBCConsumidor, "NFS_ICF");
     liga(DBCTipoColaborador, "NFS_TPC");
+    connect(DBCFinalidade, qOverload<int>(&QComboBox::activated), this, [this](int posicao) {
+        if (!editando())
+            return;
+        CDSCadastro->FieldByName(QStringLiteral("NFS_FIN"))->SetAsString(DBCFinalidade->currentData().toString());
+        CDSCadastro->FieldByName(QStringLiteral("NFS_IPC"))
+            ->SetAsString(posicao == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        mostraNota();
+        EstadoNota();
+    });
+    // The final consumer and the presence indicator may change the taxed state: the operation's
+    // CFOP again.
+    const auto ligaUf = [this](QComboBox *c, const char *campo, bool consumidor) {
+        connect(c, qOverload<int>(&QComboBox::activated), this, [this, c, campo, consumidor] {
+            if (!editando() || !m_regras)
+                return;
+            const QString antes = MovNotaFiscalRules::UfTributado(*CDSCadastro);
+            CDSCadastro->FieldByName(QLatin1String(campo))->SetAsString(c->currentData().toString());
+            bool aplica = MovNotaFiscalRules::UfTributado(*CDSCadastro) != antes;
+            if (consumidor) {
+                const bool comDifal =
+                    Currency::fromVariant(CDSCadastro->FieldByName(QStringLiteral("NFS_VID"))->Value()) > Currency();
+                const QString icf = CDSCadastro->FieldByName(QStringLiteral("NFS_ICF"))->AsString();
+                aplica = aplica || (icf == QLatin1String("0") && comDifal) || (icf == QLatin1String("1") && !comDifal);
+            }
+            try {
+                if (aplica)
+                    m_regras->AplicaCfopOperacao(*CDSCadastro, MovNotaFiscalRules::UfTributado(*CDSCadastro),
+                                                 CDSCadastro->FieldByName(QStringLiteral("NFS_OPC"))->AsInteger());
+            } catch (const PdvError &) {
+                Messages::caughtError();
+            }
+            mostraNota();
+            EstadoNota();
+        });
+    };
+    ligaUf(DBEIndicador, "NFS_IPC", false);
+    ligaUf(DBCConsumidor, "NFS_ICF", true);
+
+    // The look-ups.
+    connect(BtnDocFiscal, &QPushButton::clicked, this, [this] { escolheDocumento(); });
+    connect(BtnOpComercial, &QPushButton::clicked, this, [this] { escolheOperacao(); });
+    connect(BtnCfop, &QPushButton::clicked, this, [this] { escolheCfop(false); });
+    connect(BtnColaborador, &QPushButton::clicked, this, [this] { escolheCliente(); });
+    connect(BtnTra, &QPushButton::clicked, this, [this] { escolheTransportador(); });
+    connect(BtnTraMun, &QPushButton::clicked, this, [this] { escolheMunicipio(); });
     connect(DBMObs, &QPlainTextEdit::textChanged, this, [this] {
         if (editando() && !m_atualizando)
             CDSCadastro->FieldByName(QStringLiteral("NFS_OBS"))->SetAsString(DBMObs->toPlainText());
@@ -487,6 +569,14 @@ void TFrmMovNotaFiscal::FormCreate()
     const TField *afen = FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_AFEN"));
     m_regras = std::make_unique<MovNotaFiscalRules>(db, afen && afen->AsInteger() > 0 ? afen->AsInteger() : 1,
                                                     FrmDM->WebService());
+    {
+        const TClientDataSet &prs = FrmDM->QryPropriedade();
+        const TField *cfc = prs.FindField(QStringLiteral("PRS_CFC"));
+        const TField *cfnf = prs.FindField(QStringLiteral("PRS_CFNF"));
+        const TField *aamb = prs.FindField(QStringLiteral("PRS_AAMB"));
+        m_regras->SetPropriedades(cfc ? cfc->AsString() : QString(), cfnf ? cfnf->AsString() : QString(),
+                                  aamb ? aamb->AsInteger() : 0);
+    }
     m_tipoPDV = TIniFile(EcfStation::caminhoIniEstacao())
                     .ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
     m_docPadrao =
@@ -578,14 +668,17 @@ void TFrmMovNotaFiscal::FormCreate()
     // The item panel.
     auto *pi = new QGridLayout(PnlItensCadastro);
     TClientDataSet *it = CDSItens;
-    DBEProduto = nfEdit(PnlItensCadastro, it, "DBEProduto", "NFI_PRO");
+    DBEProduto = nfEdit(PnlItensCadastro, it, "DBEProduto", "PRO_CCP");
+    BtnProduto = nfBotao(PnlItensCadastro, "BtnProduto", QStringLiteral("..."));
+    BtnCST = nfBotao(PnlItensCadastro, "BtnCST", QStringLiteral("..."));
+    BtnCfopItens = nfBotao(PnlItensCadastro, "BtnCfopItens", QStringLiteral("..."));
     DBEDescricao = nfEdit(PnlItensCadastro, it, "DBEDescricao", "NFI_PN1");
     DBEUnidade = nfEdit(PnlItensCadastro, it, "DBEUnidade", "NFI_UND");
     DBEQuantidade = nfEdit(PnlItensCadastro, it, "DBEQuantidade", "NFI_QTD");
     DBEUnitario = nfEdit(PnlItensCadastro, it, "DBEUnitario", "NFI_VLR");
     DBETotalItem = nfEdit(PnlItensCadastro, it, "DBETotalItem", "NFI_TOT");
-    DBECfopItem = nfEdit(PnlItensCadastro, it, "DBECfopItem", "NFI_CFO");
-    DBECst = nfEdit(PnlItensCadastro, it, "DBECst", "NFI_CST");
+    DBECfopItem = nfEdit(PnlItensCadastro, it, "DBECfopItens", "NFI_CFO");
+    DBECst = nfEdit(PnlItensCadastro, it, "DBECST", "NFI_CST");
     DBEModalidade = nfEdit(PnlItensCadastro, it, "DBEModalidade", "NFI_MBI");
     DBEAliquota = nfEdit(PnlItensCadastro, it, "DBEAliquota", "NFI_ICP");
     DBEReducao = nfEdit(PnlItensCadastro, it, "DBEReducao", "NFI_RED");
@@ -647,7 +740,17 @@ void TFrmMovNotaFiscal::FormCreate()
     poe(rot("% COFINS"), DBEAliqCofins);
     poe(rot("Base COFINS"), DBEBaseCofins);
     poe(rot("Valor COFINS"), DBEValorCofins);
-    pi->addWidget(PnlCredICMS, (c / 8) * 2 + 2, 0, 1, 8);
+    pi->addWidget(PnlCredICMS, (c / 8) * 2 + 2, 0, 1, 5);
+    auto *botoesItem = new QHBoxLayout;
+    for (auto [rotulo, b] :
+         {std::pair{"Produto", BtnProduto}, std::pair{"CFOP", BtnCfopItens}, std::pair{"CST", BtnCST}}) {
+        botoesItem->addWidget(new QLabel(QString::fromUtf8(rotulo), PnlItensCadastro));
+        botoesItem->addWidget(b);
+    }
+    pi->addLayout(botoesItem, (c / 8) * 2 + 2, 5, 1, 3);
+    connect(BtnCfopItens, &QPushButton::clicked, this, [this] { escolheCfop(true); });
+    connect(BtnProduto, &QPushButton::clicked, this, [this] { escolheProduto(); });
+    connect(BtnCST, &QPushButton::clicked, this, [this] { escolheCst(); });
 
     auto *pr = new QHBoxLayout(PnlItensRef);
     DBEChave = nfEdit(PnlItensRef, CDSRef, "DBEChave", "NFR_CHA");
@@ -704,6 +807,12 @@ void TFrmMovNotaFiscal::FormCreate()
           static_cast<QWidget *>(DBEAliquota), static_cast<QWidget *>(DBEReducao), static_cast<QWidget *>(DBEAliqIpi),
           static_cast<QWidget *>(DBEAliqPis), static_cast<QWidget *>(DBEAliqCofins)})
         w->installEventFilter(this);
+    // Every data edit: its value on entry, its checks and look-up on exit.
+    for (TDBEdit *e : findChildren<TDBEdit *>())
+        e->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(DBCTipoColaborador), static_cast<QWidget *>(DBCConsumidor),
+                       static_cast<QWidget *>(DBEIndicador)})
+        w->installEventFilter(this);
 
     for (TClientDataSet *ds : {CDSCadastro, CDSItens, CDSRef})
         connect(ds, &TClientDataSet::stateChanged, this, [this] { EstadoNota(); });
@@ -720,16 +829,29 @@ bool TFrmMovNotaFiscal::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         if (watched == CbxForma)
             mVlrEntradaCampo = CbxForma->currentIndex();
-        else if (auto *e = qobject_cast<TDBEdit *>(watched); e && e->Field())
+        else if (watched == DBCConsumidor || watched == DBEIndicador)
+            mUfEntrada = m_regras && CDSCadastro->Active() ? MovNotaFiscalRules::UfTributado(*CDSCadastro) : QString();
+        else if (watched == DBCTipoColaborador)
+            mVlrEntradaCampo = DBCTipoColaborador->currentIndex();
+        else if (auto *e = qobject_cast<TDBEdit *>(watched); e && e->Field()) {
             mVlrEntradaCampo = e->Field()->Value();
-        else if (watched == DBGParcelas && CDSParcelas)
+            mCampoEntrada = e->text();
+        } else if (watched == DBGParcelas && CDSParcelas)
             CDSParcelas->SetTag(1);
     } else if (event->type() == QEvent::FocusOut) {
         if (watched == DBGParcelas) {
             if (!saiGradeParcelas())
                 QTimer::singleShot(0, DBGParcelas, [this] { DBGParcelas->setFocus(); });
+        } else if (watched == DBCTipoColaborador) {
+            if (editando() && DBCTipoColaborador->currentIndex() != mVlrEntradaCampo.toInt())
+                MovNotaFiscalRules::LimpaColaborador(*CDSCadastro);
         } else if (auto *e = qobject_cast<TDBEdit *>(watched)) {
-            saiCampoValor(e);
+            if (!m_saindo) {
+                m_saindo = true;
+                auto fim = qScopeGuard([this] { m_saindo = false; });
+                saiCampoValor(e);
+                saiCampoTexto(e);
+            }
         }
     }
     return TFrmCadastro::eventFilter(watched, event);
@@ -1400,6 +1522,430 @@ void TFrmMovNotaFiscal::BtnCancelaRefClick()
     DBGRef->setEnabled(true);
     EstadoNota();
     DBGRef->setFocus();
+}
+
+// --- look-ups and header checks on exit ---
+
+int TFrmMovNotaFiscal::forma() const
+{
+    return CbxForma->currentIndex();
+}
+
+void TFrmMovNotaFiscal::volta(QWidget *campo)
+{
+    QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
+}
+
+void TFrmMovNotaFiscal::saiCampoTexto(TDBEdit *e)
+{
+    if (!m_regras || !e->Field())
+        return;
+    const QString texto = e->text().trimmed();
+    const bool mudou = e->text() != mCampoEntrada;
+    const bool nota = editando();
+    const bool item = nfEmEdicao(CDSItens);
+    const auto recusa = [this, e](const QString &mensagem) {
+        if (!mensagem.isEmpty())
+            Messages::information(mensagem);
+        volta(e);
+    };
+    try {
+        if (nota && e == DBEDocFiscal) {
+            if (!mudou && !texto.isEmpty())
+                return;
+            const auto doc = m_regras->ProcuraDocumento(texto.toInt(), true);
+            if (!doc) {
+                escolheDocumento();
+                return;
+            }
+            m_regras->AplicaDocumentoDigitado(*CDSCadastro, *doc, true);
+            EstadoNota();
+        } else if (nota && e == DBEOpComercial) {
+            const bool entrada65 = nfCampo(CDSCadastro, "NFS_MOD") == QLatin1String("65")
+                                   && nfCampo(CDSCadastro, "NFS_SEN") == QLatin1String("E");
+            if (!mCampoEntrada.trimmed().isEmpty() && !mudou && !entrada65)
+                return;
+            const auto op = m_regras->ProcuraOperacao(*CDSCadastro, texto.toInt());
+            if (!op) {
+                escolheOperacao();
+                return;
+            }
+            m_regras->AplicaOperacao(*CDSCadastro, *CDSItens, *CDSParcelas, *op, CDSCadastro->State() == dsInsert,
+                                     forma(), QDate::currentDate());
+            mostraNota();
+            DBECfop->setFocus();
+        } else if (nota && e == DBECfop) {
+            if (!m_regras->CfopValido(*CDSCadastro, texto, false)) {
+                escolheCfop(false);
+                return;
+            }
+            if (mudou)
+                aplicaCfopNota(texto);
+        } else if (item && e == DBECfopItem) {
+            if (!m_regras->CfopValido(*CDSCadastro, texto, true))
+                escolheCfop(true);
+        } else if (nota && e == DBEColaborador) {
+            procuraCliente();
+        } else if (nota && e == DBETraMun) {
+            m_regras->ProcuraMunicipioTransportador(*CDSCadastro);
+        } else if (item && e == DBEProduto) {
+            if (!mudou && !texto.isEmpty())
+                return;
+            const auto produto = m_regras->ProcuraProduto(texto);
+            if (!produto) {
+                escolheProduto();
+                return;
+            }
+            aplicaProduto(*produto, false);
+        } else if (item && e == DBECst) {
+            if (!m_regras->ValidaCst(*CDSCadastro, *CDSItens)) {
+                escolheCst();
+                return;
+            }
+            if (mudou)
+                m_regras->CalculaItem(*CDSCadastro, *CDSItens);
+        } else if (item && mudou
+                   && (e == DBEBaseItem || e == DBEAliqIpi || e == DBEBaseIpi || e == DBEAliqPis || e == DBEBasePis
+                       || e == DBEAliqCofins || e == DBEBaseCofins)) {
+            using C = MovNotaFiscalRules::CampoTributo;
+            const C campo = e == DBEBaseItem     ? C::BaseIcms
+                            : e == DBEAliqIpi    ? C::AliquotaIpi
+                            : e == DBEBaseIpi    ? C::BaseIpi
+                            : e == DBEAliqPis    ? C::AliquotaPis
+                            : e == DBEBasePis    ? C::BasePis
+                            : e == DBEAliqCofins ? C::AliquotaCofins
+                                                 : C::BaseCofins;
+            MovNotaFiscalRules::SaiCampoTributo(*CDSItens, campo);
+        } else if (item && mudou && e == DBEStIpi) {
+            MovNotaFiscalRules::SituacaoIpi(*CDSCadastro, *CDSItens);
+            EstadoItens();
+        } else if (item && mudou && (e == DBEStPis || e == DBEStCofins)) {
+            MovNotaFiscalRules::SituacaoContribuicao(*CDSItens, e == DBEStCofins);
+            EstadoItens();
+        } else if (nota && e == DBESaida) {
+            if (const Result<void> r = MovNotaFiscalRules::ValidaSaida(*CDSCadastro); !r)
+                recusa(r.message());
+        } else if (nota && e == DBETraCnp) {
+            if (const Result<void> r = MovNotaFiscalRules::ValidaDocumentoTransportador(texto); !r)
+                recusa(r.message());
+        } else if (nota && (e == DBEPlacaUf || e == DBETraUf || e == DBEUFEmbarque) && !texto.isEmpty()) {
+            if (const Result<void> r = m_regras->ValidaUF(texto, e == DBEUFEmbarque); !r)
+                recusa(r.message());
+        }
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+}
+
+void TFrmMovNotaFiscal::aplicaCfopNota(const QString &cfop)
+{
+    MovNotaFiscalRules::DefineFinalidadeCFOP(*CDSCadastro);
+    mostraNota();
+    if (CDSItens->IsEmpty())
+        return;
+    if (Messages::confirm(QStringLiteral("Ajustar o CFOP dos itens para o informado?")))
+        MovNotaFiscalRules::AjustaCfopItens(*CDSItens, cfop);
+}
+
+void TFrmMovNotaFiscal::procuraCliente()
+{
+    const QString texto = DBEColaborador->text().trimmed();
+    const bool nfce = nfCampo(CDSCadastro, "NFS_MOD") == QLatin1String("65");
+    if (texto.isEmpty() && nfce) {
+        m_regras->ConsumidorSemIdentificacao(*CDSCadastro, *CDSItens, *CDSParcelas, forma(), QDate::currentDate());
+        mostraNota();
+        return;
+    }
+    if (!texto.isEmpty() && DBEColaborador->text() == mCampoEntrada)
+        return;
+    const Result<QString> tipo =
+        MovNotaFiscalRules::TipoDocumento(texto, CDSCadastro->FieldByName(QStringLiteral("NFS_TPC"))->AsString());
+    if (!tipo) {
+        Messages::information(tipo.message());
+        volta(DBEColaborador);
+        return;
+    }
+    CDSCadastro->FieldByName(QStringLiteral("NFS_TPC"))->SetAsString(tipo.value());
+    mostraNota();
+    const auto cliente = m_regras->ProcuraCliente(tipo.value(), texto);
+    if (!cliente) {
+        escolheCliente();
+        return;
+    }
+    m_regras->AplicaCliente(*CDSCadastro, *CDSItens, *CDSParcelas, *cliente, forma(), QDate::currentDate());
+    mostraNota();
+}
+
+void TFrmMovNotaFiscal::aplicaProduto(const QVariantMap &produto, bool escolhido)
+{
+    if (!nfProdutoInativo())
+        PDV_SERVICO_AUSENTE("liberação de produto inativo");
+    QString obs = CDSCadastro->FieldByName(QStringLiteral("NFS_OB9"))->AsString();
+    const bool aceito = nfProdutoInativo()(produto.value(QStringLiteral("PRO_COD")).toInt(), &obs);
+    if (obs != CDSCadastro->FieldByName(QStringLiteral("NFS_OB9"))->AsString())
+        CDSCadastro->FieldByName(QStringLiteral("NFS_OB9"))->SetAsString(obs);
+    if (!aceito) {
+        volta(DBEProduto);
+        return;
+    }
+    m_regras->AplicaProduto(*CDSCadastro, *CDSItens, produto, CDSItens->RecordCount(), escolhido);
+    EstadoItens();
+    if (escolhido)
+        DBEUnidade->setFocus();
+}
+
+void TFrmMovNotaFiscal::escolheDocumento()
+{
+    if (!editando())
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadDocFiscal"), p);
+    if (!lista) {
+        volta(DBEDocFiscal);
+        return;
+    }
+    const int codigo = lista->CDSCadastro->FieldByName(QStringLiteral("DOF_COD"))->AsInteger();
+    try {
+        const auto doc = m_regras->ProcuraDocumento(codigo, false);
+        if (!doc) {
+            Messages::information(QStringLiteral("Documento fiscal inativo, favor verificar!"));
+            volta(DBEDocFiscal);
+            return;
+        }
+        CDSCadastro->FieldByName(QStringLiteral("NFS_DOF"))->SetAsInteger(codigo);
+        m_regras->AplicaDocumentoDigitado(*CDSCadastro, *doc, false);
+    } catch (const PdvError &) {
+        Messages::caughtError();
+        return;
+    }
+    EstadoNota();
+    if (DBENroNota->isEnabled() && !DBENroNota->isReadOnly())
+        volta(DBENroNota);
+    else
+        volta(DBEOpComercial);
+}
+
+void TFrmMovNotaFiscal::escolheOperacao()
+{
+    if (!editando())
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    if (nfCampo(CDSCadastro, "NFS_MOD") == QLatin1String("65"))
+        p.Parametro = QStringLiteral(" where OPC_ATV = 'A'    and OPC_SIT = 'S' ");
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadOperacaoComercial"), p);
+    if (!lista) {
+        volta(DBEOpComercial);
+        return;
+    }
+    try {
+        const auto op = m_regras->ProcuraOperacao(
+            *CDSCadastro, lista->CDSCadastro->FieldByName(QStringLiteral("OPC_COD"))->AsInteger());
+        if (!op) {
+            volta(DBEOpComercial);
+            return;
+        }
+        m_regras->AplicaOperacao(*CDSCadastro, *CDSItens, *CDSParcelas, *op, CDSCadastro->State() == dsInsert, forma(),
+                                 QDate::currentDate());
+    } catch (const PdvError &) {
+        Messages::caughtError();
+        return;
+    }
+    mostraNota();
+    volta(DBECfop);
+}
+
+void TFrmMovNotaFiscal::escolheCfop(bool item)
+{
+    if (!editando() || (item && !nfEmEdicao(CDSItens)))
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    p.Parametro = nfCampo(CDSCadastro, "NFS_SEN") + MovNotaFiscalRules::UfTributado(*CDSCadastro);
+    if (nfCampo(CDSCadastro, "NFS_MOD") == QLatin1String("65"))
+        p.Parametro2 = QStringLiteral(" where CFO_COD = '5101'     or CFO_COD = '5102'     or CFO_COD = '5103'     or "
+                                      "CFO_COD = '5104'     or CFO_COD = '5115'     or CFO_COD = '5405'     or CFO_COD "
+                                      "= '5656'     or CFO_COD = '5667'     or CFO_COD = '5933' ");
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadCfop"), p);
+    TDBEdit *campo = item ? DBECfopItem : DBECfop;
+    if (!lista) {
+        EstadoItens();
+        volta(campo);
+        return;
+    }
+    const QString cfop = lista->CDSCadastro->FieldByName(QStringLiteral("CFO_COD"))->AsString().trimmed();
+    try {
+        if (item) {
+            CDSItens->FieldByName(QStringLiteral("NFI_CFO"))->SetAsString(cfop);
+            volta(DBEQuantidade);
+            return;
+        }
+        const bool mudou = cfop != CDSCadastro->FieldByName(QStringLiteral("NFS_CFO"))->AsString().trimmed();
+        CDSCadastro->FieldByName(QStringLiteral("NFS_CFO"))->SetAsString(cfop);
+        if (mudou) {
+            mCampoEntrada = cfop;
+            aplicaCfopNota(cfop);
+        }
+    } catch (const PdvError &) {
+        Messages::caughtError();
+        return;
+    }
+    volta(DBEColaborador);
+}
+
+void TFrmMovNotaFiscal::escolheCliente()
+{
+    if (!editando())
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    p.Parametro = QStringLiteral("N");
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadCliente"), p);
+    if (!lista) {
+        volta(DBEColaborador);
+        return;
+    }
+    try {
+        const TClientDataSet &c = *lista->CDSCadastro;
+        const auto cliente = m_regras->ProcuraCliente(c.FieldByName(QStringLiteral("CLI_TIP"))->AsString(),
+                                                      c.FieldByName(QStringLiteral("CLI_INF"))->AsString());
+        if (!cliente) {
+            volta(DBEColaborador);
+            return;
+        }
+        // The pick keeps the note's municipal registration.
+        const QVariant inscricaoMunicipal = CDSCadastro->FieldByName(QStringLiteral("NFS_INM"))->Value();
+        m_regras->AplicaCliente(*CDSCadastro, *CDSItens, *CDSParcelas, *cliente, forma(), QDate::currentDate());
+        CDSCadastro->FieldByName(QStringLiteral("NFS_INM"))->SetValue(inscricaoMunicipal);
+    } catch (const PdvError &) {
+        Messages::caughtError();
+        return;
+    }
+    mostraNota();
+    mCampoEntrada = DBEColaborador->text();
+    volta(DBEEmissao);
+}
+
+void TFrmMovNotaFiscal::escolheProduto()
+{
+    if (!nfEmEdicao(CDSItens))
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadProduto"), p);
+    if (!lista) {
+        volta(DBEProduto);
+        return;
+    }
+    try {
+        const auto produto =
+            m_regras->ProcuraProduto(lista->CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger());
+        if (!produto) {
+            volta(DBEProduto);
+            return;
+        }
+        aplicaProduto(*produto, true);
+        mCampoEntrada = DBEProduto->text();
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+}
+
+void TFrmMovNotaFiscal::escolheCst()
+{
+    if (!nfEmEdicao(CDSItens))
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    p.Parametro = nfCampo(CDSCadastro, "NFS_REG");
+    p.Parametro2 = MovNotaFiscalRules::RestricaoCst(*CDSCadastro);
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadCst"), p);
+    if (!lista) {
+        volta(DBECst);
+        return;
+    }
+    try {
+        TField *cst = CDSItens->FieldByName(QStringLiteral("NFI_CST"));
+        const QVariant antes = cst->Value();
+        cst->SetAsString(lista->CDSCadastro->FieldByName(QStringLiteral("CST_COD"))->AsString().trimmed());
+        // The list does not narrow an NFC-e's codes: one it does not allow is not taken.
+        if (!m_regras->ValidaCst(*CDSCadastro, *CDSItens)) {
+            cst->SetValue(antes);
+            volta(DBECst);
+            return;
+        }
+        m_regras->CalculaItem(*CDSCadastro, *CDSItens);
+    } catch (const PdvError &) {
+        Messages::caughtError();
+        return;
+    }
+    mCampoEntrada = DBECst->text();
+    volta(BtnOutrosGrava);
+}
+
+void TFrmMovNotaFiscal::escolheTransportador()
+{
+    if (!editando())
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadTransportadora"), p);
+    if (!lista) {
+        volta(DBETraNom);
+        return;
+    }
+    const TClientDataSet &t = *lista->CDSCadastro;
+    const auto de = [&t](const char *coluna) {
+        const TField *f = t.FindField(QLatin1String(coluna));
+        return f ? f->Value() : QVariant();
+    };
+    try {
+        for (const auto &[campo, coluna] :
+             {std::pair{"NFS_TNM", "TSP_RAZ"}, std::pair{"NFS_TEN", "TSP_END"}, std::pair{"NFS_TMU", "TSP_MUN"},
+              std::pair{"NFS_TMN", "MUN_NOM"}, std::pair{"NFS_TUF", "MUN_EST"}, std::pair{"NFS_TCN", "TSP_INF"}})
+            CDSCadastro->FieldByName(QLatin1String(campo))->SetValue(de(coluna));
+        if (de("TSP_TIP").toString().trimmed() == QLatin1String("CNPJ"))
+            CDSCadastro->FieldByName(QStringLiteral("NFS_TIN"))->SetValue(de("TSP_INE"));
+    } catch (const PdvError &) {
+        Messages::caughtError();
+        return;
+    }
+    volta(DBEPlaca);
+}
+
+void TFrmMovNotaFiscal::escolheMunicipio()
+{
+    if (!editando())
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadMunicipio"), p);
+    if (!lista) {
+        volta(DBETraMun);
+        return;
+    }
+    const TClientDataSet &m = *lista->CDSCadastro;
+    try {
+        CDSCadastro->FieldByName(QStringLiteral("NFS_TMU"))
+            ->SetValue(m.FieldByName(QStringLiteral("MUN_COD"))->Value());
+        CDSCadastro->FieldByName(QStringLiteral("NFS_TMN"))
+            ->SetValue(m.FieldByName(QStringLiteral("MUN_NOM"))->Value());
+        CDSCadastro->FieldByName(QStringLiteral("NFS_TUF"))
+            ->SetValue(m.FieldByName(QStringLiteral("MUN_EST"))->Value());
+    } catch (const PdvError &) {
+        Messages::caughtError();
+        return;
+    }
+    volta(DBETraUf);
 }
 
 PDV_REGISTRA_TELA(TFrmMovNotaFiscal)

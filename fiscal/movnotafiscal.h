@@ -32,6 +32,9 @@ public:
     // The program's check that the fiscal printer allows a paper consumer invoice (model 02),
     // given at start-up by the fiscal services; empty clears it.
     static void SetImpressoraNotaConsumidor(std::function<bool()> permite);
+    // The program's check that an inactive product may go on the note (the release appended to
+    // the observation), given at start-up by the sale services; empty clears it.
+    static void SetProdutoInativo(std::function<bool(int produto, QString *obs)> permite);
 
     MovNotaFiscalRules &Regras() const { return *m_regras; }
     TClientDataSet *CDSItens = nullptr;
@@ -84,6 +87,11 @@ public:
     // Export, observation.
     TDBEdit *DBELocalEmbarque = nullptr, *DBEUFEmbarque = nullptr;
     QPlainTextEdit *DBMObs = nullptr;
+    QPushButton *BtnDocFiscal = nullptr, *BtnOpComercial = nullptr, *BtnCfop = nullptr, *BtnColaborador = nullptr,
+                *BtnProduto = nullptr, *BtnCST = nullptr, *BtnCfopItens = nullptr, *BtnTra = nullptr,
+                *BtnTraMun = nullptr;
+    TDBEdit *DBETraNom = nullptr, *DBETraCnp = nullptr, *DBETraMun = nullptr, *DBETraUf = nullptr, *DBEPlaca = nullptr,
+            *DBEPlacaUf = nullptr;
     QPushButton *BtnImprime = nullptr, *BtnCCe = nullptr, *BtnNFEFiscal = nullptr, *BtnDAV = nullptr;
 
     TModo mControleEstado = TModo::tmInclusao;
@@ -94,6 +102,8 @@ public:
     bool mRefNfe = false, mRefEcf = false;
     QString mCampoParcela;
     QVariant mVlrEntradaCampo;
+    QString mCampoEntrada;
+    QString mUfEntrada;
 
 protected:
     void FormCreate() override;
@@ -129,6 +139,20 @@ private:
     void BtnGravaRefClick();
     void BtnCancelaRefClick();
     void saiCampoValor(QWidget *campo);
+    void saiCampoTexto(TDBEdit *campo);
+    void volta(QWidget *campo);
+    void escolheDocumento();
+    void escolheOperacao();
+    void escolheCfop(bool item);
+    void escolheCliente();
+    void escolheProduto();
+    void escolheCst();
+    void escolheTransportador();
+    void escolheMunicipio();
+    void aplicaCfopNota(const QString &anterior);
+    void procuraCliente();
+    void aplicaProduto(const QVariantMap &produto, bool escolhido);
+    int forma() const;
     void parcelaGravada();
     bool saiGradeParcelas();
     bool permite(const char *controle) const;
@@ -138,4 +162,5 @@ private:
     QString m_docPadrao;
     int m_tipoPDV = 0;
     bool m_atualizando = false;
+    bool m_saindo = false;
 };

@@ -5,6 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <framework/cadastro.h>
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -14,7 +15,9 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -22,6 +25,37 @@
 
 #include <tests/support/testmain.h>
 #include <memory>
+
+// A registration opened as a pick list on the rows of its statement; which class was opened is
+// noted.
+class TelaEscolhe : public TFrmCadastro {
+public:
+    TelaEscolhe(QWidget *owner, TParametro *parametro, const QString &sql) : TFrmCadastro(owner, parametro), m_sql(sql)
+    {
+        CriaTela();
+    }
+
+protected:
+    void FormCreate() override
+    {
+        SQLCadastro = m_sql;
+        TFrmCadastro::FormCreate();
+    }
+
+private:
+    QString m_sql;
+};
+
+QStringList g_escolhas;
+
+void registraEscolha(const QString &classe, const QString &sql)
+{
+    TFormulario::RegistrarFabrica(classe, &TFrmCadastro::staticMetaObject,
+                                  [classe, sql](QWidget *owner, TParametro *p) -> QWidget * {
+                                      g_escolhas << classe;
+                                      return new TelaEscolhe(owner, p, sql);
+                                  });
+}
 
 class TstMovNotaFiscal : public QObject {
     Q_OBJECT
@@ -51,11 +85,19 @@ class TstMovNotaFiscal : public QObject {
         }
         return tela;
     }
-    static void digita(TDBEdit *e, const QString &texto)
+    // The text typed into the edit, then the edit left for `proxima` as Tab would.
+    static void digita(TDBEdit *e, const QString &texto, QWidget *proxima = nullptr)
     {
         e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, texto);
+        if (texto.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        else
+            QTest::keyClicks(e, texto);
+        if (proxima) {
+            proxima->setFocus();
+            QApplication::processEvents();
+        }
     }
 
 private slots:
@@ -76,6 +118,8 @@ private slots:
         sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_MUN) values ('CPF', '12345678909', "
                            "'MARIA SILVA', 3550308)"));
         sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (1, '000001', 'CAMISA')"));
+        sql(QStringLiteral("insert into CFOP (CFO_COD, CFO_NOM) values ('5102', 'VENDA')"));
+        TFrmMovNotaFiscal::SetProdutoInativo([](int, QString *) { return true; });
         // The last note names the default issuer.
         sql(QStringLiteral(
                 "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_NRO, NFS_DOP, NFS_SIT, NFS_STS, "
@@ -84,6 +128,7 @@ private slots:
     }
     void cleanup()
     {
+        TFrmMovNotaFiscal::SetProdutoInativo({});
         m_dm.reset();
         m_dir.reset();
     }
@@ -101,16 +146,18 @@ private slots:
         QCOMPARE(nota.FieldByName(QStringLiteral("NFS_DOF"))->AsInteger(), 1);
         QCOMPARE(nota.FieldByName(QStringLiteral("NFS_NRO"))->AsInteger(), 12);
         QVERIFY(tela->DBENroNota->isReadOnly());
-        digita(tela->DBECfop, QStringLiteral("5102"));
-        digita(tela->DBEColaborador, QStringLiteral("12345678909"));
-        nota.FieldByName(QStringLiteral("MUN_EST"))->SetAsString(QStringLiteral("SP"));
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        digita(tela->DBEColaborador, QStringLiteral("12345678909"), tela->DBEEmissao);
+        QCOMPARE(nota.FieldByName(QStringLiteral("CLI_RAZ"))->AsString(), QStringLiteral("MARIA SILVA"));
+        QCOMPARE(nota.FieldByName(QStringLiteral("MUN_EST"))->AsString(), QStringLiteral("SP"));
 
         tela->PagOutros->setCurrentWidget(tela->TabItens);
         tela->BtnOutrosInclui->click();
         QCOMPARE(tela->CDSItens->State(), dsInsert);
         QCOMPARE(tela->CDSItens->FieldByName(QStringLiteral("NFI_CFO"))->AsString(), QStringLiteral("5102"));
-        digita(tela->DBEProduto, QStringLiteral("1"));
-        digita(tela->DBEDescricao, QStringLiteral("CAMISA"));
+        digita(tela->DBEProduto, QStringLiteral("000001"), tela->DBEDescricao);
+        QCOMPARE(tela->CDSItens->FieldByName(QStringLiteral("NFI_PRO"))->AsInteger(), 1);
+        QCOMPARE(tela->CDSItens->FieldByName(QStringLiteral("NFI_PN1"))->AsString(), QStringLiteral("CAMISA"));
         digita(tela->DBEQuantidade, QStringLiteral("2"));
         digita(tela->DBEUnitario, QStringLiteral("50"));
         tela->DBEUnidade->setFocus(); // leaving the price computes the item
@@ -146,13 +193,148 @@ private slots:
         QTest::keyClick(tela.get(), Qt::Key_F2);
         tela->BtnOutrosInclui->click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor informar CFOP!")});
-        digita(tela->DBECfop, QStringLiteral("5102"));
-        digita(tela->DBEColaborador, QStringLiteral("12345678909"));
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        digita(tela->DBEColaborador, QStringLiteral("12345678909"), tela->DBEEmissao);
         tela->BtnOutrosInclui->click();
         tela->BtnOutrosGrava->click();
         QCOMPARE(rec.texts().last(), QStringLiteral("Item não possui valor definido!"));
         QCOMPARE(tela->CDSItens->State(), dsInsert);
         QVERIFY(tela->PnlItensCadastro->isVisible());
+    }
+
+    // Typed document 90 is not found and opens the document list; picking 90 is taken. A second
+    // product picked with "..." names the volumes "DIVERSOS".
+    void documentoEProdutoEscolhidos()
+    {
+        MessageRecorder rec;
+        g_escolhas.clear();
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_MUN, "
+                           "DOF_OSF, DOF_SIT) values (90, '11222333000181', '55', '9', 40, 3550308, 'N', 'A')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (2, '000002', 'CALCA')"));
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_NOM, OPC_CFO, OPC_SIT) values (1, 'VENDA', "
+                           "'5102', 'S')"));
+        registraEscolha(QStringLiteral("TFrmCadDocFiscal"),
+                        QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_COD = 90"));
+        registraEscolha(QStringLiteral("TFrmCadProduto"),
+                        QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = 2"));
+        auto fim = qScopeGuard([] {
+            TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadDocFiscal"));
+            TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadProduto"));
+        });
+        const auto ok = [](QDialog *d) {
+            d->setResult(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        };
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        TClientDataSet &nota = *tela->CDSCadastro;
+        rec.queueForm(ok);
+        digita(tela->DBEDocFiscal, QStringLiteral("90"), tela->DBENroNota);
+        QCOMPARE(g_escolhas, QStringList{QStringLiteral("TFrmCadDocFiscal")});
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_DOF"))->AsInteger(), 90);
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_SER"))->AsString(), QStringLiteral("9"));
+        QVERIFY2(rec.texts(MessageKind::Information).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+
+        // The operation typed gives the note its CFOP.
+        digita(tela->DBEOpComercial, QStringLiteral("1"), tela->DBECfop);
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_CFO"))->AsString(), QStringLiteral("5102"));
+        QCOMPARE(nota.FieldByName(QStringLiteral("OPC_NOM"))->AsString(), QStringLiteral("VENDA"));
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        digita(tela->DBEColaborador, QStringLiteral("12345678909"), tela->DBEEmissao);
+        tela->PagOutros->setCurrentWidget(tela->TabItens);
+        tela->BtnOutrosInclui->click();
+        digita(tela->DBEProduto, QStringLiteral("000001"), tela->DBEQuantidade);
+        digita(tela->DBEUnitario, QStringLiteral("10"), tela->DBEUnidade);
+        tela->BtnOutrosGrava->click();
+        QCOMPARE(tela->CDSItens->State(), dsBrowse);
+        QVERIFY(nota.FieldByName(QStringLiteral("NFS_MAR"))->AsString().isEmpty());
+
+        tela->BtnOutrosInclui->click();
+        rec.queueForm(ok);
+        tela->BtnProduto->click();
+        QApplication::processEvents();
+        QCOMPARE(g_escolhas.last(), QStringLiteral("TFrmCadProduto"));
+        QCOMPARE(tela->CDSItens->FieldByName(QStringLiteral("NFI_PN1"))->AsString(), QStringLiteral("CALCA"));
+        for (const char *campo : {"NFS_MAR", "NFS_ESP", "NFS_NAT"})
+            QCOMPARE(nota.FieldByName(QLatin1String(campo))->AsString(), QStringLiteral("DIVERSOS"));
+    }
+
+    // Header fields refused on exit keep the focus with the message; the others change nothing.
+    void camposDoCabecalho()
+    {
+        MessageRecorder rec;
+        sql(QStringLiteral("insert into ESTADO (EST_SIG) values ('EX')"));
+        sql(QStringLiteral("insert into ESTADO (EST_SIG) values ('SP')"));
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        TClientDataSet &nota = *tela->CDSCadastro;
+        const auto focado = [](QWidget *w) {
+            QApplication::processEvents();
+            return QApplication::focusWidget() == w;
+        };
+
+        // A 14-digit recipient with wrong digits: the validator's text, the kind kept.
+        const QString tipo = nota.FieldByName(QStringLiteral("NFS_TPC"))->AsString();
+        digita(tela->DBEColaborador, QStringLiteral("11222333000100"), tela->DBEEmissao);
+        QCOMPARE(rec.texts().last(), QStringLiteral("CNPJ Incorreto. Favor Verificar !"));
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_TPC"))->AsString(), tipo);
+        QVERIFY(focado(tela->DBEColaborador));
+
+        struct Caso {
+            const char *nome;
+            QDate saida;
+            const char *mensagem;
+        };
+        const QDate emissao = nota.FieldByName(QStringLiteral("NFS_DTE"))->AsDate();
+        for (const Caso &c :
+             {Caso{"one day earlier", emissao.addDays(-1), "Data de saída não pode ser inferior a data de emissão"},
+              Caso{"same day", emissao, nullptr}, Caso{"empty", QDate(), nullptr}}) {
+            const qsizetype antes = rec.texts().size();
+            tela->DBESaida->setFocus();
+            if (c.saida.isValid())
+                nota.FieldByName(QStringLiteral("NFS_DTS"))->SetAsDate(c.saida);
+            else
+                nota.FieldByName(QStringLiteral("NFS_DTS"))->Clear();
+            tela->DBEHora->setFocus();
+            QApplication::processEvents();
+            if (c.mensagem) {
+                QCOMPARE(rec.texts().value(antes), QString::fromUtf8(c.mensagem));
+                QVERIFY2(focado(tela->DBESaida), c.nome);
+            } else {
+                QVERIFY2(rec.texts().size() == antes, c.nome);
+            }
+        }
+
+        tela->PagOutros->setCurrentWidget(tela->TabTransportador);
+        nota.FieldByName(QStringLiteral("NFS_TMN"))->SetAsString(QStringLiteral("ANTIGO"));
+        nota.FieldByName(QStringLiteral("NFS_TUF"))->SetAsString(QStringLiteral("SP"));
+        digita(tela->DBETraMun, QStringLiteral("9999999"), tela->DBETraNom);
+        for (const char *campo : {"NFS_TMU", "NFS_TMN", "NFS_TUF"})
+            QVERIFY2(nota.FieldByName(QLatin1String(campo))->AsString().isEmpty(), campo);
+
+        digita(tela->DBETraCnp, QStringLiteral("1234567890123"), tela->DBETraNom);
+        QCOMPARE(rec.texts().last(), QStringLiteral("CNPJ/CPF incorreto, favor verificar!"));
+        QVERIFY(focado(tela->DBETraCnp));
+        // Dots and a dash around a good CPF pass, as does an empty document.
+        const qsizetype recusas = rec.texts().size();
+        digita(tela->DBETraCnp, QStringLiteral("123.456.789-09"), tela->DBETraNom);
+        QVERIFY(!focado(tela->DBETraCnp));
+        digita(tela->DBETraCnp, QString(), tela->DBETraNom);
+        QVERIFY(nota.FieldByName(QStringLiteral("NFS_TCN"))->AsString().isEmpty());
+        QCOMPARE(rec.texts().size(), recusas);
+
+        digita(tela->DBEPlaca, QStringLiteral("ab-c 1d23"), tela->DBETraNom);
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_PLC"))->AsString(), QStringLiteral("ABC1D23"));
+
+        const qsizetype antes = rec.texts().size();
+        digita(tela->DBETraUf, QStringLiteral("ex"), tela->DBETraNom);
+        QVERIFY2(rec.texts().size() == antes, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        tela->PagOutros->setCurrentWidget(tela->TabExportacao);
+        digita(tela->DBEUFEmbarque, QStringLiteral("ex"), tela->DBELocalEmbarque);
+        QCOMPARE(rec.texts().last(), QStringLiteral("UF inválida, favor verificar!"));
+        QVERIFY(focado(tela->DBEUFEmbarque));
     }
 
     // F4 on an NF-e authorised 169 hours ago is refused before any dialog opens.
