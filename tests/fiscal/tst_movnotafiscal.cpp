@@ -337,6 +337,47 @@ private slots:
         QVERIFY(focado(tela->DBEUFEmbarque));
     }
 
+    // A new note CFOP on a note of three items asks once; Yes gives it to the three, No to none.
+    void cfopDaNotaNosItens()
+    {
+        MessageRecorder rec;
+        sql(QStringLiteral("insert into CFOP (CFO_COD, CFO_NOM) values ('5949', 'OUTRA SAIDA')"));
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        digita(tela->DBEColaborador, QStringLiteral("12345678909"), tela->DBEEmissao);
+        tela->PagOutros->setCurrentWidget(tela->TabItens);
+        for (int i = 0; i < 3; ++i) {
+            tela->BtnOutrosInclui->click();
+            digita(tela->DBEProduto, QStringLiteral("000001"), tela->DBEQuantidade);
+            digita(tela->DBEUnitario, QStringLiteral("10"), tela->DBEUnidade);
+            tela->BtnOutrosGrava->click();
+            QCOMPARE(tela->CDSItens->State(), dsBrowse);
+        }
+        QCOMPARE(tela->CDSItens->RecordCount(), 3);
+        const auto cfops = [&tela] {
+            QStringList l;
+            for (tela->CDSItens->First(); !tela->CDSItens->Eof(); tela->CDSItens->Next())
+                l << tela->CDSItens->FieldByName(QStringLiteral("NFI_CFO"))->AsString();
+            return l;
+        };
+        const auto perguntas = [&rec] { return rec.texts(MessageKind::Confirmation).size(); };
+
+        rec.queueReply(MessageReply::Yes);
+        digita(tela->DBECfop, QStringLiteral("5949"), tela->DBEColaborador);
+        QCOMPARE(perguntas(), 1);
+        QCOMPARE(rec.texts(MessageKind::Confirmation).last(),
+                 QStringLiteral("Ajustar o CFOP dos itens para o informado?"));
+        QCOMPARE(cfops(), QStringList(3, QStringLiteral("5949")));
+
+        rec.queueReply(MessageReply::No);
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        QCOMPARE(perguntas(), 2);
+        QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("NFS_CFO"))->AsString(), QStringLiteral("5102"));
+        QCOMPARE(cfops(), QStringList(3, QStringLiteral("5949")));
+    }
+
     // F4 on an NF-e authorised 169 hours ago is refused before any dialog opens.
     void anulacaoForaDoPrazo()
     {
