@@ -266,10 +266,13 @@ void TFrmMovNotaFiscal::monta()
     DBCTipoColaborador = nfCombo(GrpRemetente, "DBCTipoColaborador", {{"CPF", "CPF"}, {"CNPJ", "CNPJ"}, {"EX", "EX"}});
     DBEColaborador = nfEdit(GrpRemetente, n, "DBEColaborador", "NFS_INC");
     LblNome = new QLabel(GrpRemetente);
+    LblDocumento = new QLabel(GrpRemetente);
+    LblDocumento->setObjectName(QStringLiteral("LblDocumento"));
     gr->addWidget(DBCTipoColaborador);
     gr->addWidget(DBEColaborador);
     BtnColaborador = nfBotao(GrpRemetente, "BtnColaborador", QStringLiteral("..."));
     gr->addWidget(BtnColaborador);
+    gr->addWidget(LblDocumento);
     gr->addWidget(LblNome, 1);
     pagina->addWidget(GrpRemetente);
 
@@ -979,6 +982,7 @@ void TFrmMovNotaFiscal::mostraNota()
     LblModelo->setText(nfCampo(CDSCadastro, "NFS_MOD"));
     LblOperacao->setText(nfCampo(CDSCadastro, "OPC_NOM"));
     LblNome->setText(nfCampo(CDSCadastro, "CLI_RAZ"));
+    LblDocumento->setText(MovNotaFiscalRules::DocumentoExibido(nfCampo(CDSCadastro, "CLI_INF")));
 }
 
 void TFrmMovNotaFiscal::EstadoNota()

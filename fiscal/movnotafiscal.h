@@ -49,7 +49,7 @@ public:
     QGroupBox *GrpNota = nullptr, *GrpRemetente = nullptr, *GrpImposto = nullptr;
     TDBEdit *DBEDocFiscal = nullptr, *DBENroNota = nullptr, *DBEOpComercial = nullptr, *DBECfop = nullptr,
             *DBEColaborador = nullptr, *DBEEmissao = nullptr, *DBESaida = nullptr, *DBEHora = nullptr;
-    QLabel *LblModelo = nullptr, *LblOperacao = nullptr, *LblNome = nullptr;
+    QLabel *LblModelo = nullptr, *LblOperacao = nullptr, *LblNome = nullptr, *LblDocumento = nullptr;
     QComboBox *DBCTipoColaborador = nullptr, *DBCFinalidade = nullptr, *DBCSentido = nullptr, *DBEIndicador = nullptr,
               *DBCConsumidor = nullptr;
     TDBEdit *DBEBase = nullptr, *DBEIcms = nullptr, *DBETotalProdutos = nullptr, *DBEFrete = nullptr,

@@ -239,6 +239,9 @@ public:
     Result<void> ValidaUF(const QString &uf, bool semExterior) const;
     // What the plate field keeps of a typed text: letters in upper case and digits.
     static QString FiltraPlaca(const QString &texto);
+    // The recipient's stored document as shown: a valid CNPJ or CPF with its mask, any other
+    // document as its bare digits.
+    static QString DocumentoExibido(const QString &documento);
 
     // "F4-Anula": the refusals, or the dialog to open.
     static Result<RotaAnulacao> Anulacao(const TClientDataSet &nota, const QDateTime &agora, int tipoPDV);

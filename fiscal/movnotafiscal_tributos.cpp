@@ -4,6 +4,7 @@
 #include <core/calculations.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/textutils.h>
 #include <core/validators.h>
 #include <fiscal/nfe.h>
@@ -756,4 +757,14 @@ QString MovNotaFiscalRules::FiltraPlaca(const QString &texto)
             || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             placa += c.toUpper();
     return placa;
+}
+
+QString MovNotaFiscalRules::DocumentoExibido(const QString &documento)
+{
+    const QString d = SomenteNumeros(documento);
+    if (d.size() == 14 && ValidarCNPJ(d))
+        return MaskApply(QStringLiteral("99.999.999/9999-99;0;"), d);
+    if (d.size() == 11 && ValidarCPF(d))
+        return MaskApply(QStringLiteral("999.999.999-99;0;"), d);
+    return d;
 }

@@ -1409,6 +1409,22 @@ private slots:
 
     void placa() { QCOMPARE(MovNotaFiscalRules::FiltraPlaca(QStringLiteral("abc-1d23 ")), QStringLiteral("ABC1D23")); }
 
+    // The recipient's document as shown: masked only when its check digits are right.
+    void documentoExibido()
+    {
+        struct Caso {
+            const char *nome, *guardado, *exibido;
+        };
+        for (const Caso &c : {Caso{"valid CNPJ", "11222333000181", "11.222.333/0001-81"},
+                              Caso{"valid CPF", "12345678909", "123.456.789-09"},
+                              Caso{"CPF with wrong digits", "12345678900", "12345678900"},
+                              Caso{"CNPJ stored with its mask", "11.222.333/0001-81", "11.222.333/0001-81"},
+                              Caso{"foreign document", "AB-123", "123"}, Caso{"empty", "", ""}})
+            QVERIFY2(MovNotaFiscalRules::DocumentoExibido(QString::fromLatin1(c.guardado))
+                         == QString::fromLatin1(c.exibido),
+                     c.nome);
+    }
+
     void anulacao_data()
     {
         QTest::addColumn<QString>("modelo");
