@@ -19,6 +19,8 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -258,7 +260,17 @@ void TFrmMovNotaFiscal::monta()
     gn->addWidget(DBESaida, 1, 5);
     gn->addWidget(new QLabel(QStringLiteral("Hora"), GrpNota), 1, 6);
     gn->addWidget(DBEHora, 1, 7);
+    DBECnpjIntermediador = nfEdit(GrpNota, n, "DBECnpjIntermediador", "NFS_MKC");
+    gn->addWidget(new QLabel(QStringLiteral("CNPJ do intermediador"), GrpNota), 2, 0);
+    gn->addWidget(DBECnpjIntermediador, 2, 1);
+    BtnChave = nfBotao(GrpNota, "BtnChave", QStringLiteral("Copiar chave da NF-e"));
+    gn->addWidget(BtnChave, 2, 3);
     pagina->addWidget(GrpNota);
+    connect(BtnChave, &QPushButton::clicked, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::clipboard()->setText(nfCampo(CDSCadastro, "NFS_CHA"));
+        QApplication::restoreOverrideCursor();
+    });
 
     GrpRemetente = new QGroupBox(QStringLiteral("Destinatário/Remetente"), TabCadastro);
     GrpRemetente->setObjectName(QStringLiteral("GrpRemetente"));
@@ -767,6 +779,9 @@ void TFrmMovNotaFiscal::FormCreate()
         pr->addWidget(new QLabel(QString::fromUtf8(rotulo), PnlItensRef));
         pr->addWidget(e);
     }
+    BtnRef = nfBotao(PnlItensRef, "BtnRef", QStringLiteral("..."));
+    pr->insertWidget(2, BtnRef);
+    connect(BtnRef, &QPushButton::clicked, this, [this] { escolheReferencia(); });
     // Key and coupon exclude each other while a reference is typed.
     const auto intertrava = [this] {
         if (!nfEmEdicao(CDSRef))
@@ -1629,6 +1644,9 @@ void TFrmMovNotaFiscal::saiCampoTexto(TDBEdit *e)
         } else if (nota && e == DBESaida) {
             if (const Result<void> r = MovNotaFiscalRules::ValidaSaida(*CDSCadastro); !r)
                 recusa(r.message());
+        } else if (nota && e == DBECnpjIntermediador) {
+            if (const Result<void> r = MovNotaFiscalRules::ValidaCnpjIntermediador(texto); !r)
+                recusa(r.message());
         } else if (nota && e == DBETraCnp) {
             if (const Result<void> r = MovNotaFiscalRules::ValidaDocumentoTransportador(texto); !r)
                 recusa(r.message());
@@ -1950,6 +1968,31 @@ void TFrmMovNotaFiscal::escolheMunicipio()
         return;
     }
     volta(DBETraUf);
+}
+
+void TFrmMovNotaFiscal::escolheReferencia()
+{
+    if (!nfEmEdicao(CDSRef))
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    p.Parametro = nfCampo(CDSCadastro, "NFS_TPC");
+    p.Parametro2 = nfCampo(CDSCadastro, "NFS_INC");
+    p.Parametro3 = CDSCadastro->FieldByName(QStringLiteral("NFS_DTE"))->AsString();
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmMovNotafiscalManutencaoRef"), p);
+    if (!lista) {
+        volta(DBEChave);
+        return;
+    }
+    try {
+        CDSRef->FieldByName(QStringLiteral("NFR_CHA"))
+            ->SetAsString(lista->CDSCadastro->FieldByName(QStringLiteral("NFS_CHA"))->AsString());
+    } catch (const PdvError &) {
+        Messages::caughtError();
+        return;
+    }
+    volta(BtnGravaRef);
 }
 
 PDV_REGISTRA_TELA(TFrmMovNotaFiscal)

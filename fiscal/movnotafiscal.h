@@ -48,7 +48,9 @@ public:
     QWidget *PnlNota = nullptr;
     QGroupBox *GrpNota = nullptr, *GrpRemetente = nullptr, *GrpImposto = nullptr;
     TDBEdit *DBEDocFiscal = nullptr, *DBENroNota = nullptr, *DBEOpComercial = nullptr, *DBECfop = nullptr,
-            *DBEColaborador = nullptr, *DBEEmissao = nullptr, *DBESaida = nullptr, *DBEHora = nullptr;
+            *DBEColaborador = nullptr, *DBEEmissao = nullptr, *DBESaida = nullptr, *DBEHora = nullptr,
+            *DBECnpjIntermediador = nullptr;
+    QPushButton *BtnChave = nullptr, *BtnRef = nullptr;
     QLabel *LblModelo = nullptr, *LblOperacao = nullptr, *LblNome = nullptr, *LblDocumento = nullptr;
     QComboBox *DBCTipoColaborador = nullptr, *DBCFinalidade = nullptr, *DBCSentido = nullptr, *DBEIndicador = nullptr,
               *DBCConsumidor = nullptr;
@@ -149,6 +151,7 @@ private:
     void escolheCst();
     void escolheTransportador();
     void escolheMunicipio();
+    void escolheReferencia();
     void aplicaCfopNota(const QString &anterior);
     void procuraCliente();
     void aplicaProduto(const QVariantMap &produto, bool escolhido);

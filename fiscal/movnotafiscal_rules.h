@@ -236,6 +236,8 @@ public:
     // Header fields left: the exit date, the carrier's document, a state.
     static Result<void> ValidaSaida(const TClientDataSet &nota);
     static Result<void> ValidaDocumentoTransportador(const QString &documento);
+    // The intermediary's CNPJ, when given, through the validator.
+    static Result<void> ValidaCnpjIntermediador(const QString &cnpj);
     Result<void> ValidaUF(const QString &uf, bool semExterior) const;
     // What the plate field keeps of a typed text: letters in upper case and digits.
     static QString FiltraPlaca(const QString &texto);

@@ -768,3 +768,12 @@ QString MovNotaFiscalRules::DocumentoExibido(const QString &documento)
         return MaskApply(QStringLiteral("999.999.999-99;0;"), d);
     return d;
 }
+
+Result<void> MovNotaFiscalRules::ValidaCnpjIntermediador(const QString &cnpj)
+{
+    const QString d = cnpj.trimmed();
+    QString mensagem;
+    if (d.isEmpty() || ValidarCNPJ(d, false, &mensagem))
+        return {};
+    return Failure(mensagem.isEmpty() ? QStringLiteral("CNPJ Incorreto. Favor Verificar !") : mensagem);
+}

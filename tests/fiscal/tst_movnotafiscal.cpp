@@ -307,6 +307,15 @@ private slots:
             }
         }
 
+        // The intermediary's CNPJ through the validator; a good one passes.
+        digita(tela->DBECnpjIntermediador, QStringLiteral("11222333000100"), tela->DBEHora);
+        QCOMPARE(rec.texts().last(), QStringLiteral("CNPJ Incorreto. Favor Verificar !"));
+        QVERIFY(focado(tela->DBECnpjIntermediador));
+        const qsizetype vistas = rec.texts().size();
+        digita(tela->DBECnpjIntermediador, QStringLiteral("11222333000181"), tela->DBEHora);
+        QCOMPARE(rec.texts().size(), vistas);
+        QVERIFY(focado(tela->DBEHora));
+
         tela->PagOutros->setCurrentWidget(tela->TabTransportador);
         nota.FieldByName(QStringLiteral("NFS_TMN"))->SetAsString(QStringLiteral("ANTIGO"));
         nota.FieldByName(QStringLiteral("NFS_TUF"))->SetAsString(QStringLiteral("SP"));
