@@ -738,31 +738,49 @@ void TFrmMovNotaFiscal::FormCreate()
     poe(rot("Total"), DBETotalItem);
     poe(rot("CFOP"), DBECfopItem);
     poe(LblCst, DBECst);
-    poe(rot("Modalidade"), DBEModalidade);
-    poe(rot("% ICMS"), DBEAliquota);
-    poe(rot("% Redução"), DBEReducao);
-    poe(rot("Base ICMS"), DBEBaseItem);
-    poe(rot("Valor ICMS"), DBEValorIcms);
-    poe(rot("CST IPI"), DBEStIpi);
-    poe(rot("% IPI"), DBEAliqIpi);
-    poe(rot("Base IPI"), DBEBaseIpi);
-    poe(rot("Valor IPI"), DBEValorIpi);
-    poe(rot("CST PIS"), DBEStPis);
-    poe(rot("% PIS"), DBEAliqPis);
-    poe(rot("Base PIS"), DBEBasePis);
-    poe(rot("Valor PIS"), DBEValorPis);
-    poe(rot("CST COFINS"), DBEStCofins);
-    poe(rot("% COFINS"), DBEAliqCofins);
-    poe(rot("Base COFINS"), DBEBaseCofins);
-    poe(rot("Valor COFINS"), DBEValorCofins);
-    pi->addWidget(PnlCredICMS, (c / 8) * 2 + 2, 0, 1, 5);
+    // The taxes of the item on a page each.
+    PagImpostos = new QTabWidget(PnlItensCadastro);
+    PagImpostos->setObjectName(QStringLiteral("PagImpostos"));
+    const auto pagina = [this](const char *nome, const char *titulo,
+                               std::initializer_list<std::pair<const char *, QWidget *>> campos) {
+        auto *tab = new QWidget(PagImpostos);
+        tab->setObjectName(QLatin1String(nome));
+        auto *g = new QGridLayout(tab);
+        int col = 0;
+        for (const auto &[rotulo, w] : campos) {
+            g->addWidget(new QLabel(QString::fromUtf8(rotulo), tab), 0, col);
+            g->addWidget(w, 1, col++);
+        }
+        PagImpostos->addTab(tab, QString::fromUtf8(titulo));
+        return tab;
+    };
+    TabIcms = pagina("TabIcms", "ICMS",
+                     {{"Modalidade", DBEModalidade},
+                      {"% ICMS", DBEAliquota},
+                      {"% Redução", DBEReducao},
+                      {"Base ICMS", DBEBaseItem},
+                      {"Valor ICMS", DBEValorIcms}});
+    static_cast<QGridLayout *>(TabIcms->layout())->addWidget(PnlCredICMS, 2, 0, 1, 5);
+    TabIpi =
+        pagina("TabIpi", "IPI",
+               {{"CST IPI", DBEStIpi}, {"% IPI", DBEAliqIpi}, {"Base IPI", DBEBaseIpi}, {"Valor IPI", DBEValorIpi}});
+    TabPis =
+        pagina("TabPis", "PIS",
+               {{"CST PIS", DBEStPis}, {"% PIS", DBEAliqPis}, {"Base PIS", DBEBasePis}, {"Valor PIS", DBEValorPis}});
+    TabCofins = pagina("TabCofins", "COFINS",
+                       {{"CST COFINS", DBEStCofins},
+                        {"% COFINS", DBEAliqCofins},
+                        {"Base COFINS", DBEBaseCofins},
+                        {"Valor COFINS", DBEValorCofins}});
+    pi->addWidget(PagImpostos, 2, 0, 1, 8);
     auto *botoesItem = new QHBoxLayout;
     for (auto [rotulo, b] :
          {std::pair{"Produto", BtnProduto}, std::pair{"CFOP", BtnCfopItens}, std::pair{"CST", BtnCST}}) {
         botoesItem->addWidget(new QLabel(QString::fromUtf8(rotulo), PnlItensCadastro));
         botoesItem->addWidget(b);
     }
-    pi->addLayout(botoesItem, (c / 8) * 2 + 2, 5, 1, 3);
+    botoesItem->addStretch(1);
+    pi->addLayout(botoesItem, 3, 0, 1, 8);
     connect(BtnCfopItens, &QPushButton::clicked, this, [this] { escolheCfop(true); });
     connect(BtnProduto, &QPushButton::clicked, this, [this] { escolheProduto(); });
     connect(BtnCST, &QPushButton::clicked, this, [this] { escolheCst(); });
@@ -1635,6 +1653,12 @@ void TFrmMovNotaFiscal::saiCampoTexto(TDBEdit *e)
                             : e == DBEAliqCofins ? C::AliquotaCofins
                                                  : C::BaseCofins;
             MovNotaFiscalRules::SaiCampoTributo(*CDSItens, campo);
+        } else if (item && (e == DBEReducao || e == DBEValorIpi || e == DBEValorPis)) {
+            // The next tax's page with the focus on its situation.
+            QWidget *tab = e == DBEReducao ? TabIpi : e == DBEValorIpi ? TabPis : TabCofins;
+            TDBEdit *situacao = e == DBEReducao ? DBEStIpi : e == DBEValorIpi ? DBEStPis : DBEStCofins;
+            PagImpostos->setCurrentWidget(tab);
+            volta(situacao);
         } else if (item && mudou && e == DBEStIpi) {
             MovNotaFiscalRules::SituacaoIpi(*CDSCadastro, *CDSItens);
             EstadoItens();

@@ -66,6 +66,8 @@ public:
                 *BtnOutrosGrava = nullptr, *BtnOutrosCancela = nullptr;
     QWidget *PnlItensCadastro = nullptr;
     QLabel *LblCst = nullptr;
+    QTabWidget *PagImpostos = nullptr;
+    QWidget *TabIcms = nullptr, *TabIpi = nullptr, *TabPis = nullptr, *TabCofins = nullptr;
     TDBEdit *DBEProduto = nullptr, *DBEDescricao = nullptr, *DBEUnidade = nullptr, *DBEQuantidade = nullptr,
             *DBEUnitario = nullptr, *DBETotalItem = nullptr, *DBECst = nullptr, *DBECfopItem = nullptr,
             *DBEModalidade = nullptr, *DBEAliquota = nullptr, *DBEReducao = nullptr, *DBEBaseItem = nullptr,

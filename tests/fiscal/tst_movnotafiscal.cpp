@@ -361,6 +361,15 @@ private slots:
             tela->BtnOutrosInclui->click();
             digita(tela->DBEProduto, QStringLiteral("000001"), tela->DBEQuantidade);
             digita(tela->DBEUnitario, QStringLiteral("10"), tela->DBEUnidade);
+            if (i == 0) {
+                // Leaving the reduction brings the IPI page with the focus on its situation.
+                tela->PagImpostos->setCurrentWidget(tela->TabIcms);
+                tela->DBEReducao->setFocus();
+                tela->DBEUnidade->setFocus();
+                QApplication::processEvents();
+                QCOMPARE(tela->PagImpostos->currentWidget(), tela->TabIpi);
+                QCOMPARE(QApplication::focusWidget(), tela->DBEStIpi);
+            }
             tela->BtnOutrosGrava->click();
             QCOMPARE(tela->CDSItens->State(), dsBrowse);
         }
