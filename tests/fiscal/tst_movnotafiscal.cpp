@@ -275,11 +275,20 @@ private slots:
             return QApplication::focusWidget() == w;
         };
 
-        // A 14-digit recipient with wrong digits: the validator's text, the kind kept.
-        const QString tipo = nota.FieldByName(QStringLiteral("NFS_TPC"))->AsString();
+        // The note's values but the typed one's.
+        const auto outros = [&nota](const char *digitado) {
+            QVariantMap m;
+            for (int i = 0; i < nota.FieldCount(); ++i)
+                if (nota.Fields(i)->FieldName() != QLatin1String(digitado))
+                    m.insert(nota.Fields(i)->FieldName(), nota.Fields(i)->Value());
+            return m;
+        };
+
+        // A 14-digit recipient with wrong digits: the validator's text, the kind and the rest kept.
+        const QVariantMap antesCliente = outros("NFS_INC");
         digita(tela->DBEColaborador, QStringLiteral("11222333000100"), tela->DBEEmissao);
         QCOMPARE(rec.texts().last(), QStringLiteral("CNPJ Incorreto. Favor Verificar !"));
-        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_TPC"))->AsString(), tipo);
+        QCOMPARE(outros("NFS_INC"), antesCliente);
         QVERIFY(focado(tela->DBEColaborador));
 
         struct Caso {
@@ -323,8 +332,10 @@ private slots:
         for (const char *campo : {"NFS_TMU", "NFS_TMN", "NFS_TUF"})
             QVERIFY2(nota.FieldByName(QLatin1String(campo))->AsString().isEmpty(), campo);
 
+        const QVariantMap antesTransportador = outros("NFS_TCN");
         digita(tela->DBETraCnp, QStringLiteral("1234567890123"), tela->DBETraNom);
         QCOMPARE(rec.texts().last(), QStringLiteral("CNPJ/CPF incorreto, favor verificar!"));
+        QCOMPARE(outros("NFS_TCN"), antesTransportador);
         QVERIFY(focado(tela->DBETraCnp));
         // Dots and a dash around a good CPF pass, as does an empty document.
         const qsizetype recusas = rec.texts().size();
