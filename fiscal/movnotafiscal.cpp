@@ -520,6 +520,9 @@ void TFrmMovNotaFiscal::monta()
     ligaUf(DBCConsumidor, "NFS_ICF", true);
 
     // The look-ups.
+    // The "..." buttons take no focus: the field beside them is not left by a click on them.
+    for (QPushButton *b : {BtnDocFiscal, BtnOpComercial, BtnCfop, BtnColaborador, BtnTra, BtnTraMun})
+        b->setFocusPolicy(Qt::NoFocus);
     connect(BtnDocFiscal, &QPushButton::clicked, this, [this] { escolheDocumento(); });
     connect(BtnOpComercial, &QPushButton::clicked, this, [this] { escolheOperacao(); });
     connect(BtnCfop, &QPushButton::clicked, this, [this] { escolheCfop(false); });
@@ -781,6 +784,8 @@ void TFrmMovNotaFiscal::FormCreate()
     }
     botoesItem->addStretch(1);
     pi->addLayout(botoesItem, 3, 0, 1, 8);
+    for (QPushButton *b : {BtnCfopItens, BtnProduto, BtnCST})
+        b->setFocusPolicy(Qt::NoFocus);
     connect(BtnCfopItens, &QPushButton::clicked, this, [this] { escolheCfop(true); });
     connect(BtnProduto, &QPushButton::clicked, this, [this] { escolheProduto(); });
     connect(BtnCST, &QPushButton::clicked, this, [this] { escolheCst(); });
@@ -799,6 +804,7 @@ void TFrmMovNotaFiscal::FormCreate()
     }
     BtnRef = nfBotao(PnlItensRef, "BtnRef", QStringLiteral("..."));
     pr->insertWidget(2, BtnRef);
+    BtnRef->setFocusPolicy(Qt::NoFocus);
     connect(BtnRef, &QPushButton::clicked, this, [this] { escolheReferencia(); });
     // Key and coupon exclude each other while a reference is typed.
     const auto intertrava = [this] {
@@ -882,7 +888,9 @@ bool TFrmMovNotaFiscal::eventFilter(QObject *watched, QEvent *event)
             if (editando() && DBCTipoColaborador->currentIndex() != mVlrEntradaCampo.toInt())
                 MovNotaFiscalRules::LimpaColaborador(*CDSCadastro);
         } else if (auto *e = qobject_cast<TDBEdit *>(watched)) {
-            if (!m_saindo) {
+            // Another window coming to the front is no leaving of the field.
+            const Qt::FocusReason razao = static_cast<QFocusEvent *>(event)->reason();
+            if (!m_saindo && razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
                 m_saindo = true;
                 auto fim = qScopeGuard([this] { m_saindo = false; });
                 saiCampoValor(e);
@@ -1610,7 +1618,7 @@ void TFrmMovNotaFiscal::saiCampoTexto(TDBEdit *e)
             m_regras->AplicaOperacao(*CDSCadastro, *CDSItens, *CDSParcelas, *op, CDSCadastro->State() == dsInsert,
                                      forma(), QDate::currentDate());
             mostraNota();
-            DBECfop->setFocus();
+            volta(DBECfop);
         } else if (nota && e == DBECfop) {
             if (!m_regras->CfopValido(*CDSCadastro, texto, false)) {
                 escolheCfop(false);
@@ -1737,7 +1745,7 @@ void TFrmMovNotaFiscal::aplicaProduto(const QVariantMap &produto, bool escolhido
     m_regras->AplicaProduto(*CDSCadastro, *CDSItens, produto, CDSItens->RecordCount(), escolhido);
     EstadoItens();
     if (escolhido)
-        DBEUnidade->setFocus();
+        volta(DBEUnidade);
 }
 
 void TFrmMovNotaFiscal::escolheDocumento()
