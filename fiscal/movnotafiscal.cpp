@@ -700,6 +700,7 @@ void TFrmMovNotaFiscal::FormCreate()
     DBEModalidade = nfEdit(PnlItensCadastro, it, "DBEModalidade", "NFI_MBI");
     DBEAliquota = nfEdit(PnlItensCadastro, it, "DBEAliquota", "NFI_ICP");
     DBEReducao = nfEdit(PnlItensCadastro, it, "DBEReducao", "NFI_RED");
+    DBEAliquotaDiferido = nfEdit(PnlItensCadastro, it, "DBEAliquotaDiferido", "NFI_IDP");
     DBEBaseItem = nfEdit(PnlItensCadastro, it, "DBEBaseItem", "NFI_BAS");
     DBEValorIcms = nfEdit(PnlItensCadastro, it, "DBEValorIcms", "NFI_ICV");
     DBEStIpi = nfEdit(PnlItensCadastro, it, "DBEStIpi", "NFI_STI");
@@ -761,6 +762,7 @@ void TFrmMovNotaFiscal::FormCreate()
                      {{"Modalidade", DBEModalidade},
                       {"% ICMS", DBEAliquota},
                       {"% Redução", DBEReducao},
+                      {"% Diferimento", DBEAliquotaDiferido},
                       {"Base ICMS", DBEBaseItem},
                       {"Valor ICMS", DBEValorIcms}});
     static_cast<QGridLayout *>(TabIcms->layout())->addWidget(PnlCredICMS, 2, 0, 1, 5);
@@ -846,7 +848,8 @@ void TFrmMovNotaFiscal::FormCreate()
          {static_cast<QWidget *>(DBEQuantidade), static_cast<QWidget *>(DBEUnitario),
           static_cast<QWidget *>(DBEAcrescimo), static_cast<QWidget *>(DBEDesconto), static_cast<QWidget *>(DBEFrete),
           static_cast<QWidget *>(DBEParcelas), static_cast<QWidget *>(DBGParcelas), static_cast<QWidget *>(CbxForma),
-          static_cast<QWidget *>(DBEAliquota), static_cast<QWidget *>(DBEReducao), static_cast<QWidget *>(DBEAliqIpi),
+          static_cast<QWidget *>(DBEAliquota), static_cast<QWidget *>(DBEReducao),
+          static_cast<QWidget *>(DBEAliquotaDiferido), static_cast<QWidget *>(DBEAliqIpi),
           static_cast<QWidget *>(DBEAliqPis), static_cast<QWidget *>(DBEAliqCofins)})
         w->installEventFilter(this);
     // Every data edit: its value on entry, its checks and look-up on exit.
@@ -908,8 +911,8 @@ void TFrmMovNotaFiscal::saiCampoValor(QWidget *campo)
         return;
     const bool mudou = e->Field()->Value() != mVlrEntradaCampo;
     try {
-        if (e == DBEQuantidade || e == DBEUnitario || e == DBEAliquota || e == DBEReducao || e == DBEAliqIpi
-            || e == DBEAliqPis || e == DBEAliqCofins) {
+        if (e == DBEQuantidade || e == DBEUnitario || e == DBEAliquota || e == DBEReducao || e == DBEAliquotaDiferido
+            || e == DBEAliqIpi || e == DBEAliqPis || e == DBEAliqCofins) {
             if (mudou && nfEmEdicao(CDSItens))
                 m_regras->CalculaItem(*CDSCadastro, *CDSItens);
             return;

@@ -66,6 +66,7 @@ public:
                 *BtnOutrosGrava = nullptr, *BtnOutrosCancela = nullptr;
     QWidget *PnlItensCadastro = nullptr;
     QLabel *LblCst = nullptr;
+    TDBEdit *DBEAliquotaDiferido = nullptr;
     QTabWidget *PagImpostos = nullptr;
     QWidget *TabIcms = nullptr, *TabIpi = nullptr, *TabPis = nullptr, *TabCofins = nullptr;
     TDBEdit *DBEProduto = nullptr, *DBEDescricao = nullptr, *DBEUnidade = nullptr, *DBEQuantidade = nullptr,
