@@ -407,6 +407,40 @@ private slots:
         QCOMPARE(cfops(), QStringList(3, QStringLiteral("5949")));
     }
 
+    // The final-consumer box moves the taxed state of a note whose issuer's state taxes presential
+    // sales to final consumers: the operation's CFOP follows it.
+    void consumidorFinalMudaOCfop()
+    {
+        MessageRecorder rec;
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_NOM, OPC_CFO, OPC_CFF, OPC_SIT) values (1, "
+                           "'VENDA', '5102', '6102', 'S')"));
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        TClientDataSet &nota = *tela->CDSCadastro;
+        const auto poe = [&nota](const char *campo, const char *valor) {
+            nota.FieldByName(QLatin1String(campo))->SetAsString(QString::fromLatin1(valor));
+        };
+        poe("NFS_OPC", "1");
+        poe("DOF_EST", "SP");
+        poe("EST_VPI", "S");
+        poe("MUN_EST", "RJ");
+        poe("NFS_IPC", "1");
+        poe("NFS_ICF", "0");
+        poe("NFS_CFO", "6102");
+        const auto escolhe = [&tela](const char *valor) {
+            const int i = tela->DBCConsumidor->findData(QString::fromLatin1(valor));
+            tela->DBCConsumidor->setCurrentIndex(i);
+            emit tela->DBCConsumidor->activated(i);
+        };
+        escolhe("1");
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_ICF"))->AsString(), QStringLiteral("1"));
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_CFO"))->AsString(), QStringLiteral("5102"));
+        escolhe("0");
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_CFO"))->AsString(), QStringLiteral("6102"));
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+
     // F4 on an NF-e authorised 169 hours ago is refused before any dialog opens.
     void anulacaoForaDoPrazo()
     {
