@@ -15,6 +15,7 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
 #include <fiscal/ibpt.h>
+#include <fiscal/movnotafiscal.h>
 #include <fiscal/nfe.h>
 #include <fiscal/pdvblocox.h>
 #include <fiscal/pdvead.h>
@@ -170,12 +171,17 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     m_consultaCadastro = std::make_unique<NfeConsultaCadastroEmulator>(TSistema::GetInstance()->GetPathDataSistema()
                                                                        + QStringLiteral("NFeCadastro"));
 
+    EcfStation *estacao = m_estacao.get();
+    TFrmMovNotaFiscal::SetImpressoraNotaConsumidor(
+        [estacao, &dm] { return estacao->VerificaImpressoraEmLinha(*dm.pArquivoAuxiliar()); });
+
     m_anterior = g_instancia;
     g_instancia = this;
 }
 
 ServicosFiscais::~ServicosFiscais()
 {
+    TFrmMovNotaFiscal::SetImpressoraNotaConsumidor({});
     if (g_instancia == this)
         g_instancia = m_anterior;
 }
