@@ -8,6 +8,8 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/pdverror.h>
 #include <registrations/cadprodutoferramentas.h>
 
@@ -47,13 +49,21 @@ void TFrmCadProduto::montaFerramentas()
         }
         if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
             return;
+        // The query runs while the screen is created; it is shown only with branches to show.
+        TParametro parametro;
+        parametro.AOwner = this;
+        parametro.Parametro = CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsString();
+        parametro.Parametro2 = CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString();
+        TAberturaTela abertura;
+        abertura.abrirTela = false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        TFrmConEstoqueFilial tela(this, CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsString(),
-                                  CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString());
+        std::unique_ptr<QWidget> criada(TFormulario::Abre(QStringLiteral("TFrmConEstoqueFilial"), parametro, abertura));
         QApplication::restoreOverrideCursor();
-        if (tela.Achou()) {
-            tela.LblSelecao->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
-            Messages::execModal(&tela);
+        auto *tela = qobject_cast<TFrmCadastro *>(criada.get());
+        if (tela && tela->CDSCadastro->Active() && !tela->CDSCadastro->IsEmpty()) {
+            if (auto *rotulo = tela->findChild<QLabel *>(QStringLiteral("LblSelecao")))
+                rotulo->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
+            Messages::execModal(tela);
         }
         estados();
         DBGPesquisa->setFocus();

@@ -791,30 +791,3 @@ void TFrmConPrecoProduto::Consulta()
     }
     st.close();
 }
-
-TFrmConEstoqueFilial::TFrmConEstoqueFilial(QWidget *aOwner, const QString &produto, const QString &codigo)
-    : TFrmRelatorio(aOwner, produto), Parametro2(codigo)
-{
-    setObjectName(QStringLiteral("FrmConEstoqueFilial"));
-    setWindowTitle(QStringLiteral("Estoque filial"));
-    BtnGrava->setVisible(false);
-    BtnCancela->setText(QStringLiteral("Fecha"));
-    auto *raiz = new QVBoxLayout(ClientArea());
-    LblSelecao = nomeado(new QLabel(ClientArea()), "LblSelecao");
-    raiz->addWidget(LblSelecao);
-    GrdEstoque = nomeado(new QTableWidget(0, 2, ClientArea()), "GrdEstoque");
-    GrdEstoque->setHorizontalHeaderLabels({QStringLiteral("Tamanho"), QStringLiteral("Quantidade")});
-    GrdEstoque->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    raiz->addWidget(GrdEstoque, 1);
-    FbStatement st(FrmDM->Conexao().readTransaction(), QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = ?"));
-    st.setParam(0, produto.toInt());
-    st.execute();
-    if (st.next()) {
-        GrdEstoque->insertRow(0);
-        GrdEstoque->setItem(0, 0, new QTableWidgetItem(QString()));
-        GrdEstoque->setItem(0, 1, new QTableWidgetItem(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(Currency::fromVariant(st.value(0)).toDouble(), 'f', 3)));
-    }
-    st.close();
-}
-
-bool TFrmConEstoqueFilial::Achou() const { return GrdEstoque->rowCount() > 0; }

@@ -154,15 +154,3 @@ public:
 private:
     void monta();
 };
-
-// TFrmConEstoqueFilial (Parametro the PRO_COD, Parametro2 the PRO_CCP): the product's stock
-// per size as this store holds it.
-class TFrmConEstoqueFilial : public TFrmRelatorio {
-    Q_OBJECT
-public:
-    TFrmConEstoqueFilial(QWidget *aOwner, const QString &produto, const QString &codigo);
-    QString Parametro2;
-    QLabel *LblSelecao = nullptr;
-    QTableWidget *GrdEstoque = nullptr;
-    bool Achou() const;
-};

@@ -23,22 +23,22 @@
 #include <core/sistema.h>
 #include <core/textpage.h>
 #include <dav/movvendadav.h>
+#include <fiscal/blocox.h>
 #include <fiscal/cadidentificacaopafnfce.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
-#include <fiscal/blocox.h>
 #include <fiscal/dm_ecf.h>
-#include <fiscal/ferblocox.h>
-#include <fiscal/recepcao.h>
-#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/ecfcarga.h>
 #include <fiscal/ecfmemorias.h>
 #include <fiscal/ecfrelprodutos.h>
+#include <fiscal/ferblocox.h>
 #include <fiscal/ferimpressoracheque.h>
 #include <fiscal/ferinutilizanfe.h>
 #include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/movvendascnpj.h>
+#include <fiscal/recepcao.h>
 #include <fiscal/relincluireducaoz.h>
 #include <framework/formulario.h>
 #include <framework/impressao.h>
@@ -52,6 +52,7 @@
 #include <platform/bematech/bemamfd.h>
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
+#include <queries/conestoquefilial.h>
 #include <queries/conhistoricocliente.h>
 #include <queries/feratualizalistanegra.h>
 #include <receivables/cadlocalizacaotitulo.h>
@@ -167,6 +168,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
     RegistraTelaConHistoricoCliente(dm);
     RegistraTelaFerAtualizaListaNegra(dm);
+    // The stock per branch: the menu and the product screen's F7.
+    RegistraTelaConEstoqueFilial();
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
     RegistraTelasCadastro(cadastro);

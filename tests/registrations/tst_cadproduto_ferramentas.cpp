@@ -5,8 +5,10 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <framework/cadastro.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <registrations/cadpauta.h>
 #include <registrations/cadprodutoferramentas.h>
 #include <tests/registrations/cadastrofixture.h>
@@ -302,7 +304,8 @@ private slots:
                                       QStringLiteral("002/M/789000000002"), QStringLiteral("005/GG/")}));
     }
 
-    // F6 gives the price look-up the product; F7 in a connected store the branch stock.
+    // F6 gives the price look-up the product; F7 in a connected store the branch stock, shown only
+    // with branches to show.
     void consultas()
     {
         MessageRecorder rec;
@@ -329,17 +332,42 @@ private slots:
         conectada.show();
         QCOMPARE(conectada.BtnEstoqueFilial->text(), QStringLiteral("F7-Estoque Filial"));
         QVERIFY(conectada.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{2}));
-        visto.clear();
+        // The branch stock screen is the queries' own: here one that lists what it was given.
+        QStringList dados;
+        const auto registra = [&dados](bool linhas) {
+            TFormulario::RegistrarFabrica(QStringLiteral("TFrmConEstoqueFilial"), &TFrmCadastro::staticMetaObject,
+                                          [&dados, linhas](QWidget *owner, TParametro *p) -> QWidget * {
+                                              auto *t = new TFrmCadastro(owner, p);
+                                              dados << p->Parametro << p->Parametro2;
+                                              auto *rotulo = new QLabel(t);
+                                              rotulo->setObjectName(QStringLiteral("LblSelecao"));
+                                              t->CDSCadastro->SetProvider(nullptr);
+                                              t->CDSCadastro->Close();
+                                              t->CDSCadastro->ClearFields();
+                                              t->CDSCadastro->AddField(QStringLiteral("FIL_COD"), ftInteger);
+                                              t->CDSCadastro->CreateDataSet();
+                                              if (linhas)
+                                                  t->CDSCadastro->AppendRecord({1});
+                                              return t;
+                                          });
+        };
+        int mostradas = 0;
         rec.queueForm([&](QDialog *d) {
-            auto *c = qobject_cast<TFrmConEstoqueFilial *>(d);
-            if (!c)
-                return 0;
-            visto << c->Parametro << c->Parametro2 << c->LblSelecao->text() << c->GrdEstoque->item(0, 1)->text();
+            if (auto *rotulo = d->findChild<QLabel *>(QStringLiteral("LblSelecao")))
+                visto << rotulo->text();
+            ++mostradas;
             return 0;
         });
+        registra(true);
         conectada.BtnEstoqueFilial->click();
-        QCOMPARE(visto, (QStringList{QStringLiteral("2"), QStringLiteral("000002"), QStringLiteral("PRODUTO 2"),
-                                     QStringLiteral("4,000")}));
+        QCOMPARE(dados, (QStringList{QStringLiteral("2"), QStringLiteral("000002")}));
+        QCOMPARE(mostradas, 1);
+        QCOMPARE(visto.last(), QStringLiteral("PRODUTO 2"));
+        // No branch to show: the screen is not shown.
+        registra(false);
+        conectada.BtnEstoqueFilial->click();
+        QCOMPARE(mostradas, 1);
+        TFormulario::DesregistrarClasse(QStringLiteral("TFrmConEstoqueFilial"));
     }
 
     // The main frame's price look-up, through the screen opener: a scanned code and Enter.
