@@ -76,11 +76,23 @@ void TFrmCadProduto::montaFerramentas()
         if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
             return;
         SetPaginaPesquisa();
-        TFrmConPrecoProduto tela(this, QStringLiteral("P"));
-        tela.EdtProduto->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString());
-        tela.LblProduto->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
-        tela.Consulta();
-        Messages::execModal(&tela);
+        // The price look-up is the queries' own: given the product, it looks it up as it shows.
+        TParametro parametro;
+        parametro.AOwner = this;
+        parametro.Parametro = QStringLiteral("P");
+        TAberturaTela abertura;
+        abertura.abrirTela = false;
+        std::unique_ptr<QWidget> criada(TFormulario::Abre(QStringLiteral("TFrmConPrecoProduto"), parametro, abertura));
+        auto *tela = qobject_cast<QDialog *>(criada.get());
+        if (!tela) {
+            qWarning("Consulta de preço ausente do programa.");
+            return;
+        }
+        if (auto *codigo = tela->findChild<QLineEdit *>(QStringLiteral("EdtProduto")))
+            codigo->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString());
+        if (auto *nome = tela->findChild<QLabel *>(QStringLiteral("LblProduto")))
+            nome->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
+        Messages::execModal(tela);
         DBGPesquisa->setFocus();
     });
 

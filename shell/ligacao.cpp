@@ -54,6 +54,7 @@
 #include <platform/tef/pdvtefd.h>
 #include <queries/conestoquefilial.h>
 #include <queries/conhistoricocliente.h>
+#include <queries/conprecoproduto.h>
 #include <queries/feratualizalistanegra.h>
 #include <receivables/cadlocalizacaotitulo.h>
 #include <receivables/movreceber.h>
@@ -170,6 +171,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaFerAtualizaListaNegra(dm);
     // The stock per branch: the menu and the product screen's F7.
     RegistraTelaConEstoqueFilial();
+    // The price look-up: the main frame's F1 (or Ctrl+F2) and the product screen's F6.
+    RegistraTelaConPrecoProduto();
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
     RegistraTelasCadastro(cadastro);
