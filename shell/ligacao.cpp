@@ -56,6 +56,7 @@
 #include <queries/conhistoricocliente.h>
 #include <queries/conprecoproduto.h>
 #include <queries/feratualizalistanegra.h>
+#include <queries/subrelatoriodinamico.h>
 #include <receivables/cadlocalizacaotitulo.h>
 #include <receivables/movreceber.h>
 #include <receivables/movreceberocorrencia.h>
@@ -173,6 +174,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaConEstoqueFilial();
     // The price look-up: the main frame's F1 (or Ctrl+F2) and the product screen's F6.
     RegistraTelaConPrecoProduto();
+    // Printed documents take their shared title, header and footer from RB_ITEM as they start.
+    RegistraSubRelatoriosDinamicos(dm.Conexao());
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
     RegistraTelasCadastro(cadastro);
