@@ -55,6 +55,7 @@
 #include <queries/conestoquefilial.h>
 #include <queries/conhistoricocliente.h>
 #include <queries/conprecoproduto.h>
+#include <queries/convenda.h>
 #include <queries/feratualizalistanegra.h>
 #include <queries/subrelatoriodinamico.h>
 #include <receivables/cadlocalizacaotitulo.h>
@@ -174,6 +175,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaConEstoqueFilial();
     // The price look-up: the main frame's F1 (or Ctrl+F2) and the product screen's F6.
     RegistraTelaConPrecoProduto();
+    RegistraTelaConVenda();
     // Printed documents take their shared title, header and footer from RB_ITEM as they start.
     RegistraSubRelatoriosDinamicos(dm.Conexao());
     // The registrations reach only the cloud question and the main frame's menu.
