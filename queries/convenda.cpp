@@ -41,7 +41,7 @@ TDBGrid *grade(QWidget *pai, const char *nome, TClientDataSet *ds)
 
 QString moeda(const QVariant &v)
 {
-    return FormatFloat(QStringLiteral(",0.00"), v.isNull() || !v.isValid() ? 0.0 : v.toDouble());
+    return FormatFloat(QStringLiteral(",0.00"), Currency::fromVariant(v));
 }
 
 QString texto(TClientDataSet &ds, const char *campo)
@@ -231,6 +231,14 @@ void TFrmConVenda::FormCreate()
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         CDSCadastro->SetParam(it.key(), it.value());
     TFrmCadastro::FormCreate();
+    // The inscriptions shown formatted by their type.
+    for (const auto &[campo, tipo] : {std::pair{QStringLiteral("MOV_INC"), QStringLiteral("MOV_TPC")},
+                                      std::pair{QStringLiteral("MOV_ING"), QStringLiteral("MOV_TPG")}})
+        if (TField *f = CDSCadastro->FindField(campo))
+            f->OnGetText = [this, tipo](const TField &c, bool exibe) {
+                TField *t = CDSCadastro->FindField(tipo);
+                return exibe && t ? FormataCPFCNPJ(t->AsString(), c.AsString()) : c.AsString();
+            };
     const bool marca = ConVendaRules::Marcavel(Parametro);
     QList<TColumn> colunas = DBGPesquisa->Columns();
     for (TColumn &c : colunas) {
@@ -320,7 +328,7 @@ void TFrmConVenda::DSCadastroDataChange()
             q->SetDisplayFormat(m_formatoQtd);
     const QVariant qtd = CDSItens->Active() ? CDSItens->Sum(QStringLiteral("MOI_QTD")) : QVariant();
     LblQuantidade->setText(QStringLiteral("Quantidade: ")
-                           + FormatFloat(m_formatoQtd, qtd.isNull() || !qtd.isValid() ? 0.0 : qtd.toDouble()));
+                           + FormatFloat(m_formatoQtd, Currency::fromVariant(qtd).toDouble()));
     const QVariant dtf = CDSCadastro->FieldByName(QStringLiteral("MOV_DTF"))->Value();
     const QVariantMap fechamento{{QStringLiteral("DTF"), dtf},
                                  {QStringLiteral("PEF"), CDSCadastro->FieldByName(QStringLiteral("MOV_PEF"))->Value()},
@@ -355,8 +363,8 @@ void TFrmConVenda::DSCadastroDataChange()
         LblTenders->setText(QStringLiteral("Dinheiro: %1  Cheque: %2  Cartão: %3  Crediário: %4  Total: %5")
                                 .arg(moeda(soma("DIN")), moeda(soma("CHQ")), moeda(soma("CRT")), moeda(soma("CRD")),
                                      moeda(soma("MOP_VLR"))));
-        const double troco =
-            soma("MOP_VLR").toDouble() - CDSCadastro->FieldByName(QStringLiteral("MOV_TOT"))->AsFloat();
+        const Currency troco =
+            Currency::fromVariant(soma("MOP_VLR")) - CDSCadastro->FieldByName(QStringLiteral("MOV_TOT"))->AsCurrency();
         LblTroco->setText(QStringLiteral("Troco: ") + FormatFloat(QStringLiteral(",0.00"), troco));
     } else {
         LblTenders->clear();

@@ -179,20 +179,45 @@ QString SqlItens(bool vendaCancelada)
            + QStringLiteral(" order by MOI_COD");
 }
 
+QList<QPair<int, QString>> FormasPagamento()
+{
+    return {{-5, QStringLiteral("Cartão presente")},
+            {-4, QStringLiteral("Depósito matriz")},
+            {-1, QStringLiteral("Crédito")},
+            {0, QStringLiteral("Devolução")},
+            {1, QStringLiteral("Dinheiro")},
+            {2, QStringLiteral("Cheque")},
+            {3, QStringLiteral("Cartão")},
+            {4, QStringLiteral("Crediário")},
+            {5, QStringLiteral("Cred Shop")},
+            {6, QStringLiteral("Débito Folha")},
+            {7, QStringLiteral("Boleto")},
+            {8, QStringLiteral("Depósito")},
+            {9, QStringLiteral("Pix")}};
+}
+
 QString SqlParcelas()
 {
     auto tender = [](const QString &nome, const QString &codigos) {
         return QStringLiteral("case when MOP_FPA in (%1) then round(MOP_VLR, 2) else 0 end as %2").arg(codigos, nome);
     };
+    QString forma = QStringLiteral("cast(case MOP_FPA");
+    for (const auto &[cod, nome] : FormasPagamento())
+        forma += QStringLiteral(" when %1 then '%2'").arg(cod).arg(nome);
+    forma += QStringLiteral(" end as varchar(20)) as FPA_NOM, ");
     return QStringLiteral("select MOVIMENTOPARCELAS.*, "
                           "case when MOP_FPA = 3 then coalesce(MOP_ADC, MOV_ADC) end as MOV_ADC, "
-                          "case when MOP_FPA = 3 then coalesce(MOP_BAN, MOV_BAN) end as MOV_BAN, "
-                          "datediff(day from coalesce(MOV_DTF, MOV_DTE) to MOP_DTV) as CALCDIAS, ")
+                          "case when MOP_FPA = 3 then coalesce(MOP_BAN, MOV_BAN) end as MOV_BAN, ")
+           + forma
+           + QStringLiteral("ADC_NOM, BDC_NOM as BAN_NOM, "
+                            "datediff(day from coalesce(MOV_DTF, MOV_DTE) to MOP_DTV) as CALCDIAS, ")
            + tender(QStringLiteral("DIN"), QStringLiteral("1")) + QStringLiteral(", ")
            + tender(QStringLiteral("CHQ"), QStringLiteral("2")) + QStringLiteral(", ")
            + tender(QStringLiteral("CRT"), QStringLiteral("3")) + QStringLiteral(", ")
            + tender(QStringLiteral("CRD"), QStringLiteral("4, 5, 6, 7, 8"))
            + QStringLiteral(" from MOVIMENTOPARCELAS join MOVIMENTO on MOV_COD = MOP_MOV "
+                            "left join ADMINISTRADORACARTAO on MOP_FPA = 3 and ADC_COD = coalesce(MOP_ADC, MOV_ADC) "
+                            "left join BANDEIRACARTAO on MOP_FPA = 3 and BDC_COD = coalesce(MOP_BAN, MOV_BAN) "
                             "where MOP_MOV = :MOV_COD order by MOP_NRO");
 }
 

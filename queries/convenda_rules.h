@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
@@ -36,7 +38,10 @@ bool GeraVendaHabilitada(const QString &tipo, bool navegando, bool temLinhas, co
 
 // The movement's items (:MOV_COD); a cancelled sale's cancelled items stay.
 QString SqlItens(bool vendaCancelada);
-// The movement's instalments (:MOV_COD) with their days and amounts per tender.
+// The payment forms (code, name) the instalments are named by.
+QList<QPair<int, QString>> FormasPagamento();
+// The movement's instalments (:MOV_COD) with their days, payment form, card network and brand
+// (the instalment's, else the movement's) and amounts per tender.
 QString SqlParcelas();
 // The items of the returns finished in the sale's closing (:DTF, :PEF, :MCF).
 QString SqlDevolucao();

@@ -152,6 +152,8 @@ private slots:
         QCOMPARE(codigos(*t->CDSCadastro), (QList<int>{1, 2}));
         QVERIFY(!t->DBGPesquisa->Columns().at(coluna(t->DBGPesquisa, QStringLiteral("NMARCA"))).Visible);
         QVERIFY(t->BtnConfirma->isEnabled());
+        const int inc = t->CDSCadastro->fieldIndex(QStringLiteral("MOV_INC"));
+        QCOMPARE(t->CDSCadastro->displayTextAt(linha(*t->CDSCadastro, 1), inc), QStringLiteral("123.456.789-09"));
 
         t->EdtSelecao->setText(QStringLiteral("12345678909"));
         t->EdtSelecaoExit();
@@ -295,6 +297,42 @@ private slots:
         QCOMPARE(codigos(*t->CDSCadastro), (QList<int>{53}));
         QVERIFY(!t->PagItens->isTabVisible(t->PagItens->indexOf(t->TabCheque)));
         QVERIFY(!t->PagItens->isTabVisible(t->PagItens->indexOf(t->TabDevolucao)));
+    }
+
+    // A card instalment without its own network takes the movement's; the tenders split by form.
+    void parcelasPorForma()
+    {
+        sql(QStringLiteral("insert into ADMINISTRADORACARTAO (ADC_COD, ADC_NOM) values (4, 'REDE')"));
+        sql(QStringLiteral("insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (2, 'VISA')"));
+        movimento(61, 1, QStringLiteral("C"), 0, true, QStringLiteral("3"));
+        sql(QStringLiteral("update MOVIMENTO set MOV_ADC = 4, MOV_BAN = 2 where MOV_COD = 61"));
+        const QDate hoje = QDate::currentDate();
+        const struct {
+            int nro, fpa;
+            double vlr;
+        } parcelas[] = {{1, 3, 50}, {2, 1, 20}, {3, 6, 30}, {4, 9, 5}};
+        for (const auto &p : parcelas)
+            sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA) values "
+                               "(61, ?, ?, ?, ?)"),
+                {p.nro, hoje, p.vlr, p.fpa});
+        auto t = abre(QStringLiteral("A"));
+        QVERIFY(t);
+        TClientDataSet &d = *t->CDSParcelas;
+        QCOMPARE(d.RecordCount(), 4);
+        d.First();
+        QCOMPARE(d.FieldByName(QStringLiteral("FPA_NOM"))->AsString(), QStringLiteral("Cartão"));
+        QCOMPARE(d.FieldByName(QStringLiteral("ADC_NOM"))->AsString(), QStringLiteral("REDE"));
+        QCOMPARE(d.FieldByName(QStringLiteral("BAN_NOM"))->AsString(), QStringLiteral("VISA"));
+        d.Next();
+        QVERIFY(d.FieldByName(QStringLiteral("ADC_NOM"))->IsNull());
+        QCOMPARE(Currency::fromVariant(d.Sum(QStringLiteral("CRT"))).toDouble(), 50.0);
+        QCOMPARE(Currency::fromVariant(d.Sum(QStringLiteral("DIN"))).toDouble(), 20.0);
+        // Payroll debit counts as credit; Pix in none of the four.
+        QCOMPARE(Currency::fromVariant(d.Sum(QStringLiteral("CRD"))).toDouble(), 30.0);
+        QCOMPARE(Currency::fromVariant(d.Sum(QStringLiteral("MOP_VLR"))).toDouble(), 105.0);
+        QCOMPARE(t->LblTroco->text(), QStringLiteral("Troco: 5,00"));
+        QVERIFY2(t->LblTenders->text().contains(QStringLiteral("Cartão: 50,00")), qPrintable(t->LblTenders->text()));
+        QVERIFY2(t->LblTotais->text().endsWith(QStringLiteral("Total: 100,00")), qPrintable(t->LblTotais->text()));
     }
 
     // Rules as tables.
