@@ -11,6 +11,9 @@
 #include <framework/formulario.h>
 #include <framework/gridlayout.h>
 #include <framework/parametro.h>
+#include <registrations/cadproduto_rules.h>
+#include <registrations/fotoproduto.h>
+#include <registrations/pesfoto.h>
 #include <sale/produtopreco.h>
 
 #include <QtGui/QKeyEvent>
@@ -50,7 +53,8 @@ const char *const kTitulosProduto[] = {"Coleção", "Sub-coleção", "Grupo",  "
 
 } // namespace
 
-TFrmConPrecoProduto::TFrmConPrecoProduto(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmConPrecoProduto::TFrmConPrecoProduto(QWidget *aOwner, TParametro *parametro, ServicosCadProduto *servicos)
+    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("FrmConPrecoProduto"));
     setWindowTitle(QStringLiteral("Consulta preço de venda"));
@@ -202,6 +206,7 @@ TFrmConPrecoProduto::TFrmConPrecoProduto(QWidget *aOwner, TParametro *parametro)
     BtnFoto->setObjectName(QStringLiteral("BtnFoto"));
     BtnFoto->setEnabled(false);
     PnlBotao->layout()->addWidget(BtnFoto);
+    connect(BtnFoto, &QPushButton::clicked, this, &TFrmConPrecoProduto::BtnFotoClick);
 
     connect(BtnProduto, &QPushButton::clicked, this, &TFrmConPrecoProduto::pesquisaProduto);
     connect(BtnPauta, &QPushButton::clicked, this, &TFrmConPrecoProduto::pesquisaPauta);
@@ -582,9 +587,29 @@ void TFrmConPrecoProduto::pesquisaPauta()
     aplicaPauta(p);
 }
 
-void RegistraTelaConPrecoProduto()
+void TFrmConPrecoProduto::BtnFotoClick()
 {
-    TFormulario::RegistrarFabrica(
-        QStringLiteral("TFrmConPrecoProduto"), &TFrmConPrecoProduto::staticMetaObject,
-        [](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmConPrecoProduto(owner, parametro); });
+    if (!m_servicos || !FrmDM || mCodProduto <= 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Propriedades prop(FrmDM->QryPropriedade());
+    const ConfigProduto c = ConfigProduto::Le(prop, false);
+    PesFotoRules regras(FrmDM->Conexao(), *m_servicos, c.off, c.apiw, ParametroRetaguarda::DaInstalacao(c.ips, c.apip));
+    QLabel *modelo = LblCodigos.value(QStringLiteral("PRO_MDL"));
+    const QString mascara = GetMascaraProduto(prop);
+    const QString ccp = EdtProduto->text();
+    TFrmPesFoto tela(this, regras, *m_servicos, QStringLiteral("1"), QString::number(mCodProduto),
+                     mascara.isEmpty() ? ccp : MaskApply(mascara, ccp, QLatin1Char(' ')).trimmed(), LblProduto->text(),
+                     true, modelo ? modelo->text().trimmed().toInt() : 0);
+    QApplication::restoreOverrideCursor();
+    if (tela.Conectado())
+        Messages::execModal(&tela);
+}
+
+void RegistraTelaConPrecoProduto(ServicosCadProduto &servicos)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmConPrecoProduto"), &TFrmConPrecoProduto::staticMetaObject,
+                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmConPrecoProduto(owner, parametro, &servicos);
+                                  });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLabel;
+class ServicosCadProduto;
 class QLineEdit;
 class QRadioButton;
 class QGroupBox;
@@ -18,7 +19,8 @@ class QGroupBox;
 class TFrmConPrecoProduto : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmConPrecoProduto(QWidget *aOwner, TParametro *parametro);
+    // `servicos` reach the head office or the back office for the photo viewer (null: no viewer).
+    TFrmConPrecoProduto(QWidget *aOwner, TParametro *parametro, ServicosCadProduto *servicos);
     ~TFrmConPrecoProduto() override;
 
     QLineEdit *EdtProduto = nullptr;
@@ -48,6 +50,8 @@ public:
     int mCodProduto = 0;
 
     void ExecutaConsulta(bool selecionaTexto);
+    // "F7-Foto": the product's pictures in the viewer, shown only when it reached its pictures.
+    void BtnFotoClick();
     void EdtPautaExit();
     VendaPreco Venda() const;
     ConPrecoProdutoRules &Regras() { return *m_regras; }
@@ -72,6 +76,7 @@ private:
 
     std::unique_ptr<ConPrecoProdutoRules> m_regras;
     std::array<QString, 14> m_rotulos;
+    ServicosCadProduto *m_servicos = nullptr;
 };
 
-void RegistraTelaConPrecoProduto();
+void RegistraTelaConPrecoProduto(ServicosCadProduto &servicos);

@@ -173,14 +173,16 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaFerAtualizaListaNegra(dm);
     // The stock per branch: the menu and the product screen's F7.
     RegistraTelaConEstoqueFilial();
-    // The price look-up: the main frame's F1 (or Ctrl+F2) and the product screen's F6.
-    RegistraTelaConPrecoProduto();
-    RegistraTelaConVenda();
-    // Printed documents take their shared title, header and footer from RB_ITEM as they start.
-    RegistraSubRelatoriosDinamicos(dm.Conexao());
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
     RegistraTelasCadastro(cadastro);
+    // The price look-up: the main frame's F1 (or Ctrl+F2) and the product screen's F6; its photo
+    // viewer reaches the head office as the product screen's does.
+    RegistraTelaConPrecoProduto(cadastro);
+    // The sales query the sale screens build a new sale from.
+    RegistraTelaConVenda();
+    // Printed documents take their shared title, header and footer from RB_ITEM as they start.
+    RegistraSubRelatoriosDinamicos(dm.Conexao());
     // The branch registration fills a branch from the state taxpayer registry.
     RegistraTelaCadFilial(fiscais.consultaCadastro());
     // The customer registration, opened by name from the menu and the card contracts.

@@ -1,6 +1,7 @@
 // The price look-up as the cashier uses it: opened by the main frame's key, a code typed and Enter,
 // the stock, reservations and the summary on screen, Esc closing; opened by the product screen
-// with the product; in price-list mode an expired list and a product outside the list.
+// with the product; F7's photo viewer; in price-list mode an expired list and a product outside
+// the list.
 #include <queries/conprecoproduto.h>
 
 #include <core/clientdataset.h>
@@ -8,6 +9,8 @@
 #include <core/fbdatabase.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <registrations/cadproduto_rules.h>
+#include <registrations/pesfoto.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
@@ -21,14 +24,35 @@
 
 #include <tests/support/testmain.h>
 
+// The head office the photo viewer reaches: the test's own database, or none.
+class ServicosFoto : public ServicosCadProduto {
+public:
+    FbDatabase *matriz = nullptr;
+    int conexoes = 0;
+    QString UtilizaMaloteJson() override { return QStringLiteral("N"); }
+    bool MenuProdutoVisivel() const override { return true; }
+    std::unique_ptr<FbDatabase> ConectaMatriz() override
+    {
+        ++conexoes;
+        if (!matriz)
+            return nullptr;
+        auto db = std::make_unique<FbDatabase>();
+        db->attach(matriz->params());
+        return db;
+    }
+    void AbreArquivo(const QString &) override {}
+};
+
 class TstConPrecoProduto : public QObject {
     Q_OBJECT
+
+    ServicosFoto m_servicos;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TFrmDM> m_dm;
 
     void sql(const QString &s, const QVariantList &p = {}) { TestSupport::executaSql(m_dm->Conexao(), s, p); }
-    void propriedades(const QString &tpta)
+    void propriedades(const QString &tpta, const QString &off = QStringLiteral("S"))
     {
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();
@@ -41,8 +65,8 @@ class TstConPrecoProduto : public QObject {
         for (const char *c : {"PRS_CDE", "PRS_DCS", "PRS_DMD"})
             p.AddField(QLatin1String(c), ftInteger);
         p.CreateDataSet();
-        p.AppendRecord({tpta, QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("S"),
-                        QStringLiteral("N"), QStringLiteral("P"), QStringLiteral("N"), QStringLiteral("P"),
+        p.AppendRecord({tpta, QStringLiteral("S"), QStringLiteral("N"), off, QStringLiteral("S"), QStringLiteral("N"),
+                        QStringLiteral("P"), QStringLiteral("N"), QStringLiteral("P"),
                         QVariant::fromValue(Currency(10)), QVariant::fromValue(Currency()), 2, 6, 0});
         // The price service reads its own settings from the table.
         for (const auto &[cod, valor] :
@@ -96,7 +120,8 @@ private slots:
             "insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT, EPT_GNF, EPT_PDR) values (6, 'LOJA', 'A', 'N', 'S')"));
         sql(QStringLiteral("insert into PAUTACONDICAO (PTC_COD, PTC_PAT, PTC_SIT) values (2, 6, 'A')"));
         sql(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) values (6, 1234, 200, 0)"));
-        RegistraTelaConPrecoProduto();
+        m_servicos = ServicosFoto();
+        RegistraTelaConPrecoProduto(m_servicos);
     }
     void cleanup() { m_dm.reset(); }
 
@@ -146,6 +171,44 @@ private slots:
         tela->show();
         QCOMPARE(tela->CEAprazo->text(), QStringLiteral("58,30"));
         QCOMPARE(tela->mCodProduto, 77);
+    }
+
+    // F7 on a connected store: the viewer with the product's code and name shows the head
+    // office's picture; without a head office it does not show.
+    void fotoDoProduto()
+    {
+        propriedades(QStringLiteral("S"), QStringLiteral("N"));
+        sql(QStringLiteral(
+                "insert into IMAGEM (IMG_COD, IMG_ORI, IMG_INT, IMG_EMP, IMG_BLO) values (1, 12, 1234, 1, ?)"),
+            {QByteArray("nao e figura")});
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        tela->show();
+        QVERIFY(tela->BtnFoto->isVisible());
+        QVERIFY(!tela->BtnFoto->isEnabled());
+        tela->EdtProduto->setText(QStringLiteral("45"));
+        QTest::keyClick(tela->EdtProduto, Qt::Key_Return);
+        QVERIFY(tela->BtnFoto->isEnabled());
+
+        QTest::keyClick(tela.get(), Qt::Key_F7);
+        QCOMPARE(m_servicos.conexoes, 1);
+        QVERIFY(rec.shown().isEmpty());
+
+        m_servicos.matriz = &m_dm->Conexao();
+        QString rotulo;
+        QByteArray frente;
+        rec.queueForm([&](QDialog *d) {
+            if (auto *l = d->findChild<QLabel *>(QStringLiteral("LblProduto")))
+                rotulo = l->text();
+            if (auto *f = qobject_cast<TFrmPesFoto *>(d))
+                frente = f->Fotos().frente;
+            return 0;
+        });
+        QTest::keyClick(tela.get(), Qt::Key_F7);
+        QCOMPARE(m_servicos.conexoes, 2);
+        QCOMPARE(rotulo, QStringLiteral("000045  CAMISA AZUL"));
+        QCOMPARE(frente, QByteArray("nao e figura"));
     }
 
     // Price lists: the default chosen at creation, an expired one refused, a product outside the
