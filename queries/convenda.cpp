@@ -164,6 +164,9 @@ TFrmConVenda::TFrmConVenda(QWidget *aOwner, TParametro *parametro) : TFrmCadastr
     LblTroco->setObjectName(QStringLiteral("LblTroco"));
     TabFatura->layout()->addWidget(LblTroco);
     DBGDevolucao = grade(TabDevolucao, "DBGDevolucao", CDSDevolucao);
+    LblDevolucao = new QLabel(TabDevolucao);
+    LblDevolucao->setObjectName(QStringLiteral("LblDevolucao"));
+    TabDevolucao->layout()->addWidget(LblDevolucao);
     DBGCheque = grade(TabCheque, "DBGCheque", CDSCheque);
     lc->addWidget(PagItens, 1);
     LblTotais = new QLabel(TabCadastro);
@@ -337,6 +340,7 @@ void TFrmConVenda::DSCadastroDataChange()
     TField *dev = CDSCadastro->FindField(QStringLiteral("MOV_DEV"));
     const bool devolucao = fechada && dev && dev->AsFloat() > 0;
     PagItens->setTabVisible(PagItens->indexOf(TabDevolucao), devolucao);
+    LblDevolucao->setText(QStringLiteral("Devolução: ") + moeda(dev ? dev->Value() : QVariant()));
     if (devolucao)
         abreDetalhe(*CDSDevolucao, *m_pDevolucao, ConVendaRules::SqlDevolucao(), fechamento);
     const bool cheque =
@@ -345,9 +349,11 @@ void TFrmConVenda::DSCadastroDataChange()
     if (cheque)
         abreDetalhe(*CDSCheque, *m_pCheque, ConVendaRules::SqlCheques(), fechamento);
 
-    LblCabecalho->setText(QStringLiteral("Movimento %1 — %2 — %3 — Vendedor: %4")
+    LblCabecalho->setText(QStringLiteral("Movimento %1 — %2 — %3 %4 — Guia: %5 — Condição: %6 — Vendedor: %7")
                               .arg(texto(*CDSCadastro, "MOV_COD"), texto(*CDSCadastro, "MOV_DTE"),
-                                   texto(*CDSCadastro, "COL_RAZ"), texto(*CDSCadastro, "FUN_NOM")));
+                                   CDSCadastro->FieldByName(QStringLiteral("MOV_INC"))->DisplayText(),
+                                   texto(*CDSCadastro, "COL_RAZ"), texto(*CDSCadastro, "GUI_RAZ"),
+                                   texto(*CDSCadastro, "CDP_NOM"), texto(*CDSCadastro, "FUN_NOM")));
     if (auto *pauta = findChild<QLabel *>(QStringLiteral("LblPauta")))
         pauta->setText(QStringLiteral("Pauta: ") + texto(*CDSCadastro, "EPT_NOM"));
     LblTotais->setText(QStringLiteral("Produtos: %1  Acréscimo: %2  Desconto: %3  Frete: %4  Total: %5")
@@ -356,7 +362,14 @@ void TFrmConVenda::DSCadastroDataChange()
                                 moeda(CDSCadastro->FieldByName(QStringLiteral("DESCONTOTOTAL"))->Value()),
                                 moeda(CDSCadastro->FieldByName(QStringLiteral("MOV_VFR"))->Value()),
                                 moeda(CDSCadastro->FieldByName(QStringLiteral("MOV_TOT"))->Value())));
-    LblOutras->setText(QStringLiteral("Observação: ") + texto(*CDSCadastro, "MOV_OBS"));
+    auto valor = [this](const char *c) {
+        TField *f = CDSCadastro->FindField(QLatin1String(c));
+        return moeda(f ? f->Value() : QVariant());
+    };
+    LblOutras->setText(QStringLiteral("Acréscimo: %1  Desconto da condição: %2  Desconto especial: %3  "
+                                      "Desconto adicional: %4\nObservação: %5\nTransmissão: %6")
+                           .arg(valor("MOV_ACR"), valor("MOV_DES"), valor("MOV_DSP"), valor("MOV_DAD"),
+                                texto(*CDSCadastro, "MOV_OBS"), texto(*CDSCadastro, "MOV_DTT")));
     const bool parcelas = CDSParcelas->Active() && !CDSParcelas->IsEmpty();
     if (parcelas) {
         auto soma = [this](const char *c) { return CDSParcelas->Sum(QLatin1String(c)); };

@@ -46,6 +46,7 @@ public:
     QLabel *LblTroco = nullptr;
     QLabel *LblTenders = nullptr;
     QLabel *LblOutras = nullptr;
+    QLabel *LblDevolucao = nullptr; // MOV_DEV
     TClientDataSet *CDSItens = nullptr;
     TClientDataSet *CDSParcelas = nullptr;
     TClientDataSet *CDSDevolucao = nullptr;

@@ -286,6 +286,7 @@ private slots:
             QVERIFY(t->PagItens->isTabVisible(t->PagItens->indexOf(t->TabDevolucao)));
             QCOMPARE(t->CDSDevolucao->RecordCount(), 1);
             QCOMPARE(t->CDSDevolucao->FieldByName(QStringLiteral("MOI_COD"))->AsInteger(), 5201);
+            QCOMPARE(t->LblDevolucao->text(), QStringLiteral("Devolução: 5,00"));
             QCOMPARE(t->CDSParcelas->FieldByName(QStringLiteral("CALCDIAS"))->AsInteger(), 30);
             QCOMPARE(t->CDSParcelas->FieldByName(QStringLiteral("CHQ"))->AsFloat(), 60.01);
             QCOMPARE(t->CDSParcelas->FieldByName(QStringLiteral("DIN"))->AsFloat(), 0.0);
