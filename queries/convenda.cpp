@@ -14,6 +14,7 @@
 #include <framework/gridlayout.h>
 #include <framework/parametro.h>
 #include <platform/pdverror.h>
+#include <registrations/cadcliente.h>
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -452,16 +453,14 @@ void TFrmConVenda::EdtSelecaoExit()
 
 void TFrmConVenda::BtnProcuraSelecaoClick()
 {
-    std::unique_ptr<TFrmCadastro> escolha =
-        EscolheNoCadastro(QStringLiteral("TFrmCadCliente"), this, EdtSelecao->text().trimmed(),
-                          "Consulta de vendas sem o cadastro de clientes");
-    if (!escolha) {
+    ClienteEscolhidoCadastro escolhido;
+    if (!EscolheCliente(this, EdtSelecao->text().trimmed(), escolhido)) {
         EdtSelecao->setFocus();
         return;
     }
-    CBTipo->setCurrentIndex(CBTipo->findText(escolha->CDSCadastro->FieldByName(QStringLiteral("CLI_TIP"))->AsString()));
-    EdtSelecao->setText(escolha->CDSCadastro->FieldByName(QStringLiteral("CLI_INF"))->AsString());
-    LblSelecao->setText(escolha->CDSCadastro->FieldByName(QStringLiteral("CLI_RAZ"))->AsString());
+    CBTipo->setCurrentIndex(CBTipo->findText(escolhido.CLI_TIP));
+    EdtSelecao->setText(escolhido.CLI_INF);
+    LblSelecao->setText(escolhido.CLI_RAZ);
     BtnConsulta->setFocus();
 }
 

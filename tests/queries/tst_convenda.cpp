@@ -32,8 +32,6 @@ class TstConVenda : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TFrmDM> m_dm;
-    QString m_buscaCliente;
-    int m_buscas = 0;
 
     void sql(const QString &s, const QVariantList &p = {}) { TestSupport::executaSql(m_dm->Conexao(), s, p); }
     void propriedades(int cdq)
@@ -122,20 +120,12 @@ private slots:
         sql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (3, 'VENDEDOR')"));
         sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', 'MARIA')"));
         RegistraTelaConVenda();
-        m_buscas = 0;
-        m_buscaCliente.clear();
-        TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCliente"), &QWidget::staticMetaObject,
-                                      [this](QWidget *, TParametro *p) -> QWidget * {
-                                          ++m_buscas;
-                                          m_buscaCliente = p->Parametro + QLatin1Char('|') + p->Parametro2;
-                                          return nullptr;
-                                      });
     }
     void cleanup() { m_dm.reset(); }
 
     // Opened for the sales: today to today - 10 listed at once, nothing older, unfinished or of
-    // another kind; a customer typed fills the name, F12 keeps its sales, an unknown one opens
-    // the customer search with the typed text.
+    // another kind; a customer typed fills the name, F12 keeps its sales; an unknown one opens
+    // the customer screen, whose pick fills the selection.
     void vendasDosUltimosDias()
     {
         movimento(1, 1, QStringLiteral("C"), 0, true, QStringLiteral("1"), QStringLiteral("12345678909"));
@@ -159,15 +149,26 @@ private slots:
         t->EdtSelecaoExit();
         QCOMPARE(t->CBTipo->currentText(), QStringLiteral("CPF"));
         QCOMPARE(t->LblSelecao->text(), QStringLiteral("MARIA"));
-        QCOMPARE(m_buscas, 0);
+        QVERIFY(rec.shown().isEmpty());
         QTest::keyClick(t.get(), Qt::Key_F12);
         QCOMPARE(codigos(*t->CDSCadastro), (QList<int>{1}));
 
+        QString aberta;
+        rec.queueForm([&](QDialog *d) {
+            aberta = d->objectName();
+            auto *c = qobject_cast<TFrmCadastro *>(d);
+            if (!c)
+                return 0;
+            return c->CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("12345678909")) ? 1 : 0;
+        });
+        t->CBTipo->setCurrentIndex(1);
         t->EdtSelecao->setText(QStringLiteral("11144477735"));
         t->EdtSelecaoExit();
-        QCOMPARE(m_buscas, 1);
-        QCOMPARE(m_buscaCliente, QStringLiteral("N|11144477735"));
-        QVERIFY(rec.texts(MessageKind::Error).isEmpty());
+        QCOMPARE(aberta, QStringLiteral("FrmCadCliente"));
+        QCOMPARE(t->CBTipo->currentText(), QStringLiteral("CPF"));
+        QCOMPARE(t->EdtSelecao->text(), QStringLiteral("12345678909"));
+        QCOMPARE(t->LblSelecao->text(), QStringLiteral("MARIA"));
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
     }
 
     // The returns: F8 with nothing marked stays; two rows marked by their mark cells and F8
