@@ -169,6 +169,21 @@ private slots:
         QCOMPARE(t->EdtSelecao->text(), QStringLiteral("12345678909"));
         QCOMPARE(t->LblSelecao->text(), QStringLiteral("MARIA"));
         QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+
+        // Going back into the selection empties the list until the next search.
+        t->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.get()));
+        t->DBGPesquisa->setFocus();
+        t->EdtSelecao->setFocus();
+        QVERIFY(t->CDSCadastro->IsEmpty());
+        QVERIFY(!t->BtnConfirma->isEnabled());
+        t->EdtSelecao->clear();
+        QTest::keyClick(t.get(), Qt::Key_F12);
+        QCOMPARE(codigos(*t->CDSCadastro), (QList<int>{1, 2}));
+        // Esc on the search page closes without a pick.
+        QTest::keyClick(t->DBGPesquisa, Qt::Key_Escape);
+        QVERIFY(!t->isVisible());
+        QCOMPARE(t->result(), int(QDialog::Rejected));
     }
 
     // The returns: F8 with nothing marked stays; two rows marked by their mark cells and F8
