@@ -55,8 +55,10 @@ QString CarregaDocumentoOrigem(FbDatabase &db, int MOV_COD, const QString &letra
     else if (letra == QLatin1String("DV"))
         condicao = QStringLiteral("MOV_MOT = 8");
     else
+        // As the sales query lists them: closed in a till (date, period and cash row), with or
+        // without a fiscal printer (the fiscal-note sale has none).
         condicao = QStringLiteral("MOV_MOT in (1, 7) and MOV_SIT in ('C', 'S') and MOV_DTF is not null "
-                                  "and coalesce(MOV_ECF, 0) > 0 and MOV_PEF is not null");
+                                  "and MOV_MCF is not null and MOV_PEF is not null");
     FbTransaction &t = db.readTransaction();
     {
         FbStatement st(t, QStringLiteral("select MOVIMENTO.*, CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, "

@@ -392,7 +392,8 @@ private slots:
     }
 
     // The sale's query is the sales query screen opened by name: the returns marked there and F8
-    // come back as their documents; closing it brings nothing; a sale is its current row.
+    // come back as their documents; closing it brings nothing; a sale is its current row, read
+    // even without a fiscal printer.
     void consultaDeVendasNaTela()
     {
         RegistraTelaConVenda();
@@ -401,8 +402,9 @@ private slots:
             exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "
                                 "MOV_TOP, MOV_FUN) values (?, 8, 'E', ?, ?, 1, 9, 13.5, 0)"),
                  {cod, hoje, hoje});
+        // A fiscal-note sale: closed in the till, no fiscal printer.
         exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "
-                            "MOV_ECF, MOV_TOP, MOV_FUN) values (610, 1, 'C', ?, ?, 1, 9, 33, 31, 0)"),
+                            "MOV_TOP, MOV_FUN) values (610, 1, 'C', ?, ?, 1, 9, 31, 0)"),
              {hoje, hoje});
         auto marca = [](TFrmConVenda *t, QList<int> codigos) {
             int col = -1;
