@@ -165,6 +165,13 @@ TFrmConVenda::TFrmConVenda(QWidget *aOwner, TParametro *parametro) : TFrmCadastr
     LblTroco->setObjectName(QStringLiteral("LblTroco"));
     TabFatura->layout()->addWidget(LblTroco);
     DBGDevolucao = grade(TabDevolucao, "DBGDevolucao", CDSDevolucao);
+    // The sizes of the current returned item, when it has a size grid.
+    PnlGradeDevolucao = new QLabel(TabDevolucao);
+    PnlGradeDevolucao->setObjectName(QStringLiteral("PnlGradeDevolucao"));
+    PnlGradeDevolucao->setVisible(false);
+    TabDevolucao->layout()->addWidget(PnlGradeDevolucao);
+    connect(CDSDevolucao, &TClientDataSet::currentChanged, this, [this] { DSDevolucaoDataChange(); });
+    connect(CDSDevolucao, &TClientDataSet::dataSetChanged, this, [this] { DSDevolucaoDataChange(); });
     LblDevolucao = new QLabel(TabDevolucao);
     LblDevolucao->setObjectName(QStringLiteral("LblDevolucao"));
     TabDevolucao->layout()->addWidget(LblDevolucao);
@@ -385,6 +392,28 @@ void TFrmConVenda::DSCadastroDataChange()
         LblTroco->clear();
     }
     atualizaConfirma();
+}
+
+void TFrmConVenda::DSDevolucaoDataChange()
+{
+    TField *grd = CDSDevolucao->Active() && !CDSDevolucao->IsEmpty()
+                      ? CDSDevolucao->FindField(QStringLiteral("MOI_GRD"))
+                      : nullptr;
+    const bool grade = grd && grd->AsInteger() > 0;
+    PnlGradeDevolucao->setVisible(grade);
+    if (!grade) {
+        PnlGradeDevolucao->clear();
+        return;
+    }
+    QStringList tamanhos;
+    for (int g = 1; g <= 14; ++g) {
+        const QString n = QStringLiteral("%1").arg(g, 2, 10, QLatin1Char('0'));
+        TField *rotulo = CDSDevolucao->FindField(QStringLiteral("PRO_G") + n);
+        TField *qtd = CDSDevolucao->FindField(QStringLiteral("MOI_Q") + n);
+        if (rotulo && qtd && !rotulo->AsString().trimmed().isEmpty())
+            tamanhos << rotulo->AsString().trimmed() + QStringLiteral(": ") + QString::number(qtd->AsInteger());
+    }
+    PnlGradeDevolucao->setText(tamanhos.join(QStringLiteral("  ")));
 }
 
 void TFrmConVenda::GRBSelecaoEnter()

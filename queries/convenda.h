@@ -47,6 +47,7 @@ public:
     QLabel *LblTenders = nullptr;
     QLabel *LblOutras = nullptr;
     QLabel *LblDevolucao = nullptr; // MOV_DEV
+    QLabel *PnlGradeDevolucao = nullptr;
     TClientDataSet *CDSItens = nullptr;
     TClientDataSet *CDSParcelas = nullptr;
     TClientDataSet *CDSDevolucao = nullptr;
@@ -59,6 +60,8 @@ public:
     void GRBSelecaoEnter();
     // The current row's details, tabs and the pick button.
     void DSCadastroDataChange();
+    // The returned item's sizes, shown when it has a size grid.
+    void DSDevolucaoDataChange();
     // A click on the result grid's cell (row, column): the mark column flips the row's mark.
     void DBGPesquisaCellClick(int row, int column);
 

@@ -303,9 +303,22 @@ private slots:
             QCOMPARE(t->CDSDevolucao->RecordCount(), 1);
             QCOMPARE(t->CDSDevolucao->FieldByName(QStringLiteral("MOI_COD"))->AsInteger(), 5201);
             QCOMPARE(t->LblDevolucao->text(), QStringLiteral("Devolução: 5,00"));
+            QVERIFY(t->PnlGradeDevolucao->isHidden());
             QCOMPARE(t->CDSParcelas->FieldByName(QStringLiteral("CALCDIAS"))->AsInteger(), 30);
             QCOMPARE(t->CDSParcelas->FieldByName(QStringLiteral("CHQ"))->AsFloat(), 60.01);
             QCOMPARE(t->CDSParcelas->FieldByName(QStringLiteral("DIN"))->AsFloat(), 0.0);
+        }
+        // A returned item with a size grid shows its sizes.
+        sql(QStringLiteral("insert into GRADE (GRD_COD, GRD_G01, GRD_G02) values (1, 'P', 'M')"));
+        sql(QStringLiteral("update PRODUTO set PRO_GRD = 1"));
+        sql(QStringLiteral("update MOVIMENTOITENS set MOI_GRD = 1, MOI_Q02 = 1 where MOI_COD = 5201"));
+        {
+            auto t = abre(QStringLiteral("A"));
+            QVERIFY(t);
+            t->PagPrincipal->setCurrentWidget(t->TabCadastro);
+            t->PagItens->setCurrentWidget(t->TabDevolucao);
+            QVERIFY(t->PnlGradeDevolucao->isVisible());
+            QCOMPARE(t->PnlGradeDevolucao->text(), QStringLiteral("P: 0  M: 1"));
         }
         movimento(53, 8, QStringLiteral("E"), 0, false, QStringLiteral("2"), QString(), 5);
         sql(QStringLiteral("delete from MOVIMENTO where MOV_COD = 52"));
