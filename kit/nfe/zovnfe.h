@@ -266,6 +266,107 @@ public:
     // aOpcoes: TAutoUpdaterNFeOption values as bits (1 << option). True when it answered.
     bool AtualizarVersao(const QString &aVersao, int aOpcoes = 0);
 
+    // The events through the component ------------------------------------------------------------
+    // Each copies this component's settings into the events component first; the sends whose
+    // comment names a prefix raise EzovNFeException with it + the failure's message.
+    // "Erro ao enviar CCe: "; accents of CaracteresRemoverAcentos removed from the text.
+    QString EnviarCCe(const QString &aNotaID, const QString &aTextoCorrecao, const QString &aDataHoraEvento,
+                      const QString &aOrgao, const QString &aIdLote, int aSequenciaEvento, const QString &aFusoHorario);
+    QString EnviarCCe(const QString &aIdLote, const QString &aXmlCCe);
+    // The justification without accents and escaped once.
+    QString CancelarNFeEvento(const QString &aNotaID, const QString &aNumProtocolo, const QString &aJustificativa,
+                              const QString &aDataHoraEvento, int aSequenciaEvento, const QString &aFusoHorario,
+                              const QString &aIdLote);
+    // Through the national service; aCOrgao is not used.
+    QString EnviarManifestacaoDestinatario(int aTpEvento, const QString &aNotaID, const QString &aCNPJCPF,
+                                           const QString &aJustificativa, const QString &aDataHoraEvento,
+                                           int aSequenciaEvento, const QString &aFusoHorario, const QString &aCOrgao);
+    QString EnviarAtorInteressado(const QString &aIdLote, const QString &aXmlAtorInteressado);
+    // Author type 1 to 3 (0: no code), authorisation type 0 or 1.
+    QString EnviarAtorInteressado(const QString &aChaveNFe, const QString &aOrgao, const QString &aDataHoraEvento,
+                                  const QString &aIdLote, const QString &aOrgaoAutor, const QString &aCnpjCpfAutorizado,
+                                  const QString &aVersaoAplicativo, int aSequenciaEvento, int aTpAutor,
+                                  int aTpAutorizacao, const QString &aFusoHorario);
+    QString CancelarPedidoProrrogacao(const QString &aIdLote, const QString &aChaveNFe, const QString &aNumProtocolo,
+                                      const QString &aDataHoraEvento, TTipoCancelamentoPedidoProrrogacao aTpEvento,
+                                      int aSequenciaEvento, const QString &aFusoHorario);
+    QString EnviarComprovanteEntrega(const QString &aChaveNFe, const QString &aOrgao, const QString &aDataHoraEvento,
+                                     const QString &aIdLote, const QString &aOrgaoAutor,
+                                     const QString &aDataHoraEntrega, const QString &aVersaoAplicativo,
+                                     const QString &aFusoHorario, const QString &aNumDocIdent,
+                                     const QString &aNomeAssinanteComp, const QString &aLatitude,
+                                     const QString &aLongitude, const QString &aPathImagemEntrega, int aSequenciaEvento,
+                                     int aTpAutor);
+    QString EnviarComprovanteEntrega(const QString &aIdLote, const QString &aXmlComprovanteEntrega);
+    QString CancelarComprovanteEntrega(const QString &aIdLote, const QString &aChaveNFe,
+                                       const QString &aNumProtocoloEvento, const QString &aOrgao,
+                                       const QString &aOrgaoAutor, const QString &aVersaoAplicativo,
+                                       const QString &aDataHoraEvento, const QString &aFusoHorario,
+                                       int aSequenciaEvento, int aTpAutor);
+    QString CancelarComprovanteEntrega(const QString &aIdLote, const QString &aXmlCancelamentoComprovanteEntrega);
+    // The failed delivery and the reconciliation go to the contingency service SVC-RS for that one
+    // call; the next event goes in the configured mode.
+    QString EnviarInsucessoEntrega(const QString &aChaveNFe, const QString &aOrgao, const QString &aDataHoraEvento,
+                                   const QString &aIdLote, const QString &aOrgaoAutor,
+                                   const QString &aDataHoraTentativaEntrega, const QString &aVersaoAplicativo,
+                                   const QString &aFusoHorario, const QString &aNumTentativa, const QString &aLatitude,
+                                   const QString &aLongitude, const QString &aPathImagemTentativaEntrega,
+                                   const QString &aJustMotivo, int aSequenciaEvento, int aTpMotivo);
+    QString EnviarInsucessoEntrega(const QString &aIdLote, const QString &aXmlInsucessoEntrega);
+    QString CancelarInsucessoEntrega(const QString &aIdLote, const QString &aChaveNFe,
+                                     const QString &aNumProtocoloEvento, const QString &aOrgao,
+                                     const QString &aOrgaoAutor, const QString &aVersaoAplicativo,
+                                     const QString &aDataHoraEvento, const QString &aFusoHorario, int aSequenciaEvento);
+    QString CancelarInsucessoEntrega(const QString &aIdLote, const QString &aXmlCancelamentoInsucessoEntrega);
+    QString EnviarConciliacaoFinanceira(const QString &aChaveNFe, const QString &aOrgao,
+                                        const QString &aVersaoAplicativo, const QString &aDataHoraEvento,
+                                        const QString &aIdLote, const QString &aFusoHorario, int aSequenciaEvento,
+                                        const QString &aIndicadorPagamento, const QString &aTipoPagamento,
+                                        const QString &aDescricaoPagamento, const QString &aValorPagamento,
+                                        const QString &aDataPagamento, const QString &aCNPJPagamento,
+                                        const QString &aUFPagamento, const QString &aCNPJInstituicaoFinanceira,
+                                        const QString &aBandeira, const QString &aNumeroAutorizacao,
+                                        const QString &aCNPJRecebedor, const QString &aUFRecebedor);
+    QString EnviarConciliacaoFinanceira(const QString &aIdLote, const QString &aXmlConciliacaoFinanceira);
+    QString CancelarConciliacaoFinanceira(const QString &aChaveNFe, const QString &aOrgao,
+                                          const QString &aVersaoAplicativo, const QString &aDataHoraEvento,
+                                          const QString &aIdLote, const QString &aFusoHorario, int aSequenciaEvento,
+                                          const QString &aNumProtocoloEvento);
+    QString CancelarConciliacaoFinanceira(const QString &aIdLote, const QString &aXmlConciliacaoFinanceira);
+    // The items added by AdicionarItens go with the next field form, which then empties the list.
+    QString EnviarPedidoProrrogacao(const QString &aIdLote, const QString &aChaveNFe, const QString &aNumProtocolo,
+                                    const QString &aDataHoraEvento, const QString &aOrgao,
+                                    TTipoPedidoProrrogacao aTpEvento, int aSequenciaEvento,
+                                    const QString &aFusoHorario);
+    QString EnviarPedidoProrrogacao(const QString &aIdLote, const QString &aXmlPedProrrogacao);
+    void AdicionarItens(const QString &aNumItens, const QString &aQtdeItens);
+    QString EnviarEPEC(const QString &aXMLEpecAssinado);
+    QString MontarEPEC(const QString &aIdLote, const QString &aXmlEnvio, const QString &aDHEvento,
+                       const QString &aFusoHorario);
+    QString MontarXmlCCe(const QString &aChaveNFe, const QString &aTextoCorrecao, const QString &aDataHoraEvento,
+                         const QString &aOrgao, int aSequenciaEvento, const QString &aFusoHorario);
+    // Signing needs no servers file; the EPEC's lot does.
+    QString AssinarCCe(const QString &aXmlCCe);
+    QString AssinarEPEC(const QString &aXMLEpec);
+    // "ID110110" + the key (44 characters) + the sequence (1 on) in two digits at least.
+    virtual QString GerarIdCCe(const QString &aChaveNFe, int aSeqEvento);
+    // aCCe: the letter's file, else a key whose "<key>-cce.xml" is in the recipient folder.
+    void EnviarCCeDestinatario(const QString &aCCe);
+    // aXmlCCe: the letter's procEventoNFe or its file.
+    virtual void ImprimirCCe(const QString &aXmlCCe, const QString &aImpressora);
+    virtual void VisualizarCCe(const QString &aXmlCCe);
+    virtual void EditarModeloCCe(const QString &aXmlCCe);
+    virtual void ExportarCCe(const QString &aXmlCCe, const QString &aSalvarComo);
+    QString ConsultarDistribuicaoDFe(const QString &aCodigoUF, const QString &aCNPJCPF, const QString &aNSU,
+                                     TNSUKind aTipoNSU);
+    QString ConsultarDistribuicaoDFeChave(const QString &aCodigoUF, const QString &aCNPJCPF, const QString &aChave);
+    // Withdrawn: always raise EzovNFeDeprecatedException.
+    QString ConsultarNFeDestinadas(int aIndNFe, int aIndEmi, const QString &aUltNSU);
+    QString DownloadNFe(const QString &aChaves, const QString &aCOrgao);
+    // After an accepted cancellation's recipient file is written: its path.
+    std::function<void(const QString &aFileName)> OnXmlCanDestinatario;
+    std::function<void(const QString &aFileName)> OnDownloadNFe;
+
     // The road to the authority, for its own settings (CA file, time-out, proxy).
     nfce::TzovNFCe &Via() { return *m_via; }
     // The events component, made on first use over this component's signer, with this
@@ -306,6 +407,10 @@ private:
     // A recipient build after the authority answered: its failure is kept, never raised.
     void destinatarioSemPerderRetorno(const std::function<void()> &aGerar);
     QString prepararLoteAssinatura(const QString &aXML);
+    // The mail settings copied into the road's sender.
+    void ConfigurarEmail();
+    // The events component after the adapter's checks (manual, servers file).
+    TzovNFeEventos &eventosComAdaptador();
 
     std::unique_ptr<nfce::TzovNFCe> m_via;
     std::weak_ptr<TzovNFeDataSets> m_dataSets;

@@ -358,16 +358,10 @@ QString TzovNFe::GerarXMLEnvioDestinatario(const QString &aIdNFe, const QString 
 
 // ---- the recipient's mail -----------------------------------------------------------------------
 
-void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogEnvio, const QString &aLogRecibo)
+void TzovNFe::ConfigurarEmail()
 {
-    PreencherNFeData();
-    TzovEmailSettings &e = EmailSettings();
-    if (e.EmailDestinatario().trimmed().isEmpty())
-        throw EzovNFeEnviarNotaDestinatarioException(
-            QStringLiteral("O endereço de email do destinatário deve ser preenchido antes de executar o envio."),
-            FDiretorioLogErro);
-    nfce::TzovNFCe &v = *m_via;
-    nfce::TzovEmailSettings &ve = v.EmailSettings();
+    const TzovEmailSettings &e = EmailSettings();
+    nfce::TzovEmailSettings &ve = m_via->EmailSettings();
     ve.SetServidorSmtp(e.ServidorSmtp());
     ve.SetPorta(e.Porta());
     ve.SetUsuario(e.Usuario());
@@ -383,6 +377,18 @@ void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogE
     ve.SetConteudoHtml(e.ConteudoHtml);
     ve.SetQtdeTentativas(e.QtdeTentativas);
     ve.SetUseTLS(nfce::TUseTLS(int(e.UseTLS)));
+}
+
+void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogEnvio, const QString &aLogRecibo)
+{
+    PreencherNFeData();
+    TzovEmailSettings &e = EmailSettings();
+    if (e.EmailDestinatario().trimmed().isEmpty())
+        throw EzovNFeEnviarNotaDestinatarioException(
+            QStringLiteral("O endereço de email do destinatário deve ser preenchido antes de executar o envio."),
+            FDiretorioLogErro);
+    ConfigurarEmail();
+    nfce::TzovNFCe &v = *m_via;
 
     const QString pasta = GetDiretorioXmlDestinatario();
     const QString trabalho = v.PastaTrabalhoEmail();
