@@ -13,6 +13,7 @@
 #include <kit/nfe/zovnfetemplates.h>
 #include <kit/nfe/zovnfetype.h>
 #include <platform/certificados/certificatestore.h>
+#include <platform/nfecadastro/consultacadastro.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -38,7 +39,7 @@ class TzovNFeDanfe;
 class TzovNFeEventos;
 class TzovValidadorClientX;
 
-class TzovNFe : public NfeComponent, public NFeComponent {
+class TzovNFe : public NfeComponent, public NFeComponent, public NfeConsultaCadastro {
 public:
     // aRelogio: the clock of the events' dates (the current time when none is given).
     explicit TzovNFe(const CertificateStore &store = CertificateStore(), std::function<QDateTime()> aRelogio = {});
@@ -367,6 +368,41 @@ public:
     std::function<void(const QString &aFileName)> OnXmlCanDestinatario;
     std::function<void(const QString &aFileName)> OnDownloadNFe;
 
+    // Certificates and identification codes ---------------------------------------------------------
+    // A null list raises EzovCheckParams; no certificate leaves it empty.
+    void ListarCertificados(QStringList *aList);
+    QString GetNomeCertificadoViaCaminho(const QString &aCaminho, const QString &aSenha);
+    QDateTime GetValidadeInicialCertificado();
+    // The access key by the manual's adapter (4.0 on).
+    QString CalculaChaveNFe(const QString &aDtEmissao, const QString &aUF, const QString &aCNPJCPF,
+                            const QString &aModelo, const QString &aSerie, const QString &aNRNota,
+                            const QString &aCodSistema, const QString &aTpEmis);
+    // The voiding Id: the state's code, the year (left out before manual 4.0), the issuer (a CPF
+    // with "000" in front), the model, the series in 3 digits and the range in 9 digits each.
+    QString CalculaChaveInutilizacao(const QString &aAno, const QString &aCNPJCPF, const QString &aModelo,
+                                     const QString &aSerie, const QString &aNFIni, const QString &aNFFin);
+    // The data barcode of a note issued in contingency.
+    QString CalcularCodigoBarrasNFeOffline(const QString &aXmlEnvio);
+    // The IBGE code of one of the 27 states, as written (upper case); another raises EzovNFeException.
+    int ObterCodigoUF(const QString &aUF) const;
+
+    // Voiding, registry, GTIN, e-mail ----------------------------------------------------------------
+    // The authority's retInutNFe; a voided range (102) leaves "<id>-inut.xml" in the recipient folder.
+    // A CPF issuer's request is not checked against the schema.
+    QString InutilizarNF(const QString &aNotaID, const QString &aAno, const QString &aCNPJCPF, const QString &aModelo,
+                         const QString &aSerie, const QString &aNFIni, const QString &aNFFin,
+                         const QString &aJustificativa);
+    // aTpDocumento "CNPJ", "CPF" or "IE" as written; aUF empty: the component's. The component's UF
+    // and settings are the same afterwards, also after a failure.
+    QString ConsultarCadastro(const QString &aDocumento, const QString &aTpDocumento, const QString &aUF) override;
+    QString ConsultarGTIN(const QString &aGTIN);
+    // A test mail to the recipient: empty, or "Erro ao testar configurações de email: " + why.
+    QString TestarEmailConfig();
+    // aOutros: more files separated by commas.
+    void EnviarNotaDestinatarioAnexos(const QString &aArquivoPDF, const QString &aArquivoXML, const QString &aOutros);
+    // Withdrawn: always raises EzovNFeDeprecatedException.
+    void CancelarNF(const QString &aNotaID, const QString &aNumProtocolo, const QString &aJustificativa);
+
     // The road to the authority, for its own settings (CA file, time-out, proxy).
     nfce::TzovNFCe &Via() { return *m_via; }
     // The events component, made on first use over this component's signer, with this
@@ -409,6 +445,8 @@ private:
     QString prepararLoteAssinatura(const QString &aXML);
     // The mail settings copied into the road's sender.
     void ConfigurarEmail();
+    // The first empty setting a mail needs raises EzovNFeException naming it.
+    void VerificarConfiguracaoEmail();
     // The events component after the adapter's checks (manual, servers file).
     TzovNFeEventos &eventosComAdaptador();
 

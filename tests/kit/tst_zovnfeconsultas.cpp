@@ -1,0 +1,309 @@
+// The NF-e component's identification codes, the voiding of a range, the registry query and the
+// mail test, against the authority's stand-in and a mail server on the loopback.
+#include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfesettings.h>
+#include <platform/fiscalxml/zovverudidu.h>
+#include <tests/kit/nfenotateste.h>
+#include <tests/support/sefazstub.h>
+#include <tests/support/smtpsink.h>
+#include <tests/support/testsupport.h>
+
+#include <tests/support/testmain.h>
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+namespace nfe {
+
+namespace {
+
+const QString kCsInut = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeInutilizacao4/nfeInutilizacaoNF4");
+
+QString csAno(int deslocamento)
+{
+    return QStringLiteral("%1").arg((QDate::currentDate().year() + deslocamento) % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class TstZovNFeConsultas : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/nfeconsultas-XXXXXX")};
+    std::unique_ptr<SefazStub> m_sefaz;
+    std::unique_ptr<SmtpSink> m_sink;
+
+    QString p(const QString &nome) const { return m_dir.path() + QLatin1Char('/') + nome; }
+    QString dest() const { return p(QStringLiteral("xmldest/")); }
+    std::unique_ptr<TzovNFe> componente()
+    {
+        auto c = std::make_unique<TzovNFe>();
+        // MG offers only the older registry service; MT none.
+        nfenotateste::configura(
+            *c, *m_sefaz, m_dir.path(), QStringLiteral("SP"),
+            {QStringLiteral("[MG]"), QStringLiteral("CadConsulta3=") + m_sefaz->url(QStringLiteral("mg3"))});
+        return c;
+    }
+    int posts() const { return int(m_sefaz->requests().size()); }
+
+private slots:
+    void initTestCase()
+    {
+        const QString falha = nfenotateste::preparaLoja(m_dir.path());
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
+        m_sefaz = std::make_unique<SefazStub>();
+        QVERIFY(m_sefaz->start());
+        m_sink =
+            std::make_unique<SmtpSink>(p(QStringLiteral("smtp")), QStringLiteral("loja"), QStringLiteral("senha-smtp"));
+        QVERIFY2(m_sink->start(), qPrintable(m_sink->errorString()));
+    }
+    void init()
+    {
+        QDir(dest()).removeRecursively();
+        m_sefaz->respostaDaAutoridade(kCsInut);
+    }
+
+    // ---- identification codes ------------------------------------------------------------------------
+
+    void chaveInutilizacao_data()
+    {
+        QTest::addColumn<QString>("ano");
+        QTest::addColumn<QString>("emitente");
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("CNPJ") << "24"
+                              << "11222333000181"
+                              << "1"
+                              << "35241122233300018155001000000010000000020";
+        QTest::newRow("CPF com 000") << "24"
+                                     << "12345678909"
+                                     << "1"
+                                     << "35240001234567890955001000000010000000020";
+        QTest::newRow("ano 05") << "05"
+                                << "11222333000181"
+                                << "1" << QStringLiteral("O Ano da Inutilização deve ser entre 06 e ") + csAno(0);
+        QTest::newRow("ano corrente") << csAno(0) << "11222333000181"
+                                      << "1"
+                                      << QStringLiteral("35") + csAno(0)
+                                             + QStringLiteral("1122233300018155001000000010000000020");
+        QTest::newRow("ano seguinte") << csAno(1) << "11222333000181"
+                                      << "1" << QStringLiteral("O Ano da Inutilização deve ser entre 06 e ") + csAno(0);
+        QTest::newRow("série 1000") << "24"
+                                    << "11222333000181"
+                                    << "1000"
+                                    << "A Série do Documento Fiscal não pode ser maior que 999";
+        QTest::newRow("série com letra") << "24"
+                                         << "11222333000181"
+                                         << "1A"
+                                         << "A Série do Documento Fiscal \"1A\" deve ser um número Inteiro.";
+    }
+    void chaveInutilizacao()
+    {
+        QFETCH(QString, ano);
+        QFETCH(QString, emitente);
+        QFETCH(QString, serie);
+        QFETCH(QString, esperado);
+        TzovNFe c;
+        c.SetUF(QStringLiteral("SP"));
+        QString id;
+        const QString falha = nfenotateste::falha([&] {
+            id = c.CalculaChaveInutilizacao(ano, emitente, QStringLiteral("55"), serie, QStringLiteral("10"),
+                                            QStringLiteral("20"));
+        });
+        QCOMPARE(falha.isEmpty() ? id : falha, esperado);
+    }
+
+    void codigoUF_data()
+    {
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("SP") << "SP"
+                            << "35";
+        QTest::newRow("TO") << "TO"
+                            << "17";
+        QTest::newRow("minúsculas") << "sp"
+                                    << "UF sp não encontrada.";
+        QTest::newRow("nacional") << "AN"
+                                  << "UF AN não encontrada.";
+    }
+    void codigoUF()
+    {
+        QFETCH(QString, uf);
+        QFETCH(QString, esperado);
+        TzovNFe c;
+        int codigo = 0;
+        const QString falha = nfenotateste::falha([&] { codigo = c.ObterCodigoUF(uf); });
+        QCOMPARE(falha.isEmpty() ? QString::number(codigo) : falha, esperado);
+    }
+
+    // ---- voiding ----------------------------------------------------------------------------------------
+
+    void inutilizacao_data()
+    {
+        QTest::addColumn<QString>("justificativa");
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("final");
+        QTest::addColumn<QString>("mensagem");
+        const QString quinze = QStringLiteral("Numeracao pulad");
+        QTest::newRow("14 caracteres") << quinze.left(14) << "1"
+                                       << "5"
+                                       << QStringLiteral("Justificativa deve conter no mínimo 15 caracteres: ")
+                                              + quinze.left(14);
+        QTest::newRow("15 caracteres") << quinze << "1"
+                                       << "5"
+                                       << "";
+        QTest::newRow("faixa de 10000") << quinze << "1"
+                                        << "10001"
+                                        << "";
+        QTest::newRow("faixa de 10001")
+            << quinze << "1"
+            << "10002"
+            << "[I04]: 201 - Rejeição: Número máximo de numeração a inutilizar ultrapassou o limite (10000).";
+    }
+    void inutilizacao()
+    {
+        QFETCH(QString, justificativa);
+        QFETCH(QString, inicial);
+        QFETCH(QString, final);
+        QFETCH(QString, mensagem);
+        auto c = componente();
+        const int antes = posts();
+        QString retorno;
+        QCOMPARE(nfenotateste::falha([&] {
+                     retorno =
+                         c->InutilizarNF({}, QStringLiteral("24"), QStringLiteral("11222333000181"),
+                                         QStringLiteral("55"), QStringLiteral("1"), inicial, final, justificativa);
+                 }),
+                 mensagem);
+        if (!mensagem.isEmpty()) {
+            QCOMPARE(posts(), antes);
+            return;
+        }
+        QVERIFY2(retorno.contains(QStringLiteral("<cStat>102</cStat>")), qPrintable(retorno));
+        const QString id = c->CalculaChaveInutilizacao(QStringLiteral("24"), QStringLiteral("11222333000181"),
+                                                       QStringLiteral("55"), QStringLiteral("1"), inicial, final);
+        const QString arquivo = dest() + id + QStringLiteral("-inut.xml");
+        QVERIFY2(QFileInfo::exists(arquivo), qPrintable(arquivo));
+        QVERIFY(nfenotateste::le(arquivo).contains(QStringLiteral("<infInut Id=\"ID") + id));
+    }
+
+    // Without its schemas the shop's request is refused here; a CPF issuer's goes unchecked.
+    void inutilizacaoCpfSemEsquema()
+    {
+        auto c = componente();
+        c->SetDiretorioEsquemas(p(QStringLiteral("semesquemas/")));
+        QDir().mkpath(p(QStringLiteral("semesquemas/vm60")));
+        const QString justificativa = QStringLiteral("Numeracao pulada no sistema");
+        const int antes = posts();
+        const QString cnpj = nfenotateste::falha([&] {
+            c->InutilizarNF({}, QStringLiteral("24"), QStringLiteral("11222333000181"), QStringLiteral("55"),
+                            QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("31"), justificativa);
+        });
+        QVERIFY2(cnpj.contains(QStringLiteral("Mapping.txt")), qPrintable(cnpj));
+        QCOMPARE(posts(), antes);
+        nfenotateste::falha([&] {
+            c->InutilizarNF({}, QStringLiteral("24"), QStringLiteral("12345678909"), QStringLiteral("55"),
+                            QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("31"), justificativa);
+        });
+        QCOMPARE(posts(), antes + 1);
+    }
+
+    // ---- registry ---------------------------------------------------------------------------------------
+
+    void cadastroRecusado_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("tipo em minúsculas") << "11222333000181"
+                                            << "cnpj"
+                                            << "SP"
+                                            << "Tipo de Documento: cnpj inválido. Informe: [CNPJ, CPF ou IE]";
+        QTest::newRow("IE de 2") << "12"
+                                 << "IE"
+                                 << "SP"
+                                 << "A Inscrição Estadual 12 deve conter pelo menos 3 dígitos.";
+        QTest::newRow("CPF de 10") << "1234567890"
+                                   << "CPF"
+                                   << "SP"
+                                   << "O CPF 1234567890 deve conter exatamente 11 dígitos.";
+        QTest::newRow("UF sem serviço") << "11222333000181"
+                                        << "CNPJ"
+                                        << "MT"
+                                        << "A UF MT não possui serviço definido para ConsultarCadastro.";
+    }
+    void cadastroRecusado()
+    {
+        QFETCH(QString, documento);
+        QFETCH(QString, tipo);
+        QFETCH(QString, uf);
+        QFETCH(QString, mensagem);
+        auto c = componente();
+        QCOMPARE(nfenotateste::falha([&] { c->ConsultarCadastro(documento, tipo, uf); }), mensagem);
+        QCOMPARE(c->UF(), QStringLiteral("SP"));
+        QCOMPARE(c->PreencherNFeData().UF, QStringLiteral("SP"));
+        QCOMPARE(c->PreencherNFeData().VersaoManual, vm60);
+    }
+
+    void cadastroPorServico()
+    {
+        auto c = componente();
+        // The state's own 4.00 service; the authority takes the request.
+        const QString sp = c->ConsultarCadastro(QStringLiteral("11222333000181"), QStringLiteral("CNPJ"), {});
+        QVERIFY2(sp.contains(QStringLiteral("<cStat>111</cStat>")), qPrintable(sp));
+        QCOMPARE(SefazStub::acao(m_sefaz->requests().constLast()),
+                 QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4/consultaCadastro"));
+        // A state with only the older key gets the older request, and the manual is back after.
+        const QString mg =
+            c->ConsultarCadastro(QStringLiteral("11222333000181"), QStringLiteral("CNPJ"), QStringLiteral("MG"));
+        QVERIFY2(mg.contains(QStringLiteral("<cStat>111</cStat>")), qPrintable(mg));
+        QCOMPARE(QString::fromUtf8(m_sefaz->requests().constLast().path), QStringLiteral("/ws/mg3.asmx"));
+        QCOMPARE(SefazStub::acao(m_sefaz->requests().constLast()),
+                 QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro2/consultaCadastro2"));
+        QVERIFY(QString::fromUtf8(m_sefaz->requests().constLast().body).contains(QStringLiteral("<UF>MG</UF>")));
+        QCOMPARE(c->PreencherNFeData().VersaoManual, vm60);
+    }
+
+    // ---- the mail test -------------------------------------------------------------------------------------
+
+    void testeEmail()
+    {
+        auto c = componente();
+        c->Via().ArquivoCAEmail = m_sink->certificatePath();
+        TzovEmailSettings &e = c->EmailSettings();
+        e.SetServidorSmtp(QStringLiteral("127.0.0.1"));
+        e.SetPorta(0);
+        e.SetUsuario(QStringLiteral("loja"));
+        e.SetSenha(QStringLiteral("senha-smtp"));
+        e.SetAutenticacao(true);
+        e.UseTLS = utUseRequireTLS;
+        e.QtdeTentativas = 1;
+        e.SetEmailRemetente(QStringLiteral("nfe@loja.com.br"));
+        e.SetEmailDestinatario(QStringLiteral("loja@loja.com.br"));
+        e.SetAssunto(QStringLiteral("Sua NF-e"));
+        e.SetMensagem(QStringLiteral("Segue a nota"));
+        QCOMPARE(c->TestarEmailConfig(),
+                 QStringLiteral("Erro ao testar configurações de email: O campo Porta da configuração de e-mail está "
+                                "vazio."));
+        QCOMPARE(e.Assunto(), QStringLiteral("Sua NF-e"));
+
+        e.SetPorta(m_sink->port());
+        const qsizetype antes = m_sink->mensagens().size();
+        QCOMPARE(c->TestarEmailConfig(), QString());
+        QCOMPARE(m_sink->mensagens().size(), antes + 1);
+        QCOMPARE(m_sink->mensagens().constLast().assunto,
+                 QStringLiteral("Teste de configuração de e-mail do Componente NFe"));
+        QCOMPARE(e.Assunto(), QStringLiteral("Sua NF-e"));
+        QCOMPARE(e.Mensagem(), QStringLiteral("Segue a nota"));
+    }
+};
+
+} // namespace nfe
+
+using TstZovNFeConsultasGlobal = nfe::TstZovNFeConsultas;
+PDV_TEST_MAIN(TstZovNFeConsultasGlobal)
+#include "tst_zovnfeconsultas.moc"
