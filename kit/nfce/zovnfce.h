@@ -295,6 +295,8 @@ public:
     QString Encrypt(const QString &aValor);
     // A value in plain comes back as it stands.
     QString Decrypt(const QString &aValor);
+    // The installation's key itself, for the NF-e component's mail secrets.
+    QByteArray ChaveProtecao();
 
     // Server lists and the local updater ----------------------------------------------------------
     // The HTTPS address the two lists are downloaded from (a setting of the installation); empty:
@@ -438,7 +440,6 @@ private:
 
     void LerConfiguracoes(TCustomIniFile &ini);
     void GravarConfiguracoes(TCustomIniFile &ini);
-    QByteArray ChaveProtecao();
     void ConfigurarEmail(TPdvMailSMTP &aMail);
 
     struct EscPosBiblioteca;

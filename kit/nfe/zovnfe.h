@@ -23,6 +23,7 @@
 #include <memory>
 
 class ReportDevice;
+class TCustomIniFile;
 class TIniFile;
 class TzovNFeDataSets;
 class TzovVerUdidu;
@@ -403,6 +404,23 @@ public:
     // Withdrawn: always raises EzovNFeDeprecatedException.
     void CancelarNF(const QString &aNotaID, const QString &aNumProtocolo, const QString &aJustificativa);
 
+    // The component's own INI ------------------------------------------------------------------------
+    // The main section; "NFE" when empty.
+    QString SectionINI = QStringLiteral("NFE");
+    // Empty: "nfeConfig.ini" in the program's folder; an existing file; an existing folder's
+    // "nfeConfig.ini"; a name in an existing folder; a name found in, or given for, the program's folder.
+    QString ResolverArquivoConfig(const QString &aConfigFile) const;
+    // Every setting through its setter, the sections NFE, DANFE and MAIL; the file is read, never
+    // written. A failure raises EzovNFeConfigException "Erro ao carregar configurações: " + why,
+    // the keys read before it applied.
+    void LoadConfig(const QString &aConfigFile);
+    // The caller's object stays the caller's; ConfigINI is an empty one afterwards.
+    void LoadConfig(TCustomIniFile *aIniContent);
+    // The secrets (passwords, PIN, CSRT, tokens, client secret) with the installation's key.
+    void SaveConfig(const QString &aConfigFile = {});
+    void SaveConfig(TCustomIniFile *aIniContent);
+    TCustomIniFile &ConfigINI();
+
     // The road to the authority, for its own settings (CA file, time-out, proxy).
     nfce::TzovNFCe &Via() { return *m_via; }
     // The events component, made on first use over this component's signer, with this
@@ -410,6 +428,8 @@ public:
     TzovNFeEventos &Eventos();
 
 protected:
+    virtual void CarregarConfiguracoes(TCustomIniFile &aIni);
+    virtual void SalvarConfiguracoes(TCustomIniFile &aIni);
     // The print parameters from DanfeSettings; the logo left out for another party's CNPJ.
     virtual void MontarParametrosImpressao(bool aCnpjDeTerceiro);
     // The configured file, else the name under the template folder's "Danfe/", else the default
@@ -470,6 +490,7 @@ private:
     std::unique_ptr<EmailAdapter> m_email;
     std::unique_ptr<DanfeAdapter> m_danfe;
     std::unique_ptr<TIniFile> FServersIni;
+    std::unique_ptr<TCustomIniFile> FConfigINI;
     TNFeData fNFeData;
     std::unique_ptr<TzovNFEInterface> fNFe;
     std::unique_ptr<TzovNFeEventos> m_eventos;
