@@ -42,9 +42,11 @@ class TstZovNFeConsultas : public QObject {
     {
         auto c = std::make_unique<TzovNFe>();
         // MG offers only the older registry service; MT none.
-        nfenotateste::configura(
-            *c, *m_sefaz, m_dir.path(), QStringLiteral("SP"),
-            {QStringLiteral("[MG]"), QStringLiteral("CadConsulta3=") + m_sefaz->url(QStringLiteral("mg3"))});
+        nfenotateste::configura(*c, *m_sefaz, m_dir.path(), QStringLiteral("SP"),
+                                {QStringLiteral("GTINConsulta1=") + m_sefaz->url(QStringLiteral("ccgConsGTIN")),
+                                 QStringLiteral("[MG]"),
+                                 QStringLiteral("CadConsulta3=") + m_sefaz->url(QStringLiteral("mg3"))});
+        c->Via().EnderecoGTIN = QStringLiteral("https://gtin.teste");
         return c;
     }
     int posts() const { return int(m_sefaz->requests().size()); }
@@ -268,6 +270,50 @@ private slots:
         QCOMPARE(c->PreencherNFeData().VersaoManual, vm60);
     }
 
+    void chaveNFe()
+    {
+        auto c = componente();
+        const QString chave = nfenotateste::chave(123);
+        QCOMPARE(c->CalculaChaveNFe(QStringLiteral("2024-05-02T10:00:00-03:00"), QStringLiteral("35"),
+                                    QStringLiteral("11222333000181"), QStringLiteral("55"), QStringLiteral("1"),
+                                    QStringLiteral("123"), chave.mid(35, 8), QStringLiteral("1")),
+                 chave);
+        QVERIFY(nfenotateste::falha([&] {
+                    c->CalculaChaveNFe(QStringLiteral("2024-05-02T10:00:00-03:00"), QStringLiteral("35"),
+                                       QStringLiteral("11222333000181"), QStringLiteral("55"), QStringLiteral("1"),
+                                       QStringLiteral("123"), QStringLiteral("123456789"), QStringLiteral("1"));
+                }).startsWith(QStringLiteral("Falha ao montar chave da NFe - Motivo: ")));
+    }
+
+    void certificados()
+    {
+        auto c = componente();
+        QCOMPARE(nfenotateste::falha([&] { c->ListarCertificados(nullptr); }),
+                 QStringLiteral("A lista do certificado não foi instanciada. "));
+        QStringList lista{QStringLiteral("antes")};
+        c->ListarCertificados(&lista);
+        QVERIFY2(lista.contains(QStringLiteral("LOJA")), qPrintable(lista.join(QLatin1Char(','))));
+        QVERIFY(c->GetValidadeInicialCertificado() < c->GetVencimentoCertificado());
+    }
+
+    void gtin()
+    {
+        const QString acao = QStringLiteral("https://gtin.teste/ws/ccgConsGTIN/ccgConsGTIN");
+        m_sefaz->resposta(acao,
+                          QStringLiteral("<retConsGTIN xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">"
+                                         "<verAplic>CCG-1</verAplic><cStat>9490</cStat><xMotivo>Consulta realizada "
+                                         "com sucesso</xMotivo><dhResp>2026-12-14T10:00:00-03:00</dhResp>"
+                                         "<GTIN>7891234567895</GTIN><tpGTIN>13</tpGTIN></retConsGTIN>"));
+        auto c = componente();
+        const int antes = posts();
+        const QString r = c->ConsultarGTIN(QStringLiteral("7891234567895"));
+        QVERIFY2(r.contains(QStringLiteral("<cStat>9490</cStat>")), qPrintable(r));
+        QCOMPARE(SefazStub::acao(m_sefaz->requests().constLast()), acao);
+        // A GTIN the schema refuses goes nowhere.
+        QVERIFY(!nfenotateste::falha([&] { c->ConsultarGTIN(QStringLiteral("12AB")); }).isEmpty());
+        QCOMPARE(posts(), antes + 1);
+    }
+
     // ---- the mail test -------------------------------------------------------------------------------------
 
     void testeEmail()
@@ -299,6 +345,21 @@ private slots:
                  QStringLiteral("Teste de configuração de e-mail do Componente NFe"));
         QCOMPARE(e.Assunto(), QStringLiteral("Sua NF-e"));
         QCOMPARE(e.Mensagem(), QStringLiteral("Segue a nota"));
+
+        // The note's files: a PDF alone goes; a PDF that is not there is refused before the send.
+        const QString pdf = p(QStringLiteral("danfe.pdf"));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 teste");
+        f.close();
+        c->EnviarNotaDestinatarioAnexos(pdf, {}, {});
+        QCOMPARE(m_sink->mensagens().size(), antes + 2);
+        QCOMPARE(m_sink->mensagens().constLast().anexos.size(), 1);
+        QCOMPARE(nfenotateste::falha([&] { c->EnviarNotaDestinatarioAnexos(p(QStringLiteral("nada.pdf")), {}, {}); }),
+                 QStringLiteral("Arquivo: [%1] PDF da danfe não foi encontrado").arg(p(QStringLiteral("nada.pdf"))));
+        QCOMPARE(nfenotateste::falha([&] { c->EnviarNotaDestinatarioAnexos({}, {}, {}); }),
+                 QStringLiteral("É necessário informar pelo menos um arquivo para Anexar no Email"));
+        QCOMPARE(m_sink->mensagens().size(), antes + 2);
     }
 };
 
