@@ -152,6 +152,9 @@ void TzovNFeEventos::ExportarCCe(const QString &aXmlCCe, const QString &aSalvarC
     const QString extensao = QLatin1Char('.') + QFileInfo(arquivo).suffix();
     if (extensao == QLatin1String(".htm") || extensao == QLatin1String(".html"))
         params << QStringLiteral("FormatoExportacao=2");
+    else if (Danfe)
+        // The DANFE component keeps an earlier run's HTML: a letter's PDF (the mail's too) is a PDF.
+        Danfe->RestaurarFormatoExportacao();
     params << QStringLiteral("SalvarComo=") + arquivo;
     rodarCCe(2, aXmlCCe, params);
 }

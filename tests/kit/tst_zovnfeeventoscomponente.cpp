@@ -177,6 +177,10 @@ private slots:
         // The extension is compared as written: upper case is no HTML.
         c->ExportarCCe(arquivo, p(QStringLiteral("carta.HTML")));
         QVERIFY(!c->GetDanfe().Params.contains(QStringLiteral("FormatoExportacao")));
+        // ... and is a PDF although the run before it wrote HTML.
+        QFile saida(p(QStringLiteral("carta.HTML")));
+        QVERIFY(saida.open(QIODevice::ReadOnly));
+        QVERIFY(saida.readAll().startsWith("%PDF-"));
         QVERIFY(c->GetDanfe().Params.contains(QStringLiteral("ArquivoRtm=") + modeloCCe()));
 
         // A letter the authority did not accept is neither exported nor printed.
