@@ -401,6 +401,10 @@ public:
     QString TestarEmailConfig();
     // aOutros: more files separated by commas.
     void EnviarNotaDestinatarioAnexos(const QString &aArquivoPDF, const QString &aArquivoXML, const QString &aOutros);
+    // OAuth2 of the mail through the road's sender with EmailSettings pushed first, the tokens
+    // copied back after: the consent page's address, and the code it gave exchanged for tokens.
+    QString OAuth2AuthorizationRequest(const QString &aRedirectionEndpoint);
+    void OAuth2AuthCodeToTokens(const QString &aAuthCode);
     // Withdrawn: always raises EzovNFeDeprecatedException.
     void CancelarNF(const QString &aNotaID, const QString &aNumProtocolo, const QString &aJustificativa);
 
@@ -465,6 +469,8 @@ private:
     QString prepararLoteAssinatura(const QString &aXML);
     // The mail settings copied into the road's sender.
     void ConfigurarEmail();
+    // The tokens the road's sender refreshed, back into EmailSettings.
+    void AtualizarTokensEmail();
     // The first empty setting a mail needs raises EzovNFeException naming it.
     void VerificarConfiguracaoEmail();
     // The events component after the adapter's checks (manual, servers file).

@@ -312,10 +312,26 @@ QString TzovNFe::TestarEmailConfig()
         e.SetMensagem(QStringLiteral("Se você recebeu este email é porque suas configurações estão corretas!"));
         ConfigurarEmail();
         m_via->SendEmail(e.EmailDestinatario(), {});
+        AtualizarTokensEmail();
     } catch (const std::exception &ex) {
         return QStringLiteral("Erro ao testar configurações de email: ") + errorText(ex);
     }
     return {};
+}
+
+QString TzovNFe::OAuth2AuthorizationRequest(const QString &aRedirectionEndpoint)
+{
+    ConfigurarEmail();
+    const QString endereco = m_via->OAuth2AuthorizationRequest(aRedirectionEndpoint);
+    AtualizarTokensEmail();
+    return endereco;
+}
+
+void TzovNFe::OAuth2AuthCodeToTokens(const QString &aAuthCode)
+{
+    ConfigurarEmail();
+    m_via->OAuth2AuthCodeToTokens(aAuthCode);
+    AtualizarTokensEmail();
 }
 
 void TzovNFe::EnviarNotaDestinatarioAnexos(const QString &aArquivoPDF, const QString &aArquivoXML,
@@ -348,6 +364,7 @@ void TzovNFe::EnviarNotaDestinatarioAnexos(const QString &aArquivoPDF, const QSt
     try {
         ConfigurarEmail();
         m_via->SendEmail(EmailSettings().EmailDestinatario(), anexos);
+        AtualizarTokensEmail();
     } catch (const PdvError &e) {
         throw EzovNFeEnviarNotaDestinatarioException(
             QStringLiteral("Erro ao enviar e-mail ao destinatário: ") + e.message(), FDiretorioLogErro);

@@ -376,7 +376,25 @@ void TzovNFe::ConfigurarEmail()
     ve.SetTimeOut(e.TimeOut());
     ve.SetConteudoHtml(e.ConteudoHtml);
     ve.SetQtdeTentativas(e.QtdeTentativas);
+    ve.SetUseSecureBlackBox(e.UseSecureBlackBox);
     ve.SetUseTLS(nfce::TUseTLS(int(e.UseTLS)));
+    ve.SetProvedorOAuth(e.ProvedorOAuth());
+    ve.SetRefreshToken(e.RefreshToken());
+    ve.SetAccessToken(e.AccessToken());
+    ve.SetExpireIn(e.ExpireIn());
+    ve.SetUseOAuth2(e.UseOAuth2);
+    ve.SetClientId(e.ClientId);
+    ve.SetClientSecret(e.ClientSecret);
+    ve.SetTenantId(e.TenantId);
+}
+
+void TzovNFe::AtualizarTokensEmail()
+{
+    const nfce::TzovEmailSettings &ve = m_via->EmailSettings();
+    TzovEmailSettings &e = EmailSettings();
+    e.SetRefreshToken(ve.RefreshToken());
+    e.SetAccessToken(ve.AccessToken());
+    e.SetExpireIn(ve.ExpireIn());
 }
 
 void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogEnvio, const QString &aLogRecibo)
@@ -435,6 +453,7 @@ void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogE
     }
     try {
         v.SendEmail(e.EmailDestinatario(), anexos);
+        AtualizarTokensEmail();
     } catch (const PdvError &) {
         throw EzovNFeEnviarNotaDestinatarioException::CreateFmt(
             QStringLiteral("Erro ao enviar e-mail ao destinatário: %s"), {e.EmailDestinatario()}, FDiretorioLogErro);

@@ -337,6 +337,7 @@ TzovNFeEventos &TzovNFe::Eventos()
     e.EnviarEmail = [this](const QString &aEndereco, const QStringList &aAnexos) {
         ConfigurarEmail();
         m_via->SendEmail(aEndereco, aAnexos);
+        AtualizarTokensEmail();
     };
     return e;
 }

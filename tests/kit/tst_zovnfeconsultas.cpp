@@ -6,6 +6,7 @@
 #include <tests/kit/nfenotateste.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/smtpsink.h>
+#include <tests/support/stubserver.h>
 #include <tests/support/testsupport.h>
 
 #include <tests/support/testmain.h>
@@ -14,6 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrlQuery>
 #include <QtTest/QTest>
 
 namespace nfe {
@@ -35,6 +37,8 @@ class TstZovNFeConsultas : public QObject {
     QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/nfeconsultas-XXXXXX")};
     std::unique_ptr<SefazStub> m_sefaz;
     std::unique_ptr<SmtpSink> m_sink;
+    std::unique_ptr<StubServer> m_token;
+    QString m_cas; // the mail server's and the token address's certificates
 
     QString p(const QString &nome) const { return m_dir.path() + QLatin1Char('/') + nome; }
     QString dest() const { return p(QStringLiteral("xmldest/")); }
@@ -61,6 +65,29 @@ private slots:
         m_sink =
             std::make_unique<SmtpSink>(p(QStringLiteral("smtp")), QStringLiteral("loja"), QStringLiteral("senha-smtp"));
         QVERIFY2(m_sink->start(), qPrintable(m_sink->errorString()));
+        // The identity platform's token address: a code "recusado" is refused as the platform does;
+        // a renewal gives the token the mail server takes as the login's bearer.
+        m_token = std::make_unique<StubServer>(StubServer::Mode::Https);
+        m_token->route("POST", "/token", [](const StubServer::Request &r) {
+            const QUrlQuery f(QString::fromUtf8(r.body));
+            if (f.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded) == QLatin1String("recusado"))
+                return StubServer::Response::json(
+                    R"({"error":"invalid_grant","error_description":"AADSTS70008: code expired"})", 400);
+            if (f.queryItemValue(QStringLiteral("grant_type")) == QLatin1String("refresh_token"))
+                return StubServer::Response::json(
+                    R"({"access_token":"senha-smtp","refresh_token":"renovacao-2","expires_in":3600})");
+            return StubServer::Response::json(
+                R"({"access_token":"acesso-1","refresh_token":"renovacao-1","expires_in":600})");
+        });
+        QVERIFY2(m_token->start(), qPrintable(m_token->errorString()));
+        m_cas = p(QStringLiteral("cas.pem"));
+        QFile cas(m_cas);
+        QVERIFY(cas.open(QIODevice::WriteOnly));
+        for (const QString &c : {m_sink->certificatePath(), m_token->certificatePath()}) {
+            QFile f(c);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            cas.write(f.readAll());
+        }
     }
     void init()
     {
@@ -360,6 +387,137 @@ private slots:
         QCOMPARE(nfenotateste::falha([&] { c->EnviarNotaDestinatarioAnexos({}, {}, {}); }),
                  QStringLiteral("É necessário informar pelo menos um arquivo para Anexar no Email"));
         QCOMPARE(m_sink->mensagens().size(), antes + 2);
+    }
+
+    // ---- OAuth2 of the mail ----------------------------------------------------------------------------
+
+    void oauth2()
+    {
+        auto c = componente();
+        c->Via().ArquivoCAEmail = m_cas;
+        c->Via().EnderecoTokenOAuth2 = QString::fromUtf8(m_token->url("/token"));
+        TzovEmailSettings &e = c->EmailSettings();
+        e.SetProvedorOAuth(QStringLiteral("Microsoft"));
+        e.ClientId = QStringLiteral("cliente-pdv");
+        e.ClientSecret = QStringLiteral("segredo+de/cliente");
+        e.TenantId = QStringLiteral("loja.onmicrosoft.com");
+        e.SetUsuario(QStringLiteral("loja"));
+
+        // The consent page of the configured tenant, coming back to the address given.
+        const QUrl pagina(c->OAuth2AuthorizationRequest(QStringLiteral("http://localhost:8123/retorno")));
+        QCOMPARE(pagina.toString(QUrl::RemoveQuery),
+                 QStringLiteral("https://login.microsoftonline.com/loja.onmicrosoft.com/oauth2/v2.0/authorize"));
+        const QUrlQuery q(pagina);
+        QCOMPARE(q.queryItemValue(QStringLiteral("client_id")), QStringLiteral("cliente-pdv"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("response_type")), QStringLiteral("code"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
+                 QStringLiteral("http://localhost:8123/retorno"));
+        QVERIFY(
+            q.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded).contains(QLatin1String("offline_access")));
+        QVERIFY(!pagina.toString().contains(QLatin1String("segredo")));
+
+        // The code for tokens: the same redirection, the secret's "+" as itself.
+        const qsizetype antes = m_token->requests().size();
+        const QDateTime inicio = QDateTime::currentDateTimeUtc();
+        c->OAuth2AuthCodeToTokens(QStringLiteral("codigo+1"));
+        QCOMPARE(m_token->requests().size(), antes + 1);
+        const QUrlQuery form(QString::fromUtf8(m_token->requests().constLast().body));
+        QCOMPARE(form.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("authorization_code"));
+        QCOMPARE(form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded), QStringLiteral("codigo+1"));
+        QCOMPARE(form.queryItemValue(QStringLiteral("client_secret"), QUrl::FullyDecoded),
+                 QStringLiteral("segredo+de/cliente"));
+        QCOMPARE(form.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
+                 QStringLiteral("http://localhost:8123/retorno"));
+        QCOMPARE(e.AccessToken(), QStringLiteral("acesso-1"));
+        QCOMPARE(e.RefreshToken(), QStringLiteral("renovacao-1"));
+        const QDateTime fim = QDateTime::fromString(e.ExpireIn(), Qt::ISODate);
+        QVERIFY2(fim >= inicio.addSecs(599) && fim <= QDateTime::currentDateTimeUtc().addSecs(601),
+                 qPrintable(e.ExpireIn()));
+
+        // A refused code keeps the tokens and tells the platform's reason, no secret.
+        const QString recusa = nfenotateste::falha([&] { c->OAuth2AuthCodeToTokens(QStringLiteral("recusado")); });
+        QVERIFY2(recusa.contains(QLatin1String("AADSTS70008")) && !recusa.contains(QLatin1String("segredo")),
+                 qPrintable(recusa));
+        QCOMPARE(e.AccessToken(), QStringLiteral("acesso-1"));
+        QCOMPARE(e.RefreshToken(), QStringLiteral("renovacao-1"));
+    }
+
+    // A provider or an address the road cannot use is refused before anything is posted.
+    void oauth2Recusado_data()
+    {
+        QTest::addColumn<QString>("provedor");
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("provedor desconhecido") << "Yahoo"
+                                               << "cliente-pdv"
+                                               << ""
+                                               << "Provedor OAuth2 não suportado: Yahoo";
+        QTest::newRow("endereço sem TLS") << "Google"
+                                          << "cliente-pdv"
+                                          << "http://127.0.0.1:1/token"
+                                          << "Endereço OAuth2 deve usar HTTPS: http://127.0.0.1:1/token";
+        QTest::newRow("sem ClientId") << "Office365"
+                                      << " "
+                                      << ""
+                                      << "O ClientId do OAuth2 do e-mail não foi informado.";
+    }
+    void oauth2Recusado()
+    {
+        QFETCH(QString, provedor);
+        QFETCH(QString, cliente);
+        QFETCH(QString, token);
+        QFETCH(QString, esperado);
+        auto c = componente();
+        c->Via().EnderecoTokenOAuth2 = token;
+        c->EmailSettings().SetProvedorOAuth(provedor);
+        c->EmailSettings().ClientId = cliente;
+        const qsizetype antes = m_token->requests().size();
+        QCOMPARE(nfenotateste::falha([&] { c->OAuth2AuthCodeToTokens(QStringLiteral("codigo")); }), esperado);
+        QCOMPARE(nfenotateste::falha([&] { c->OAuth2AuthorizationRequest(QStringLiteral("http://localhost")); }),
+                 esperado);
+        QCOMPARE(m_token->requests().size(), antes);
+    }
+
+    // With OAuth2 the test mail logs in with the bearer token, an access that ended renewed first and
+    // the renewed tokens back in the settings; no password is needed.
+    void oauth2Envio()
+    {
+        auto c = componente();
+        c->Via().ArquivoCAEmail = m_cas;
+        c->Via().EnderecoTokenOAuth2 = QString::fromUtf8(m_token->url("/token"));
+        TzovEmailSettings &e = c->EmailSettings();
+        e.SetServidorSmtp(QStringLiteral("127.0.0.1"));
+        e.SetPorta(m_sink->port());
+        e.SetUsuario(QStringLiteral("loja"));
+        e.SetSenha({});
+        e.SetAutenticacao(true);
+        e.UseTLS = utUseRequireTLS;
+        e.QtdeTentativas = 1;
+        e.SetEmailRemetente(QStringLiteral("nfe@loja.com.br"));
+        e.SetEmailDestinatario(QStringLiteral("loja@loja.com.br"));
+        e.SetAssunto(QStringLiteral("Sua NF-e"));
+        e.SetMensagem(QStringLiteral("Segue a nota"));
+        e.UseOAuth2 = true;
+        e.ClientId = QStringLiteral("cliente-pdv");
+        e.SetAccessToken(QStringLiteral("acesso-vencido"));
+        e.SetRefreshToken(QStringLiteral("renovacao-1"));
+        e.SetExpireIn(QDateTime::currentDateTimeUtc().addSecs(-5).toString(Qt::ISODate));
+
+        const qsizetype antes = m_token->requests().size();
+        QCOMPARE(c->TestarEmailConfig(), QString());
+        QCOMPARE(m_token->requests().size(), antes + 1);
+        const QUrlQuery form(QString::fromUtf8(m_token->requests().constLast().body));
+        QCOMPARE(form.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));
+        QCOMPARE(form.queryItemValue(QStringLiteral("refresh_token")), QStringLiteral("renovacao-1"));
+        QVERIFY2(m_sink->sessao().contains(QStringLiteral("AUTH XOAUTH2 loja")),
+                 qPrintable(m_sink->sessao().join('\n')));
+        QCOMPARE(e.AccessToken(), QStringLiteral("senha-smtp"));
+        QCOMPARE(e.RefreshToken(), QStringLiteral("renovacao-2"));
+
+        // An access still valid goes as it is.
+        QCOMPARE(c->TestarEmailConfig(), QString());
+        QCOMPARE(m_token->requests().size(), antes + 1);
     }
 };
 
