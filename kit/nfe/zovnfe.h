@@ -354,6 +354,30 @@ public:
     virtual QString GerarIdCCe(const QString &aChaveNFe, int aSeqEvento);
     // aCCe: the letter's file, else a key whose "<key>-cce.xml" is in the recipient folder.
     void EnviarCCeDestinatario(const QString &aCCe);
+    // The events component's recipient files, its settings copied first; the EPEC's without a
+    // byte-order mark.
+    QString GerarXMLCCeDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                    const QString &aSalvarComo);
+    QString GerarXMLEPECDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                     const QString &aSalvarComo);
+    QString GerarXMLManifestoDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                          const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLAtorInteressadoDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLComprovanteEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                   const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLCancelamentoComprovanteEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                               const QString &aLogRetEvento,
+                                                               const QString &aSalvarComo);
+    QString GerarXMLInsucessoEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                 const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLCancelamentoInsucessoEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                             const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLConciliacaoFinanceiraDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                      const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLCancelamentoConciliacaoFinanceiraDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                                  const QString &aLogRetEvento,
+                                                                  const QString &aSalvarComo);
     // aXmlCCe: the letter's procEventoNFe or its file.
     virtual void ImprimirCCe(const QString &aXmlCCe, const QString &aImpressora);
     virtual void VisualizarCCe(const QString &aXmlCCe);

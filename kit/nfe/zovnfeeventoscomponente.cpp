@@ -388,6 +388,74 @@ QString TzovNFe::GerarIdCCe(const QString &aChaveNFe, int aSeqEvento)
     return QStringLiteral("ID110110") + aChaveNFe + QStringLiteral("%1").arg(aSeqEvento, 2, 10, QLatin1Char('0'));
 }
 
+QString TzovNFe::GerarXMLCCeDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                         const QString &aLogRetEvento, const QString &aSalvarComo)
+{
+    return Eventos().GerarXMLCCeDestinatario(aIDEvento, aLogEvento, aLogRetEvento, aSalvarComo);
+}
+
+QString TzovNFe::GerarXMLEPECDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                          const QString &aLogRetEvento, const QString &aSalvarComo)
+{
+    return TzovVerUdidu::RemoveBOM(
+        Eventos().GerarXMLEPECDestinatario(aIDEvento, aLogEvento, aLogRetEvento, aSalvarComo));
+}
+
+QString TzovNFe::GerarXMLManifestoDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                               const QString &aLogRetEvento, const QString &aSalvarComo)
+{
+    return Eventos().GerarXMLManifestoDestinatario(aIDEvento, aLogEvento, aLogRetEvento, aSalvarComo);
+}
+
+QString TzovNFe::GerarXMLAtorInteressadoDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                     const QString &aLogRetEvento, const QString &aSalvarComo)
+{
+    return Eventos().GerarXMLDestinatarioAtorInteressado(aIDEvento, aLogEvento, aLogRetEvento, aSalvarComo);
+}
+
+QString TzovNFe::GerarXMLComprovanteEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                        const QString &aLogRetEvento, const QString &aSalvarComo)
+{
+    return Eventos().GerarXMLDestinatarioComprovanteEntrega(aIDEvento, aLogEvento, aLogRetEvento, aSalvarComo);
+}
+
+QString TzovNFe::GerarXMLCancelamentoComprovanteEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                                    const QString &aLogRetEvento,
+                                                                    const QString &aSalvarComo)
+{
+    return Eventos().GerarXMLDestinatarioCancelamentoComprovanteEntrega(aIDEvento, aLogEvento, aLogRetEvento,
+                                                                        aSalvarComo);
+}
+
+QString TzovNFe::GerarXMLInsucessoEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                      const QString &aLogRetEvento, const QString &aSalvarComo)
+{
+    return Eventos().GerarXMLDestinatarioInsucessoEntrega(aIDEvento, aLogEvento, aLogRetEvento, aSalvarComo);
+}
+
+QString TzovNFe::GerarXMLCancelamentoInsucessoEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                                  const QString &aLogRetEvento,
+                                                                  const QString &aSalvarComo)
+{
+    return Eventos().GerarXMLDestinatarioCancelamentoInsucessoEntrega(aIDEvento, aLogEvento, aLogRetEvento,
+                                                                      aSalvarComo);
+}
+
+QString TzovNFe::GerarXMLConciliacaoFinanceiraDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                           const QString &aLogRetEvento, const QString &aSalvarComo)
+{
+    return Eventos().GerarXMLDestinatarioConciliacaoFinanceira(aIDEvento, aLogEvento, aLogRetEvento, aSalvarComo);
+}
+
+QString TzovNFe::GerarXMLCancelamentoConciliacaoFinanceiraDestinatario(const QString &aIDEvento,
+                                                                       const QString &aLogEvento,
+                                                                       const QString &aLogRetEvento,
+                                                                       const QString &aSalvarComo)
+{
+    return Eventos().GerarXMLDestinatarioCancelamentoConciliacaoFinanceira(aIDEvento, aLogEvento, aLogRetEvento,
+                                                                           aSalvarComo);
+}
+
 void TzovNFe::EnviarCCeDestinatario(const QString &aCCe)
 {
     TzovNFeEventos &e = eventosComAdaptador();

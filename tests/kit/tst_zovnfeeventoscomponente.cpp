@@ -119,6 +119,82 @@ private slots:
         QCOMPARE(nfenotateste::le(salvar), xml);
     }
 
+    // The component's ten builders hand the logs to the events component: an accepted reply gives
+    // the processed event, a refused one the kind's own message and no file.
+    void construtoresDoComponente_data()
+    {
+        QTest::addColumn<QString>("operacao");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("nNF");
+        const QString prefixo = QStringLiteral("Não foi possível gerar o XML Destinatário: ");
+        const QList<std::pair<const char *, const char *>> casos{
+            {"GerarXMLCCeDestinatario", "A CCe não está autorizada."},
+            {"GerarXMLEPECDestinatario", "O EPEC não está autorizado."},
+            {"GerarXMLManifestoDestinatario", "A Manifestação não está autorizada."},
+            {"GerarXMLAtorInteressadoDestinatario", "O evento Ator Interessado não está autorizado."},
+            {"GerarXMLComprovanteEntregaDestinatario", "O comprovante de entrega não está autorizado."},
+            {"GerarXMLCancelamentoComprovanteEntregaDestinatario",
+             "O cancelamento do comprovante de entrega não está autorizado."},
+            {"GerarXMLInsucessoEntregaDestinatario", "O insucesso na entrega não está autorizado."},
+            {"GerarXMLCancelamentoInsucessoEntregaDestinatario",
+             "O cancelamento do Insucesso na entrega não está autorizado."},
+            {"GerarXMLConciliacaoFinanceiraDestinatario", "A Conciliação Financeira não está autorizada."},
+            {"GerarXMLCancelamentoConciliacaoFinanceiraDestinatario",
+             "O cancelamento da Conciliação Financeira não está autorizado."}};
+        int nNF = 560;
+        for (const auto &[operacao, mensagem] : casos)
+            QTest::newRow(operacao) << QString::fromLatin1(operacao) << prefixo + QString::fromUtf8(mensagem) << nNF++;
+    }
+    void construtoresDoComponente()
+    {
+        QFETCH(QString, operacao);
+        QFETCH(QString, mensagem);
+        QFETCH(int, nNF);
+        using Construtor = QString (TzovNFe::*)(const QString &, const QString &, const QString &, const QString &);
+        const QHash<QString, Construtor> construtores{
+            {QStringLiteral("GerarXMLCCeDestinatario"), &TzovNFe::GerarXMLCCeDestinatario},
+            {QStringLiteral("GerarXMLEPECDestinatario"), &TzovNFe::GerarXMLEPECDestinatario},
+            {QStringLiteral("GerarXMLManifestoDestinatario"), &TzovNFe::GerarXMLManifestoDestinatario},
+            {QStringLiteral("GerarXMLAtorInteressadoDestinatario"), &TzovNFe::GerarXMLAtorInteressadoDestinatario},
+            {QStringLiteral("GerarXMLComprovanteEntregaDestinatario"),
+             &TzovNFe::GerarXMLComprovanteEntregaDestinatario},
+            {QStringLiteral("GerarXMLCancelamentoComprovanteEntregaDestinatario"),
+             &TzovNFe::GerarXMLCancelamentoComprovanteEntregaDestinatario},
+            {QStringLiteral("GerarXMLInsucessoEntregaDestinatario"), &TzovNFe::GerarXMLInsucessoEntregaDestinatario},
+            {QStringLiteral("GerarXMLCancelamentoInsucessoEntregaDestinatario"),
+             &TzovNFe::GerarXMLCancelamentoInsucessoEntregaDestinatario},
+            {QStringLiteral("GerarXMLConciliacaoFinanceiraDestinatario"),
+             &TzovNFe::GerarXMLConciliacaoFinanceiraDestinatario},
+            {QStringLiteral("GerarXMLCancelamentoConciliacaoFinanceiraDestinatario"),
+             &TzovNFe::GerarXMLCancelamentoConciliacaoFinanceiraDestinatario}};
+        const Construtor construtor = construtores.value(operacao);
+        QVERIFY(construtor);
+        auto c = componente();
+        const QString carta = cartaAutorizada(*c, nNF);
+        QVERIFY(!carta.isEmpty());
+        const QString chave = nfenotateste::chave(nNF);
+        const QString salvar = p(QStringLiteral("construida.xml"));
+        QFile::remove(salvar);
+
+        const QString xml = ((*c).*construtor)({}, carta, carta, salvar);
+        QVERIFY2(xml.contains(QStringLiteral("<procEventoNFe")) && xml.contains(QStringLiteral("<retEvento"))
+                     && xml.contains(chave),
+                 qPrintable(xml.left(200)));
+        QVERIFY(!xml.startsWith(QChar(0xFEFF)));
+        // The file is the text with its lines ended as a text file's.
+        QCOMPARE(nfenotateste::le(salvar).remove(QLatin1Char('\r')).trimmed(),
+                 QString(xml).remove(QLatin1Char('\r')).trimmed());
+
+        QFile::remove(salvar);
+        QCOMPARE(nfenotateste::falha([&] {
+                     ((*c).*construtor)({}, carta,
+                                        SefazStub::retEnvEvento(chave, QStringLiteral("573"), QStringLiteral("110110")),
+                                        salvar);
+                 }),
+                 mensagem);
+        QVERIFY(!QFileInfo::exists(salvar));
+    }
+
     // Without the reply's log on disk there is nothing to build the file from: the letter stays
     // accepted and its reply reaches the caller.
     void cceSemLogDoRetorno()
