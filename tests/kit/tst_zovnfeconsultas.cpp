@@ -7,6 +7,7 @@
 #include <tests/support/sefazstub.h>
 #include <tests/support/smtpsink.h>
 #include <tests/support/stubserver.h>
+#include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
 #include <tests/support/testmain.h>
@@ -15,6 +16,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
 #include <QtCore/QUrlQuery>
 #include <QtTest/QTest>
 
@@ -312,15 +314,61 @@ private slots:
                 }).startsWith(QStringLiteral("Falha ao montar chave da NFe - Motivo: ")));
     }
 
+    // A store of a current file, its legacy-protected twin and one long expired: listed, named by
+    // path, dated, removed.
     void certificados()
     {
-        auto c = componente();
-        QCOMPARE(nfenotateste::falha([&] { c->ListarCertificados(nullptr); }),
+        const QString pasta = p(QStringLiteral("certificados"));
+        QDir(pasta).removeRecursively();
+        QVERIFY(QDir().mkpath(pasta));
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(pasta, QStringLiteral("ATUAL"),
+                                         QStringLiteral("LOJA ATUAL LTDA:11222333000181"), nfenotateste::senha, &erro),
+                 qPrintable(erro));
+        QFile::remove(pasta + QStringLiteral("/ATUAL.crt"));
+        QVERIFY2(TestSupport::makeExpiredPkcs12(pasta, QStringLiteral("VENCIDO"),
+                                                QStringLiteral("LOJA VENCIDA LTDA:11222333000181"), nfenotateste::senha,
+                                                &erro),
+                 qPrintable(erro));
+        TzovNFe c{CertificateStore(pasta)};
+        nfenotateste::configura(c, *m_sefaz, m_dir.path());
+        c.SetNomeCertificado(QStringLiteral("ATUAL-legacy"));
+
+        QCOMPARE(nfenotateste::falha([&] { c.ListarCertificados(nullptr); }),
                  QStringLiteral("A lista do certificado não foi instanciada. "));
         QStringList lista{QStringLiteral("antes")};
-        c->ListarCertificados(&lista);
-        QVERIFY2(lista.contains(QStringLiteral("LOJA")), qPrintable(lista.join(QLatin1Char(','))));
-        QVERIFY(c->GetValidadeInicialCertificado() < c->GetVencimentoCertificado());
+        c.ListarCertificados(&lista);
+        lista.sort();
+        QCOMPARE(lista,
+                 QStringList({QStringLiteral("ATUAL"), QStringLiteral("ATUAL-legacy"), QStringLiteral("VENCIDO")}));
+
+        // The legacy file opens as the current one does.
+        const QString legado =
+            c.GetNomeCertificadoViaCaminho(pasta + QStringLiteral("/ATUAL-legacy.p12"), nfenotateste::senha);
+        QVERIFY2(legado.contains(QStringLiteral("LOJA ATUAL LTDA:11222333000181")), qPrintable(legado));
+        QCOMPARE(c.GetNomeCertificadoViaCaminho(pasta + QStringLiteral("/ATUAL.pfx"), nfenotateste::senha), legado);
+        QVERIFY(!nfenotateste::falha([&] {
+                     c.GetNomeCertificadoViaCaminho(pasta + QStringLiteral("/ATUAL.pfx"), QStringLiteral("errada"));
+                 }).contains(nfenotateste::senha));
+
+        const QDateTime agora = QDateTime::currentDateTimeUtc();
+        QVERIFY(c.GetValidadeInicialCertificado() <= agora && agora < c.GetVencimentoCertificado());
+
+        // The expired one is dated as it is, and a note is not signed with it.
+        TzovNFe v{CertificateStore(pasta)};
+        nfenotateste::configura(v, *m_sefaz, m_dir.path());
+        v.SetNomeCertificado(QStringLiteral("VENCIDO"));
+        QCOMPARE(v.GetValidadeInicialCertificado(), QDateTime(QDate(2020, 1, 1), QTime(0, 0), QTimeZone::utc()));
+        QCOMPARE(v.GetVencimentoCertificado(), QDateTime(QDate(2021, 1, 1), QTime(0, 0), QTimeZone::utc()));
+        const QString assinatura = nfenotateste::falha([&] { v.AssinarNota(nfenotateste::nota(801)); });
+        QVERIFY2(assinatura.contains(QStringLiteral("venceu em 01/01/2021")), qPrintable(assinatura));
+
+        QVERIFY(c.RemoverCertificado(QStringLiteral("VENCIDO")));
+        QVERIFY(!QFileInfo::exists(pasta + QStringLiteral("/VENCIDO.pfx")));
+        c.ListarCertificados(&lista);
+        lista.sort();
+        QCOMPARE(lista, QStringList({QStringLiteral("ATUAL"), QStringLiteral("ATUAL-legacy")}));
+        QVERIFY(!c.RemoverCertificado(QStringLiteral("VENCIDO")));
     }
 
     void gtin()
