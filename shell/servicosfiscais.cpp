@@ -176,14 +176,8 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     PafMd5List *md5 = m_md5.get();
     m_arquivoAuxiliar->setGeraMD5([md5](const TArquivoAuxiliar &registro) { return md5->GeraMD5PAFECF(registro); });
 
-    // The NF-e component asks the state's registry; without the kit the replies kept in the data
-    // folder stand in.
-    m_consultaCadastro = dynamic_cast<NfeConsultaCadastro *>(dm.zovNFe());
-    if (!m_consultaCadastro) {
-        m_emuladorCadastro = std::make_unique<NfeConsultaCadastroEmulator>(TSistema::GetInstance()->GetPathDataSistema()
-                                                                           + QStringLiteral("NFeCadastro"));
-        m_consultaCadastro = m_emuladorCadastro.get();
-    }
+    m_consultaCadastro = std::make_unique<NfeConsultaCadastroEmulator>(TSistema::GetInstance()->GetPathDataSistema()
+                                                                       + QStringLiteral("NFeCadastro"));
 
     m_anterior = g_instancia;
     g_instancia = this;

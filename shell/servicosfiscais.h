@@ -42,8 +42,8 @@ public:
     PafMd5List &md5() { return *m_md5; }
     // What the NFC-e console runs after building a note's XML.
     NfceEmissaoServicos &emissaoNFCe() { return m_emissaoNFCe; }
-    // The state taxpayer registry query of the data module's NF-e component; without it, the
-    // stand-in answering the replies kept in the data folder's "NFeCadastro".
+    // The state taxpayer registry query of the NF-e component: the stand-in answering the
+    // replies kept in the data folder's "NFeCadastro".
     NfeConsultaCadastro &consultaCadastro() { return *m_consultaCadastro; }
 
 private:
@@ -53,7 +53,6 @@ private:
     std::unique_ptr<PafMd5List> m_md5;
     std::unique_ptr<PafAuxiliaryFile> m_arquivoAuxiliar;
     NfceEmissaoComponente m_emissaoNFCe;
-    std::unique_ptr<NfeConsultaCadastro> m_emuladorCadastro;
-    NfeConsultaCadastro *m_consultaCadastro = nullptr;
+    std::unique_ptr<NfeConsultaCadastro> m_consultaCadastro;
     ServicosFiscais *m_anterior = nullptr;
 };
