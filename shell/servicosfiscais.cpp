@@ -94,6 +94,15 @@ void ServicosFiscais::instalaFabricas()
         c->Via().EnderecoAtualizador =
             configuracaoInstalacao(QStringLiteral("NFCE_UPDATER_ADDRESS"), QStringLiteral("http://127.0.0.1:3210"))
                 .trimmed();
+        // A station's own "nfeConfig.ini" beside the program is read first, as the NFC-e's is; the
+        // data module's settings then take their place for every note.
+        if (QFileInfo::exists(c->ResolverArquivoConfig({}))) {
+            try {
+                c->LoadConfig(QString());
+            } catch (const std::exception &e) {
+                qWarning("NF-e: nfeConfig.ini não lido: %s", qUtf8Printable(errorText(e)));
+            }
+        }
         // The DANFE prints, previews, opens its designer and asks for export files on the desktop.
         static ReportPrinter impressoraDanfe;
         c->SetDispositivoRelatorio(&impressoraDanfe);
