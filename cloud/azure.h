@@ -86,7 +86,7 @@ signals:
 
 private:
     bool ConexaoAzure();
-    void LogHook(const QString &Msg) override;
+    void LogHook(const QString &Msg, TCloudLoggerType Tipo) override;
     bool UploadSelectedLocalFiles(const QStringList &Lista);
     bool UploadSelectedLocalFiles(const QString &Path);
     void listaContainer(QMap<QString, TCloudFile> &destino, const QString &prefixo);
