@@ -15,6 +15,7 @@
 #include <access/informaoperador.h>
 #include <access/senhagerenteautorizacao_rules.h>
 #include <cash/movopnaofiscal.h>
+#include <cloud/storeimagem.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -23,22 +24,22 @@
 #include <core/sistema.h>
 #include <core/textpage.h>
 #include <dav/movvendadav.h>
+#include <fiscal/blocox.h>
 #include <fiscal/cadidentificacaopafnfce.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
-#include <fiscal/blocox.h>
 #include <fiscal/dm_ecf.h>
-#include <fiscal/ferblocox.h>
-#include <fiscal/recepcao.h>
-#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/ecfcarga.h>
 #include <fiscal/ecfmemorias.h>
 #include <fiscal/ecfrelprodutos.h>
+#include <fiscal/ferblocox.h>
 #include <fiscal/ferimpressoracheque.h>
 #include <fiscal/ferinutilizanfe.h>
 #include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/movvendascnpj.h>
+#include <fiscal/recepcao.h>
 #include <fiscal/relincluireducaoz.h>
 #include <framework/formulario.h>
 #include <framework/impressao.h>
@@ -161,6 +162,10 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
         return r;
     };
     impressao.abreArquivo = [](const QString &arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
+    // The online store's pictures, through the local cache of which picture is a product's.
+    impressao.fotoProduto = [](int produto, const QString &tamanho) {
+        return TControllerImagem::BuscaDoPrograma(produto, tamanho);
+    };
     impressao.arquivoCAEmail = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
     RegistraTelaImpressao(impressao);
     RegistraTelaTrocaSenha();
