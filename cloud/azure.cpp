@@ -1,5 +1,6 @@
 #include "azure.h"
 
+#include <cloud/zeltonuvemapi.h>
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
@@ -16,8 +17,17 @@
 namespace {
 
 struct ContaNuvem {
-    QString nome, chave;
+    QString nome, chave, blob, tabela;
 };
+
+// The kind's service addresses (AZURE_<KIND>_BLOB_URL, AZURE_<KIND>_TABLE_URL): empty keeps the
+// station on the emulator.
+ContaNuvem comEnderecos(ContaNuvem c, const char *tipo)
+{
+    c.blob = configuracaoInstalacao(QStringLiteral("AZURE_%1_BLOB_URL").arg(QLatin1String(tipo))).trimmed();
+    c.tabela = configuracaoInstalacao(QStringLiteral("AZURE_%1_TABLE_URL").arg(QLatin1String(tipo))).trimmed();
+    return c;
+}
 
 // The storage account of a content kind: only the fiscal XML kinds have one here.
 ContaNuvem contaDoTipo(TAzure::TContainer tipo)
@@ -25,13 +35,20 @@ ContaNuvem contaDoTipo(TAzure::TContainer tipo)
     using C = InstallationCredential;
     switch (tipo) {
     case TAzure::TContainer::ctXMLNfe:
-        return {installationCredential(C::AzureXmlNfeAccount), installationCredential(C::AzureXmlNfeKey)};
+        return comEnderecos({installationCredential(C::AzureXmlNfeAccount), installationCredential(C::AzureXmlNfeKey)},
+                            "XMLNFE");
     case TAzure::TContainer::ctXMLNfeCanc:
-        return {installationCredential(C::AzureXmlNfeCancAccount), installationCredential(C::AzureXmlNfeCancKey)};
+        return comEnderecos(
+            {installationCredential(C::AzureXmlNfeCancAccount), installationCredential(C::AzureXmlNfeCancKey)},
+            "XMLNFECANC");
     case TAzure::TContainer::ctXMLNfecce:
-        return {installationCredential(C::AzureXmlNfeCceAccount), installationCredential(C::AzureXmlNfeCceKey)};
+        return comEnderecos(
+            {installationCredential(C::AzureXmlNfeCceAccount), installationCredential(C::AzureXmlNfeCceKey)},
+            "XMLNFECCE");
     case TAzure::TContainer::ctXMLNfeDen:
-        return {installationCredential(C::AzureXmlNfeDenAccount), installationCredential(C::AzureXmlNfeDenKey)};
+        return comEnderecos(
+            {installationCredential(C::AzureXmlNfeDenAccount), installationCredential(C::AzureXmlNfeDenKey)},
+            "XMLNFEDEN");
     default:
         return {};
     }
@@ -119,7 +136,10 @@ bool TAzure::ConexaoAzure()
     const ContaNuvem conta = contaDoTipo(Container);
     if (conta.nome.trimmed().isEmpty())
         return false;
-    const TCloudConnection conexao(conta.nome.toUpper(), StrToCloudConnectionType(QStringLiteral("azure")), conta.nome, conta.chave);
+    TCloudConnection conexao(conta.nome.toUpper(), StrToCloudConnectionType(QStringLiteral("azure")), conta.nome,
+                             conta.chave, conta.blob);
+    conexao.EnderecoTabela = conta.tabela;
+    conexao.ArquivoCA = configuracaoInstalacao(QStringLiteral("AZURE_CA_FILE")).trimmed();
     if (m_populator && m_populator->ConnectionId().compare(conexao.DisplayName, Qt::CaseInsensitive) == 0)
         return false;
     if (m_logger)

@@ -186,8 +186,14 @@ public:
         QString raiz;
         if (const CloudResposta a = blobs(container, raiz); !a.ok)
             return a;
-        if (!emuNomeBlobValido(nome) || !QFile::remove(raiz + nome))
+        if (!emuNomeBlobValido(nome))
             return CloudResposta::falha(semBlob());
+        if (!QFile::remove(raiz + nome)) {
+            // S3 answers a key that is not there as deleted.
+            if (!m_azure && !QFileInfo::exists(raiz + nome))
+                return CloudResposta::sucesso();
+            return CloudResposta::falha(semBlob());
+        }
         // A folder left empty is no folder any more, as in the service.
         QDir pasta = QFileInfo(raiz + nome).dir();
         while (pasta.absolutePath().size() + 1 > raiz.size() && pasta.isEmpty() && pasta.rmdir(pasta.absolutePath()))

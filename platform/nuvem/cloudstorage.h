@@ -29,8 +29,10 @@ struct TCloudConnection {
     CloudConnectionType Type;
     QString AccountName;
     QString AccountKey;
-    // "https://conta.blob.core.windows.net" style base; over https the peer is verified.
+    // The blob (or S3) service's base, "https://conta.blob.core.windows.net" style, and the table
+    // service's; over https the peer is verified.
     QString Endereco;
+    QString EnderecoTabela;
     // Extra certificate authorities (PEM) to trust besides the system's.
     QString ArquivoCA;
 };
@@ -83,3 +85,10 @@ std::shared_ptr<TCloudStorageService> CreateRestService(const TCloudConnection &
 
 // A table filter that matches the partition key exactly: the key as an OData string literal.
 QString FiltroPartitionKey(const QString &chave);
+
+// The S3 signature (version 4, hex) of one request at `amzData` ("yyyyMMddThhmmssZ"): the
+// canonical path and query as sent, the signed headers as "name:value" with lower-case names,
+// the payload's SHA-256 in hex. `assinados` gets the signed header names joined by ";".
+QByteArray AssinaturaS3(const QByteArray &metodo, const QByteArray &caminho, const QByteArray &consulta,
+                        QList<QByteArray> cabecalhos, const QByteArray &hashCorpo, const QByteArray &amzData,
+                        const QByteArray &regiao, const QByteArray &segredo, QByteArray *assinados);

@@ -416,6 +416,20 @@ private slots:
             populador(CloudConnectionType::cctAmazon)->InsertEntity(QStringLiteral("Contatos"), linha("O", "9")));
     }
 
+    void assinaturaS3()
+    {
+        // The service's published example: GET of the first ten bytes of examplebucket/test.txt.
+        QByteArray assinados;
+        const QByteArray vazio = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+        QCOMPARE(AssinaturaS3("GET", "/test.txt", "",
+                              {"host:examplebucket.s3.amazonaws.com", "range:bytes=0-9",
+                               "x-amz-content-sha256:" + vazio, "x-amz-date:20130524T000000Z"},
+                              vazio, "20130524T000000Z", "us-east-1", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY",
+                              &assinados),
+                 QByteArray("f0e8bdb87c964420e857bd35b5d6ed310bd44f0170aba48dd91039c6036bdb41"));
+        QCOMPARE(assinados, QByteArray("host;range;x-amz-content-sha256;x-amz-date"));
+    }
+
     void mesmoJobUmaVez()
     {
         auto servico = std::make_shared<PopServicoRetido>();
