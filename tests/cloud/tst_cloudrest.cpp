@@ -281,6 +281,33 @@ private slots:
                         .startsWith(azure ? "SharedKey conta:" : "AWS4-HMAC-SHA256 Credential=conta/"));
     }
 
+    void tipoDoConteudoNoPedido()
+    {
+        StubServer stub;
+        stub.setFallback(
+            [](const StubServer::Request &q) { return StubServer::Response::xml({}, q.method == "PUT" ? 201 : 404); });
+        QVERIFY(stub.start());
+        TCloudConnection c(QStringLiteral("STUB"), CloudConnectionType::cctAzure, QStringLiteral("conta"),
+                           QString::fromLatin1(QByteArray("chave").toBase64()),
+                           QString::fromLatin1(stub.url("/conta")));
+        auto p = CreatePopulator(&c);
+        p->SetPathContainerBlob(QStringLiteral("docs"));
+        QVERIFY(restEscreve(local(QStringLiteral("tipos/nota.PDF")), "%PDF"));
+        QVERIFY(restEscreve(local(QStringLiteral("tipos/nota.xml")), "<x/>"));
+        QVERIFY(p->UploadFile(
+            NewLocalFile(QStringLiteral("nota.PDF"), local(QStringLiteral("tipos/nota.PDF")), LocalFileType::File),
+            QString()));
+        QVERIFY(p->UploadFile(
+            NewLocalFile(QStringLiteral("nota.xml"), local(QStringLiteral("tipos/nota.xml")), LocalFileType::File),
+            QString()));
+        const QList<StubServer::Request> pedidos = stub.requests();
+        QCOMPARE(pedidos.size(), 2);
+        QCOMPARE(pedidos.at(0).path, QByteArray("/conta/docs/nota.PDF"));
+        QCOMPARE(pedidos.at(0).header("x-ms-blob-content-type"), QByteArray("application/pdf"));
+        QCOMPARE(pedidos.at(1).header("x-ms-blob-content-type"), QByteArray("xml"));
+        QCOMPARE(pedidos.at(1).body, QByteArray("<x/>"));
+    }
+
     void respostaQuebrada()
     {
         StubServer stub;
