@@ -20,6 +20,9 @@
 
 namespace {
 
+// A listing the service's answer does not hold whole is no listing.
+const QString kRespostaInvalida = QStringLiteral("Resposta inválida do serviço de armazenamento.");
+
 struct RestResposta {
     int status = 0;
     QByteArray corpo;
@@ -148,7 +151,12 @@ public:
             const RestResposta r = blob("GET", QString(), q, {}, {});
             if (r.status != 200)
                 return CloudResposta::falha(restMensagem(r));
-            marcador = le(r.corpo, "Container", nullptr, &nomes, nullptr);
+            bool valido = false;
+            marcador = le(r.corpo, "Container", nullptr, &nomes, nullptr, &valido);
+            if (!valido) {
+                nomes.clear();
+                return CloudResposta::falha(kRespostaInvalida);
+            }
         } while (!marcador.isEmpty());
         return CloudResposta::sucesso();
     }
@@ -188,7 +196,12 @@ public:
             if (r.status != 200)
                 return CloudResposta::falha(restMensagem(r));
             QList<RestItem> itens, prefixos;
-            marcador = le(r.corpo, "Blob", &itens, nullptr, &prefixos);
+            bool valido = false;
+            marcador = le(r.corpo, "Blob", &itens, nullptr, &prefixos, &valido);
+            if (!valido) {
+                blobs.clear();
+                return CloudResposta::falha(kRespostaInvalida);
+            }
             for (const RestItem &i : std::as_const(prefixos))
                 blobs << CloudBlobInfo{i.nome, QString(), true};
             for (const RestItem &i : std::as_const(itens))
@@ -371,7 +384,7 @@ private:
     // A listing page: the entries (name and Last-Modified) of `elemento`, names alone into
     // `nomes`, the folder prefixes; answers the next page's marker.
     static QString le(const QByteArray &xml, const char *elemento, QList<RestItem> *itens, QStringList *nomes,
-                      QList<RestItem> *prefixos)
+                      QList<RestItem> *prefixos, bool *valido)
     {
         QXmlStreamReader x(xml);
         QString proximo;
@@ -407,6 +420,7 @@ private:
                 }
             }
         }
+        *valido = !x.hasError();
         return proximo;
     }
 
@@ -492,6 +506,10 @@ public:
                 } else if (x.name() == QLatin1String("NextMarker")) {
                     proximo = x.readElementText();
                 }
+            }
+            if (x.hasError()) {
+                blobs.clear();
+                return CloudResposta::falha(kRespostaInvalida);
             }
             if (!truncado)
                 break;

@@ -308,21 +308,32 @@ private slots:
         QCOMPARE(pedidos.at(1).body, QByteArray("<x/>"));
     }
 
+    void respostaQuebrada_data()
+    {
+        QTest::addColumn<bool>("azure");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::newRow("Azure cortada")
+            << true << QByteArray("<EnumerationResults><Blobs><Blob><Name>a.zip</Name><Properties><Last-Mod");
+        QTest::newRow("S3 cortada") << false << QByteArray("<ListBucketResult><Contents><Key>a.zip</Key><LastMod");
+        QTest::newRow("Azure sem XML") << true << QByteArray("<html>erro</b>");
+    }
     void respostaQuebrada()
     {
+        QFETCH(bool, azure);
+        QFETCH(QByteArray, corpo);
         StubServer stub;
-        stub.setFallback([](const StubServer::Request &) {
-            return StubServer::Response::xml(
-                "<EnumerationResults><Blobs><Blob><Name>a.zip</Name><Properties><Last-Mod");
-        });
+        stub.setFallback([&](const StubServer::Request &) { return StubServer::Response::xml(corpo); });
         QVERIFY(stub.start());
-        TCloudConnection c(QStringLiteral("STUB"), CloudConnectionType::cctAzure, QStringLiteral("conta"),
-                           QString::fromLatin1(QByteArray("chave").toBase64()),
+        TCloudConnection c(QStringLiteral("STUB"),
+                           azure ? CloudConnectionType::cctAzure : CloudConnectionType::cctAmazon,
+                           QStringLiteral("conta"), QString::fromLatin1(QByteArray("chave").toBase64()),
                            QString::fromLatin1(stub.url("/conta")));
         auto p = CreatePopulator(&c);
+        p->SetLogger(std::make_shared<TCloudLogger>(m_linhas));
         QMap<QString, TCloudFile> arquivos;
         p->SetPath(QStringLiteral("docs"), QString(), arquivos);
-        QVERIFY(arquivos.size() <= 1);
+        QVERIFY(arquivos.isEmpty());
+        QCOMPARE(m_linhas.erro(), QStringList{QStringLiteral("Resposta inválida do serviço de armazenamento.")});
     }
 
     void parNaoVerificadoRecusado()
