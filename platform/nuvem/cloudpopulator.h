@@ -170,7 +170,10 @@ public:
     void ListCloudFiles(const QString &container, const QString &pasta, bool recursivo,
                         QMap<QString, TCloudFile> &arquivos);
 
+    // Access 0 private, 1 whole container, 2 blobs only; the name goes in lower case.
     virtual bool CreateContainer(const QString &nome, int acesso) = 0;
+    // A file under the current path + `base`; a folder file by file under its own name (never at
+    // the root). Azure sends in turn and answers whether every file went; S3 starts a job per file.
     virtual bool UploadFile(const TLocalFile &arquivo, const QString &base) = 0;
     virtual bool UploadFileThread(const TLocalFile &arquivo, const QString &base);
     // A file in a job into `pasta` + its name; a folder or container file by file, its tree kept.

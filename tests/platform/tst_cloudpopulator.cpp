@@ -275,6 +275,9 @@ private slots:
         QVERIFY(popEscreve(local(QStringLiteral("docs/nota.pdf")), "pdf"));
         QVERIFY(popEscreve(local(QStringLiteral("docs/xml/nota 1.xml")), "<x/>"));
         QVERIFY(popEscreve(local(QStringLiteral("docs/logo.svg")), "<svg/>"));
+        // Folders of the system and hidden ones stay behind.
+        QVERIFY(popEscreve(local(QStringLiteral("docs/.git/config")), "x"));
+        QVERIFY(popEscreve(local(QStringLiteral("docs/$RECYCLE.BIN/lixo.txt")), "x"));
         const TLocalFile pasta =
             NewLocalFile(QStringLiteral("docs"), local(QStringLiteral("docs")), LocalFileType::Directory);
 
