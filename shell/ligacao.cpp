@@ -15,6 +15,7 @@
 #include <access/informaoperador.h>
 #include <access/senhagerenteautorizacao_rules.h>
 #include <cash/movopnaofiscal.h>
+#include <cloud/storeimagem.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -170,6 +171,10 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
         return r;
     };
     impressao.abreArquivo = [](const QString &arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
+    // The online store's pictures, through the local cache of which picture is a product's.
+    impressao.fotoProduto = [](int produto, const QString &tamanho) {
+        return TControllerImagem::BuscaDoPrograma(produto, tamanho);
+    };
     impressao.arquivoCAEmail = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
     RegistraTelaImpressao(impressao);
     RegistraTelaTrocaSenha();
