@@ -3,6 +3,7 @@
 // engine's device.
 #pragma once
 
+#include <framework/impressaovenda.h>
 #include <framework/relatorio.h>
 
 #include <QtCore/QByteArray>
@@ -15,6 +16,7 @@ class QComboBox;
 class FbDatabase;
 class ReportDevice;
 class TClientDataSet;
+class FbStatement;
 class TConfiguraImpressao;
 struct ReportData;
 struct ReportRecord;
@@ -61,6 +63,9 @@ ReportData DadosTela(const TConfiguraImpressao &job);
 // The rows of a statement as the texts a template prints (dates "dd/mm/yyyy", money "1.234,56"),
 // every ":NAME" of the statement set from `parametros`.
 QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QVariantMap &parametros = {});
+// The same, each record completed by `extras` from the statement's current row.
+QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QVariantMap &parametros,
+                                    const std::function<void(FbStatement &, ReportRecord &)> &extras);
 
 // One answer of the default template store: status 0 when none came (erro says why).
 struct RespostaModeloPadrao {
@@ -78,6 +83,8 @@ struct ServicosImpressao {
     std::function<RespostaModeloPadrao(const QString &caminho)> buscaModeloPadrao;
     std::function<void(const QString &arquivo)> abreArquivo;
     QString arquivoCAEmail;
+    // The counter sale's reference price of an item, for the sale and pre-sale documents.
+    PrecoReferencia precoReferencia;
 };
 
 // Makes the dialog the one the screen opener creates by class name, with the program's services.

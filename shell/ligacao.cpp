@@ -23,22 +23,22 @@
 #include <core/sistema.h>
 #include <core/textpage.h>
 #include <dav/movvendadav.h>
+#include <fiscal/blocox.h>
 #include <fiscal/cadidentificacaopafnfce.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
-#include <fiscal/blocox.h>
 #include <fiscal/dm_ecf.h>
-#include <fiscal/ferblocox.h>
-#include <fiscal/recepcao.h>
-#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/ecfcarga.h>
 #include <fiscal/ecfmemorias.h>
 #include <fiscal/ecfrelprodutos.h>
+#include <fiscal/ferblocox.h>
 #include <fiscal/ferimpressoracheque.h>
 #include <fiscal/ferinutilizanfe.h>
 #include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/movvendascnpj.h>
+#include <fiscal/recepcao.h>
 #include <fiscal/relincluireducaoz.h>
 #include <framework/formulario.h>
 #include <framework/impressao.h>
@@ -65,6 +65,7 @@
 #include <registrations/cadproduto.h>
 #include <registrations/libcolaboradorempresaocorrencia.h>
 #include <sale/movvenda.h>
+#include <sale/produtopreco.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
@@ -162,6 +163,12 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     };
     impressao.abreArquivo = [](const QString &arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
     impressao.arquivoCAEmail = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
+    // The sale documents' reference prices: the counter sale's price rules of the data module.
+    impressao.precoReferencia = [&dm](const PedidoPrecoReferencia &p) {
+        if (!dm.LibProdutoPreco())
+            dm.SetLibProdutoPreco(TLibProdutoPreco::New(dm.Conexao()));
+        return PrecoReferenciaDocumento(*dm.LibProdutoPreco(), p.pauta, p.produto, p.grade, p.varejoAtacado);
+    };
     RegistraTelaImpressao(impressao);
     RegistraTelaTrocaSenha();
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
