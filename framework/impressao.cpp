@@ -860,11 +860,19 @@ ReportData dadosEmbutidos(FbDatabase &db, QObject &formulario, int tipoDocumento
 void amostrasTela(ReportData &dados, const TConfiguraImpressao &job, int linhas)
 {
     const auto vazio = [](const TClientDataSet *ds) { return !ds || !ds->Active() || ds->IsEmpty(); };
+    // Only the fields the screen would print.
+    const auto campos = [](const TClientDataSet &ds) {
+        QList<CampoAmostra> todos = CamposAmostra(ds);
+        todos.erase(std::remove_if(todos.begin(), todos.end(),
+                                   [&](const CampoAmostra &c) { return !campoImprimivel(*ds.FieldByName(c.nome)); }),
+                    todos.end());
+        return todos;
+    };
     QList<ReportRecord> &mestres = dados.datasets[QStringLiteral("Documento")];
     if (vazio(job.fDSItens) && job.fDSItens)
-        mestres = LinhasAmostra(CamposAmostra(*job.fDSItens), linhas);
+        mestres = LinhasAmostra(campos(*job.fDSItens), linhas);
     if (job.fDSSubItens && vazio(job.fDSSubItens)) {
-        const QList<ReportRecord> itens = LinhasAmostra(CamposAmostra(*job.fDSSubItens), linhas);
+        const QList<ReportRecord> itens = LinhasAmostra(campos(*job.fDSSubItens), linhas);
         dados.datasets.insert(QStringLiteral("DocumentoItens"), itens);
         for (ReportRecord &m : mestres)
             m.detalhes.insert(QStringLiteral("DocumentoItens"), itens);

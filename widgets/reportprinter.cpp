@@ -1,8 +1,12 @@
 #include <widgets/reportprinter.h>
 
+#include <core/inifile.h>
 #include <core/messages.h>
+#include <core/sistema.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrintDialog>
@@ -107,7 +111,16 @@ bool ReportPrinter::edita(QString &modelo, const ReportData &dados, const QStrin
     QDialog janela(QApplication::activeWindow());
     janela.setObjectName(QStringLiteral("FrmDesignerRelatorio"));
     janela.setWindowTitle(titulo);
-    janela.resize(1200, 720);
+    // The designer's own settings, in the user's system folder: its size as the operator left it.
+    const QString pasta = TSistema::GetInstance()->GetPathUserSistema();
+    TIniFile configuracao(pasta + QStringLiteral("RBuilder.ini"));
+    janela.resize(std::max(400, configuracao.ReadInteger(QStringLiteral("Designer"), QStringLiteral("Largura"), 1200)),
+                  std::max(300, configuracao.ReadInteger(QStringLiteral("Designer"), QStringLiteral("Altura"), 720)));
+    const auto guardaTamanho = qScopeGuard([&] {
+        QDir().mkpath(pasta);
+        configuracao.WriteInteger(QStringLiteral("Designer"), QStringLiteral("Largura"), janela.width());
+        configuracao.WriteInteger(QStringLiteral("Designer"), QStringLiteral("Altura"), janela.height());
+    });
     auto *layout = new QVBoxLayout(&janela);
     auto *abas = new QTabWidget(&janela);
     abas->setObjectName(QStringLiteral("TabDesigner"));

@@ -5,6 +5,8 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
 #include <framework/formzelto_rules.h>
 #include <framework/impressao.h>
 #include <framework/impressaovenda.h>
@@ -399,6 +401,40 @@ private slots:
         QCOMPARE(itens.size(), 2);
     }
 
+    // The DAV and a screen copy without data of their own show sample rows in the designer; a
+    // screen field that never prints stays out.
+    void designerAmostrasSemDados()
+    {
+        documento(1, 80, QStringLiteral("C"), {}, {}, 1);
+        documento(2, 90, QStringLiteral("T"), {}, {}, 2);
+        TConfiguraImpressao dav;
+        dav.fModo = TModoImpressao::miConfigura;
+        imprime(80, 1, dav);
+        const QString amanha = QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+        const QList<ReportRecord> cabecalho = m_device.dadosEditados.datasets.value(QStringLiteral("plDav"));
+        QCOMPARE(cabecalho.size(), 1);
+        QCOMPARE(cabecalho.first().campos.value(QStringLiteral("DAV_COD")), QStringLiteral("2"));
+        QCOMPARE(cabecalho.first().campos.value(QStringLiteral("DAV_TOT")), QStringLiteral("2,00"));
+        QCOMPARE(cabecalho.first().campos.value(QStringLiteral("DAV_DTE")), amanha);
+        QCOMPARE(cabecalho.first().campos.value(QStringLiteral("CLI_RAZ")), QString(60, QLatin1Char('X')));
+        QCOMPARE(coluna(m_device.dadosEditados.datasets.value(QStringLiteral("plDavItensTam")), "PRO_TAM"),
+                 QStringList{QStringLiteral("XXX")});
+
+        TClientDataSet tela;
+        tela.AddField(QStringLiteral("NOME"), ftString, 4);
+        tela.AddField(QStringLiteral("QTD"), ftInteger);
+        tela.AddField(QStringLiteral("OCULTO"), ftString, 4)->SetTag(-100);
+        tela.CreateDataSet();
+        TConfiguraImpressao copia;
+        copia.fModo = TModoImpressao::miConfigura;
+        copia.fDSItens = &tela;
+        imprime(90, 2, copia);
+        const QList<ReportRecord> mestres = m_device.dadosEditados.datasets.value(QStringLiteral("Documento"));
+        QCOMPARE(coluna(mestres, "NOME"), (QStringList{QStringLiteral("XXXX"), QStringLiteral("XXXX")}));
+        QCOMPARE(coluna(mestres, "QTD"), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+        QVERIFY(!mestres.first().campos.contains(QStringLiteral("OCULTO")));
+    }
+
     // A template saved from the designer is kept only when it reads back, and prints as laid out.
     void designerGuardaModelo()
     {
@@ -464,6 +500,7 @@ private slots:
             auto *abas = d->findChild<QTabWidget *>(QStringLiteral("TabDesigner"));
             abas->setCurrentIndex(1);
             aba = abas->currentIndex();
+            d->resize(900 + dot, 600);
             return int(QDialog::Rejected);
         });
         TConfiguraImpressao job;
@@ -472,6 +509,10 @@ private slots:
         QCOMPARE(mensagens.texts(MessageKind::Error), QStringList());
         QCOMPARE(mensagens.texts(MessageKind::Warning), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
         QCOMPARE(aba, mensagem.isEmpty() ? 1 : 0);
+        // The designer keeps its size in its own settings file.
+        QCOMPARE(TIniFile(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("RBuilder.ini"))
+                     .ReadInteger(QStringLiteral("Designer"), QStringLiteral("Largura"), 0),
+                 900 + dot);
     }
 };
 
