@@ -40,7 +40,10 @@ public:
     // DOCUMENTO row; the data from the kind's queries ("S", ordered by DOCUMENTOORDEM), the
     // screen's datasets ("T") or the built-in datasets ("C": the booklet of kind 3 from the job's
     // where texts on RECEBER, the cash statement of kind 2 from its register condition, the DAV of
-    // kind 80 from its fCDSItens/fCDSSubItens). A template row
+    // kind 80 from its fCDSItens/fCDSSubItens, the sale documents of kinds 4, 5, 6, 20 and 212).
+    // With the job's fModo miConfigura the stored template opens in the device's designer over
+    // the same data (sample rows where there is none) and what the operator saves is stored. A
+    // template row
     // with no text takes the store's default first. With Email().Destinatario set the report
     // goes by e-mail as a PDF instead; "E" writes a spreadsheet. Failures are shown, not thrown.
     Q_INVOKABLE void ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMarketing);

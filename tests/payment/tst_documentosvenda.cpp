@@ -194,6 +194,7 @@ private slots:
                                                           QStringLiteral("P;2;4,00;100,00;10,00;VENDA"),
                                                           QStringLiteral("UND;2;0,00;50,00;0,00;VENDA")};
         QTest::newRow("devolução") << 7202 << QStringList{QStringLiteral("UND;1;0,00;45,00;0,00;DEVOLUÇÃO")};
+        QTest::newRow("venda sem itens") << 7203 << QStringList{};
     }
     void itensDaVendaPorTamanho()
     {
