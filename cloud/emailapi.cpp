@@ -2,7 +2,9 @@
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/inifile.h>
+#include <core/messages.h>
 #include <core/sistema.h>
+#include <platform/mail/pdvmailsmtp.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QCoreApplication>
@@ -38,6 +40,10 @@ TEmailAPI::TEmailAPI()
       PortaRedirecionamento(
           configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_REDIRECT_PORT"), QStringLiteral("80")).trimmed().toInt())
 {
+    HostSMTP =
+        configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_SMTP_HOST"), QStringLiteral("smtp.office365.com")).trimmed();
+    PortaSMTP =
+        configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_SMTP_PORT"), QStringLiteral("587")).trimmed().toInt();
 }
 
 QString TEmailAPI::ArquivoTokens() const
@@ -67,7 +73,33 @@ QString TEmailAPI::AccessToken() const
     return TIniFile(ArquivoTokens()).ReadString(kSecaoOAuth2, QStringLiteral("access_token"), QString());
 }
 
-void TEmailAPI::EnviarEmail(bool)
+void TEmailAPI::EnviarEmail(bool aEnviar)
+{
+    garanteToken();
+    if (!aEnviar)
+        return;
+    const QString token = AccessToken();
+    TPdvMailSMTP mail;
+    mail.ArquivoCA = ArquivoCA;
+    mail.Host = HostSMTP;
+    mail.Port = PortaSMTP > 0 ? PortaSMTP : 587;
+    mail.SetTLS = true;
+    mail.SetSSL = false;
+    mail.Username = EmailRemetente.trimmed();
+    mail.BearerToken = token;
+    mail.From = EmailRemetente.trimmed();
+    for (const QString &e : EmailDestinatario.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!e.trimmed().isEmpty())
+            mail.AddAddress(e.trimmed());
+    mail.SetSubject(Assunto);
+    mail.SetAltBody(Corpo);
+    if (!Anexo.isEmpty())
+        mail.AddAttachmentFile(Anexo);
+    mail.Send();
+    Messages::information(QStringLiteral("E-mail enviado com sucesso."));
+}
+
+void TEmailAPI::garanteToken()
 {
     const QString arquivo = ArquivoTokens();
     const TIniFile ini(arquivo);

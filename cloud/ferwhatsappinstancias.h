@@ -1,28 +1,63 @@
-// The WhatsApp instance chooser of the NFC-e console (sending kind "1").
+// "Instancias WhatsApp": the chooser of the sending instance (the NFC-e console's sending kind "1")
+// and the send log of a movement.
 #pragma once
+
+#include <cloud/ferwhatsappinstancias_rules.h>
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
 
-class QKeyEvent;
-class QListWidget;
-class QPushButton;
+#include <memory>
 
-// TFrmFerWhatsAppInstancias: the branch's instances in a list, the first one current; OK (or a
-// double click) gives the chosen one, Cancel none.
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+// TFrmFerWhatsAppInstancias: set Instancias (chooser) or mMovimento above 0 (send log), then
+// FormShow, which reads the hub and the register and throws what they throw.
 class TFrmFerWhatsAppInstancias : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmFerWhatsAppInstancias(const QStringList &instancias, QWidget *parent = nullptr);
-    QString Instancia() const;
+    explicit TFrmFerWhatsAppInstancias(std::unique_ptr<TFrmFerWhatsAppInstanciasRules> rules,
+                                       QWidget *parent = nullptr);
+    ~TFrmFerWhatsAppInstancias() override;
 
-    QListWidget *LstInstancias;
-    QPushButton *BtnConfirma;
-    QPushButton *BtnCancela;
+    QStringList Instancias;
+    int mMovimento = 0;
+    QString Instancia; // the chosen name, after Confirma
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void FormShow();
+    void AtualizaAutenticacoes();
+    void BtnAtualizaClick(int linha);
+
+    QLabel *LblTitulo;
+    QComboBox *CbxInstancias;
+    QStackedWidget *PgcPaginas;
+    QLineEdit *EdtFilial;
+    QLineEdit *EdtDescricao;
+    QLineEdit *EdtNumero;
+    QLineEdit *EdtNome;
+    QTableWidget *DBCGAutenticacao;
+    QPushButton *BtnConfirmar;
+    QPushButton *BtnCancelar;
+
+    const QList<TLinhaInstanciaWhatsApp> &CDSInstancias() const { return m_instancias; }
+    const QList<TLinhaEnvioWhatsApp> &CDSAutenticacao() const { return m_envios; }
+
+private:
+    void CbxInstanciasChange();
+    void BtnConfirmarClick();
+    void mostraInstancia();
+    void pintaEnvios();
+
+    std::unique_ptr<TFrmFerWhatsAppInstanciasRules> m_rules;
+    QList<TLinhaInstanciaWhatsApp> m_instancias;
+    QList<TLinhaEnvioWhatsApp> m_envios;
 };
 
-// Runs the chooser through the message service; empty when nothing was chosen.
-QString EscolheInstanciaWhatsApp(const QStringList &instancias);
+// The chooser through the message service on the shop's database and contract: the chosen name,
+// empty when the operator left it.
+QString EscolheInstanciaWhatsApp(FbDatabase &db, const QString &contrato, int filial, const QStringList &instancias);

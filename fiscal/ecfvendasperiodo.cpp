@@ -9,16 +9,24 @@
 #include <core/textutils.h>
 #include <core/validators.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/ecfvendasperiodo_sped.h>
 #include <fiscal/emailnfe.h>
+#include <fiscal/envioemail.h>
 #include <fiscal/relsintegra_rules.h>
+#include <framework/cadastro.h>
 #include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -28,11 +36,18 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
 
 const QString kSecaoVendasPeriodo = QStringLiteral("Sintegra");
+
+TFrmEcfVendasPeriodo::MostraOcorrencias &vendasPeriodoOcorrencias()
+{
+    static TFrmEcfVendasPeriodo::MostraOcorrencias mostra;
+    return mostra;
+}
 
 QString vendasPeriodoCaminho(const QString &nome)
 {
@@ -44,6 +59,13 @@ struct VendasPeriodoAmpulheta {
     VendasPeriodoAmpulheta() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~VendasPeriodoAmpulheta() { QGuiApplication::restoreOverrideCursor(); }
 };
+
+void vendasPeriodoMostraOcorrencias(QWidget *pai, const QStringList &linhas)
+{
+    if (!vendasPeriodoOcorrencias())
+        PDV_SERVICO_AUSENTE("TFrmOcorrencias");
+    vendasPeriodoOcorrencias()(pai, linhas);
+}
 
 } // namespace
 
@@ -93,6 +115,12 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
     EdtCrc = texto("EdtCrc", 0, false);
     EdtCrc->setInputMask(QStringLiteral("9>AA999999/A-9;_"));
     EdtMunicipio = texto("EdtMunicipio", 8, false);
+    // Digits only; an empty field still counts as left, so it opens the chooser.
+    EdtMunicipio->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdtMunicipio));
+    BtnMunicipio = new QToolButton(caixa);
+    BtnMunicipio->setObjectName(QStringLiteral("BtnMunicipio"));
+    BtnMunicipio->setText(QStringLiteral("..."));
     DEate = data("DEate");
     EdtEmail = texto("EdtEmail", 40, false);
     EdtEcf = texto("EdtEcf", 20, true);
@@ -131,7 +159,10 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
     linhaDe("Contador", EdtContador);
     linhaDe("CPF", EdtCpf);
     linhaDe("CRC", EdtCrc);
-    linhaDe("Município", EdtMunicipio);
+    auto *municipio = new QHBoxLayout;
+    municipio->addWidget(EdtMunicipio);
+    municipio->addWidget(BtnMunicipio);
+    linhaDe("Município", nullptr, municipio);
     linhaDe("Inventário Em", DEate);
     linhaDe("Email", EdtEmail);
     linhaDe("Nº série ECF", EdtEcf);
@@ -141,6 +172,8 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
 
     connect(EdtInicio, &QDateEdit::editingFinished, this, &TFrmEcfVendasPeriodo::EdtInicioExit);
     connect(EdtFinal, &QDateEdit::editingFinished, this, &TFrmEcfVendasPeriodo::EdtFinalExit);
+    connect(EdtMunicipio, &QLineEdit::editingFinished, this, &TFrmEcfVendasPeriodo::EdtMunicipioExit);
+    connect(BtnMunicipio, &QToolButton::clicked, this, &TFrmEcfVendasPeriodo::BtnMunicipioClick);
 
     DESalvar->setText(PafAuxiliaryFile::DiretorioPAFECF());
     if (FrmDM && FrmDM->pArquivoAuxiliar())
@@ -236,10 +269,8 @@ void TFrmEcfVendasPeriodo::BtnGravaClick()
     try {
         {
             VendasPeriodoAmpulheta ampulheta;
-            if (CBlayout->currentIndex() != 0)
-                throw PdvError(QStringLiteral("O arquivo do SPED ainda não é gerado por esta tela."));
-            // Stopped at the folder: there is no file to sign or to send.
-            if (!Sintegra())
+            // Stopped before writing: there is no file to sign or to send.
+            if (!(CBlayout->currentIndex() == 0 ? Sintegra() : Sped()))
                 return;
             if (ChkEAD->isChecked()) {
                 if (!FrmDM || !FrmDM->ECF())
@@ -313,6 +344,99 @@ bool TFrmEcfVendasPeriodo::Sintegra()
     return true;
 }
 
+void TFrmEcfVendasPeriodo::SetMostraOcorrencias(MostraOcorrencias mostra)
+{
+    vendasPeriodoOcorrencias() = std::move(mostra);
+}
+
+void TFrmEcfVendasPeriodo::Ocorrencia(const QString &texto)
+{
+    mOcorrencias << texto << QStringLiteral(" ");
+}
+
+bool TFrmEcfVendasPeriodo::Sped()
+{
+    if (!FrmDM)
+        PDV_SERVICO_AUSENTE("FrmDM");
+    mOcorrencias.clear();
+    const QString laudo = FrmDM->pArquivoAuxiliar() ? FrmDM->pArquivoAuxiliar()->NumLaudo : QString();
+    mArquivo = DESalvar->text() + laudo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss"))
+               + QStringLiteral(".TXT");
+    QSaveFile arquivo(vendasPeriodoCaminho(mArquivo));
+    while (!arquivo.open(QIODevice::WriteOnly)) {
+        MessageRequest r;
+        r.kind = MessageKind::Error;
+        r.text = QStringLiteral("Pasta Inválida!");
+        r.buttons = MessageButtons::OkCancel;
+        if (Messages::instance().show(r) != MessageReply::Ok)
+            return false;
+    }
+    GravaProdutos();
+    ParametrosSped p;
+    p.inicio = EdtInicio->date();
+    p.fim = EdtFinal->date();
+    p.inventario = DEate->date();
+    p.perfilA = CBPerfil->currentIndex() == 0;
+    p.serieEcf = EdtEcf->text();
+    p.contador = EdtContador->text();
+    p.cpf = SomenteNumeros(EdtCpf->text());
+    p.crc = EdtCrc->text().remove(QLatin1Char('/')).remove(QLatin1Char('-')).trimmed();
+    p.municipio = EdtMunicipio->text();
+    p.email = EdtEmail->text();
+    p.cfopPadrao = CfopPadrao();
+    SpedEfd sped(FrmDM->Conexao(), FrmDM->QryPropriedade(), Tabelas());
+    const Result<QByteArray> conteudo = sped.Gera(p);
+    for (const QString &o : sped.Ocorrencias())
+        Ocorrencia(o);
+    if (!conteudo) {
+        arquivo.cancelWriting();
+        vendasPeriodoMostraOcorrencias(this, mOcorrencias);
+        return false;
+    }
+    if (arquivo.write(conteudo.value()) != conteudo.value().size() || !arquivo.commit())
+        throw PdvError(QStringLiteral("Não foi possível gravar %1: %2").arg(mArquivo, arquivo.errorString()));
+    if (!mOcorrencias.isEmpty())
+        vendasPeriodoMostraOcorrencias(this, mOcorrencias);
+    else
+        Messages::information(QStringLiteral("Arquivo Gerado com Sucesso!"));
+    return true;
+}
+
+void TFrmEcfVendasPeriodo::EdtMunicipioExit()
+{
+    if (!FrmDM)
+        PDV_SERVICO_AUSENTE("FrmDM");
+    bool ok = false;
+    const int codigo = EdtMunicipio->text().trimmed().toInt(&ok);
+    if (ok) {
+        FbStatement st(FrmDM->Conexao().readTransaction(),
+                       QStringLiteral("select first 1 1 from MUNICIPIO where MUN_COD = ?"));
+        st.setParam(0, codigo);
+        st.execute();
+        if (st.next())
+            return;
+    }
+    BtnMunicipioClick();
+}
+
+void TFrmEcfVendasPeriodo::BtnMunicipioClick()
+{
+    // Leaving the field for the chooser must not open a second one.
+    if (mEscolhendoMunicipio)
+        return;
+    const QScopedValueRollback<bool> escolhendo(mEscolhendoMunicipio, true);
+    const QString tela = QStringLiteral("TFrmCadMunicipio");
+    if (!TFormulario::FabricaRegistrada(tela))
+        qWarning().noquote() << "Vendas do período: o programa não tem a tela TFrmCadMunicipio";
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    if (const std::unique_ptr<TFrmCadastro> cad = EscolheNoCadastro(tela, p))
+        if (TField *f = cad->CDSCadastro->FindField(QStringLiteral("MUN_COD")))
+            EdtMunicipio->setText(f->AsString());
+    BtnGrava->setFocus();
+}
+
 void TFrmEcfVendasPeriodo::EnviaArquivoEmail(const QString &arquivo)
 {
     LblMensagem->setText(QStringLiteral("Enviando E-Mail."));
@@ -332,14 +456,19 @@ void TFrmEcfVendasPeriodo::EnviaArquivoEmail(const QString &arquivo)
         + QStringLiteral("  ") + prop.texto(QStringLiteral("FIL_RAZ"));
     const QString corpo = QStringLiteral("Segue Anexo o arquivo ") + QFileInfo(vendasPeriodoCaminho(arquivo)).fileName()
                           + QStringLiteral("\r\n\r\nEsta é uma mensagem automática e não deve ser respondida.");
+    // Manual settings without a host: the installation's relay account, its no-reply sender.
+    TEmail email(FrmDM->QryAcesso(), FrmDM->QryPesGeral());
+    email.SetConfiguracaoManual(true);
+    email.SetDestinatario(EdtEmail->text().trimmed());
+    email.SetAssunto(assunto);
+    email.SetCorpo(corpo);
+    email.SetAnexo(vendasPeriodoCaminho(arquivo));
+    email.SetEmiteMensagem(true);
     try {
-        TEmailNfe::EnviaMensagem(FrmDM->Conexao(), FrmDM->QryPropriedade(), EdtEmail->text().trimmed(), assunto,
-                                 QString(), vendasPeriodoCaminho(arquivo), corpo);
+        email.EnviarEmail(true, false);
     } catch (...) {
-        Messages::caughtError(QStringLiteral("Falha ao enviar o e-mail.\r"));
-        return;
+        Messages::caughtError();
     }
-    Messages::information(QStringLiteral("Email enviado com sucesso!"));
 }
 
 PDV_REGISTRA_TELA(TFrmEcfVendasPeriodo)

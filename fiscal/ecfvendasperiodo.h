@@ -1,10 +1,13 @@
-// "Vendas do período" of the fiscal menu: the Sintegra file of a date range and one printer,
-// optionally signed with the EAD line and e-mailed.
+// "Vendas do período" of the fiscal menu: the Sintegra or SPED file of a date range and one
+// printer, optionally signed with the EAD line and e-mailed.
 #pragma once
 
 #include <fiscal/ecfvendasperiodo_rules.h>
 #include <framework/relatorio.h>
 
+#include <QtCore/QStringList>
+
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -16,7 +19,9 @@ class QToolButton;
 
 // TFrmEcfVendasPeriodo: contact, period, layout, accountant, printer serial and folder; F8
 // writes PAF folder + report number + timestamp + ".TXT". The remembered fields live in the
-// station INI's "Sintegra" section, read on opening and written on closing.
+// station INI's "Sintegra" section, read on opening and written on closing. The SPED file's
+// warnings go to the occurrences list the program gives; the accountant's municipality is
+// chosen in the municipality registration when its code is unknown.
 class TFrmEcfVendasPeriodo : public TFrmRelatorio {
     Q_OBJECT
 public:
@@ -32,6 +37,7 @@ public:
     QLineEdit *EdtCpf = nullptr;
     QLineEdit *EdtCrc = nullptr;
     QLineEdit *EdtMunicipio = nullptr;
+    QToolButton *BtnMunicipio = nullptr;
     QDateEdit *DEate = nullptr;
     QLineEdit *EdtEmail = nullptr;
     QLineEdit *EdtEcf = nullptr;
@@ -50,6 +56,14 @@ public:
     void GravaProdutos();
     void GravaItens(qint64 codigo);
     QString CfopPadrao();
+    // A warning of the SPED run, shown in the occurrences list at its end.
+    void Ocorrencia(const QString &texto);
+    // The lines of the occurrences list of the last SPED run.
+    const QStringList &Ocorrencias() const { return mOcorrencias; }
+
+    // The occurrences list ("Ocorrências") the program shows modally over the screen.
+    using MostraOcorrencias = std::function<void(QWidget *pai, const QStringList &linhas)>;
+    static void SetMostraOcorrencias(MostraOcorrencias mostra);
 
 protected:
     void FormShow() override;
@@ -61,9 +75,15 @@ protected slots:
 private:
     // False when stopped at "Diretório Inválido!": nothing was written.
     bool Sintegra();
+    // False when stopped at "Pasta Inválida!" or on an item that cannot be valued: no file.
+    bool Sped();
     void EnviaArquivoEmail(const QString &arquivo);
     void EdtInicioExit();
     void EdtFinalExit();
+    void EdtMunicipioExit();
+    void BtnMunicipioClick();
 
     std::unique_ptr<VendasPeriodoTabelas> mTabelas;
+    QStringList mOcorrencias;
+    bool mEscolhendoMunicipio = false;
 };

@@ -1,5 +1,6 @@
 #include "envioemail.h"
 
+#include <cloud/emailapi.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
 #include <core/dm.h>
@@ -92,6 +93,10 @@ void TEmail::CarregaServidorUsuario()
     m_metodoTLS = inteiro("SVE_MET");
     m_autenticacao = texto("SVE_AUT") == QLatin1String("S");
     m_autenticacaoSSL = texto("SVE_SSL") == QLatin1String("S");
+    m_oauth2 = texto("SVE_API") == QLatin1String("S");
+    m_clientId = texto("SVE_CID");
+    const TField *segredo = m_consulta->FindField(QStringLiteral("SVE_CSE"));
+    m_clientSecret = segredo ? segredo->AsString() : QString();
     m_consulta->Close();
 }
 
@@ -112,7 +117,16 @@ bool TEmail::EnviarEmail(bool EmiteMensagem, bool FormatadoHTML)
         mail.ArquivoCA = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
         mail.Host = m_host;
         mail.Port = m_porta > 0 ? m_porta : 25;
-        if (m_autenticacao) {
+        if (m_oauth2 && !m_relay) {
+            // The token renewed first; without a consent yet the browser opens and this raises.
+            TEmailAPI api;
+            api.ClientID = m_clientId;
+            api.ClientSecret = m_clientSecret;
+            api.EmailRemetente = m_login;
+            api.EnviarEmail(false);
+            mail.Username = m_login;
+            mail.BearerToken = api.AccessToken();
+        } else if (m_autenticacao) {
             mail.Username = m_login;
             mail.Password = m_senha;
         }

@@ -9,9 +9,10 @@ class TSQLQuery;
 // TEmail sends one message with an optional attachment. The server comes from the caller
 // (ConfiguracaoManual), else from the logged-in user's row of USUARIO and its SERVIDOREMAIL;
 // an empty host means the relay account (MailRelay1* credentials), which sends as the fiscal
-// mail's no-reply address (FISCAL_MAIL_ADDRESS) whatever sender was given. Recipients travel in
-// Cc. A login goes only over TLS (1.2 or later whatever method is stored); passwords are never
-// logged or shown. The attachment is the caller's file and is never deleted here.
+// mail's no-reply address (FISCAL_MAIL_ADDRESS) whatever sender was given. A user's server on
+// Office 365 (SVE_API "S") logs in with its sender's OAuth2 token (TEmailAPI), never a password.
+// Recipients travel in Cc. A login goes only over TLS (1.2 or later whatever method is stored);
+// passwords are never logged or shown. The attachment is the caller's file and is never deleted.
 class TEmail {
 public:
     // The data module's access and scratch queries (FrmDM's when not given).
@@ -64,6 +65,9 @@ private:
     TSQLQuery *m_consulta = nullptr;
     bool m_configuracaoManual = false, m_autenticacao = false, m_autenticacaoSSL = false, m_emiteMensagem = false;
     bool m_relay = false;
+    // The user's server is Office 365: its application's identifier and secret.
+    bool m_oauth2 = false;
+    QString m_clientId, m_clientSecret;
     QString m_host, m_login, m_senha, m_remetente, m_destinatario, m_copiaOculta, m_assunto, m_corpo, m_textoContrato,
         m_anexo;
     int m_porta = 0, m_autenticacaoTLS = 0, m_metodoTLS = 0;

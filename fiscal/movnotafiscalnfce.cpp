@@ -1,10 +1,12 @@
 #include "movnotafiscalnfce.h"
 #include <cloud/ferwhatsappinstancias.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/messages.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
-#include <core/messages.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QScopeGuard>
@@ -220,7 +222,11 @@ namespace {
 NfceConsoleServicos servicosDoConsole(TFrmDM &dm, NfceEmissaoServicos &emissao)
 {
     NfceConsoleServicos s = NfceConsoleServicos::doModulo(dm, emissao);
-    s.escolheInstanciaWhatsApp = EscolheInstanciaWhatsApp;
+    s.escolheInstanciaWhatsApp = [&dm](const QStringList &instancias) {
+        return EscolheInstanciaWhatsApp(dm.Conexao(), contratoInstalacao(),
+                                        Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD")),
+                                        instancias);
+    };
     return s;
 }
 

@@ -9,7 +9,7 @@
 #include "nfe_geranota.h"
 #include "notafiscalxml_p.h"
 #include <cloud/envioxmlcloud.h>
-
+#include <cloud/whatsappcontroller.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
 #include <core/dm.h>
@@ -27,7 +27,6 @@
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceutils.h>
-#include <platform/whatsapp/apiwhatsapp.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDir>
@@ -1411,10 +1410,9 @@ bool TMovNotaFiscalNFCeRules::EnviaEmailNFCe()
 
 void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
 {
-    using namespace WhatsAppEmulador;
     if (texto("NFE_XML").isEmpty())
         throw PdvError(QStringLiteral("XML da nota não informado!"));
-    TControllerApiWhatsApp controle(TSistema::GetInstance()->GetPathDataSistemaLog() + QStringLiteral("WhatsApp.log"));
+    TControllerApiWhatsApp controle;
     const QString pdf = TSistema::GetInstance()->GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
     try {
         const QString contrato = contratoInstalacao();
@@ -1432,11 +1430,12 @@ void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
             throw PdvError(QStringLiteral("Instancia padrão não definida nas configurações"));
 
         TParametros p;
-        p.Filial = Propriedades(m_prop).inteiro(QStringLiteral("PRS_COD"));
-        p.Contrato = contrato;
-        p.Documento = 2;
-        p.Sistema = QStringLiteral("VIDURID");
-        p.Modulo = 99;
+        p.FConexao = &m_db;
+        p.FFilial = Propriedades(m_prop).inteiro(QStringLiteral("PRS_COD"));
+        p.FContrato = contrato;
+        p.FDocumento = 2;
+        p.FSistema = QStringLiteral("VIDURID");
+        p.FModulo = 99;
         if (!controle.ValidaDocumento(p))
             return;
         const QStringList instancias = controle.getDocumentosInstancia(p).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -1460,7 +1459,7 @@ void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
             instancia = escolha.text.trimmed();
         } else if (tipo == QLatin1String("2")) {
             for (const QString &i : instancias)
-                if (TControllerApiWhatsApp::getApelidoInstancia(i) == apelido) {
+                if (TControllerApiWhatsApp::getApelidoInstancia(p, i) == apelido) {
                     instancia = i;
                     break;
                 }
@@ -1487,7 +1486,7 @@ void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
             if (!achou)
                 throw PdvError(QStringLiteral("Cliente não encontrado na base de dados"));
         }
-        TZeltoApiWhatsApp api;
+        const TZeltoApiWhatsApp &api = controle.api();
         const QStringList contatos = api.ValidaNumeros(instancia, contrato, (QStringLiteral("55") + ddd + celular).split(QLatin1Char(',')));
         if (contatos.isEmpty())
             throw PdvError(QStringLiteral("Telefone do cliente não é valido"));
@@ -1504,22 +1503,27 @@ void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
 
         TVOWhatsAppMontaMensagem m;
         const QString data = m_cdsNota.FieldByName(QStringLiteral("NFS_DTE"))->AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-        m.ArquivoEmissao = data;
-        m.ArquivoVencimento = data;
-        m.Contrato = contrato;
-        m.Origem = QStringLiteral("vidurid");
-        m.TipoCampanha = QStringLiteral("whatsapp");
-        m.TipoDocumento = 2;
-        m.Contatos = contatos;
-        m.Instancia = instancia;
+        m.FArquivoEmissao = data;
+        m.FArquivoVencimento = data;
+        m.FContrato = contrato;
+        m.FOrigem = QStringLiteral("vidurid");
+        m.FTipoCampanha = QStringLiteral("whatsapp");
+        m.FTipoDocumento = 2;
+        m.FContatos = contatos;
+        m.FNomeInstancia = instancia;
         if (QFileInfo::exists(pdf))
-            m.Arquivo = QFileInfo(pdf).absoluteFilePath();
-        if (m.Arquivo.isEmpty())
+            m.FArquivo = QFileInfo(pdf).absoluteFilePath();
+        if (m.FArquivo.isEmpty())
             throw PdvError(QStringLiteral("Não foi possível gerar PDF"));
-        api.MontaMensagem(m);
+        // An empty text is a send the hub refused (it said so): nothing to log as sent.
+        const bool enviada = !api.MontaMensagem(m).isEmpty();
         QFile::remove(pdf);
-        controle.AddLog(QStringLiteral("NFC-e %1 enviada para %2").arg(texto("NFS_NRO"), contatos.join(QLatin1Char(','))), true);
-        controle.SaveLog();
+        if (enviada) {
+            controle.AddLog(
+                QStringLiteral("NFC-e %1 enviada para %2").arg(texto("NFS_NRO"), contatos.join(QLatin1Char(','))),
+                true);
+            controle.SaveLog();
+        }
     } catch (const std::exception &e) {
         // Nothing reaches the cashier: the attempt is in the WhatsApp log and the run goes on.
         QFile::remove(pdf);

@@ -1,6 +1,9 @@
 // The PAF register file writer: fixed-width lines of the registers, written and then signed.
 #include <fiscal/pdvpaf.h>
 
+#include <fiscal/pdvaac.h>
+
+#include <core/files.h>
 #include <platform/ecf/pdvecf.h>
 
 #include <QtCore/QDir>
@@ -32,6 +35,15 @@ void TPdvPAF::Clear()
     RegistroZ2 = {};
     RegistroZ3 = {};
     RegistroZ4.Clear();
+    PAF_B.LimpaRegistros();
+    PAF_C.LimpaRegistros();
+    PAF_F.LimpaRegistros();
+    PAF_T.LimpaRegistros();
+    PAF_M.LimpaRegistros();
+    PAF_L.LimpaRegistros();
+    PAF_G.LimpaRegistros();
+    PAF_H.LimpaRegistros();
+    PAF_S.LimpaRegistros();
     PAF_V.LimpaRegistros();
 }
 
@@ -100,6 +112,40 @@ QStringList TPdvPAF::Linhas() const
         d.WriteRegistroD2(layout);
         linhas << d.Conteudo;
     }
+    // A copy of each writer, emptied of lines, writes the group: the records stay as given.
+    const auto grupo = [&avisa, &linhas](auto escritor, auto escreve) {
+        escritor.Conteudo.clear();
+        escritor.OnError = avisa;
+        escreve(escritor);
+        linhas << escritor.Conteudo;
+    };
+    const bool ecf = m_layout == TLayout::lpPAFECF;
+    if (PAF_B.RegistroB2.Count() > 0)
+        grupo(PAF_B, [layout](TPAF_B &b) { b.WriteRegistroB2(layout); });
+    if (PAF_C.RegistroC2.Count() > 0)
+        grupo(PAF_C, [layout](TPAF_C &c) { c.WriteRegistroC2(layout); });
+    if (ecf) {
+        grupo(PAF_F, [](TPAF_F &f) {
+            if (f.RegistroF2.Count() > 0)
+                f.WriteRegistroF2();
+            if (f.RegistroF3.Count() > 0)
+                f.WriteRegistroF3();
+            if (f.RegistroF4.Count() > 0)
+                f.WriteRegistroF4();
+        });
+        if (PAF_T.RegistroT2.Count() > 0)
+            grupo(PAF_T, [](TPAF_T &t) { t.WriteRegistroT2(); });
+        if (PAF_M.RegistroM2.Count() > 0)
+            grupo(PAF_M, [](TPAF_M &m) { m.WriteRegistroM2(); });
+        if (PAF_L.RegistroL2.Count() > 0)
+            grupo(PAF_L, [](TPAF_L &l) { l.WriteRegistroL2(); });
+        if (PAF_G.RegistroG2.Count() > 0)
+            grupo(PAF_G, [](TPAF_G &g) { g.WriteRegistroG2(); });
+        if (PAF_H.RegistroH2.Count() > 0)
+            grupo(PAF_H, [](TPAF_H &h) { h.WriteRegistroH2(); });
+    }
+    if (PAF_S.RegistroS2.Count() > 0)
+        grupo(PAF_S, [layout](TPAF_S &s) { s.WriteRegistroS2(layout); });
     if (m_layout == TLayout::lpPAFECF) {
         TPAF_R r;
         r.OnError = avisa;
@@ -167,7 +213,80 @@ QString TPdvPAF::SaveToFile_W(const QString &arquivo)
     return completo;
 }
 
+QString TPdvPAF::SaveToFile_N(const QString &arquivo)
+{
+    const QString completo = caminhoCompleto(arquivo);
+    if (m_aac) {
+        const TPdvECFIdentificacaoPAF &id = m_aac->IdentPAF;
+        const auto completa = [](QString &campo, const QString &valor) {
+            if (campo.isEmpty())
+                campo = valor;
+        };
+        completa(PAF_N.RegistroN1.CNPJ, id.Empresa.CNPJ());
+        completa(PAF_N.RegistroN1.IE, id.Empresa.IE());
+        completa(PAF_N.RegistroN1.IM, id.Empresa.IM());
+        completa(PAF_N.RegistroN1.RAZAOSOCIAL, id.Empresa.RazaoSocial);
+        completa(PAF_N.RegistroN2.LAUDO, id.NumeroLaudo);
+        completa(PAF_N.RegistroN2.NOME, id.Paf.Nome);
+        completa(PAF_N.RegistroN2.VERSAO, id.Paf.Versao());
+        if (id.OutrosArquivos.Count() > 0) {
+            PAF_N.RegistroN3.Clear();
+            for (const TPdvECFArquivo &a : id.OutrosArquivos) {
+                TRegistroN3 &n = PAF_N.RegistroN3.New();
+                n.NOME_ARQUIVO = a.Nome();
+                n.MD5 = a.MD5().trimmed();
+            }
+        }
+    }
+    PAF_N.Conteudo.clear();
+    PAF_N.OnError = [this](const QString &m) { erro(m); };
+    PAF_N.WriteRegistroN1();
+    PAF_N.WriteRegistroN2();
+    if (PAF_N.RegistroN3.Count() > 0)
+        PAF_N.WriteRegistroN3();
+    PAF_N.WriteRegistroN9();
+    const QStringList linhas = PAF_N.Conteudo;
+    PAF_N.Conteudo.clear();
+    escreve(completo, linhas);
+    if (m_aac) {
+        TPdvECFIdentificacaoPAF &id = m_aac->IdentPAF;
+        id.OutrosArquivos.Clear();
+        for (const TRegistroN3 &n : PAF_N.RegistroN3) {
+            TPdvECFArquivo &a = id.OutrosArquivos.New();
+            a.SetNome(n.NOME_ARQUIVO);
+            a.SetMD5(n.MD5);
+        }
+        id.ArquivoListaAutenticados.SetNome(QFileInfo(completo).fileName());
+        m_aac->AtualizarMD5(CalculaMD5(completo, false));
+    }
+    PAF_N.LimpaRegistros();
+    return completo;
+}
+
+QString TPdvPAF::SaveToFile_TITP(const QString &arquivo)
+{
+    const QString completo = caminhoCompleto(arquivo);
+    PAF_TITP.Conteudo.clear();
+    QStringList linhas;
+    if (!PAF_TITP.Titulo.trimmed().isEmpty())
+        linhas << PAF_TITP.Titulo << TPAF_TITP::LinhaTracos();
+    PAF_TITP.WriteMercadorias();
+    linhas << PAF_TITP.Conteudo << TPAF_TITP::LinhaTracos() << PAF_TITP.LinhaRodape();
+    PAF_TITP.Conteudo.clear();
+    escreve(completo, linhas);
+    PAF_TITP.LimpaRegistros();
+    return completo;
+}
+
 QString TPdvPAF::grava(const QString &arquivo, const QStringList &linhas)
+{
+    const QString completo = caminhoCompleto(arquivo);
+    escreve(completo, linhas);
+    Clear();
+    return completo;
+}
+
+QString TPdvPAF::caminhoCompleto(const QString &arquivo) const
 {
     if (arquivo.trimmed().isEmpty())
         throw EPdvPAFException(QStringLiteral("Caminho ou nome do arquivo não informado!"));
@@ -181,7 +300,11 @@ QString TPdvPAF::grava(const QString &arquivo, const QStringList &linhas)
     const QFileInfo info(caminho);
     if (!QDir().mkpath(info.absolutePath()))
         throw EPdvPAFException(QStringLiteral("Caminho do arquivo não existe!"));
-    const QString completo = info.absoluteFilePath();
+    return info.absoluteFilePath();
+}
+
+void TPdvPAF::escreve(const QString &completo, const QStringList &linhas)
+{
     QByteArray bytes;
     for (const QString &l : linhas)
         bytes += l.toLatin1() + "\r\n";
@@ -206,6 +329,4 @@ QString TPdvPAF::grava(const QString &arquivo, const QStringList &linhas)
             throw;
         }
     }
-    Clear();
-    return completo;
 }

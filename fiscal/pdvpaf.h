@@ -4,7 +4,10 @@
 
 #include <core/currency.h>
 #include <core/dmcomponents.h>
+#include <fiscal/pdvpafbchst.h>
 #include <fiscal/pdvpafdj.h>
+#include <fiscal/pdvpaffglm.h>
+#include <fiscal/pdvpafntitp.h>
 #include <fiscal/pdvpafr.h>
 #include <fiscal/pdvpafuape.h>
 #include <fiscal/pdvpafvw.h>
@@ -18,6 +21,7 @@
 
 #include <platform/pdverror.h>
 
+class TPdvAAC;
 class TPdvECF;
 
 // The records of the U, A, P, E, J and R groups are their writers' own.
@@ -54,6 +58,11 @@ class TPdvPAF : public PafWriterComponent {
 public:
     enum class TLayout { lpPAFECF, lpPAFNFCe };
 
+    TPdvPAF() = default;
+    // The N writer belongs to this component.
+    TPdvPAF(const TPdvPAF &) = delete;
+    TPdvPAF &operator=(const TPdvPAF &) = delete;
+
     TLayout Layout() const { return m_layout; }
     // Changing the layout empties every register but W's.
     void SetLayout(TLayout layout);
@@ -66,6 +75,9 @@ public:
     void SetEAD(EadComponent *ead) { m_ead = ead; }
     EadComponent *EAD() const { return m_ead; }
     void SetEcf(TPdvECF *ecf) { m_ecf = ecf; }
+    // The auxiliary file the N file completes its records from and updates; none by default.
+    void SetAAC(TPdvAAC *aac) { m_aac = aac; }
+    TPdvAAC *AAC() const { return m_aac; }
 
     TPdvPAFIdentificacao RegistroU1;
     TPdvPAFLista<TPdvPAFA2> RegistroA2;
@@ -89,6 +101,21 @@ public:
     // register file; in the electronic-note layout that file ends with the W lines when there are W4.
     TPAF_V PAF_V;
     TPAF_W PAF_W;
+    // The dormant groups: fuel (B, C), donations (H), tables (S), tickets (T), passenger
+    // transport and tolls (F, G, L, M). The register file writes their detail lines when their
+    // lists have items: B2, C2 and S2 in both layouts, the others in the printers' layout only.
+    TPAF_B PAF_B;
+    TPAF_C PAF_C;
+    TPAF_F PAF_F;
+    TPAF_G PAF_G;
+    TPAF_H PAF_H;
+    TPAF_L PAF_L;
+    TPAF_M PAF_M;
+    TPAF_S PAF_S;
+    TPAF_T PAF_T;
+    // The program files' list and the merchandise table, each a file of its own; Clear leaves them.
+    TPAF_N PAF_N{this};
+    TPAF_TITP PAF_TITP;
     // Told every failed check of the registers (the file is written anyway); unset: logged.
     std::function<void(const QString &mensagem)> OnError;
 
@@ -102,6 +129,12 @@ public:
     // The V and W files, saved, signed and emptied like the Z file.
     QString SaveToFile_V(const QString &arquivo);
     QString SaveToFile_W(const QString &arquivo);
+    // The N file: with an auxiliary file linked, its empty N1 and N2 fields and (when the file lists
+    // any) the N3 list come from it first, and afterwards it is given the list written and the
+    // finished file's MD5. Saved and signed like the Z file; only the N records are emptied.
+    QString SaveToFile_N(const QString &arquivo);
+    // The TITP table with its title, dash lines and closing line; only the TITP records are emptied.
+    QString SaveToFile_TITP(const QString &arquivo);
     // Empties every register but W's.
     void Clear();
 
@@ -112,10 +145,15 @@ public:
 
 private:
     QString grava(const QString &arquivo, const QStringList &linhas);
+    // The full path of a file name, its folder made; the file is not touched.
+    QString caminhoCompleto(const QString &arquivo) const;
+    // Writes the file whole and signs it when asked.
+    void escreve(const QString &completo, const QStringList &linhas);
     void erro(const QString &mensagem) const;
 
     TLayout m_layout = TLayout::lpPAFECF;
     QString m_path = QStringLiteral(".\\");
     TPdvECF *m_ecf = nullptr;
     EadComponent *m_ead = nullptr;
+    TPdvAAC *m_aac = nullptr;
 };

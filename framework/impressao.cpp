@@ -1,6 +1,7 @@
 #include <framework/impressao.h>
 #include <framework/impressaoamostra.h>
 #include <framework/impressaoextratocaixa.h>
+#include <framework/impressaofechamentocaixa.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -832,7 +833,8 @@ void abreArquivoExportado(const QString &arquivo)
 
 bool temDadosEmbutidos(int tipoDocumento)
 {
-    return tipoDocumento == 2 || tipoDocumento == 3 || tipoDocumento == 80 || ImpressaoVenda::TemDados(tipoDocumento);
+    return tipoDocumento == 2 || tipoDocumento == 3 || tipoDocumento == 10 || tipoDocumento == 80
+           || ImpressaoVenda::TemDados(tipoDocumento);
 }
 
 // The built-in datasets of a kind "C" document, their datasets owned by `formulario`.
@@ -845,6 +847,9 @@ ReportData dadosEmbutidos(FbDatabase &db, QObject &formulario, int tipoDocumento
     } else if (tipoDocumento == 2) {
         dados = DadosExtratoCaixa(db, job.fWhereCampos, prop);
         *principal = QStringLiteral("plCaixaExtrato");
+    } else if (tipoDocumento == 10) {
+        dados = DadosFechamentoCaixa(db, job.fWhereCampos, prop);
+        *principal = QStringLiteral("FechamentoCaixa");
     } else if (tipoDocumento == 3) {
         dados = dadosCarnePagamento(db, job);
         *principal = QStringLiteral("plCarnePagto");

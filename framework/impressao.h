@@ -39,11 +39,11 @@ public:
     // Prints the job with its document's template: the output kind, copies and printer of the
     // DOCUMENTO row; the data from the kind's queries ("S", ordered by DOCUMENTOORDEM), the
     // screen's datasets ("T") or the built-in datasets ("C": the booklet of kind 3 from the job's
-    // where texts on RECEBER, the cash statement of kind 2 from its register condition, the DAV of
-    // kind 80 from its fCDSItens/fCDSSubItens, the sale documents of kinds 4, 5, 6, 20 and 212).
-    // With the job's fModo miConfigura the stored template opens in the device's designer over
-    // the same data (sample rows where there is none) and what the operator saves is stored. A
-    // template row
+    // where texts on RECEBER, the cash statement of kind 2 and the cash closing of kind 10 from
+    // their register condition, the DAV of kind 80 from its fCDSItens/fCDSSubItens, the sale
+    // documents of kinds 4, 5, 6, 20 and 212). With the job's fModo miConfigura the stored
+    // template opens in the device's designer over the same data (sample rows where there is
+    // none) and what the operator saves is stored. A template row
     // with no text takes the store's default first. With Email().Destinatario set the report
     // goes by e-mail as a PDF instead; "E" writes a spreadsheet. Failures are shown, not thrown.
     Q_INVOKABLE void ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMarketing);
@@ -96,7 +96,8 @@ void RegistraTelaImpressao(const ServicosImpressao &servicos);
 void RegistraTelaImpressao(ReportDevice &dispositivo);
 
 // A template file shown on the printing device over the built-in datasets of document kind
-// `tipoDocumento` (3 the booklet, 80 the DAV from the job's fCDSItens/fCDSSubItens), with the
+// `tipoDocumento` (2 the cash statement and 10 the cash closing from the job's register
+// condition, 3 the booklet, 80 the DAV from the job's fCDSItens/fCDSSubItens), with the
 // parameters of every template and "Mascara", the product code's mask. Failures are thrown.
 void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job, const QString &titulo);
 

@@ -104,6 +104,20 @@ QString rotulo(const Rotulo (&tabela)[N], const QString &codigo)
     return QString();
 }
 
+// The summary read from the instalments names the renegotiations after the receivables, and has
+// no label for the kinds from 39 on.
+QString rotuloParcelas(const QString &codigo)
+{
+    const int tipo = codigo.toInt();
+    if (tipo == 34)
+        return QStringLiteral("Reparcelamento contas a receber");
+    if (tipo == 35)
+        return QStringLiteral("Estorno reparcelamento contas a receber");
+    if (tipo >= 39 && tipo <= 41)
+        return QString();
+    return rotulo(kRotulosResumo, codigo);
+}
+
 // Each section's kind label beside its code column.
 void rotula(QList<ReportRecord> &linhas, const char *codigo, const char *campo, const std::function<QString(const QString &)> &nome)
 {
@@ -225,7 +239,313 @@ QString sqlManuais(int tipo)
         .arg(tipo);
 }
 
+// The sale of a cash movement (a sale or a cancelled sale) with its customer, guide, seller,
+// releasing operator, cash operator and sales channel; the condition joins the payment condition.
+QString deVendas(const char *condicaoPagto)
+{
+    return QStringLiteral(" from MOVIMENTOCAIXA join MOVIMENTO on MOV_DTF = MCX_DTA and MOV_PEF = MCX_PER and "
+                          "MOV_MCF = MCX_COD and MOV_MOT in (1, 7) left join CLIENTE on CLI_TIP = MOV_TPC and "
+                          "CLI_INF = MOV_INC left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING left join "
+                          "CONDICAOPAGTO on %1 left join FUNCIONARIO VEN on VEN.FUN_COD = MOV_FUN left join "
+                          "FUNCIONARIO LIB on LIB.FUN_COD = MOV_OLV left join FUNCIONARIO OPE on OPE.FUN_COD = "
+                          "MCX_FUN left join CANALVENDA on CNV_COD = MOV_CNV ")
+        .arg(QLatin1String(condicaoPagto));
+}
+
+const char kPagtoFilial[] = "CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ";
+
+// The pieces of the sale in one item state, and those its cash movement took back in returns.
+QString pecasVenda(const char *situacao)
+{
+    return QStringLiteral("cast((select coalesce(sum(MOI_QTD), 0) from MOVIMENTOITENS where MOI_MOV = MOV_COD and "
+                          "MOI_SIT = '%1') as numeric(15,5))")
+        .arg(QLatin1String(situacao));
+}
+QString pecasDevolvidas()
+{
+    return QStringLiteral("cast((select coalesce(sum(I.MOI_QTD), 0) from MOVIMENTO D join MOVIMENTOITENS I on "
+                          "I.MOI_MOV = D.MOV_COD where D.MOV_DTF = MCX_DTA and D.MOV_PEF = MCX_PER and D.MOV_MCF = "
+                          "MCX_COD and D.MOV_MOT = 8 and I.MOI_SIT = 'E') as numeric(15,5))");
+}
+
+// A money value, 0 for a cancelled sale when `zera`.
+QString valorVenda(const QString &expressao, bool zera)
+{
+    return zera ? QStringLiteral("cast(case when MOV_SIT = 'C' then 0 else %1 end as numeric(15,2))").arg(expressao)
+                : QStringLiteral("cast(%1 as numeric(15,2))").arg(expressao);
+}
+
+QString clienteVenda()
+{
+    return QStringLiteral("case when MOV_MOT = 7 then MCX_HIS else coalesce(nullif(trim(CLI_RAZ), ''), MOV_OBS) end");
+}
+
+// The columns from LANCTO to TOTAL of every sales section.
+QStringList colunasVenda(bool zera)
+{
+    return {QStringLiteral("MCX_COD as LANCTO"),
+            QStringLiteral("MCX_DHE as DATA_HORA"),
+            clienteVenda() + QStringLiteral(" as CLIENTE"),
+            pecasVenda("S") + QStringLiteral(" as PECAS"),
+            pecasVenda("V") + QStringLiteral(" as ACERTO"),
+            pecasDevolvidas() + QStringLiteral(" as DEVOLUCAO"),
+            QStringLiteral("CDP_NOM as CONDICAO"),
+            QStringLiteral("VEN.FUN_NOM as VENDEDOR"),
+            QStringLiteral("GUI_RAZ as GUIA"),
+            valorVenda(QStringLiteral("MOV_TOP - MOV_DEV"), zera) + QStringLiteral(" as VENDA"),
+            valorVenda(QStringLiteral("(MOV_ACR + MOV_VFR) - (MOV_DES + MOV_DAD + MOV_DSP)"), zera)
+                + QStringLiteral(" as ACRESCIMO_DESCONTO"),
+            valorVenda(QStringLiteral("MOV_TOT - MOV_DEV"), zera) + QStringLiteral(" as TOTAL")};
+}
+
+QStringList colunasMovimentoVenda()
+{
+    return {QStringLiteral("cast(coalesce(MOV_FPA, 0) as varchar(11)) as FORMA"),
+            QStringLiteral("MOV_COD as MOVIMENTO_CODIGO"),
+            QStringLiteral("MOV_CPV as CODIGO_PREVENDAS"),
+            QStringLiteral("MOV_MOT as MOVIMENTO_TIPO"),
+            QStringLiteral("MOV_OLV as OPERADOR_LIBEROU_VENDA"),
+            QStringLiteral("LIB.FUN_NOM as OPERADOR_LIBEROU_VENDA_NOME"),
+            QStringLiteral("coalesce(nullif(MOV_ECF, 0), MOV_NTF) as NOTAFISCAL_CUPOM"),
+            QStringLiteral("trim(case MOV_FPA when 4 then 'P' when 5 then 'S' when 6 then 'F' else '' end) as TIPO")};
+}
+
+// The sales of the period, no consignment shipment among them; with the cancelled sales in a
+// section of their own, only the sales proper.
+QString condicaoVendas(bool canceladasAParte)
+{
+    return QStringLiteral("where MCX_DTA = :DTA and MCX_PER = :PER and MCX_TIP in (8, 14) and MOV_SIT <> 'R'")
+           + (canceladasAParte ? QStringLiteral(" and MOV_MOT = 1") : QString());
+}
+
+QString sqlVendas(bool canceladasAParte)
+{
+    QStringList c = colunasVenda(true);
+    const auto dinheiro = [&c](const char *expressao, const char *nome) {
+        c << valorVenda(QLatin1String(expressao), true) + QStringLiteral(" as ") + QLatin1String(nome);
+    };
+    dinheiro("MCX_DIN", "DINHEIRO");
+    dinheiro("MCX_CHQ", "CHEQUE");
+    dinheiro("MCX_CRT", "CARTAO");
+    dinheiro("MCX_CRD", "CREDIARIO_PROPRIO");
+    dinheiro("MCX_RCB", "CREDIARIO");
+    dinheiro("MCX_CDV + MCX_CRM + MCX_TCR", "CREDITO");
+    dinheiro("MCX_CRS", "CREDSHOP");
+    dinheiro("MCX_FLH", "FOLHA");
+    dinheiro("MCX_BLT", "BOLETO");
+    dinheiro("MCX_DPT", "DEPOSITO");
+    dinheiro("MCX_CDV", "VALOR_CREDITO_DEVOLUCAO");
+    dinheiro("MCX_CRM", "VALOR_CREDITO_MANUAL");
+    dinheiro("MCX_TCR", "VALOR_TROCO_CREDITO");
+    dinheiro("MCX_PIX", "PIX");
+    c << colunasMovimentoVenda();
+    c << QStringLiteral("case when MOV_SIT = 'D' then MOV_SEQ else MOV_COD end as ROMANEIO")
+      << QStringLiteral("MOV_CNV as CANAL_VENDA_CODIGO") << QStringLiteral("CNV_DES as CANAL_VENDA_DESCRICAO")
+      << QStringLiteral("MCX_FUN as OPERADOR") << QStringLiteral("OPE.FUN_NOM as OPERADOR_NOME")
+      << QStringLiteral("MOV_OB2") << QStringLiteral("MOV_OBA");
+    return QStringLiteral("select ") + c.join(QLatin1String(", ")) + deVendas(kPagtoFilial)
+           + condicaoVendas(canceladasAParte);
+}
+
+const char kOrdemVendas[] = " order by MCX_DTA, MCX_PER, MCX_COD";
+
+// Cancelled sales (with their notes) or consignment shipments, at their full values.
+QString sqlVendasAParte(bool canceladas)
+{
+    QStringList c = colunasVenda(false);
+    c << valorVenda(QStringLiteral("MCX_DIN"), false) + QStringLiteral(" as DINHEIRO")
+      << valorVenda(QStringLiteral("MCX_CHQ"), false) + QStringLiteral(" as CHEQUE")
+      << valorVenda(QStringLiteral("MCX_CRT"), false) + QStringLiteral(" as CARTAO")
+      << valorVenda(QStringLiteral("MCX_CRD"), false) + QStringLiteral(" as CREDIARIO") << colunasMovimentoVenda();
+    if (canceladas)
+        c << QStringLiteral("MOV_OB2") << QStringLiteral("MOV_OBA");
+    return QStringLiteral("select ") + c.join(QLatin1String(", "))
+           + deVendas(canceladas ? "CDP_COD = MOV_CDP" : kPagtoFilial)
+           + QStringLiteral("where MCX_DTA = :DTA and MCX_PER = :PER and MCX_TIP in (8, 14) and ")
+           + (canceladas ? QStringLiteral("MOV_MOT = 7") : QStringLiteral("MOV_MOT = 1 and MOV_SIT = 'R'"))
+           + QLatin1String(kOrdemVendas);
+}
+
+QString sqlVendaParcelas(bool canceladasAParte)
+{
+    return QStringLiteral("select substring(FPA_NOM from 1 for 3) as FORMA_PAGTO, FPA_NOM as DESC_FORMA_PAGTO, "
+                          "MOV_COD as NOTA_FISCAL, MOV_SEQ as SERIE, MOP_NRO as PARCELA, %1 as CLIENTE, MOP_DTV as "
+                          "VENCIMENTO, cast(case when MOP_VLR > MOV_TOT then MOV_TOT else MOP_VLR end as "
+                          "numeric(15,2)) as VALOR_PARCELA")
+               .arg(clienteVenda())
+           + deVendas(kPagtoFilial)
+           + QStringLiteral("join MOVIMENTOPARCELAS on MOP_MOV = MOV_COD left join FORMAPAGTO on FPA_COD = MOP_FPA ")
+           + condicaoVendas(canceladasAParte) + QLatin1String(kOrdemVendas) + QStringLiteral(", MOP_NRO");
+}
+
+// Per sales channel, over the rows of the sales section (a cancelled sale counts 0 there).
+QString sqlCanalVenda(bool canceladasAParte)
+{
+    QStringList somas;
+    for (const char *c : {"PECAS", "ACERTO", "DEVOLUCAO"})
+        somas << QStringLiteral("cast(sum(%1) as numeric(15,5)) as %1").arg(QLatin1String(c));
+    for (const char *c : {"VENDA", "ACRESCIMO_DESCONTO", "TOTAL", "DINHEIRO", "CHEQUE", "CARTAO"})
+        somas << QStringLiteral("cast(sum(%1) as numeric(15,2)) as %1").arg(QLatin1String(c));
+    somas << QStringLiteral("cast(sum(CREDIARIO_PROPRIO) as numeric(15,2)) as CREDIARIO");
+    return QStringLiteral("select CANAL_VENDA_CODIGO, CANAL_VENDA_DESCRICAO, %1 from (%2) group by "
+                          "CANAL_VENDA_CODIGO, CANAL_VENDA_DESCRICAO order by CANAL_VENDA_CODIGO")
+        .arg(somas.join(QLatin1String(", ")), sqlVendas(canceladasAParte));
+}
+
+QString somaTransacao(const char *valor, const char *tipo)
+{
+    const QList<QPair<int, const char *>> tipos = {{10, "CREDITO_A_VISTA"},       {11, "CREDITO_PARCELADO_LOJA"},
+                                                   {12, "CREDITO_PARCELADO_ADM"}, {20, "DEBITO_A_VISTA"},
+                                                   {21, "DEBITO_PRE_DATADO"},     {22, "DEBITO_PARCELADO"}};
+    QStringList c;
+    for (const auto &[codigo, nome] : tipos)
+        c << QStringLiteral("cast(sum(case when %1 = %2 then %3 else 0 end) as numeric(15,2)) as %4")
+                 .arg(QLatin1String(tipo))
+                 .arg(codigo)
+                 .arg(QLatin1String(valor), QLatin1String(nome));
+    return c.join(QLatin1String(", "));
+}
+
+// The card instalments of the period's sales by network, brand, NSU and authorization.
+QString sqlCartao()
+{
+    return QStringLiteral("select MOP_ADC, ADC_NOM, MOP_BAN, BDC_NOM, %1, MOP_NSU, MOP_AUT from MOVIMENTOCAIXA join "
+                          "MOVIMENTO on MOV_DTF = MCX_DTA and MOV_PEF = MCX_PER and MOV_MCF = MCX_COD and MOV_MOT in "
+                          "(1, 7) join MOVIMENTOPARCELAS on MOP_MOV = MOV_COD and MOP_FPA = 3 left join "
+                          "ADMINISTRADORACARTAO on ADC_COD = MOP_ADC left join BANDEIRACARTAO on BDC_COD = MOP_BAN "
+                          "where MCX_DTA = :DTA and MCX_PER = :PER group by 1, 2, 3, 4, 11, 12 order by MOP_ADC, "
+                          "MOP_BAN")
+        .arg(somaTransacao("MOP_VLR", "MOP_TCT"));
+}
+
+// Every sale of the period with each of its numbered instalments, but those of methods 10 and 11.
+QString sqlVendaPagto()
+{
+    const QStringList c = {
+        QStringLiteral("MOV_COD as CHAVE"),
+        QStringLiteral("MOV_COD as NUMERO"),
+        QStringLiteral("MOV_DTF as CAIXA_DATA"),
+        QStringLiteral("MOV_PEF as CAIXA_PERIODO"),
+        QStringLiteral("MOV_MCF as CAIXA_LANCAMENTO"),
+        QStringLiteral("trim(case MOV_MOT when 1 then 'Venda' when 2 then 'Pré Venda' when 3 then 'Entrada por "
+                       "Transferência' when 4 then 'Saída por Transferência' when 5 then 'Outras Entradas' when 6 "
+                       "then 'Outras Saídas' when 7 then 'Venda Cancelada' when 8 then 'Devolução' when 9 then "
+                       "'Balanço' end) as TIPO_VENDA"),
+        QStringLiteral("trim(case MOV_SIT when 'E' then 'Entrada' when 'S' then 'Saída' when 'C' then 'Cancelada' when "
+                       "'R' then 'Consignado' end) as SITUACAO"),
+        QStringLiteral("MOV_DTE as EMISSAO"),
+        QStringLiteral("MOV_NTF as NOTA_FISCAL"),
+        QStringLiteral("MOV_ECF as CUPOM_FISCAL"),
+        QStringLiteral("MOV_TPC as CLIENTE_TIPO"),
+        QStringLiteral("MOV_INC as CLIENTE_INSCRICAO"),
+        QStringLiteral("case when MOV_TIC = '1' then CLI_RAZ else FCL.FUN_NOM end as CLIENTE_RAZAO"),
+        QStringLiteral("CLI_END as CLIENTE_ENDERECO"),
+        QStringLiteral("CLI_NRO as CLIENTE_NUMERO"),
+        QStringLiteral("CLI_BAI as CLIENTE_BAIRRO"),
+        QStringLiteral("CLI_CEP as CLIENTE_CEP"),
+        QStringLiteral("CLI_CPL as CLIENTE_COMPLEMENTO"),
+        QStringLiteral("CLI_DDD as CLIENTE_DDD"),
+        QStringLiteral("CLI_FON as CLIENTE_FONE"),
+        QStringLiteral("CLI_DDC as CLIENTE_DDC"),
+        QStringLiteral("CLI_CEL as CLIENTE_CEL"),
+        QStringLiteral("CLI_EMA as CLIENTE_EMAIL"),
+        QStringLiteral("CLI_INE as CLIENTE_INSCRICAO_ESTADUAL"),
+        QStringLiteral("MUN_NOM as CLIENTE_MUNICIPIO"),
+        QStringLiteral("MUN_EST as CLIENTE_UF"),
+        QStringLiteral("MOV_TPG as GUIA_TIPO"),
+        QStringLiteral("MOV_ING as GUIA_INSCRICAO"),
+        QStringLiteral("GUI_RAZ as GUIA_RAZAO"),
+        QStringLiteral("GUI_CTD as GUIA_COD_DUVERURIRER"),
+        QStringLiteral("MOV_CDP as CONDICAOPAGTO_COD"),
+        QStringLiteral("CDP_NOM as CONDICAOPAGTO_NOME"),
+        QStringLiteral("MOV_FPA as FORMAPAGTO_COD"),
+        QStringLiteral("trim(case MOV_FPA when 1 then '1 - Dinheiro' when 2 then '2 - Cheque' when 3 then '3 - Cartão' "
+                       "when 4 then '4 - Crediário' when 5 then '5 - Cred Shop' when 6 then '6 - Folha' when 7 "
+                       "then '7 - Boleto' when 8 then '8 - Consignado' when 9 then '9 - Pré Venda' end) as "
+                       "FORMAPAGTO_NOME"),
+        QStringLiteral("MOV_FUN as VENDEDOR_COD"),
+        QStringLiteral("VEN.FUN_NOM as VENDEDOR_NOME"),
+        QStringLiteral("MOV_TOP as TOTAL_PRODUTOS"),
+        QStringLiteral("MOV_DEV as TOTAL_DEVOLUCAO"),
+        QStringLiteral("cast(MOV_TOT - MOV_DEV as numeric(15,2)) as TOTAL_GERAL"),
+        QStringLiteral("MOV_PAC as ACRESCIMO_PERCENTUAL"),
+        QStringLiteral("MOV_ACR as ACRESCIMO_VALOR"),
+        QStringLiteral("MOV_VFR as TOTAL_FRETE"),
+        QStringLiteral("MOV_PDS as DESCONTO_ESPECIAL_PERCENTUAL"),
+        QStringLiteral("MOV_DSP as DESCONTO_ESPECIAL_VALOR"),
+        QStringLiteral("MOV_PDE as DESCONTO_CONDICAO_PERCENTUAL"),
+        QStringLiteral("MOV_DES as DESCONTO_CONDICAO_VALOR"),
+        QStringLiteral("MOV_PDA as DESCONTO_ADICIONAL_PERCENTUAL"),
+        QStringLiteral("MOV_DAD as DESCONTO_ADICIONAL_VALOR"),
+        QStringLiteral("MOV_DTT as TRANSMISSAO"),
+        QStringLiteral("MOV_ATT as AUTENTICACAO"),
+        QStringLiteral("MOV_OBS as OBSERVACAO_1"),
+        QStringLiteral("MOV_OB2 as OBSERVACAO_2"),
+        QStringLiteral("MOV_OB3 as OBSERVACAO_3"),
+        QStringLiteral("MOV_OBA as OBSERVACAO_ADICIONAL"),
+        QStringLiteral("MOV_MOT as TIPO"),
+        QStringLiteral("MOV_CNV as CANAL_VENDA_CODIGO"),
+        QStringLiteral("CNV_DES as CANAL_VENDA_DESCRICAO"),
+        QStringLiteral("CLI_NCS as CODIGO_CLIENTE_SHOPPING"),
+        QStringLiteral("MOV_TDS as VALOR_SUFRAMA"),
+        QStringLiteral("MOV_EPT as CODIGO_PAUTA"),
+        QStringLiteral("EPT_NOM as DESCRICAO_PAUTA"),
+        QStringLiteral("OPE.FUN_COD as OPERADOR_CODIGO"),
+        QStringLiteral("OPE.FUN_NOM as OPERADOR_NOME"),
+        QStringLiteral("NFS_VID as VALOR_DIFAL_NFE"),
+        QStringLiteral("MOP_NRO as PARCELA"),
+        QStringLiteral("MOP_DTV as VENCIMENTO"),
+        QStringLiteral("MOP_VLR as VALOR"),
+        QStringLiteral("datediff(day from MOV_DTE to MOP_DTV) as DIAS"),
+        QStringLiteral("MOP_FPA as FORMAPAGTO_COD_1"),
+        QStringLiteral("trim(case MOP_FPA when -5 then 'CARTÃO PRESENTE' when -4 then 'DEPÓSITO MATRIZ' when -1 then "
+                       "'CRÉDITO' when 0 then 'DEVOLUÇÃO' when 1 then 'DINHEIRO' when 2 then 'CHEQUE' when 3 then "
+                       "case MOP_TCT when 10 then 'CRÉDITO À VISTA' when 11 then 'CRÉDITO PARCELADO LOJA' when 12 "
+                       "then 'CRÉDITO PARCELADO ADMIN' when 20 then 'DÉBITO À VISTA' when 21 then 'DÉBITO PRÉ "
+                       "DATADO' when 22 then 'DÉBITO PARCELADO' else 'CARTÃO' end when 4 then 'CREDIÁRIO' when 5 "
+                       "then 'CRED SHOP' when 6 then 'DÉBITO FOLHA' when 7 then 'BOLETO' when 8 then 'DEPÓSITO "
+                       "BANCÁRIO' end) as FORMAPAGTO_NOME_1"),
+        QStringLiteral("CHQ_BCO as CHEQUE_BANCO"),
+        QStringLiteral("CHQ_AGE as CHEQUE_AGENCIA"),
+        QStringLiteral("CHQ_CTA as CHEQUE_CONTA"),
+        QStringLiteral("CHQ_NRO as CHEQUE_NUMERO"),
+        QStringLiteral("CHQ_CMP as CHEQUE_COMPENSACAO"),
+        QStringLiteral("coalesce(AP.ADC_NOM, AV.ADC_NOM) as REDE"),
+        QStringLiteral("coalesce(BP.BDC_NOM, BV.BDC_NOM) as BANDEIRA"),
+    };
+    return QStringLiteral("select ") + c.join(QLatin1String(", "))
+           + QStringLiteral(
+               " from MOVIMENTOCAIXA join MOVIMENTO on MOV_DTF = MCX_DTA and MOV_PEF = MCX_PER and MOV_MCF = MCX_COD "
+               "left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC and MOV_TIC = '1' left join MUNICIPIO "
+               "on MUN_COD = CLI_MUN left join PAUTA on EPT_PAT = MOV_EPT left join CONDICAOPAGTO on CDP_COD = "
+               "MOV_CDP and CDP_FLJ = MOV_FLJ left join FUNCIONARIO FCL on FCL.FUN_TIP = MOV_TPC and FCL.FUN_INF = "
+               "MOV_INC and MOV_TIC = '2' left join FUNCIONARIO VEN on VEN.FUN_COD = MOV_FUN left join FUNCIONARIO "
+               "OPE on OPE.FUN_COD = MCX_FUN left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING left join "
+               "CANALVENDA on CNV_COD = MOV_CNV left join NOTAFISCAL on NFS_MOV = MOV_COD join MOVIMENTOPARCELAS on "
+               "MOP_MOV = MOV_COD and MOP_NRO <> 0 left join ADMINISTRADORACARTAO AP on AP.ADC_COD = MOP_ADC left "
+               "join BANDEIRACARTAO BP on BP.BDC_COD = MOP_BAN and MOP_FPA = 3 left join ADMINISTRADORACARTAO AV on "
+               "AV.ADC_COD = MOV_ADC left join BANDEIRACARTAO BV on BV.BDC_COD = MOV_BAN and MOP_FPA = 3 left join "
+               "CHEQUE on CHQ_DTA = MCX_DTA and CHQ_PER = MCX_PER and CHQ_MCX = MCX_COD and CHQ_COD = MOP_NRO where "
+               "MCX_DTA = :DTA and MCX_PER = :PER and MCX_TIP = 8 and coalesce(trim(cast(MOV_FPA as varchar(11))), "
+               "'') not in ('10', '11') order by MCX_COD, MOP_NRO");
+}
+
 } // namespace
+
+QString SqlChequesEntregues()
+{
+    return sqlCheques(QStringLiteral("MCX_TIP = 99"), true);
+}
+
+QString SqlPixCaixa()
+{
+    return QStringLiteral("select MOP_CTA as PIX_DEPOSITO_CONTA, CTA_APE as PIX_DEPOSITO_CONTA_NOME, MCX_COD as "
+                          "PIX_LANCAMENTO_CAIXA, MOP_IPX as PIX_COMPROVANTE, MCX_PIX as VALOR, MCX_IPX as ID_PIX from "
+                          "MOVIMENTOCAIXA join MOVIMENTO on MOV_DTF = MCX_DTA and MOV_PEF = MCX_PER and MOV_MCF = "
+                          "MCX_COD and MOV_MOT in (1, 7) join MOVIMENTOPARCELAS on MOP_MOV = MOV_COD and MOP_FPA = 9 "
+                          "left join CONTA on CTA_COD = MOP_CTA and MOP_FPA in (8, 9) where MCX_DTA = :DTA and "
+                          "MCX_PER = :PER order by MCX_COD, MOP_NRO");
+}
 
 ReportData DadosExtratoCaixa(FbDatabase &db, const QString &whereCampos, const Propriedades &prop)
 {
@@ -266,6 +586,8 @@ ReportData DadosExtratoCaixa(FbDatabase &db, const QString &whereCampos, const P
             return linhas;
         QVariantMap parametros = periodo;
         parametros.insert(extras);
+        // The day's pre-sales take the date alone.
+        parametros.removeIf([&sql](const auto &p) { return !sql.contains(QLatin1Char(':') + p.key()); });
         linhas = LinhasRelatorio(db, sql, parametros);
         return linhas;
     };
@@ -275,7 +597,7 @@ ReportData DadosExtratoCaixa(FbDatabase &db, const QString &whereCampos, const P
     if (!colunasCaixa)
         resumo.insert(QStringLiteral("ISC"), prop.texto(QStringLiteral("PRS_ISC")).trimmed());
     rotula(secao("plCaixaResumo", "PRS_IRMC", sqlResumo(colunasCaixa), resumo), "CODIGO", "TIPO",
-           [](const QString &c) { return rotulo(kRotulosResumo, c); });
+           [colunasCaixa](const QString &c) { return colunasCaixa ? rotulo(kRotulosResumo, c) : rotuloParcelas(c); });
     secao("plCaixaEstoque", "PRS_IMEC", sqlEstoque());
     secao("plCaixaRecebimento", "PRS_IPRC", sqlManuais(2));
     secao("plCaixaPagamento", "PRS_IPRC", sqlManuais(3));
@@ -296,11 +618,12 @@ ReportData DadosExtratoCaixa(FbDatabase &db, const QString &whereCampos, const P
                          "REC_CTL = 2 and REC_INF in (select MOV_INC from MOVIMENTO where MOV_DTF = :DTA and "
                          "MOV_PEF = :PER) order by CLI_RAZ, REC_DTE, REC_COD"));
     // Every closing movement of the period hands its cheques over.
-    secao("plCaixaCheque", "PRS_ICHC", sqlCheques(QStringLiteral("MCX_TIP = 99"), true));
-    secao("plCaixaOcorrencia", "PRS_IMXO",
-          QStringLiteral("select MXO_MCX as LANCAMENTO, MXO_DTE as EMISSAO, MXO_DES as DESCRICAO, case when MXO_TUS "
-                         "= 'G' then 'GERENTE' else 'VENDEDOR' end as TIPO_USUARIO from MOVIMENTOCAIXAOCORRENCIA "
-                         "where MXO_DTA = :DTA and MXO_PER = :PER order by MXO_MCX, MXO_COD"));
+    secao("plCaixaCheque", "PRS_ICHC", SqlChequesEntregues());
+    secao(
+        "plCaixaOcorrencia", "PRS_IMXO",
+        QStringLiteral("select MXO_MCX as LANCAMENTO, MXO_DTE as EMISSAO, MXO_DES as DESCRICAO, trim(case when MXO_TUS "
+                       "= 'G' then 'GERENTE' else 'VENDEDOR' end) as TIPO_USUARIO from MOVIMENTOCAIXAOCORRENCIA "
+                       "where MXO_DTA = :DTA and MXO_PER = :PER order by MXO_MCX, MXO_COD"));
     secao("plCaixaContasAReceber", "PRS_IRLC",
           QStringLiteral("select REC_DTA, REC_PER, REC_MCX, REC_COD, REC_TPC, REC_INF, REC_FUN, REC_DTE, REC_DTV, "
                          "REC_ECF, REC_NTF, REC_VLT, REC_VLR, REC_VMU, REC_VJU, REC_VDE, REC_VAD, REC_VTP, REC_DTP, "
@@ -333,6 +656,43 @@ ReportData DadosExtratoCaixa(FbDatabase &db, const QString &whereCampos, const P
                          "BPA_PAG left join FORNECEDOR on FOR_TIP = PAG_TPC and FOR_INF = PAG_INF where BPA_DTB = :DTA "
                          "and BPA_PEB = :PER and BPA_MCB in (select MCX_COD from MOVIMENTOCAIXA where MCX_DTA = :DTA "
                          "and MCX_PER = :PER and MCX_TIP = 15) order by BPA_MCB, BPA_DTB"));
+    // With cancelled sales printed apart, the sales section lists the sales proper.
+    const bool canceladasAParte = ligada("PRS_IVED");
+    secao("plCaixaVenda", "PRS_IVEC", sqlVendas(canceladasAParte) + QLatin1String(kOrdemVendas));
+    secao("plCaixaVendaParcelas", "PRS_IVEC", sqlVendaParcelas(canceladasAParte));
+    secao("plCaixaVendaCancelada", "PRS_IVED", sqlVendasAParte(true));
+    secao("plCaixaConsignado", "PRS_IVED", sqlVendasAParte(false));
+    secao("plCaixaProduto", "PRS_IPV",
+          QStringLiteral("select PRO_CCP as PRODUTO_CODIGO, PRO_NOM as PRODUTO_NOME, PRO_COR as PRODUTO_COR_COD, "
+                         "COR_NOM as PRODUTO_COR_NOME, cast(sum(case when MOV_MOT = 1 and MOI_SIT in ('S', 'V') then "
+                         "MOI_QTD else 0 end) as numeric(15,5)) as VENDA, cast(sum(case when MOV_MOT = 8 and MOI_SIT "
+                         "= 'E' then MOI_QTD else 0 end) as numeric(15,5)) as DEVOLUCAO, cast(sum(case when MOV_MOT "
+                         "= 1 and MOI_SIT = 'R' then MOI_QTD else 0 end) as numeric(15,5)) as REMESSACONSIGNADA, "
+                         "cast(sum(case when MOV_MOT = 11 and MOI_SIT = 'D' then MOI_QTD else 0 end) as "
+                         "numeric(15,5)) as DEVOLUCAOCONSIGNADA from MOVIMENTO left join MOVIMENTOITENS on MOI_MOV = "
+                         "MOV_COD left join PRODUTO on PRO_COD = MOI_PRO left join COR on COR_COD = PRO_COR where "
+                         "MOV_DTF = :DTA and MOV_PEF = :PER and MOI_DTE is not null and (MOV_MOT in (1, 8) or "
+                         "(MOV_MOT = 11 and MOV_SIT = 'D')) group by 1, 2, 3, 4 order by 3 desc"));
+    secao("plCaixaPreVenda", "PRS_IPVC",
+          QStringLiteral("select coalesce(nullif(trim(CLI_RAZ), ''), MOV_OBS) as CLIENTE, %1 as PECAS, %2 as "
+                         "DEVOLUCAO, CDP_NOM as CONDICAO, FUN_NOM as VENDEDOR, GUI_RAZ as GUIA, cast(MOV_TOP - "
+                         "MOV_DEV as numeric(15,2)) as VENDA, cast((MOV_ACR + MOV_VFR) - (MOV_DES + MOV_DAD + "
+                         "MOV_DSP) as numeric(15,2)) as ACRESCIMO_DESCONTO, cast(MOV_TOT - MOV_DEV as "
+                         "numeric(15,2)) as TOTAL, MOV_COD as MOVIMENTO_CODIGO from MOVIMENTO left join CLIENTE on "
+                         "CLI_TIP = MOV_TPC and CLI_INF = MOV_INC left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = "
+                         "MOV_ING left join CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ left join "
+                         "FUNCIONARIO on FUN_COD = MOV_FUN where MOV_MOT = 2 and MOV_DTE = :DTA order by MOV_COD")
+              .arg(pecasVenda("S"), pecasVenda("E")));
+    // The channels' totals print whatever the switches say.
+    secao("plCaixaCanalVenda", nullptr, sqlCanalVenda(canceladasAParte));
+    secao("plCaixaCartao", "PRS_IDCR", sqlCartao());
+    secao("plCaixaPix", "PRS_IDPX", SqlPixCaixa());
+    secao("VendaPagto", "PRS_IRVP", sqlVendaPagto());
+    secao("plComissaoGuia", "PRS_IPCG",
+          QStringLiteral("select MCX_COD as LANCTO, MCX_DHE as EMISSAO, MCX_HIS as HISTORICO, MCX_DIN as DINHEIRO, "
+                         "MCX_CHQ as CHEQUE, cast(coalesce(MCX_DIN, 0) + coalesce(MCX_CHQ, 0) as numeric(15,2)) as "
+                         "TOTAL from MOVIMENTOCAIXA where MCX_DTA = :DTA and MCX_PER = :PER and MCX_TIP in (24, 25) "
+                         "order by MCX_COD"));
     // The register's band prints every section as its details.
     QList<ReportRecord> &caixas = dados.datasets[QStringLiteral("plCaixaExtrato")];
     for (ReportRecord &c : caixas)

@@ -1,5 +1,5 @@
 // The cash statement's built-in datasets (document type 2): the register and its cash movements,
-// one pipeline per section, each switched by a print setting.
+// its sales and payments, one pipeline per section, each switched by a print setting.
 #pragma once
 
 #include <QtCore/QString>
@@ -13,3 +13,8 @@ struct ReportData;
 // hold 'S', or a register that does not exist, gives its pipeline with no rows: a template always
 // finds every pipeline it names.
 ReportData DadosExtratoCaixa(FbDatabase &db, const QString &whereCampos, const Propriedades &prop);
+
+// Selects shared with the cash closing, over the parameters DTA and PER: the cheques handed over
+// by every closing movement of the period, and the PIX instalments of its sales.
+QString SqlChequesEntregues();
+QString SqlPixCaixa();

@@ -15,7 +15,10 @@ MallSaleClient *&cliente()
 
 QString falha(const QString &detalhe)
 {
-    Messages::error(QStringLiteral("Erro ao enviar atenticação para a IBASI!\r") + detalhe);
+    Messages::information(QStringLiteral("Erro ao enviar atenticação para a IBASI!\r")
+                          + (detalhe.trimmed().isEmpty() ? QStringLiteral(
+                                 "Não foi possível retornar o erro, favor entrar em contato com a IBASI!")
+                                                         : detalhe));
     return QString();
 }
 
@@ -33,16 +36,21 @@ MallSaleClient *TVendaIbasi::Cliente() { return cliente(); }
 
 QString TVendaIbasi::EnviaVenda() const
 {
-    for (const TParcelaIbasi &p : FParcelas)
-        if (p.FForma == 2 && (p.FBanco.isEmpty() || p.FAgencia.isEmpty() || p.FConta.isEmpty() || p.FCheque == 0))
-            return falha(QStringLiteral("Cheque da parcela %1 sem banco, agência, conta ou número.").arg(p.FNumero));
-    if (!cliente())
-        return falha(QStringLiteral("Cliente da IBASI não instalado."));
+    if (!cliente()) {
+        Messages::error(QStringLiteral("Cliente da IBASI não instalado."));
+        return QString();
+    }
+    if (!cliente()->Instalado()) {
+        Messages::information(QStringLiteral("Programa iShoppClient.jar não está instalado!"));
+        return QString();
+    }
     MallSaleReply r;
     try {
         r = cliente()->EnviaVenda(*this);
     } catch (const std::exception &e) {
-        return falha(errorText(e));
+        // The request refused before it left (a cheque without its data) or the client not started.
+        Messages::error(errorText(e));
+        return QString();
     }
     if (r.Status.trimmed().compare(QLatin1String("OK"), Qt::CaseInsensitive) != 0)
         return falha(r.Detalhe);

@@ -34,6 +34,8 @@ struct MallSaleReply {
 class MallSaleClient {
 public:
     virtual ~MallSaleClient();
+    // False: the mall's program is not on this station.
+    virtual bool Instalado() const = 0;
     virtual MallSaleReply EnviaVenda(const class TVendaIbasi &venda) = 0;
 };
 
@@ -52,8 +54,8 @@ public:
     static MallSaleClient *Cliente();
 
     // The authentication text of an "OK" answer; otherwise shows "Erro ao enviar atenticação
-    // para a IBASI!" with the detail and gives an empty text. Cheques missing bank, branch,
-    // account or number are refused before anything is sent.
+    // para a IBASI!" with the detail (or, without one, that the mall returned none) and gives an
+    // empty text. The sale itself is never touched.
     QString EnviaVenda() const;
 };
 

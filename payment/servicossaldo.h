@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ibasi.h>
 #include <payment/cartaopresente.h>
 #include <payment/cashback.h>
 
@@ -12,8 +13,8 @@
 class TFrmDM;
 
 // TServicosSaldo: made once by main after the data module; the close's services, the sale
-// services and the cancel take it from there. The mall and the online store are not here: the
-// cancel gets the refusing stand-ins for them.
+// services and the cancel take it from there. The mall's client is here too (main hands it to
+// the sale report as well); the online store is not: the cancel gets its refusing stand-in.
 class TServicosSaldo : public CouponCancelServices {
 public:
     // `nuvem`: the cloud service (none: the data module's).
@@ -28,7 +29,8 @@ public:
 
     GiftCardService &CartaoPresente() override { return *m_cartaoCancela; }
     CashbackService &Cashback() override { return *m_cashbackCancela; }
-    MallSalesService &Shopping() override { return ausentes().Shopping(); }
+    MallSalesService &Shopping() override { return m_shopping; }
+    TClienteIbasi &ClienteIbasi() { return m_shopping; }
     OnlineStoreService &LojaVirtual() override { return ausentes().LojaVirtual(); }
 
     // The customer's balance at the platform of PRS_PCSB, kept as the last answer for the payment
@@ -45,4 +47,5 @@ private:
     std::unique_ptr<GiftCardServiceNuvem> m_cartaoCancela;
     std::unique_ptr<CashbackServiceViruda> m_cashbackCancela;
     std::optional<TVORetornoSaldoViruda> m_saldo;
+    TClienteIbasi m_shopping;
 };

@@ -535,6 +535,31 @@ void addCaixaSteps(StepBuilder &b)
     describe(b, "PROPSISTEMA", chaves);
     describe(b, "RECEBER", {{"REC_VAD", "VALOR ADICIONAL"}});
     describe(b, "PAGAR", {{"PAG_PLA", "PLANO DE CONTAS"}});
+
+    // The print switches of the cash statement's sales sections, and the columns they print: the
+    // sale's Suframa value and additional notes, the PIX identifier of a cash movement.
+    b.step(QStringLiteral("2502340"));
+    const ColumnTexts chavesVendas = {
+        {"PRS_IVEC", "IMPRIME VENDAS NO EXTRATO"},
+        {"PRS_IVED", "IMPRIME VENDAS CANCELADAS E CONSIGNADAS A PARTE NO EXTRATO"},
+        {"PRS_IPV", "IMPRIME PECAS POR PRODUTO NO EXTRATO"},
+        {"PRS_IPVC", "IMPRIME PRE-VENDAS NO EXTRATO"},
+        {"PRS_IDCR", "IMPRIME RECEBIMENTOS EM CARTAO NO EXTRATO"},
+        {"PRS_IDPX", "IMPRIME RECEBIMENTOS EM PIX NO EXTRATO"},
+        {"PRS_IRVP", "IMPRIME PAGAMENTOS DAS VENDAS NO EXTRATO"},
+        {"PRS_IPCG", "IMPRIME COMISSOES DE GUIA NO EXTRATO"},
+    };
+    for (const auto &[coluna, texto] : chavesVendas)
+        b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD %1 CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' NOT NULL "
+                                 "COLLATE PT_PT")
+                      .arg(QLatin1String(coluna)));
+    b.guarded(QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_TDS NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_OBA BLOB SUB_TYPE 1 SEGMENT SIZE 80"));
+    b.guarded(QStringLiteral("ALTER TABLE MOVIMENTOCAIXA ADD MCX_IPX VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE "
+                             "PT_PT"));
+    describe(b, "MOVIMENTO", {{"MOV_TDS", "VALOR SUFRAMA"}, {"MOV_OBA", "OBSERVACAO ADICIONAL"}});
+    describe(b, "PROPSISTEMA", chavesVendas);
+    describe(b, "MOVIMENTOCAIXA", {{"MCX_IPX", "IDENTIFICADOR DO PIX"}});
 }
 
 } // namespace Schema

@@ -2310,6 +2310,7 @@ const QList<StepRow> &rows()
         {"2502210", RecordForm::C, 0, nullptr, {}},
         {"2502240", RecordForm::C, 0, nullptr, {}},
         {"2502330", RecordForm::C, 0, nullptr, {}},
+        {"2502340", RecordForm::C, 0, nullptr, {}},
         {"2502540", RecordForm::C, 0, nullptr, {}},
     };
     return table;

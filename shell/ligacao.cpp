@@ -31,7 +31,9 @@
 #include <fiscal/ecfcarga.h>
 #include <fiscal/ecfmemorias.h>
 #include <fiscal/ecfrelprodutos.h>
+#include <fiscal/ecfvendasperiodo.h>
 #include <fiscal/ferblocox.h>
+#include <fiscal/fercolaboradoremail.h>
 #include <fiscal/ferimpressoracheque.h>
 #include <fiscal/ferinutilizanfe.h>
 #include <fiscal/movnotafiscalnfce.h>
@@ -65,6 +67,7 @@
 #include <registrations/cadproduto.h>
 #include <registrations/libcolaboradorempresaocorrencia.h>
 #include <sale/movvenda.h>
+#include <sale/ocorrencias.h>
 #include <sale/produtopreco.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
@@ -76,6 +79,8 @@
 #include <QtCore/QDebug>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 
 #include <memory>
 
@@ -202,6 +207,13 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     Recepcao::RegistraRecepcaoSoap();
     RegistraTelaEcfRelProdutos(dm);
     RegistraTelaMovVendasCNPJ(dm);
+    // The SPED file's warnings in the occurrences list, to read before going on.
+    TFrmEcfVendasPeriodo::SetMostraOcorrencias([](QWidget *pai, const QStringList &linhas) {
+        TFrmOcorrencias dialogo(pai);
+        dialogo.MemOcorrencia->setPlainText(linhas.join(QLatin1Char('\n')));
+        dialogo.BtnLibera->setVisible(false);
+        Messages::execModal(&dialogo);
+    });
     RegistraTelasCargaEcf(dm);
     RegistraTelasMemoriasEcf(dm);
     RegistraTelaIdentificacaoPAFNFCe(dm);
@@ -214,6 +226,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // the desktop's printers and preview in a window.
     static TextPagePrinter impressoraTexto;
     dm.RDPDocumento().SetDispositivo(&impressoraTexto);
+    // Both previews mail what they show through the report e-mail tool.
+    RegistraTelaColaboradorEmail(dm);
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
     RegistraTelaNFe(dm);
     RegistraEditaModeloDanfce(dm);

@@ -3,6 +3,8 @@
 #include <payment/servicossaldo.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
+#include <cloud/geravisos.h>
+#include <cloud/threadavisos.h>
 #include <fiscal/blocox.h>
 #include <fiscal/dm_integridadepaf.h>
 #include <fiscal/dm_relatoriospaf.h>
@@ -222,6 +224,14 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &sal
     LblNotificacao->hide();
     rodape->addWidget(ImgNotificacao);
     rodape->addWidget(LblNotificacao);
+    // The maker's current notices: shown by the notices poll, opens their panel.
+    ImgAvisos = new QToolButton(pnlBarra);
+    ImgAvisos->setObjectName(QStringLiteral("ImgAvisos"));
+    ImgAvisos->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    ImgAvisos->setAutoRaise(true);
+    ImgAvisos->hide();
+    connect(ImgAvisos, &QToolButton::clicked, this, &TFrmPrincipalPAF::ImgAvisosClick);
+    rodape->addWidget(ImgAvisos);
     BtnRestaura = new QPushButton(QStringLiteral("Restaura"), pnlBarra);
     BtnRestaura->setObjectName(QStringLiteral("BtnRestaura"));
     BtnRestaura->hide();
@@ -229,6 +239,14 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &sal
     connect(BtnRestaura, &QPushButton::clicked, this, &TFrmPrincipalPAF::BtnRestauraClick);
     fundo->addWidget(pnlBarra);
     PnlFundo->lower();
+    PnlNotificacoes = new QFrame(this);
+    PnlNotificacoes->setObjectName(QStringLiteral("PnlNotificacoes"));
+    PnlNotificacoes->setFrameShape(QFrame::StyledPanel);
+    PnlNotificacoes->setAutoFillBackground(true);
+    PnlNotificacoes->setFixedSize(455, 404);
+    new QVBoxLayout(PnlNotificacoes);
+    PnlNotificacoes->layout()->setContentsMargins(0, 0, 0, 0);
+    PnlNotificacoes->hide();
 
     // Search results.
     PnlMenu = new QFrame(this);
@@ -392,6 +410,7 @@ void TFrmPrincipalPAF::FormShow()
             Messages::caughtError();
         }
     }
+    iniciaAvisos();
 }
 
 // The start-up checks on the frame: its items by the printer state, the coupon and Bloco X labels.
@@ -1909,6 +1928,11 @@ void TFrmPrincipalPAF::closeEvent(QCloseEvent *event)
             qWarning().noquote() << "Banco de dados não desconectado ao sair:" << errorText();
         }
     }
+    // The notices poll ends with the frame; its wait is cut short.
+    if (m_threadAvisos) {
+        m_threadAvisos->Termina();
+        m_threadAvisos->wait();
+    }
     event->accept();
     QCoreApplication::quit();
 }
@@ -1923,4 +1947,38 @@ void TFrmPrincipalPAF::MenSReiniciarClick()
     m_reiniciar = true;
     mMensagemSair = false;
     close();
+}
+
+void TFrmPrincipalPAF::ImgAvisosClick()
+{
+    if (PnlNotificacoes->isVisible()) {
+        PnlNotificacoes->hide();
+        // The panel form may be the caller (its notice or close button): freed afterwards.
+        for (QWidget *w : PnlNotificacoes->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            w->deleteLater();
+        return;
+    }
+    try {
+        auto *avisos = new TFrmGerAvisos(PnlNotificacoes, QStringLiteral("vezidazozo"), [this] { ImgAvisosClick(); });
+        PnlNotificacoes->layout()->addWidget(avisos);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    // Left of the icon, its bottom at the icon's.
+    const QPoint icone = ImgAvisos->mapTo(this, QPoint(0, ImgAvisos->height()));
+    PnlNotificacoes->move(qMax(0, icone.x() - PnlNotificacoes->width()),
+                          qMax(0, icone.y() - PnlNotificacoes->height()));
+    PnlNotificacoes->show();
+    PnlNotificacoes->raise();
+}
+
+void TFrmPrincipalPAF::iniciaAvisos()
+{
+    if (m_threadAvisos)
+        return;
+    m_threadAvisos = new ThreadAvisos(QStringLiteral("vezidazozo"));
+    m_threadAvisos->setParent(this);
+    connect(m_threadAvisos, &ThreadAvisos::temAvisos, ImgAvisos, &QWidget::setVisible, Qt::QueuedConnection);
+    m_threadAvisos->start();
 }

@@ -26,6 +26,7 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
+class ThreadAvisos;
 
 // TFrmPrincipalPAF: created once by the program's entry after the start screen; closing it
 // ends the run. Menus live as actions named after the items (objectName), so tiles, the
@@ -154,6 +155,8 @@ private slots:
     void BtnRestauraClick();
     void MenFerAtualizaMACDAVClick();
     void MenAtualizacoesClick();
+    // Opens or closes the notices panel left of the notices icon.
+    void ImgAvisosClick();
 
 private:
     class CancelamentoPrincipal;
@@ -192,6 +195,8 @@ private:
     bool ImprimeRecargaCartaoPresenteECF(const QString &json) override;
     void falhaPedido(const std::exception &e) override { ManipulaExcecoes(this, e); }
     void iniciaMensagens();
+    // The notices poll, started once at the end of the first showing.
+    void iniciaAvisos();
     void instalaAtalhos();
     void executaAtalho(AtalhoPrincipal atalho);
 
@@ -209,6 +214,9 @@ private:
     QLabel *LblStatusNota = nullptr;
     QLabel *LblNotificacao = nullptr;
     QLabel *ImgNotificacao = nullptr;
+    QToolButton *ImgAvisos = nullptr;
+    QFrame *PnlNotificacoes = nullptr;
+    ThreadAvisos *m_threadAvisos = nullptr;
     // Maintenance: renews every PAF digest and control count; hidden from the operator.
     QPushButton *BtnRestaura = nullptr;
     QLabel *LblSerie = nullptr;

@@ -79,6 +79,19 @@ void ReportPrinter::imprime(const QList<ReportPage> &paginas, const QString &imp
     desenha(paginas, printer);
 }
 
+namespace {
+ReportPrinter::EnviaEmail &reportEnviaEmail()
+{
+    static ReportPrinter::EnviaEmail envia;
+    return envia;
+}
+} // namespace
+
+void ReportPrinter::SetEnviaEmail(EnviaEmail envia)
+{
+    reportEnviaEmail() = std::move(envia);
+}
+
 void ReportPrinter::mostra(const QList<ReportPage> &paginas, const QString &titulo)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -98,6 +111,12 @@ void ReportPrinter::mostra(const QList<ReportPage> &paginas, const QString &titu
     imprimir->setObjectName(QStringLiteral("BtnImprimir"));
     QObject::connect(imprimir, &QPushButton::clicked, &janela, [&] { preview->print(); });
     barra->addWidget(imprimir);
+    if (reportEnviaEmail()) {
+        auto *email = new QPushButton(QStringLiteral("E-mail"), &janela);
+        email->setObjectName(QStringLiteral("BtnEmail"));
+        QObject::connect(email, &QPushButton::clicked, &janela, [&] { reportEnviaEmail()(paginas, titulo); });
+        barra->addWidget(email);
+    }
     auto *fecha = new QPushButton(QStringLiteral("Fechar"), &janela);
     fecha->setObjectName(QStringLiteral("BtnFechar"));
     QObject::connect(fecha, &QPushButton::clicked, &janela, &QDialog::accept);

@@ -4,6 +4,8 @@
 
 #include <core/reportengine.h>
 
+#include <functional>
+
 class QPrinter;
 
 // ReportPrinter: the program's one device for template reports (the NFC-e component gets it from
@@ -17,6 +19,10 @@ public:
                const QString &recusaPrevia = QString()) override;
     QString escolheArquivo(const QString &filtro, const QString &extensao) override;
     bool configura(QString &impressora, int &copias) override;
+
+    // The preview's "E-mail" button: the program's report e-mail tool over the pages on screen.
+    using EnviaEmail = std::function<void(const QList<ReportPage> &paginas, const QString &titulo)>;
+    static void SetEnviaEmail(EnviaEmail envia);
 
     // Draws the pages on a printer, one paper each.
     static void desenha(const QList<ReportPage> &paginas, QPrinter &printer);

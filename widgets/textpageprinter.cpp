@@ -100,6 +100,19 @@ void TextPagePrinter::imprime(const TextPageJob &job)
     desenha(job, printer);
 }
 
+namespace {
+TextPagePrinter::EnviaEmail &textPageEnviaEmail()
+{
+    static TextPagePrinter::EnviaEmail envia;
+    return envia;
+}
+} // namespace
+
+void TextPagePrinter::SetEnviaEmail(EnviaEmail envia)
+{
+    textPageEnviaEmail() = std::move(envia);
+}
+
 void TextPagePrinter::mostra(const TextPageJob &job)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -122,6 +135,12 @@ void TextPagePrinter::mostra(const TextPageJob &job)
         imprimir->setObjectName(QStringLiteral("BtnImprimir"));
         QObject::connect(imprimir, &QPushButton::clicked, &janela, [&] { preview->print(); });
         barra->addWidget(imprimir);
+    }
+    if (textPageEnviaEmail()) {
+        auto *email = new QPushButton(QStringLiteral("E-mail"), &janela);
+        email->setObjectName(QStringLiteral("BtnEmail"));
+        QObject::connect(email, &QPushButton::clicked, &janela, [&job] { textPageEnviaEmail()(job); });
+        barra->addWidget(email);
     }
     auto *fecha = new QPushButton(QStringLiteral("Fechar"), &janela);
     fecha->setObjectName(QStringLiteral("BtnFechar"));

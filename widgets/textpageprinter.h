@@ -4,6 +4,8 @@
 
 #include <core/textpage.h>
 
+#include <functional>
+
 class QPainter;
 class QPrinter;
 
@@ -17,6 +19,10 @@ public:
     bool configura(TextPageOptions &opcoes) override;
     void imprime(const TextPageJob &job) override;
     void mostra(const TextPageJob &job) override;
+
+    // The preview's "E-mail" button: the program's report e-mail tool over the pages on screen.
+    using EnviaEmail = std::function<void(const TextPageJob &job)>;
+    static void SetEnviaEmail(EnviaEmail envia);
 
     // Draws the pages on a printer (one page each, new pages between them).
     static void desenha(const TextPageJob &job, QPrinter &printer);

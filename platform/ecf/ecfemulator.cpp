@@ -1411,12 +1411,14 @@ void EcfEmulator::Ativar()
     else if (!m_memoryStamp || *m_memoryStamp != memoryStamp())
         load();
     m_active = true;
+    rfdAposAtivar();
 }
 
 void EcfEmulator::Desativar()
 {
     enter("Desativar", false);
     m_active = false;
+    rfdAposDesativar();
 }
 
 bool EcfEmulator::EmLinha(int)
@@ -1856,6 +1858,8 @@ void EcfEmulator::applyItemAdjust(int index, double valor, const QString &descon
 
 void EcfEmulator::AbreCupom(const QString &cpfCnpj, const QString &nome, const QString &endereco, bool)
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
     change("AbreCupom", [&] {
         requireFree("AbreCupom");
         startDocument(true);
@@ -1874,6 +1878,8 @@ void EcfEmulator::AbreCupom(const QString &cpfCnpj, const QString &nome, const Q
         print(QStringLiteral("QTD. UN. VL UNIT(R$) ST VL ITEM(R$)"));
         print(dashes());
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->AbreCupom();
 }
 
 void EcfEmulator::VendeItem(const QString &codigo, const QString &descricao, const QString &aliquota, double qtd,
@@ -1913,6 +1919,11 @@ void EcfEmulator::VendeItem(const QString &codigo, const QString &descricao, con
                             tipoDescontoAcrescimo);
         SetMemoItens(MemoItens() + 1);
     });
+    if (TPdvECFRFD *r = rfdAtivo()) {
+        const Memory::Item &item = m->open.items.last();
+        r->VendeItem(codigo, descricao, qtd, valorUnitario, unidade, fromCents(item.acrescimo - item.desconto),
+                     aliquota);
+    }
 }
 
 void EcfEmulator::DescontoAcrescimoItemAnterior(double valor, const QString &descontoAcrescimo,
@@ -1931,6 +1942,7 @@ void EcfEmulator::DescontoAcrescimoItemAnterior(double valor, const QString &des
 
 void EcfEmulator::CancelaItemVendido(int numItem)
 {
+    const int cancelado = numItem == 0 ? int(m->open.items.size()) : numItem;
     change("CancelaItemVendido", [&] {
         requireOpen(int(DocKind::Coupon), false);
         if (numItem < 1 || numItem > m->open.items.size())
@@ -1943,6 +1955,8 @@ void EcfEmulator::CancelaItemVendido(int numItem)
         m->addToTotalizer(item.totalizador, -item.net());
         print(twoSides(QStringLiteral("cancelamento item %1").arg(padded(numItem, 3)), u'-' + money(item.net())));
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->CancelaItemVendido(cancelado);
 }
 
 void EcfEmulator::doSubtotal(double descontoAcrescimo)
@@ -1976,6 +1990,8 @@ void EcfEmulator::SubtotalizaCupom(double descontoAcrescimo, const QString &)
         requireOpen(int(DocKind::Coupon), false);
         doSubtotal(descontoAcrescimo);
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->SubTotalizaCupom(descontoAcrescimo);
 }
 
 void EcfEmulator::doPayment(const QString &codFormaPagto, double valor, const QString &observacao, int sinal)
@@ -2002,6 +2018,15 @@ void EcfEmulator::EfetuaPagamento(const QString &codFormaPagto, double valor, co
         requireOpen(int(DocKind::Coupon), true);
         doPayment(codFormaPagto, valor, observacao);
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->EfetuaPagamento(m->form(codFormaPagto)->descricao, valor);
+}
+
+TPdvECFConsumidor EcfEmulator::Consumidor()
+{
+    enter("Consumidor");
+    const Memory::Document &d = m->open.kind == DocKind::Coupon ? m->open : m->last;
+    return {d.consDoc, d.consNome, d.consEnd, !d.consDoc.isEmpty() || !d.consNome.isEmpty()};
 }
 
 void EcfEmulator::IdentificaConsumidor(const QString &cpfCnpj, const QString &nome, const QString &endereco)
@@ -2048,6 +2073,8 @@ void EcfEmulator::FechaCupom(const QString &observacao, int)
         requireOpen(int(DocKind::Coupon), true);
         doClose(observacao);
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->FechaCupom();
 }
 
 // Undoes a coupon's totals: the day keeps its gross sales and grand total, as the device does.
@@ -2093,6 +2120,11 @@ void EcfEmulator::doCloseReport()
 
 void EcfEmulator::CancelaCupom(int numCOOCancelar)
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
+    const int cancelado = numCOOCancelar != 0               ? numCOOCancelar
+                          : m->open.kind == DocKind::Coupon ? m->open.coo
+                                                            : m->last.coo;
     change("CancelaCupom", [&] {
         if (m->open.kind == DocKind::Coupon) {
             if (numCOOCancelar != 0 && numCOOCancelar != m->open.coo)
@@ -2128,6 +2160,8 @@ void EcfEmulator::CancelaCupom(int numCOOCancelar)
         m->last.cancelled = true;
         m->lastStillLast = false;
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->CancelaCupom(cancelado);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -2180,7 +2214,11 @@ void EcfEmulator::doCloseNonFiscal(const QString &observacao)
 
 void EcfEmulator::AbreNaoFiscal(const QString &cpfCnpj, const QString &nome, const QString &endereco)
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
     change("AbreNaoFiscal", [&] { doOpenNonFiscal(cpfCnpj, nome, endereco); });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->Documento(QStringLiteral("CN"));
 }
 
 void EcfEmulator::RegistraItemNaoFiscal(const QString &codCNF, double valor, const QString &obs)
@@ -2206,6 +2244,8 @@ void EcfEmulator::EfetuaPagamentoNaoFiscal(const QString &codFormaPagto, double 
         requireOpen(int(DocKind::NonFiscal), true);
         doPayment(codFormaPagto, valor, observacao);
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->EfetuaPagamento(m->form(codFormaPagto)->descricao, valor);
 }
 
 void EcfEmulator::FechaNaoFiscal(const QString &observacao, int)
@@ -2257,11 +2297,15 @@ void EcfEmulator::CancelaNaoFiscal()
         m->last.cancelled = true;
         m->lastStillLast = false;
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->Documento(QStringLiteral("NC"));
 }
 
 void EcfEmulator::NaoFiscalCompleto(const QString &codCNF, double valor, const QString &codFormaPagto,
                                     const QString &obs, int)
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
     change("NaoFiscalCompleto", [&] {
         doOpenNonFiscal({}, {}, {});
         doNonFiscalItem(codCNF, valor, {});
@@ -2269,6 +2313,10 @@ void EcfEmulator::NaoFiscalCompleto(const QString &codCNF, double valor, const Q
         doPayment(codFormaPagto, valor, {});
         doCloseNonFiscal(obs);
     });
+    if (TPdvECFRFD *r = rfdAtivo()) {
+        r->Documento(QStringLiteral("CN"));
+        r->EfetuaPagamento(m->form(codFormaPagto)->descricao, valor);
+    }
 }
 
 void EcfEmulator::doSupplyOrWithdrawal(double valor, const QString &obs, const QString &descricaoCNF,
@@ -2296,13 +2344,25 @@ void EcfEmulator::doSupplyOrWithdrawal(double valor, const QString &obs, const Q
 void EcfEmulator::Sangria(double valor, const QString &obs, const QString &descricaoCNF,
                           const QString &descricaoFPG, int)
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
     change("Sangria", [&] { doSupplyOrWithdrawal(valor, obs, descricaoCNF, descricaoFPG, true); });
+    if (TPdvECFRFD *r = rfdAtivo()) {
+        r->Documento(QStringLiteral("CN"));
+        r->EfetuaPagamento(descricaoFPG.trimmed(), valor);
+    }
 }
 
 void EcfEmulator::Suprimento(double valor, const QString &obs, const QString &descricaoCNF,
                              const QString &descricaoFPG, int)
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
     change("Suprimento", [&] { doSupplyOrWithdrawal(valor, obs, descricaoCNF, descricaoFPG, false); });
+    if (TPdvECFRFD *r = rfdAtivo()) {
+        r->Documento(QStringLiteral("CN"));
+        r->EfetuaPagamento(descricaoFPG.trimmed(), valor);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -2333,7 +2393,11 @@ void EcfEmulator::doOpenManagerial(int indice)
 
 void EcfEmulator::AbreRelatorioGerencial(int indice)
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
     change("AbreRelatorioGerencial", [&] { doOpenManagerial(indice); });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->Documento(QStringLiteral("RG"));
 }
 
 void EcfEmulator::LinhaRelatorioGerencial(const QString &linha, int)
@@ -2359,11 +2423,15 @@ void EcfEmulator::printCopies(const QStringList &relatorio, int vias)
 
 void EcfEmulator::RelatorioGerencial(const QStringList &relatorio, int vias, int indice)
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
     change("RelatorioGerencial", [&] {
         doOpenManagerial(indice);
         printCopies(relatorio, vias);
         doCloseReport();
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->Documento(QStringLiteral("RG"));
 }
 
 void EcfEmulator::doOpenLinked(int coo, const QString &codFormaPagto, double valor)
@@ -2410,6 +2478,8 @@ void EcfEmulator::doOpenLinked(int coo, const QString &codFormaPagto, double val
 void EcfEmulator::AbreCupomVinculado(int coo, const QString &codFormaPagto, const QString &, double valor)
 {
     change("AbreCupomVinculado", [&] { doOpenLinked(coo, codFormaPagto, valor); });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->Documento(QStringLiteral("CC"));
 }
 
 void EcfEmulator::LinhaCupomVinculado(const QString &linha)
@@ -2429,6 +2499,8 @@ void EcfEmulator::CupomVinculado(int coo, const QString &codFormaPagto, const QS
         printCopies(relatorio, vias);
         doCloseReport();
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->Documento(QStringLiteral("CC"));
 }
 
 void EcfEmulator::FechaRelatorio()
@@ -2477,6 +2549,8 @@ void EcfEmulator::printTotals()
 
 void EcfEmulator::LeituraX()
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
     change("LeituraX", [&] {
         requireFree("LeituraX", true);
         startDocument(false);
@@ -2485,6 +2559,8 @@ void EcfEmulator::LeituraX()
         printTotals();
         printFooter();
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->Documento(QStringLiteral("LX"));
 }
 
 void EcfEmulator::doReducaoZ()
@@ -2534,7 +2610,18 @@ void EcfEmulator::doReducaoZ()
 
 void EcfEmulator::ReducaoZ(const QDateTime &)
 {
+    TPdvECFRFD *r = rfdAtivo();
+    QString dados;
+    TPdvECFEstado antes = TPdvECFEstado::estDesconhecido;
+    if (r) {
+        r->VerificaParametros();
+        dados = DadosReducaoZIni();
+        antes = state();
+    }
     change("ReducaoZ", [&] { doReducaoZ(); });
+    // The recorder hears of the reduction only when the printer moved on.
+    if (r && rfdAtivo() && state() != antes)
+        r->ReducaoZ(dados);
 }
 
 void EcfEmulator::DadosUltimaReducaoZ()
@@ -2588,6 +2675,8 @@ QStringList EcfEmulator::fiscalMemoryLines(const std::function<bool(int, const Q
 
 void EcfEmulator::LeituraMemoriaFiscal(const QDate &dataInicial, const QDate &dataFinal, bool simplificada)
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
     change("LeituraMemoriaFiscal", [&] {
         requireFree("LeituraMemoriaFiscal", true);
         startDocument(false);
@@ -2597,10 +2686,14 @@ void EcfEmulator::LeituraMemoriaFiscal(const QDate &dataInicial, const QDate &da
             print(l);
         printFooter();
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->Documento(QStringLiteral("MF"));
 }
 
 void EcfEmulator::LeituraMemoriaFiscal(int reducaoInicial, int reducaoFinal, bool simplificada)
 {
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->VerificaParametros();
     change("LeituraMemoriaFiscal", [&] {
         requireFree("LeituraMemoriaFiscal", true);
         startDocument(false);
@@ -2611,6 +2704,8 @@ void EcfEmulator::LeituraMemoriaFiscal(int reducaoInicial, int reducaoFinal, boo
             print(l);
         printFooter();
     });
+    if (TPdvECFRFD *r = rfdAtivo())
+        r->Documento(QStringLiteral("MF"));
 }
 
 void EcfEmulator::LeituraMemoriaFiscalSerial(const QDate &dataInicial, const QDate &dataFinal, QStringList &linhas,

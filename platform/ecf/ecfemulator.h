@@ -158,6 +158,7 @@ public:
                          bool imprimeVinculado = false) override;
     void IdentificaConsumidor(const QString &cpfCnpj, const QString &nome = {},
                               const QString &endereco = {}) override;
+    TPdvECFConsumidor Consumidor() override;
     void FechaCupom(const QString &observacao = {}, int indiceBMP = 0) override;
     void CancelaCupom(int numCOOCancelar = 0) override;
 

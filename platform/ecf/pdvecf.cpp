@@ -53,7 +53,96 @@ QString NomeModeloECF(TPdvECFModelo modelo)
     return QString::fromLatin1(nomes[int(modelo)]);
 }
 
-TPdvECF::~TPdvECF() = default;
+TPdvECFRFD::~TPdvECFRFD() = default;
+
+TPdvECF::~TPdvECF()
+{
+    if (m_rfd)
+        m_rfd->EcfDestruido(this);
+}
+
+void TPdvECF::rfdAposAtivar()
+{
+    if (!m_rfd || (m_rfd->IgnoraEcfMfd() && MFD()))
+        return;
+    try {
+        m_rfd->Ativar();
+    } catch (...) {
+        Desativar();
+        throw;
+    }
+}
+
+void TPdvECF::rfdAposDesativar()
+{
+    if (m_rfd)
+        m_rfd->Desativar();
+}
+
+namespace {
+
+QString valorIniZ(double v)
+{
+    return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString iniReducaoZ(const TPdvECFDadosReducaoZ &d, double totalNaoFiscalDoDia)
+{
+    QStringList l;
+    l << QStringLiteral("[ECF]") << QStringLiteral("NumCRZ=%1").arg(d.CRZ) << QStringLiteral("NumCOO=%1").arg(d.COO)
+      << QStringLiteral("NumCRO=%1").arg(d.CRO)
+      << QStringLiteral("DataMovimento=") + d.DataDoMovimento.toString(QStringLiteral("dd/MM/yy"));
+    if (d.DataHoraEmissao.isValid())
+        l << QStringLiteral("DataHoraEmissao=") + d.DataHoraEmissao.toString(QStringLiteral("yyyyMMddhhmmss"));
+    l << QString() << QStringLiteral("[Totalizadores]")
+      << QStringLiteral("GrandeTotal=") + valorIniZ(d.ValorGrandeTotal)
+      << QStringLiteral("VendaBruta=") + valorIniZ(d.ValorVendaBruta)
+      << QStringLiteral("TotalAcrescimos=") + valorIniZ(d.AcrescimoICMS)
+      << QStringLiteral("TotalDescontos=") + valorIniZ(d.DescontoICMS)
+      << QStringLiteral("TotalCancelamentos=") + valorIniZ(d.CancelamentoICMS)
+      << QStringLiteral("TotalNaoFiscal=") + valorIniZ(totalNaoFiscalDoDia) << QString()
+      << QStringLiteral("[OutrasICMS]")
+      << QStringLiteral("TotalSubstituicaoTributaria=") + valorIniZ(d.SubstituicaoTributariaICMS)
+      << QStringLiteral("TotalIsencao=") + valorIniZ(d.IsentoICMS)
+      << QStringLiteral("TotalNaoTributado=") + valorIniZ(d.NaoTributadoICMS) << QString()
+      << QStringLiteral("[Aliquotas]");
+    for (const TPdvECFAliquota &a : d.TodasAliquotas) {
+        const QString indice = a.Indice.right(2).rightJustified(2, QLatin1Char('0'));
+        l << indice + a.Tipo + QString::number(qRound64(a.Aliquota * 100)).rightJustified(4, QLatin1Char('0'))
+                 + QLatin1Char('=') + valorIniZ(a.Total);
+    }
+    return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QString TPdvECF::DadosReducaoZIni()
+{
+    TPdvECFDadosReducaoZ d;
+    d.CRZ = NumCRZ().toInt();
+    d.COO = NumCupom().toInt();
+    d.CRO = NumCRO().toInt();
+    d.DataDoMovimento = DataMovimento();
+    d.ValorGrandeTotal = GrandeTotal();
+    d.ValorVendaBruta = VendaBruta();
+    d.AcrescimoICMS = TotalAcrescimos();
+    d.DescontoICMS = TotalDescontos();
+    d.CancelamentoICMS = TotalCancelamentos();
+    d.SubstituicaoTributariaICMS = TotalSubstituicaoTributaria();
+    d.IsentoICMS = TotalIsencao();
+    d.NaoTributadoICMS = TotalNaoTributado();
+    d.TodasAliquotas = Aliquotas();
+    return iniReducaoZ(d, TotalNaoFiscal());
+}
+
+QString TPdvECF::DadosUltimaReducaoZIni()
+{
+    DadosUltimaReducaoZ();
+    const TPdvECFDadosReducaoZ &d = DadosReducaoZClass();
+    if (d.CRZ == 0)
+        return {};
+    return iniReducaoZ(d, d.TotalOperacaoNaoFiscal);
+}
 
 void TPdvECF::SetModelo(TPdvECFModelo modelo)
 {

@@ -146,6 +146,47 @@ struct TPdvECFItemCupom {
 enum class TPdvECFFinalidadeMFD { finMF, finMFD, finTDM };
 enum class TPdvECFTipoContador { tpcCOO, tpcCRZ };
 
+// The consumer a coupon was identified with.
+struct TPdvECFConsumidor {
+    QString Documento;
+    QString Nome;
+    QString Endereco;
+    bool Atribuido = false;
+};
+
+class TPdvECF;
+
+// The fiscal-tape recorder a driver may be linked to. The driver tells it of each command: before
+// a command that opens a document it asks VerificaParametros (which may refuse), after a command
+// that succeeded it reports what was done; a failed command reports nothing. Apart from Ativar and
+// Desativar the driver calls only while the recorder is active.
+class TPdvECFRFD {
+public:
+    virtual ~TPdvECFRFD();
+    virtual bool Ativo() const = 0;
+    // A printer with a detail memory is not recorded while this is set.
+    virtual bool IgnoraEcfMfd() const = 0;
+    virtual void Ativar() = 0;
+    virtual void Desativar() = 0;
+    virtual void VerificaParametros() = 0;
+    virtual void AbreCupom() = 0;
+    // ValorDescAcres: negative a discount, positive a surcharge, on the item.
+    virtual void VendeItem(const QString &Codigo, const QString &Descricao, double Qtd, double ValorUnitario,
+                           const QString &Unidade, double ValorDescAcres, const QString &Aliquota) = 0;
+    virtual void CancelaItemVendido(int NumItem) = 0;
+    virtual void SubTotalizaCupom(double DescontoAcrescimo) = 0;
+    virtual void EfetuaPagamento(const QString &DescricaoFormaPagto, double Valor) = 0;
+    virtual void FechaCupom() = 0;
+    virtual void CancelaCupom(int COO) = 0;
+    // "CN" non-fiscal receipt, "NC" its cancel, "MF" fiscal-memory reading, "LX" X reading,
+    // "RG" managerial report, "CC" credit or debit voucher.
+    virtual void Documento(const QString &Denominacao) = 0;
+    // The day's totals taken before the reduction, as INI text.
+    virtual void ReducaoZ(const QString &DadosReducaoZ) = 0;
+    // The driver is going away: the link is dropped.
+    virtual void EcfDestruido(TPdvECF *ecf) = 0;
+};
+
 // The driver's way of failing: the text is the printer's or the driver's own, shown to
 // the operator followed by the step that failed ("   Cancela cupom").
 class EPdvECFError : public PdvError {
@@ -204,6 +245,20 @@ public:
     void SetMemoItens(int itens) { m_memoItens = itens; }
     QStringList MemoParams() const { return m_memoParams; }
     void SetMemoParams(const QStringList &params) { m_memoParams = params; }
+
+    // The fiscal-tape recorder, two-way: the recorder sets it when its ECF is set; none (the
+    // program's case) changes nothing.
+    TPdvECFRFD *RFD() const { return m_rfd; }
+    void SetRFD(TPdvECFRFD *rfd) { m_rfd = rfd; }
+    // The consumer of the open coupon, or of the last one when none is open.
+    virtual TPdvECFConsumidor Consumidor() { return {}; }
+    // The day's totals as the next Z reduction will record them, and the last Z reduction's, as
+    // INI text: [ECF] NumCRZ, NumCOO, NumCRO, DataMovimento (dd/mm/yy), DataHoraEmissao;
+    // [Totalizadores] GrandeTotal, VendaBruta, TotalAcrescimos, TotalDescontos, TotalCancelamentos,
+    // TotalNaoFiscal; [OutrasICMS] TotalSubstituicaoTributaria, TotalIsencao, TotalNaoTributado;
+    // [Aliquotas] one line per rate, index, type and rate in hundredths = amount.
+    QString DadosReducaoZIni();
+    QString DadosUltimaReducaoZIni();
 
     // Signer of PAF files (the EAD line); AssinaArquivoComEAD raises without one.
     void SetEAD(EADSigner signer) { m_ead = std::move(signer); }
@@ -395,6 +450,11 @@ public:
 protected:
     TPdvECF() = default;
     void emitTapeLine(const QString &linha) const;
+    // The recorder when linked and active; nullptr otherwise.
+    TPdvECFRFD *rfdAtivo() const { return m_rfd && m_rfd->Ativo() ? m_rfd : nullptr; }
+    // After the driver's own activation: a recorder that cannot start deactivates the driver.
+    void rfdAposAtivar();
+    void rfdAposDesativar();
     const EADSigner &eadSigner() const { return m_ead; }
 
 private:
@@ -414,6 +474,7 @@ private:
     int m_memoItens = 0;
     QStringList m_memoParams;
     EADSigner m_ead;
+    TPdvECFRFD *m_rfd = nullptr;
 };
 
 // The program never meets a real device: every model of the station INI gets the emulator,

@@ -5,7 +5,7 @@
 
 #include <core/fbdatabase.h>
 #include <platform/pdverror.h>
-#include <tests/cloud/hubwhatsapp.h>
+#include <tests/support/hubwhatsapp.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>

@@ -4,7 +4,7 @@
 #include <cloud/zeltoapiwhatsapp.h>
 
 #include <platform/pdverror.h>
-#include <tests/cloud/hubwhatsapp.h>
+#include <tests/support/hubwhatsapp.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QJsonArray>

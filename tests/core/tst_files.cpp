@@ -1,3 +1,4 @@
+#include <core/crc16.h>
 #include <core/currency.h>
 #include <core/files.h>
 
@@ -145,6 +146,23 @@ private slots:
     void md5TextoConhecidos()
     {
         QCOMPARE(MD5Texto(QStringLiteral("abc")), QStringLiteral("70350f6027bce3713f6b76473084309b"));
+    }
+    // The checksum's published check value and the cases a wrong initial value or a missing
+    // reflection gets wrong.
+    void crc16Arc_data()
+    {
+        QTest::addColumn<QByteArray>("dados");
+        QTest::addColumn<int>("crc");
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("check value") << QByteArray("123456789") << 0xBB3D;
+        QTest::newRow("one byte") << QByteArray("A") << 0x30C0;
+        QTest::newRow("8-bit byte") << QByteArray("\xE7") << 0x4A40;
+    }
+    void crc16Arc()
+    {
+        QFETCH(QByteArray, dados);
+        QFETCH(int, crc);
+        QCOMPARE(int(Crc16Arc(dados)), crc);
     }
     void perfilRegional_data()
     {

@@ -1,6 +1,6 @@
 // "Vendas do período": the contact and e-mail checks, the remembered fields, the file's name in
-// the PAF folder, its EAD line, the e-mail through the fiscal mails' server, and the two stops
-// (no folder, no address).
+// the PAF folder, its EAD line, the e-mail through the relay account, the two stops (no folder,
+// no address), and the SPED file with its occurrences list.
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/ecfvendasperiodo.h>
 #include <fiscal/ecfvendasperiodo_rules.h>
@@ -33,6 +33,8 @@ class TstEcfVendasPeriodo : public QObject {
     std::unique_ptr<TFrmDM> m_dm;
     TPdvEAD m_ead;
     QByteArray m_privada;
+    // What the occurrences list showed, one entry per showing.
+    QList<QStringList> m_ocorrencias;
 
     void sql(const QString &texto, const QVariantList &params = {})
     {
@@ -52,11 +54,11 @@ class TstEcfVendasPeriodo : public QObject {
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();
         p.ClearFields();
-        for (const char *c : {"FIL_INF", "FIL_TIP", "FIL_RAZ", "PRS_EESG", "PRS_ESM", "PRS_OPV"})
+        for (const char *c : {"FIL_INF", "FIL_TIP", "FIL_RAZ", "PRS_EESG", "PRS_ESM", "PRS_OPV", "PRS_COD"})
             p.AddField(QLatin1String(c), ftString, 60);
         p.CreateDataSet();
         p.AppendRecord({QStringLiteral("11222333000181"), QStringLiteral("CNPJ"), QStringLiteral("CONFECÇÃO MARÉ LTDA"),
-                        QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("7")});
+                        QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("7"), QStringLiteral("1")});
     }
     std::unique_ptr<TFrmEcfVendasPeriodo> tela()
     {
@@ -114,9 +116,13 @@ private slots:
         filial->UF = QStringLiteral("SC");
         m_dm->SetInfFilial(filial);
         propriedades();
+        m_ocorrencias.clear();
+        TFrmEcfVendasPeriodo::SetMostraOcorrencias(
+            [this](QWidget *, const QStringList &linhas) { m_ocorrencias << linhas; });
     }
     void cleanup()
     {
+        TFrmEcfVendasPeriodo::SetMostraOcorrencias({});
         m_dm.reset();
         TFrmDM::Factories() = TFrmDMFactories();
         m_dir.reset();
@@ -204,23 +210,22 @@ private slots:
         QVERIFY(arquivos().isEmpty());
     }
 
-    // The file to the typed address through the fiscal mails' server: the subject with the masked
-    // CNPJ and the company, the body's text, the file attached and still in the folder. A
-    // malformed address skips the question.
+    // The file to the typed address through the relay account: the subject with the masked CNPJ
+    // and the company, the body's text, the file attached and still in the folder. A malformed
+    // address skips the question.
     void enviaPorEmail()
     {
         SmtpSink sink(m_dir->filePath(QStringLiteral("smtp")));
         QVERIFY2(sink.start(), qPrintable(sink.errorString()));
         qputenv("PDV_MAIL_CA_FILE", sink.certificatePath().toUtf8());
-        {
-            TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1")));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Usuario"), QStringLiteral("loja")));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Senha"), QStringLiteral("senha")));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("EmailRemetente"),
-                                    QStringLiteral("loja@propria.com.br")));
-            QVERIFY(ini.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), sink.port()));
-        }
+        const QByteArray porta = QByteArray::number(sink.port());
+        for (const auto &[nome, valor] :
+             QList<QPair<const char *, QByteArray>>{{"PDV_FISCAL_MAIL_ADDRESS", "naoresponda@fabricante.com.br"},
+                                                    {"PDV_MAIL_RELAY1_HOST", "127.0.0.1"},
+                                                    {"PDV_MAIL_RELAY1_PORT", porta},
+                                                    {"PDV_MAIL_RELAY1_USER", "usuario-relay"},
+                                                    {"PDV_MAIL_RELAY1_KEY", "chave-relay"}})
+            qputenv(nome, valor);
         MessageRecorder rec;
         auto t = tela();
         QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja"));
@@ -232,17 +237,25 @@ private slots:
         QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja.com.br"));
         rec.queueReplies({MessageReply::Yes});
         QTest::keyClick(t.get(), Qt::Key_F8);
-        qunsetenv("PDV_MAIL_CA_FILE");
+        for (const char *nome : {"PDV_MAIL_CA_FILE", "PDV_FISCAL_MAIL_ADDRESS", "PDV_MAIL_RELAY1_HOST", "PDV_MAIL_RELAY1_PORT",
+                                 "PDV_MAIL_RELAY1_USER", "PDV_MAIL_RELAY1_KEY"})
+            qunsetenv(nome);
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Arquivo Gerado com Sucesso!"),
                                            QStringLiteral("Deseja enviar para o e-mail contador@loja.com.br o "
                                                           "arquivo de Sintegra - Convênio 57/95"),
-                                           QStringLiteral("Email enviado com sucesso!")}));
+                                           QStringLiteral("E-mail enviado com sucesso.")}));
         const QList<SmtpSink::Mensagem> m = sink.mensagens();
         QCOMPARE(m.size(), 1);
-        QCOMPARE(m.at(0).para, QStringLiteral("contador@loja.com.br"));
+        // The relay account with its no-reply sender; the address in Cc.
+        QVERIFY(m.at(0).para.isEmpty());
+        QCOMPARE(m.at(0).cc, QStringLiteral("contador@loja.com.br"));
+        QVERIFY2(m.at(0).de.contains(QStringLiteral("naoresponda@fabricante.com.br")), qPrintable(m.at(0).de));
+        QVERIFY(sink.sessao().contains(QStringLiteral("AUTH PLAIN usuario-relay"))
+                || sink.sessao().contains(QStringLiteral("AUTH LOGIN usuario-relay")));
         QCOMPARE(m.at(0).assunto, QStringLiteral("Sintegra - Convênio 57/95  11.222.333/0001-81  CONFECÇÃO MARÉ LTDA"));
         const QString nome = QFileInfo(t->mArquivo).fileName();
-        QVERIFY2(m.at(0).corpo.startsWith(QStringLiteral("Segue Anexo o arquivo ") + nome), qPrintable(m.at(0).corpo));
+        // The sender's line before the body is empty here.
+        QVERIFY2(m.at(0).corpo.trimmed().startsWith(QStringLiteral("Segue Anexo o arquivo ") + nome), qPrintable(m.at(0).corpo));
         QCOMPARE(m.at(0).anexos.size(), 1);
         QVERIFY(QFile::exists(t->mArquivo));
     }
@@ -324,6 +337,88 @@ private slots:
             codigos << p.PRO_CCP;
         QCOMPARE(codigos, (QStringList{QStringLiteral("100"), QStringLiteral("200")}));
         QCOMPARE(t->Tabelas().CDSProduto.at(0).PRO_QTD, Currency::fromString(QStringLiteral("5")));
+    }
+
+    // The SPED layout: the file in the PAF folder from 0000 to 9999 with CR LF lines, the success
+    // message, then the e-mail question; with "Gera EAD" the line after 9999 verifies.
+    void spedPelaTela()
+    {
+        sql(QStringLiteral("insert into FILIAL (FIL_COD, FIL_RAZ, FIL_INF) values (1, 'MARE', '11222333000181')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_QTD, PRO_PRC) values "
+                           "(1, '100', 'CAMISA', 'UN', 2, 10)"));
+        MessageRecorder rec;
+        auto t = tela();
+        t->CBlayout->setCurrentIndex(1);
+        QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja.com.br"));
+        t->ChkEAD->setChecked(true);
+        rec.queueReplies({MessageReply::No});
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Arquivo Gerado com Sucesso!"),
+                                           QStringLiteral("Deseja enviar para o e-mail contador@loja.com.br o arquivo "
+                                                          "de Sped - Ato COTEPE/ICMS 09/08")}));
+        QVERIFY(m_ocorrencias.isEmpty());
+        QCOMPARE(arquivos(), QStringList{QFileInfo(t->mArquivo).fileName()});
+        QFile f(t->mArquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList l = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        QVERIFY2(l.first().startsWith(QStringLiteral("|0000|")), qPrintable(l.first()));
+        QCOMPARE(l.at(l.size() - 2), QStringLiteral("|9999|%1|").arg(l.size() - 1));
+        QVERIFY(l.last().startsWith(QStringLiteral("EAD")));
+        QVERIFY(m_ead.VerificarEADArquivo(t->mArquivo));
+    }
+
+    // The SPED layout's stops and warnings: Cancel at "Pasta Inválida!" writes nothing and asks
+    // nothing more; warnings go to the occurrences list, each followed by a blank line, in place
+    // of the success message; an item of quantity 0 lists its coupon and item and leaves no file.
+    void spedParaOuAvisa()
+    {
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_QTD, PRO_PRC) values "
+                           "(1, '100', 'CAMISA', 'UN', 0, 10)"));
+        const QDate hoje = QDate::currentDate();
+        sql(QStringLiteral("insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, R02_DTE, R02_HRE, "
+                           "R02_VBD, R02_VGT) values ('EM012345678901234567', 3, 5, 1, ?, ?, '20:00:00', 10, 0)"),
+            {hoje, hoje});
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_DTE) values (5, 1, ?)"), {hoje});
+        sql(QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_CRO, R04_CDE, R04_DTE, R04_STD, R04_DST, "
+                           "R04_AST, R04_VTL, R04_IDC, R04_HRA, R04_MOV) values ('EM012345678901234567', 5, 1, 5, ?, "
+                           "10, 0, 0, 10, 'N', '10:00:00', 5)"),
+            {hoje});
+        const QString item = QStringLiteral(
+            "insert into RELATORIOR05 (R05_NFE, R05_COO, R05_CRO, R05_ITE, R05_NCD, R05_PRO, R05_QTD, R05_PRU, "
+            "R05_CTP, R05_IDC) values ('EM012345678901234567', 5, 1, ?, 5, 1, ?, 10, 'F1', 'N')");
+        sql(item, {1, 1});
+        MessageRecorder rec;
+        auto t = tela();
+        t->CBlayout->setCurrentIndex(1);
+        QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja.com.br"));
+        const QString pasta = t->DESalvar->text();
+        t->DESalvar->setText(m_dir->filePath(QStringLiteral("nao-existe/")));
+        rec.queueReplies({MessageReply::Cancel});
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Pasta Inválida!")});
+        QVERIFY(QDir(m_dir->filePath(QStringLiteral("nao-existe"))).isEmpty());
+        QVERIFY(m_ocorrencias.isEmpty());
+
+        rec.clear();
+        t->DESalvar->setText(pasta);
+        rec.queueReplies({MessageReply::No});
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(m_ocorrencias,
+                 (QList<QStringList>{{QStringLiteral("ECF EM012345678901234567 CRZ 3 - grande total não informado."),
+                                      QStringLiteral(" ")}}));
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY(rec.texts().first().startsWith(QStringLiteral("Deseja enviar")));
+        QCOMPARE(arquivos().size(), 1);
+        QVERIFY(QFile::remove(t->mArquivo));
+
+        sql(item, {2, 0});
+        rec.clear();
+        m_ocorrencias.clear();
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(m_ocorrencias.size(), 1);
+        QCOMPARE(m_ocorrencias.first().value(2), QStringLiteral("Cupom 5 item 2 - quantidade zero."));
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QVERIFY(arquivos().isEmpty());
     }
 
 private:

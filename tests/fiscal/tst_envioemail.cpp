@@ -3,6 +3,8 @@
 // attachment kept, and a refused send's message.
 #include <fiscal/envioemail.h>
 
+#include <cloud/emailapi.h>
+
 #include <core/fbdatabase.h>
 #include <core/sqlquery.h>
 #include <tests/support/messagerecorder.h>
@@ -60,6 +62,15 @@ private slots:
                 "values ('loja@propria.com.br', '127.0.0.1', %1, 'senha-loja', 3, 0, 'S', 'S')")
                 .arg(m_sink->port()));
         sql(QStringLiteral("insert into USUARIO (USU_COL, USU_SVE, USU_REM) values (2, 'loja@propria.com.br', null)"));
+        // User 3 sends through Office 365: the application's keys, no password, its sender's tokens.
+        sql(QStringLiteral("insert into SERVIDOREMAIL (SVE_EMA, SVE_SER, SVE_POR, SVE_SEN, SVE_TLS, SVE_MET, SVE_AUT, SVE_SSL, "
+                           "SVE_API, SVE_CID, SVE_CSE) values ('o365@loja.com.br', '127.0.0.1', %1, null, 3, 0, 'S', "
+                           "'S', 'S', 'app-loja', 'segredo-app')")
+                .arg(m_sink->port()));
+        sql(QStringLiteral("insert into USUARIO (USU_COL, USU_SVE, USU_REM) values (3, 'o365@loja.com.br', null)"));
+        TEmailAPI tokens;
+        tokens.EmailRemetente = QStringLiteral("o365@loja.com.br");
+        tokens.GravaTokens(QStringLiteral("token-o365"), QStringLiteral("renovacao-o365"), 3600);
         QFile anexo(p(QStringLiteral("vendas.txt")));
         QVERIFY(anexo.open(QIODevice::WriteOnly));
         anexo.write("registro fiscal do periodo");
@@ -73,15 +84,18 @@ private slots:
         QTest::addColumn<QString>("remetenteDado");
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("remetente");
+        QTest::addColumn<QString>("mecanismo");
         QTest::newRow("usuário sem servidor: o relay e seu remetente") << 1 << false << ""
                                                                        << "usuario-relay"
-                                                                       << "naoresponda@fabricante.com.br";
+                                                                       << "naoresponda@fabricante.com.br" << "";
         QTest::newRow("manual sem host: o relay mesmo com remetente") << 2 << true << "eu@loja.com.br"
                                                                       << "usuario-relay"
-                                                                      << "naoresponda@fabricante.com.br";
+                                                                      << "naoresponda@fabricante.com.br" << "";
         QTest::newRow("servidor do usuário sem remetente: o login") << 2 << false << ""
                                                                     << "loja@propria.com.br"
-                                                                    << "loja@propria.com.br";
+                                                                    << "loja@propria.com.br" << "";
+        QTest::newRow("servidor do usuário no Office 365: o token do remetente")
+            << 3 << false << "" << "o365@loja.com.br" << "o365@loja.com.br" << "XOAUTH2";
     }
     void servidorEscolhido()
     {
@@ -90,6 +104,7 @@ private slots:
         QFETCH(QString, remetenteDado);
         QFETCH(QString, login);
         QFETCH(QString, remetente);
+        QFETCH(QString, mecanismo);
         TSQLQuery acesso(*m_db), consulta(*m_db);
         acesso.SetCommandText(QStringLiteral("select USU_COL from USUARIO where USU_COL = %1").arg(usuario));
         acesso.Open();
@@ -121,9 +136,13 @@ private slots:
         // The caller's file stays where it was.
         QVERIFY(QFileInfo::exists(p(QStringLiteral("vendas.txt"))));
         const QStringList sessao = m_sink->sessao().mid(passos);
-        QVERIFY2(sessao.contains(QStringLiteral("AUTH PLAIN ") + login)
-                     || sessao.contains(QStringLiteral("AUTH LOGIN ") + login),
-                 qPrintable(sessao.join(QLatin1Char('|'))));
+        if (mecanismo.isEmpty())
+            QVERIFY2(sessao.contains(QStringLiteral("AUTH PLAIN ") + login)
+                         || sessao.contains(QStringLiteral("AUTH LOGIN ") + login),
+                     qPrintable(sessao.join(QLatin1Char('|'))));
+        else
+            QVERIFY2(sessao.contains(QStringLiteral("AUTH ") + mecanismo + QLatin1Char(' ') + login),
+                     qPrintable(sessao.join(QLatin1Char('|'))));
         QVERIFY(sessao.indexOf(QStringLiteral("STARTTLS")) >= 0);
         QVERIFY(sessao.contains(QStringLiteral("RCPT <gerente@loja.com.br>"))
                 || sessao.contains(QStringLiteral("RCPT gerente@loja.com.br")));

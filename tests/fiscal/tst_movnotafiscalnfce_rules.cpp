@@ -8,8 +8,10 @@
 #include <fiscal/movnotafiscalnfce_rules.h>
 #include <fiscal/nfe.h>
 
+#include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
 #include <core/fbdatabase.h>
+#include <core/inifile.h>
 #include <core/nfecomponents.h>
 #include <core/sistema.h>
 #include <kit/nfce/zovnfce.h>
@@ -17,22 +19,21 @@
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/ecf/ecfemulator.h>
-#include <platform/whatsapp/apiwhatsapp.h>
-#include <cloud/zeltonuvemapi.h>
-#include <core/inifile.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>
-#include <tests/support/sqlteste.h>
-#include <tests/support/sefazstub.h>
-#include <tests/support/smtpsink.h>
-#include <tests/support/testcertificates.h>
+#include <tests/support/hubwhatsapp.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
+#include <tests/support/sefazstub.h>
+#include <tests/support/smtpsink.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
+#include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -535,38 +536,75 @@ private slots:
 
     // F9 with the program's steps over the real component, against the authority's stand-in.
     // After an authorisation: the DANFCE printed or shown where the station says, with the amount
-    // received; the PDF sent by WhatsApp as the station's settings and the service allow, every
-    // outcome a line of the WhatsApp log and the run going on.
+    // received; the PDF sent through the hub as the station's settings, the branch's register and
+    // the hub allow, every failure a line of the WhatsApp log and the run going on.
     void entregaDaAutorizada_data()
     {
-        QTest::addColumn<QStringList>("local");       // "Section/Key=value" of ZeltoPdvLocal
+        QTest::addColumn<QStringList>("local"); // "Section/Key=value" of ZeltoPdvLocal, or a hub setting
         QTest::addColumn<int>("tipoImpressao");       // CbTipoImpDANFCE_ItemIndex
         QTest::addColumn<QString>("celular");         // CLI_DDC|CLI_CEL
         QTest::addColumn<QString>("saida");
         QTest::addColumn<QString>("impressora");
         QTest::addColumn<QString>("log");
-        QTest::addColumn<int>("enviadas");
+        QTest::addColumn<QString>("enviada"); // instance|contacts the hub took, empty for none
         const QString nfce = QStringLiteral("Configura Impressora/CBLocalImpressaoNFCE_Text=Termica NFCe");
         const QString cupom = QStringLiteral("Configura Impressora/CBLocalImpressao_Text=Termica Caixa");
-        QTest::newRow("sem envio automático") << QStringList{cupom} << 0 << "21|987654321" << "imprime" << "Termica Caixa"
-                                              << "Configurado para não fazer o envio automático!" << 0;
+        const QString loja = QStringLiteral("00004321-ERP-000-LOJA");
+        const QString fiscal = QStringLiteral("00004321-ERP-000-FISCAL");
+        QTest::newRow("sem envio automático") << QStringList{cupom} << 0 << "21|987654321"
+                                              << "imprime"
+                                              << "Termica Caixa"
+                                              << "Configurado para nao fazer o envio automatico!"
+                                              << "";
         QTest::newRow("impressora da NFC-e vence a do caixa")
-            << QStringList{nfce, cupom, "WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=3"} << 0 << "21|987654321" << "imprime"
-            << "Termica NFCe" << "[OK] NFC-e 77 enviada para 5521987654321" << 1;
-        QTest::newRow("tipo 1 mostra na tela") << QStringList{nfce} << 1 << "" << "mostra" << "" << "Configurado para não fazer" << 0;
+            << QStringList{nfce, cupom, "WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=3"} << 0 << "21|987654321"
+            << "imprime"
+            << "Termica NFCe"
+            << "NFC-e 77 enviada para 5521987654321" << fiscal + "|5521987654321";
+        QTest::newRow("tipo 1 mostra na tela") << QStringList{nfce} << 1 << ""
+                                               << "mostra"
+                                               << ""
+                                               << "Configurado para nao fazer"
+                                               << "";
         QTest::newRow("apelido que nenhuma instância tem")
-            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=2", "WhatsApp/CbxPadraoNotaFiscal_Text=VENDAS"} << 0
-            << "21|987654321" << "imprime" << "" << "Instancia padrão não definida nas configurações" << 0;
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=2", "WhatsApp/CbxPadraoNotaFiscal_Text=VENDAS"}
+            << 0 << "21|987654321"
+            << "imprime"
+            << ""
+            << "Instancia padrao nao definida nas configuracoes"
+            << "";
         QTest::newRow("apelido da instância padrão")
-            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=2", "WhatsApp/CbxPadraoNotaFiscal_Text=FISCAL"} << 0
-            << "21|987654321,5521912345678" << "imprime" << "" << "[OK] NFC-e 77 enviada para 5521987654321,5521912345678" << 1;
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=2", "WhatsApp/CbxPadraoNotaFiscal_Text=LOJA"} << 0
+            << "21|987654321,5521912345678"
+            << "imprime"
+            << ""
+            << "NFC-e 77 enviada para 5521987654321,5521912345678" << loja + "|5521987654321,5521912345678";
         // Kind 1: the console's chooser gives the instance ("escolhe=" is the chooser's answer, not a key).
         QTest::newRow("tipo 1 pelo seletor de instâncias")
-            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=1", "escolhe=0-FISCAL"} << 0 << "21|987654321" << "imprime" << ""
-            << "[OK] NFC-e 77 enviada para 5521987654321" << 1;
-        QTest::newRow("telefone que não é celular")
-            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=3"} << 0 << "21|33334444" << "imprime" << ""
-            << "Telefone do cliente não é valido" << 0;
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=1", "escolhe=" + loja} << 0 << "21|987654321"
+            << "imprime"
+            << ""
+            << "NFC-e 77 enviada para 5521987654321" << loja + "|5521987654321";
+        QTest::newRow("telefone que não está no WhatsApp")
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=3"} << 0 << "21|33334444"
+            << "imprime"
+            << ""
+            << "Telefone do cliente nao e valido"
+            << "";
+        // The hub refuses a station without its token: the number check fails and nothing goes.
+        QTest::newRow("hub recusa o token")
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=3", "token=errado"} << 0 << "21|987654321"
+            << "imprime"
+            << ""
+            << "Error validacao do numero"
+            << "";
+        // The hub refuses the send itself: nothing is logged as sent.
+        QTest::newRow("hub recusa o envio")
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=3", "recusa"} << 0 << "21|987654321"
+            << "imprime"
+            << ""
+            << "!enviada"
+            << "";
     }
     void entregaDaAutorizada()
     {
@@ -576,7 +614,7 @@ private slots:
         QFETCH(QString, saida);
         QFETCH(QString, impressora);
         QFETCH(QString, log);
-        QFETCH(int, enviadas);
+        QFETCH(QString, enviada);
         propriedades(1, 2);
         sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
                            "matching (NFE_NFS)"));
@@ -588,7 +626,7 @@ private slots:
         {
             TIniFile ini(sis.GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
             for (const QString &l : local)
-                if (!l.startsWith(QLatin1String("escolhe=")))
+                if (l.contains(QLatin1Char('/')))
                     ini.WriteString(l.section(QLatin1Char('/'), 0, 0), l.section(QLatin1Char('/'), 1).section(QLatin1Char('='), 0, 0),
                                     l.section(QLatin1Char('='), 1));
             TIniFile config(sis.GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
@@ -596,9 +634,48 @@ private slots:
         }
         const QString arquivoLog = sis.GetPathDataSistemaLog() + QStringLiteral("WhatsApp.log");
         QFile::remove(arquivoLog);
-        QDir(WhatsAppEmulador::pasta()).removeRecursively();
-        WhatsAppEmulador::habilitaDocumento(contratoInstalacao(), 0, 2, QStringLiteral("VIDURID"), 99,
-                                            {QStringLiteral("0-LOJA"), QStringLiteral("0-FISCAL")});
+
+        // The branch's register: two active instances that send fiscal notes from module 99 (the
+        // first by name is the default one). The log's lines are cleaned of accents.
+        const QString contrato = QStringLiteral("00004321");
+        const QStringList nomes{QStringLiteral("00004321-ERP-000-FISCAL"), QStringLiteral("00004321-ERP-000-LOJA")};
+        sql(QStringLiteral("delete from WHATSAPPDOCUMENTO"));
+        sql(QStringLiteral("delete from WHATSAPP"));
+        for (const QString &n : nomes) {
+            sql(QStringLiteral("insert into WHATSAPP (WAP_FIL, WAP_COD, WAP_STS) values (0, ?, 'A')"), {n});
+            sql(QStringLiteral("insert into WHATSAPPDOCUMENTO (WPD_FIL, WPD_WAP, WPD_MDO, WPD_WDT, WPD_SIT) values (0, "
+                               "?, 99, 2, 'A')"),
+                {n});
+        }
+        HubWhatsAppLoja hub;
+        for (const QString &n : nomes) {
+            hub.instancia(contrato, n, QStringLiteral("open"), QStringLiteral("5521955554444"), QStringLiteral("Loja"));
+            hub.modelo(contrato, QJsonObject{{"instancia", n},
+                                             {"tipoCampanha", "whatsapp"},
+                                             {"tipoDocumento", 2},
+                                             {"mensagemUnica", true},
+                                             {"mensagem", "Sua NFC-e de {$DATAEMISSAOARQUIVO$}"}});
+        }
+        hub.numeroNoWhatsApp(QStringLiteral("5521987654321"));
+        hub.numeroNoWhatsApp(QStringLiteral("5521912345678"));
+        if (local.contains(QStringLiteral("recusa")))
+            hub.recusaEnvios();
+        QVERIFY(hub.inicia());
+        QList<QByteArray> variaveis{"PDV_CONTRATO",
+                                    "PDV_HUB_TOKEN",
+                                    "PDV_HUB_CA_FILE",
+                                    "PDV_HUB_URL_DESENVOLVIMENTO",
+                                    "PDV_HUB_URL_HOMOLOGACAO",
+                                    "PDV_HUB_URL_PRODUCAO"};
+        auto limpa = qScopeGuard([&] {
+            for (const QByteArray &v : variaveis)
+                qunsetenv(v.constData());
+        });
+        qputenv("PDV_CONTRATO", contrato.toUtf8());
+        qputenv("PDV_HUB_TOKEN", local.contains(QStringLiteral("token=errado")) ? QByteArray("outro") : kToken);
+        qputenv("PDV_HUB_CA_FILE", hub.stub.certificatePath().toUtf8());
+        for (const char *v : {"PDV_HUB_URL_DESENVOLVIMENTO", "PDV_HUB_URL_HOMOLOGACAO", "PDV_HUB_URL_PRODUCAO"})
+            qputenv(v, hub.base().toUtf8());
 
         SefazStub sefaz;
         QVERIFY(sefaz.start());
@@ -641,20 +718,32 @@ private slots:
         QVERIFY2(linhas.contains(QStringLiteral("<--- Impressão do DANFE OK")), qPrintable(linhas.join('|')));
 
         if (s.escolheInstanciaWhatsApp)
-            QCOMPARE(oferecidas, QStringList({QStringLiteral("0-LOJA"), QStringLiteral("0-FISCAL")}));
+            QCOMPARE(oferecidas, nomes);
         QFile f(arquivoLog);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QString textoLog = QString::fromUtf8(f.readAll());
-        QVERIFY2(textoLog.contains(log), qPrintable(textoLog));
-        const QStringList env = WhatsAppEmulador::enviadas();
-        QCOMPARE(int(env.size()), enviadas);
-        if (enviadas) {
-            QFile m(env.first());
-            QVERIFY(m.open(QIODevice::ReadOnly));
-            const QString json = QString::fromUtf8(m.readAll());
-            QVERIFY2(json.contains(QLatin1String("Documento.pdf")) && json.contains(QLatin1String("\"tipoDocumento\": 2")), qPrintable(json));
-            QVERIFY(!QFileInfo::exists(sis.GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf")));
+        const QString textoLog = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        if (log.startsWith(QLatin1Char('!')))
+            QVERIFY2(!textoLog.contains(log.mid(1)), qPrintable(textoLog));
+        else
+            QVERIFY2(textoLog.contains(log), qPrintable(textoLog));
+        const QList<HubWhatsAppLoja::Envio> envios = hub.envios();
+        QCOMPARE(int(envios.size()), enviada.isEmpty() ? 0 : 1);
+        if (!enviada.isEmpty()) {
+            const HubWhatsAppLoja::Envio &e = envios.first();
+            QCOMPARE(e.rota, QByteArray("campanhaWhatsappMedia"));
+            QCOMPARE(e.instancia + QLatin1Char('|') + e.contatos, enviada);
+            QCOMPARE(e.contrato, contrato);
+            QCOMPARE(e.origem, QStringLiteral("vidurid"));
+            QCOMPARE(e.arquivo, QStringLiteral("Documento.pdf"));
+            QCOMPARE(e.tipoArquivo, QStringLiteral("application/pdf"));
+            QVERIFY(!e.conteudo.isEmpty());
+            // The template's date is the note's issue date; the PDF goes with it as its caption.
+            const int i = int(e.mensagem.indexOf(QLatin1String("Sua NFC-e de ")));
+            QVERIFY2(i >= 0 && QDate::fromString(e.mensagem.mid(i + 13, 10), QStringLiteral("dd/MM/yyyy")).isValid(),
+                     qPrintable(e.mensagem));
         }
+        if (local.contains(QStringLiteral("recusa")))
+            QVERIFY(mensagens.texts(MessageKind::Information).contains(kErroConexao));
+        QVERIFY(!QFileInfo::exists(sis.GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf")));
     }
 
     // A note without XML is the one WhatsApp failure the cashier sees.

@@ -28,6 +28,7 @@ class MallFake : public MallSaleClient {
 public:
     MallSaleReply resposta{QStringLiteral("OK"), QStringLiteral("AUT-778"), QString()};
     QList<TVendaIbasi> enviadas;
+    bool Instalado() const override { return true; }
     MallSaleReply EnviaVenda(const TVendaIbasi &venda) override
     {
         enviadas.append(venda);
@@ -265,7 +266,7 @@ private slots:
         m_mall.resposta = {QStringLiteral("ERRO"), QString(), QStringLiteral("Loja não cadastrada")};
         auto tela = abre();
         tela->BtnAutentica->click();
-        QCOMPARE(recorder.texts(MessageKind::Error),
+        QCOMPARE(recorder.texts(MessageKind::Information),
                  QStringList{QStringLiteral("Erro ao enviar atenticação para a IBASI!\rLoja não cadastrada")});
         QCOMPARE(tela->result(), 0);
         QVERIFY(att().isEmpty());

@@ -21,42 +21,44 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
-#include <core/scrambler.h>
 #include <core/inifile.h>
 #include <core/log.h>
+#include <core/scrambler.h>
 #include <core/sistema.h>
-#include <shell/cadpropriedade_rules.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/ecfvendasperiodo.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/pdvead.h>
+#include <framework/cadastro.h>
+#include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/nfecadastro/consultacadastro.h>
 #include <receivables/movreceberdividirparcelas.h>
 #include <receivables/movreceberocorrencia.h>
-#include <registrations/movagendadortarefas.h>
 #include <registrations/cadfilial.h>
+#include <registrations/movagendadortarefas.h>
 #include <sale/movvenda.h>
-#include <sale/notafiscaldav.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvendaproduto.h>
 #include <sale/movvendaproduto_rules.h>
+#include <sale/notafiscaldav.h>
+#include <sale/ocorrencias.h>
 #include <sale/produtopreco.h>
-#include <framework/cadastro.h>
-#include <framework/dbgrid.h>
-#include <framework/parametro.h>
-#include <QtWidgets/QDoubleSpinBox>
-#include <QtWidgets/QToolButton>
 #include <schema/downloadcdn.h>
 #include <schema/versaosistema.h>
+#include <shell/cadpropriedade_rules.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
-#include <tests/support/testcertificates.h>
 #include <tests/support/templatedatabase.h>
+#include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QToolButton>
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -66,6 +68,7 @@
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -995,6 +998,69 @@ private slots:
         QVERIFY(caminho.startsWith(PafAuxiliaryFile::DiretorioPAFECF()));
         auto *ead = dynamic_cast<TPdvEAD *>(m_dm->PdvEAD());
         QVERIFY(ead && ead->VerificarEADArquivo(caminho));
+    }
+
+    // The sales-of-period screen in the program: leaving the municipality field with an unknown
+    // code (only digits can be typed) opens the municipality registration, whose chosen row fills
+    // the field before the focus goes to "F8-Confirma"; the SPED file's warnings are shown in the
+    // occurrences list.
+    void vendasPeriodoNoPrograma()
+    {
+        exec(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
+                            "(9901, 'FLORIANOPOLIS', 'SC', '4205407') matching (MUN_COD)"));
+        const QDate hoje = QDate::currentDate();
+        exec(QStringLiteral("insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, R02_DTE, R02_HRE, "
+                            "R02_VBD, R02_VGT) values ('LIG01', 3, 5, 1, ?, ?, '20:00:00', 10, 0)"),
+             {hoje, hoje});
+        QDir().mkpath(PafAuxiliaryFile::DiretorioPAFECF());
+        MessageRecorder rec;
+        QString escolha;
+        rec.queueForm([&](QDialog *d) {
+            d->show();
+            escolha = d->objectName();
+            auto *cad = qobject_cast<TFrmCadastro *>(d);
+            const int r = cad && cad->CDSCadastro->Locate(QStringLiteral("MUN_COD"), 9901, {}) ? int(QDialog::Accepted)
+                                                                                               : int(QDialog::Rejected);
+            d->setResult(r);
+            return r;
+        });
+        TFrmEcfVendasPeriodo tela(nullptr, nullptr);
+        tela.show();
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        tela.EdtMunicipio->clear();
+        tela.EdtMunicipio->setFocus();
+        QTest::keyClicks(tela.EdtMunicipio, QStringLiteral("12a3"));
+        QTest::keyClick(tela.EdtMunicipio, Qt::Key_Tab);
+        QCOMPARE(escolha, QStringLiteral("FrmCadMunicipio"));
+        QCOMPARE(tela.EdtMunicipio->text(), QStringLiteral("9901"));
+        QCOMPARE(QApplication::focusWidget(), tela.findChild<QWidget *>(QStringLiteral("BtnConfirma")));
+        // A known code is kept without asking.
+        const qsizetype mostrados = rec.shown().size();
+        tela.EdtMunicipio->setFocus();
+        tela.EdtMunicipio->clear();
+        QTest::keyClicks(tela.EdtMunicipio, QStringLiteral("9901"));
+        QTest::keyClick(tela.EdtMunicipio, Qt::Key_Tab);
+        QCOMPARE(tela.EdtMunicipio->text(), QStringLiteral("9901"));
+        QCOMPARE(rec.shown().size(), mostrados);
+
+        QString lista;
+        rec.queueForm([&](QDialog *d) {
+            if (auto *o = qobject_cast<TFrmOcorrencias *>(d))
+                lista = o->MemOcorrencia->toPlainText();
+            return int(QDialog::Accepted);
+        });
+        rec.queueReply(MessageReply::No);
+        tela.EdtRespSintegra->setText(QStringLiteral("MARIA"));
+        tela.EdtDDDSintegra->setText(QStringLiteral("48"));
+        tela.EdtFoneSintegra->setText(QStringLiteral("33334444"));
+        tela.EdtEmail->setText(QStringLiteral("contador@loja.com.br"));
+        tela.EdtEcf->setText(QStringLiteral("LIG01"));
+        tela.CBlayout->setCurrentIndex(1);
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QCOMPARE(lista, QStringLiteral("ECF LIG01 CRZ 3 - grande total não informado.\n "));
+        QVERIFY(QFile::exists(tela.mArquivo));
+        QVERIFY(QFile::remove(tela.mArquivo));
     }
 
     // A sibling program asks for the statement of today's till: the frame prints it on the fiscal

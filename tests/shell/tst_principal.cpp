@@ -2,15 +2,17 @@
 // printer's state, the messages of unavailable items and of "Vendas", the close question and
 // the tile layout saved to MENU; the start-up run once after the first showing and the
 // requests of sibling programs over the frame's socket.
+#include <cloud/geravisos.h>
+#include <cloud/threadavisos.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <framework/principaldavenda.h>
 #include <payment/servicossaldo.h>
+#include <sale/movvenda.h>
 #include <shell/carregapropriedades.h>
-#include <shell/mensagensprincipal.h>
 #include <shell/instancia.h>
+#include <shell/mensagensprincipal.h>
 #include <shell/principal.h>
 #include <shell/servicosfiscais.h>
-#include <sale/movvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -41,23 +43,35 @@
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QJsonObject>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QDesktopServices>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QTest>
-#include <QtWidgets/QMainWindow>
-#include <QtWidgets/QLineEdit>
-#include <tests/support/testmain.h>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
 #include <optional>
+
+// Records the links the program hands to the system's handler.
+class LinksAbertos : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abertos;
+public slots:
+    void abre(const QUrl &url) { abertos << url; }
+};
 
 class TstPrincipal : public QObject {
     Q_OBJECT
@@ -840,6 +854,87 @@ private slots:
         // The picture is painted again: the same kind of brush, not the plain one.
         QVERIFY(frame.mdiArea()->background() != frame.palette().window());
         QCOMPARE(frame.mdiArea()->background().style(), fundo.style());
+    }
+
+    // The maker's notices on the frame: the poll starts after the first showing and shows the icon
+    // while the hub has today's notices; the icon opens and closes the panel left of it, a notice
+    // opens its link and closes the panel; closing the frame stops the poll at once.
+    void avisosDoHub()
+    {
+        StubServer hub(StubServer::Mode::Https);
+        hub.setMaxLifetime(30000);
+        hub.route("GET", "/dudided/avisos", [](const StubServer::Request &r) {
+            if (r.header("Authorization") != "Bearer tk-avisos")
+                return StubServer::Response::json(R"({"erro":"token"})", 401);
+            return StubServer::Response::json(
+                R"([{"_id":"a1","link_arquivo":"","link_redirecionamento":"https://novidades.example/1",)"
+                R"("nome_arquivo":"","sistema":"vezidazozo","situacao":true,"texto":"Nova versão","tipo":"aviso",)"
+                R"("titulo":"Novidade","validade_fim":"2099-12-31T00:00:00.000Z","validade_inicio":"2020-01-01"}])");
+        });
+        QVERIFY(hub.start());
+        QString base = QString::fromLatin1(hub.url(""));
+        base.chop(1);
+        const QList<QByteArray> variaveis{"PDV_HUB_TOKEN", "PDV_HUB_CA_FILE", "PDV_HUB_URL_DESENVOLVIMENTO",
+                                          "PDV_HUB_URL_HOMOLOGACAO", "PDV_HUB_URL_PRODUCAO"};
+        auto limpa = qScopeGuard([&] {
+            for (const QByteArray &v : variaveis)
+                qunsetenv(v.constData());
+        });
+        qputenv("PDV_HUB_TOKEN", "tk-avisos");
+        qputenv("PDV_HUB_CA_FILE", hub.certificatePath().toUtf8());
+        for (const char *v : {"PDV_HUB_URL_DESENVOLVIMENTO", "PDV_HUB_URL_HOMOLOGACAO", "PDV_HUB_URL_PRODUCAO"})
+            qputenv(v, base.toUtf8());
+        LinksAbertos links;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &links, "abre");
+        auto semLinks = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+
+        MessageRecorder rec;
+        TServicosSaldo saldo(*m_dm);
+        auto frame = std::make_unique<TFrmPrincipalPAF>(*m_fiscais, saldo);
+        frame->mMensagemSair = false;
+        frame->resize(1200, 800);
+        auto *icone = frame->findChild<QToolButton *>(QStringLiteral("ImgAvisos"));
+        auto *painel = frame->findChild<QFrame *>(QStringLiteral("PnlNotificacoes"));
+        QVERIFY(icone && painel);
+        QVERIFY(icone->isHidden());
+        QVERIFY(!frame->findChild<ThreadAvisos *>());
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!icone->isHidden(), 10000);
+        QCOMPARE(int(frame->findChildren<ThreadAvisos *>().size()), 1);
+        // The background follows the frame's size once it is on screen.
+        frame->resize(1201, 801);
+        QTRY_VERIFY(icone->mapTo(frame.get(), QPoint(0, 0)).x() > 455);
+        const StubServer::Request pedido = hub.requests().first();
+        QCOMPARE(pedido.query, "sistema=vezidazozo&tipo=aviso&data="
+                                   + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
+
+        icone->click();
+        QVERIFY(painel->isVisible());
+        QCOMPARE(painel->size(), QSize(455, 404));
+        QVERIFY(painel->geometry().right() < icone->mapTo(frame.get(), QPoint(0, 0)).x());
+        auto *avisos = painel->findChild<TFrmGerAvisos *>();
+        QVERIFY(avisos);
+        QCOMPARE(avisos->CDSNotificacao().first().Titulo, QStringLiteral("Novidade"));
+        icone->click();
+        QVERIFY(!painel->isVisible());
+        icone->click();
+        avisos = nullptr;
+        for (TFrmGerAvisos *a : painel->findChildren<TFrmGerAvisos *>())
+            if (a->isVisible())
+                avisos = a;
+        QVERIFY(avisos);
+        QTest::mouseClick(avisos->Paineis.first(), Qt::LeftButton);
+        QCOMPARE(links.abertos, QList<QUrl>{QUrl(QStringLiteral("https://novidades.example/1"))});
+        QVERIFY(!painel->isVisible());
+
+        ThreadAvisos *poll = frame->findChild<ThreadAvisos *>();
+        QVERIFY(poll->isRunning());
+        QElapsedTimer relogio;
+        relogio.start();
+        QVERIFY(frame->close());
+        QVERIFY(poll->isFinished());
+        QVERIFY2(relogio.elapsed() < 1000, qPrintable(QString::number(relogio.elapsed())));
     }
 
     // The status bar names the kinds of fiscal document whose active registration runs in the

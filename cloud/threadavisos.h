@@ -1,0 +1,41 @@
+// The notices poll of the main frame: whether the hub has current notices, every two hours.
+#pragma once
+
+#include <cloud/aviso.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QMutex>
+#include <QtCore/QThread>
+#include <QtCore/QWaitCondition>
+
+#include <functional>
+
+// ThreadAvisos: made stopped; start() polls at once and then after every interval, until Termina().
+// It touches no widget: temAvisos is queued to the receiver's thread. A failed poll changes nothing.
+class ThreadAvisos : public QThread {
+    Q_OBJECT
+public:
+    static constexpr int kIntervaloMs = 7200000;
+
+    explicit ThreadAvisos(QString sistema, TControllerAviso controller = TControllerAviso(),
+                          int intervaloMs = kIntervaloMs, std::function<QDate()> hoje = {});
+    ~ThreadAvisos() override;
+
+    // Ends the wait at once and the loop after the poll under way.
+    void Termina();
+
+signals:
+    void temAvisos(bool tem);
+
+protected:
+    void run() override;
+
+private:
+    QString m_sistema;
+    TControllerAviso m_controller;
+    int m_intervaloMs;
+    std::function<QDate()> m_hoje;
+    QMutex m_mutex;
+    QWaitCondition m_acorda;
+    bool m_termina = false;
+};
