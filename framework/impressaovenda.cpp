@@ -11,6 +11,7 @@
 #include <framework/impressao.h>
 
 #include <QtCore/QHash>
+#include <QtCore/QLocale>
 
 #include <algorithm>
 #include <cmath>
