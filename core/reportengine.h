@@ -180,8 +180,10 @@ public:
     // The preview window, modal.
     virtual void mostra(const QList<ReportPage> &paginas, const QString &titulo) = 0;
     // The designer: edits the template's text with a live preview over the data; true when the
-    // operator saves, with the new text in `modelo`.
-    virtual bool edita(QString &modelo, const ReportData &dados, const QString &titulo) = 0;
+    // operator saves, with the new text in `modelo`. With `recusaPrevia` set, asking for the
+    // preview shows that text instead.
+    virtual bool edita(QString &modelo, const ReportData &dados, const QString &titulo,
+                       const QString &recusaPrevia = QString()) = 0;
     // A save dialog (the overwrite question included); empty when the operator leaves it.
     virtual QString escolheArquivo(const QString &filtro, const QString &extensao) = 0;
     // The printer dialog, opened on `impressora` (empty: the default one): the operator's printer

@@ -130,6 +130,9 @@ public:
     bool fMostraFoto = false;
     bool fLimpaImagem = false;
     TModoImpressao fModo = TModoImpressao::miImprime;
+    // Labels per note of the transport labels (0: the first note's pieces) and the packing
+    // lists of the sale documents.
+    int fNroPaginas = 0;
     TEmailImpressao &Email() { return *m_email; }
     const TEmailImpressao &Email() const { return *m_email; }
 

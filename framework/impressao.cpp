@@ -1,4 +1,5 @@
 #include <framework/impressao.h>
+#include <framework/impressaoamostra.h>
 #include <framework/impressaoextratocaixa.h>
 #include <framework/impressaofechamentocaixa.h>
 
@@ -147,7 +148,8 @@ using CamposExtras = std::function<void(FbStatement &, ReportRecord &)>;
 
 // The rows of a statement as report records, in the document's order for the dataset.
 QList<ReportRecord> linhasConsulta(FbDatabase &db, const QString &sql, const OrdemDados &ordem = {},
-                                   const QVariantMap &parametros = {}, const CamposExtras &extras = {})
+                                   const QVariantMap &parametros = {}, const CamposExtras &extras = {},
+                                   QList<FbColumn> *colunasLidas = nullptr)
 {
     QList<LinhaRelatorio> linhas;
     FbStatement st(db.readTransaction(), sql);
@@ -155,6 +157,8 @@ QList<ReportRecord> linhasConsulta(FbDatabase &db, const QString &sql, const Ord
         st.setParam(it.key(), it.value());
     st.execute();
     const QList<FbColumn> colunas = st.columns();
+    if (colunasLidas)
+        *colunasLidas = colunas;
     QStringList nomes;
     for (const FbColumn &c : colunas)
         nomes << c.name.toUpper();
@@ -332,6 +336,12 @@ ReportData DadosTela(const TConfiguraImpressao &job)
 QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QVariantMap &parametros)
 {
     return linhasConsulta(db, sql, {}, parametros);
+}
+
+QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QVariantMap &parametros,
+                                    const std::function<void(FbStatement &, ReportRecord &)> &extras)
+{
+    return linhasConsulta(db, sql, {}, parametros, extras);
 }
 
 TFrmImpressao::TFrmImpressao(QWidget *aOwner, const QString &tipos) : TFrmRelatorio(aOwner, tipos)
@@ -823,15 +833,18 @@ void abreArquivoExportado(const QString &arquivo)
 
 bool temDadosEmbutidos(int tipoDocumento)
 {
-    return tipoDocumento == 2 || tipoDocumento == 3 || tipoDocumento == 10 || tipoDocumento == 80;
+    return tipoDocumento == 2 || tipoDocumento == 3 || tipoDocumento == 10 || tipoDocumento == 80
+           || ImpressaoVenda::TemDados(tipoDocumento);
 }
 
 // The built-in datasets of a kind "C" document, their datasets owned by `formulario`.
-ReportData dadosEmbutidos(FbDatabase &db, QObject &formulario, int tipoDocumento, const TConfiguraImpressao &job,
+ReportData dadosEmbutidos(FbDatabase &db, QObject &formulario, int tipoDocumento, TConfiguraImpressao &job,
                           const Propriedades &prop, QString *principal)
 {
     ReportData dados;
-    if (tipoDocumento == 2) {
+    if (ImpressaoVenda::TemDados(tipoDocumento)) {
+        dados = ImpressaoVenda::Dados(db, tipoDocumento, job, prop, g_servicosImpressao.precoReferencia, principal);
+    } else if (tipoDocumento == 2) {
         dados = DadosExtratoCaixa(db, job.fWhereCampos, prop);
         *principal = QStringLiteral("plCaixaExtrato");
     } else if (tipoDocumento == 10) {
@@ -846,6 +859,113 @@ ReportData dadosEmbutidos(FbDatabase &db, QObject &formulario, int tipoDocumento
         TConfiguraImpressao::OrdenacaoDescrenteCDSs(formulario);
     }
     return dados;
+}
+
+// The designer's sample rows in a screen copy whose screen dataset is closed or empty.
+void amostrasTela(ReportData &dados, const TConfiguraImpressao &job, int linhas)
+{
+    const auto vazio = [](const TClientDataSet *ds) { return !ds || !ds->Active() || ds->IsEmpty(); };
+    // Only the fields the screen would print.
+    const auto campos = [](const TClientDataSet &ds) {
+        QList<CampoAmostra> todos = CamposAmostra(ds);
+        todos.erase(std::remove_if(todos.begin(), todos.end(),
+                                   [&](const CampoAmostra &c) { return !campoImprimivel(*ds.FieldByName(c.nome)); }),
+                    todos.end());
+        return todos;
+    };
+    QList<ReportRecord> &mestres = dados.datasets[QStringLiteral("Documento")];
+    if (vazio(job.fDSItens) && job.fDSItens)
+        mestres = LinhasAmostra(campos(*job.fDSItens), linhas);
+    if (job.fDSSubItens && vazio(job.fDSSubItens)) {
+        const QList<ReportRecord> itens = LinhasAmostra(campos(*job.fDSSubItens), linhas);
+        dados.datasets.insert(QStringLiteral("DocumentoItens"), itens);
+        for (ReportRecord &m : mestres)
+            m.detalhes.insert(QStringLiteral("DocumentoItens"), itens);
+    }
+}
+
+// The designer's sample rows in the DAV's datasets the caller left empty.
+void amostrasDav(ReportData &dados, QObject &formulario, int linhas)
+{
+    QList<ReportRecord> &mestres = dados.datasets[QStringLiteral("plDav")];
+    for (const char *nome : {"plDavItens", "plDavItensTam"}) {
+        const QString pipeline = QString::fromLatin1(nome);
+        if (!dados.datasets.value(pipeline).isEmpty())
+            continue;
+        const QString cds = QStringLiteral("CDS") + pipeline.mid(2);
+        if (const auto *ds = formulario.findChild<TClientDataSet *>(cds)) {
+            const QList<ReportRecord> itens = LinhasAmostra(CamposAmostra(*ds), linhas);
+            dados.datasets.insert(pipeline, itens);
+            for (ReportRecord &m : mestres)
+                m.detalhes.insert(pipeline, itens);
+        }
+    }
+    if (mestres.isEmpty())
+        if (const auto *ds = formulario.findChild<TClientDataSet *>(QStringLiteral("CDSDav"))) {
+            mestres = LinhasAmostra(CamposAmostra(*ds), linhas);
+            for (ReportRecord &m : mestres)
+                for (const char *nome : {"plDavItens", "plDavItensTam"})
+                    m.detalhes.insert(QString::fromLatin1(nome), dados.datasets.value(QString::fromLatin1(nome)));
+        }
+}
+
+const char *const kRecusaPreviaCabecalho = "Atenção, Não é permitido fazer Pré-Visualização do Cabeçalho/Rodapé!";
+
+// The designer mode: the job's stored template opened in the designer over the document's data,
+// nothing fetched; what the operator saves is kept in its row (a new one in the designer's
+// folder) only when it reads back as a template.
+void editaModelo(FbDatabase &db, const TConfiguraImpressao &job, const ReportData &dados, const QString &titulo,
+                 const QString &nomeDocumento)
+{
+    if (!g_servicosImpressao.dispositivo)
+        PDV_SERVICO_AUSENTE("impressão de documentos");
+    const QString nome = job.FileName();
+    QString texto;
+    {
+        FbStatement st(db.readTransaction(), QStringLiteral("select first 1 TEMPLATE from RB_ITEM where NAME = :NAME "
+                                                            "and FOLDER_ID >= 0"));
+        st.setParam(QStringLiteral("NAME"), nome);
+        st.execute();
+        if (st.next())
+            texto = QString::fromUtf8(st.value(0).toByteArray());
+        st.close();
+    }
+    const bool cabecalhoRodape = job.fCodigoDocto == 128 || job.fCodigoDocto == 129
+                                 || nomeDocumento == QStringLiteral("Cabeçalho Padrão Documentos")
+                                 || nomeDocumento == QStringLiteral("Rodapé Padrão Documentos");
+    QString editado = texto;
+    if (!g_servicosImpressao.dispositivo->edita(
+            editado, dados, titulo, cabecalhoRodape ? QString::fromUtf8(kRecusaPreviaCabecalho) : QString()))
+        return;
+    ReportTemplate::parse(editado);
+    // The report explorer's modification stamp: days since 30 December 1899.
+    const double modificado =
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime::currentDateTime()) / 86400000.0;
+    TransactionGuard guarda(db);
+    int alterados = 0;
+    {
+        FbStatement st(guarda.transaction(),
+                       QStringLiteral("update RB_ITEM set TEMPLATE = :TEMPLATE, MODIFIED = :MODIFIED "
+                                      "where NAME = :NAME and FOLDER_ID >= 0"));
+        st.setParam(QStringLiteral("TEMPLATE"), editado.toUtf8());
+        st.setParam(QStringLiteral("MODIFIED"), modificado);
+        st.setParam(QStringLiteral("NAME"), nome);
+        st.execute();
+        alterados = st.rowsAffected();
+        st.close();
+    }
+    if (alterados == 0) {
+        FbStatement st(
+            guarda.transaction(),
+            QStringLiteral("insert into RB_ITEM (ITEM_ID, FOLDER_ID, NAME, ITEM_SIZE, ITEM_TYPE, MODIFIED, "
+                           "TEMPLATE) values (gen_id(ITEM_ID_GEN, 1), 2, :NAME, 210, 1, :MODIFIED, :TEMPLATE)"));
+        st.setParam(QStringLiteral("NAME"), nome);
+        st.setParam(QStringLiteral("MODIFIED"), modificado);
+        st.setParam(QStringLiteral("TEMPLATE"), editado.toUtf8());
+        st.execute();
+        st.close();
+    }
+    guarda.commit();
 }
 
 } // namespace
@@ -897,12 +1017,12 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
             PDV_SERVICO_AUSENTE("banco de dados");
         FbDatabase &db = FrmDM->Conexao();
         QString tipo, sqlCampos, sqlItens, sqlAgrupa, sqlUniao, sqlSubItens, nome, saida, agrupa, impressora;
-        int copias = 0, tipoDocumento = 0;
+        int copias = 0, tipoDocumento = 0, nroItens = 0;
         {
             FbStatement st(
                 db.readTransaction(),
                 QStringLiteral("select DOT_TIP, DOT_SQL, DOT_SQI, DOT_SGI, DOT_SQU, DOT_SQS, DOC_NOM, DOC_TII, "
-                               "DOC_NRC, DOC_AGR, DOC_IMP, DOC_DOT from DOCUMENTO inner join DOCUMENTOTIPO on "
+                               "DOC_NRC, DOC_AGR, DOC_IMP, DOC_DOT, DOC_NIT from DOCUMENTO inner join DOCUMENTOTIPO on "
                                "DOT_COD = DOC_DOT where DOC_COD = :DOC_COD"));
             st.setParam(QStringLiteral("DOC_COD"), job->fCodigoRelatorio);
             st.execute();
@@ -923,11 +1043,13 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
             agrupa = st.value(9).toString().trimmed().toUpper();
             impressora = st.value(10).toString().trimmed();
             tipoDocumento = st.value(11).toInt();
+            nroItens = st.value(12).toInt();
             st.close();
         }
         job->fTipo = tipo;
         const Propriedades prop(FrmDM->QryPropriedade());
         const int doc = job->fCodigoRelatorio;
+        const bool designer = job->fModo == TModoImpressao::miConfigura;
 
         // The built-in datasets live as long as this print; the job's are the caller's.
         QObject formulario;
@@ -943,16 +1065,28 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
                 QStringLiteral("Documento"),
                 linhasConsulta(db, juntaSql(mestre, job->fWhereCampos), ordemDocumento(db, doc, QStringLiteral("C"))));
             QString itens;
+            // The designer shows the items of the newest sale or order.
+            const QString whereItens = designer && tipoDocumento == 45
+                                           ? QStringLiteral(" where MOV_COD = (select max(mov_cod) from movimento) ")
+                                       : designer && tipoDocumento == 8
+                                           ? QStringLiteral(" where PED_COD = (select max(PED_COD) from PEDIDO) ")
+                                           : job->fWhereItens;
             if (!job->fSqlItens.trimmed().isEmpty())
-                itens = juntaSql(juntaSql(job->fSqlItens, job->fWhereItens),
-                                 job->fWhereItens.trimmed().isEmpty() ? sqlAgrupa : QString());
+                itens = juntaSql(juntaSql(job->fSqlItens, whereItens),
+                                 whereItens.trimmed().isEmpty() ? sqlAgrupa : QString());
             else if (!sqlItens.trimmed().isEmpty())
-                itens = juntaSql(juntaSql(sqlItens, job->fWhereItens), sqlAgrupa);
+                itens = juntaSql(juntaSql(sqlItens, whereItens), sqlAgrupa);
             if (!itens.trimmed().isEmpty()) {
                 if (!job->fWhereUnion.isEmpty())
                     itens += QStringLiteral(" UNION ALL ") + sqlUniao + QLatin1Char(' ') + job->fWhereUnion;
-                dados.datasets.insert(QStringLiteral("DocumentoItens"),
-                                      linhasConsulta(db, itens, ordemDocumento(db, doc, QStringLiteral("I"))));
+                QList<FbColumn> colunas;
+                QList<ReportRecord> linhas =
+                    linhasConsulta(db, itens, ordemDocumento(db, doc, QStringLiteral("I")), {}, {}, &colunas);
+                if (designer && (tipoDocumento == 45 || tipoDocumento == 8) && nroItens > 0 && linhas.size() > nroItens)
+                    linhas = linhas.mid(0, nroItens);
+                if (designer && linhas.isEmpty())
+                    linhas = LinhasAmostra(CamposAmostra(colunas), nroItens);
+                dados.datasets.insert(QStringLiteral("DocumentoItens"), linhas);
             }
             const QString sub = job->fSqlSubItens.trimmed().isEmpty() ? sqlSubItens : job->fSqlSubItens;
             if (!sub.trimmed().isEmpty())
@@ -963,8 +1097,12 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
         } else if (tipo == QLatin1String("T")) {
             dados = dadosTela(*job, ordemDocumento(db, doc, QStringLiteral("C")),
                               ordemDocumento(db, doc, QStringLiteral("I")));
+            if (designer)
+                amostrasTela(dados, *job, nroItens);
         } else if (tipo == QLatin1String("C") && temDadosEmbutidos(tipoDocumento)) {
             dados = dadosEmbutidos(db, formulario, tipoDocumento, *job, prop, &principal);
+            if (designer && tipoDocumento == 80)
+                amostrasDav(dados, formulario, nroItens);
         } else {
             qWarning().noquote() << "Impressão de documento: o tipo" << tipoDocumento << "de espécie" << tipo
                                  << "não é impresso por este programa.";
@@ -976,6 +1114,12 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
         ligaCabecalho(dados, cabecalhoRelatorio(db, *job, &logomarca), principal);
         if (!logomarca.isNull())
             dados.imagens.insert(QStringLiteral("LOGOMARCA_FILIAL"), logomarca);
+        if (designer) {
+            editaModelo(db, *job, dados,
+                        QStringLiteral("Relatório %1 - Tipo documento %2 - %3").arg(doc).arg(tipoDocumento).arg(nome),
+                        nome);
+            return;
+        }
         dados.parametros = parametrosRelatorio(*job, prop);
 
         // The template is written to the user's report folder and always read from there.

@@ -3,6 +3,7 @@
 // engine's device.
 #pragma once
 
+#include <framework/impressaovenda.h>
 #include <framework/relatorio.h>
 
 #include <QtCore/QByteArray>
@@ -15,6 +16,7 @@ class QComboBox;
 class FbDatabase;
 class ReportDevice;
 class TClientDataSet;
+class FbStatement;
 class TConfiguraImpressao;
 struct ReportData;
 struct ReportRecord;
@@ -38,7 +40,10 @@ public:
     // DOCUMENTO row; the data from the kind's queries ("S", ordered by DOCUMENTOORDEM), the
     // screen's datasets ("T") or the built-in datasets ("C": the booklet of kind 3 from the job's
     // where texts on RECEBER, the cash statement of kind 2 and the cash closing of kind 10 from
-    // their register condition, the DAV of kind 80 from its fCDSItens/fCDSSubItens). A template row
+    // their register condition, the DAV of kind 80 from its fCDSItens/fCDSSubItens, the sale
+    // documents of kinds 4, 5, 6, 20 and 212). With the job's fModo miConfigura the stored
+    // template opens in the device's designer over the same data (sample rows where there is
+    // none) and what the operator saves is stored. A template row
     // with no text takes the store's default first. With Email().Destinatario set the report
     // goes by e-mail as a PDF instead; "E" writes a spreadsheet. Failures are shown, not thrown.
     Q_INVOKABLE void ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMarketing);
@@ -61,6 +66,9 @@ ReportData DadosTela(const TConfiguraImpressao &job);
 // The rows of a statement as the texts a template prints (dates "dd/mm/yyyy", money "1.234,56"),
 // every ":NAME" of the statement set from `parametros`.
 QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QVariantMap &parametros = {});
+// The same, each record completed by `extras` from the statement's current row.
+QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QVariantMap &parametros,
+                                    const std::function<void(FbStatement &, ReportRecord &)> &extras);
 
 // One answer of the default template store: status 0 when none came (erro says why).
 struct RespostaModeloPadrao {
@@ -80,6 +88,8 @@ struct ServicosImpressao {
     std::function<RespostaModeloPadrao(const QString &caminho)> buscaModeloPadrao;
     std::function<void(const QString &arquivo)> abreArquivo;
     QString arquivoCAEmail;
+    // The counter sale's reference price of an item, for the sale and pre-sale documents.
+    PrecoReferencia precoReferencia;
 };
 
 // Makes the dialog the one the screen opener creates by class name, with the program's services.

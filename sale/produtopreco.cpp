@@ -320,3 +320,17 @@ void TLibProdutoPreco::precoProduto(TLibProdutoPrecoRetorno &r)
     r.FPrecoPromocaoTamanho = promo;
     r.FIsPromocao = flag;
 }
+
+Currency PrecoReferenciaDocumento(TLibProdutoPreco &lib, int pauta, int produto, int grade,
+                                  const QString &varejoAtacado)
+{
+    lib.SetCodigoPauta(pauta);
+    lib.SetCodigoProduto(produto);
+    lib.SetGrade(grade);
+    lib.SetPosicaoGrade(QString());
+    lib.SetPautaVarejoAtacado(varejoAtacado);
+    lib.SetValor(Currency());
+    lib.SetConsultaPreco(rtSim);
+    lib.SetValidaProdutoPauta(rtNao);
+    return lib.GetValor()->Valor();
+}

@@ -114,3 +114,9 @@ private:
     TRetorno FRFID = rtNao;
     TRetorno FCodigoUnico = rtNao;
 };
+
+// The reference price a printed document shows for an item: a price look-up of the product on
+// the sale's price list and retail or wholesale choice, a product missing from the list not
+// refused (its price is then 0).
+Currency PrecoReferenciaDocumento(TLibProdutoPreco &lib, int pauta, int produto, int grade,
+                                  const QString &varejoAtacado);

@@ -807,6 +807,15 @@ END)"));
     b.step(QStringLiteral("2502181"));
     b.guarded(QStringLiteral("ALTER TABLE NOTAFISCAL ADD NFS_TID NUMERIC(14,2) DEFAULT 0"));
     describe(b, "NOTAFISCAL", {{"NFS_TID", "IPI DEVOLVIDO"}});
+    // The transport lists a note ships in, read by the transport labels.
+    b.step(QStringLiteral("2502540"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE MINUTA (
+            MNT_COD INTEGER NOT NULL,
+            MNT_DTE DATE,
+            CONSTRAINT PK_MNT_COD PRIMARY KEY (MNT_COD)))"));
+    b.guarded(QStringLiteral("ALTER TABLE NOTAFISCAL ADD NFS_MNT INTEGER"));
+    describe(b, "MINUTA", {{"MNT_COD", "CODIGO"}, {"MNT_DTE", "DATA DE EMISSAO"}});
+    describe(b, "NOTAFISCAL", {{"NFS_MNT", "MINUTA DE TRANSPORTE"}});
 }
 
 } // namespace Schema

@@ -2313,6 +2313,7 @@ const QList<StepRow> &rows()
         {"2502340", RecordForm::C, 0, nullptr, {}},
         {"2502450", RecordForm::C, 0, nullptr, {}},
         {"2502510", RecordForm::C, 0, nullptr, {}},
+        {"2502540", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -73,6 +73,7 @@
 #include <registrations/libcolaboradorempresaocorrencia.h>
 #include <sale/movvenda.h>
 #include <sale/ocorrencias.h>
+#include <sale/produtopreco.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
@@ -176,6 +177,12 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
         return TControllerImagem::BuscaDoPrograma(produto, tamanho);
     };
     impressao.arquivoCAEmail = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
+    // The sale documents' reference prices: the counter sale's price rules of the data module.
+    impressao.precoReferencia = [&dm](const PedidoPrecoReferencia &p) {
+        if (!dm.LibProdutoPreco())
+            dm.SetLibProdutoPreco(TLibProdutoPreco::New(dm.Conexao()));
+        return PrecoReferenciaDocumento(*dm.LibProdutoPreco(), p.pauta, p.produto, p.grade, p.varejoAtacado);
+    };
     RegistraTelaImpressao(impressao);
     RegistraTelaTrocaSenha();
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.

@@ -1,8 +1,12 @@
 #include <widgets/reportprinter.h>
 
+#include <core/inifile.h>
 #include <core/messages.h>
+#include <core/sistema.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrintDialog>
@@ -17,6 +21,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -120,26 +125,36 @@ void ReportPrinter::mostra(const QList<ReportPage> &paginas, const QString &titu
     Messages::execModal(&janela);
 }
 
-bool ReportPrinter::edita(QString &modelo, const ReportData &dados, const QString &titulo)
+bool ReportPrinter::edita(QString &modelo, const ReportData &dados, const QString &titulo, const QString &recusaPrevia)
 {
     QDialog janela(QApplication::activeWindow());
     janela.setObjectName(QStringLiteral("FrmDesignerRelatorio"));
     janela.setWindowTitle(titulo);
-    janela.resize(1200, 720);
+    // The designer's own settings, in the user's system folder: its size as the operator left it.
+    const QString pasta = TSistema::GetInstance()->GetPathUserSistema();
+    TIniFile configuracao(pasta + QStringLiteral("RBuilder.ini"));
+    janela.resize(std::max(400, configuracao.ReadInteger(QStringLiteral("Designer"), QStringLiteral("Largura"), 1200)),
+                  std::max(300, configuracao.ReadInteger(QStringLiteral("Designer"), QStringLiteral("Altura"), 720)));
+    const auto guardaTamanho = qScopeGuard([&] {
+        QDir().mkpath(pasta);
+        configuracao.WriteInteger(QStringLiteral("Designer"), QStringLiteral("Largura"), janela.width());
+        configuracao.WriteInteger(QStringLiteral("Designer"), QStringLiteral("Altura"), janela.height());
+    });
     auto *layout = new QVBoxLayout(&janela);
-    auto *corpo = new QHBoxLayout;
-    auto *texto = new QPlainTextEdit(modelo, &janela);
+    auto *abas = new QTabWidget(&janela);
+    abas->setObjectName(QStringLiteral("TabDesigner"));
+    auto *texto = new QPlainTextEdit(modelo, abas);
     texto->setObjectName(QStringLiteral("EdtModelo"));
     texto->setFont(QFont(QStringLiteral("DejaVu Sans Mono")));
     texto->setLineWrapMode(QPlainTextEdit::NoWrap);
-    corpo->addWidget(texto, 3);
-    auto *rolagem = new QScrollArea(&janela);
+    abas->addTab(texto, QStringLiteral("Modelo"));
+    auto *rolagem = new QScrollArea(abas);
     auto *imagem = new QLabel(rolagem);
     imagem->setObjectName(QStringLiteral("ImgPreview"));
     rolagem->setWidget(imagem);
     rolagem->setWidgetResizable(true);
-    corpo->addWidget(rolagem, 2);
-    layout->addLayout(corpo, 1);
+    abas->addTab(rolagem, QStringLiteral("Visualizar Impressão"));
+    layout->addWidget(abas, 1);
     auto *situacao = new QLabel(&janela);
     situacao->setObjectName(QStringLiteral("LblSituacao"));
     layout->addWidget(situacao);
@@ -152,10 +167,12 @@ bool ReportPrinter::edita(QString &modelo, const ReportData &dados, const QStrin
     barra->addWidget(salvar);
     barra->addWidget(fechar);
     layout->addLayout(barra);
-    // Every change is laid out again over the note's data; a text that does not read cannot be saved.
+    // Every change is laid out again over the data; a text that does not read cannot be saved.
     const auto atualiza = [&] {
         try {
-            imagem->setPixmap(QPixmap::fromImage(reportImagem(ReportTemplate::parse(texto->toPlainText()).render(dados))));
+            const ReportTemplate lido = ReportTemplate::parse(texto->toPlainText());
+            if (recusaPrevia.isEmpty())
+                imagem->setPixmap(QPixmap::fromImage(reportImagem(lido.render(dados))));
             situacao->clear();
             salvar->setEnabled(true);
         } catch (const PdvError &e) {
@@ -163,6 +180,13 @@ bool ReportPrinter::edita(QString &modelo, const ReportData &dados, const QStrin
             salvar->setEnabled(false);
         }
     };
+    // A template the preview cannot show on its own (a shared header or footer) keeps the editor.
+    QObject::connect(abas, &QTabWidget::currentChanged, &janela, [&](int aba) {
+        if (aba == 1 && !recusaPrevia.isEmpty()) {
+            Messages::warning(recusaPrevia);
+            abas->setCurrentIndex(0);
+        }
+    });
     QObject::connect(texto, &QPlainTextEdit::textChanged, &janela, atualiza);
     QObject::connect(salvar, &QPushButton::clicked, &janela, &QDialog::accept);
     QObject::connect(fechar, &QPushButton::clicked, &janela, &QDialog::reject);

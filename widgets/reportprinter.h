@@ -15,7 +15,8 @@ class ReportPrinter : public ReportDevice {
 public:
     void imprime(const QList<ReportPage> &paginas, const QString &impressora, int copias) override;
     void mostra(const QList<ReportPage> &paginas, const QString &titulo) override;
-    bool edita(QString &modelo, const ReportData &dados, const QString &titulo) override;
+    bool edita(QString &modelo, const ReportData &dados, const QString &titulo,
+               const QString &recusaPrevia = QString()) override;
     QString escolheArquivo(const QString &filtro, const QString &extensao) override;
     bool configura(QString &impressora, int &copias) override;
 

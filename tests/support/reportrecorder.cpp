@@ -12,9 +12,16 @@ void ReportRecorder::mostra(const QList<ReportPage> &paginas, const QString &tit
     saidas.append({QStringLiteral("mostra"), paginas, {}, 0, titulo});
 }
 
-bool ReportRecorder::edita(QString &modelo, const ReportData &dados, const QString &)
+bool ReportRecorder::edita(QString &modelo, const ReportData &dados, const QString &, const QString &recusa)
 {
-    saidas.append({QStringLiteral("edita"), ReportTemplate::parse(modelo).render(dados), {}, 0});
+    modeloAberto = modelo;
+    dadosEditados = dados;
+    recusaPrevia = recusa;
+    // A new template has no text yet: nothing to lay out.
+    saidas.append({QStringLiteral("edita"),
+                   modelo.trimmed().isEmpty() ? QList<ReportPage>() : ReportTemplate::parse(modelo).render(dados),
+                   {},
+                   0});
     if (!salvaModelo)
         return false;
     modelo = modeloEditado;

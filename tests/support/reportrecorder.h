@@ -26,6 +26,11 @@ public:
     // The designer's answer: the new text, or none when the operator leaves without saving.
     QString modeloEditado;
     bool salvaModelo = false;
+    // What the designer was last opened with: the template's text, its data and the refusal of
+    // its preview.
+    QString modeloAberto;
+    ReportData dadosEditados;
+    QString recusaPrevia;
     // The printer dialog: the printer it was opened on, and the answer (none: the operator left it).
     QStringList configuracoes;
     QString impressoraConfigurada;
@@ -34,7 +39,8 @@ public:
 
     void imprime(const QList<ReportPage> &paginas, const QString &impressora, int copias) override;
     void mostra(const QList<ReportPage> &paginas, const QString &titulo) override;
-    bool edita(QString &modelo, const ReportData &dados, const QString &titulo) override;
+    bool edita(QString &modelo, const ReportData &dados, const QString &titulo,
+               const QString &recusaPrevia = QString()) override;
     QString escolheArquivo(const QString &filtro, const QString &extensao) override;
     bool configura(QString &impressora, int &copias) override;
 

@@ -29,6 +29,9 @@ class TstReportPrinter : public QObject {
     }
 
 private slots:
+    // The designer keeps its settings in the user's folder: this test's own.
+    void initTestCase() { qputenv("PDV_USER_ROOT", m_dir.filePath(QStringLiteral("user")).toUtf8()); }
+
     void paginasNaImpressora()
     {
         const QList<ReportPage> p = ReportTemplate::parse("pagina colunas=48 largura=72\nbanda Dados\ntexto c n : {EmitNome}\nqrcode 20 : {URLQRCode}\nfim")
