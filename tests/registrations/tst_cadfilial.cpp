@@ -6,6 +6,7 @@
 #include <framework/dbedit.h>
 #include <platform/nfecadastro/consultacadastro.h>
 #include <registrations/consultacadastro.h>
+#include <tests/support/paginascadastro.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testcertificates.h>
@@ -17,6 +18,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -450,7 +452,8 @@ private slots:
             auto *c = qobject_cast<TFrmConSintegra *>(d);
             if (!c)
                 return int(QDialog::Rejected);
-            c->EdtInscricao->setText(QStringLiteral("244.888.111.110"));
+            c->MemoCodFonte->setPlainText(QString::fromUtf8(c->UF() == QLatin1String("SC") ? PaginasCadastro::sintegraSC(QStringLiteral("251.234.568"), QStringLiteral("ATIVO")) : PaginasCadastro::sintegraSP(QStringLiteral("110.042.490.114"))));
+            c->AposObterCodigoFonte();
             c->BtnGrava->click();
             return int(QDialog::Accepted);
         });
@@ -460,7 +463,7 @@ private slots:
         TClientDataSet &ds = *tela.CDSCadastro;
         ds.FieldByName(QStringLiteral("FIL_INF"))->SetAsString(QStringLiteral("45997418000153"));
         tela.BtnConsultaSintegra->click();
-        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_INE"))->AsString(), QStringLiteral("244888111110"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_INE"))->AsString(), QStringLiteral("110042490114"));
         QCOMPARE(tela.focusWidget(), tela.DBEDDD);
     }
 };
