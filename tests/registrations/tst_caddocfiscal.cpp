@@ -268,7 +268,7 @@ private slots:
             return [municipio](QDialog *d) {
                 auto *c = qobject_cast<TFrmConComprovanteInscricao *>(d);
                 c->MemoCodFonte->setPlainText(QString::fromUtf8(
-                    PaginasCadastro::comprovante(PaginasCadastro::comprovanteLoja(municipio, QStringLiteral("sp")))));
+                    PaginasCadastro::comprovante(PaginasCadastro::comprovanteLoja(municipio, QStringLiteral("SP")))));
                 c->AposObterCodigoFonte();
                 c->BtnGrava->click();
                 return int(QDialog::Accepted);
@@ -277,7 +277,8 @@ private slots:
         rec.queueForm(pagina(QStringLiteral("Sao Paulo")));
         rec.queueForm([](QDialog *d) {
             auto *c = qobject_cast<TFrmConSintegra *>(d);
-            c->MemoCodFonte->setPlainText(QString::fromUtf8(c->UF() == QLatin1String("SC") ? PaginasCadastro::sintegraSC(QStringLiteral("251045366"), QStringLiteral("ATIVO")) : PaginasCadastro::sintegraSP(QStringLiteral("110.042.490.114"))));
+            c->MemoCodFonte->setPlainText(
+                QString::fromUtf8(PaginasCadastro::sintegraSP(QStringLiteral("110.042.490.114"))));
             c->AposObterCodigoFonte();
             c->BtnGrava->click();
             return int(QDialog::Accepted);

@@ -452,7 +452,8 @@ private slots:
             auto *c = qobject_cast<TFrmConSintegra *>(d);
             if (!c)
                 return int(QDialog::Rejected);
-            c->MemoCodFonte->setPlainText(QString::fromUtf8(c->UF() == QLatin1String("SC") ? PaginasCadastro::sintegraSC(QStringLiteral("251.234.568"), QStringLiteral("ATIVO")) : PaginasCadastro::sintegraSP(QStringLiteral("110.042.490.114"))));
+            c->MemoCodFonte->setPlainText(
+                QString::fromUtf8(PaginasCadastro::sintegraSP(QStringLiteral("110.042.490.114"))));
             c->AposObterCodigoFonte();
             c->BtnGrava->click();
             return int(QDialog::Accepted);
@@ -462,6 +463,7 @@ private slots:
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;
         ds.FieldByName(QStringLiteral("FIL_INF"))->SetAsString(QStringLiteral("45997418000153"));
+        ds.FieldByName(QStringLiteral("MUN_EST"))->SetAsString(QStringLiteral("SP"));
         tela.BtnConsultaSintegra->click();
         QCOMPARE(ds.FieldByName(QStringLiteral("FIL_INE"))->AsString(), QStringLiteral("110042490114"));
         QCOMPARE(tela.focusWidget(), tela.DBEDDD);
