@@ -9,6 +9,7 @@
 #include <QtWebEngineCore/QWebEngineFullScreenRequest>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -54,6 +55,22 @@ private:
     TFrmChromiumCEF4 *m_form;
 };
 
+// Every resource the page fetches after its load (a search answered in place, a frame) may change the
+// source: each one restarts the timer that reads it again.
+class RecursosNavegador : public QWebEngineUrlRequestInterceptor {
+public:
+    RecursosNavegador(QTimer *timer, QObject *parent) : QWebEngineUrlRequestInterceptor(parent), m_timer(timer) {}
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        QMetaObject::invokeMethod(m_timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    }
+
+private:
+    QTimer *m_timer;
+};
+
 } // namespace
 
 void TFrmChromiumCEF4::Espera(int ms)
@@ -93,6 +110,11 @@ TFrmChromiumCEF4::TFrmChromiumCEF4(QWidget *parent) : TFrmlibFormZelto(parent)
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     raiz->addWidget(StatusBar1);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(300);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &TFrmChromiumCEF4::ObtemCodigoFonte);
 
     connect(BtnGrava, &QPushButton::clicked, this, [this] {
         ProcessaGravacao(MemoCodFonte->toPlainText());
@@ -107,7 +129,10 @@ TFrmChromiumCEF4::TFrmChromiumCEF4(QWidget *parent) : TFrmlibFormZelto(parent)
 
 TFrmChromiumCEF4::~TFrmChromiumCEF4() = default;
 
-QString TFrmChromiumCEF4::GetURL() { return QString(); }
+QString TFrmChromiumCEF4::GetURL()
+{
+    return QString();
+}
 
 void TFrmChromiumCEF4::AposCarregarURL() {}
 
@@ -135,6 +160,7 @@ void TFrmChromiumCEF4::criaNavegador()
     crm = new QWebEngineView(CEFWindowParent);
     crm->setObjectName(QStringLiteral("crm"));
     crm->setPage(new PaginaNavegador(this, crm));
+    crm->page()->setUrlRequestInterceptor(new RecursosNavegador(Timer1, crm));
     // No WebRTC address leaks past a proxy: the page gets no local addresses.
     crm->settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     crm->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
@@ -210,9 +236,13 @@ void TFrmChromiumCEF4::ExecutaScript(const QString &script, bool espera)
     laco.exec();
 }
 
-QString TFrmChromiumCEF4::EnderecoAtual() const { return crm ? crm->url().toString() : QString(); }
+QString TFrmChromiumCEF4::EnderecoAtual() const
+{
+    return crm ? crm->url().toString() : QString();
+}
 
-bool TFrmChromiumCEF4::DialogoPagina(TipoDialogo tipo, const QString &mensagem, const QString &padrao, QString *resposta)
+bool TFrmChromiumCEF4::DialogoPagina(TipoDialogo tipo, const QString &mensagem, const QString &padrao,
+                                     QString *resposta)
 {
     if (m_dialogoPendente)
         return false;
@@ -224,9 +254,7 @@ bool TFrmChromiumCEF4::DialogoPagina(TipoDialogo tipo, const QString &mensagem, 
         Messages::information(texto);
         ok = true;
         break;
-    case TipoDialogo::Confirmacao:
-        ok = Messages::confirm(texto);
-        break;
+    case TipoDialogo::Confirmacao: ok = Messages::confirm(texto); break;
     case TipoDialogo::Pergunta: {
         InputRequest pedido;
         pedido.prompt = mensagem;
@@ -278,6 +306,7 @@ void TFrmChromiumCEF4::done(int r)
 
 void TFrmChromiumCEF4::fechaNavegador()
 {
+    Timer1->stop();
     crm->page()->triggerAction(QWebEnginePage::Stop);
     QWebEngineView *navegador = crm;
     crm = nullptr;
@@ -287,7 +316,8 @@ void TFrmChromiumCEF4::fechaNavegador()
         [this, navegador] {
             delete navegador;
             FCanClose = true;
-            QMetaObject::invokeMethod(this, [this] { done(m_resultado); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { done(m_resultado); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }

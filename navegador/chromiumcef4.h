@@ -8,6 +8,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 class QWebEngineView;
 class QWidget;
 
@@ -25,6 +26,8 @@ public:
     QWidget *PnlBotao;
     QPushButton *BtnGrava;
     QPushButton *BtnFecha;
+    // Reads the source again shortly after the page fetched another resource.
+    QTimer *Timer1;
 
     // Asks the browser for the main frame's source; the memo gets it, then AposObterCodigoFonte runs.
     void ObtemCodigoFonte();

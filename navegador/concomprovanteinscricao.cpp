@@ -13,8 +13,9 @@ int codigoMunicipioComprovante(const QString &nome, const QString &uf)
 {
     if (!FrmDM || nome.isEmpty())
         return 0;
-    FbStatement st(FrmDM->Conexao().readTransaction(),
-                   QStringLiteral("select first 1 MUN_COD from MUNICIPIO where upper(MUN_NOM) = ? and upper(MUN_EST) = ?"));
+    FbStatement st(
+        FrmDM->Conexao().readTransaction(),
+        QStringLiteral("select first 1 MUN_COD from MUNICIPIO where upper(MUN_NOM) = ? and upper(MUN_EST) = ?"));
     st.setParam(0, nome.toUpper());
     st.setParam(1, uf.toUpper());
     st.execute();
@@ -30,7 +31,10 @@ TFrmConComprovanteInscricao::TFrmConComprovanteInscricao(QWidget *parent, const 
     setWindowTitle(QString::fromUtf8("Comprovante de Inscrição e Situação Cadastral"));
 }
 
-QString TFrmConComprovanteInscricao::GetURL() { return UrlComprovante(m_inscricao); }
+QString TFrmConComprovanteInscricao::GetURL()
+{
+    return UrlComprovante(m_inscricao);
+}
 
 void TFrmConComprovanteInscricao::AposObterCodigoFonte()
 {

@@ -17,7 +17,10 @@ TFrmConSintegra::TFrmConSintegra(QWidget *parent, const QString &uf, const QStri
     setWindowTitle(QStringLiteral("Sintegra"));
 }
 
-QString TFrmConSintegra::GetURL() { return m_regras.url(); }
+QString TFrmConSintegra::GetURL()
+{
+    return m_regras.url();
+}
 
 void TFrmConSintegra::FormShow()
 {
@@ -51,10 +54,13 @@ void TFrmConSintegra::AposCarga()
     executaScripts(m_regras.scriptsAposCarga(endereco, Carregando()));
     const QString seguinte = m_regras.enderecoSeguinte(endereco, MemoCodFonte->toPlainText());
     if (!seguinte.isEmpty() && crm)
-        QMetaObject::invokeMethod(this, [this, seguinte] {
-            if (crm)
-                crm->load(QUrl(seguinte));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, seguinte] {
+                if (crm)
+                    crm->load(QUrl(seguinte));
+            },
+            Qt::QueuedConnection);
 }
 
 void TFrmConSintegra::AposObterCodigoFonte()

@@ -21,19 +21,23 @@ const QHash<QString, PaginaEstado> &paginasSintegra()
         {QStringLiteral("AL"), {"sintegra.sefaz.al.gov.br", false, "/asp/sintegra/sintegra.asp?estado=AL"}},
         {QStringLiteral("AP"), {"www.sefaz.ap.gov.br", false, "/sate/seg/SEGf_AcessarFuncao.jsp?cdFuncao=CAD_011"}},
         {QStringLiteral("AM"), {"online.sefaz.am.gov.br", false, "/sintegra/sintegra0.asp"}},
-        {QStringLiteral("BA"), {"nfe.sefaz.ba.gov.br", false, "/servicos/nfenc/Modulos/Geral/NFENC_consulta_cadastro_ccc.aspx"}},
+        {QStringLiteral("BA"),
+         {"nfe.sefaz.ba.gov.br", false, "/servicos/nfenc/Modulos/Geral/NFENC_consulta_cadastro_ccc.aspx"}},
         {QStringLiteral("CE"), {"consultapublica.sefaz.ce.gov.br", true, "/internet/Sintegra/Sintegra.Asp?estado=CE"}},
         {QStringLiteral("DF"), {"www.sintegra.gov.br", false, "/"}},
         {QStringLiteral("ES"), {"www.sintegra.es.gov.br", false, "/"}},
         {QStringLiteral("GO"), {"appasp.sefaz.go.gov.br", false, "/Sintegra/Consulta/default.asp?"}},
-        {QStringLiteral("MA"), {"sistemas1.sefaz.ma.gov.br", true, "/sintegra/jsp/consultaSintegra/consultaSintegraFiltro.jsf"}},
-        {QStringLiteral("MT"), {"www.sefaz.mt.gov.br", true, "/cadastro/emissaocartao/emissaocartaocontribuinteacessodireto"}},
+        {QStringLiteral("MA"),
+         {"sistemas1.sefaz.ma.gov.br", true, "/sintegra/jsp/consultaSintegra/consultaSintegraFiltro.jsf"}},
+        {QStringLiteral("MT"),
+         {"www.sefaz.mt.gov.br", true, "/cadastro/emissaocartao/emissaocartaocontribuinteacessodireto"}},
         {QStringLiteral("MS"), {"www1.sefaz.ms.gov.br", false, "/Cadastro/sintegra/cadastromsCCI.asp"}},
         {QStringLiteral("MG"), {"www.sintegra.fazenda.mg.gov.br", false, ""}},
         {QStringLiteral("PA"), {"app.sefa.pa.gov.br", false, "/Sintegra/"}},
         {QStringLiteral("PB"), {"www4.sefaz.pb.gov.br", true, "/sintegra/SINf_ConsultaSintegra.jsp"}},
         {QStringLiteral("PR"), {"www.sintegra.fazenda.pr.gov.br", false, "/sintegra/"}},
-        {QStringLiteral("PE"), {"efisco.sefaz.pe.gov.br", true, "/sfi_trb_gcc/PRConsultarExtratoCadastroContribuinteSINTEGRA"}},
+        {QStringLiteral("PE"),
+         {"efisco.sefaz.pe.gov.br", true, "/sfi_trb_gcc/PRConsultarExtratoCadastroContribuinteSINTEGRA"}},
         {QStringLiteral("PI"), {"dfe-portal.svrs.rs.gov.br", true, "/NFE/CCC"}},
         {QStringLiteral("RJ"), {"www4.fazenda.rj.gov.br", false, "/sincad-web/index.jsf"}},
         {QStringLiteral("RN"), {"uvt.set.rn.gov.br", false, "/uvt/consultacontribuinte.aspx"}},
@@ -41,7 +45,8 @@ const QHash<QString, PaginaEstado> &paginasSintegra()
         {QStringLiteral("RO"), {"www.sefin.ro.gov.br", false, "/sint_consul.asp"}},
         {QStringLiteral("RR"), {"portal.sefaz.rr.gov.br", true, "/siate/servlet/wp_siate_consultasintegra"}},
         {QStringLiteral("SC"), {"sistemas3.sef.sc.gov.br", false, "/sintegra/consulta_empresa_pesquisa.aspx"}},
-        {QStringLiteral("SP"), {"www.cadesp.fazenda.sp.gov.br", true, "/Pages/Cadastro/Consultas/ConsultaPublica/ConsultaPublica.aspx"}},
+        {QStringLiteral("SP"),
+         {"www.cadesp.fazenda.sp.gov.br", true, "/Pages/Cadastro/Consultas/ConsultaPublica/ConsultaPublica.aspx"}},
         {QStringLiteral("SE"), {"security.sefaz.se.gov.br", true, "/SIC/sintegra/index.jsp"}},
         {QStringLiteral("TO"), {"sintegra.sefaz.to.gov.br", false, ""}},
     };
@@ -67,12 +72,30 @@ QString js(const QString &texto)
     return QLatin1Char('\'') + r + QLatin1Char('\'');
 }
 
-QString campo(int form, const QString &nome) { return QStringLiteral("document.forms[%1].elements[%2]").arg(form).arg(js(nome)); }
-QString elemento(const QString &id) { return QStringLiteral("document.getElementById(%1)").arg(js(id)); }
-QString nomeado(const QString &nome) { return QStringLiteral("document.getElementsByName(%1)[0]").arg(js(nome)); }
-QString valor(const QString &alvo, const QString &v) { return alvo + QStringLiteral(".value = ") + js(v); }
-QString foco(const QString &alvo) { return alvo + QStringLiteral(".focus()"); }
-QString clique(const QString &alvo) { return alvo + QStringLiteral(".click()"); }
+QString campo(int form, const QString &nome)
+{
+    return QStringLiteral("document.forms[%1].elements[%2]").arg(form).arg(js(nome));
+}
+QString elemento(const QString &id)
+{
+    return QStringLiteral("document.getElementById(%1)").arg(js(id));
+}
+QString nomeado(const QString &nome)
+{
+    return QStringLiteral("document.getElementsByName(%1)[0]").arg(js(nome));
+}
+QString valor(const QString &alvo, const QString &v)
+{
+    return alvo + QStringLiteral(".value = ") + js(v);
+}
+QString foco(const QString &alvo)
+{
+    return alvo + QStringLiteral(".focus()");
+}
+QString clique(const QString &alvo)
+{
+    return alvo + QStringLiteral(".click()");
+}
 
 // Reads n characters from `inicio` (0-based) and keeps the digits.
 QString digitosEm(const QString &fonte, qsizetype inicio, qsizetype n)
@@ -130,7 +153,7 @@ DadosComprovante LeComprovante(const QString &fonte)
 QString UrlComprovante(const QString &cnpj)
 {
     return QStringLiteral("http://") + HostConsultaCadastro(QStringLiteral("RECEITA_HOST"))
-        + QStringLiteral("/Servicos/cnpjreva/Cnpjreva_Solicitacao.asp?cnpj=") + cnpj;
+           + QStringLiteral("/Servicos/cnpjreva/Cnpjreva_Solicitacao.asp?cnpj=") + cnpj;
 }
 
 SintegraRules::SintegraRules(const QString &uf, const QString &cnpj)
@@ -142,9 +165,10 @@ QString SintegraRules::url() const
 {
     const auto it = paginasSintegra().constFind(m_uf);
     if (it == paginasSintegra().constEnd())
-        return QStringLiteral("http://") + HostConsultaCadastro(QStringLiteral("SINTEGRA_HOST_SUFRAMA")) + QStringLiteral("/sintegra");
-    return QLatin1String(it->https ? "https://" : "http://") + HostConsultaCadastro(QStringLiteral("SINTEGRA_HOST_") + m_uf)
-        + QString::fromLatin1(it->caminho);
+        return QStringLiteral("http://") + HostConsultaCadastro(QStringLiteral("SINTEGRA_HOST_SUFRAMA"))
+               + QStringLiteral("/sintegra");
+    return QLatin1String(it->https ? "https://" : "http://")
+           + HostConsultaCadastro(QStringLiteral("SINTEGRA_HOST_") + m_uf) + QString::fromLatin1(it->caminho);
 }
 
 QStringList SintegraRules::scriptsBusca() const
@@ -162,12 +186,13 @@ QStringList SintegraRules::scriptsBusca() const
     if (u == QLatin1String("AM"))
         return {valor(campo(0, QStringLiteral("cgc")), d)};
     if (u == QLatin1String("CE"))
-        return {valor(campo(0, QStringLiteral("txtValor")), d), foco(elemento(QStringLiteral("recaptcha-anchor-label")))};
+        return {valor(campo(0, QStringLiteral("txtValor")), d),
+                foco(elemento(QStringLiteral("recaptcha-anchor-label")))};
     if (u == QLatin1String("ES"))
         return {valor(campo(0, QStringLiteral("num_cnpj")), d), clique(nomeado(QStringLiteral("botao")))};
     if (u == QLatin1String("MT"))
-        return {valor(campo(0, QStringLiteral("codigoTipoDocumento")), QStringLiteral("2")), valor(campo(0, QStringLiteral("numrDoct")), d),
-                foco(campo(0, QStringLiteral("captchaDigitado")))};
+        return {valor(campo(0, QStringLiteral("codigoTipoDocumento")), QStringLiteral("2")),
+                valor(campo(0, QStringLiteral("numrDoct")), d), foco(campo(0, QStringLiteral("captchaDigitado")))};
     if (u == QLatin1String("PA"))
         return {valor(campo(0, QStringLiteral("CNPJ")), d), foco(campo(0, QStringLiteral("CODIGO")))};
     if (u == QLatin1String("PB"))
@@ -179,7 +204,8 @@ QStringList SintegraRules::scriptsBusca() const
     if (u == QLatin1String("TO"))
         return {valor(campo(0, QStringLiteral("vCNPJ")), d), foco(campo(0, QStringLiteral("vCNPJ")))};
     if (u == QLatin1String("RO"))
-        return {valor(campo(0, QStringLiteral("tipoDevedor")), QStringLiteral("3")), valor(campo(0, QStringLiteral("NuDevedor")), d)};
+        return {valor(campo(0, QStringLiteral("tipoDevedor")), QStringLiteral("3")),
+                valor(campo(0, QStringLiteral("NuDevedor")), d)};
     if (u == QLatin1String("RR"))
         return {valor(campo(0, QStringLiteral("vDMNTIPODOCUMENTOCONTRIBUINTE")), QStringLiteral("3")),
                 foco(campo(0, QStringLiteral("vDOCUMENTO"))), valor(campo(0, QStringLiteral("vDOCUMENTO")), f),
@@ -189,8 +215,9 @@ QStringList SintegraRules::scriptsBusca() const
     if (u == QLatin1String("PE"))
         return {QStringLiteral("window.scrollTo(0, document.body.scrollHeight)")};
     if (u == QLatin1String("MG"))
-        return {valor(campo(1, QStringLiteral("identificadorCmbOpcao")), QStringLiteral("2")), QStringLiteral("configuraIdentificacao()"),
-                valor(campo(1, QStringLiteral("filtro")), f), foco(campo(1, QStringLiteral("recaptcha_response_field")))};
+        return {valor(campo(1, QStringLiteral("identificadorCmbOpcao")), QStringLiteral("2")),
+                QStringLiteral("configuraIdentificacao()"), valor(campo(1, QStringLiteral("filtro")), f),
+                foco(campo(1, QStringLiteral("recaptcha_response_field")))};
     if (u == QLatin1String("MA"))
         return {clique(elemento(QStringLiteral("form1:tipoEmissao:1"))), QStringLiteral("wait:1000"),
                 valor(elemento(QStringLiteral("form1:cpfCnpj")), d), QStringLiteral("wait:1000"),
@@ -198,17 +225,22 @@ QStringList SintegraRules::scriptsBusca() const
     if (u == QLatin1String("SC"))
         return {valor(elemento(QStringLiteral("Body_Main_Main_sepBusca_idnContribuinte_MaskedField")), d)};
     if (u == QLatin1String("PR"))
-        return {valor(campo(0, QStringLiteral("Sintegra1Cnpj")), d), foco(campo(0, QStringLiteral("Sintegra1CodImage")))};
+        return {valor(campo(0, QStringLiteral("Sintegra1Cnpj")), d),
+                foco(campo(0, QStringLiteral("Sintegra1CodImage")))};
     if (u == QLatin1String("SP")) {
-        const QString lista = QStringLiteral("ctl00$conteudoPaginaPlaceHolder$filtroTabContainer$filtroEmitirCertidaoTabPanel$tipoFiltroDropDownList");
+        const QString lista = QStringLiteral(
+            "ctl00$conteudoPaginaPlaceHolder$filtroTabContainer$filtroEmitirCertidaoTabPanel$tipoFiltroDropDownList");
         return {campo(0, lista) + QStringLiteral(".value = 1"),
                 QStringLiteral("setTimeout(function() { __doPostBack(%1, ''); }, 0)").arg(js(lista))};
     }
     if (u == QLatin1String("BA"))
         return {valor(campo(0, QStringLiteral("txtCNPJ")), d), QStringLiteral("document.forms[0].submit()")};
     if (u == QLatin1String("GO"))
-        return {QStringLiteral("document.forms['formConsultaCadastro'].target = '_self'"), clique(elemento(QStringLiteral("rTipoDocCNPJ"))),
-                foco(elemento(QStringLiteral("tCNPJ"))), valor(elemento(QStringLiteral("tCNPJ")), d), foco(nomeado(QStringLiteral("btCGC"))),
+        return {QStringLiteral("document.forms['formConsultaCadastro'].target = '_self'"),
+                clique(elemento(QStringLiteral("rTipoDocCNPJ"))),
+                foco(elemento(QStringLiteral("tCNPJ"))),
+                valor(elemento(QStringLiteral("tCNPJ")), d),
+                foco(nomeado(QStringLiteral("btCGC"))),
                 clique(nomeado(QStringLiteral("btCGC")))};
     if (u == QLatin1String("AC"))
         return {valor(elemento(QStringLiteral("vNUMDOC")), f), foco(elemento(QStringLiteral("_cfield")))};
@@ -230,7 +262,10 @@ QStringList SintegraRules::scriptsAposCarga(const QString &endereco, bool carreg
         return {valor(elemento(QStringLiteral("formulario:txtCNPJ")), m_formatado), QStringLiteral("wait:1000"),
                 foco(campo(0, QStringLiteral("recaptcha_response_field")))};
     if (m_uf == QLatin1String("SP")) {
-        const QString caixa = campo(0, QStringLiteral("ctl00$conteudoPaginaPlaceHolder$filtroTabContainer$filtroEmitirCertidaoTabPanel$valorFiltroTextBox"));
+        const QString caixa = campo(
+            0,
+            QStringLiteral(
+                "ctl00$conteudoPaginaPlaceHolder$filtroTabContainer$filtroEmitirCertidaoTabPanel$valorFiltroTextBox"));
         return {valor(caixa, m_cnpj), foco(caixa), foco(caixa)};
     }
     return {};
@@ -239,7 +274,8 @@ QStringList SintegraRules::scriptsAposCarga(const QString &endereco, bool carreg
 QString SintegraRules::enderecoSeguinte(const QString &endereco, const QString &fonte) const
 {
     if (m_uf == QLatin1String("RJ")) {
-        const QString host = QStringLiteral("http://") + HostConsultaCadastro(QStringLiteral("SINTEGRA_HOST_RJ_COMPROVANTE"));
+        const QString host =
+            QStringLiteral("http://") + HostConsultaCadastro(QStringLiteral("SINTEGRA_HOST_RJ_COMPROVANTE"));
         if (endereco == host + QStringLiteral("/projetoCISC/EmissaoComprovante"))
             return host + QStringLiteral("/projetoCISC/comprovante_insc.jsp?pagina=0");
     }
@@ -284,7 +320,8 @@ ResultadoSintegra SintegraRules::avalia(const QString &fonte) const
         r.grava = tem("HABILITADO") && !tem("NAO HABILITADO");
         r.baixada = tem("NAO HABILITADO");
     } else if (u == QLatin1String("MT")) {
-        r.grava = tem("Lista de Inscrição Estadual") && (tem("Habilitado") || tem("Ativo")) && !(tem("BAIXADA") && tem("Não habilitado"));
+        r.grava = tem("Lista de Inscrição Estadual") && (tem("Habilitado") || tem("Ativo"))
+                  && !(tem("BAIXADA") && tem("Não habilitado"));
         r.baixada = tem("BAIXADA") || tem("Não habilitado");
     } else if (u == QLatin1String("PB")) {
         r.grava = tem("Inscrição Estadual:") && tem("Habilitado") && !tem("BAIXADA") && !tem("Não Habilitado");
@@ -380,7 +417,8 @@ ResultadoSintegra SintegraRules::avalia(const QString &fonte) const
     if (u == QLatin1String("PI"))
         r.inscricao = digitosEm(fonte, p - 20, it->n);
     else if (u == QLatin1String("MG"))
-        r.inscricao = SomenteNumeros(CompletaEsquerda(fonte.mid(p + marcador.size() + it->k, it->n).trimmed(), 13, QStringLiteral("0")));
+        r.inscricao = SomenteNumeros(
+            CompletaEsquerda(fonte.mid(p + marcador.size() + it->k, it->n).trimmed(), 13, QStringLiteral("0")));
     else
         r.inscricao = digitosEm(fonte, p + marcador.size() + it->k, it->n);
     return r;

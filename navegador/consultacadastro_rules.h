@@ -28,7 +28,7 @@ QString UrlComprovante(const QString &cnpj);
 struct ResultadoSintegra {
     bool grava = false;
     bool baixada = false; // the page shows a cancelled or disabled registration
-    QString inscricao;    // digits; empty when not read
+    QString inscricao; // digits; empty when not read
 };
 
 class SintegraRules {

@@ -8,6 +8,7 @@
 #include <tests/support/testmain.h>
 #include <QtCore/QThread>
 #include <QtTest/QTest>
+#include <QtWebEngineCore/QWebEngineCertificateError>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QPlainTextEdit>
@@ -46,6 +47,7 @@ QString valorNaPagina(TFrmChromiumCEF4 &f, const QString &id)
 class TstChromiumCef4 : public QObject {
     Q_OBJECT
     StubServer m_stub;
+    StubServer m_stubTls{StubServer::Mode::Https};
     QByteArray m_paginaSC;
     QByteArray m_paginaReceita;
 
@@ -66,6 +68,22 @@ private slots:
             r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
             return r;
         });
+        m_stub.route("GET", "/resultado", [](const StubServer::Request &) {
+            StubServer::Response r = StubServer::Response::text(
+                PaginasCadastro::sintegraSC(QStringLiteral("251045366"), QStringLiteral("ATIVO")));
+            r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+            return r;
+        });
+        m_stubTls.route("GET", "/consultas/contribuinte", [](const StubServer::Request &) {
+            StubServer::Response r =
+                StubServer::Response::text("<html><body><input id=\"form1:cpfCnpj\">"
+                                           "<form><input name=\"CodInscrCnpj\"></form></body></html>");
+            r.headers = {{"Content-Type", "text/html"}};
+            return r;
+        });
+        m_stubTls.setMaxLifetime(600000);
+        QVERIFY2(m_stubTls.start(), qPrintable(m_stubTls.errorString()));
+        qputenv("PDV_SINTEGRA_HOST_RS", "127.0.0.1:" + QByteArray::number(m_stubTls.port()));
         m_stub.setFallback(
             [](const StubServer::Request &) { return StubServer::Response::text("<html><body>outra</body></html>"); });
         m_stub.setMaxLifetime(600000);
@@ -208,6 +226,40 @@ private slots:
         f.BtnFecha->click();
         QTRY_VERIFY(!f.isVisible());
         QCOMPARE(f.BtnGrava->property("Tag").toInt(), 0);
+    }
+
+    // A result the page fetches and shows in place, after its load, is read as it arrives.
+    void resultadoNaMesmaPagina()
+    {
+        m_paginaSC = "<html><body>Pesquisando<script>"
+                     "setTimeout(function() { fetch('/resultado').then(function(r) { return r.text(); })"
+                     ".then(function(t) { document.body.innerHTML = t; }); }, 200);</script></body></html>";
+        MessageRecorder rec;
+        TFrmConSintegra f(nullptr, QStringLiteral("SC"), QLatin1String(kCnpjNav));
+        f.show();
+        QTRY_VERIFY(f.BtnGrava->isEnabled());
+        QCOMPARE(f.IncricaoEstadual(), QStringLiteral("251045366"));
+        f.BtnGrava->click();
+        QTRY_VERIFY(!f.isVisible());
+        QCOMPARE(f.BtnGrava->property("Tag").toInt(), 99);
+    }
+
+    // The RS page gets the CNPJ with its mask in both search fields.
+    void scriptRS()
+    {
+        TFrmConSintegra f(nullptr, QStringLiteral("RS"), QLatin1String(kCnpjNav));
+        f.show();
+        // The stand-in's certificate is made for the run: this test trusts it.
+        connect(f.crm->page(), &QWebEnginePage::certificateError, this,
+                [](QWebEngineCertificateError e) { e.acceptCertificate(); });
+        QTRY_COMPARE(valorNaPagina(f, QStringLiteral("form1:cpfCnpj")), QStringLiteral("45.997.418/0001-53"));
+        QString campo;
+        f.crm->page()->runJavaScript(QStringLiteral("document.forms[0].elements['CodInscrCnpj'].value"),
+                                     [&campo](const QVariant &v) { campo = v.toString(); });
+        QTRY_COMPARE(campo, QStringLiteral("45.997.418/0001-53"));
+        QVERIFY(!f.BtnGrava->isEnabled());
+        f.BtnFecha->click();
+        QTRY_VERIFY(!f.isVisible());
     }
 
     // An unknown state opens the free-trade-zone page, fills nothing and enables nothing; other

@@ -15,14 +15,14 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testcertificates.h>
 
+#include <tests/support/testmain.h>
+#include <widgets/selcertificadodigital.h>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
-#include <widgets/selcertificadodigital.h>
-#include <tests/support/testmain.h>
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <framework/dbedit.h>
 #include <platform/nfecadastro/consultacadastro.h>
 #include <registrations/consultacadastro.h>
-#include <tests/support/paginascadastro.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/paginascadastro.h>
 #include <tests/support/testcertificates.h>
 
 #include <tests/support/testmain.h>

@@ -37,7 +37,8 @@ inline QList<QPair<QString, QString>> comprovanteLoja(const QString &municipio, 
 inline QByteArray sintegraSC(const QString &inscricao, const QString &situacao)
 {
     return QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table><tr>"
-                          "<td><span class=\"titulo_campo\">INSCRIÇÃO ESTADUAL</span></td><td class=\"valor\"><span class=\"dado\">  %1</span></td>"
+                          "<td><span class=\"titulo_campo\">INSCRIÇÃO ESTADUAL</span></td><td class=\"valor\"><span "
+                          "class=\"dado\">  %1</span></td>"
                           "<td><span class=\"titulo_campo\">SITUAÇÃO</span></td><td>%2</td></tr></table></body></html>")
         .arg(inscricao, situacao)
         .toUtf8();
@@ -46,8 +47,10 @@ inline QByteArray sintegraSC(const QString &inscricao, const QString &situacao)
 // A Sao Paulo result page of an active registration: the number 83 characters after "IE:".
 inline QByteArray sintegraSP(const QString &inscricao)
 {
-    return (QStringLiteral("<html><body><table><tr><td>IE:</td><td class=\"dadoDetalhe\">") + QString(54, QLatin1Char(' '))
-            + inscricao + QStringLiteral("</td></tr><tr><td>Situação:</td><td class=\"dadoDetalhe\">Ativo</td></tr></table></body></html>"))
+    return (QStringLiteral("<html><body><table><tr><td>IE:</td><td class=\"dadoDetalhe\">")
+            + QString(54, QLatin1Char(' ')) + inscricao
+            + QStringLiteral(
+                "</td></tr><tr><td>Situação:</td><td class=\"dadoDetalhe\">Ativo</td></tr></table></body></html>"))
         .toUtf8();
 }
 
