@@ -272,14 +272,13 @@ bool TFrmChromiumCEF4::DialogoPagina(TipoDialogo tipo, const QString &mensagem, 
 
 void TFrmChromiumCEF4::telaCheia(bool ligada)
 {
+    // The window state only: changing the flags of a shown dialog would hide it and end its modal run.
     if (ligada) {
         StatusBar1->hide();
         if (isMaximized())
             showNormal();
-        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-        showMaximized();
+        showFullScreen();
     } else {
-        setWindowFlags(windowFlags() & ~Qt::FramelessWindowHint);
         showNormal();
         StatusBar1->show();
     }

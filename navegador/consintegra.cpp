@@ -51,7 +51,7 @@ void TFrmConSintegra::AposCarregarURL()
 void TFrmConSintegra::AposCarga()
 {
     const QString endereco = EnderecoAtual();
-    executaScripts(m_regras.scriptsAposCarga(endereco, Carregando()));
+    executaScripts(m_regras.scriptsAposCarga(endereco));
     const QString seguinte = m_regras.enderecoSeguinte(endereco, MemoCodFonte->toPlainText());
     if (!seguinte.isEmpty() && crm)
         QMetaObject::invokeMethod(

@@ -256,9 +256,10 @@ int SintegraRules::pausaResultado() const
     return 0;
 }
 
-QStringList SintegraRules::scriptsAposCarga(const QString &endereco, bool carregando) const
+QStringList SintegraRules::scriptsAposCarga(const QString &endereco) const
 {
-    if (m_uf == QLatin1String("RJ") && carregando && endereco == url())
+    // The load's end is the whole page's here, so the RJ search page is filled whenever it is shown.
+    if (m_uf == QLatin1String("RJ") && endereco == url())
         return {valor(elemento(QStringLiteral("formulario:txtCNPJ")), m_formatado), QStringLiteral("wait:1000"),
                 foco(campo(0, QStringLiteral("recaptcha_response_field")))};
     if (m_uf == QLatin1String("SP")) {

@@ -45,7 +45,7 @@ public:
     // The page dialogs of the page are suppressed and its popups loaded in the main frame.
     bool suprimeDialogos() const { return m_uf == QLatin1String("SC"); }
     // After a load ends: the script to run (RJ, SP) and the address to follow (RJ proof, PA detail).
-    QStringList scriptsAposCarga(const QString &endereco, bool carregando) const;
+    QStringList scriptsAposCarga(const QString &endereco) const;
     QString enderecoSeguinte(const QString &endereco, const QString &fonte) const;
 
     const QString &uf() const { return m_uf; }

@@ -125,8 +125,10 @@ private slots:
         QTest::qWait(300);
         QVERIFY(f.crm->url().isEmpty());
         QVERIFY(!f.BtnGrava->isEnabled());
-        f.BtnFecha->click();
+        QTest::keyClick(&f, Qt::Key_Escape);
         QTRY_VERIFY(!f.isVisible());
+        QVERIFY(!f.crm);
+        QCOMPARE(f.result(), int(QDialog::Rejected));
     }
 
     // "Fecha" while the page still loads goes through the closing sequence and ends with 0.
@@ -242,6 +244,19 @@ private slots:
         f.BtnGrava->click();
         QTRY_VERIFY(!f.isVisible());
         QCOMPARE(f.BtnGrava->property("Tag").toInt(), 99);
+    }
+
+    // SC opens new windows of the page in the main frame.
+    void popupSC()
+    {
+        m_paginaSC = "<html><body><script>window.open('/resultado', '_blank');</script></body></html>";
+        MessageRecorder rec;
+        TFrmConSintegra f(nullptr, QStringLiteral("SC"), QLatin1String(kCnpjNav));
+        f.show();
+        QTRY_VERIFY(f.EnderecoAtual().endsWith(QLatin1String("/resultado")));
+        QTRY_VERIFY(f.BtnGrava->isEnabled());
+        f.BtnFecha->click();
+        QTRY_VERIFY(!f.isVisible());
     }
 
     // The RS page gets the CNPJ with its mask in both search fields.
