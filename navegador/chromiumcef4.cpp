@@ -40,8 +40,16 @@ protected:
     }
     QWebEnginePage *createWindow(WebWindowType) override
     {
-        if (!m_form->PopupNoQuadroPrincipal())
-            return nullptr;
+        if (!m_form->PopupNoQuadroPrincipal()) {
+            // A window of its own, as the page asked, with the program's icon; it goes with the browser.
+            auto *janela = new QWebEngineView(m_form->crm);
+            janela->setWindowFlag(Qt::Window);
+            janela->setAttribute(Qt::WA_DeleteOnClose);
+            janela->setWindowIcon(QApplication::windowIcon());
+            janela->resize(800, 600);
+            janela->show();
+            return janela->page();
+        }
         // The new window's address arrives in a page of its own; it is then opened in the main frame.
         auto *popup = new QWebEnginePage(this);
         connect(popup, &QWebEnginePage::urlChanged, this, [this, popup](const QUrl &url) {

@@ -278,7 +278,7 @@ private slots:
     }
 
     // An unknown state opens the free-trade-zone page, fills nothing and enables nothing; other
-    // states than SC show the page's dialogs.
+    // states than SC show the page's dialogs and open its new windows apart.
     void estadoDesconhecido()
     {
         MessageRecorder rec;
@@ -290,6 +290,10 @@ private slots:
         QVERIFY(!f.BtnGrava->isEnabled());
         f.crm->page()->runJavaScript(QStringLiteral("alert('Aviso')"));
         QTRY_COMPARE(rec.texts(), QStringList{QStringLiteral("\n\nAviso")});
+        const QString endereco = f.EnderecoAtual();
+        f.crm->page()->runJavaScript(QStringLiteral("window.open('/outra', '_blank')"));
+        QTRY_COMPARE(f.crm->findChildren<QWebEngineView *>().size(), 1);
+        QCOMPARE(f.EnderecoAtual(), endereco);
         f.BtnFecha->click();
         QTRY_VERIFY(!f.isVisible());
     }
