@@ -52,21 +52,29 @@ void TFrmConSintegra::AposCarga()
 {
     const QString endereco = EnderecoAtual();
     executaScripts(m_regras.scriptsAposCarga(endereco));
-    const QString seguinte = m_regras.enderecoSeguinte(endereco, MemoCodFonte->toPlainText());
-    if (!seguinte.isEmpty() && crm)
-        QMetaObject::invokeMethod(
-            this,
-            [this, seguinte] {
-                if (crm)
-                    crm->load(QUrl(seguinte));
-            },
-            Qt::QueuedConnection);
+    segue(m_regras.enderecoSeguinte(endereco, QString()));
+}
+
+void TFrmConSintegra::segue(const QString &endereco)
+{
+    if (endereco.isEmpty() || endereco == m_seguido || !crm)
+        return;
+    m_seguido = endereco;
+    QMetaObject::invokeMethod(
+        this,
+        [this, endereco] {
+            if (crm)
+                crm->load(QUrl(endereco));
+        },
+        Qt::QueuedConnection);
 }
 
 void TFrmConSintegra::AposObterCodigoFonte()
 {
     if (const int pausa = m_regras.pausaResultado())
         QThread::msleep(pausa); // the page goes on filling in the result meanwhile
+    // The PA list page leads to the establishment's page once its source shows the link.
+    segue(m_regras.enderecoSeguinte(EnderecoAtual(), MemoCodFonte->toPlainText()));
     const ResultadoSintegra r = m_regras.avalia(MemoCodFonte->toPlainText());
     BtnGrava->setEnabled(r.grava);
     if (r.baixada) {

@@ -26,10 +26,12 @@ protected:
 
 private:
     void executaScripts(const QStringList &scripts);
+    void segue(const QString &endereco);
 
     SintegraRules m_regras;
     QString m_inscricao;
     QString m_incricaoEstadual;
+    QString m_seguido;
     bool Msg = false;
     bool MostraMsgInscricaoEstadual = false;
 };

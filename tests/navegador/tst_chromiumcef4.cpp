@@ -81,6 +81,18 @@ private slots:
             r.headers = {{"Content-Type", "text/html"}};
             return r;
         });
+        m_stubTls.route("GET", "/sintegra/", [](const StubServer::Request &) {
+            StubServer::Response r = StubServer::Response::text(
+                "<html><body>Selecione o Contribuinte para detalhar:"
+                "<a href=\"/Sintegra/detalharEstabelecimento.do?id=%4812\">loja</a></body></html>");
+            r.headers = {{"Content-Type", "text/html"}};
+            return r;
+        });
+        m_stubTls.route("GET", "/Sintegra/detalharEstabelecimento.do", [](const StubServer::Request &) {
+            StubServer::Response r = StubServer::Response::text("<html><body>detalhe</body></html>");
+            r.headers = {{"Content-Type", "text/html"}};
+            return r;
+        });
         m_stubTls.setMaxLifetime(600000);
         QVERIFY2(m_stubTls.start(), qPrintable(m_stubTls.errorString()));
         qputenv("PDV_SINTEGRA_HOST_RS", "127.0.0.1:" + QByteArray::number(m_stubTls.port()));
@@ -273,6 +285,26 @@ private slots:
                                      [&campo](const QVariant &v) { campo = v.toString(); });
         QTRY_COMPARE(campo, QStringLiteral("45.997.418/0001-53"));
         QVERIFY(!f.BtnGrava->isEnabled());
+        f.BtnFecha->click();
+        QTRY_VERIFY(!f.isVisible());
+    }
+
+    // The PA list of establishments leads at once to the establishment's page.
+    void estabelecimentoPA()
+    {
+        MessageRecorder rec;
+        // The search page (plain HTTP) is not served here: the operator reaches the list over TLS.
+        qputenv("PDV_SINTEGRA_HOST_PA", "127.0.0.1:1");
+        TFrmConSintegra f(nullptr, QStringLiteral("PA"), QLatin1String(kCnpjNav));
+        f.show();
+        connect(f.crm->page(), &QWebEnginePage::certificateError, this,
+                [](QWebEngineCertificateError e) { e.acceptCertificate(); });
+        QTRY_VERIFY(!f.Carregando() && !f.EnderecoAtual().isEmpty());
+        qputenv("PDV_SINTEGRA_HOST_PA", "127.0.0.1:" + QByteArray::number(m_stubTls.port()));
+        const QString site = QStringLiteral("https://127.0.0.1:%1").arg(m_stubTls.port());
+        f.crm->load(QUrl(site + QStringLiteral("/sintegra/")));
+        QTRY_COMPARE(f.EnderecoAtual(), site + QStringLiteral("/Sintegra/detalharEstabelecimento.do?id=4812"));
+        QTRY_VERIFY(f.MemoCodFonte->toPlainText().contains(QLatin1String("detalhe")));
         f.BtnFecha->click();
         QTRY_VERIFY(!f.isVisible());
     }
