@@ -656,7 +656,10 @@ void TFrmCadDocFiscal::ConsultaSituacaoCadastral()
     if (consulta.BtnGrava->property("Tag").toInt() != 99)
         return;
     ds.FieldByName(QStringLiteral("DOF_RAZ"))->SetAsString(consulta.RazaoSocial().left(50));
-    ds.FieldByName(QStringLiteral("DOF_NMF"))->SetAsString(consulta.NomeFantasia().left(50));
+    // The proof shows asterisks for a company without a trade name.
+    const QString fantasia =
+        consulta.NomeFantasia().startsWith(QLatin1Char('*')) ? consulta.RazaoSocial() : consulta.NomeFantasia();
+    ds.FieldByName(QStringLiteral("DOF_NMF"))->SetAsString(fantasia.left(50));
     ds.FieldByName(QStringLiteral("DOF_END"))->SetAsString(consulta.Endereco().left(40));
     if (consulta.Numero().toInt() > 0)
         ds.FieldByName(QStringLiteral("DOF_NRO"))->SetAsInteger(consulta.Numero().toInt());

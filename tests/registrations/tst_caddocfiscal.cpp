@@ -4,6 +4,7 @@
 // PFX export that never overwrites unasked.
 #include <registrations/caddocfiscal.h>
 #include <registrations/consultacadastro.h>
+#include <tests/support/paginascadastro.h>
 
 #include <core/clientdataset.h>
 #include <core/sistema.h>
@@ -14,13 +15,14 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testcertificates.h>
 
+#include <tests/support/testmain.h>
+#include <widgets/selcertificadodigital.h>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
-#include <widgets/selcertificadodigital.h>
-#include <tests/support/testmain.h>
 
 namespace {
 
@@ -257,29 +259,31 @@ private slots:
         qunsetenv("PDV_USER_ROOT");
     }
 
-    // The registry look-ups fill the branch data when confirmed, and run only for a valid CNPJ.
+    // The registry look-ups fill the issuer's data from the pages' source when confirmed, and run only
+    // for a valid CNPJ; the municipality comes from its name and state.
     void consultasCadastrais()
     {
         MessageRecorder rec;
-        rec.queueForm([](QDialog *d) {
-            auto *c = qobject_cast<TFrmConComprovanteInscricao *>(d);
-            c->EdtRazao->setText(QStringLiteral("Loja de Roupas Ltda"));
-            c->EdtEndereco->setText(QStringLiteral("Rua das Flores"));
-            c->EdtNumero->setText(QStringLiteral("120"));
-            c->EdtBairro->setText(QStringLiteral("Centro"));
-            c->EdtCep->setText(QStringLiteral("01001-000"));
-            c->EdtCodMunicipio->setText(QStringLiteral("3550308"));
-            c->EdtMunicipio->setText(QStringLiteral("Sao Paulo"));
-            c->EdtUF->setText(QStringLiteral("sp"));
-            c->BtnGrava->click();
-            return int(QDialog::Accepted);
-        });
+        const auto pagina = [](const QString &municipio) {
+            return [municipio](QDialog *d) {
+                auto *c = qobject_cast<TFrmConComprovanteInscricao *>(d);
+                c->MemoCodFonte->setPlainText(QString::fromUtf8(
+                    PaginasCadastro::comprovante(PaginasCadastro::comprovanteLoja(municipio, QStringLiteral("SP")))));
+                c->AposObterCodigoFonte();
+                c->BtnGrava->click();
+                return int(QDialog::Accepted);
+            };
+        };
+        rec.queueForm(pagina(QStringLiteral("Sao Paulo")));
         rec.queueForm([](QDialog *d) {
             auto *c = qobject_cast<TFrmConSintegra *>(d);
-            c->EdtInscricao->setText(QStringLiteral("110.042.490.114"));
+            c->MemoCodFonte->setPlainText(
+                QString::fromUtf8(PaginasCadastro::sintegraSP(QStringLiteral("110.042.490.114"))));
+            c->AposObterCodigoFonte();
             c->BtnGrava->click();
             return int(QDialog::Accepted);
         });
+        rec.queueForm(pagina(QStringLiteral("Atlantida")));
         TFrmCadDocFiscal tela(nullptr);
         tela.show();
         tela.BtnInclui->click();
@@ -295,7 +299,12 @@ private slots:
         QCOMPARE(ds.FieldByName(QStringLiteral("DOF_CEP"))->AsString(), QStringLiteral("01001000"));
         QCOMPARE(ds.FieldByName(QStringLiteral("DOF_MUN"))->AsInteger(), 3550308);
         QCOMPARE(ds.FieldByName(QStringLiteral("MUN_EST"))->AsString(), QStringLiteral("SP"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_NMF"))->AsString(), QStringLiteral("LOJA DE ROUPAS LTDA"));
         QCOMPARE(ds.FieldByName(QStringLiteral("DOF_INE"))->AsString(), QStringLiteral("110042490114"));
+        ds.FieldByName(QStringLiteral("DOF_MUN"))->SetAsInteger(8147);
+        tela.ConsultaSituacaoCadastral();
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_MUN"))->AsInteger(), 8147);
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_RAZ"))->AsString(), QStringLiteral("LOJA DE ROUPAS LTDA"));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <registrations/consultacadastro.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/paginascadastro.h>
 #include <tests/support/testcertificates.h>
 
 #include <tests/support/testmain.h>
@@ -17,6 +18,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -450,7 +452,9 @@ private slots:
             auto *c = qobject_cast<TFrmConSintegra *>(d);
             if (!c)
                 return int(QDialog::Rejected);
-            c->EdtInscricao->setText(QStringLiteral("244.888.111.110"));
+            c->MemoCodFonte->setPlainText(
+                QString::fromUtf8(PaginasCadastro::sintegraSP(QStringLiteral("110.042.490.114"))));
+            c->AposObterCodigoFonte();
             c->BtnGrava->click();
             return int(QDialog::Accepted);
         });
@@ -459,8 +463,9 @@ private slots:
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;
         ds.FieldByName(QStringLiteral("FIL_INF"))->SetAsString(QStringLiteral("45997418000153"));
+        ds.FieldByName(QStringLiteral("MUN_EST"))->SetAsString(QStringLiteral("SP"));
         tela.BtnConsultaSintegra->click();
-        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_INE"))->AsString(), QStringLiteral("244888111110"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_INE"))->AsString(), QStringLiteral("110042490114"));
         QCOMPARE(tela.focusWidget(), tela.DBEDDD);
     }
 };
