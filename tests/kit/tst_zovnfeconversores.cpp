@@ -122,10 +122,18 @@ class TstZovNFeConversores : public QObject {
                                                                      {"vProd_I11", "20.00"},
                                                                      {"orig_N11", "0"},
                                                                      {"CSOSN_N12a", "102"}}};
+        ds.IncluirPart(QStringLiteral("NREF"));
+        ds.Campo(QStringLiteral("refNFe_BA02"))
+            .SetAsString(QStringLiteral("35240511222333000181550010000001241000001248"));
+        ds.SalvarPart(QStringLiteral("NREF"));
         for (const auto &item : itens) {
             ds.IncluirItem();
             for (const auto &[n, v] : item)
                 ds.Campo(QLatin1String(n)).SetAsString(QLatin1String(v));
+            // Each item's own export drawback.
+            ds.IncluirPart(QStringLiteral("DETEXPORT"));
+            ds.Campo(QStringLiteral("nDraw_I51")).SetAsString(QStringLiteral("2024000000") + item.constFirst().second);
+            ds.SalvarPart(QStringLiteral("DETEXPORT"));
         }
         ds.Salvar();
         return ds.LoteNFe().constFirst();
@@ -389,6 +397,11 @@ private slots:
                                         &dados);
         QCOMPARE(ds->LoteNFe().size(), 1);
         QCOMPARE(ds->LoteNFe().constFirst(), escrita);
+        QVERIFY2(escrita.contains(QStringLiteral("<NFref><refNFe>35240511222333000181550010000001241000001248</refNFe>"
+                                                 "</NFref>")),
+                 qPrintable(escrita));
+        QCOMPARE(escrita.count(QStringLiteral("<detExport><nDraw>20240000001</nDraw></detExport>")), 1);
+        QCOMPARE(escrita.count(QStringLiteral("<detExport><nDraw>20240000002</nDraw></detExport>")), 1);
         if (!volumes.isEmpty())
             QVERIFY2(escrita.contains(QStringLiteral("<vol><qVol>1</qVol><lacres><nLacre>A1</nLacre></lacres><lacres>"
                                                      "<nLacre>A2</nLacre></lacres></vol><vol><qVol>2</qVol><lacres>"
