@@ -184,6 +184,9 @@ private slots:
         QTest::newRow("comandos em qualquer caixa, Incluir=1")
             << QStringLiteral("Incluir=1\n") + cabeca.mid(0) + QStringLiteral("incluiritem\nnItem_H02=1\nSalvar\n")
             << QStringList{"<ide><cUF>35</cUF>", "<det nItem=\"1\">"} << QString();
+        QTest::newRow("incluir em minúsculas")
+            << convTX2(cabeca).replace(QStringLiteral("INCLUIR\n"), QStringLiteral("incluir\n"))
+            << QStringList{"<ide><cUF>35</cUF>"} << QString();
         QTest::newRow("brancos depois do igual ficam fora")
             << convTX2(QString(cabeca).replace(QStringLiteral("cUF_B02=35"), QStringLiteral("cUF_B02=  35 ")))
             << QStringList{"<cUF>35</cUF>"} << QString();
