@@ -1,5 +1,6 @@
 #include "azure.h"
 
+#include <cloud/zeltonuvemapi.h>
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
@@ -16,8 +17,17 @@
 namespace {
 
 struct ContaNuvem {
-    QString nome, chave;
+    QString nome, chave, blob, tabela;
 };
+
+// The kind's service addresses (AZURE_<KIND>_BLOB_URL, AZURE_<KIND>_TABLE_URL): empty keeps the
+// station on the emulator.
+ContaNuvem comEnderecos(ContaNuvem c, const char *tipo)
+{
+    c.blob = configuracaoInstalacao(QStringLiteral("AZURE_%1_BLOB_URL").arg(QLatin1String(tipo))).trimmed();
+    c.tabela = configuracaoInstalacao(QStringLiteral("AZURE_%1_TABLE_URL").arg(QLatin1String(tipo))).trimmed();
+    return c;
+}
 
 // The storage account of a content kind: only the fiscal XML kinds have one here.
 ContaNuvem contaDoTipo(TAzure::TContainer tipo)
@@ -25,13 +35,20 @@ ContaNuvem contaDoTipo(TAzure::TContainer tipo)
     using C = InstallationCredential;
     switch (tipo) {
     case TAzure::TContainer::ctXMLNfe:
-        return {installationCredential(C::AzureXmlNfeAccount), installationCredential(C::AzureXmlNfeKey)};
+        return comEnderecos({installationCredential(C::AzureXmlNfeAccount), installationCredential(C::AzureXmlNfeKey)},
+                            "XMLNFE");
     case TAzure::TContainer::ctXMLNfeCanc:
-        return {installationCredential(C::AzureXmlNfeCancAccount), installationCredential(C::AzureXmlNfeCancKey)};
+        return comEnderecos(
+            {installationCredential(C::AzureXmlNfeCancAccount), installationCredential(C::AzureXmlNfeCancKey)},
+            "XMLNFECANC");
     case TAzure::TContainer::ctXMLNfecce:
-        return {installationCredential(C::AzureXmlNfeCceAccount), installationCredential(C::AzureXmlNfeCceKey)};
+        return comEnderecos(
+            {installationCredential(C::AzureXmlNfeCceAccount), installationCredential(C::AzureXmlNfeCceKey)},
+            "XMLNFECCE");
     case TAzure::TContainer::ctXMLNfeDen:
-        return {installationCredential(C::AzureXmlNfeDenAccount), installationCredential(C::AzureXmlNfeDenKey)};
+        return comEnderecos(
+            {installationCredential(C::AzureXmlNfeDenAccount), installationCredential(C::AzureXmlNfeDenKey)},
+            "XMLNFEDEN");
     default:
         return {};
     }
@@ -98,16 +115,19 @@ TAzure::TAzure(QObject *parent) : QObject(parent) {}
 
 TAzure::~TAzure()
 {
-    // The populator's jobs log into this object: none may outlive it.
+    // The last pass of an upload may leave jobs running: they end before the object goes, and
+    // one that outlasts the wait logs nowhere (it keeps its service).
     QElapsedTimer t;
     t.start();
-    while (TCloudTransferManager::instance().Jobs() > 0 && t.elapsed() < 60000)
+    while (TCloudTransferManager::instance().JobCount() > 0 && t.elapsed() < 60000)
         QThread::msleep(20);
+    if (m_logger)
+        m_logger->Desliga();
 }
 
 void TAzure::esperaJobs(int limite, int intervaloMs)
 {
-    while (TCloudTransferManager::instance().Jobs() >= limite)
+    while (TCloudTransferManager::instance().JobCount() >= limite)
         QThread::msleep(intervaloMs);
 }
 
@@ -116,9 +136,14 @@ bool TAzure::ConexaoAzure()
     const ContaNuvem conta = contaDoTipo(Container);
     if (conta.nome.trimmed().isEmpty())
         return false;
-    const TCloudConnection conexao(conta.nome.toUpper(), StrToCloudConnectionType(QStringLiteral("azure")), conta.nome, conta.chave);
+    TCloudConnection conexao(conta.nome.toUpper(), StrToCloudConnectionType(QStringLiteral("azure")), conta.nome,
+                             conta.chave, conta.blob);
+    conexao.EnderecoTabela = conta.tabela;
+    conexao.ArquivoCA = configuracaoInstalacao(QStringLiteral("AZURE_CA_FILE")).trimmed();
     if (m_populator && m_populator->ConnectionId().compare(conexao.DisplayName, Qt::CaseInsensitive) == 0)
         return false;
+    if (m_logger)
+        m_logger->Desliga();
     m_logger = std::make_shared<TCloudLogger>(static_cast<CloudLogSink &>(*this));
     m_arquivosLocais.clear();
     m_arquivosNuvem.clear();
@@ -130,7 +155,7 @@ bool TAzure::ConexaoAzure()
     return true;
 }
 
-void TAzure::LogHook(const QString &Msg)
+void TAzure::LogHook(const QString &Msg, TCloudLoggerType)
 {
     if (Msg.contains(QLatin1String("The specified container already exists")))
         return;
@@ -191,7 +216,8 @@ bool TAzure::UploadSelectedLocalFiles(const QStringList &Lista)
                 continue;
             if (m_arquivosLocais.contains(info.fileName()))
                 throw PdvError(QStringLiteral("Arquivo já registrado: ") + info.fileName());
-            m_arquivosLocais.insert(info.fileName(), NewLocalFile(info.fileName(), info.absoluteFilePath(), CloudFileType::Blob));
+            m_arquivosLocais.insert(info.fileName(),
+                                    NewLocalFile(info.fileName(), info.absoluteFilePath(), LocalFileType::File));
             m_caminhoLocal = info.absoluteFilePath();
         }
         passo = QStringLiteral("4");
@@ -281,7 +307,8 @@ bool TAzure::UploadSelectedLocalFiles(const QString &Path)
     const QStringList envio = divide(Path, kTamanhoParte, comBarra(info.absolutePath()), comBarra(info.absolutePath()) + manifesto);
     emit progressoIniciado(int(envio.size()));
     for (const QString &arquivo : envio) {
-        m_populator->UploadFileThread(NewLocalFile(QFileInfo(arquivo).fileName(), arquivo, CloudFileType::Blob), QString());
+        m_populator->UploadFileThread(NewLocalFile(QFileInfo(arquivo).fileName(), arquivo, LocalFileType::File),
+                                      QString());
         QThread::msleep(500);
         emit progressoAvancou();
         esperaJobs(5, 5000);
@@ -299,7 +326,7 @@ bool TAzure::UploadSelectedLocalFiles(const QString &Path)
                 continue;
             completo = false;
             if (passe < 4) {
-                m_populator->UploadFileThread(NewLocalFile(nome, arquivo, CloudFileType::Blob), QString());
+                m_populator->UploadFileThread(NewLocalFile(nome, arquivo, LocalFileType::File), QString());
                 esperaJobs(5, 1000);
             }
         }
@@ -320,7 +347,8 @@ bool TAzure::SendFileContainerBlob(const QString &Path)
     const QFileInfo info(Path);
     if (!info.isFile())
         return false;
-    const bool ok = m_populator->UploadFile(NewLocalFile(info.fileName(), info.absoluteFilePath(), CloudFileType::Blob), QString());
+    const bool ok =
+        m_populator->UploadFile(NewLocalFile(info.fileName(), info.absoluteFilePath(), LocalFileType::File), QString());
     QThread::msleep(500);
     esperaJobs(1, 5000);
     return ok;
@@ -334,12 +362,13 @@ QStringList TAzure::SendFileAzureMonitor(const QStringList &Path, int Threads)
     m_populator->SetPathContainerBlob(NomeContainer);
     for (const QString &arquivo : Path) {
         const QFileInfo info(arquivo);
-        m_populator->UploadFileThread(NewLocalFile(info.fileName(), info.absoluteFilePath(), CloudFileType::Blob), QString());
+        m_populator->UploadFileThread(NewLocalFile(info.fileName(), info.absoluteFilePath(), LocalFileType::File),
+                                      QString());
         QThread::msleep(500);
         esperaJobs(qMax(1, Threads), 5000);
     }
     esperaJobs(1, 1000);
-    return m_populator->MonitorBackupManager().Transferidos();
+    return m_populator->MonitorBackupManager().FinishedFiles();
 }
 
 QList<TCloudFile> TAzure::GetListFile(const QString &Tipo)
@@ -475,7 +504,7 @@ QList<TMidiasSociais> TAzure::GetRowTable(const TMidiasSociais &Midia, bool Ambi
         return {};
     const QString particao = NomeContainer + QLatin1Char('|') + Midia.CpfCnpj;
     const QString xml = m_populator->QueryEntitiesXML(AmbienteProducao ? QStringLiteral("MIDIASSOCIAIS") : QStringLiteral("MIDIASSOCIAIS_TESTE"), particao);
-    if (xml.contains(QLatin1String("InvalidResourceName")))
+    if (xml.isEmpty())
         return {};
     QList<TMidiasSociais> r;
     for (const TCloudEntity &e : m_populator->QueryEntities(QStringLiteral("MIDIASSOCIAIS"), particao)) {

@@ -19,7 +19,9 @@ struct TMidiasSociais {
 // TAzure: set Container, NomeContainer and the options, then call one operation; the uploads,
 // listings and table operations connect first and do nothing (False, empty) when the object is
 // already connected, so callers use a fresh object for each. Each kind has its own storage
-// account, an installation setting (the fiscal XML kinds only; the others have none here). Its
+// account, an installation setting (the fiscal XML kinds only; the others have none here), and
+// reaches the service over REST when its addresses are set (AZURE_<KIND>_BLOB_URL and
+// AZURE_<KIND>_TABLE_URL, AZURE_CA_FILE), else the emulator. Its
 // log lines and progress come as signals, queued to the thread the object lives on, so a screen
 // may show them. It shows no box itself except the list upload's "Erro: " message.
 class TAzure : public QObject, private CloudLogSink {
@@ -86,7 +88,7 @@ signals:
 
 private:
     bool ConexaoAzure();
-    void LogHook(const QString &Msg) override;
+    void LogHook(const QString &Msg, TCloudLoggerType Tipo) override;
     bool UploadSelectedLocalFiles(const QStringList &Lista);
     bool UploadSelectedLocalFiles(const QString &Path);
     void listaContainer(QMap<QString, TCloudFile> &destino, const QString &prefixo);

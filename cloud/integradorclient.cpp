@@ -7,11 +7,13 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMap>
 
 namespace {
 
 const QString kCategorias = QStringLiteral("categoriaFinanceira");
 const QString kClientes = QStringLiteral("cliente");
+const QString kFiliais = QStringLiteral("filial");
 
 // Money travels as plain decimal text, so no amount goes through a double.
 QString dinheiroJson(const Currency &c) { return c.toPlainString(); }
@@ -87,6 +89,19 @@ TCategoriaFinanceiraRootClass TCategoriaFinanceiraRootClass::FromJsonString(cons
         c.FCheque = dinheiroDe(o, QStringLiteral("cheque"));
         c.FConsignado = dinheiroDe(o, QStringLiteral("consignado"));
         c.FDiasVencimento = inteiroDe(o, QStringLiteral("diasVencimento"));
+        c.FCrediarioVencido = dinheiroDe(o, QStringLiteral("crediarioVencido"));
+        c.FCrediarioAVencer = dinheiroDe(o, QStringLiteral("crediarioAVencer"));
+        c.FCrediarioEmitido = dinheiroDe(o, QStringLiteral("crediarioEmitido"));
+        c.FCrediarioPago = dinheiroDe(o, QStringLiteral("crediarioPago"));
+        for (const QJsonValue &f : o.value(kFiliais).toArray()) {
+            const QJsonObject fo = f.toObject();
+            TFilialClass filial;
+            filial.FFIL_COD = inteiroDe(fo, QStringLiteral("FIL_COD"));
+            filial.FReceber = dinheiroDe(fo, QStringLiteral("receber"));
+            filial.FCheque = dinheiroDe(fo, QStringLiteral("cheque"));
+            filial.FConsignado = dinheiroDe(fo, QStringLiteral("consignado"));
+            c.FFilial << filial;
+        }
         r.FCliente << c;
     }
     return r;
@@ -122,6 +137,22 @@ QString TCategoriaFinanceiraRootClass::ToJsonString() const
         o.insert(QStringLiteral("cheque"), dinheiroJson(c.FCheque));
         o.insert(QStringLiteral("consignado"), dinheiroJson(c.FConsignado));
         o.insert(QStringLiteral("diasVencimento"), c.FDiasVencimento);
+        o.insert(QStringLiteral("crediarioVencido"), dinheiroJson(c.FCrediarioVencido));
+        o.insert(QStringLiteral("crediarioAVencer"), dinheiroJson(c.FCrediarioAVencer));
+        o.insert(QStringLiteral("crediarioEmitido"), dinheiroJson(c.FCrediarioEmitido));
+        o.insert(QStringLiteral("crediarioPago"), dinheiroJson(c.FCrediarioPago));
+        if (!c.FFilial.isEmpty()) {
+            QJsonArray filiais;
+            for (const TFilialClass &f : c.FFilial) {
+                QJsonObject fo;
+                fo.insert(QStringLiteral("FIL_COD"), f.FFIL_COD);
+                fo.insert(QStringLiteral("receber"), dinheiroJson(f.FReceber));
+                fo.insert(QStringLiteral("cheque"), dinheiroJson(f.FCheque));
+                fo.insert(QStringLiteral("consignado"), dinheiroJson(f.FConsignado));
+                filiais.append(fo);
+            }
+            o.insert(kFiliais, filiais);
+        }
         clientes.append(o);
     }
     QJsonObject raiz;
@@ -135,7 +166,12 @@ bool TCategoriaFinanceiraRootClass::DoCliente(const QString &inscricao) const
     return !FCliente.isEmpty() && !FCategoriaFinanceira.isEmpty() && FCliente.first().FCOL_INF == inscricao;
 }
 
-QString TIntegradorClient::saldo(const QString &tipo, const QString &inscricao)
+bool TCategoriaFinanceiraRootClass::DoClientePorFilial(const QString &inscricao) const
+{
+    return DoCliente(inscricao) && !FCliente.first().FFilial.isEmpty();
+}
+
+QString TIntegradorClient::saldo(const QString &tipo, const QString &inscricao, bool porFilial)
 {
     FbTransaction tr(m_matriz, true, true);
     const QString t = tipo.trimmed();
@@ -202,6 +238,51 @@ QString TIntegradorClient::saldo(const QString &tipo, const QString &inscricao)
     dias.setParam(1, i);
     dias.execute();
     cli.FDiasVencimento = dias.next() ? dias.value(0).toInt() : 0;
+    // The open titles as the balance trigger keeps them: amount + fine + interest - discount - paid.
+    FbStatement crediario(tr,
+                          QStringLiteral("select coalesce(sum(case when REC_DTV < current_date then REC_SLD end), 0), "
+                                         "coalesce(sum(case when REC_DTV < current_date then 0 else REC_SLD end), 0), "
+                                         "coalesce(sum(coalesce(REC_VLR, 0) + coalesce(REC_VMU, 0) + "
+                                         "coalesce(REC_VJU, 0) - coalesce(REC_VDE, 0)), 0), "
+                                         "coalesce(sum(coalesce(REC_VTP, 0)), 0) from RECEBER "
+                                         "where REC_TPC = ? and REC_INF = ? and REC_SLD <> 0 and REC_CTL = 2"));
+    crediario.setParam(0, t);
+    crediario.setParam(1, i);
+    crediario.execute();
+    if (crediario.next()) {
+        cli.FCrediarioVencido = Currency::fromVariant(crediario.value(0));
+        cli.FCrediarioAVencer = Currency::fromVariant(crediario.value(1));
+        cli.FCrediarioEmitido = Currency::fromVariant(crediario.value(2));
+        cli.FCrediarioPago = Currency::fromVariant(crediario.value(3));
+    }
+    if (porFilial) {
+        // The same rows as the totals, by the branch that made them.
+        QMap<int, TFilialClass> filiais;
+        auto porFilialDe = [&](const QString &sql, Currency TFilialClass::*campo) {
+            FbStatement st(tr, sql);
+            st.setParam(0, t);
+            st.setParam(1, i);
+            st.execute();
+            while (st.next()) {
+                const int codigo = st.value(0).toInt();
+                TFilialClass &f = filiais[codigo];
+                f.FFIL_COD = codigo;
+                f.*campo = f.*campo + Currency::fromVariant(st.value(1));
+            }
+        };
+        porFilialDe(QStringLiteral("select coalesce(REC_FIL, 0), sum(REC_SLD) from RECEBER "
+                                   "where REC_TPC = ? and REC_INF = ? and REC_SLD <> 0 and REC_CTL = 2 group by 1"),
+                    &TFilialClass::FReceber);
+        porFilialDe(QStringLiteral("select coalesce(CHQ_FIL, 0), sum(CHQ_VLR) from CHEQUE "
+                                   "join COLABORADOR on COL_COD = CHQ_COL "
+                                   "where COL_TIP = ? and COL_INF = ? "
+                                   "  and (CHQ_DTV >= current_date or (CHQ_STS = 3 and CHQ_DAC is null)) group by 1"),
+                    &TFilialClass::FCheque);
+        porFilialDe(QStringLiteral("select coalesce(ETE_FIL, 0), sum(ETE_QTD * ETE_PRU) from ESTOQUETERCEIROS "
+                                   "where ETE_TPC = ? and ETE_INC = ? and ETE_QTD > 0 group by 1"),
+                    &TFilialClass::FConsignado);
+        cli.FFilial = filiais.values();
+    }
     tr.commit();
 
     TCategoriaFinanceiraRootClass r;
@@ -212,18 +293,18 @@ QString TIntegradorClient::saldo(const QString &tipo, const QString &inscricao)
 
 QString TIntegradorClient::GetSaldoCrediarioCliente(const QString &tipo, const QString &inscricao, const QString &)
 {
-    return saldo(tipo, inscricao);
+    return saldo(tipo, inscricao, false);
 }
 
 QString TIntegradorClient::GetSaldoCategoriaFinanceira(const QString &tipo, const QString &inscricao, const QString &)
 {
-    return saldo(tipo, inscricao);
+    return saldo(tipo, inscricao, false);
 }
 
-// The head office's database keeps these rows without the branch that made them, so the
-// per-branch question gets the customer's whole balances.
+// The whole balances and, beside them, each branch's part: the head office answers every branch
+// whatever branch asks.
 QString TIntegradorClient::GetSaldoCategoriaFinanceiraFilial(const QString &tipo, const QString &inscricao,
                                                              const QString &)
 {
-    return saldo(tipo, inscricao);
+    return saldo(tipo, inscricao, true);
 }

@@ -19,11 +19,24 @@ struct TCategoriaFinanceiraClass {
     QString FCTF_APE, FCTF_BCS, FCTF_NOM, FCTF_PAD;
 };
 
+// One branch's open balances of the customer at the head office; code 0 holds the rows the head
+// office keeps without a branch.
+struct TFilialClass {
+    Currency FCheque, FReceber;
+    int FFIL_COD = 0;
+    Currency FConsignado;
+};
+
 // The head office's open balances of one customer.
 struct TClienteClass {
     QString FCOL_TIP, FCOL_INF;
     Currency FReceber, FCheque, FConsignado;
     int FDiasVencimento = 0; // days of the oldest overdue store-credit receivable
+    // The store-credit titles still open, over every branch: their balance due and overdue, their
+    // amounts and what was paid on them (amounts less paid is the balance).
+    Currency FCrediarioVencido, FCrediarioAVencer, FCrediarioEmitido, FCrediarioPago;
+    // Only the per-branch question fills it, in branch order.
+    QList<TFilialClass> FFilial;
 };
 
 // One reply: only the first element of each list is read.
@@ -38,6 +51,8 @@ public:
     QString ToJsonString() const;
     // The reply belongs to this document number.
     bool DoCliente(const QString &inscricao) const;
+    // It belongs to this document number and carries the branch list.
+    bool DoClientePorFilial(const QString &inscricao) const;
 };
 
 // TIntegradorClient: the head office's balance questions over an attachment to its database.
@@ -52,7 +67,7 @@ public:
     QString GetSaldoCategoriaFinanceiraFilial(const QString &tipo, const QString &inscricao, const QString &filial);
 
 private:
-    QString saldo(const QString &tipo, const QString &inscricao);
+    QString saldo(const QString &tipo, const QString &inscricao, bool porFilial);
 
     FbDatabase &m_matriz;
 };

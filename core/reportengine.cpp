@@ -26,7 +26,24 @@
 ReportDevice::~ReportDevice() = default;
 
 struct ReportTemplate::Comando {
-    enum class Tipo { Texto, Par, Separador, Espaco, QrCode, Barras, Imagem, Lado, Detalhe, Se, Senao };
+    enum class Tipo {
+        Texto,
+        Par,
+        Separador,
+        Espaco,
+        QrCode,
+        Barras,
+        Imagem,
+        Lado,
+        Detalhe,
+        Se,
+        Senao,
+        Titulo,
+        Cabecalho,
+        Rodape,
+        SubRelatorio,
+        Variavel
+    };
     Tipo tipo = Tipo::Texto;
     QChar alinhamento = QLatin1Char('e');
     bool negrito = false;
@@ -114,8 +131,14 @@ QStringList reportQuebra(const QString &texto, int largura)
 
 class ReportLayout {
 public:
-    ReportLayout(ReportPage &pagina, QList<const ReportRecord *> pilha, const QHash<QString, QImage> &imagens)
-        : m_pagina(pagina), m_pilha(std::move(pilha)), m_imagens(imagens), m_largura(pagina.colunas)
+    ReportLayout(ReportPage &pagina, QList<const ReportRecord *> pilha, const QHash<QString, QImage> &imagens,
+                 const QHash<QString, ReportTemplate::Calculo> *calculos = nullptr, int numeroPagina = 0)
+        : m_pagina(pagina),
+          m_pilha(std::move(pilha)),
+          m_imagens(imagens),
+          m_largura(pagina.colunas),
+          m_calculos(calculos),
+          m_numeroPagina(numeroPagina)
     {
     }
 
@@ -336,6 +359,20 @@ private:
             if (reportVerdadeiro(campo(c.nome)) == (c.tipo == Comando::Tipo::Se))
                 executa(c.filhos);
             break;
+        case Comando::Tipo::Titulo:
+        case Comando::Tipo::Cabecalho:
+        case Comando::Tipo::Rodape: executa(c.filhos); break;
+        case Comando::Tipo::SubRelatorio:
+            // Outside a title, header or footer band a placeholder loads nothing.
+            break;
+        case Comando::Tipo::Variavel: {
+            const auto it =
+                m_calculos ? m_calculos->constFind(c.nome) : QHash<QString, ReportTemplate::Calculo>::const_iterator();
+            const QString texto = m_calculos && it != m_calculos->cend() && *it ? (*it)(m_numeroPagina) : QString();
+            coloca(texto, colunaAlinhada(c.alinhamento, int(texto.size())), c.negrito, false);
+            m_pagina.linhas += 1;
+            break;
+        }
         }
     }
 
@@ -345,6 +382,8 @@ private:
     // The region the commands fill: all the page's columns, or those beside a "lado" picture.
     int m_esquerda = 0;
     int m_largura;
+    const QHash<QString, ReportTemplate::Calculo> *m_calculos;
+    int m_numeroPagina;
 };
 
 } // namespace
@@ -525,6 +564,32 @@ ReportTemplate ReportTemplate::parse(const QString &texto)
             if (c.colunas <= 0)
                 throw falha(QStringLiteral("\"barras\" sem a altura em linhas"));
             c.texto = resto;
+        } else if (cmd == QLatin1String("titulo") || cmd == QLatin1String("cabecalho")
+                   || cmd == QLatin1String("rodape")) {
+            if (palavras.size() != 1)
+                throw falha(QStringLiteral("\"%1\" não leva nome").arg(cmd));
+            c.tipo = cmd == QLatin1String("titulo")      ? Comando::Tipo::Titulo
+                     : cmd == QLatin1String("cabecalho") ? Comando::Tipo::Cabecalho
+                                                         : Comando::Tipo::Rodape;
+            pilha.last()->append(c);
+            pilha << &pilha.last()->last().filhos;
+            continue;
+        } else if (cmd == QLatin1String("subrelatorio")) {
+            c.tipo = Comando::Tipo::SubRelatorio;
+        } else if (cmd == QLatin1String("variavel")) {
+            if (palavras.size() < 2)
+                throw falha(QStringLiteral("\"variavel\" pede um nome"));
+            c.tipo = Comando::Tipo::Variavel;
+            c.nome = palavras[1];
+            for (const QString &p : palavras.mid(2)) {
+                if (p == QLatin1String("e") || p == QLatin1String("c") || p == QLatin1String("d"))
+                    c.alinhamento = p.at(0);
+                else if (p == QLatin1String("n"))
+                    c.negrito = true;
+                else
+                    throw falha(QStringLiteral("opção \"%1\" desconhecida").arg(p));
+            }
+            t.m_variaveis << c.nome;
         } else if (cmd == QLatin1String("detalhe") || cmd == QLatin1String("se") || cmd == QLatin1String("senao")) {
             if (palavras.size() != 2 && !(cmd == QLatin1String("detalhe") && palavras.size() == 3 && palavras[2].toInt() > 0))
                 throw falha(QStringLiteral("\"%1\" pede um nome").arg(cmd));
@@ -557,16 +622,75 @@ ReportTemplate ReportTemplate::load(const QString &arquivo)
     return parse(QString::fromUtf8(f.readAll()));
 }
 
+namespace {
+
+std::shared_ptr<ReportSubRelatorios> &reportSubRelatorios()
+{
+    static std::shared_ptr<ReportSubRelatorios> carregador;
+    return carregador;
+}
+
+} // namespace
+
+ReportSubRelatorios::~ReportSubRelatorios() = default;
+
+void ReportTemplate::SetSubRelatorios(std::shared_ptr<ReportSubRelatorios> carregador)
+{
+    reportSubRelatorios() = std::move(carregador);
+}
+
+void ReportTemplate::SetCalculo(const QString &variavel, Calculo calculo)
+{
+    m_calculos.insert(variavel, std::move(calculo));
+}
+
 QList<ReportPage> ReportTemplate::render(const ReportData &dados) const
 {
     QList<ReportPage> paginas;
     if (!m_comandos)
         return paginas;
+    // The start of the report: each placeholder of a title, header or footer band takes its band's
+    // shared template, once for all the pages.
+    QHash<QString, Calculo> calculos = m_calculos;
+    QList<Comando> titulo, cabecalho, rodape, corpo;
+    for (const Comando &c : *m_comandos) {
+        QList<Comando> *destino = c.tipo == Comando::Tipo::Titulo      ? &titulo
+                                  : c.tipo == Comando::Tipo::Cabecalho ? &cabecalho
+                                  : c.tipo == Comando::Tipo::Rodape    ? &rodape
+                                                                       : nullptr;
+        if (!destino) {
+            corpo << c;
+            continue;
+        }
+        for (const Comando &f : c.filhos) {
+            if (f.tipo != Comando::Tipo::SubRelatorio) {
+                *destino << f;
+                continue;
+            }
+            const ReportSubRelatorios::Banda banda =
+                c.tipo == Comando::Tipo::Titulo      ? ReportSubRelatorios::Banda::Titulo
+                : c.tipo == Comando::Tipo::Cabecalho ? ReportSubRelatorios::Banda::Cabecalho
+                                                     : ReportSubRelatorios::Banda::Rodape;
+            const std::optional<ReportTemplate> compartilhado =
+                reportSubRelatorios() ? reportSubRelatorios()->carrega(banda) : std::nullopt;
+            if (!compartilhado || !compartilhado->m_comandos)
+                continue;
+            *destino << *compartilhado->m_comandos;
+            for (auto it = compartilhado->m_calculos.cbegin(); it != compartilhado->m_calculos.cend(); ++it)
+                calculos.insert(it.key(), it.value());
+        }
+    }
     ReportRecord parametros;
     parametros.campos = dados.parametros;
+    int numero = 0;
     for (const ReportRecord &r : dados.datasets.value(m_dataset)) {
         ReportPage p = m_pagina;
-        ReportLayout(p, {&r, &parametros}, dados.imagens).executa(*m_comandos);
+        ReportLayout layout(p, {&r, &parametros}, dados.imagens, &calculos, ++numero);
+        if (numero == 1)
+            layout.executa(titulo);
+        layout.executa(cabecalho);
+        layout.executa(corpo);
+        layout.executa(rodape);
         paginas << p;
     }
     return paginas;

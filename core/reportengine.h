@@ -13,7 +13,9 @@
 #include <QtGui/QImage>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 class QPainter;
@@ -98,10 +100,37 @@ struct ReportPage {
 //                                     (its first n records only, when given)
 //   se <field> ... fim                only when the field is not empty, a zero amount nor "False"
 //   senao <field> ... fim             only when it is
+//   titulo ... fim                    the title band: on the first page only, at its top
+//   cabecalho ... fim                 the header band: at the top of every page
+//   rodape ... fim                    the footer band: at the bottom of every page
+//   subrelatorio                      a placeholder: in a title, header or footer band, the band's
+//                                     shared template (ReportSubRelatorios) at the start of each
+//                                     report; anywhere else nothing
+//   variavel <name> [e|c|d] [n]       a text its calculation gives (SetCalculo), with the page's
+//                                     number over the whole report; empty without one
 // "{Field}" takes the field of the current record (a detail record first, then its master);
 // "#" starts a comment line.
+class ReportTemplate;
+
+// Where the placeholders of a title, header or footer band take their shared template from: the
+// program installs one (ReportTemplate::SetSubRelatorios). Asked once per band placeholder at the
+// start of each report; none leaves the placeholder as designed (empty).
+class ReportSubRelatorios {
+public:
+    enum class Banda { Titulo, Cabecalho, Rodape };
+    virtual ~ReportSubRelatorios();
+    virtual std::optional<ReportTemplate> carrega(Banda banda) = 0;
+};
+
 class ReportTemplate {
 public:
+    // The text of a variable for the page it is on (its number over the whole report, from 1).
+    using Calculo = std::function<QString(int pagina)>;
+    static void SetSubRelatorios(std::shared_ptr<ReportSubRelatorios> carregador);
+    // The calculation of a variable of this template (a shared template's travels with it).
+    void SetCalculo(const QString &variavel, Calculo calculo);
+    bool TemVariavel(const QString &nome) const { return m_variaveis.contains(nome); }
+
     // Throws PdvError naming the line of the first fault.
     static ReportTemplate parse(const QString &texto);
     // The file's text (UTF-8); throws PdvError when it cannot be read or parsed.
@@ -118,6 +147,8 @@ private:
     QString m_dataset;
     ReportPage m_pagina;
     std::shared_ptr<const QList<Comando>> m_comandos;
+    QStringList m_variaveis;
+    QHash<QString, Calculo> m_calculos;
 };
 
 namespace ReportOutput {

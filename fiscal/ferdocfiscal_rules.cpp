@@ -5,10 +5,12 @@
 #include <core/check.h>
 #include <core/dm.h>
 #include <core/dm_fiscalconfig.h>
+#include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/nfecomponents.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
+#include <kit/nfe/zovnfe.h>
 
 #include <QtCore/QXmlStreamReader>
 
@@ -93,7 +95,6 @@ Result<> DocumentoFiscalFerramentas::GravaNumeroAtual(FbDatabase &conexao, const
 }
 
 ServicosInutilizacaoNFe::~ServicosInutilizacaoNFe() = default;
-NFeInutilizacaoComponente::~NFeInutilizacaoComponente() = default;
 
 bool ServicosInutilizacaoModulo::LoadConfig(const QString &documento, const QString &cnpj, const QString &uf)
 {
@@ -106,9 +107,9 @@ bool ServicosInutilizacaoModulo::LoadConfig(const QString &documento, const QStr
     return r.ok();
 }
 
-NFeInutilizacaoComponente &ServicosInutilizacaoModulo::componente()
+nfe::TzovNFe &ServicosInutilizacaoModulo::componente()
 {
-    auto *c = dynamic_cast<NFeInutilizacaoComponente *>(m_dm.zovNFe());
+    auto *c = dynamic_cast<nfe::TzovNFe *>(m_dm.zovNFe());
     if (!c)
         PDV_SERVICO_AUSENTE("NF-e");
     return *c;
@@ -116,7 +117,12 @@ NFeInutilizacaoComponente &ServicosInutilizacaoModulo::componente()
 
 bool ServicosInutilizacaoModulo::VerificaStatusNFE(const std::function<void(const QString &)> &lbl)
 {
-    return componente().VerificaStatusNFE(lbl);
+    nfe::TzovNFe &c = componente();
+    if (!m_dm.NFe())
+        PDV_SERVICO_AUSENTE("serviços fiscais");
+    return m_dm.NFe()->VerificaStatusNFE(m_dm.Conexao(), c,
+                                         Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_AFEN")),
+                                         m_dm.QryPropriedade(), lbl);
 }
 
 QString ServicosInutilizacaoModulo::InutilizarNF(const QString &notaId, const QString &ano, const QString &cnpj,

@@ -12,6 +12,9 @@
 class FbDatabase;
 class TFrmDM;
 class TNFe;
+namespace nfe {
+class TzovNFe;
+}
 
 // One DOCUMENTOFISCAL row as the tools take it (its state from the issuer's municipality).
 struct DocumentoFiscalFerramenta {
@@ -47,20 +50,9 @@ public:
                                  const QString &final_, const QString &justificativa) = 0;
 };
 
-// The NF-e voiding component of the NF-e kit, which the data module's NF-e component offers
-// once the kit is installed.
-class NFeInutilizacaoComponente {
-public:
-    virtual ~NFeInutilizacaoComponente();
-    virtual bool VerificaStatusNFE(const std::function<void(const QString &)> &lbl) = 0;
-    virtual QString InutilizarNF(const QString &notaId, const QString &ano, const QString &cnpj,
-                                 const QString &modelo, const QString &serie, const QString &inicial,
-                                 const QString &final_, const QString &justificativa) = 0;
-};
-
-// The program's services: the issuer configuration of the data module's two components and
-// the voiding of its NF-e component; without an NF-e component that voids, the voiding is
-// refused as a missing service.
+// The program's services: the issuer configuration of the data module's two components, the
+// service status (PRS_AFEN) and the voiding of its NF-e component; without the kit's NF-e
+// component they are refused as a missing service.
 class ServicosInutilizacaoModulo : public ServicosInutilizacaoNFe {
 public:
     explicit ServicosInutilizacaoModulo(TFrmDM &dm) : m_dm(dm) {}
@@ -71,7 +63,7 @@ public:
                          const QString &justificativa) override;
 
 private:
-    NFeInutilizacaoComponente &componente();
+    nfe::TzovNFe &componente();
     TFrmDM &m_dm;
 };
 

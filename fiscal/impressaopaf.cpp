@@ -4,6 +4,7 @@
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
+#include <core/dateutils.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/files.h>
@@ -343,17 +344,34 @@ bool TImpressao::ImprimeExtratoCaixa(const QDate &DataBase, int Periodo, int Tip
     return true;
 }
 
+int TImpressao::IndiceRelatorioGerencial(const QString &ini)
+{
+    const int indice = TIniFile(ini)
+                           .ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtRelatorioGerencial_Text"),
+                                       QStringLiteral("0"))
+                           .trimmed()
+                           .toInt();
+    if (indice == -1)
+        throw PdvError(QStringLiteral(" Nenhum relatório gerencial programado, favor verificar!"));
+    return indice;
+}
+
 bool TImpressao::ImprimeRecargaCartaoPresenteECF(const QString &json)
 {
+    // A printer without a managerial report is the shop's to fix: the sender hears of it first.
+    const int indice = IndiceRelatorioGerencial(
+        m_ini.isEmpty() ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini") : m_ini);
     try {
         const QJsonObject r = QJsonDocument::fromJson(json.toUtf8()).object();
         const QDate data = QDate::fromString(r.value(QStringLiteral("FMCRP_DTA")).toString(), QStringLiteral("dd/MM/yyyy"));
         if (!data.isValid() || !r.value(QStringLiteral("FMCRP_PER")).isDouble() ||
             !r.value(QStringLiteral("FMCRP_MCX")).isDouble() || !r.value(QStringLiteral("FMCRP_SLD")).isDouble())
             throw PdvError(QStringLiteral("Recibo de cartão presente inválido: ") + json);
-        imprime(corpoRecargaCartaoPresente(data, r.value(QStringLiteral("FMCRP_PER")).toInt(),
-                                           r.value(QStringLiteral("FMCRP_MCX")).toInt(),
-                                           Currency::fromDouble(r.value(QStringLiteral("FMCRP_SLD")).toDouble())));
+        const QStringList linhas = corpoRecargaCartaoPresente(data, r.value(QStringLiteral("FMCRP_PER")).toInt(),
+                                                              r.value(QStringLiteral("FMCRP_MCX")).toInt(),
+                                                              Currency::fromDouble(r.value(QStringLiteral("FMCRP_SLD")).toDouble()));
+        m_ecf.RelatorioGerencial(linhas, 1, indice);
+        m_servicos.MontaEstoqueDiario(m_ecf.DataHora());
     } catch (const std::exception &e) {
         try {
             m_ecf.FechaRelatorio();
@@ -369,12 +387,25 @@ bool TImpressao::ImprimeRecargaCartaoPresenteECF(const QString &json)
 QStringList TImpressao::corpoRecargaCartaoPresente(const QDate &data, int periodo, int lancamento, Currency saldo)
 {
     FbTransaction &t = leituraImp(m_conexao);
-    QStringList l;
-    l << QStringLiteral("          RECARGA DE CARTAO PRESENTE           ") << Dashes(47);
+    const QString S = Dashes(47);
+    const QString B = Espacos(47);
+    QString razao, inscricao, municipio, estado;
     {
-        FbStatement st(t, QStringLiteral("select MCX_HIS, MCX_DIN, MCX_CHQ, MCX_CRT, MCX_CRD, MCX_CRS, MCX_FLH, MCX_BLT, "
-                                         "MCX_DPT, MCX_PIX, MCX_VLR, MCX_DHE from MOVIMENTOCAIXA where MCX_DTA = ? and "
-                                         "MCX_PER = ? and MCX_COD = ?"));
+        FbStatement st(t, QStringLiteral("select FIL_RAZ, FIL_INF, MUN_NOM, MUN_EST from FILIAL left join MUNICIPIO on "
+                                         "MUN_COD = FIL_MUN where FIL_COD = (select PRP_INT from PROPRIEDADE where "
+                                         "PRP_COD = 'PRS_COD')"));
+        st.execute();
+        if (st.next()) {
+            razao = textoImp(st.value(0));
+            inscricao = textoImp(st.value(1));
+            municipio = textoImp(st.value(2));
+            estado = textoImp(st.value(3));
+        }
+    }
+    QStringList l;
+    {
+        FbStatement st(t, QStringLiteral("select MCX_INT, MCX_VLR, MCX_DIN, MCX_CHQ, MCX_CRT, MCX_DPT, MCX_PIX from "
+                                         "MOVIMENTOCAIXA where MCX_DTA = ? and MCX_PER = ? and MCX_COD = ?"));
         st.setParam(0, data);
         st.setParam(1, periodo);
         st.setParam(2, lancamento);
@@ -384,37 +415,31 @@ QStringList TImpressao::corpoRecargaCartaoPresente(const QDate &data, int period
                                .arg(lancamento)
                                .arg(data.toString(QStringLiteral("dd/MM/yyyy")))
                                .arg(periodo));
-        l << Pad(QStringLiteral("CAIXA......: ") + data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  PER.: ") +
-                     QString::number(periodo) + QStringLiteral("  LANC.: ") + QString::number(lancamento),
-                 48);
-        if (depoisDoZero(st.value(11)))
-            l << QStringLiteral("EMISSAO....: ") + dataHoraImp(st.value(11));
-        l << Pad(textoImp(st.value(0)).trimmed(), 48) << Dashes(47);
-        static const char *const rotulos[] = {"DINHEIRO", "CHEQUE", "CARTAO", "CREDIARIO", "CRED SHOP",
-                                              "FOLHA", "BOLETO", "DEPOSITO", "PIX"};
-        for (int c = 0; c < 9; ++c)
-            if (const Currency v = valorImp(st.value(c + 1)); !v.isZero())
-                l << Pad(QLatin1String(rotulos[c]), 31) + Num(v, QStringLiteral("#,###,###,##0.00"));
-        l << Pad(QStringLiteral("TOTAL"), 31) + Num(valorImp(st.value(10)), QStringLiteral("#,###,###,##0.00"));
+        const Currency valor = valorImp(st.value(1));
+        const QString m = QStringLiteral("####,##0.00");
+        l << Pad(razao, 48) << S;
+        l << QStringLiteral("                CARTAO PRESENTE                ") << S;
+        l << QStringLiteral("Codigo do cartao  Valor recarga Saldo do cartao");
+        l << Pad(textoImp(st.value(0)), 17) + QLatin1Char(' ') + Num(valor, QStringLiteral("#,###,###0.00")) +
+                 QLatin1Char(' ') + Num(saldo, QStringLiteral("###,###,###0.00"))
+          << S;
+        l << B << QStringLiteral("PAGAMENTO                                      ") << S;
+        l << QStringLiteral("Caixa               Período          Lançamento");
+        l << data.toString(QStringLiteral("dd/MM/yyyy")) + Espacos(14) + Zeros(periodo, 3) + Espacos(16) +
+                 Zeros(lancamento, 4);
+        l << B;
+        l << QStringLiteral("                          Dinheiro: ") + Num(valorImp(st.value(2)), m);
+        l << QStringLiteral("                            Cheque: ") + Num(valorImp(st.value(3)), m);
+        l << QStringLiteral("                            Cartao: ") + Num(valorImp(st.value(4)), m);
+        l << QStringLiteral("                          Deposito: ") + Num(valorImp(st.value(5)), m);
+        l << QStringLiteral("                               Pix: ") + Num(valorImp(st.value(6)), m);
+        l << QStringLiteral("                             TOTAL: ") + Num(valor, m) << S;
     }
     {
-        FbStatement st(t, QStringLiteral("select MCRC_NSU, MCRC_AUT, MCRC_VAL from MOVIMENTOCAIXARECEBERCARTAO where "
-                                         "MCRC_MCX = ? order by MCRC_COD"));
-        st.setParam(0, lancamento);
-        st.execute();
-        bool titulo = false;
-        while (st.next()) {
-            if (!std::exchange(titulo, true))
-                l << Dashes(47) << QStringLiteral("CARTOES");
-            l << Pad(QStringLiteral("NSU ") + textoImp(st.value(0)).trimmed() + QStringLiteral(" AUT ") +
-                         textoImp(st.value(1)).trimmed(),
-                     31) +
-                     Num(valorImp(st.value(2)), QStringLiteral("#,###,###,##0.00"));
-        }
-    }
-    {
-        FbStatement st(t, QStringLiteral("select REC_DTV, REC_VLR from RECEBER where REC_DTA = ? and REC_PER = ? and "
-                                         "REC_MCX = ? order by REC_DTV, REC_COD"));
+        FbStatement st(t, QStringLiteral("select ADC_NOM, BDC_NOM, MCRC_TPA, MCRC_TOT from MOVIMENTOCAIXARECEBERCARTAO "
+                                         "left join ADMINISTRADORACARTAO on ADC_COD = MCRC_ADC left join BANDEIRACARTAO "
+                                         "on BDC_COD = MCRC_BAN where MCRC_DTA = ? and MCRC_PER = ? and MCRC_MCX = ? "
+                                         "and MCRC_PAR = 1 order by MCRC_COD"));
         st.setParam(0, data);
         st.setParam(1, periodo);
         st.setParam(2, lancamento);
@@ -422,12 +447,43 @@ QStringList TImpressao::corpoRecargaCartaoPresente(const QDate &data, int period
         bool titulo = false;
         while (st.next()) {
             if (!std::exchange(titulo, true))
-                l << Dashes(47) << QStringLiteral("PARCELAS");
-            l << Pad(QStringLiteral("VENCIMENTO ") + st.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy")), 31) +
-                     Num(valorImp(st.value(1)), QStringLiteral("#,###,###,##0.00"));
+                l << B << QStringLiteral("CARTÃO ========================================") << S
+                  << QStringLiteral("Rede         Bandeira      Parcelas       Valor");
+            l << Pad(textoImp(st.value(0)), 12) + QLatin1Char(' ') + Pad(textoImp(st.value(1)), 13) + QLatin1Char(' ') +
+                     Pad(textoImp(st.value(2)), 8) + QLatin1Char(' ') +
+                     Num(valorImp(st.value(3)), QStringLiteral("####,##0.00"));
         }
+        if (titulo)
+            l << S;
     }
-    l << Dashes(47) << Pad(QStringLiteral("SALDO DO CARTAO PRESENTE"), 31) + Num(saldo, QStringLiteral("#,###,###,##0.00"));
+    {
+        FbStatement st(t, QStringLiteral("select CHQ_DTV, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLR from CHEQUE where "
+                                         "CHQ_DTA = ? and CHQ_PER = ? and CHQ_MCX = ? order by CHQ_COD"));
+        st.setParam(0, data);
+        st.setParam(1, periodo);
+        st.setParam(2, lancamento);
+        st.execute();
+        bool titulo = false;
+        while (st.next()) {
+            if (!std::exchange(titulo, true))
+                l << B << QStringLiteral("CHEQUES =======================================") << S
+                  << QStringLiteral("Vencimento Bco Age  Conta       Numero    Valor");
+            l << st.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+                     Pad(textoImp(st.value(1)), 3) + QLatin1Char(' ') + Pad(textoImp(st.value(2)), 4) + QLatin1Char(' ') +
+                     Pad(textoImp(st.value(3)), 11) + QLatin1Char(' ') + Pad(textoImp(st.value(4)), 6) + QLatin1Char(' ') +
+                     Num(valorImp(st.value(5)), QStringLiteral("####0.00"));
+        }
+        if (titulo)
+            l << S;
+    }
+    const QDate hoje = QDate::currentDate();
+    l << Pad(municipio + QLatin1Char('/') + estado + QStringLiteral(", ") + hoje.toString(QStringLiteral("dd")) +
+                 QStringLiteral(" de ") + NomeMes(hoje.month()) + QStringLiteral(" de ") +
+                 hoje.toString(QStringLiteral("yyyy")),
+             48);
+    l << B << B << B << S;
+    l << Pad(razao, 48);
+    l << Pad(QStringLiteral("CNPJ: ") + MascaraCPFCNPJ(SomenteNumeros(inscricao), QStringLiteral("CNPJ")), 48) << S;
     return l;
 }
 

@@ -74,11 +74,15 @@ public:
     // when the operator declined.
     bool ImprimeExtratoCaixa(const QDate &DataBase, int Periodo, int Tipo);
 
-    // The receipt of a gift-card credit from its till entry (the record's JSON text: FMCRP_DTA
-    // "dd/mm/yyyy", FMCRP_PER, FMCRP_MCX, FMCRP_SLD the card's new balance): the tenders, the card
-    // payments and the receivables of that entry and the balance. No question, no box: false
-    // (the report closed, the reason logged) when nothing was printed.
+    // The 48-column receipt of a gift-card top-up from its till entry (the record's JSON text:
+    // FMCRP_DTA "dd/mm/yyyy", FMCRP_PER, FMCRP_MCX, FMCRP_SLD the card's new balance): the card,
+    // the tenders, its card lines and cheques, the branch. An index of -1 raises before anything
+    // prints; otherwise no question, no box: false (the report closed, the reason logged) when
+    // nothing was printed.
     bool ImprimeRecargaCartaoPresenteECF(const QString &json);
+    // EdtRelatorioGerencial_Text of the station INI, text that is no number counting as 0; -1
+    // raises " Nenhum relatório gerencial programado, favor verificar!".
+    static int IndiceRelatorioGerencial(const QString &ini);
 
     // The summary label of a movement kind (empty for a kind without one).
     static QString RotuloMovimento(int tipo);

@@ -473,16 +473,16 @@ void TFrmMovVendaDocFiscalNotaFiscal::UFExit(QLineEdit *campo)
     }
 }
 
-void TFrmMovVendaDocFiscalNotaFiscal::foco(FocoNota f)
+void TFrmMovVendaDocFiscalNotaFiscal::foco(FocoFinalizaNota f)
 {
     switch (f) {
-    case FocoNota::DocFiscal: DBEDocFiscal->setFocus(); break;
-    case FocoNota::Cliente: EdtCliente->setFocus(); break;
-    case FocoNota::LocalEmbarque: EdtLocalEmbarque->setFocus(); break;
-    case FocoNota::UFEmbarque: EdtUFLocalEmbarque->setFocus(); break;
-    case FocoNota::Frete: CBFrete->setFocus(); break;
-    case FocoNota::NumeroNF: DBENumeroNF->setFocus(); break;
-    case FocoNota::Nenhum: break;
+    case FocoFinalizaNota::DocFiscal: DBEDocFiscal->setFocus(); break;
+    case FocoFinalizaNota::Cliente: EdtCliente->setFocus(); break;
+    case FocoFinalizaNota::LocalEmbarque: EdtLocalEmbarque->setFocus(); break;
+    case FocoFinalizaNota::UFEmbarque: EdtUFLocalEmbarque->setFocus(); break;
+    case FocoFinalizaNota::Frete: CBFrete->setFocus(); break;
+    case FocoFinalizaNota::NumeroNF: DBENumeroNF->setFocus(); break;
+    case FocoFinalizaNota::Nenhum: break;
     }
 }
 

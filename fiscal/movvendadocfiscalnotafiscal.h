@@ -103,7 +103,7 @@ private:
     void limpaEmissor();
     void numeroPeloModelo(const EmissorNota &e);
     void tomaCliente(const ClienteNota &c);
-    void foco(FocoNota f);
+    void foco(FocoFinalizaNota f);
     ServicosDocFiscalNota &servicos();
 
     TTipoMovimento m_tipo;

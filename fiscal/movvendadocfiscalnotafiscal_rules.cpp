@@ -214,52 +214,52 @@ std::optional<RecusaNota> TMovVendaDocFiscalNotaFiscalRules::Confirma(const Conf
                                                                       ServicosDocFiscalNota &servicos) const
 {
     const QString &modelo = d.emissor.modelo;
-    const auto recusa = [](const QString &mensagem, FocoNota foco) { return RecusaNota{mensagem, foco}; };
+    const auto recusa = [](const QString &mensagem, FocoFinalizaNota foco) { return RecusaNota{mensagem, foco}; };
     if (d.validaNotaFiscal) {
         // Configured for this issuer before its certificate is read.
         if (!servicos.LoadConfig(d.docFiscal.trimmed(), d.emissor.cnpj, d.emissor.estado))
-            return recusa(QString(), FocoNota::DocFiscal);
+            return recusa(QString(), FocoFinalizaNota::DocFiscal);
         if (d.emissor.codigo > 0 && d.emissor.tipoCertificado == 1)
-            return recusa(QStringLiteral("Certificado A3 não permitido, favor verificar!"), FocoNota::DocFiscal);
+            return recusa(QStringLiteral("Certificado A3 não permitido, favor verificar!"), FocoFinalizaNota::DocFiscal);
         if (modelo == QLatin1String("55") || modelo == QLatin1String("65")) {
             const QDateTime vence = servicos.VencimentoCertificado(modelo);
             if (!vence.isValid() || vence < QDateTime::currentDateTime())
                 return recusa(QStringLiteral("Certificado vencido ou não instalado, favor verificar!"),
-                              FocoNota::DocFiscal);
+                              FocoFinalizaNota::DocFiscal);
         }
         static const QStringList modelos{QStringLiteral("55"), QStringLiteral("65"), QStringLiteral("02"),
                                          QStringLiteral("01")};
         if (!modelos.contains(modelo))
             return recusa(QStringLiteral("É permitido gerar somente Nota fiscal modelo 01,02,55 ou 65"),
-                          FocoNota::DocFiscal);
+                          FocoFinalizaNota::DocFiscal);
         if (d.docFiscal.trimmed().isEmpty())
-            return recusa(QStringLiteral("Favor informar o documento fiscal!"), FocoNota::DocFiscal);
+            return recusa(QStringLiteral("Favor informar o documento fiscal!"), FocoFinalizaNota::DocFiscal);
         if (SomenteNumeros(d.cliente).isEmpty() && modelo != QLatin1String("65"))
-            return recusa(QStringLiteral("Favor informar o cliente!"), FocoNota::Cliente);
+            return recusa(QStringLiteral("Favor informar o cliente!"), FocoFinalizaNota::Cliente);
         if (d.indicador != 0 && d.embarqueVisivel) {
             if (d.localEmbarque.trimmed().isEmpty())
-                return recusa(QStringLiteral("Favor definir o local de embarque!"), FocoNota::LocalEmbarque);
+                return recusa(QStringLiteral("Favor definir o local de embarque!"), FocoFinalizaNota::LocalEmbarque);
             if (!UfDeMunicipio(d.ufEmbarque))
-                return recusa(QStringLiteral("Favor definir a UF do local de embarque!"), FocoNota::UFEmbarque);
+                return recusa(QStringLiteral("Favor definir a UF do local de embarque!"), FocoFinalizaNota::UFEmbarque);
         }
         if (d.valorFrete > 0 && d.frete != 0 && d.frete != 3)
             return recusa(QStringLiteral("Frete inválido, favor escolher as opções: \r0-Emitente (CIF) \r3-Próprio "
                                          "Remetente"),
-                          FocoNota::Frete);
+                          FocoFinalizaNota::Frete);
         if (modelo == QLatin1String("65") && !d.cliente.trimmed().isEmpty() && !Cliente(d.tipoCliente, d.cliente))
-            return recusa(QStringLiteral("Cliente não cadastrado, favor verificar!"), FocoNota::Cliente);
+            return recusa(QStringLiteral("Cliente não cadastrado, favor verificar!"), FocoFinalizaNota::Cliente);
     }
     if (modelo != QLatin1String("02"))
         return std::nullopt;
     if (!servicos.VerificaImpressoraEmLinha())
-        return recusa(QString(), FocoNota::DocFiscal);
+        return recusa(QString(), FocoFinalizaNota::DocFiscal);
     const qint64 numero = d.numeroNF.trimmed().toLongLong();
     if (numero == 0)
-        return recusa(QStringLiteral("Favor Informar o Número da Nota Fiscal!"), FocoNota::NumeroNF);
+        return recusa(QStringLiteral("Favor Informar o Número da Nota Fiscal!"), FocoFinalizaNota::NumeroNF);
     if (NumeroUsado(d.docFiscal.trimmed().toInt(), numero))
-        return recusa(QStringLiteral("Número da Nota Fiscal já Cadastrado!"), FocoNota::NumeroNF);
+        return recusa(QStringLiteral("Número da Nota Fiscal já Cadastrado!"), FocoFinalizaNota::NumeroNF);
     if (!d.gera)
         return recusa(QStringLiteral("Nota Fiscal Venda a Consumidor so pode ser gerada para venda!"),
-                      FocoNota::DocFiscal);
+                      FocoFinalizaNota::DocFiscal);
     return std::nullopt;
 }

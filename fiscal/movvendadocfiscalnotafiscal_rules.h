@@ -47,11 +47,11 @@ public:
 std::unique_ptr<ServicosDocFiscalNota> ServicosDocFiscalNotaDoModulo(TFrmDM &dm);
 
 // Where the focus goes after a refusal.
-enum class FocoNota { Nenhum, DocFiscal, Cliente, LocalEmbarque, UFEmbarque, Frete, NumeroNF };
+enum class FocoFinalizaNota { Nenhum, DocFiscal, Cliente, LocalEmbarque, UFEmbarque, Frete, NumeroNF };
 
 struct RecusaNota {
     QString mensagem; // empty: the service showed its own
-    FocoNota foco = FocoNota::Nenhum;
+    FocoFinalizaNota foco = FocoFinalizaNota::Nenhum;
 };
 
 // What the confirmation reads off the dialog.

@@ -1,6 +1,7 @@
 #include "nfe.h"
 
 #include <cloud/zeltonuvemapi.h>
+#include <core/clientdataset.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
@@ -8,10 +9,10 @@
 #include <core/sistema.h>
 #include <core/sqlquery.h>
 #include <core/textutils.h>
-#include <core/clientdataset.h>
 #include <core/transactionguard.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfceutils.h>
+#include <kit/nfe/zovnfe.h>
 #include <platform/nfecadastro/consultacadastro.h>
 #include <platform/pdverror.h>
 
@@ -216,6 +217,22 @@ bool TNFe::RetornaErro(int c, const QString &mSistema)
 bool TNFe::VerificaStatusNFCE(FbDatabase &Conexao, nfce::TzovNFCe &zovNFCe, int PRS_AFEN, TClientDataSet &QryPropriedade,
                               const std::function<void(const QString &)> &Lbl) const
 {
+    return verificaStatus(
+        Conexao, [&zovNFCe] { return zovNFCe.StatusDoServico(); }, QStringLiteral("NFC-e"), PRS_AFEN, QryPropriedade,
+        Lbl);
+}
+
+bool TNFe::VerificaStatusNFE(FbDatabase &Conexao, nfe::TzovNFe &zovNFe, int PRS_AFEN, TClientDataSet &QryPropriedade,
+                             const std::function<void(const QString &)> &Lbl) const
+{
+    return verificaStatus(
+        Conexao, [&zovNFe] { return zovNFe.StatusDoServico(); }, QStringLiteral("NF-e"), PRS_AFEN, QryPropriedade, Lbl);
+}
+
+bool TNFe::verificaStatus(FbDatabase &Conexao, const std::function<QString()> &status, const QString &modelo,
+                          int PRS_AFEN, TClientDataSet &QryPropriedade,
+                          const std::function<void(const QString &)> &Lbl) const
+{
     Lbl(QString());
     if (PRS_AFEN == 1)
         return true;
@@ -223,7 +240,7 @@ bool TNFe::VerificaStatusNFCE(FbDatabase &Conexao, nfce::TzovNFCe &zovNFCe, int 
         return false;
     Lbl(QStringLiteral("---> Consultando Status do Servidor"));
     try {
-        const QString resposta = RemoveInvalidoXml(zovNFCe.StatusDoServico());
+        const QString resposta = RemoveInvalidoXml(status());
         if (nfce::GetValorTag(QStringLiteral("cStat"), resposta).trimmed().toInt() != 107)
             return true;
         try {
@@ -234,7 +251,7 @@ bool TNFe::VerificaStatusNFCE(FbDatabase &Conexao, nfce::TzovNFCe &zovNFCe, int 
             st.execute();
             guarda.commit();
         } catch (const std::exception &e) {
-            qWarning("Forma de emissão da NFC-e não voltou ao normal: %s", qPrintable(errorText(e)));
+            qWarning("Forma de emissão da %s não voltou ao normal: %s", qPrintable(modelo), qPrintable(errorText(e)));
             return true;
         }
         // The settings row the program holds follows the stored one.
@@ -246,7 +263,7 @@ bool TNFe::VerificaStatusNFCE(FbDatabase &Conexao, nfce::TzovNFCe &zovNFCe, int 
         Lbl(QStringLiteral("<--- Servidor em operação"));
     } catch (const std::exception &e) {
         // Contingency goes on; the next check asks again.
-        qWarning("Status do serviço da NFC-e não consultado: %s", qPrintable(errorText(e)));
+        qWarning("Status do serviço da %s não consultado: %s", qPrintable(modelo), qPrintable(errorText(e)));
     }
     return true;
 }

@@ -19,6 +19,9 @@ class TClientDataSet;
 namespace nfce {
 class TzovNFCe;
 }
+namespace nfe {
+class TzovNFe;
+}
 
 // The text between the first opening tag `tag` (with or without attributes) and the first closing
 // tag after it, once the NF-e namespace declaration is taken out of the opening tags; empty when
@@ -73,6 +76,9 @@ public:
     // and still answers true. Other values answer false. `Lbl` shows the steps.
     bool VerificaStatusNFCE(FbDatabase &Conexao, nfce::TzovNFCe &zovNFCe, int PRS_AFEN, TClientDataSet &QryPropriedade,
                             const std::function<void(const QString &)> &Lbl) const;
+    // The same for the NF-e with the NF-e component.
+    bool VerificaStatusNFE(FbDatabase &Conexao, nfe::TzovNFe &zovNFe, int PRS_AFEN, TClientDataSet &QryPropriedade,
+                           const std::function<void(const QString &)> &Lbl) const;
     // The local date and time, unchanged.
     QDateTime HorarioVerao() const;
 
@@ -97,6 +103,11 @@ public:
     // False, after telling the user, when note Codigo is no longer in typing status (issued from
     // another station); True otherwise, also for a code with no note.
     bool ValidaNF(FbTransaction &Conexao, int Codigo) const;
+
+private:
+    bool verificaStatus(FbDatabase &Conexao, const std::function<QString()> &status, const QString &modelo,
+                        int PRS_AFEN, TClientDataSet &QryPropriedade,
+                        const std::function<void(const QString &)> &Lbl) const;
 };
 
 // The recipient data of one taxpayer registry reply; a failed query leaves every value empty.

@@ -872,6 +872,13 @@ void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraIm
     g_servicosImpressao.dispositivo->mostra(ReportTemplate::load(arquivo).render(dados), titulo);
 }
 
+QByteArray FotoProdutoDocumento(int produto)
+{
+    if (!g_servicosImpressao.fotoProduto)
+        return {};
+    return g_servicosImpressao.fotoProduto(produto, QStringLiteral("@500_375.jpg"));
+}
+
 QString mascaraQuantidadeRelatorio(int casas)
 {
     return QStringLiteral(",0.") + QStringLiteral("00000000").left(std::clamp(casas, 0, 8));

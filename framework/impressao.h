@@ -72,9 +72,11 @@ struct RespostaModeloPadrao {
 // What the printing reaches of the program: the device that prints and previews, the default
 // template store (a GET of a path under the installation's store address, "relatorios/PDV/
 // PDV_000.rtm"), the opener of an exported PDF or spreadsheet, and the certificate authorities
-// a shop's SMTP server may be signed by besides the system's.
+// a shop's SMTP server may be signed by besides the system's, and a product's picture from the
+// online store in a size ("@500_375.jpg"; empty when none) for the documents that print it.
 struct ServicosImpressao {
     ReportDevice *dispositivo = nullptr;
+    std::function<QByteArray(int produto, const QString &tamanho)> fotoProduto;
     std::function<RespostaModeloPadrao(const QString &caminho)> buscaModeloPadrao;
     std::function<void(const QString &arquivo)> abreArquivo;
     QString arquivoCAEmail;
@@ -90,6 +92,10 @@ void RegistraTelaImpressao(ReportDevice &dispositivo);
 // condition, 3 the booklet, 80 the DAV from the job's fCDSItens/fCDSSubItens), with the
 // parameters of every template and "Mascara", the product code's mask. Failures are thrown.
 void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job, const QString &titulo);
+
+// The picture a sale document's item prints (its FOTO), in the size the built-in documents ask
+// for; empty when the program gave no picture service, pictures are off or none is found.
+QByteArray FotoProdutoDocumento(int produto);
 
 // The quantity mask of the templates: ",0." and one zero per decimal of PRS_CDQ (at most 8).
 QString mascaraQuantidadeRelatorio(int casas);

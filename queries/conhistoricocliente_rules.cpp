@@ -1697,18 +1697,24 @@ TextoHistorico TConHistoricoClienteRules::PosicaoFinanceiraOnline(const QString 
     EscritorHistorico w;
     w.linha(QStringLiteral(" "));
     const QString semConexao = QStringLiteral("Verifique a sua internet ou sem conexao com o servidor.");
+    // The validator's answer serves when it is this customer's, per branch; else ask, and hand it over.
+    const std::optional<TCategoriaFinanceiraRootClass> &guardada = m_valida->CategoriaFinOnline();
     TCategoriaFinanceiraRootClass matriz;
     try {
-        std::unique_ptr<FbDatabase> db = m_conectaMatriz ? m_conectaMatriz() : nullptr;
-        const QString resposta = db && db->isAttached()
-                                     ? TIntegradorClient(*db).GetSaldoCategoriaFinanceiraFilial(
-                                           tipo, inscricao, QString::number(m_config.filial))
-                                     : QString();
-        if (resposta.trimmed().isEmpty()) {
-            w.linha(semConexao);
-            return w.texto();
+        if (guardada && guardada->DoClientePorFilial(inscricao)) {
+            matriz = *guardada;
+        } else {
+            std::unique_ptr<FbDatabase> db = m_conectaMatriz ? m_conectaMatriz() : nullptr;
+            const QString resposta = db && db->isAttached() ? TIntegradorClient(*db).GetSaldoCategoriaFinanceiraFilial(
+                                         tipo, inscricao, QString::number(m_config.filial))
+                                                            : QString();
+            if (resposta.trimmed().isEmpty()) {
+                w.linha(semConexao);
+                return w.texto();
+            }
+            matriz = TCategoriaFinanceiraRootClass::FromJsonString(resposta);
+            m_valida->SetCategoriaFinOnline(matriz);
         }
-        matriz = TCategoriaFinanceiraRootClass::FromJsonString(resposta);
     } catch (const std::exception &e) {
         const QString erro = errorText(e);
         if (erro.contains(QStringLiteral("12029"))) {
@@ -1761,32 +1767,88 @@ TextoHistorico TConHistoricoClienteRules::PosicaoFinanceiraOnline(const QString 
     w.linha(QStringLiteral("                                                ------------"));
     w.linha(QStringLiteral("                        Total               -> ") + n12(receber + cheque + consignado));
     w.linha(separador());
-    // The head office answers the whole balance, not one per branch: this branch's line and the total.
-    QString apelido;
-    {
-        FbStatement st(m_conexao.readTransaction(), QStringLiteral("select FIL_APE from FILIAL where FIL_COD = ?"));
-        st.setParam(0, m_config.filial);
-        st.execute();
-        if (st.next())
-            apelido = histTexto(st, "FIL_APE").trimmed();
-    }
-    auto lista = [&](const QString &titulo, Currency doLocal, Currency total) {
-        w.estilo(true, false);
-        w.linha(titulo);
+    const QString apelido = apelidoFilial(m_config.filial);
+    const QString mascara = QStringLiteral("###,##0.00");
+    if (receber != Currency()) {
+        TituloFiliais(w, QStringLiteral("SALDO UNIFICADO ENTRE FILIAIS (CONTAS A RECEBER)"));
+        w.linha(QStringLiteral(
+            "       A vencer        Vencido    (=) Total das parcelas   (-) Total pago   (=) Saldo devedor"));
+        w.linha(direita(moeda(mascara, cli.FCrediarioAVencer), 15) + direita(moeda(mascara, cli.FCrediarioVencido), 15)
+                + direita(moeda(mascara, cli.FCrediarioEmitido), 26) + direita(moeda(mascara, cli.FCrediarioPago), 17)
+                + direita(moeda(mascara, cli.FCrediarioEmitido - cli.FCrediarioPago), 20));
         w.linha(separador());
-        w.linha(QStringLiteral("Filial                              Total em aberto"));
-        w.normal();
-        if (doLocal != Currency())
-            w.linha(pad(QString::number(m_config.filial) + QStringLiteral(" ") + apelido, 37) +
-                    direita(moeda(QStringLiteral("###,##0.00"), doLocal), 14));
-        w.estilo(true, false);
-        w.linha(QStringLiteral("Total geral") + Espacos(26) + direita(moeda(QStringLiteral("###,##0.00"), total), 14));
-        w.normal();
-        w.linha(QString());
-    };
-    if (cheque != Currency())
-        lista(QStringLiteral("CHEQUE EM ABERTO"), chequeLocal, cheque);
-    if (consignado != Currency())
-        lista(QStringLiteral("SALDO CONSIGNADO EM ABERTO"), consignadoLocal, consignado);
+    }
+    // A first entry of branch 0 asks for this branch's line even without an amount; it still comes once.
+    const bool comEstaFilial = !cli.FFilial.isEmpty() && cli.FFilial.first().FFIL_COD == 0;
+    if (cheque != Currency()) {
+        TituloFiliais(w, QStringLiteral("CHEQUE EM ABERTO"));
+        ListaFiliais(w, cli.FFilial, 2, chequeLocal, comEstaFilial, apelido);
+        TotalGeralFiliais(w, cheque);
+    }
+    if (consignado != Currency()) {
+        TituloFiliais(w, QStringLiteral("SALDO CONSIGNADO EM ABERTO"));
+        ListaFiliais(w, cli.FFilial, 3, consignadoLocal, comEstaFilial, apelido);
+        TotalGeralFiliais(w, consignado);
+    }
     return w.texto();
+}
+
+QString TConHistoricoClienteRules::apelidoFilial(int filial) const
+{
+    FbStatement st(m_conexao.readTransaction(), QStringLiteral("select FIL_APE from FILIAL where FIL_COD = ?"));
+    st.setParam(0, filial);
+    st.execute();
+    return st.next() ? histTexto(st, "FIL_APE").trimmed() : QString();
+}
+
+void TConHistoricoClienteRules::TituloFiliais(EscritorHistorico &w, const QString &titulo)
+{
+    w.estilo(true, false);
+    w.linha(titulo);
+    w.linha(separador());
+    w.linha(QStringLiteral("Filial                              Total em aberto"));
+    w.normal();
+}
+
+void TConHistoricoClienteRules::LinhaFilial(EscritorHistorico &w, const QString &rotulo, Currency valor)
+{
+    w.linha(pad(rotulo, 37) + direita(moeda(QStringLiteral("###,##0.00"), valor), 14));
+}
+
+void TConHistoricoClienteRules::TotalGeralFiliais(EscritorHistorico &w, Currency valor)
+{
+    w.estilo(true, false);
+    w.linha(QStringLiteral("Total geral") + Espacos(26) + direita(moeda(QStringLiteral("###,##0.00"), valor), 14));
+    w.normal();
+    w.linha(QString());
+}
+
+void TConHistoricoClienteRules::ListaFiliais(EscritorHistorico &w, const QList<TFilialClass> &filiais, int tipo,
+                                             Currency local, bool comEstaFilial, const QString &apelido) const
+{
+    auto valorDe = [tipo](const TFilialClass &f) {
+        return tipo == 1 ? f.FReceber : tipo == 2 ? f.FCheque : f.FConsignado;
+    };
+    const QString rotuloProprio = QString::number(m_config.filial) + QStringLiteral(" ") + apelido;
+    auto normal = [&](const TFilialClass &f) {
+        if (valorDe(f) != Currency())
+            LinhaFilial(w, QString::number(f.FFIL_COD) + QStringLiteral(" ") + apelidoFilial(f.FFIL_COD), valorDe(f));
+    };
+    bool colocada = !(local != Currency() || comEstaFilial);
+    for (const TFilialClass &f : filiais) {
+        if (f.FFIL_COD <= 0)
+            continue;
+        if (colocada || f.FFIL_COD < m_config.filial) {
+            normal(f);
+        } else if (f.FFIL_COD == m_config.filial) {
+            LinhaFilial(w, rotuloProprio, valorDe(f) + local);
+            colocada = true;
+        } else {
+            LinhaFilial(w, rotuloProprio, local);
+            colocada = true;
+            normal(f);
+        }
+    }
+    if (!colocada)
+        LinhaFilial(w, rotuloProprio, local);
 }

@@ -16,6 +16,7 @@
 class FbDatabase;
 class TClientDataSet;
 class TValidaCliente;
+struct TFilialClass;
 
 enum class CorLinha { Preto, Vermelho, Verde, Marinho };
 
@@ -175,6 +176,15 @@ private:
     // The customers' open amounts booked here since the last load from the head office.
     QList<LinhaDados> posicaoLocal(const QString &where) const;
     TextoHistorico textoResumo(const QList<LinhaDados> &linhas) const;
+    QString apelidoFilial(int filial) const;
+    // The per-branch lists of the credit position.
+    static void TituloFiliais(EscritorHistorico &w, const QString &titulo);
+    static void LinhaFilial(EscritorHistorico &w, const QString &rotulo, Currency valor);
+    static void TotalGeralFiliais(EscritorHistorico &w, Currency valor);
+    // The head office's branches (kind 1 receivables, 2 cheques, 3 consignment) with this branch's
+    // line, its local amount added, in code order; `comEstaFilial` lists that line even at 0.
+    void ListaFiliais(EscritorHistorico &w, const QList<TFilialClass> &filiais, int tipo, Currency local,
+                      bool comEstaFilial, const QString &apelido) const;
 
     FbDatabase &m_conexao;
     ConfigHistorico m_config;

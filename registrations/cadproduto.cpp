@@ -1435,10 +1435,6 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
                                   [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
                                       return new TFrmCadProduto(owner, parametro, servicos);
                                   });
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmConPrecoProduto"), &TFrmConPrecoProduto::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmConPrecoProduto(owner, parametro);
-                                  });
     RegistraTelaGrade();
     RegistraTelasClassificacao();
     RegistraTelasFiscais();

@@ -8,6 +8,8 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/pdverror.h>
 #include <registrations/cadprodutoferramentas.h>
 
@@ -47,13 +49,21 @@ void TFrmCadProduto::montaFerramentas()
         }
         if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
             return;
+        // The query runs while the screen is created; it is shown only with branches to show.
+        TParametro parametro;
+        parametro.AOwner = this;
+        parametro.Parametro = CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsString();
+        parametro.Parametro2 = CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString();
+        TAberturaTela abertura;
+        abertura.abrirTela = false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        TFrmConEstoqueFilial tela(this, CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsString(),
-                                  CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString());
+        std::unique_ptr<QWidget> criada(TFormulario::Abre(QStringLiteral("TFrmConEstoqueFilial"), parametro, abertura));
         QApplication::restoreOverrideCursor();
-        if (tela.Achou()) {
-            tela.LblSelecao->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
-            Messages::execModal(&tela);
+        auto *tela = qobject_cast<TFrmCadastro *>(criada.get());
+        if (tela && tela->CDSCadastro->Active() && !tela->CDSCadastro->IsEmpty()) {
+            if (auto *rotulo = tela->findChild<QLabel *>(QStringLiteral("LblSelecao")))
+                rotulo->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
+            Messages::execModal(tela);
         }
         estados();
         DBGPesquisa->setFocus();
@@ -66,11 +76,23 @@ void TFrmCadProduto::montaFerramentas()
         if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
             return;
         SetPaginaPesquisa();
-        TFrmConPrecoProduto tela(this, QStringLiteral("P"));
-        tela.EdtProduto->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString());
-        tela.LblProduto->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
-        tela.Consulta();
-        Messages::execModal(&tela);
+        // The price look-up is the queries' own: given the product, it looks it up as it shows.
+        TParametro parametro;
+        parametro.AOwner = this;
+        parametro.Parametro = QStringLiteral("P");
+        TAberturaTela abertura;
+        abertura.abrirTela = false;
+        std::unique_ptr<QWidget> criada(TFormulario::Abre(QStringLiteral("TFrmConPrecoProduto"), parametro, abertura));
+        auto *tela = qobject_cast<QDialog *>(criada.get());
+        if (!tela) {
+            qWarning("Consulta de preço ausente do programa.");
+            return;
+        }
+        if (auto *codigo = tela->findChild<QLineEdit *>(QStringLiteral("EdtProduto")))
+            codigo->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString());
+        if (auto *nome = tela->findChild<QLabel *>(QStringLiteral("LblProduto")))
+            nome->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
+        Messages::execModal(tela);
         DBGPesquisa->setFocus();
     });
 

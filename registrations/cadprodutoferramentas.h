@@ -136,33 +136,3 @@ public:
     // Leaving the box: the code typed looked up, an empty box clears the location.
     void Sai();
 };
-
-// Until the queries exist: the look-ups the product screen opens, with what it gives them.
-// TFrmConPrecoProduto (Parametro "P") lists the product's prices per price list.
-class TFrmConPrecoProduto : public TFrmRelatorio {
-    Q_OBJECT
-public:
-    explicit TFrmConPrecoProduto(QWidget *aOwner, const QString &parametro = QStringLiteral("P"));
-    // The screen opener's path (the main frame's F1): the product is typed or scanned.
-    TFrmConPrecoProduto(QWidget *aOwner, TParametro *parametro);
-    QLineEdit *EdtProduto = nullptr;
-    QLabel *LblProduto = nullptr;
-    QTableWidget *GrdPrecos = nullptr;
-    // The prices of the product in EdtProduto (PRO_CCP).
-    void Consulta();
-
-private:
-    void monta();
-};
-
-// TFrmConEstoqueFilial (Parametro the PRO_COD, Parametro2 the PRO_CCP): the product's stock
-// per size as this store holds it.
-class TFrmConEstoqueFilial : public TFrmRelatorio {
-    Q_OBJECT
-public:
-    TFrmConEstoqueFilial(QWidget *aOwner, const QString &produto, const QString &codigo);
-    QString Parametro2;
-    QLabel *LblSelecao = nullptr;
-    QTableWidget *GrdEstoque = nullptr;
-    bool Achou() const;
-};

@@ -75,6 +75,11 @@ public:
 
     static QString TextoContagem(int total, int devolvidos);
 
+    // The head office's last answer about a customer's category and balances, kept for the next
+    // check of the same customer; a caller that asked again itself hands its answer over.
+    const std::optional<TCategoriaFinanceiraRootClass> &CategoriaFinOnline() const { return m_categoriaFinOnline; }
+    void SetCategoriaFinOnline(TCategoriaFinanceiraRootClass resposta) { m_categoriaFinOnline = std::move(resposta); }
+
 private:
     struct Configuracao {
         QString LVD, ELNE, OFF, CLC, CLUR, CLUC, CLUV, ECEO, ACHD, APIW;

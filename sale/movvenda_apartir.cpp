@@ -12,10 +12,16 @@
 #include <core/textutils.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/registrocaixa.h>
+#include <framework/cadastro.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 #include <sale/produtopreco.h>
+
+#include <QtCore/QDebug>
+#include <QtWidgets/QApplication>
 
 using namespace CamposVenda;
 
@@ -49,8 +55,10 @@ QString CarregaDocumentoOrigem(FbDatabase &db, int MOV_COD, const QString &letra
     else if (letra == QLatin1String("DV"))
         condicao = QStringLiteral("MOV_MOT = 8");
     else
+        // As the sales query lists them: closed in a till (date, period and cash row), with or
+        // without a fiscal printer (the fiscal-note sale has none).
         condicao = QStringLiteral("MOV_MOT in (1, 7) and MOV_SIT in ('C', 'S') and MOV_DTF is not null "
-                                  "and coalesce(MOV_ECF, 0) > 0 and MOV_PEF is not null");
+                                  "and MOV_MCF is not null and MOV_PEF is not null");
     FbTransaction &t = db.readTransaction();
     {
         FbStatement st(t, QStringLiteral("select MOVIMENTO.*, CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, "
@@ -459,34 +467,55 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Stand-ins of the query screens
+// The sales query
 
-bool TMovVendaIncluiAPartir::ConsultaVendasPorCodigo(const QString &letra, QList<TDocumentoOrigem> &documentos)
+QString DocumentosEscolhidos(FbDatabase &db, TClientDataSet &lista, const QString &letra,
+                             QList<TDocumentoOrigem> &documentos)
 {
-    // Several documents only for the two kinds of return.
-    const bool varios = letra == QLatin1String("DC") || letra == QLatin1String("DV");
-    InputRequest pedido;
-    pedido.caption = QStringLiteral("Vendas");
-    pedido.prompt = varios ? QStringLiteral("Informe o(s) código(s) do movimento, separados por vírgula")
-                           : QStringLiteral("Informe o código do movimento");
-    const InputReply resposta = Messages::input(pedido);
-    if (!resposta.accepted)
-        return false;
-    const QStringList codigos = resposta.text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &c : codigos) {
-        bool ok = false;
-        const int cod = c.trimmed().toInt(&ok);
-        if (!ok)
-            continue;
+    documentos.clear();
+    if (!lista.Active() || lista.IsEmpty())
+        return QString();
+    QList<int> codigos;
+    if (letra == QLatin1String("DC") || letra == QLatin1String("DV")) {
+        for (int r = 0; r < lista.viewRowCount(); ++r) {
+            const int marca = lista.fieldIndex(QStringLiteral("NMARCA"));
+            const int cod = lista.fieldIndex(QStringLiteral("MOV_COD"));
+            if (marca >= 0 && cod >= 0 && lista.valueAt(r, marca).toInt() == 1)
+                codigos << lista.valueAt(r, cod).toInt();
+        }
+    } else {
+        codigos << lista.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+    }
+    for (int cod : codigos) {
         TDocumentoOrigem doc;
-        const QString erro = CarregaDocumentoOrigem(m_dm.Conexao(), cod, letra, doc);
+        const QString erro = CarregaDocumentoOrigem(db, cod, letra, doc);
         if (!erro.isEmpty()) {
-            Messages::information(erro);
-            return false;
+            documentos.clear();
+            return erro;
         }
         documentos << doc;
-        if (!varios)
-            break;
+    }
+    return QString();
+}
+
+bool TMovVendaIncluiAPartir::EscolheVendas(const QString &letra, QList<TDocumentoOrigem> &documentos)
+{
+    documentos.clear();
+    if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmConVenda"))) {
+        qWarning().noquote() << "Venda a partir de movimentos sem a consulta de vendas";
+        return false;
+    }
+    TParametro parametro;
+    parametro.Modal = true;
+    parametro.AOwner = QApplication::activeWindow();
+    parametro.Parametro = letra;
+    std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmConVenda"), parametro);
+    if (!lista)
+        return false;
+    const QString erro = DocumentosEscolhidos(m_dm.Conexao(), *lista->CDSCadastro, letra, documentos);
+    if (!erro.isEmpty()) {
+        Messages::information(erro);
+        return false;
     }
     return !documentos.isEmpty();
 }

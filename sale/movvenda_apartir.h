@@ -63,6 +63,11 @@ struct TPrecoDevolucao {
 // Reads one movement as the sales query opened with `letra` would list it: empty when it is
 // listed (documento filled), else why not. Used by the small stand-in of the query screen.
 QString CarregaDocumentoOrigem(FbDatabase &db, int MOV_COD, const QString &letra, TDocumentoOrigem &documento);
+// The movements a sales query picked: for the two kinds of return ("DC", "DV") every row of
+// `lista` with NMARCA 1, otherwise its current row; each read with CarregaDocumentoOrigem. The
+// first failure's reason, empty when all were read.
+QString DocumentosEscolhidos(FbDatabase &db, TClientDataSet &lista, const QString &letra,
+                             QList<TDocumentoOrigem> &documentos);
 
 // TMovVendaIncluiAPartir: "Inclui a partir" and "F10-DAV" of one sale screen, beside its VendaEmCurso
 // (whose header and return list it fills) and TMovVendaItens (every item goes through Produto,
@@ -107,10 +112,10 @@ public:
     // "F10-DAV": the DAV screen turns a DAV into this sale; after its OK the sale is reloaded and
     // marked as coming from a DAV (header left in edit). False when the screen was not confirmed.
     bool ImportaDav(TItemMostrado &mostrado);
-    // The stand-in of the sales query for the screens' ConsultaVendas: the movement code (several,
-    // separated by commas, for the two kinds of return) typed in an input box, each read with
-    // CarregaDocumentoOrigem; false when cancelled or a code is not listed (its reason shown).
-    bool ConsultaVendasPorCodigo(const QString &letra, QList<TDocumentoOrigem> &documentos);
+    // The screens' ConsultaVendas: the sales query "TFrmConVenda" opened modally by name with the
+    // letter; after its OK the picked movements read with DocumentosEscolhidos. False when it
+    // was closed without a pick, the program has no such screen or a movement failed (told).
+    bool EscolheVendas(const QString &letra, QList<TDocumentoOrigem> &documentos);
     // The stand-in of the DAV screen for the screens' TelaDav: the DAV's number typed in an input
     // box and ImportaDavPorCodigo; false when cancelled or not found (told).
     bool TelaDavPorCodigo();

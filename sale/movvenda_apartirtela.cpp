@@ -111,7 +111,7 @@ void TMovVendaIncluiAPartirTela::BtnDAVClick()
 
 bool TMovVendaIncluiAPartirTela::ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos)
 {
-    return m_rules->ConsultaVendasPorCodigo(letra, documentos);
+    return m_rules->EscolheVendas(letra, documentos);
 }
 
 bool TMovVendaIncluiAPartirTela::TelaDav()

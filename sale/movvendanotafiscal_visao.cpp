@@ -143,7 +143,7 @@ bool TMovVendaNotaFiscalVisao::CarregaPautaPadrao()
 
 bool TMovVendaNotaFiscalVisao::ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos)
 {
-    return m_apartir->ConsultaVendasPorCodigo(letra, documentos);
+    return m_apartir->EscolheVendas(letra, documentos);
 }
 
 bool TMovVendaNotaFiscalVisao::TelaDav()

@@ -996,6 +996,20 @@ void addGrantSteps(StepBuilder &b)
               {"WAU_DTE", "DATA DO ENVIO"},
               {"WAU_FON", "TELEFONE"},
               {"WAU_APE", "PERFIL"}});
+
+    // The online store's picture of each product, cached; rows older than the shop's setting go
+    // first on each look-up, so the insert date is the row's date.
+    b.step(QStringLiteral("2502510"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE MARCALINK (
+            MLK_PRO INTEGER NOT NULL,
+            MLK_MAR INTEGER NOT NULL,
+            MLK_GAL VARCHAR(255)%1,
+            MLK_DTA DATE DEFAULT CURRENT_DATE))")
+                  .arg(texto));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_MLK_PRO ON MARCALINK (MLK_PRO)"));
+    describe(b, "MARCALINK",
+             {{"MLK_PRO", "PRODUTO"}, {"MLK_MAR", "MARCA NA LOJA"}, {"MLK_GAL", "IMAGEM"}, {"MLK_DTA", "DATA"}});
+    b.step(QStringLiteral("2502510")).work(QStringLiteral("grantShopAccount"), grantShopAccount);
 }
 
 } // namespace Schema

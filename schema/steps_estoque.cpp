@@ -252,6 +252,41 @@ void addEstoqueSteps(StepBuilder &b)
             "COMMENT ON COLUMN MOVIMENTO.MOV_STC IS 'STATUS DA REMESSA CONSIGNADA (S-LIBERADA N-PENDENTE)'"))
         .run(QStringLiteral(
             "COMMENT ON COLUMN MOVIMENTOITENS.MOI_STC IS 'STATUS DO ITEM CONSIGNADO (S-LIBERADO N-PENDENTE)'"));
+
+    // The head office's stock per branch and stock place, with the pieces reserved, its pre-sales
+    // per branch, the company of products and models and the model's e-commerce note: the
+    // stock-by-branch query reads them there.
+    QString tamanhos;
+    for (const char *prefixo : {"PRL_Q", "PRL_R"})
+        for (int t = 1; t <= 14; ++t)
+            tamanhos +=
+                QStringLiteral("%1%2 INTEGER DEFAULT 0, ").arg(QLatin1String(prefixo)).arg(t, 2, 10, QLatin1Char('0'));
+    QString itens;
+    for (int t = 1; t <= 14; ++t)
+        itens += QStringLiteral("PVI_Q%1 INTEGER DEFAULT 0, ").arg(t, 2, 10, QLatin1Char('0'));
+    b.step(QStringLiteral("2502450"))
+        .guarded(QStringLiteral("CREATE TABLE PRODUTOLOCAL (PRL_EMP INTEGER NOT NULL, PRL_PRO INTEGER NOT NULL, "
+                                "PRL_FIL INTEGER NOT NULL, PRL_LCD INTEGER NOT NULL, ")
+                 + tamanhos
+                 + QStringLiteral("PRL_QTP NUMERIC(15,3) DEFAULT 0, PRL_QTR NUMERIC(15,3) DEFAULT 0, "
+                                  "CONSTRAINT PK_PRL PRIMARY KEY (PRL_EMP, PRL_PRO, PRL_FIL, PRL_LCD))"))
+        .guarded(QStringLiteral("CREATE TABLE PREVENDA (PVE_EMP INTEGER NOT NULL, PVE_FIL INTEGER NOT NULL, "
+                                "PVE_COD INTEGER NOT NULL, PVE_TIP SMALLINT, "
+                                "CONSTRAINT PK_PVE PRIMARY KEY (PVE_EMP, PVE_FIL, PVE_COD))"))
+        .guarded(QStringLiteral("CREATE TABLE PREVENDAITENS (PVI_EMP INTEGER NOT NULL, PVI_FIL INTEGER NOT NULL, "
+                                "PVI_PVE INTEGER NOT NULL, PVI_COD INTEGER NOT NULL, PVI_PRO INTEGER, "
+                                "PVI_SIT CHAR(1) COLLATE PT_PT, ")
+                 + itens
+                 + QStringLiteral("PVI_QTD NUMERIC(15,3) DEFAULT 0, "
+                                  "CONSTRAINT PK_PVI PRIMARY KEY (PVI_EMP, PVI_FIL, PVI_PVE, PVI_COD))"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_PVI_PRO ON PREVENDAITENS (PVI_PRO)"))
+        .guarded(QStringLiteral("ALTER TABLE PRODUTO ADD PRO_EMP INTEGER"))
+        .guarded(QStringLiteral("ALTER TABLE MODELO ADD MDL_EMP INTEGER"))
+        .guarded(QStringLiteral("ALTER TABLE MODELO ADD MDL_OBE BLOB SUB_TYPE 1 SEGMENT SIZE 80"))
+        .run(QStringLiteral("COMMENT ON COLUMN PRODUTOLOCAL.PRL_LCD IS 'LOCAL DE ESTOQUE'"))
+        .run(QStringLiteral("COMMENT ON COLUMN PRODUTOLOCAL.PRL_QTR IS 'QUANTIDADE RESERVADA'"))
+        .run(QStringLiteral("COMMENT ON COLUMN PREVENDA.PVE_TIP IS 'TIPO (1-PRE-VENDA 2-PRE-VENDA PEDIDO)'"))
+        .run(QStringLiteral("COMMENT ON COLUMN PREVENDAITENS.PVI_SIT IS 'SITUACAO (S-SAIDA E-DEVOLUCAO)'"));
 }
 
 } // namespace Schema

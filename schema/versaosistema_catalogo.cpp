@@ -2311,6 +2311,8 @@ const QList<StepRow> &rows()
         {"2502240", RecordForm::C, 0, nullptr, {}},
         {"2502330", RecordForm::C, 0, nullptr, {}},
         {"2502340", RecordForm::C, 0, nullptr, {}},
+        {"2502450", RecordForm::C, 0, nullptr, {}},
+        {"2502510", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -15,6 +15,7 @@
 #include <access/informaoperador.h>
 #include <access/senhagerenteautorizacao_rules.h>
 #include <cash/movopnaofiscal.h>
+#include <cloud/storeimagem.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -54,8 +55,12 @@
 #include <platform/bematech/bemamfd.h>
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
+#include <queries/conestoquefilial.h>
 #include <queries/conhistoricocliente.h>
+#include <queries/conprecoproduto.h>
+#include <queries/convenda.h>
 #include <queries/feratualizalistanegra.h>
+#include <queries/subrelatoriodinamico.h>
 #include <receivables/cadlocalizacaotitulo.h>
 #include <receivables/movreceber.h>
 #include <receivables/movreceberocorrencia.h>
@@ -166,15 +171,28 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
         return r;
     };
     impressao.abreArquivo = [](const QString &arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
+    // The online store's pictures, through the local cache of which picture is a product's.
+    impressao.fotoProduto = [](int produto, const QString &tamanho) {
+        return TControllerImagem::BuscaDoPrograma(produto, tamanho);
+    };
     impressao.arquivoCAEmail = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
     RegistraTelaImpressao(impressao);
     RegistraTelaTrocaSenha();
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
     RegistraTelaConHistoricoCliente(dm);
     RegistraTelaFerAtualizaListaNegra(dm);
+    // The stock per branch: the menu and the product screen's F7.
+    RegistraTelaConEstoqueFilial();
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
     RegistraTelasCadastro(cadastro);
+    // The price look-up: the main frame's F1 (or Ctrl+F2) and the product screen's F6; its photo
+    // viewer reaches the head office as the product screen's does.
+    RegistraTelaConPrecoProduto(cadastro);
+    // The sales query the sale screens build a new sale from.
+    RegistraTelaConVenda();
+    // Printed documents take their shared title, header and footer from RB_ITEM as they start.
+    RegistraSubRelatoriosDinamicos(dm.Conexao());
     // The branch registration fills a branch from the state taxpayer registry.
     RegistraTelaCadFilial(fiscais.consultaCadastro());
     // The customer registration, opened by name from the menu and the card contracts.

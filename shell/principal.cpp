@@ -1714,7 +1714,17 @@ void TFrmPrincipalPAF::enchePainel(QFrame *painel, const ListaMenu &itens, const
         connect(b, &QPushButton::clicked, this, [this, nome] { AcaoMenuExecute(nome); });
         l->addWidget(b);
     }
-    painel->setFixedHeight(qMin(60 * l->count() + 60, qMax(120, height() - 115)));
+    const int altura = qMin(60 * l->count() + 60, qMax(120, height() - 115));
+    painel->setFixedHeight(altura);
+    // A long list (the fiscal menu) shares the panel's height instead of its buttons overlapping.
+    if (l->count() > 0) {
+        const QMargins m = l->contentsMargins();
+        const int livre = altura - m.top() - m.bottom() - l->spacing() * (l->count() - 1);
+        const int botao = qBound(28, livre / l->count(), 60);
+        for (int i = 0; i < l->count(); ++i)
+            if (QWidget *w = l->itemAt(i)->widget())
+                w->setFixedHeight(botao);
+    }
 }
 
 void TFrmPrincipalPAF::MontaMenuContexto(int Indice)

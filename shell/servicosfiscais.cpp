@@ -15,6 +15,7 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
 #include <fiscal/ibpt.h>
+#include <fiscal/movnotafiscal.h>
 #include <fiscal/nfe.h>
 #include <fiscal/pdvblocox.h>
 #include <fiscal/pdvead.h>
@@ -93,6 +94,15 @@ void ServicosFiscais::instalaFabricas()
         c->Via().EnderecoAtualizador =
             configuracaoInstalacao(QStringLiteral("NFCE_UPDATER_ADDRESS"), QStringLiteral("http://127.0.0.1:3210"))
                 .trimmed();
+        // A station's own "nfeConfig.ini" beside the program is read first, as the NFC-e's is; the
+        // data module's settings then take their place for every note.
+        if (QFileInfo::exists(c->ResolverArquivoConfig({}))) {
+            try {
+                c->LoadConfig(QString());
+            } catch (const std::exception &e) {
+                qWarning("NF-e: nfeConfig.ini não lido: %s", qUtf8Printable(errorText(e)));
+            }
+        }
         // The DANFE prints, previews, opens its designer and asks for export files on the desktop.
         static ReportPrinter impressoraDanfe;
         c->SetDispositivoRelatorio(&impressoraDanfe);
@@ -170,12 +180,17 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     m_consultaCadastro = std::make_unique<NfeConsultaCadastroEmulator>(TSistema::GetInstance()->GetPathDataSistema()
                                                                        + QStringLiteral("NFeCadastro"));
 
+    EcfStation *estacao = m_estacao.get();
+    TFrmMovNotaFiscal::SetImpressoraNotaConsumidor(
+        [estacao, &dm] { return estacao->VerificaImpressoraEmLinha(*dm.pArquivoAuxiliar()); });
+
     m_anterior = g_instancia;
     g_instancia = this;
 }
 
 ServicosFiscais::~ServicosFiscais()
 {
+    TFrmMovNotaFiscal::SetImpressoraNotaConsumidor({});
     if (g_instancia == this)
         g_instancia = m_anterior;
 }

@@ -1,8 +1,9 @@
-#include <shell/servicosvenda.h>
 #include <fiscal/movestoquediario.h>
+#include <fiscal/movnotafiscal.h>
 #include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/verificacamposnota.h>
+#include <shell/servicosvenda.h>
 #include <QtWidgets/QApplication>
 
 #include <shell/servicosfiscais.h>
@@ -27,6 +28,7 @@
 #include <registrations/validacliente.h>
 #include <sale/movvenda.h>
 #include <sale/notafiscaldav.h>
+#include <sale/produtoinativo.h>
 #include <shell/cadpropriedade_rules.h>
 
 #include <QtCore/QDateTime>
@@ -35,9 +37,17 @@
 
 #include <memory>
 
-ServicosVendaPrograma::ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais) {}
+ServicosVendaPrograma::ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais)
+{
+    TFrmMovNotaFiscal::SetProdutoInativo([this](int produto, QString *obs) {
+        return VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), produto, obs, nullptr, QString(), *this);
+    });
+}
 
-ServicosVendaPrograma::~ServicosVendaPrograma() = default;
+ServicosVendaPrograma::~ServicosVendaPrograma()
+{
+    TFrmMovNotaFiscal::SetProdutoInativo({});
+}
 
 bool ServicosVendaPrograma::pedeSenhaGerente(const QString &titulo)
 {

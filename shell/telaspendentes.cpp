@@ -4,7 +4,6 @@ namespace {
 
 const TelaPendente kPendentes[] = {
     // Movements.
-    {"TFrmMovNotaFiscal", "notas fiscais"},
     // Queries and reports.
     // Tools.
     // Fiscal menu.

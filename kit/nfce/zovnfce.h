@@ -13,6 +13,7 @@
 #include <platform/fiscalxml/zovvira.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -295,6 +296,8 @@ public:
     QString Encrypt(const QString &aValor);
     // A value in plain comes back as it stands.
     QString Decrypt(const QString &aValor);
+    // The installation's key itself, for the NF-e component's mail secrets.
+    QByteArray ChaveProtecao();
 
     // Server lists and the local updater ----------------------------------------------------------
     // The HTTPS address the two lists are downloaded from (a setting of the installation); empty:
@@ -327,6 +330,16 @@ public:
     void SendEmail(const QString &aEndereco, const QStringList &aAnexos);
     // The temporary folder of the mail's copies, the default one when none was set.
     QString PastaTrabalhoEmail();
+    // OAuth2 of the mail with the identity platform ProvedorOAuth names: Microsoft's (empty,
+    // "Microsoft", "Office365" or "Outlook"; TenantId, else "common") or Google's ("Google" or
+    // "Gmail"); any other name raises. The two addresses replace the platform's when set (HTTPS only).
+    QString EnderecoAutorizacaoOAuth2, EnderecoTokenOAuth2;
+    // The consent page's address for ClientId, to come back to aRedirecionamento with a code.
+    QString OAuth2AuthorizationRequest(const QString &aRedirecionamento);
+    // The code exchanged at the token address (the last redirection given, else "http://localhost")
+    // for the tokens, kept in EmailSettings with ExpireIn the UTC moment the access ends. A failure
+    // changes no token. With UseOAuth2, SendEmail first renews an access that ends within a minute.
+    void OAuth2AuthCodeToTokens(const QString &aCodigo);
     // aArquivoXML: a file or the XML text; aOutros: more files separated by ",".
     void EnviarNotaDestinatarioAnexos(const QString &aArquivoPDF, const QString &aArquivoXML, const QString &aOutros = {});
 
@@ -438,8 +451,10 @@ private:
 
     void LerConfiguracoes(TCustomIniFile &ini);
     void GravarConfiguracoes(TCustomIniFile &ini);
-    QByteArray ChaveProtecao();
     void ConfigurarEmail(TPdvMailSMTP &aMail);
+    // The token address's answer to the form, stored in EmailSettings.
+    void TokensOAuth2(const QList<QPair<QString, QString>> &aCampos);
+    QString m_redirecionamentoOAuth2;
 
     struct EscPosBiblioteca;
     // The converter, configured with the current folders.

@@ -209,6 +209,23 @@ public:
     void SetQtdeTentativas(int v) { FQtdeTentativas = v; }
     TUseTLS UseTLS() const { return FUseTLS; }
     void SetUseTLS(TUseTLS v) { FUseTLS = v; }
+    // OAuth2: with UseOAuth2 the login is Usuario with AccessToken as its bearer token, no password.
+    QString ProvedorOAuth() const { return FProvedorOAuth; }
+    void SetProvedorOAuth(const QString &v) { FProvedorOAuth = v; }
+    QString RefreshToken() const { return FRefreshToken; }
+    void SetRefreshToken(const QString &v) { FRefreshToken = v; }
+    QString AccessToken() const { return FAccessToken; }
+    void SetAccessToken(const QString &v) { FAccessToken = v; }
+    QString ExpireIn() const { return FExpireIn; }
+    void SetExpireIn(const QString &v) { FExpireIn = v; }
+    bool UseOAuth2() const { return FUseOAuth2; }
+    void SetUseOAuth2(bool v) { FUseOAuth2 = v; }
+    QString ClientId() const { return FClientId; }
+    void SetClientId(const QString &v) { FClientId = v; }
+    QString ClientSecret() const { return FClientSecret; }
+    void SetClientSecret(const QString &v) { FClientSecret = v; }
+    QString TenantId() const { return FTenantId; }
+    void SetTenantId(const QString &v) { FTenantId = v; }
 
 private:
     QString FEmailDestinatario, FEmailRemetente, FServidorSmtp, FUsuario, FSenha, FAssunto, FMensagem;
@@ -221,6 +238,8 @@ private:
     bool FUseSecureBlackBox = false;
     int FQtdeTentativas = 0;
     TUseTLS FUseTLS = utNoTLSSupport;
+    QString FProvedorOAuth, FRefreshToken, FAccessToken, FExpireIn, FClientId, FClientSecret, FTenantId;
+    bool FUseOAuth2 = false;
 };
 
 // The two folders of Ceará's Integrador program. While Ativar is on, a folder must exist and

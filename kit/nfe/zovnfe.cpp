@@ -492,11 +492,15 @@ TzovVirA &TzovNFe::servicos()
             m_via->SetNomeCertificado(m_nomeNaVia);
         };
     }
-    // A name given before the signing object existed reaches it now.
+    // A name given before the signing object existed reaches it now, as a setting only: an expired
+    // certificate is still listed and dated; the signing, and a later change of the name, check it.
     const QString nome = FNomeCertificado.Text().remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     if (!nome.isEmpty() && nome != m_nomeNaVia) {
         m_nomeNaVia = nome;
-        m_via->SetNomeCertificado(nome);
+        try {
+            m_via->SetNomeCertificado(nome);
+        } catch (const NfeComponentError &) {
+        }
     }
     AtualizarInterfaceVersao();
     return gov;

@@ -13,6 +13,7 @@
 #include <kit/nfe/zovnfetemplates.h>
 #include <kit/nfe/zovnfetype.h>
 #include <platform/certificados/certificatestore.h>
+#include <platform/nfecadastro/consultacadastro.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -22,6 +23,7 @@
 #include <memory>
 
 class ReportDevice;
+class TCustomIniFile;
 class TIniFile;
 class TzovNFeDataSets;
 class TzovVerUdidu;
@@ -39,7 +41,7 @@ class TzovNFeDanfe;
 class TzovNFeEventos;
 class TzovValidadorClientX;
 
-class TzovNFe : public NfeComponent, public NFeComponent {
+class TzovNFe : public NfeComponent, public NFeComponent, public NfeConsultaCadastro {
 public:
     // aRelogio: the clock of the events' dates (the current time when none is given).
     explicit TzovNFe(const CertificateStore &store = CertificateStore(), std::function<QDateTime()> aRelogio = {});
@@ -274,6 +276,187 @@ public:
     // aOpcoes: TAutoUpdaterNFeOption values as bits (1 << option). True when it answered.
     bool AtualizarVersao(const QString &aVersao, int aOpcoes = 0);
 
+    // The events through the component ------------------------------------------------------------
+    // Each copies this component's settings into the events component first; the sends whose
+    // comment names a prefix raise EzovNFeException with it + the failure's message.
+    // "Erro ao enviar CCe: "; accents of CaracteresRemoverAcentos removed from the text.
+    QString EnviarCCe(const QString &aNotaID, const QString &aTextoCorrecao, const QString &aDataHoraEvento,
+                      const QString &aOrgao, const QString &aIdLote, int aSequenciaEvento, const QString &aFusoHorario);
+    QString EnviarCCe(const QString &aIdLote, const QString &aXmlCCe);
+    // The justification without accents and escaped once.
+    QString CancelarNFeEvento(const QString &aNotaID, const QString &aNumProtocolo, const QString &aJustificativa,
+                              const QString &aDataHoraEvento, int aSequenciaEvento, const QString &aFusoHorario,
+                              const QString &aIdLote);
+    // Through the national service; aCOrgao is not used.
+    QString EnviarManifestacaoDestinatario(int aTpEvento, const QString &aNotaID, const QString &aCNPJCPF,
+                                           const QString &aJustificativa, const QString &aDataHoraEvento,
+                                           int aSequenciaEvento, const QString &aFusoHorario, const QString &aCOrgao);
+    QString EnviarAtorInteressado(const QString &aIdLote, const QString &aXmlAtorInteressado);
+    // Author type 1 to 3 (0: no code), authorisation type 0 or 1.
+    QString EnviarAtorInteressado(const QString &aChaveNFe, const QString &aOrgao, const QString &aDataHoraEvento,
+                                  const QString &aIdLote, const QString &aOrgaoAutor, const QString &aCnpjCpfAutorizado,
+                                  const QString &aVersaoAplicativo, int aSequenciaEvento, int aTpAutor,
+                                  int aTpAutorizacao, const QString &aFusoHorario);
+    QString CancelarPedidoProrrogacao(const QString &aIdLote, const QString &aChaveNFe, const QString &aNumProtocolo,
+                                      const QString &aDataHoraEvento, TTipoCancelamentoPedidoProrrogacao aTpEvento,
+                                      int aSequenciaEvento, const QString &aFusoHorario);
+    QString EnviarComprovanteEntrega(const QString &aChaveNFe, const QString &aOrgao, const QString &aDataHoraEvento,
+                                     const QString &aIdLote, const QString &aOrgaoAutor,
+                                     const QString &aDataHoraEntrega, const QString &aVersaoAplicativo,
+                                     const QString &aFusoHorario, const QString &aNumDocIdent,
+                                     const QString &aNomeAssinanteComp, const QString &aLatitude,
+                                     const QString &aLongitude, const QString &aPathImagemEntrega, int aSequenciaEvento,
+                                     int aTpAutor);
+    QString EnviarComprovanteEntrega(const QString &aIdLote, const QString &aXmlComprovanteEntrega);
+    QString CancelarComprovanteEntrega(const QString &aIdLote, const QString &aChaveNFe,
+                                       const QString &aNumProtocoloEvento, const QString &aOrgao,
+                                       const QString &aOrgaoAutor, const QString &aVersaoAplicativo,
+                                       const QString &aDataHoraEvento, const QString &aFusoHorario,
+                                       int aSequenciaEvento, int aTpAutor);
+    QString CancelarComprovanteEntrega(const QString &aIdLote, const QString &aXmlCancelamentoComprovanteEntrega);
+    // The failed delivery and the reconciliation go to the contingency service SVC-RS for that one
+    // call; the next event goes in the configured mode.
+    QString EnviarInsucessoEntrega(const QString &aChaveNFe, const QString &aOrgao, const QString &aDataHoraEvento,
+                                   const QString &aIdLote, const QString &aOrgaoAutor,
+                                   const QString &aDataHoraTentativaEntrega, const QString &aVersaoAplicativo,
+                                   const QString &aFusoHorario, const QString &aNumTentativa, const QString &aLatitude,
+                                   const QString &aLongitude, const QString &aPathImagemTentativaEntrega,
+                                   const QString &aJustMotivo, int aSequenciaEvento, int aTpMotivo);
+    QString EnviarInsucessoEntrega(const QString &aIdLote, const QString &aXmlInsucessoEntrega);
+    QString CancelarInsucessoEntrega(const QString &aIdLote, const QString &aChaveNFe,
+                                     const QString &aNumProtocoloEvento, const QString &aOrgao,
+                                     const QString &aOrgaoAutor, const QString &aVersaoAplicativo,
+                                     const QString &aDataHoraEvento, const QString &aFusoHorario, int aSequenciaEvento);
+    QString CancelarInsucessoEntrega(const QString &aIdLote, const QString &aXmlCancelamentoInsucessoEntrega);
+    QString EnviarConciliacaoFinanceira(const QString &aChaveNFe, const QString &aOrgao,
+                                        const QString &aVersaoAplicativo, const QString &aDataHoraEvento,
+                                        const QString &aIdLote, const QString &aFusoHorario, int aSequenciaEvento,
+                                        const QString &aIndicadorPagamento, const QString &aTipoPagamento,
+                                        const QString &aDescricaoPagamento, const QString &aValorPagamento,
+                                        const QString &aDataPagamento, const QString &aCNPJPagamento,
+                                        const QString &aUFPagamento, const QString &aCNPJInstituicaoFinanceira,
+                                        const QString &aBandeira, const QString &aNumeroAutorizacao,
+                                        const QString &aCNPJRecebedor, const QString &aUFRecebedor);
+    QString EnviarConciliacaoFinanceira(const QString &aIdLote, const QString &aXmlConciliacaoFinanceira);
+    QString CancelarConciliacaoFinanceira(const QString &aChaveNFe, const QString &aOrgao,
+                                          const QString &aVersaoAplicativo, const QString &aDataHoraEvento,
+                                          const QString &aIdLote, const QString &aFusoHorario, int aSequenciaEvento,
+                                          const QString &aNumProtocoloEvento);
+    QString CancelarConciliacaoFinanceira(const QString &aIdLote, const QString &aXmlConciliacaoFinanceira);
+    // The items added by AdicionarItens go with the next field form, which then empties the list.
+    QString EnviarPedidoProrrogacao(const QString &aIdLote, const QString &aChaveNFe, const QString &aNumProtocolo,
+                                    const QString &aDataHoraEvento, const QString &aOrgao,
+                                    TTipoPedidoProrrogacao aTpEvento, int aSequenciaEvento,
+                                    const QString &aFusoHorario);
+    QString EnviarPedidoProrrogacao(const QString &aIdLote, const QString &aXmlPedProrrogacao);
+    void AdicionarItens(const QString &aNumItens, const QString &aQtdeItens);
+    QString EnviarEPEC(const QString &aXMLEpecAssinado);
+    QString MontarEPEC(const QString &aIdLote, const QString &aXmlEnvio, const QString &aDHEvento,
+                       const QString &aFusoHorario);
+    QString MontarXmlCCe(const QString &aChaveNFe, const QString &aTextoCorrecao, const QString &aDataHoraEvento,
+                         const QString &aOrgao, int aSequenciaEvento, const QString &aFusoHorario);
+    // Signing needs no servers file; the EPEC's lot does.
+    QString AssinarCCe(const QString &aXmlCCe);
+    QString AssinarEPEC(const QString &aXMLEpec);
+    // "ID110110" + the key (44 characters) + the sequence (1 on) in two digits at least.
+    virtual QString GerarIdCCe(const QString &aChaveNFe, int aSeqEvento);
+    // aCCe: the letter's file, else a key whose "<key>-cce.xml" is in the recipient folder.
+    void EnviarCCeDestinatario(const QString &aCCe);
+    // The events component's recipient files, its settings copied first; the EPEC's without a
+    // byte-order mark.
+    QString GerarXMLCCeDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                    const QString &aSalvarComo);
+    QString GerarXMLEPECDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                     const QString &aSalvarComo);
+    QString GerarXMLManifestoDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                          const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLAtorInteressadoDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLComprovanteEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                   const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLCancelamentoComprovanteEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                               const QString &aLogRetEvento,
+                                                               const QString &aSalvarComo);
+    QString GerarXMLInsucessoEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                 const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLCancelamentoInsucessoEntregaDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                             const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLConciliacaoFinanceiraDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                      const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLCancelamentoConciliacaoFinanceiraDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                                                  const QString &aLogRetEvento,
+                                                                  const QString &aSalvarComo);
+    // aXmlCCe: the letter's procEventoNFe or its file.
+    virtual void ImprimirCCe(const QString &aXmlCCe, const QString &aImpressora);
+    virtual void VisualizarCCe(const QString &aXmlCCe);
+    virtual void EditarModeloCCe(const QString &aXmlCCe);
+    virtual void ExportarCCe(const QString &aXmlCCe, const QString &aSalvarComo);
+    QString ConsultarDistribuicaoDFe(const QString &aCodigoUF, const QString &aCNPJCPF, const QString &aNSU,
+                                     TNSUKind aTipoNSU);
+    QString ConsultarDistribuicaoDFeChave(const QString &aCodigoUF, const QString &aCNPJCPF, const QString &aChave);
+    // Withdrawn: always raise EzovNFeDeprecatedException.
+    QString ConsultarNFeDestinadas(int aIndNFe, int aIndEmi, const QString &aUltNSU);
+    QString DownloadNFe(const QString &aChaves, const QString &aCOrgao);
+    // After an accepted cancellation's recipient file is written: its path.
+    std::function<void(const QString &aFileName)> OnXmlCanDestinatario;
+    std::function<void(const QString &aFileName)> OnDownloadNFe;
+
+    // Certificates and identification codes ---------------------------------------------------------
+    // A null list raises EzovCheckParams; no certificate leaves it empty.
+    void ListarCertificados(QStringList *aList);
+    QString GetNomeCertificadoViaCaminho(const QString &aCaminho, const QString &aSenha);
+    QDateTime GetValidadeInicialCertificado();
+    // The access key by the manual's adapter (4.0 on).
+    QString CalculaChaveNFe(const QString &aDtEmissao, const QString &aUF, const QString &aCNPJCPF,
+                            const QString &aModelo, const QString &aSerie, const QString &aNRNota,
+                            const QString &aCodSistema, const QString &aTpEmis);
+    // The voiding Id: the state's code, the year (left out before manual 4.0), the issuer (a CPF
+    // with "000" in front), the model, the series in 3 digits and the range in 9 digits each.
+    QString CalculaChaveInutilizacao(const QString &aAno, const QString &aCNPJCPF, const QString &aModelo,
+                                     const QString &aSerie, const QString &aNFIni, const QString &aNFFin);
+    // The data barcode of a note issued in contingency.
+    QString CalcularCodigoBarrasNFeOffline(const QString &aXmlEnvio);
+    // The IBGE code of one of the 27 states, as written (upper case); another raises EzovNFeException.
+    int ObterCodigoUF(const QString &aUF) const;
+
+    // Voiding, registry, GTIN, e-mail ----------------------------------------------------------------
+    // The authority's retInutNFe; a voided range (102) leaves "<id>-inut.xml" in the recipient folder.
+    // A CPF issuer's request is not checked against the schema.
+    QString InutilizarNF(const QString &aNotaID, const QString &aAno, const QString &aCNPJCPF, const QString &aModelo,
+                         const QString &aSerie, const QString &aNFIni, const QString &aNFFin,
+                         const QString &aJustificativa);
+    // aTpDocumento "CNPJ", "CPF" or "IE" as written; aUF empty: the component's. The component's UF
+    // and settings are the same afterwards, also after a failure.
+    QString ConsultarCadastro(const QString &aDocumento, const QString &aTpDocumento, const QString &aUF) override;
+    QString ConsultarGTIN(const QString &aGTIN);
+    // A test mail to the recipient: empty, or "Erro ao testar configurações de email: " + why.
+    QString TestarEmailConfig();
+    // aOutros: more files separated by commas.
+    void EnviarNotaDestinatarioAnexos(const QString &aArquivoPDF, const QString &aArquivoXML, const QString &aOutros);
+    // OAuth2 of the mail through the road's sender with EmailSettings pushed first, the tokens
+    // copied back after: the consent page's address, and the code it gave exchanged for tokens.
+    QString OAuth2AuthorizationRequest(const QString &aRedirectionEndpoint);
+    void OAuth2AuthCodeToTokens(const QString &aAuthCode);
+    // Withdrawn: always raises EzovNFeDeprecatedException.
+    void CancelarNF(const QString &aNotaID, const QString &aNumProtocolo, const QString &aJustificativa);
+
+    // The component's own INI ------------------------------------------------------------------------
+    // The main section; "NFE" when empty.
+    QString SectionINI = QStringLiteral("NFE");
+    // Empty: "nfeConfig.ini" in the program's folder; an existing file; an existing folder's
+    // "nfeConfig.ini"; a name in an existing folder; a name found in, or given for, the program's folder.
+    QString ResolverArquivoConfig(const QString &aConfigFile) const;
+    // Every setting through its setter, the sections NFE, DANFE and MAIL; the file is read, never
+    // written. A failure raises EzovNFeConfigException "Erro ao carregar configurações: " + why,
+    // the keys read before it applied.
+    void LoadConfig(const QString &aConfigFile);
+    // The caller's object stays the caller's; ConfigINI is an empty one afterwards.
+    void LoadConfig(TCustomIniFile *aIniContent);
+    // The secrets (passwords, PIN, CSRT, tokens, client secret) with the installation's key.
+    void SaveConfig(const QString &aConfigFile = {});
+    void SaveConfig(TCustomIniFile *aIniContent);
+    TCustomIniFile &ConfigINI();
+
     // The road to the authority, for its own settings (CA file, time-out, proxy).
     nfce::TzovNFCe &Via() { return *m_via; }
     // The events component, made on first use over this component's signer, with this
@@ -281,6 +464,8 @@ public:
     TzovNFeEventos &Eventos();
 
 protected:
+    virtual void CarregarConfiguracoes(TCustomIniFile &aIni);
+    virtual void SalvarConfiguracoes(TCustomIniFile &aIni);
     // The print parameters from DanfeSettings; the logo left out for another party's CNPJ.
     virtual void MontarParametrosImpressao(bool aCnpjDeTerceiro);
     // The configured file, else the name under the template folder's "Danfe/", else the default
@@ -316,6 +501,14 @@ private:
     QString prepararLoteAssinatura(const QString &aXML);
     // Raises when the package does not belong to VersaoManual (manual 2.0.2a takes every one).
     void VerificarVersaoEsquema(const QString &aNome);
+    // The mail settings copied into the road's sender.
+    void ConfigurarEmail();
+    // The tokens the road's sender refreshed, back into EmailSettings.
+    void AtualizarTokensEmail();
+    // The first empty setting a mail needs raises EzovNFeException naming it.
+    void VerificarConfiguracaoEmail();
+    // The events component after the adapter's checks (manual, servers file).
+    TzovNFeEventos &eventosComAdaptador();
 
     std::unique_ptr<nfce::TzovNFCe> m_via;
     std::weak_ptr<TzovNFeDataSets> m_dataSets;
@@ -337,6 +530,7 @@ private:
     std::unique_ptr<EmailAdapter> m_email;
     std::unique_ptr<DanfeAdapter> m_danfe;
     std::unique_ptr<TIniFile> FServersIni;
+    std::unique_ptr<TCustomIniFile> FConfigINI;
     TNFeData fNFeData;
     std::unique_ptr<TzovNFEInterface> fNFe;
     std::unique_ptr<TzovNFeEventos> m_eventos;

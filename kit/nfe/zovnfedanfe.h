@@ -108,6 +108,8 @@ public:
         int Duplex = 0;
     };
     const PrintSettings &Configuracao() const { return m_print; }
+    // The next run without a format exports a PDF, whatever an earlier run asked for.
+    void RestaurarFormatoExportacao() { m_print.ExportFormat = 1; }
 
     TzovCCeDadosImpressao &DadosCCe();
     TzovCancDadosImpressao &DadosCanc();

@@ -359,16 +359,10 @@ QString TzovNFe::GerarXMLEnvioDestinatario(const QString &aIdNFe, const QString 
 
 // ---- the recipient's mail -----------------------------------------------------------------------
 
-void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogEnvio, const QString &aLogRecibo)
+void TzovNFe::ConfigurarEmail()
 {
-    PreencherNFeData();
-    TzovEmailSettings &e = EmailSettings();
-    if (e.EmailDestinatario().trimmed().isEmpty())
-        throw EzovNFeEnviarNotaDestinatarioException(
-            QStringLiteral("O endereço de email do destinatário deve ser preenchido antes de executar o envio."),
-            FDiretorioLogErro);
-    nfce::TzovNFCe &v = *m_via;
-    nfce::TzovEmailSettings &ve = v.EmailSettings();
+    const TzovEmailSettings &e = EmailSettings();
+    nfce::TzovEmailSettings &ve = m_via->EmailSettings();
     ve.SetServidorSmtp(e.ServidorSmtp());
     ve.SetPorta(e.Porta());
     ve.SetUsuario(e.Usuario());
@@ -383,7 +377,37 @@ void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogE
     ve.SetTimeOut(e.TimeOut());
     ve.SetConteudoHtml(e.ConteudoHtml);
     ve.SetQtdeTentativas(e.QtdeTentativas);
+    ve.SetUseSecureBlackBox(e.UseSecureBlackBox);
     ve.SetUseTLS(nfce::TUseTLS(int(e.UseTLS)));
+    ve.SetProvedorOAuth(e.ProvedorOAuth());
+    ve.SetRefreshToken(e.RefreshToken());
+    ve.SetAccessToken(e.AccessToken());
+    ve.SetExpireIn(e.ExpireIn());
+    ve.SetUseOAuth2(e.UseOAuth2);
+    ve.SetClientId(e.ClientId);
+    ve.SetClientSecret(e.ClientSecret);
+    ve.SetTenantId(e.TenantId);
+}
+
+void TzovNFe::AtualizarTokensEmail()
+{
+    const nfce::TzovEmailSettings &ve = m_via->EmailSettings();
+    TzovEmailSettings &e = EmailSettings();
+    e.SetRefreshToken(ve.RefreshToken());
+    e.SetAccessToken(ve.AccessToken());
+    e.SetExpireIn(ve.ExpireIn());
+}
+
+void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogEnvio, const QString &aLogRecibo)
+{
+    PreencherNFeData();
+    TzovEmailSettings &e = EmailSettings();
+    if (e.EmailDestinatario().trimmed().isEmpty())
+        throw EzovNFeEnviarNotaDestinatarioException(
+            QStringLiteral("O endereço de email do destinatário deve ser preenchido antes de executar o envio."),
+            FDiretorioLogErro);
+    ConfigurarEmail();
+    nfce::TzovNFCe &v = *m_via;
 
     const QString pasta = GetDiretorioXmlDestinatario();
     const QString trabalho = v.PastaTrabalhoEmail();
@@ -430,6 +454,7 @@ void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogE
     }
     try {
         v.SendEmail(e.EmailDestinatario(), anexos);
+        AtualizarTokensEmail();
     } catch (const PdvError &) {
         throw EzovNFeEnviarNotaDestinatarioException::CreateFmt(
             QStringLiteral("Erro ao enviar e-mail ao destinatário: %s"), {e.EmailDestinatario()}, FDiretorioLogErro);

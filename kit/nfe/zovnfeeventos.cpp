@@ -2,6 +2,7 @@
 
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfedanfe.h>
 #include <kit/nfe/zovnfeeventosutils.h>
 #include <kit/nfe/zovnfeexception.h>
 #include <kit/nfe/zovnfeutils.h>
@@ -298,6 +299,8 @@ QString TzovNFeEventos::CancelarNFeEvento(const QString &aIdLote, const QString 
 
 TzovNFeEventos &TzovNFe::Eventos()
 {
+    // The events' logs follow this component's setting.
+    m_via->SalvarLogsEmDisco = SalvarLogsEmDisco;
     TzovVirA &gov = servicos();
     if (!m_eventos)
         m_eventos =
@@ -319,7 +322,23 @@ TzovNFeEventos &TzovNFe::Eventos()
     e.DiretorioDownloads = DiretorioDownloads();
     e.ValidarEsquemaAntesEnvio = ValidarEsquemaAntesEnvio;
     e.SalvarLogsEmDisco = SalvarLogsEmDisco;
+    e.OnXmlCanDestinatario = OnXmlCanDestinatario;
+    TzovImpressaoCCeSettings &cce = e.ImpressaoCCeSettings();
+    cce.QtdeCopias = FDanfeSettings.QtdeCopias();
+    cce.LogotipoEmitente = FDanfeSettings.LogotipoEmitente();
+    cce.ModeloRTM = FDanfeSettings.ModeloRTMCCe();
+    cce.LineDelimiter = FDanfeSettings.LineDelimiter();
+    e.AnexarDanfePDF = AnexarDanfePDF;
+    e.DiretorioTemporario = m_via->PastaTrabalhoEmail();
+    e.OnDownloadNFe = OnDownloadNFe;
     e.OnLog = OnLog;
+    e.Danfe = &GetDanfe();
+    e.EscolherArquivoExportacao = [this](QString &aArquivo) { return EscolherArquivoExportacao(aArquivo); };
+    e.EnviarEmail = [this](const QString &aEndereco, const QStringList &aAnexos) {
+        ConfigurarEmail();
+        m_via->SendEmail(aEndereco, aAnexos);
+        AtualizarTokensEmail();
+    };
     return e;
 }
 

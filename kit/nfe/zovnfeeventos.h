@@ -13,6 +13,22 @@
 
 namespace nfe {
 
+class TzovNFeDanfe;
+
+// The correction letter's print settings; setters only store.
+class TzovImpressaoCCeSettings {
+public:
+    QString LogotipoEmitente;
+    // Empty: the default template below the templates folder.
+    QString ModeloRTM;
+    int QtdeCopias = 1;
+    QString SalvarComo;
+    QString Impressora; // stored only
+    QString LineDelimiter;
+    // "ModeloRTM=", "LogotipoEmitente=" and "QtdeCopias=" lines, each ended by CR LF.
+    QString GetParams() const;
+};
+
 class TzovNFeEventos : public TzovEventos {
 public:
     TzovNFeEventos(TzovVirA &aGov, TzovVerUdidu &aUtils, TzovEmailSettings *aEmailSettings,
@@ -27,6 +43,15 @@ public:
     TzovAdicionaPedidoProrrogacao &ItensQuantidade() { return FItensQuantidade; }
     // Why the last accepted event left no recipient file; the reply was returned all the same.
     QString FalhaArquivoDestinatario() const { return m_falhaArquivoDestinatario; }
+    // The correction letter's mail attaches its PDF too.
+    bool AnexarDanfePDF = true;
+    // Where the mail's PDF is written; with its final separator.
+    QString DiretorioTemporario;
+    TzovImpressaoCCeSettings &ImpressaoCCeSettings() { return FImpressaoCCeSettings; }
+    // The NF-e component's DANFE component, its save dialog and its mail road; never owned.
+    TzovNFeDanfe *Danfe = nullptr;
+    std::function<bool(QString &aArquivo)> EscolherArquivoExportacao;
+    std::function<void(const QString &aEndereco, const QStringList &aAnexos)> EnviarEmail;
 
     // The pieces of the checks -------------------------------------------------------------------
     // Every character a digit; "" counts as digits.
@@ -135,6 +160,45 @@ public:
                                       const QString &aFusoHorario);
     QString CancelarPedidoProrrogacao(const QString &aIdLote, const QString &aXmlCancelamentoPedProrrogacao);
 
+    // Recipient files and the correction letter's print ------------------------------------------------
+    // The reply log is on disk in the log folder, or its name says it is a reply.
+    bool LogRetornoDisponivel(const QString &aLogRetorno) const;
+    // The first cStat under retEvento of the text or of the file it names is 135 or 136.
+    bool EventoAutorizado(const QString &aLogRetEvento) const;
+    // The procEventoNFe of an accepted event rebuilt from its logs (file names in the log folder,
+    // paths or texts), saved as aSalvarComo when given; not accepted raises EzovEventoXmlDestinatario.
+    QString GerarXMLCCeDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                    const QString &aSalvarComo);
+    QString GerarXMLDestinatarioAtorInteressado(const QString &aIDEvento, const QString &aLogEvento,
+                                                const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLDestinatarioComprovanteEntrega(const QString &aIDEvento, const QString &aLogEvento,
+                                                   const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLDestinatarioCancelamentoComprovanteEntrega(const QString &aIDEvento, const QString &aLogEvento,
+                                                               const QString &aLogRetEvento,
+                                                               const QString &aSalvarComo);
+    QString GerarXMLDestinatarioInsucessoEntrega(const QString &aIDEvento, const QString &aLogEvento,
+                                                 const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLDestinatarioCancelamentoInsucessoEntrega(const QString &aIDEvento, const QString &aLogEvento,
+                                                             const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLDestinatarioConciliacaoFinanceira(const QString &aIDEvento, const QString &aLogEvento,
+                                                      const QString &aLogRetEvento, const QString &aSalvarComo);
+    QString GerarXMLDestinatarioCancelamentoConciliacaoFinanceira(const QString &aIDEvento, const QString &aLogEvento,
+                                                                  const QString &aLogRetEvento,
+                                                                  const QString &aSalvarComo);
+    QString GerarXMLEPECDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                     const QString &aSalvarComo);
+    QString GerarXMLManifestoDestinatario(const QString &aIDEvento, const QString &aLogEvento,
+                                          const QString &aLogRetEvento, const QString &aSalvarComo);
+    // Mails the letter's file and, with AnexarDanfePDF, its PDF to the configured recipient; any
+    // failure raises EzovNFeException "Erro ao enviar CCe ao destinatario: " + why.
+    void EnviarCCeDestinatario(const QString &aFileName);
+    // aXmlCCe: the letter's procEventoNFe or a file holding it; one not accepted is refused.
+    virtual void ImprimirCCe(const QString &aXmlCCe, const QString &aImpressora);
+    virtual void VisualizarCCe(const QString &aXmlCCe);
+    virtual void EditarModeloCCe(const QString &aXmlCCe);
+    // An empty name asks the save dialog (left: nothing); ".htm" and ".html" export HTML.
+    virtual void ExportarCCe(const QString &aXmlCCe, const QString &aSalvarComo);
+
     // DF-e ---------------------------------------------------------------------------------------------
     // By NSU or by key; by key, the note of a docZip is filed in DiretorioDownloads as
     // "<key>-nfe.xml", summaries and events as the DF-e filing names them.
@@ -193,12 +257,20 @@ protected:
     QString enviarComDestinatario(Membro aMembro, const QString &aIdLote, const QString &aXml,
                                   const QString &aSufixoArquivo);
     void gravarDestinatario(const QString &aXml, const QString &aLote, const QString &aRetorno, const QString &aSufixo,
-                            const QString &aModelo);
+                            const QString &aModelo, bool aCCe = false);
     // A builder's template filled; any failure becomes EzovEventosException aErro + the message in quotes.
     QString montar(const QString &aModelo, const QVariantList &aValores, const QString &aErro);
     QString modeloCCe(const QString &aNome);
     QString pastaDownloads() const;
+    QString gerarDestinatarioAutorizado(const QString &aIDEvento, const QString &aLogEvento,
+                                        const QString &aLogRetEvento, const QString &aSalvarComo,
+                                        const QString &aModelo, const QString &aMensagem);
+    void VerificarCCeAutorizada(const QString &aXmlCCe);
+    QStringList MontarPrintSettingsCCe() const;
+    void rodarCCe(int aOperacao, const QString &aXmlCCe, const QStringList &aParams);
+    void EnviarEmailCCe(const QString &aFileName);
     QString FTpEvento;
+    TzovImpressaoCCeSettings FImpressaoCCeSettings;
     TzovAdicionaPedidoProrrogacao FItensQuantidade;
     QString m_falhaArquivoDestinatario;
 };

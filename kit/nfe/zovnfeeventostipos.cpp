@@ -79,7 +79,7 @@ QString TzovNFeEventos::modeloCCe(const QString &aNome)
 }
 
 void TzovNFeEventos::gravarDestinatario(const QString &aXml, const QString &aLote, const QString &aRetorno,
-                                        const QString &aSufixo, const QString &aModelo)
+                                        const QString &aSufixo, const QString &aModelo, bool aCCe)
 {
     destinatarioSemPerderRetorno([&] {
         QString chave;
@@ -91,10 +91,13 @@ void TzovNFeEventos::gravarDestinatario(const QString &aXml, const QString &aLot
             throw EzovEventoRetException::CreateFmt(
                 QStringLiteral("Chave do retorno inválida para o nome do arquivo: %s"), {chave.left(60)},
                 DiretorioLogErro);
-        GerarXmlDestinatario(
-            ObterIdEvento(aXml), aLote, aRetorno,
-            QDir::cleanPath(TzovVerUdidu::ExpandPath(DiretorioXmlDestinatario) + QLatin1Char('/') + chave + aSufixo),
-            aModelo);
+        const QString arquivo =
+            QDir::cleanPath(TzovVerUdidu::ExpandPath(DiretorioXmlDestinatario) + QLatin1Char('/') + chave + aSufixo);
+        // The letter's builder checks the reply's authorisation once more.
+        if (aCCe)
+            GerarXMLCCeDestinatario(ObterIdEvento(aXml), aLote, aRetorno, arquivo);
+        else
+            GerarXmlDestinatario(ObterIdEvento(aXml), aLote, aRetorno, arquivo, aModelo);
     });
 }
 
@@ -122,10 +125,18 @@ QString TzovNFeEventos::enviarComDestinatario(Membro aMembro, const QString &aId
         retorno = EnviarLoteEvento(aMembro, aIdLote, aXml, &logEnvio, &logRetorno);
     }
     if (aMembro != Membro::PedidoProrrogacao && StatusInfEvento(retorno) == QLatin1String("135")) {
+        // The file is built from the reply as logged: without that log there is nothing to build it from.
+        if (!LogRetornoDisponivel(logRetorno)) {
+            m_falhaArquivoDestinatario =
+                QStringLiteral("O log de retorno do evento não está disponível: %1").arg(logRetorno);
+            qWarning().noquote() << QStringLiteral("NF-e: ") + m_falhaArquivoDestinatario;
+            return retorno;
+        }
         const QString lote = TzovEventosXMLUtils::RemoveHeaderXml(FormatMsg(
             LoadTemplate(aMembro == Membro::CCe ? QStringLiteral("envioCCe.xml") : QStringLiteral("evento_envio.xml")),
             {aIdLote, aXml}));
-        gravarDestinatario(aXml, lote, retorno, aSufixoArquivo, QStringLiteral("eventoxml_dest.xml"));
+        gravarDestinatario(aXml, lote, retorno, aSufixoArquivo, QStringLiteral("eventoxml_dest.xml"),
+                           aMembro == Membro::CCe);
     }
     return retorno;
 }

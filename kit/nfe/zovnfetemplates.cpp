@@ -13,6 +13,8 @@ const QString tplKSoapNs = QStringLiteral("http://www.w3.org/2003/05/soap-envelo
 const QString tplKXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 const QString tplKXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 const QString tplKDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+// The recipient files of events declare their encoding in lower case.
+const QString tplKDeclEvento = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
 
 QString tplWsdl(const QString &service)
 {
@@ -223,7 +225,8 @@ QString TzovNFeTemplateVersaoUF::getEventoPedidoProrrogacao_Xml() const
 
 QString TzovNFeTemplateVersaoUF::getEventoXmlDest_Xml() const
 {
-    return tplKDecl + QStringLiteral("<procEventoNFe xmlns=\"%1\" versao=\"1.00\">%s%s</procEventoNFe>").arg(tplKNs);
+    return tplKDeclEvento
+           + QStringLiteral("<procEventoNFe xmlns=\"%1\" versao=\"1.00\">%s%s</procEventoNFe>").arg(tplKNs);
 }
 
 QString TzovNFeTemplateVersaoUF::getInfInutInutilizarNf_Xml() const
@@ -242,7 +245,7 @@ QString TzovNFeTemplateVersaoUF::getInutXmlDest_Xml() const
 
 QString TzovNFeTemplateVersaoUF::getManXmlEventoDest_Xml() const
 {
-    return tplKDecl
+    return tplKDeclEvento
            + QStringLiteral("<procEventoNFe xmlns=\"%1\" versao=\"%2\">%s%s</procEventoNFe>")
                  .arg(tplKNs, GetVersaoLayout());
 }

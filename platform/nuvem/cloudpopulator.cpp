@@ -1,28 +1,17 @@
 #include "cloudpopulator.h"
 
 #include <platform/pdverror.h>
-#include <platform/roots.h>
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QRunnable>
-#include <QtCore/QSaveFile>
-#include <QtCore/QThreadPool>
 
-CloudConnectionType StrToCloudConnectionType(const QString &tipo)
-{
-    return tipo == QLatin1String("Amazon") ? CloudConnectionType::cctAmazon : CloudConnectionType::cctAzure;
-}
+#include <filesystem>
+#include <system_error>
 
-TLocalFile NewLocalFile(const QString &nome, const QString &caminho, CloudFileType tipo)
+TLocalFile NewLocalFile(const QString &nome, const QString &caminho, LocalFileType tipo)
 {
     TLocalFile f;
     f.Name = nome;
@@ -31,17 +20,124 @@ TLocalFile NewLocalFile(const QString &nome, const QString &caminho, CloudFileTy
     return f;
 }
 
+namespace {
+
+// The folder of a folder entry: a caller's entry holds the folder itself in Path, a listed one
+// its parent.
+QString pastaDaEntrada(const TLocalFile &pasta)
+{
+    const QFileInfo direta(pasta.Path);
+    if (direta.isDir() && (pasta.Name.isEmpty() || direta.fileName() == pasta.Name))
+        return pasta.Path;
+    QString p = pasta.Path;
+    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')) && !p.endsWith(QLatin1Char('\\')))
+        p += QLatin1Char('/');
+    return p + pasta.Name;
+}
+
+QString tipoConteudo(const QString &arquivo)
+{
+    const QString ext = QFileInfo(arquivo).suffix().toLower();
+    if (ext == QLatin1String("svg"))
+        return QStringLiteral("image/svg+xml");
+    if (ext == QLatin1String("pdf"))
+        return QStringLiteral("application/pdf");
+    return ext;
+}
+
+} // namespace
+
+void ListLocalFiles(const TLocalFile &pasta, QList<TLocalFile> &lista, bool recursivo)
+{
+    if (pasta.FileType == LocalFileType::File)
+        return;
+    QString raiz = pastaDaEntrada(pasta);
+    if (raiz.isEmpty())
+        return;
+    if (!raiz.endsWith(QLatin1Char('/')))
+        raiz += QLatin1Char('/');
+    const QDir d(raiz);
+    for (const QString &nome : d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        lista << NewLocalFile(nome, raiz, LocalFileType::File);
+    for (const QString &nome : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        if (nome.startsWith(QLatin1Char('.')) || nome.compare(QLatin1String("$Recycle.Bin"), Qt::CaseInsensitive) == 0)
+            continue;
+        const TLocalFile sub = NewLocalFile(nome, raiz, LocalFileType::Directory);
+        if (recursivo)
+            ListLocalFiles(sub, lista, true);
+        else
+            lista << sub;
+    }
+}
+
+QString DiaSemanaNuvem(const QString &dataHttp)
+{
+    static const char *const kDias[][2] = {{"MON", "Segunda-Feira"}, {"TUE", "Terça-Feira"}, {"WED", "Quarta-Feira"},
+                                           {"THU", "Quinta-Feira"},  {"FRI", "Sexta-Feira"}, {"SAT", "Sabado"},
+                                           {"SUN", "Domingo"}};
+    const QString dia = dataHttp.left(3).toUpper();
+    for (const auto &d : kDias)
+        if (dia == QLatin1String(d[0]))
+            return QString::fromUtf8(d[1]);
+    return {};
+}
+
+QDateTime DataHoraNuvem(const QString &dataHttp)
+{
+    static const char *const kMeses[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    // "Mon, 01 Jan 2024 02:00:00 GMT"
+    const QString mes = dataHttp.mid(8, 3).toUpper();
+    int m = 0;
+    for (int i = 0; i < 12; ++i)
+        if (mes == QLatin1String(kMeses[i]))
+            m = i + 1;
+    const QDate data(dataHttp.mid(12, 4).toInt(), m, dataHttp.mid(5, 2).toInt());
+    const QTime hora = QTime::fromString(dataHttp.mid(17, 8), QStringLiteral("hh:mm:ss"));
+    if (!data.isValid() || !hora.isValid())
+        return {};
+    return QDateTime(data, hora).addSecs(-180 * 60);
+}
+
+// ---- logger ------------------------------------------------------------------------------------
+
 CloudLogSink::~CloudLogSink() = default;
 CloudJobListener::~CloudJobListener() = default;
-TCloudPopulator::~TCloudPopulator() = default;
 
-void TCloudPopulator::log(const QString &mensagem) const
+void TCloudLogger::Log(const QString &mensagem, TCloudLoggerType tipo)
 {
-    if (m_logger)
-        m_logger->Log(mensagem);
+    QMutexLocker lock(&m_mutex);
+    if (m_sink)
+        m_sink->LogHook(mensagem, tipo);
+}
+
+void TCloudLogger::Desliga()
+{
+    QMutexLocker lock(&m_mutex);
+    m_sink = nullptr;
 }
 
 // ---- the transfer manager ----------------------------------------------------------------------
+
+TCloudTransferManager::TCloudTransferManager() = default;
+
+TCloudTransferManager::~TCloudTransferManager()
+{
+    {
+        QMutexLocker lock(&m_mutexListeners);
+        m_listeners.clear();
+        m_semListeners = true;
+    }
+    // A transfer in progress runs to its end: the jobs are joined before anything goes.
+    QList<TCloudTransferJob *> jobs;
+    {
+        QMutexLocker lock(&m_mutexJobs);
+        jobs = m_jobs;
+    }
+    for (TCloudTransferJob *job : std::as_const(jobs))
+        job->wait();
+    liberaEncerrados();
+}
 
 TCloudTransferManager &TCloudTransferManager::instance()
 {
@@ -49,391 +145,686 @@ TCloudTransferManager &TCloudTransferManager::instance()
     return manager;
 }
 
+void TCloudTransferManager::liberaEncerrados()
+{
+    QList<TCloudTransferJob *> encerrados;
+    {
+        QMutexLocker lock(&m_mutexJobs);
+        encerrados.swap(m_encerrados);
+    }
+    for (TCloudTransferJob *job : std::as_const(encerrados)) {
+        job->wait();
+        delete job;
+    }
+}
+
+bool TCloudTransferManager::AddJob(TCloudTransferJob *job)
+{
+    if (!job)
+        return true;
+    liberaEncerrados();
+    {
+        QMutexLocker lock(&m_mutexJobs);
+        if (m_jobs.contains(job))
+            return true;
+        m_jobs << job;
+        ++m_quantos;
+    }
+    NotifyListeners(job);
+    return true;
+}
+
+void TCloudTransferManager::RemoveJob(TCloudTransferJob *job)
+{
+    if (!job)
+        return;
+    {
+        QMutexLocker lock(&m_mutexJobs);
+        if (!m_jobs.removeOne(job))
+            return;
+        m_encerrados << job;
+    }
+    NotifyListeners(job);
+    // Counted out last, so a caller that saw no job left finds every listener told.
+    --m_quantos;
+}
+
+QStringList TCloudTransferManager::FinishedFiles() const
+{
+    QMutexLocker lock(&m_mutexConcluidos);
+    return m_concluidos;
+}
+
+void TCloudTransferManager::concluido(const QString &local)
+{
+    QMutexLocker lock(&m_mutexConcluidos);
+    m_concluidos << local;
+}
+
+void TCloudTransferManager::ForEachJob(const std::function<void(const TCloudTransferJob &)> &visitante) const
+{
+    QMutexLocker lock(&m_mutexJobs);
+    for (const TCloudTransferJob *job : m_jobs)
+        visitante(*job);
+}
+
 void TCloudTransferManager::AddListener(CloudJobListener *listener)
 {
-    QMutexLocker lock(&m_mutex);
-    if (!m_listeners.contains(listener))
+    QMutexLocker lock(&m_mutexListeners);
+    if (listener && !m_semListeners && !m_listeners.contains(listener))
         m_listeners << listener;
 }
 
 void TCloudTransferManager::RemoveListener(CloudJobListener *listener)
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_mutexListeners);
     m_listeners.removeAll(listener);
 }
 
-QStringList TCloudTransferManager::Transferidos() const
+void TCloudTransferManager::NotifyListeners(const TCloudTransferJob *job)
 {
-    QMutexLocker lock(&m_mutex);
-    return m_transferidos;
-}
-
-void TCloudTransferManager::avisa(const QString &arquivo, bool terminado, bool sucesso)
-{
-    QMutexLocker lock(&m_mutex);
-    if (terminado && sucesso)
-        m_transferidos << arquivo;
-    for (CloudJobListener *l : std::as_const(m_listeners))
-        l->JobAtualizado(arquivo, terminado, sucesso);
-}
-
-void TCloudTransferManager::Inicia(const QString &arquivo, std::function<bool()> job)
-{
-    ++m_jobs;
-    avisa(arquivo, false, false);
-    QThreadPool::globalInstance()->start([this, arquivo, job = std::move(job)] {
-        bool ok = false;
+    if (!job)
+        return;
+    QMutexLocker lock(&m_mutexListeners);
+    for (CloudJobListener *l : std::as_const(m_listeners)) {
+        // One listener's failure keeps neither the others nor the job from going on.
         try {
-            ok = job();
+            l->JobAtualizado(*job);
         } catch (...) {
-            qWarning().noquote() << "Transferência de" << arquivo << "falhou:" << errorText();
-            ok = false;
+            qWarning().noquote() << "Ouvinte de transferência falhou:" << errorText();
         }
-        avisa(arquivo, true, ok);
-        --m_jobs;
-    });
+    }
 }
 
-// ---- the storage emulator ----------------------------------------------------------------------
+// ---- jobs ----------------------------------------------------------------------------------------
+
+class TAzureTransferJob : public TCloudTransferJob {
+public:
+    using TCloudTransferJob::TCloudTransferJob;
+
+protected:
+    void Concluido() override { m_manager.concluido(LocalFilePath()); }
+};
+
+class TAmazonTransferJob : public TCloudTransferJob {
+public:
+    using TCloudTransferJob::TCloudTransferJob;
+};
+
+TCloudTransferJob::TCloudTransferJob(TCloudTransferManager &manager, std::shared_ptr<TCloudStorageService> servico,
+                                     std::shared_ptr<TCloudLogger> logger, const QString &local,
+                                     const QString &container, const QString &nome, TTransferJobType tipo)
+    : m_manager(manager),
+      m_servico(std::move(servico)),
+      m_logger(std::move(logger)),
+      m_local(local),
+      m_container(container),
+      m_nome(nome),
+      m_tipo(tipo)
+{
+}
+
+TCloudTransferJob::~TCloudTransferJob() = default;
+
+TCloudTransferJob *TCloudTransferJob::Inicia(TCloudTransferManager &manager, CloudConnectionType tipoConexao,
+                                             std::shared_ptr<TCloudStorageService> servico,
+                                             std::shared_ptr<TCloudLogger> logger, const QString &local,
+                                             const QString &container, const QString &nome, TTransferJobType tipo)
+{
+    TCloudTransferJob *job =
+        tipoConexao == CloudConnectionType::cctAzure
+            ? static_cast<TCloudTransferJob *>(
+                new TAzureTransferJob(manager, std::move(servico), std::move(logger), local, container, nome, tipo))
+            : new TAmazonTransferJob(manager, std::move(servico), std::move(logger), local, container, nome, tipo);
+    manager.AddJob(job);
+    job->start();
+    return job;
+}
+
+bool TCloudTransferJob::transfere()
+{
+    const auto erro = [this](const QString &m) {
+        if (m_logger)
+            m_logger->Log(m, TCloudLoggerType::cltError);
+    };
+    if (!m_servico) {
+        erro(QStringLiteral("Serviço de armazenamento ausente: ") + m_local);
+        return false;
+    }
+    if (m_tipo == TTransferJobType::tjtDOWNLOAD) {
+        QFile saida(m_local);
+        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            erro(saida.errorString() + QStringLiteral(" (") + m_local + QLatin1Char(')'));
+            return false;
+        }
+        QByteArray conteudo;
+        const CloudResposta r = m_servico->GetBlob(m_container, m_nome, conteudo);
+        if (!r.ok) {
+            erro(r.mensagem);
+            return false;
+        }
+        if (saida.write(conteudo) != conteudo.size()) {
+            erro(saida.errorString() + QStringLiteral(" (") + m_local + QLatin1Char(')'));
+            return false;
+        }
+        return true;
+    }
+    QFile origem(m_local);
+    if (!origem.exists()) {
+        // Nothing went: the caller must not take the file for sent.
+        erro(QStringLiteral("Arquivo local não encontrado: ") + m_local);
+        return false;
+    }
+    if (!origem.open(QIODevice::ReadOnly)) {
+        erro(origem.errorString() + QStringLiteral(" (") + m_local + QLatin1Char(')'));
+        return false;
+    }
+    const CloudResposta r = m_servico->PutBlob(m_container, m_nome, origem.readAll(), QString());
+    if (!r.ok)
+        erro(r.mensagem);
+    return r.ok;
+}
+
+void TCloudTransferJob::run()
+{
+    m_status = TTransferJobStatus::tjsRUNNING;
+    bool ok = false;
+    try {
+        ok = transfere();
+    } catch (...) {
+        if (m_logger)
+            m_logger->Log(errorText(), TCloudLoggerType::cltError);
+        ok = false;
+    }
+    m_sucesso = ok;
+    if (ok)
+        Concluido();
+    m_status = TTransferJobStatus::tjsFINISHED;
+    m_manager.RemoveJob(this);
+}
+
+// ---- populators ----------------------------------------------------------------------------------
+
+TCloudPopulator::~TCloudPopulator() = default;
+
+void TCloudPopulator::log(const QString &mensagem, TCloudLoggerType tipo) const
+{
+    if (m_logger)
+        m_logger->Log(mensagem, tipo);
+}
+
+bool TCloudPopulator::confere(const CloudResposta &r) const
+{
+    if (!r.ok)
+        log(r.mensagem, TCloudLoggerType::cltError);
+    return r.ok;
+}
+
+QString TCloudPopulator::containerOuRaiz() const
+{
+    return m_container.isEmpty() ? QStringLiteral("$root") : m_container;
+}
+
+void TCloudPopulator::normaliza(const QString &container, const QString &pasta)
+{
+    m_container = container.toLower();
+    m_path = QDir::fromNativeSeparators(pasta);
+    if (m_path.startsWith(QLatin1Char('/')))
+        m_path.remove(0, 1);
+    if (!m_path.isEmpty() && !m_path.endsWith(QLatin1Char('/')))
+        m_path += QLatin1Char('/');
+}
+
+void TCloudPopulator::LoadRootFiles(QMap<QString, TCloudFile> &arquivos)
+{
+    m_container.clear();
+    m_path.clear();
+    m_prefixo.clear();
+    GetCurrentFiles(arquivos);
+}
+
+void TCloudPopulator::SetPath(const QString &container, const QString &pasta, QMap<QString, TCloudFile> &arquivos)
+{
+    normaliza(container, pasta);
+    m_prefixo.clear();
+    GetCurrentFiles(arquivos);
+}
+
+void TCloudPopulator::SetPathPrefixo(const QString &, const QString &, const QString &, QMap<QString, TCloudFile> &)
+{
+    throw PdvError(QStringLiteral("Abstract Error"));
+}
+
+void TCloudPopulator::SetPathContainerBlob(const QString &)
+{
+    throw PdvError(QStringLiteral("Abstract Error"));
+}
+
+bool TCloudPopulator::UploadFileThread(const TLocalFile &, const QString &)
+{
+    throw PdvError(QStringLiteral("Abstract Error"));
+}
+
+void TCloudPopulator::iniciaJob(const QString &local, const QString &container, const QString &nome,
+                                TTransferJobType tipo)
+{
+    TCloudTransferJob::Inicia(TCloudTransferManager::instance(), GetCloudType(), m_servico, m_logger, local, container,
+                              nome, tipo);
+}
+
+void TCloudPopulator::ListCloudFiles(const QString &container, const QString &pasta, bool recursivo,
+                                     QMap<QString, TCloudFile> &arquivos)
+{
+    arquivos.clear();
+    if (!m_servico)
+        return;
+    const bool amazon = GetCloudType() == CloudConnectionType::cctAmazon;
+    if (container.isEmpty()) {
+        QStringList nomes;
+        if (!confere(m_servico->ListContainers(nomes)))
+            return;
+        bool raiz = false;
+        for (const QString &n : std::as_const(nomes)) {
+            if (n == QLatin1String("$root") && !amazon) {
+                raiz = true;
+                continue;
+            }
+            TCloudFile f;
+            f.Container = n;
+            f.Name = n;
+            f.FileType = amazon ? CloudFileType::Bucket : CloudFileType::Container;
+            f.DateTime = QDateTime::currentDateTime();
+            arquivos.insert(n, f);
+        }
+        if (raiz) {
+            QList<CloudBlobInfo> blobs;
+            if (!confere(m_servico->ListBlobs(QStringLiteral("$root"), QString(),
+                                              recursivo ? QString() : QStringLiteral("/"), blobs)))
+                return;
+            for (const CloudBlobInfo &b : std::as_const(blobs))
+                if (!b.prefixo)
+                    listaEntrada(b, QStringLiteral("$root"), QString(), recursivo, arquivos);
+        }
+        return;
+    }
+    const QString prefixo = m_prefixo.isEmpty() ? pasta : m_prefixo;
+    QList<CloudBlobInfo> blobs;
+    if (!confere(m_servico->ListBlobs(container, prefixo, recursivo ? QString() : QStringLiteral("/"), blobs)))
+        return;
+    for (const CloudBlobInfo &b : std::as_const(blobs))
+        listaEntrada(b, container, pasta, recursivo, arquivos);
+}
+
+bool TCloudPopulator::DownloadFile(const TCloudFile &arquivo, const QString &pasta)
+{
+    const QString nativa = QDir::toNativeSeparators(pasta);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(nativa.toStdU16String()), ec);
+    if (ec || !QFileInfo(pasta).isDir()) {
+        log(QStringLiteral("Failed to make directories: ") + QString::number(ec ? ec.value() : ENOTDIR)
+                + QStringLiteral(" (") + nativa + QLatin1Char(')'),
+            TCloudLoggerType::cltError);
+        return false;
+    }
+    QString destino = QDir::fromNativeSeparators(pasta);
+    if (!destino.endsWith(QLatin1Char('/')))
+        destino += QLatin1Char('/');
+    if (arquivo.FileType == CloudFileType::Container || arquivo.FileType == CloudFileType::Bucket) {
+        const QString salvo = m_prefixo;
+        m_prefixo.clear();
+        QMap<QString, TCloudFile> lista;
+        ListCloudFiles(arquivo.Name, QString(), true, lista);
+        m_prefixo = salvo;
+        for (const TCloudFile &f : std::as_const(lista))
+            if (f.FileType == CloudFileType::Blob)
+                DownloadFile(f, destino + arquivo.Name + QLatin1Char('/') + f.Path);
+    } else if (arquivo.FileType == CloudFileType::Folder) {
+        const QString container = arquivo.Container.isEmpty() ? containerOuRaiz() : arquivo.Container;
+        const QString salvo = m_prefixo;
+        m_prefixo.clear();
+        QMap<QString, TCloudFile> lista;
+        ListCloudFiles(container, arquivo.Path + arquivo.Name + QLatin1Char('/'), true, lista);
+        m_prefixo = salvo;
+        for (const TCloudFile &f : std::as_const(lista))
+            if (f.FileType == CloudFileType::Blob)
+                DownloadFile(f, destino + f.Path);
+    } else if (!arquivo.Name.isEmpty()) {
+        baixaArquivo(arquivo, destino);
+    }
+    return false;
+}
+
+bool TCloudPopulator::InsertEntity(const QString &, const TCloudEntity &)
+{
+    throw PdvError(QStringLiteral("Abstract Error"));
+}
+bool TCloudPopulator::UpdateEntity(const QString &, const TCloudEntity &)
+{
+    throw PdvError(QStringLiteral("Abstract Error"));
+}
+bool TCloudPopulator::DeleteEntity(const QString &, const TCloudEntity &)
+{
+    throw PdvError(QStringLiteral("Abstract Error"));
+}
+QList<TCloudEntity> TCloudPopulator::QueryEntities(const QString &, const QString &)
+{
+    throw PdvError(QStringLiteral("Abstract Error"));
+}
+QString TCloudPopulator::QueryEntitiesXML(const QString &, const QString &)
+{
+    throw PdvError(QStringLiteral("Abstract Error"));
+}
 
 namespace {
 
-const QRegularExpression kNomeContainer(QStringLiteral("^[a-z0-9]([a-z0-9-]{1,61}[a-z0-9])?$"));
-const QRegularExpression kNomeTabela(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{2,62}$"));
-
-// A blob name must stay inside its container.
-bool nomeBlobValido(const QString &nome)
+// Both kinds send a folder file by file, each under its path from the folder that holds it.
+template<typename Envia> bool enviaPastaNuvem(const TLocalFile &pasta, Envia envia)
 {
-    if (nome.isEmpty() || nome.startsWith(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')))
-        return false;
-    for (const QString &parte : nome.split(QLatin1Char('/')))
-        if (parte.isEmpty() || parte == QLatin1String(".") || parte == QLatin1String(".."))
-            return false;
-    return true;
+    const QString raiz = pastaDaEntrada(pasta);
+    const QString acima = QFileInfo(raiz).absolutePath();
+    QList<TLocalFile> lista;
+    ListLocalFiles(NewLocalFile(QFileInfo(raiz).fileName(), acima, LocalFileType::Directory), lista, true);
+    bool ok = true;
+    for (const TLocalFile &f : std::as_const(lista)) {
+        QString base = QDir(acima).relativeFilePath(f.Path);
+        base = QDir::fromNativeSeparators(base);
+        if (!base.endsWith(QLatin1Char('/')))
+            base += QLatin1Char('/');
+        if (!envia(NewLocalFile(f.Name, f.Path + f.Name, LocalFileType::File), base))
+            ok = false;
+    }
+    return ok;
 }
 
 class TAzurePopulator : public TCloudPopulator {
 public:
-    explicit TAzurePopulator(const TCloudConnection &c)
-        : m_conta(PlatformRoots::allUsersData() + QStringLiteral("azure-emulator/") + c.AccountName.toLower() + QLatin1Char('/')),
-          m_contaValida(!c.AccountName.trimmed().isEmpty() && !c.AccountName.contains(QLatin1Char('/'))
-                        && !c.AccountName.contains(QLatin1Char('\\')) && !c.AccountName.contains(QLatin1String(".."))),
-          m_chave(QCryptographicHash::hash(c.AccountKey.toUtf8(), QCryptographicHash::Sha256).toHex())
+    TAzurePopulator(const TCloudConnection &c, std::shared_ptr<TCloudStorageService> s) : TCloudPopulator(std::move(s))
     {
         m_connectionId = c.DisplayName;
     }
 
-    bool CreateContainer(const QString &nome, int acesso) override
-    {
-        const QString n = nome.toLower();
-        log(QStringLiteral("Criando pasta: ") + n);
-        if (!autenticado())
-            return false;
-        if (!kNomeContainer.match(n).hasMatch()) {
-            log(QStringLiteral("The specifed resource name contains invalid characters."));
-            return false;
-        }
-        if (QFileInfo::exists(m_conta + n)) {
-            log(QStringLiteral("The specified container already exists."));
-            return false;
-        }
-        QDir().mkpath(m_conta + n + QStringLiteral("/blobs"));
-        QFile f(m_conta + n + QStringLiteral("/acesso"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QByteArray::number(acesso));
-        return true;
-    }
-
-    void SetPath(const QString &container, const QString &pasta, QMap<QString, TCloudFile> &arquivos) override
-    {
-        SetPathPrefixo(container, pasta, QString(), arquivos);
-    }
+    CloudConnectionType GetCloudType() const override { return CloudConnectionType::cctAzure; }
 
     void SetPathPrefixo(const QString &container, const QString &pasta, const QString &prefixo,
                         QMap<QString, TCloudFile> &arquivos) override
     {
-        m_container = container.toLower();
-        m_pasta = pasta;
-        while (m_pasta.endsWith(QLatin1Char('/')))
-            m_pasta.chop(1);
-        arquivos.clear();
-        const QString raiz = blobs();
-        if (raiz.isEmpty())
-            return;
-        const QString base = m_pasta.isEmpty() ? raiz : raiz + m_pasta + QLatin1Char('/');
-        QDirIterator it(base, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString caminho = it.next();
-            const QString nome = caminho.mid(base.size());
-            if (!prefixo.isEmpty() && !nome.startsWith(prefixo))
-                continue;
-            TCloudFile f;
-            f.Container = m_container;
-            f.Path = m_pasta;
-            f.Name = nome;
-            f.FileType = CloudFileType::Blob;
-            f.DateTime = QFileInfo(caminho).lastModified();
-            f.DiaSemana = f.DateTime.date().dayOfWeek();
-            arquivos.insert(nome, f);
-        }
+        normaliza(container, pasta);
+        m_prefixo = prefixo;
+        GetCurrentFiles(arquivos);
     }
 
-    void SetPathContainerBlob(const QString &container) override
+    void SetPathContainerBlob(const QString &container) override { m_container = container.toLower(); }
+
+    bool CreateContainer(const QString &nome, int acesso) override
     {
-        m_container = container.toLower();
-        m_pasta.clear();
+        log(QStringLiteral("Criando pasta: ") + nome);
+        return m_servico && confere(m_servico->CreateContainer(nome.toLower(), acesso));
     }
 
     bool UploadFile(const TLocalFile &arquivo, const QString &base) override
     {
-        return envia(arquivo, base, m_container, m_pasta);
+        if (arquivo.Name.isEmpty() || !m_servico)
+            return false;
+        if (arquivo.FileType != LocalFileType::File)
+            return enviaPasta(arquivo);
+        QFile origem(arquivo.Path);
+        if (!QFileInfo(arquivo.Path).isFile() || !origem.open(QIODevice::ReadOnly))
+            return false;
+        const QString nome = m_path + base + arquivo.Name;
+        log(QStringLiteral("Enviado arquivo: ") + nome);
+        return confere(m_servico->PutBlob(containerOuRaiz(), nome, origem.readAll(), tipoConteudo(arquivo.Name)));
     }
 
-    void UploadFileThread(const TLocalFile &arquivo, const QString &base) override
+    bool UploadFileThread(const TLocalFile &arquivo, const QString &base) override
     {
-        const QString container = m_container, pasta = m_pasta;
-        auto self = std::make_shared<TAzurePopulator>(*this);
-        TCloudTransferManager::instance().Inicia(arquivo.Path, [self, arquivo, base, container, pasta] {
-            return self->envia(arquivo, base, container, pasta);
-        });
-    }
-
-    void DownloadFile(const TCloudFile &arquivo, const QString &pasta) override
-    {
-        auto self = std::make_shared<TAzurePopulator>(*this);
-        TCloudTransferManager::instance().Inicia(arquivo.Name, [self, arquivo, pasta] { return self->baixa(arquivo, pasta); });
+        if (arquivo.Name.isEmpty() || !m_servico)
+            return false;
+        if (arquivo.FileType != LocalFileType::File)
+            return enviaPasta(arquivo);
+        if (!QFileInfo(arquivo.Path).isFile())
+            return false;
+        const QString nome = m_path + base + arquivo.Name;
+        log(QStringLiteral("Enviando: ") + nome);
+        iniciaJob(arquivo.Path, containerOuRaiz(), nome, TTransferJobType::tjtUPLOAD);
+        return false;
     }
 
     bool DeleteFile(const TCloudFile &arquivo) override
     {
-        if (!autenticado() || arquivo.FileType == CloudFileType::None || arquivo.Name.isEmpty())
+        if (!m_servico)
             return false;
-        const QString container = (arquivo.Container.isEmpty() ? m_container : arquivo.Container).toLower();
-        if (!kNomeContainer.match(container).hasMatch())
+        if (arquivo.FileType == CloudFileType::Container) {
+            if (arquivo.Name.isEmpty() || arquivo.Name == QLatin1String("$root"))
+                return false;
+            log(QStringLiteral("Deletando: ") + arquivo.Name);
+            return confere(m_servico->DeleteContainer(arquivo.Name));
+        }
+        if (arquivo.Name.isEmpty())
             return false;
-        if (arquivo.FileType == CloudFileType::Container)
-            return QDir(m_conta + container).removeRecursively();
-        const QString nome = arquivo.Path.isEmpty() ? arquivo.Name : arquivo.Path + QLatin1Char('/') + arquivo.Name;
-        if (!nomeBlobValido(nome))
-            return false;
-        const QString caminho = m_conta + container + QStringLiteral("/blobs/") + nome;
-        const bool ok = arquivo.FileType == CloudFileType::Folder ? QDir(caminho).removeRecursively() : QFile::remove(caminho);
-        if (!ok)
-            log(QStringLiteral("The specified blob does not exist."));
-        return ok;
+        const QString container = arquivo.Container.isEmpty() ? containerOuRaiz() : arquivo.Container;
+        if (arquivo.FileType == CloudFileType::Folder) {
+            // The folder's own blobs only, not those of a sibling that shares its name's start.
+            QList<CloudBlobInfo> blobs;
+            if (!confere(
+                    m_servico->ListBlobs(container, arquivo.Path + arquivo.Name + QLatin1Char('/'), QString(), blobs)))
+                return false;
+            log(QStringLiteral("Deleting Azure Virtual Folder: ") + arquivo.Path + arquivo.Name);
+            bool ok = true;
+            for (const CloudBlobInfo &b : std::as_const(blobs))
+                if (!confere(m_servico->DeleteBlob(container, b.nome)))
+                    ok = false;
+            return ok;
+        }
+        log(QStringLiteral("Deletando: ") + arquivo.Path + arquivo.Name);
+        return confere(m_servico->DeleteBlob(container, arquivo.Path + arquivo.Name));
     }
 
-    bool InsertEntity(const QString &tabela, const TCloudEntity &linha) override { return grava(tabela, linha, true, false); }
-    bool UpdateEntity(const QString &tabela, const TCloudEntity &linha) override { return grava(tabela, linha, false, false); }
-    bool DeleteEntity(const QString &tabela, const TCloudEntity &linha) override { return grava(tabela, linha, false, true); }
+    bool InsertEntity(const QString &tabela, const TCloudEntity &linha) override
+    {
+        exigeTabela(tabela, "InsertEntity");
+        return tenta([&] { return confere(m_servico->InsertEntity(tabela, linha)); });
+    }
+    bool UpdateEntity(const QString &tabela, const TCloudEntity &linha) override
+    {
+        exigeTabela(tabela, "UpdateEntity");
+        return tenta([&] { return confere(m_servico->UpdateEntity(tabela, linha)); });
+    }
+    bool DeleteEntity(const QString &tabela, const TCloudEntity &linha) override
+    {
+        exigeTabela(tabela, "DeleteEntity");
+        return tenta([&] { return confere(m_servico->DeleteEntity(tabela, linha)); });
+    }
 
     QList<TCloudEntity> QueryEntities(const QString &tabela, const QString &chave) override
     {
-        QList<TCloudEntity> r;
-        bool existe = false;
-        for (const TCloudEntity &e : linhas(tabela, &existe))
-            if (e.value(QStringLiteral("PartitionKey")) == chave)
-                r << e;
-        return r;
+        exigeTabela(tabela, "QueryEntities");
+        QList<TCloudEntity> linhas;
+        QString xml;
+        if (!m_servico || !confere(m_servico->QueryEntities(tabela, FiltroPartitionKey(chave), linhas, xml)))
+            return {};
+        return linhas;
     }
 
     QString QueryEntitiesXML(const QString &tabela, const QString &chave) override
     {
-        bool existe = false;
-        const QList<TCloudEntity> todas = linhas(tabela, &existe);
-        if (!existe)
-            return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><error><code>InvalidResourceName</code>"
-                                  "<message>The specifed resource name contains invalid characters.</message></error>");
-        QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><feed>");
-        for (const TCloudEntity &e : todas) {
-            if (e.value(QStringLiteral("PartitionKey")) != chave)
-                continue;
-            xml += QStringLiteral("<entry><content><properties>");
-            for (auto it = e.cbegin(); it != e.cend(); ++it)
-                xml += QStringLiteral("<%1>%2</%1>").arg(it.key(), it.value().toHtmlEscaped());
-            xml += QStringLiteral("</properties></content></entry>");
-        }
-        return xml + QStringLiteral("</feed>");
+        exigeTabela(tabela, "QueryEntities");
+        QList<TCloudEntity> linhas;
+        QString xml;
+        if (!m_servico || !confere(m_servico->QueryEntities(tabela, FiltroPartitionKey(chave), linhas, xml)))
+            return {};
+        return xml;
     }
 
-    TAzurePopulator(const TAzurePopulator &) = default;
+protected:
+    void baixaArquivo(const TCloudFile &arquivo, const QString &pasta) override
+    {
+        const QString remoto = arquivo.Path + arquivo.Name;
+        log(QStringLiteral("Downloading : ") + remoto);
+        iniciaJob(pasta + arquivo.Name, arquivo.Container.isEmpty() ? containerOuRaiz() : arquivo.Container, remoto,
+                  TTransferJobType::tjtDOWNLOAD);
+    }
+
+    void listaEntrada(const CloudBlobInfo &b, const QString &container, const QString &pasta, bool recursivo,
+                      QMap<QString, TCloudFile> &arquivos) override
+    {
+        TCloudFile f;
+        f.Container = container;
+        f.FileType = b.prefixo ? CloudFileType::Folder : CloudFileType::Blob;
+        if (recursivo) {
+            const qsizetype barra = b.nome.lastIndexOf(QLatin1Char('/'));
+            f.Name = b.nome.mid(barra + 1);
+            f.Path = b.nome.left(barra + 1);
+            arquivos.insert(container + QLatin1Char('/') + f.Path + f.Name, f);
+            return;
+        }
+        f.Name = b.nome.mid(pasta.size());
+        if (b.prefixo && f.Name.endsWith(QLatin1Char('/')))
+            f.Name.chop(1);
+        f.Path = pasta;
+        if (b.prefixo) {
+            f.DateTime = QDateTime::currentDateTime();
+        } else {
+            f.DateTime = DataHoraNuvem(b.lastModified);
+            f.DiaSemana = DiaSemanaNuvem(b.lastModified);
+        }
+        arquivos.insert(f.Name, f);
+    }
 
 private:
-
-    // The account's key is fixed by its first use; a request with another key is refused.
-    bool autenticado() const
+    void exigeTabela(const QString &tabela, const char *operacao) const
     {
-        if (!m_contaValida) {
-            log(QStringLiteral("The specified account does not exist."));
+        if (tabela.trimmed().isEmpty())
+            throw PdvError(QStringLiteral("Tabela não pode ser vazia.\rTAzurePopulator.") + QLatin1String(operacao));
+    }
+    template<typename F> bool tenta(F f)
+    {
+        if (!m_servico)
+            return false;
+        try {
+            return f();
+        } catch (...) {
+            log(errorText(), TCloudLoggerType::cltError);
             return false;
         }
-        QDir().mkpath(m_conta);
-        QFile f(m_conta + QStringLiteral("chave.sha256"));
-        if (!f.exists()) {
-            QSaveFile novo(f.fileName());
-            if (!novo.open(QIODevice::WriteOnly))
+    }
+    bool enviaPasta(const TLocalFile &pasta)
+    {
+        if (m_container.isEmpty() || m_container == QLatin1String("$root"))
+            return false;
+        return enviaPastaNuvem(pasta, [this](const TLocalFile &f, const QString &base) { return UploadFile(f, base); });
+    }
+};
+
+class TAmazonPopulator : public TCloudPopulator {
+public:
+    TAmazonPopulator(const TCloudConnection &c, std::shared_ptr<TCloudStorageService> s) : TCloudPopulator(std::move(s))
+    {
+        m_connectionId = c.DisplayName;
+    }
+
+    CloudConnectionType GetCloudType() const override { return CloudConnectionType::cctAmazon; }
+
+    bool CreateContainer(const QString &nome, int) override
+    {
+        log(QStringLiteral("Creating Amazon Bucket: ") + nome);
+        return m_servico && confere(m_servico->CreateContainer(nome.toLower(), 0));
+    }
+
+    bool UploadFile(const TLocalFile &arquivo, const QString &base) override
+    {
+        if (arquivo.Name.isEmpty() || m_container.isEmpty() || !m_servico)
+            return false;
+        if (arquivo.FileType != LocalFileType::File)
+            return enviaPastaNuvem(arquivo, [this](const TLocalFile &f, const QString &b) { return envia(f, b); });
+        envia(arquivo, base);
+        return false;
+    }
+
+    bool DeleteFile(const TCloudFile &arquivo) override
+    {
+        if (!m_servico || arquivo.Name.isEmpty())
+            return false;
+        if (arquivo.FileType == CloudFileType::Bucket || arquivo.FileType == CloudFileType::Container) {
+            log(QStringLiteral("Deleting Amazon Bucket: ") + arquivo.Name);
+            return confere(m_servico->DeleteContainer(arquivo.Name));
+        }
+        const QString bucket = arquivo.Container.isEmpty() ? m_container : arquivo.Container;
+        if (arquivo.FileType == CloudFileType::Folder) {
+            QList<CloudBlobInfo> objetos;
+            log(QStringLiteral("Deleting Amazon Virtual Folder: ") + arquivo.Path + arquivo.Name);
+            if (!confere(
+                    m_servico->ListBlobs(bucket, arquivo.Path + arquivo.Name + QLatin1Char('/'), QString(), objetos)))
                 return false;
-            novo.write(m_chave);
-            return novo.commit();
+            bool ok = true;
+            for (const CloudBlobInfo &b : std::as_const(objetos))
+                if (!confere(m_servico->DeleteBlob(bucket, b.nome)))
+                    ok = false;
+            return ok;
         }
-        if (!f.open(QIODevice::ReadOnly) || f.readAll() != m_chave) {
-            log(QStringLiteral("Server failed to authenticate the request."));
+        log(QStringLiteral("Deleting Amazon Object: ") + arquivo.Path + arquivo.Name);
+        return confere(m_servico->DeleteBlob(bucket, arquivo.Path + arquivo.Name));
+    }
+
+protected:
+    void baixaArquivo(const TCloudFile &arquivo, const QString &pasta) override
+    {
+        const QString remoto = arquivo.Path + arquivo.Name;
+        const QString local = pasta + arquivo.Name;
+        log(QStringLiteral("Downloading Amazon From: ") + remoto + QStringLiteral(", to: ") + local);
+        iniciaJob(local, arquivo.Container.isEmpty() ? m_container : arquivo.Container, remoto,
+                  TTransferJobType::tjtDOWNLOAD);
+    }
+
+    void listaEntrada(const CloudBlobInfo &b, const QString &container, const QString &pasta, bool recursivo,
+                      QMap<QString, TCloudFile> &arquivos) override
+    {
+        TCloudFile f;
+        f.Container = container;
+        f.DateTime = QDateTime::currentDateTime();
+        if (b.prefixo) {
+            f.FileType = CloudFileType::Folder;
+            f.Name = b.nome.mid(pasta.size());
+            f.Name = f.Name.left(f.Name.indexOf(QLatin1Char('/')));
+            f.Path = pasta;
+        } else {
+            if (b.nome.endsWith(QLatin1String("_$folder$")))
+                return;
+            f.FileType = CloudFileType::Blob;
+            const qsizetype barra = b.nome.left(b.nome.size() - 1).lastIndexOf(QLatin1Char('/'));
+            if (barra >= 0) {
+                f.Path = b.nome.left(barra + 1);
+                f.Name = b.nome.mid(barra + 1);
+            } else {
+                f.Path = pasta;
+                f.Name = b.nome.mid(pasta.size());
+            }
+        }
+        arquivos.insert(recursivo ? container + QLatin1Char('/') + f.Path + f.Name : f.Name, f);
+    }
+
+private:
+    // One file's upload job; false when the file is not there.
+    bool envia(const TLocalFile &arquivo, const QString &base)
+    {
+        const QString local = QFileInfo(arquivo.Path).isFile() ? arquivo.Path : arquivo.Path + arquivo.Name;
+        if (!QFileInfo(local).isFile())
             return false;
-        }
+        QString chave = m_path + base + arquivo.Name;
+        chave.replace(QLatin1Char(' '), QLatin1Char('_'));
+        log(QStringLiteral("Uploading File to Amazon. From: ") + local + QStringLiteral(", To: ") + chave);
+        iniciaJob(local, m_container, chave, TTransferJobType::tjtUPLOAD);
         return true;
     }
-
-    QString blobs() const
-    {
-        if (!autenticado() || !kNomeContainer.match(m_container).hasMatch())
-            return {};
-        const QString raiz = m_conta + m_container + QStringLiteral("/blobs/");
-        if (!QFileInfo::exists(raiz)) {
-            log(QStringLiteral("The specified container does not exist."));
-            return {};
-        }
-        return raiz;
-    }
-
-    bool envia(const TLocalFile &arquivo, const QString &base, const QString &container, const QString &pasta) const
-    {
-        TAzurePopulator alvo(*this);
-        alvo.m_container = container;
-        alvo.m_pasta = pasta;
-        const QString raiz = alvo.blobs();
-        if (raiz.isEmpty())
-            return false;
-        QStringList locais;
-        const QFileInfo info(arquivo.Path);
-        if (info.isDir()) {
-            QDirIterator it(arquivo.Path, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                locais << it.next();
-        } else if (info.isFile()) {
-            locais << arquivo.Path;
-        } else {
-            log(QStringLiteral("Arquivo não encontrado: ") + arquivo.Path);
-            return false;
-        }
-        bool ok = true;
-        for (const QString &local : std::as_const(locais)) {
-            QString relativo = base.isEmpty() ? QFileInfo(local).fileName() : QDir(base).relativeFilePath(local);
-            const QString nome = pasta.isEmpty() ? relativo : pasta + QLatin1Char('/') + relativo;
-            if (!nomeBlobValido(nome)) {
-                ok = false;
-                continue;
-            }
-            const QString destino = raiz + nome;
-            QDir().mkpath(QFileInfo(destino).path());
-            QFile origem(local);
-            QSaveFile saida(destino);
-            if (!origem.open(QIODevice::ReadOnly) || !saida.open(QIODevice::WriteOnly) || saida.write(origem.readAll()) < 0
-                || !saida.commit()) {
-                ok = false;
-                continue;
-            }
-            log(QStringLiteral("Enviado arquivo: ") + nome);
-        }
-        return ok;
-    }
-
-    bool baixa(const TCloudFile &arquivo, const QString &pasta) const
-    {
-        if (arquivo.FileType != CloudFileType::Blob || arquivo.Name.isEmpty())
-            return false;
-        TAzurePopulator alvo(*this);
-        alvo.m_container = arquivo.Container.isEmpty() ? m_container : arquivo.Container;
-        alvo.m_pasta.clear();
-        const QString raiz = alvo.blobs();
-        const QString nome = arquivo.Path.isEmpty() ? arquivo.Name : arquivo.Path + QLatin1Char('/') + arquivo.Name;
-        if (raiz.isEmpty() || !nomeBlobValido(nome))
-            return false;
-        QFile origem(raiz + nome);
-        if (!origem.open(QIODevice::ReadOnly)) {
-            log(QStringLiteral("The specified blob does not exist."));
-            return false;
-        }
-        QDir().mkpath(pasta);
-        QSaveFile saida(QDir(pasta).filePath(QFileInfo(arquivo.Name).fileName()));
-        return saida.open(QIODevice::WriteOnly) && saida.write(origem.readAll()) >= 0 && saida.commit();
-    }
-
-    QString arquivoTabela(const QString &tabela) const { return m_conta + QStringLiteral("tabelas/") + tabela + QStringLiteral(".json"); }
-
-    QList<TCloudEntity> linhas(const QString &tabela, bool *existe) const
-    {
-        QList<TCloudEntity> r;
-        *existe = false;
-        if (!autenticado() || !kNomeTabela.match(tabela).hasMatch())
-            return r;
-        QFile f(arquivoTabela(tabela));
-        if (!f.open(QIODevice::ReadOnly))
-            return r;
-        *existe = true;
-        for (const QJsonValue &v : QJsonDocument::fromJson(f.readAll()).array()) {
-            TCloudEntity e;
-            const QJsonObject o = v.toObject();
-            for (auto it = o.begin(); it != o.end(); ++it)
-                e.insert(it.key(), it.value().toString());
-            r << e;
-        }
-        return r;
-    }
-
-    bool grava(const QString &tabela, const TCloudEntity &linha, bool insere, bool apaga)
-    {
-        if (tabela.trimmed().isEmpty()) {
-            log(QStringLiteral("Tabela não pode ser vazia."));
-            return false;
-        }
-        bool existe = false;
-        QList<TCloudEntity> todas = linhas(tabela, &existe);
-        if (!autenticado() || !kNomeTabela.match(tabela).hasMatch())
-            return false;
-        const auto mesma = [&linha](const TCloudEntity &e) {
-            return e.value(QStringLiteral("PartitionKey")) == linha.value(QStringLiteral("PartitionKey"))
-                && e.value(QStringLiteral("RowKey")) == linha.value(QStringLiteral("RowKey"));
-        };
-        const auto it = std::find_if(todas.begin(), todas.end(), mesma);
-        if (insere) {
-            if (it != todas.end()) {
-                log(QStringLiteral("The specified entity already exists."));
-                return false;
-            }
-            todas << linha;
-        } else {
-            if (it == todas.end()) {
-                log(QStringLiteral("The specified resource does not exist."));
-                return false;
-            }
-            if (apaga)
-                todas.erase(it);
-            else
-                *it = linha;
-        }
-        QJsonArray a;
-        for (const TCloudEntity &e : std::as_const(todas)) {
-            QJsonObject o;
-            for (auto c = e.cbegin(); c != e.cend(); ++c)
-                o.insert(c.key(), c.value());
-            a << o;
-        }
-        QDir().mkpath(m_conta + QStringLiteral("tabelas"));
-        QSaveFile f(arquivoTabela(tabela));
-        return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(a).toJson()) >= 0 && f.commit();
-    }
-
-    QString m_conta;
-    bool m_contaValida = false;
-    QByteArray m_chave;
-    QString m_container, m_pasta;
 };
 
 } // namespace
 
 std::unique_ptr<TCloudPopulator> CreatePopulator(const TCloudConnection *conexao)
 {
-    if (!conexao || conexao->Type != CloudConnectionType::cctAzure)
+    if (!conexao)
         return nullptr;
-    return std::make_unique<TAzurePopulator>(*conexao);
+    std::shared_ptr<TCloudStorageService> servico = CreateStorageService(*conexao);
+    if (conexao->Type == CloudConnectionType::cctAmazon)
+        return std::make_unique<TAmazonPopulator>(*conexao, std::move(servico));
+    return std::make_unique<TAzurePopulator>(*conexao, std::move(servico));
 }

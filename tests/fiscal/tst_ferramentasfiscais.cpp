@@ -6,6 +6,7 @@
 #include <fiscal/ferimpressoracheque.h>
 #include <fiscal/ferinutilizanfe.h>
 #include <fiscal/nfe.h>
+#include <kit/nfe/zovnfe.h>
 
 #include <core/check.h>
 #include <core/dm.h>
@@ -361,6 +362,28 @@ private slots:
         ServicosInutilizacaoModulo servicos(*m_dm);
         QVERIFY_THROWS_EXCEPTION(ServicoAusente, servicos.LoadConfig(QStringLiteral("3"), {}, {}));
         QVERIFY_THROWS_EXCEPTION(ServicoAusente, servicos.InutilizarNF({}, {}, {}, {}, {}, {}, {}, {}));
+    }
+
+    // With the kit's NF-e component the voiding reaches it: its own checks answer.
+    void comComponenteNFe()
+    {
+        m_dm.reset();
+        TFrmDM::Factories().zovNFe = [](const NfeDesignSettings &) -> std::shared_ptr<NFeComponent> {
+            return std::make_shared<nfe::TzovNFe>();
+        };
+        m_dm = std::make_unique<TFrmDM>();
+        m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
+        ServicosInutilizacaoModulo servicos(*m_dm);
+        QString falha;
+        try {
+            servicos.InutilizarNF({}, QStringLiteral("05"), QStringLiteral("11222333000181"), QStringLiteral("55"),
+                                  QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"),
+                                  QStringLiteral("Numeracao pulada no sistema"));
+        } catch (const PdvError &e) {
+            falha = e.message();
+        }
+        QVERIFY2(falha.startsWith(QStringLiteral("O Ano da Inutilização deve ser entre 06 e ")), qPrintable(falha));
+        TFrmDM::Factories() = TFrmDMFactories();
     }
 
     void numeroAtual_data()

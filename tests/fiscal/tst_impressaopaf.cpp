@@ -5,6 +5,7 @@
 #include <fiscal/impressaopaf.h>
 
 #include <core/clientdataset.h>
+#include <core/dateutils.h>
 #include <core/fbdatabase.h>
 #include <core/screenhelpers.h>
 #include <core/textutils.h>
@@ -491,50 +492,94 @@ private slots:
         QCOMPARE(m_servicos.chamadas, 3);
     }
 
-    // The gift-card credit receipt asked by a sibling screen: only that entry's tenders, card
-    // payments and receivables; a missing entry or a printer failure prints nothing, asks nothing
-    // and answers false so the sender hears busy.
+    // The gift-card top-up receipt asked by a sibling screen, 48 columns: the card and the
+    // balance, the entry's date, period and number, its tenders, its first-instalment card lines
+    // and cheques, the branch. A missing entry or a printer failure prints nothing and answers
+    // false so the sender hears busy; an index of -1 raises before anything prints.
     void reciboRecargaCartaoPresente()
     {
-        caixa(false);
-        movimento(41, 31, 100, 0, 30, 20, QStringLiteral("CREDITO CARTAO PRESENTE 777"));
-        movimento(42, 31, 5);
-        sql(QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_COD, MCRC_MCX, MCRC_NSU, MCRC_AUT, MCRC_VAL) "
-                           "values (1, 41, '000123', 'A1B2', 30)"));
-        sql(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_DTV, REC_VLR) values "
-                           "(1, ?, 1, 41, ?, 20)"),
-            {m_dia, m_dia.addDays(30)});
-        sql(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_DTV, REC_VLR) values "
-                           "(2, ?, 1, 42, ?, 99)"),
-            {m_dia, m_dia.addDays(60)});
+        const QDate dia(2024, 3, 15);
+        sql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_COD', 3) matching (PRP_COD)"));
+        sql(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (9, 'BLUMENAU', 'SC')"));
+        sql(QStringLiteral("insert into FILIAL (FIL_COD, FIL_RAZ, FIL_INF, FIL_MUN) values (3, 'MODAS FILIAL TRES LTDA', "
+                           "'12345678000195', 9)"));
+        sql(QStringLiteral("insert into ADMINISTRADORACARTAO (ADC_COD, ADC_NOM) values (1, 'REDE MUITO COMPRIDA')"));
+        sql(QStringLiteral("insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (2, 'VISA')"));
+        const auto entrada = [&](int cod, const char *cartao, double din, double chq, double crt) {
+            sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_INT, MCX_VLR, MCX_DIN, "
+                               "MCX_CHQ, MCX_CRT, MCX_DPT, MCX_PIX) values (?, 1, ?, 31, ?, ?, ?, ?, ?, 0, 0)"),
+                {dia, cod, QLatin1String(cartao), din + chq + crt, din, chq, crt});
+        };
+        entrada(27, "123456789012345678901", 1000, 200, 34.5);
+        entrada(28, "55", 50, 0, 0);
+        sql(QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_COD, MCRC_DTA, MCRC_PER, MCRC_MCX, MCRC_PAR, "
+                           "MCRC_TPA, MCRC_TOT, MCRC_ADC, MCRC_BAN) values (1, ?, 1, 27, 1, 3, 34.5, 1, 2)"),
+            {dia});
+        // The second instalment of the same card is not a line of its own.
+        sql(QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_COD, MCRC_DTA, MCRC_PER, MCRC_MCX, MCRC_PAR, "
+                           "MCRC_TPA, MCRC_TOT, MCRC_ADC, MCRC_BAN) values (2, ?, 1, 27, 2, 3, 34.5, 1, 2)"),
+            {dia});
+        sql(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_DTV, CHQ_BCO, CHQ_AGE, CHQ_CTA, "
+                           "CHQ_NRO, CHQ_VLR) values (1, ?, 1, 27, ?, '001', '1234', '12345-6', 777, 200)"),
+            {dia, dia.addDays(30)});
         MessageRecorder rec;
         const QString pedido =
-            QStringLiteral("{\"FMCRP_DTA\":\"10/05/2024\",\"FMCRP_PER\":1,\"FMCRP_MCX\":%1,\"FMCRP_SLD\":1234.56}");
-        QVERIFY(impressao().ImprimeRecargaCartaoPresenteECF(pedido.arg(41)));
-        const QStringList l = impresso();
+            QStringLiteral("{\"FMCRP_DTA\":\"15/03/2024\",\"FMCRP_PER\":1,\"FMCRP_MCX\":%1,\"FMCRP_SLD\":1234.5}");
+        QVERIFY(impressao().ImprimeRecargaCartaoPresenteECF(pedido.arg(27)));
+        QStringList l = impresso();
         QCOMPARE(relatorios(l), 1);
-        const auto linha = [](const char *rotulo, const char *valor) {
-            return LinhaPaf::Pad(QLatin1String(rotulo), 31) + QString::fromLatin1(valor).rightJustified(16);
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("dd")) + QStringLiteral(" de ") +
+                             NomeMes(QDate::currentDate().month()) + QStringLiteral(" de ") +
+                             QDate::currentDate().toString(QStringLiteral("yyyy"));
+        const QStringList esperadas{
+            QStringLiteral("MODAS FILIAL TRES LTDA").leftJustified(48),
+            QStringLiteral("Codigo do cartao  Valor recarga Saldo do cartao"),
+            QStringLiteral("12345678901234567      1.234,50        1.234,50"),
+            QStringLiteral("Caixa               Período          Lançamento"),
+            QStringLiteral("15/03/2024              001                0027"),
+            QStringLiteral("                          Dinheiro:    1.000,00"),
+            QStringLiteral("                            Cheque:      200,00"),
+            QStringLiteral("                            Cartao:       34,50"),
+            QStringLiteral("                             TOTAL:    1.234,50"),
+            QStringLiteral("CARTÃO ========================================"),
+            QStringLiteral("REDE MUITO C VISA          3              34,50"),
+            QStringLiteral("CHEQUES ======================================="),
+            QStringLiteral("14/04/2024 001 1234 12345-6     777      200,00"),
+            (QStringLiteral("BLUMENAU/SC, ") + hoje).leftJustified(48),
+            QStringLiteral("CNPJ: 12.345.678/0001-95").leftJustified(48),
         };
-        QVERIFY(l.contains(QStringLiteral("CAIXA......: 10/05/2024  PER.: 1  LANC.: 41").leftJustified(48)));
-        QVERIFY(l.contains(LinhaPaf::Pad(QStringLiteral("CREDITO CARTAO PRESENTE 777"), 48)));
-        for (const QString &esperada : {linha("DINHEIRO", "100,00"), linha("CARTAO", "30,00"), linha("CREDIARIO", "20,00"),
-                                        linha("TOTAL", "150,00"), linha("NSU 000123 AUT A1B2", "30,00"),
-                                        linha("VENCIMENTO 09/06/2024", "20,00"),
-                                        linha("SALDO DO CARTAO PRESENTE", "1.234,56")})
+        for (const QString &esperada : esperadas)
             QVERIFY2(l.contains(esperada), qPrintable(esperada + QStringLiteral(" em\n") + l.join(QLatin1Char('\n'))));
-        QVERIFY(posicao(l, QStringLiteral("CHEQUE")) < 0);
-        QVERIFY(posicao(l, LinhaPaf::Pad(QStringLiteral("VENCIMENTO 09/07/2024"), 31)) < 0);
+        QCOMPARE(l.count(QStringLiteral("REDE MUITO C VISA          3              34,50")), 1);
+        // The balance stands in 15 columns: seven blanks before 1.234,50.
+        QVERIFY(l.contains(QStringLiteral("12345678901234567      1.234,50") + QLatin1Char(' ') + Espacos(7) +
+                           QStringLiteral("1.234,50")));
         QCOMPARE(m_servicos.chamadas, 1);
+
+        QVERIFY(impressao().ImprimeRecargaCartaoPresenteECF(pedido.arg(28)));
+        l = impresso();
+        QVERIFY(posicao(l, QStringLiteral("CARTÃO")) < 0);
+        QVERIFY(posicao(l, QStringLiteral("CHEQUES")) < 0);
+        QVERIFY(l.contains(QStringLiteral("                          Dinheiro:       50,00")));
 
         QVERIFY(!impressao().ImprimeRecargaCartaoPresenteECF(pedido.arg(43)));
         QVERIFY(!impressao().ImprimeRecargaCartaoPresenteECF(QStringLiteral("{\"FMCRP_DTA\":\"31/02/2024\"}")));
         QCOMPARE(relatorios(impresso()), 0);
         m_ecf->failCommand(QStringLiteral("RelatorioGerencial"), QStringLiteral("Papel acabou"));
-        QVERIFY(!impressao().ImprimeRecargaCartaoPresenteECF(pedido.arg(41)));
+        QVERIFY(!impressao().ImprimeRecargaCartaoPresenteECF(pedido.arg(27)));
         QCOMPARE(relatorios(impresso()), 0);
+
+        escreveIni(QStringLiteral("-1"));
+        QString erro;
+        try {
+            impressao().ImprimeRecargaCartaoPresenteECF(pedido.arg(27));
+        } catch (const PdvError &e) {
+            erro = e.message();
+        }
+        QCOMPARE(erro, QStringLiteral(" Nenhum relatório gerencial programado, favor verificar!"));
+        QVERIFY(impresso().isEmpty());
         QVERIFY(rec.texts().isEmpty());
-        QCOMPARE(m_servicos.chamadas, 1);
+        QCOMPARE(m_servicos.chamadas, 2);
     }
 
     void falhaDaImpressoraNoExtrato()

@@ -46,7 +46,7 @@ public:
 
 } // namespace
 
-Q_DECLARE_METATYPE(FocoNota)
+Q_DECLARE_METATYPE(FocoFinalizaNota)
 
 class TstMovVendaDocFiscalNotaFiscal : public QObject {
     Q_OBJECT
@@ -171,52 +171,52 @@ private slots:
     {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("mensagem");
-        QTest::addColumn<FocoNota>("foco");
+        QTest::addColumn<FocoFinalizaNota>("foco");
         const auto ok = QString();
-        QTest::newRow("NF-e completa") << "" << ok << FocoNota::Nenhum;
+        QTest::newRow("NF-e completa") << "" << ok << FocoFinalizaNota::Nenhum;
         QTest::newRow("frete FOB com valor") << "fob"
                                              << "Frete inválido, favor escolher as opções: \r0-Emitente (CIF) "
                                                 "\r3-Próprio Remetente"
-                                             << FocoNota::Frete;
-        QTest::newRow("frete CIF com valor") << "cif" << ok << FocoNota::Nenhum;
-        QTest::newRow("frete próprio remetente") << "remetente" << ok << FocoNota::Nenhum;
-        QTest::newRow("sem valor de frete, FOB") << "fob0" << ok << FocoNota::Nenhum;
+                                             << FocoFinalizaNota::Frete;
+        QTest::newRow("frete CIF com valor") << "cif" << ok << FocoFinalizaNota::Nenhum;
+        QTest::newRow("frete próprio remetente") << "remetente" << ok << FocoFinalizaNota::Nenhum;
+        QTest::newRow("sem valor de frete, FOB") << "fob0" << ok << FocoFinalizaNota::Nenhum;
         QTest::newRow("certificado A3") << "a3"
-                                        << "Certificado A3 não permitido, favor verificar!" << FocoNota::DocFiscal;
+                                        << "Certificado A3 não permitido, favor verificar!" << FocoFinalizaNota::DocFiscal;
         QTest::newRow("certificado vencido")
             << "vencido"
-            << "Certificado vencido ou não instalado, favor verificar!" << FocoNota::DocFiscal;
-        QTest::newRow("configuração recusada") << "semconfig" << ok << FocoNota::DocFiscal;
+            << "Certificado vencido ou não instalado, favor verificar!" << FocoFinalizaNota::DocFiscal;
+        QTest::newRow("configuração recusada") << "semconfig" << ok << FocoFinalizaNota::DocFiscal;
         QTest::newRow("modelo 04") << "modelo04"
                                    << "É permitido gerar somente Nota fiscal modelo 01,02,55 ou 65"
-                                   << FocoNota::DocFiscal;
+                                   << FocoFinalizaNota::DocFiscal;
         QTest::newRow("sem cliente") << "semcliente"
-                                     << "Favor informar o cliente!" << FocoNota::Cliente;
-        QTest::newRow("exterior presencial") << "exterior1" << ok << FocoNota::Nenhum;
+                                     << "Favor informar o cliente!" << FocoFinalizaNota::Cliente;
+        QTest::newRow("exterior presencial") << "exterior1" << ok << FocoFinalizaNota::Nenhum;
         QTest::newRow("exterior pela internet sem local")
             << "exterior2"
-            << "Favor definir o local de embarque!" << FocoNota::LocalEmbarque;
+            << "Favor definir o local de embarque!" << FocoFinalizaNota::LocalEmbarque;
         QTest::newRow("exterior com UF desconhecida")
             << "exteriorUF"
-            << "Favor definir a UF do local de embarque!" << FocoNota::UFEmbarque;
+            << "Favor definir a UF do local de embarque!" << FocoFinalizaNota::UFEmbarque;
         QTest::newRow("NFC-e de cliente não cadastrado")
             << "nfcecliente"
-            << "Cliente não cadastrado, favor verificar!" << FocoNota::Cliente;
+            << "Cliente não cadastrado, favor verificar!" << FocoFinalizaNota::Cliente;
         QTest::newRow("modelo 02 sem número") << "02sem"
-                                              << "Favor Informar o Número da Nota Fiscal!" << FocoNota::NumeroNF;
+                                              << "Favor Informar o Número da Nota Fiscal!" << FocoFinalizaNota::NumeroNF;
         QTest::newRow("modelo 02 número usado") << "02usado"
-                                                << "Número da Nota Fiscal já Cadastrado!" << FocoNota::NumeroNF;
+                                                << "Número da Nota Fiscal já Cadastrado!" << FocoFinalizaNota::NumeroNF;
         QTest::newRow("modelo 02 fora de venda")
             << "02semvenda"
-            << "Nota Fiscal Venda a Consumidor so pode ser gerada para venda!" << FocoNota::DocFiscal;
-        QTest::newRow("modelo 02 com impressora em linha") << "02ecf" << ok << FocoNota::DocFiscal;
-        QTest::newRow("sem validação") << "semvalidacao" << ok << FocoNota::Nenhum;
+            << "Nota Fiscal Venda a Consumidor so pode ser gerada para venda!" << FocoFinalizaNota::DocFiscal;
+        QTest::newRow("modelo 02 com impressora em linha") << "02ecf" << ok << FocoFinalizaNota::DocFiscal;
+        QTest::newRow("sem validação") << "semvalidacao" << ok << FocoFinalizaNota::Nenhum;
     }
     void confirma()
     {
         QFETCH(QString, caso);
         QFETCH(QString, mensagem);
-        QFETCH(FocoNota, foco);
+        QFETCH(FocoFinalizaNota, foco);
         sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_MUN) values ('CNPJ', '11222333000181', "
                            "'LOJA', 3550308)"));
         sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_NRO) values (1, 2, 41)"));
@@ -265,7 +265,7 @@ private slots:
         }
         const std::optional<RecusaNota> r = regras.Confirma(d, s);
         QCOMPARE(r ? r->mensagem : QString(), mensagem);
-        QCOMPARE(r ? r->foco : FocoNota::Nenhum, foco);
+        QCOMPARE(r ? r->foco : FocoFinalizaNota::Nenhum, foco);
         // Without the validation nothing is configured; a paper note asks the printer, others never.
         QCOMPARE(s.configurados.size(), d.validaNotaFiscal ? 1 : 0);
         if (!caso.startsWith(QLatin1String("02")))

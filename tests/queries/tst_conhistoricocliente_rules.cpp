@@ -10,9 +10,10 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 Q_DECLARE_METATYPE(CorLinha)
 
@@ -456,7 +457,7 @@ private:
               "ALTER TABLE MOVIMENTO ADD MOV_COL INTEGER, ADD MOV_REP INTEGER, ADD MOV_EMP INTEGER, "
               "ADD MOV_GUI INTEGER, ADD MOV_INT INTEGER, ADD MOV_OUT NUMERIC(15,2)",
               "ALTER TABLE MOVIMENTOITENS ADD MOI_EMP INTEGER, ADD MOI_LCD INTEGER",
-              "ALTER TABLE PRODUTO ADD PRO_EMP INTEGER", "ALTER TABLE CHEQUE ADD CHQ_FIL INTEGER",
+              "ALTER TABLE CHEQUE ADD CHQ_FIL INTEGER",
               "ALTER TABLE RECEBER ADD REC_DPR DATE, ADD REC_PAR INTEGER, ADD REC_FIL INTEGER, ADD REC_FPA INTEGER",
               "ALTER TABLE FORMAPAGTO ADD FPA_SIG VARCHAR(3)",
               "ALTER TABLE CLIENTECATEGORIAFINANCEIRA ADD CCA_CLI INTEGER, ADD CCA_CAG INTEGER",
@@ -622,6 +623,147 @@ private slots:
         QVERIFY(l.contains(QStringLiteral("CHEQUE EM ABERTO")));
         QVERIFY(l.contains(QStringLiteral("Total geral") + QString(26, QLatin1Char(' ')) +
                            QStringLiteral("60,00").rightJustified(14)));
+    }
+
+    // The open cheques by branch: the head office's branches (no branch as 0) with this branch's
+    // own cheques since the last load, this branch (3) on one line in code order.
+    void chequesPorFilial_data()
+    {
+        QTest::addColumn<QString>("matriz"); // branch:amount of the head office's open cheques
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QStringList>("linhas");
+        QTest::addColumn<QString>("total");
+        auto l = [](const char *rotulo, const char *valor) {
+            return QString::fromLatin1(rotulo).leftJustified(37) + QString::fromLatin1(valor).rightJustified(14);
+        };
+        QTest::newRow("filial 0 com valor local")
+            << "0:30,5:20"
+            << "15" << QStringList{l("3 CENTRO", "15,00"), l("5 SUL", "20,00")} << "65,00";
+        QTest::newRow("filial 0 sem valor local")
+            << "0:30,5:20"
+            << "0" << QStringList{l("3 CENTRO", "0,00"), l("5 SUL", "20,00")} << "50,00";
+        QTest::newRow("filial 0 e entrada desta filial") << "0:30,3:40"
+                                                         << "15" << QStringList{l("3 CENTRO", "55,00")} << "85,00";
+        QTest::newRow("entrada desta filial soma o local")
+            << "2:10,3:40,5:20"
+            << "15" << QStringList{l("2 NORTE", "10,00"), l("3 CENTRO", "55,00"), l("5 SUL", "20,00")} << "85,00";
+        QTest::newRow("sem entrada antes da primeira maior")
+            << "2:10,5:20"
+            << "15" << QStringList{l("2 NORTE", "10,00"), l("3 CENTRO", "15,00"), l("5 SUL", "20,00")} << "45,00";
+        QTest::newRow("sem entrada e sem valor local")
+            << "2:10,5:20"
+            << "0" << QStringList{l("2 NORTE", "10,00"), l("5 SUL", "20,00")} << "30,00";
+        QTest::newRow("depois de todas") << "1:10,2:5"
+                                         << "15"
+                                         << QStringList{l("1 MATRIZ", "10,00"), l("2 NORTE", "5,00"),
+                                                        l("3 CENTRO", "15,00")}
+                                         << "30,00";
+        QTest::newRow("so o local") << ""
+                                    << "15" << QStringList{l("3 CENTRO", "15,00")} << "15,00";
+    }
+    void chequesPorFilial()
+    {
+        QFETCH(QString, matriz);
+        QFETCH(QString, local);
+        QFETCH(QStringList, linhas);
+        QFETCH(QString, total);
+        montaMatriz();
+        auto naMatriz = [this](const QString &texto, const QVariantList &params = {}) {
+            TestSupport::executaSql(*this->matriz(), texto, params);
+        };
+        naMatriz(QStringLiteral("delete from CHEQUE"));
+        int cod = 10;
+        for (const QString &par : matriz.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int filial = par.section(QLatin1Char(':'), 0, 0).toInt();
+            naMatriz(
+                QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_COL, CHQ_DTE, CHQ_DTV, CHQ_VLR, CHQ_STS, CHQ_FIL) "
+                               "values (?, 40, ?, ?, ?, 1, ?)"),
+                {cod++, m_hoje.addDays(-2), m_hoje.addDays(15), par.section(QLatin1Char(':'), 1),
+                 filial ? QVariant(filial) : QVariant()});
+        }
+        cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        for (const auto &[codigo, apelido] : {std::pair{1, "MATRIZ"}, {2, "NORTE"}, {3, "CENTRO"}, {5, "SUL"}})
+            sql(QStringLiteral("insert into FILIAL (FIL_COD, FIL_APE) values (?, ?)"),
+                {codigo, QString::fromLatin1(apelido)});
+        if (local != QLatin1String("0"))
+            cheque(1, m_hoje.addDays(20), local);
+        TConHistoricoClienteRules r(*m_db, m_cfg, [this] { return this->matriz(); });
+        const QStringList l = histTextos(r.PosicaoFinanceiraOnline(QStringLiteral("CPF"), kCpf));
+        const qsizetype titulo = l.indexOf(QStringLiteral("CHEQUE EM ABERTO"));
+        QVERIFY2(titulo >= 0, qPrintable(l.join(QLatin1Char('\n'))));
+        QCOMPARE(l.at(titulo + 2), QStringLiteral("Filial                              Total em aberto"));
+        const qsizetype fim = l.indexOf(QRegularExpression(QStringLiteral("Total geral.*")), titulo);
+        QVERIFY(fim > titulo);
+        QCOMPARE(l.mid(titulo + 3, fim - titulo - 3), linhas);
+        QCOMPARE(l.at(fim), QStringLiteral("Total geral") + QString(26, QLatin1Char(' ')) + total.rightJustified(14));
+        // Nothing else open: no receivables or consignment lists.
+        QVERIFY(!l.contains(QStringLiteral("SALDO CONSIGNADO EM ABERTO")));
+        QVERIFY(!l.contains(QStringLiteral("SALDO UNIFICADO ENTRE FILIAIS (CONTAS A RECEBER)")));
+    }
+
+    // The store-credit titles of every branch on one line, and the consignment by branch, beside
+    // the open situation they add up to.
+    void receberEConsignadoPorFilial()
+    {
+        montaMatriz();
+        auto db = matriz();
+        auto naMatriz = [&db](const QString &texto, const QVariantList &params = {}) {
+            TestSupport::executaSql(*db, texto, params);
+        };
+        naMatriz(QStringLiteral("delete from CHEQUE"));
+        // Overdue 70 of 100 (30 paid), due 50, one paid off; branches 2 and 5.
+        const struct {
+            int cod, filial;
+            QDate vencimento;
+            const char *valor, *pago;
+        } titulos[] = {{11, 2, m_hoje.addDays(-5), "100", "30"},
+                       {12, 5, m_hoje.addDays(25), "50", "0"},
+                       {13, 5, m_hoje.addDays(-40), "80", "80"}};
+        for (const auto &t : titulos)
+            naMatriz(
+                QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_TPC, REC_INF, REC_CTL, "
+                               "REC_TIP, REC_VLR, REC_VTP, REC_DTE, REC_DTV, REC_FIL) values (?, ?, 1, 1, 'CPF', ?, 2, "
+                               "1, ?, ?, ?, ?, ?)"),
+                {t.cod, m_hoje.addDays(-60), kCpf, QString::fromLatin1(t.valor), QString::fromLatin1(t.pago),
+                 m_hoje.addDays(-60), t.vencimento, t.filial});
+        naMatriz(
+            QStringLiteral("insert into PRODUTO (PRO_EMP, PRO_COD, PRO_CCP, PRO_NOM) values (1, 2, '2002', 'SAIA')"));
+        naMatriz(QStringLiteral("insert into ESTOQUETERCEIROS (ETE_COD, ETE_TPC, ETE_INC, ETE_PRO, ETE_DTE, ETE_QTD, "
+                                "ETE_PRU, ETE_FIL) values (1, 'CPF', ?, 2, ?, 2, 45, 5)"),
+                 {kCpf, m_hoje.addDays(-3)});
+        db.reset();
+        cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        for (const auto &[codigo, apelido] : {std::pair{3, "CENTRO"}, {5, "SUL"}})
+            sql(QStringLiteral("insert into FILIAL (FIL_COD, FIL_APE) values (?, ?)"),
+                {codigo, QString::fromLatin1(apelido)});
+        bool noAr = true;
+        TConHistoricoClienteRules r(*m_db, m_cfg,
+                                    [this, &noAr] { return noAr ? this->matriz() : std::unique_ptr<FbDatabase>(); });
+        const QStringList l = histTextos(r.PosicaoFinanceiraOnline(QStringLiteral("CPF"), kCpf));
+        const QString tudo = l.join(QLatin1Char('\n'));
+        // The answer stays with the query's validator: asked again, the head office is not needed.
+        noAr = false;
+        QCOMPARE(histTextos(r.PosicaoFinanceiraOnline(QStringLiteral("CPF"), kCpf)), l);
+        QVERIFY2(l.contains(QStringLiteral("Situacao em aberto....: Contas a receber    -> ")
+                            + QStringLiteral("120,00").rightJustified(12)),
+                 qPrintable(tudo));
+        const qsizetype receber = l.indexOf(QStringLiteral("SALDO UNIFICADO ENTRE FILIAIS (CONTAS A RECEBER)"));
+        QVERIFY2(receber >= 0, qPrintable(tudo));
+        QCOMPARE(l.at(receber + 3),
+                 QStringLiteral("       A vencer        Vencido    (=) Total das parcelas   (-) Total "
+                                "pago   (=) Saldo devedor"));
+        QCOMPARE(l.at(receber + 4),
+                 QStringLiteral("50,00").rightJustified(15) + QStringLiteral("70,00").rightJustified(15)
+                     + QStringLiteral("150,00").rightJustified(26) + QStringLiteral("30,00").rightJustified(17)
+                     + QStringLiteral("120,00").rightJustified(20));
+        QCOMPARE(l.at(receber + 5), QString(93, QLatin1Char('-')));
+        const qsizetype consignado = l.indexOf(QStringLiteral("SALDO CONSIGNADO EM ABERTO"));
+        QVERIFY2(consignado > receber, qPrintable(tudo));
+        QCOMPARE(l.mid(consignado + 3, 2),
+                 (QStringList{QStringLiteral("5 SUL").leftJustified(37) + QStringLiteral("90,00").rightJustified(14),
+                              QStringLiteral("Total geral") + QString(26, QLatin1Char(' '))
+                                  + QStringLiteral("90,00").rightJustified(14)}));
+        QVERIFY(!l.contains(QStringLiteral("CHEQUE EM ABERTO")));
     }
 
     // The back office answers the head office's history with its rows and those of the other texts.

@@ -5,8 +5,10 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <framework/cadastro.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <registrations/cadpauta.h>
 #include <registrations/cadprodutoferramentas.h>
 #include <tests/registrations/cadastrofixture.h>
@@ -302,7 +304,8 @@ private slots:
                                       QStringLiteral("002/M/789000000002"), QStringLiteral("005/GG/")}));
     }
 
-    // F6 gives the price look-up the product; F7 in a connected store the branch stock.
+    // F6 gives the price look-up the product; F7 in a connected store the branch stock, shown only
+    // with branches to show.
     void consultas()
     {
         MessageRecorder rec;
@@ -310,62 +313,69 @@ private slots:
         tela.resize(1366, 768);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{2}));
+        // The price look-up is the queries' own: here one that keeps what it was given.
         QStringList visto;
+        TFormulario::RegistrarFabrica(QStringLiteral("TFrmConPrecoProduto"), &TFrmCadastro::staticMetaObject,
+                                      [&visto](QWidget *owner, TParametro *p) -> QWidget * {
+                                          auto *t = new TFrmCadastro(owner, p);
+                                          visto << p->Parametro;
+                                          new QLineEdit(t);
+                                          t->findChild<QLineEdit *>()->setObjectName(QStringLiteral("EdtProduto"));
+                                          (new QLabel(t))->setObjectName(QStringLiteral("LblProduto"));
+                                          return t;
+                                      });
         rec.queueForm([&](QDialog *d) {
-            auto *c = qobject_cast<TFrmConPrecoProduto *>(d);
-            if (!c)
-                return 0;
-            visto << c->Parametro << c->EdtProduto->text() << c->LblProduto->text()
-                  << QString::number(c->GrdPrecos->rowCount()) << c->GrdPrecos->item(0, 1)->text();
+            visto << d->findChild<QLineEdit *>(QStringLiteral("EdtProduto"))->text()
+                  << d->findChild<QLabel *>(QStringLiteral("LblProduto"))->text();
             return 0;
         });
         QVERIFY(tela.BtnCondicao->isEnabled());
         tela.BtnCondicao->click();
-        QCOMPARE(visto, (QStringList{QStringLiteral("P"), QStringLiteral("000002"), QStringLiteral("PRODUTO 2"),
-                                     QStringLiteral("2"), QStringLiteral("99,90")}));
+        QCOMPARE(visto, (QStringList{QStringLiteral("P"), QStringLiteral("000002"), QStringLiteral("PRODUTO 2")}));
+        TFormulario::DesregistrarClasse(QStringLiteral("TFrmConPrecoProduto"));
+        visto.clear();
 
         m_f.propriedades({{QStringLiteral("PRS_OFF"), QStringLiteral("N")}, {QStringLiteral("PRS_DCS"), 6}});
         TFrmCadProduto conectada(nullptr, m_servicos);
         conectada.show();
         QCOMPARE(conectada.BtnEstoqueFilial->text(), QStringLiteral("F7-Estoque Filial"));
         QVERIFY(conectada.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{2}));
-        visto.clear();
+        // The branch stock screen is the queries' own: here one that lists what it was given.
+        QStringList dados;
+        const auto registra = [&dados](bool linhas) {
+            TFormulario::RegistrarFabrica(QStringLiteral("TFrmConEstoqueFilial"), &TFrmCadastro::staticMetaObject,
+                                          [&dados, linhas](QWidget *owner, TParametro *p) -> QWidget * {
+                                              auto *t = new TFrmCadastro(owner, p);
+                                              dados << p->Parametro << p->Parametro2;
+                                              auto *rotulo = new QLabel(t);
+                                              rotulo->setObjectName(QStringLiteral("LblSelecao"));
+                                              t->CDSCadastro->SetProvider(nullptr);
+                                              t->CDSCadastro->Close();
+                                              t->CDSCadastro->ClearFields();
+                                              t->CDSCadastro->AddField(QStringLiteral("FIL_COD"), ftInteger);
+                                              t->CDSCadastro->CreateDataSet();
+                                              if (linhas)
+                                                  t->CDSCadastro->AppendRecord({1});
+                                              return t;
+                                          });
+        };
+        int mostradas = 0;
         rec.queueForm([&](QDialog *d) {
-            auto *c = qobject_cast<TFrmConEstoqueFilial *>(d);
-            if (!c)
-                return 0;
-            visto << c->Parametro << c->Parametro2 << c->LblSelecao->text() << c->GrdEstoque->item(0, 1)->text();
+            if (auto *rotulo = d->findChild<QLabel *>(QStringLiteral("LblSelecao")))
+                visto << rotulo->text();
+            ++mostradas;
             return 0;
         });
+        registra(true);
         conectada.BtnEstoqueFilial->click();
-        QCOMPARE(visto, (QStringList{QStringLiteral("2"), QStringLiteral("000002"), QStringLiteral("PRODUTO 2"),
-                                     QStringLiteral("4,000")}));
-    }
-
-    // The main frame's price look-up, through the screen opener: a scanned code and Enter.
-    void consultaPrecoPeloAbridor()
-    {
-        RegistraTelasCadastro(m_servicos);
-        MessageRecorder rec;
-        TFormulario abridor;
-        abridor.SetFormClass(QStringLiteral("TFrmConPrecoProduto"));
-        abridor.SetAbrirTela(false);
-        std::unique_ptr<QWidget> w(abridor.Criar());
-        auto *c = qobject_cast<TFrmConPrecoProduto *>(w.get());
-        QVERIFY(c);
-        c->resize(1366, 768);
-        c->show();
-        c->EdtProduto->setFocus();
-        QTest::keyClicks(c->EdtProduto, QStringLiteral("000001"));
-        QTest::keyClick(c->EdtProduto, Qt::Key_Return);
-        QCOMPARE(c->LblProduto->text(), QStringLiteral("PRODUTO 1"));
-        QCOMPARE(c->GrdPrecos->rowCount(), 2);
-        QCOMPARE(c->GrdPrecos->item(1, 0)->text(), QStringLiteral("2-ATACADO"));
-        QCOMPARE(c->GrdPrecos->item(1, 1)->text(), QStringLiteral("99,90"));
-        QTest::keyClicks(c->EdtProduto, QStringLiteral("999"));
-        QTest::keyClick(c->EdtProduto, Qt::Key_Return);
-        QCOMPARE(rec.texts(MessageKind::Information), QStringList{QStringLiteral("Produto não cadastrado!")});
-        QCOMPARE(c->GrdPrecos->rowCount(), 0);
+        QCOMPARE(dados, (QStringList{QStringLiteral("2"), QStringLiteral("000002")}));
+        QCOMPARE(mostradas, 1);
+        QCOMPARE(visto.last(), QStringLiteral("PRODUTO 2"));
+        // No branch to show: the screen is not shown.
+        registra(false);
+        conectada.BtnEstoqueFilial->click();
+        QCOMPARE(mostradas, 1);
+        TFormulario::DesregistrarClasse(QStringLiteral("TFrmConEstoqueFilial"));
     }
 
     void aPartir()

@@ -1,8 +1,12 @@
 // Filling a new sale from another document on a copy of the upgraded database with the emulated
 // fiscal printer: the entry letters and the menu by PRS_PIVA, the items of each kind of source,
 // the consignment split, the returned items (a standing sale's returns are not credited twice),
-// the stand-in loader of the sales query, and the DAV import.
+// the loader of the sales query and the query screen picking, and the DAV import.
 #include <sale/movvenda_apartir.h>
+
+#include <core/clientdataset.h>
+#include <framework/dbgrid.h>
+#include <queries/convenda.h>
 
 #include <core/formats.h>
 #include <sale/movvenda_itens.h>
@@ -385,6 +389,69 @@ private slots:
         QCOMPARE(CarregaDocumentoOrigem(m_dm->Conexao(), 501, QStringLiteral("DV"), d), QString());
         QVERIFY(!d.devolucaoAberta);
         QCOMPARE(d.itens.size(), 1);
+    }
+
+    // The sale's query is the sales query screen opened by name: the returns marked there and F8
+    // come back as their documents; closing it brings nothing; a sale is its current row, read
+    // even without a fiscal printer.
+    void consultaDeVendasNaTela()
+    {
+        RegistraTelaConVenda();
+        const QDate hoje = QDate::currentDate();
+        for (int cod : {601, 602, 603})
+            exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "
+                                "MOV_TOP, MOV_FUN) values (?, 8, 'E', ?, ?, 1, 9, 13.5, 0)"),
+                 {cod, hoje, hoje});
+        // A fiscal-note sale: closed in the till, no fiscal printer.
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "
+                            "MOV_TOP, MOV_FUN) values (610, 1, 'C', ?, ?, 1, 9, 31, 0)"),
+             {hoje, hoje});
+        auto marca = [](TFrmConVenda *t, QList<int> codigos) {
+            int col = -1;
+            for (int c = 0; c < t->DBGPesquisa->ColumnCount(); ++c)
+                if (t->DBGPesquisa->ColumnField(c)
+                    && t->DBGPesquisa->ColumnField(c)->FieldName() == QLatin1String("NMARCA"))
+                    col = c;
+            const int mov = t->CDSCadastro->fieldIndex(QStringLiteral("MOV_COD"));
+            for (int r = 0; r < t->CDSCadastro->viewRowCount(); ++r)
+                if (codigos.contains(t->CDSCadastro->valueAt(r, mov).toInt()))
+                    t->DBGPesquisaCellClick(r, col);
+        };
+        MessageRecorder rec;
+        QString titulo;
+        rec.queueForm([&](QDialog *d) {
+            auto *t = qobject_cast<TFrmConVenda *>(d);
+            if (!t)
+                return 0;
+            titulo = t->windowTitle();
+            marca(t, {601, 603});
+            QTest::keyClick(t, Qt::Key_F8);
+            return t->result();
+        });
+        QList<TDocumentoOrigem> docs;
+        QVERIFY(m_inclui->EscolheVendas(QStringLiteral("DV"), docs));
+        QCOMPARE(titulo, QStringLiteral("Devolução de venda"));
+        QList<int> lidos;
+        for (const TDocumentoOrigem &d : docs)
+            lidos << d.cabecalho.value(QStringLiteral("MOV_COD")).toInt();
+        std::sort(lidos.begin(), lidos.end());
+        QCOMPARE(lidos, (QList<int>{601, 603}));
+
+        rec.queueForm([](QDialog *d) {
+            if (auto *t = qobject_cast<TFrmConVenda *>(d))
+                t->BtnCancelaEstorno->click();
+            return d->result();
+        });
+        QVERIFY(!m_inclui->EscolheVendas(QStringLiteral("DV"), docs));
+        QVERIFY(docs.isEmpty());
+
+        rec.queueForm([](QDialog *d) {
+            QTest::keyClick(d, Qt::Key_F8);
+            return d->result();
+        });
+        QVERIFY(m_inclui->EscolheVendas(QStringLiteral("A"), docs));
+        QCOMPARE(docs.size(), 1);
+        QCOMPARE(docs.first().cabecalho.value(QStringLiteral("MOV_COD")).toInt(), 610);
     }
 
     void davViraVenda()

@@ -3,6 +3,7 @@
 // and F10 fill a new coupon through the stand-ins of the sales query and the DAV screen.
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <queries/convenda.h>
 #include <sale/entradaproduto.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_apartirtela.h>
@@ -100,8 +101,15 @@ private slots:
              {hoje, hoje});
         exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
                             "values (5001, 500, 10, 'S', 2, 14.90)"));
+        RegistraTelaConVenda();
         MessageRecorder msgs;
-        msgs.queueInput(QStringLiteral("500"));
+        msgs.queueForm([](QDialog *d) {
+            auto *consulta = qobject_cast<TFrmConVenda *>(d);
+            if (!consulta || !consulta->CDSCadastro->Locate(QStringLiteral("MOV_COD"), 500))
+                return 0;
+            QTest::keyClick(consulta, Qt::Key_F8);
+            return consulta->result();
+        });
         TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));

@@ -605,7 +605,7 @@ private slots:
             "insert into CONDICAOPAGTO (CDP_COD, CDP_FLJ, CDP_NOM, CDP_TIP) values (3, 1, '30 DIAS', 'F')"));
         m_f.exec(QStringLiteral("insert into GUIA (GUI_TIP, GUI_INF, GUI_RAZ) values ('EX', '001', 'JOAO GUIA')"));
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TPC, MOV_INC, "
-                                "MOV_TPG, MOV_ING, MOV_FUN, MOV_CDP, MOV_FLJ, MOV_TOP, MOV_ECF, MOV_PEF) "
+                                "MOV_TPG, MOV_ING, MOV_FUN, MOV_CDP, MOV_FLJ, MOV_TOP, MOV_MCF, MOV_PEF) "
                                 "values (900, 1, 'S', ?, ?, 'CPF', ?, 'EX', '001', 7, 3, 1, 298.5, 1, 1)"),
                  {QDate::currentDate(), QDate::currentDate(), kCpfNotaFiscal});
         m_f.exec(

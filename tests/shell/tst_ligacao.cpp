@@ -171,6 +171,8 @@ const QList<TelaConstruida> &telasConstruidas()
         {"pagamento", "MenMovPagamento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"recebimento", "MenMovRecebimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"console da NFC-e", "MenMovNotaFiscalNFCe", "tela: FrmMovNotaFiscalNFCe", "nfce"},
+        {"manutenção de notas fiscais", "MenMovNotaFiscal", "tela: FrmMovNotaFiscal", "notafiscal"},
+        {"notas fiscais da NFC-e", "MenNotaFiscalNFCe", "tela: FrmMovNotaFiscal", "nfce"},
         {"modelo do DANFCE sem nota", "MenFerConfiguraDANFENfce", "", "suporte"},
         {"modelo do DANFE sem nota", "MenConfiguraDANFENfe", "", "suporte"},
         {"Check Express", "MenConCheckExpress", "tela: FrmConChequeExpress", "checkexpress"},

@@ -649,9 +649,10 @@ private slots:
         const qsizetype antesRecibo = m_ecf->tape().size();
         QCOMPARE(pede(pedido(1124, QStringLiteral("202512141"), QStringLiteral("10071999"))), QList<QJsonObject>{});
         const QStringList recibo = m_ecf->tape().mid(antesRecibo);
-        QVERIFY2(recibo.contains(QStringLiteral("CAIXA......: 14/12/2025  PER.: 1  LANC.: 7").leftJustified(48)) &&
-                     recibo.contains(QStringLiteral("SALDO DO CARTAO PRESENTE").leftJustified(31) +
-                                     QStringLiteral("19,99").rightJustified(16)),
+        QVERIFY2(recibo.contains(QStringLiteral("14/12/2025              001                0007"))
+                     && recibo.contains(QStringLiteral("                 ") + QLatin1Char(' ')
+                                        + QStringLiteral("19,99").rightJustified(13) + QLatin1Char(' ')
+                                        + QStringLiteral("19,99").rightJustified(15)),
                  qPrintable(recibo.join(QLatin1Char('\n'))));
         QCOMPARE(pede(pedido(1124, QStringLiteral("202512141"), QStringLiteral("10081999"))),
                  (QList<QJsonObject>{ocupado(1124, "TFrmMovCartaoPresenteEstorna"), ocupado(1124, "TFrmMovCartaoPresente")}));

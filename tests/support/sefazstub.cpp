@@ -46,6 +46,10 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
              retEnvEvento(QStringLiteral("35240511222333000181550010000001231000001232")));
     resposta(w + QStringLiteral("NfeInutilizacao4/nfeInutilizacaoNF4"), retInutNFe());
     resposta(w + QStringLiteral("NfeInutilizacao2/nfeInutilizacaoNF2"), retInutNFe());
+    // The NF-e's voiding names its operation without the version.
+    resposta(w + QStringLiteral("NfeInutilizacao4/nfeInutilizacaoNF"), retInutNFe());
+    resposta(w + QStringLiteral("CadConsultaCadastro4/consultaCadastro"), retConsCad());
+    resposta(w + QStringLiteral("CadConsultaCadastro2/consultaCadastro2"), retConsCad());
     m_server.setRequestClientCertificate(true);
     std::shared_ptr<SefazStubState> s = m_state;
     m_state->dadasPeloTeste.clear();
@@ -76,6 +80,9 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
             else if (a.endsWith(QLatin1String("/wsdl/NFeDistribuicaoDFe")))
                 julgado = s->autoridade.confereConsulta(r.body, QStringLiteral("distDFeInt_v1.01.xsd"),
                                                         QStringLiteral("retDistDFeInt"), QStringLiteral("1.01"));
+            else if (a.contains(QLatin1String("/CadConsultaCadastro")))
+                julgado = s->autoridade.confereConsulta(r.body, QStringLiteral("consCad_v2.00.xsd"),
+                                                        QStringLiteral("retConsCad"), QStringLiteral("2.00"));
             else if (a.contains(QLatin1String("/NfeDownloadNF")))
                 julgado = s->autoridade.confereConsulta(r.body, QStringLiteral("downloadNFe_v1.00.xsd"),
                                                         QStringLiteral("retDownloadNFe"), QStringLiteral("1.00"));
@@ -160,9 +167,10 @@ QString SefazStub::acao(const StubServer::Request &r)
 void SefazStub::escreveServidores(const QString &arquivo, const QString &uf, const QStringList &extras, const QStringList &qrcode) const
 {
     QStringList linhas{QLatin1Char('[') + uf + QLatin1Char(']')};
-    for (const char *chave : {"NfeStatusServico4", "NfeStatusServico3", "NfeConsulta4", "NfeConsulta3", "NfeRetRecepcao4",
-                              "NfeRetRecepcao3", "NfeRecepcao4", "nfeRecepcaoEvento4", "nfeRecepcaoEvento3", "NfeInutilizacao4",
-                              "NfeInutilizacao3", "NfeRecepcaoEPEC"})
+    for (const char *chave :
+         {"NfeStatusServico4", "NfeStatusServico3", "NfeConsulta4", "NfeConsulta3", "NfeRetRecepcao4",
+          "NfeRetRecepcao3", "NfeRecepcao4", "nfeRecepcaoEvento4", "nfeRecepcaoEvento3", "NfeInutilizacao4",
+          "NfeInutilizacao3", "NfeRecepcaoEPEC", "CadConsulta4"})
         linhas << QLatin1String(chave) + QLatin1Char('=') + url(QLatin1String(chave));
     linhas << extras;
     linhas << QStringLiteral("[URLQRCODE]") << qrcode;
@@ -254,4 +262,24 @@ QString SefazStub::retInutNFe(const QString &cStat, const QString &ano, const QS
         .arg(QLatin1String(kNs), cStat,
              cStat == QLatin1String("102") ? QStringLiteral("Inutilizacao de numero homologado") : QStringLiteral("Rejeicao: Numeracao ja inutilizada"),
              ano, cnpj, serie, nIni, nFin, cStat == QLatin1String("102") ? QStringLiteral("<nProt>135260000000088</nProt>") : QString());
+}
+
+QString SefazStub::retConsCad(const QString &cStat, const QString &uf, const QString &cnpj)
+{
+    return QStringLiteral(
+               "<retConsCad xmlns=\"%1\" versao=\"2.00\"><infCons><verAplic>SEFAZ_TESTE</verAplic><cStat>%2</cStat>"
+               "<xMotivo>%3</xMotivo><UF>%4</UF><CNPJ>%5</CNPJ><dhCons>2026-12-14T14:06:50-03:00</dhCons><cUF>35</cUF>"
+               "%6</infCons></retConsCad>")
+        .arg(
+            QLatin1String(kNs), cStat,
+            cStat == QLatin1String("111")
+                ? QStringLiteral("Consulta cadastro com uma ocorrencia")
+                : QStringLiteral("Rejeicao: CNPJ da consulta nao cadastrado como contribuinte na UF"),
+            uf, cnpj,
+            cStat == QLatin1String("111")
+                ? QStringLiteral(
+                      "<infCad><IE>111222333444</IE><CNPJ>%1</CNPJ><UF>%2</UF><cSit>1</cSit>"
+                      "<indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe><xNome>LOJA DE ROUPAS LTDA</xNome></infCad>")
+                      .arg(cnpj, uf)
+                : QString());
 }

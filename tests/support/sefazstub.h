@@ -3,8 +3,8 @@
 // (SefazAutoridade): a lot that passes is authorised and recorded, what the real authority would
 // refuse is refused with its code and text. A test may still give the answer of an action
 // (resposta: the authority's checks run first), or a broken server's (respostaBruta,
-// respostaHttp: sent as they stand). The queries, events and voidings of notes the authority
-// never saw get the canned replies, which satisfy the authority's schemas.
+// respostaHttp: sent as they stand). The registry query is judged against its schema. The queries, events and voidings
+// of notes the authority never saw get the canned replies, which satisfy the authority's schemas.
 #pragma once
 
 #include <tests/support/sefazautoridade.h>
@@ -63,6 +63,9 @@ public:
     static QString retInutNFe(const QString &cStat = QStringLiteral("102"), const QString &ano = QStringLiteral("26"),
                               const QString &cnpj = QStringLiteral("12345678000100"), const QString &serie = QStringLiteral("1"),
                               const QString &nIni = QStringLiteral("15"), const QString &nFin = QStringLiteral("15"));
+    // A registry query's reply: 111 with the one taxpayer, else the refusal without it.
+    static QString retConsCad(const QString &cStat = QStringLiteral("111"), const QString &uf = QStringLiteral("SP"),
+                              const QString &cnpj = QStringLiteral("11222333000181"));
     static QString envelope(const QString &corpo);
 
 private:

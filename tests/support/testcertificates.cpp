@@ -39,4 +39,39 @@ bool makePkcs12(const QString &folder, const QString &base, const QString &commo
     return ok;
 }
 
+bool makeExpiredPkcs12(const QString &folder, const QString &base, const QString &commonName, const QString &password,
+                       QString *error)
+{
+    // A request signed by its own key through a throw-away authority that takes any dates.
+    const QDir d(folder);
+    const QString trabalho = base + QStringLiteral(".ca");
+    QDir().mkpath(d.filePath(trabalho));
+    const QString cfg = trabalho + QStringLiteral("/ca.cnf");
+    const auto grava = [&](const QString &nome, const QByteArray &texto) {
+        QFile f(d.filePath(nome));
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(texto) == texto.size();
+    };
+    const QString key = trabalho + QStringLiteral("/key.pem"), csr = trabalho + QStringLiteral("/req.csr"),
+                  crt = trabalho + QStringLiteral("/cert.pem");
+    const bool ok =
+        grava(trabalho + QStringLiteral("/index.txt"), {}) && grava(trabalho + QStringLiteral("/serial"), "01\n")
+        && grava(cfg, "[ca]\ndefault_ca=d\n[d]\ndir=" + d.filePath(trabalho).toUtf8()
+                          + "\ndatabase=$dir/index.txt\nnew_certs_dir=$dir\nserial=$dir/serial\ndefault_md=sha256\n"
+                            "policy=p\n[p]\ncommonName=supplied\n")
+        && runOpenssl(folder,
+                      {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr, "-subj",
+                       QStringLiteral("/CN=") + commonName},
+                      error)
+        && runOpenssl(folder,
+                      {"ca", "-batch", "-config", cfg, "-selfsign", "-keyfile", key, "-in", csr, "-out", crt,
+                       "-startdate", "20200101000000Z", "-enddate", "20210101000000Z", "-notext"},
+                      error)
+        && runOpenssl(folder,
+                      {"pkcs12", "-export", "-inkey", key, "-in", crt, "-out", base + QStringLiteral(".pfx"),
+                       "-passout", QStringLiteral("pass:") + password},
+                      error);
+    QDir(d.filePath(trabalho)).removeRecursively();
+    return ok;
+}
+
 } // namespace TestSupport

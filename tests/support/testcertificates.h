@@ -11,5 +11,8 @@ namespace TestSupport {
 // private key file is removed. False with the command's output in *error.
 bool makePkcs12(const QString &folder, const QString &base, const QString &commonName, const QString &password,
                 QString *error = nullptr);
+// The same kind of certificate, valid only through 2020 (long expired), as "<base>.pfx" alone.
+bool makeExpiredPkcs12(const QString &folder, const QString &base, const QString &commonName, const QString &password,
+                       QString *error = nullptr);
 
 } // namespace TestSupport

@@ -1,0 +1,459 @@
+// The fiscal note editor as the menu opens it: a note typed with F2, its item and instalments, and
+// saved with F8; a bad item kept in the panel; the annulment of an NF-e past its 168 hours.
+#include <fiscal/movnotafiscal.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <framework/cadastro.h>
+#include <framework/dbedit.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include <tests/support/testmain.h>
+#include <memory>
+
+// A registration opened as a pick list on the rows of its statement; which class was opened is
+// noted.
+class TelaEscolhe : public TFrmCadastro {
+public:
+    TelaEscolhe(QWidget *owner, TParametro *parametro, const QString &sql) : TFrmCadastro(owner, parametro), m_sql(sql)
+    {
+        CriaTela();
+    }
+
+protected:
+    void FormCreate() override
+    {
+        SQLCadastro = m_sql;
+        TFrmCadastro::FormCreate();
+    }
+
+private:
+    QString m_sql;
+};
+
+QStringList g_escolhas;
+
+void registraEscolha(const QString &classe, const QString &sql)
+{
+    TFormulario::RegistrarFabrica(classe, &TFrmCadastro::staticMetaObject,
+                                  [classe, sql](QWidget *owner, TParametro *p) -> QWidget * {
+                                      g_escolhas << classe;
+                                      return new TelaEscolhe(owner, p, sql);
+                                  });
+}
+
+class TstMovNotaFiscal : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TFrmDM> m_dm;
+
+    void sql(const QString &texto, const QVariantList &params = {})
+    {
+        TestSupport::executaSql(m_dm->Conexao(), texto, params);
+    }
+    QVariant valor(const QString &texto, const QVariantList &params = {})
+    {
+        return TestSupport::valorSql(m_dm->Conexao(), texto, params);
+    }
+    std::unique_ptr<TFrmMovNotaFiscal> abre()
+    {
+        TParametro p;
+        TAberturaTela abertura;
+        abertura.modal = false;
+        abertura.abrirTela = false;
+        std::unique_ptr<TFrmMovNotaFiscal> tela(
+            qobject_cast<TFrmMovNotaFiscal *>(TFormulario::Abre(QStringLiteral("TFrmMovNotaFiscal"), p, abertura)));
+        if (tela) {
+            tela->show();
+            QApplication::processEvents();
+        }
+        return tela;
+    }
+    // The text typed into the edit, then the edit left for `proxima` as Tab would.
+    static void digita(TDBEdit *e, const QString &texto, QWidget *proxima = nullptr)
+    {
+        e->setFocus();
+        e->selectAll();
+        if (texto.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        else
+            QTest::keyClicks(e, texto);
+        if (proxima) {
+            proxima->setFocus();
+            QApplication::processEvents();
+        }
+    }
+
+private slots:
+    void init()
+    {
+        TestSupport::useTestLockFolder();
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/notatela-XXXXXX"));
+        const QString path = m_dir->filePath(QStringLiteral("nota.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
+        TFrmDM::Factories() = TFrmDMFactories();
+        m_dm = std::make_unique<TFrmDM>();
+        m_dm->Conectar(path);
+        sql(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (3550308, 'SAO PAULO', 'SP')"));
+        sql(QStringLiteral(
+            "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_AZU, DOF_MUN, "
+            "DOF_OSF, DOF_SIT) values (1, '11222333000181', '55', '1', 10, 'N', 3550308, 'N', 'A')"));
+        sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_MUN) values ('CPF', '12345678909', "
+                           "'MARIA SILVA', 3550308)"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (1, '000001', 'CAMISA')"));
+        sql(QStringLiteral("insert into CFOP (CFO_COD, CFO_NOM) values ('5102', 'VENDA')"));
+        TFrmMovNotaFiscal::SetProdutoInativo([](int, QString *) { return true; });
+        // The last note names the default issuer.
+        sql(QStringLiteral(
+                "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_NRO, NFS_DOP, NFS_SIT, NFS_STS, "
+                "NFS_TGN, NFS_DTE, NFS_DHD) values (gen_id(GEN_NFS_COD, 1), 1, '55', 5, 'S', 'A', '3', '1', ?, ?)"),
+            {QDate::currentDate(), QDateTime::currentDateTime().addSecs(-169 * 3600)});
+    }
+    void cleanup()
+    {
+        TFrmMovNotaFiscal::SetProdutoInativo({});
+        m_dm.reset();
+        m_dir.reset();
+    }
+
+    // F2, the recipient and CFOP, an item of 2 x 50,00, three instalments, F8: the note is stored
+    // numbered by the database with its item and instalments, and the list shows it.
+    void novaNotaPeloTeclado()
+    {
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        TClientDataSet &nota = *tela->CDSCadastro;
+        QCOMPARE(nota.State(), dsInsert);
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_DOF"))->AsInteger(), 1);
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_NRO"))->AsInteger(), 12);
+        QVERIFY(tela->DBENroNota->isReadOnly());
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        digita(tela->DBEColaborador, QStringLiteral("12345678909"), tela->DBEEmissao);
+        QCOMPARE(nota.FieldByName(QStringLiteral("CLI_RAZ"))->AsString(), QStringLiteral("MARIA SILVA"));
+        QCOMPARE(nota.FieldByName(QStringLiteral("MUN_EST"))->AsString(), QStringLiteral("SP"));
+
+        tela->PagOutros->setCurrentWidget(tela->TabItens);
+        tela->BtnOutrosInclui->click();
+        QCOMPARE(tela->CDSItens->State(), dsInsert);
+        QCOMPARE(tela->CDSItens->FieldByName(QStringLiteral("NFI_CFO"))->AsString(), QStringLiteral("5102"));
+        digita(tela->DBEProduto, QStringLiteral("000001"), tela->DBEDescricao);
+        QCOMPARE(tela->CDSItens->FieldByName(QStringLiteral("NFI_PRO"))->AsInteger(), 1);
+        QCOMPARE(tela->CDSItens->FieldByName(QStringLiteral("NFI_PN1"))->AsString(), QStringLiteral("CAMISA"));
+        digita(tela->DBEQuantidade, QStringLiteral("2"));
+        digita(tela->DBEUnitario, QStringLiteral("50"));
+        tela->DBEUnidade->setFocus(); // leaving the price computes the item
+        QCOMPARE(tela->CDSItens->FieldByName(QStringLiteral("NFI_TOT"))->AsCurrency(), Currency(100));
+        QVERIFY(!tela->BtnGrava->isEnabled());
+        tela->BtnOutrosGrava->click();
+        QCOMPARE(tela->CDSItens->State(), dsBrowse);
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_TON"))->AsCurrency(), Currency(100));
+
+        tela->PagOutros->setCurrentWidget(tela->TabFatura);
+        digita(tela->DBEParcelas, QStringLiteral("3"));
+        tela->CbxForma->setFocus();
+        QCOMPARE(tela->CDSParcelas->RecordCount(), 3);
+
+        QTest::keyClick(tela.get(), Qt::Key_F8);
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(nota.State(), dsBrowse);
+        const QVariant nfs = valor(QStringLiteral("select max(NFS_COD) from NOTAFISCAL"));
+        QCOMPARE(valor(QStringLiteral("select NFS_NRO from NOTAFISCAL where NFS_COD = ?"), {nfs}).toInt(), 12);
+        QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCALPARCELAS where NFP_NFS = ?"), {nfs}).toInt(), 3);
+        QCOMPARE(
+            valor(QStringLiteral("select NFI_TOT from NOTAFISCALITENS where NFI_NFS = ?"), {nfs}).value<Currency>(),
+            Currency(100));
+        QVERIFY(nota.Locate(QStringLiteral("NFS_COD"), nfs));
+    }
+
+    // An item without value is refused on a normal note and stays in its panel.
+    void itemSemValor()
+    {
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        tela->BtnOutrosInclui->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor informar CFOP!")});
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        digita(tela->DBEColaborador, QStringLiteral("12345678909"), tela->DBEEmissao);
+        tela->BtnOutrosInclui->click();
+        tela->BtnOutrosGrava->click();
+        QCOMPARE(rec.texts().last(), QStringLiteral("Item não possui valor definido!"));
+        QCOMPARE(tela->CDSItens->State(), dsInsert);
+        QVERIFY(tela->PnlItensCadastro->isVisible());
+    }
+
+    // Typed document 90 is not found and opens the document list; picking 90 is taken. A second
+    // product picked with "..." names the volumes "DIVERSOS".
+    void documentoEProdutoEscolhidos()
+    {
+        MessageRecorder rec;
+        g_escolhas.clear();
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_MUN, "
+                           "DOF_OSF, DOF_SIT) values (90, '11222333000181', '55', '9', 40, 3550308, 'N', 'A')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (2, '000002', 'CALCA')"));
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_NOM, OPC_CFO, OPC_SIT) values (1, 'VENDA', "
+                           "'5102', 'S')"));
+        registraEscolha(QStringLiteral("TFrmCadDocFiscal"),
+                        QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_COD = 90"));
+        registraEscolha(QStringLiteral("TFrmCadProduto"),
+                        QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = 2"));
+        auto fim = qScopeGuard([] {
+            TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadDocFiscal"));
+            TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadProduto"));
+        });
+        const auto ok = [](QDialog *d) {
+            d->setResult(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        };
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        TClientDataSet &nota = *tela->CDSCadastro;
+        rec.queueForm(ok);
+        digita(tela->DBEDocFiscal, QStringLiteral("90"), tela->DBENroNota);
+        QCOMPARE(g_escolhas, QStringList{QStringLiteral("TFrmCadDocFiscal")});
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_DOF"))->AsInteger(), 90);
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_SER"))->AsString(), QStringLiteral("9"));
+        QVERIFY2(rec.texts(MessageKind::Information).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+
+        // The operation typed gives the note its CFOP.
+        digita(tela->DBEOpComercial, QStringLiteral("1"), tela->DBECfop);
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_CFO"))->AsString(), QStringLiteral("5102"));
+        QCOMPARE(nota.FieldByName(QStringLiteral("OPC_NOM"))->AsString(), QStringLiteral("VENDA"));
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        digita(tela->DBEColaborador, QStringLiteral("12345678909"), tela->DBEEmissao);
+        tela->PagOutros->setCurrentWidget(tela->TabItens);
+        tela->BtnOutrosInclui->click();
+        digita(tela->DBEProduto, QStringLiteral("000001"), tela->DBEQuantidade);
+        digita(tela->DBEUnitario, QStringLiteral("10"), tela->DBEUnidade);
+        tela->BtnOutrosGrava->click();
+        QCOMPARE(tela->CDSItens->State(), dsBrowse);
+        QVERIFY(nota.FieldByName(QStringLiteral("NFS_MAR"))->AsString().isEmpty());
+
+        tela->BtnOutrosInclui->click();
+        rec.queueForm(ok);
+        tela->BtnProduto->click();
+        QApplication::processEvents();
+        QCOMPARE(g_escolhas.last(), QStringLiteral("TFrmCadProduto"));
+        QCOMPARE(tela->CDSItens->FieldByName(QStringLiteral("NFI_PN1"))->AsString(), QStringLiteral("CALCA"));
+        for (const char *campo : {"NFS_MAR", "NFS_ESP", "NFS_NAT"})
+            QCOMPARE(nota.FieldByName(QLatin1String(campo))->AsString(), QStringLiteral("DIVERSOS"));
+    }
+
+    // Header fields refused on exit keep the focus with the message; the others change nothing.
+    void camposDoCabecalho()
+    {
+        MessageRecorder rec;
+        sql(QStringLiteral("insert into ESTADO (EST_SIG) values ('EX')"));
+        sql(QStringLiteral("insert into ESTADO (EST_SIG) values ('SP')"));
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        TClientDataSet &nota = *tela->CDSCadastro;
+        const auto focado = [](QWidget *w) {
+            QApplication::processEvents();
+            return QApplication::focusWidget() == w;
+        };
+
+        // The note's values but the typed one's.
+        const auto outros = [&nota](const char *digitado) {
+            QVariantMap m;
+            for (int i = 0; i < nota.FieldCount(); ++i)
+                if (nota.Fields(i)->FieldName() != QLatin1String(digitado))
+                    m.insert(nota.Fields(i)->FieldName(), nota.Fields(i)->Value());
+            return m;
+        };
+
+        // A 14-digit recipient with wrong digits: the validator's text, the kind and the rest kept.
+        const QVariantMap antesCliente = outros("NFS_INC");
+        digita(tela->DBEColaborador, QStringLiteral("11222333000100"), tela->DBEEmissao);
+        QCOMPARE(rec.texts().last(), QStringLiteral("CNPJ Incorreto. Favor Verificar !"));
+        QCOMPARE(outros("NFS_INC"), antesCliente);
+        QVERIFY(focado(tela->DBEColaborador));
+
+        struct Caso {
+            const char *nome;
+            QDate saida;
+            const char *mensagem;
+        };
+        const QDate emissao = nota.FieldByName(QStringLiteral("NFS_DTE"))->AsDate();
+        for (const Caso &c :
+             {Caso{"one day earlier", emissao.addDays(-1), "Data de saída não pode ser inferior a data de emissão"},
+              Caso{"same day", emissao, nullptr}, Caso{"empty", QDate(), nullptr}}) {
+            const qsizetype antes = rec.texts().size();
+            tela->DBESaida->setFocus();
+            if (c.saida.isValid())
+                nota.FieldByName(QStringLiteral("NFS_DTS"))->SetAsDate(c.saida);
+            else
+                nota.FieldByName(QStringLiteral("NFS_DTS"))->Clear();
+            tela->DBEHora->setFocus();
+            QApplication::processEvents();
+            if (c.mensagem) {
+                QCOMPARE(rec.texts().value(antes), QString::fromUtf8(c.mensagem));
+                QVERIFY2(focado(tela->DBESaida), c.nome);
+            } else {
+                QVERIFY2(rec.texts().size() == antes, c.nome);
+            }
+        }
+
+        // The intermediary's CNPJ through the validator; a good one passes.
+        digita(tela->DBECnpjIntermediador, QStringLiteral("11222333000100"), tela->DBEHora);
+        QCOMPARE(rec.texts().last(), QStringLiteral("CNPJ Incorreto. Favor Verificar !"));
+        QVERIFY(focado(tela->DBECnpjIntermediador));
+        const qsizetype vistas = rec.texts().size();
+        digita(tela->DBECnpjIntermediador, QStringLiteral("11222333000181"), tela->DBEHora);
+        QCOMPARE(rec.texts().size(), vistas);
+        QVERIFY(focado(tela->DBEHora));
+
+        tela->PagOutros->setCurrentWidget(tela->TabTransportador);
+        nota.FieldByName(QStringLiteral("NFS_TMN"))->SetAsString(QStringLiteral("ANTIGO"));
+        nota.FieldByName(QStringLiteral("NFS_TUF"))->SetAsString(QStringLiteral("SP"));
+        digita(tela->DBETraMun, QStringLiteral("9999999"), tela->DBETraNom);
+        for (const char *campo : {"NFS_TMU", "NFS_TMN", "NFS_TUF"})
+            QVERIFY2(nota.FieldByName(QLatin1String(campo))->AsString().isEmpty(), campo);
+
+        const QVariantMap antesTransportador = outros("NFS_TCN");
+        digita(tela->DBETraCnp, QStringLiteral("1234567890123"), tela->DBETraNom);
+        QCOMPARE(rec.texts().last(), QStringLiteral("CNPJ/CPF incorreto, favor verificar!"));
+        QCOMPARE(outros("NFS_TCN"), antesTransportador);
+        QVERIFY(focado(tela->DBETraCnp));
+        // Dots and a dash around a good CPF pass, as does an empty document.
+        const qsizetype recusas = rec.texts().size();
+        digita(tela->DBETraCnp, QStringLiteral("123.456.789-09"), tela->DBETraNom);
+        QVERIFY(!focado(tela->DBETraCnp));
+        digita(tela->DBETraCnp, QString(), tela->DBETraNom);
+        QVERIFY(nota.FieldByName(QStringLiteral("NFS_TCN"))->AsString().isEmpty());
+        QCOMPARE(rec.texts().size(), recusas);
+
+        digita(tela->DBEPlaca, QStringLiteral("ab-c 1d23"), tela->DBETraNom);
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_PLC"))->AsString(), QStringLiteral("ABC1D23"));
+
+        const qsizetype antes = rec.texts().size();
+        digita(tela->DBETraUf, QStringLiteral("ex"), tela->DBETraNom);
+        QVERIFY2(rec.texts().size() == antes, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        tela->PagOutros->setCurrentWidget(tela->TabExportacao);
+        digita(tela->DBEUFEmbarque, QStringLiteral("ex"), tela->DBELocalEmbarque);
+        QCOMPARE(rec.texts().last(), QStringLiteral("UF inválida, favor verificar!"));
+        QVERIFY(focado(tela->DBEUFEmbarque));
+    }
+
+    // A new note CFOP on a note of three items asks once; Yes gives it to the three, No to none.
+    void cfopDaNotaNosItens()
+    {
+        MessageRecorder rec;
+        sql(QStringLiteral("insert into CFOP (CFO_COD, CFO_NOM) values ('5949', 'OUTRA SAIDA')"));
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        digita(tela->DBEColaborador, QStringLiteral("12345678909"), tela->DBEEmissao);
+        tela->PagOutros->setCurrentWidget(tela->TabItens);
+        for (int i = 0; i < 3; ++i) {
+            tela->BtnOutrosInclui->click();
+            digita(tela->DBEProduto, QStringLiteral("000001"), tela->DBEQuantidade);
+            digita(tela->DBEUnitario, QStringLiteral("10"), tela->DBEUnidade);
+            if (i == 0) {
+                // Leaving the reduction brings the IPI page with the focus on its situation.
+                tela->PagImpostos->setCurrentWidget(tela->TabIcms);
+                tela->DBEReducao->setFocus();
+                tela->DBEUnidade->setFocus();
+                QApplication::processEvents();
+                QCOMPARE(tela->PagImpostos->currentWidget(), tela->TabIpi);
+                QCOMPARE(QApplication::focusWidget(), tela->DBEStIpi);
+            }
+            tela->BtnOutrosGrava->click();
+            QCOMPARE(tela->CDSItens->State(), dsBrowse);
+        }
+        QCOMPARE(tela->CDSItens->RecordCount(), 3);
+        const auto cfops = [&tela] {
+            QStringList l;
+            for (tela->CDSItens->First(); !tela->CDSItens->Eof(); tela->CDSItens->Next())
+                l << tela->CDSItens->FieldByName(QStringLiteral("NFI_CFO"))->AsString();
+            return l;
+        };
+        const auto perguntas = [&rec] { return rec.texts(MessageKind::Confirmation).size(); };
+
+        rec.queueReply(MessageReply::Yes);
+        digita(tela->DBECfop, QStringLiteral("5949"), tela->DBEColaborador);
+        QCOMPARE(perguntas(), 1);
+        QCOMPARE(rec.texts(MessageKind::Confirmation).last(),
+                 QStringLiteral("Ajustar o CFOP dos itens para o informado?"));
+        QCOMPARE(cfops(), QStringList(3, QStringLiteral("5949")));
+
+        rec.queueReply(MessageReply::No);
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        QCOMPARE(perguntas(), 2);
+        QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("NFS_CFO"))->AsString(), QStringLiteral("5102"));
+        QCOMPARE(cfops(), QStringList(3, QStringLiteral("5949")));
+    }
+
+    // The final-consumer box moves the taxed state of a note whose issuer's state taxes presential
+    // sales to final consumers: the operation's CFOP follows it.
+    void consumidorFinalMudaOCfop()
+    {
+        MessageRecorder rec;
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_NOM, OPC_CFO, OPC_CFF, OPC_SIT) values (1, "
+                           "'VENDA', '5102', '6102', 'S')"));
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        TClientDataSet &nota = *tela->CDSCadastro;
+        const auto poe = [&nota](const char *campo, const char *valor) {
+            nota.FieldByName(QLatin1String(campo))->SetAsString(QString::fromLatin1(valor));
+        };
+        poe("NFS_OPC", "1");
+        poe("DOF_EST", "SP");
+        poe("EST_VPI", "S");
+        poe("MUN_EST", "RJ");
+        poe("NFS_IPC", "1");
+        poe("NFS_ICF", "0");
+        poe("NFS_CFO", "6102");
+        const auto escolhe = [&tela](const char *valor) {
+            const int i = tela->DBCConsumidor->findData(QString::fromLatin1(valor));
+            tela->DBCConsumidor->setCurrentIndex(i);
+            emit tela->DBCConsumidor->activated(i);
+        };
+        escolhe("1");
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_ICF"))->AsString(), QStringLiteral("1"));
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_CFO"))->AsString(), QStringLiteral("5102"));
+        escolhe("0");
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_CFO"))->AsString(), QStringLiteral("6102"));
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+
+    // F4 on an NF-e authorised 169 hours ago is refused before any dialog opens.
+    void anulacaoForaDoPrazo()
+    {
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), 1));
+        QVERIFY(tela->BtnExclui->isEnabled());
+        QTest::keyClick(tela.get(), Qt::Key_F4);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Permitido cancelamento da nota fiscal até 168 horas(7 dias) "
+                                                         "após a autorização de pelo sefaz!")});
+    }
+};
+
+PDV_TEST_MAIN(TstMovNotaFiscal)
+#include "tst_movnotafiscal.moc"
