@@ -418,6 +418,45 @@ private slots:
         QCOMPARE(ds->LoteNFe().at(1), escrita);
     }
 
+    // Layout 010b: the government purchase, every note an advance payment refers to, and the
+    // farm groups come back as written.
+    void leituraPl010b_data()
+    {
+        QTest::addColumn<QString>("linhas");
+        QTest::addColumn<QString>("contem");
+        QTest::newRow("dois pagamentos antecipados num grupo")
+            << "tpEnteGov_B32=1\ntpOperGov_B34=2\nINCLUIRPARTE=GPAGANTECIPADO\n"
+               "refNFe_BB02=35240511222333000181550010000001231000001232\nSALVARPARTE=GPAGANTECIPADO\n"
+               "INCLUIRPARTE=GPAGANTECIPADO\nrefNFe_BB02=35240511222333000181550010000001241000001248\n"
+               "SALVARPARTE=GPAGANTECIPADO\n"
+            << "<gCompraGov><tpEnteGov>1</tpEnteGov><tpOperGov>2</tpOperGov></gCompraGov><gPagAntecipado><refNFe>"
+               "35240511222333000181550010000001231000001232</refNFe><refNFe>"
+               "35240511222333000181550010000001241000001248</refNFe></gPagAntecipado></ide>";
+        QTest::newRow("dois receituários")
+            << "nReceituario_ZF03=R1\nCPFRespTec_ZF03a=11144477735\nINCLUIRPARTE=ZF\nnReceituario_ZF03=R2\n"
+               "CPFRespTec_ZF03a=11144477735\nSALVARPARTE=ZF\n"
+            << "<agropecuario><defensivo><nReceituario>R1</nReceituario><CPFRespTec>11144477735</CPFRespTec>"
+               "</defensivo><defensivo><nReceituario>R2</nReceituario><CPFRespTec>11144477735</CPFRespTec>"
+               "</defensivo></agropecuario>";
+        QTest::newRow("guia de trânsito fica")
+            << "tpGuia_ZF05=1\nUFGuia_ZF06=SP\nnGuia_ZF08=123\n"
+            << "<agropecuario><guiaTransito><tpGuia>1</tpGuia><UFGuia>SP</UFGuia><nGuia>123</nGuia></guiaTransito>"
+               "</agropecuario>";
+    }
+    void leituraPl010b()
+    {
+        QFETCH(QString, linhas);
+        QFETCH(QString, contem);
+        TzovNFeConverter f;
+        prepara(f);
+        const QString escrita =
+            f.ConvertToXml(convTX2(QString::fromLatin1(convCabecaTX2) + linhas), {}, lkTXTDataSet, pl_010b).trimmed();
+        QVERIFY2(escrita.contains(contem), qPrintable(escrita));
+        auto ds = f.ConvertXmlToDataSet(
+            QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">%1</NFe>").arg(escrita), {}, pl_010b);
+        QCOMPARE(ds->LoteNFe().constFirst(), escrita);
+    }
+
     void leituraComProtocolo()
     {
         const QString escrita = notaEscrita({});
