@@ -28,6 +28,19 @@ QString lerTexto(const QString &arquivo)
 
 } // namespace
 
+QStringList LinhasTX2(const QString &aValor)
+{
+    const QString texto = !aValor.isEmpty() && QFileInfo(aValor).isFile() ? lerTexto(aValor) : aValor;
+    if (texto.isEmpty())
+        return {};
+    QStringList linhas = texto.split(QLatin1Char('\n'));
+    for (QString &l : linhas) {
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    }
+    return linhas;
+}
+
 TzovNFCeConvTXTDataSet::TzovNFCeConvTXTDataSet()
 {
     CriarDataSet();
@@ -40,14 +53,10 @@ void TzovNFCeConvTXTDataSet::CriarDataSet() { fDataSet = std::make_unique<TzovNF
 
 void TzovNFCeConvTXTDataSet::SetTXT(const QString &aValor)
 {
-    const QString texto = !aValor.isEmpty() && QFileInfo(aValor).isFile() ? lerTexto(aValor) : aValor;
-    if (texto.isEmpty())
+    QStringList linhas = LinhasTX2(aValor);
+    if (linhas.isEmpty())
         throw EzovNFCeDataSetsException(QStringLiteral("Conteúdo a ser convertido é inválido."), fDiretorioLogErro);
-    fLines = texto.split(QLatin1Char('\n'));
-    for (QString &l : fLines) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    }
+    fLines = std::move(linhas);
     fTXT = aValor;
 }
 
@@ -58,38 +67,16 @@ void TzovNFCeConvTXTDataSet::converter()
     ds.SetXMLDicionario(fXMLDicionario);
     ds.SetDiretorioLogErro(fDiretorioLogErro);
     ds.LoteNFCe().clear();
-    for (qsizetype i = 0; i < fLines.size(); ++i) {
-        const QString &linha = fLines.at(i);
-        const qsizetype igual = linha.indexOf(QLatin1Char('='));
-        const QString chave = (igual < 0 ? linha : linha.left(igual)).trimmed();
-        const QString resto = igual < 0 ? QString() : linha.mid(igual + 1);
-        if (chave == QLatin1String("INCLUIR"))
-            ds.Incluir();
-        else if (chave == QLatin1String("INCLUIRITEM"))
-            ds.IncluirItem();
-        else if (chave == QLatin1String("SALVARITEM"))
-            ds.SalvarItem();
-        else if (chave == QLatin1String("INCLUIRCOBRANCA"))
-            ds.IncluirCobranca();
-        else if (chave == QLatin1String("SALVARCOBRANCA"))
-            ds.SalvarCobranca();
-        else if (chave == QLatin1String("SALVAR"))
-            ds.Salvar();
-        else if (chave == QLatin1String("CANCELAR"))
-            ds.Cancelar();
-        else if (chave == QLatin1String("INCLUIRPARTE"))
-            ds.IncluirPart(resto);
-        else if (chave == QLatin1String("SALVARPARTE"))
-            ds.SalvarPart(resto);
-        else if (!linha.trimmed().isEmpty()) {
-            try {
-                ds.Campo(igual < 0 ? linha : linha.left(igual)).SetAsString(TratarCaracteresEspeciaisXml(resto.trimmed()));
-            } catch (const PdvError &e) {
-                throw EzovNFCeConvTX2Exception::CreateFmt(QStringLiteral("Não foi possível converter a Linha: [%s] %s\rErro: %s"),
-                                                          {QString::number(i), linha, e.message()}, fDiretorioLogErro);
-            }
-        }
-    }
+    ExecutarLinhasTX2(ds, fLines, false,
+                      [&](qsizetype i, const QString &linha, const QString &nome, const QString &valor) {
+                          try {
+                              ds.Campo(nome).SetAsString(TratarCaracteresEspeciaisXml(valor.trimmed()));
+                          } catch (const PdvError &e) {
+                              throw EzovNFCeConvTX2Exception::CreateFmt(
+                                  QStringLiteral("Não foi possível converter a Linha: [%s] %s\rErro: %s"),
+                                  {QString::number(i), linha, e.message()}, fDiretorioLogErro);
+                          }
+                      });
     if (ds.State() == dsEdit || ds.State() == dsInsert)
         throw EzovNFCeDataSetsException(QStringLiteral("NFCe não foi Salva."), ds.DataSetAtivo().DiretorioLogErro());
 }

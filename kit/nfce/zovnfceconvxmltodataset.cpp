@@ -1,6 +1,7 @@
 #include <kit/nfce/zovnfceconvxmltodataset.h>
 
 #include <kit/nfce/zovnfceexception.h>
+#include <kit/nfce/zovxmlleitura.h>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -8,107 +9,10 @@
 
 namespace nfce {
 
-namespace {
-
-QString nomeLocal(xmlNodePtr n) { return QString::fromUtf8(reinterpret_cast<const char *>(n->name)); }
-
-// Elements so named among the nodes and their descendants, in document order.
-void coletar(xmlNodePtr filhos, const QString &nome, QList<xmlNodePtr> &saida, bool soPrimeiro)
-{
-    for (xmlNodePtr c = filhos; c; c = c->next) {
-        if (c->type != XML_ELEMENT_NODE)
-            continue;
-        if (nomeLocal(c) == nome) {
-            saida << c;
-            if (soPrimeiro)
-                return;
-        }
-        coletar(c->children, nome, saida, soPrimeiro);
-        if (soPrimeiro && !saida.isEmpty())
-            return;
-    }
-}
-
-QList<xmlNodePtr> todos(xmlNodePtr de, const QString &nome)
-{
-    QList<xmlNodePtr> r;
-    if (!de)
-        return r;
-    if (de->type == XML_ELEMENT_NODE && nomeLocal(de) == nome)
-        r << de;
-    coletar(de->children, nome, r, false);
-    return r;
-}
-
-xmlNodePtr primeiro(xmlNodePtr de, const QString &nome)
-{
-    if (!de)
-        return nullptr;
-    if (de->type == XML_ELEMENT_NODE && nomeLocal(de) == nome)
-        return de;
-    QList<xmlNodePtr> r;
-    coletar(de->children, nome, r, true);
-    return r.value(0);
-}
-
-bool temFilhoElemento(xmlNodePtr n)
-{
-    for (xmlNodePtr c = n->children; c; c = c->next) {
-        if (c->type == XML_ELEMENT_NODE)
-            return true;
-    }
-    return false;
-}
-
-// The text of the first element so named, or its inner XML when it holds elements.
-QString valorTag(xmlNodePtr de, const QString &tag)
-{
-    xmlNodePtr n = primeiro(de, tag);
-    if (!n)
-        return {};
-    if (!temFilhoElemento(n)) {
-        xmlChar *t = xmlNodeGetContent(n);
-        const QString s = QString::fromUtf8(reinterpret_cast<const char *>(t));
-        xmlFree(t);
-        return s;
-    }
-    QString r;
-    xmlBufferPtr buf = xmlBufferCreate();
-    for (xmlNodePtr c = n->children; c; c = c->next) {
-        xmlBufferEmpty(buf);
-        xmlNodeDump(buf, n->doc, c, 0, 0);
-        r += QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buf)));
-    }
-    xmlBufferFree(buf);
-    return r;
-}
-
-QString primeiroAtributo(xmlNodePtr n)
-{
-    if (!n || !n->properties || !n->properties->children)
-        return {};
-    xmlChar *v = xmlNodeListGetString(n->doc, n->properties->children, 1);
-    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(v));
-    xmlFree(v);
-    return s;
-}
-
-QString tagDoCampo(const QString &nome)
-{
-    const qsizetype i = nome.indexOf(QLatin1Char('_'));
-    return i < 0 ? QString() : nome.left(i);
-}
-
-} // namespace
-
 struct TzovNFCeConvXmlToDataset::Documento {
-    xmlDocPtr doc = nullptr;
-    ~Documento()
-    {
-        if (doc)
-            xmlFreeDoc(doc);
-    }
-    xmlNodePtr raiz() const { return xmlDocGetRootElement(doc); }
+    explicit Documento(const QString &aXml) : xml(aXml) {}
+    leitura::DocumentoXml xml;
+    xmlNodePtr raiz() const { return xml.raiz(); }
 };
 
 TzovNFCeConvXmlToDataset::TzovNFCeConvXmlToDataset(TzovVerUdidu *aUtils)
@@ -133,16 +37,13 @@ void TzovNFCeConvXmlToDataset::SetVersaoEsquema(TVersaoEsquema v)
 
 std::unique_ptr<TzovNFCeDataSets> TzovNFCeConvXmlToDataset::ConvertDataset()
 {
-    Documento d;
-    const QByteArray bytes = FXml.toUtf8();
-    xmlResetLastError();
-    d.doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!d.doc) {
-        const xmlError *e = xmlGetLastError();
-        const QString texto = e && e->message ? QString::fromUtf8(e->message).trimmed() : QString();
-        throw EzovNFCeDataSetsException::CreateFmt(QStringLiteral("Conteúdo a ser convertido é inválido.\rErro: %s (linha %s)"),
-                                                   {texto, QString::number(e ? e->line : 0)}, fDiretorioLogErro);
-    }
+    // The reading helpers of both models' notes.
+    using namespace leitura;
+    Documento d(FXml);
+    if (!d.raiz())
+        throw EzovNFCeDataSetsException::CreateFmt(
+            QStringLiteral("Conteúdo a ser convertido é inválido.\rErro: %s (linha %s)"),
+            {d.xml.erro, QString::number(d.xml.linha)}, fDiretorioLogErro);
     auto novo = std::make_unique<TzovNFCeDataSets>();
     novo->SetVersaoEsquema(int(FVersaoEsquema));
     novo->SetXMLDicionario(FXmlDicionario);
@@ -168,6 +69,8 @@ std::unique_ptr<TzovNFCeDataSets> TzovNFCeConvXmlToDataset::ConvertDataset()
 
 void TzovNFCeConvXmlToDataset::ConverterGrupos()
 {
+    // The reading helpers of both models' notes.
+    using namespace leitura;
     TzovNFCeDataSets &ds = *DS;
     const xmlNodePtr doc = fDoc->raiz();
     const int v = int(FVersaoEsquema);

@@ -4,6 +4,7 @@
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <kit/nfe/zovnfeauditor.h>
+#include <kit/nfe/zovnfeconverter.h>
 #include <kit/nfe/zovnfedanfe.h>
 #include <kit/nfe/zovnfedatasets.h>
 #include <kit/nfe/zovnfeexception.h>

@@ -36,6 +36,7 @@ class TzovNFCe;
 namespace nfe {
 
 class TzovNFEInterface;
+class TzovNFeConverter;
 class TzovNFeDanfe;
 class TzovNFeEventos;
 class TzovValidadorClientX;
@@ -183,6 +184,13 @@ public:
     // its DANFE as PDF to the configured recipient, through the road's mail sender (its
     // ArquivoCAEmail and temporary folder); the temporary copies are removed on every path.
     void EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogEnvio, const QString &aLogRecibo);
+    // A lot written as TX2, receipt records, JSON or the older block text (text or file) into
+    // its NF-e XML, by the converter over this component's templates folder; the version of the
+    // notes is the send template's. A package outside VersaoManual raises first.
+    QString ConverterLoteParaXml(const QString &ArquivoLoteTxt, TLayoutConvKind aLayoutConv,
+                                 TVersaoEsquema aVersaoEsquema, bool aExportacao);
+    // The converter, made on first use; it follows the templates and error folders.
+    TzovNFeConverter &GetConversor();
     // After each recipient file written by a receipt or key build: its path.
     std::function<void(const QString &aFileName)> OnXmlDestinatario;
 
@@ -491,6 +499,8 @@ private:
     // A recipient build after the authority answered: its failure is kept, never raised.
     void destinatarioSemPerderRetorno(const std::function<void()> &aGerar);
     QString prepararLoteAssinatura(const QString &aXML);
+    // Raises when the package does not belong to VersaoManual (manual 2.0.2a takes every one).
+    void VerificarVersaoEsquema(const QString &aNome);
     // The mail settings copied into the road's sender.
     void ConfigurarEmail();
     // The tokens the road's sender refreshed, back into EmailSettings.
@@ -530,6 +540,7 @@ private:
     QString m_falhaArquivoDestinatario;
     QStringList FPrintSettings;
     std::unique_ptr<TzovNFeDanfe> FDanfe;
+    std::unique_ptr<TzovNFeConverter> m_conversor;
     ReportDevice *m_dispositivoRelatorio = nullptr;
 };
 

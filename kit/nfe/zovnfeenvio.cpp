@@ -5,6 +5,7 @@
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <kit/nfce/zovnfcexmllogs.h>
+#include <kit/nfe/zovnfeconverter.h>
 #include <kit/nfe/zovnfeexception.h>
 #include <kit/nfe/zovnfeinterface.h>
 #include <kit/nfe/zovnfeutils.h>
@@ -458,6 +459,51 @@ void TzovNFe::EnviarNotaDestinatario(const QString &aIDNFe, const QString &aLogE
         throw EzovNFeEnviarNotaDestinatarioException::CreateFmt(
             QStringLiteral("Erro ao enviar e-mail ao destinatário: %s"), {e.EmailDestinatario()}, FDiretorioLogErro);
     }
+}
+
+// ---- converting lots ----------------------------------------------------------------------------
+
+void TzovNFe::VerificarVersaoEsquema(const QString &aNome)
+{
+    const TVersaoEsquema v = StrToVersaoEsquema(aNome, FDiretorioLogErro);
+    if (fVersaoManual == vm202a || VersaoEsquemaToVersaoManual(int(v), FDiretorioLogErro) == fVersaoManual)
+        return;
+    QList<TVersaoEsquema> doManual;
+    for (int i = 0; i < QtdeVersoesEsquema; ++i) {
+        if (VersaoEsquemaToVersaoManual(i, FDiretorioLogErro) == fVersaoManual)
+            doManual << TVersaoEsquema(i);
+    }
+    throw EzovNFeVersaoEsquemaException(
+        QStringLiteral("Versão esquema não condiz com a versão manual definida, utilize ( ")
+            + VersoesEsquemaToStr(doManual) + QStringLiteral(" )."),
+        FDiretorioLogErro);
+}
+
+TzovNFeConverter &TzovNFe::GetConversor()
+{
+    if (!m_conversor)
+        m_conversor = std::make_unique<TzovNFeConverter>();
+    return *m_conversor;
+}
+
+QString TzovNFe::ConverterLoteParaXml(const QString &ArquivoLoteTxt, TLayoutConvKind aLayoutConv,
+                                      TVersaoEsquema aVersaoEsquema, bool aExportacao)
+{
+    PreencherNFeData();
+    VerificarVersaoEsquema(VersaoEsquemaToStr(aVersaoEsquema));
+    TzovNFeConverter &conversor = GetConversor();
+    conversor.SetDiretorioTemplates(DiretorioTemplates());
+    conversor.SetDiretorioLogErro(FDiretorioLogErro);
+    const QString modelo = LoadTemplate(QStringLiteral("pedido_enviarnota.xml"));
+    static const QString atributo = QStringLiteral("versao=\"");
+    const qsizetype ini = modelo.indexOf(atributo);
+    const qsizetype fim = ini < 0 ? -1 : modelo.indexOf(QLatin1Char('"'), ini + atributo.size());
+    if (fim < 0)
+        throw EzovNFeException(
+            QStringLiteral("Não foi encontrado o atributo \"versao\" no template: pedido_enviarnota.xml"),
+            FDiretorioLogErro);
+    const QString versao = modelo.mid(ini + atributo.size(), fim - ini - atributo.size());
+    return conversor.ConvertToXml(ArquivoLoteTxt, versao, aLayoutConv, aVersaoEsquema, aExportacao);
 }
 
 } // namespace nfe

@@ -409,6 +409,8 @@ std::unique_ptr<TzovNFeCustomDataSet> CriarLayout(TVersaoEsquema aVersao)
     case pl_009o: return std::make_unique<TzovDS_pl009o>();
     case pl_009p: return std::make_unique<TzovDS_pl009p>();
     case pl_009q: return std::make_unique<TzovDS_pl009q>();
+    case pl_010a: return std::make_unique<TzovDS_pl010a>();
+    case pl_010b: return std::make_unique<TzovDS_pl010b>();
     default: return std::make_unique<TzovDSGrupos>();
     }
 }

@@ -1,7 +1,6 @@
-// The dataset sets of the schema packages pl_005a to pl_009q, one class per package in the chain
+// The dataset sets of the schema packages pl_005a to pl_010b, one class per package in the chain
 // of the national layout: each writes what its parent writes but for the parts whose layout
-// changed. CriarLayout makes the set of a package; the packages of layout 010 are not built yet
-// and write every group's current record as it stands.
+// changed. CriarLayout makes the set of a package.
 #pragma once
 
 #include <kit/nfe/zovnfecustomdataset.h>
@@ -131,6 +130,14 @@ protected:
     virtual QString ConvPartLA18();
     virtual QString ConvPartI05G();
     virtual QString ConvPartZF();
+    // From pl_010a: the item's IS and IBS/CBS, its value and referenced document; from pl_010b the
+    // advance payments.
+    virtual QString ConvPartUB();
+    virtual QString ConvPartVB();
+    virtual QString ConvPartVC();
+    virtual QString ConvPartBB();
+    // ISTot, IBSCBSTot and vNFTot of the totals.
+    QString ConvTotaisIBSCBS();
 
 private:
     // The text of F or G: its fields, "<tag><CNPJ/>" when it names no document.
@@ -177,6 +184,10 @@ NFE_DS_PACOTE(TzovDS_pl009n, TzovDS_pl009m, pl_009n);
 NFE_DS_PACOTE(TzovDS_pl009o, TzovDS_pl009n, pl_009o);
 NFE_DS_PACOTE(TzovDS_pl009p, TzovDS_pl009o, pl_009p);
 NFE_DS_PACOTE(TzovDS_pl009q, TzovDS_pl009p, pl_009q);
+// Layout 010: IBS, CBS and IS per item and in the totals, the government purchase; pl_010b adds
+// the advance payments, the government rates, credit transfers and the free-zone credit.
+NFE_DS_PACOTE(TzovDS_pl010a, TzovDS_pl009q, pl_010a);
+NFE_DS_PACOTE(TzovDS_pl010b, TzovDS_pl010a, pl_010b);
 // clang-format on
 #undef NFE_DS_PACOTE
 

@@ -126,6 +126,8 @@ QStringList TzovDS_pl008a::AddDataSetsListaNFE() const
     l << l4Lista("REBOQUE VOL LACRE PROCREF OBSCONT MANAGER");
     if (Desde(pl_009p))
         l << QStringLiteral("ZF");
+    if (Desde(pl_010b))
+        l << QStringLiteral("GPAGANTECIPADO");
     // Every layout since manual 4.0 starts one sugar-cane record per note.
     return l << QStringLiteral("CANA");
 }
@@ -146,6 +148,8 @@ QStringList TzovDS_pl008a::AddDataSetsListaItemNFe() const
         l << QStringLiteral("LA18");
     if (Desde(pl_009m))
         l << QStringLiteral("I05G");
+    if (Desde(pl_010a))
+        l << l4Lista("UB VB VC");
     return l;
 }
 
@@ -196,11 +200,17 @@ QString TzovDS_pl008a::ConvPartItens()
         r += ConvPartT();
         if (Desde(pl_008g))
             r += convPartNA();
+        if (Desde(pl_010a))
+            r += ConvPartUB();
         r += QStringLiteral("</imposto>");
         r += ConvPartUA();
         r += ConvPartV();
         if (Desde(pl_009i))
             r += ConvPartObsItem();
+        if (Desde(pl_010a)) {
+            r += ConvPartVB();
+            r += ConvPartVC();
+        }
         r += QStringLiteral("</det>");
     }
     return r;
@@ -250,18 +260,29 @@ QString TzovDS_pl008a::ConvPartB()
         throw EzovNFeDataSetException(
             QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
             DiretorioLogErro());
-    const QString primeira =
-        ConvCamposObrigatorios(B, l4Lista(Desde(pl_009) ? "cUF_B02 cNF_B03 natOp_B04 mod_B06 serie_B07 nNF_B08 "
-                                                          "dhEmi_B09 dhSaiEnt_B10 tpNF_B11 idDest_B11a cMunFG_B12"
-                                                        : "cUF_B02 cNF_B03 natOp_B04 indPag_B05 mod_B06 serie_B07 "
-                                                          "nNF_B08 dhEmi_B09 dhSaiEnt_B10 tpNF_B11 idDest_B11a "
-                                                          "cMunFG_B12"));
+    const bool rtc = Desde(pl_010a);
+    const QString primeira = ConvCamposObrigatorios(
+        B, l4Lista(rtc             ? "cUF_B02 cNF_B03 natOp_B04 mod_B06 serie_B07 nNF_B08 dhEmi_B09 dhSaiEnt_B10 "
+                                     "tpNF_B11 idDest_B11a cMunFG_B12 cMunFGIBS_B12a"
+                   : Desde(pl_009) ? "cUF_B02 cNF_B03 natOp_B04 mod_B06 serie_B07 nNF_B08 dhEmi_B09 dhSaiEnt_B10 "
+                                     "tpNF_B11 idDest_B11a cMunFG_B12"
+                                   : "cUF_B02 cNF_B03 natOp_B04 indPag_B05 mod_B06 serie_B07 nNF_B08 dhEmi_B09 "
+                                     "dhSaiEnt_B10 tpNF_B11 idDest_B11a cMunFG_B12"));
     const QString segunda = ConvCamposObrigatorios(
-        B, l4Lista(Desde(pl_009) ? "tpImp_B21 tpEmis_B22 cDV_B23 tpAmb_B24 finNFe_B25 indFinal_B25a indPres_B25b "
-                                   "indIntermed_B25c procEmi_B26 verProc_B27 dhCont_B28 xJust_B29"
-                                 : "tpImp_B21 tpEmis_B22 cDV_B23 tpAmb_B24 finNFe_B25 indFinal_B25a indPres_B25b "
-                                   "procEmi_B26 verProc_B27 dhCont_B28 xJust_B29"));
-    return QStringLiteral("<ide>") + primeira + segunda + ConvPartRef() + QStringLiteral("</ide>");
+        B, l4Lista(rtc ? "tpImp_B21 tpEmis_B22 cDV_B23 tpAmb_B24 finNFe_B25 tpNFDebito_B25_1 tpNFCredito_B25_2 "
+                         "indFinal_B25a indPres_B25b indIntermed_B25c procEmi_B26 verProc_B27 dhCont_B28 xJust_B29"
+                   : Desde(pl_009) ? "tpImp_B21 tpEmis_B22 cDV_B23 tpAmb_B24 finNFe_B25 indFinal_B25a indPres_B25b "
+                                     "indIntermed_B25c procEmi_B26 verProc_B27 dhCont_B28 xJust_B29"
+                                   : "tpImp_B21 tpEmis_B22 cDV_B23 tpAmb_B24 finNFe_B25 indFinal_B25a indPres_B25b "
+                                     "procEmi_B26 verProc_B27 dhCont_B28 xJust_B29"));
+    QString r = QStringLiteral("<ide>") + primeira + segunda + ConvPartRef();
+    if (rtc)
+        r += SeHouver("gCompraGov",
+                      ConvCamposObrigatorios(B, l4Lista(Desde(pl_010b) ? "tpEnteGov_B32 pRedutor_B33 tpOperGov_B34"
+                                                                       : "tpEnteGov_B32 pRedutor_B33")));
+    if (Desde(pl_010b))
+        r += ConvPartBB();
+    return r + QStringLiteral("</ide>");
 }
 
 QString TzovDS_pl008a::ConvPartRef()
@@ -363,7 +384,8 @@ QString TzovDS_pl008a::ConvPartI()
     const QString comercial =
         QStringLiteral("EXTIPI_I06 CFOP_I08 uCom_I09 qCom_I10 vUnCom_I10a vProd_I11 cEANTrib_I12 ")
         + (barras ? QStringLiteral("cBarraTrib_I12a ") : QString())
-        + QStringLiteral("uTrib_I13 qTrib_I14 vUnTrib_I14a vFrete_I15 vSeg_I16 vDesc_I17 vOutro_I17a indTot_I17b");
+        + QStringLiteral("uTrib_I13 qTrib_I14 vUnTrib_I14a vFrete_I15 vSeg_I16 vDesc_I17 vOutro_I17a indTot_I17b")
+        + (Desde(pl_010b) ? QStringLiteral(" indBemMovelUsado_I17c") : QString());
     if (Desde(pl_009m)) {
         r += campos(meio);
         r += ConvPartI05G();
@@ -627,6 +649,8 @@ QString TzovDS_pl008a::ConvPartW()
                                                     "vISSRet_W22f cRegTrib_W22g")));
     r += SeHouver("retTrib", ConvCamposObrigatorios(W, l4Lista("vRetPIS_W24 vRetCOFINS_W25 vRetCSLL_W26 vBCIRRF_W27 "
                                                                "vIRRF_W28 vBCRetPrev_W29 vRetPrev_W30")));
+    if (Desde(pl_010a))
+        r += ConvTotaisIBSCBS();
     return r + QStringLiteral("</total>");
 }
 

@@ -48,6 +48,11 @@ QString dicionario(const QStringList &aSem = {})
     grupos << QStringLiteral("REBOQUE") << QStringLiteral("VOL") << QStringLiteral("LACRE") << QStringLiteral("PROCREF")
            << QStringLiteral("OBSCONT") << QStringLiteral("MANAGER") << QStringLiteral("DI") << QStringLiteral("ADI")
            << QStringLiteral("L1") << QStringLiteral("NREF") << QStringLiteral("DUP");
+    // The groups the newest package's lists start besides.
+    for (const char *g : {"AUTXML",         "YA01", "YA",   "YB",   "ZD", "ZF",  "CANA",
+                          "GPAGANTECIPADO", "I80",  "NVE",  "NA",   "UA", "V01", "DETEXPORT",
+                          "EXPORTIND",      "L2",   "LA18", "I05G", "UB", "VB",  "VC"})
+        grupos << QLatin1String(g);
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe>");
     for (const QString &g : grupos) {
         if (aSem.contains(g))
@@ -226,9 +231,34 @@ private slots:
 
     void salvarNota()
     {
-        auto ds = carregado();
+        // The layouts write named fields: the project's dictionary, with the rules the cases need.
+        QString dic = QString::fromUtf8([] {
+            QFile f(TestSupport::buildPath("PDV_NFE_DICIONARIO"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }());
+        dic.replace(QStringLiteral("nome=\"cUF_B02\""),
+                    QStringLiteral("nome=\"cUF_B02\" requerido=\"s\" display=\"Código "
+                                   "da UF\" dica=\"o código IBGE do estado\""));
+        dic.replace(QStringLiteral("nome=\"tpAmb_B24\""),
+                    QStringLiteral("nome=\"tpAmb_B24\" enum=\"1,2\" display=\"Ambiente\""));
+        QTemporaryDir dir(TestSupport::tempRoot() + QStringLiteral("/nfedic-XXXXXX"));
+        auto ds = std::make_unique<TzovNFeDataSets>();
+        ds->SetDiretorioLogErro(m_dir->filePath(QStringLiteral("LogErro/")));
+        ds->SetXMLDicionario(gravar(dir, dic));
         ds->Incluir();
         QCOMPARE(ds->State(), dsInsert);
+        const auto chave = [&] {
+            for (const auto &[n, v] :
+                 QList<QPair<const char *, const char *>>{{"cNF_B03", "123"},
+                                                          {"mod_B06", "55"},
+                                                          {"serie_B07", "1"},
+                                                          {"nNF_B08", "123"},
+                                                          {"dhEmi_B09", "2024-05-02T10:00:00-03:00"},
+                                                          {"tpEmis_B22", "1"},
+                                                          {"CNPJ_C02", "11222333000181"}})
+                ds->Campo(QLatin1String(n)).SetAsString(QLatin1String(v));
+        };
+        chave();
         QCOMPARE(
             falha<EzovNFeDataSetException>([&] { ds->Salvar(); }),
             QStringLiteral(
@@ -249,6 +279,7 @@ private slots:
         QVERIFY(!ds->LoteNFe().first().contains(QLatin1String("natOp")));
         // Without clearing the lot, the next note joins it.
         ds->Incluir();
+        chave();
         ds->Campo(QStringLiteral("cUF_B02")).SetAsString(QStringLiteral("41"));
         ds->Salvar();
         QCOMPARE(ds->LoteNFe().size(), 2);

@@ -717,7 +717,7 @@ private slots:
     {
         // Every field of every group filled: each name any writer of any package asks for is in
         // the dictionary, and what they write parses.
-        for (int pacote = pl_008a; pacote <= pl_009q; ++pacote) {
+        for (int pacote = pl_008a; pacote <= pl_010b; ++pacote) {
             auto ds = conjunto(TVersaoEsquema(pacote));
             ds->Incluir();
             ds->IncluirItem();
@@ -756,9 +756,12 @@ private slots:
 
     void dicionarioNomesEEscape()
     {
-        const QString xsd = TzovVerUdidu::LoadFromFileUTF8(
+        QString xsd = TzovVerUdidu::LoadFromFileUTF8(
             QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(QStringLiteral("leiauteNFe_v4.00.xsd")));
         QVERIFY(!xsd.isEmpty());
+        // The IBS, CBS and IS groups of layout 010 are typed in the schemas' shared file.
+        xsd += TzovVerUdidu::LoadFromFileUTF8(
+            QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(QStringLiteral("DFeTiposBasicos_v1.00.xsd")));
         const QString dic = TzovVerUdidu::LoadFromFileUTF8(m_dicionario);
         // The free texts of the layout: what a person types.
         static const QStringList livres{
