@@ -85,6 +85,9 @@ private slots:
         const QRegularExpression table(
             QStringLiteral("\\b(?:from|join|into|update(?!\\s+or\\s+insert))\\s+([A-Za-z_][A-Za-z0-9_$]*)"),
             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression datePart(
+            QStringLiteral("\\b(?:year|month|day|hour|minute|second|millisecond|week|weekday|yearday)\\s+from\\b"),
+            QRegularExpression::CaseInsensitiveOption);
         QMap<QString, QString> named;  // table -> first source naming it
         const QString root = TestSupport::buildPath("PDV_SOURCE_DIR");
         QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
@@ -98,9 +101,10 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(file.readAll());
             for (auto l = literal.globalMatch(text); l.hasNext();) {
-                const QString sql = l.next().captured(1);
+                QString sql = l.next().captured(1);
                 if (!statement.match(sql).hasMatch())
                     continue;
+                sql.remove(datePart);  // extract(day from X), datediff(day from X to Y) name no table
                 for (auto t = table.globalMatch(sql); t.hasNext();)
                     named.insert(t.next().captured(1).toUpper(), relative);
             }
