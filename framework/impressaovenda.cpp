@@ -11,6 +11,7 @@
 #include <framework/impressao.h>
 
 #include <QtCore/QHash>
+#include <QtGui/QImage>
 #include <QtCore/QLocale>
 
 #include <algorithm>
@@ -436,6 +437,26 @@ QList<ReportRecord> vendaParcelas(FbDatabase &db, const MestreVenda &m, bool pix
     });
 }
 
+// An item's FOTO names the product's picture among the report's pictures (fetched once per product);
+// it stays empty when pictures are off or the product has none.
+void vendaFoto(ReportRecord &r, ReportData &dados, QHash<int, QString> &fotos)
+{
+    const int produto = r.campos.value(QStringLiteral("PRODUTO_CHAVE")).toInt();
+    if (produto <= 0)
+        return;
+    auto it = fotos.find(produto);
+    if (it == fotos.end()) {
+        QString nome;
+        QImage img;
+        if (img.loadFromData(FotoProdutoDocumento(produto))) {
+            nome = QStringLiteral("FOTO_%1").arg(produto);
+            dados.imagens.insert(nome, img);
+        }
+        it = fotos.insert(produto, nome);
+    }
+    r.campos.insert(QStringLiteral("FOTO"), *it);
+}
+
 ReportData vendaDados(FbDatabase &db, int tipoDocumento, const TConfiguraImpressao &job, const Propriedades &prop,
                       const PrecoReferencia &preco, QString *principal)
 {
@@ -448,6 +469,7 @@ ReportData vendaDados(FbDatabase &db, int tipoDocumento, const TConfiguraImpress
     if (tipoDocumento != 5 && !preco)
         PDV_SERVICO_AUSENTE("preço de referência dos produtos");
     ReportData dados;
+    QHash<int, QString> fotos;
     QList<ReportRecord> &mestres = dados.datasets[mestre];
     QList<ReportRecord> &todosItens = dados.datasets[nomeItens];
     if (!preVenda)
@@ -459,6 +481,8 @@ ReportData vendaDados(FbDatabase &db, int tipoDocumento, const TConfiguraImpress
         else
             for (const ItemVenda &i : vendaItens(db, m, preVenda, prop, preco))
                 itens << i.registro;
+        for (ReportRecord &r : itens)
+            vendaFoto(r, dados, fotos);
         m.registro.detalhes.insert(nomeItens, itens);
         todosItens << itens;
         if (!preVenda) {

@@ -18,7 +18,9 @@
 #include <tests/support/templatedatabase.h>
 
 #include <tests/support/testmain.h>
+#include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QTabWidget>
 
@@ -227,6 +229,41 @@ private slots:
         QCOMPARE(coluna(itens, "QTD_02"), (QStringList{QStringLiteral("2"), QStringLiteral("0")}));
         QCOMPARE(coluna(itens, "QTD_05"), (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
         QCOMPARE(coluna(itens, "TOTAL"), (QStringList{QStringLiteral("270,00"), QStringLiteral("100,00")}));
+    }
+
+    // An item's picture comes from the picture service once per product, in the documents' size;
+    // a product without one keeps FOTO empty.
+    void fotoDosItens()
+    {
+        ServicosImpressao s;
+        s.dispositivo = &m_device;
+        s.precoReferencia = [this](const PedidoPrecoReferencia &p) {
+            return PrecoReferenciaDocumento(*m_preco, p.pauta, p.produto, p.grade, p.varejoAtacado);
+        };
+        QStringList pedidos;
+        s.fotoProduto = [&pedidos](int produto, const QString &tamanho) {
+            pedidos << QStringLiteral("%1%2").arg(produto).arg(tamanho);
+            if (produto != 7101)
+                return QByteArray();
+            QImage img(4, 3, QImage::Format_RGB32);
+            img.fill(Qt::red);
+            QByteArray png;
+            QBuffer b(&png);
+            b.open(QIODevice::WriteOnly);
+            img.save(&b, "PNG");
+            return png;
+        };
+        RegistraTelaImpressao(s);
+        TConfiguraImpressao job;
+        job.fWhereCampos = QStringLiteral(" where MOV_COD = 7201");
+        QString principal;
+        const ReportData dados =
+            ImpressaoVenda::Dados(db(), 4, job, Propriedades(m_dm->QryPropriedade()), s.precoReferencia, &principal);
+        const QList<ReportRecord> itens = dados.datasets.value(QStringLiteral("plVendaItens"));
+        QCOMPARE(coluna(itens, "FOTO"),
+                 (QStringList{QStringLiteral("FOTO_7101"), QStringLiteral("FOTO_7101"), QString()}));
+        QCOMPARE(dados.imagens.value(QStringLiteral("FOTO_7101")).size(), QSize(4, 3));
+        QCOMPARE(pedidos, (QStringList{QStringLiteral("7101@500_375.jpg"), QStringLiteral("7102@500_375.jpg")}));
     }
 
     // The settlement deadline shows only on a consignment shipment.
