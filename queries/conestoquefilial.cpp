@@ -299,9 +299,21 @@ void TFrmConEstoqueFilial::BtnProdutoClick()
 {
     CursorEspera espera;
     const bool p = produto();
-    std::unique_ptr<TFrmCadastro> escolha = EscolheNoCadastro(
-        p ? QStringLiteral("TFrmCadProduto") : QStringLiteral("TFrmCadModelo"), this, QString(),
-        p ? "Estoque filiais sem o cadastro de produtos" : "Estoque filiais sem o cadastro de modelos");
+    std::unique_ptr<TFrmCadastro> escolha;
+    if (p) {
+        // The product registration takes its parameter as a list filter: none here.
+        if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadProduto"))) {
+            qWarning("Estoque filiais sem o cadastro de produtos");
+        } else {
+            TParametro parametro;
+            parametro.Modal = true;
+            parametro.AOwner = this;
+            escolha = EscolheNoCadastro(QStringLiteral("TFrmCadProduto"), parametro);
+        }
+    } else {
+        escolha = EscolheNoCadastro(QStringLiteral("TFrmCadModelo"), this, QString(),
+                                    "Estoque filiais sem o cadastro de modelos");
+    }
     if (!escolha) {
         EdtSelecao->setFocus();
         return;

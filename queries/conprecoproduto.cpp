@@ -16,6 +16,7 @@
 #include <registrations/pesfoto.h>
 #include <sale/produtopreco.h>
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
@@ -520,11 +521,17 @@ void TFrmConPrecoProduto::regraGradePreco(bool saidaCodigo)
 void TFrmConPrecoProduto::pesquisaProduto()
 {
     std::unique_ptr<TFrmCadastro> escolha;
-    {
+    if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadProduto"))) {
+        qWarning("Consulta de preço sem o cadastro de produtos");
+    } else {
+        // The hourglass while the list opens; it goes once the list's own loop runs.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        escolha = EscolheNoCadastro(QStringLiteral("TFrmCadProduto"), this, QString(),
-                                    "Consulta de preço sem o cadastro de produtos");
-        QApplication::restoreOverrideCursor();
+        QTimer::singleShot(0, [] { QApplication::restoreOverrideCursor(); });
+        // The product registration takes its parameter as a list filter: none here.
+        TParametro p;
+        p.Modal = true;
+        p.AOwner = this;
+        escolha = EscolheNoCadastro(QStringLiteral("TFrmCadProduto"), p);
     }
     if (!escolha) {
         EdtProduto->setFocus();

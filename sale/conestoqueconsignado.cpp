@@ -568,9 +568,15 @@ void TFrmConEstoqueConsignado::EdtProdutoExit()
 
 void TFrmConEstoqueConsignado::BtnProdutoClick()
 {
-    const std::unique_ptr<TFrmCadastro> lista =
-        EscolheNoCadastro(QStringLiteral("TFrmCadProduto"), this, EdtProduto->text().trimmed(),
-                          "Estoque consignado: sem a tela de produtos");
+    if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadProduto"))) {
+        qWarning("Estoque consignado: sem a tela de produtos");
+        return;
+    }
+    // The product registration takes its parameter as a list filter: none here.
+    TParametro parametro;
+    parametro.Modal = true;
+    parametro.AOwner = this;
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadProduto"), parametro);
     if (!lista)
         return;
     EdtProduto->setText(lista->CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString());

@@ -7,8 +7,11 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <framework/cadastro.h>
+#include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <registrations/cadproduto.h>
 #include <registrations/cadproduto_rules.h>
 #include <registrations/pesfoto.h>
 #include <tests/support/messagerecorder.h>
@@ -17,6 +20,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -158,6 +162,35 @@ private slots:
         QTest::keyClick(tela->EdtProduto, Qt::Key_Escape);
         QVERIFY(!tela->isVisible());
         QCOMPARE(tela->result(), int(QDialog::Rejected));
+    }
+
+    // An unknown code opens the product registration as an unfiltered pick list; the product
+    // picked there is the one looked up.
+    void codigoDesconhecidoAbreALista()
+    {
+        propriedades(QStringLiteral("S"));
+        RegistraTelasCadastro(m_servicos);
+        auto tela = abre();
+        QVERIFY(tela);
+        tela->show();
+        MessageRecorder rec;
+        int linhas = -1;
+        rec.queueForm([&linhas](QDialog *form) {
+            auto *lista = qobject_cast<TFrmCadastro *>(form);
+            if (!lista)
+                return int(QDialog::Rejected);
+            lista->BtnConsulta->click();
+            linhas = lista->CDSCadastro->RecordCount();
+            lista->CDSCadastro->Locate(QStringLiteral("PRO_CCP"), QVariantList{QStringLiteral("000077")});
+            lista->setResult(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        tela->EdtProduto->setText(QStringLiteral("999"));
+        QTest::keyClick(tela->EdtProduto, Qt::Key_Return);
+        QCOMPARE(linhas, 2);
+        QCOMPARE(tela->EdtProduto->text(), QStringLiteral("000077"));
+        QCOMPARE(tela->mCodProduto, 77);
+        QTRY_VERIFY(!QApplication::overrideCursor());
     }
 
     // The product screen's F6: the code and name given, the look-up as the screen shows.
