@@ -19,16 +19,21 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -73,6 +78,15 @@ QToolButton *ferramenta(QWidget *pai, const char *nome, const QString &dica, QSt
     b->setFocusPolicy(Qt::NoFocus);
     b->setFixedSize(38, 22);
     return b;
+}
+
+bool editorDeTexto(const QObject *o)
+{
+    if (qobject_cast<const QLineEdit *>(o) || qobject_cast<const QAbstractSpinBox *>(o)
+        || qobject_cast<const QTextEdit *>(o) || qobject_cast<const QPlainTextEdit *>(o))
+        return true;
+    const auto *combo = qobject_cast<const QComboBox *>(o);
+    return combo && combo->isEditable();
 }
 
 QChar caractere(const QKeyEvent *e)
@@ -719,6 +733,10 @@ void TFrmCadastro::FormKeyPress(QKeyEvent *event)
         return;
     }
     const QChar c = caractere(event);
+    // A character typed into an editor of the search page (the price look-up's code field) is the
+    // editor's: only keys the grid or the page get start the incremental search.
+    if (editorDeTexto(m_alvoTecla ? m_alvoTecla : focusWidget()))
+        return;
     if (!c.isNull() && tagDe(GRBSelecao) == 0 && mWhereOrigem.isEmpty() && PagPrincipal->currentWidget() == TabPesquisa) {
         event->accept();
         Pesquisa(c);

@@ -164,6 +164,21 @@ private slots:
         QCOMPARE(tela->result(), int(QDialog::Rejected));
     }
 
+    // A scanner types the code key by key and ends with Enter: the keys are the code field's.
+    void codigoDigitado()
+    {
+        propriedades(QStringLiteral("S"));
+        auto tela = abre();
+        QVERIFY(tela);
+        tela->show();
+        tela->EdtProduto->setFocus();
+        QTest::keyClicks(tela->EdtProduto, QStringLiteral("45"));
+        QCOMPARE(tela->EdtProduto->text(), QStringLiteral("45"));
+        QTest::keyClick(tela->EdtProduto, Qt::Key_Return);
+        QCOMPARE(tela->EdtProduto->text(), QStringLiteral("000045"));
+        QCOMPARE(tela->LblProduto->text(), QStringLiteral("CAMISA AZUL"));
+    }
+
     // An unknown code opens the product registration as an unfiltered pick list; the product
     // picked there is the one looked up.
     void codigoDesconhecidoAbreALista()
