@@ -401,7 +401,9 @@ bool TFrmConPrecoProduto::carregaProduto(const BuscaProduto &busca)
     const int codigos[] = {p.clo, p.scl, p.gru, p.sgr, p.mar, p.grd, p.mdl, p.atg, p.cor};
     const QString nomes[] = {p.cloNom, p.sclNom, p.gruNom, p.sgrNom, p.marNom, QString(), p.mdlNom, p.atgNom, p.corNom};
     for (int i = 0; i < 9; ++i) {
-        LblCodigos[QLatin1String(kCodigosProduto[i])]->setText(QString::number(codigos[i]));
+        // A product without that classification shows nothing, not a code 0.
+        LblCodigos[QLatin1String(kCodigosProduto[i])]->setText(codigos[i] > 0 ? QString::number(codigos[i])
+                                                                             : QString());
         LblNomes[QLatin1String(kCodigosProduto[i])]->setText(nomes[i]);
     }
     LblCodigos[QStringLiteral("PRO_EAN")]->setText(p.ean);

@@ -177,6 +177,8 @@ private slots:
         QTest::keyClick(tela->EdtProduto, Qt::Key_Return);
         QCOMPARE(tela->EdtProduto->text(), QStringLiteral("000045"));
         QCOMPARE(tela->LblProduto->text(), QStringLiteral("CAMISA AZUL"));
+        QCOMPARE(tela->findChild<QLabel *>(QStringLiteral("LblPRO_GRD"))->text(), QStringLiteral("1"));
+        QCOMPARE(tela->findChild<QLabel *>(QStringLiteral("LblPRO_CLO"))->text(), QString());
     }
 
     // An unknown code opens the product registration as an unfiltered pick list; the product
