@@ -33,6 +33,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -114,6 +115,8 @@ TFrmMovNotaFiscal::TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro) : T
     setWindowTitle(QStringLiteral("Notas fiscais"));
     monta();
     CriaTela();
+    // Room for the note's groups side by side; a smaller screen gets the record page scrolled.
+    resize(1280, 720);
 }
 
 TFrmMovNotaFiscal::~TFrmMovNotaFiscal()
@@ -197,7 +200,13 @@ void TFrmMovNotaFiscal::monta()
 
     // Record page.
     TClientDataSet *n = CDSCadastro;
-    auto *pagina = new QVBoxLayout(TabCadastro);
+    // The record page scrolls: its fields need more height than a till's 768-pixel screen has.
+    auto *rolagem = new QScrollArea(TabCadastro);
+    rolagem->setObjectName(QStringLiteral("ScrCadastro"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    auto *conteudo = new QWidget(rolagem);
+    auto *pagina = new QVBoxLayout(conteudo);
     PnlNota = new QWidget(TabCadastro);
     PnlNota->setObjectName(QStringLiteral("PnlNota"));
     auto *nl = new QHBoxLayout(PnlNota);
@@ -329,6 +338,10 @@ void TFrmMovNotaFiscal::monta()
     aba(TabReferenciada, "TabReferenciada", QStringLiteral("Referenciada"));
     aba(TabObservacao, "TabObservacao", QStringLiteral("Observação"));
     pagina->addWidget(PagOutros, 1);
+    rolagem->setWidget(conteudo);
+    auto *externo = new QVBoxLayout(TabCadastro);
+    externo->setContentsMargins(0, 0, 0, 0);
+    externo->addWidget(rolagem);
 
     // Items: created once the nested datasets exist (FormCreate); the widgets are made here.
     auto *li = new QVBoxLayout(TabItens);
@@ -1367,50 +1380,61 @@ void TFrmMovNotaFiscal::FormKeyDown(QKeyEvent *event)
     };
     switch (event->key()) {
     case Qt::Key_F2:
+        // Handled here: the key must not reach the form a second time through the focused editor.
+        event->accept();
         if (pronto(BtnInclui))
             BtnInclui->click();
         else if (abaItens && BtnOutrosInclui->isEnabled())
             BtnOutrosInclui->click();
         return;
     case Qt::Key_F3:
+        event->accept();
         if (pronto(BtnAltera))
             BtnAltera->click();
         else if (abaItens && BtnOutrosAltera->isEnabled())
             BtnOutrosAltera->click();
         return;
     case Qt::Key_F4:
+        event->accept();
         if (pronto(BtnExclui))
             BtnExclui->click();
         else if (abaItens && BtnOutrosExclui->isEnabled())
             BtnOutrosExclui->click();
         return;
     case Qt::Key_F5:
+        event->accept();
         if (pronto(BtnMostra))
             BtnMostra->click();
         return;
     case Qt::Key_F7:
+        event->accept();
         if (pronto(BtnDAV))
             BtnDAV->click();
         return;
     case Qt::Key_F8:
+        event->accept();
         if (pronto(BtnGrava))
             clicaFocado(BtnGrava);
         else if (abaItens && pronto(BtnOutrosGrava))
             clicaFocado(BtnOutrosGrava);
         return;
     case Qt::Key_F9:
+        event->accept();
         if (pronto(BtnImprime))
             clicaFocado(BtnImprime);
         return;
     case Qt::Key_F10:
+        event->accept();
         if (pronto(BtnCCe))
             BtnCCe->click();
         return;
     case Qt::Key_F11:
+        event->accept();
         if (pronto(BtnNFEFiscal))
             BtnNFEFiscal->click();
         return;
     case Qt::Key_F12:
+        event->accept();
         if (pronto(BtnConsulta))
             clicaFocado(BtnConsulta);
         return;

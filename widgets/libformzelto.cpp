@@ -148,6 +148,12 @@ void TFrmlibFormZelto::DestacaEditores(QWidget *form, QWidget *focado)
 void TFrmlibFormZelto::FormShow()
 {
     QWidget *janela = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    // A form taller or wider than the screen (1366x768 at a till) would hide its buttons below the edge.
+    if (const QScreen *tela = janela->screen()) {
+        const QSize livre = tela->availableGeometry().size();
+        if (janela->height() > livre.height() || janela->width() > livre.width())
+            janela->resize(qMin(janela->width(), livre.width()), qMin(janela->height(), livre.height()));
+    }
     const int top = PosicaoTela(this, m_formStyle, QStringLiteral("T"), janela->height());
     const int left = PosicaoTela(this, m_formStyle, QStringLiteral("L"), janela->width());
     janela->move(left, top);

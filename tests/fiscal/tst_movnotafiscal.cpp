@@ -133,6 +133,24 @@ private slots:
         m_dir.reset();
     }
 
+    // A key typed with an editor focused, as the keyboard gives it: F2 starts one note and is not
+    // taken a second time for the items' F2 ("Favor informar documento fiscal!").
+    void teclaPeloEditorFocado()
+    {
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        tela->activateWindow();
+        QWidget *focado = QApplication::focusWidget();
+        QVERIFY(focado);
+        QTest::keyClick(focado, Qt::Key_F2);
+        QCOMPARE(tela->CDSCadastro->State(), dsInsert);
+        QCOMPARE(rec.texts(MessageKind::Information), QStringList());
+        QCOMPARE(tela->CDSItens->RecordCount(), 0);
+    }
+
     // F2, the recipient and CFOP, an item of 2 x 50,00, three instalments, F8: the note is stored
     // numbered by the database with its item and instalments, and the list shows it.
     void novaNotaPeloTeclado()

@@ -9,6 +9,7 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QApplication>
@@ -45,6 +46,18 @@ private slots:
         const QRect monitor(0, 0, 1366, 768);
         const std::optional<QRect> frame = comFrame ? std::optional<QRect>(QRect(10, 0, 1000, 700)) : std::nullopt;
         QCOMPARE(TFrmlibFormZelto::PosicaoTela(monitor, TFormStyle(estilo), frame, situacao, tamanho), posicao);
+    }
+
+    // A form designed taller and wider than the screen shows within it, its buttons reachable.
+    void formaMaiorQueATela()
+    {
+        TFrmlibFormZelto f;
+        f.resize(3000, 2000);
+        f.show();
+        const QSize livre = f.screen()->availableGeometry().size();
+        QVERIFY(f.width() <= livre.width());
+        QVERIFY(f.height() <= livre.height());
+        f.close();
     }
 
     void menuSuspenso()
