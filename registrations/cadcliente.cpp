@@ -1097,6 +1097,8 @@ void TFrmCadCliente::posicionaParametro()
             } else {
                 poeCampo("CLI_ICF", QStringLiteral("1"));
             }
+            // Setting fields moves no row: the kind, its labels and combos are shown here.
+            atualizaRotulos();
             DBEInsEst->setFocus();
             return;
         }

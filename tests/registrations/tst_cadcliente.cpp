@@ -284,6 +284,30 @@ private slots:
         QVERIFY(!tela.DBEInscricao->isEnabled());
     }
 
+    // A document no customer has opens a new registration of its kind, by its check digits.
+    void abreNovoPeloDocumento_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("consumidor");
+        QTest::newRow("CPF") << QStringLiteral("52998224725") << QStringLiteral("CPF") << QStringLiteral("1");
+        QTest::newRow("CNPJ") << QStringLiteral("11222333000181") << QStringLiteral("CNPJ") << QStringLiteral("0");
+    }
+    void abreNovoPeloDocumento()
+    {
+        QFETCH(QString, documento);
+        QFETCH(QString, tipo);
+        QFETCH(QString, consumidor);
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false, QStringLiteral("N"), documento, QString());
+        tela.show();
+        QCOMPARE(tela.CDSCadastro->State(), dsInsert);
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_TIP"))->AsString(), tipo);
+        QCOMPARE(tela.DBCTipo->currentText(), tipo);
+        QCOMPARE(tela.DBCConsumidor->currentData().toString(), consumidor);
+        QCOMPARE(tela.LblRazao->text(), tipo == QLatin1String("CPF") ? QStringLiteral("Nome") : QStringLiteral("Razão Social"));
+    }
+
     // An EX customer given a CPF keeps its row under the new key, and the list follows it.
     // The EX customer who gets a CPF keeps his receivable, sale and consigned pieces under the new
     // key; when that CPF is another customer's already the save fails and nothing moves.
