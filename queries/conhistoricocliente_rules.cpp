@@ -1704,10 +1704,9 @@ TextoHistorico TConHistoricoClienteRules::PosicaoFinanceiraOnline(const QString 
         if (guardada && guardada->DoClientePorFilial(inscricao)) {
             matriz = *guardada;
         } else {
-            std::unique_ptr<FbDatabase> db = m_conectaMatriz ? m_conectaMatriz() : nullptr;
-            const QString resposta = db && db->isAttached() ? TIntegradorClient(*db).GetSaldoCategoriaFinanceiraFilial(
-                                         tipo, inscricao, QString::number(m_config.filial))
-                                                            : QString();
+            const QString resposta =
+                TIntegradorClient(TDSRestConnection::daInstalacao())
+                    .GetSaldoCategoriaFinanceiraFilial(tipo, inscricao, QString::number(m_config.filial));
             if (resposta.trimmed().isEmpty()) {
                 w.linha(semConexao);
                 return w.texto();
