@@ -179,6 +179,12 @@ IntegradorStub::IntegradorStub(Matriz matriz) : m_matriz(std::move(matriz))
     });
 }
 
+IntegradorStub::~IntegradorStub()
+{
+    qunsetenv("PDV_DATASNAP_HOST");
+    qunsetenv("PDV_DATASNAP_PORT");
+}
+
 bool IntegradorStub::start()
 {
     return m_servidor.start();

@@ -20,6 +20,10 @@ public:
     using Matriz = std::function<std::unique_ptr<FbDatabase>()>;
 
     explicit IntegradorStub(Matriz matriz);
+    // Takes the settings back, so the next test of the program finds the defaults.
+    ~IntegradorStub();
+    IntegradorStub(const IntegradorStub &) = delete;
+    IntegradorStub &operator=(const IntegradorStub &) = delete;
     bool start();
     void aponta() const;
     static void apontaParaNinguem();
