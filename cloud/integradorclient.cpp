@@ -1,13 +1,13 @@
 #include <cloud/integradorclient.h>
 
-#include <core/fbdatabase.h>
+#include <cloud/zeltonuvemapi.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QMap>
+#include <QtCore/QUrl>
 
 namespace {
 
@@ -36,15 +36,6 @@ int inteiroDe(const QJsonObject &o, const QString &chave)
     if (!v.isDouble())
         throw PdvError(QStringLiteral("resposta da matriz sem ") + chave);
     return v.toInt();
-}
-
-Currency somaDe(FbTransaction &tr, const QString &sql, const QString &tipo, const QString &inscricao)
-{
-    FbStatement st(tr, sql);
-    st.setParam(0, tipo);
-    st.setParam(1, inscricao);
-    st.execute();
-    return st.next() ? Currency::fromVariant(st.value(0)) : Currency();
 }
 
 } // namespace
@@ -171,140 +162,106 @@ bool TCategoriaFinanceiraRootClass::DoClientePorFilial(const QString &inscricao)
     return DoCliente(inscricao) && !FCliente.first().FFilial.isEmpty();
 }
 
-QString TIntegradorClient::saldo(const QString &tipo, const QString &inscricao, bool porFilial)
+TDSRestConnection TDSRestConnection::daInstalacao()
 {
-    FbTransaction tr(m_matriz, true, true);
-    const QString t = tipo.trimmed();
-    const QString i = inscricao.trimmed();
+    TDSRestConnection c;
+    const QString host = configuracaoInstalacao(QStringLiteral("DATASNAP_HOST")).trimmed();
+    if (!host.isEmpty())
+        c.Host = host;
+    bool ok = false;
+    const int porta = configuracaoInstalacao(QStringLiteral("DATASNAP_PORT")).trimmed().toInt(&ok);
+    if (ok && porta > 0 && porta < 65536)
+        c.Port = porta;
+    const QString contexto = configuracaoInstalacao(QStringLiteral("DATASNAP_CONTEXT")).trimmed();
+    if (!contexto.isEmpty())
+        c.UrlPath = contexto.endsWith(QLatin1Char('/')) ? contexto : contexto + QLatin1Char('/');
+    const int tempo = configuracaoInstalacao(QStringLiteral("DATASNAP_TIMEOUT_MS")).trimmed().toInt(&ok);
+    if (ok && tempo > 0)
+        c.timeoutMs = tempo;
+    return c;
+}
 
-    FbStatement existe(tr, QStringLiteral("select count(*) from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
-    existe.setParam(0, t);
-    existe.setParam(1, i);
-    existe.execute();
-    const bool conhecido = existe.next() && existe.value(0).toInt() > 0;
-    FbStatement cheques(tr, QStringLiteral("select count(*) from CHEQUE join COLABORADOR on COL_COD = CHQ_COL "
-                                           "where COL_TIP = ? and COL_INF = ?"));
-    cheques.setParam(0, t);
-    cheques.setParam(1, i);
-    cheques.execute();
-    if (!conhecido && !(cheques.next() && cheques.value(0).toInt() > 0))
+QString TDSRestConnection::url(const QString &classe, const QString &metodo, const QStringList &argumentos) const
+{
+    QString r = QStringLiteral("http://%1:%2/%3rest/%4/%5").arg(Host).arg(Port).arg(UrlPath, classe, metodo);
+    for (const QString &a : argumentos)
+        r += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(a));
+    return r;
+}
+
+QString TIntegradorClient::chama(const QString &metodo, const QStringList &argumentos)
+{
+    TUtilEndpoint::Pedido pedido;
+    pedido.metodo = "GET";
+    pedido.url = m_conexao.url(QStringLiteral("TIntegrador"), metodo, argumentos);
+    pedido.timeoutMs = m_conexao.timeoutMs;
+    const RespostaHttp r = TUtilEndpoint::DoRequest(pedido);
+    if (r.status == 0)
+        throw PdvError(QStringLiteral("Erro 12029: sem conexão com o servidor da matriz (%1).").arg(r.erro));
+    const QJsonDocument doc = QJsonDocument::fromJson(r.corpo);
+    const QJsonObject raiz = doc.object();
+    // The server's exceptions come back as {"error": text}.
+    if (raiz.contains(QStringLiteral("error")))
+        throw PdvError(raiz.value(QStringLiteral("error")).toString());
+    if (r.status < 200 || r.status >= 300)
+        throw PdvError(QStringLiteral("O servidor da matriz respondeu com o código HTTP %1.").arg(r.status));
+    if (!doc.isObject() || !raiz.value(QStringLiteral("result")).isArray())
+        throw PdvError(QStringLiteral("Resposta ilegível do servidor da matriz (%1).").arg(metodo));
+    const QJsonArray resultado = raiz.value(QStringLiteral("result")).toArray();
+    if (resultado.isEmpty())
         return {};
-
-    TCategoriaFinanceiraClass cat;
-    FbStatement c(tr, QStringLiteral("select CTF_COD, CTF_CKL, CTF_CKD, CTF_LCR, CTF_LCC, CTF_LCVC, CTF_LIM, CTF_TOL, "
-                                     "CTF_DIA, CTF_NRO, CTF_APE, CTF_BCS, CTF_NOM, CTF_PAD "
-                                     "from CLIENTE join CATEGORIAFINANCEIRA on CTF_COD = CLI_CTF "
-                                     "where CLI_TIP = ? and CLI_INF = ?"));
-    c.setParam(0, t);
-    c.setParam(1, i);
-    c.execute();
-    if (c.next()) {
-        const auto txt = [&c](int n) { return c.value(n).toString().trimmed(); };
-        cat.FCTF_COD = c.value(0).toInt();
-        cat.FCTF_CKL = txt(1);
-        cat.FCTF_CKD = txt(2);
-        cat.FCTF_LCR = txt(3);
-        cat.FCTF_LCC = txt(4);
-        cat.FCTF_LCVC = txt(5);
-        cat.FCTF_LIM = Currency::fromVariant(c.value(6));
-        cat.FCTF_TOL = Currency::fromVariant(c.value(7));
-        cat.FCTF_DIA = c.value(8).toInt();
-        cat.FCTF_NRO = c.value(9).toInt();
-        cat.FCTF_APE = txt(10);
-        cat.FCTF_BCS = txt(11);
-        cat.FCTF_NOM = txt(12);
-        cat.FCTF_PAD = txt(13);
-    }
-
-    TClienteClass cli;
-    cli.FCOL_TIP = t;
-    cli.FCOL_INF = i;
-    cli.FReceber = somaDe(tr, QStringLiteral("select coalesce(sum(REC_SLD), 0) from RECEBER "
-                                             "where REC_TPC = ? and REC_INF = ? and REC_SLD <> 0 and REC_CTL = 2"),
-                          t, i);
-    // Cheques still to clear, and returned ones not yet settled.
-    cli.FCheque = somaDe(tr, QStringLiteral("select coalesce(sum(CHQ_VLR), 0) from CHEQUE "
-                                            "join COLABORADOR on COL_COD = CHQ_COL "
-                                            "where COL_TIP = ? and COL_INF = ? "
-                                            "  and (CHQ_DTV >= current_date or (CHQ_STS = 3 and CHQ_DAC is null))"),
-                         t, i);
-    cli.FConsignado = somaDe(tr, QStringLiteral("select coalesce(sum(ETE_QTD * ETE_PRU), 0) from ESTOQUETERCEIROS "
-                                                "where ETE_TPC = ? and ETE_INC = ? and ETE_QTD > 0"),
-                             t, i);
-    FbStatement dias(tr, QStringLiteral("select cast(coalesce(max(current_date - REC_DTV), 0) as integer) from RECEBER "
-                                        "where REC_TPC = ? and REC_INF = ? and REC_SLD > 0 and REC_CTL = 2 "
-                                        "  and REC_DTV < current_date"));
-    dias.setParam(0, t);
-    dias.setParam(1, i);
-    dias.execute();
-    cli.FDiasVencimento = dias.next() ? dias.value(0).toInt() : 0;
-    // The open titles as the balance trigger keeps them: amount + fine + interest - discount - paid.
-    FbStatement crediario(tr,
-                          QStringLiteral("select coalesce(sum(case when REC_DTV < current_date then REC_SLD end), 0), "
-                                         "coalesce(sum(case when REC_DTV < current_date then 0 else REC_SLD end), 0), "
-                                         "coalesce(sum(coalesce(REC_VLR, 0) + coalesce(REC_VMU, 0) + "
-                                         "coalesce(REC_VJU, 0) - coalesce(REC_VDE, 0)), 0), "
-                                         "coalesce(sum(coalesce(REC_VTP, 0)), 0) from RECEBER "
-                                         "where REC_TPC = ? and REC_INF = ? and REC_SLD <> 0 and REC_CTL = 2"));
-    crediario.setParam(0, t);
-    crediario.setParam(1, i);
-    crediario.execute();
-    if (crediario.next()) {
-        cli.FCrediarioVencido = Currency::fromVariant(crediario.value(0));
-        cli.FCrediarioAVencer = Currency::fromVariant(crediario.value(1));
-        cli.FCrediarioEmitido = Currency::fromVariant(crediario.value(2));
-        cli.FCrediarioPago = Currency::fromVariant(crediario.value(3));
-    }
-    if (porFilial) {
-        // The same rows as the totals, by the branch that made them.
-        QMap<int, TFilialClass> filiais;
-        auto porFilialDe = [&](const QString &sql, Currency TFilialClass::*campo) {
-            FbStatement st(tr, sql);
-            st.setParam(0, t);
-            st.setParam(1, i);
-            st.execute();
-            while (st.next()) {
-                const int codigo = st.value(0).toInt();
-                TFilialClass &f = filiais[codigo];
-                f.FFIL_COD = codigo;
-                f.*campo = f.*campo + Currency::fromVariant(st.value(1));
-            }
-        };
-        porFilialDe(QStringLiteral("select coalesce(REC_FIL, 0), sum(REC_SLD) from RECEBER "
-                                   "where REC_TPC = ? and REC_INF = ? and REC_SLD <> 0 and REC_CTL = 2 group by 1"),
-                    &TFilialClass::FReceber);
-        porFilialDe(QStringLiteral("select coalesce(CHQ_FIL, 0), sum(CHQ_VLR) from CHEQUE "
-                                   "join COLABORADOR on COL_COD = CHQ_COL "
-                                   "where COL_TIP = ? and COL_INF = ? "
-                                   "  and (CHQ_DTV >= current_date or (CHQ_STS = 3 and CHQ_DAC is null)) group by 1"),
-                    &TFilialClass::FCheque);
-        porFilialDe(QStringLiteral("select coalesce(ETE_FIL, 0), sum(ETE_QTD * ETE_PRU) from ESTOQUETERCEIROS "
-                                   "where ETE_TPC = ? and ETE_INC = ? and ETE_QTD > 0 group by 1"),
-                    &TFilialClass::FConsignado);
-        cli.FFilial = filiais.values();
-    }
-    tr.commit();
-
-    TCategoriaFinanceiraRootClass r;
-    r.FCategoriaFinanceira << cat;
-    r.FCliente << cli;
-    return r.ToJsonString();
+    const QJsonValue v = resultado.first();
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return v.toString();
 }
 
-QString TIntegradorClient::GetSaldoCrediarioCliente(const QString &tipo, const QString &inscricao, const QString &)
+QString TIntegradorClient::zelto()
 {
-    return saldo(tipo, inscricao, false);
+    return chama(QStringLiteral("zelto"), {});
 }
 
-QString TIntegradorClient::GetSaldoCategoriaFinanceira(const QString &tipo, const QString &inscricao, const QString &)
+QString TIntegradorClient::mongo()
 {
-    return saldo(tipo, inscricao, false);
+    return chama(QStringLiteral("mongo"), {});
 }
 
-// The whole balances and, beside them, each branch's part: the head office answers every branch
-// whatever branch asks.
-QString TIntegradorClient::GetSaldoCategoriaFinanceiraFilial(const QString &tipo, const QString &inscricao,
-                                                             const QString &)
+void TIntegradorClient::SetReceberUpdateGuid(const QString &json)
 {
-    return saldo(tipo, inscricao, true);
+    chama(QStringLiteral("SetReceberUpdateGuid"), {json});
+}
+
+void TIntegradorClient::SetReceberRemoveGuid(const QString &json)
+{
+    chama(QStringLiteral("SetReceberRemoveGuid"), {json});
+}
+
+QString TIntegradorClient::GetSaldoCrediarioCliente(const QString &Tipo, const QString &Inscricao,
+                                                    const QString &Filial)
+{
+    return chama(QStringLiteral("GetSaldoCrediarioCliente"), {Tipo, Inscricao, Filial});
+}
+
+QString TIntegradorClient::GetSaldoCategoriaFinanceira(const QString &Tipo, const QString &Inscricao,
+                                                       const QString &Filial)
+{
+    return chama(QStringLiteral("GetSaldoCategoriaFinanceira"), {Tipo, Inscricao, Filial});
+}
+
+QString TIntegradorClient::GetSaldoCategoriaFinanceiraFilial(const QString &Tipo, const QString &Inscricao,
+                                                             const QString &Filial)
+{
+    return chama(QStringLiteral("GetSaldoCategoriaFinanceiraFilial"), {Tipo, Inscricao, Filial});
+}
+
+QString TIntegradorClient::GetCadCategoriaFinanceira(const QString &Tipo, const QString &Inscricao)
+{
+    return chama(QStringLiteral("GetCadCategoriaFinanceira"), {Tipo, Inscricao});
+}
+
+QString TIntegradorClient::GetChequeDevolvidoCliente(const QString &Tipo, const QString &Inscricao)
+{
+    return chama(QStringLiteral("GetChequeDevolvidoCliente"), {Tipo, Inscricao});
 }

@@ -6,8 +6,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
-
-class FbDatabase;
+#include <QtCore/QStringList>
 
 // The head office's financial category of a customer.
 struct TCategoriaFinanceiraClass {
@@ -55,19 +54,40 @@ public:
     bool DoClientePorFilial(const QString &inscricao) const;
 };
 
-// TIntegradorClient: the head office's balance questions over an attachment to its database.
-// Each answer is read in one transaction; any failure raises, so no answer is ever made of part
-// of the rows. An empty text means the head office does not know the customer.
+// The head office's application server as the branch reaches its REST methods: plain HTTP to
+// host and port (installation settings DATASNAP_HOST, "localhost"; DATASNAP_PORT, 46000), the
+// context (DATASNAP_CONTEXT, "datasnap/") and the time-out of a call (DATASNAP_TIMEOUT_MS, 30000).
+struct TDSRestConnection {
+    QString Host = QStringLiteral("localhost");
+    int Port = 46000;
+    QString UrlPath = QStringLiteral("datasnap/");
+    int timeoutMs = 30000;
+
+    static TDSRestConnection daInstalacao();
+    // "http://host:port/datasnap/rest/Classe/Metodo/arg/arg", each argument percent-encoded.
+    QString url(const QString &classe, const QString &metodo, const QStringList &argumentos) const;
+};
+
+// TIntegradorClient: the proxy of the head office's server class TIntegrador. Every method is a
+// GET with its text arguments in order and answers the first element of the reply's "result".
+// A server that cannot be reached raises a text with "12029" (no connection), a server error its
+// own text; an empty text means the head office has nothing on the customer.
 class TIntegradorClient {
 public:
-    explicit TIntegradorClient(FbDatabase &matriz) : m_matriz(matriz) {}
+    explicit TIntegradorClient(TDSRestConnection conexao) : m_conexao(std::move(conexao)) {}
 
-    QString GetSaldoCrediarioCliente(const QString &tipo, const QString &inscricao, const QString &filial);
-    QString GetSaldoCategoriaFinanceira(const QString &tipo, const QString &inscricao, const QString &filial);
-    QString GetSaldoCategoriaFinanceiraFilial(const QString &tipo, const QString &inscricao, const QString &filial);
+    QString zelto();
+    QString mongo();
+    void SetReceberUpdateGuid(const QString &json);
+    void SetReceberRemoveGuid(const QString &json);
+    QString GetSaldoCrediarioCliente(const QString &Tipo, const QString &Inscricao, const QString &Filial);
+    QString GetSaldoCategoriaFinanceira(const QString &Tipo, const QString &Inscricao, const QString &Filial);
+    QString GetSaldoCategoriaFinanceiraFilial(const QString &Tipo, const QString &Inscricao, const QString &Filial);
+    QString GetCadCategoriaFinanceira(const QString &Tipo, const QString &Inscricao);
+    QString GetChequeDevolvidoCliente(const QString &Tipo, const QString &Inscricao);
 
 private:
-    QString saldo(const QString &tipo, const QString &inscricao, bool porFilial);
+    QString chama(const QString &metodo, const QStringList &argumentos);
 
-    FbDatabase &m_matriz;
+    TDSRestConnection m_conexao;
 };

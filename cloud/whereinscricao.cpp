@@ -3,6 +3,9 @@
 #include <core/fbdatabase.h>
 #include <core/sqlliteral.h>
 
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+
 QList<TWhereInscricao::Termo> TWhereInscricao::Grupo(FbDatabase &conexao, const QString &Tipo, const QString &Inscricao)
 {
     QList<Termo> termos{{Tipo, Inscricao}};
@@ -64,4 +67,94 @@ QString TWhereInscricao::Get(FbDatabase &conexao, const QString &Tipo, const QSt
                              const QString &CampoTipo, const QString &Inscricao)
 {
     return Clausula(Grupo(conexao, Tipo, Inscricao), CampoInformacao, CampoTipo);
+}
+
+QList<int> TWhereInscricao::GrupoKelo(FbDatabase &conexao, int Codigo, const QString &Inscricao, const QString &Tipo)
+{
+    FbTransaction &tr = conexao.readTransaction();
+    int codigo = Codigo;
+    if (codigo <= 0) {
+        FbStatement st(
+            tr, QStringLiteral("select coalesce(COL_COD, 0) from COLABORADOR where COL_TIP = ? and COL_INF = ?"));
+        st.setParam(0, Tipo);
+        st.setParam(1, Inscricao);
+        st.execute();
+        codigo = st.next() && !st.isNull(0) ? st.value(0).toInt() : 0;
+    }
+    QList<int> codigos{codigo};
+    FPaiInscricao = QString::number(codigo);
+    if (FSemRegistroKelo || codigo <= 0)
+        return codigos;
+    // The holder of the collaborator's group (itself when it holds one), then every grouped one.
+    FbStatement st(tr, QStringLiteral("select distinct C.CCA_CAG, T.COD from (select CCA_CLI as COD from "
+                                      "CLIENTECATEGORIAFINANCEIRA where CCA_CLI = ? or CCA_CAG = ?) T left outer join "
+                                      "CLIENTECATEGORIAFINANCEIRA C on C.CCA_CLI = T.COD order by T.COD, C.CCA_CAG"));
+    st.setParam(0, codigo);
+    st.setParam(1, codigo);
+    st.execute();
+    const auto junta = [&codigos](int c) {
+        if (c > 0 && !codigos.contains(c))
+            codigos.append(c);
+    };
+    bool primeira = true;
+    while (st.next()) {
+        const int cag = st.isNull(0) ? 0 : st.value(0).toInt();
+        if (primeira) {
+            primeira = false;
+            const int pai = st.isNull(1) ? 0 : st.value(1).toInt();
+            if (pai > 0)
+                FPaiInscricao = QString::number(pai);
+            junta(pai);
+        }
+        junta(cag);
+    }
+    if (primeira)
+        FSemRegistroKelo = true;
+    return codigos;
+}
+
+QString TWhereInscricao::GetKelo(FbDatabase &conexao, int Codigo, const QString &Inscricao, const QString &Tipo)
+{
+    QStringList lista;
+    for (int c : GrupoKelo(conexao, Codigo, Inscricao, Tipo))
+        lista << QString::number(c);
+    const QString codigos = lista.join(QStringLiteral(", "));
+    if (FEmpresa > 0)
+        return QStringLiteral("where CLI_EMP = %1 and CLI_COL in (%2)").arg(FEmpresa).arg(codigos);
+    return QStringLiteral("where COL_COD in (%1)").arg(codigos);
+}
+
+QString TWhereInscricao::GetKeloInscricao(FbDatabase &conexao, const QString &Tipo, const QString &CampoInformacao,
+                                          const QString &CampoTipo, const QString &Inscricao)
+{
+    QList<Termo> termos{{Tipo, Inscricao}};
+    const QList<int> codigos = GrupoKelo(conexao, 0, Inscricao, Tipo);
+    const int pai = FPaiInscricao.toInt();
+    FPaiTipo = Tipo;
+    FPaiInscricao = Inscricao;
+    QStringList lista;
+    for (int c : codigos)
+        lista << QString::number(c);
+    QHash<int, Termo> documentos;
+    FbStatement st(conexao.readTransaction(),
+                   QStringLiteral("select COL_COD, COL_TIP, COL_INF from COLABORADOR where COL_COD in (%1)")
+                       .arg(lista.join(QStringLiteral(", "))));
+    st.execute();
+    while (st.next())
+        documentos.insert(st.value(0).toInt(), {st.value(1).toString().trimmed(), st.value(2).toString().trimmed()});
+    for (int c : codigos) {
+        const Termo t = documentos.value(c);
+        if (t.inscricao.isEmpty())
+            continue;
+        if (c == pai) {
+            FPaiTipo = t.tipo;
+            FPaiInscricao = t.inscricao;
+        }
+        bool ja = false;
+        for (const Termo &m : termos)
+            ja = ja || (m.tipo == t.tipo && m.inscricao == t.inscricao);
+        if (!ja)
+            termos.append(t);
+    }
+    return Clausula(termos, CampoInformacao, CampoTipo);
 }

@@ -398,25 +398,8 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
         if (st.next())
             codigo = histInteiro(st, "COL_COD");
     }
-    QList<int> grupo{codigo};
-    {
-        FbStatement st(tr, QStringLiteral("select CCA_CLI, CCA_CAG from CLIENTECATEGORIAFINANCEIRA where CCA_CLI = ? "
-                                          "or CCA_CAG = ? or CCA_CLI in (select CCA_CLI from "
-                                          "CLIENTECATEGORIAFINANCEIRA where CCA_CAG = ?)"));
-        for (int i = 0; i < 3; ++i)
-            st.setParam(i, codigo);
-        st.execute();
-        while (st.next())
-            for (const char *c : {"CCA_CLI", "CCA_CAG"}) {
-                const int v = histInteiro(st, c);
-                if (v > 0 && !grupo.contains(v))
-                    grupo.append(v);
-            }
-    }
-    QStringList codigos;
-    for (int c : grupo)
-        codigos << QString::number(c);
-    const QString where = QStringLiteral(" where COL_COD in (%1) ").arg(codigos.join(QStringLiteral(", ")));
+    TWhereInscricao grupo;
+    const QString where = QLatin1Char(' ') + grupo.GetKelo(matriz, 0, inscricao, tipo) + QLatin1Char(' ');
     auto roda = [&](const QString &sql, const std::function<void(const FbStatement &, RegistroHistorico &)> &le) {
         FbStatement st(tr, sql);
         st.execute();
@@ -551,19 +534,10 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
              r.qtdCompra = histNumero(st, QStringLiteral("QTD"));
          });
     // 8: the group's cheques that other customers passed on; the group by the issuer's document.
-    QStringList emitentes;
-    {
-        FbStatement st(tr, QStringLiteral("select COL_TIP, COL_INF from COLABORADOR") + where);
-        st.execute();
-        while (st.next())
-            emitentes << QStringLiteral("(CHQ_ETI = %1 and CHQ_EIN = %2)")
-                             .arg(SqlLiteral::quote(histTexto(st, "COL_TIP").trimmed()),
-                                  SqlLiteral::quote(histTexto(st, "COL_INF").trimmed()));
-    }
-    if (!emitentes.isEmpty())
-        roda(colunasCheque + QStringLiteral("from CHEQUE left join COLABORADOR on COL_COD = CHQ_COL where (") +
-                 emitentes.join(QStringLiteral(" or ")) + QStringLiteral(") and CHQ_TER = 'S'") + situacaoCheque,
-             leCheque(8));
+    roda(colunasCheque + QStringLiteral("from CHEQUE left join COLABORADOR on COL_COD = CHQ_COL ")
+             + grupo.GetKeloInscricao(matriz, tipo, QStringLiteral("CHQ_EIN"), QStringLiteral("CHQ_ETI"), inscricao)
+             + QStringLiteral(" and CHQ_TER = 'S'") + situacaoCheque,
+         leCheque(8));
     // The selected customer's own code, not whichever member the group lists first.
     m_colCod = codigo > 0 ? codigo : (linhas.isEmpty() ? 0 : linhas.first().colCod);
     return linhas;
@@ -1704,10 +1678,9 @@ TextoHistorico TConHistoricoClienteRules::PosicaoFinanceiraOnline(const QString 
         if (guardada && guardada->DoClientePorFilial(inscricao)) {
             matriz = *guardada;
         } else {
-            std::unique_ptr<FbDatabase> db = m_conectaMatriz ? m_conectaMatriz() : nullptr;
-            const QString resposta = db && db->isAttached() ? TIntegradorClient(*db).GetSaldoCategoriaFinanceiraFilial(
-                                         tipo, inscricao, QString::number(m_config.filial))
-                                                            : QString();
+            const QString resposta =
+                TIntegradorClient(TDSRestConnection::daInstalacao())
+                    .GetSaldoCategoriaFinanceiraFilial(tipo, inscricao, QString::number(m_config.filial));
             if (resposta.trimmed().isEmpty()) {
                 w.linha(semConexao);
                 return w.texto();

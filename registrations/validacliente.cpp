@@ -431,13 +431,9 @@ const TCategoriaFinanceiraRootClass &TValidaCliente::respostaMatriz(const QStrin
 {
     if (m_categoriaFinOnline && m_categoriaFinOnline->DoCliente(inscricao))
         return *m_categoriaFinOnline;
-    std::unique_ptr<FbDatabase> matriz = m_conectaMatriz ? m_conectaMatriz() : nullptr;
-    if (!matriz || !matriz->isAttached())
-        throw PdvError(QStringLiteral("matriz inacessível"));
-    TIntegradorClient cliente(*matriz);
+    TIntegradorClient cliente(TDSRestConnection::daInstalacao());
     const QString json = porFilial ? cliente.GetSaldoCategoriaFinanceiraFilial(tipo, inscricao, m_cfg.COD)
                                    : cliente.GetSaldoCategoriaFinanceira(tipo, inscricao, m_cfg.COD);
-    matriz->detach();
     if (json.trimmed().isEmpty())
         throw PdvError(QStringLiteral("a matriz não conhece o cliente"));
     m_categoriaFinOnline = TCategoriaFinanceiraRootClass::FromJsonString(json);
@@ -452,11 +448,8 @@ Currency TValidaCliente::GetCrediarioAbeto(const QString &Tipo, const QString &I
     if (m_categoriaFinOnline && m_categoriaFinOnline->DoCliente(inscricao))
         return m_receberAbertoDe == inscricao ? m_receberAberto : m_categoriaFinOnline->FCliente.first().FReceber;
     try {
-        std::unique_ptr<FbDatabase> matriz = m_conectaMatriz ? m_conectaMatriz() : nullptr;
-        if (!matriz || !matriz->isAttached())
-            return {};
-        const QString json = TIntegradorClient(*matriz).GetSaldoCrediarioCliente(Tipo.trimmed(), inscricao, Filial);
-        matriz->detach();
+        const QString json = TIntegradorClient(TDSRestConnection::daInstalacao())
+                                 .GetSaldoCrediarioCliente(Tipo.trimmed(), inscricao, Filial);
         if (json.trimmed().isEmpty())
             return {};
         m_categoriaFinOnline = TCategoriaFinanceiraRootClass::FromJsonString(json);

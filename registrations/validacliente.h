@@ -16,7 +16,8 @@
 
 class FbDatabase;
 
-// TValidaCliente: made on the shop's connection and a way to the head office's database. Its
+// TValidaCliente: made on the shop's connection and a way to the head office's database; the
+// head office's balances come from its application server (TDSRestConnection::daInstalacao). Its
 // settings are read from PROPRIEDADE once, when it is made. A head office that cannot be reached
 // is no objection: the returned-cheque checks then find nothing and the credit checks fall back
 // to the shop's own rows. Every outside value reaches SQL bound. Errors of the shop's own queries

@@ -68,6 +68,9 @@ private slots:
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/matriz-data")));
         qputenv("PDV_USER_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/matriz-user")));
         TestSupport::useTestLockFolder();
+        // A port of the /305x family, so the station's own DATABASE carries the suffix the head
+        // office's address takes (another port when it is taken).
+        m_servidor.setPreferredPort(3057);
         QVERIFY2(m_servidor.start(), qPrintable(m_servidor.error()));
         qputenv("PDV_SYSDBA_PASSWORD", m_servidor.password().toUtf8());
         QString erro;
@@ -206,6 +209,32 @@ private slots:
         QCOMPARE(EnderecoMatrizComPorta(resposta, local), endereco);
         QCOMPARE(EnderecoMatrizComPorta(resposta, local) + QStringLiteral(":/data/matriz.fdb"),
                  endereco + QStringLiteral(":/data/matriz.fdb"));
+    }
+
+    // The station's own database on the server at 127.0.0.1/3057, no PRS_IPS and the cloud's bare
+    // "127.0.0.1": the head office is reached at the station's port.
+    void enderecoDaNuvemComPortaLocal()
+    {
+        if (m_servidor.port() < 3050 || m_servidor.port() > 3059)
+            QSKIP("the server did not get a port of the /305x family");
+        estacao(QStringLiteral("False"));
+        const QString copia = QDir(m_servidor.dataFolder()).filePath(QStringLiteral("loja-porta.fdb"));
+        QFile::remove(copia);
+        QVERIFY(QFile::copy(m_local, copia));
+        FbDatabase local;
+        FbConnectParams p = m_servidor.params(copia);
+        p.password = m_servidor.password();
+        QVERIFY(p.database.startsWith(QStringLiteral("127.0.0.1/305")));
+        local.attach(p);
+        propriedade(local, "PRS_IPS", QString());
+        propriedade(local, "PRS_IPB", m_matriz);
+        TFrmDM::Factories().ipMatriz = [] { return QStringLiteral("127.0.0.1"); };
+        std::unique_ptr<FbDatabase> matriz = ConectaMatriz(local, true);
+        QVERIFY(matriz && matriz->isAttached());
+        QCOMPARE(matriz->params().database, QStringLiteral("127.0.0.1/%1:").arg(m_servidor.port()) + m_matriz);
+        matriz->detach();
+        local.detach();
+        QFile::remove(copia);
     }
 
     // A head office without this station's user: the first attempt fails at the station's login,

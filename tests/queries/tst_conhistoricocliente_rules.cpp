@@ -4,6 +4,7 @@
 #include <queries/conhistoricocliente_rules.h>
 
 #include <core/fbdatabase.h>
+#include <tests/support/integradorstub.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
@@ -14,6 +15,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <atomic>
 
 Q_DECLARE_METATYPE(CorLinha)
 
@@ -46,6 +49,19 @@ class TstConHistoricoClienteRules : public QObject {
     std::unique_ptr<FbDatabase> m_db;
     ConfigHistorico m_cfg;
     QDate m_hoje = QDate::currentDate();
+    // The head office's application server, answering from the head office's database while
+    // m_servidorNoAr, an empty result otherwise.
+    std::unique_ptr<TestSupport::IntegradorStub> m_servidor;
+    std::atomic<bool> m_servidorNoAr = true;
+
+    void servidorDaMatriz()
+    {
+        m_servidorNoAr = true;
+        m_servidor = std::make_unique<TestSupport::IntegradorStub>(
+            [this] { return m_servidorNoAr ? matriz() : std::unique_ptr<FbDatabase>(); });
+        QVERIFY(m_servidor->start());
+        m_servidor->aponta();
+    }
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
 
@@ -155,6 +171,7 @@ private slots:
     }
     void cleanup()
     {
+        m_servidor.reset();
         m_db.reset();
         m_dir.reset();
     }
@@ -579,16 +596,26 @@ private slots:
     void posicaoFinanceiraOnline_data()
     {
         QTest::addColumn<QString>("limite");
-        QTest::addColumn<bool>("matrizNoAr");
-        QTest::newRow("acima do limite") << "50" << true;
-        QTest::newRow("sem limite") << "0" << true;
-        QTest::newRow("matriz fora do ar") << "50" << false;
+        QTest::addColumn<QString>("servidor");
+        QTest::newRow("acima do limite") << "50"
+                                         << "ar";
+        QTest::newRow("sem limite") << "0"
+                                    << "ar";
+        QTest::newRow("matriz sem resposta") << "50"
+                                             << "vazio";
+        QTest::newRow("servidor inacessível") << "50"
+                                              << "fora";
     }
     void posicaoFinanceiraOnline()
     {
         QFETCH(QString, limite);
-        QFETCH(bool, matrizNoAr);
+        QFETCH(QString, servidor);
+        const bool matrizNoAr = servidor == QLatin1String("ar");
         montaMatriz();
+        servidorDaMatriz();
+        m_servidorNoAr = matrizNoAr;
+        if (servidor == QLatin1String("fora"))
+            TestSupport::IntegradorStub::apontaParaNinguem();
         matriz()->executeImmediate(QStringLiteral("update CATEGORIAFINANCEIRA set CTF_LCR = 'S', CTF_LCC = 'S', "
                                                   "CTF_LIM = %1").arg(limite));
         cliente(kCpf, QStringLiteral("MARIA TESTE"));
@@ -599,9 +626,17 @@ private slots:
         const TextoHistorico t = r.PosicaoFinanceiraOnline(QStringLiteral("CPF"), kCpf);
         const QStringList l = histTextos(t);
         const QString tudo = l.join(QLatin1Char('\n'));
-        if (!matrizNoAr) {
+        if (servidor == QLatin1String("vazio")) {
             QCOMPARE(l, (QStringList{QStringLiteral(" "),
                                      QStringLiteral("Verifique a sua internet ou sem conexao com o servidor.")}));
+            return;
+        }
+        if (servidor == QLatin1String("fora")) {
+            // No connection: the line, the transport's text and a separator.
+            QCOMPARE(l.size(), 5);
+            QCOMPARE(l.at(1), QStringLiteral("Verifique a sua internet ou sem conexao com o servidor."));
+            QVERIFY2(l.at(2).contains(QStringLiteral("12029")), qPrintable(l.at(2)));
+            QCOMPARE(l.at(4), QStringLiteral(" "));
             return;
         }
         QVERIFY2(l.contains(QStringLiteral("Categoria Financeira..: OURO     Considera Vencido a partir de 0 dia(s) de "
@@ -687,6 +722,7 @@ private slots:
                 {codigo, QString::fromLatin1(apelido)});
         if (local != QLatin1String("0"))
             cheque(1, m_hoje.addDays(20), local);
+        servidorDaMatriz();
         TConHistoricoClienteRules r(*m_db, m_cfg, [this] { return this->matriz(); });
         const QStringList l = histTextos(r.PosicaoFinanceiraOnline(QStringLiteral("CPF"), kCpf));
         const qsizetype titulo = l.indexOf(QStringLiteral("CHEQUE EM ABERTO"));
@@ -736,14 +772,14 @@ private slots:
         for (const auto &[codigo, apelido] : {std::pair{3, "CENTRO"}, {5, "SUL"}})
             sql(QStringLiteral("insert into FILIAL (FIL_COD, FIL_APE) values (?, ?)"),
                 {codigo, QString::fromLatin1(apelido)});
-        bool noAr = true;
-        TConHistoricoClienteRules r(*m_db, m_cfg,
-                                    [this, &noAr] { return noAr ? this->matriz() : std::unique_ptr<FbDatabase>(); });
+        servidorDaMatriz();
+        TConHistoricoClienteRules r(*m_db, m_cfg, [this] { return this->matriz(); });
         const QStringList l = histTextos(r.PosicaoFinanceiraOnline(QStringLiteral("CPF"), kCpf));
         const QString tudo = l.join(QLatin1Char('\n'));
-        // The answer stays with the query's validator: asked again, the head office is not needed.
-        noAr = false;
+        // The answer stays with the query's validator: asked again, the head office is not asked.
+        m_servidorNoAr = false;
         QCOMPARE(histTextos(r.PosicaoFinanceiraOnline(QStringLiteral("CPF"), kCpf)), l);
+        QCOMPARE(m_servidor->servidor().requests().size(), 1);
         QVERIFY2(l.contains(QStringLiteral("Situacao em aberto....: Contas a receber    -> ")
                             + QStringLiteral("120,00").rightJustified(12)),
                  qPrintable(tudo));

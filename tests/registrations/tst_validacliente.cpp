@@ -5,13 +5,16 @@
 #include <registrations/listanegracliente.h>
 
 #include <core/fbdatabase.h>
-#include <tests/support/sqlteste.h>
+#include <tests/support/integradorstub.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <atomic>
 
 #include <tests/support/testmain.h>
 
@@ -32,7 +35,10 @@ class TstValidaCliente : public QObject {
     QString m_matrizParcial;
     QString m_localPath;
     FbDatabase m_local;
-    int m_conexoes = 0;
+    // Counted also in the application server's thread, which reads the head office's balances.
+    std::atomic<int> m_conexoes = 0;
+    QString m_caminhoServidor;
+    std::unique_ptr<TestSupport::IntegradorStub> m_servidor;
 
     static void executa(FbDatabase &db, const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(db, sql, params); }
     void local(const QString &sql, const QVariantList &params = {}) { executa(m_local, sql, params); }
@@ -109,9 +115,13 @@ class TstValidaCliente : public QObject {
     }
     TValidaCliente validador(bool alcanca = true, const QString &matriz = QString())
     {
-        if (!alcanca)
+        if (!alcanca) {
+            TestSupport::IntegradorStub::apontaParaNinguem();
             return TValidaCliente(m_local, [] { return std::unique_ptr<FbDatabase>(); });
+        }
         const QString caminho = matriz.isEmpty() ? m_matriz : matriz;
+        m_caminhoServidor = caminho;
+        m_servidor->aponta();
         return TValidaCliente(m_local, [this, caminho] { return abreMatriz(caminho); });
     }
 
@@ -147,9 +157,12 @@ private slots:
         FbConnectParams p;
         p.database = m_localPath;
         m_local.attach(p);
+        m_servidor = std::make_unique<TestSupport::IntegradorStub>([this] { return abreMatriz(m_caminhoServidor); });
+        QVERIFY(m_servidor->start());
     }
     void cleanupTestCase()
     {
+        m_servidor.reset();
         m_local.detach();
         m_dir.reset();
     }
@@ -227,7 +240,7 @@ private slots:
         MessageRecorder msgs;
         QVERIFY(v.ValidaChequeDevolvidoCliente(kCpf, kMaria, true));
         QVERIFY(msgs.texts().isEmpty());
-        QCOMPARE(m_conexoes, conexoes);
+        QCOMPARE(m_conexoes.load(), conexoes);
     }
 
     // The customer's own check warns with the counts, once per document and validator.
@@ -243,7 +256,7 @@ private slots:
         QCOMPARE(v.TotalCheques(), 2);
         QVERIFY(v.ValidaChequeDevolvidoCliente(kCpf, kMaria, true));
         QCOMPARE(msgs.texts().size(), 1);
-        QCOMPARE(m_conexoes, 1);
+        QCOMPARE(m_conexoes.load(), 1);
     }
 
     // The shop's customers on a station that keeps its own balances (PRS_OFF "S"): whether the
@@ -310,7 +323,7 @@ private slots:
         // A blank document is never barred and asks nothing.
         QVERIFY(!v.ListaNegra(kCpf, QStringLiteral("  "), QString(), Currency(valor), true, false));
         QVERIFY(v.ListaNegraMsg(kCpf, QString(), QString(), Currency(valor), QStringLiteral("Cliente")).isEmpty());
-        QCOMPARE(m_conexoes, 0);
+        QCOMPARE(m_conexoes.load(), 0);
     }
 
     // The release list holds whole 20-character entries: an "EX" code that is the start of a
@@ -413,7 +426,7 @@ private slots:
         // The head's block mark stops its member too.
         local(QStringLiteral("update CLIENTE set CLI_BLM = 'B' where CLI_INF = '11144477735'"));
         QVERIFY(validador().ClienteBloqueado(kCpf, kMaria));
-        QCOMPARE(m_conexoes, 0);
+        QCOMPARE(m_conexoes.load(), 0);
     }
 
     // The customer's own limit loaded from the head office (PRS_CLC "L"): what was booked here
@@ -560,11 +573,11 @@ private slots:
         QCOMPARE(v.ListaNegra(kCpf, kMaria, QString(), Currency(200), false, false), barrado);
         QCOMPARE(v.Limite(), barrado ? Currency(1000) : Currency());
         QCOMPARE(v.GetCrediarioAbeto(kCpf, kMaria, QStringLiteral("2")), aberto);
-        QCOMPARE(m_conexoes, conexoes);
+        QCOMPARE(m_conexoes.load(), conexoes);
         if (matriz == QLatin1String("ar")) {
             // Another customer asks again; the head office does not know this one.
             QCOMPARE(v.GetCrediarioAbeto(kCpf, QStringLiteral("11144477735"), QStringLiteral("2")), Currency());
-            QCOMPARE(m_conexoes, 2);
+            QCOMPARE(m_conexoes.load(), 2);
         }
     }
 };
