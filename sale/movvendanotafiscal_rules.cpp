@@ -307,6 +307,10 @@ void TMovVendaNotaFiscalRules::Carrega()
     mFormatItens = QStringLiteral(",0.") + QString(cdq, QLatin1Char('0'));
     if (TField *qtd = m_cdsItens->FindField(QStringLiteral("MOI_QTD")))
         qtd->SetDisplayFormat(mFormatItens);
+    // Money in the items' list with its cents, as the panels show it ("59,90", not "59,9").
+    for (const char *c : {"MOI_PRU", "SUBTOTAL"})
+        if (TField *f = m_cdsItens->FindField(QLatin1String(c)))
+            f->SetDisplayFormat(QStringLiteral(",0.00"));
     mCalculaTotais = true;
 }
 

@@ -144,6 +144,10 @@ private slots:
         QCOMPARE(tela->LblQtdPecas->text(), QStringLiteral("2"));
         QCOMPARE(tela->LblTotal->text(), QStringLiteral("200,00"));
         QCOMPARE(tela->LblProduto->text(), QStringLiteral("BERMUDA"));
+        // The list shows money with its cents.
+        const QModelIndex unitario = tela->DBGItens->model()->index(1, 4);
+        QVERIFY(unitario.data().toString().endsWith(QStringLiteral(",00")));
+        QVERIFY(tela->DBGItens->model()->index(1, 5).data().toString().endsWith(QStringLiteral(",00")));
         // The sale buttons wait while the product line has the keyboard.
         QVERIFY(!tela->BtnPagamento->isEnabled());
         tela->DBGItens->setFocus();
