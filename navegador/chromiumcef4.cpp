@@ -18,6 +18,8 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <unistd.h>
+
 namespace {
 
 // The page hands its dialogs and new windows to the form.
@@ -155,12 +157,35 @@ void TFrmChromiumCEF4::ProcessaGravacao(const QString &texto)
 
 void TFrmChromiumCEF4::AposObterCodigoFonte() {}
 
+bool TFrmChromiumCEF4::NavegadorPodeAbrir()
+{
+    // Chromium ends the whole program when it starts as root with its sandbox on: refuse instead.
+    if (geteuid() != 0)
+        return true;
+    if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        return true;
+    return qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
+}
+
 void TFrmChromiumCEF4::FormShow()
 {
     move(GetPosicaoForm(this, FormStyle(), QStringLiteral("L"), width()),
          GetPosicaoForm(this, FormStyle(), QStringLiteral("T"), height()));
-    if (!crm && !FClosing)
-        criaNavegador();
+    if (crm || FClosing)
+        return;
+    if (!NavegadorPodeAbrir()) {
+        FCanClose = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Messages::information(QStringLiteral("A consulta pela internet não abre com o programa executado como "
+                                                     "administrador (root). Execute o programa com um usuário comum."));
+                reject();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    criaNavegador();
 }
 
 void TFrmChromiumCEF4::criaNavegador()

@@ -40,6 +40,8 @@ public:
     void done(int r) override;
     // Waits while the browser and the screen go on working.
     static void Espera(int ms);
+    // False when this run cannot start the browser (as root with the sandbox on).
+    static bool NavegadorPodeAbrir();
 
     // How the page's dialogs are answered: suppressed, or shown through the message service with only
     // one waiting at a time.

@@ -14,6 +14,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
+#include <unistd.h>
+
 namespace {
 
 const char *const kCnpjNav = "45997418000153";
@@ -159,6 +161,32 @@ private slots:
     }
 
     // The proof page enables "Grava" only once the proof is on screen; "Grava" reads its fields.
+    // Run as root with the browser's sandbox on, Chromium would end the whole program: the look-up
+    // says why and ends with 0, creating no browser.
+    void rootSemSandbox()
+    {
+        if (geteuid() != 0)
+            QSKIP("only a run as root meets it");
+        const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        QVERIFY(!TFrmChromiumCEF4::NavegadorPodeAbrir());
+        MessageRecorder rec;
+        {
+            TFrmConComprovanteInscricao f(nullptr, QLatin1String(kCnpjNav));
+            f.show();
+            QTRY_VERIFY(!f.isVisible());
+            QCOMPARE(f.result(), 0);
+            QVERIFY(!f.crm);
+        }
+        QCOMPARE(rec.texts(MessageKind::Information).size(), 1);
+        QVERIFY(rec.texts(MessageKind::Information).constFirst().contains(QLatin1String("root")));
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        QVERIFY(TFrmChromiumCEF4::NavegadorPodeAbrir());
+    }
+
     void comprovante()
     {
         m_paginaReceita = "<html><body><img src=\"captcha.png\">Digite os caracteres</body></html>";
