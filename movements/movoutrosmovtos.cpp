@@ -1,5 +1,7 @@
 #include <movements/movoutrosmovtos.h>
 
+#include <movements/transferenciaftp.h>
+
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -361,7 +363,22 @@ void TFrmMovOutrosMovtos::monta()
             l->addWidget(b);
     for (QPushButton *b : {BtnExporta, BtnGeraNF, BtnImprime})
         b->setVisible(mWhereOrigem.isEmpty());
-    connect(BtnExporta, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Exporta")); });
+    connect(BtnExporta, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnExportaClick);
+    // The export's progress under the list while a transfer is written and sent.
+    PnlExporta = new QWidget(TabPesquisa);
+    PnlExporta->setObjectName(QStringLiteral("PnlExporta"));
+    auto *exporta = new QHBoxLayout(PnlExporta);
+    LblMensagem = new QLabel(PnlExporta);
+    LblMensagem->setObjectName(QStringLiteral("LblMensagem"));
+    LblArqFtp = new QLabel(QStringLiteral("Transferindo "), PnlExporta);
+    LblArqFtp->setObjectName(QStringLiteral("LblArqFtp"));
+    LblFTP = new QLabel(QStringLiteral("Status FTP"), PnlExporta);
+    LblFTP->setObjectName(QStringLiteral("LblFTP"));
+    for (QLabel *l : {LblMensagem, LblArqFtp, LblFTP})
+        exporta->addWidget(l);
+    if (auto *l = TabPesquisa->layout())
+        l->addWidget(PnlExporta);
+    PnlExporta->hide();
     connect(BtnGeraNF, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Gera NF")); });
     connect(BtnImprime, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Imprime")); });
     connect(BtnItensExclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensExcluiClick);
@@ -558,6 +575,34 @@ void TFrmMovOutrosMovtos::HabilitaBotoes()
     if (!mWhereOrigem.isEmpty())
         PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabPesquisa), true);
     PagPrincipal->setTabEnabled(PagPrincipal->indexOf(TabPesquisa), navega);
+}
+
+void TFrmMovOutrosMovtos::BtnExportaClick()
+{
+    if (!FrmDM || !ativo(BtnExporta))
+        return;
+    if (PagPrincipal->currentWidget() == TabCadastro)
+        PagPrincipal->setCurrentWidget(TabPesquisa);
+    const int MOV_COD = movimentoAtual();
+    if (MOV_COD <= 0)
+        return;
+    const std::unique_ptr<ClienteFTP> ftp = ClienteFTPCurl();
+    TExportaTransferencia exporta(*FrmDM, *ftp);
+    LblMensagem->clear();
+    LblFTP->setText(QStringLiteral("Status FTP"));
+    exporta.status = [this](const QString &texto) {
+        LblFTP->setText(texto);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    PnlExporta->show();
+    try {
+        exporta.Exporta(MOV_COD);
+    } catch (...) {
+        PnlExporta->hide();
+        Messages::caughtError();
+    }
+    PnlExporta->hide();
+    BtnConsultaClick();
 }
 
 void TFrmMovOutrosMovtos::pendente(const QString &funcao)

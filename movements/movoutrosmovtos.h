@@ -61,6 +61,9 @@ public:
     QTableWidget *DBGItens = nullptr;
     QLineEdit *EdtCodBarra = nullptr;
     QPushButton *BtnItensExclui = nullptr, *BtnExporta = nullptr, *BtnGeraNF = nullptr, *BtnImprime = nullptr;
+    // "F6-Exporta": the file being written and the FTP status.
+    QWidget *PnlExporta = nullptr;
+    QLabel *LblMensagem = nullptr, *LblArqFtp = nullptr, *LblFTP = nullptr;
     // The entry panel of a typed line.
     QPushButton *BtnItensInclui = nullptr, *BtnItensGrava = nullptr, *BtnItensCancela = nullptr;
     QWidget *PnlCadItens = nullptr;
@@ -86,6 +89,7 @@ protected slots:
     void BtnConsultaClick() override;
 
 private slots:
+    void BtnExportaClick();
     void DBEColaboradorExit();
     void DBEResponsavelExit();
     void EdtCodBarraEnter();
