@@ -1,5 +1,6 @@
 #include <movements/movoutrosmovtos.h>
 
+#include <movements/movoutrosmovtosnfe.h>
 #include <movements/transferenciaftp.h>
 
 #include <core/clientdataset.h>
@@ -11,6 +12,8 @@
 #include <core/messages.h>
 #include <core/validators.h>
 #include <fiscal/dm_ecf.h>
+#include <fiscal/movnotafiscalnfe.h>
+#include <fiscal/movvendadocfiscalnotafiscal.h>
 #include <fiscal/registrocaixa.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -27,6 +30,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -379,7 +383,7 @@ void TFrmMovOutrosMovtos::monta()
     if (auto *l = TabPesquisa->layout())
         l->addWidget(PnlExporta);
     PnlExporta->hide();
-    connect(BtnGeraNF, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Gera NF")); });
+    connect(BtnGeraNF, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnGeraClick);
     connect(BtnImprime, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Imprime")); });
     connect(BtnItensExclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensExcluiClick);
     connect(BtnItensInclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensIncluiClick);
@@ -602,6 +606,87 @@ void TFrmMovOutrosMovtos::BtnExportaClick()
         Messages::caughtError();
     }
     PnlExporta->hide();
+    BtnConsultaClick();
+}
+
+void TFrmMovOutrosMovtos::BtnGeraClick()
+{
+    if (!FrmDM || !ativo(BtnGeraNF))
+        return;
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+    const int MOV_COD = movimentoAtual();
+    if (MOV_COD <= 0)
+        return;
+    try {
+        FbDatabase &db = FrmDM->Conexao();
+        if (!linha(db, QStringLiteral("select NFS_COD from NOTAFISCAL where NFS_MOV = ? and NFS_DOP = 'N'"), {MOV_COD})
+                 .isEmpty()) {
+            Messages::information(QStringLiteral("Nota Fiscal de Entrada já Gerada, Favor Verificar!"));
+            return;
+        }
+        if (m_tipo == 8) {
+            GeraNotaEntradaPropria();
+            return;
+        }
+        if (!linha(db, QStringLiteral("select NFS_COD from NOTAFISCAL where NFS_MOV = ?"), {MOV_COD}).isEmpty()) {
+            if (AbreEditorNotaMovimento(this, QString::number(MOV_COD), QString(), QStringLiteral("NFEDEV"), nullptr))
+                BtnConsultaClick();
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        TFrmMovOutrosMovtosNfe selecao(this, m_tipo, QString::number(MOV_COD));
+        QApplication::restoreOverrideCursor();
+        if (Messages::execModal(&selecao) == QDialog::Accepted)
+            BtnConsultaClick();
+    } catch (...) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        Messages::caughtError();
+    }
+}
+
+void TFrmMovOutrosMovtos::GeraNotaEntradaPropria()
+{
+    const int MOV_COD = movimentoAtual();
+    const QString MOV_TPC = campoAtual("MOV_TPC");
+    const QString MOV_INC = campoAtual("MOV_INC");
+    if (MOV_INC.isEmpty() || MOV_TPC == QLatin1String("EX")) {
+        Messages::warning(QStringLiteral("Cliente Não Informado ou CPF/CNPJ Inválido! Favor Verificar!"));
+        return;
+    }
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+    FbDatabase &db = FrmDM->Conexao();
+    const QVariantList nota = linha(db,
+                                    QStringLiteral("select NFS_COD, DOF_MOD from NOTAFISCAL left join DOCUMENTOFISCAL "
+                                                   "on DOF_COD = NFS_DOF where NFS_MOV = ?"),
+                                    {MOV_COD});
+    if (!nota.isEmpty()) {
+        CarregaNFeAplicativoProprio(*FrmDM, nota.first().toString(), QStringLiteral("5"));
+    } else {
+        TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, db);
+        dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
+        const int tipo = DBCTipoColaborador->findText(MOV_TPC);
+        dialogo.CBTipo->setCurrentIndex(tipo >= 0 ? tipo : 0);
+        dialogo.EdtCliente->setText(MOV_INC);
+        Currency pecas;
+        for (const TItemOutrosMovtos &i : m_regras->Carrega(MOV_COD).itens)
+            pecas = pecas + i.MOI_QTD;
+        dialogo.EdtQuantidade->setValue(pecas.toDouble());
+        dialogo.ValidaNotaFiscal = true;
+        if (Messages::execModal(&dialogo) != QDialog::Accepted)
+            return;
+        TDadosNotaMovimento dados;
+        DadosDoDialogoNota(dialogo, dados);
+        dados.mCodMovimento = MOV_COD;
+        try {
+            CopiaFilialComoCliente(db, MOV_TPC, MOV_INC);
+        } catch (...) {
+            LblMensagem->clear();
+            throw;
+        }
+        AbreEditorNotaMovimento(this, QString::number(MOV_COD), QStringLiteral("0"), QString::number(m_tipo), &dados);
+    }
+    BtnConsulta->setFocus();
     BtnConsultaClick();
 }
 

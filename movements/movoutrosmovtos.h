@@ -90,6 +90,7 @@ protected slots:
 
 private slots:
     void BtnExportaClick();
+    void BtnGeraClick();
     void DBEColaboradorExit();
     void DBEResponsavelExit();
     void EdtCodBarraEnter();
@@ -104,6 +105,8 @@ private slots:
 
 private:
     void monta();
+    // The own entry note of a return (kind 8).
+    void GeraNotaEntradaPropria();
     QString sqlPesquisa();
     // A limited alteration leaves mModo as it was.
     bool editando() const { return mModo != 0 || m_mov.limitada; }
