@@ -1,5 +1,6 @@
 #include <movements/movoutrosmovtos.h>
 
+#include <movements/movoutrosmovtos_impressao.h>
 #include <movements/movoutrosmovtosnfe.h>
 #include <movements/transferenciaftp.h>
 
@@ -37,6 +38,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabWidget>
@@ -384,7 +386,18 @@ void TFrmMovOutrosMovtos::monta()
         l->addWidget(PnlExporta);
     PnlExporta->hide();
     connect(BtnGeraNF, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnGeraClick);
-    connect(BtnImprime, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Imprime")); });
+    connect(BtnImprime, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnImprimeClick);
+    PMNBotao = new QMenu(this);
+    PMNBotao->setObjectName(QStringLiteral("PMNBotao"));
+    MenMovimento = PMNBotao->addAction(QStringLiteral("Movimento"));
+    MenMovimento->setObjectName(QStringLiteral("MenMovimento"));
+    MenMovimentoValor = PMNBotao->addAction(QStringLiteral("Movimento com Valor"));
+    MenMovimentoValor->setObjectName(QStringLiteral("MenMovimentoValor"));
+    MovimentocomValorCusto = PMNBotao->addAction(QStringLiteral("Movimento com Valor de Custo"));
+    MovimentocomValorCusto->setObjectName(QStringLiteral("MovimentocomValorCusto"));
+    connect(MenMovimento, &QAction::triggered, this, [this] { imprime(false, false); });
+    connect(MenMovimentoValor, &QAction::triggered, this, [this] { imprime(true, false); });
+    connect(MovimentocomValorCusto, &QAction::triggered, this, [this] { imprime(true, true); });
     connect(BtnItensExclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensExcluiClick);
     connect(BtnItensInclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensIncluiClick);
     connect(BtnItensGrava, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensGravaClick);
@@ -690,9 +703,26 @@ void TFrmMovOutrosMovtos::GeraNotaEntradaPropria()
     BtnConsultaClick();
 }
 
-void TFrmMovOutrosMovtos::pendente(const QString &funcao)
+void TFrmMovOutrosMovtos::BtnImprimeClick()
 {
-    Messages::information(funcao + QStringLiteral(": esta função ainda não está disponível nesta versão do sistema."));
+    if (ativo(BtnImprime))
+        PMNBotao->popup(BtnImprime->mapToGlobal(QPoint(0, BtnImprime->height())));
+}
+
+void TFrmMovOutrosMovtos::imprime(bool valor, bool custo)
+{
+    if (!FrmDM || movimentoAtual() <= 0)
+        return;
+    try {
+        const TVoucherMovimento mov = CarregaVoucherOutrosMovtos(*FrmDM, movimentoAtual());
+        const bool grade = mov.temGrade();
+        const TTipoVoucher tipo = valor ? (grade ? TTipoVoucher::MovimentoValorGrade : TTipoVoucher::MovimentoValor)
+                                        : (grade ? TTipoVoucher::MovimentoGrade : TTipoVoucher::Movimento);
+        ImprimeVoucherOutrosMovtos(FrmDM->RDPDocumento(), mov, tipo, custo,
+                                   TextosVoucherOutrosMovtos(*FrmDM, windowTitle(), windowTitle()));
+    } catch (...) {
+        Messages::caughtError();
+    }
 }
 
 bool TFrmMovOutrosMovtos::verificaInicio()
