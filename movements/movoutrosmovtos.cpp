@@ -611,6 +611,7 @@ void TFrmMovOutrosMovtos::BtnExportaClick()
         LblFTP->setText(texto);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    exporta.transferindo = [this](const QString &nome) { LblArqFtp->setText(QStringLiteral("Transferindo ") + nome); };
     PnlExporta->show();
     try {
         exporta.Exporta(MOV_COD);

@@ -317,6 +317,8 @@ bool TExportaTransferencia::Exporta(int MOV_COD)
         u.setParam(0, m_hoje());
         u.setParam(1, MOV_COD);
         u.execute();
+        if (transferindo)
+            transferindo(nome);
         const Result<> r = m_ftp.envia(destino(), caminho, nome, status);
         enviado = bool(r);
         limpa();

@@ -77,7 +77,9 @@ public:
     // The movement as the file carries it (MOV_COD 0 when there is none).
     TTransferencia Carrega(int MOV_COD) const;
 
+    // The FTP status texts, and the name of the file being sent.
     std::function<void(const QString &)> status;
+    std::function<void(const QString &)> transferindo;
 
 private:
     DestinoFTP destino() const;

@@ -18,6 +18,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -250,6 +251,12 @@ private slots:
             s->CBBTipo->item(0)->setCheckState(Qt::Checked);
             s->BtnConsultaClick();
             linhas = resumo(s->Linhas());
+            // Un-choosing every row leaves nothing to generate; choosing them all again does.
+            emit s->DBGCadastro->horizontalHeader()->sectionClicked(0);
+            emit s->DBGCadastro->horizontalHeader()->sectionClicked(0);
+            if (s->BtnGera->isEnabled())
+                return 0;
+            emit s->DBGCadastro->horizontalHeader()->sectionClicked(0);
             QTest::keyClick(s, Qt::Key_F7);
             return s->result();
         });
@@ -315,6 +322,19 @@ private slots:
                 QStringLiteral("LOJA TRES LTDARUA A"));
             QCOMPARE(nfeEditores().size(), 2);
             QCOMPARE(nfeEditores().first().parametro3, QStringLiteral("8"));
+            // Once the return has its note, F7 opens it in the NF-e screen.
+            m_f.exec(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_NRO, NFS_MOV, NFS_DOP) values (71, "
+                                    "1, 71, 800, 'S')"));
+            QString nfe;
+            rec.queueForm([&nfe](QDialog *d) {
+                nfe = d->objectName();
+                return 0;
+            });
+            QTest::keyClick(tela->DBGPesquisa, Qt::Key_F7);
+            QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+            QCOMPARE(nfe, QStringLiteral("FrmMovNotaFiscalNFe"));
+            QCOMPARE(nfeEditores().size(), 2);
+            m_f.exec(QStringLiteral("delete from NOTAFISCAL where NFS_COD = 71"));
         }
         m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPC = 'EX', MOV_INC = '123456' where MOV_COD = 800"));
         {
