@@ -8,6 +8,7 @@
 #include <fiscal/movvendadocfiscalnotafiscal.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <widgets/libformzelto.h>
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -74,6 +75,8 @@ TFrmMovOutrosMovtosNfe::TFrmMovOutrosMovtosNfe(QWidget *owner, int tipo, const Q
         PDV_SERVICO_AUSENTE("módulo de dados");
     m_regras = std::make_unique<TMovOutrosMovtosNfeRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), tipo, codigos);
     setWindowTitle(m_regras->Caption());
+    m_corSelecao =
+        TFrmlibFormZelto::CorDelphi(Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_CSE")));
     resize(900, 500);
     auto *raiz = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
@@ -168,8 +171,12 @@ void TFrmMovOutrosMovtosNfe::mostra()
                                  FormatFloat(QStringLiteral(",0.00"), l.NFI_VLR),
                                  FormatFloat(QStringLiteral(",0.###"), l.NFI_QTD),
                                  l.NFS_DOF > 0 ? QString::number(l.NFS_DOF) : QString()};
-        for (int c = 0; c < textos.size(); ++c)
-            DBGCadastro->setItem(r, c, new QTableWidgetItem(textos.at(c)));
+        for (int c = 0; c < textos.size(); ++c) {
+            auto *item = new QTableWidgetItem(textos.at(c));
+            if (l.SELECAO)
+                item->setForeground(m_corSelecao);
+            DBGCadastro->setItem(r, c, item);
+        }
     }
     if (!m_linhas.isEmpty())
         DBGCadastro->setCurrentCell(qBound(0, atual, int(m_linhas.size()) - 1), 0);

@@ -5,6 +5,7 @@
 
 #include <movements/movoutrosmovtosnfe_rules.h>
 
+#include <QtGui/QColor>
 #include <QtWidgets/QDialog>
 
 #include <memory>
@@ -49,4 +50,6 @@ private:
     TResumoNfe m_resumo;
     QList<TLinhaRefNfe> m_linhas;
     bool m_todos = false;
+    // Chosen rows in the shop's selection colour.
+    QColor m_corSelecao;
 };

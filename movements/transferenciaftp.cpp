@@ -53,6 +53,23 @@ size_t transfDescarta(char *, size_t tamanho, size_t n, void *)
     return tamanho * n;
 }
 
+struct TransfProgresso {
+    const std::function<void(const QString &)> *status = nullptr;
+    qint64 tamanhoKb = 0;
+    qint64 ultimoKb = -1;
+};
+
+int transfProgresso(void *dados, curl_off_t, curl_off_t, curl_off_t, curl_off_t enviados)
+{
+    auto *p = static_cast<TransfProgresso *>(dados);
+    const qint64 kb = qint64(enviados) / 1024;
+    if (kb != p->ultimoKb && *p->status) {
+        p->ultimoKb = kb;
+        (*p->status)(QStringLiteral("Transferidos: %1 Kb de %2 Kb").arg(kb).arg(p->tamanhoKb));
+    }
+    return 0;
+}
+
 class ClienteFTPCurlImpl : public ClienteFTP {
 public:
     Result<> envia(const DestinoFTP &destino, const QString &arquivoLocal, const QString &nome,
@@ -97,6 +114,10 @@ public:
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
         if (!destino.passivo)
             curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+        TransfProgresso progresso{&status, tamanho / 1024};
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, transfProgresso);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progresso);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         avisa(QStringLiteral("Conectando ao Servidor"));
         avisa(QStringLiteral("Início do Processo %1 Kb ").arg(tamanho / 1024));
         const CURLcode r = curl_easy_perform(c);

@@ -201,15 +201,19 @@ private slots:
     void envio_data()
     {
         QTest::addColumn<bool>("proprio");
+        QTest::addColumn<bool>("passivo");
         QTest::addColumn<QString>("pasta");
-        QTest::newRow("servidor próprio") << true << QStringLiteral("/zeltotrasfer/");
-        QTest::newRow("servidor do fabricante") << false << QStringLiteral("/00012345/zeltotrasfer/");
+        QTest::newRow("servidor próprio") << true << true << QStringLiteral("/zeltotrasfer/");
+        QTest::newRow("servidor próprio, modo ativo") << true << false << QStringLiteral("/zeltotrasfer/");
+        QTest::newRow("servidor do fabricante") << false << true << QStringLiteral("/00012345/zeltotrasfer/");
     }
     void envio()
     {
         QFETCH(bool, proprio);
+        QFETCH(bool, passivo);
         QFETCH(QString, pasta);
         movimento(5);
+        m_f.setting("PRS_FTPP", passivo ? QStringLiteral("S") : QStringLiteral("N"));
         if (proprio)
             servidorProprio(QStringLiteral("s=cr*t"));
         MessageRecorder rec;
