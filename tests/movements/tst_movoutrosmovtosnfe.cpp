@@ -187,6 +187,50 @@ private slots:
         QCOMPARE(resumo(r.Lista(s, true, false)), esperado);
     }
 
+    // The quantity without a document: priced at the transfer price only on an exit by transfer
+    // of a shop that asks for it and a product that has one; dropped when the shop lists only
+    // documents.
+    void linhaSemDocumento_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("upt");
+        QTest::addColumn<QString>("vlt");
+        QTest::addColumn<QString>("ndsr");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("transferência com preço de transferência") << 4 << "S"
+                                                                  << "30"
+                                                                  << "N" << QStringList{"30"};
+        QTest::newRow("transferência sem preço cadastrado") << 4 << "S"
+                                                            << "0"
+                                                            << "N" << QStringList{"25"};
+        QTest::newRow("outra saída") << 5 << "S"
+                                     << "30"
+                                     << "N" << QStringList{"25"};
+        QTest::newRow("loja sem preço de transferência") << 4 << "N"
+                                                         << "30"
+                                                         << "N" << QStringList{"25"};
+        QTest::newRow("só documentos") << 4 << "S"
+                                       << "30"
+                                       << "S" << QStringList{};
+    }
+    void linhaSemDocumento()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, upt);
+        QFETCH(QString, vlt);
+        QFETCH(QString, ndsr);
+        QFETCH(QStringList, esperado);
+        movimento(tipo, QStringLiteral("CNPJ"), kNfeCnpj, 2);
+        m_f.exec(QStringLiteral("update PRODUTO set PRO_VLT = ? where PRO_COD = 20"), {vlt.toInt()});
+        m_f.setting("PRS_UPT", upt);
+        m_f.setting("PRS_NDSR", ndsr);
+        TMovOutrosMovtosNfeRules r(m_f.dm->Conexao(), m_f.dm->QryPropriedade(), tipo, {800});
+        QStringList valores;
+        for (const TLinhaRefNfe &l : r.Lista(r.Resumo(), true, true))
+            valores << FormatFloat(QStringLiteral("0.##"), l.NFI_VLR);
+        QCOMPARE(valores, esperado);
+    }
+
     // The references of the chosen rows: one per coupon however many of its rows are chosen, the
     // printer's sequence read by its serial; on an exit by transfer the keys once each, and
     // documents of two fiscal-document records refused.
