@@ -16,6 +16,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -90,6 +91,7 @@ TFrmMovOutrosMovtosNfe::TFrmMovOutrosMovtosNfe(QWidget *owner, int tipo, const Q
     CBBTipo->setMaximumHeight(48);
     BtnConsulta = new QPushButton(QStringLiteral("F12-Consulta"), this);
     BtnConsulta->setObjectName(QStringLiteral("BtnConsulta"));
+    topo->addWidget(new QLabel(QStringLiteral("Tipo"), this));
     topo->addWidget(CBBTipo);
     topo->addWidget(BtnConsulta);
     raiz->addLayout(topo);
@@ -100,6 +102,8 @@ TFrmMovOutrosMovtosNfe::TFrmMovOutrosMovtosNfe(QWidget *owner, int tipo, const Q
                                             QStringLiteral("Produto"), QStringLiteral("Referência"),
                                             QStringLiteral("Descrição"), QStringLiteral("Valor"),
                                             QStringLiteral("Quantidade"), QStringLiteral("Documento")});
+    DBGCadastro->setColumnWidth(0, 30);
+    DBGCadastro->setColumnWidth(3, 320);
     DBGCadastro->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGCadastro->setSelectionBehavior(QAbstractItemView::SelectRows);
     raiz->addWidget(DBGCadastro);
