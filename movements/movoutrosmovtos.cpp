@@ -648,13 +648,17 @@ void TFrmMovOutrosMovtos::BtnGeraClick()
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        TFrmMovOutrosMovtosNfe selecao(this, m_tipo, QString::number(MOV_COD));
+        std::unique_ptr<TFrmMovOutrosMovtosNfe> selecao;
+        try {
+            selecao = std::make_unique<TFrmMovOutrosMovtosNfe>(this, m_tipo, QString::number(MOV_COD));
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
         QApplication::restoreOverrideCursor();
-        if (Messages::execModal(&selecao) == QDialog::Accepted)
+        if (Messages::execModal(selecao.get()) == QDialog::Accepted)
             BtnConsultaClick();
     } catch (...) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
         Messages::caughtError();
     }
 }
