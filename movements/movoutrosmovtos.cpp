@@ -1,5 +1,9 @@
 #include <movements/movoutrosmovtos.h>
 
+#include <movements/movoutrosmovtos_impressao.h>
+#include <movements/movoutrosmovtosnfe.h>
+#include <movements/transferenciaftp.h>
+
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -9,6 +13,8 @@
 #include <core/messages.h>
 #include <core/validators.h>
 #include <fiscal/dm_ecf.h>
+#include <fiscal/movnotafiscalnfe.h>
+#include <fiscal/movvendadocfiscalnotafiscal.h>
 #include <fiscal/registrocaixa.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -25,12 +31,14 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabWidget>
@@ -361,9 +369,35 @@ void TFrmMovOutrosMovtos::monta()
             l->addWidget(b);
     for (QPushButton *b : {BtnExporta, BtnGeraNF, BtnImprime})
         b->setVisible(mWhereOrigem.isEmpty());
-    connect(BtnExporta, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Exporta")); });
-    connect(BtnGeraNF, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Gera NF")); });
-    connect(BtnImprime, &QPushButton::clicked, this, [this] { pendente(QStringLiteral("Imprime")); });
+    connect(BtnExporta, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnExportaClick);
+    // The export's progress under the list while a transfer is written and sent.
+    PnlExporta = new QWidget(TabPesquisa);
+    PnlExporta->setObjectName(QStringLiteral("PnlExporta"));
+    auto *exporta = new QHBoxLayout(PnlExporta);
+    LblMensagem = new QLabel(PnlExporta);
+    LblMensagem->setObjectName(QStringLiteral("LblMensagem"));
+    LblArqFtp = new QLabel(QStringLiteral("Transferindo "), PnlExporta);
+    LblArqFtp->setObjectName(QStringLiteral("LblArqFtp"));
+    LblFTP = new QLabel(QStringLiteral("Status FTP"), PnlExporta);
+    LblFTP->setObjectName(QStringLiteral("LblFTP"));
+    for (QLabel *l : {LblMensagem, LblArqFtp, LblFTP})
+        exporta->addWidget(l);
+    if (auto *l = TabPesquisa->layout())
+        l->addWidget(PnlExporta);
+    PnlExporta->hide();
+    connect(BtnGeraNF, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnGeraClick);
+    connect(BtnImprime, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnImprimeClick);
+    PMNBotao = new QMenu(this);
+    PMNBotao->setObjectName(QStringLiteral("PMNBotao"));
+    MenMovimento = PMNBotao->addAction(QStringLiteral("Movimento"));
+    MenMovimento->setObjectName(QStringLiteral("MenMovimento"));
+    MenMovimentoValor = PMNBotao->addAction(QStringLiteral("Movimento com Valor"));
+    MenMovimentoValor->setObjectName(QStringLiteral("MenMovimentoValor"));
+    MovimentocomValorCusto = PMNBotao->addAction(QStringLiteral("Movimento com Valor de Custo"));
+    MovimentocomValorCusto->setObjectName(QStringLiteral("MovimentocomValorCusto"));
+    connect(MenMovimento, &QAction::triggered, this, [this] { imprime(false, false); });
+    connect(MenMovimentoValor, &QAction::triggered, this, [this] { imprime(true, false); });
+    connect(MovimentocomValorCusto, &QAction::triggered, this, [this] { imprime(true, true); });
     connect(BtnItensExclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensExcluiClick);
     connect(BtnItensInclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensIncluiClick);
     connect(BtnItensGrava, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensGravaClick);
@@ -560,9 +594,140 @@ void TFrmMovOutrosMovtos::HabilitaBotoes()
     PagPrincipal->setTabEnabled(PagPrincipal->indexOf(TabPesquisa), navega);
 }
 
-void TFrmMovOutrosMovtos::pendente(const QString &funcao)
+void TFrmMovOutrosMovtos::BtnExportaClick()
 {
-    Messages::information(funcao + QStringLiteral(": esta função ainda não está disponível nesta versão do sistema."));
+    if (!FrmDM || !ativo(BtnExporta))
+        return;
+    if (PagPrincipal->currentWidget() == TabCadastro)
+        PagPrincipal->setCurrentWidget(TabPesquisa);
+    const int MOV_COD = movimentoAtual();
+    if (MOV_COD <= 0)
+        return;
+    const std::unique_ptr<ClienteFTP> ftp = ClienteFTPCurl();
+    TExportaTransferencia exporta(*FrmDM, *ftp);
+    LblMensagem->clear();
+    LblFTP->setText(QStringLiteral("Status FTP"));
+    exporta.status = [this](const QString &texto) {
+        LblFTP->setText(texto);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    exporta.transferindo = [this](const QString &nome) { LblArqFtp->setText(QStringLiteral("Transferindo ") + nome); };
+    PnlExporta->show();
+    try {
+        exporta.Exporta(MOV_COD);
+    } catch (...) {
+        PnlExporta->hide();
+        Messages::caughtError();
+    }
+    PnlExporta->hide();
+    BtnConsultaClick();
+}
+
+void TFrmMovOutrosMovtos::BtnGeraClick()
+{
+    if (!FrmDM || !ativo(BtnGeraNF))
+        return;
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+    const int MOV_COD = movimentoAtual();
+    if (MOV_COD <= 0)
+        return;
+    try {
+        FbDatabase &db = FrmDM->Conexao();
+        if (!linha(db, QStringLiteral("select NFS_COD from NOTAFISCAL where NFS_MOV = ? and NFS_DOP = 'N'"), {MOV_COD})
+                 .isEmpty()) {
+            Messages::information(QStringLiteral("Nota Fiscal de Entrada já Gerada, Favor Verificar!"));
+            return;
+        }
+        if (m_tipo == 8) {
+            GeraNotaEntradaPropria();
+            return;
+        }
+        if (!linha(db, QStringLiteral("select NFS_COD from NOTAFISCAL where NFS_MOV = ?"), {MOV_COD}).isEmpty()) {
+            if (AbreEditorNotaMovimento(this, QString::number(MOV_COD), QString(), QStringLiteral("NFEDEV"), nullptr))
+                BtnConsultaClick();
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::unique_ptr<TFrmMovOutrosMovtosNfe> selecao;
+        try {
+            selecao = std::make_unique<TFrmMovOutrosMovtosNfe>(this, m_tipo, QString::number(MOV_COD));
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        if (Messages::execModal(selecao.get()) == QDialog::Accepted)
+            BtnConsultaClick();
+    } catch (...) {
+        Messages::caughtError();
+    }
+}
+
+void TFrmMovOutrosMovtos::GeraNotaEntradaPropria()
+{
+    const int MOV_COD = movimentoAtual();
+    const QString MOV_TPC = campoAtual("MOV_TPC");
+    const QString MOV_INC = campoAtual("MOV_INC");
+    if (MOV_INC.isEmpty() || MOV_TPC == QLatin1String("EX")) {
+        Messages::warning(QStringLiteral("Cliente Não Informado ou CPF/CNPJ Inválido! Favor Verificar!"));
+        return;
+    }
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+    FbDatabase &db = FrmDM->Conexao();
+    const QVariantList nota = linha(db,
+                                    QStringLiteral("select NFS_COD, DOF_MOD from NOTAFISCAL left join DOCUMENTOFISCAL "
+                                                   "on DOF_COD = NFS_DOF where NFS_MOV = ?"),
+                                    {MOV_COD});
+    if (!nota.isEmpty()) {
+        CarregaNFeAplicativoProprio(*FrmDM, nota.first().toString(), QStringLiteral("5"));
+    } else {
+        TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, db);
+        dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
+        const int tipo = DBCTipoColaborador->findText(MOV_TPC);
+        dialogo.CBTipo->setCurrentIndex(tipo >= 0 ? tipo : 0);
+        dialogo.EdtCliente->setText(MOV_INC);
+        Currency pecas;
+        for (const TItemOutrosMovtos &i : m_regras->Carrega(MOV_COD).itens)
+            pecas = pecas + i.MOI_QTD;
+        dialogo.EdtQuantidade->setValue(pecas.toDouble());
+        dialogo.ValidaNotaFiscal = true;
+        if (Messages::execModal(&dialogo) != QDialog::Accepted)
+            return;
+        TDadosNotaMovimento dados;
+        DadosDoDialogoNota(dialogo, dados);
+        dados.mCodMovimento = MOV_COD;
+        try {
+            CopiaFilialComoCliente(db, MOV_TPC, MOV_INC);
+        } catch (...) {
+            LblMensagem->clear();
+            throw;
+        }
+        AbreEditorNotaMovimento(this, QString::number(MOV_COD), QStringLiteral("0"), QString::number(m_tipo), &dados);
+    }
+    BtnConsulta->setFocus();
+    BtnConsultaClick();
+}
+
+void TFrmMovOutrosMovtos::BtnImprimeClick()
+{
+    if (ativo(BtnImprime))
+        PMNBotao->popup(BtnImprime->mapToGlobal(QPoint(0, BtnImprime->height())));
+}
+
+void TFrmMovOutrosMovtos::imprime(bool valor, bool custo)
+{
+    if (!FrmDM || movimentoAtual() <= 0)
+        return;
+    try {
+        const TVoucherMovimento mov = CarregaVoucherOutrosMovtos(*FrmDM, movimentoAtual());
+        const bool grade = mov.temGrade();
+        const TTipoVoucher tipo = valor ? (grade ? TTipoVoucher::MovimentoValorGrade : TTipoVoucher::MovimentoValor)
+                                        : (grade ? TTipoVoucher::MovimentoGrade : TTipoVoucher::Movimento);
+        ImprimeVoucherOutrosMovtos(FrmDM->RDPDocumento(), mov, tipo, custo,
+                                   TextosVoucherOutrosMovtos(*FrmDM, windowTitle(), windowTitle()));
+    } catch (...) {
+        Messages::caughtError();
+    }
 }
 
 bool TFrmMovOutrosMovtos::verificaInicio()

@@ -11,9 +11,11 @@
 #include <array>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTableWidget;
 class ServicosVenda;
 
@@ -61,6 +63,12 @@ public:
     QTableWidget *DBGItens = nullptr;
     QLineEdit *EdtCodBarra = nullptr;
     QPushButton *BtnItensExclui = nullptr, *BtnExporta = nullptr, *BtnGeraNF = nullptr, *BtnImprime = nullptr;
+    // "F6-Exporta": the file being written and the FTP status.
+    QWidget *PnlExporta = nullptr;
+    // "F9-Imprime": the three vouchers, each plain or with the size grids.
+    QMenu *PMNBotao = nullptr;
+    QAction *MenMovimento = nullptr, *MenMovimentoValor = nullptr, *MovimentocomValorCusto = nullptr;
+    QLabel *LblMensagem = nullptr, *LblArqFtp = nullptr, *LblFTP = nullptr;
     // The entry panel of a typed line.
     QPushButton *BtnItensInclui = nullptr, *BtnItensGrava = nullptr, *BtnItensCancela = nullptr;
     QWidget *PnlCadItens = nullptr;
@@ -86,6 +94,9 @@ protected slots:
     void BtnConsultaClick() override;
 
 private slots:
+    void BtnExportaClick();
+    void BtnGeraClick();
+    void BtnImprimeClick();
     void DBEColaboradorExit();
     void DBEResponsavelExit();
     void EdtCodBarraEnter();
@@ -100,6 +111,10 @@ private slots:
 
 private:
     void monta();
+    // The own entry note of a return (kind 8).
+    void GeraNotaEntradaPropria();
+    // The voucher of the movement under the cursor: with values (sale or cost) or not.
+    void imprime(bool valor, bool custo);
     QString sqlPesquisa();
     // A limited alteration leaves mModo as it was.
     bool editando() const { return mModo != 0 || m_mov.limitada; }
@@ -107,7 +122,6 @@ private:
     void mostraItens();
     void leCabecalho();
     void terminaEdicao();
-    void pendente(const QString &funcao);
     int movimentoAtual() const;
     QString campoAtual(const char *campo) const;
     bool verificaInicio();

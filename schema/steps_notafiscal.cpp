@@ -816,6 +816,11 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE NOTAFISCAL ADD NFS_MNT INTEGER"));
     describe(b, "MINUTA", {{"MNT_COD", "CODIGO"}, {"MNT_DTE", "DATA DE EMISSAO"}});
     describe(b, "NOTAFISCAL", {{"NFS_MNT", "MINUTA DE TRANSPORTE"}});
+    // What of a note item's quantity later notes already referred to, so a movement's note
+    // refers only to the rest.
+    b.step(QStringLiteral("2502750"));
+    b.guarded(QStringLiteral("ALTER TABLE NOTAFISCALITENS ADD NFI_SLD NUMERIC(15,3) DEFAULT 0"));
+    describe(b, "NOTAFISCALITENS", {{"NFI_SLD", "QUANTIDADE JA REFERENCIADA"}});
 }
 
 } // namespace Schema

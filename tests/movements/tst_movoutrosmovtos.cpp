@@ -453,7 +453,7 @@ private slots:
     }
 
     // The keys by kind and by a caller's restriction: exports only on exits by transfer, no
-    // inclusion on pre-sales, the later functions hidden under a restriction and still saying so.
+    // inclusion on pre-sales, the later functions hidden under a restriction.
     void teclasPorTipo()
     {
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE) values (900, 4, 'S', "
@@ -468,9 +468,9 @@ private slots:
             QVERIFY(tela->BtnExporta->isEnabled());
             QVERIFY(tela->BtnImprime->isEnabled());
             QVERIFY(!tela->BtnGeraNF->isEnabled()); // PRS_NFS is not 'S'
+            // F6 reaches the export, which refuses a transfer without a destination branch.
             QTest::keyClick(tela->DBGPesquisa, Qt::Key_F6);
-            QCOMPARE(rec.texts(), QStringList{QStringLiteral(
-                                      "Exporta: esta função ainda não está disponível nesta versão do sistema.")});
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Transfência não pode ser enviada!")});
         }
         {
             auto tela = abre(QStringLiteral("2"));

@@ -52,6 +52,33 @@ private slots:
     }
     void cleanup() { m_f.desmonta(); }
 
+    // The price list changed on a movement of three items reprices all three from the products and
+    // totals them again; a product gone from the registration keeps the line's price.
+    void pauta()
+    {
+        m_f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_VLA, "
+                                "PRO_PRC, PRO_QTD) values (124, '000124', 'LUVA', 'S', 0, 20, 18, 9, 10)"));
+        TMovOutrosMovtosItens itens(*m_f.dm, m_portao, 5, false);
+        TMovimentoOutros m;
+        m.MOV_MOT = 5;
+        for (int pro : {1234, 123, 124}) {
+            TItemOutrosMovtos i;
+            i.MOI_PRO = pro;
+            i.MOI_QTD = Currency::fromDecimal(2, 0);
+            i.MOI_PRU = Currency::fromDecimal(1, 0);
+            m.itens << i;
+        }
+        itens.AplicaPauta(m, QStringLiteral("A"));
+        QCOMPARE(m.MOV_VAV, QStringLiteral("A"));
+        QCOMPARE(m.MOV_TOP, Currency::fromDecimal(180, 0)); // 2 x (60 + 12 + 18)
+        m_f.exec(QStringLiteral("delete from PRODUTO where PRO_COD = 124"));
+        itens.AplicaPauta(m, QStringLiteral("C"));
+        QCOMPARE(m.itens.at(0).MOI_PRU, Currency::fromDecimal(35, 0));
+        QCOMPARE(m.itens.at(1).MOI_PRU, Currency::fromDecimal(6, 0));
+        QCOMPARE(m.itens.at(2).MOI_PRU, Currency::fromDecimal(18, 0));
+        QCOMPARE(m.MOV_TOP, Currency::fromDecimal(118, 0));
+    }
+
     // One reading after the other into an other entry (kind 5).
     void codigoBarras_data()
     {

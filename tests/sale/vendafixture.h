@@ -77,6 +77,8 @@ struct VendaFixture {
     FakeVisaoVenda visaoVenda;
     // More text settings (20 characters) a test sets; give them before monta().
     QStringList camposTexto;
+    // Text settings of 80 characters (scrambled values); give them before monta().
+    QStringList camposLongos;
     // Another printer stand-in on the same memory folder; give it before monta().
     std::function<std::unique_ptr<EcfEmulator>(const QString &memoria)> criaEcf;
     // The TEF API client of the data module, when a test charges cards through one.
@@ -85,6 +87,8 @@ struct VendaFixture {
     std::function<std::shared_ptr<TefComponent>(const TefSettings &)> criaTef;
     // The cloud SOAP service of the data module (none unless given).
     std::function<std::shared_ptr<dodedadorezevSoap>()> criaWebService;
+    // The data module's FTP server choice (none unless given).
+    std::function<std::shared_ptr<TServerFTP>()> criaServidorFTP;
 
     // False with the reason when the template cannot be copied.
     bool monta(QString *erro)
@@ -117,6 +121,7 @@ struct VendaFixture {
         TFrmDM::Factories().tefApi = criaTefApi;
         TFrmDM::Factories().tef = criaTef;
         TFrmDM::Factories().webService = criaWebService;
+        TFrmDM::Factories().servidorFTP = criaServidorFTP;
         dm = std::make_unique<TFrmDM>();
         dm->Conectar(path);
         auto aux = std::make_shared<TArquivoAuxiliar>();
@@ -131,6 +136,8 @@ struct VendaFixture {
             p.AddField(QLatin1String(c), ftString, 20);
         for (const QString &c : std::as_const(camposTexto))
             p.AddField(c, ftString, 20);
+        for (const QString &c : std::as_const(camposLongos))
+            p.AddField(c, ftString, 80);
         for (const char *c : {"PRS_DPV", "PRS_DPA"})
             p.AddField(QLatin1String(c), ftCurrency);
         for (const char *c : {"PRS_CDE", "PRS_CDQ", "PRS_PAT", "PRS_PTA", "PRS_DCS"})
