@@ -9,6 +9,8 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
+
 #ifndef PDV_BLOCOX_CODE
 #define PDV_BLOCOX_CODE "0000000000000"
 #endif
@@ -241,6 +243,15 @@ void TVersaoPAF::runActions(const QString &number)
                 runGuarded(number, sql);
             break;
         case Schema::Guard::Group:
+            // A key over a table's rows commits apart from the rest of the group, so a run killed
+            // between the two commits leaves the group part made: each statement proves its own.
+            if (std::any_of(action.statements.cbegin(), action.statements.cend(), [this](const QString &sql) {
+                    return Schema::buildsIndex(sql) && tableHasRows(Schema::indexedTable(sql));
+                })) {
+                for (const QString &sql : action.statements)
+                    runGuarded(number, sql);
+                break;
+            }
             // The first statement found already made ends the group: the rest came with it.
             for (const QString &sql : action.statements) {
                 try {
