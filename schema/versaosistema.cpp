@@ -8,6 +8,7 @@
 #include <platform/roots.h>
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -31,6 +32,22 @@ bool forcedCycle(const QString &number)
 {
     return number == QLatin1String("1401201") || number == QLatin1String("1401202")
            || Schema::StepLibrary::instance().content(number).forcedCycle;
+}
+
+bool afterGreaterNumber(const QString &number)
+{
+    static const QSet<QString> steps = [] {
+        QSet<QString> out;
+        QString greatest;
+        for (const StepRow &row : rows()) {
+            const QString n = QString::fromLatin1(row.number);
+            if (n < greatest)
+                out.insert(n);
+            greatest = qMax(greatest, n);
+        }
+        return out;
+    }();
+    return steps.contains(number);
 }
 
 } // namespace VersaoCatalogo
@@ -301,7 +318,9 @@ bool TVersaoPAF::getProcessaVersao(const QString &mVersao, int mTotalPartes)
         mGetIPMaquinaLocal = GetIPMaquinaLocal();
     GetConexao();
     SetProcessoVersao();
-    if (GetVersaoNoBanco() > mVersao) {
+    // A run ended between the greater step and these leaves the database above them: their own
+    // record says whether they ran.
+    if (GetVersaoNoBanco() > mVersao && !VersaoCatalogo::afterGreaterNumber(mVersao)) {
         SetAtualizacaoVersao(1);
         return false;
     }

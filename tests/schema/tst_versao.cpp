@@ -123,6 +123,7 @@ private slots:
     void newerDatabaseGoesToTheUpdateHook();
     void failingStepKeepsEarlierSteps();
     void groupLeftPartMadeEndsWhole();
+    void stepsAfterAGreaterOneRunOnTheirRecord();
     void progressTexts();
     void emptyDatabaseReachesCurrentVersion();
     void oldRowsWithoutPafColumn_data();
@@ -489,6 +490,26 @@ void TstVersao::groupLeftPartMadeEndsWhole()
     QCOMPARE(key.value(0).toString(), QStringLiteral("VRS_COD,VRS_PAF"));
     key.close();
     tr.commit();
+}
+
+// 1900401 runs before 1900325: a run ended between the two left the database at 1900401, above
+// the steps still to run. The next run runs them, and only them.
+void TstVersao::stepsAfterAGreaterOneRunOnTheirRecord()
+{
+    VersionedDatabase db(QStringLiteral("1900401"));
+    exec(db.path(), QStringLiteral("delete from VERSAO where VRS_PAF between '1900325' and '1900350'"));
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    QCOMPARE(engine.Atualiza(db.path()), 3);
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
+    QStringList recorded;
+    for (const VersaoRow &r : readVersao(db.path()))
+        if (r.cod == QLatin1String("1000496"))
+            recorded << r.paf;
+    for (const QString &n : catalogue())
+        if (n >= QLatin1String("1801001"))
+            QVERIFY2(recorded.count(n) == 1, qPrintable(n));
 }
 
 void TstVersao::progressTexts()
