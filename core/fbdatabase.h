@@ -81,9 +81,12 @@ public:
     FbDatabase(const FbDatabase &) = delete;
     FbDatabase &operator=(const FbDatabase &) = delete;
 
-    // Creates a new database file (page size 8192, default character set ISO8859_1)
-    // and leaves this object attached to it.
-    void create(const FbConnectParams &params, int pageSize = 8192);
+    // Creates a new database file (page size 4096, default character set ISO8859_1)
+    // and leaves this object attached to it. A page no larger than the system's memory page:
+    // the system stops a write of a process killed mid-way between memory pages, so a larger
+    // page is left half new, which the engine reads as rows and keys that never were.
+    static constexpr int kPageSize = 4096;
+    void create(const FbConnectParams &params, int pageSize = kPageSize);
     void attach(const FbConnectParams &params);
     void detach();
     bool isAttached() const;

@@ -8,6 +8,9 @@
 #include <platform/roots.h>
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
+#include <algorithm>
 
 #ifndef PDV_BLOCOX_CODE
 #define PDV_BLOCOX_CODE "0000000000000"
@@ -29,6 +32,22 @@ bool forcedCycle(const QString &number)
 {
     return number == QLatin1String("1401201") || number == QLatin1String("1401202")
            || Schema::StepLibrary::instance().content(number).forcedCycle;
+}
+
+bool afterGreaterNumber(const QString &number)
+{
+    static const QSet<QString> steps = [] {
+        QSet<QString> out;
+        QString greatest;
+        for (const StepRow &row : rows()) {
+            const QString n = QString::fromLatin1(row.number);
+            if (n < greatest)
+                out.insert(n);
+            greatest = qMax(greatest, n);
+        }
+        return out;
+    }();
+    return steps.contains(number);
 }
 
 } // namespace VersaoCatalogo
@@ -241,6 +260,15 @@ void TVersaoPAF::runActions(const QString &number)
                 runGuarded(number, sql);
             break;
         case Schema::Guard::Group:
+            // A key over a table's rows commits apart from the rest of the group, so a run killed
+            // between the two commits leaves the group part made: each statement proves its own.
+            if (std::any_of(action.statements.cbegin(), action.statements.cend(), [this](const QString &sql) {
+                    return Schema::buildsIndex(sql) && tableHasRows(Schema::indexedTable(sql));
+                })) {
+                for (const QString &sql : action.statements)
+                    runGuarded(number, sql);
+                break;
+            }
             // The first statement found already made ends the group: the rest came with it.
             for (const QString &sql : action.statements) {
                 try {
@@ -290,7 +318,9 @@ bool TVersaoPAF::getProcessaVersao(const QString &mVersao, int mTotalPartes)
         mGetIPMaquinaLocal = GetIPMaquinaLocal();
     GetConexao();
     SetProcessoVersao();
-    if (GetVersaoNoBanco() > mVersao) {
+    // A run ended between the greater step and these leaves the database above them: their own
+    // record says whether they ran.
+    if (GetVersaoNoBanco() > mVersao && !VersaoCatalogo::afterGreaterNumber(mVersao)) {
         SetAtualizacaoVersao(1);
         return false;
     }

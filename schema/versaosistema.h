@@ -38,6 +38,8 @@ const QList<StepRow> &rows();
 const QStringList &gatedYears();
 // Steps that run the forced shutdown-and-online cycle before their work.
 bool forcedCycle(const QString &number);
+// Steps the catalogue runs after a step of a greater number (1900325 to 1900350, after 1900401).
+bool afterGreaterNumber(const QString &number);
 } // namespace VersaoCatalogo
 
 // TVersaoPAF: the engine of this program (VRS_PAF holds the version), holding the

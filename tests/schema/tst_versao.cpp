@@ -122,6 +122,8 @@ private slots:
     void olderDatabaseAsks();
     void newerDatabaseGoesToTheUpdateHook();
     void failingStepKeepsEarlierSteps();
+    void groupLeftPartMadeEndsWhole();
+    void stepsAfterAGreaterOneRunOnTheirRecord();
     void progressTexts();
     void emptyDatabaseReachesCurrentVersion();
     void oldRowsWithoutPafColumn_data();
@@ -451,6 +453,63 @@ void TstVersao::failingStepKeepsEarlierSteps()
     rec.errors.clear();
     QCOMPARE(engine.Atualiza(db.path()), 3);
     QVERIFY(rec.errors.isEmpty());
+}
+
+// A key over a table's rows commits apart from the rest of its group: a run killed between the
+// two commits left the old key of VERSAO dropped and the new one not made. The next run makes it.
+void TstVersao::groupLeftPartMadeEndsWhole()
+{
+    TestSupport::TempDatabase empty;
+    empty.db().detach();
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    engine.setBeforeStepHook([](const QString &n) {
+        if (n == QLatin1String("1200801"))
+            throw FbError(QStringLiteral("morto"));
+    });
+    QCOMPARE(engine.Atualiza(empty.path()), 4);
+    exec(empty.path(), QStringLiteral("ALTER TABLE VERSAO ADD VRS_PAF VARCHAR(7) CHARACTER SET ISO8859_1 "
+                                      "DEFAULT '1200602' NOT NULL COLLATE PT_PT"));
+    exec(empty.path(), QStringLiteral("ALTER TABLE VERSAO DROP CONSTRAINT PK_VRS_COD"));
+    engine.setBeforeStepHook({});
+    rec.errors.clear();
+    QCOMPARE(engine.Atualiza(empty.path()), 3);
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
+    FbDatabase db;
+    FbConnectParams p;
+    p.database = empty.path();
+    p.password = QStringLiteral("masterkey");
+    db.attach(p);
+    FbTransaction tr(db);
+    FbStatement key(tr, QStringLiteral("select list(trim(s.RDB$FIELD_NAME), ',') from RDB$RELATION_CONSTRAINTS c "
+                                       "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME where "
+                                       "c.RDB$RELATION_NAME = 'VERSAO' and c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
+    key.execute();
+    QVERIFY(key.next());
+    QCOMPARE(key.value(0).toString(), QStringLiteral("VRS_COD,VRS_PAF"));
+    key.close();
+    tr.commit();
+}
+
+// 1900401 runs before 1900325: a run ended between the two left the database at 1900401, above
+// the steps still to run. The next run runs them, and only them.
+void TstVersao::stepsAfterAGreaterOneRunOnTheirRecord()
+{
+    VersionedDatabase db(QStringLiteral("1900401"));
+    exec(db.path(), QStringLiteral("delete from VERSAO where VRS_PAF between '1900325' and '1900350'"));
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    QCOMPARE(engine.Atualiza(db.path()), 3);
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
+    QStringList recorded;
+    for (const VersaoRow &r : readVersao(db.path()))
+        if (r.cod == QLatin1String("1000496"))
+            recorded << r.paf;
+    for (const QString &n : catalogue())
+        if (n >= QLatin1String("1801001"))
+            QVERIFY2(recorded.count(n) == 1, qPrintable(n));
 }
 
 void TstVersao::progressTexts()

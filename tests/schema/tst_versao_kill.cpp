@@ -175,33 +175,56 @@ struct Victim {
     std::unique_ptr<QTemporaryDir> dir;
     QString path;
     std::unique_ptr<QProcess> child;
+    QString trace; // the running child's trace and messages
     int killAfterMs = 0;
     bool killed = false;
+    QString killedIn; // the last lines the killed child traced
     QString failure;
 };
 
-void startChild(Victim &v)
+// The last lines of a child's trace.
+QString tail(const QByteArray &trace, int count)
+{
+    QStringList lines = QString::fromUtf8(trace).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() > count)
+        lines = lines.mid(lines.size() - count);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QByteArray readTrace(const Victim &v)
+{
+    QFile f(v.trace);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void startChild(Victim &v, const QString &name)
 {
     v.child = std::make_unique<QProcess>();
     v.child->setProcessChannelMode(QProcess::SeparateChannels);
+    // To a file: a pipe nobody reads while the kill waits would stop the child.
+    v.trace = v.dir->filePath(name + QStringLiteral(".log"));
+    v.child->setStandardErrorFile(v.trace);
     // A lock folder of the database's own: a process killed inside the engine must not leave the lock
     // table it shared with the rest of the test run held; the rerun meets what the kill left, as a till would.
     const QString lock = v.dir->filePath(QStringLiteral("firebird-lock"));
     QDir().mkpath(lock);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD_LOCK"), lock);
+    // The trace says where a kill landed and where a rerun stopped.
+    env.insert(QStringLiteral("PDV_VERSAO_TRACE"), QStringLiteral("1"));
     v.child->setProcessEnvironment(env);
     v.child->start(versaoFilho(), {v.path});
     QVERIFY2(v.child->waitForStarted(), qPrintable(versaoFilho()));
 }
 
 // Waits for a child that must run to its end; empty when the database came up to date.
-QString finish(QProcess &child)
+QString finish(Victim &v)
 {
+    QProcess &child = *v.child;
     if (!child.waitForFinished(600000))
         return QStringLiteral("the upgrade did not end");
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return QStringLiteral("exit %1: %2").arg(child.exitCode()).arg(QString::fromUtf8(child.readAllStandardError()));
+        return QStringLiteral("exit %1: %2").arg(child.exitCode()).arg(tail(readTrace(v), 12));
     return {};
 }
 
@@ -237,10 +260,10 @@ void TstVersaoKill::initTestCase()
     }
     t.start();
     for (Victim &v : clean)
-        startChild(v);
+        startChild(v, QStringLiteral("limpo"));
     m_cleanMs = -1;
     for (Victim &v : clean) {
-        const QString failed = finish(*v.child);
+        const QString failed = finish(v);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         if (m_cleanMs < 0)
             m_cleanMs = t.elapsed();
@@ -273,7 +296,7 @@ void TstVersaoKill::killedUpgradeEndsLikeACleanOne()
         QElapsedTimer clock;
         clock.start();
         for (int i = first; i < last; ++i)
-            startChild(victims[size_t(i)]);
+            startChild(victims[size_t(i)], QStringLiteral("morto"));
         for (int i = first; i < last; ++i) {
             Victim &v = victims[size_t(i)];
             const qint64 wait = v.killAfterMs - clock.elapsed();
@@ -282,17 +305,24 @@ void TstVersaoKill::killedUpgradeEndsLikeACleanOne()
             v.killed = v.child->state() == QProcess::Running;
             v.child->kill();
             v.child->waitForFinished(60000);
+            v.killedIn = tail(readTrace(v), 3);
+            // What the kill left, kept for a rerun by hand when this one fails.
+            QFile::copy(v.path, v.path + QStringLiteral(".morto"));
         }
         for (int i = first; i < last; ++i)
-            startChild(victims[size_t(i)]);
+            startChild(victims[size_t(i)], QStringLiteral("rerun"));
         for (int i = first; i < last; ++i) {
             Victim &v = victims[size_t(i)];
-            v.failure = finish(*v.child);
+            v.failure = finish(v);
             v.child.reset();
             if (v.failure.isEmpty()) {
                 const QStringList objects = catalogue(v.path);
                 if (objects != m_reference)
                     v.failure = difference(m_reference, objects);
+            }
+            if (!v.failure.isEmpty()) {
+                v.dir->setAutoRemove(false);
+                v.failure = QStringLiteral("killed in:\n%1\nleft as %2.morto\n%3").arg(v.killedIn, v.path, v.failure);
             }
         }
     }

@@ -17,8 +17,11 @@ int main(int argc, char **argv)
     TVersaoPAF engine;
     engine.setInteraction(&rec);
     // PDV_VERSAO_TRACE=1 prints the engine's trace, to follow a run that failed.
-    if (qEnvironmentVariableIsSet("PDV_VERSAO_TRACE"))
+    if (qEnvironmentVariableIsSet("PDV_VERSAO_TRACE")) {
         engine.SetLog([](const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
+        engine.setBeforeStepHook(
+            [](const QString &number) { std::fprintf(stderr, "step %s\n", qUtf8Printable(number)); });
+    }
     const int result = engine.Atualiza(app.arguments().at(1));
     for (const QString &e : rec.errors + rec.informations)
         std::fprintf(stderr, "%s\n", qUtf8Printable(e));

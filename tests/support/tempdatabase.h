@@ -14,7 +14,7 @@ namespace TestSupport {
 // the first attach (TempDatabase does).
 void useTestLockFolder();
 
-// Gives an empty database (a copy of one made by the layer's own create: page size 8192,
+// Gives an empty database (a copy of one made by the layer's own create: page size 4096,
 // ISO8859_1) in a temporary folder under PDV_TEST_TMP and keeps an attachment to it. The
 // folder and the file go away with the object.
 class TempDatabase {

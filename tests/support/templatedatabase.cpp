@@ -18,7 +18,7 @@ QString TemplateDatabase::templatePath()
 {
     const QString dir = tempRoot() + QStringLiteral("/template-db");
     return dir + QStringLiteral("/template-") + QString::fromLatin1(Schema::schemaFingerprint().left(16))
-           + QStringLiteral(".fdb");
+           + QStringLiteral("-%1.fdb").arg(FbDatabase::kPageSize);
 }
 
 namespace {
@@ -103,7 +103,8 @@ bool TemplateDatabase::copyTo(const QString &path, QString *error)
 
 bool TemplateDatabase::copyEmptyTo(const QString &path, QString *error)
 {
-    return copyReady(tempRoot() + QStringLiteral("/template-db/empty.fdb"), createEmpty, path, error);
+    return copyReady(tempRoot() + QStringLiteral("/template-db/empty-%1.fdb").arg(FbDatabase::kPageSize), createEmpty,
+                     path, error);
 }
 
 bool VersaoRecorder::confirm(const QString &text)
