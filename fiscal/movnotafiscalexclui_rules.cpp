@@ -34,15 +34,17 @@ void TMovNotaFiscalExcluiRules::Recarrega()
     st.setParam(0, m_nfs);
     st.execute();
     m_sit.clear();
-    m_ori = m_mov = m_pef = m_mcf = 0;
+    m_ori = m_mov = 0;
+    m_pef.clear();
+    m_mcf.clear();
     m_dtf = QDate();
     if (st.next()) {
         m_sit = st.value(0).toString().trimmed();
         m_ori = st.value(1).toInt();
         m_mov = st.value(2).toInt();
         m_dtf = st.value(3).toDate();
-        m_pef = st.value(4).toInt();
-        m_mcf = st.value(5).toInt();
+        m_pef = st.value(4).toString().trimmed();
+        m_mcf = st.value(5).toString().trimmed();
     }
     st.close();
     t.commit();
@@ -139,7 +141,7 @@ TMovNotaFiscalExcluiRules::Fim TMovNotaFiscalExcluiRules::Desvincula()
         excNotaExecuta(
             g.transaction(),
             QStringLiteral("update RECEBER set REC_NTF = null where REC_DTA = ? and REC_PER = ? and REC_MCX = ?"),
-            {m_dtf, m_pef, m_mcf});
+            {m_dtf, m_pef.toInt(), m_mcf.toInt()});
         excNotaExecuta(
             g.transaction(),
             QStringLiteral("update MOVIMENTO set MOV_NTF = null where MOV_DTF = ? and MOV_PEF = ? and MOV_MCF = ?"),

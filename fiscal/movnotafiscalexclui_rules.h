@@ -41,6 +41,5 @@ private:
     int m_ori = 0;
     int m_mov = 0;
     QDate m_dtf;
-    int m_pef = 0;
-    int m_mcf = 0;
+    QString m_pef, m_mcf;
 };

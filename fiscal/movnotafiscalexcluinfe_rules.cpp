@@ -224,8 +224,8 @@ void TMovNotaFiscalExcluiNfeRules::Recarrega()
         m_nota.DOF_TPC = st.value(13).toInt();
         m_nota.DOF_DTV = st.value(14).toDate();
         m_nota.MOV_DTF = st.value(15).toDate();
-        m_nota.MOV_PEF = st.value(16).toInt();
-        m_nota.MOV_MCF = st.value(17).toInt();
+        m_nota.MOV_PEF = st.value(16).toString().trimmed();
+        m_nota.MOV_MCF = st.value(17).toString().trimmed();
     }
     st.close();
     t.commit();
@@ -391,7 +391,7 @@ void TMovNotaFiscalExcluiNfeRules::desvinculaVenda(FbTransaction &t)
         return;
     excNfeExecuta(t,
                   QStringLiteral("update RECEBER set REC_NTF = null where REC_DTA = ? and REC_PER = ? and REC_MCX = ?"),
-                  {m_nota.MOV_DTF, m_nota.MOV_PEF, m_nota.MOV_MCF});
+                  {m_nota.MOV_DTF, m_nota.MOV_PEF.toInt(), m_nota.MOV_MCF.toInt()});
     excNfeExecuta(
         t, QStringLiteral("update MOVIMENTO set MOV_NTF = null where MOV_DTF = ? and MOV_PEF = ? and MOV_MCF = ?"),
         {m_nota.MOV_DTF, m_nota.MOV_PEF, m_nota.MOV_MCF});

@@ -36,8 +36,7 @@ struct NotaCancelamento {
     int DOF_TPC = 0;
     QDate DOF_DTV;
     QDate MOV_DTF;
-    int MOV_PEF = 0;
-    int MOV_MCF = 0;
+    QString MOV_PEF, MOV_MCF; // text in the sale, numbers in the receivables
     bool existe = false;
 };
 
