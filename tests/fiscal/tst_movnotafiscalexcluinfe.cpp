@@ -156,6 +156,19 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
         };
         return s;
     }
+    CCeServicos cce()
+    {
+        CCeServicos s;
+        s.componente = m_componente.get();
+        s.nfe = &m_nfe;
+        s.pastaXmlDestinatario = dest();
+        s.pastaDados = p(QStringLiteral("dadoscce"));
+        s.configura = [this](int) {
+            configura(*m_componente);
+            return true;
+        };
+        return s;
+    }
     std::unique_ptr<TMovNotaFiscalExcluiNfeRules> dialogo(int nfs = 20)
     {
         return std::make_unique<TMovNotaFiscalExcluiNfeRules>(*m_db, m_prop, servicos(), nfs);
@@ -515,6 +528,10 @@ private slots:
                            "MOV_NTF) values (501, 1, 'S', '2024-05-02', 1, 9, 20) matching (MOV_COD)"));
         sql(QStringLiteral("update or insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTF, MOV_PEF, MOV_MCF, "
                            "MOV_NTF) values (502, 1, 'S', '2024-05-02', 1, 10, 20) matching (MOV_COD)"));
+        sql(QStringLiteral("update or insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_NTF) values "
+                           "(9001, '2024-05-02', 1, 9, 20) matching (REC_COD)"));
+        sql(QStringLiteral("update or insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_NTF) values "
+                           "(9002, '2024-05-02', 1, 10, 20) matching (REC_COD)"));
         const int antes = m_sefaz->requests().size();
         auto d = dialogo();
         const TMovNotaFiscalExcluiNfeRules::Opcoes o = d->opcoes();
@@ -528,11 +545,248 @@ private slots:
                  QStringList{QStringLiteral("Deseja Desvincular a Nota Fiscal?")});
         QVERIFY(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 501")).isNull());
         QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 502")).toInt(), 20);
+        QVERIFY(valor(QStringLiteral("select REC_NTF from RECEBER where REC_COD = 9001")).isNull());
+        QCOMPARE(valor(QStringLiteral("select REC_NTF from RECEBER where REC_COD = 9002")).toInt(), 20);
         QVERIFY(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 20")).isNull());
         QCOMPARE(nota("NFS_STS"), QStringLiteral("7"));
         QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
         QCOMPARE(m_sefaz->requests().size(), antes);
         sql(QStringLiteral("update NOTAFISCAL set NFS_ORI = 1 where NFS_COD = 20"));
+    }
+
+    // The letters' limits: sequence numbers from 1, each new letter with the previous text, at
+    // most 20, between 15 and 1000 characters after trimming, line breaks stored as blanks.
+    void cartaLimites()
+    {
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        TMovNotaFiscalCCeRules r(*m_db, m_prop, cce(), 20);
+        r.Abre();
+        QVERIFY(r.Atual() == nullptr);
+        QCOMPARE(r.botoes(QString()).legendaEnvia, QStringLiteral("F9-Envia"));
+        QVERIFY(!r.botoes(QString()).envia);
+        QVERIFY(r.Inclui());
+        QCOMPARE(r.Grava(QStringLiteral("CURTO DEMAIS..")).message(),
+                 QStringLiteral("Você Deve Informar no Mínimo 15 Caracteres!"));
+        QCOMPARE(r.Grava(QString(1001, QLatin1Char('A'))).message(),
+                 QStringLiteral("Você Deve Informar no Máximo 1000 Caracteres!"));
+        QVERIFY(r.Grava(QStringLiteral("  ONDE SE LE RUA A\r\nLEIA-SE RUA \"B\" & CIA  ")));
+        QCOMPARE(r.Atual()->evt, 1);
+        QCOMPARE(r.Atual()->sts, QStringLiteral("1"));
+        QCOMPARE(r.Atual()->tex, QStringLiteral("ONDE SE LE RUA A LEIA-SE RUA B  CIA"));
+        const Result<QString> segunda = r.Inclui();
+        QCOMPARE(segunda.value(), r.Atual()->tex);
+        QVERIFY(r.Grava(QString(1000, QLatin1Char('B'))));
+        QCOMPARE(r.Atual()->evt, 2);
+        QCOMPARE(r.Atual()->tex.size(), 1000);
+        for (int i = 3; i <= 20; ++i)
+            sql(QStringLiteral("insert into NOTAFISCALCCE (NFC_NFS, NFC_EVT, NFC_STS, NFC_TEX) values (20, ?, '2', "
+                               "'CORRECAO AUTORIZADA ANTES')"),
+                {i});
+        r.Abre();
+        QCOMPARE(r.Atual()->evt, 20);
+        QCOMPARE(r.botoes(QString()).legendaEnvia, QStringLiteral("F9-Imprime"));
+        QVERIFY(!r.botoes(QString()).altera);
+        QCOMPARE(r.Inclui().message(), QStringLiteral("Você atingiu o número máximo de 20 correções!"));
+        QVERIFY(!r.Editando());
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+
+    // A letter sent: the authority registers it, the letter keeps protocol and processed event
+    // under its new name; a refusal keeps it in typing; a registered letter whose recording was
+    // lost is recorded from the kept file on the next F9 without a second event.
+    void cartaEnvio()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        int nuvem = 0;
+        CCeServicos s = cce();
+        s.enviaCloud = [&nuvem](int) { ++nuvem; };
+        TMovNotaFiscalCCeRules r(*m_db, m_prop, s, 20);
+        r.Abre();
+        QVERIFY(r.Inclui());
+        QVERIFY(r.Grava(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE")));
+        MessageRecorder mensagens;
+        r.Envia(QStringLiteral("-03:00"));
+        QVERIFY2(mensagens.texts(MessageKind::Error).isEmpty(),
+                 qPrintable(mensagens.texts(MessageKind::Error).join('|')));
+        const QString renomeado = dest() + k + QStringLiteral("_CCe_1.xml");
+        QVERIFY(QFile::exists(renomeado));
+        QVERIFY(!QFile::exists(dest() + k + QStringLiteral("-cce.xml")));
+        QCOMPARE(r.Atual()->sts, QStringLiteral("2"));
+        QVERIFY(!r.Atual()->ptc.isEmpty());
+        QVERIFY(m_sefaz->autoridade().eventos().contains(QStringLiteral("110110:") + k + QLatin1Char(':')
+                                                         + r.Atual()->ptc));
+        QCOMPARE(r.Atual()->xml, m_nfe.RemoveInvalidoXml(le(renomeado)));
+        QCOMPARE(r.botoes(QString()).legendaEnvia, QStringLiteral("F9-Imprime"));
+        QCOMPARE(nuvem, 1);
+        QCOMPARE(mensagens.texts(MessageKind::Information).size(), 1);
+        QVERIFY(mensagens.texts(MessageKind::Information).constFirst().startsWith(QStringLiteral("135 - ")));
+
+        // Refused (136): the second letter stays in typing.
+        QVERIFY(r.Inclui());
+        QVERIFY(r.Grava(QStringLiteral("ONDE SE LE CAMISA VERDE LEIA-SE CAMISA PRETA")));
+        m_sefaz->resposta(kExcEvento, SefazStub::retEnvEvento(k, QStringLiteral("136"), QStringLiteral("110110"),
+                                                              QStringLiteral("2")));
+        mensagens.clear();
+        r.Envia(QStringLiteral("-03:00"));
+        QCOMPARE(r.Atual()->evt, 2);
+        QCOMPARE(r.Atual()->sts, QStringLiteral("1"));
+        QVERIFY(r.Atual()->ptc.isEmpty());
+        QCOMPARE(mensagens.texts(MessageKind::Error).size(), 1);
+        QVERIFY(mensagens.texts(MessageKind::Error).constFirst().startsWith(QStringLiteral("136 - ")));
+        m_sefaz->respostaDaAutoridade(kExcEvento);
+
+        // The first letter as if its recording had failed after the authority registered it.
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20 and NFC_EVT = 2"));
+        sql(QStringLiteral(
+            "update NOTAFISCALCCE set NFC_STS = '1', NFC_PTC = null, NFC_XML = null where NFC_NFS = 20"));
+        r.Abre();
+        const int eventos = m_sefaz->autoridade().eventos().size();
+        const int pedidos = m_sefaz->requests().size();
+        mensagens.clear();
+        r.Envia(QStringLiteral("-03:00"));
+        QCOMPARE(m_sefaz->requests().size(), pedidos);
+        QCOMPARE(m_sefaz->autoridade().eventos().size(), eventos);
+        QCOMPARE(r.Atual()->sts, QStringLiteral("2"));
+        QVERIFY(!r.Atual()->ptc.isEmpty());
+        QCOMPARE(r.Atual()->xml, m_nfe.RemoveInvalidoXml(le(renomeado)));
+
+        // Printing: the processed letter read through the shop's mapping file, or the message.
+        mensagens.clear();
+        QVERIFY(!r.CarregaXmlCCe());
+        QCOMPARE(mensagens.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Arquivo XmlToCds.xtr Não Encontrado, Favor Verificar!")});
+        QVERIFY(r.CDSCCe().IsEmpty());
+        {
+            QDir().mkpath(p(QStringLiteral("dadoscce")));
+            QFile mapa(p(QStringLiteral("dadoscce/XmlToCds.xtr")));
+            QVERIFY(mapa.open(QIODevice::WriteOnly));
+            mapa.write("xCorrecao=evento/infEvento/detEvento/xCorrecao\ninfEvento_chNFe1=evento/infEvento/chNFe\n"
+                       "nProt=retEvento/infEvento/nProt\ninfEvento_Id1=evento/infEvento/@Id\n");
+        }
+        QVERIFY(r.CarregaXmlCCe());
+        QCOMPARE(r.CDSCCe().RecordCount(), 1);
+        QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("xCorrecao"))->AsString(),
+                 QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE"));
+        QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("infEvento_chNFe1"))->AsString(), k);
+        QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("nProt"))->AsString(), r.Atual()->ptc);
+        QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("infEvento_Id1"))->AsString(),
+                 QStringLiteral("ID110110") + k + QStringLiteral("01"));
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+
+    // A paper note: the reason is required where a sale is linked, a coupon the printer service
+    // refuses changes nothing, a manual note is annulled with its sale kept, and a sale that
+    // cannot be cancelled leaves the note as it was.
+    void notaPapel_data()
+    {
+        QTest::addColumn<int>("origem");
+        QTest::addColumn<bool>("cupom");
+        QTest::addColumn<QString>("atc"); // the sale's cashback identifier
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<int>("fim");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("situacaoVenda");
+        QTest::newRow("motivo em branco")
+            << 1 << false << ""
+            << "   " << int(TMovNotaFiscalExcluiRules::Fim::Nada) << "Obrigatório informar o motivo do cancelamento!"
+            << "S";
+        QTest::newRow("cupom que não é o último") << 2 << true << ""
+                                                  << "CLIENTE DESISTIU" << int(TMovNotaFiscalExcluiRules::Fim::Nada)
+                                                  << "É permitido cancelar apenas o último documento emitido!"
+                                                  << "S";
+        QTest::newRow("nota manual: venda mantida") << 1 << false << ""
+                                                    << "NOTA ERRADA" << int(TMovNotaFiscalExcluiRules::Fim::Ok) << ""
+                                                    << "S";
+        QTest::newRow("nota da venda: venda cancelada antes")
+            << 2 << false << ""
+            << "CLIENTE DESISTIU" << int(TMovNotaFiscalExcluiRules::Fim::Ok) << ""
+            << "C";
+        QTest::newRow("venda que não se cancela: nota intacta")
+            << 2 << false << "ATC-77"
+            << "CLIENTE DESISTIU" << int(TMovNotaFiscalExcluiRules::Fim::Falhou) << ""
+            << "S";
+    }
+    void notaPapel()
+    {
+        QFETCH(int, origem);
+        QFETCH(bool, cupom);
+        QFETCH(QString, atc);
+        QFETCH(QString, motivo);
+        QFETCH(int, fim);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, situacaoVenda);
+        sql(QStringLiteral("update or insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_STS, "
+                           "NFS_MOD, NFS_ORI, NFS_MOV, NFS_DTE) values (40, 3, '1', 9, 'A', '1', '02', ?, 601, "
+                           "'2024-05-02') matching (NFS_COD)"),
+            {origem});
+        sql(QStringLiteral("update or insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_ETQ) values (400, "
+                           "40, 11, 'S') matching (NFI_COD)"));
+        sql(QStringLiteral("update or insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTF, MOV_PEF, MOV_MCF, "
+                           "MOV_NTF, MOV_ECF, MOV_NFE, MOV_ATC) values (601, 1, 'S', '2024-05-02', 1, 5, 40, ?, "
+                           "'SERIE-ANULA', ?) matching (MOV_COD)"),
+            {cupom ? QVariant(10) : QVariant(), atc.isEmpty() ? QVariant() : QVariant(atc)});
+        // A later coupon of the same printer.
+        sql(QStringLiteral("update or insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_ECF, MOV_NFE) values "
+                           "(602, 1, 'S', 11, 'SERIE-ANULA') matching (MOV_COD)"));
+        FbTransaction gravacao(*m_db, false);
+        CouponCancellation cancelamento(gravacao, *m_ecf, m_prop, QStringLiteral("SERIE-ANULA"),
+                                        CouponCancelServices::ausentes());
+        TMovNotaFiscalExcluiRules r(*m_db, cancelamento, 40);
+        QVERIFY(r.Ativa());
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        int pedidos = 0;
+        QString erro;
+        const TMovNotaFiscalExcluiRules::Fim f = r.Anula(
+            [&] {
+                ++pedidos;
+                return motivo;
+            },
+            &erro);
+        QCOMPARE(int(f), fim);
+        QCOMPARE(pedidos, 1);
+        if (!mensagem.isEmpty())
+            QCOMPARE(mensagens.texts(MessageKind::Information), QStringList{mensagem});
+        const bool anulada = f == TMovNotaFiscalExcluiRules::Fim::Ok;
+        QCOMPARE(nota("NFS_SIT", 40), anulada ? QStringLiteral("I") : QStringLiteral("A"));
+        QCOMPARE(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 40")).isNull(), anulada);
+        QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 601")).isNull(), anulada);
+        QCOMPARE(valor(QStringLiteral("select NFI_ETQ from NOTAFISCALITENS where NFI_COD = 400")).toString(),
+                 anulada ? QStringLiteral("N") : QStringLiteral("S"));
+        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 601")).toString(), situacaoVenda);
+        if (f == TMovNotaFiscalExcluiRules::Fim::Falhou)
+            QVERIFY2(!erro.isEmpty(), "the failure says why");
+    }
+
+    // A paper note without a sale is annulled without a reason; unlinking one of origin 9 only
+    // clears its sale.
+    void notaPapelSemVenda()
+    {
+        sql(QStringLiteral("update or insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_STS, "
+                           "NFS_MOD, NFS_ORI, NFS_MOV, NFS_DTE) values (41, 3, '1', 10, 'A', '1', '02', 9, 603, "
+                           "'2024-05-02') matching (NFS_COD)"));
+        sql(QStringLiteral("update or insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTF, MOV_PEF, MOV_MCF, "
+                           "MOV_NTF) values (603, 1, 'S', '2024-05-02', 1, 7, 41) matching (MOV_COD)"));
+        FbTransaction gravacao(*m_db, false);
+        CouponCancellation cancelamento(gravacao, *m_ecf, m_prop, QStringLiteral("SERIE-ANULA"),
+                                        CouponCancelServices::ausentes());
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        TMovNotaFiscalExcluiRules r(*m_db, cancelamento, 41);
+        QCOMPARE(r.Desvincula(), TMovNotaFiscalExcluiRules::Fim::Ok);
+        QVERIFY(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 41")).isNull());
+        QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 603")).toInt(), 41);
+        QCOMPARE(nota("NFS_SIT", 41), QStringLiteral("A"));
+        int pedidos = 0;
+        QCOMPARE(r.Anula([&] {
+            ++pedidos;
+            return QString();
+        }),
+                 TMovNotaFiscalExcluiRules::Fim::Ok);
+        QCOMPARE(pedidos, 0);
+        QCOMPARE(nota("NFS_SIT", 41), QStringLiteral("I"));
     }
 };
 
