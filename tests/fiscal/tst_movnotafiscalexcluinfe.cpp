@@ -14,6 +14,7 @@
 
 #include <core/fbdatabase.h>
 #include <core/sistema.h>
+#include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
 #include <kit/nfe/zovnfedatasets.h>
 #include <platform/certificados/certificatestore.h>
@@ -173,16 +174,17 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
     {
         return std::make_unique<TMovNotaFiscalExcluiNfeRules>(*m_db, m_prop, servicos(), nfs);
     }
+    // The digest the PAF register recomputes, over the register's own columns of the note.
     QString digestEsperado(int nfs)
     {
+        QString consulta = PafDigestNota::sqlNotas(false);
+        consulta = consulta.left(consulta.indexOf(QStringLiteral("where "))) + QStringLiteral("where NFS_COD = ?");
         FbTransaction t(*m_db);
-        FbStatement st(t, PafDigestNota::sqlNotas(false).replace(QStringLiteral("NFS_STS in ('1', '2', '6')"),
-                                                                 QStringLiteral("NFS_STS is not null")));
+        FbStatement st(t, consulta);
+        st.setParam(0, nfs);
         st.execute();
         QString d;
-        while (st.next()) {
-            if (st.value(0).toInt() != nfs)
-                continue;
+        if (st.next()) {
             QVariantList campos;
             for (int i = 1; i <= 12; ++i)
                 campos << st.value(i);
@@ -787,6 +789,81 @@ private slots:
                  TMovNotaFiscalExcluiRules::Fim::Ok);
         QCOMPARE(pedidos, 0);
         QCOMPARE(nota("NFS_SIT", 41), QStringLiteral("I"));
+    }
+
+    // An authorised NFC-e without its protocol is asked about first; the protocol answered is
+    // stored and cancels it, and its digest is renewed as well.
+    void nfceSemProtocolo()
+    {
+        const QString k = QStringLiteral("33261212345678000195650010000000771123456780");
+        const QString pasta = p(QStringLiteral("nfce/"));
+        QDir(pasta).removeRecursively();
+        QDir().mkpath(pasta + QStringLiteral("xmldest"));
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA NFCE"),
+                                         QStringLiteral("LOJA NFCE LTDA:12345678000195"), kExcSenha, &erro),
+                 qPrintable(erro));
+        m_sefaz->escreveServidores(
+            pasta + QStringLiteral("hom.ini"), QStringLiteral("RJ"), {},
+            {QStringLiteral("RJ_6.0=https://hom.rj/qrcode"), QStringLiteral("RJ=https://hom.rj/qrcode")});
+        nfce::TzovNFCe c;
+        c.SetUF(QStringLiteral("RJ"));
+        c.SetCNPJ(QStringLiteral("12345678000195"));
+        c.SetAmbiente(nfce::akHomologacao);
+        c.SetArquivoServidoresHom(pasta + QStringLiteral("hom.ini"));
+        c.SetArquivoServidoresProd(pasta + QStringLiteral("hom.ini"));
+        c.SetDiretorioLog(pasta + QStringLiteral("xmldest/"));
+        c.SetDiretorioLogErro(pasta + QStringLiteral("erro/"));
+        c.SetDiretorioXmlDestinatario(pasta + QStringLiteral("xmldest/"));
+        c.SetDiretorioEsquemas(TestSupport::buildPath("PDV_NFCE_ESQUEMAS"));
+        c.ArquivoCA = m_sefaz->certificatePath();
+        c.SenhaCertificado = kExcSenha;
+        c.SetNomeCertificadoTexto(QStringLiteral("LOJA NFCE"));
+
+        sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
+                           "(3304557, 'RIO DE JANEIRO', 'RJ', 3304557) matching (MUN_COD)"));
+        sql(QStringLiteral(
+            "update or insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_RAZ, "
+            "DOF_MUN, DOF_TPC, DOF_CER) values (4, '12345678000195', '65', '1', 77, 'LOJA NFCE LTDA', "
+            "3304557, '0', 'LOJA NFCE') matching (DOF_COD)"));
+        sql(QStringLiteral("update or insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_SEN, "
+                           "NFS_DTE, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG, NFS_TON, NFS_MOD, NFS_CHA, NFS_ORI) values "
+                           "(30, 4, '1', 77, 'A', 'S', '2026-12-12', '3', '1', '1', '1', 50, '65', ?, -1) "
+                           "matching (NFS_COD)"),
+            {k});
+        const QString acaoConsulta = kExcNs + QStringLiteral("/wsdl/NfeConsulta4/nfceConsultaNF4");
+        m_sefaz->resposta(acaoConsulta, excSituacao(k, 100, QStringLiteral("333260000001234")));
+        for (const QString &acao : {kExcEvento, kExcNs + QStringLiteral("/wsdl/RecepcaoEvento/nfeRecepcaoEvento")})
+            m_sefaz->resposta(acao, SefazStub::retEnvEvento(k));
+
+        ExcluiNfeServicos s;
+        s.componente = ComponenteCancelamento::nfce(c);
+        s.nfe = &m_nfe;
+        s.pastaXmlDestinatario = pasta + QStringLiteral("xmldest/");
+        s.pastaErroXml = pasta + QStringLiteral("erroxml/");
+        TMovNotaFiscalExcluiNfeRules r(*m_db, m_prop, s, 30);
+        QVERIFY(r.EhNFCe());
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        const TMovNotaFiscalExcluiNfeRules::Fim fim =
+            r.Confirma(false, r.opcoes().justificativa, QStringLiteral("-03:00"));
+        QVERIFY2(fim == TMovNotaFiscalExcluiNfeRules::Fim::Ok,
+                 qPrintable(mensagens.texts(MessageKind::Error).join('|')
+                            + mensagens.texts(MessageKind::Warning).join('|')));
+        QCOMPARE(nota("NFS_PTC", 30), QStringLiteral("333260000001234"));
+        QCOMPARE(nota("NFS_STS", 30), QStringLiteral("4"));
+        QCOMPARE(nota("NFS_SIT", 30), QStringLiteral("I"));
+        QCOMPARE(nota("NFS_PCC", 30), QStringLiteral("135260000000077"));
+        QCOMPARE(nota("NFS_MD5", 30), digestEsperado(30));
+        // The event carried the protocol the query answered.
+        bool levou = false;
+        for (const StubServer::Request &q : m_sefaz->requests())
+            levou = levou || QString::fromUtf8(q.body).contains(QStringLiteral("<nProt>333260000001234</nProt>"));
+        QVERIFY(levou);
+        QVERIFY(nfeColuna("NFE_CAN", 30).contains(QStringLiteral("<retEvento")));
+        QVERIFY(nfeColuna("NFE_PCN", 30).contains(k));
+        QVERIFY(!nfeColuna("NFE_XMC", 30).isEmpty());
+        m_sefaz->respostaDaAutoridade(acaoConsulta);
     }
 };
 
