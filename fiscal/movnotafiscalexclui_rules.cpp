@@ -2,6 +2,7 @@
 
 #include <fiscal/dm_cancelacupom.h>
 
+#include <core/check.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/transactionguard.h>
@@ -20,7 +21,7 @@ void excNotaExecuta(FbTransaction &t, const QString &sql, const QVariantList &pa
 
 } // namespace
 
-TMovNotaFiscalExcluiRules::TMovNotaFiscalExcluiRules(FbDatabase &conexao, CouponCancellation &cancelamento, int NFS_COD)
+TMovNotaFiscalExcluiRules::TMovNotaFiscalExcluiRules(FbDatabase &conexao, CouponCancellation *cancelamento, int NFS_COD)
     : m_db(conexao), m_cancelamento(cancelamento), m_nfs(NFS_COD)
 {
     Recarrega();
@@ -48,6 +49,13 @@ void TMovNotaFiscalExcluiRules::Recarrega()
     }
     st.close();
     t.commit();
+}
+
+CouponCancellation &TMovNotaFiscalExcluiRules::cancelamento()
+{
+    if (!m_cancelamento)
+        PDV_SERVICO_AUSENTE("impressora fiscal");
+    return *m_cancelamento;
 }
 
 bool TMovNotaFiscalExcluiRules::vendaCancelada(int movimento)
@@ -93,7 +101,7 @@ TMovNotaFiscalExcluiRules::Fim TMovNotaFiscalExcluiRules::Anula(const std::funct
     }
     int cupom = 0;
     if (existe && comCupom) {
-        cupom = m_cancelamento.PodeCancelarCupom(false, m_mov);
+        cupom = cancelamento().PodeCancelarCupom(false, m_mov);
         if (cupom == 0)
             return Fim::Nada;
     }
@@ -103,10 +111,10 @@ TMovNotaFiscalExcluiRules::Fim TMovNotaFiscalExcluiRules::Anula(const std::funct
         QString falha;
         try {
             if (comCupom) {
-                m_cancelamento.ConfirmaCancelaMentoCupomFiscal(m_nfs, motivo, cupom, 0);
+                cancelamento().ConfirmaCancelaMentoCupomFiscal(m_nfs, motivo, cupom, 0);
                 if (!vendaCancelada(cupom))
                     falha = QStringLiteral("O cupom fiscal da venda não foi cancelado.");
-            } else if (!m_cancelamento.CancelaMovimento(motivo, m_mov)) {
+            } else if (!cancelamento().CancelaMovimento(motivo, m_mov)) {
                 falha = QStringLiteral("A venda não foi cancelada.");
             }
         } catch (const std::exception &) {

@@ -15,8 +15,9 @@ class FbDatabase;
 
 class TMovNotaFiscalExcluiRules {
 public:
-    // `cancelamento`: the data module's coupon and sale cancellation, on its write transaction.
-    TMovNotaFiscalExcluiRules(FbDatabase &conexao, CouponCancellation &cancelamento, int NFS_COD);
+    // `cancelamento`: the data module's coupon and sale cancellation, on its write transaction;
+    // null on a station without a fiscal printer, refused only where a sale must be cancelled.
+    TMovNotaFiscalExcluiRules(FbDatabase &conexao, CouponCancellation *cancelamento, int NFS_COD);
 
     void Recarrega();
     bool Ativa() const { return m_sit == QLatin1String("A"); }
@@ -35,7 +36,8 @@ private:
     bool vendaCancelada(int movimento);
 
     FbDatabase &m_db;
-    CouponCancellation &m_cancelamento;
+    CouponCancellation *m_cancelamento = nullptr;
+    CouponCancellation &cancelamento();
     int m_nfs = 0;
     QString m_sit;
     int m_ori = 0;

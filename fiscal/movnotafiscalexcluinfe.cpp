@@ -347,16 +347,18 @@ void RegistraTelasAnulacaoNota(TFrmDM &dm, CouponCancelServices &cancelamento)
     excRegistraEletronica<TFrmMovNotaFiscalExcluiNfce>(dm, "TFrmMovNotaFiscalExcluiNfce", QStringLiteral("65"));
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalExclui"), &TFrmMovNotaFiscalExclui::staticMetaObject,
                                   [&dm, &cancelamento](QWidget *owner, TParametro *p) -> QWidget * {
-                                      if (!dm.ECF() || !dm.pArquivoAuxiliar())
-                                          PDV_SERVICO_AUSENTE("impressora fiscal");
                                       const int nfs = p ? p->Parametro.toInt() : 0;
-                                      // The coupon cancellation and its view live as long as the dialog.
+                                      // The coupon cancellation and its view live as long as the dialog; a station
+                                      // without a fiscal printer has none.
                                       auto view = std::make_shared<CancelamentoNotaView>(dm);
-                                      auto cupom = std::make_shared<CouponCancellation>(
-                                          dm.writeTransaction(), *dm.ECF(), dm.QryPropriedade(),
-                                          dm.pArquivoAuxiliar()->NumeroSerie20(), cancelamento, *view);
+                                      std::shared_ptr<CouponCancellation> cupom;
+                                      if (dm.ECF() && dm.pArquivoAuxiliar())
+                                          cupom = std::make_shared<CouponCancellation>(
+                                              dm.writeTransaction(), *dm.ECF(), dm.QryPropriedade(),
+                                              dm.pArquivoAuxiliar()->NumeroSerie20(), cancelamento, *view);
+
                                       auto rules =
-                                          std::make_unique<TMovNotaFiscalExcluiRules>(dm.Conexao(), *cupom, nfs);
+                                          std::make_unique<TMovNotaFiscalExcluiRules>(dm.Conexao(), cupom.get(), nfs);
                                       auto *tela = new TFrmMovNotaFiscalExclui(owner, std::move(rules));
                                       QObject::connect(tela, &QObject::destroyed, [view, cupom] {});
                                       return tela;

@@ -735,7 +735,7 @@ private slots:
         FbTransaction gravacao(*m_db, false);
         CouponCancellation cancelamento(gravacao, *m_ecf, m_prop, QStringLiteral("SERIE-ANULA"),
                                         CouponCancelServices::ausentes());
-        TMovNotaFiscalExcluiRules r(*m_db, cancelamento, 40);
+        TMovNotaFiscalExcluiRules r(*m_db, &cancelamento, 40);
         QVERIFY(r.Ativa());
         MessageRecorder mensagens;
         mensagens.setDefaultReply(MessageReply::Yes);
@@ -776,7 +776,7 @@ private slots:
                                         CouponCancelServices::ausentes());
         MessageRecorder mensagens;
         mensagens.setDefaultReply(MessageReply::Yes);
-        TMovNotaFiscalExcluiRules r(*m_db, cancelamento, 41);
+        TMovNotaFiscalExcluiRules r(*m_db, &cancelamento, 41);
         QCOMPARE(r.Desvincula(), TMovNotaFiscalExcluiRules::Fim::Ok);
         QVERIFY(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 41")).isNull());
         QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 603")).toInt(), 41);
