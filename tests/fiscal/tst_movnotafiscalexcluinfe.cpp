@@ -5,8 +5,10 @@
 #include <fiscal/certificado.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/ibpt.h>
+#include <fiscal/movnotafiscalcce.h>
 #include <fiscal/movnotafiscalcce_rules.h>
 #include <fiscal/movnotafiscalexclui_rules.h>
+#include <fiscal/movnotafiscalexcluinfe.h>
 #include <fiscal/movnotafiscalexcluinfe_rules.h>
 #include <fiscal/movnotafiscalnfe_console.h>
 #include <fiscal/movregistrospafecf_rules.h>
@@ -27,6 +29,11 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 #include <tests/support/testmain.h>
 
@@ -864,6 +871,74 @@ private slots:
         QVERIFY(nfeColuna("NFE_PCN", 30).contains(k));
         QVERIFY(!nfeColuna("NFE_XMC", 30).isEmpty());
         m_sefaz->respostaDaAutoridade(acaoConsulta);
+    }
+
+    // The dialog as the cashier uses it: what it shows on opening, F8 with a short text, and a
+    // denied note unlinked with F8, which closes it with OK.
+    void telaCancelamento()
+    {
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '1', NFS_SIT = 'A', NFS_ORI = 1 where NFS_COD = 20"));
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        {
+            TFrmMovNotaFiscalExcluiNfe tela(nullptr, dialogo());
+            tela.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tela));
+            QCOMPARE(tela.RDBAnula->text(), QStringLiteral("Inutiliza a Nota Fiscal"));
+            QVERIFY(tela.RDBAnula->isChecked());
+            QCOMPARE(tela.EdtJustificativa->text(), QStringLiteral("NOTA FISCAL INUTILIZADA"));
+            QVERIFY(!tela.RDBDesvincula->isEnabled());
+            QCOMPARE(tela.EdtFusoHorario->text(), QStringLiteral("-03:00"));
+            tela.EdtJustificativa->setText(QStringLiteral("CURTA"));
+            QTest::keyClick(&tela, Qt::Key_F8);
+            QCOMPARE(mensagens.texts(MessageKind::Information),
+                     QStringList{QStringLiteral("Favor informar a justificativa com no mínimo 15 caracteres!")});
+            QVERIFY(tela.isVisible());
+            QCOMPARE(nota("NFS_STS"), QStringLiteral("1"));
+        }
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '7', NFS_ORI = 2, NFS_MOV = 501 where NFS_COD = 20"));
+        int depois = 0;
+        TFrmMovNotaFiscalExcluiNfe tela(nullptr, dialogo(),
+                                        [&depois](int, const std::function<void(const QString &)> &) { ++depois; });
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QVERIFY(tela.RDBDesvincula->isChecked());
+        QVERIFY(!tela.RDBAnula->isEnabled());
+        QVERIFY(!tela.EdtJustificativa->isEnabled());
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QCOMPARE(tela.result(), int(QDialog::Accepted));
+        QVERIFY(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 20")).isNull());
+        QCOMPARE(depois, 0); // only a cancelled note is sent on
+        sql(QStringLiteral("update NOTAFISCAL set NFS_ORI = 1, NFS_STS = '1' where NFS_COD = 20"));
+    }
+
+    // The letters' screen: F2 opens a letter, F8 saves it once it has 15 characters, F9 then sends.
+    void telaCarta()
+    {
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        MessageRecorder mensagens;
+        TFrmMovNotaFiscalCCe tela(nullptr, std::make_unique<TMovNotaFiscalCCeRules>(*m_db, m_prop, cce(), 20));
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QVERIFY(tela.BtnInclui->isEnabled());
+        QVERIFY(!tela.BtnEnvia->isEnabled());
+        QVERIFY(!tela.PnlCCE->isEnabled());
+        QTest::keyClick(&tela, Qt::Key_F2);
+        QVERIFY(tela.PnlCCE->isEnabled());
+        QVERIFY(!tela.BtnGrava->isEnabled());
+        tela.DBMCCe->setPlainText(QStringLiteral("ONDE SE LE P LEIA-SE M"));
+        QCOMPARE(tela.LblChar->text(), QStringLiteral("22 caracteres digitados."));
+        QVERIFY(tela.BtnGrava->isEnabled());
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QVERIFY2(mensagens.texts().isEmpty(), qPrintable(mensagens.texts().join('|')));
+        QCOMPARE(
+            valor(QStringLiteral("select NFC_TEX from NOTAFISCALCCE where NFC_NFS = 20 and NFC_EVT = 1")).toString(),
+            QStringLiteral("ONDE SE LE P LEIA-SE M"));
+        QVERIFY(tela.BtnEnvia->isEnabled());
+        QCOMPARE(tela.BtnEnvia->text(), QStringLiteral("F9-Envia"));
+        QVERIFY(tela.BtnAltera->isEnabled());
+        QVERIFY(!tela.PnlCCE->isEnabled());
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
     }
 };
 
