@@ -461,15 +461,14 @@ int TMovNotaFiscalExcluiNfeRules::CancelaNota(const QString &protocolo, const QS
         } catch (const std::exception &) {
             qWarning("Cópia da resposta do cancelamento não gravada");
         }
-        const QString falha = errorText();
+        // The component's own words first; the logs may still show the event was registered.
+        Messages::caughtError();
         try {
             resultado = RecuperaXmlCancelamento(true);
         } catch (const std::exception &) {
             Messages::caughtError();
             resultado = 0;
         }
-        if (resultado == 0 && !falha.isEmpty())
-            qWarning("Cancelamento da nota %d: %s", m_nota.NFS_COD, qPrintable(falha));
     }
     return resultado;
 }

@@ -940,6 +940,46 @@ private slots:
         QVERIFY(!tela.PnlCCE->isEnabled());
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
     }
+    // A refused connection or a reply that is not XML: the dialog stays, nothing is stored and the
+    // note keeps its status; a letter sent into a refusal stays in typing.
+    void semResposta()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        for (int http : {503, 0}) {
+            if (http)
+                m_sefaz->respostaHttp(kExcEvento, http, "<html>Service Unavailable</html>");
+            else
+                m_sefaz->respostaBruta(kExcEvento, "<html><body>Servico indisponivel</body></html>");
+            mensagens.clear();
+            const TMovNotaFiscalExcluiNfeRules::Fim fim =
+                dialogo()->Confirma(false, QStringLiteral("CANCELAMENTO DA NOTA FISCAL"), QStringLiteral("-03:00"));
+            QCOMPARE(fim, TMovNotaFiscalExcluiNfeRules::Fim::Abandonado);
+            QVERIFY(!(mensagens.texts(MessageKind::Error) + mensagens.texts(MessageKind::Warning)).isEmpty());
+            QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
+            QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
+            QVERIFY(nfeColuna("NFE_CAN").isEmpty());
+            QVERIFY(nfeColuna("NFE_XMC").isEmpty());
+        }
+        m_sefaz->respostaHttp(kExcEvento, 503, "<html>Service Unavailable</html>");
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        TMovNotaFiscalCCeRules r(*m_db, m_prop, cce(), 20);
+        r.Abre();
+        QVERIFY(r.Inclui());
+        QVERIFY(r.Grava(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE")));
+        try {
+            r.Envia(QStringLiteral("-03:00"));
+        } catch (const std::exception &) {
+            // The screen shows it.
+        }
+        r.Abre();
+        QCOMPARE(r.Atual()->sts, QStringLiteral("1"));
+        QVERIFY(r.Atual()->ptc.isEmpty());
+        m_sefaz->respostaDaAutoridade(kExcEvento);
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
 };
 
 PDV_TEST_MAIN(TstMovNotaFiscalExcluiNfe)
