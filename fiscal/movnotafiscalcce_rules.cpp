@@ -144,7 +144,7 @@ CCeServicos CCeServicos::doModulo(TFrmDM &dm)
     s.nfe = dm.NFe();
     s.pastaXmlDestinatario = TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario();
     s.pastaDados = TSistema::GetInstance()->GetPathDataSistema();
-    s.configura = [&dm](int NFS_DOF) {
+    s.configura = [&dm](int NFS_DOF, const QString &NFS_PTC) {
         if (!dynamic_cast<NfeComponent *>(dm.zovNFe()) || !dynamic_cast<NfeComponent *>(dm.zovNFCe()))
             PDV_SERVICO_AUSENTE("componente da NF-e");
         QString cnpj, uf;
@@ -163,7 +163,7 @@ CCeServicos CCeServicos::doModulo(TFrmDM &dm)
         }
         FiscalNoteConfig config(dm.Conexao(), dm.QryPropriedade(), *dynamic_cast<NfeComponent *>(dm.zovNFe()),
                                 *dynamic_cast<NfeComponent *>(dm.zovNFCe()));
-        const LoadConfigResult r = config.LoadConfig(QString::number(NFS_DOF), cnpj, uf, QStringLiteral("1"));
+        const LoadConfigResult r = config.LoadConfig(QString::number(NFS_DOF), cnpj, uf, NFS_PTC);
         if (!r) {
             Messages::error(r.message());
             return false;
@@ -202,15 +202,17 @@ void TMovNotaFiscalCCeRules::Abre()
     m_estado = Estado::Navegando;
     FbTransaction t(m_db, true, true);
     {
-        FbStatement st(t, QStringLiteral("select NFS_CHA, NFS_DOF, MUN_EST from NOTAFISCAL left join DOCUMENTOFISCAL "
-                                         "on DOF_COD = NFS_DOF left join MUNICIPIO on MUN_COD = DOF_MUN "
-                                         "where NFS_COD = ?"));
+        FbStatement st(
+            t, QStringLiteral("select NFS_CHA, NFS_DOF, MUN_EST, NFS_PTC from NOTAFISCAL left join DOCUMENTOFISCAL "
+                              "on DOF_COD = NFS_DOF left join MUNICIPIO on MUN_COD = DOF_MUN "
+                              "where NFS_COD = ?"));
         st.setParam(0, m_nfs);
         st.execute();
         if (st.next()) {
             m_chave = st.value(0).toString().trimmed();
             m_dof = st.value(1).toInt();
             m_uf = st.value(2).toString().trimmed();
+            m_ptc = st.value(3).toString().trimmed();
         }
         st.close();
     }
@@ -383,7 +385,7 @@ void TMovNotaFiscalCCeRules::Envia(const QString &fuso)
     }
     if (!m_servicos.componente)
         PDV_SERVICO_AUSENTE("componente da NF-e");
-    if (m_servicos.configura && !m_servicos.configura(m_dof))
+    if (m_servicos.configura && !m_servicos.configura(m_dof, m_ptc))
         return;
     mostra(QStringLiteral("Montando a Carta de Correção Eletrônica"));
     mostra(QStringLiteral("Enviando a Carta de Correção Eletrônica"));

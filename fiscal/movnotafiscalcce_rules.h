@@ -26,8 +26,8 @@ struct CCeServicos {
     TNFe *nfe = nullptr;
     QString pastaXmlDestinatario; // where the component leaves the processed letter
     QString pastaDados; // holds the printing's "XmlToCds.xtr"
-    // Configures the component for the note's issuer.
-    std::function<bool(int NFS_DOF)> configura;
+    // Configures the component for the note's issuer (an authorised note: NFS_PTC given).
+    std::function<bool(int NFS_DOF, const QString &NFS_PTC)> configura;
     // The cloud copy and the recipient's e-mail of an accepted letter.
     std::function<void(int NFS_COD)> enviaCloud;
     std::function<void(int NFS_COD, const std::function<void(const QString &)> &status)> enviaEmail;
@@ -104,7 +104,7 @@ private:
     CCeServicos m_servicos;
     int m_nfs = 0;
     int m_dof = 0;
-    QString m_chave, m_uf;
+    QString m_chave, m_uf, m_ptc;
     QList<Carta> m_cartas;
     Estado m_estado = Estado::Navegando;
     TClientDataSet m_cdsCCe;

@@ -171,7 +171,7 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
         s.nfe = &m_nfe;
         s.pastaXmlDestinatario = dest();
         s.pastaDados = p(QStringLiteral("dadoscce"));
-        s.configura = [this](int) {
+        s.configura = [this](int, const QString &) {
             configura(*m_componente);
             return true;
         };
