@@ -889,6 +889,8 @@ private slots:
             QCOMPARE(tela.EdtJustificativa->text(), QStringLiteral("NOTA FISCAL INUTILIZADA"));
             QVERIFY(!tela.RDBDesvincula->isEnabled());
             QCOMPARE(tela.EdtFusoHorario->text(), QStringLiteral("-03:00"));
+            if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+                tela.grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral("-anula.png"));
             tela.EdtJustificativa->setText(QStringLiteral("CURTA"));
             QTest::keyClick(&tela, Qt::Key_F8);
             QCOMPARE(mensagens.texts(MessageKind::Information),
@@ -938,6 +940,8 @@ private slots:
         QCOMPARE(tela.BtnEnvia->text(), QStringLiteral("F9-Envia"));
         QVERIFY(tela.BtnAltera->isEnabled());
         QVERIFY(!tela.PnlCCE->isEnabled());
+        if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+            tela.grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral("-cce.png"));
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
     }
     // A refused connection or a reply that is not XML: the dialog stays, nothing is stored and the
