@@ -4,7 +4,6 @@
 #include <core/messages.h>
 #include <framework/formulario.h>
 
-#include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -225,7 +224,6 @@ void TFrmMovNotaFiscalCCe::BtnEnviaClick()
             return;
         }
         QApplication::restoreOverrideCursor();
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         mostraAtual();
         return;
     }

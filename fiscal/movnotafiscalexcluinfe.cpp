@@ -18,7 +18,6 @@
 #include <platform/pdverror.h>
 #include <widgets/screenwidgets.h>
 
-#include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
@@ -166,8 +165,6 @@ void TFrmMovNotaFiscalExcluiNfe::BtnConfirmaClick()
         return;
     }
     QApplication::restoreOverrideCursor();
-    // The components may have changed the number format while they worked.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     switch (fim) {
     case TMovNotaFiscalExcluiNfeRules::Fim::Ok:
         LblConexao->setVisible(false);
