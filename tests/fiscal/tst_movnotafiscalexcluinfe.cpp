@@ -676,6 +676,12 @@ private slots:
         }
         QVERIFY(r.CarregaXmlCCe());
         QCOMPARE(r.CDSCCe().RecordCount(), 1);
+        // The document the print asks for ships with the program, its template with it.
+        QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTO where DOC_DOT = 83")).toInt(), 1);
+        QVERIFY(valor(QStringLiteral("select cast(TEMPLATE as varchar(4000)) from RB_ITEM where NAME = (select "
+                                     "'PDV083_' || lpad(DOC_COD, 3, '0') from DOCUMENTO where DOC_DOT = 83)"))
+                    .toString()
+                    .contains(QStringLiteral("{xCorrecao}")));
         QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("xCorrecao"))->AsString(),
                  QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE"));
         QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("infEvento_chNFe1"))->AsString(), k);
