@@ -4,6 +4,7 @@
 
 #include <core/messages.h>
 
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>

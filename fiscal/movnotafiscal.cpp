@@ -477,7 +477,8 @@ void TFrmMovNotaFiscal::monta()
     connect(BtnExcluiRef, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnExcluiRefClick);
     connect(BtnGravaRef, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnGravaRefClick);
     connect(BtnCancelaRef, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnCancelaRefClick);
-    for (QPushButton *b : {BtnImprime, BtnCCe, BtnNFEFiscal, BtnDAV})
+    connect(BtnCCe, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnCCeClick);
+    for (QPushButton *b : {BtnImprime, BtnNFEFiscal, BtnDAV})
         connect(b, &QPushButton::clicked, this, [b] {
             Messages::information(b->text()
                                   + QStringLiteral(": esta função ainda não está disponível nesta versão do sistema."));
@@ -1350,6 +1351,16 @@ void TFrmMovNotaFiscal::BtnExcluiClick()
     } catch (const PdvError &) {
         Messages::caughtError();
     }
+    DBGPesquisa->setFocus();
+    EstadoNota();
+}
+
+void TFrmMovNotaFiscal::BtnCCeClick()
+{
+    if (CDSCadastro->IsEmpty())
+        return;
+    const int nfs = CDSCadastro->FieldByName(QStringLiteral("NFS_COD"))->AsInteger();
+    nfAbreDialogo(QStringLiteral("TFrmMovNotaFiscalCCe"), QStringLiteral("Carta de Correção Eletrônica"), nfs, this);
     DBGPesquisa->setFocus();
     EstadoNota();
 }

@@ -122,6 +122,8 @@ protected slots:
     void BtnGravaClick() override;
     void BtnCancelaClick() override;
     void BtnConsultaClick() override;
+    // F10: the correction letters of the current NF-e.
+    void BtnCCeClick();
 
 private:
     void monta();

@@ -6,6 +6,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QList>
 
 namespace Schema {
 
@@ -178,6 +179,31 @@ texto c : {RAZAO_FILIAL}
 fim
 )";
 
+// The correction letter as the program ships it until the shop registers its own: the
+// processed event's fields the letters' screen reads into its dataset.
+const char *const kModeloCartaCorrecao = R"(pagina colunas=96 largura=180 margem=15
+banda Cabecalho
+texto c n : CARTA DE CORREÇÃO ELETRÔNICA
+linha
+detalhe Documento
+par : Chave de acesso | {infEvento_chNFe1}
+par : CNPJ do emitente | {CNPJ}
+par : Órgão | {infEvento_cOrgao1}
+par : Data do evento | {dhEvento}
+par : Sequência do evento | {infEvento_nSeqEvento1}
+par : Protocolo | {nProt}
+par : Registro | {dhRegEvento}
+par : Situação | {cStat} {xMotivo}
+linha
+texto n : Correção
+texto : {xCorrecao}
+linha
+texto n : Condições de uso
+texto : {xCondUso}
+fim
+fim
+)";
+
 struct DocumentoPadrao {
     int tipo;
     const char *kind;
@@ -189,13 +215,26 @@ struct DocumentoPadrao {
 
 // A kind the database lacks gets its row; a kind without documents gets one with the shipped
 // template. What the shop registered stays as it is.
+void insereDocumentos(StepContext &ctx, const QList<DocumentoPadrao> &documentos);
+
 void insereDocumentosCartaoPresente(StepContext &ctx)
 {
-    const DocumentoPadrao documentos[] = {
-        {46, "T", "SALDO DO CARTÃO PRESENTE", nullptr, "Saldo do cartão presente", kModeloHistoricoCartaoPresente},
-        {47, "S", "RECARGA DE CARTÃO PRESENTE", " order by 1", "Recibo de recarga de cartão presente",
-         kModeloReciboCartaoPresente},
-    };
+    insereDocumentos(ctx, {
+                              {46, "T", "SALDO DO CARTÃO PRESENTE", nullptr, "Saldo do cartão presente",
+                               kModeloHistoricoCartaoPresente},
+                              {47, "S", "RECARGA DE CARTÃO PRESENTE", " order by 1",
+                               "Recibo de recarga de cartão presente", kModeloReciboCartaoPresente},
+                          });
+}
+
+void insereDocumentoCartaCorrecao(StepContext &ctx)
+{
+    insereDocumentos(ctx, {{83, "T", "CARTA DE CORREÇÃO ELETRÔNICA", nullptr, "Carta de correção eletrônica",
+                            kModeloCartaCorrecao}});
+}
+
+void insereDocumentos(StepContext &ctx, const QList<DocumentoPadrao> &documentos)
+{
     FbTransaction &tr = ctx.transaction();
     const auto existe = [&tr](const QString &sql, const QVariant &valor) {
         FbStatement st(tr, sql);
@@ -350,6 +389,8 @@ end)"))
             CONSTRAINT PK_DOC_COD PRIMARY KEY (DOC_COD),
             CONSTRAINT FK_DOC_DOT FOREIGN KEY (DOC_DOT) REFERENCES DOCUMENTOTIPO (DOT_COD)))"));
     b.step(QStringLiteral("2501558")).work(QStringLiteral("documentosCartaoPresente"), insereDocumentosCartaoPresente);
+    // The correction letter's document (kind 83) with its shipped template.
+    b.step(QStringLiteral("2502660")).work(QStringLiteral("documentoCartaCorrecao"), insereDocumentoCartaCorrecao);
     // The consignment prints hand their rows as the screen's datasets: kinds of screen data ("T"),
     // their templates the shop's own. A kind the shop registered stays as it is.
     {

@@ -2314,6 +2314,7 @@ const QList<StepRow> &rows()
         {"2502450", RecordForm::C, 0, nullptr, {}},
         {"2502510", RecordForm::C, 0, nullptr, {}},
         {"2502540", RecordForm::C, 0, nullptr, {}},
+        {"2502660", RecordForm::C, 0, nullptr, {}},
         {"2502750", RecordForm::C, 0, nullptr, {}},
     };
     return table;

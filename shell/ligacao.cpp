@@ -37,6 +37,8 @@
 #include <fiscal/fercolaboradoremail.h>
 #include <fiscal/ferimpressoracheque.h>
 #include <fiscal/ferinutilizanfe.h>
+#include <fiscal/movnotafiscalcce.h>
+#include <fiscal/movnotafiscalexcluinfe.h>
 #include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/movregistrospafecf.h>
@@ -248,6 +250,9 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaColaboradorEmail(dm);
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
     RegistraTelaNFe(dm);
+    // The note editor's F4 dialogs (cancelling, voiding, annulling) and its F10 correction letters.
+    RegistraTelasAnulacaoNota(dm, venda.cancelamentoCupom());
+    RegistraTelaCCe(dm);
     RegistraEditaModeloDanfce(dm);
     RegistraEditaModeloDanfe(dm);
     // The TEF API client's dialogs, receipts and administrative menu.

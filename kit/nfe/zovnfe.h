@@ -368,6 +368,10 @@ public:
                                     const QString &aSalvarComo);
     QString GerarXMLEPECDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
                                      const QString &aSalvarComo);
+    // A cancellation (its request and reply logs, paths or texts) as the recipient's file, saved as
+    // aSalvarComo when given.
+    QString GerarXMLCancelamentoDestinatario(const QString &aIDNFe, const QString &aContentLogPedCanc,
+                                             const QString &aContentLogRetCanc, const QString &aSalvarComo);
     QString GerarXMLManifestoDestinatario(const QString &aIDEvento, const QString &aLogEvento,
                                           const QString &aLogRetEvento, const QString &aSalvarComo);
     QString GerarXMLAtorInteressadoDestinatario(const QString &aIDEvento, const QString &aLogEvento,

@@ -6,6 +6,7 @@
 #include <kit/nfe/zovnfeeventos.h>
 #include <kit/nfe/zovnfeexception.h>
 #include <kit/nfe/zovnfeinterface.h>
+#include <kit/nfe/zovnfexmllogs.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDir>
@@ -392,6 +393,13 @@ QString TzovNFe::GerarXMLCCeDestinatario(const QString &aIDEvento, const QString
                                          const QString &aLogRetEvento, const QString &aSalvarComo)
 {
     return Eventos().GerarXMLCCeDestinatario(aIDEvento, aLogEvento, aLogRetEvento, aSalvarComo);
+}
+
+QString TzovNFe::GerarXMLCancelamentoDestinatario(const QString &aIDNFe, const QString &aContentLogPedCanc,
+                                                  const QString &aContentLogRetCanc, const QString &aSalvarComo)
+{
+    return GerarXmlCancDestinatario(aIDNFe, aContentLogPedCanc, aContentLogRetCanc, DiretorioLog(),
+                                    DiretorioTemplates(), FUF, aSalvarComo, fVersaoManual, FDiretorioLogErro);
 }
 
 QString TzovNFe::GerarXMLEPECDestinatario(const QString &aIDEvento, const QString &aLogEvento,

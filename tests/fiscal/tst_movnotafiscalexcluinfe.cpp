@@ -1,0 +1,996 @@
+// The editor's F4 and F10 on an NF-e against the authority's stand-in: a note authorised by the
+// authority is cancelled by event, a typed one voided, a duplicate event recovered from the
+// stored logs, a denied one unlinked from its sale; correction letters typed, sent and kept;
+// a paper note annulled with its sale. The real NF-e component writes its logs throughout.
+#include <fiscal/certificado.h>
+#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ibpt.h>
+#include <fiscal/movnotafiscalcce.h>
+#include <fiscal/movnotafiscalcce_rules.h>
+#include <fiscal/movnotafiscalexclui_rules.h>
+#include <fiscal/movnotafiscalexcluinfe.h>
+#include <fiscal/movnotafiscalexcluinfe_rules.h>
+#include <fiscal/movnotafiscalnfe_console.h>
+#include <fiscal/movregistrospafecf_rules.h>
+#include <fiscal/nfe.h>
+
+#include <core/fbdatabase.h>
+#include <core/sistema.h>
+#include <kit/nfce/zovnfce.h>
+#include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfedatasets.h>
+#include <platform/certificados/certificatestore.h>
+#include <platform/ecf/ecfemulator.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/sefazstub.h>
+#include <tests/support/sqlteste.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testcertificates.h>
+#include <tests/support/testsupport.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <tests/support/testmain.h>
+
+namespace {
+
+const QString kExcSenha = QStringLiteral("senha-nfe");
+const QString kExcNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+const QString kExcEnvio = kExcNs + QStringLiteral("/wsdl/NfeAutorizacao4/NfeAutorizacaoLote");
+const QString kExcConsulta = kExcNs + QStringLiteral("/wsdl/NfeConsulta4/nfeConsultaNF");
+const QString kExcEvento = kExcNs + QStringLiteral("/wsdl/NFeRecepcaoEvento4/NFeRecepcaoEvento4");
+const QString kExcInut = kExcNs + QStringLiteral("/wsdl/NfeInutilizacao4/nfeInutilizacaoNF");
+
+// A situation reply carrying a protocol of its own code.
+QString excSituacao(const QString &chave, int cStat, const QString &nProt)
+{
+    return QStringLiteral("<retConsSitNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4"
+                          "</verAplic><cStat>%2</cStat><xMotivo>Situacao %2</xMotivo><cUF>35</cUF>"
+                          "<dhRecbto>2024-05-06T07:08:09-03:00</dhRecbto><chNFe>%3</chNFe><protNFe versao=\"4.00\">"
+                          "<infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>%3</chNFe>"
+                          "<dhRecbto>2024-05-06T07:08:09-03:00</dhRecbto><nProt>%4</nProt><cStat>%2</cStat>"
+                          "<xMotivo>Situacao %2</xMotivo></infProt></protNFe></retConsSitNFe>")
+        .arg(kExcNs)
+        .arg(cStat)
+        .arg(chave, nProt);
+}
+
+} // namespace
+
+class TstMovNotaFiscalExcluiNfe : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FbDatabase> m_db;
+    std::unique_ptr<SefazStub> m_sefaz;
+    TClientDataSet m_prop;
+    std::unique_ptr<TzovNFeDataSets> m_ds = std::make_unique<TzovNFeDataSets>();
+    TNFe m_nfe;
+    TCertificado m_certificado{QString()};
+    std::unique_ptr<TLibIBPT> m_ibpt;
+    std::unique_ptr<nfe::TzovNFe> m_componente;
+    std::unique_ptr<EcfEmulator> m_ecf;
+
+    QString p(const QString &nome) const { return m_dir->filePath(nome); }
+    QString dest() const { return p(QStringLiteral("xmldest/")); }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
+    QVariant valor(const QString &texto, const QVariantList &params = {})
+    {
+        return TestSupport::valorSql(*m_db, texto, params);
+    }
+    QString nota(const char *coluna, int nfs = 20)
+    {
+        return valor(QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = ?").arg(QLatin1String(coluna)), {nfs})
+            .toString()
+            .trimmed();
+    }
+    QString nfeColuna(const char *coluna, int nfs = 20)
+    {
+        return valor(QStringLiteral("select %1 from NOTAFISCALNFE where NFE_NFS = ?").arg(QLatin1String(coluna)), {nfs})
+            .toString();
+    }
+    static QString le(const QString &caminho)
+    {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void configura(nfe::TzovNFe &c)
+    {
+        c.SetDiretorioLogErro(p(QStringLiteral("logerro")));
+        c.SetUF(QStringLiteral("SP"));
+        c.SetCNPJ(QStringLiteral("12345678000195"));
+        c.SetArquivoServidoresHom(p(QStringLiteral("hom.ini")));
+        c.SetArquivoServidoresProd(p(QStringLiteral("hom.ini")));
+        // The installation keeps the logs beside the receiver files.
+        c.SetDiretorioLog(dest());
+        c.SetDiretorioEsquemas(p(QStringLiteral("Esquemas/")));
+        c.SetDiretorioTemplates(p(QStringLiteral("Templates/")));
+        c.SetDiretorioXmlDestinatario(dest());
+        c.AtualizarArquivoServidores = false;
+        c.Via().ArquivoCA = m_sefaz->certificatePath();
+        c.SenhaCertificado = kExcSenha;
+        c.Via().SenhaCertificado = kExcSenha;
+        c.SetNomeCertificado(QStringLiteral("LOJA"));
+    }
+    NfeConsoleServicos emissao()
+    {
+        NfeConsoleServicos s;
+        s.componente = m_componente.get();
+        s.nota.dataSets = m_ds.get();
+        s.nota.nfe = &m_nfe;
+        s.nota.ibpt = m_ibpt.get();
+        s.nota.versaoPrograma = QStringLiteral("25.021.81");
+        s.nota.pastaXmlDestinatario = dest();
+        s.certificado = &m_certificado;
+        s.ecf = m_ecf.get();
+        return s;
+    }
+    // Note 20 issued and authorised by the authority; its key.
+    QString autoriza()
+    {
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '1', NFS_SIT = 'A', NFS_TGN = '1', NFS_PTC = null, "
+                           "NFS_RCB = null, NFS_CHA = null, NFS_DHD = null, NFS_MD5 = null, NFS_PCC = null, "
+                           "NFS_NRO = NFS_NRO + 1 where NFS_COD = 20"));
+        sql(QStringLiteral("delete from NOTAFISCALNFE where NFE_NFS = 20"));
+        // The configuration's notices about the test's missing files.
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFeConsole c(*m_db, m_prop, emissao(), QStringLiteral("1"), QStringLiteral("20"), false);
+        try {
+            c.AbreLista();
+        } catch (const PdvError &) {
+            // The test's own configuration follows.
+        }
+        if (!c.CDSNota().Active())
+            c.CDSNota().Open();
+        configura(*m_componente);
+        c.Executa();
+        return nota("NFS_STS") == QLatin1String("3") ? nota("NFS_CHA") : QString();
+    }
+    ExcluiNfeServicos servicos()
+    {
+        ExcluiNfeServicos s;
+        s.componente = ComponenteCancelamento::nfe(*m_componente);
+        s.nfe = &m_nfe;
+        s.pastaXmlDestinatario = dest();
+        s.pastaErroXml = p(QStringLiteral("erroxml/"));
+        s.preparaComponente = [this](const NotaCancelamento &, bool, const std::function<void(const QString &)> &) {
+            configura(*m_componente);
+            return true;
+        };
+        return s;
+    }
+    CCeServicos cce()
+    {
+        CCeServicos s;
+        s.componente = m_componente.get();
+        s.nfe = &m_nfe;
+        s.pastaXmlDestinatario = dest();
+        s.pastaDados = p(QStringLiteral("dadoscce"));
+        s.configura = [this](int, const QString &) {
+            configura(*m_componente);
+            return true;
+        };
+        return s;
+    }
+    std::unique_ptr<TMovNotaFiscalExcluiNfeRules> dialogo(int nfs = 20)
+    {
+        return std::make_unique<TMovNotaFiscalExcluiNfeRules>(*m_db, m_prop, servicos(), nfs);
+    }
+    // The digest the PAF register recomputes, over the register's own columns of the note.
+    QString digestEsperado(int nfs)
+    {
+        QString consulta = PafDigestNota::sqlNotas(false);
+        consulta = consulta.left(consulta.indexOf(QStringLiteral("where "))) + QStringLiteral("where NFS_COD = ?");
+        FbTransaction t(*m_db);
+        FbStatement st(t, consulta);
+        st.setParam(0, nfs);
+        st.execute();
+        QString d;
+        if (st.next()) {
+            QVariantList campos;
+            for (int i = 1; i <= 12; ++i)
+                campos << st.value(i);
+            d = PafDigestNota::nota(campos);
+        }
+        st.close();
+        t.commit();
+        return d;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestSupport::useTestLockFolder();
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/nfeanula-XXXXXX"));
+        qputenv("PDV_DATA_ROOT", p(QStringLiteral("dados")).toUtf8());
+        qputenv("PDV_USER_ROOT", p(QStringLiteral("usuario")).toUtf8());
+        qputenv("PDV_PROGRAM_ROOT", p(QStringLiteral("programa")).toUtf8());
+        QDir().mkpath(p(QStringLiteral("programa")));
+        QDir().mkpath(CertificateStore::defaultFolder());
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA"),
+                                         QStringLiteral("LOJA E FILHOS LTDA:12345678000195"), kExcSenha, &erro),
+                 qPrintable(erro));
+        QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
+        m_sefaz = std::make_unique<SefazStub>();
+        QVERIFY(m_sefaz->start());
+        m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
+        m_componente = std::make_unique<nfe::TzovNFe>();
+        const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
+        for (const QString &danfe : {TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/"),
+                                     p(QStringLiteral("Templates/vm60/Danfe/"))}) {
+            QDir().mkpath(danfe);
+            for (const QString &m : modelos.entryList({QStringLiteral("*.rtm")}))
+                QVERIFY(QFile::copy(modelos.filePath(m), danfe + m));
+        }
+        m_ecf = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, p(QStringLiteral("ecf")));
+        m_prop.AddField(QStringLiteral("PRS_AFEN"), ftInteger);
+        m_prop.AddField(QStringLiteral("PRS_AAMB"), ftInteger);
+        m_prop.AddField(QStringLiteral("PRS_ITEC"), ftInteger);
+        m_prop.AddField(QStringLiteral("PRS_ADAN"), ftInteger);
+        m_prop.AddField(QStringLiteral("PRS_ARNF"), ftString, 1);
+        m_prop.CreateDataSet();
+        m_prop.AppendRecord({1, 2, 1, 2, QStringLiteral("N")});
+
+        const QString path = p(QStringLiteral("nfe.fdb"));
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
+        m_db = std::make_unique<FbDatabase>();
+        FbConnectParams cp;
+        cp.database = path;
+        m_db->attach(cp);
+        m_ds->SetDiretorioLogErro(p(QStringLiteral("erros/")));
+        m_ds->SetVersaoEsquema(nfe::pl_009);
+        m_ds->SetXMLDicionario(TestSupport::buildPath("PDV_NFE_DICIONARIO"));
+        m_ibpt = std::make_unique<TLibIBPT>(QString(), p(QStringLiteral("ibpt")));
+
+        sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
+                           "(3550308, 'SAO PAULO', 'SP', 3550308) matching (MUN_COD)"));
+        sql(QStringLiteral(
+            "update or insert into PAIS (PAI_COD, PAI_IBG, PAI_NOM) values (1, 1058, 'BRASIL') matching (PAI_COD)"));
+        sql(QStringLiteral(
+            "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_RAZ, DOF_NMF, DOF_END, "
+            "DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, DOF_INE, DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV) values (3, "
+            "'12345678000195', '55', '1', 41, 'LOJA E FILHOS LTDA', 'LOJA', 'RUA DAS FLORES', '120', 'CENTRO', "
+            "'01001000', '11', '33334444', '110042490114', 3550308, '0', 'LOJA', '2030-12-31')"));
+        sql(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO, CLI_BAI, CLI_CEP, CLI_MUN, CLI_PAS, "
+            "CLI_ICM, CLI_INE) values ('J', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
+            "'03001000', 3550308, 1, 'S', '111.222.333.444')"));
+        sql(QStringLiteral(
+            "update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('5102', 'VENDA DE MERCADORIA', 'O') "
+            "matching (CFO_COD)"));
+        sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO) values "
+                           "(2, 'VENDA', 'VENDA ATACADO', 'O') matching (OPC_COD)"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM, PRO_CCP, PRO_CFI, PRO_ORI) values (11, 'CAMISA', "
+                           "'1001', '61051000', '0')"));
+        sql(QStringLiteral(
+            "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_SEN, NFS_DTE, NFS_TPC, NFS_INC, "
+            "NFS_OPC, NFS_CFO, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG, NFS_ICF, NFS_IPC, NFS_FPC, NFS_TON, NFS_TOP, "
+            "NFS_FPN, NFS_DOP, NFS_ORI, NFS_MOD) values (20, 3, '1', 123, 'A', 'S', '2024-05-02', 'J', "
+            "'11222333000181', 2, '5102', '1', '1', '1', '3', '0', '1', '9', 100, 100, 'CHEQUE', 'S', 1, '55')"));
+        sql(QStringLiteral(
+            "insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_CFO, NFI_CST, NFI_PN1, NFI_UND, NFI_QTD, "
+            "NFI_VLR, NFI_TOT, NFI_MBI, NFI_STP, NFI_STC, NFI_ETQ) values (200, 20, 11, '5102', '040', 'CAMISA', "
+            "'UN', 1, 100, 100, '3', '07', '07', 'S')"));
+        sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_VLR) values "
+                           "(20, 1, '2024-05-02', '01', 100)"));
+    }
+
+    void init()
+    {
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        m_sefaz->respostaDaAutoridade(kExcEnvio);
+        m_sefaz->respostaDaAutoridade(kExcEvento);
+        m_sefaz->respostaDaAutoridade(kExcConsulta);
+    }
+
+    // What the dialog proposes and the justification's floor.
+    void justificativa_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("proposta");
+        QTest::addColumn<QString>("legenda");
+        QTest::addColumn<bool>("recusada");
+        QTest::newRow("digitação propõe a inutilização") << "1"
+                                                         << ""
+                                                         << "NOTA FISCAL INUTILIZADA"
+                                                         << "Inutiliza a Nota Fiscal" << false;
+        QTest::newRow("autorizada propõe o cancelamento") << "3"
+                                                          << ""
+                                                          << "CANCELAMENTO DA NOTA FISCAL"
+                                                          << "Cancela Nota Fiscal" << false;
+        QTest::newRow("14 caracteres depois de aparar") << "3"
+                                                        << "   ABCDEFGHIJKLMN   "
+                                                        << "CANCELAMENTO DA NOTA FISCAL"
+                                                        << "Cancela Nota Fiscal" << true;
+    }
+    void justificativa()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, texto);
+        QFETCH(QString, proposta);
+        QFETCH(QString, legenda);
+        QFETCH(bool, recusada);
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = ?, NFS_SIT = 'A' where NFS_COD = 20"), {status});
+        auto d = dialogo();
+        const TMovNotaFiscalExcluiNfeRules::Opcoes o = d->opcoes();
+        QCOMPARE(o.justificativa, proposta);
+        QCOMPARE(o.legendaAnula, legenda);
+        QVERIFY(o.anulaHabilitado);
+        QVERIFY(!o.desvinculaHabilitado);
+        if (!recusada)
+            return;
+        const int pedidos = m_sefaz->requests().size();
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        QCOMPARE(d->Confirma(false, texto, QStringLiteral("-03:00")), TMovNotaFiscalExcluiNfeRules::Fim::Nada);
+        QCOMPARE(mensagens.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Favor informar a justificativa com no mínimo 15 caracteres!")});
+        QCOMPARE(m_sefaz->requests().size(), pedidos);
+        QCOMPARE(nota("NFS_STS"), status);
+    }
+
+    // The authority registers the cancellation: the note cancelled, inactive and detached, the
+    // event's protocol, documents and logs stored, the digest renewed.
+    void cancelamento()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        sql(QStringLiteral("update NOTAFISCAL set NFS_MOV = 77 where NFS_COD = 20"));
+        const QString md5Antes = nota("NFS_MD5");
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        auto d = dialogo();
+        const TMovNotaFiscalExcluiNfeRules::Fim fim =
+            d->Confirma(false, d->opcoes().justificativa, QStringLiteral("-03:00"));
+        QVERIFY2(fim == TMovNotaFiscalExcluiNfeRules::Fim::Ok,
+                 qPrintable(mensagens.texts(MessageKind::Error).join('|')
+                            + mensagens.texts(MessageKind::Warning).join('|')));
+        SefazAutoridade::NotaAutorizada a;
+        for (const SefazAutoridade::NotaAutorizada &n : m_sefaz->autoridade().autorizadas())
+            if (n.chave == k)
+                a = n;
+        QVERIFY(a.cancelada);
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("4"));
+        QCOMPARE(nota("NFS_SIT"), QStringLiteral("I"));
+        QVERIFY(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 20")).isNull());
+        QCOMPARE(nota("NFS_PCC"), a.protocoloCancelamento);
+        QCOMPARE(nfeColuna("NFE_XMC"), le(dest() + k + QStringLiteral("-caneve.xml")));
+        QVERIFY(nfeColuna("NFE_XMC").contains(a.protocoloCancelamento));
+        QVERIFY(nfeColuna("NFE_CAN").contains(QStringLiteral("<retEvento")));
+        QVERIFY(nfeColuna("NFE_CAN").contains(k));
+        QVERIFY(nfeColuna("NFE_PCN").contains(QStringLiteral("<evento")));
+        QVERIFY(nfeColuna("NFE_PCN").contains(QStringLiteral("<tpEvento>110111</tpEvento>")));
+        QVERIFY(nfeColuna("NFE_XML").contains(QStringLiteral("<nfeProc"))); // the authorisation stays
+        QCOMPARE(nota("NFS_MD5"), digestEsperado(20));
+        QVERIFY(nota("NFS_MD5") != md5Antes);
+        QCOMPARE(valor(QStringLiteral("select NFI_ETQ from NOTAFISCALITENS where NFI_COD = 200")).toString(),
+                 QStringLiteral("N"));
+        QVERIFY(mensagens.texts(MessageKind::Warning).isEmpty());
+    }
+
+    // A duplicate event: the stored logs give the receiver's file and the note is cancelled;
+    // without them nothing is found and the note keeps its status.
+    void duplicidade_data()
+    {
+        QTest::addColumn<bool>("logsGuardados");
+        QTest::newRow("logs guardados na nota") << true;
+        QTest::newRow("nada encontrado") << false;
+    }
+    void duplicidade()
+    {
+        QFETCH(bool, logsGuardados);
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        QString can, pcn;
+        {
+            MessageRecorder mensagens;
+            mensagens.setDefaultReply(MessageReply::Yes);
+            QCOMPARE(
+                dialogo()->Confirma(false, QStringLiteral("CANCELAMENTO DA NOTA FISCAL"), QStringLiteral("-03:00")),
+                TMovNotaFiscalExcluiNfeRules::Fim::Ok);
+            can = nfeColuna("NFE_CAN");
+            pcn = nfeColuna("NFE_PCN");
+        }
+        const QString protocolo = nota("NFS_PCC");
+        // The note as if the first answer had been lost.
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '3', NFS_SIT = 'A', NFS_PCC = null where NFS_COD = 20"));
+        sql(QStringLiteral("update NOTAFISCALNFE set NFE_XMC = null, NFE_CAN = ?, NFE_PCN = ? where NFE_NFS = 20"),
+            {logsGuardados ? QVariant(can) : QVariant(), logsGuardados ? QVariant(pcn) : QVariant()});
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        const TMovNotaFiscalExcluiNfeRules::Fim fim =
+            dialogo()->Confirma(false, QStringLiteral("CANCELAMENTO DA NOTA FISCAL"), QStringLiteral("-03:00"));
+        QVERIFY(!m_sefaz->autoridade().decisoes().isEmpty());
+        QCOMPARE(m_sefaz->autoridade().decisoes().constLast().cStat, 573);
+        if (logsGuardados) {
+            QVERIFY2(fim == TMovNotaFiscalExcluiNfeRules::Fim::Ok,
+                     qPrintable(mensagens.texts(MessageKind::Error).join('|')));
+            QCOMPARE(nota("NFS_STS"), QStringLiteral("4"));
+            QCOMPARE(nota("NFS_PCC"), protocolo);
+            QCOMPARE(nfeColuna("NFE_XMC"), le(dest() + k + QStringLiteral("-can.xml")));
+            QVERIFY(mensagens.texts(MessageKind::Warning).isEmpty());
+        } else {
+            QCOMPARE(fim, TMovNotaFiscalExcluiNfeRules::Fim::Abandonado);
+            QVERIFY(mensagens.texts(MessageKind::Error)
+                        .contains(QStringLiteral("Não Foi Possível Encontrar o XML para Cancelamento!")));
+            QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
+            QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
+        }
+    }
+
+    // The voiding's answers.
+    void inutilizacao_data()
+    {
+        QTest::addColumn<QString>("cStat");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::newRow("102 em silêncio") << "102"
+                                         << "5" << QStringList();
+        QTest::newRow("563 em silêncio") << "563"
+                                         << "5" << QStringList();
+        QTest::newRow("256 com a mensagem") << "256"
+                                            << "5" << QStringList{QStringLiteral("256: Resposta 256")};
+        QTest::newRow("outro código avisa e nada grava") << "241"
+                                                         << "1" << QStringList{QStringLiteral("241: Resposta 241")};
+    }
+    void inutilizacao()
+    {
+        QFETCH(QString, cStat);
+        QFETCH(QString, status);
+        QFETCH(QStringList, avisos);
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '1', NFS_SIT = 'A', NFS_PCC = null, NFS_CHA = null, "
+                           "NFS_MOV = 77, NFS_NRO = NFS_NRO + 1 where NFS_COD = 20"));
+        sql(QStringLiteral("delete from NOTAFISCALNFE where NFE_NFS = 20"));
+        const QString nro = nota("NFS_NRO");
+        QString resposta = SefazStub::retInutNFe(cStat, QStringLiteral("24"), QStringLiteral("12345678000195"),
+                                                 QStringLiteral("1"), nro, nro);
+        resposta.replace(QRegularExpression(QStringLiteral("<xMotivo>[^<]*</xMotivo>")),
+                         QStringLiteral("<xMotivo>Resposta %1</xMotivo>").arg(cStat));
+        if (cStat != QLatin1String("241") && !resposta.contains(QStringLiteral("<nProt>")))
+            resposta.replace(QStringLiteral("</infInut>"), QStringLiteral("<nProt>135240000099999</nProt></infInut>"));
+        const QString nProt = QRegularExpression(QStringLiteral("<nProt>([^<]*)</nProt>")).match(resposta).captured(1);
+        m_sefaz->resposta(kExcInut, resposta);
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        auto d = dialogo();
+        const TMovNotaFiscalExcluiNfeRules::Fim fim =
+            d->Confirma(false, d->opcoes().justificativa, QStringLiteral("-03:00"));
+        QCOMPARE(mensagens.texts(MessageKind::Warning), avisos);
+        QCOMPARE(nota("NFS_STS"), status);
+        if (status == QLatin1String("5")) {
+            QCOMPARE(fim, TMovNotaFiscalExcluiNfeRules::Fim::Ok);
+            QCOMPARE(nota("NFS_SIT"), QStringLiteral("I"));
+            QVERIFY(!nProt.isEmpty());
+            QCOMPARE(nota("NFS_PCC"), nProt);
+            QVERIFY(nfeColuna("NFE_XMC").contains(QStringLiteral("<retInutNFe")));
+            QCOMPARE(nota("NFS_MD5"), digestEsperado(20));
+        } else {
+            QCOMPARE(fim, TMovNotaFiscalExcluiNfeRules::Fim::Abandonado);
+            QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
+            QCOMPARE(nota("NFS_MOV"), QStringLiteral("77"));
+            QVERIFY(nfeColuna("NFE_XMC").isEmpty());
+        }
+        // The voiding request names this note's range.
+        bool pedido = false;
+        for (const StubServer::Request &r : m_sefaz->requests())
+            pedido = pedido
+                     || (SefazStub::acao(r) == kExcInut
+                         && QString::fromUtf8(r.body).contains(QStringLiteral("<nNFIni>") + nro
+                                                               + QStringLiteral("</nNFIni>")));
+        QVERIFY(pedido);
+        m_sefaz->respostaDaAutoridade(kExcInut);
+    }
+
+    // A rejected note is asked about first: only an authorisation's protocol makes it cancellable.
+    void consultaRejeitada_data()
+    {
+        QTest::addColumn<int>("cStat");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("110 denegada traz protocolo: não é autorização") << 110 << "110  Situacao 110";
+        QTest::newRow("100 autorizada: protocolo gravado e usado") << 100 << "";
+    }
+    void consultaRejeitada()
+    {
+        QFETCH(int, cStat);
+        QFETCH(QString, erro);
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        const QString protocolo = nota("NFS_PTC");
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '2', NFS_PTC = null, NFS_DHD = null where NFS_COD = 20"));
+        m_sefaz->resposta(kExcConsulta, excSituacao(k, cStat, protocolo));
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        const TMovNotaFiscalExcluiNfeRules::Fim fim =
+            dialogo()->Confirma(false, QStringLiteral("CANCELAMENTO DA NOTA FISCAL"), QStringLiteral("-03:00"));
+        if (!erro.isEmpty()) {
+            QCOMPARE(fim, TMovNotaFiscalExcluiNfeRules::Fim::Fecha);
+            QCOMPARE(mensagens.texts(MessageKind::Error), QStringList{erro});
+            QVERIFY(nota("NFS_PTC").isEmpty());
+            QCOMPARE(nota("NFS_STS"), QStringLiteral("2"));
+            return;
+        }
+        QVERIFY2(fim == TMovNotaFiscalExcluiNfeRules::Fim::Ok,
+                 qPrintable(mensagens.texts(MessageKind::Error).join('|')));
+        QCOMPARE(nota("NFS_PTC"), protocolo);
+        QCOMPARE(valor(QStringLiteral("select NFS_DHD from NOTAFISCAL where NFS_COD = 20")).toDateTime(),
+                 QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("4"));
+    }
+
+    // A denied note made from a sale offers only unlinking: receivables and sales of that closing
+    // lose their note, the note its sale, and its status stays.
+    void denegadaDesvincula()
+    {
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '7', NFS_SIT = 'A', NFS_ORI = 2, NFS_MOV = 501 "
+                           "where NFS_COD = 20"));
+        sql(QStringLiteral("update or insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTF, MOV_PEF, MOV_MCF, "
+                           "MOV_NTF) values (501, 1, 'S', '2024-05-02', 1, 9, 20) matching (MOV_COD)"));
+        sql(QStringLiteral("update or insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTF, MOV_PEF, MOV_MCF, "
+                           "MOV_NTF) values (502, 1, 'S', '2024-05-02', 1, 10, 20) matching (MOV_COD)"));
+        sql(QStringLiteral("update or insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_NTF) values "
+                           "(9001, '2024-05-02', 1, 9, 20) matching (REC_COD)"));
+        sql(QStringLiteral("update or insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_NTF) values "
+                           "(9002, '2024-05-02', 1, 10, 20) matching (REC_COD)"));
+        const int antes = m_sefaz->requests().size();
+        auto d = dialogo();
+        const TMovNotaFiscalExcluiNfeRules::Opcoes o = d->opcoes();
+        QVERIFY(!o.anulaHabilitado);
+        QVERIFY(o.desvinculaHabilitado);
+        QVERIFY(o.desvinculaSelecionado);
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        QCOMPARE(d->Confirma(true, o.justificativa, QStringLiteral("-03:00")), TMovNotaFiscalExcluiNfeRules::Fim::Ok);
+        QCOMPARE(mensagens.texts(MessageKind::Confirmation),
+                 QStringList{QStringLiteral("Deseja Desvincular a Nota Fiscal?")});
+        QVERIFY(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 501")).isNull());
+        QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 502")).toInt(), 20);
+        QVERIFY(valor(QStringLiteral("select REC_NTF from RECEBER where REC_COD = 9001")).isNull());
+        QCOMPARE(valor(QStringLiteral("select REC_NTF from RECEBER where REC_COD = 9002")).toInt(), 20);
+        QVERIFY(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 20")).isNull());
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("7"));
+        QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
+        QCOMPARE(m_sefaz->requests().size(), antes);
+        sql(QStringLiteral("update NOTAFISCAL set NFS_ORI = 1 where NFS_COD = 20"));
+    }
+
+    // The letters' limits: sequence numbers from 1, each new letter with the previous text, at
+    // most 20, between 15 and 1000 characters after trimming, line breaks stored as blanks.
+    void cartaLimites()
+    {
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        TMovNotaFiscalCCeRules r(*m_db, m_prop, cce(), 20);
+        r.Abre();
+        QVERIFY(r.Atual() == nullptr);
+        QCOMPARE(r.botoes(QString()).legendaEnvia, QStringLiteral("F9-Envia"));
+        QVERIFY(!r.botoes(QString()).envia);
+        QVERIFY(r.Inclui());
+        QCOMPARE(r.Grava(QStringLiteral("CURTO DEMAIS..")).message(),
+                 QStringLiteral("Você Deve Informar no Mínimo 15 Caracteres!"));
+        QCOMPARE(r.Grava(QString(1001, QLatin1Char('A'))).message(),
+                 QStringLiteral("Você Deve Informar no Máximo 1000 Caracteres!"));
+        QVERIFY(r.Grava(QStringLiteral("  ONDE SE LE RUA A\r\nLEIA-SE RUA \"B\" & CIA  ")));
+        QCOMPARE(r.Atual()->evt, 1);
+        QCOMPARE(r.Atual()->sts, QStringLiteral("1"));
+        QCOMPARE(r.Atual()->tex, QStringLiteral("ONDE SE LE RUA A LEIA-SE RUA B  CIA"));
+        const Result<QString> segunda = r.Inclui();
+        QCOMPARE(segunda.value(), r.Atual()->tex);
+        QVERIFY(r.Grava(QString(1000, QLatin1Char('B'))));
+        QCOMPARE(r.Atual()->evt, 2);
+        QCOMPARE(r.Atual()->tex.size(), 1000);
+        for (int i = 3; i <= 20; ++i)
+            sql(QStringLiteral("insert into NOTAFISCALCCE (NFC_NFS, NFC_EVT, NFC_STS, NFC_TEX) values (20, ?, '2', "
+                               "'CORRECAO AUTORIZADA ANTES')"),
+                {i});
+        r.Abre();
+        QCOMPARE(r.Atual()->evt, 20);
+        QCOMPARE(r.botoes(QString()).legendaEnvia, QStringLiteral("F9-Imprime"));
+        QVERIFY(!r.botoes(QString()).altera);
+        QCOMPARE(r.Inclui().message(), QStringLiteral("Você atingiu o número máximo de 20 correções!"));
+        QVERIFY(!r.Editando());
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+
+    // A letter sent: the authority registers it, the letter keeps protocol and processed event
+    // under its new name; a refusal keeps it in typing; a registered letter whose recording was
+    // lost is recorded from the kept file on the next F9 without a second event.
+    void cartaEnvio()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        int nuvem = 0;
+        CCeServicos s = cce();
+        s.enviaCloud = [&nuvem](int) { ++nuvem; };
+        TMovNotaFiscalCCeRules r(*m_db, m_prop, s, 20);
+        r.Abre();
+        QVERIFY(r.Inclui());
+        QVERIFY(r.Grava(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE")));
+        MessageRecorder mensagens;
+        r.Envia(QStringLiteral("-03:00"));
+        QVERIFY2(mensagens.texts(MessageKind::Error).isEmpty(),
+                 qPrintable(mensagens.texts(MessageKind::Error).join('|')));
+        const QString renomeado = dest() + k + QStringLiteral("_CCe_1.xml");
+        QVERIFY(QFile::exists(renomeado));
+        QVERIFY(!QFile::exists(dest() + k + QStringLiteral("-cce.xml")));
+        QCOMPARE(r.Atual()->sts, QStringLiteral("2"));
+        QVERIFY(!r.Atual()->ptc.isEmpty());
+        QVERIFY(m_sefaz->autoridade().eventos().contains(QStringLiteral("110110:") + k + QLatin1Char(':')
+                                                         + r.Atual()->ptc));
+        QCOMPARE(r.Atual()->xml, m_nfe.RemoveInvalidoXml(le(renomeado)));
+        QCOMPARE(r.botoes(QString()).legendaEnvia, QStringLiteral("F9-Imprime"));
+        QCOMPARE(nuvem, 1);
+        QCOMPARE(mensagens.texts(MessageKind::Information).size(), 1);
+        QVERIFY(mensagens.texts(MessageKind::Information).constFirst().startsWith(QStringLiteral("135 - ")));
+
+        // Refused (136): the second letter stays in typing.
+        QVERIFY(r.Inclui());
+        QVERIFY(r.Grava(QStringLiteral("ONDE SE LE CAMISA VERDE LEIA-SE CAMISA PRETA")));
+        m_sefaz->resposta(kExcEvento, SefazStub::retEnvEvento(k, QStringLiteral("136"), QStringLiteral("110110"),
+                                                              QStringLiteral("2")));
+        mensagens.clear();
+        r.Envia(QStringLiteral("-03:00"));
+        QCOMPARE(r.Atual()->evt, 2);
+        QCOMPARE(r.Atual()->sts, QStringLiteral("1"));
+        QVERIFY(r.Atual()->ptc.isEmpty());
+        QCOMPARE(mensagens.texts(MessageKind::Error).size(), 1);
+        QVERIFY(mensagens.texts(MessageKind::Error).constFirst().startsWith(QStringLiteral("136 - ")));
+        m_sefaz->respostaDaAutoridade(kExcEvento);
+
+        // The first letter as if its recording had failed after the authority registered it.
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20 and NFC_EVT = 2"));
+        sql(QStringLiteral(
+            "update NOTAFISCALCCE set NFC_STS = '1', NFC_PTC = null, NFC_XML = null where NFC_NFS = 20"));
+        r.Abre();
+        const int eventos = m_sefaz->autoridade().eventos().size();
+        const int pedidos = m_sefaz->requests().size();
+        mensagens.clear();
+        r.Envia(QStringLiteral("-03:00"));
+        QCOMPARE(m_sefaz->requests().size(), pedidos);
+        QCOMPARE(m_sefaz->autoridade().eventos().size(), eventos);
+        QCOMPARE(r.Atual()->sts, QStringLiteral("2"));
+        QVERIFY(!r.Atual()->ptc.isEmpty());
+        QCOMPARE(r.Atual()->xml, m_nfe.RemoveInvalidoXml(le(renomeado)));
+
+        // Printing: the processed letter read through the shop's mapping file, or the message.
+        mensagens.clear();
+        QVERIFY(!r.CarregaXmlCCe());
+        QCOMPARE(mensagens.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Arquivo XmlToCds.xtr Não Encontrado, Favor Verificar!")});
+        QVERIFY(r.CDSCCe().IsEmpty());
+        {
+            QDir().mkpath(p(QStringLiteral("dadoscce")));
+            QFile mapa(p(QStringLiteral("dadoscce/XmlToCds.xtr")));
+            QVERIFY(mapa.open(QIODevice::WriteOnly));
+            mapa.write("xCorrecao=evento/infEvento/detEvento/xCorrecao\ninfEvento_chNFe1=evento/infEvento/chNFe\n"
+                       "nProt=retEvento/infEvento/nProt\ninfEvento_Id1=evento/infEvento/@Id\n");
+        }
+        QVERIFY(r.CarregaXmlCCe());
+        QCOMPARE(r.CDSCCe().RecordCount(), 1);
+        // The document the print asks for ships with the program, its template with it.
+        QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTO where DOC_DOT = 83")).toInt(), 1);
+        QVERIFY(valor(QStringLiteral("select cast(TEMPLATE as varchar(4000)) from RB_ITEM where NAME = (select "
+                                     "'PDV083_' || lpad(DOC_COD, 3, '0') from DOCUMENTO where DOC_DOT = 83)"))
+                    .toString()
+                    .contains(QStringLiteral("{xCorrecao}")));
+        QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("xCorrecao"))->AsString(),
+                 QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE"));
+        QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("infEvento_chNFe1"))->AsString(), k);
+        QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("nProt"))->AsString(), r.Atual()->ptc);
+        QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("infEvento_Id1"))->AsString(),
+                 QStringLiteral("ID110110") + k + QStringLiteral("01"));
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+
+    // A paper note: the reason is required where a sale is linked, a coupon the printer service
+    // refuses changes nothing, a manual note is annulled with its sale kept, and a sale that
+    // cannot be cancelled leaves the note as it was.
+    void notaPapel_data()
+    {
+        QTest::addColumn<int>("origem");
+        QTest::addColumn<bool>("cupom");
+        QTest::addColumn<QString>("atc"); // the sale's cashback identifier
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<int>("fim");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("situacaoVenda");
+        QTest::newRow("motivo em branco")
+            << 1 << false << ""
+            << "   " << int(TMovNotaFiscalExcluiRules::Fim::Nada) << "Obrigatório informar o motivo do cancelamento!"
+            << "S";
+        QTest::newRow("cupom que não é o último") << 2 << true << ""
+                                                  << "CLIENTE DESISTIU" << int(TMovNotaFiscalExcluiRules::Fim::Nada)
+                                                  << "É permitido cancelar apenas o último documento emitido!"
+                                                  << "S";
+        QTest::newRow("nota manual: venda mantida") << 1 << false << ""
+                                                    << "NOTA ERRADA" << int(TMovNotaFiscalExcluiRules::Fim::Ok) << ""
+                                                    << "S";
+        QTest::newRow("nota da venda: venda cancelada antes")
+            << 2 << false << ""
+            << "CLIENTE DESISTIU" << int(TMovNotaFiscalExcluiRules::Fim::Ok) << ""
+            << "C";
+        QTest::newRow("venda que não se cancela: nota intacta")
+            << 2 << false << "ATC-77"
+            << "CLIENTE DESISTIU" << int(TMovNotaFiscalExcluiRules::Fim::Falhou) << ""
+            << "S";
+    }
+    void notaPapel()
+    {
+        QFETCH(int, origem);
+        QFETCH(bool, cupom);
+        QFETCH(QString, atc);
+        QFETCH(QString, motivo);
+        QFETCH(int, fim);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, situacaoVenda);
+        sql(QStringLiteral("update or insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_STS, "
+                           "NFS_MOD, NFS_ORI, NFS_MOV, NFS_DTE) values (40, 3, '1', 9, 'A', '1', '02', ?, 601, "
+                           "'2024-05-02') matching (NFS_COD)"),
+            {origem});
+        sql(QStringLiteral("update or insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_ETQ) values (400, "
+                           "40, 11, 'S') matching (NFI_COD)"));
+        sql(QStringLiteral("update or insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTF, MOV_PEF, MOV_MCF, "
+                           "MOV_NTF, MOV_ECF, MOV_NFE, MOV_ATC) values (601, 1, 'S', '2024-05-02', 1, 5, 40, ?, "
+                           "'SERIE-ANULA', ?) matching (MOV_COD)"),
+            {cupom ? QVariant(10) : QVariant(), atc.isEmpty() ? QVariant() : QVariant(atc)});
+        // A later coupon of the same printer.
+        sql(QStringLiteral("update or insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_ECF, MOV_NFE) values "
+                           "(602, 1, 'S', 11, 'SERIE-ANULA') matching (MOV_COD)"));
+        FbTransaction gravacao(*m_db, false);
+        CouponCancellation cancelamento(gravacao, *m_ecf, m_prop, QStringLiteral("SERIE-ANULA"),
+                                        CouponCancelServices::ausentes());
+        TMovNotaFiscalExcluiRules r(*m_db, &cancelamento, 40);
+        QVERIFY(r.Ativa());
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        int pedidos = 0;
+        QString erro;
+        const TMovNotaFiscalExcluiRules::Fim f = r.Anula(
+            [&] {
+                ++pedidos;
+                return motivo;
+            },
+            &erro);
+        QCOMPARE(int(f), fim);
+        QCOMPARE(pedidos, 1);
+        if (!mensagem.isEmpty())
+            QCOMPARE(mensagens.texts(MessageKind::Information), QStringList{mensagem});
+        const bool anulada = f == TMovNotaFiscalExcluiRules::Fim::Ok;
+        QCOMPARE(nota("NFS_SIT", 40), anulada ? QStringLiteral("I") : QStringLiteral("A"));
+        QCOMPARE(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 40")).isNull(), anulada);
+        QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 601")).isNull(), anulada);
+        QCOMPARE(valor(QStringLiteral("select NFI_ETQ from NOTAFISCALITENS where NFI_COD = 400")).toString(),
+                 anulada ? QStringLiteral("N") : QStringLiteral("S"));
+        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 601")).toString(), situacaoVenda);
+        if (f == TMovNotaFiscalExcluiRules::Fim::Falhou)
+            QVERIFY2(!erro.isEmpty(), "the failure says why");
+    }
+
+    // A paper note without a sale is annulled without a reason; unlinking one of origin 9 only
+    // clears its sale.
+    void notaPapelSemVenda()
+    {
+        sql(QStringLiteral("update or insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_STS, "
+                           "NFS_MOD, NFS_ORI, NFS_MOV, NFS_DTE) values (41, 3, '1', 10, 'A', '1', '02', 9, 603, "
+                           "'2024-05-02') matching (NFS_COD)"));
+        sql(QStringLiteral("update or insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTF, MOV_PEF, MOV_MCF, "
+                           "MOV_NTF) values (603, 1, 'S', '2024-05-02', 1, 7, 41) matching (MOV_COD)"));
+        FbTransaction gravacao(*m_db, false);
+        CouponCancellation cancelamento(gravacao, *m_ecf, m_prop, QStringLiteral("SERIE-ANULA"),
+                                        CouponCancelServices::ausentes());
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        TMovNotaFiscalExcluiRules r(*m_db, &cancelamento, 41);
+        QCOMPARE(r.Desvincula(), TMovNotaFiscalExcluiRules::Fim::Ok);
+        QVERIFY(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 41")).isNull());
+        QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 603")).toInt(), 41);
+        QCOMPARE(nota("NFS_SIT", 41), QStringLiteral("A"));
+        int pedidos = 0;
+        QCOMPARE(r.Anula([&] {
+            ++pedidos;
+            return QString();
+        }),
+                 TMovNotaFiscalExcluiRules::Fim::Ok);
+        QCOMPARE(pedidos, 0);
+        QCOMPARE(nota("NFS_SIT", 41), QStringLiteral("I"));
+    }
+
+    // An authorised NFC-e without its protocol is asked about first; the protocol answered is
+    // stored and cancels it, and its digest is renewed as well.
+    void nfceSemProtocolo()
+    {
+        const QString k = QStringLiteral("33261212345678000195650010000000771123456780");
+        const QString pasta = p(QStringLiteral("nfce/"));
+        QDir(pasta).removeRecursively();
+        QDir().mkpath(pasta + QStringLiteral("xmldest"));
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA NFCE"),
+                                         QStringLiteral("LOJA NFCE LTDA:12345678000195"), kExcSenha, &erro),
+                 qPrintable(erro));
+        m_sefaz->escreveServidores(
+            pasta + QStringLiteral("hom.ini"), QStringLiteral("RJ"), {},
+            {QStringLiteral("RJ_6.0=https://hom.rj/qrcode"), QStringLiteral("RJ=https://hom.rj/qrcode")});
+        nfce::TzovNFCe c;
+        c.SetUF(QStringLiteral("RJ"));
+        c.SetCNPJ(QStringLiteral("12345678000195"));
+        c.SetAmbiente(nfce::akHomologacao);
+        c.SetArquivoServidoresHom(pasta + QStringLiteral("hom.ini"));
+        c.SetArquivoServidoresProd(pasta + QStringLiteral("hom.ini"));
+        c.SetDiretorioLog(pasta + QStringLiteral("xmldest/"));
+        c.SetDiretorioLogErro(pasta + QStringLiteral("erro/"));
+        c.SetDiretorioXmlDestinatario(pasta + QStringLiteral("xmldest/"));
+        c.SetDiretorioEsquemas(TestSupport::buildPath("PDV_NFCE_ESQUEMAS"));
+        c.ArquivoCA = m_sefaz->certificatePath();
+        c.SenhaCertificado = kExcSenha;
+        c.SetNomeCertificadoTexto(QStringLiteral("LOJA NFCE"));
+
+        sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
+                           "(3304557, 'RIO DE JANEIRO', 'RJ', 3304557) matching (MUN_COD)"));
+        sql(QStringLiteral(
+            "update or insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_RAZ, "
+            "DOF_MUN, DOF_TPC, DOF_CER) values (4, '12345678000195', '65', '1', 77, 'LOJA NFCE LTDA', "
+            "3304557, '0', 'LOJA NFCE') matching (DOF_COD)"));
+        sql(QStringLiteral("update or insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_SEN, "
+                           "NFS_DTE, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG, NFS_TON, NFS_MOD, NFS_CHA, NFS_ORI) values "
+                           "(30, 4, '1', 77, 'A', 'S', '2026-12-12', '3', '1', '1', '1', 50, '65', ?, -1) "
+                           "matching (NFS_COD)"),
+            {k});
+        const QString acaoConsulta = kExcNs + QStringLiteral("/wsdl/NfeConsulta4/nfceConsultaNF4");
+        m_sefaz->resposta(acaoConsulta, excSituacao(k, 100, QStringLiteral("333260000001234")));
+        for (const QString &acao : {kExcEvento, kExcNs + QStringLiteral("/wsdl/RecepcaoEvento/nfeRecepcaoEvento")})
+            m_sefaz->resposta(acao, SefazStub::retEnvEvento(k));
+
+        ExcluiNfeServicos s;
+        s.componente = ComponenteCancelamento::nfce(c);
+        s.nfe = &m_nfe;
+        s.pastaXmlDestinatario = pasta + QStringLiteral("xmldest/");
+        s.pastaErroXml = pasta + QStringLiteral("erroxml/");
+        TMovNotaFiscalExcluiNfeRules r(*m_db, m_prop, s, 30);
+        QVERIFY(r.EhNFCe());
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        const TMovNotaFiscalExcluiNfeRules::Fim fim =
+            r.Confirma(false, r.opcoes().justificativa, QStringLiteral("-03:00"));
+        QVERIFY2(fim == TMovNotaFiscalExcluiNfeRules::Fim::Ok,
+                 qPrintable(mensagens.texts(MessageKind::Error).join('|')
+                            + mensagens.texts(MessageKind::Warning).join('|')));
+        QCOMPARE(nota("NFS_PTC", 30), QStringLiteral("333260000001234"));
+        QCOMPARE(nota("NFS_STS", 30), QStringLiteral("4"));
+        QCOMPARE(nota("NFS_SIT", 30), QStringLiteral("I"));
+        QCOMPARE(nota("NFS_PCC", 30), QStringLiteral("135260000000077"));
+        QCOMPARE(nota("NFS_MD5", 30), digestEsperado(30));
+        // The event carried the protocol the query answered.
+        bool levou = false;
+        for (const StubServer::Request &q : m_sefaz->requests())
+            levou = levou || QString::fromUtf8(q.body).contains(QStringLiteral("<nProt>333260000001234</nProt>"));
+        QVERIFY(levou);
+        QVERIFY(nfeColuna("NFE_CAN", 30).contains(QStringLiteral("<retEvento")));
+        QVERIFY(nfeColuna("NFE_PCN", 30).contains(k));
+        QVERIFY(!nfeColuna("NFE_XMC", 30).isEmpty());
+        m_sefaz->respostaDaAutoridade(acaoConsulta);
+    }
+
+    // The dialog as the cashier uses it: what it shows on opening, F8 with a short text, and a
+    // denied note unlinked with F8, which closes it with OK.
+    void telaCancelamento()
+    {
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '1', NFS_SIT = 'A', NFS_ORI = 1 where NFS_COD = 20"));
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        {
+            TFrmMovNotaFiscalExcluiNfe tela(nullptr, dialogo());
+            tela.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tela));
+            QCOMPARE(tela.RDBAnula->text(), QStringLiteral("Inutiliza a Nota Fiscal"));
+            QVERIFY(tela.RDBAnula->isChecked());
+            QCOMPARE(tela.EdtJustificativa->text(), QStringLiteral("NOTA FISCAL INUTILIZADA"));
+            QVERIFY(!tela.RDBDesvincula->isEnabled());
+            QCOMPARE(tela.EdtFusoHorario->text(), QStringLiteral("-03:00"));
+            if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+                tela.grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral("-anula.png"));
+            tela.EdtJustificativa->setText(QStringLiteral("CURTA"));
+            QTest::keyClick(&tela, Qt::Key_F8);
+            QCOMPARE(mensagens.texts(MessageKind::Information),
+                     QStringList{QStringLiteral("Favor informar a justificativa com no mínimo 15 caracteres!")});
+            QVERIFY(tela.isVisible());
+            QCOMPARE(nota("NFS_STS"), QStringLiteral("1"));
+        }
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '7', NFS_ORI = 2, NFS_MOV = 501 where NFS_COD = 20"));
+        int depois = 0;
+        TFrmMovNotaFiscalExcluiNfe tela(nullptr, dialogo(),
+                                        [&depois](int, const std::function<void(const QString &)> &) { ++depois; });
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QVERIFY(tela.RDBDesvincula->isChecked());
+        QVERIFY(!tela.RDBAnula->isEnabled());
+        QVERIFY(!tela.EdtJustificativa->isEnabled());
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QCOMPARE(tela.result(), int(QDialog::Accepted));
+        QVERIFY(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 20")).isNull());
+        QCOMPARE(depois, 0); // only a cancelled note is sent on
+        sql(QStringLiteral("update NOTAFISCAL set NFS_ORI = 1, NFS_STS = '1' where NFS_COD = 20"));
+    }
+
+    // The letters' screen: F2 opens a letter, F8 saves it once it has 15 characters, F9 then sends.
+    void telaCarta()
+    {
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        MessageRecorder mensagens;
+        TFrmMovNotaFiscalCCe tela(nullptr, std::make_unique<TMovNotaFiscalCCeRules>(*m_db, m_prop, cce(), 20));
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QVERIFY(tela.BtnInclui->isEnabled());
+        QVERIFY(!tela.BtnEnvia->isEnabled());
+        QVERIFY(!tela.PnlCCE->isEnabled());
+        QTest::keyClick(&tela, Qt::Key_F2);
+        QVERIFY(tela.PnlCCE->isEnabled());
+        QVERIFY(!tela.BtnGrava->isEnabled());
+        tela.DBMCCe->setPlainText(QStringLiteral("ONDE SE LE P LEIA-SE M"));
+        QCOMPARE(tela.LblChar->text(), QStringLiteral("22 caracteres digitados."));
+        QVERIFY(tela.BtnGrava->isEnabled());
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QVERIFY2(mensagens.texts().isEmpty(), qPrintable(mensagens.texts().join('|')));
+        QCOMPARE(
+            valor(QStringLiteral("select NFC_TEX from NOTAFISCALCCE where NFC_NFS = 20 and NFC_EVT = 1")).toString(),
+            QStringLiteral("ONDE SE LE P LEIA-SE M"));
+        QVERIFY(tela.BtnEnvia->isEnabled());
+        QCOMPARE(tela.BtnEnvia->text(), QStringLiteral("F9-Envia"));
+        QVERIFY(tela.BtnAltera->isEnabled());
+        QVERIFY(!tela.PnlCCE->isEnabled());
+        if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+            tela.grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral("-cce.png"));
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+    // A refused connection or a reply that is not XML: the dialog stays, nothing is stored and the
+    // note keeps its status; a letter sent into a refusal stays in typing.
+    void semResposta()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        for (int http : {503, 0}) {
+            if (http)
+                m_sefaz->respostaHttp(kExcEvento, http, "<html>Service Unavailable</html>");
+            else
+                m_sefaz->respostaBruta(kExcEvento, "<html><body>Servico indisponivel</body></html>");
+            mensagens.clear();
+            const TMovNotaFiscalExcluiNfeRules::Fim fim =
+                dialogo()->Confirma(false, QStringLiteral("CANCELAMENTO DA NOTA FISCAL"), QStringLiteral("-03:00"));
+            QCOMPARE(fim, TMovNotaFiscalExcluiNfeRules::Fim::Abandonado);
+            QVERIFY(!(mensagens.texts(MessageKind::Error) + mensagens.texts(MessageKind::Warning)).isEmpty());
+            QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
+            QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
+            QVERIFY(nfeColuna("NFE_CAN").isEmpty());
+            QVERIFY(nfeColuna("NFE_XMC").isEmpty());
+        }
+        m_sefaz->respostaHttp(kExcEvento, 503, "<html>Service Unavailable</html>");
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        TMovNotaFiscalCCeRules r(*m_db, m_prop, cce(), 20);
+        r.Abre();
+        QVERIFY(r.Inclui());
+        QVERIFY(r.Grava(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE")));
+        try {
+            r.Envia(QStringLiteral("-03:00"));
+        } catch (const std::exception &) {
+            // The screen shows it.
+        }
+        r.Abre();
+        QCOMPARE(r.Atual()->sts, QStringLiteral("1"));
+        QVERIFY(r.Atual()->ptc.isEmpty());
+        m_sefaz->respostaDaAutoridade(kExcEvento);
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+};
+
+PDV_TEST_MAIN(TstMovNotaFiscalExcluiNfe)
+#include "tst_movnotafiscalexcluinfe.moc"
