@@ -2577,8 +2577,9 @@ TAggregate *TClientDataSet::AddAggregate(const QString &name, const QString &exp
 
 TAggregate *TClientDataSet::FindAggregate(const QString &name) const
 {
+    // Names of another length never match, even case-blind: the length is compared first.
     for (const auto &a : m_aggregates)
-        if (a->AggregateName().compare(name, Qt::CaseInsensitive) == 0)
+        if (a->AggregateName().size() == name.size() && a->AggregateName().compare(name, Qt::CaseInsensitive) == 0)
             return a.get();
     return nullptr;
 }
