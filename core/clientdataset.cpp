@@ -771,7 +771,9 @@ int TClientDataSet::fieldIndex(const QString &name) const
     // Names are nearly always written as stored (upper case): found as given, no upper-case
     // copy is made, which a sale's screen would otherwise pay on every field it reads.
     // Names are unique whatever their case, so a field whose name is this text is the answer.
-    FieldHint &hint = m_fieldHints[(quintptr(name.constData()) >> 4) % std::size(m_fieldHints)];
+    if (!m_fieldHints)
+        m_fieldHints = std::make_unique<FieldHint[]>(kFieldHints);
+    FieldHint &hint = m_fieldHints[(quintptr(name.constData()) >> 4) % kFieldHints];
     if (hint.text == name.constData() && hint.index >= 0 && size_t(hint.index) < m_fields.size()
         && m_fields[size_t(hint.index)]->FieldName() == name)
         return hint.index;

@@ -491,7 +491,8 @@ private:
         const QChar *text = nullptr;
         int index = -1;
     };
-    mutable FieldHint m_fieldHints[64];
+    static constexpr size_t kFieldHints = 64;
+    mutable std::unique_ptr<FieldHint[]> m_fieldHints; // made on the first look-up by name
     int m_calcFieldCount = 0;   // fields of another kind than fkData: checked on every field change
     std::vector<std::unique_ptr<TDataRecord>> m_records;   // natural order, not deleted
     std::vector<std::unique_ptr<TDataRecord>> m_deleted;   // deleted, still in the log
