@@ -59,7 +59,7 @@ void roda(FbStatement &st, const QVariantList &params)
 // the cash entry (its trigger moves the till), the cheque, the items' net values, the
 // header's closing fields and the instalments, in one commit. The floor's sale is set up (not
 // timed) and closed at once, so the sale never meets it left open.
-double pisoEscritas(FbDatabase &db, int v, const char *instrucoes)
+double pisoEscritas(FbDatabase &db, int v, const char *instrucoes, double &commit)
 {
     const QDate hoje = QDate::currentDate();
     const QString um = EmbaralhaTexto(QStringLiteral("1"), chaveEmbaralhamento(), 0, 1);
@@ -74,6 +74,7 @@ double pisoEscritas(FbDatabase &db, int v, const char *instrucoes)
         QList<int> itens;
         const int mov = vendaAberta(db, coo, 1, coo, itens);
         contaInstrucoes();
+        const qint64 antes = db.activity().startCommitNs;
         QElapsedTimer t;
         t.start();
         {
@@ -121,6 +122,7 @@ double pisoEscritas(FbDatabase &db, int v, const char *instrucoes)
         }
         const double ms = double(t.nsecsElapsed()) / 1e6;
         fimInstrucoes(instrucoes);
+        commit = double(db.activity().startCommitNs - antes) / 1e6;
         return ms;
     }
 }
@@ -130,6 +132,8 @@ struct Medida {
     double piso = 0;     // p50 of one insert and its commit on the same file
     double escritas = 0; // p50 of the close's rows alone, in its two commits
     double razao = 0; // p50 of each close over the floor written right after it
+    double commitFecha = 0; // p50 of a close's starting and committing
+    double commitPiso = 0; // the same for its floor
     FbActivity soma;
 };
 
@@ -155,7 +159,7 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
     cheque.CHQ_BCO = QStringLiteral("001");
     fecha.pagto.linhas = {dinheiro, cheque};
 
-    std::vector<double> venda10, escritas, razao;
+    std::vector<double> venda10, escritas, razao, commitFecha, commitPiso;
     for (int v = 0; v < vendas; ++v) {
         ecf->AbreCupom();
         for (int i = 1; i <= 10; ++i)
@@ -185,17 +189,23 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
         m.soma.prepares += depois.prepares - antes.prepares;
         m.soma.executes += depois.executes - antes.executes;
         m.soma.startCommitNs += depois.startCommitNs - antes.startCommitNs;
+        commitFecha.push_back(double(depois.startCommitNs - antes.startCommitNs) / 1e6);
         if (fim != TFimPagamento::Gravada) {
             out << "sale " << mov << " not written: " << mensagens.texts().join(QLatin1Char('|')) << "\n";
             return false;
         }
-        escritas.push_back(pisoEscritas(db, v, ano ? "close required writes year" : "close required writes empty"));
+        double commit = 0;
+        escritas.push_back(
+            pisoEscritas(db, v, ano ? "close required writes year" : "close required writes empty", commit));
+        commitPiso.push_back(commit);
         razao.push_back(venda10.back() / escritas.back());
     }
     m.fecha = mediana(venda10);
     m.piso = mediana(pisoInsertCommit(db, vendas));
     m.escritas = mediana(escritas);
     m.razao = mediana(razao);
+    m.commitFecha = mediana(commitFecha);
+    m.commitPiso = mediana(commitPiso);
     return true;
 }
 
@@ -232,6 +242,8 @@ int main(int argc, char *argv[])
             << porVenda(soma.rollbacks) << " rollbacks, " << porVenda(soma.executes) << " statements run, "
             << porVenda(soma.prepares) << " prepared; "
             << QString::number(double(soma.startCommitNs) / vendas / 1e6, 'f', 3) << " ms of it starting and committing\n";
+        out << "  starting and committing p50, close / its floor: empty " << ms(vazio.commitFecha) << " / "
+            << ms(vazio.commitPiso) << " ms, year " << ms(ano.commitFecha) << " / " << ms(ano.commitPiso) << " ms\n";
         if (!mensagens.texts(MessageKind::Error).isEmpty())
             out << "errors: " << mensagens.texts(MessageKind::Error).join(QLatin1Char('|')) << "\n";
     } catch (const std::exception &e) {

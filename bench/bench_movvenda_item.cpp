@@ -36,8 +36,11 @@ struct Medida {
     double escritasAbertura = 0;  // p50 of the opening's commit alone, in the same runs
     double razao = 0; // p50 of each later item over the floor written right after it
     double razaoPrimeiro = 0; // the same for the first items
+    double commitItem = 0; // p50 of a later item's starting and committing
+    double commitPiso = 0; // the same for its floor
     FbActivity abertura;  // summed over the first items
     FbActivity seguintes; // summed over the later items
+    FbActivity pisoSeguintes; // summed over the later items' floors
     int cupons = 0;
 };
 
@@ -190,7 +193,8 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
         tr.commit();
     }
 
-    std::vector<double> primeiro, item, escritas, escritasPrimeiro, abertura, razao, razaoPrimeiro;
+    std::vector<double> primeiro, item, escritas, escritasPrimeiro, abertura, razao, razaoPrimeiro, commitItem,
+        commitPiso;
     int n = 0;
     for (int c = 0; c < cupons; ++c) {
         for (int i = 0; i < porCupom; ++i, ++n) {
@@ -204,6 +208,8 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
             fimInstrucoes(i == 0 ? (ano ? "item year first" : "item empty first")
                                  : (ano ? "item year later" : "item empty later"));
             soma(i == 0 ? m.abertura : m.seguintes, antes, db.activity());
+            if (i != 0)
+                commitItem.push_back(double(db.activity().startCommitNs - antes.startCommitNs) / 1e6);
             if (i == 0) {
                 double a = 0;
                 escritasPrimeiro.push_back(
@@ -212,9 +218,12 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
                 abertura.push_back(a);
                 razaoPrimeiro.push_back(primeiro.back() / escritasPrimeiro.back());
             } else {
+                const FbActivity antesPiso = db.activity();
                 escritas.push_back(pisoEscritas(db, auxiliar, movPiso, n, produtos, um,
                                                 ano ? "item required writes year" : "item required writes empty"));
                 razao.push_back(item.back() / escritas.back());
+                soma(m.pisoSeguintes, antesPiso, db.activity());
+                commitPiso.push_back(double(db.activity().startCommitNs - antesPiso.startCommitNs) / 1e6);
             }
         }
         TPagamentoLinha dinheiro;
@@ -234,6 +243,8 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
     m.escritasAbertura = mediana(abertura);
     m.razao = mediana(razao);
     m.razaoPrimeiro = mediana(razaoPrimeiro);
+    m.commitItem = mediana(commitItem);
+    m.commitPiso = mediana(commitPiso);
     return true;
 }
 
@@ -283,6 +294,9 @@ int main(int argc, char *argv[])
         };
         out << "  per first item (year): " << porItem(ano.abertura, ano.cupons) << "\n";
         out << "  per later item (year): " << porItem(ano.seguintes, ano.cupons * (porCupom - 1)) << "\n";
+        out << "  per later item's floor (year): " << porItem(ano.pisoSeguintes, ano.cupons * (porCupom - 1)) << "\n";
+        out << "  starting and committing p50, later item / its floor: empty " << ms(vazio.commitItem) << " / "
+            << ms(vazio.commitPiso) << " ms, year " << ms(ano.commitItem) << " / " << ms(ano.commitPiso) << " ms\n";
         if (!mensagens.texts(MessageKind::Error).isEmpty())
             out << "errors: " << mensagens.texts(MessageKind::Error).join(QLatin1Char('|')) << "\n";
     } catch (const std::exception &e) {

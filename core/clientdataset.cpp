@@ -770,10 +770,18 @@ int TClientDataSet::fieldIndex(const QString &name) const
 {
     // Names are nearly always written as stored (upper case): found as given, no upper-case
     // copy is made, which a sale's screen would otherwise pay on every field it reads.
+    // Names are unique whatever their case, so a field whose name is this text is the answer.
+    if (!m_fieldHints)
+        m_fieldHints = std::make_unique<FieldHint[]>(kFieldHints);
+    FieldHint &hint = m_fieldHints[(quintptr(name.constData()) >> 4) % kFieldHints];
+    if (hint.text == name.constData() && hint.index >= 0 && size_t(hint.index) < m_fields.size()
+        && m_fields[size_t(hint.index)]->FieldName() == name)
+        return hint.index;
     const auto it = m_fieldIndex.constFind(name);
-    if (it != m_fieldIndex.constEnd())
-        return it.value();
-    return m_fieldIndex.value(name.toUpper(), -1);
+    const int i = it != m_fieldIndex.constEnd() ? it.value() : m_fieldIndex.value(name.toUpper(), -1);
+    if (i >= 0 && m_fields[size_t(i)]->FieldName() == name)
+        hint = FieldHint{name.constData(), i};
+    return i;
 }
 
 TField *TClientDataSet::FindField(const QString &name) const
@@ -2577,8 +2585,9 @@ TAggregate *TClientDataSet::AddAggregate(const QString &name, const QString &exp
 
 TAggregate *TClientDataSet::FindAggregate(const QString &name) const
 {
+    // Names of another length never match, even case-blind: the length is compared first.
     for (const auto &a : m_aggregates)
-        if (a->AggregateName().compare(name, Qt::CaseInsensitive) == 0)
+        if (a->AggregateName().size() == name.size() && a->AggregateName().compare(name, Qt::CaseInsensitive) == 0)
             return a.get();
     return nullptr;
 }

@@ -485,6 +485,14 @@ private:
 
     std::vector<std::unique_ptr<TField>> m_fields;
     QHash<QString, int> m_fieldIndex;
+    // Where a name's text was last found, by the address of its characters: the screens ask
+    // for the same literal names on every change. Only a hint: the field's own name confirms it.
+    struct FieldHint {
+        const QChar *text = nullptr;
+        int index = -1;
+    };
+    static constexpr size_t kFieldHints = 64;
+    mutable std::unique_ptr<FieldHint[]> m_fieldHints; // made on the first look-up by name
     int m_calcFieldCount = 0;   // fields of another kind than fkData: checked on every field change
     std::vector<std::unique_ptr<TDataRecord>> m_records;   // natural order, not deleted
     std::vector<std::unique_ptr<TDataRecord>> m_deleted;   // deleted, still in the log

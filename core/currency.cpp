@@ -31,6 +31,60 @@ int64_t divRound(__int128 num, __int128 den)
     return int64_t(q);
 }
 
+// A plain decimal text ("-12.3400": sign, ASCII digits, a point), the form numbers and the
+// database's texts come in, read to the value the cleaning and the pattern of fromString give
+// it, without them. False for any other text, which goes the long way.
+bool plainDecimal(const QString &input, bool *ok, int64_t *raw)
+{
+    const QChar *p = input.constData();
+    const QChar *const end = p + input.size();
+    const auto digit = [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; };
+    bool negative = false;
+    if (p != end && (*p == QLatin1Char('+') || *p == QLatin1Char('-'))) {
+        negative = *p == QLatin1Char('-');
+        ++p;
+    }
+    const QChar *const intBegin = p;
+    while (p != end && digit(*p))
+        ++p;
+    const QChar *const intEnd = p;
+    const QChar *fracBegin = p, *fracEnd = p;
+    if (p != end && *p == QLatin1Char('.')) {
+        fracBegin = ++p;
+        while (p != end && digit(*p))
+            ++p;
+        fracEnd = p;
+    }
+    if (p != end || (intBegin == intEnd && fracBegin == fracEnd))
+        return false;
+    constexpr int64_t Scale = 10000;
+    constexpr int MaxFractionDigits = 18;
+    const __int128 limit = __int128(std::numeric_limits<int64_t>::max()) + 1;
+    *ok = false;
+    *raw = 0;
+    __int128 intPart = 0;
+    for (const QChar *c = intBegin; c != intEnd; ++c) {
+        intPart = intPart * 10 + (c->unicode() - '0');
+        if (intPart * Scale > limit)
+            return true;
+    }
+    if (fracEnd - fracBegin > MaxFractionDigits)
+        return true;
+    __int128 fracNum = 0, fracDen = 1;
+    for (const QChar *c = fracBegin; c != fracEnd; ++c) {
+        fracNum = fracNum * 10 + (c->unicode() - '0');
+        fracDen *= 10;
+    }
+    __int128 value = intPart * Scale + divRound(fracNum * Scale, fracDen);
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int64_t>::max() || value < std::numeric_limits<int64_t>::min())
+        return true;
+    *ok = true;
+    *raw = int64_t(value);
+    return true;
+}
+
 } // namespace
 
 Currency Currency::fromDouble(double value)
@@ -55,6 +109,13 @@ Currency Currency::fromDecimal(int64_t value, int scale)
 
 Currency Currency::fromString(const QString &input, bool *ok)
 {
+    bool plainOk = false;
+    int64_t plainRaw = 0;
+    if (plainDecimal(input, &plainOk, &plainRaw)) {
+        if (ok)
+            *ok = plainOk;
+        return plainOk ? fromRaw(plainRaw) : Currency();
+    }
     QString text = input.trimmed();
     text.remove(QStringLiteral("R$"));
     text = text.trimmed();

@@ -91,7 +91,11 @@ void TDataSetProvider::fetch(TClientDataSet &ds, const QVariantMap &params)
     FbTransaction *tr = m_transaction;
     if (!tr || !tr->isActive()) {
         // A plain read needs no transaction of its own: starting one costs a disk write.
-        if (FbDatabase::isPlainSelect(m_sql)) {
+        if (m_plainSql.isNull() || m_plainSql != m_sql) {
+            m_plain = FbDatabase::isPlainSelect(m_sql);
+            m_plainSql = m_sql;
+        }
+        if (m_plain) {
             tr = &m_db.readTransaction();
         } else {
             own = std::make_unique<FbTransaction>(m_db);
@@ -116,7 +120,9 @@ void TDataSetProvider::fetch(TClientDataSet &ds, const QVariantMap &params)
     for (int i = 0; i < columns.size(); ++i) {
         const FbColumn &c = columns[i];
         TField *f = ds.FindField(c.name);
-        const bool fromTable = !c.relation.isEmpty() && c.relation.compare(table, Qt::CaseInsensitive) == 0;
+        // The engine names relations in upper case, as `table` is: the exact match is the common one.
+        const bool fromTable =
+            !c.relation.isEmpty() && (c.relation == table || c.relation.compare(table, Qt::CaseInsensitive) == 0);
         if (!f && define) {
             int size = 0;
             const TFieldType type = fieldTypeOf(c, &size);

@@ -77,6 +77,9 @@ private:
     struct Shape;
     FbDatabase &m_db;
     QString m_sql;
+    // The select last checked for a plain read, and the answer: a screen reloads the same text.
+    QString m_plainSql;
+    bool m_plain = false;
     QString m_tableName;
     TUpdateMode m_updateMode = upWhereKeyOnly;
     FbTransaction *m_transaction = nullptr;

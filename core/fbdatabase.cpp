@@ -27,6 +27,7 @@
 #include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using namespace Firebird;
@@ -438,6 +439,9 @@ struct FbPrepared {
     IStatement *statement = nullptr;
     IMessageMetadata *inMeta = nullptr;
     IMessageMetadata *outMeta = nullptr;
+    // The input message last built for the values' types, and those types.
+    IMessageMetadata *builtMeta = nullptr;
+    std::vector<quint64> builtKey;
     bool hasCursor = false;
     QStringList names;
     QList<FbColumn> columns;
@@ -447,6 +451,9 @@ struct FbPrepared {
 
     void free()
     {
+        if (builtMeta)
+            builtMeta->release();
+        builtMeta = nullptr;
         if (inMeta)
             inMeta->release();
         if (outMeta)
@@ -861,6 +868,10 @@ struct FbStatement::Impl {
     IResultSet *cursor = nullptr;
     IMessageMetadata *inMeta = nullptr;
     IMessageMetadata *outMeta = nullptr;
+    // The input message last built, reused while the values keep their types and lengths:
+    // building one per execution was a fifth of a write's work in the client.
+    IMessageMetadata *builtMeta = nullptr;
+    std::vector<quint64> builtKey;
     bool hasCursor = false;
     QStringList names;            // one per '?'
     QList<QVariant> params;
@@ -916,6 +927,8 @@ struct FbStatement::Impl {
         statement = p.statement;
         inMeta = p.inMeta;
         outMeta = p.outMeta;
+        builtMeta = std::exchange(p.builtMeta, nullptr);
+        builtKey = std::move(p.builtKey);
         p.statement = nullptr;
         p.inMeta = p.outMeta = nullptr;
         hasCursor = p.hasCursor;
@@ -937,6 +950,8 @@ struct FbStatement::Impl {
         p.statement = statement;
         p.inMeta = inMeta;
         p.outMeta = outMeta;
+        p.builtMeta = std::exchange(builtMeta, nullptr);
+        p.builtKey = std::move(builtKey);
         p.hasCursor = hasCursor;
         p.names = std::move(names);
         p.columns = std::move(columns);
@@ -957,6 +972,8 @@ struct FbStatement::Impl {
         p.statement = statement;
         p.inMeta = inMeta;
         p.outMeta = outMeta;
+        p.builtMeta = std::exchange(builtMeta, nullptr);
+        builtKey.clear();
         p.free();
         statement = nullptr;
         inMeta = outMeta = nullptr;
@@ -1109,7 +1126,6 @@ struct FbStatement::Impl {
     IMessageMetadata *buildInput(Status &st, QByteArray &buffer)
     {
         const unsigned count = inMeta->getCount(&st);
-        IMetadataBuilder *builder = inMeta->getBuilder(&st);
         struct Value {
             enum Kind { Null, Int, Currency_, Double, Bool, Date, Time, Stamp, Text, Blob } kind = Null;
             qint64 i = 0;
@@ -1117,7 +1133,13 @@ struct FbStatement::Impl {
             QByteArray bytes;
         };
         std::vector<Value> values(count);
-        try {
+        struct Type {
+            bool set = false; // a null keeps the parameter's described type
+            unsigned type = 0, length = 0, charset = 0;
+            int scale = 0, subType = 0;
+        };
+        std::vector<Type> types(count);
+        {
             for (unsigned i = 0; i < count; ++i) {
                 const QVariant &v = params.value(int(i));
                 Value &out = values[i];
@@ -1130,13 +1152,8 @@ struct FbStatement::Impl {
                     out.kind = Value::Null;
                     continue;
                 }
-                auto setType = [&](unsigned type, unsigned length, int scale = 0, unsigned charset = 0, int subType = 0) {
-                    builder->setType(&st, i, type);
-                    builder->setSubType(&st, i, subType);
-                    builder->setLength(&st, i, length);
-                    builder->setScale(&st, i, scale);
-                    builder->setCharSet(&st, i, charset);
-                };
+                auto setType = [&](unsigned type, unsigned length, int scale = 0, unsigned charset = 0,
+                                   int subType = 0) { types[i] = Type{true, type, length, charset, scale, subType}; };
                 if (described == SQL_BLOB) {
                     out.kind = Value::Blob;
                     if (typeId == QMetaType::QByteArray)
@@ -1192,20 +1209,43 @@ struct FbStatement::Impl {
                     setType(SQL_VARYING, unsigned(qMax<qsizetype>(out.bytes.size(), 1)), 0, cs);
                 }
             }
-        } catch (...) {
-            // Undone here; the failure goes on to the handler that shows and logs it.
-            builder->release();
-            throw;
+        }
+        std::vector<quint64> key;
+        key.reserve(size_t(count) * 2);
+        for (const Type &t : types) {
+            key.push_back(t.set ? (quint64(t.type) << 32 | t.length) : ~quint64(0));
+            key.push_back(quint64(quint32(t.scale)) << 32 | quint64(quint16(t.subType)) << 16 | t.charset);
         }
         IMessageMetadata *meta = nullptr;
-        try {
-            meta = builder->getMetadata(&st);
-        } catch (...) {
-            // Undone here; the failure goes on to the handler that shows and logs it.
+        if (builtMeta && key == builtKey) {
+            meta = builtMeta;
+            meta->addRef();
+        } else {
+            IMetadataBuilder *builder = inMeta->getBuilder(&st);
+            try {
+                for (unsigned i = 0; i < count; ++i) {
+                    const Type &t = types[i];
+                    if (!t.set)
+                        continue;
+                    builder->setType(&st, i, t.type);
+                    builder->setSubType(&st, i, t.subType);
+                    builder->setLength(&st, i, t.length);
+                    builder->setScale(&st, i, t.scale);
+                    builder->setCharSet(&st, i, t.charset);
+                }
+                meta = builder->getMetadata(&st);
+            } catch (...) {
+                // Undone here; the failure goes on to the handler that shows and logs it.
+                builder->release();
+                throw;
+            }
             builder->release();
-            throw;
+            if (builtMeta)
+                builtMeta->release();
+            builtMeta = meta;
+            builtMeta->addRef();
+            builtKey = std::move(key);
         }
-        builder->release();
 
         try {
             buffer = QByteArray(int(meta->getMessageLength(&st)), '\0');

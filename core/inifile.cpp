@@ -43,6 +43,27 @@ public:
 
     static bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+    // isKey on views of the line: a look-up walks every line of the section, and copies of
+    // each key and value cost it more than the file's reading.
+    static bool keyView(const QString &line, QStringView *key, QStringView *value)
+    {
+        const QStringView t = QStringView(line).trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+            return false;
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return false;
+        *key = t.left(eq).trimmed();
+        *value = t.mid(eq + 1).trimmed();
+        return true;
+    }
+
+    static bool headerLine(const QString &line)
+    {
+        const QStringView t = QStringView(line).trimmed();
+        return t.startsWith(QLatin1Char('[')) && t.indexOf(QLatin1Char(']')) >= 0;
+    }
+
     int findSection(const QString &section, int from = 0) const
     {
         QString name;
@@ -56,7 +77,7 @@ public:
     int sectionEnd(int header) const
     {
         for (int i = header + 1; i < lines.size(); ++i) {
-            if (isHeader(lines.at(i), nullptr))
+            if (headerLine(lines.at(i)))
                 return i;
         }
         return int(lines.size());
@@ -66,11 +87,15 @@ public:
     {
         if (header < 0)
             return -1;
-        QString key;
         const int end = sectionEnd(header);
         for (int i = header + 1; i < end; ++i) {
-            if (isKey(lines.at(i), &key, value) && same(key, ident))
+            QStringView key, rest;
+            if (keyView(lines.at(i), &key, &rest) && key.size() == ident.size()
+                && key.compare(ident, Qt::CaseInsensitive) == 0) {
+                if (value)
+                    *value = rest.toString();
                 return i;
+            }
         }
         return -1;
     }

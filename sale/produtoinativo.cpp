@@ -1,8 +1,8 @@
 #include <sale/produtoinativo.h>
 
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 #include <core/formats.h>
-#include <core/sqlquery.h>
 #include <sale/feravisoproduto_rules.h>
 #include <sale/servicosvenda.h>
 
@@ -12,11 +12,13 @@ bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Proprieda
                             TListaOcorrencia *Ocorrencias, const QString &Descricao,
                             PortaoVenda &Portao)
 {
-    TSQLQuery q(Conexao);
-    q.SetCommandText(QStringLiteral("select PRO_CCP, PRO_NOM, PRO_SIT from PRODUTO where PRO_COD = :PRO"));
-    q.SetParam(QStringLiteral("PRO"), Produto);
-    q.Open();
-    if (q.IsEmpty() || q.FieldByName(QStringLiteral("PRO_SIT"))->AsString() == QLatin1String("A"))
+    // A kept statement on the read transaction, as the product row is read: a dataset opened
+    // for three columns cost every item more than the select.
+    FbStatement q(Conexao.readTransaction(),
+                  QStringLiteral("select PRO_CCP, PRO_NOM, PRO_SIT from PRODUTO where PRO_COD = ?"));
+    q.setParam(0, Produto);
+    q.execute();
+    if (!q.next() || q.value(2).toString() == QLatin1String("A"))
         return true;
 
     const Propriedades prop(Propriedade);
@@ -24,9 +26,9 @@ bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Proprieda
     if (modo == QLatin1String("N"))
         return true;
 
-    const QString codigo = MaskApply(GetMascaraProduto(prop), q.FieldByName(QStringLiteral("PRO_CCP"))->AsString()).trimmed();
-    const QString nome = q.FieldByName(QStringLiteral("PRO_NOM"))->AsString();
-    q.Close();
+    const QString codigo = MaskApply(GetMascaraProduto(prop), q.value(0).toString()).trimmed();
+    const QString nome = q.value(1).toString();
+    q.close();
 
     bool liberado = false;
     if (modo == QLatin1String("S")) {
