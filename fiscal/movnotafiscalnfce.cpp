@@ -246,9 +246,13 @@ void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, cons
 void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalNFCe"), &TFrmMovNotaFiscalNFCe::staticMetaObject,
-                                  [&dm, &emissao](QWidget *owner, TParametro *) -> QWidget * {
+                                  [&dm, &emissao](QWidget *owner, TParametro *p) -> QWidget * {
+                                      // The menu gives nothing: every open note; the editor its note.
+                                      const QString origem = p && !p->Parametro.trimmed().isEmpty()
+                                                                 ? p->Parametro.trimmed()
+                                                                 : QStringLiteral("0");
                                       return new TFrmMovNotaFiscalNFCe(owner, dm.Conexao(), dm.QryPropriedade(),
-                                                                       servicosDoConsole(dm, emissao),
-                                                                       QStringLiteral("0"), QString(), false);
+                                                                       servicosDoConsole(dm, emissao), origem,
+                                                                       p ? p->Parametro2 : QString(), false);
                                   });
 }

@@ -5,6 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/cadastro.h>
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
@@ -15,9 +16,11 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -452,6 +455,69 @@ private slots:
         QTest::keyClick(tela.get(), Qt::Key_F4);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Permitido cancelamento da nota fiscal até 168 horas(7 dias) "
                                                          "após a autorização de pelo sefaz!")});
+    }
+
+    // An authorised NF-e issued normally offers the letter, the export, the mail and the query,
+    // not "F3-Altera"; the same note registered by EPEC offers none of the four.
+    void acoesDaNotaAutorizada_data()
+    {
+        QTest::addColumn<QString>("tgn");
+        QTest::addColumn<bool>("oferece");
+        QTest::newRow("normal") << "1" << true;
+        QTest::newRow("EPEC") << "2" << false;
+    }
+    void acoesDaNotaAutorizada()
+    {
+        QFETCH(QString, tgn);
+        QFETCH(bool, oferece);
+        sql(QStringLiteral("update NOTAFISCAL set NFS_TGN = ? where NFS_COD = 1"), {tgn});
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), 1));
+        QCOMPARE(tela->BtnCCe->isEnabled(), oferece);
+        QCOMPARE(tela->MenNotaFiscalExporta->isEnabled(), oferece);
+        QCOMPARE(tela->MenEnviaPorEmail->isEnabled(), oferece);
+        QCOMPARE(tela->MenNotaFiscalSituacao->isEnabled(), oferece);
+        QVERIFY(!tela->BtnAltera->isEnabled());
+    }
+
+    // F9 on a typed NF-e whose recipient has no address: the findings are shown and no issuing
+    // screen opens; an NFC-e without the "NFCe" data folder is refused before any check.
+    void imprimeComPendencias()
+    {
+        QStringList abertas;
+        TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalNFe"), &QDialog::staticMetaObject,
+                                      [&abertas](QWidget *owner, TParametro *p) -> QWidget * {
+                                          abertas << (p ? p->Parametro : QString());
+                                          return new QDialog(owner);
+                                      });
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_NRO, NFS_DOP, NFS_SIT, NFS_STS, "
+                           "NFS_TGN, NFS_DTE, NFS_TPC, NFS_INC) values (gen_id(GEN_NFS_COD, 1), 1, '55', 6, 'S', 'A', "
+                           "'1', '1', ?, 'CPF', '12345678909')"),
+            {QDate::currentDate()});
+        const int nfs = valor(QStringLiteral("select max(NFS_COD) from NOTAFISCAL")).toInt();
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), nfs));
+        QVERIFY(tela->BtnImprime->isEnabled());
+        tela->BtnImprime->click();
+        QCOMPARE(abertas, QStringList{QStringLiteral("99")});
+        QVERIFY2(rec.texts().join(QLatin1Char('\n')).contains(QStringLiteral("[DESTINATÁRIO]")),
+                 qPrintable(rec.texts().join(QLatin1Char('\n'))));
+
+        const QString pastaNfce = TSistema::GetInstance()->GetPathData() + QStringLiteral("NFCe");
+        if (QDir(pastaNfce).exists())
+            QSKIP("a pasta NFCe existe neste ambiente");
+        sql(QStringLiteral("update NOTAFISCAL set NFS_MOD = '65' where NFS_COD = ?"), {nfs});
+        tela->CDSCadastro->Refresh();
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), nfs));
+        rec.clear();
+        abertas.clear();
+        tela->BtnImprime->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor instalar a NFC-e 4.00 9")});
+        QVERIFY(abertas.isEmpty());
     }
 };
 
