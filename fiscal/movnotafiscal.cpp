@@ -144,6 +144,10 @@ TFrmMovNotaFiscal::TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro) : T
 {
     setObjectName(QLatin1String(kTela));
     setWindowTitle(QStringLiteral("Notas fiscais"));
+    // The caller's data is copied now: its parameter lives only while it opens the screen.
+    if (parametro)
+        if (auto *origem = dynamic_cast<TParametroNotaOrigem *>(parametro->SubParametro))
+            mDados = origem->dados;
     monta();
     CriaTela();
 }
@@ -2144,9 +2148,6 @@ void TFrmMovNotaFiscal::FormShow()
     if (m_gerada)
         return;
     m_gerada = true;
-    if (ParametroLocal)
-        if (auto *origem = dynamic_cast<TParametroNotaOrigem *>(ParametroLocal->SubParametro))
-            mDados = origem->dados;
     const QString modo = Parametro3.trimmed();
     if (modo == QLatin1String("NFEDEV")) {
         SetPaginaCadastro();

@@ -6,6 +6,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/sistema.h>
+#include <fiscal/movnotafiscalexportanfe.h>
 #include <framework/cadastro.h>
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
@@ -23,7 +24,10 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 
 #include <tests/support/testmain.h>
@@ -77,6 +81,10 @@ class TstMovNotaFiscal : public QObject {
     std::unique_ptr<TFrmMovNotaFiscal> abre()
     {
         TParametro p;
+        return abre(p);
+    }
+    std::unique_ptr<TFrmMovNotaFiscal> abre(TParametro &p)
+    {
         TAberturaTela abertura;
         abertura.modal = false;
         abertura.abrirTela = false;
@@ -492,6 +500,7 @@ private slots:
                                           abertas << (p ? p->Parametro : QString());
                                           return new QDialog(owner);
                                       });
+        auto fim = qScopeGuard([] { TFormulario::DesregistrarClasse(QStringLiteral("TFrmMovNotaFiscalNFe")); });
         sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_NRO, NFS_DOP, NFS_SIT, NFS_STS, "
                            "NFS_TGN, NFS_DTE, NFS_TPC, NFS_INC) values (gen_id(GEN_NFS_COD, 1), 1, '55', 6, 'S', 'A', "
                            "'1', '1', ?, 'CPF', '12345678909')"),
@@ -518,6 +527,77 @@ private slots:
         tela->BtnImprime->click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor instalar a NFC-e 4.00 9")});
         QVERIFY(abertas.isEmpty());
+    }
+
+    // "NF-e Exporta" on an authorised note: the dialog comes preset with the note's number and
+    // issuer; no state ticked is refused and the dialog stays; then the export ends in success.
+    void exportaDaNota()
+    {
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), 1));
+        QVERIFY(tela->MenNotaFiscalExporta->isEnabled());
+        const QString pasta = m_dir->filePath(QStringLiteral("exporta"));
+        const int numero = valor(QStringLiteral("select NFS_NRO from NOTAFISCAL where NFS_COD = 1")).toInt();
+        bool preset = false, ficou = false;
+        rec.queueForm([&](QDialog *d) {
+            auto *e = qobject_cast<TFrmMovNotaFiscalExportaNfe *>(d);
+            if (!e)
+                return int(QDialog::Rejected);
+            preset = e->SEInicial->value() == numero && e->SEFinal->value() == numero
+                     && e->EdtDocFiscal->text() == QLatin1String("1");
+            e->DESalvar->setText(pasta);
+            e->CBEnviaContador->setChecked(false);
+            e->ChkPDF->setChecked(false);
+            for (QCheckBox *c : {e->ChkAutorizadas, e->ChkCanceladas, e->ChkDenegadas, e->ChkCCe, e->ChkInutilizadas})
+                c->setChecked(false);
+            e->BtnConfirmaClick();
+            ficou = e->result() != QDialog::Accepted;
+            e->ChkAutorizadas->setChecked(true);
+            e->BtnConfirmaClick();
+            return e->result();
+        });
+        tela->MenNotaFiscalExporta->trigger();
+        QVERIFY(preset);
+        QVERIFY(ficou);
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Nenhum status selecionado, favor verificar!"),
+                                           QStringLiteral("Notas fiscais exportadas com sucesso!")}));
+        QVERIFY(QDir(pasta + QStringLiteral("/Exportacao_XML/Num_%1_%1/DOC_1_11222333000181").arg(numero)).exists());
+    }
+
+    // A transfer opened by the other movements: the note is built unsaved with the movement's
+    // item, and the operation chooser opens by itself right after.
+    void notaDoMovimento()
+    {
+        MessageRecorder rec;
+        g_escolhas.clear();
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_NOM, OPC_CFO, OPC_SIT) values (11, "
+                           "'TRANSFERENCIA', '5152', 'S')"));
+        sql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'ANA')"));
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, MOV_TPC, MOV_INC) "
+                           "values (9, 4, 'S', current_date, 1, 'CPF', '12345678909')"));
+        sql(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_DTE, "
+                           "MOI_PRU) values (1, 9, 1, 'A', 3, current_date, 25)"));
+        registraEscolha(QStringLiteral("TFrmCadOperacaoComercial"),
+                        QStringLiteral("select OPC_COD from OPERACAOCOMERCIAL where OPC_COD = 11"));
+        auto fim = qScopeGuard([] { TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadOperacaoComercial")); });
+        TParametroNotaOrigem origem;
+        origem.dados.mCodMovimento = 9;
+        origem.dados.mDocFiscal = QStringLiteral("1");
+        origem.dados.mFrete = QStringLiteral("9");
+        TParametro p;
+        p.Parametro = QStringLiteral("9");
+        p.Parametro2 = QStringLiteral("0");
+        p.Parametro3 = QStringLiteral("4");
+        p.SubParametro = &origem;
+        auto tela = abre(p);
+        QVERIFY(tela);
+        QCOMPARE(tela->CDSCadastro->State(), dsInsert);
+        QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("NFS_OPC"))->AsInteger(), 11);
+        QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("NFS_MOV"))->AsInteger(), 9);
+        QCOMPARE(tela->CDSItens->RecordCount(), 1);
+        QTRY_VERIFY(g_escolhas.contains(QStringLiteral("TFrmCadOperacaoComercial")));
     }
 };
 
