@@ -218,6 +218,11 @@ void TFrmMovNotaFiscal::monta()
     filtroLay->addWidget(CbbTipoEmissao);
     filtroLay->addWidget(new QLabel(QStringLiteral("Documento fiscal"), GRBSelecao));
     filtroLay->addWidget(EdtDocFiscal);
+    BtnFiscal = new QPushButton(QStringLiteral("..."), GRBSelecao);
+    BtnFiscal->setObjectName(QStringLiteral("BtnFiscal"));
+    BtnFiscal->setFocusPolicy(Qt::NoFocus);
+    BtnFiscal->setMaximumWidth(30);
+    filtroLay->addWidget(BtnFiscal);
     filtroLay->addStretch();
     if (GRBSelecao->layout())
         if (auto *box = qobject_cast<QBoxLayout *>(GRBSelecao->layout()))
@@ -538,6 +543,18 @@ void TFrmMovNotaFiscal::monta()
     connect(MenEnviaPorEmail, &QAction::triggered, this, &TFrmMovNotaFiscal::MenEnviaPorEmailClick);
     connect(MenEnviaCCePorEmail, &QAction::triggered, this, &TFrmMovNotaFiscal::MenEnviaCCePorEmailClick);
     connect(TmOPComercial, &QTimer::timeout, this, [this] { escolheOperacao(); });
+    connect(BtnFiscal, &QPushButton::clicked, this, [this] { escolheDocumentoFiltro(); });
+    connect(EdtDocFiscal, &QLineEdit::editingFinished, this, [this] {
+        const QString texto = EdtDocFiscal->text().trimmed();
+        if (m_escolhendoFiltro || texto.isEmpty() || !m_regras)
+            return;
+        try {
+            if (!m_regras->DocumentoExiste(texto.toInt()))
+                escolheDocumentoFiltro();
+        } catch (const PdvError &) {
+            Messages::caughtError();
+        }
+    });
 
     // Combos write their field while the note is edited.
     const auto liga = [this](QComboBox *c, const char *campo) {
@@ -1840,6 +1857,22 @@ void TFrmMovNotaFiscal::aplicaProduto(const QVariantMap &produto, bool escolhido
     EstadoItens();
     if (escolhido)
         volta(DBEUnidade);
+}
+
+void TFrmMovNotaFiscal::escolheDocumentoFiltro()
+{
+    m_escolhendoFiltro = true;
+    auto fim = qScopeGuard([this] { m_escolhendoFiltro = false; });
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadDocFiscal"), p);
+    if (!lista) {
+        EdtDocFiscal->setFocus();
+        return;
+    }
+    EdtDocFiscal->setText(lista->CDSCadastro->FieldByName(QStringLiteral("DOF_COD"))->AsString().trimmed());
+    DEApartir->setFocus();
 }
 
 void TFrmMovNotaFiscal::escolheDocumento()

@@ -48,6 +48,7 @@ public:
     // Search page.
     QLineEdit *DEApartir = nullptr, *DEAte = nullptr, *EdtDocFiscal = nullptr;
     QComboBox *CbbStatus = nullptr, *CbbTipoEmissao = nullptr;
+    QPushButton *BtnFiscal = nullptr;
     // "F11- Fiscal" and the e-mail progress.
     QMenu *PMNBotao = nullptr;
     QAction *MenEnviaCCePorEmail = nullptr, *MenEnviaPorEmail = nullptr, *MenNotaFiscalSituacao = nullptr,
@@ -174,6 +175,7 @@ private:
     void saiCampoTexto(TDBEdit *campo);
     void volta(QWidget *campo);
     void escolheDocumento();
+    void escolheDocumentoFiltro();
     void escolheOperacao();
     void escolheCfop(bool item);
     void escolheCliente();
@@ -197,4 +199,5 @@ private:
     bool m_atualizando = false;
     bool m_saindo = false;
     bool m_gerada = false;
+    bool m_escolhendoFiltro = false;
 };

@@ -349,3 +349,10 @@ bool MovNotaFiscalRules::TemCartaAutorizada(int nfs) const
                     {nfs})
         .has_value();
 }
+
+bool MovNotaFiscalRules::DocumentoExiste(int codigo) const
+{
+    return nfgLinha(m_db.readTransaction(), QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_COD = ?"),
+                    {codigo})
+        .has_value();
+}

@@ -281,6 +281,8 @@ public:
     // document as its bare digits.
     static QString DocumentoExibido(const QString &documento);
 
+    // A fiscal-document record of that code, active or not (the list's filter).
+    bool DocumentoExiste(int codigo) const;
     // The note's latest correction letter is authorised ("Envia CCe Por E-mail").
     bool TemCartaAutorizada(int nfs) const;
 

@@ -566,6 +566,28 @@ private slots:
         QVERIFY(QDir(pasta + QStringLiteral("/Exportacao_XML/Num_%1_%1/DOC_1_11222333000181").arg(numero)).exists());
     }
 
+    // 99 typed in the list's document filter, with no such record, opens the filter's chooser and
+    // takes the code chosen there.
+    void filtroDocumentoInexistente()
+    {
+        MessageRecorder rec;
+        g_escolhas.clear();
+        registraEscolha(QStringLiteral("TFrmCadDocFiscal"),
+                        QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_COD = 1"));
+        auto fim = qScopeGuard([] { TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadDocFiscal")); });
+        auto tela = abre();
+        QVERIFY(tela);
+        rec.queueForm([](QDialog *d) {
+            d->setResult(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        tela->EdtDocFiscal->setText(QStringLiteral("99"));
+        emit tela->EdtDocFiscal->editingFinished();
+        QCOMPARE(g_escolhas, QStringList{QStringLiteral("TFrmCadDocFiscal")});
+        QCOMPARE(tela->EdtDocFiscal->text(), QStringLiteral("1"));
+        QVERIFY(tela->CDSCadastro->State() == dsBrowse);
+    }
+
     // A transfer opened by the other movements: the note is built unsaved with the movement's
     // item, and the operation chooser opens by itself right after.
     void notaDoMovimento()
