@@ -10,10 +10,12 @@
 #include <fiscal/envioemail.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -107,8 +109,22 @@ TFrmMovNotaFiscalExportaNfe::TFrmMovNotaFiscalExportaNfe(QWidget *owner, TFrmDM 
     DESalvarNfce = new QLineEdit(this);
     nome(DESalvar, "DESalvar");
     nome(DESalvarNfce, "DESalvarNfce");
-    form->addRow(QStringLiteral("Salvar NFe"), DESalvar);
-    form->addRow(QStringLiteral("Salvar NFce"), DESalvarNfce);
+    const auto pasta = [this](QLineEdit *campo) {
+        auto *linha = new QHBoxLayout;
+        auto *escolhe = new QPushButton(QStringLiteral("..."), this);
+        escolhe->setToolTip(QStringLiteral("Salvar em"));
+        escolhe->setMaximumWidth(30);
+        connect(escolhe, &QPushButton::clicked, this, [this, campo] {
+            const QString d = QFileDialog::getExistingDirectory(this, QStringLiteral("Salvar em"), campo->text());
+            if (!d.isEmpty())
+                campo->setText(QDir::toNativeSeparators(d));
+        });
+        linha->addWidget(campo);
+        linha->addWidget(escolhe);
+        return linha;
+    };
+    form->addRow(QStringLiteral("Salvar NFe"), pasta(DESalvar));
+    form->addRow(QStringLiteral("Salvar NFce"), pasta(DESalvarNfce));
     const auto marca = [this, &nome](const char *n, const char *texto) {
         auto *c = new QCheckBox(QString::fromUtf8(texto), this);
         nome(c, n);
@@ -259,6 +275,13 @@ void TFrmMovNotaFiscalExportaNfe::BtnConfirmaClick()
             Messages::information(r.message());
             return;
         }
+        if (r.value().interrompida) {
+            // Nothing is zipped nor mailed after a stop; what was written stays.
+            cursor.fim();
+            Messages::information(QStringLiteral("Exportação cancelada: os arquivos já gerados foram mantidos e "
+                                                 "nenhum e-mail foi enviado."));
+            return;
+        }
         const Result<QString> mail = m_regras->EnviaContador(o, r.value(), [this](const QString &t) {
             LblMensagem->setText(t);
             QApplication::processEvents();
@@ -270,10 +293,6 @@ void TFrmMovNotaFiscalExportaNfe::BtnConfirmaClick()
         }
         if (!mail.value().isEmpty())
             Messages::information(mail.value());
-        if (r.value().interrompida) {
-            Messages::information(QStringLiteral("Exportação cancelada: os arquivos já gerados foram mantidos."));
-            return;
-        }
     } catch (const PdvError &) {
         cursor.fim();
         Messages::caughtError();
