@@ -17,6 +17,7 @@
 #include <fiscal/emailnfe.h>
 #include <fiscal/envioemail.h>
 #include <fiscal/movnotafiscalexportanfe.h>
+#include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/verificacamposnota.h>
 #include <framework/dbedit.h>
@@ -2354,9 +2355,7 @@ void TFrmMovNotaFiscal::MenNotaFiscalSituacaoClick()
             if (console.CDSNota().Locate(QStringLiteral("NFS_COD"), nfs.toInt()))
                 console.ConsultaNFe(nfCampo(CDSCadastro, "NFS_CHA"));
         } else {
-            // The NFC-e console's own query on its list.
-            nfAbreDialogo(QStringLiteral("TFrmMovNotaFiscalNFCe"), MenNotaFiscalSituacao->text(), nfs.toInt(), this,
-                          QStringLiteral("1"));
+            ConsultaSituacaoNFCeNota(nfs, nfCampo(CDSCadastro, "NFS_CHA"));
         }
     } catch (const PdvError &) {
         Messages::caughtError();
