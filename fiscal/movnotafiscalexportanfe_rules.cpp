@@ -12,12 +12,14 @@
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
 #include <platform/mail/pdvmailsmtp.h>
+#include <sat/cfesat.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QXmlStreamReader>
+#include <QtGui/QImage>
 
 namespace {
 
@@ -123,7 +125,7 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
         estados << QStringLiteral("NFC.NFC_XML is not null");
     QString sql = QStringLiteral(
         "select NFS_COD, NFS_NRO, NFS_CHA, NFS_STS, NFS_MOD, NFE_XML, NFE_XMC, NFC.NFC_XML, NFC.NFC_EVT, DOF_COD, "
-        "DOF_INF, DOF_INE, DOF_RAZ, DOF_MOD, DOF_OSF, MUN_EST from NOTAFISCAL "
+        "DOF_INF, DOF_INE, DOF_RAZ, DOF_MOD, DOF_OSF, DOF_LGM, MUN_EST from NOTAFISCAL "
         "left join NOTAFISCALNFE on NFE_NFS = NFS_COD "
         "inner join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
         "left join MUNICIPIO on MUN_COD = DOF_MUN "
@@ -245,6 +247,27 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
                 c->ExportarDanfe(QStringLiteral("1"), xmlAutorizado, QString(), 1, pdf);
             }
             r.arquivos << pdf;
+        }
+        if (o.pdf && !xmlAutorizado.trimmed().isEmpty() && modelo == QLatin1String("59")) {
+            // The SAT receipt is made from the XML written beside it, which then goes.
+            QDir().mkpath(pasta + QStringLiteral("PDF"));
+            const QString arquivo = pasta + QStringLiteral("PDF/") + campo("NFS_NRO") + QLatin1Char('_')
+                                    + campo("NFS_CHA") + QStringLiteral(".xml");
+            QString erro;
+            if (!QFileInfo::exists(arquivo) && !nfxGrava(arquivo, xmlAutorizado, erro))
+                return Failure(QStringLiteral("Erro: \r") + erro);
+            const QImage logo = QImage::fromData(n.value(QStringLiteral("DOF_LGM")).toByteArray());
+            Result<QString> pdf = Failure(QString());
+            try {
+                TCFeSAT sat(campo("DOF_INF"), campo("DOF_INE"), campo("DOF_OSF"), logo, 0);
+                pdf = sat.ImprimeCfe(arquivo, true);
+            } catch (const PdvError &e) {
+                pdf = Failure(e.message());
+            }
+            QFile::remove(arquivo);
+            if (!pdf)
+                return Failure(QStringLiteral("Erro: \r") + pdf.message());
+            r.arquivos << pdf.value();
         }
         bool segue = true;
         if (o.xml) {

@@ -257,6 +257,32 @@ private slots:
         QCOMPARE(mail.message(), QStringLiteral("Não foi possível conectar no servidor SMTP. Favor verificar!"));
     }
 
+    // A CF-e whose receipt cannot be made ends the export with the reason, the XML beside it gone.
+    void cfeSemExtrato()
+    {
+        propriedades(2);
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_RAZ, DOF_MOD, DOF_SER, DOF_NRA, "
+                           "DOF_MUN, DOF_OSF, DOF_SIT) values (9, ?, 'LOJA MODELO LTDA', '59', '1', 2, 3550308, "
+                           "'N', 'A')"),
+            {QString::fromLatin1(kExpCnpj)});
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_NRO, NFS_DOP, NFS_SIT, NFS_STS, "
+                           "NFS_TGN, NFS_DTE, NFS_CHA) values (201, 9, '59', 3, 'S', 'A', '3', '1', current_date, "
+                           "?)"),
+            {expChave(3)});
+        sql(QStringLiteral("insert into NOTAFISCALNFE (NFE_NFS, NFE_XML) values (201, '<naoCFe/>')"));
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        OpcoesExportacao o = opcoes();
+        o.documento = QStringLiteral("9");
+        o.pdf = true;
+        o.pastaNfe = p(QStringLiteral("cfe"));
+        const auto res = r.Exporta(o);
+        QVERIFY(!res);
+        QVERIFY2(res.message().startsWith(QStringLiteral("Erro: \r")), qPrintable(res.message()));
+        const QString pdf =
+            p(QStringLiteral("cfe/Exportacao_XML/Num_1_10/DOC_9_%1/PDF/").arg(QString::fromLatin1(kExpCnpj)));
+        QVERIFY(!QFile::exists(pdf + QStringLiteral("3_") + expChave(3) + QStringLiteral(".xml")));
+    }
+
     // The cloud key: the access key, a voided note's number padded to 44 digits.
     void chaveNuvem()
     {
