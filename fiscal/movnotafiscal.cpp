@@ -545,6 +545,16 @@ void TFrmMovNotaFiscal::monta()
     connect(MenEnviaCCePorEmail, &QAction::triggered, this, &TFrmMovNotaFiscal::MenEnviaCCePorEmailClick);
     connect(TmOPComercial, &QTimer::timeout, this, [this] { escolheOperacao(); });
     connect(BtnFiscal, &QPushButton::clicked, this, [this] { escolheDocumentoFiltro(); });
+    // The period: a start after the end moves the end; an end before the start goes back.
+    const auto data = [](const QLineEdit *e) { return QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy")); };
+    connect(DEApartir, &QLineEdit::editingFinished, this, [this, data] {
+        if (data(DEApartir).isValid() && data(DEAte).isValid() && data(DEApartir) > data(DEAte))
+            DEAte->setText(DEApartir->text());
+    });
+    connect(DEAte, &QLineEdit::editingFinished, this, [this, data] {
+        if (data(DEApartir).isValid() && data(DEAte).isValid() && data(DEAte) < data(DEApartir))
+            QTimer::singleShot(0, DEAte, [this] { DEAte->setFocus(); });
+    });
     connect(EdtDocFiscal, &QLineEdit::editingFinished, this, [this] {
         const QString texto = EdtDocFiscal->text().trimmed();
         if (m_escolhendoFiltro || texto.isEmpty() || !m_regras)

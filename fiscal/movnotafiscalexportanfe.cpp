@@ -142,9 +142,12 @@ TFrmMovNotaFiscalExportaNfe::TFrmMovNotaFiscalExportaNfe(QWidget *owner, TFrmDM 
     form->addRow(QStringLiteral("Opções"), opcoes);
     ChkXML = marca("ChkXML", "XML");
     ChkPDF = marca("ChkPDF", "PDF");
+    ChkImprimir = marca("ChkImprimir", "Imprimir");
+    ChkImprimir->setChecked(false);
     auto *formato = new QHBoxLayout;
     formato->addWidget(ChkXML);
     formato->addWidget(ChkPDF);
+    formato->addWidget(ChkImprimir);
     form->addRow(QStringLiteral("Formato"), formato);
     CBEnviaContador = marca("CBEnviaContador", "E-mail");
     EdtContador = new QLineEdit(this);
@@ -193,6 +196,7 @@ TFrmMovNotaFiscalExportaNfe::TFrmMovNotaFiscalExportaNfe(QWidget *owner, TFrmDM 
     const TIniFile ini(nfxeIni());
     const QString nfe = ini.ReadString(QStringLiteral("NFE"), QStringLiteral("DEDirBackupXML_Text"), QString());
     const QString nfce = ini.ReadString(QStringLiteral("NFE"), QStringLiteral("DEDirBackupXMLNfce_Text"), QString());
+    mTipo = ini.ReadInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFE_ItemIndex"), 0);
     DESalvar->setText(nfe.trimmed().isEmpty() ? TSistema::GetInstance()->GetPathUserSistemaDocmentsNfe() : nfe);
     DESalvarNfce->setText(nfce.trimmed().isEmpty() ? TSistema::GetInstance()->GetPathUserSistemaDocmentsNfce() : nfce);
     m_regras->EmailConfigurado = [this] {
@@ -242,6 +246,8 @@ OpcoesExportacao TFrmMovNotaFiscalExportaNfe::Opcoes() const
     o.inutilizadas = ChkInutilizadas->isChecked();
     o.xml = ChkXML->isChecked();
     o.pdf = ChkPDF->isChecked();
+    o.imprimir = ChkImprimir->isChecked();
+    o.tipoImpressao = mTipo;
     o.email = CBEnviaContador->isChecked();
     o.contador = EdtContador->text().trimmed();
     return o;

@@ -34,7 +34,7 @@ public:
               *DESalvarNfce = nullptr, *EdtContador = nullptr;
     QCheckBox *ChkAtivo = nullptr, *ChkAutorizadas = nullptr, *ChkCanceladas = nullptr, *ChkDenegadas = nullptr,
               *ChkCCe = nullptr, *ChkInutilizadas = nullptr, *ChkXML = nullptr, *ChkPDF = nullptr,
-              *CBEnviaContador = nullptr;
+              *ChkImprimir = nullptr, *CBEnviaContador = nullptr;
     QLabel *LblMensagem = nullptr;
     QProgressBar *PBExecucao = nullptr;
 
@@ -48,5 +48,6 @@ protected:
 
 private:
     TFrmDM &m_dm;
+    int mTipo = 0;
     std::unique_ptr<MovNotaFiscalExportaNfeRules> m_regras;
 };

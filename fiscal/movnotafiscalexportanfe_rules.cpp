@@ -292,6 +292,15 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
             segue = escreve(base + QStringLiteral("-cce-") + QString::number(evento) + QStringLiteral(".xml"), cce,
                             TEnvioXmlCloud::TStatus::stsCCE, evento, true);
         }
+        if (segue && o.imprimir && !xmlAutorizado.trimmed().isEmpty()) {
+            auto *c = dynamic_cast<nfe::TzovNFe *>(m_nfe);
+            if (!c)
+                PDV_SERVICO_AUSENTE("componente da NF-e");
+            if (o.tipoImpressao != 0)
+                c->VisualizarDanfe(QStringLiteral("1"), xmlAutorizado, QString());
+            else
+                c->ImprimirDanfe(QStringLiteral("1"), xmlAutorizado, QString(), QString());
+        }
         if (!segue) {
             r.interrompida = true;
             break;

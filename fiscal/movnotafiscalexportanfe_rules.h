@@ -26,6 +26,8 @@ struct OpcoesExportacao {
     bool autorizadas = true, canceladas = true, denegadas = true, cce = true, inutilizadas = true;
     bool xml = true;
     bool pdf = true; // the DANFE or DANFCE as PDF under "PDF/"
+    bool imprimir = false; // the DANFE of every note printed
+    int tipoImpressao = 0; // mTipo: 0 prints on the current printer, any other value previews
     bool email = true;
     QString contador;
 };
