@@ -5,6 +5,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -266,6 +267,42 @@ bool CompactaArquivo(const QString &pasta, const QString &arquivo, const QString
     // leaves any previous archive untouched.
     if (zip_close(archive.get()) < 0)
         return failed(prefix, archiveErrorText(archive.get()), true, erro);
+    archive.release();
+    return true;
+}
+
+bool CompactaArquivos(const QStringList &pastas, const QString &arquivoZip, QString *erro)
+{
+    static const QString prefix = QStringLiteral("Erro ao compactar o arquivo: ");
+    int code = 0;
+    ArchivePtr archive(zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!archive)
+        return failed(prefix, zipErrorText(code), false, erro);
+    const QString destino = QFileInfo(arquivoZip).absoluteFilePath();
+    for (const QString &pasta : pastas) {
+        QDir raiz(pasta);
+        raiz.cdUp();
+        QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString arquivo = it.next();
+            if (QFileInfo(arquivo).absoluteFilePath() == destino)
+                continue;
+            zip_source_t *data = zip_source_file(archive.get(), QFile::encodeName(arquivo).constData(), 0, -1);
+            if (!data)
+                return failed(prefix, archiveErrorText(archive.get()), false, erro);
+            const QByteArray nome = raiz.relativeFilePath(arquivo).toUtf8();
+            const zip_int64_t index =
+                zip_file_add(archive.get(), nome.constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
+                zip_source_free(data);
+                return failed(prefix, archiveErrorText(archive.get()), false, erro);
+            }
+            if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0) < 0)
+                return failed(prefix, archiveErrorText(archive.get()), false, erro);
+        }
+    }
+    if (zip_close(archive.get()) < 0)
+        return failed(prefix, archiveErrorText(archive.get()), false, erro);
     archive.release();
     return true;
 }

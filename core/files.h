@@ -1,10 +1,11 @@
 // File sizes, MD5 digests and single-file zip archives.
 #pragma once
 
+#include <platform/pdverror.h>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
-#include <platform/pdverror.h>
 
 // A file could not be opened: "Cannot open file "<name>". <reason>".
 class EFOpenError : public PdvError {
@@ -52,6 +53,9 @@ struct PerfilRegionalHash {
 // archive of that name is then left as it was.
 bool CompactaArquivo(const QString &pasta, const QString &arquivo, const QString &nomeZip,
                      QString *erro = nullptr);
+// Every file of each folder of `pastas` (with its subfolders, deflated) into `arquivoZip`, each
+// entry named by its path below the folder's parent. No box is shown; false with the reason in *erro.
+bool CompactaArquivos(const QStringList &pastas, const QString &arquivoZip, QString *erro = nullptr);
 
 // Opens `arquivo` (".zip" appended when its name lacks it), extracts every entry into
 // the archive's own folder and answers the name of the first entry. Entries whose

@@ -244,6 +244,7 @@ void TFrmMovVendaDavItens::confirmaNota()
     dados.mLocalEmbarque = dialogo.EdtLocalEmbarque->text().trimmed();
     dados.mUFLocalEmbarque = dialogo.EdtUFLocalEmbarque->text().trimmed();
     dados.mIndicador = dialogo.IndicadorPresenca();
+    dados.mProdutosMarcados = m_rules->ProdutosMarcados();
 
     if (dialogo.mDofMod.trimmed() == QLatin1String("55")) {
         TVerificaNFeDav verifica;

@@ -224,6 +224,25 @@ QList<int> MovVendaDavItensRules::ProdutosNota() const
     return l;
 }
 
+QList<int> MovVendaDavItensRules::ProdutosMarcados() const
+{
+    QList<int> vistos, marcados;
+    if (!m_linhas->Active())
+        return marcados;
+    const TBookmark marca = m_linhas->GetBookmark();
+    for (m_linhas->First(); !m_linhas->Eof(); m_linhas->Next()) {
+        const int produto = selInteiro(*m_linhas, "DAI_PRO");
+        if (vistos.contains(produto))
+            continue;
+        vistos << produto;
+        if (selInteiro(*m_linhas, "MARCA") == 1)
+            marcados << produto;
+    }
+    if (m_linhas->BookmarkValid(marca))
+        m_linhas->GotoBookmark(marca);
+    return marcados;
+}
+
 bool MovVendaDavItensRules::TransportadoraCliente(FbDatabase &db, const QString &tipo, const QString &documento,
                                                   int &TSP_COD, QString &TSP_RAZ)
 {

@@ -60,6 +60,8 @@ public:
     Pesos PesosNota() const;
     // Mode "N": the product of every row, chosen or not, in grid order.
     QList<int> ProdutosNota() const;
+    // The products whose first line is marked: those the note made from the DAV carries.
+    QList<int> ProdutosMarcados() const;
     // The customer's carrier (CLIENTE's CLI_TSP): false when the customer or its carrier is not found.
     static bool TransportadoraCliente(FbDatabase &db, const QString &tipo, const QString &documento, int &TSP_COD,
                                       QString &TSP_RAZ);

@@ -1,6 +1,7 @@
 #include <fiscal/ecfmeiopagamento.h>
 
 #include <fiscal/impressaopaf.h>
+#include <QtCore/QEvent>
 
 #include <core/messages.h>
 

@@ -103,8 +103,9 @@ TEmailNfe::ServidorProprio TEmailNfe::LeServidorProprio(FbDatabase &db)
     return s;
 }
 
-void TEmailNfe::EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade, const QString &destinatarios, const QString &assunto,
-                              const QString &anexo2, const QString &anexo1, const QString &corpo)
+void TEmailNfe::EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade, const QString &destinatarios,
+                              const QString &assunto, const QString &anexo2, const QString &anexo1,
+                              const QString &corpo, const QString &remetente2)
 {
     const Propriedades prop(propriedade);
     TPdvMailSMTP mail;
@@ -134,6 +135,11 @@ void TEmailNfe::EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade,
         bool ok = false;
         const int porta = installationCredential(InstallationCredential::MailRelay2Port).trimmed().toInt(&ok);
         mail.Port = ok ? porta : 587;
+        // The maker's relay may send as the branch's own address.
+        if (!remetente2.trimmed().isEmpty()) {
+            mail.From = remetente2.trimmed();
+            mail.FromName = remetente2.trimmed();
+        }
     } else if (const ServidorProprio proprio = LeServidorProprio(db); proprio.oauth2) {
         TEmailAPI api;
         api.ClientID = proprio.clientId;

@@ -47,8 +47,9 @@ public:
     // Customer, then the accountant when PRS_ECN is 'S', each only when it has an address.
     static QString Destinatarios(const QString &emailCliente, const QString &emailContador, bool enviaContador);
     // Sends one message; raises with the server's reason.
-    static void EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade, const QString &destinatarios, const QString &assunto,
-                              const QString &anexo2, const QString &anexo1, const QString &corpo);
+    static void EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade, const QString &destinatarios,
+                              const QString &assunto, const QString &anexo2, const QString &anexo1,
+                              const QString &corpo, const QString &remetente = QString());
     // The date and time the authority registered the note's cancellation, from its situation
     // reply; null when the reply holds no cancellation.
     static QDateTime DataCancelamento(const QString &retornoConsulta);

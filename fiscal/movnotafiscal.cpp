@@ -1,27 +1,39 @@
 #include <fiscal/movnotafiscal.h>
 
+#include <cloud/envioxmlcloud.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/nfecomponents.h>
 #include <core/result.h>
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <fiscal/dm_ecf.h>
+#include <fiscal/emailnfe.h>
+#include <fiscal/envioemail.h>
+#include <fiscal/movnotafiscalexportanfe.h>
+#include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/movnotafiscalnfe.h>
+#include <fiscal/verificacamposnota.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <platform/pdverror.h>
+#include <widgets/screenwidgets.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QValidator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -31,6 +43,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -92,8 +105,22 @@ bool nfEmEdicao(const TClientDataSet *ds)
     return ds && (ds->State() == dsEdit || ds->State() == dsInsert);
 }
 
+// The hourglass while an action works, put back once before a box or at the end.
+struct NfEditorCursor {
+    NfEditorCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~NfEditorCursor() { fim(); }
+    void fim()
+    {
+        if (ativo)
+            QApplication::restoreOverrideCursor();
+        ativo = false;
+    }
+    bool ativo = true;
+};
+
 // The screens of the cancellation and annulment dialogs, opened by class name.
-bool nfAbreDialogo(const QString &classe, const QString &caption, int nfs, QWidget *dono)
+bool nfAbreDialogo(const QString &classe, const QString &caption, int nfs, QWidget *dono,
+                   const QString &origem = QString())
 {
     if (!TFormulario::FabricaRegistrada(classe)) {
         Messages::information(caption
@@ -102,7 +129,13 @@ bool nfAbreDialogo(const QString &classe, const QString &caption, int nfs, QWidg
     }
     TParametro p;
     p.AOwner = dono;
-    p.Parametro = QString::number(nfs);
+    // The issuing screens take the origin first and the note second.
+    if (origem.isEmpty()) {
+        p.Parametro = QString::number(nfs);
+    } else {
+        p.Parametro = origem;
+        p.Parametro2 = QString::number(nfs);
+    }
     const std::unique_ptr<QWidget> tela(TFormulario::Abre(classe, p));
     return tela != nullptr;
 }
@@ -113,6 +146,10 @@ TFrmMovNotaFiscal::TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro) : T
 {
     setObjectName(QLatin1String(kTela));
     setWindowTitle(QStringLiteral("Notas fiscais"));
+    // The caller's data is copied now: its parameter lives only while it opens the screen.
+    if (parametro)
+        if (auto *origem = dynamic_cast<TParametroNotaOrigem *>(parametro->SubParametro))
+            mDados = origem->dados;
     monta();
     CriaTela();
     // Room for the note's groups side by side; a smaller screen gets the record page scrolled.
@@ -159,26 +196,37 @@ void TFrmMovNotaFiscal::monta()
         e->setMaximumWidth(90);
     }
     CbbStatus = nfCombo(GRBSelecao, "CbbStatus",
-                        {{"1", "Digitada"},
+                        {{"1", "Digitação"},
                          {"2", "Rejeitada"},
                          {"3", "Autorizada"},
                          {"4", "Cancelada"},
                          {"5", "Inutilizada"},
-                         {"6", "Lote Em Proc."},
+                         {"6", "Lote em processamento"},
                          {"7", "Denegada"},
                          {"", "Todos"}});
     CbbStatus->setCurrentIndex(7);
+    CbbTipoEmissao =
+        nfCombo(GRBSelecao, "CbbTipoEmissao", {{"1", "Normal"}, {"2", "Contingência EPEC"}, {"", "Ambos"}});
+    CbbTipoEmissao->setCurrentIndex(2);
     EdtDocFiscal = new QLineEdit(GRBSelecao);
     EdtDocFiscal->setObjectName(QStringLiteral("EdtDocFiscal"));
     EdtDocFiscal->setMaximumWidth(60);
+    EdtDocFiscal->setValidator(new QIntValidator(0, 999, EdtDocFiscal));
     filtroLay->addWidget(new QLabel(QStringLiteral("De"), GRBSelecao));
     filtroLay->addWidget(DEApartir);
     filtroLay->addWidget(new QLabel(QStringLiteral("Até"), GRBSelecao));
     filtroLay->addWidget(DEAte);
     filtroLay->addWidget(new QLabel(QStringLiteral("Status"), GRBSelecao));
     filtroLay->addWidget(CbbStatus);
-    filtroLay->addWidget(new QLabel(QStringLiteral("Documento"), GRBSelecao));
+    filtroLay->addWidget(new QLabel(QStringLiteral("Forma de emissão"), GRBSelecao));
+    filtroLay->addWidget(CbbTipoEmissao);
+    filtroLay->addWidget(new QLabel(QStringLiteral("Documento fiscal"), GRBSelecao));
     filtroLay->addWidget(EdtDocFiscal);
+    BtnFiscal = new QPushButton(QStringLiteral("..."), GRBSelecao);
+    BtnFiscal->setObjectName(QStringLiteral("BtnFiscal"));
+    BtnFiscal->setFocusPolicy(Qt::NoFocus);
+    BtnFiscal->setMaximumWidth(30);
+    filtroLay->addWidget(BtnFiscal);
     filtroLay->addStretch();
     if (GRBSelecao->layout())
         if (auto *box = qobject_cast<QBoxLayout *>(GRBSelecao->layout()))
@@ -197,6 +245,29 @@ void TFrmMovNotaFiscal::monta()
     if (PnlBotao->layout())
         for (QPushButton *b : {BtnDAV, BtnImprime, BtnCCe, BtnNFEFiscal})
             PnlBotao->layout()->addWidget(b);
+    PMNBotao = new QMenu(this);
+    PMNBotao->setObjectName(QStringLiteral("PMNBotao"));
+    const auto menu = [this](const char *nome, const char *texto) {
+        QAction *a = PMNBotao->addAction(QString::fromUtf8(texto));
+        a->setObjectName(QLatin1String(nome));
+        return a;
+    };
+    MenEnviaCCePorEmail = menu("MenEnviaCCePorEmail", "Envia CCe Por E-mail");
+    MenEnviaPorEmail = menu("MenEnviaPorEmail", "Envia Por E-mail");
+    MenNotaFiscalSituacao = menu("MenNotaFiscalSituacao", "NF-e Situação");
+    MenNotaFiscalExporta = menu("MenNotaFiscalExporta", "NF-e Exporta");
+    PnlEmail = new QWidget(this);
+    PnlEmail->setObjectName(QStringLiteral("PnlEmail"));
+    LblEmail = new QLabel(PnlEmail);
+    LblEmail->setObjectName(QStringLiteral("LblEmail"));
+    (new QHBoxLayout(PnlEmail))->addWidget(LblEmail);
+    if (PnlBotao->layout())
+        PnlBotao->layout()->addWidget(PnlEmail);
+    PnlEmail->setVisible(false);
+    TmOPComercial = new QTimer(this);
+    TmOPComercial->setObjectName(QStringLiteral("TmOPComercial"));
+    TmOPComercial->setSingleShot(true);
+    TmOPComercial->setInterval(50);
 
     // Record page.
     TClientDataSet *n = CDSCadastro;
@@ -477,12 +548,37 @@ void TFrmMovNotaFiscal::monta()
     connect(BtnExcluiRef, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnExcluiRefClick);
     connect(BtnGravaRef, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnGravaRefClick);
     connect(BtnCancelaRef, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnCancelaRefClick);
+    connect(BtnImprime, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnImprimeClick);
+    connect(BtnNFEFiscal, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnNFEFiscalClick);
     connect(BtnCCe, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnCCeClick);
-    for (QPushButton *b : {BtnImprime, BtnNFEFiscal, BtnDAV})
-        connect(b, &QPushButton::clicked, this, [b] {
-            Messages::information(b->text()
-                                  + QStringLiteral(": esta função ainda não está disponível nesta versão do sistema."));
-        });
+    connect(BtnDAV, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnDAVClick);
+    connect(MenNotaFiscalSituacao, &QAction::triggered, this, &TFrmMovNotaFiscal::MenNotaFiscalSituacaoClick);
+    connect(MenNotaFiscalExporta, &QAction::triggered, this, &TFrmMovNotaFiscal::MenNotaFiscalExportaClick);
+    connect(MenEnviaPorEmail, &QAction::triggered, this, &TFrmMovNotaFiscal::MenEnviaPorEmailClick);
+    connect(MenEnviaCCePorEmail, &QAction::triggered, this, &TFrmMovNotaFiscal::MenEnviaCCePorEmailClick);
+    connect(TmOPComercial, &QTimer::timeout, this, [this] { escolheOperacao(); });
+    connect(BtnFiscal, &QPushButton::clicked, this, [this] { escolheDocumentoFiltro(); });
+    // The period: a start after the end moves the end; an end before the start goes back.
+    const auto data = [](const QLineEdit *e) { return QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy")); };
+    connect(DEApartir, &QLineEdit::editingFinished, this, [this, data] {
+        if (data(DEApartir).isValid() && data(DEAte).isValid() && data(DEApartir) > data(DEAte))
+            DEAte->setText(DEApartir->text());
+    });
+    connect(DEAte, &QLineEdit::editingFinished, this, [this, data] {
+        if (data(DEApartir).isValid() && data(DEAte).isValid() && data(DEAte) < data(DEApartir))
+            QTimer::singleShot(0, DEAte, [this] { DEAte->setFocus(); });
+    });
+    connect(EdtDocFiscal, &QLineEdit::editingFinished, this, [this] {
+        const QString texto = EdtDocFiscal->text().trimmed();
+        if (m_escolhendoFiltro || texto.isEmpty() || !m_regras)
+            return;
+        try {
+            if (!m_regras->DocumentoExiste(texto.toInt()))
+                escolheDocumentoFiltro();
+        } catch (const PdvError &) {
+            Messages::caughtError();
+        }
+    });
 
     // Combos write their field while the note is edited.
     const auto liga = [this](QComboBox *c, const char *campo) {
@@ -589,6 +685,10 @@ FiltroNota TFrmMovNotaFiscal::filtro() const
     f.de = QDate::fromString(DEApartir->text(), QStringLiteral("dd/MM/yyyy"));
     f.ate = QDate::fromString(DEAte->text(), QStringLiteral("dd/MM/yyyy"));
     f.todos = CbbStatus->currentIndex() == 7;
+    f.status = CbbStatus->currentData().toString();
+    f.emissao = CbbTipoEmissao->currentIndex() == 0   ? FiltroNota::Emissao::Normal
+                : CbbTipoEmissao->currentIndex() == 1 ? FiltroNota::Emissao::Epec
+                                                      : FiltroNota::Emissao::Ambos;
     f.documento = EdtDocFiscal->text().trimmed();
     if (Parametro3 == QLatin1String("NFEDEV"))
         f.movimento = Parametro;
@@ -641,6 +741,18 @@ void TFrmMovNotaFiscal::FormCreate()
                              {QStringLiteral("CLI_RAZ"), QStringLiteral("Destinatário"), 240},
                              {QStringLiteral("NFS_CFO"), QStringLiteral("CFOP"), 50},
                              {QStringLiteral("FATURAMENTO"), QStringLiteral("Total"), 90}});
+    DBGPesquisa->CorTextoLinha = [](const TClientDataSet &ds, int linha) {
+        const auto valor = [&ds, linha](const char *c) {
+            const int i = ds.fieldIndex(QLatin1String(c));
+            return i < 0 ? QString() : ds.valueAt(linha, i).toString().trimmed();
+        };
+        switch (MovNotaFiscalRules::Cor(valor("NFS_MOD"), valor("NFS_TGN"), valor("NFS_SIT"))) {
+        case CorNota::Inativa: return QColor(Qt::red);
+        case CorNota::Contingencia: return QColor(Qt::magenta);
+        case CorNota::Padrao: break;
+        }
+        return QColor(Qt::black);
+    };
     if (!CDSCadastro->Active())
         return;
     m_detalhes = std::make_unique<NotaFiscalDetalhes>(db, *CDSCadastro);
@@ -1100,6 +1212,12 @@ void TFrmMovNotaFiscal::EstadoNota()
             BtnImprime->setEnabled(baseImprime && QStringList{"1", "2", "3", "6"}.contains(status));
         BtnNFEFiscal->setEnabled(vendo && atual && ocioso);
     }
+    PnlEmail->setVisible(false);
+    const AcoesFiscaisNota acoes =
+        atual ? MovNotaFiscalRules::AcoesFiscais(modelo, status, nfCampo(CDSCadastro, "NFS_TGN")) : AcoesFiscaisNota();
+    MenNotaFiscalExporta->setEnabled(acoes.exporta);
+    MenEnviaPorEmail->setEnabled(acoes.email);
+    MenNotaFiscalSituacao->setEnabled(acoes.situacao);
     PagOutros->setTabVisible(PagOutros->indexOf(TabExportacao), MovNotaFiscalRules::AbaExportacao(*CDSCadastro));
     PagOutros->setTabVisible(PagOutros->indexOf(TabReferenciada),
                              atual || edita ? MovNotaFiscalRules::AbaReferenciada(*CDSCadastro) : false);
@@ -1351,16 +1469,6 @@ void TFrmMovNotaFiscal::BtnExcluiClick()
     } catch (const PdvError &) {
         Messages::caughtError();
     }
-    DBGPesquisa->setFocus();
-    EstadoNota();
-}
-
-void TFrmMovNotaFiscal::BtnCCeClick()
-{
-    if (CDSCadastro->IsEmpty())
-        return;
-    const int nfs = CDSCadastro->FieldByName(QStringLiteral("NFS_COD"))->AsInteger();
-    nfAbreDialogo(QStringLiteral("TFrmMovNotaFiscalCCe"), QStringLiteral("Carta de Correção Eletrônica"), nfs, this);
     DBGPesquisa->setFocus();
     EstadoNota();
 }
@@ -1786,6 +1894,22 @@ void TFrmMovNotaFiscal::aplicaProduto(const QVariantMap &produto, bool escolhido
         volta(DBEUnidade);
 }
 
+void TFrmMovNotaFiscal::escolheDocumentoFiltro()
+{
+    m_escolhendoFiltro = true;
+    auto fim = qScopeGuard([this] { m_escolhendoFiltro = false; });
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadDocFiscal"), p);
+    if (!lista) {
+        EdtDocFiscal->setFocus();
+        return;
+    }
+    EdtDocFiscal->setText(lista->CDSCadastro->FieldByName(QStringLiteral("DOF_COD"))->AsString().trimmed());
+    DEApartir->setFocus();
+}
+
 void TFrmMovNotaFiscal::escolheDocumento()
 {
     if (!editando())
@@ -2063,6 +2187,319 @@ void TFrmMovNotaFiscal::escolheReferencia()
         return;
     }
     volta(BtnGravaRef);
+}
+
+// --- notes from movements and DAVs ---
+
+GeracaoNota TFrmMovNotaFiscal::geracao()
+{
+    const Propriedades prop(FrmDM->QryPropriedade());
+    GeracaoNota g;
+    g.nota = CDSCadastro;
+    g.itens = CDSItens;
+    g.parcelas = CDSParcelas;
+    g.ref = CDSRef;
+    g.parametro = Parametro;
+    g.parametro2 = Parametro2;
+    g.tipo = Parametro3.trimmed();
+    g.prsOde = prop.inteiro(QStringLiteral("PRS_ODE"));
+    g.precoTransferencia = prop.texto(QStringLiteral("PRS_UPT")).trimmed() == QLatin1String("S");
+    g.somenteDevolvidos = prop.texto(QStringLiteral("PRS_NDSR")).trimmed() == QLatin1String("S");
+    g.forma = forma();
+    g.hoje = QDate::currentDate();
+    return g;
+}
+
+void TFrmMovNotaFiscal::FormShow()
+{
+    TFrmCadastro::FormShow();
+    if (m_gerada)
+        return;
+    m_gerada = true;
+    const QString modo = Parametro3.trimmed();
+    if (modo == QLatin1String("NFEDEV")) {
+        SetPaginaCadastro();
+        PagOutros->setCurrentWidget(TabItens);
+    } else if (modo == QLatin1String("D")) {
+        GeraNotaDAV();
+    } else if (!modo.isEmpty()) {
+        GeraNotaMovimento();
+    }
+    if (!modo.isEmpty())
+        DBGParcelas->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TFrmMovNotaFiscal::GeraNotaMovimento()
+{
+    BtnIncluiClick();
+    if (CDSCadastro->State() != dsInsert || !CDSItens)
+        return;
+    if (mDados.mCodMovimento <= 0)
+        mDados.mCodMovimento = Parametro.trimmed().toInt();
+    try {
+        const Result<bool> r = m_regras->GeraNotaMovimento(geracao(), mDados);
+        if (!r) {
+            Messages::information(r.message());
+            return;
+        }
+        EstadoNota();
+        if (r.value())
+            TmOPComercial->start();
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+}
+
+void TFrmMovNotaFiscal::GeraNotaDAV()
+{
+    BtnIncluiClick();
+    if (CDSCadastro->State() != dsInsert || !CDSItens)
+        return;
+    try {
+        const Result<bool> r = m_regras->GeraNotaDAV(geracao(), mDados);
+        if (!r) {
+            Messages::information(r.message());
+            return;
+        }
+        EstadoNota();
+        TmOPComercial->start();
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+}
+
+void TFrmMovNotaFiscal::BtnDAVClick()
+{
+    SetPaginaPesquisa();
+    const QString classe = QStringLiteral("TFrmMovVendaDAV");
+    if (!TFormulario::FabricaRegistrada(classe)) {
+        Messages::information(QStringLiteral("DAV: esta função ainda não está disponível nesta versão do sistema."));
+        return;
+    }
+    TParametro p;
+    p.AOwner = this;
+    p.Parametro = QStringLiteral("2");
+    p.Parametro2 = QStringLiteral("N");
+    {
+        const std::unique_ptr<QWidget> tela(TFormulario::Abre(classe, p));
+    }
+    BtnConsulta->setFocus();
+    BtnConsultaClick();
+}
+
+// --- issuing and the fiscal menu ---
+
+void TFrmMovNotaFiscal::fimAcao()
+{
+    try {
+        const int nfs = nfCampo(CDSCadastro, "NFS_COD").toInt();
+        CDSCadastro->Refresh();
+        CDSCadastro->Locate(QStringLiteral("NFS_COD"), nfs);
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+    PnlEmail->setVisible(false);
+    DBGPesquisa->setFocus();
+    EstadoNota();
+}
+
+void TFrmMovNotaFiscal::BtnImprimeClick()
+{
+    SetPaginaPesquisa();
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    const QString modelo = nfCampo(CDSCadastro, "NFS_MOD");
+    const QString status = nfCampo(CDSCadastro, "NFS_STS");
+    const QString nfs = nfCampo(CDSCadastro, "NFS_COD");
+    if (modelo != QLatin1String("55") && modelo != QLatin1String("65"))
+        return;
+    if (modelo == QLatin1String("65")
+        && !QDir(TSistema::GetInstance()->GetPathData() + QStringLiteral("NFCe")).exists()) {
+        Messages::error(QStringLiteral("Favor instalar a NFC-e 4.00 9"));
+        return;
+    }
+    NfEditorCursor cursor;
+    try {
+        if (status == QLatin1String("1")) {
+            TDadosVerificaNota dados;
+            dados.NotaFiscal = nfs;
+            dados.Origem = QStringLiteral("N");
+            QStringList achados;
+            if (modelo == QLatin1String("55"))
+                VerificaCamposNota::VerificaCamposNFe(FrmDM->Conexao(), FrmDM->QryPropriedade(), dados, achados);
+            else
+                VerificaCamposNota::VerificaCamposNFCe(FrmDM->Conexao(), FrmDM->QryPropriedade(), dados, achados);
+            if (!achados.isEmpty()) {
+                // The findings go into the NF-e screen as their holder; nothing is issued.
+                TParametro p;
+                p.AOwner = this;
+                p.Parametro = QStringLiteral("99");
+                TAberturaTela abertura;
+                abertura.abrirTela = false;
+                std::unique_ptr<QWidget> tela(TFormulario::Abre(QStringLiteral("TFrmMovNotaFiscalNFe"), p, abertura));
+                auto *holder = qobject_cast<TFrmMovNotaFiscalNFe *>(tela.get());
+                cursor.fim();
+                if (holder) {
+                    for (const QString &l : achados)
+                        holder->AdicionaOcorrencia(l);
+                    Messages::execModal(holder);
+                } else {
+                    Messages::information(achados.join(QLatin1Char('\n')));
+                }
+                fimAcao();
+                return;
+            }
+        }
+        const QString classe = modelo == QLatin1String("55") ? QStringLiteral("TFrmMovNotaFiscalNFe")
+                                                             : QStringLiteral("TFrmMovNotaFiscalNFCe");
+        cursor.fim();
+        if (!nfAbreDialogo(classe, BtnImprime->text(), nfs.toInt(), this, QStringLiteral("1")))
+            return;
+    } catch (const PdvError &) {
+        cursor.fim();
+        Messages::caughtError();
+    }
+    fimAcao();
+}
+
+void TFrmMovNotaFiscal::BtnNFEFiscalClick()
+{
+    MenEnviaCCePorEmail->setVisible(false);
+    try {
+        if (nfCampo(CDSCadastro, "NFS_STS") == QLatin1String("3")
+            && nfCampo(CDSCadastro, "NFS_TGN") == QLatin1String("1"))
+            MenEnviaCCePorEmail->setVisible(m_regras->TemCartaAutorizada(nfCampo(CDSCadastro, "NFS_COD").toInt()));
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+    ExibePopupMenu(PMNBotao, BtnNFEFiscal, 0, false);
+}
+
+void TFrmMovNotaFiscal::MenNotaFiscalSituacaoClick()
+{
+    const QString modelo = nfCampo(CDSCadastro, "NFS_MOD");
+    const QString nfs = nfCampo(CDSCadastro, "NFS_COD");
+    try {
+        if (modelo == QLatin1String("55")) {
+            // The issuing screen's run on this one note: it configures the component for the
+            // note's issuer, asks the authority and stores the answer itself.
+            TMovNotaFiscalNFeConsole console(FrmDM->Conexao(), FrmDM->QryPropriedade(),
+                                             NfeConsoleServicos::doModulo(*FrmDM), QStringLiteral("1"), nfs, false);
+            console.AbreLista();
+            if (console.CDSNota().Locate(QStringLiteral("NFS_COD"), nfs.toInt()))
+                console.ConsultaNFe(nfCampo(CDSCadastro, "NFS_CHA"));
+        } else {
+            ConsultaSituacaoNFCeNota(nfs, nfCampo(CDSCadastro, "NFS_CHA"));
+        }
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+    fimAcao();
+}
+
+void TFrmMovNotaFiscal::MenNotaFiscalExportaClick()
+{
+    SetPaginaPesquisa();
+    TFrmMovNotaFiscalExportaNfe tela(this, *FrmDM);
+    tela.Preenche(nfCampo(CDSCadastro, "NFS_NRO").toInt(), filtro().de, filtro().ate, nfCampo(CDSCadastro, "NFS_DOF"));
+    Messages::execModal(&tela);
+    fimAcao();
+}
+
+void TFrmMovNotaFiscal::MenEnviaPorEmailClick()
+{
+    SetPaginaPesquisa();
+    const Propriedades prop(FrmDM->QryPropriedade());
+    const QString modelo = nfCampo(CDSCadastro, "NFS_MOD");
+    const QString status = nfCampo(CDSCadastro, "NFS_STS");
+    const int nfs = nfCampo(CDSCadastro, "NFS_COD").toInt();
+    const int ambiente =
+        prop.inteiro(modelo == QLatin1String("65") ? QStringLiteral("PRS_CAMB") : QStringLiteral("PRS_AAMB"));
+    NfEditorCursor cursor;
+    try {
+        TEnvioXmlCloud cloud(FrmDM->Conexao());
+        if (status == QLatin1String("3"))
+            cloud.SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, nfs, ambiente);
+        else if (status == QLatin1String("4"))
+            cloud.SetXML(TEnvioXmlCloud::TStatus::stsCancelada, nfs, ambiente);
+        else if (status == QLatin1String("7"))
+            cloud.SetXML(TEnvioXmlCloud::TStatus::stsDenegada, nfs, ambiente);
+        if (!FrmDM->Email()
+            || !FrmDM->Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), FrmDM->QryAcesso(),
+                                                     FrmDM->QryPesGeral())) {
+            cursor.fim();
+            Messages::information(QStringLiteral("Nenhum e-mail configurado, favor verificar!"));
+            fimAcao();
+            return;
+        }
+        PnlEmail->setVisible(true);
+        const auto progresso = [this](const QString &t) {
+            LblEmail->setText(t);
+            QApplication::processEvents();
+        };
+        NfeComponent *nfe = dynamic_cast<NfeComponent *>(FrmDM->zovNFe());
+        NfeComponent *nfce = dynamic_cast<NfeComponent *>(FrmDM->zovNFCe());
+        if (status == QLatin1String("3") || status == QLatin1String("4")) {
+            NfeComponent *c = modelo == QLatin1String("55") ? nfe : nfce;
+            if (!c)
+                PDV_SERVICO_AUSENTE("componente da NF-e");
+            FbDatabase &db = FrmDM->Conexao();
+            const TClientDataSet &p = FrmDM->QryPropriedade();
+            if (modelo == QLatin1String("55"))
+                status == QLatin1String("3") ? TEmailNfe::EnviaEmail(db, p, *c, nfs, progresso, true)
+                                             : TEmailNfe::EnviaEmailCanc(db, p, *c, nfs, progresso, true);
+            else
+                status == QLatin1String("3") ? TEmailNfe::EnviaEmailNFCe(db, p, *c, nfs, progresso, true)
+                                             : TEmailNfe::EnviaEmailNFCeCanc(db, p, *c, nfs, progresso, true);
+        }
+    } catch (const PdvError &) {
+        cursor.fim();
+        Messages::caughtError();
+    }
+    fimAcao();
+}
+
+void TFrmMovNotaFiscal::MenEnviaCCePorEmailClick()
+{
+    SetPaginaPesquisa();
+    const Propriedades prop(FrmDM->QryPropriedade());
+    const int nfs = nfCampo(CDSCadastro, "NFS_COD").toInt();
+    NfEditorCursor cursor;
+    try {
+        TEnvioXmlCloud(FrmDM->Conexao())
+            .SetXML(TEnvioXmlCloud::TStatus::stsCCE, nfs, prop.inteiro(QStringLiteral("PRS_AAMB")));
+        if (!FrmDM->Email()
+            || !FrmDM->Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), FrmDM->QryAcesso(),
+                                                     FrmDM->QryPesGeral())) {
+            cursor.fim();
+            Messages::information(QStringLiteral("Nenhum e-mail configurado, favor verificar!"));
+            fimAcao();
+            return;
+        }
+        NfeComponent *c = dynamic_cast<NfeComponent *>(FrmDM->zovNFe());
+        if (!c)
+            PDV_SERVICO_AUSENTE("componente da NF-e");
+        PnlEmail->setVisible(true);
+        TEmailNfe::EnviaEmailCCE(
+            FrmDM->Conexao(), FrmDM->QryPropriedade(), *c, nfs,
+            [this](const QString &t) {
+                LblEmail->setText(t);
+                QApplication::processEvents();
+            },
+            true);
+    } catch (const PdvError &) {
+        cursor.fim();
+        Messages::caughtError();
+    }
+    fimAcao();
+}
+
+void TFrmMovNotaFiscal::BtnCCeClick()
+{
+    SetPaginaPesquisa();
+    nfAbreDialogo(QStringLiteral("TFrmMovNotaFiscalCCe"), QStringLiteral("Carta de Correção Eletrônica"),
+                  nfCampo(CDSCadastro, "NFS_COD").toInt(), this);
+    fimAcao();
 }
 
 PDV_REGISTRA_TELA(TFrmMovNotaFiscal)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fiscal/movnotafiscal_rules.h>
+#include <fiscal/notafiscalorigem.h>
 #include <framework/cadastro.h>
 
 #include <functional>
@@ -12,10 +13,13 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class TDBEdit;
 class TDBGrid;
 
@@ -43,7 +47,18 @@ public:
 
     // Search page.
     QLineEdit *DEApartir = nullptr, *DEAte = nullptr, *EdtDocFiscal = nullptr;
-    QComboBox *CbbStatus = nullptr;
+    QComboBox *CbbStatus = nullptr, *CbbTipoEmissao = nullptr;
+    QPushButton *BtnFiscal = nullptr;
+    // "F11- Fiscal" and the e-mail progress.
+    QMenu *PMNBotao = nullptr;
+    QAction *MenEnviaCCePorEmail = nullptr, *MenEnviaPorEmail = nullptr, *MenNotaFiscalSituacao = nullptr,
+            *MenNotaFiscalExporta = nullptr;
+    QWidget *PnlEmail = nullptr;
+    QLabel *LblEmail = nullptr;
+    // Opens the operation chooser right after a note was built from a movement or a DAV.
+    QTimer *TmOPComercial = nullptr;
+    // What the caller handed over for a note built from a movement or a DAV.
+    TDadosNotaOrigem mDados;
     // Record page: header, sender/recipient, totals.
     QWidget *PnlNota = nullptr;
     QGroupBox *GrpNota = nullptr, *GrpRemetente = nullptr, *GrpImposto = nullptr;
@@ -112,6 +127,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void FormShow() override;
     void FormKeyDown(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -122,11 +138,21 @@ protected slots:
     void BtnGravaClick() override;
     void BtnCancelaClick() override;
     void BtnConsultaClick() override;
-    // F10: the correction letters of the current NF-e.
-    void BtnCCeClick();
 
 private:
     void monta();
+    void BtnImprimeClick();
+    void BtnNFEFiscalClick();
+    void BtnCCeClick();
+    void BtnDAVClick();
+    void MenNotaFiscalSituacaoClick();
+    void MenNotaFiscalExportaClick();
+    void MenEnviaPorEmailClick();
+    void MenEnviaCCePorEmailClick();
+    void GeraNotaMovimento();
+    void GeraNotaDAV();
+    GeracaoNota geracao();
+    void fimAcao();
     FiltroNota filtro() const;
     bool editando() const;
     void EstadoNota();
@@ -149,6 +175,7 @@ private:
     void saiCampoTexto(TDBEdit *campo);
     void volta(QWidget *campo);
     void escolheDocumento();
+    void escolheDocumentoFiltro();
     void escolheOperacao();
     void escolheCfop(bool item);
     void escolheCliente();
@@ -171,4 +198,6 @@ private:
     int m_tipoPDV = 0;
     bool m_atualizando = false;
     bool m_saindo = false;
+    bool m_gerada = false;
+    bool m_escolhendoFiltro = false;
 };

@@ -254,11 +254,45 @@ QString MovNotaFiscalRules::SQLLista(const FiltroNota &filtro, QVariantMap &para
         params.insert(QStringLiteral("DE"), filtro.de);
         params.insert(QStringLiteral("ATE"), filtro.ate);
     }
+    if (filtro.movimento.isEmpty() && !filtro.todos && !filtro.status.isEmpty()) {
+        sql += QStringLiteral(" and NFS_STS = :STATUS");
+        params.insert(QStringLiteral("STATUS"), filtro.status);
+    }
+    if (filtro.emissao == FiltroNota::Emissao::Normal)
+        sql += QStringLiteral(" and NFS_TGN = '1'");
+    else if (filtro.emissao == FiltroNota::Emissao::Epec)
+        sql += QStringLiteral(" and NFS_TGN = '2'");
     if (!filtro.documento.trimmed().isEmpty()) {
+        // A filter that is not a code finds nothing rather than reaching the statement.
+        bool codigo = false;
+        filtro.documento.trimmed().toInt(&codigo);
         sql += QStringLiteral(" and NFS_DOF = :DOCUMENTO");
+        if (!codigo)
+            sql += QStringLiteral(" and 1 = 0");
         params.insert(QStringLiteral("DOCUMENTO"), nfInteiro(filtro.documento));
     }
     return sql;
+}
+
+AcoesFiscaisNota MovNotaFiscalRules::AcoesFiscais(const QString &modelo, const QString &status, const QString &NFS_TGN)
+{
+    AcoesFiscaisNota a;
+    if (modelo != QLatin1String("55") && modelo != QLatin1String("65"))
+        return a;
+    const bool normal = NFS_TGN == QLatin1String("1");
+    a.exporta = normal && (status == QLatin1String("3") || status == QLatin1String("4"));
+    a.email = a.exporta;
+    a.situacao = normal && QStringList{"2", "3", "4", "6", "7"}.contains(status);
+    return a;
+}
+
+CorNota MovNotaFiscalRules::Cor(const QString &modelo, const QString &NFS_TGN, const QString &NFS_SIT)
+{
+    if (NFS_SIT == QLatin1String("I"))
+        return CorNota::Inativa;
+    if (NFS_TGN == QLatin1String("2") && (modelo == QLatin1String("55") || modelo == QLatin1String("65")))
+        return CorNota::Contingencia;
+    return CorNota::Padrao;
 }
 
 QString MovNotaFiscalRules::SQLItens()

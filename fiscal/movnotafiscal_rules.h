@@ -21,6 +21,7 @@ class FbDatabase;
 class FbTransaction;
 class TClientDataSet;
 class dodedadorezevSoap;
+struct TDadosNotaOrigem;
 
 // TModo of the editor: after F2 or after F3.
 enum class TModo { tmInclusao, tmAlteracao };
@@ -59,7 +60,19 @@ struct FiltroNota {
     bool todos = false; // the status box on "Todos"
     QString documento; // EdtDocFiscal, a DOF_COD
     QString movimento; // Paramer with Paramer3 "NFEDEV"
+    QString status; // "1" Digitação .. "7" Denegada; empty with "Todos"
+    enum class Emissao { Normal, Epec, Ambos } emissao = Emissao::Ambos;
 };
+
+// What the "F11- Fiscal" menu offers on the current note.
+struct AcoesFiscaisNota {
+    bool exporta = false; // "NF-e Exporta"
+    bool email = false; // "Envia Por E-mail"
+    bool situacao = false; // "NF-e Situação"
+};
+
+// The colour of a note in the list.
+enum class CorNota { Padrao, Contingencia, Inativa };
 
 // The three datasets nested in the note, each with its provider, linked to the note by NFS_COD.
 struct NotaFiscalDetalhes {
@@ -69,6 +82,25 @@ struct NotaFiscalDetalhes {
     std::unique_ptr<TClientDataSet> itens, parcelas, ref;
     // Opens the three over the note's current row.
     void Abre();
+};
+
+// A note built from a movement or a DAV: the editor's datasets (the note already begun as by
+// "F2-Inclui"), its opening parameters and the settings the build reads.
+struct GeracaoNota {
+    TClientDataSet *nota = nullptr, *itens = nullptr, *parcelas = nullptr, *ref = nullptr;
+    QString parametro; // the movement or DAV code
+    QString parametro2; // discount percentage on every unit price
+    QString tipo; // the movement kind "4", "5", "6", "8"
+    int prsOde = 0; // PRS_ODE: the operation of returns, below 1 none
+    bool precoTransferencia = false; // PRS_UPT "S"
+    bool somenteDevolvidos = false; // PRS_NDSR "S"
+    int forma = 0;
+    QDate hoje;
+    // The operation statement picked by the kind and its parameters.
+    struct Operacao {
+        QString sql;
+        QVariantList params;
+    };
 };
 
 // How "F4-Anula" goes on once the checks passed.
@@ -83,6 +115,10 @@ public:
     // document bound as parameters in `params`.
     static QString SQLEntrada();
     static QString SQLLista(const FiltroNota &filtro, QVariantMap &params);
+    // The menu items of an electronic note by its status and emission form.
+    static AcoesFiscaisNota AcoesFiscais(const QString &modelo, const QString &status, const QString &NFS_TGN);
+    // Inactive notes in red, EPEC notes of model 55 or 65 in fuchsia.
+    static CorNota Cor(const QString &modelo, const QString &NFS_TGN, const QString &NFS_SIT);
     static QString SQLItens();
     static QString SQLParcelas();
     static QString SQLRef();
@@ -245,10 +281,31 @@ public:
     // document as its bare digits.
     static QString DocumentoExibido(const QString &documento);
 
+    // A fiscal-document record of that code, active or not (the list's filter).
+    bool DocumentoExiste(int codigo) const;
+    // The note's latest correction letter is authorised ("Envia CCe Por E-mail").
+    bool TemCartaAutorizada(int nfs) const;
+
+    // --- notes from movements and DAVs ---
+
+    // The operation statement of a movement kind ("D" a DAV's sale); a kind none fits is refused.
+    static Result<GeracaoNota::Operacao> SQLOperacaoMovimento(const QString &tipo, int prsOde);
+    // The note of movement g.parametro of kind g.tipo, its items, totals and, for a return, its
+    // references, left on screen unsaved. True when the operation chooser must follow.
+    Result<bool> GeraNotaMovimento(const GeracaoNota &g, const TDadosNotaOrigem &d) const;
+    // The note of DAV g.parametro with the lines of its marked products.
+    Result<bool> GeraNotaDAV(const GeracaoNota &g, const TDadosNotaOrigem &d) const;
+
     // "F4-Anula": the refusals, or the dialog to open.
     static Result<RotaAnulacao> Anulacao(const TClientDataSet &nota, const QDateTime &agora, int tipoPDV);
 
 private:
+    void aplicaOperacaoGerada(TClientDataSet &nota, const QVariantMap &op) const;
+    void aplicaDestinatarioGerado(TClientDataSet &nota, const QString &tipo, const QString &documento) const;
+    void aplicaTransporteGerado(TClientDataSet &nota, const TDadosNotaOrigem &d) const;
+    void adicionaItemGerado(TClientDataSet &nota, TClientDataSet &itens, const QVariantMap &linha, Currency quantidade,
+                            Currency base, Currency desconto) const;
+
     FbDatabase &m_db;
     int m_prsAfen;
     dodedadorezevSoap *m_webService;

@@ -693,7 +693,7 @@ void TFrmMovOutrosMovtos::GeraNotaEntradaPropria()
         dialogo.ValidaNotaFiscal = true;
         if (Messages::execModal(&dialogo) != QDialog::Accepted)
             return;
-        TDadosNotaMovimento dados;
+        TDadosNotaOrigem dados;
         DadosDoDialogoNota(dialogo, dados);
         dados.mCodMovimento = MOV_COD;
         try {

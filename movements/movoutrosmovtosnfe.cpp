@@ -23,7 +23,7 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
-void DadosDoDialogoNota(const TFrmMovVendaDocFiscalNotaFiscal &d, TDadosNotaMovimento &n)
+void DadosDoDialogoNota(const TFrmMovVendaDocFiscalNotaFiscal &d, TDadosNotaOrigem &n)
 {
     n.mTransportadora = d.EdtTransportador->text().trimmed().toInt();
     n.mFrete = QString::number(d.ModalidadeFrete());
@@ -36,13 +36,12 @@ void DadosDoDialogoNota(const TFrmMovVendaDocFiscalNotaFiscal &d, TDadosNotaMovi
     n.mPlaca = d.EdtPlaca->text();
     n.mUFPlaca = d.EdtPlacaUF->text();
     n.mIndicador = d.IndicadorPresenca();
-    n.mDofMod = d.mDofMod;
 }
 
 bool AbreEditorNotaMovimento(QWidget *owner, const QString &parametro, const QString &parametro2,
-                             const QString &parametro3, const TDadosNotaMovimento *dados)
+                             const QString &parametro3, const TDadosNotaOrigem *dados)
 {
-    TParametroNotaMovimento nota;
+    TParametroNotaOrigem nota;
     TParametro p;
     p.AOwner = owner;
     p.Parametro = parametro;
@@ -209,12 +208,12 @@ void TFrmMovOutrosMovtosNfe::BtnGeraClick()
 {
     if (!BtnGera->isEnabled())
         return;
-    Result<TDadosNotaMovimento> r = m_regras->Referencias(m_linhas);
+    Result<TDadosNotaOrigem> r = m_regras->Referencias(m_linhas);
     if (!r) {
         Messages::information(r.message());
         return;
     }
-    TDadosNotaMovimento dados = r.value();
+    TDadosNotaOrigem dados = r.value();
     TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, FrmDM->Conexao());
     dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
     const QString tpc = m_resumo.mMovTpc;

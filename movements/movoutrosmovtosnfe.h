@@ -16,11 +16,11 @@ class QTableWidget;
 class TFrmMovVendaDocFiscalNotaFiscal;
 
 // What the invoice dialog collected, as the note editor's fields take it.
-void DadosDoDialogoNota(const TFrmMovVendaDocFiscalNotaFiscal &dialogo, TDadosNotaMovimento &dados);
+void DadosDoDialogoNota(const TFrmMovVendaDocFiscalNotaFiscal &dialogo, TDadosNotaOrigem &dados);
 // The note editor "TFrmMovNotaFiscal" opened by class name, modally, with the prepared note as its
 // sub-parameter; true when it closed with OK (a note was saved).
 bool AbreEditorNotaMovimento(QWidget *owner, const QString &parametro, const QString &parametro2,
-                             const QString &parametro3, const TDadosNotaMovimento *dados);
+                             const QString &parametro3, const TDadosNotaOrigem *dados);
 
 // TFrmMovOutrosMovtosNfe: for movements of kind `tipo` (codes comma-separated); OK only after the
 // note editor was shown.

@@ -227,9 +227,9 @@ QList<TLinhaRefNfe> TMovOutrosMovtosNfeRules::Lista(const TResumoNfe &resumo, bo
     return AlocaReferenciasNfe(resumo, docs, precoTransferencia, propriedade("PRS_NDSR") == QLatin1String("S"));
 }
 
-Result<TDadosNotaMovimento> TMovOutrosMovtosNfeRules::Referencias(const QList<TLinhaRefNfe> &linhas) const
+Result<TDadosNotaOrigem> TMovOutrosMovtosNfeRules::Referencias(const QList<TLinhaRefNfe> &linhas) const
 {
-    TDadosNotaMovimento d;
+    TDadosNotaOrigem d;
     d.mCodMovimento = m_movimentos.isEmpty() ? 0 : m_movimentos.first();
     bool temDof = false;
     int dof = 0;
@@ -262,7 +262,7 @@ Result<TDadosNotaMovimento> TMovOutrosMovtosNfeRules::Referencias(const QList<TL
             sequencia = c.next() && !c.isNull(0) ? c.value(0).toInt() : 0;
             serieAnterior = l.NFS_CHA;
         }
-        d.mCupomFiscal << TCupomFiscal{l.NFS_CHA, sequencia, l.NFS_NRO, QDateTime(l.NFI_DTE, QTime())};
+        d.mCupomFiscal << TCupomFiscal{l.NFS_CHA, QString::number(sequencia), l.NFS_NRO, QDateTime(l.NFI_DTE, QTime())};
         produtos << QString::number(l.NFI_PRO);
     }
     d.mProdutoDev = produtos.join(QLatin1Char(','));

@@ -5,7 +5,7 @@
 
 #include <core/currency.h>
 #include <core/result.h>
-#include <fiscal/notafiscalmovimento.h>
+#include <fiscal/notafiscalorigem.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -64,7 +64,7 @@ public:
     QList<TLinhaRefNfe> Lista(const TResumoNfe &resumo, bool notas, bool cupons) const;
     // "F7-Gera NF": the keys, coupons and returned products of the chosen rows; the refusal of
     // documents of different fiscal-document records.
-    Result<TDadosNotaMovimento> Referencias(const QList<TLinhaRefNfe> &linhas) const;
+    Result<TDadosNotaOrigem> Referencias(const QList<TLinhaRefNfe> &linhas) const;
     // The invoice dialog's presets: weights from the summary, volumes when the shop counts pieces.
     static Currency PesoBruto(const TResumoNfe &resumo);
     static Currency PesoLiquido(const TResumoNfe &resumo);

@@ -2,26 +2,14 @@
 // and shipping data collected for it and the NF-e data check it goes through.
 #pragma once
 
-#include <core/currency.h>
-#include <framework/parametro.h>
+#include <fiscal/notafiscalorigem.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
 // What the invoice-data dialog collected, preset on the note editor's fields of the same names.
-struct TDadosNotaDav {
-    int mTransportadora = 0; // carrier code, 0 when none or not a number
-    QString mFrete; // freight modality "1".."5", "9" without freight
-    Currency mValorFrete;
-    QString mPlaca, mUFPlaca;
-    Currency mQtdade; // volumes
-    QString mEspecie, mMarca;
-    Currency mPesoBruto, mPesoLiquido;
-    QString mDocFiscal; // fiscal-document code
-    QString mLocalEmbarque, mUFLocalEmbarque;
-    QString mIndicador; // buyer's presence "1", "2", "3", "9"
-};
+struct TDadosNotaDav : TDadosNotaOrigem {};
 
 // The NF-e data check of a DAV's note: origin "D", every product of the DAV, its customer, the
 // carrier code as typed, the fiscal-document code and the DAV's date.
@@ -36,7 +24,4 @@ struct TVerificaNFeDav {
 
 // The note editor's sub-parameter when it is opened on a DAV (first parameter the DAV's code,
 // second "0", third "D").
-class TParametroNotaDav : public TSubParametro {
-public:
-    TDadosNotaDav dados;
-};
+class TParametroNotaDav : public TParametroNotaOrigem {};

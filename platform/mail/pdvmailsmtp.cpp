@@ -145,6 +145,9 @@ void TPdvMailSMTP::Send()
     char erro[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     const CURLcode r = curl_easy_perform(c);
+    if (r == CURLE_COULDNT_CONNECT || r == CURLE_COULDNT_RESOLVE_HOST)
+        throw ESmtpSemConexao(QStringLiteral("E-mail não enviado: ")
+                              + QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(r)));
     if (r != CURLE_OK)
         throw PdvError(QStringLiteral("E-mail não enviado: ")
                        + QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(r)));

@@ -2,10 +2,18 @@
 #pragma once
 
 #include <platform/mail/pdvmail.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QStringList>
+
+// The server could not be reached at all (refused, unknown host): callers that tell the user to
+// check the server catch it apart from a refusal by the server.
+class ESmtpSemConexao : public PdvError {
+public:
+    using PdvError::PdvError;
+};
 
 // TPdvMailSMTP sends one message to an SMTP server: the body and its plain alternative, attachments
 // encoded in Base64, texts in UTF-8. By default the connection must turn to TLS (STARTTLS); SetSSL uses

@@ -515,6 +515,8 @@ void TstDavNotaFiscal::notaFiscal()
         QCOMPARE(dados.mPesoBruto, money("3"));
         QCOMPARE(dados.mPlaca, QStringLiteral("ABC1D23"));
         QCOMPARE(dados.mDocFiscal, QStringLiteral("3"));
+        // The note carries the marked products (both lines of product 4 come marked).
+        QCOMPARE(dados.mProdutosMarcados, QList<int>{4});
     } else {
         QVERIFY(m_f.servicos.notasDav.isEmpty());
     }

@@ -5,6 +5,8 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
+#include <fiscal/movnotafiscalexportanfe.h>
 #include <framework/cadastro.h>
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
@@ -15,12 +17,17 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 
 #include <tests/support/testmain.h>
@@ -74,6 +81,10 @@ class TstMovNotaFiscal : public QObject {
     std::unique_ptr<TFrmMovNotaFiscal> abre()
     {
         TParametro p;
+        return abre(p);
+    }
+    std::unique_ptr<TFrmMovNotaFiscal> abre(TParametro &p)
+    {
         TAberturaTela abertura;
         abertura.modal = false;
         abertura.abrirTela = false;
@@ -470,6 +481,163 @@ private slots:
         QTest::keyClick(tela.get(), Qt::Key_F4);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Permitido cancelamento da nota fiscal até 168 horas(7 dias) "
                                                          "após a autorização de pelo sefaz!")});
+    }
+
+    // An authorised NF-e issued normally offers the letter, the export, the mail and the query,
+    // not "F3-Altera"; the same note registered by EPEC offers none of the four.
+    void acoesDaNotaAutorizada_data()
+    {
+        QTest::addColumn<QString>("tgn");
+        QTest::addColumn<bool>("oferece");
+        QTest::newRow("normal") << "1" << true;
+        QTest::newRow("EPEC") << "2" << false;
+    }
+    void acoesDaNotaAutorizada()
+    {
+        QFETCH(QString, tgn);
+        QFETCH(bool, oferece);
+        sql(QStringLiteral("update NOTAFISCAL set NFS_TGN = ? where NFS_COD = 1"), {tgn});
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), 1));
+        QCOMPARE(tela->BtnCCe->isEnabled(), oferece);
+        QCOMPARE(tela->MenNotaFiscalExporta->isEnabled(), oferece);
+        QCOMPARE(tela->MenEnviaPorEmail->isEnabled(), oferece);
+        QCOMPARE(tela->MenNotaFiscalSituacao->isEnabled(), oferece);
+        QVERIFY(!tela->BtnAltera->isEnabled());
+    }
+
+    // F9 on a typed NF-e whose recipient has no address: the findings are shown and no issuing
+    // screen opens; an NFC-e without the "NFCe" data folder is refused before any check.
+    void imprimeComPendencias()
+    {
+        QStringList abertas;
+        TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalNFe"), &QDialog::staticMetaObject,
+                                      [&abertas](QWidget *owner, TParametro *p) -> QWidget * {
+                                          abertas << (p ? p->Parametro : QString());
+                                          return new QDialog(owner);
+                                      });
+        auto fim = qScopeGuard([] { TFormulario::DesregistrarClasse(QStringLiteral("TFrmMovNotaFiscalNFe")); });
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_NRO, NFS_DOP, NFS_SIT, NFS_STS, "
+                           "NFS_TGN, NFS_DTE, NFS_TPC, NFS_INC) values (gen_id(GEN_NFS_COD, 1), 1, '55', 6, 'S', 'A', "
+                           "'1', '1', ?, 'CPF', '12345678909')"),
+            {QDate::currentDate()});
+        const int nfs = valor(QStringLiteral("select max(NFS_COD) from NOTAFISCAL")).toInt();
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), nfs));
+        QVERIFY(tela->BtnImprime->isEnabled());
+        tela->BtnImprime->click();
+        QCOMPARE(abertas, QStringList{QStringLiteral("99")});
+        QVERIFY2(rec.texts().join(QLatin1Char('\n')).contains(QStringLiteral("[DESTINATÁRIO]")),
+                 qPrintable(rec.texts().join(QLatin1Char('\n'))));
+
+        const QString pastaNfce = TSistema::GetInstance()->GetPathData() + QStringLiteral("NFCe");
+        if (QDir(pastaNfce).exists())
+            QSKIP("a pasta NFCe existe neste ambiente");
+        sql(QStringLiteral("update NOTAFISCAL set NFS_MOD = '65' where NFS_COD = ?"), {nfs});
+        tela->CDSCadastro->Refresh();
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), nfs));
+        rec.clear();
+        abertas.clear();
+        tela->BtnImprime->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor instalar a NFC-e 4.00 9")});
+        QVERIFY(abertas.isEmpty());
+    }
+
+    // "NF-e Exporta" on an authorised note: the dialog comes preset with the note's number and
+    // issuer; no state ticked is refused and the dialog stays; then the export ends in success.
+    void exportaDaNota()
+    {
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), 1));
+        QVERIFY(tela->MenNotaFiscalExporta->isEnabled());
+        const QString pasta = m_dir->filePath(QStringLiteral("exporta"));
+        const int numero = valor(QStringLiteral("select NFS_NRO from NOTAFISCAL where NFS_COD = 1")).toInt();
+        bool preset = false, ficou = false;
+        rec.queueForm([&](QDialog *d) {
+            auto *e = qobject_cast<TFrmMovNotaFiscalExportaNfe *>(d);
+            if (!e)
+                return int(QDialog::Rejected);
+            preset = e->SEInicial->value() == numero && e->SEFinal->value() == numero
+                     && e->EdtDocFiscal->text() == QLatin1String("1");
+            e->DESalvar->setText(pasta);
+            e->CBEnviaContador->setChecked(false);
+            e->ChkPDF->setChecked(false);
+            for (QCheckBox *c : {e->ChkAutorizadas, e->ChkCanceladas, e->ChkDenegadas, e->ChkCCe, e->ChkInutilizadas})
+                c->setChecked(false);
+            e->BtnConfirmaClick();
+            ficou = e->result() != QDialog::Accepted;
+            e->ChkAutorizadas->setChecked(true);
+            e->BtnConfirmaClick();
+            return e->result();
+        });
+        tela->MenNotaFiscalExporta->trigger();
+        QVERIFY(preset);
+        QVERIFY(ficou);
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Nenhum status selecionado, favor verificar!"),
+                                           QStringLiteral("Notas fiscais exportadas com sucesso!")}));
+        QVERIFY(QDir(pasta + QStringLiteral("/Exportacao_XML/Num_%1_%1/DOC_1_11222333000181").arg(numero)).exists());
+    }
+
+    // 99 typed in the list's document filter, with no such record, opens the filter's chooser and
+    // takes the code chosen there.
+    void filtroDocumentoInexistente()
+    {
+        MessageRecorder rec;
+        g_escolhas.clear();
+        registraEscolha(QStringLiteral("TFrmCadDocFiscal"),
+                        QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_COD = 1"));
+        auto fim = qScopeGuard([] { TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadDocFiscal")); });
+        auto tela = abre();
+        QVERIFY(tela);
+        rec.queueForm([](QDialog *d) {
+            d->setResult(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        tela->EdtDocFiscal->setText(QStringLiteral("99"));
+        emit tela->EdtDocFiscal->editingFinished();
+        QCOMPARE(g_escolhas, QStringList{QStringLiteral("TFrmCadDocFiscal")});
+        QCOMPARE(tela->EdtDocFiscal->text(), QStringLiteral("1"));
+        QVERIFY(tela->CDSCadastro->State() == dsBrowse);
+    }
+
+    // A transfer opened by the other movements: the note is built unsaved with the movement's
+    // item, and the operation chooser opens by itself right after.
+    void notaDoMovimento()
+    {
+        MessageRecorder rec;
+        g_escolhas.clear();
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_NOM, OPC_CFO, OPC_SIT) values (11, "
+                           "'TRANSFERENCIA', '5152', 'S')"));
+        sql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'ANA')"));
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, MOV_TPC, MOV_INC) "
+                           "values (9, 4, 'S', current_date, 1, 'CPF', '12345678909')"));
+        sql(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_DTE, "
+                           "MOI_PRU) values (1, 9, 1, 'A', 3, current_date, 25)"));
+        registraEscolha(QStringLiteral("TFrmCadOperacaoComercial"),
+                        QStringLiteral("select OPC_COD from OPERACAOCOMERCIAL where OPC_COD = 11"));
+        auto fim = qScopeGuard([] { TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadOperacaoComercial")); });
+        TParametroNotaOrigem origem;
+        origem.dados.mCodMovimento = 9;
+        origem.dados.mDocFiscal = QStringLiteral("1");
+        origem.dados.mFrete = QStringLiteral("9");
+        TParametro p;
+        p.Parametro = QStringLiteral("9");
+        p.Parametro2 = QStringLiteral("0");
+        p.Parametro3 = QStringLiteral("4");
+        p.SubParametro = &origem;
+        auto tela = abre(p);
+        QVERIFY(tela);
+        QCOMPARE(tela->CDSCadastro->State(), dsInsert);
+        QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("NFS_OPC"))->AsInteger(), 11);
+        QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("NFS_MOV"))->AsInteger(), 9);
+        QCOMPARE(tela->CDSItens->RecordCount(), 1);
+        QTRY_VERIFY(g_escolhas.contains(QStringLiteral("TFrmCadOperacaoComercial")));
     }
 };
 

@@ -31,7 +31,7 @@ const QString kNfeCnpj = QStringLiteral("11222333000181");
 struct NfeEditorAberto {
     QString parametro, parametro2, parametro3;
     bool comDados = false;
-    TDadosNotaMovimento dados;
+    TDadosNotaOrigem dados;
 };
 QList<NfeEditorAberto> &nfeEditores()
 {
@@ -45,7 +45,7 @@ public:
     {
         setObjectName(QStringLiteral("FrmMovNotaFiscal"));
         NfeEditorAberto a{p->Parametro, p->Parametro2, p->Parametro3, false, {}};
-        if (auto *s = dynamic_cast<TParametroNotaMovimento *>(p->SubParametro)) {
+        if (auto *s = dynamic_cast<TParametroNotaOrigem *>(p->SubParametro)) {
             a.comDados = true;
             a.dados = s->dados;
         }
@@ -247,11 +247,11 @@ private slots:
         TLinhaRefNfe outro = cupom;
         outro.NFI_PRO = 21;
         TMovOutrosMovtosNfeRules saida(m_f.dm->Conexao(), m_f.dm->QryPropriedade(), 5, {800});
-        const Result<TDadosNotaMovimento> r = saida.Referencias({cupom, outro});
+        const Result<TDadosNotaOrigem> r = saida.Referencias({cupom, outro});
         QVERIFY(r);
         QCOMPARE(r->mCupomFiscal.size(), 1);
-        QCOMPARE(r->mCupomFiscal.first().FSequencialECF, 4);
-        QCOMPARE(r->mCupomFiscal.first().FCOO, QStringLiteral("123"));
+        QCOMPARE(r->mCupomFiscal.first().SequencialECF, QStringLiteral("4"));
+        QCOMPARE(r->mCupomFiscal.first().COO, QStringLiteral("123"));
         QCOMPARE(r->mProdutoDev, QStringLiteral("20"));
 
         TLinhaRefNfe a = nfeNota(1, QStringLiteral("1"));
@@ -262,10 +262,10 @@ private slots:
         c.SELECAO = true;
         c.NFS_DOF = 2;
         TMovOutrosMovtosNfeRules transf(m_f.dm->Conexao(), m_f.dm->QryPropriedade(), 4, {800});
-        const Result<TDadosNotaMovimento> chaves = transf.Referencias({a, b});
+        const Result<TDadosNotaOrigem> chaves = transf.Referencias({a, b});
         QVERIFY(chaves);
         QCOMPARE(chaves->mChave, QStringList{QStringLiteral("K1")});
-        const Result<TDadosNotaMovimento> recusa = transf.Referencias({a, c});
+        const Result<TDadosNotaOrigem> recusa = transf.Referencias({a, c});
         QVERIFY(!recusa);
         QCOMPARE(
             recusa.message(),
