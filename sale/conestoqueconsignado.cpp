@@ -217,7 +217,8 @@ void TFrmConEstoqueConsignado::monta()
     const QString mascara = GetMascaraProduto(Propriedades(FrmDM->QryPropriedade()));
     for (TClientDataSet *ds : {CDSDetalhes, CDSMovimento, CDSMovimentoRemessa})
         ds->FieldByName(QStringLiteral("PRO_CCP"))->SetEditMask(mascara);
-    EdtProduto->setInputMask(mascara);
+    // The setting holds a Delphi-style mask; Qt reads its letters otherwise ("c" shows as text).
+    EdtProduto->setInputMask(MaskToQtInputMask(mascara));
 
     auto *cadastro = new QVBoxLayout(TabCadastro);
     PnlMsgAviso = rotuloConsignado(TabCadastro, "PnlMsgAviso");

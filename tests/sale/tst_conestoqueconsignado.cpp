@@ -164,6 +164,14 @@ private slots:
         QVERIFY(rec.texts().isEmpty());
     }
 
+    // A fresh screen's product field is empty, not a code of zeros a cashier would read as a product.
+    void produtoVazioAoAbrir()
+    {
+        const auto tela = abre();
+        QVERIFY(tela);
+        QCOMPARE(tela->EdtProduto->displayText().trimmed(), QString());
+    }
+
     // As the settlement's pick list: Enter on a row closes it with that row current.
     void escolhaPelaLista()
     {
