@@ -6,7 +6,8 @@
 //     installation's Credenciais.ini);
 //   - a PKCS#12 certificate "LOJA" for the shop's CNPJ in the user's certificate store, its random
 //     password kept protected in the component's nfeConfig.ini beside the program;
-//   - the program's own templates into the data folder, as its first start installs them.
+//   - the program's own templates into the data folder, as its first start installs them, and an
+//     approximate-tax table of the state when it has none.
 // With --cadastra it adds to the station's database (the program must not be running) the issuer of
 // model 55 with that CNPJ and certificate, the municipality, the CFOP, a customer and a product.
 // Then it serves the authority (SefazStub judged by SefazAutoridade) until SIGTERM, appending each
@@ -109,27 +110,44 @@ void cadastra(const QString &banco)
         QVariant codigo = TestSupport::valorSql(
             db, QStringLiteral("select min(DOF_COD) from DOCUMENTOFISCAL where DOF_MOD = '55' and DOF_INF = ?"),
             {kCnpj});
-        if (codigo.isNull())
-            codigo =
-                TestSupport::valorSql(db, QStringLiteral("select coalesce(max(DOF_COD), 0) + 1 from DOCUMENTOFISCAL"));
-        sql(QStringLiteral(
-                "update or insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_TIP, DOF_SIT, "
-                "DOF_OSF, DOF_AZU, DOF_RAZ, DOF_NMF, DOF_END, DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, DOF_INE, "
-                "DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV) values (?, ?, '55', '1', 1, 'N', 'A', 'N', 'N', "
-                "'LOJA E FILHOS LTDA', 'LOJA', 'RUA DAS FLORES', '120', 'CENTRO', '01001000', '11', '33334444', "
-                "'110042490114', 3550308, '0', ?, ?) matching (DOF_COD)"),
-            {codigo, kCnpj, kCertificado, QDate::currentDate().addYears(2)});
+        if (codigo.isNull()) {
+            codigo = TestSupport::valorSql(db, QStringLiteral("select coalesce(max(DOF_COD), 0) + 1 from DOCUMENTOFISCAL"));
+            sql(QStringLiteral(
+                    "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_TIP, DOF_SIT, DOF_OSF, "
+                    "DOF_AZU, DOF_RAZ, DOF_NMF, DOF_END, DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, DOF_INE, DOF_MUN) "
+                    "values (?, ?, '55', '1', 0, 'N', 'A', 'N', 'N', 'LOJA E FILHOS LTDA', 'LOJA', 'RUA DAS FLORES', "
+                    "'120', 'CENTRO', '01001000', '11', '33334444', '110042490114', 3550308)"),
+                {codigo, kCnpj});
+        }
+        // An issuer already there keeps its numbering: only its certificate is this station's.
+        sql(QStringLiteral("update DOCUMENTOFISCAL set DOF_TPC = '0', DOF_CER = ?, DOF_DTV = ? where DOF_COD = ?"),
+            {kCertificado, QDate::currentDate().addYears(2), codigo});
         if (TestSupport::valorSql(db, QStringLiteral("select count(*) from CLIENTE where CLI_INF = '11222333000181'"))
                 .toInt()
             == 0)
             sql(QStringLiteral(
                 "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO, CLI_BAI, CLI_CEP, CLI_MUN, CLI_PAS, "
-                "CLI_ICM, CLI_INE) values ('J', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
-                "'03001000', 3550308, 1, 'S', '111.222.333.444')"));
+                "CLI_ICM, CLI_INE) values ('CNPJ', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
+                "'03001000', 3550308, 1, 'S', '110042490114')"));
+        // A registration that passes the pre-issue checks, also on a customer typed before.
+        sql(QStringLiteral("update CLIENTE set CLI_TIP = 'CNPJ', CLI_INE = '110042490114' where CLI_INF = '11222333000181'"));
         sql(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('5102', "
                            "'VENDA DE MERCADORIA', 'O') matching (CFO_COD)"));
-        sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO) values "
-                           "(2, 'VENDA', 'VENDA ATACADO', 'O') matching (OPC_COD)"));
+        // The normal regime's exempt code the note's item carries (a new database holds only the Simples ones).
+        for (const char *cst : {"040", "041"})
+            sql(QStringLiteral("update or insert into CST (CST_COD, CST_NOM, CST_REG) values (?, 'ISENTA OU NAO "
+                               "TRIBUTADA', '3') matching (CST_COD)"),
+                {QLatin1String(cst)});
+        // The fiscal payment codes the head office's programs keep: cash, cheque, credit card, store
+        // credit, and the credits and returns of a sale (-1, 0) as store credit.
+        for (const auto &[forma, codigo] : std::initializer_list<std::pair<int, const char *>>{
+                 {1, "01"}, {2, "02"}, {3, "03"}, {4, "05"}, {-1, "05"}, {0, "05"}})
+            sql(QStringLiteral("update or insert into FORMAPAGTONF (FPN_COD, FPN_NFE) values (?, ?) matching (FPN_COD)"),
+                {forma, QLatin1String(codigo)});
+        // The sale's operation: its CFOPs inside and outside the state, no ICMS.
+        sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO, OPC_CFO, "
+                           "OPC_CFF, OPC_ICM) values (2, 'VENDA', 'VENDA ATACADO', 'O', '5102', '6102', 'N') "
+                           "matching (OPC_COD)"));
         if (TestSupport::valorSql(db, QStringLiteral("select count(*) from PRODUTO where PRO_CCP = '1001'")).toInt()
             == 0)
             sql(QStringLiteral(
@@ -137,13 +155,13 @@ void cadastra(const QString &banco)
                 "(select coalesce(max(PRO_COD), 0) + 1 from PRODUTO), 'CAMISA', '1001', '61051000', '0')"));
         // The settings the back office sends a shop that issues NF-e: through its own stand-in.
         const Result<int> propriedades = RetaguardaEmulator(db).GravaPropriedades(QStringLiteral(
-            "PRS_COD=1\nPRS_OFF=S\nPRS_NFCE=N\nPRS_NFS=S\nPRS_AAMB=2\nPRS_AFEN=1\nPRS_ITEC=1\nPRS_ADAN=1\n"));
+            "PRS_COD=1\nPRS_OFF=S\nPRS_NFCE=N\nPRS_NFS=S\nPRS_OPV=2\nPRS_AAMB=2\nPRS_AFEN=1\nPRS_ITEC=1\nPRS_ADAN=1\n"));
         if (!propriedades)
             falha(QStringLiteral("propriedades: ") + propriedades.message());
         db.detach();
-        diz(QStringLiteral("cadastro: %1 (emitente DOF_COD %2 modelo 55 CNPJ %3, município 3550308, CFOP 5102, "
+        diz(QStringLiteral("cadastro: %1 (emitente DOF_COD %2 modelo 55 CNPJ %3, município 3550308, CFOP 5102, CST 040/041, operação 2, códigos de pagamento, "
                            "cliente 11222333000181, produto 1001 NCM 61051000; propriedades PRS_NFS=S PRS_NFCE=N "
-                           "PRS_AAMB=2 PRS_AFEN=1)")
+                           "PRS_OPV=2 PRS_AAMB=2 PRS_AFEN=1)")
                 .arg(banco, codigo.toString(), kCnpj));
     } catch (const FbError &e) {
         falha(QStringLiteral("cadastro em %1: %2").arg(banco, e.message()));
@@ -240,6 +258,25 @@ int main(int argc, char *argv[])
     }
     const int modelos = nfe::InstalarArquivosNFe(pastaPrograma, data);
 
+    // The approximate-tax table the pre-issue checks ask for, with the shop's NCMs, when the
+    // station has none of its state (a real one comes from the maker's storage).
+    const QDir ibpt(data + QStringLiteral("IBPT/"));
+    QDir().mkpath(ibpt.path());
+    if (ibpt.entryList({QStringLiteral("TabelaIBPTax") + kUf + QLatin1Char('*')}, QDir::Files).isEmpty()) {
+        const QDate hoje = QDate::currentDate();
+        const QString versao = hoje.toString(QStringLiteral("yy")) + QStringLiteral(".1.A");
+        QFile tabela(ibpt.filePath(QStringLiteral("TabelaIBPTax") + kUf + versao + QStringLiteral(".csv")));
+        if (tabela.open(QIODevice::WriteOnly)) {
+            QString linhas = QStringLiteral("codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;"
+                                            "municipal;vigenciainicio;vigenciafim;chave;versao;fonte\r\n");
+            for (const char *ncm : {"61051000", "61091000"})
+                linhas += QStringLiteral("%1;;0;Vestuario;13,45;21,10;18,00;0,00;%2;%3;LOCAL;%4;IBPT\r\n")
+                              .arg(QLatin1String(ncm), hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")),
+                                   hoje.addYears(1).toString(QStringLiteral("dd/MM/yyyy")), versao);
+            tabela.write(linhas.toLatin1());
+        }
+    }
+
     const QString decisoes = propria + QStringLiteral("decisoes.txt");
     diz(QStringLiteral("esquemas: ") + esquemas);
     diz(QStringLiteral("servidores: ") + sys + QStringLiteral("nfeServidoresHom.ini, nfeServidoresProd.ini"));
@@ -249,6 +286,7 @@ int main(int argc, char *argv[])
         + QLatin1Char(')'));
     diz(QStringLiteral("configuração: ") + config);
     diz(QStringLiteral("modelos: %1 arquivo(s) novo(s) em ").arg(modelos) + data + QStringLiteral("Templates"));
+    diz(QStringLiteral("IBPT: ") + ibpt.path());
     diz(QStringLiteral("decisões: ") + decisoes);
     diz(QStringLiteral("porta %1").arg(QUrl(sefaz.url(QStringLiteral("x"))).port()));
 
