@@ -111,10 +111,12 @@ void cadastra(const QString &banco)
             db, QStringLiteral("select min(DOF_COD) from DOCUMENTOFISCAL where DOF_MOD = '55' and DOF_INF = ?"),
             {kCnpj});
         if (codigo.isNull()) {
-            codigo = TestSupport::valorSql(db, QStringLiteral("select coalesce(max(DOF_COD), 0) + 1 from DOCUMENTOFISCAL"));
+            codigo =
+                TestSupport::valorSql(db, QStringLiteral("select coalesce(max(DOF_COD), 0) + 1 from DOCUMENTOFISCAL"));
             sql(QStringLiteral(
-                    "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_TIP, DOF_SIT, DOF_OSF, "
-                    "DOF_AZU, DOF_RAZ, DOF_NMF, DOF_END, DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, DOF_INE, DOF_MUN) "
+                    "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_TIP, DOF_SIT, "
+                    "DOF_OSF, DOF_AZU, DOF_RAZ, DOF_NMF, DOF_END, DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, "
+                    "DOF_INE, DOF_MUN) "
                     "values (?, ?, '55', '1', 0, 'N', 'A', 'N', 'N', 'LOJA E FILHOS LTDA', 'LOJA', 'RUA DAS FLORES', "
                     "'120', 'CENTRO', '01001000', '11', '33334444', '110042490114', 3550308)"),
                 {codigo, kCnpj});
@@ -130,7 +132,8 @@ void cadastra(const QString &banco)
                 "CLI_ICM, CLI_INE) values ('CNPJ', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
                 "'03001000', 3550308, 1, 'S', '110042490114')"));
         // A registration that passes the pre-issue checks, also on a customer typed before.
-        sql(QStringLiteral("update CLIENTE set CLI_TIP = 'CNPJ', CLI_INE = '110042490114' where CLI_INF = '11222333000181'"));
+        sql(QStringLiteral(
+            "update CLIENTE set CLI_TIP = 'CNPJ', CLI_INE = '110042490114' where CLI_INF = '11222333000181'"));
         sql(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('5102', "
                            "'VENDA DE MERCADORIA', 'O') matching (CFO_COD)"));
         // The normal regime's exempt code the note's item carries (a new database holds only the Simples ones).
@@ -142,7 +145,8 @@ void cadastra(const QString &banco)
         // credit, and the credits and returns of a sale (-1, 0) as store credit.
         for (const auto &[forma, codigo] : std::initializer_list<std::pair<int, const char *>>{
                  {1, "01"}, {2, "02"}, {3, "03"}, {4, "05"}, {-1, "05"}, {0, "05"}})
-            sql(QStringLiteral("update or insert into FORMAPAGTONF (FPN_COD, FPN_NFE) values (?, ?) matching (FPN_COD)"),
+            sql(QStringLiteral(
+                    "update or insert into FORMAPAGTONF (FPN_COD, FPN_NFE) values (?, ?) matching (FPN_COD)"),
                 {forma, QLatin1String(codigo)});
         // The sale's operation: its CFOPs inside and outside the state, no ICMS.
         sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO, OPC_CFO, "
@@ -154,14 +158,15 @@ void cadastra(const QString &banco)
                 "insert into PRODUTO (PRO_COD, PRO_NOM, PRO_CCP, PRO_CFI, PRO_ORI) values ("
                 "(select coalesce(max(PRO_COD), 0) + 1 from PRODUTO), 'CAMISA', '1001', '61051000', '0')"));
         // The settings the back office sends a shop that issues NF-e: through its own stand-in.
-        const Result<int> propriedades = RetaguardaEmulator(db).GravaPropriedades(QStringLiteral(
-            "PRS_COD=1\nPRS_OFF=S\nPRS_NFCE=N\nPRS_NFS=S\nPRS_OPV=2\nPRS_AAMB=2\nPRS_AFEN=1\nPRS_ITEC=1\nPRS_ADAN=1\n"));
+        const Result<int> propriedades = RetaguardaEmulator(db).GravaPropriedades(
+            QStringLiteral("PRS_COD=1\nPRS_OFF=S\nPRS_NFCE=N\nPRS_NFS=S\nPRS_OPV=2\nPRS_AAMB=2\nPRS_AFEN=1\n"
+                           "PRS_ITEC=1\nPRS_ADAN=1\n"));
         if (!propriedades)
             falha(QStringLiteral("propriedades: ") + propriedades.message());
         db.detach();
-        diz(QStringLiteral("cadastro: %1 (emitente DOF_COD %2 modelo 55 CNPJ %3, município 3550308, CFOP 5102, CST 040/041, operação 2, códigos de pagamento, "
-                           "cliente 11222333000181, produto 1001 NCM 61051000; propriedades PRS_NFS=S PRS_NFCE=N "
-                           "PRS_OPV=2 PRS_AAMB=2 PRS_AFEN=1)")
+        diz(QStringLiteral("cadastro: %1 (emitente DOF_COD %2 modelo 55 CNPJ %3, município 3550308, CFOP 5102, "
+                           "CST 040/041, operação 2, códigos de pagamento, cliente 11222333000181, produto 1001 "
+                           "NCM 61051000; propriedades PRS_NFS=S PRS_NFCE=N PRS_OPV=2 PRS_AAMB=2 PRS_AFEN=1)")
                 .arg(banco, codigo.toString(), kCnpj));
     } catch (const FbError &e) {
         falha(QStringLiteral("cadastro em %1: %2").arg(banco, e.message()));
