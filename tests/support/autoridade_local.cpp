@@ -14,7 +14,24 @@
 // decision to "autoridade_local/decisoes.txt" in the data root.
 //
 //   autoridade_local <data root> [--programa <program folder>] [--cadastra] [--banco <file.fdb>]
-// PDV_USER_ROOT and PDV_SYSTEM_NAME name the user root and the program as they do for the program.
+// PDV_USER_ROOT and PDV_SYSTEM_NAME name the user root and the program as they do for the program;
+// the program's folder defaults to the build's (its nfeConfig.ini is the one written).
+//
+// A hand station, from the worktree:
+//   export PDV_DATA_ROOT=/tmp/hand_nfe/data PDV_USER_ROOT=/tmp/hand_nfe/user PDV_DOCUMENTS_ROOT=/tmp/hand_nfe/docs
+//   build/shell/vezidazozo                      # once: OK at the login makes the database; then Sair
+//   E=platform/retaguarda/exemplo R=build/shell/vezidazozo-retaguarda     # the back office's first day
+//   $R propriedades $E/propriedades.txt
+//   for t in MUNICIPIO:municipios FILIAL:filial FUNCIONARIO:funcionarios PAUTA:pautas CONDICAOPAGTO:condicoes \
+//            PAUTACONDICAO:pautacondicoes FORMAPAGTO:formaspagto ADMINISTRADORACARTAO:administradoras \
+//            BANDEIRACARTAO:bandeiras CONTRATOCARTAO:contratoscartao NCM:ncm PRODUTO:produtos \
+//            PAUTAPRODUTO:pautaprodutos; do $R carrega ${t%%:*} $E/${t##*:}.csv; done
+//   $R abre-caixa --funcionario 1 --valor 100,00
+//   build/tests/autoridade_local $PDV_DATA_ROOT --cadastra & # the program closed; stop it by its PID
+//   build/shell/vezidazozo
+// Then Movimentos > Nota fiscal > Emissão: product 000001, "Informa Cliente", F8-Pagamento, "A VISTA",
+// F8-Confirma, F12-Finaliza: "Geração e Impressão da NF-e" issues the note at once; its DANFE and
+// files land in the system data folder's XMLDestinatario/, the decision in decisoes.txt.
 #include <tests/support/sefazstub.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/testcertificates.h>
