@@ -158,13 +158,6 @@ void cadastra(const QString &banco)
             sql(QStringLiteral("update or insert into CST (CST_COD, CST_NOM, CST_REG) values (?, 'ISENTA OU NAO "
                                "TRIBUTADA', '3') matching (CST_COD)"),
                 {QLatin1String(cst)});
-        // The fiscal payment codes the head office's programs keep: cash, cheque, credit card, store
-        // credit, and the credits and returns of a sale (-1, 0) as store credit.
-        for (const auto &[forma, codigo] : std::initializer_list<std::pair<int, const char *>>{
-                 {1, "01"}, {2, "02"}, {3, "03"}, {4, "05"}, {-1, "05"}, {0, "05"}})
-            sql(QStringLiteral(
-                    "update or insert into FORMAPAGTONF (FPN_COD, FPN_NFE) values (?, ?) matching (FPN_COD)"),
-                {forma, QLatin1String(codigo)});
         // The sale's operation: its CFOPs inside and outside the state, no ICMS.
         sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO, OPC_CFO, "
                            "OPC_CFF, OPC_ICM) values (2, 'VENDA', 'VENDA ATACADO', 'O', '5102', '6102', 'N') "
@@ -182,7 +175,7 @@ void cadastra(const QString &banco)
             falha(QStringLiteral("propriedades: ") + propriedades.message());
         db.detach();
         diz(QStringLiteral("cadastro: %1 (emitente DOF_COD %2 modelo 55 CNPJ %3, município 3550308, CFOP 5102, "
-                           "CST 040/041, operação 2, códigos de pagamento, cliente 11222333000181, produto 1001 "
+                           "CST 040/041, operação 2, cliente 11222333000181, produto 1001 "
                            "NCM 61051000; propriedades PRS_NFS=S PRS_NFCE=N PRS_OPV=2 PRS_AAMB=2 PRS_AFEN=1)")
                 .arg(banco, codigo.toString(), kCnpj));
     } catch (const FbError &e) {
