@@ -23,9 +23,9 @@
 //   E=platform/retaguarda/exemplo R=build/shell/vezidazozo-retaguarda     # the back office's first day
 //   $R propriedades $E/propriedades.txt
 //   for t in MUNICIPIO:municipios FILIAL:filial FUNCIONARIO:funcionarios PAUTA:pautas CONDICAOPAGTO:condicoes \
-//            PAUTACONDICAO:pautacondicoes FORMAPAGTO:formaspagto ADMINISTRADORACARTAO:administradoras \
-//            BANDEIRACARTAO:bandeiras CONTRATOCARTAO:contratoscartao NCM:ncm PRODUTO:produtos \
-//            PAUTAPRODUTO:pautaprodutos; do $R carrega ${t%%:*} $E/${t##*:}.csv; done
+//            PAUTACONDICAO:pautacondicoes FORMAPAGTO:formaspagto FORMAPAGTONF:formaspagtonf \
+//            ADMINISTRADORACARTAO:administradoras BANDEIRACARTAO:bandeiras CONTRATOCARTAO:contratoscartao NCM:ncm \
+//            PRODUTO:produtos PAUTAPRODUTO:pautaprodutos; do $R carrega ${t%%:*} $E/${t##*:}.csv; done
 //   $R abre-caixa --funcionario 1 --valor 100,00
 //   build/tests/autoridade_local $PDV_DATA_ROOT --cadastra & # the program closed; stop it by its PID
 //   build/shell/vezidazozo
