@@ -62,6 +62,9 @@ class TstAutoridadeLocal : public QObject {
         dm->CarregaPropriedades(true);
         ServicosFiscais fiscais(*dm);
         Emissao e;
+        // The data module loads the approximate-tax tables a moment after it starts, as in the program.
+        if (!QTest::qWaitFor([&] { return dm->LibIBPT() != nullptr; }, 10000))
+            return e;
         {
             TMovNotaFiscalNFeConsole c(dm->Conexao(), dm->QryPropriedade(), NfeConsoleServicos::doModulo(*dm),
                                        QStringLiteral("1"), QString::number(nota), false);
@@ -186,8 +189,10 @@ private slots:
         const QStringList decisao = linhasDecisoes().constFirst().split(QLatin1Char(' '));
         QCOMPARE(decisao.value(1), QStringLiteral("100"));
         QVERIFY(decisao.value(0).contains(QStringLiteral("12345678000195") + QStringLiteral("55001")));
-        QVERIFY(QFileInfo::exists(sistema() + QStringLiteral("XMLDestinatario/") + decisao.value(0)
-                                  + QStringLiteral("-nfe.xml")));
+        QFile xml(sistema() + QStringLiteral("XMLDestinatario/") + decisao.value(0) + QStringLiteral("-nfe.xml"));
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        // The approximate tax from the state's table the station was given: 100 x (13.45% + 18%).
+        QCOMPARE(xml.readAll().count("<vTotTrib>31.45</vTotTrib>"), 2);
         QVERIFY(QFileInfo::exists(sistema() + QStringLiteral("nfeConfig.ini")));
     }
 };

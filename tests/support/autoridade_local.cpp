@@ -151,8 +151,12 @@ void cadastra(const QString &banco)
         // A registration that passes the pre-issue checks, also on a customer typed before.
         sql(QStringLiteral(
             "update CLIENTE set CLI_TIP = 'CNPJ', CLI_INE = '110042490114' where CLI_INF = '11222333000181'"));
-        sql(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('5102', "
-                           "'VENDA DE MERCADORIA', 'O') matching (CFO_COD)"));
+        // The sale's CFOPs, of the sale kind: only these carry the approximate tax. 5405 and 6404 are what
+        // an item under tax substitution becomes.
+        for (const char *cfop : {"5102", "6102", "5405", "6404"})
+            sql(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values (?, "
+                               "'VENDA DE MERCADORIA', 'S') matching (CFO_COD)"),
+                {QLatin1String(cfop)});
         // The normal regime's exempt code the note's item carries (a new database holds only the Simples ones).
         for (const char *cst : {"040", "041"})
             sql(QStringLiteral("update or insert into CST (CST_COD, CST_NOM, CST_REG) values (?, 'ISENTA OU NAO "
