@@ -11,7 +11,9 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <fiscal/movnotafiscalnfe_console.h>
+#include <kit/nfe/zovnfe.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -48,7 +50,7 @@ class TstAutoridadeLocal : public QObject {
         QString status;
         QString protocolo;
         QStringList ocorrencias;
-        QString danfe;
+        QList<TestSupport::ReportRecorder::Saida> danfes;
     };
     // The program's data module over the station's database and the console on the note, as the
     // screen runs it: the list opened (the issuer configuration), then F9.
@@ -65,6 +67,10 @@ class TstAutoridadeLocal : public QObject {
         // The data module loads the approximate-tax tables a moment after it starts, as in the program.
         if (!QTest::qWaitFor([&] { return dm->LibIBPT() != nullptr; }, 10000))
             return e;
+        // The desktop's printer and preview window stand in for the operator's.
+        TestSupport::ReportRecorder impressora;
+        if (auto *componente = dynamic_cast<nfe::TzovNFe *>(dm->zovNFe()))
+            componente->SetDispositivoRelatorio(&impressora);
         {
             TMovNotaFiscalNFeConsole c(dm->Conexao(), dm->QryPropriedade(), NfeConsoleServicos::doModulo(*dm),
                                        QStringLiteral("1"), QString::number(nota), false);
@@ -73,7 +79,7 @@ class TstAutoridadeLocal : public QObject {
                 return e;
             c.Executa();
             e.ocorrencias = c.Ocorrencias();
-            e.danfe = c.UltimoDanfe();
+            e.danfes = impressora.saidas;
         }
         FbTransaction t(dm->Conexao());
         FbStatement st(t, QStringLiteral("select NFS_STS, NFS_PTC from NOTAFISCAL where NFS_COD = ?"));
@@ -183,12 +189,18 @@ private slots:
                  qPrintable(e.ocorrencias.join('\n') + mensagens.texts(MessageKind::Error).join('|')));
         QCOMPARE(e.status, QStringLiteral("3"));
         QVERIFY(!e.protocolo.isEmpty());
-        QVERIFY(QFileInfo::exists(e.danfe));
+        // The program's own component settings preview the DANFE.
+        QCOMPARE(e.danfes.size(), 1);
+        QCOMPARE(e.danfes.constFirst().tipo, QStringLiteral("mostra"));
         // The authority's ledger, as the program leaves it in the data root.
         QTRY_COMPARE_WITH_TIMEOUT(linhasDecisoes().size(), 1, 5000);
         const QStringList decisao = linhasDecisoes().constFirst().split(QLatin1Char(' '));
         QCOMPARE(decisao.value(1), QStringLiteral("100"));
         QVERIFY(decisao.value(0).contains(QStringLiteral("12345678000195") + QStringLiteral("55001")));
+        QStringList danfe;
+        for (const ReportPage &pagina : e.danfes.constFirst().paginas)
+            danfe << pagina.linhasTexto();
+        QVERIFY(danfe.join(QLatin1Char('\n')).contains(decisao.value(0)));
         QFile xml(sistema() + QStringLiteral("XMLDestinatario/") + decisao.value(0) + QStringLiteral("-nfe.xml"));
         QVERIFY(xml.open(QIODevice::ReadOnly));
         // The approximate tax from the state's table the station was given: 100 x (13.45% + 18%).

@@ -30,8 +30,8 @@
 //   build/tests/autoridade_local $PDV_DATA_ROOT --cadastra & # the program closed; stop it by its PID
 //   build/shell/vezidazozo
 // Then Movimentos > Nota fiscal > Emissão: product 000001, "Informa Cliente", F8-Pagamento, "A VISTA",
-// F8-Confirma, F12-Finaliza: "Geração e Impressão da NF-e" issues the note at once; its DANFE and
-// files land in the system data folder's XMLDestinatario/, the decision in decisoes.txt.
+// F8-Confirma, F12-Finaliza: "Geração e Impressão da NF-e" issues the note at once and previews its
+// DANFE; its files land in the system data folder's XMLDestinatario/, the decision in decisoes.txt.
 #include <tests/support/sefazstub.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/testcertificates.h>
