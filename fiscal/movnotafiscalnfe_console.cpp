@@ -884,6 +884,10 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
 {
     const TIniFile config(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
     const int tipoImpressao = config.ReadInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFE_ItemIndex"), 0);
+    const TIniFile estacao(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini"));
+    const QString impressora =
+        estacao.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBLocalImpressao_Text"), QString())
+            .trimmed();
     QString xml = texto("NFE_XML");
     if (m_origem != QLatin1String("2")) {
         // The run's stores wrote the note: print what was stored. Marks survive the re-reading.
@@ -904,13 +908,12 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
         const QString modelos[] = {ds.ModeloRetrato(), ds.ModeloPaisagem(), ds.ModeloDanfeSimplificado(),
                                    ds.ModeloRetratoCancelamento(), ds.ModeloRTMCCe()};
         const QString modelo = modelos[qBound(1, m_layoutDanfe, 5) - 1];
-        // The component draws the DANFE as a PDF beside the note's files; with the INI's preview
-        // mode the operator opens that file, otherwise it goes to the printer.
-        const QString arquivo =
-            c.GetDiretorioXmlDestinatario() + soNome(texto("NFS_CHA"))
-            + (tipoImpressao == 1 ? QStringLiteral("-danfe-previa.pdf") : QStringLiteral("-danfe.pdf"));
-        c.ExportarDanfe(QStringLiteral("1"), xml, modelo, 1, arquivo);
-        m_ultimoDanfe = arquivo;
+        // The INI's preview mode shows the DANFE; otherwise it goes to the station's printer, or to the
+        // system's current one when none is named.
+        if (tipoImpressao == 1)
+            c.VisualizarDanfe(QStringLiteral("1"), xml, modelo);
+        else
+            c.ImprimirDanfe(QStringLiteral("1"), xml, modelo, impressora);
     } catch (const std::exception &e) {
         m_tagBotao = 8;
         mostra(QStringLiteral("<--- Falha na Impressão do DANFE "));

@@ -92,8 +92,6 @@ public:
     QString XmlNFe() const { return m_xmlNFe; }
     int TagBotao() const { return m_tagBotao; }
     int TagNota() const { return m_tagNota; }
-    // Where the last DANFE went (a PDF of the component).
-    QString UltimoDanfe() const { return m_ultimoDanfe; }
 
     // "Série.: 1   Sub Série.: 2   Num.: 3" with each part only when it has a value.
     static QString Nota(const QString &serie, const QString &subSerie, const QString &numero);
@@ -134,7 +132,7 @@ private:
     TDataSetProvider m_dspNota;
     TClientDataSet m_cdsNota;
     QStringList m_ocorrencias;
-    QString m_xmlNFe, m_xmlAssinadoEPEC, m_tipoNfe, m_passo, m_respostaSituacao, m_ultimoDanfe;
+    QString m_xmlNFe, m_xmlAssinadoEPEC, m_tipoNfe, m_passo, m_respostaSituacao;
     int m_layoutDanfe = 1;
     int m_tagBotao = 8;
     int m_tagNota = 0;

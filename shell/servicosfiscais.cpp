@@ -6,6 +6,7 @@
 #include <cloud/webservicenuvem.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/dm.h>
+#include <core/dm_fiscalconfig.h>
 #include <core/dm_rules.h>
 #include <core/messages.h>
 #include <core/sistema.h>
@@ -59,6 +60,11 @@ void ServicosFiscais::instalaFabricas()
         return ead;
     };
     TFrmDM::Factories().nfe = [] { return std::make_shared<TNFe>(); };
+    // The issuer configuration reads the e-mail settings from it: without it every note says so.
+    TFrmDM::Factories().criaNfeConfigIni = [] {
+        if (!CriaNfeConfigIni())
+            qWarning("nfeConfig.ini não criado em %s", qUtf8Printable(TSistema::GetInstance()->GetPathDataSistema()));
+    };
     TFrmDM::Factories().pdvPAF = [](const PafWriterSettings &s) -> std::shared_ptr<PafWriterComponent> {
         auto paf = std::make_shared<TPdvPAF>();
         paf->SetPath(s.path);
@@ -94,6 +100,9 @@ void ServicosFiscais::instalaFabricas()
         c->Via().EnderecoAtualizador =
             configuracaoInstalacao(QStringLiteral("NFCE_UPDATER_ADDRESS"), QStringLiteral("http://127.0.0.1:3210"))
                 .trimmed();
+        // An authority whose server certificate the system store does not hold (a local one, a
+        // proxy's) is trusted only when the installation names its CA; empty keeps the system's.
+        c->Via().ArquivoCA = configuracaoInstalacao(QStringLiteral("NFE_CA_FILE")).trimmed();
         // A station's own "nfeConfig.ini" beside the program is read first, as the NFC-e's is; the
         // data module's settings then take their place for every note.
         if (QFileInfo::exists(c->ResolverArquivoConfig({}))) {

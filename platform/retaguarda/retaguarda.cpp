@@ -148,13 +148,25 @@ RetaguardaEmulator::RetaguardaEmulator(FbDatabase &db) : m_db(db) {}
 QStringList RetaguardaEmulator::TabelasCarga()
 {
     // What the head office sends a station: places, the branch and its staff, products, price
-    // lists with their conditions, payment methods, the card contracts the shop signed with
-    // their administrators and brands, and the issuer's fiscal-document records.
-    return {QStringLiteral("MUNICIPIO"),      QStringLiteral("FILIAL"),         QStringLiteral("FUNCIONARIO"),
-            QStringLiteral("GRADE"),          QStringLiteral("PRODUTO"),        QStringLiteral("CODIGOBARRAS"),
-            QStringLiteral("PAUTA"),          QStringLiteral("PAUTAPRODUTO"),   QStringLiteral("CONDICAOPAGTO"),
-            QStringLiteral("PAUTACONDICAO"),  QStringLiteral("FORMAPAGTO"),     QStringLiteral("ADMINISTRADORACARTAO"),
-            QStringLiteral("BANDEIRACARTAO"), QStringLiteral("CONTRATOCARTAO"), QStringLiteral("NCM"),
+    // lists with their conditions, payment methods and their fiscal payment codes, the card
+    // contracts the shop signed with their administrators and brands, and the issuer's
+    // fiscal-document records.
+    return {QStringLiteral("MUNICIPIO"),
+            QStringLiteral("FILIAL"),
+            QStringLiteral("FUNCIONARIO"),
+            QStringLiteral("GRADE"),
+            QStringLiteral("PRODUTO"),
+            QStringLiteral("CODIGOBARRAS"),
+            QStringLiteral("PAUTA"),
+            QStringLiteral("PAUTAPRODUTO"),
+            QStringLiteral("CONDICAOPAGTO"),
+            QStringLiteral("PAUTACONDICAO"),
+            QStringLiteral("FORMAPAGTO"),
+            QStringLiteral("FORMAPAGTONF"),
+            QStringLiteral("ADMINISTRADORACARTAO"),
+            QStringLiteral("BANDEIRACARTAO"),
+            QStringLiteral("CONTRATOCARTAO"),
+            QStringLiteral("NCM"),
             QStringLiteral("DOCUMENTOFISCAL")};
 }
 

@@ -9,6 +9,7 @@
 #include <fiscal/nfe.h>
 
 #include <core/fbdatabase.h>
+#include <core/inifile.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
 #include <kit/nfe/zovnfe.h>
@@ -16,6 +17,7 @@
 #include <platform/certificados/certificatestore.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
@@ -70,6 +72,7 @@ class TstMovNotaFiscalNFe : public QObject {
     std::unique_ptr<TLibIBPT> m_ibpt;
     std::unique_ptr<nfe::TzovNFe> m_componente;
     std::unique_ptr<EcfEmulator> m_ecf;
+    TestSupport::ReportRecorder m_impressora;
 
     QString p(const QString &nome) const { return m_dir->filePath(nome); }
     QString dest() const { return p(QStringLiteral("xmldest/")); }
@@ -186,6 +189,7 @@ private slots:
         QVERIFY(m_sefaz->start());
         m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
         m_componente = std::make_unique<nfe::TzovNFe>();
+        m_componente->SetDispositivoRelatorio(&m_impressora);
         // The DANFE templates the program installs into the data folder.
         const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
         // Both the data folder's and the component's own template folder hold them, as an installation does.
@@ -261,6 +265,10 @@ private slots:
     void autorizadaPelaAutoridade()
     {
         MessageRecorder mensagens;
+        const QString estacao = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini");
+        TIniFile(estacao).WriteString(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBLocalImpressao_Text"),
+                                      QStringLiteral("BALCAO"));
+        m_impressora.saidas.clear();
         auto c = console();
         mensagens.clear(); // the configuration's notices about the test's missing templates
         const TMovNotaFiscalNFeConsole::FimExecucao fim = c->Executa();
@@ -299,7 +307,11 @@ private slots:
             QVERIFY(achou);
         }
         QVERIFY(!valor(QStringLiteral("select NFI_MD5 from NOTAFISCALITENS where NFI_COD = 200")).toString().isEmpty());
-        QVERIFY(QFile::exists(c->UltimoDanfe()));
+        // Printed on the station's printer, with the authorised key.
+        QCOMPARE(m_impressora.saidas.size(), 1);
+        QCOMPARE(m_impressora.saidas.constLast().tipo, QStringLiteral("imprime"));
+        QCOMPARE(m_impressora.saidas.constLast().impressora, QStringLiteral("BALCAO"));
+        QVERIFY(m_impressora.ultimoTexto().join('\n').contains(a.chave));
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt(), 1);
         QCOMPARE(valor(QStringLiteral("select A02_FPA from RELATORIOA02")).toInt(), 2);
         QCOMPARE(valor(QStringLiteral("select A02_TIP from RELATORIOA02")).toInt(), 3);
@@ -313,6 +325,17 @@ private slots:
         QCOMPARE(outra->Executa(), TMovNotaFiscalNFeConsole::FimExecucao::SemOcorrencias);
         QCOMPARE(pedidos(kAcaoEnvio), envios);
         QCOMPARE(m_sefaz->autoridade().autorizadas().size(), 1);
+        QCOMPARE(m_impressora.saidas.size(), 2);
+
+        // The preview mode of the component's INI shows the DANFE instead of printing it.
+        const QString ini = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini");
+        TIniFile(ini).WriteInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFE_ItemIndex"), 1);
+        QVERIFY(outra->ImprimeDanfe());
+        QFile::remove(ini);
+        QFile::remove(estacao);
+        QCOMPARE(m_impressora.saidas.size(), 3);
+        QCOMPARE(m_impressora.saidas.constLast().tipo, QStringLiteral("mostra"));
+        QVERIFY(m_impressora.ultimoTexto().join('\n').contains(a.chave));
 
         // The screen's layout names a file of the component's DANFE settings: a missing one is what fails.
         nfe::TDanfeSettings &ds = m_componente->DanfeSettings();

@@ -4,13 +4,15 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <fiscal/nfe.h>
 #include <shell/carregapropriedades.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 class TstRetaguarda : public QObject {
     Q_OBJECT
@@ -169,6 +171,22 @@ private slots:
         QVERIFY2(p.ok(), qPrintable(p.message()));
         QCOMPARE(valor(QStringLiteral("select sum(PRO_VLR) from PRODUTO where PRO_COD in (901, 902)")).value<Currency>(),
                  Currency::fromString(QStringLiteral("79.80")));
+    }
+
+    // The example's first day carries the NF-e payment codes of its methods: without them a note's
+    // payment has no type and the authority refuses it.
+    void codigosDePagamentoDoExemplo()
+    {
+        exec(QStringLiteral("delete from FORMAPAGTONF"));
+        QFile f(TestSupport::buildPath("PDV_RETAGUARDA_EXEMPLO") + QStringLiteral("/formaspagtonf.csv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const Result<int> n =
+            RetaguardaEmulator(m_db).Carrega(QStringLiteral("FORMAPAGTONF"), QString::fromUtf8(f.readAll()));
+        QVERIFY2(n.ok(), qPrintable(n.message()));
+        FbTransaction t(m_db);
+        for (const auto &[forma, codigo] : {std::pair{1, "01"}, std::pair{3, "03"}})
+            QCOMPARE(TNFe().GetFormaNfe(t, forma), QLatin1String(codigo));
+        t.commit();
     }
 
     void cargaRecusada_data()

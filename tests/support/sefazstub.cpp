@@ -8,6 +8,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
+#include <limits>
+
 struct SefazStubState {
     QMutex mutex;
     QMap<QString, QByteArray> respostas;  // by action
@@ -150,6 +152,12 @@ void SefazStub::respostaDaAutoridade(const QString &acao)
 }
 
 SefazAutoridade &SefazStub::autoridade() { return m_state->autoridade; }
+
+void SefazStub::semLimites()
+{
+    m_server.setMaxRequests(std::numeric_limits<int>::max());
+    m_server.setMaxLifetime(std::numeric_limits<int>::max());
+}
 
 bool SefazStub::start() { return m_server.start(); }
 

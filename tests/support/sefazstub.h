@@ -34,6 +34,9 @@ public:
     // reply it held before for what the authority never saw.
     void respostaDaAutoridade(const QString &acao);
     SefazAutoridade &autoridade();
+    // A station used by hand keeps its authority for as long as it runs: no bound on the answers
+    // nor on the server's life. Before start().
+    void semLimites();
     bool start();
 
     // "https://127.0.0.1:port/ws/<servico>.asmx".
