@@ -731,6 +731,9 @@ void TFrmMovNotaFiscal::FormCreate()
     CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) { m_regras->NovaNota(ds); };
     TFrmCadastro::FormCreate();
     GrpNota->setEnabled(false);
+    const bool destaca = MovNotaFiscalRules::DestacaLinhaAtual(FrmDM->QryPropriedade());
+    for (TDBGrid *g : {DBGItens, DBGParcelas, DBGRef})
+        g->SetDestacaLinhaAtual(destaca);
 
     DBGPesquisa->SetColumns({{QStringLiteral("NFS_DTE"), QStringLiteral("Emissão"), 80},
                              {QStringLiteral("NFS_MOD"), QStringLiteral("Modelo"), 50},
@@ -1471,6 +1474,19 @@ void TFrmMovNotaFiscal::BtnExcluiClick()
     }
     DBGPesquisa->setFocus();
     EstadoNota();
+}
+
+void TFrmMovNotaFiscal::BtnMostraClick()
+{
+    TFrmCadastro::BtnMostraClick();
+    // The framework keeps the record page closed while browsing; the view opens it so the tabs
+    // can be read, with the header closed until "F3-Altera" and the editing panels as browsing
+    // leaves them (hidden or disabled).
+    TabCadastro->setEnabled(true);
+    PnlNota->setEnabled(false);
+    GrpNota->setEnabled(false);
+    PagOutros->setCurrentWidget(TabItens);
+    PagOutros->setFocus();
 }
 
 void TFrmMovNotaFiscal::BtnConsultaClick()

@@ -295,6 +295,12 @@ CorNota MovNotaFiscalRules::Cor(const QString &modelo, const QString &NFS_TGN, c
     return CorNota::Padrao;
 }
 
+bool MovNotaFiscalRules::DestacaLinhaAtual(const TClientDataSet &propriedade)
+{
+    const TField *f = propriedade.Active() ? propriedade.FindField(QStringLiteral("PRS_GSCL")) : nullptr;
+    return f && f->AsString().trimmed() == QLatin1String("S");
+}
+
 QString MovNotaFiscalRules::SQLItens()
 {
     return QStringLiteral("select NOTAFISCALITENS.*, PRO_CCP, PRO_ICM, PRO_ORI, TPC_PIE, TPC_ETP, TPC_PIS, TPC_STP, "

@@ -119,6 +119,9 @@ public:
     static AcoesFiscaisNota AcoesFiscais(const QString &modelo, const QString &status, const QString &NFS_TGN);
     // Inactive notes in red, EPEC notes of model 55 or 65 in fuchsia.
     static CorNota Cor(const QString &modelo, const QString &NFS_TGN, const QString &NFS_SIT);
+    // PRS_GSCL "S" (older databases lack the column): the item, instalment and reference grids
+    // paint their current row.
+    static bool DestacaLinhaAtual(const TClientDataSet &propriedade);
     static QString SQLItens();
     static QString SQLParcelas();
     static QString SQLRef();
