@@ -15,11 +15,14 @@
 #include <framework/parametro.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
+#include <platform/certificados/certificatestore.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sefazstub.h>
 #include <tests/support/smtpsink.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
+#include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QDir>
@@ -39,6 +42,7 @@
 namespace {
 
 const QString kChaveFiscal = QStringLiteral("33261212345678000195550010000000421000000421");
+const QString kSenhaFiscal = QStringLiteral("segredo-123");
 
 QString xmlNotaFiscal()
 {
@@ -67,6 +71,7 @@ class TstMovNotaFiscalFiscal : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TFrmDM> m_dm;
     std::unique_ptr<SmtpSink> m_sink;
+    std::unique_ptr<SefazStub> m_sefaz;
 
     QString sis() const { return TSistema::GetInstance()->GetPathDataSistema(); }
     void sql(const QString &texto, const QVariantList &params = {})
@@ -124,6 +129,20 @@ private slots:
         m_sink = std::make_unique<SmtpSink>(m_dir->filePath(QStringLiteral("smtp")));
         QVERIFY2(m_sink->start(), qPrintable(m_sink->errorString()));
         qputenv("PDV_MAIL_CA_FILE", m_sink->certificatePath().toUtf8());
+        // The authority answers the situation queries of both components.
+        m_sefaz = std::make_unique<SefazStub>();
+        QVERIFY(m_sefaz->start());
+        for (const char *f :
+             {"nfeServidoresHom.ini", "nfeServidoresProd.ini", "nfceServidoresHom.ini", "nfceServidoresProd.ini"})
+            m_sefaz->escreveServidores(sis() + QLatin1String(f), QStringLiteral("RJ"));
+        const QString data = TSistema::GetInstance()->GetPathData();
+        QVERIFY(SefazStub::montaEsquemas(data + QStringLiteral("Esquemas")));
+        QDir().mkpath(CertificateStore::defaultFolder());
+        QString erroCertificado;
+        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA DA PRACA"),
+                                         QStringLiteral("LOJA DA PRACA LTDA:12345678000195"), kSenhaFiscal,
+                                         &erroCertificado),
+                 qPrintable(erroCertificado));
         // The DANFE templates the program installs into the data folder.
         const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
         const QString danfe = TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/");
@@ -138,8 +157,11 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
         TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
-        TFrmDM::Factories().zovNFe = [](const NfeDesignSettings &) -> std::shared_ptr<NFeComponent> {
-            return std::make_shared<nfe::TzovNFe>();
+        TFrmDM::Factories().zovNFe = [this](const NfeDesignSettings &) -> std::shared_ptr<NFeComponent> {
+            auto c = std::make_shared<nfe::TzovNFe>();
+            c->Via().ArquivoCA = m_sefaz->certificatePath();
+            c->Via().SenhaCertificado = kSenhaFiscal;
+            return c;
         };
         TFrmDM::Factories().zovNFCe = [](const NfceDesignSettings &) -> std::shared_ptr<NFCeComponent> {
             return std::make_shared<nfce::TzovNFCe>();
@@ -231,6 +253,37 @@ private slots:
         for (const auto &a : m.anexos)
             carta = carta || a.conteudo.contains("<cce>2</cce>");
         QVERIFY(carta);
+    }
+
+    // "NF-e Situação" asks the authority even for a note stored as authorised, and says what it
+    // answered: here the note was cancelled after a correction letter.
+    void situacaoNaAutoridade()
+    {
+        const QString evento = QStringLiteral(
+            "<procEventoNFe versao=\"1.00\"><evento/><retEvento versao=\"1.00\"><infEvento><cStat>135</cStat>"
+            "<chNFe>%1</chNFe><tpEvento>%2</tpEvento><dhRegEvento>%3</dhRegEvento></infEvento></retEvento>"
+            "</procEventoNFe>");
+        const QString resposta =
+            QStringLiteral("<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>1</tpAmb>"
+                           "<verAplic>RJ</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado"
+                           "</xMotivo><cUF>33</cUF><chNFe>%1</chNFe>")
+                .arg(kChaveFiscal)
+            + evento.arg(kChaveFiscal, QStringLiteral("110110"), QStringLiteral("2026-12-14T11:00:00-03:00"))
+            + evento.arg(kChaveFiscal, QStringLiteral("110111"), QStringLiteral("2026-12-15T09:08:07-03:00"))
+            + QStringLiteral("</retConsSitNFe>");
+        for (const char *acao : {"http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfeConsultaNF",
+                                 "http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfceConsultaNF4"})
+            m_sefaz->resposta(QLatin1String(acao), resposta);
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), 20));
+        QVERIFY(tela->MenNotaFiscalSituacao->isEnabled());
+        const qsizetype antes = m_sefaz->requests().size();
+        tela->MenNotaFiscalSituacao->trigger();
+        QVERIFY(m_sefaz->requests().size() > antes);
+        QVERIFY2(rec.texts().contains(QStringLiteral("Cancelamento de NF-e homologado em 15/12/2026 09:08:07!")),
+                 qPrintable(rec.texts().join(QLatin1Char('\n'))));
     }
 
     // "F7-DAV": the DAV screen with "2" and "N"; a note it made shows in the list run after it.
