@@ -5,6 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
+#include <core/dm_fiscalconfig.h>
 #include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/inifile.h>
@@ -19,11 +20,14 @@
 #include <fiscal/movnotafiscalexportanfe.h>
 #include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/movnotafiscalnfe.h>
+#include <fiscal/nfe.h>
 #include <fiscal/verificacamposnota.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <kit/nfce/zovnfce.h>
+#include <kit/nfe/zovnfe.h>
 #include <platform/pdverror.h>
 #include <widgets/screenwidgets.h>
 
@@ -731,6 +735,9 @@ void TFrmMovNotaFiscal::FormCreate()
     CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) { m_regras->NovaNota(ds); };
     TFrmCadastro::FormCreate();
     GrpNota->setEnabled(false);
+    const bool destaca = MovNotaFiscalRules::DestacaLinhaAtual(FrmDM->QryPropriedade());
+    for (TDBGrid *g : {DBGItens, DBGParcelas, DBGRef})
+        g->SetDestacaLinhaAtual(destaca);
 
     DBGPesquisa->SetColumns({{QStringLiteral("NFS_DTE"), QStringLiteral("Emissão"), 80},
                              {QStringLiteral("NFS_MOD"), QStringLiteral("Modelo"), 50},
@@ -1471,6 +1478,19 @@ void TFrmMovNotaFiscal::BtnExcluiClick()
     }
     DBGPesquisa->setFocus();
     EstadoNota();
+}
+
+void TFrmMovNotaFiscal::BtnMostraClick()
+{
+    TFrmCadastro::BtnMostraClick();
+    // The framework keeps the record page closed while browsing; the view opens it so the tabs
+    // can be read, with the header closed until "F3-Altera" and the editing panels as browsing
+    // leaves them (hidden or disabled).
+    TabCadastro->setEnabled(true);
+    PnlNota->setEnabled(false);
+    GrpNota->setEnabled(false);
+    PagOutros->setCurrentWidget(TabItens);
+    PagOutros->setFocus();
 }
 
 void TFrmMovNotaFiscal::BtnConsultaClick()
@@ -2377,21 +2397,25 @@ void TFrmMovNotaFiscal::BtnNFEFiscalClick()
 
 void TFrmMovNotaFiscal::MenNotaFiscalSituacaoClick()
 {
-    const QString modelo = nfCampo(CDSCadastro, "NFS_MOD");
-    const QString nfs = nfCampo(CDSCadastro, "NFS_COD");
+    const bool nfce = nfCampo(CDSCadastro, "NFS_MOD") == QLatin1String("65");
+    const QString chave = nfCampo(CDSCadastro, "NFS_CHA");
+    NfEditorCursor cursor;
     try {
-        if (modelo == QLatin1String("55")) {
-            // The issuing screen's run on this one note: it configures the component for the
-            // note's issuer, asks the authority and stores the answer itself.
-            TMovNotaFiscalNFeConsole console(FrmDM->Conexao(), FrmDM->QryPropriedade(),
-                                             NfeConsoleServicos::doModulo(*FrmDM), QStringLiteral("1"), nfs, false);
-            console.AbreLista();
-            if (console.CDSNota().Locate(QStringLiteral("NFS_COD"), nfs.toInt()))
-                console.ConsultaNFe(nfCampo(CDSCadastro, "NFS_CHA"));
-        } else {
-            ConsultaSituacaoNFCeNota(nfs, nfCampo(CDSCadastro, "NFS_CHA"));
-        }
-    } catch (const PdvError &) {
+        const QStringList emissor = m_regras->Emissor(nfCampo(CDSCadastro, "NFS_DOF").toInt());
+        auto *nfe = dynamic_cast<nfe::TzovNFe *>(FrmDM->zovNFe());
+        auto *nfceComp = dynamic_cast<nfce::TzovNFCe *>(FrmDM->zovNFCe());
+        if (!nfe || !nfceComp)
+            PDV_SERVICO_AUSENTE("componentes da NF-e e da NFC-e");
+        const LoadConfigResult c = FiscalNoteConfig(FrmDM->Conexao(), FrmDM->QryPropriedade(), *nfe, *nfceComp)
+                                       .LoadConfig(emissor.value(0), emissor.value(1), emissor.value(2), QString());
+        if (!c)
+            throw PdvError(c.message());
+        const QString resposta = nfce ? nfceComp->ConsultarNF(chave) : nfe->ConsultarNF(chave);
+        const SituacaoNota s = MovNotaFiscalRules::MensagemSituacao(TNFe().RemoveInvalidoXml(resposta), nfce);
+        cursor.fim();
+        s.erro ? Messages::error(s.mensagem) : Messages::information(s.mensagem);
+    } catch (const std::exception &) {
+        cursor.fim();
         Messages::caughtError();
     }
     fimAcao();

@@ -138,6 +138,7 @@ protected slots:
     void BtnGravaClick() override;
     void BtnCancelaClick() override;
     void BtnConsultaClick() override;
+    void BtnMostraClick() override;
 
 private:
     void monta();

@@ -350,6 +350,19 @@ bool MovNotaFiscalRules::TemCartaAutorizada(int nfs) const
         .has_value();
 }
 
+QStringList MovNotaFiscalRules::Emissor(int documento) const
+{
+    const auto l = nfgLinha(m_db.readTransaction(),
+                            QStringLiteral("select DOF_COD, DOF_INF, MUN_EST from DOCUMENTOFISCAL left outer join "
+                                           "MUNICIPIO on MUN_COD = DOF_MUN where DOF_COD = ?"),
+                            {documento});
+    if (!l)
+        return {};
+    return {l->value(QStringLiteral("DOF_COD")).toString().trimmed(),
+            l->value(QStringLiteral("DOF_INF")).toString().trimmed(),
+            l->value(QStringLiteral("MUN_EST")).toString().trimmed()};
+}
+
 bool MovNotaFiscalRules::DocumentoExiste(int codigo) const
 {
     return nfgLinha(m_db.readTransaction(), QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_COD = ?"),

@@ -11,6 +11,7 @@
 #include <fiscal/nfe_geranota.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
@@ -293,6 +294,94 @@ CorNota MovNotaFiscalRules::Cor(const QString &modelo, const QString &NFS_TGN, c
     if (NFS_TGN == QLatin1String("2") && (modelo == QLatin1String("55") || modelo == QLatin1String("65")))
         return CorNota::Contingencia;
     return CorNota::Padrao;
+}
+
+bool MovNotaFiscalRules::DestacaLinhaAtual(const TClientDataSet &propriedade)
+{
+    const TField *f = propriedade.Active() ? propriedade.FindField(QStringLiteral("PRS_GSCL")) : nullptr;
+    return f && f->AsString().trimmed() == QLatin1String("S");
+}
+
+namespace {
+
+// The 1-based position of `marca`, 0 when absent, as the reply is cut by position.
+qsizetype posicao(const QString &texto, const QString &marca)
+{
+    return texto.indexOf(marca) + 1;
+}
+
+// The date's digits as "dd/mm/yyyy hh:mm:ss"; nothing read or a date that does not convert is
+// the zero date.
+QString dataSituacao(const QString &lido)
+{
+    QString d;
+    for (const QChar c : lido)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d += c;
+    QDateTime data;
+    if (!d.isEmpty())
+        data = QDateTime::fromString(d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.mid(0, 4)
+                                         + QLatin1Char(' ') + d.mid(8, 2) + QLatin1Char(':') + d.mid(10, 2)
+                                         + QLatin1Char(':') + d.mid(12, 2),
+                                     QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!data.isValid())
+        data = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return data.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+} // namespace
+
+SituacaoNota MovNotaFiscalRules::MensagemSituacao(const QString &resposta, bool nfce)
+{
+    QString r = resposta;
+    const auto cStat = [](const QString &t) { return GetValorTag(QStringLiteral("cStat"), t).trimmed().toInt(); };
+    int codigo = cStat(r);
+    QString motivo = GetValorTag(QStringLiteral("xMotivo"), r);
+    QString lido;
+    if (codigo == 100 || codigo == 150) {
+        const qsizetype csc = nfce ? 0 : posicao(r, QStringLiteral("<xMotivo>Consulta de CSC"));
+        if (csc > 0) {
+            r = r.mid(csc + 80);
+            codigo = cStat(r);
+            motivo = GetValorTag(QStringLiteral("xMotivo"), r);
+        }
+        qsizetype p = posicao(r, QStringLiteral("<infProt Id"));
+        if (p == 0 && !nfce)
+            p = posicao(r, QStringLiteral("</chNFe><dhRecbto>"));
+        lido = GetValorTag(QStringLiteral("dhRecbto"), r.mid(p));
+    } else if (codigo == 101 || codigo == 151) {
+        const qsizetype p = posicao(r, QStringLiteral("<retEvento"));
+        if (p == 0) {
+            const qsizetype q = posicao(r, QStringLiteral("<infProt"));
+            if (q > 0)
+                lido = GetValorTag(QStringLiteral("dhRecbto"), r.mid(q + 9));
+        } else {
+            QString resto = r.mid(p + 11);
+            if (nfce) {
+                lido = GetValorTag(QStringLiteral("dhRegEvento"), GetValorTag(QStringLiteral("infEvento"), resto));
+            } else {
+                // A correction letter registered first: the cancellation is the next event.
+                const qsizetype q = posicao(resto, QStringLiteral("<retEvento"));
+                if (GetValorTag(QStringLiteral("tpEvento"), resto).trimmed() == QLatin1String("110110") && q > 0)
+                    resto = resto.mid(q + 11);
+                lido = GetValorTag(QStringLiteral("dhRegEvento"), resto);
+            }
+        }
+    }
+    const QString data = dataSituacao(lido);
+    SituacaoNota s;
+    if (codigo == 100 || codigo == 150 || codigo == 101 || codigo == 151)
+        s.mensagem = motivo + QStringLiteral(" em ") + data + QStringLiteral("!");
+    else if (codigo == 135)
+        s.mensagem = QStringLiteral("Cancelamento de ") + motivo + QStringLiteral(" em ") + data + QStringLiteral("!");
+    else if (nfce) {
+        s.erro = true;
+        s.mensagem = motivo + QStringLiteral("!");
+    } else
+        s.mensagem = motivo.isEmpty()
+                         ? QStringLiteral("Sem conexão com a Sefaz, verifique a conexão ou tente novamente!")
+                         : motivo + QStringLiteral("!");
+    return s;
 }
 
 QString MovNotaFiscalRules::SQLItens()

@@ -71,6 +71,12 @@ struct AcoesFiscaisNota {
     bool situacao = false; // "NF-e Situação"
 };
 
+// The answer of "NF-e Situação" to the user: an information, or for an NFC-e's unknown code an error.
+struct SituacaoNota {
+    bool erro = false;
+    QString mensagem;
+};
+
 // The colour of a note in the list.
 enum class CorNota { Padrao, Contingencia, Inativa };
 
@@ -119,6 +125,12 @@ public:
     static AcoesFiscaisNota AcoesFiscais(const QString &modelo, const QString &status, const QString &NFS_TGN);
     // Inactive notes in red, EPEC notes of model 55 or 65 in fuchsia.
     static CorNota Cor(const QString &modelo, const QString &NFS_TGN, const QString &NFS_SIT);
+    // PRS_GSCL "S" (older databases lack the column): the item, instalment and reference grids
+    // paint their current row.
+    static bool DestacaLinhaAtual(const TClientDataSet &propriedade);
+    // The authority's situation reply (already cleaned) read as the message shown: the
+    // authorisation or cancellation with its date, a cancellation event, or the reason.
+    static SituacaoNota MensagemSituacao(const QString &resposta, bool nfce);
     static QString SQLItens();
     static QString SQLParcelas();
     static QString SQLRef();
@@ -285,6 +297,8 @@ public:
     bool DocumentoExiste(int codigo) const;
     // The note's latest correction letter is authorised ("Envia CCe Por E-mail").
     bool TemCartaAutorizada(int nfs) const;
+    // The issuer's DOF_COD, DOF_INF and state MUN_EST, as the components are configured for it.
+    QStringList Emissor(int documento) const;
 
     // --- notes from movements and DAVs ---
 

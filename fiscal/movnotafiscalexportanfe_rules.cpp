@@ -220,10 +220,15 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
             return !(Cancela && Cancela(pergunta));
         };
         const QString xmlAutorizado = nfxTexto(n.value(QStringLiteral("NFE_XML")));
-        if (o.pdf && !xmlAutorizado.trimmed().isEmpty() && modelo != QLatin1String("59")) {
+        const bool temXml = !xmlAutorizado.trimmed().isEmpty();
+        const bool danfePdf = o.pdf && temXml && modelo != QLatin1String("59");
+        // The components draw every DANFE, the printed one of a SAT note included: configured
+        // once per issuer, when one is drawn at all.
+        QString modeloDanfe;
+        if (danfePdf || (o.imprimir && temXml)) {
             if (!m_nfe || !m_nfce)
                 PDV_SERVICO_AUSENTE("componentes da NF-e e da NFC-e");
-            const QString emissor = campo("DOF_COD") + QLatin1Char('|') + modelo;
+            const QString emissor = campo("DOF_COD");
             if (emissor != emissorConfigurado) {
                 const LoadConfigResult c =
                     FiscalNoteConfig(m_db, m_prop, *m_nfe, *m_nfce)
@@ -232,6 +237,10 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
                     throw PdvError(c.message());
                 emissorConfigurado = emissor;
             }
+            if (auto *c = dynamic_cast<nfe::TzovNFe *>(m_nfe))
+                modeloDanfe = ModeloDanfe(c->DanfeSettings(), prop.inteiro(QStringLiteral("PRS_ADAN")));
+        }
+        if (danfePdf) {
             QDir().mkpath(pasta + QStringLiteral("PDF"));
             const QString pdf = pasta + QStringLiteral("PDF/") + campo("NFS_NRO") + QLatin1Char('_') + campo("NFS_CHA")
                                 + QStringLiteral(".pdf");
@@ -244,11 +253,11 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
                 auto *c = dynamic_cast<nfe::TzovNFe *>(m_nfe);
                 if (!c)
                     PDV_SERVICO_AUSENTE("componente da NF-e");
-                c->ExportarDanfe(QStringLiteral("1"), xmlAutorizado, QString(), 1, pdf);
+                c->ExportarDanfe(QStringLiteral("1"), xmlAutorizado, modeloDanfe, 1, pdf);
             }
             r.arquivos << pdf;
         }
-        if (o.pdf && !xmlAutorizado.trimmed().isEmpty() && modelo == QLatin1String("59")) {
+        if (o.pdf && temXml && modelo == QLatin1String("59")) {
             // The SAT receipt is made from the XML written beside it, which then goes.
             QDir().mkpath(pasta + QStringLiteral("PDF"));
             const QString arquivo = pasta + QStringLiteral("PDF/") + campo("NFS_NRO") + QLatin1Char('_')
@@ -292,14 +301,15 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
             segue = escreve(base + QStringLiteral("-cce-") + QString::number(evento) + QStringLiteral(".xml"), cce,
                             TEnvioXmlCloud::TStatus::stsCCE, evento, true);
         }
-        if (segue && o.imprimir && !xmlAutorizado.trimmed().isEmpty()) {
+        if (segue && o.imprimir && temXml) {
             auto *c = dynamic_cast<nfe::TzovNFe *>(m_nfe);
             if (!c)
                 PDV_SERVICO_AUSENTE("componente da NF-e");
             if (o.tipoImpressao != 0)
-                c->VisualizarDanfe(QStringLiteral("1"), xmlAutorizado, QString());
+                c->VisualizarDanfe(QStringLiteral("1"), xmlAutorizado, modeloDanfe);
             else
-                c->ImprimirDanfe(QStringLiteral("1"), xmlAutorizado, QString(), QString());
+                // The program's current printer is the desktop's default one.
+                c->ImprimirDanfe(QStringLiteral("1"), xmlAutorizado, modeloDanfe, QString());
         }
         if (!segue) {
             r.interrompida = true;
@@ -307,6 +317,19 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
         }
     }
     return r;
+}
+
+QString MovNotaFiscalExportaNfeRules::ModeloDanfe(const nfe::TDanfeSettings &danfe, int prsAdan)
+{
+    // The configuration puts the label and 80 mm layouts in the cancellation and letter slots.
+    switch (prsAdan) {
+    case 1: return danfe.ModeloRetrato();
+    case 2: return danfe.ModeloPaisagem();
+    case 3: return danfe.ModeloDanfeSimplificado();
+    case 4: return danfe.ModeloRetratoCancelamento();
+    case 5: return danfe.ModeloRTMCCe();
+    default: return QString();
+    }
 }
 
 bool MovNotaFiscalExportaNfeRules::Producao(const ResultadoExportacao &r) const

@@ -14,6 +14,9 @@
 class FbDatabase;
 class NfeComponent;
 class TClientDataSet;
+namespace nfe {
+class TDanfeSettings;
+}
 
 // The dialog's choices.
 struct OpcoesExportacao {
@@ -57,6 +60,9 @@ public:
     // "Num_1_10" or "Emi_01012026_31012026".
     static QString NomeFaixa(const OpcoesExportacao &o);
     // The cloud key of a note: its access key, or for a voided one its number padded to 44 digits.
+    // The DANFE template of the layout PRS_ADAN (1 portrait ... 5 simplified on 80 mm) among the
+    // component's configured ones; any other value gives none (the component's own choice).
+    static QString ModeloDanfe(const nfe::TDanfeSettings &danfe, int prsAdan);
     static QString ChaveNuvem(const QString &status, const QString &numero, const QString &chave);
 
     // Asked after a failed file with the question's text: true ("Yes") stops the loop.

@@ -244,36 +244,8 @@ void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, cons
     Messages::execModal(&console);
 }
 
-namespace {
-// The program's data module and emission steps, as the registration gave them.
-std::function<NfceConsoleServicos()> &nfceServicosRegistrados()
-{
-    static std::function<NfceConsoleServicos()> s;
-    return s;
-}
-TFrmDM *&nfceModuloRegistrado()
-{
-    static TFrmDM *dm = nullptr;
-    return dm;
-}
-} // namespace
-
-void ConsultaSituacaoNFCeNota(const QString &Cod, const QString &chave)
-{
-    TFrmDM *dm = nfceModuloRegistrado();
-    if (!dm || !nfceServicosRegistrados())
-        PDV_SERVICO_AUSENTE("console da NFC-e");
-    TMovNotaFiscalNFCeRules console(dm->Conexao(), dm->QryPropriedade(), nfceServicosRegistrados()(),
-                                    QStringLiteral("1"), Cod, false);
-    console.AbreLista();
-    if (console.CDSNota().Locate(QStringLiteral("NFS_COD"), Cod.trimmed().toInt()))
-        console.ConsultaSituacaoNFCe(chave);
-}
-
 void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao)
 {
-    nfceModuloRegistrado() = &dm;
-    nfceServicosRegistrados() = [&dm, &emissao] { return servicosDoConsole(dm, emissao); };
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalNFCe"), &TFrmMovNotaFiscalNFCe::staticMetaObject,
                                   [&dm, &emissao](QWidget *owner, TParametro *p) -> QWidget * {
                                       // The menu gives nothing: every open note; the editor its note.

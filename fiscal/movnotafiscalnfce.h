@@ -54,11 +54,6 @@ class TFrmDM;
 // number separators are put back afterwards, also when the console ends in an error.
 void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, const QString &Cod, const QString &Orig);
 
-// TNFe.ConsultaSituacaoNfce for the note editor: the console's rules on note `Cod` configure
-// the component for its issuer, ask the authority for `chave` and store the answer themselves.
-// Refused as a missing service until RegistraTelaNFCe gave the program's emission steps.
-void ConsultaSituacaoNFCeNota(const QString &Cod, const QString &chave);
-
 // Registers "TFrmMovNotaFiscalNFCe" with the screen opener: the console of every open NFC-e
 // note, with the data module's components and the program's emission steps.
 void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao);

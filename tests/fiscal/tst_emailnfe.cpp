@@ -9,9 +9,10 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/smtpsink.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 

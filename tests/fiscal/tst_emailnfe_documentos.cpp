@@ -15,10 +15,11 @@
 #include <sat/cfecanc.h>
 #include <sat/cfesat.h>
 #include <tests/sat/cfeteste.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/smtpsink.h>
+#include <tests/support/sqlteste.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>

@@ -14,6 +14,7 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/recepcaoblocox.h>
 #include <tests/support/stubserver.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>

@@ -13,6 +13,7 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/smtpsink.h>
 #include <tests/support/sqlteste.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 #include <widgets/reportprinter.h>

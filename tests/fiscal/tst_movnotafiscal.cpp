@@ -9,6 +9,7 @@
 #include <fiscal/movnotafiscalexportanfe.h>
 #include <framework/cadastro.h>
 #include <framework/dbedit.h>
+#include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <tests/support/messagerecorder.h>
@@ -25,6 +26,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
@@ -582,6 +584,51 @@ private slots:
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Nenhum status selecionado, favor verificar!"),
                                            QStringLiteral("Notas fiscais exportadas com sucesso!")}));
         QVERIFY(QDir(pasta + QStringLiteral("/Exportacao_XML/Num_%1_%1/DOC_1_11222333000181").arg(numero)).exists());
+    }
+
+    // F5 on a stored note: the record page as a view, the header closed, the items in front. The
+    // item, instalment and reference grids paint their current row only under PRS_GSCL "S",
+    // a settings row without the column included.
+    void folhaDeDados_data()
+    {
+        QTest::addColumn<QString>("gscl");
+        QTest::addColumn<bool>("destaca");
+        QTest::newRow("S") << "S" << true;
+        QTest::newRow("N") << "N" << false;
+        QTest::newRow("sem a coluna") << "" << false;
+    }
+    void folhaDeDados()
+    {
+        QFETCH(QString, gscl);
+        QFETCH(bool, destaca);
+        TClientDataSet &prop = m_dm->QryPropriedade();
+        prop.Close();
+        prop.ClearFields();
+        prop.AddField(QStringLiteral("PRS_AFEN"), ftInteger);
+        if (!gscl.isEmpty())
+            prop.AddField(QStringLiteral("PRS_GSCL"), ftString, 1);
+        prop.CreateDataSet();
+        prop.AppendRecord(gscl.isEmpty() ? QVariantList{1} : QVariantList{1, gscl});
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        for (TDBGrid *g : {tela->DBGItens, tela->DBGParcelas, tela->DBGRef})
+            QCOMPARE(g->DestacaLinhaAtual(), destaca);
+        QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), 1));
+        // A header left open by an earlier inclusion is closed by the view too.
+        tela->PnlNota->setEnabled(true);
+        QVERIFY(tela->BtnMostra->isEnabled());
+        QTest::keyClick(tela.get(), Qt::Key_F5);
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabCadastro);
+        QVERIFY(!tela->PnlNota->isEnabled());
+        QVERIFY(!tela->GrpNota->isEnabled());
+        QCOMPARE(tela->PagOutros->currentWidget(), tela->TabItens);
+        QWidget *foco = tela->focusWidget();
+        QVERIFY(foco && (foco == tela->PagOutros || foco->parentWidget() == tela->PagOutros));
+        // Browsing only: the item panel stays shut and nothing can be typed into the header.
+        QVERIFY(!tela->PnlItensCadastro->isVisible());
+        QVERIFY(!tela->DBEDocFiscal->isEnabled());
+        QCOMPARE(tela->CDSCadastro->State(), dsBrowse);
     }
 
     // 99 typed in the list's document filter, with no such record, opens the filter's chooser and

@@ -1465,6 +1465,68 @@ private slots:
         if (rota >= 0)
             QCOMPARE(int(r.value()), rota);
     }
+    // "NF-e Situação": the reply read as the message shown, for both components.
+    void mensagemSituacao_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<bool>("nfce");
+        QTest::addColumn<bool>("erro");
+        QTest::addColumn<QString>("mensagem");
+        const QString ns =
+            QStringLiteral("<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">");
+        const QString autorizada =
+            ns
+            + QStringLiteral("<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><protNFe><infProt "
+                             "Id=\"ID1\"><chNFe>1</chNFe><dhRecbto>2026-12-14T10:01:02-03:00</dhRecbto>"
+                             "</infProt></protNFe></retConsSitNFe>");
+        QTest::newRow("autorizada") << autorizada << false << false
+                                    << "Autorizado o uso da NF-e em 14/12/2026 10:01:02!";
+        QTest::newRow("autorizada NFC-e")
+            << autorizada << true << false << "Autorizado o uso da NF-e em 14/12/2026 10:01:02!";
+        QTest::newRow("autorizada sem Id no protocolo")
+            << ns
+                   + QStringLiteral("<cStat>150</cStat><xMotivo>Autorizado fora de prazo</xMotivo><protNFe><infProt>"
+                                    "<chNFe>1</chNFe><dhRecbto>2026-12-01T08:00:00-03:00</dhRecbto></infProt></protNFe>"
+                                    "</retConsSitNFe>")
+            << false << false << "Autorizado fora de prazo em 01/12/2026 08:00:00!";
+        const QString evento = QStringLiteral(
+            "<procEventoNFe><retEvento versao=\"1.00\"><infEvento><cStat>135</cStat><tpEvento>%1</tpEvento>"
+            "<dhRegEvento>%2</dhRegEvento></infEvento></retEvento></procEventoNFe>");
+        const QString cancelada =
+            ns + QStringLiteral("<cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo>")
+            + evento.arg(QStringLiteral("110110"), QStringLiteral("2026-12-14T11:00:00-03:00"))
+            + evento.arg(QStringLiteral("110111"), QStringLiteral("2026-12-15T09:08:07-03:00"))
+            + QStringLiteral("</retConsSitNFe>");
+        // The letter registered first is passed over by the NF-e; the NFC-e reads the first event.
+        QTest::newRow("cancelada depois de uma carta")
+            << cancelada << false << false << "Cancelamento de NF-e homologado em 15/12/2026 09:08:07!";
+        QTest::newRow("cancelada NFC-e") << cancelada << true << false
+                                         << "Cancelamento de NF-e homologado em 14/12/2026 11:00:00!";
+        QTest::newRow("cancelada sem evento nem data")
+            << ns + QStringLiteral("<cStat>101</cStat><xMotivo>Cancelada</xMotivo></retConsSitNFe>") << false << false
+            << "Cancelada em 30/12/1899 00:00:00!";
+        QTest::newRow("evento") << ns
+                                       + QStringLiteral("<cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+                                                        "</retConsSitNFe>")
+                                << false << false << "Cancelamento de Evento registrado em 30/12/1899 00:00:00!";
+        const QString rejeicao =
+            ns + QStringLiteral("<cStat>217</cStat><xMotivo>NF-e não consta na base</xMotivo></retConsSitNFe>");
+        QTest::newRow("rejeição") << rejeicao << false << false << "NF-e não consta na base!";
+        QTest::newRow("rejeição NFC-e") << rejeicao << true << true << "NF-e não consta na base!";
+        QTest::newRow("sem resposta") << QString() << false << false
+                                      << "Sem conexão com a Sefaz, verifique a conexão ou tente novamente!";
+        QTest::newRow("sem resposta NFC-e") << QString() << true << true << "!";
+    }
+    void mensagemSituacao()
+    {
+        QFETCH(QString, resposta);
+        QFETCH(bool, nfce);
+        QFETCH(bool, erro);
+        QFETCH(QString, mensagem);
+        const SituacaoNota s = MovNotaFiscalRules::MensagemSituacao(resposta, nfce);
+        QCOMPARE(s.mensagem, mensagem);
+        QCOMPARE(s.erro, erro);
+    }
 };
 
 PDV_TEST_GUILESS_MAIN(TstMovNotaFiscalRules)

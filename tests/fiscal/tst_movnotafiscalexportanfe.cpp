@@ -3,13 +3,19 @@
 // the accountant at a real SMTP server on the loopback (production only, a refused connection).
 #include <fiscal/movnotafiscalexportanfe_rules.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
+#include <kit/nfce/zovnfce.h>
+#include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfedanfe.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
 #include <tests/support/smtpsink.h>
 #include <tests/support/sqlteste.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -28,6 +34,31 @@ QString expChave(int n)
 {
     return QStringLiteral("3526011122233300018155001%1").arg(n, 19, 10, QLatin1Char('0'));
 }
+
+// An authorised note as the DANFE reads it: model 55 or 65 (with its QR code), number n.
+QString expNotaAutorizada(const QString &modelo, int n, const QString &chave)
+{
+    const bool nfce = modelo == QLatin1String("65");
+    return QStringLiteral(
+               "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe%1\" "
+               "versao=\"4.00\"><ide><cUF>35</cUF><natOp>VENDA</natOp><mod>%2</mod><serie>1</serie><nNF>%3</nNF>"
+               "<dhEmi>2026-01-14T10:00:00-03:00</dhEmi><tpNF>1</tpNF><tpImp>%4</tpImp><tpEmis>1</tpEmis>"
+               "<tpAmb>2</tpAmb></ide><emit><CNPJ>11222333000181</CNPJ><xNome>LOJA MODELO LTDA</xNome><enderEmit>"
+               "<xLgr>RUA A</xLgr><nro>10</nro><xBairro>CENTRO</xBairro><xMun>SAO PAULO</xMun><UF>SP</UF>"
+               "</enderEmit><IE>111222333444</IE></emit><det nItem=\"1\"><prod><cProd>P1</cProd>"
+               "<xProd>CAMISETA</xProd><NCM>61091000</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</qCom>"
+               "<vUnCom>10.00</vUnCom><vProd>10.00</vProd></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST>"
+               "<vBC>10.00</vBC><pICMS>18.00</pICMS><vICMS>1.80</vICMS></ICMS00></ICMS></imposto></det><total>"
+               "<ICMSTot><vBC>10.00</vBC><vICMS>1.80</vICMS><vProd>10.00</vProd><vNF>10.00</vNF></ICMSTot></total>"
+               "<transp><modFrete>9</modFrete></transp><pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag></pag>"
+               "</infNFe>%5</NFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>%1</chNFe>"
+               "<dhRecbto>2026-01-14T10:00:05-03:00</dhRecbto><nProt>135260000000001</nProt><cStat>100</cStat>"
+               "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>")
+        .arg(chave, modelo, QString::number(n), nfce ? QStringLiteral("4") : QStringLiteral("1"),
+             nfce ? QStringLiteral("<infNFeSupl><qrCode>https://hom.sp/qrcode?p=1</qrCode><urlChave>"
+                                   "https://hom.sp/consulta</urlChave></infNFeSupl>")
+                  : QString());
+}
 } // namespace
 
 class TstMovNotaFiscalExportaNfe : public QObject {
@@ -40,7 +71,8 @@ class TstMovNotaFiscalExportaNfe : public QObject {
 
     QString p(const QString &nome) const { return m_dir->filePath(nome); }
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    void propriedades(int aamb)
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto, {}); }
+    void propriedades(int aamb, int adan = 1)
     {
         m_prop.Close();
         m_prop.ClearFields();
@@ -48,8 +80,32 @@ class TstMovNotaFiscalExportaNfe : public QObject {
         m_prop.AddField(QStringLiteral("PRS_AAMB"), ftInteger);
         m_prop.AddField(QStringLiteral("PRS_CAMB"), ftInteger);
         m_prop.AddField(QStringLiteral("PRS_ESM"), ftString, 1);
+        m_prop.AddField(QStringLiteral("PRS_ADAN"), ftInteger);
         m_prop.CreateDataSet();
-        m_prop.AppendRecord({1, aamb, aamb, QStringLiteral("N")});
+        m_prop.AppendRecord({1, aamb, aamb, QStringLiteral("N"), adan});
+    }
+    // An issuer of its own with one authorised note numbered 1, for the DANFE.
+    void emissorDanfe(int dof, const QString &modelo, int nfs)
+    {
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_RAZ, DOF_MOD, DOF_SER, DOF_NRA, "
+                           "DOF_MUN, DOF_OSF, DOF_SIT, DOF_TPC, DOF_CER) values (?, ?, 'LOJA MODELO LTDA', ?, '1', 0, "
+                           "3550308, 'N', 'A', '0', 'LOJA')"),
+            {dof, QString::fromLatin1(kExpCnpj), modelo});
+        const QString chave =
+            QStringLiteral("35260111222333000181%1001%2").arg(modelo).arg(1, 19, 10, QLatin1Char('0'));
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_NRO, NFS_DOP, NFS_SIT, NFS_STS, "
+                           "NFS_TGN, NFS_DTE, NFS_CHA) values (?, ?, ?, 1, 'S', 'A', '3', '1', current_date, ?)"),
+            {nfs, dof, modelo, chave});
+        sql(QStringLiteral("insert into NOTAFISCALNFE (NFE_NFS, NFE_XML) values (?, ?)"),
+            {nfs, expNotaAutorizada(modelo, 1, chave)});
+    }
+    QString pdfDe(const QString &raiz, int dof, const QString &modelo) const
+    {
+        return p(QStringLiteral("%1/Exportacao_XML/Num_1_10/DOC_%2_%3/PDF/1_35260111222333000181%4001%5.pdf")
+                     .arg(raiz)
+                     .arg(dof)
+                     .arg(QString::fromLatin1(kExpCnpj), modelo)
+                     .arg(1, 19, 10, QLatin1Char('0')));
     }
     void nota(int cod, int numero, const QString &status, const QString &xml, const QString &xmc)
     {
@@ -116,6 +172,27 @@ private slots:
                            "DOF_MUN, DOF_OSF, DOF_SIT) values (3, ?, 'LOJA MODELO LTDA', '55', '1', 10, 3550308, "
                            "'N', 'A')"),
             {QString::fromLatin1(kExpCnpj)});
+        // The DANFE and DANFCE files the program installs into the data folder.
+        const QString data = TSistema::GetInstance()->GetPathData();
+        const QDir danfe(TestSupport::buildPath("PDV_DANFE_MODELOS"));
+        QDir().mkpath(data + QStringLiteral("Templates/vm60/Danfe"));
+        for (const QString &m : danfe.entryList({QStringLiteral("*.rtm")}))
+            QVERIFY(QFile::copy(danfe.filePath(m), data + QStringLiteral("Templates/vm60/Danfe/") + m));
+        const QString nfce = data + QStringLiteral("NFCe/Templates/vm60/");
+        QDir().mkpath(nfce + QStringLiteral("Conversor"));
+        QDir().mkpath(nfce + QStringLiteral("Danfce"));
+        QVERIFY(QFile::copy(TestSupport::buildPath("PDV_NFCE_DICIONARIO"),
+                            nfce + QStringLiteral("Conversor/NFCeDataSets.xml")));
+        QVERIFY(QFile::copy(QDir(TestSupport::buildPath("PDV_DANFCE_MODELOS")).filePath(QStringLiteral("Retrato.rtm")),
+                            nfce + QStringLiteral("Danfce/Retrato.rtm")));
+        // The DANFCE reads the state's QR code and look-up addresses from the servers file.
+        for (const char *f : {"nfceServidoresHom.ini", "nfceServidoresProd.ini"}) {
+            QFile ini(TSistema::GetInstance()->GetPathDataSistema() + QLatin1String(f));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[URLQRCODE]\r\nSP_6.0=https://hom.sp/qrcode\r\nSP=https://hom.sp/qrcode\r\n"
+                      "[URLCONSULTACHAVE]\r\nSP=https://hom.sp/consulta\r\n");
+        }
+
         nota(101, 1, QStringLiteral("3"), QStringLiteral("<nfeProc><n>1</n></nfeProc>"), QString());
         nota(102, 2, QStringLiteral("4"), QStringLiteral("<nfeProc><n>2</n></nfeProc>"),
              QStringLiteral("<procEventoNFe><c>2</c></procEventoNFe>"));
@@ -283,6 +360,99 @@ private slots:
         QVERIFY(!QFile::exists(pdf + QStringLiteral("3_") + expChave(3) + QStringLiteral(".xml")));
     }
 
+    // "PDF": the DANFE of an NF-e drawn with the template of the station's layout, any other
+    // layout leaving the component's own; an NFC-e's DANFCE under the NFC-e folder.
+    void danfePdf_data()
+    {
+        QTest::addColumn<int>("adan");
+        QTest::addColumn<QString>("modelo");
+        QTest::newRow("retrato") << 1 << "Retrato.rtm";
+        QTest::newRow("paisagem") << 2 << "Paisagem.rtm";
+        QTest::newRow("simplificado") << 3 << "RetratoSimplificado.rtm";
+        QTest::newRow("etiqueta") << 4 << "RetratoSimplificadoEtiqueta.rtm";
+        QTest::newRow("80 mm") << 5 << "RetratoSimplificado80mm.rtm";
+        QTest::newRow("fora da lista: o do componente") << 0 << "Retrato.rtm";
+    }
+    void danfePdf()
+    {
+        QFETCH(int, adan);
+        QFETCH(QString, modelo);
+        if (valor(QStringLiteral("select count(*) from DOCUMENTOFISCAL where DOF_COD = 20")).toInt() == 0) {
+            emissorDanfe(20, QStringLiteral("55"), 301);
+            emissorDanfe(21, QStringLiteral("65"), 302);
+        }
+        propriedades(2, adan);
+        MessageRecorder rec;
+        nfe::TzovNFe nfe;
+        nfce::TzovNFCe nfce;
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        r.SetComponentes(&nfe, &nfce);
+        OpcoesExportacao o = opcoes();
+        o.documento = QStringLiteral("20");
+        o.pdf = true;
+        o.pastaNfe = p(QStringLiteral("danfe%1").arg(adan));
+        const auto res = r.Exporta(o);
+        QVERIFY2(res, qPrintable(res.message()));
+        QFile f(pdfDe(QStringLiteral("danfe%1").arg(adan), 20, QStringLiteral("55")));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        QCOMPARE(f.read(5), QByteArray("%PDF-"));
+        QCOMPARE(QFileInfo(nfe.GetDanfe().Configuracao().ReportFile).fileName(), modelo);
+
+        if (adan != 1)
+            return;
+        o.documento = QStringLiteral("21");
+        o.pastaNfce = p(QStringLiteral("danfce"));
+        Result<ResultadoExportacao> res65 = Failure(QString());
+        try {
+            res65 = r.Exporta(o);
+        } catch (const PdvError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QVERIFY2(res65, qPrintable(res65.message()));
+        QFile g(pdfDe(QStringLiteral("danfce"), 21, QStringLiteral("65")));
+        QVERIFY2(g.open(QIODevice::ReadOnly), qPrintable(g.fileName()));
+        QCOMPARE(g.read(5), QByteArray("%PDF-"));
+    }
+
+    // "Imprimir": each note's DANFE printed on the default printer, or previewed under the
+    // station's preview mode, with the layout's template; nothing written as PDF.
+    void imprimir_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("saida");
+        QTest::newRow("impressora") << 0 << "imprime";
+        QTest::newRow("visualização") << 1 << "mostra";
+    }
+    void imprimir()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, saida);
+        if (valor(QStringLiteral("select count(*) from DOCUMENTOFISCAL where DOF_COD = 20")).toInt() == 0) {
+            emissorDanfe(20, QStringLiteral("55"), 301);
+            emissorDanfe(21, QStringLiteral("65"), 302);
+        }
+        propriedades(2, 2);
+        MessageRecorder rec;
+        nfe::TzovNFe nfe;
+        nfce::TzovNFCe nfce;
+        TestSupport::ReportRecorder dispositivo;
+        nfe.SetDispositivoRelatorio(&dispositivo);
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        r.SetComponentes(&nfe, &nfce);
+        OpcoesExportacao o = opcoes();
+        o.documento = QStringLiteral("20");
+        o.imprimir = true;
+        o.tipoImpressao = tipo;
+        o.pastaNfe = p(QStringLiteral("imprime%1").arg(tipo));
+        const auto res = r.Exporta(o);
+        QVERIFY2(res, qPrintable(res.message()));
+        QCOMPARE(dispositivo.saidas.size(), 1);
+        QCOMPARE(dispositivo.saidas.first().tipo, saida);
+        QCOMPARE(dispositivo.saidas.first().impressora, QString());
+        QCOMPARE(QFileInfo(nfe.GetDanfe().Configuracao().ReportFile).fileName(), QStringLiteral("Paisagem.rtm"));
+        QVERIFY(!QFile::exists(pdfDe(QStringLiteral("imprime%1").arg(tipo), 20, QStringLiteral("55"))));
+    }
+
     // The cloud key: the access key, a voided note's number padded to 44 digits.
     void chaveNuvem()
     {
@@ -298,5 +468,5 @@ private slots:
     }
 };
 
-PDV_TEST_GUILESS_MAIN(TstMovNotaFiscalExportaNfe)
+PDV_TEST_MAIN(TstMovNotaFiscalExportaNfe)
 #include "tst_movnotafiscalexportanfe.moc"

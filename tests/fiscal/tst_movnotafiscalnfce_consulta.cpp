@@ -8,17 +8,18 @@
 
 #include <core/check.h>
 #include <core/fbdatabase.h>
-#include <core/nfecomponents.h>
 #include <core/files.h>
+#include <core/nfecomponents.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedatasets.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/ecf/ecfemulator.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sefazstub.h>
+#include <tests/support/sqlteste.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>

@@ -20,6 +20,7 @@
 #include <tests/support/reportrecorder.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/sqlteste.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>

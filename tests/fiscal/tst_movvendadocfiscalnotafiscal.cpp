@@ -8,6 +8,7 @@
 #include <core/sistema.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 

@@ -7,6 +7,7 @@
 #include <core/fbdatabase.h>
 #include <core/sistema.h>
 #include <tests/support/sqlteste.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
