@@ -950,40 +950,74 @@ private slots:
             tela.grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral("-cce.png"));
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
     }
-    // A refused connection or a reply that is not XML: the dialog stays, nothing is stored and the
-    // note keeps its status; a letter sent into a refusal stays in typing.
+    // A server's page instead of the event's reply, behind a 503 or as a plain answer: the
+    // component's own message, then the recovery's; the dialog stays, nothing is stored and the
+    // note keeps its status; a letter sent into it stays in typing with the component's message.
+    void semResposta_data()
+    {
+        QTest::addColumn<int>("http");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("motivo");
+        const QString sem = QStringLiteral("A resposta do serviço não traz o retorno do evento: ");
+        QTest::newRow("503") << 503 << QByteArray("<html>Service Unavailable</html>")
+                             << sem + "<html>Service Unavailable</html>";
+        QTest::newRow("página em vez de XML") << 0 << QByteArray("<html><body>Servico indisponivel</body></html>")
+                                              << sem + "<html><body>Servico indisponivel</body></html>";
+        QTest::newRow("não é XML") << 0 << QByteArray("Servico indisponivel")
+                                   << "A resposta do serviço não é um XML válido: Servico indisponivel";
+        QTest::newRow("falha SOAP")
+            << 0
+            << QByteArray("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                          "<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"
+                          "<soap:Text xml:lang=\"pt\">Servidor em manutencao</soap:Text></soap:Reason></soap:Fault>"
+                          "</soap:Body></soap:Envelope>")
+            << sem + "Servidor em manutencao";
+    }
     void semResposta()
     {
+        QFETCH(int, http);
+        QFETCH(QByteArray, corpo);
+        QFETCH(QString, motivo);
         const QString k = autoriza();
         QVERIFY(!k.isEmpty());
+        const auto responde = [&] {
+            if (http)
+                m_sefaz->respostaHttp(kExcEvento, http, corpo);
+            else
+                m_sefaz->respostaBruta(kExcEvento, corpo);
+        };
+        responde();
         MessageRecorder mensagens;
         mensagens.setDefaultReply(MessageReply::Yes);
-        for (int http : {503, 0}) {
-            if (http)
-                m_sefaz->respostaHttp(kExcEvento, http, "<html>Service Unavailable</html>");
-            else
-                m_sefaz->respostaBruta(kExcEvento, "<html><body>Servico indisponivel</body></html>");
-            mensagens.clear();
-            const TMovNotaFiscalExcluiNfeRules::Fim fim =
-                dialogo()->Confirma(false, QStringLiteral("CANCELAMENTO DA NOTA FISCAL"), QStringLiteral("-03:00"));
-            QCOMPARE(fim, TMovNotaFiscalExcluiNfeRules::Fim::Abandonado);
-            QVERIFY(!(mensagens.texts(MessageKind::Error) + mensagens.texts(MessageKind::Warning)).isEmpty());
-            QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
-            QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
-            QVERIFY(nfeColuna("NFE_CAN").isEmpty());
-            QVERIFY(nfeColuna("NFE_XMC").isEmpty());
-        }
-        m_sefaz->respostaHttp(kExcEvento, 503, "<html>Service Unavailable</html>");
+        TFrmMovNotaFiscalExcluiNfe tela(nullptr, dialogo());
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QVERIFY(tela.isVisible());
+        QVERIFY(tela.result() != int(QDialog::Accepted));
+        QCOMPARE(mensagens.texts(MessageKind::Error),
+                 (QStringList{QStringLiteral("Erro ao cancelar NF-e por evento: ") + motivo,
+                              QStringLiteral("Não Foi Possível Encontrar o XML para Cancelamento!")}));
+        QVERIFY(mensagens.texts(MessageKind::Warning).isEmpty());
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
+        QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
+        QVERIFY(nfeColuna("NFE_CAN").isEmpty());
+        QVERIFY(nfeColuna("NFE_XMC").isEmpty());
+        tela.close();
+
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
         TMovNotaFiscalCCeRules r(*m_db, m_prop, cce(), 20);
         r.Abre();
         QVERIFY(r.Inclui());
         QVERIFY(r.Grava(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE")));
+        responde();
+        QString falha;
         try {
             r.Envia(QStringLiteral("-03:00"));
-        } catch (const std::exception &) {
-            // The screen shows it.
+        } catch (const PdvError &e) {
+            falha = e.message();
         }
+        QCOMPARE(falha, QStringLiteral("Erro ao enviar CCe: ") + motivo);
         r.Abre();
         QCOMPARE(r.Atual()->sts, QStringLiteral("1"));
         QVERIFY(r.Atual()->ptc.isEmpty());
