@@ -14,15 +14,22 @@
 #include <fiscal/movregistrospafecf_rules.h>
 #include <fiscal/nfe.h>
 
+#include <fiscal/envioemail.h>
+
+#include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/inifile.h>
 #include <core/sistema.h>
+#include <framework/impressao.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
 #include <kit/nfe/zovnfedatasets.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
 #include <tests/support/sefazstub.h>
+#include <tests/support/smtpsink.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
@@ -1022,6 +1029,140 @@ private slots:
         QCOMPARE(r.Atual()->sts, QStringLiteral("1"));
         QVERIFY(r.Atual()->ptc.isEmpty());
         m_sefaz->respostaDaAutoridade(kExcEvento);
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+
+    // The letter on the program's road: the data module's services send its cloud copy and the
+    // recipient's mail once it is accepted, and F9 prints it with the built-in document.
+    void cartaPeloPrograma()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        sql(QStringLiteral("update CLIENTE set CLI_EMA = 'compras@avila.com.br' where CLI_INF = '11222333000181'"));
+        SmtpSink smtp(p(QStringLiteral("smtp")));
+        QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
+        qputenv("PDV_MAIL_CA_FILE", smtp.certificatePath().toUtf8());
+        const QString sis = TSistema::GetInstance()->GetPathDataSistema();
+        const QString data = TSistema::GetInstance()->GetPathData();
+        QDir().mkpath(sis);
+        {
+            TIniFile ini(sis + QStringLiteral("nfeConfig.ini"));
+            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1")));
+            QVERIFY(ini.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), smtp.port()));
+            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Usuario"), QStringLiteral("loja")));
+            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Senha"), QStringLiteral("senha-ini")));
+            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("EmailRemetente"),
+                                    QStringLiteral("loja@propria.com.br")));
+        }
+        // What the mail's configuration of the issuer looks for in the data folder.
+        for (const char *f : {"nfeServidoresHom.ini", "nfeServidoresProd.ini"})
+            m_sefaz->escreveServidores(sis + QLatin1String(f), QStringLiteral("SP"));
+        QDir().mkpath(data + QStringLiteral("Templates/vm60/Conversor"));
+        QFile::copy(TestSupport::buildPath("PDV_NFE_DICIONARIO"),
+                    data + QStringLiteral("Templates/vm60/Conversor/NFeDataSets.xml"));
+        qputenv("PDV_AZURE_XMLNFECCE_ACCOUNT", "cartas");
+        qputenv("PDV_AZURE_XMLNFECCE_KEY", "chave-cartas");
+
+        TFrmDM::Factories() = TFrmDMFactories();
+        TFrmDM::Factories().zovNFe = [this](const NfeDesignSettings &) {
+            return std::shared_ptr<NFeComponent>(m_componente.get(), [](NFeComponent *) {});
+        };
+        TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
+        auto dm = std::make_unique<TFrmDM>();
+        dm->Conectar(p(QStringLiteral("nfe.fdb")));
+        {
+            TClientDataSet &prop = dm->QryPropriedade();
+            prop.Close();
+            prop.ClearFields();
+            for (const char *c : {"PRS_AFEN", "PRS_AAMB"})
+                prop.AddField(QLatin1String(c), ftInteger);
+            for (const char *c : {"PRS_ESM", "PRS_ECN", "PRS_EESG", "PRS_ECTD", "MUN_EST"})
+                prop.AddField(QLatin1String(c), ftString, 50);
+            prop.CreateDataSet();
+            prop.AppendRecord(
+                {1, 1, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QString(), QStringLiteral("SP")});
+        }
+        TestSupport::ReportRecorder impressora;
+        RegistraTelaImpressao(impressora);
+
+        CCeServicos s = CCeServicos::doModulo(*dm);
+        s.configura = cce().configura;
+        s.pastaXmlDestinatario = dest();
+        s.pastaDados = p(QStringLiteral("dadosprograma"));
+        QDir().mkpath(s.pastaDados);
+        {
+            QFile mapa(s.pastaDados + QStringLiteral("/XmlToCds.xtr"));
+            QVERIFY(mapa.open(QIODevice::WriteOnly));
+            mapa.write("xCorrecao=evento/infEvento/detEvento/xCorrecao\ninfEvento_chNFe1=evento/infEvento/chNFe\n"
+                       "nProt=retEvento/infEvento/nProt\ncStat=retEvento/infEvento/cStat\n");
+        }
+        MessageRecorder mensagens;
+        QStringList andamento;
+        auto rules = std::make_unique<TMovNotaFiscalCCeRules>(*m_db, dm->QryPropriedade(), s, 20);
+        connect(rules.get(), &TMovNotaFiscalCCeRules::statusChanged, this,
+                [&andamento](const QString &t) { andamento << t; });
+        TFrmMovNotaFiscalCCe tela(nullptr, std::move(rules));
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::keyClick(&tela, Qt::Key_F2);
+        tela.DBMCCe->setPlainText(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE"));
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QTest::keyClick(&tela, Qt::Key_F9);
+        QVERIFY2(mensagens.texts(MessageKind::Error).isEmpty(), qPrintable(mensagens.texts().join('|')));
+        QCOMPARE(tela.BtnEnvia->text(), QStringLiteral("F9-Imprime"));
+        const QString xml =
+            valor(QStringLiteral("select NFC_XML from NOTAFISCALCCE where NFC_NFS = 20 and NFC_EVT = 1")).toString();
+        const QString protocolo = tela.rules().Atual()->ptc;
+        QVERIFY(!xml.isEmpty());
+
+        // The cloud copy: the letter's own blob.
+        const QStringList blobs =
+            QDir(p(QStringLiteral("dados/azure-emulator/cartas/12345678000195/blobs"))).entryList(QDir::Files);
+        QCOMPARE(blobs, QStringList{k + QStringLiteral("-cce-1.zip")});
+
+        // The mail, as the shop's customer receives it.
+        QVERIFY2(andamento.contains(QStringLiteral("<--- Email enviado com sucesso!")),
+                 qPrintable(andamento.join('|')));
+        const QList<SmtpSink::Mensagem> correio = smtp.mensagens();
+        QCOMPARE(correio.size(), 1);
+        const SmtpSink::Mensagem &m = correio.constFirst();
+        QVERIFY2(m.para.contains(QStringLiteral("compras@avila.com.br")), qPrintable(m.para));
+        const QString numero = nota("NFS_NRO");
+        QCOMPARE(m.assunto, QStringLiteral("Carta de Correcao Eletronica - Evento 1 Referente a Nfe Numero ") + numero
+                                + QStringLiteral(" emitida por LOJA E FILHOS LTDA"));
+        const QStringList corpo = m.corpo.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        QCOMPARE(corpo.value(0), QStringLiteral("Esta mensagem refere-se a Carta de Correcao Eletronica Evento 1 "
+                                                "Referente a Nfe Número ")
+                                     + numero + QStringLiteral(" emitida para: "));
+        QVERIFY(corpo.contains(QStringLiteral("Protocolo       : ") + protocolo));
+        QVERIFY(corpo.contains(QLatin1Char('[') + k + QStringLiteral("-cce-1.xml]")));
+        QCOMPARE(m.anexos.size(), 1);
+        QCOMPARE(m.anexos.constFirst().nome, k + QStringLiteral("-cce-1.xml"));
+        QCOMPARE(QString::fromUtf8(m.anexos.constFirst().conteudo), xml);
+
+        // F9 on the accepted letter prints it through the document the program ships.
+        mensagens.clear();
+        QTest::keyClick(&tela, Qt::Key_F9);
+        QVERIFY2(mensagens.texts().isEmpty(), qPrintable(mensagens.texts().join('|')));
+        QCOMPARE(impressora.saidas.size(), 1);
+        const QStringList impresso = impressora.ultimoTexto();
+        const auto linhaCom = [&impresso](const QString &a, const QString &b) {
+            for (const QString &l : impresso)
+                if (l.contains(a) && l.contains(b))
+                    return true;
+            return false;
+        };
+        QVERIFY2(linhaCom(QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA"), QString()), qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("Chave de acesso"), k), qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("Protocolo"), protocolo), qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("Situação"), QStringLiteral("135")), qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE"), QString()),
+                 qPrintable(impresso.join('\n')));
+        tela.close();
+        TFrmImpressao::SetDispositivo(nullptr);
+        dm.reset();
+        TFrmDM::Factories() = TFrmDMFactories();
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
     }
 };
