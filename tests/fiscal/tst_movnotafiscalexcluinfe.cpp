@@ -184,6 +184,57 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
         };
         return s;
     }
+    // The program's data module over the test's database and NF-e component, with what its
+    // services read: the shop's mail server, the issuer's configuration files, the cloud's accounts
+    // and a production settings row.
+    std::unique_ptr<TFrmDM> moduloDoPrograma(const SmtpSink &smtp)
+    {
+        qputenv("PDV_MAIL_CA_FILE", smtp.certificatePath().toUtf8());
+        const QString sis = TSistema::GetInstance()->GetPathDataSistema();
+        const QString data = TSistema::GetInstance()->GetPathData();
+        QDir().mkpath(sis);
+        {
+            TIniFile ini(sis + QStringLiteral("nfeConfig.ini"));
+            ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+            ini.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), smtp.port());
+            ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Usuario"), QStringLiteral("loja"));
+            ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Senha"), QStringLiteral("senha-ini"));
+            ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("EmailRemetente"),
+                            QStringLiteral("loja@propria.com.br"));
+        }
+        // What the mail's configuration of the issuer looks for in the data folder.
+        for (const char *f : {"nfeServidoresHom.ini", "nfeServidoresProd.ini"})
+            m_sefaz->escreveServidores(sis + QLatin1String(f), QStringLiteral("SP"));
+        QDir().mkpath(data + QStringLiteral("Templates/vm60/Conversor"));
+        QFile::copy(TestSupport::buildPath("PDV_NFE_DICIONARIO"),
+                    data + QStringLiteral("Templates/vm60/Conversor/NFeDataSets.xml"));
+        qputenv("PDV_AZURE_XMLNFECCE_ACCOUNT", "cartas");
+        qputenv("PDV_AZURE_XMLNFECCE_KEY", "chave-cartas");
+        qputenv("PDV_AZURE_XMLNFECANC_ACCOUNT", "canceladas");
+        qputenv("PDV_AZURE_XMLNFECANC_KEY", "chave-canceladas");
+
+        TFrmDM::Factories() = TFrmDMFactories();
+        TFrmDM::Factories().zovNFe = [this](const NfeDesignSettings &) {
+            return std::shared_ptr<NFeComponent>(m_componente.get(), [](NFeComponent *) {});
+        };
+        TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
+        auto dm = std::make_unique<TFrmDM>();
+        dm->Conectar(p(QStringLiteral("nfe.fdb")));
+        {
+            TClientDataSet &prop = dm->QryPropriedade();
+            prop.Close();
+            prop.ClearFields();
+            for (const char *c : {"PRS_AFEN", "PRS_AAMB"})
+                prop.AddField(QLatin1String(c), ftInteger);
+            for (const char *c : {"PRS_ESM", "PRS_ECN", "PRS_EESG", "PRS_ECTD", "MUN_EST"})
+                prop.AddField(QLatin1String(c), ftString, 50);
+            prop.CreateDataSet();
+            prop.AppendRecord(
+                {1, 1, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QString(), QStringLiteral("SP")});
+        }
+        SefazStub::montaEsquemas(data + QStringLiteral("Esquemas"));
+        return dm;
+    }
     std::unique_ptr<TMovNotaFiscalExcluiNfeRules> dialogo(int nfs = 20)
     {
         return std::make_unique<TMovNotaFiscalExcluiNfeRules>(*m_db, m_prop, servicos(), nfs);
@@ -1042,47 +1093,7 @@ private slots:
         sql(QStringLiteral("update CLIENTE set CLI_EMA = 'compras@avila.com.br' where CLI_INF = '11222333000181'"));
         SmtpSink smtp(p(QStringLiteral("smtp")));
         QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
-        qputenv("PDV_MAIL_CA_FILE", smtp.certificatePath().toUtf8());
-        const QString sis = TSistema::GetInstance()->GetPathDataSistema();
-        const QString data = TSistema::GetInstance()->GetPathData();
-        QDir().mkpath(sis);
-        {
-            TIniFile ini(sis + QStringLiteral("nfeConfig.ini"));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1")));
-            QVERIFY(ini.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), smtp.port()));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Usuario"), QStringLiteral("loja")));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Senha"), QStringLiteral("senha-ini")));
-            QVERIFY(ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("EmailRemetente"),
-                                    QStringLiteral("loja@propria.com.br")));
-        }
-        // What the mail's configuration of the issuer looks for in the data folder.
-        for (const char *f : {"nfeServidoresHom.ini", "nfeServidoresProd.ini"})
-            m_sefaz->escreveServidores(sis + QLatin1String(f), QStringLiteral("SP"));
-        QDir().mkpath(data + QStringLiteral("Templates/vm60/Conversor"));
-        QFile::copy(TestSupport::buildPath("PDV_NFE_DICIONARIO"),
-                    data + QStringLiteral("Templates/vm60/Conversor/NFeDataSets.xml"));
-        qputenv("PDV_AZURE_XMLNFECCE_ACCOUNT", "cartas");
-        qputenv("PDV_AZURE_XMLNFECCE_KEY", "chave-cartas");
-
-        TFrmDM::Factories() = TFrmDMFactories();
-        TFrmDM::Factories().zovNFe = [this](const NfeDesignSettings &) {
-            return std::shared_ptr<NFeComponent>(m_componente.get(), [](NFeComponent *) {});
-        };
-        TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
-        auto dm = std::make_unique<TFrmDM>();
-        dm->Conectar(p(QStringLiteral("nfe.fdb")));
-        {
-            TClientDataSet &prop = dm->QryPropriedade();
-            prop.Close();
-            prop.ClearFields();
-            for (const char *c : {"PRS_AFEN", "PRS_AAMB"})
-                prop.AddField(QLatin1String(c), ftInteger);
-            for (const char *c : {"PRS_ESM", "PRS_ECN", "PRS_EESG", "PRS_ECTD", "MUN_EST"})
-                prop.AddField(QLatin1String(c), ftString, 50);
-            prop.CreateDataSet();
-            prop.AppendRecord(
-                {1, 1, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QString(), QStringLiteral("SP")});
-        }
+        std::unique_ptr<TFrmDM> dm = moduloDoPrograma(smtp);
         TestSupport::ReportRecorder impressora;
         RegistraTelaImpressao(impressora);
 
@@ -1164,6 +1175,55 @@ private slots:
         dm.reset();
         TFrmDM::Factories() = TFrmDMFactories();
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+
+    // A note cancelled in the dialog, then the program's after-step: the cancellation's cloud
+    // copy and the customer's mail with the cancellation's file.
+    void cancelamentoPeloPrograma()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        sql(QStringLiteral("update CLIENTE set CLI_EMA = 'compras@avila.com.br' where CLI_INF = '11222333000181'"));
+        SmtpSink smtp(p(QStringLiteral("smtp-cancelamento")));
+        QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
+        std::unique_ptr<TFrmDM> dm = moduloDoPrograma(smtp);
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        QStringList andamento;
+        TFrmMovNotaFiscalExcluiNfe tela(nullptr, dialogo(),
+                                        [&dm, &andamento](int cod, const std::function<void(const QString &)> &status) {
+                                            EnviaCancelamentoNota(*dm, false, cod, [&](const QString &t) {
+                                                andamento << t;
+                                                status(t);
+                                            });
+                                        });
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QVERIFY2(tela.result() == int(QDialog::Accepted), qPrintable(mensagens.texts().join('|')));
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("4"));
+
+        QCOMPARE(QDir(p(QStringLiteral("dados/azure-emulator/canceladas/12345678000195/blobs"))).entryList(QDir::Files),
+                 QStringList{k + QStringLiteral("-can.zip")});
+
+        QVERIFY2(andamento.contains(QStringLiteral("<--- Email enviado com sucesso!")),
+                 qPrintable(andamento.join('|')));
+        const QList<SmtpSink::Mensagem> correio = smtp.mensagens();
+        QCOMPARE(correio.size(), 1);
+        const SmtpSink::Mensagem &m = correio.constFirst();
+        QVERIFY2(m.para.contains(QStringLiteral("compras@avila.com.br")), qPrintable(m.para));
+        const QString numero = nota("NFS_NRO");
+        QCOMPARE(m.assunto, QStringLiteral("Cancelamento da Nota Fiscal Eletronica Serie/Numero [1/") + numero
+                                + QStringLiteral("] emitida por LOJA E FILHOS LTDA"));
+        const QStringList corpo = m.corpo.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+        QCOMPARE(corpo.value(0), QStringLiteral("A Nota Fiscal Eletronica de serie/numero [1/") + numero
+                                     + QStringLiteral("] foi cancelada. "));
+        QVERIFY(corpo.contains(QStringLiteral("Protocolo       : ") + nota("NFS_PCC")));
+        QCOMPARE(m.anexos.size(), 1);
+        QCOMPARE(m.anexos.constFirst().nome, k + QStringLiteral("-can.xml"));
+        QVERIFY(QString::fromUtf8(m.anexos.constFirst().conteudo).contains(k));
+        dm.reset();
+        TFrmDM::Factories() = TFrmDMFactories();
     }
 };
 
