@@ -35,6 +35,8 @@
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -1030,6 +1032,8 @@ private slots:
                           "<soap:Text xml:lang=\"pt\">Servidor em manutencao</soap:Text></soap:Reason></soap:Fault>"
                           "</soap:Body></soap:Envelope>")
             << sem + "Servidor em manutencao";
+        QTest::newRow("conexão recusada")
+            << -1 << QByteArray() << "Falha na comunicação com o servidor https://127.0.0.1:1/";
     }
     void semResposta()
     {
@@ -1038,12 +1042,25 @@ private slots:
         QFETCH(QString, motivo);
         const QString k = autoriza();
         QVERIFY(!k.isEmpty());
+        // Refused: the server list points at a port nobody listens on.
+        const QString servidores = le(p(QStringLiteral("hom.ini")));
+        const QString porta = QUrl(m_sefaz->url(QStringLiteral("x"))).authority();
         const auto responde = [&] {
-            if (http)
+            if (http < 0) {
+                QFile f(p(QStringLiteral("hom.ini")));
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(QString(servidores).replace(porta, QStringLiteral("127.0.0.1:1")).toUtf8());
+            } else if (http) {
                 m_sefaz->respostaHttp(kExcEvento, http, corpo);
-            else
+            } else {
                 m_sefaz->respostaBruta(kExcEvento, corpo);
+            }
         };
+        const auto restaura = qScopeGuard([&] {
+            QFile f(p(QStringLiteral("hom.ini")));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(servidores.toUtf8());
+        });
         responde();
         MessageRecorder mensagens;
         mensagens.setDefaultReply(MessageReply::Yes);
@@ -1053,9 +1070,11 @@ private slots:
         QTest::keyClick(&tela, Qt::Key_F8);
         QVERIFY(tela.isVisible());
         QVERIFY(tela.result() != int(QDialog::Accepted));
-        QCOMPARE(mensagens.texts(MessageKind::Error),
-                 (QStringList{QStringLiteral("Erro ao cancelar NF-e por evento: ") + motivo,
-                              QStringLiteral("Não Foi Possível Encontrar o XML para Cancelamento!")}));
+        const QStringList erros = mensagens.texts(MessageKind::Error);
+        QCOMPARE(erros.size(), 2);
+        QVERIFY2(erros.constFirst().startsWith(QStringLiteral("Erro ao cancelar NF-e por evento: ") + motivo),
+                 qPrintable(erros.constFirst()));
+        QCOMPARE(erros.constLast(), QStringLiteral("Não Foi Possível Encontrar o XML para Cancelamento!"));
         QVERIFY(mensagens.texts(MessageKind::Warning).isEmpty());
         QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
         QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
@@ -1075,7 +1094,7 @@ private slots:
         } catch (const PdvError &e) {
             falha = e.message();
         }
-        QCOMPARE(falha, QStringLiteral("Erro ao enviar CCe: ") + motivo);
+        QVERIFY2(falha.startsWith(QStringLiteral("Erro ao enviar CCe: ") + motivo), qPrintable(falha));
         r.Abre();
         QCOMPARE(r.Atual()->sts, QStringLiteral("1"));
         QVERIFY(r.Atual()->ptc.isEmpty());
