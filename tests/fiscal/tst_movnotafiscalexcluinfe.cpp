@@ -1010,9 +1010,10 @@ private slots:
             tela.grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral("-cce.png"));
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
     }
-    // A server's page instead of the event's reply, behind a 503 or as a plain answer: the
-    // component's own message, then the recovery's; the dialog stays, nothing is stored and the
-    // note keeps its status; a letter sent into it stays in typing with the component's message.
+    // A server's page instead of the reply (behind a 503, as a plain answer, a fault), or no
+    // server at all: the component's own message, then the recovery's; the dialog stays, nothing is stored and the
+    // note keeps its status; a letter sent into it stays in typing, and a voiding leaves the note
+    // in typing, each with the component's message.
     void semResposta_data()
     {
         QTest::addColumn<int>("http");
@@ -1045,15 +1046,15 @@ private slots:
         // Refused: the server list points at a port nobody listens on.
         const QString servidores = le(p(QStringLiteral("hom.ini")));
         const QString porta = QUrl(m_sefaz->url(QStringLiteral("x"))).authority();
-        const auto responde = [&] {
+        const auto responde = [&](const QString &acao = kExcEvento) {
             if (http < 0) {
                 QFile f(p(QStringLiteral("hom.ini")));
                 QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 f.write(QString(servidores).replace(porta, QStringLiteral("127.0.0.1:1")).toUtf8());
             } else if (http) {
-                m_sefaz->respostaHttp(kExcEvento, http, corpo);
+                m_sefaz->respostaHttp(acao, http, corpo);
             } else {
-                m_sefaz->respostaBruta(kExcEvento, corpo);
+                m_sefaz->respostaBruta(acao, corpo);
             }
         };
         const auto restaura = qScopeGuard([&] {
@@ -1100,6 +1101,29 @@ private slots:
         QVERIFY(r.Atual()->ptc.isEmpty());
         m_sefaz->respostaDaAutoridade(kExcEvento);
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+
+        // A number voided into the same: the component's message, the note still in typing.
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '1', NFS_SIT = 'A', NFS_CHA = null where NFS_COD = 20"));
+        sql(QStringLiteral("delete from NOTAFISCALNFE where NFE_NFS = 20"));
+        responde(kExcInut);
+        mensagens.clear();
+        TFrmMovNotaFiscalExcluiNfe inutiliza(nullptr, dialogo());
+        inutiliza.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&inutiliza));
+        QTest::keyClick(&inutiliza, Qt::Key_F8);
+        QVERIFY(inutiliza.isVisible());
+        const QString inicio = QStringLiteral("Erro ao inutilizar NF-e: ")
+                               + (http < 0 ? QStringLiteral("Falha na comunicação com o servidor")
+                                           : QStringLiteral("A resposta do serviço não "));
+        QCOMPARE(mensagens.texts(MessageKind::Error).size(), 1);
+        QVERIFY2(mensagens.texts(MessageKind::Error).constFirst().startsWith(inicio),
+                 qPrintable(mensagens.texts(MessageKind::Error).constFirst()));
+        QVERIFY(mensagens.texts(MessageKind::Warning).isEmpty());
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("1"));
+        QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
+        QVERIFY(nfeColuna("NFE_XMC").isEmpty());
+        inutiliza.close();
+        m_sefaz->respostaDaAutoridade(kExcInut);
     }
 
     // The letter on the program's road: the data module's services send its cloud copy and the
