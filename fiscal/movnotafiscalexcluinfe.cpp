@@ -351,8 +351,11 @@ void EnviaCancelamentoNota(TFrmDM &dm, bool nfce, int NFS_COD, const std::functi
                 prop.inteiro(nfce ? QStringLiteral("PRS_CAMB") : QStringLiteral("PRS_AAMB")));
     NfeComponent *componente =
         nfce ? dynamic_cast<NfeComponent *>(dm.zovNFCe()) : dynamic_cast<NfeComponent *>(dm.zovNFe());
-    if (!dm.Email() || !componente
-        || !dm.Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), dm.QryAcesso(), dm.QryPesGeral()))
+    if (!dm.Email())
+        PDV_SERVICO_AUSENTE("e-mail");
+    if (!componente)
+        PDV_SERVICO_AUSENTE(nfce ? "componente da NFC-e" : "componente da NF-e");
+    if (!dm.Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), dm.QryAcesso(), dm.QryPesGeral()))
         return;
     if (nfce)
         TEmailNfe::EnviaEmailNFCeCanc(dm.Conexao(), dm.QryPropriedade(), *componente, NFS_COD, status, false);

@@ -189,7 +189,7 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
     // The program's data module over the test's database and NF-e component, with what its
     // services read: the shop's mail server, the issuer's configuration files, the cloud's accounts
     // and a production settings row.
-    std::unique_ptr<TFrmDM> moduloDoPrograma(const SmtpSink &smtp)
+    std::unique_ptr<TFrmDM> moduloDoPrograma(const SmtpSink &smtp, bool comEmail = true)
     {
         qputenv("PDV_MAIL_CA_FILE", smtp.certificatePath().toUtf8());
         const QString sis = TSistema::GetInstance()->GetPathDataSistema();
@@ -219,7 +219,8 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
         TFrmDM::Factories().zovNFe = [this](const NfeDesignSettings &) {
             return std::shared_ptr<NFeComponent>(m_componente.get(), [](NFeComponent *) {});
         };
-        TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
+        if (comEmail)
+            TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
         auto dm = std::make_unique<TFrmDM>();
         dm->Conectar(p(QStringLiteral("nfe.fdb")));
         {
@@ -1267,6 +1268,38 @@ private slots:
         QVERIFY(QString::fromUtf8(m.anexos.constFirst().conteudo).contains(k));
         dm.reset();
         TFrmDM::Factories() = TFrmDMFactories();
+    }
+
+    // A data module without its mail service: the accepted letter stays recorded, the screen names
+    // the missing service and still gives the authority's line.
+    void cartaSemServicoDeEmail()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        SmtpSink smtp(p(QStringLiteral("smtp-sem-servico")));
+        QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
+        std::unique_ptr<TFrmDM> dm = moduloDoPrograma(smtp, false);
+        CCeServicos s = CCeServicos::doModulo(*dm);
+        s.configura = cce().configura;
+        s.pastaXmlDestinatario = dest();
+        TMovNotaFiscalCCeRules r(*m_db, dm->QryPropriedade(), s, 20);
+        r.Abre();
+        QVERIFY(r.Inclui());
+        QVERIFY(r.Grava(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE")));
+        MessageRecorder mensagens;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("service not wired: e-mail")));
+        r.Envia(QStringLiteral("-03:00"));
+        QCOMPARE(r.Atual()->sts, QStringLiteral("2"));
+        QCOMPARE(mensagens.texts(MessageKind::Error).size(), 1);
+        QVERIFY2(mensagens.texts(MessageKind::Error).constFirst().contains(QStringLiteral("e-mail")),
+                 qPrintable(mensagens.texts(MessageKind::Error).constFirst()));
+        QCOMPARE(mensagens.texts(MessageKind::Information).size(), 1);
+        QVERIFY(mensagens.texts(MessageKind::Information).constFirst().startsWith(QStringLiteral("135 - ")));
+        QVERIFY(smtp.mensagens().isEmpty());
+        dm.reset();
+        TFrmDM::Factories() = TFrmDMFactories();
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
     }
 };
 
