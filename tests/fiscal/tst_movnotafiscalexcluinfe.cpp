@@ -22,6 +22,7 @@
 #include <core/sistema.h>
 #include <framework/impressao.h>
 #include <kit/nfce/zovnfce.h>
+#include <kit/nfce/zovnfceinstalacao.h>
 #include <kit/nfe/zovnfe.h>
 #include <kit/nfe/zovnfedatasets.h>
 #include <platform/certificados/certificatestore.h>
@@ -189,7 +190,8 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
     // The program's data module over the test's database and NF-e component, with what its
     // services read: the shop's mail server, the issuer's configuration files, the cloud's accounts
     // and a production settings row.
-    std::unique_ptr<TFrmDM> moduloDoPrograma(const SmtpSink &smtp, bool comEmail = true)
+    std::unique_ptr<TFrmDM> moduloDoPrograma(const SmtpSink &smtp, bool comEmail = true,
+                                             nfce::TzovNFCe *componenteNFCe = nullptr)
     {
         qputenv("PDV_MAIL_CA_FILE", smtp.certificatePath().toUtf8());
         const QString sis = TSistema::GetInstance()->GetPathDataSistema();
@@ -219,6 +221,10 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
         TFrmDM::Factories().zovNFe = [this](const NfeDesignSettings &) {
             return std::shared_ptr<NFeComponent>(m_componente.get(), [](NFeComponent *) {});
         };
+        if (componenteNFCe)
+            TFrmDM::Factories().zovNFCe = [componenteNFCe](const NfceDesignSettings &) {
+                return std::shared_ptr<NFCeComponent>(componenteNFCe, [](NFCeComponent *) {});
+            };
         if (comEmail)
             TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
         auto dm = std::make_unique<TFrmDM>();
@@ -227,13 +233,13 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
             TClientDataSet &prop = dm->QryPropriedade();
             prop.Close();
             prop.ClearFields();
-            for (const char *c : {"PRS_AFEN", "PRS_AAMB"})
+            for (const char *c : {"PRS_AFEN", "PRS_AAMB", "PRS_CAMB"})
                 prop.AddField(QLatin1String(c), ftInteger);
             for (const char *c : {"PRS_ESM", "PRS_ECN", "PRS_EESG", "PRS_ECTD", "MUN_EST"})
                 prop.AddField(QLatin1String(c), ftString, 50);
             prop.CreateDataSet();
-            prop.AppendRecord(
-                {1, 1, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QString(), QStringLiteral("SP")});
+            prop.AppendRecord({1, 1, 1, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QString(),
+                               QStringLiteral("SP")});
         }
         SefazStub::montaEsquemas(data + QStringLiteral("Esquemas"));
         return dm;
@@ -1300,6 +1306,61 @@ private slots:
         dm.reset();
         TFrmDM::Factories() = TFrmDMFactories();
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+
+    // The NFC-e cancelled above, through the same after-step: its cloud copy under the NFC-e's name
+    // and the customer's mail, with the cancellation's date from the authority's situation.
+    void cancelamentoNfcePeloPrograma()
+    {
+        const QString k = QStringLiteral("33261212345678000195650010000000771123456780");
+        QCOMPARE(nota("NFS_STS", 30), QStringLiteral("4"));
+        sql(QStringLiteral("update NOTAFISCAL set NFS_TPC = 'J', NFS_INC = '11222333000181' where NFS_COD = 30"));
+        sql(QStringLiteral("update CLIENTE set CLI_EMA = 'compras@avila.com.br' where CLI_INF = '11222333000181'"));
+        const QString sis = TSistema::GetInstance()->GetPathDataSistema();
+        for (const char *f : {"nfceServidoresHom.ini", "nfceServidoresProd.ini"})
+            m_sefaz->escreveServidores(
+                sis + QLatin1String(f), QStringLiteral("RJ"), {},
+                {QStringLiteral("RJ_6.0=https://hom.rj/qrcode"), QStringLiteral("RJ=https://hom.rj/qrcode")});
+        // What the program brings for the NFC-e, as its first start installs it.
+        nfce::InstalarArquivosNFCe(
+            QDir(TestSupport::buildPath("PDV_NFCE_ESQUEMAS") + QStringLiteral("/../..")).absolutePath(),
+            TSistema::GetInstance()->GetPathData());
+        const QString acaoConsulta = kExcNs + QStringLiteral("/wsdl/NfeConsulta4/nfceConsultaNF4");
+        m_sefaz->resposta(acaoConsulta,
+                          excSituacao(k, 101, QStringLiteral("333260000001234"))
+                              .replace(QStringLiteral("</retConsSitNFe>"),
+                                       QStringLiteral("<procEventoNFe versao=\"1.00\"><retEvento versao=\"1.00\">"
+                                                      "<infEvento><cStat>135</cStat><chNFe>%1</chNFe><tpEvento>110111"
+                                                      "</tpEvento><dhRegEvento>2026-12-13T09:08:07-03:00</dhRegEvento>"
+                                                      "</infEvento></retEvento></procEventoNFe></retConsSitNFe>")
+                                           .arg(k)));
+        nfce::TzovNFCe c;
+        c.ArquivoCA = m_sefaz->certificatePath();
+        c.SenhaCertificado = kExcSenha;
+        SmtpSink smtp(p(QStringLiteral("smtp-nfce")));
+        QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
+        std::unique_ptr<TFrmDM> dm = moduloDoPrograma(smtp, true, &c);
+        QStringList andamento;
+        EnviaCancelamentoNota(*dm, true, 30, [&andamento](const QString &t) { andamento << t; });
+
+        QVERIFY(QDir(p(QStringLiteral("dados/azure-emulator/canceladas/12345678000195/blobs")))
+                    .entryList(QDir::Files)
+                    .contains(k + QStringLiteral("-nfce-can.zip")));
+        QVERIFY2(andamento.contains(QStringLiteral("<--- Email enviado com sucesso!")),
+                 qPrintable(andamento.join('|')));
+        const QList<SmtpSink::Mensagem> correio = smtp.mensagens();
+        QCOMPARE(correio.size(), 1);
+        const SmtpSink::Mensagem &m = correio.constFirst();
+        QCOMPARE(m.assunto, QStringLiteral("Cancelamento da Nota Fiscal Eletronica Serie/Numero [1/")
+                                + nota("NFS_NRO", 30) + QStringLiteral("] emitida por LOJA NFCE LTDA"));
+        const QStringList corpo = m.corpo.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+        QVERIFY2(corpo.contains(QStringLiteral("Esta nota fiscal eletronica foi cancelada em 13/12/2026 09:08:07.")),
+                 qPrintable(corpo.join('|')));
+        QCOMPARE(m.anexos.size(), 1);
+        QCOMPARE(m.anexos.constFirst().nome, k + QStringLiteral("-can.xml"));
+        dm.reset();
+        TFrmDM::Factories() = TFrmDMFactories();
+        m_sefaz->respostaDaAutoridade(acaoConsulta);
     }
 };
 
