@@ -176,14 +176,15 @@ CCeServicos CCeServicos::doModulo(TFrmDM &dm)
                     Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_AAMB")));
     };
     s.enviaEmail = [&dm](int NFS_COD, const std::function<void(const QString &)> &status) {
-        if (!dm.Email() || !dm.zovNFe())
-            return;
+        if (!dm.Email())
+            PDV_SERVICO_AUSENTE("e-mail");
+        auto *c = dynamic_cast<NfeComponent *>(dm.zovNFe());
+        if (!c)
+            PDV_SERVICO_AUSENTE("componente da NF-e");
         if (!dm.Email()->VerificaConfEmailINI(Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_ESM")),
                                               dm.QryAcesso(), dm.QryPesGeral()))
             return;
-        auto *c = dynamic_cast<NfeComponent *>(dm.zovNFe());
-        if (c)
-            TEmailNfe::EnviaEmailCCE(dm.Conexao(), dm.QryPropriedade(), *c, NFS_COD, status, false);
+        TEmailNfe::EnviaEmailCCE(dm.Conexao(), dm.QryPropriedade(), *c, NFS_COD, status, false);
     };
     return s;
 }
@@ -431,8 +432,13 @@ void TMovNotaFiscalCCeRules::Envia(const QString &fuso)
     } catch (const std::exception &) {
         qWarning("Carta de correção da nota %d não enviada à nuvem: %s", m_nfs, qPrintable(errorText()));
     }
-    if (m_servicos.enviaEmail)
-        m_servicos.enviaEmail(m_nfs, [this](const QString &t) { mostra(t); });
+    if (m_servicos.enviaEmail) {
+        try {
+            m_servicos.enviaEmail(m_nfs, [this](const QString &t) { mostra(t); });
+        } catch (const std::exception &) {
+            Messages::caughtError();
+        }
+    }
     mostra(QString());
     Messages::information(linha);
 }

@@ -302,25 +302,6 @@ private:
     TFrmDM &m_dm;
 };
 
-// The cancellation's cloud copy and e-mail, as the editor sends them after a cancelled note.
-void excAposCancelamento(TFrmDM &dm, bool nfce, int NFS_COD, const std::function<void(const QString &)> &status)
-{
-    const Propriedades prop(dm.QryPropriedade());
-    TEnvioXmlCloud(dm.Conexao())
-        .SetXML(TEnvioXmlCloud::TStatus::stsCancelada, NFS_COD,
-                prop.inteiro(nfce ? QStringLiteral("PRS_CAMB") : QStringLiteral("PRS_AAMB")));
-    NfeComponent *componente =
-        nfce ? dynamic_cast<NfeComponent *>(dm.zovNFCe()) : dynamic_cast<NfeComponent *>(dm.zovNFe());
-    if (!dm.Email() || !componente
-        || !dm.Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), dm.QryAcesso(), dm.QryPesGeral()))
-        return;
-    if (nfce)
-        TEmailNfe::EnviaEmailNFCeCanc(dm.Conexao(), dm.QryPropriedade(), *componente, NFS_COD, status, false);
-    else
-        TEmailNfe::EnviaEmailCanc(dm.Conexao(), dm.QryPropriedade(), *componente, NFS_COD, status, false);
-    status(QString());
-}
-
 template<typename Tela> void excRegistraEletronica(TFrmDM &dm, const char *classe, const QString &modelo)
 {
     TFormulario::RegistrarFabrica(
@@ -331,7 +312,7 @@ template<typename Tela> void excRegistraEletronica(TFrmDM &dm, const char *class
             const bool nfce = modelo == QLatin1String("65");
             return new Tela(owner, std::move(rules),
                             [&dm, nfce](int cod, const std::function<void(const QString &)> &status) {
-                                excAposCancelamento(dm, nfce, cod, status);
+                                EnviaCancelamentoNota(dm, nfce, cod, status);
                             });
         });
 }
@@ -360,4 +341,25 @@ void RegistraTelasAnulacaoNota(TFrmDM &dm, CouponCancelServices &cancelamento)
                                       QObject::connect(tela, &QObject::destroyed, [view, cupom] {});
                                       return tela;
                                   });
+}
+
+void EnviaCancelamentoNota(TFrmDM &dm, bool nfce, int NFS_COD, const std::function<void(const QString &)> &status)
+{
+    const Propriedades prop(dm.QryPropriedade());
+    TEnvioXmlCloud(dm.Conexao())
+        .SetXML(TEnvioXmlCloud::TStatus::stsCancelada, NFS_COD,
+                prop.inteiro(nfce ? QStringLiteral("PRS_CAMB") : QStringLiteral("PRS_AAMB")));
+    NfeComponent *componente =
+        nfce ? dynamic_cast<NfeComponent *>(dm.zovNFCe()) : dynamic_cast<NfeComponent *>(dm.zovNFe());
+    if (!dm.Email())
+        PDV_SERVICO_AUSENTE("e-mail");
+    if (!componente)
+        PDV_SERVICO_AUSENTE(nfce ? "componente da NFC-e" : "componente da NF-e");
+    if (!dm.Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), dm.QryAcesso(), dm.QryPesGeral()))
+        return;
+    if (nfce)
+        TEmailNfe::EnviaEmailNFCeCanc(dm.Conexao(), dm.QryPropriedade(), *componente, NFS_COD, status, false);
+    else
+        TEmailNfe::EnviaEmailCanc(dm.Conexao(), dm.QryPropriedade(), *componente, NFS_COD, status, false);
+    status(QString());
 }

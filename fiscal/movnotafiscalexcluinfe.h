@@ -88,3 +88,6 @@ class TFrmDM;
 // Registers the three dialogs with the screen opener, over the data module's components and the
 // program's coupon cancellation services.
 void RegistraTelasAnulacaoNota(TFrmDM &dm, CouponCancelServices &cancelamento);
+// What the electronic dialogs do after a cancelled note: its cloud copy and, where the shop
+// mails, the recipient's e-mail, as the editor sends them.
+void EnviaCancelamentoNota(TFrmDM &dm, bool nfce, int NFS_COD, const std::function<void(const QString &)> &status);

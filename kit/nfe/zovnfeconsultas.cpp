@@ -14,11 +14,26 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QXmlStreamReader>
 #include <QtCore/QtDebug>
 
 namespace nfe {
 
 namespace {
+
+// A voiding's reply must hold the authority's answer; a server's page or a text that is not XML
+// is a failure of the request, not a refusal to read codes from.
+void exigeRetornoInutilizacao(const QString &aRetorno)
+{
+    const QString inicio = aRetorno.trimmed().left(200);
+    if (!TzovVerUdidu::IsValidXml(aRetorno))
+        throw PdvError(QStringLiteral("A resposta do serviço não é um XML válido: ") + inicio);
+    QXmlStreamReader r(aRetorno);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("retInutNFe"))
+            return;
+    throw PdvError(QStringLiteral("A resposta do serviço não traz o retorno da inutilização: ") + inicio);
+}
 
 // The 27 states and their IBGE codes; the national environment is no state.
 const QList<QPair<const char *, int>> &csEstados()
@@ -163,6 +178,7 @@ QString TzovNFe::InutilizarNF(const QString &, const QString &aAno, const QStrin
     QString retorno;
     try {
         retorno = adaptador.InutilizarNF(pedido);
+        exigeRetornoInutilizacao(retorno);
     } catch (const std::exception &e) {
         throw EzovNFeException(QStringLiteral("Erro ao inutilizar NF-e: ") + errorText(e), FDiretorioLogErro);
     }

@@ -194,7 +194,7 @@ QString TzovNFeEventos::EnviarLoteEvento(Membro aMembro, const QString &aIdLote,
     const QString sufixoEnvio = QLatin1String(m.sufixoEnvio), sufixoRetorno = QLatin1String(m.sufixoRetorno);
     const QString logEnvio = FUtils.GetLogFileName(sufixoEnvio, aIdLote);
     GravarLog(lote, sufixoEnvio, aIdLote, logEnvio);
-    const QString retorno = TzovEventosXMLUtils::Eventos_DesenveloparSOAP(PostarEvento(TzovVerUdidu::Escape(lote)));
+    const QString retorno = RetornoEvento(PostarEvento(TzovVerUdidu::Escape(lote)));
     const QString logRetorno = FUtils.GetLogFileName(sufixoRetorno, aIdLote);
     GravarLog(retorno, sufixoRetorno, aIdLote, logRetorno);
     if (aLogEnvio)

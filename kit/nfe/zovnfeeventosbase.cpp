@@ -11,6 +11,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QXmlStreamReader>
 
 namespace nfe {
 
@@ -270,7 +271,7 @@ QString TzovEventos::EnviarEventoLogs(const QString &aIdLote, const QString &aTe
     ValidarEventoAssinado(lote, aComando);
     const QString logEnvio = FUtils.GetLogFileName(sufixoEnvio, aIdLote);
     GravarLog(lote, sufixoEnvio, aIdLote, logEnvio);
-    const QString retorno = TzovEventosXMLUtils::Eventos_DesenveloparSOAP(PostarEvento(TzovVerUdidu::Escape(lote)));
+    const QString retorno = RetornoEvento(PostarEvento(TzovVerUdidu::Escape(lote)));
     const QString logRetorno = FUtils.GetLogFileName(sufixoRetorno, aIdLote);
     GravarLog(retorno, sufixoRetorno, aIdLote, logRetorno);
     if (aLogEnvio)
@@ -300,12 +301,38 @@ QString TzovEventos::EnviarCancelamentoEvento(const QString &aIdLote, const QStr
             FormatMsg(LoadTemplate(QStringLiteral("evento_enviocancelar.xml")), {aIdLote, aXmlAssinado}));
         ValidarEventoAssinado(lote, QStringLiteral("ENVIOCANCEVENTO"));
         GravarLog(lote, sufixoEnvio, aNotaID, FUtils.GetLogFileName(sufixoEnvio, aNotaID));
-        const QString retorno = TzovEventosXMLUtils::Eventos_DesenveloparSOAP(PostarEvento(TzovVerUdidu::Escape(lote)));
+        const QString retorno = RetornoEvento(PostarEvento(TzovVerUdidu::Escape(lote)));
         GravarLog(retorno, sufixoRetorno, aNotaID, {});
         return retorno;
     } catch (const PdvError &e) {
         throw EzovNFeException(QStringLiteral("Erro ao cancelar NF-e por evento: ") + e.message(), DiretorioLogErro);
     }
+}
+
+QString TzovEventos::RetornoEvento(const QString &aRespostaSoap) const
+{
+    const QString retorno = TzovEventosXMLUtils::Eventos_DesenveloparSOAP(aRespostaSoap);
+    const QString inicio = retorno.trimmed().left(200);
+    if (!TzovVerUdidu::IsValidXml(retorno))
+        throw EzovNFeException(QStringLiteral("A resposta do serviço não é um XML válido: ") + inicio,
+                               DiretorioLogErro);
+    QXmlStreamReader r(retorno);
+    QString falha;
+    bool naFalha = false;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView nome = r.name();
+        if (nome == QLatin1String("retEnvEvento"))
+            return retorno;
+        if (nome == QLatin1String("Fault"))
+            naFalha = true;
+        else if (naFalha && falha.isEmpty() && (nome == QLatin1String("Text") || nome == QLatin1String("faultstring")))
+            falha = r.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+    }
+    throw EzovNFeException(QStringLiteral("A resposta do serviço não traz o retorno do evento: ")
+                               + (falha.isEmpty() ? inicio : falha),
+                           DiretorioLogErro);
 }
 
 QString TzovEventos::montarEnvelope(const QString &aModelo, const QString &aPedido, bool aComUF)

@@ -123,6 +123,9 @@ protected:
     // Writes a request or reply into DiretorioLog and tells OnLog; the path written.
     QString GravarLog(const QString &aConteudo, const QString &aSufixo, const QString &aId, const QString &aNome);
     QString LimparXmlAssinado(const QString &aXml) const;
+    // The posted event's reply out of its envelope; a reply without the event's answer (a server's
+    // page, a fault, no XML) raises with what came.
+    QString RetornoEvento(const QString &aRespostaSoap) const;
     TzovVirA &FGov;
     TzovVerUdidu &FUtils;
 

@@ -14,20 +14,30 @@
 #include <fiscal/movregistrospafecf_rules.h>
 #include <fiscal/nfe.h>
 
+#include <fiscal/envioemail.h>
+
+#include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/inifile.h>
 #include <core/sistema.h>
+#include <framework/impressao.h>
 #include <kit/nfce/zovnfce.h>
+#include <kit/nfce/zovnfceinstalacao.h>
 #include <kit/nfe/zovnfe.h>
 #include <kit/nfe/zovnfedatasets.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
 #include <tests/support/sefazstub.h>
+#include <tests/support/smtpsink.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -176,6 +186,63 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
             return true;
         };
         return s;
+    }
+    // The program's data module over the test's database and NF-e component, with what its
+    // services read: the shop's mail server, the issuer's configuration files, the cloud's accounts
+    // and a production settings row.
+    std::unique_ptr<TFrmDM> moduloDoPrograma(const SmtpSink &smtp, bool comEmail = true,
+                                             nfce::TzovNFCe *componenteNFCe = nullptr)
+    {
+        qputenv("PDV_MAIL_CA_FILE", smtp.certificatePath().toUtf8());
+        const QString sis = TSistema::GetInstance()->GetPathDataSistema();
+        const QString data = TSistema::GetInstance()->GetPathData();
+        QDir().mkpath(sis);
+        {
+            TIniFile ini(sis + QStringLiteral("nfeConfig.ini"));
+            ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+            ini.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), smtp.port());
+            ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Usuario"), QStringLiteral("loja"));
+            ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("Senha"), QStringLiteral("senha-ini"));
+            ini.WriteString(QStringLiteral("MAIL"), QStringLiteral("EmailRemetente"),
+                            QStringLiteral("loja@propria.com.br"));
+        }
+        // What the mail's configuration of the issuer looks for in the data folder.
+        for (const char *f : {"nfeServidoresHom.ini", "nfeServidoresProd.ini"})
+            m_sefaz->escreveServidores(sis + QLatin1String(f), QStringLiteral("SP"));
+        QDir().mkpath(data + QStringLiteral("Templates/vm60/Conversor"));
+        QFile::copy(TestSupport::buildPath("PDV_NFE_DICIONARIO"),
+                    data + QStringLiteral("Templates/vm60/Conversor/NFeDataSets.xml"));
+        qputenv("PDV_AZURE_XMLNFECCE_ACCOUNT", "cartas");
+        qputenv("PDV_AZURE_XMLNFECCE_KEY", "chave-cartas");
+        qputenv("PDV_AZURE_XMLNFECANC_ACCOUNT", "canceladas");
+        qputenv("PDV_AZURE_XMLNFECANC_KEY", "chave-canceladas");
+
+        TFrmDM::Factories() = TFrmDMFactories();
+        TFrmDM::Factories().zovNFe = [this](const NfeDesignSettings &) {
+            return std::shared_ptr<NFeComponent>(m_componente.get(), [](NFeComponent *) {});
+        };
+        if (componenteNFCe)
+            TFrmDM::Factories().zovNFCe = [componenteNFCe](const NfceDesignSettings &) {
+                return std::shared_ptr<NFCeComponent>(componenteNFCe, [](NFCeComponent *) {});
+            };
+        if (comEmail)
+            TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
+        auto dm = std::make_unique<TFrmDM>();
+        dm->Conectar(p(QStringLiteral("nfe.fdb")));
+        {
+            TClientDataSet &prop = dm->QryPropriedade();
+            prop.Close();
+            prop.ClearFields();
+            for (const char *c : {"PRS_AFEN", "PRS_AAMB", "PRS_CAMB"})
+                prop.AddField(QLatin1String(c), ftInteger);
+            for (const char *c : {"PRS_ESM", "PRS_ECN", "PRS_EESG", "PRS_ECTD", "MUN_EST"})
+                prop.AddField(QLatin1String(c), ftString, 50);
+            prop.CreateDataSet();
+            prop.AppendRecord({1, 1, 1, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QString(),
+                               QStringLiteral("SP")});
+        }
+        SefazStub::montaEsquemas(data + QStringLiteral("Esquemas"));
+        return dm;
     }
     std::unique_ptr<TMovNotaFiscalExcluiNfeRules> dialogo(int nfs = 20)
     {
@@ -950,45 +1017,350 @@ private slots:
             tela.grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral("-cce.png"));
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
     }
-    // A refused connection or a reply that is not XML: the dialog stays, nothing is stored and the
-    // note keeps its status; a letter sent into a refusal stays in typing.
+    // A server's page instead of the reply (behind a 503, as a plain answer, a fault), or no
+    // server at all: the component's own message, then the recovery's; the dialog stays, nothing is stored and the
+    // note keeps its status; a letter sent into it stays in typing, and a voiding leaves the note
+    // in typing, each with the component's message.
+    void semResposta_data()
+    {
+        QTest::addColumn<int>("http");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("motivo");
+        const QString sem = QStringLiteral("A resposta do serviço não traz o retorno do evento: ");
+        QTest::newRow("503") << 503 << QByteArray("<html>Service Unavailable</html>")
+                             << sem + "<html>Service Unavailable</html>";
+        QTest::newRow("página em vez de XML") << 0 << QByteArray("<html><body>Servico indisponivel</body></html>")
+                                              << sem + "<html><body>Servico indisponivel</body></html>";
+        QTest::newRow("não é XML") << 0 << QByteArray("Servico indisponivel")
+                                   << "A resposta do serviço não é um XML válido: Servico indisponivel";
+        QTest::newRow("falha SOAP")
+            << 0
+            << QByteArray("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                          "<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"
+                          "<soap:Text xml:lang=\"pt\">Servidor em manutencao</soap:Text></soap:Reason></soap:Fault>"
+                          "</soap:Body></soap:Envelope>")
+            << sem + "Servidor em manutencao";
+        QTest::newRow("conexão recusada")
+            << -1 << QByteArray() << "Falha na comunicação com o servidor https://127.0.0.1:1/";
+    }
     void semResposta()
     {
+        QFETCH(int, http);
+        QFETCH(QByteArray, corpo);
+        QFETCH(QString, motivo);
         const QString k = autoriza();
         QVERIFY(!k.isEmpty());
+        // Refused: the server list points at a port nobody listens on.
+        const QString servidores = le(p(QStringLiteral("hom.ini")));
+        const QString porta = QUrl(m_sefaz->url(QStringLiteral("x"))).authority();
+        const auto responde = [&](const QString &acao = kExcEvento) {
+            if (http < 0) {
+                QFile f(p(QStringLiteral("hom.ini")));
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(QString(servidores).replace(porta, QStringLiteral("127.0.0.1:1")).toUtf8());
+            } else if (http) {
+                m_sefaz->respostaHttp(acao, http, corpo);
+            } else {
+                m_sefaz->respostaBruta(acao, corpo);
+            }
+        };
+        const auto restaura = qScopeGuard([&] {
+            QFile f(p(QStringLiteral("hom.ini")));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(servidores.toUtf8());
+        });
+        responde();
         MessageRecorder mensagens;
         mensagens.setDefaultReply(MessageReply::Yes);
-        for (int http : {503, 0}) {
-            if (http)
-                m_sefaz->respostaHttp(kExcEvento, http, "<html>Service Unavailable</html>");
-            else
-                m_sefaz->respostaBruta(kExcEvento, "<html><body>Servico indisponivel</body></html>");
-            mensagens.clear();
-            const TMovNotaFiscalExcluiNfeRules::Fim fim =
-                dialogo()->Confirma(false, QStringLiteral("CANCELAMENTO DA NOTA FISCAL"), QStringLiteral("-03:00"));
-            QCOMPARE(fim, TMovNotaFiscalExcluiNfeRules::Fim::Abandonado);
-            QVERIFY(!(mensagens.texts(MessageKind::Error) + mensagens.texts(MessageKind::Warning)).isEmpty());
-            QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
-            QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
-            QVERIFY(nfeColuna("NFE_CAN").isEmpty());
-            QVERIFY(nfeColuna("NFE_XMC").isEmpty());
-        }
-        m_sefaz->respostaHttp(kExcEvento, 503, "<html>Service Unavailable</html>");
+        TFrmMovNotaFiscalExcluiNfe tela(nullptr, dialogo());
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QVERIFY(tela.isVisible());
+        QVERIFY(tela.result() != int(QDialog::Accepted));
+        const QStringList erros = mensagens.texts(MessageKind::Error);
+        QCOMPARE(erros.size(), 2);
+        QVERIFY2(erros.constFirst().startsWith(QStringLiteral("Erro ao cancelar NF-e por evento: ") + motivo),
+                 qPrintable(erros.constFirst()));
+        QCOMPARE(erros.constLast(), QStringLiteral("Não Foi Possível Encontrar o XML para Cancelamento!"));
+        QVERIFY(mensagens.texts(MessageKind::Warning).isEmpty());
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
+        QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
+        QVERIFY(nfeColuna("NFE_CAN").isEmpty());
+        QVERIFY(nfeColuna("NFE_XMC").isEmpty());
+        tela.close();
+
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
         TMovNotaFiscalCCeRules r(*m_db, m_prop, cce(), 20);
         r.Abre();
         QVERIFY(r.Inclui());
         QVERIFY(r.Grava(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE")));
+        responde();
+        QString falha;
         try {
             r.Envia(QStringLiteral("-03:00"));
-        } catch (const std::exception &) {
-            // The screen shows it.
+        } catch (const PdvError &e) {
+            falha = e.message();
         }
+        QVERIFY2(falha.startsWith(QStringLiteral("Erro ao enviar CCe: ") + motivo), qPrintable(falha));
         r.Abre();
         QCOMPARE(r.Atual()->sts, QStringLiteral("1"));
         QVERIFY(r.Atual()->ptc.isEmpty());
         m_sefaz->respostaDaAutoridade(kExcEvento);
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+
+        // A number voided into the same: the component's message, the note still in typing.
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '1', NFS_SIT = 'A', NFS_CHA = null where NFS_COD = 20"));
+        sql(QStringLiteral("delete from NOTAFISCALNFE where NFE_NFS = 20"));
+        responde(kExcInut);
+        mensagens.clear();
+        TFrmMovNotaFiscalExcluiNfe inutiliza(nullptr, dialogo());
+        inutiliza.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&inutiliza));
+        QTest::keyClick(&inutiliza, Qt::Key_F8);
+        QVERIFY(inutiliza.isVisible());
+        const QString inicio = QStringLiteral("Erro ao inutilizar NF-e: ")
+                               + (http < 0 ? QStringLiteral("Falha na comunicação com o servidor")
+                                           : QStringLiteral("A resposta do serviço não "));
+        QCOMPARE(mensagens.texts(MessageKind::Error).size(), 1);
+        QVERIFY2(mensagens.texts(MessageKind::Error).constFirst().startsWith(inicio),
+                 qPrintable(mensagens.texts(MessageKind::Error).constFirst()));
+        QVERIFY(mensagens.texts(MessageKind::Warning).isEmpty());
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("1"));
+        QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));
+        QVERIFY(nfeColuna("NFE_XMC").isEmpty());
+        inutiliza.close();
+        m_sefaz->respostaDaAutoridade(kExcInut);
+    }
+
+    // The letter on the program's road: the data module's services send its cloud copy and the
+    // recipient's mail once it is accepted, and F9 prints it with the built-in document.
+    void cartaPeloPrograma()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        sql(QStringLiteral("update CLIENTE set CLI_EMA = 'compras@avila.com.br' where CLI_INF = '11222333000181'"));
+        SmtpSink smtp(p(QStringLiteral("smtp")));
+        QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
+        std::unique_ptr<TFrmDM> dm = moduloDoPrograma(smtp);
+        TestSupport::ReportRecorder impressora;
+        RegistraTelaImpressao(impressora);
+
+        CCeServicos s = CCeServicos::doModulo(*dm);
+        s.configura = cce().configura;
+        s.pastaXmlDestinatario = dest();
+        s.pastaDados = p(QStringLiteral("dadosprograma"));
+        QDir().mkpath(s.pastaDados);
+        {
+            QFile mapa(s.pastaDados + QStringLiteral("/XmlToCds.xtr"));
+            QVERIFY(mapa.open(QIODevice::WriteOnly));
+            mapa.write("xCorrecao=evento/infEvento/detEvento/xCorrecao\ninfEvento_chNFe1=evento/infEvento/chNFe\n"
+                       "nProt=retEvento/infEvento/nProt\ncStat=retEvento/infEvento/cStat\n");
+        }
+        MessageRecorder mensagens;
+        QStringList andamento;
+        auto rules = std::make_unique<TMovNotaFiscalCCeRules>(*m_db, dm->QryPropriedade(), s, 20);
+        connect(rules.get(), &TMovNotaFiscalCCeRules::statusChanged, this,
+                [&andamento](const QString &t) { andamento << t; });
+        TFrmMovNotaFiscalCCe tela(nullptr, std::move(rules));
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::keyClick(&tela, Qt::Key_F2);
+        tela.DBMCCe->setPlainText(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE"));
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QTest::keyClick(&tela, Qt::Key_F9);
+        QVERIFY2(mensagens.texts(MessageKind::Error).isEmpty(), qPrintable(mensagens.texts().join('|')));
+        QCOMPARE(tela.BtnEnvia->text(), QStringLiteral("F9-Imprime"));
+        const QString xml =
+            valor(QStringLiteral("select NFC_XML from NOTAFISCALCCE where NFC_NFS = 20 and NFC_EVT = 1")).toString();
+        const QString protocolo = tela.rules().Atual()->ptc;
+        QVERIFY(!xml.isEmpty());
+
+        // The cloud copy: the letter's own blob.
+        const QStringList blobs =
+            QDir(p(QStringLiteral("dados/azure-emulator/cartas/12345678000195/blobs"))).entryList(QDir::Files);
+        QCOMPARE(blobs, QStringList{k + QStringLiteral("-cce-1.zip")});
+
+        // The mail, as the shop's customer receives it.
+        QVERIFY2(andamento.contains(QStringLiteral("<--- Email enviado com sucesso!")),
+                 qPrintable(andamento.join('|')));
+        const QList<SmtpSink::Mensagem> correio = smtp.mensagens();
+        QCOMPARE(correio.size(), 1);
+        const SmtpSink::Mensagem &m = correio.constFirst();
+        QVERIFY2(m.para.contains(QStringLiteral("compras@avila.com.br")), qPrintable(m.para));
+        const QString numero = nota("NFS_NRO");
+        QCOMPARE(m.assunto, QStringLiteral("Carta de Correcao Eletronica - Evento 1 Referente a Nfe Numero ") + numero
+                                + QStringLiteral(" emitida por LOJA E FILHOS LTDA"));
+        const QStringList corpo = m.corpo.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        QCOMPARE(corpo.value(0), QStringLiteral("Esta mensagem refere-se a Carta de Correcao Eletronica Evento 1 "
+                                                "Referente a Nfe Número ")
+                                     + numero + QStringLiteral(" emitida para: "));
+        QVERIFY(corpo.contains(QStringLiteral("Protocolo       : ") + protocolo));
+        QVERIFY(corpo.contains(QLatin1Char('[') + k + QStringLiteral("-cce-1.xml]")));
+        QCOMPARE(m.anexos.size(), 1);
+        QCOMPARE(m.anexos.constFirst().nome, k + QStringLiteral("-cce-1.xml"));
+        QCOMPARE(QString::fromUtf8(m.anexos.constFirst().conteudo), xml);
+
+        // F9 on the accepted letter prints it through the document the program ships.
+        mensagens.clear();
+        QTest::keyClick(&tela, Qt::Key_F9);
+        QVERIFY2(mensagens.texts().isEmpty(), qPrintable(mensagens.texts().join('|')));
+        QCOMPARE(impressora.saidas.size(), 1);
+        const QStringList impresso = impressora.ultimoTexto();
+        const auto linhaCom = [&impresso](const QString &a, const QString &b) {
+            for (const QString &l : impresso)
+                if (l.contains(a) && l.contains(b))
+                    return true;
+            return false;
+        };
+        QVERIFY2(linhaCom(QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA"), QString()), qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("Chave de acesso"), k), qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("Protocolo"), protocolo), qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("Situação"), QStringLiteral("135")), qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE"), QString()),
+                 qPrintable(impresso.join('\n')));
+        tela.close();
+        TFrmImpressao::SetDispositivo(nullptr);
+        dm.reset();
+        TFrmDM::Factories() = TFrmDMFactories();
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+
+    // A note cancelled in the dialog, then the program's after-step: the cancellation's cloud
+    // copy and the customer's mail with the cancellation's file.
+    void cancelamentoPeloPrograma()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        sql(QStringLiteral("update CLIENTE set CLI_EMA = 'compras@avila.com.br' where CLI_INF = '11222333000181'"));
+        SmtpSink smtp(p(QStringLiteral("smtp-cancelamento")));
+        QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
+        std::unique_ptr<TFrmDM> dm = moduloDoPrograma(smtp);
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(MessageReply::Yes);
+        QStringList andamento;
+        TFrmMovNotaFiscalExcluiNfe tela(nullptr, dialogo(),
+                                        [&dm, &andamento](int cod, const std::function<void(const QString &)> &status) {
+                                            EnviaCancelamentoNota(*dm, false, cod, [&](const QString &t) {
+                                                andamento << t;
+                                                status(t);
+                                            });
+                                        });
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QVERIFY2(tela.result() == int(QDialog::Accepted), qPrintable(mensagens.texts().join('|')));
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("4"));
+
+        QCOMPARE(QDir(p(QStringLiteral("dados/azure-emulator/canceladas/12345678000195/blobs"))).entryList(QDir::Files),
+                 QStringList{k + QStringLiteral("-can.zip")});
+
+        QVERIFY2(andamento.contains(QStringLiteral("<--- Email enviado com sucesso!")),
+                 qPrintable(andamento.join('|')));
+        const QList<SmtpSink::Mensagem> correio = smtp.mensagens();
+        QCOMPARE(correio.size(), 1);
+        const SmtpSink::Mensagem &m = correio.constFirst();
+        QVERIFY2(m.para.contains(QStringLiteral("compras@avila.com.br")), qPrintable(m.para));
+        const QString numero = nota("NFS_NRO");
+        QCOMPARE(m.assunto, QStringLiteral("Cancelamento da Nota Fiscal Eletronica Serie/Numero [1/") + numero
+                                + QStringLiteral("] emitida por LOJA E FILHOS LTDA"));
+        const QStringList corpo = m.corpo.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+        QCOMPARE(corpo.value(0), QStringLiteral("A Nota Fiscal Eletronica de serie/numero [1/") + numero
+                                     + QStringLiteral("] foi cancelada. "));
+        QVERIFY(corpo.contains(QStringLiteral("Protocolo       : ") + nota("NFS_PCC")));
+        QCOMPARE(m.anexos.size(), 1);
+        QCOMPARE(m.anexos.constFirst().nome, k + QStringLiteral("-can.xml"));
+        QVERIFY(QString::fromUtf8(m.anexos.constFirst().conteudo).contains(k));
+        dm.reset();
+        TFrmDM::Factories() = TFrmDMFactories();
+    }
+
+    // A data module without its mail service: the accepted letter stays recorded, the screen names
+    // the missing service and still gives the authority's line.
+    void cartaSemServicoDeEmail()
+    {
+        const QString k = autoriza();
+        QVERIFY(!k.isEmpty());
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+        SmtpSink smtp(p(QStringLiteral("smtp-sem-servico")));
+        QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
+        std::unique_ptr<TFrmDM> dm = moduloDoPrograma(smtp, false);
+        CCeServicos s = CCeServicos::doModulo(*dm);
+        s.configura = cce().configura;
+        s.pastaXmlDestinatario = dest();
+        TMovNotaFiscalCCeRules r(*m_db, dm->QryPropriedade(), s, 20);
+        r.Abre();
+        QVERIFY(r.Inclui());
+        QVERIFY(r.Grava(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE")));
+        MessageRecorder mensagens;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("service not wired: e-mail")));
+        r.Envia(QStringLiteral("-03:00"));
+        QCOMPARE(r.Atual()->sts, QStringLiteral("2"));
+        QCOMPARE(mensagens.texts(MessageKind::Error).size(), 1);
+        QVERIFY2(mensagens.texts(MessageKind::Error).constFirst().contains(QStringLiteral("e-mail")),
+                 qPrintable(mensagens.texts(MessageKind::Error).constFirst()));
+        QCOMPARE(mensagens.texts(MessageKind::Information).size(), 1);
+        QVERIFY(mensagens.texts(MessageKind::Information).constFirst().startsWith(QStringLiteral("135 - ")));
+        QVERIFY(smtp.mensagens().isEmpty());
+        dm.reset();
+        TFrmDM::Factories() = TFrmDMFactories();
+        sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
+    }
+
+    // The NFC-e cancelled above, through the same after-step: its cloud copy under the NFC-e's name
+    // and the customer's mail, with the cancellation's date from the authority's situation.
+    void cancelamentoNfcePeloPrograma()
+    {
+        const QString k = QStringLiteral("33261212345678000195650010000000771123456780");
+        QCOMPARE(nota("NFS_STS", 30), QStringLiteral("4"));
+        sql(QStringLiteral("update NOTAFISCAL set NFS_TPC = 'J', NFS_INC = '11222333000181' where NFS_COD = 30"));
+        sql(QStringLiteral("update CLIENTE set CLI_EMA = 'compras@avila.com.br' where CLI_INF = '11222333000181'"));
+        const QString sis = TSistema::GetInstance()->GetPathDataSistema();
+        for (const char *f : {"nfceServidoresHom.ini", "nfceServidoresProd.ini"})
+            m_sefaz->escreveServidores(
+                sis + QLatin1String(f), QStringLiteral("RJ"), {},
+                {QStringLiteral("RJ_6.0=https://hom.rj/qrcode"), QStringLiteral("RJ=https://hom.rj/qrcode")});
+        // What the program brings for the NFC-e, as its first start installs it.
+        nfce::InstalarArquivosNFCe(
+            QDir(TestSupport::buildPath("PDV_NFCE_ESQUEMAS") + QStringLiteral("/../..")).absolutePath(),
+            TSistema::GetInstance()->GetPathData());
+        const QString acaoConsulta = kExcNs + QStringLiteral("/wsdl/NfeConsulta4/nfceConsultaNF4");
+        m_sefaz->resposta(acaoConsulta,
+                          excSituacao(k, 101, QStringLiteral("333260000001234"))
+                              .replace(QStringLiteral("</retConsSitNFe>"),
+                                       QStringLiteral("<procEventoNFe versao=\"1.00\"><retEvento versao=\"1.00\">"
+                                                      "<infEvento><cStat>135</cStat><chNFe>%1</chNFe><tpEvento>110111"
+                                                      "</tpEvento><dhRegEvento>2026-12-13T09:08:07-03:00</dhRegEvento>"
+                                                      "</infEvento></retEvento></procEventoNFe></retConsSitNFe>")
+                                           .arg(k)));
+        nfce::TzovNFCe c;
+        c.ArquivoCA = m_sefaz->certificatePath();
+        c.SenhaCertificado = kExcSenha;
+        SmtpSink smtp(p(QStringLiteral("smtp-nfce")));
+        QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
+        std::unique_ptr<TFrmDM> dm = moduloDoPrograma(smtp, true, &c);
+        QStringList andamento;
+        EnviaCancelamentoNota(*dm, true, 30, [&andamento](const QString &t) { andamento << t; });
+
+        QVERIFY(QDir(p(QStringLiteral("dados/azure-emulator/canceladas/12345678000195/blobs")))
+                    .entryList(QDir::Files)
+                    .contains(k + QStringLiteral("-nfce-can.zip")));
+        QVERIFY2(andamento.contains(QStringLiteral("<--- Email enviado com sucesso!")),
+                 qPrintable(andamento.join('|')));
+        const QList<SmtpSink::Mensagem> correio = smtp.mensagens();
+        QCOMPARE(correio.size(), 1);
+        const SmtpSink::Mensagem &m = correio.constFirst();
+        QCOMPARE(m.assunto, QStringLiteral("Cancelamento da Nota Fiscal Eletronica Serie/Numero [1/")
+                                + nota("NFS_NRO", 30) + QStringLiteral("] emitida por LOJA NFCE LTDA"));
+        const QStringList corpo = m.corpo.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+        QVERIFY2(corpo.contains(QStringLiteral("Esta nota fiscal eletronica foi cancelada em 13/12/2026 09:08:07.")),
+                 qPrintable(corpo.join('|')));
+        QCOMPARE(m.anexos.size(), 1);
+        QCOMPARE(m.anexos.constFirst().nome, k + QStringLiteral("-can.xml"));
+        dm.reset();
+        TFrmDM::Factories() = TFrmDMFactories();
+        m_sefaz->respostaDaAutoridade(acaoConsulta);
     }
 };
 

@@ -471,14 +471,20 @@ QString SefazAutoridade::consulta(const QByteArray &envelope) const
         if (a.chave != chave)
             continue;
         const int cStat = a.cancelada ? 101 : 100;
-        return QStringLiteral("<retConsSitNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
-                              "<cStat>%2</cStat><xMotivo>%3</xMotivo><cUF>%4</cUF><dhRecbto>%5</dhRecbto><chNFe>%6</chNFe>"
-                              "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic><chNFe>%6</chNFe>"
-                              "<dhRecbto>%7</dhRecbto><nProt>%8</nProt><digVal>%9</digVal><cStat>100</cStat>"
-                              "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></retConsSitNFe>")
+        return QStringLiteral(
+                   "<retConsSitNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+                   "<cStat>%2</cStat><xMotivo>%3</xMotivo><cUF>%4</cUF><dhRecbto>%5</dhRecbto><chNFe>%6</chNFe>"
+                   "<protNFe "
+                   "versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic><chNFe>%6</chNFe>"
+                   "<dhRecbto>%7</dhRecbto><nProt>%8</nProt><digVal>%9</digVal><cStat>100</cStat>"
+                   "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>%10</retConsSitNFe>")
             .arg(QLatin1String(kNsNFe))
             .arg(cStat)
-            .arg(motivo(cStat), chave.left(2), agoraComFuso(), chave, a.dhRecbto, a.protocolo, a.digest);
+            .arg(motivo(cStat), chave.left(2), agoraComFuso(), chave, a.dhRecbto, a.protocolo, a.digest)
+            // A cancelled note's situation carries its registered event.
+            .arg(a.cancelada ? QStringLiteral("<procEventoNFe versao=\"1.00\">") + a.retornoCancelamento
+                                   + QStringLiteral("</procEventoNFe>")
+                             : QString());
     }
     return {};
 }
@@ -596,7 +602,8 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
             nota->protocoloCancelamento = novoProtocolo();
             m_registrados.insert(registro);
             m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + nota->protocoloCancelamento;
-            respostas += resposta(135, nota->protocoloCancelamento);
+            nota->retornoCancelamento = resposta(135, nota->protocoloCancelamento);
+            respostas += nota->retornoCancelamento;
             continue;
         }
         const QString nProt = novoProtocolo();

@@ -28,6 +28,7 @@ public:
         QString dhRecbto;
         bool cancelada = false;
         QString protocoloCancelamento;
+        QString retornoCancelamento; // the registered event's reply, which the situation query carries
     };
     // One answer of the authority, for the test to reconcile.
     struct Decisao {
