@@ -84,6 +84,8 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
     TCertificado m_certificado{QString()};
     std::unique_ptr<TLibIBPT> m_ibpt;
     std::unique_ptr<nfe::TzovNFe> m_componente;
+    // The station's printer: the issue prints the DANFE of each note it authorises.
+    TestSupport::ReportRecorder m_impressora;
     std::unique_ptr<EcfEmulator> m_ecf;
 
     QString p(const QString &nome) const { return m_dir->filePath(nome); }
@@ -288,6 +290,7 @@ private slots:
         QVERIFY(m_sefaz->start());
         m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
         m_componente = std::make_unique<nfe::TzovNFe>();
+        m_componente->SetDispositivoRelatorio(&m_impressora);
         const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
         for (const QString &danfe : {TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/"),
                                      p(QStringLiteral("Templates/vm60/Danfe/"))}) {
