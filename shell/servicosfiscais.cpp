@@ -1,5 +1,6 @@
 #include "servicosfiscais.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 #include <cloud/servidorftp.h>
@@ -25,6 +26,7 @@
 #include <framework/parametro.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcefabrica.h>
+#include <kit/nfce/zovnfceinstalacao.h>
 #include <kit/nfe/zovnfe.h>
 #include <kit/nfe/zovnfedatasets.h>
 #include <platform/ecf/pdvecf.h>
@@ -112,6 +114,9 @@ void ServicosFiscais::instalaFabricas()
                 qWarning("NF-e: nfeConfig.ini não lido: %s", qUtf8Printable(errorText(e)));
             }
         }
+        // The correction letter's print reads its fields through the transformation the program ships.
+        nfce::InstalarArquivosDaPasta(QDir(TSistema::GetInstance()->GetPathSistema()).filePath(QStringLiteral("DadosSistema")),
+                                      TSistema::GetInstance()->GetPathDataSistema());
         // The DANFE prints, previews, opens its designer and asks for export files on the desktop.
         static ReportPrinter impressoraDanfe;
         c->SetDispositivoRelatorio(&impressoraDanfe);

@@ -737,13 +737,9 @@ private slots:
         QCOMPARE(mensagens.texts(MessageKind::Information),
                  QStringList{QStringLiteral("Arquivo XmlToCds.xtr Não Encontrado, Favor Verificar!")});
         QVERIFY(r.CDSCCe().IsEmpty());
-        {
-            QDir().mkpath(p(QStringLiteral("dadoscce")));
-            QFile mapa(p(QStringLiteral("dadoscce/XmlToCds.xtr")));
-            QVERIFY(mapa.open(QIODevice::WriteOnly));
-            mapa.write("xCorrecao=evento/infEvento/detEvento/xCorrecao\ninfEvento_chNFe1=evento/infEvento/chNFe\n"
-                       "nProt=retEvento/infEvento/nProt\ninfEvento_Id1=evento/infEvento/@Id\n");
-        }
+        // The transformation the program installs.
+        QDir().mkpath(p(QStringLiteral("dadoscce")));
+        QVERIFY(QFile::copy(TestSupport::buildPath("PDV_CCE_MAPA"), p(QStringLiteral("dadoscce/XmlToCds.xtr"))));
         QVERIFY(r.CarregaXmlCCe());
         QCOMPARE(r.CDSCCe().RecordCount(), 1);
         // The document the print asks for ships with the program, its template with it.
@@ -758,6 +754,22 @@ private slots:
         QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("nProt"))->AsString(), r.Atual()->ptc);
         QCOMPARE(r.CDSCCe().FieldByName(QStringLiteral("infEvento_Id1"))->AsString(),
                  QStringLiteral("ID110110") + k + QStringLiteral("01"));
+        // Every field the letter's document prints, from the event and from the authority's reply.
+        const auto campo = [&r](const char *nome) { return r.CDSCCe().FieldByName(QLatin1String(nome))->AsString(); };
+        QCOMPARE(campo("CNPJ"), QStringLiteral("12345678000195"));
+        QCOMPARE(campo("infEvento_cOrgao1"), k.left(2));
+        QCOMPARE(campo("infEvento_nSeqEvento1"), QStringLiteral("1"));
+        QCOMPARE(campo("infEvento_tpEvento1"), QStringLiteral("110110"));
+        QCOMPARE(campo("descEvento"), QStringLiteral("Carta de Correcao"));
+        QVERIFY(campo("xCondUso").startsWith(QStringLiteral("A Carta de Correcao e disciplinada")));
+        QVERIFY(!campo("dhEvento").isEmpty());
+        QCOMPARE(campo("cStat"), QStringLiteral("135"));
+        QVERIFY(!campo("xMotivo").isEmpty());
+        QCOMPARE(campo("infEvento_chNFe2"), k);
+        QVERIFY(!campo("dhRegEvento").isEmpty());
+        QVERIFY(!campo("DigestValue").isEmpty());
+        QCOMPARE(campo("versao1"), QStringLiteral("1.00"));
+        QCOMPARE(campo("evento_versao"), QStringLiteral("1.00"));
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
     }
 
@@ -1155,12 +1167,7 @@ private slots:
         s.pastaXmlDestinatario = dest();
         s.pastaDados = p(QStringLiteral("dadosprograma"));
         QDir().mkpath(s.pastaDados);
-        {
-            QFile mapa(s.pastaDados + QStringLiteral("/XmlToCds.xtr"));
-            QVERIFY(mapa.open(QIODevice::WriteOnly));
-            mapa.write("xCorrecao=evento/infEvento/detEvento/xCorrecao\ninfEvento_chNFe1=evento/infEvento/chNFe\n"
-                       "nProt=retEvento/infEvento/nProt\ncStat=retEvento/infEvento/cStat\n");
-        }
+        QVERIFY(QFile::copy(TestSupport::buildPath("PDV_CCE_MAPA"), s.pastaDados + QStringLiteral("/XmlToCds.xtr")));
         MessageRecorder mensagens;
         QStringList andamento;
         auto rules = std::make_unique<TMovNotaFiscalCCeRules>(*m_db, dm->QryPropriedade(), s, 20);
@@ -1222,6 +1229,11 @@ private slots:
         QVERIFY2(linhaCom(QStringLiteral("Protocolo"), protocolo), qPrintable(impresso.join('\n')));
         QVERIFY2(linhaCom(QStringLiteral("Situação"), QStringLiteral("135")), qPrintable(impresso.join('\n')));
         QVERIFY2(linhaCom(QStringLiteral("ONDE SE LE CAMISA AZUL LEIA-SE CAMISA VERDE"), QString()),
+                 qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("CNPJ do emitente"), QStringLiteral("12345678000195")),
+                 qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("Sequência do evento"), QStringLiteral("1")), qPrintable(impresso.join('\n')));
+        QVERIFY2(linhaCom(QStringLiteral("A Carta de Correcao e disciplinada"), QString()),
                  qPrintable(impresso.join('\n')));
         tela.close();
         TFrmImpressao::SetDispositivo(nullptr);

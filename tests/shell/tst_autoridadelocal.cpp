@@ -109,6 +109,8 @@ private slots:
         qputenv("PDV_SYSTEM_NAME", "vezidazozo");
         // The program's folder holds what the build installs beside the program.
         QVERIFY(QFile::link(TestSupport::buildPath("PDV_PROGRAMA_NFE"), p(QStringLiteral("programa/NFe"))));
+        QVERIFY(QFile::link(TestSupport::buildPath("PDV_PROGRAMA_DADOSSISTEMA"),
+                            p(QStringLiteral("programa/DadosSistema"))));
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco(), &erro), qPrintable(erro));
 
@@ -188,6 +190,8 @@ private slots:
         QVERIFY2(e.ocorrencias.isEmpty(),
                  qPrintable(e.ocorrencias.join('\n') + mensagens.texts(MessageKind::Error).join('|')));
         QCOMPARE(e.status, QStringLiteral("3"));
+        // The correction letters' print finds the transformation the program installed.
+        QVERIFY(QFileInfo::exists(sistema() + QStringLiteral("XmlToCds.xtr")));
         QVERIFY(!e.protocolo.isEmpty());
         // The program's own component settings preview the DANFE.
         QCOMPARE(e.danfes.size(), 1);
