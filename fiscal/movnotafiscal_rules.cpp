@@ -408,6 +408,8 @@ void MovNotaFiscalRules::PreparaDataSet(TClientDataSet &ds)
     // Keys come from the generators and the links, numbers from the note trigger.
     for (int i = 0; i < ds.FieldCount(); ++i)
         ds.Fields(i)->SetRequired(false);
+    if (TField *total = ds.FindField(QStringLiteral("FATURAMENTO")))
+        total->SetDisplayFormat(QStringLiteral(",0.00"));
 }
 
 QString MovNotaFiscalRules::DocumentoLista(const QString &padrao) const
