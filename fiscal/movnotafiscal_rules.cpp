@@ -408,8 +408,12 @@ void MovNotaFiscalRules::PreparaDataSet(TClientDataSet &ds)
     // Keys come from the generators and the links, numbers from the note trigger.
     for (int i = 0; i < ds.FieldCount(); ++i)
         ds.Fields(i)->SetRequired(false);
-    if (TField *total = ds.FindField(QStringLiteral("FATURAMENTO")))
-        total->SetDisplayFormat(QStringLiteral(",0.00"));
+    // Values of two decimals show as money: "59,90", not "59,9".
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TField *f = ds.Fields(i);
+        if (f->DataType() == ftCurrency && f->Size() == 2 && f->DisplayFormat().isEmpty())
+            f->SetDisplayFormat(QStringLiteral(",0.00"));
+    }
 }
 
 QString MovNotaFiscalRules::DocumentoLista(const QString &padrao) const

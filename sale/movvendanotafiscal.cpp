@@ -25,6 +25,7 @@
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
+#include <core/textutils.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -674,12 +675,15 @@ void TFrmMovVendaNotaFiscal::BtnPagamentoClick()
         if (!m_pagamento || !m_fechamento)
             PDV_SERVICO_AUSENTE("pagamento da venda com nota fiscal");
         const std::unique_ptr<PagamentoVenda> pagamento = m_pagamento->PagamentoNotaFiscal(*this);
-        if (!pagamento)
+        if (!pagamento) {
             DBGItens->setFocus();
-        else
+        } else {
             m_fechamento->BtnPagamentoClick(*pagamento);
+            mostraClienteDaVenda();
+        }
     } catch (const std::exception &) {
         Messages::caughtError();
+        mostraClienteDaVenda();
     }
     MostraTotais();
     DSItensStateChange();
@@ -892,6 +896,20 @@ void TFrmMovVendaNotaFiscal::BtnHistoricoClick()
 void TFrmMovVendaNotaFiscal::limpaCliente()
 {
     LblCliente->clear();
+}
+
+// After the payment the label follows the header: a stored sale leaves an empty one.
+void TFrmMovVendaNotaFiscal::mostraClienteDaVenda()
+{
+    TClientDataSet &cab = m_rules->CDSCadastro();
+    const TField *inc = cab.Active() ? cab.FindField(QStringLiteral("MOV_INC")) : nullptr;
+    const QString inscricao = inc && !cab.IsEmpty() ? inc->AsString().trimmed() : QString();
+    if (inscricao.isEmpty()) {
+        limpaCliente();
+        return;
+    }
+    LblCliente->setText(MascaraCPFCNPJ(inscricao, cab.FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed())
+                        + QLatin1Char(' ') + cab.FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed());
 }
 
 void TFrmMovVendaNotaFiscal::FormKeyDown(QKeyEvent *event)

@@ -134,6 +134,7 @@ private:
     // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.
     bool cancelaVenda();
     void limpaCliente();
+    void mostraClienteDaVenda();
     // The price-list field and the boxes as the sale now has them.
     void mostraPauta();
     // The panel, boxes and (at showing) menu items of the price list, as a new sale starts.

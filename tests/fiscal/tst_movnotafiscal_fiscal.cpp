@@ -286,15 +286,15 @@ private slots:
                  qPrintable(rec.texts().join(QLatin1Char('\n'))));
     }
 
-    // The list's total is money: two decimals and the thousands separator.
+    // The list's total and the note's values are money: two decimals and the thousands separator.
     void totalDaLista()
     {
         sql(QStringLiteral("update NOTAFISCAL set NFS_TON = 1234.5 where NFS_COD = 20"));
         auto tela = abre();
         QVERIFY(tela);
         QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("NFS_COD"), 20));
-        QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("FATURAMENTO"))->DisplayText(),
-                 QStringLiteral("1.234,50"));
+        for (const char *campo : {"FATURAMENTO", "NFS_TON"})
+            QCOMPARE(tela->CDSCadastro->FieldByName(QLatin1String(campo))->DisplayText(), QStringLiteral("1.234,50"));
     }
 
     // "F7-DAV": the DAV screen with "2" and "N"; a note it made shows in the list run after it.

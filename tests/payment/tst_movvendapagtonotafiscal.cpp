@@ -200,6 +200,8 @@ private slots:
                                 "values (4, 'NFCE', '65', '1')"));
         m_f.exec(QStringLiteral(
             "update or insert into FORMAPAGTONF (FPN_COD, FPN_NFE) values (1, '01') matching (FPN_COD)"));
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '11144477735', 'JOSE')"));
         abreVenda({QStringLiteral("101"), QStringLiteral("102")});
         MessageRecorder rec;
         QString condicao;
@@ -218,6 +220,11 @@ private slots:
             recusa = rec.texts().value(0);
             foco = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             cab().FieldByName(QStringLiteral("MOV_FUN"))->SetAsInteger(7);
+            // A customer taken in the form, shown on the sale screen as the form's choice does.
+            cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+            cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("11144477735"));
+            cab().FieldByName(QStringLiteral("COL_RAZ"))->SetAsString(QStringLiteral("JOSE"));
+            m_tela->LblCliente->setText(QStringLiteral("111.444.777-35 JOSE"));
             QTest::keyClick(f, Qt::Key_F8);
             resultado = f->result();
             return f->result();
@@ -252,6 +259,10 @@ private slots:
         QCOMPARE(m_f.servicos.verificacoesNota.at(0).second.Produtos, (QStringList{"1", "2"}));
         QCOMPARE(m_f.valor(QStringLiteral("select list(trim(MOP_NFE)) from MOVIMENTOPARCELAS")).toString(),
                  QStringLiteral("01"));
+        // The stored sale leaves the screen empty for the next customer.
+        QCOMPARE(m_f.valor(QStringLiteral("select MOV_INC from MOVIMENTO")).toString().trimmed(),
+                 QStringLiteral("11144477735"));
+        QCOMPARE(m_tela->LblCliente->text(), QString());
     }
 
     // A condition that fixes its method: the method arrives set and cannot be changed, the form
@@ -334,6 +345,8 @@ private slots:
         QCOMPARE(nome, QStringLiteral("JOSE"));
         QCOMPARE(foco, QStringLiteral("DBEPerAcrescimo"));
         QCOMPARE(texto("MOV_INC"), QStringLiteral("11144477735"));
+        // The sale stays open with the customer the form took: the screen shows it.
+        QCOMPARE(m_tela->LblCliente->text(), QStringLiteral("111.444.777-35 JOSE"));
     }
 
     // The loyalty points of a customer with 40 accumulated: 3 % of the sale's 242.25 above
