@@ -243,10 +243,12 @@ bool TMovNotaFiscalNFeRules::gera()
     // Referenced documents.
     {
         QList<QVariantMap> refs;
+        // In the order they were entered: "the first" is then always the same row, whatever the pages hold.
         if (fin != QLatin1String("1") || cfop.mid(1, 3) == QLatin1String("929"))
-            refs = linhas(
-                m_db, QStringLiteral("select NFR_CHA, NFR_ECF, NFR_COO from NOTAFISCALREF where NFR_NFS = :NFS_COD"),
-                m_codigo);
+            refs = linhas(m_db,
+                          QStringLiteral("select NFR_CHA, NFR_ECF, NFR_COO from NOTAFISCALREF where NFR_NFS = :NFS_COD "
+                                         "order by NFR_COD"),
+                          m_codigo);
         const auto referencia = [&](const QVariantMap &r, bool cupom) {
             ds.IncluirPart(QStringLiteral("NREF"));
             if (cupom) {
