@@ -121,6 +121,8 @@ void TField::SetLookup(const QString &keyFields, TClientDataSet *lookupDataSet, 
 
 const QVariant &TField::stored() const
 {
+    if (m_kind != fkData)
+        m_dataSet->refreshCalcFields();
     const std::vector<QVariant> *values = m_dataSet->activeValues();
     if (!values || size_t(m_index) >= values->size())
         return nullVariant();
@@ -530,6 +532,8 @@ void TField::SetValue(const QVariant &value)
     QVariant converted = toStorage(value);
     QVariant &slot = (*values)[size_t(m_index)];
     if (OnValidate && m_dataSet->m_override == nullptr) {
+        // The check sees the calculated fields of the record before this write.
+        m_dataSet->refreshCalcFields();
         QVariant old = slot;
         slot = std::move(converted);
         try {
@@ -728,6 +732,8 @@ TField *TClientDataSet::addField(const QString &name, TFieldType type, int size,
     m_fieldIndex.insert(key, f->m_index);
     if (kind != fkData)
         ++m_calcFieldCount;
+    if (kind == fkLookup)
+        ++m_lookupFieldCount;
     m_fields.push_back(std::move(f));
     return m_fields.back().get();
 }
@@ -764,6 +770,7 @@ void TClientDataSet::ClearFields()
     m_fields.clear();
     m_fieldIndex.clear();
     m_calcFieldCount = 0;
+    m_lookupFieldCount = 0;
 }
 
 int TClientDataSet::fieldIndex(const QString &name) const
@@ -859,6 +866,10 @@ std::vector<QVariant> *TClientDataSet::writableValues(const TField *field)
         throw EDatabaseError(DatabaseTexts::notEditing());
     if (field->ReadOnly() || field->FieldKind() == fkLookup)
         throw EDatabaseError(DatabaseTexts::fieldReadOnly(field->DisplayName()));
+    // A calculated field written by hand keeps what is written, as it would after the change
+    // that was left pending.
+    if (field->FieldKind() != fkData)
+        refreshCalcFields();
     return &m_buffer;
 }
 
@@ -887,8 +898,12 @@ void TClientDataSet::fieldChanged(TField *field)
         return;
     if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc)
         m_modified = true;
-    if (field->FieldKind() == fkData && hasCalcFields())
-        computeCalcFields(m_buffer);
+    if (field->FieldKind() == fkData && hasCalcFields()) {
+        if (m_calcOnRead && m_lookupFieldCount == 0 && OnCalcFields)
+            m_calcPending = true;
+        else
+            computeCalcFields(m_buffer);
+    }
     if (field->OnChange)
         field->OnChange(*field);
     notifyRow(currentViewRow(), field);
@@ -902,8 +917,18 @@ void TClientDataSet::setState(TDataSetState state)
     notifyState();
 }
 
+void TClientDataSet::refreshCalcFields() const
+{
+    if (!m_calcPending || m_override || (m_state != dsEdit && m_state != dsInsert))
+        return;
+    // Only the edit buffer is ever pending; its calculated fields are what it shows.
+    const_cast<TClientDataSet *>(this)->computeCalcFields(const_cast<TClientDataSet *>(this)->m_buffer);
+}
+
 void TClientDataSet::computeCalcFields(std::vector<QVariant> &values)
 {
+    if (&values == &m_buffer)
+        m_calcPending = false;
     if (!hasCalcFields())
         return;
     for (const auto &f : m_fields) {
@@ -1077,6 +1102,7 @@ void TClientDataSet::Open()
         // The detail's own fields may not exist before the first fetch: go by the names.
         const QStringList masterNames = m_masterFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         const QStringList detailNames = m_detailFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        m_master->refreshCalcFields();
         const std::vector<QVariant> *mv = m_master->activeValues();
         std::vector<QVariant> key;
         for (qsizetype i = 0; i < masterNames.size(); ++i) {
@@ -1215,6 +1241,7 @@ std::vector<QVariant> TClientDataSet::masterKey() const
 {
     if (!m_master || m_master->m_state == dsInactive)
         return {};
+    m_master->refreshCalcFields();
     const std::vector<QVariant> *mv = m_master->activeValues();
     if (!mv)
         return {};
@@ -1923,6 +1950,7 @@ void TClientDataSet::Edit()
         BeforeEdit(*this);
     m_editing = currentRecord();
     m_buffer = m_editing->values;
+    m_calcPending = false;
     m_modified = false;
     setState(dsEdit);
     if (AfterEdit)
@@ -1963,6 +1991,7 @@ void TClientDataSet::checkUnique(const std::vector<QVariant> &values, const TDat
 
 void TClientDataSet::internalPost()
 {
+    refreshCalcFields();
     checkRequired();
     checkUnique(m_buffer, m_editing);
     std::vector<QVariant> oldKey;
@@ -2060,6 +2089,7 @@ void TClientDataSet::Cancel()
     if (BeforeCancel)
         BeforeCancel(*this);
     m_buffer.clear();
+    m_calcPending = false;
     m_editing = nullptr;
     m_modified = false;
     if (m_view.empty())
@@ -2916,16 +2946,20 @@ QVariant TClientDataSet::valueAt(int viewRow, int field) const
     if (viewRow < 0 || field < 0 || field >= FieldCount())
         return QVariant();
     if (m_state == dsInsert) {
-        if (viewRow == m_insertPos)
+        if (viewRow == m_insertPos) {
+            refreshCalcFields();
             return m_buffer[size_t(field)];
+        }
         if (viewRow > m_insertPos)
             --viewRow;
     }
     if (viewRow >= int(m_view.size()))
         return QVariant();
     const TDataRecord *r = m_view[size_t(viewRow)];
-    if (m_state == dsEdit && r == m_editing)
+    if (m_state == dsEdit && r == m_editing) {
+        refreshCalcFields();
         return m_buffer[size_t(field)];
+    }
     return r->values[size_t(field)];
 }
 
@@ -2950,6 +2984,8 @@ QString TClientDataSet::displayTextAt(int viewRow, int field) const
         const TDataRecord *r = m_view[size_t(row)];
         values = (m_state == dsEdit && r == m_editing) ? &m_buffer : &r->values;
     }
+    if (values == &m_buffer)
+        refreshCalcFields();
     QString text;
     withRecord(*values, m_state, [&] { text = f->DisplayText(); });
     return text;

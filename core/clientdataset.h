@@ -396,6 +396,10 @@ public:
     TDataSetNotifyEvent BeforeInsert, OnNewRecord, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost,
         BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnCalcFields,
         AfterOpen, BeforeClose, AfterClose;
+    // For an OnCalcFields that reads nothing but its own row (and a dataset without lookup
+    // fields): the record being edited has its calculated fields worked out when one of them
+    // is read or the record is posted, not on every change of a field.
+    void SetCalcFieldsOnRead(bool onRead) { m_calcOnRead = onRead; }
     // A post that failed (required field, key violation, an error of BeforePost is not one):
     // daFail raises the error, daAbort ends silently (EAbort), daRetry posts again.
     std::function<TDataAction(TClientDataSet &, const EDatabaseError &)> OnPostError;
@@ -449,6 +453,8 @@ private:
     void newBuffer();
     void beginInsert(bool append);
     void computeCalcFields(std::vector<QVariant> &values);
+    // Works out the edited record's calculated fields a change left pending.
+    void refreshCalcFields() const;
     void recalcAll();
     bool passes(const TDataRecord *record);
     bool inMasterRange(const std::vector<QVariant> &values) const;
@@ -494,6 +500,9 @@ private:
     static constexpr size_t kFieldHints = 64;
     mutable std::unique_ptr<FieldHint[]> m_fieldHints; // made on the first look-up by name
     int m_calcFieldCount = 0;   // fields of another kind than fkData: checked on every field change
+    int m_lookupFieldCount = 0;
+    bool m_calcOnRead = false;
+    mutable bool m_calcPending = false; // the edit buffer's calculated fields are out of date
     std::vector<std::unique_ptr<TDataRecord>> m_records;   // natural order, not deleted
     std::vector<std::unique_ptr<TDataRecord>> m_deleted;   // deleted, still in the log
     std::vector<TDataRecord *> m_view;                     // shown, in index order
