@@ -870,6 +870,8 @@ std::vector<QVariant> *TClientDataSet::writableValues(const TField *field)
     // that was left pending.
     if (field->FieldKind() != fkData)
         refreshCalcFields();
+    if (m_state == dsEdit && size_t(field->Index()) < m_written.size())
+        m_written[size_t(field->Index())] = 1;
     return &m_buffer;
 }
 
@@ -927,8 +929,10 @@ void TClientDataSet::refreshCalcFields() const
 
 void TClientDataSet::computeCalcFields(std::vector<QVariant> &values)
 {
-    if (&values == &m_buffer)
+    if (&values == &m_buffer) {
         m_calcPending = false;
+        m_calcWritten = true;
+    }
     if (!hasCalcFields())
         return;
     for (const auto &f : m_fields) {
@@ -1950,6 +1954,8 @@ void TClientDataSet::Edit()
         BeforeEdit(*this);
     m_editing = currentRecord();
     m_buffer = m_editing->values;
+    m_written.assign(m_buffer.size(), 0);
+    m_calcWritten = false;
     m_calcPending = false;
     m_modified = false;
     setState(dsEdit);
@@ -1989,6 +1995,17 @@ void TClientDataSet::checkUnique(const std::vector<QVariant> &values, const TDat
     }
 }
 
+bool TClientDataSet::bufferChanged(const std::vector<QVariant> &stored) const
+{
+    if (m_written.size() != m_buffer.size() || stored.size() != m_buffer.size())
+        return stored != m_buffer;
+    for (size_t i = 0; i < m_buffer.size(); ++i) {
+        if ((m_written[i] || (m_calcWritten && m_fields[i]->FieldKind() != fkData)) && !(stored[i] == m_buffer[i]))
+            return true;
+    }
+    return false;
+}
+
 void TClientDataSet::internalPost()
 {
     refreshCalcFields();
@@ -2017,7 +2034,7 @@ void TClientDataSet::internalPost()
         placeInView(rec, m_insertPos);
     } else {
         rec = m_editing;
-        if (rec->values != m_buffer) {
+        if (bufferChanged(rec->values)) {
             for (int f : m_detailFields) {
                 if (!(rec->values[size_t(f)] == m_buffer[size_t(f)])) {
                     dropDetailIndex();

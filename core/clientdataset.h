@@ -455,6 +455,8 @@ private:
     void computeCalcFields(std::vector<QVariant> &values);
     // Works out the edited record's calculated fields a change left pending.
     void refreshCalcFields() const;
+    // Whether the edit buffer differs from the record it was copied from.
+    bool bufferChanged(const std::vector<QVariant> &stored) const;
     void recalcAll();
     bool passes(const TDataRecord *record);
     bool inMasterRange(const std::vector<QVariant> &values) const;
@@ -503,6 +505,10 @@ private:
     int m_lookupFieldCount = 0;
     bool m_calcOnRead = false;
     mutable bool m_calcPending = false; // the edit buffer's calculated fields are out of date
+    // Which fields of the edit buffer were written since Edit (and whether its calculated
+    // fields were worked out): only those can differ from the record when it is posted.
+    std::vector<char> m_written;
+    bool m_calcWritten = false;
     std::vector<std::unique_ptr<TDataRecord>> m_records;   // natural order, not deleted
     std::vector<std::unique_ptr<TDataRecord>> m_deleted;   // deleted, still in the log
     std::vector<TDataRecord *> m_view;                     // shown, in index order

@@ -674,6 +674,35 @@ private slots:
         QCOMPARE(ds.FieldByName(QStringLiteral("TOTAL"))->AsCurrency(), money("12"));
         QCOMPARE(ds.FieldByName(QStringLiteral("MARCA"))->AsCurrency(), money("1"));
 
+        // A post logs the record when a value differs, whichever field was written.
+        ds.MergeChangeLog();
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("MARCA"))->SetAsCurrency(money("1"));
+        ds.Post();
+        QCOMPARE(ds.ChangeCount(), 0);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("MARCA"))->SetAsCurrency(money("2"));
+        ds.Post();
+        QCOMPARE(ds.UpdateStatus(), usModified);
+        ds.MergeChangeLog();
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("QTD"))->SetAsInteger(1);
+        ds.FieldByName(QStringLiteral("QTD"))->SetAsInteger(3);
+        ds.Post();
+        // Back to the same quantity, but the hand-written mark is worked out again.
+        QCOMPARE(ds.FieldByName(QStringLiteral("MARCA"))->AsCurrency(), money("12"));
+        QCOMPARE(ds.UpdateStatus(), usModified);
+        ds.MergeChangeLog();
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("QTD"))->SetAsInteger(1);
+        ds.FieldByName(QStringLiteral("QTD"))->SetAsInteger(3);
+        ds.Post();
+        QCOMPARE(ds.ChangeCount(), 0);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("PRU"))->SetAsCurrency(money("5"));
+        ds.Post();
+        QCOMPARE(ds.FieldByName(QStringLiteral("PRU"))->OldValue().value<Currency>(), money("4"));
+
         // A row's calculated fields that another dataset feeds stay worked out on every change.
         TClientDataSet nomes;
         nomes.AddField(QStringLiteral("COD"), ftInteger);
