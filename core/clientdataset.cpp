@@ -791,7 +791,27 @@ int TClientDataSet::fieldIndex(const QString &name) const
     return i;
 }
 
+int TClientDataSet::fieldIndex(QLatin1String name) const
+{
+    if (!m_fieldHints)
+        m_fieldHints = std::make_unique<FieldHint[]>(kFieldHints);
+    FieldHint &hint = m_fieldHints[(quintptr(name.data()) >> 4) % kFieldHints];
+    if (hint.text == name.data() && hint.index >= 0 && size_t(hint.index) < m_fields.size()
+        && m_fields[size_t(hint.index)]->FieldName() == name)
+        return hint.index;
+    const int i = fieldIndex(QString(name));
+    if (i >= 0 && m_fields[size_t(i)]->FieldName() == name)
+        hint = FieldHint{name.data(), i};
+    return i;
+}
+
 TField *TClientDataSet::FindField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : m_fields[size_t(i)].get();
+}
+
+TField *TClientDataSet::FindField(QLatin1String name) const
 {
     const int i = fieldIndex(name);
     return i < 0 ? nullptr : m_fields[size_t(i)].get();

@@ -253,7 +253,10 @@ public:
     // Throws "Field 'X' not found".
     TField *FieldByName(const QString &name) const;
     TField *FindField(const QString &name) const;
+    // The same for a name written as a Latin-1 literal: found without making a QString of it.
+    TField *FindField(QLatin1String name) const;
     int fieldIndex(const QString &name) const;
+    int fieldIndex(QLatin1String name) const;
     QStringList FieldNames() const;
 
     // --- opening ---
@@ -496,7 +499,7 @@ private:
     // Where a name's text was last found, by the address of its characters: the screens ask
     // for the same literal names on every change. Only a hint: the field's own name confirms it.
     struct FieldHint {
-        const QChar *text = nullptr;
+        const void *text = nullptr;
         int index = -1;
     };
     static constexpr size_t kFieldHints = 64;
