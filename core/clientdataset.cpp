@@ -121,6 +121,8 @@ void TField::SetLookup(const QString &keyFields, TClientDataSet *lookupDataSet, 
 
 const QVariant &TField::stored() const
 {
+    if (m_kind != fkData)
+        m_dataSet->refreshCalcFields();
     const std::vector<QVariant> *values = m_dataSet->activeValues();
     if (!values || size_t(m_index) >= values->size())
         return nullVariant();
@@ -530,6 +532,8 @@ void TField::SetValue(const QVariant &value)
     QVariant converted = toStorage(value);
     QVariant &slot = (*values)[size_t(m_index)];
     if (OnValidate && m_dataSet->m_override == nullptr) {
+        // The check sees the calculated fields of the record before this write.
+        m_dataSet->refreshCalcFields();
         QVariant old = slot;
         slot = std::move(converted);
         try {
@@ -728,6 +732,8 @@ TField *TClientDataSet::addField(const QString &name, TFieldType type, int size,
     m_fieldIndex.insert(key, f->m_index);
     if (kind != fkData)
         ++m_calcFieldCount;
+    if (kind == fkLookup)
+        ++m_lookupFieldCount;
     m_fields.push_back(std::move(f));
     return m_fields.back().get();
 }
@@ -764,6 +770,7 @@ void TClientDataSet::ClearFields()
     m_fields.clear();
     m_fieldIndex.clear();
     m_calcFieldCount = 0;
+    m_lookupFieldCount = 0;
 }
 
 int TClientDataSet::fieldIndex(const QString &name) const
@@ -784,7 +791,27 @@ int TClientDataSet::fieldIndex(const QString &name) const
     return i;
 }
 
+int TClientDataSet::fieldIndex(QLatin1String name) const
+{
+    if (!m_fieldHints)
+        m_fieldHints = std::make_unique<FieldHint[]>(kFieldHints);
+    FieldHint &hint = m_fieldHints[(quintptr(name.data()) >> 4) % kFieldHints];
+    if (hint.text == name.data() && hint.index >= 0 && size_t(hint.index) < m_fields.size()
+        && m_fields[size_t(hint.index)]->FieldName() == name)
+        return hint.index;
+    const int i = fieldIndex(QString(name));
+    if (i >= 0 && m_fields[size_t(i)]->FieldName() == name)
+        hint = FieldHint{name.data(), i};
+    return i;
+}
+
 TField *TClientDataSet::FindField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : m_fields[size_t(i)].get();
+}
+
+TField *TClientDataSet::FindField(QLatin1String name) const
 {
     const int i = fieldIndex(name);
     return i < 0 ? nullptr : m_fields[size_t(i)].get();
@@ -859,6 +886,12 @@ std::vector<QVariant> *TClientDataSet::writableValues(const TField *field)
         throw EDatabaseError(DatabaseTexts::notEditing());
     if (field->ReadOnly() || field->FieldKind() == fkLookup)
         throw EDatabaseError(DatabaseTexts::fieldReadOnly(field->DisplayName()));
+    // A calculated field written by hand keeps what is written, as it would after the change
+    // that was left pending.
+    if (field->FieldKind() != fkData)
+        refreshCalcFields();
+    if (m_state == dsEdit && size_t(field->Index()) < m_written.size())
+        m_written[size_t(field->Index())] = 1;
     return &m_buffer;
 }
 
@@ -887,8 +920,12 @@ void TClientDataSet::fieldChanged(TField *field)
         return;
     if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc)
         m_modified = true;
-    if (field->FieldKind() == fkData && hasCalcFields())
-        computeCalcFields(m_buffer);
+    if (field->FieldKind() == fkData && hasCalcFields()) {
+        if (m_calcOnRead && m_lookupFieldCount == 0 && OnCalcFields)
+            m_calcPending = true;
+        else
+            computeCalcFields(m_buffer);
+    }
     if (field->OnChange)
         field->OnChange(*field);
     notifyRow(currentViewRow(), field);
@@ -902,8 +939,20 @@ void TClientDataSet::setState(TDataSetState state)
     notifyState();
 }
 
+void TClientDataSet::refreshCalcFields() const
+{
+    if (!m_calcPending || m_override || (m_state != dsEdit && m_state != dsInsert))
+        return;
+    // Only the edit buffer is ever pending; its calculated fields are what it shows.
+    const_cast<TClientDataSet *>(this)->computeCalcFields(const_cast<TClientDataSet *>(this)->m_buffer);
+}
+
 void TClientDataSet::computeCalcFields(std::vector<QVariant> &values)
 {
+    if (&values == &m_buffer) {
+        m_calcPending = false;
+        m_calcWritten = true;
+    }
     if (!hasCalcFields())
         return;
     for (const auto &f : m_fields) {
@@ -1077,6 +1126,7 @@ void TClientDataSet::Open()
         // The detail's own fields may not exist before the first fetch: go by the names.
         const QStringList masterNames = m_masterFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         const QStringList detailNames = m_detailFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        m_master->refreshCalcFields();
         const std::vector<QVariant> *mv = m_master->activeValues();
         std::vector<QVariant> key;
         for (qsizetype i = 0; i < masterNames.size(); ++i) {
@@ -1215,6 +1265,7 @@ std::vector<QVariant> TClientDataSet::masterKey() const
 {
     if (!m_master || m_master->m_state == dsInactive)
         return {};
+    m_master->refreshCalcFields();
     const std::vector<QVariant> *mv = m_master->activeValues();
     if (!mv)
         return {};
@@ -1923,6 +1974,9 @@ void TClientDataSet::Edit()
         BeforeEdit(*this);
     m_editing = currentRecord();
     m_buffer = m_editing->values;
+    m_written.assign(m_buffer.size(), 0);
+    m_calcWritten = false;
+    m_calcPending = false;
     m_modified = false;
     setState(dsEdit);
     if (AfterEdit)
@@ -1961,8 +2015,20 @@ void TClientDataSet::checkUnique(const std::vector<QVariant> &values, const TDat
     }
 }
 
+bool TClientDataSet::bufferChanged(const std::vector<QVariant> &stored) const
+{
+    if (m_written.size() != m_buffer.size() || stored.size() != m_buffer.size())
+        return stored != m_buffer;
+    for (size_t i = 0; i < m_buffer.size(); ++i) {
+        if ((m_written[i] || (m_calcWritten && m_fields[i]->FieldKind() != fkData)) && !(stored[i] == m_buffer[i]))
+            return true;
+    }
+    return false;
+}
+
 void TClientDataSet::internalPost()
 {
+    refreshCalcFields();
     checkRequired();
     checkUnique(m_buffer, m_editing);
     std::vector<QVariant> oldKey;
@@ -1988,7 +2054,7 @@ void TClientDataSet::internalPost()
         placeInView(rec, m_insertPos);
     } else {
         rec = m_editing;
-        if (rec->values != m_buffer) {
+        if (bufferChanged(rec->values)) {
             for (int f : m_detailFields) {
                 if (!(rec->values[size_t(f)] == m_buffer[size_t(f)])) {
                     dropDetailIndex();
@@ -2060,6 +2126,7 @@ void TClientDataSet::Cancel()
     if (BeforeCancel)
         BeforeCancel(*this);
     m_buffer.clear();
+    m_calcPending = false;
     m_editing = nullptr;
     m_modified = false;
     if (m_view.empty())
@@ -2916,16 +2983,20 @@ QVariant TClientDataSet::valueAt(int viewRow, int field) const
     if (viewRow < 0 || field < 0 || field >= FieldCount())
         return QVariant();
     if (m_state == dsInsert) {
-        if (viewRow == m_insertPos)
+        if (viewRow == m_insertPos) {
+            refreshCalcFields();
             return m_buffer[size_t(field)];
+        }
         if (viewRow > m_insertPos)
             --viewRow;
     }
     if (viewRow >= int(m_view.size()))
         return QVariant();
     const TDataRecord *r = m_view[size_t(viewRow)];
-    if (m_state == dsEdit && r == m_editing)
+    if (m_state == dsEdit && r == m_editing) {
+        refreshCalcFields();
         return m_buffer[size_t(field)];
+    }
     return r->values[size_t(field)];
 }
 
@@ -2950,6 +3021,8 @@ QString TClientDataSet::displayTextAt(int viewRow, int field) const
         const TDataRecord *r = m_view[size_t(row)];
         values = (m_state == dsEdit && r == m_editing) ? &m_buffer : &r->values;
     }
+    if (values == &m_buffer)
+        refreshCalcFields();
     QString text;
     withRecord(*values, m_state, [&] { text = f->DisplayText(); });
     return text;

@@ -253,7 +253,10 @@ public:
     // Throws "Field 'X' not found".
     TField *FieldByName(const QString &name) const;
     TField *FindField(const QString &name) const;
+    // The same for a name written as a Latin-1 literal: found without making a QString of it.
+    TField *FindField(QLatin1String name) const;
     int fieldIndex(const QString &name) const;
+    int fieldIndex(QLatin1String name) const;
     QStringList FieldNames() const;
 
     // --- opening ---
@@ -396,6 +399,10 @@ public:
     TDataSetNotifyEvent BeforeInsert, OnNewRecord, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost,
         BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnCalcFields,
         AfterOpen, BeforeClose, AfterClose;
+    // For an OnCalcFields that reads nothing but its own row (and a dataset without lookup
+    // fields): the record being edited has its calculated fields worked out when one of them
+    // is read or the record is posted, not on every change of a field.
+    void SetCalcFieldsOnRead(bool onRead) { m_calcOnRead = onRead; }
     // A post that failed (required field, key violation, an error of BeforePost is not one):
     // daFail raises the error, daAbort ends silently (EAbort), daRetry posts again.
     std::function<TDataAction(TClientDataSet &, const EDatabaseError &)> OnPostError;
@@ -449,6 +456,10 @@ private:
     void newBuffer();
     void beginInsert(bool append);
     void computeCalcFields(std::vector<QVariant> &values);
+    // Works out the edited record's calculated fields a change left pending.
+    void refreshCalcFields() const;
+    // Whether the edit buffer differs from the record it was copied from.
+    bool bufferChanged(const std::vector<QVariant> &stored) const;
     void recalcAll();
     bool passes(const TDataRecord *record);
     bool inMasterRange(const std::vector<QVariant> &values) const;
@@ -488,12 +499,19 @@ private:
     // Where a name's text was last found, by the address of its characters: the screens ask
     // for the same literal names on every change. Only a hint: the field's own name confirms it.
     struct FieldHint {
-        const QChar *text = nullptr;
+        const void *text = nullptr;
         int index = -1;
     };
     static constexpr size_t kFieldHints = 64;
     mutable std::unique_ptr<FieldHint[]> m_fieldHints; // made on the first look-up by name
     int m_calcFieldCount = 0;   // fields of another kind than fkData: checked on every field change
+    int m_lookupFieldCount = 0;
+    bool m_calcOnRead = false;
+    mutable bool m_calcPending = false; // the edit buffer's calculated fields are out of date
+    // Which fields of the edit buffer were written since Edit (and whether its calculated
+    // fields were worked out): only those can differ from the record when it is posted.
+    std::vector<char> m_written;
+    bool m_calcWritten = false;
     std::vector<std::unique_ptr<TDataRecord>> m_records;   // natural order, not deleted
     std::vector<std::unique_ptr<TDataRecord>> m_deleted;   // deleted, still in the log
     std::vector<TDataRecord *> m_view;                     // shown, in index order

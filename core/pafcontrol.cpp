@@ -95,7 +95,21 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
     try {
         if (tableOf(tipo).isEmpty())
             throw PdvError(QStringLiteral("GravaControlePAF: register code without a count: ") + tipo);
-        if (!storedBase(transacao, tipo, nullptr)) {
+        if (incremento != 0) {
+            // Appended, never updated in place: no row that every till's sale must lock. Only
+            // beside a stored count, so a register's first write stores the count instead, in
+            // one statement with the look-up of that count.
+            FbStatement append(transacao,
+                               QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) "
+                                              "select CTP_TIP, cast(:CPM_CPT as varchar(100) character set ISO8859_1) "
+                                              "from CONTROLEPAF where CTP_TIP = :CTP_TIP"));
+            append.setParam(QStringLiteral("CPM_CPT"), scrambled(incremento));
+            append.setParam(QStringLiteral("CTP_TIP"), tipo);
+            append.execute();
+            if (append.rowsAffected() > 0)
+                return;
+        }
+        if (incremento != 0 || !storedBase(transacao, tipo, nullptr)) {
             // The first write of a register: its count starts from the table as it is.
             try {
                 insertBase(transacao, tipo, ContaRegistrosPAF(transacao, tipo));
@@ -110,13 +124,6 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
             }
             return;
         }
-        if (incremento == 0)
-            return;
-        // Appended, never updated in place: no row that every till's sale must lock.
-        FbStatement append(transacao, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values (:CPM_TIP, :CPM_CPT)"));
-        append.setParam(QStringLiteral("CPM_TIP"), tipo);
-        append.setParam(QStringLiteral("CPM_CPT"), scrambled(incremento));
-        append.execute();
     } catch (...) {
         // Undone here; the failure goes on to the handler that shows and logs it.
         if (transacao.isActive())

@@ -15,24 +15,39 @@ inline QString texto(const TClientDataSet &ds, const QString &nome)
     const TField *f = ds.FindField(nome);
     return f ? f->AsString() : QString();
 }
-inline QString texto(const TClientDataSet &ds, const char *nome) { return texto(ds, QLatin1String(nome)); }
+inline QString texto(const TClientDataSet &ds, const char *nome)
+{
+    const TField *f = ds.FindField(QLatin1String(nome));
+    return f ? f->AsString() : QString();
+}
 // The text without leading and trailing blanks, as codes and names are compared.
 inline QString aparado(const TClientDataSet &ds, const QString &nome) { return texto(ds, nome).trimmed(); }
-inline QString aparado(const TClientDataSet &ds, const char *nome) { return aparado(ds, QLatin1String(nome)); }
+inline QString aparado(const TClientDataSet &ds, const char *nome)
+{
+    return texto(ds, nome).trimmed();
+}
 
 inline int inteiro(const TClientDataSet &ds, const QString &nome)
 {
     const TField *f = ds.FindField(nome);
     return f && !f->IsNull() ? f->AsInteger() : 0;
 }
-inline int inteiro(const TClientDataSet &ds, const char *nome) { return inteiro(ds, QLatin1String(nome)); }
+inline int inteiro(const TClientDataSet &ds, const char *nome)
+{
+    const TField *f = ds.FindField(QLatin1String(nome));
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
 
 inline Currency moeda(const TClientDataSet &ds, const QString &nome)
 {
     const TField *f = ds.FindField(nome);
     return f && !f->IsNull() ? f->AsCurrency() : Currency();
 }
-inline Currency moeda(const TClientDataSet &ds, const char *nome) { return moeda(ds, QLatin1String(nome)); }
+inline Currency moeda(const TClientDataSet &ds, const char *nome)
+{
+    const TField *f = ds.FindField(QLatin1String(nome));
+    return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
 
 // A value as the database layer or a dataset hands it back: money, a double or text.
 inline Currency moeda(const QVariant &v) { return Currency::fromVariant(v); }

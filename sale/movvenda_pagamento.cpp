@@ -60,6 +60,7 @@ void TMovVendaParcelas::Liga()
             p.Open();
     }
     p.OnCalcFields = [this](TClientDataSet &ds) { calcula(ds); };
+    p.SetCalcFieldsOnRead(true);
     p.AfterEdit = [this](TClientDataSet &ds) {
         m_venda.mOldDias = ds.FieldByName(QStringLiteral("CALCDIAS"))->AsInteger();
         m_venda.mOldVencto = ds.FieldByName(QStringLiteral("MOP_DTV"))->AsDate();

@@ -205,6 +205,7 @@ void TMovVendaRules::montaDatasets()
         m_visao.AposCancelarCabecalho();
     };
     cab.OnCalcFields = [this](TClientDataSet &ds) { calculaCabecalho(ds); };
+    cab.SetCalcFieldsOnRead(true);
 
     const auto erroGravacao = [](TClientDataSet &, const EDatabaseError &e) {
         for (const QString &t : postErrorTexts(e.message(), PostErrorWording::Sale))

@@ -626,6 +626,105 @@ private slots:
         QVERIFY(ds.Sum(QStringLiteral("DIN")).value<Currency>().isZero());
     }
 
+    // Worked out on read: whoever reads the edited record (a change or validation handler, a
+    // grid, the post) sees what working them out on every change would have given.
+    void calcFieldsOnRead()
+    {
+        TClientDataSet ds;
+        ds.AddField(QStringLiteral("QTD"), ftInteger);
+        ds.AddField(QStringLiteral("PRU"), ftCurrency, 2);
+        ds.AddCalcField(QStringLiteral("TOTAL"), ftCurrency, 2);
+        ds.AddInternalCalcField(QStringLiteral("MARCA"), ftCurrency, 2);
+        ds.OnCalcFields = [](TClientDataSet &d) {
+            const Currency t =
+                d.FieldByName(QStringLiteral("PRU"))->AsCurrency() * d.FieldByName(QStringLiteral("QTD"))->AsInteger();
+            d.FieldByName(QStringLiteral("TOTAL"))->SetAsCurrency(t);
+            d.FieldByName(QStringLiteral("MARCA"))->SetAsCurrency(t);
+        };
+        ds.SetCalcFieldsOnRead(true);
+        ds.CreateDataSet();
+        ds.AppendRecord({2, QVariant::fromValue(money("3"))});
+        QCOMPARE(ds.FieldByName(QStringLiteral("TOTAL"))->AsCurrency(), money("6"));
+
+        Currency vistoNaMudanca, vistoNaValidacao;
+        ds.FieldByName(QStringLiteral("PRU"))->OnChange = [&](TField &f) {
+            vistoNaMudanca = f.DataSet()->FieldByName(QStringLiteral("TOTAL"))->AsCurrency();
+        };
+        ds.FieldByName(QStringLiteral("QTD"))->OnValidate = [&](TField &f) {
+            vistoNaValidacao = f.DataSet()->FieldByName(QStringLiteral("TOTAL"))->AsCurrency();
+        };
+        QVariantList linha;
+        connect(&ds, &TClientDataSet::rowChanged, this,
+                [&](int row) { linha << ds.valueAt(row, ds.FieldByName(QStringLiteral("TOTAL"))->Index()); });
+
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("PRU"))->SetAsCurrency(money("5"));
+        QCOMPARE(vistoNaMudanca, money("10"));
+        QCOMPARE(linha.last().value<Currency>(), money("10"));
+        ds.FieldByName(QStringLiteral("PRU"))->OnChange = nullptr;
+        disconnect(&ds, &TClientDataSet::rowChanged, this, nullptr);
+        ds.FieldByName(QStringLiteral("PRU"))->SetAsCurrency(money("4"));
+        // Validation sees the record as it stood before the value it checks.
+        ds.FieldByName(QStringLiteral("QTD"))->SetAsInteger(3);
+        QCOMPARE(vistoNaValidacao, money("8"));
+        // A calculated field written by hand keeps what was written until the next change.
+        ds.FieldByName(QStringLiteral("MARCA"))->SetAsCurrency(money("1"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("MARCA"))->AsCurrency(), money("1"));
+        ds.Post();
+        QCOMPARE(ds.FieldByName(QStringLiteral("TOTAL"))->AsCurrency(), money("12"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("MARCA"))->AsCurrency(), money("1"));
+
+        // A post logs the record when a value differs, whichever field was written.
+        ds.MergeChangeLog();
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("MARCA"))->SetAsCurrency(money("1"));
+        ds.Post();
+        QCOMPARE(ds.ChangeCount(), 0);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("MARCA"))->SetAsCurrency(money("2"));
+        ds.Post();
+        QCOMPARE(ds.UpdateStatus(), usModified);
+        ds.MergeChangeLog();
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("QTD"))->SetAsInteger(1);
+        ds.FieldByName(QStringLiteral("QTD"))->SetAsInteger(3);
+        ds.Post();
+        // Back to the same quantity, but the hand-written mark is worked out again.
+        QCOMPARE(ds.FieldByName(QStringLiteral("MARCA"))->AsCurrency(), money("12"));
+        QCOMPARE(ds.UpdateStatus(), usModified);
+        ds.MergeChangeLog();
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("QTD"))->SetAsInteger(1);
+        ds.FieldByName(QStringLiteral("QTD"))->SetAsInteger(3);
+        ds.Post();
+        QCOMPARE(ds.ChangeCount(), 0);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("PRU"))->SetAsCurrency(money("5"));
+        ds.Post();
+        QCOMPARE(ds.FieldByName(QStringLiteral("PRU"))->OldValue().value<Currency>(), money("4"));
+
+        // A row's calculated fields that another dataset feeds stay worked out on every change.
+        TClientDataSet nomes;
+        nomes.AddField(QStringLiteral("COD"), ftInteger);
+        nomes.AddField(QStringLiteral("NOME"), ftString, 10);
+        nomes.CreateDataSet();
+        nomes.AppendRecord({1, QStringLiteral("um")});
+        TClientDataSet comBusca;
+        comBusca.AddField(QStringLiteral("COD"), ftInteger);
+        comBusca.AddLookupField(QStringLiteral("NOME"), ftString, 10, QStringLiteral("COD"), &nomes,
+                                QStringLiteral("COD"), QStringLiteral("NOME"));
+        comBusca.OnCalcFields = [](TClientDataSet &) {};
+        comBusca.SetCalcFieldsOnRead(true);
+        comBusca.CreateDataSet();
+        comBusca.Append();
+        comBusca.FieldByName(QStringLiteral("COD"))->SetAsInteger(1);
+        nomes.First();
+        nomes.Edit();
+        nomes.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("outro"));
+        nomes.Post();
+        QCOMPARE(comBusca.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("um"));
+    }
+
     void masterDetailInMemory()
     {
         TClientDataSet header;
