@@ -53,10 +53,7 @@ namespace {
 
 TDBEdit *editorDav(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, bool somenteLeitura = false)
 {
-    auto *e = new TDBEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->SetDataSource(ds);
-    e->SetDataField(QLatin1String(campo));
+    TDBEdit *e = EditorLigado(pai, ds, nome, campo);
     e->setReadOnly(somenteLeitura);
     return e;
 }

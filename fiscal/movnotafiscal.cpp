@@ -73,10 +73,7 @@ std::function<bool(int, QString *)> &nfProdutoInativo()
 
 TDBEdit *nfEdit(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, bool somenteLeitura = false)
 {
-    auto *e = new TDBEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->SetDataSource(ds);
-    e->SetDataField(QLatin1String(campo));
+    TDBEdit *e = EditorLigado(pai, ds, nome, campo);
     e->setReadOnly(somenteLeitura);
     return e;
 }
@@ -1512,73 +1509,41 @@ void TFrmMovNotaFiscal::FormKeyDown(QKeyEvent *event)
     }
     const auto pronto = [](QWidget *w) { return w && w->isEnabled() && w->isVisible(); };
     const bool abaItens = PagPrincipal->currentWidget() == TabCadastro && PagOutros->currentWidget() == TabItens;
-    const auto clicaFocado = [](QPushButton *b) {
-        b->setFocus();
-        if (b->hasFocus())
-            b->click();
+    // The note's button, else on the items tab the item's; some press only once they hold the focus,
+    // so a field left by it is checked first.
+    struct Atalho {
+        int tecla;
+        QAbstractButton *nota;
+        QAbstractButton *item;
+        bool foca;
     };
-    switch (event->key()) {
-    case Qt::Key_F2:
+    const Atalho atalhos[] = {
+        {Qt::Key_F2, BtnInclui, BtnOutrosInclui, false}, {Qt::Key_F3, BtnAltera, BtnOutrosAltera, false},
+        {Qt::Key_F4, BtnExclui, BtnOutrosExclui, false}, {Qt::Key_F5, BtnMostra, nullptr, false},
+        {Qt::Key_F7, BtnDAV, nullptr, false},            {Qt::Key_F8, BtnGrava, BtnOutrosGrava, true},
+        {Qt::Key_F9, BtnImprime, nullptr, true},         {Qt::Key_F10, BtnCCe, nullptr, false},
+        {Qt::Key_F11, BtnNFEFiscal, nullptr, false},     {Qt::Key_F12, BtnConsulta, nullptr, true},
+    };
+    for (const Atalho &a : atalhos) {
+        if (a.tecla != event->key())
+            continue;
         // Handled here: the key must not reach the form a second time through the focused editor.
         event->accept();
-        if (pronto(BtnInclui))
-            BtnInclui->click();
-        else if (abaItens && BtnOutrosInclui->isEnabled())
-            BtnOutrosInclui->click();
+        QAbstractButton *botao = pronto(a.nota) ? a.nota : nullptr;
+        // The item's save button must be shown as well; the others only enabled.
+        if (!botao && abaItens && a.item && (a.foca ? pronto(a.item) : a.item->isEnabled()))
+            botao = a.item;
+        if (!botao)
+            return;
+        if (a.foca) {
+            botao->setFocus();
+            if (!botao->hasFocus())
+                return;
+        }
+        botao->click();
         return;
-    case Qt::Key_F3:
-        event->accept();
-        if (pronto(BtnAltera))
-            BtnAltera->click();
-        else if (abaItens && BtnOutrosAltera->isEnabled())
-            BtnOutrosAltera->click();
-        return;
-    case Qt::Key_F4:
-        event->accept();
-        if (pronto(BtnExclui))
-            BtnExclui->click();
-        else if (abaItens && BtnOutrosExclui->isEnabled())
-            BtnOutrosExclui->click();
-        return;
-    case Qt::Key_F5:
-        event->accept();
-        if (pronto(BtnMostra))
-            BtnMostra->click();
-        return;
-    case Qt::Key_F7:
-        event->accept();
-        if (pronto(BtnDAV))
-            BtnDAV->click();
-        return;
-    case Qt::Key_F8:
-        event->accept();
-        if (pronto(BtnGrava))
-            clicaFocado(BtnGrava);
-        else if (abaItens && pronto(BtnOutrosGrava))
-            clicaFocado(BtnOutrosGrava);
-        return;
-    case Qt::Key_F9:
-        event->accept();
-        if (pronto(BtnImprime))
-            clicaFocado(BtnImprime);
-        return;
-    case Qt::Key_F10:
-        event->accept();
-        if (pronto(BtnCCe))
-            BtnCCe->click();
-        return;
-    case Qt::Key_F11:
-        event->accept();
-        if (pronto(BtnNFEFiscal))
-            BtnNFEFiscal->click();
-        return;
-    case Qt::Key_F12:
-        event->accept();
-        if (pronto(BtnConsulta))
-            clicaFocado(BtnConsulta);
-        return;
-    default: TFrmCadastro::FormKeyDown(event);
     }
+    TFrmCadastro::FormKeyDown(event);
 }
 
 void TFrmMovNotaFiscal::BtnOutrosIncluiClick()

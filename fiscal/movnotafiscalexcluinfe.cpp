@@ -193,9 +193,8 @@ void TFrmMovNotaFiscalExcluiNfe::BtnConfirmaClick()
     }
 }
 
-TFrmMovNotaFiscalExclui::TFrmMovNotaFiscalExclui(QWidget *owner, std::unique_ptr<TMovNotaFiscalExcluiRules> rules,
-                                                 std::function<void()> aoFechar)
-    : TFrmlibFormZelto(owner), m_rules(std::move(rules)), m_aoFechar(std::move(aoFechar))
+TFrmMovNotaFiscalExclui::TFrmMovNotaFiscalExclui(QWidget *owner, std::unique_ptr<TMovNotaFiscalExcluiRules> rules)
+    : TFrmlibFormZelto(owner), m_rules(std::move(rules))
 {
     setWindowTitle(QStringLiteral("Nota Fiscal"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
@@ -260,8 +259,6 @@ void TFrmMovNotaFiscalExclui::BtnConfirmaClick()
     }
     switch (fim) {
     case TMovNotaFiscalExcluiRules::Fim::Ok:
-        if (m_aoFechar)
-            m_aoFechar();
         accept();
         return;
     case TMovNotaFiscalExcluiRules::Fim::Falhou:

@@ -62,8 +62,7 @@ public:
 class TFrmMovNotaFiscalExclui : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmMovNotaFiscalExclui(QWidget *owner, std::unique_ptr<TMovNotaFiscalExcluiRules> rules,
-                            std::function<void()> aoFechar = {});
+    TFrmMovNotaFiscalExclui(QWidget *owner, std::unique_ptr<TMovNotaFiscalExcluiRules> rules);
     ~TFrmMovNotaFiscalExclui() override;
 
     QRadioButton *RDBAnula = nullptr;
@@ -80,7 +79,6 @@ private slots:
 
 private:
     std::unique_ptr<TMovNotaFiscalExcluiRules> m_rules;
-    std::function<void()> m_aoFechar;
 };
 
 class TFrmDM;
