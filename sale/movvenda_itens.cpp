@@ -34,6 +34,7 @@
 #include <QtCore/QDebug>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -43,6 +44,22 @@ namespace {
 using CamposVenda::aparado;
 using CamposVenda::poeOuLimpa;
 using CamposVenda::pos2;
+
+// The size columns' names ("PRO_G01" .. "PRO_G14", "MOI_Q01" ..), made once: every item writes
+// all fourteen, and a name made anew each time also misses the dataset's look-up hint.
+enum PrefixoTamanho { kProG, kMoiQ };
+const QString &nomeTamanho(PrefixoTamanho prefixo, int s)
+{
+    static const std::array<std::array<QString, 14>, 2> nomes = [] {
+        std::array<std::array<QString, 14>, 2> n;
+        for (int i = 1; i <= 14; ++i) {
+            n[kProG][size_t(i - 1)] = QStringLiteral("PRO_G") + pos2(i);
+            n[kMoiQ][size_t(i - 1)] = QStringLiteral("MOI_Q") + pos2(i);
+        }
+        return n;
+    }();
+    return nomes[prefixo][size_t(s - 1)];
+}
 
 } // namespace
 
@@ -368,7 +385,10 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
     m_venda.mProduto = prod.aparado(QStringLiteral("PRO_CCP"));
 
     bloqueia(false);
-    if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, nullptr, &m_venda.mOcorrenciaSenha,
+    // The row just read holds the columns the check reads: no second read of it.
+    if (!VerificaProdutoInativo(m_dm.QryPropriedade(), prod.valor(QStringLiteral("PRO_CCP")).toString(),
+                                prod.valor(QStringLiteral("PRO_NOM")).toString(),
+                                prod.valor(QStringLiteral("PRO_SIT")).toString(), nullptr, &m_venda.mOcorrenciaSenha,
                                 m_venda.GetResumoVenda(), m_servicos)) {
         m_visao.LimpaCodigo();
         return false;
@@ -611,9 +631,9 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
         poeOuLimpa(it, QStringLiteral("MOI_ETE"), t.p.FEstoqueTerceiros);
     poeOuLimpa(it, QStringLiteral("MOI_GRD"), grade != 0 ? QVariant(grade) : QVariant());
     for (int s = 1; s <= 14; ++s) {
-        const QString g = QStringLiteral("PRO_G") + pos2(s);
+        const QString &g = nomeTamanho(kProG, s);
         poeOuLimpa(it, g, prod.valor(g));
-        poeOuLimpa(it, QStringLiteral("MOI_Q") + pos2(s), t.q[size_t(s - 1)]);
+        poeOuLimpa(it, nomeTamanho(kMoiQ, s), t.q[size_t(s - 1)]);
     }
     poeOuLimpa(it, QStringLiteral("MOI_QTD"), QVariant::fromValue(t.quantidade));
     if (preco.isZero()) {

@@ -18,7 +18,18 @@ bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Proprieda
                   QStringLiteral("select PRO_CCP, PRO_NOM, PRO_SIT from PRODUTO where PRO_COD = ?"));
     q.setParam(0, Produto);
     q.execute();
-    if (!q.next() || q.value(2).toString() == QLatin1String("A"))
+    if (!q.next())
+        return true;
+    const QString ccp = q.value(0).toString(), nome = q.value(1).toString(), sit = q.value(2).toString();
+    q.close();
+    return VerificaProdutoInativo(Propriedade, ccp, nome, sit, EdtObs, Ocorrencias, Descricao, Portao);
+}
+
+bool VerificaProdutoInativo(const TClientDataSet &Propriedade, const QString &PRO_CCP, const QString &PRO_NOM,
+                            const QString &PRO_SIT, QString *EdtObs, TListaOcorrencia *Ocorrencias,
+                            const QString &Descricao, PortaoVenda &Portao)
+{
+    if (PRO_SIT == QLatin1String("A"))
         return true;
 
     const Propriedades prop(Propriedade);
@@ -26,9 +37,8 @@ bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Proprieda
     if (modo == QLatin1String("N"))
         return true;
 
-    const QString codigo = MaskApply(GetMascaraProduto(prop), q.value(0).toString()).trimmed();
-    const QString nome = q.value(1).toString();
-    q.close();
+    const QString codigo = MaskApply(GetMascaraProduto(prop), PRO_CCP).trimmed();
+    const QString &nome = PRO_NOM;
 
     bool liberado = false;
     if (modo == QLatin1String("S")) {

@@ -17,3 +17,8 @@ class TClientDataSet;
 // through the product-code mask of the settings row. Database errors reach the caller.
 bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Propriedade, int Produto, QString *EdtObs,
                             TListaOcorrencia *Ocorrencias, const QString &Descricao, PortaoVenda &Portao);
+// The same check on the product's columns a caller has just read (PRO_CCP, PRO_NOM, PRO_SIT),
+// with no read of its own.
+bool VerificaProdutoInativo(const TClientDataSet &Propriedade, const QString &PRO_CCP, const QString &PRO_NOM,
+                            const QString &PRO_SIT, QString *EdtObs, TListaOcorrencia *Ocorrencias,
+                            const QString &Descricao, PortaoVenda &Portao);
