@@ -13,6 +13,8 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPlainTextEdit>
 #include <tests/support/testmain.h>
 
 namespace {
@@ -614,6 +616,28 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), itens);
         QCOMPARE(m_estacao->VerificaEstadoECF(), itens ? QStringLiteral("VENDA") : QStringLiteral("LIVRE"));
         QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+    }
+
+    // Under PRS_BMPI "S" an inactive product is refused with the product warning naming the code
+    // and name the row just read holds; nothing reaches the printer or the database.
+    void produtoInativoRecusado()
+    {
+        setProp(QStringLiteral("PRS_BMPI"), QStringLiteral("S"));
+        exec(QStringLiteral("update PRODUTO set PRO_SIT = 'I', PRO_NOM = 'CALCA RETIRADA' where PRO_COD = 10"));
+        MessageRecorder msgs;
+        QString mostrado;
+        msgs.queueForm([&](QDialog *form) {
+            if (auto *l = form->findChild<QPlainTextEdit *>(QStringLiteral("LblMensagem")))
+                mostrado = l->toPlainText();
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QVERIFY2(mostrado.startsWith(QStringLiteral("Produto ")) && mostrado.contains(QStringLiteral("12 - "))
+                     && mostrado.endsWith(QStringLiteral("CALCA RETIRADA inativo, favor verificar!")),
+                 qPrintable(mostrado));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 0);
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("LIVRE"));
     }
 
     // A unique-piece barcode is linked to the item it became; an ordinary barcode, a unique one
