@@ -68,12 +68,15 @@ const QString &nomeTamanho(PrefixoTamanho prefixo, int s)
 // make its fields again for every code rung up.
 class TMovVendaItens::LinhaProduto {
 public:
-    // False when the code finds no product.
-    bool le(FbDatabase &db, const QString &campo, const QVariant &codigo)
+    // False when the code finds no product. The colour's name is read only for the printer's
+    // description that carries it: the join costs every item otherwise.
+    bool le(FbDatabase &db, const QString &campo, const QVariant &codigo, bool comCor)
     {
-        FbStatement q(db.readTransaction(), QStringLiteral("select * from PRODUTO left join COR on COR_COD = PRO_COR "
-                                                           "where ")
-                                                + campo + QStringLiteral(" = ?"));
+        FbStatement q(db.readTransaction(),
+                      (comCor ? QStringLiteral("select PRODUTO.*, COR_NOM from PRODUTO left join COR on COR_COD = PRO_COR "
+                                               "where ")
+                              : QStringLiteral("select * from PRODUTO where "))
+                          + campo + QStringLiteral(" = ?"));
         q.setParam(0, codigo);
         q.execute();
         if (!q.next())
@@ -373,7 +376,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
             return false;
         codigo = cod;
     }
-    if (!prod.le(m_dm.Conexao(), Parametro.FCampo, codigo))
+    if (!prod.le(m_dm.Conexao(), Parametro.FCampo, codigo, DescricaoItemComCor()))
         return false;
     struct Lido {
         const LinhaProduto *&p;

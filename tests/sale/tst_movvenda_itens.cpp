@@ -12,6 +12,7 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPlainTextEdit>
@@ -638,6 +639,30 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 0);
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 0);
         QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("LIVRE"));
+    }
+
+    // The printer's description carries the product's colour only under the installation
+    // option; the item is stored either way.
+    void descricaoComCor_data()
+    {
+        QTest::addColumn<bool>("comCor");
+        QTest::newRow("sem cor") << false;
+        QTest::newRow("com cor") << true;
+    }
+    void descricaoComCor()
+    {
+        QFETCH(bool, comCor);
+        exec(QStringLiteral("update or insert into COR (COR_COD, COR_NOM) values (7, 'AZUL MARINHO') matching (COR_COD)"));
+        exec(QStringLiteral("update PRODUTO set PRO_COR = 7 where PRO_COD = 10"));
+        const bool antes = TMovVendaItens::DescricaoItemComCor();
+        TMovVendaItens::DescricaoItemComCor() = comCor;
+        const auto volta = qScopeGuard([antes] { TMovVendaItens::DescricaoItemComCor() = antes; });
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
+        const QString fita = m_ecf->LinhasBobina().join(QLatin1Char('\n'));
+        const QString nome = valor(QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 10")).toString().trimmed();
+        QVERIFY2(fita.contains(nome), qPrintable(fita));
+        QCOMPARE(fita.contains(QStringLiteral(" - AZUL MARINHO")), comCor);
     }
 
     // A unique-piece barcode is linked to the item it became; an ordinary barcode, a unique one
