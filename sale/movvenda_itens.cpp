@@ -73,9 +73,10 @@ public:
     bool le(FbDatabase &db, const QString &campo, const QVariant &codigo, bool comCor)
     {
         FbStatement q(db.readTransaction(),
-                      (comCor ? QStringLiteral("select PRODUTO.*, COR_NOM from PRODUTO left join COR on COR_COD = PRO_COR "
-                                               "where ")
-                              : QStringLiteral("select * from PRODUTO where "))
+                      (comCor
+                           ? QStringLiteral("select PRODUTO.*, COR_NOM from PRODUTO left join COR on COR_COD = PRO_COR "
+                                            "where ")
+                           : QStringLiteral("select * from PRODUTO where "))
                           + campo + QStringLiteral(" = ?"));
         q.setParam(0, codigo);
         q.execute();

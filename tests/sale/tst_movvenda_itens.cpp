@@ -12,11 +12,11 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPlainTextEdit>
-#include <tests/support/testmain.h>
 
 namespace {
 
@@ -652,7 +652,8 @@ private slots:
     void descricaoComCor()
     {
         QFETCH(bool, comCor);
-        exec(QStringLiteral("update or insert into COR (COR_COD, COR_NOM) values (7, 'AZUL MARINHO') matching (COR_COD)"));
+        exec(QStringLiteral(
+            "update or insert into COR (COR_COD, COR_NOM) values (7, 'AZUL MARINHO') matching (COR_COD)"));
         exec(QStringLiteral("update PRODUTO set PRO_COR = 7 where PRO_COD = 10"));
         const bool antes = TMovVendaItens::DescricaoItemComCor();
         TMovVendaItens::DescricaoItemComCor() = comCor;
@@ -660,7 +661,8 @@ private slots:
         QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
         const QString fita = m_ecf->LinhasBobina().join(QLatin1Char('\n'));
-        const QString nome = valor(QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 10")).toString().trimmed();
+        const QString nome =
+            valor(QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 10")).toString().trimmed();
         QVERIFY2(fita.contains(nome), qPrintable(fita));
         QCOMPARE(fita.contains(QStringLiteral(" - AZUL MARINHO")), comCor);
     }
