@@ -74,10 +74,31 @@ QString columnOf(const TField *f)
     return dot < 0 ? f->FieldName() : origin.mid(dot + 1);
 }
 
+template<typename T> bool same(const QVariant &a, const QVariant &b)
+{
+    return *static_cast<const T *>(a.constData()) == *static_cast<const T *>(b.constData());
+}
+
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
+    // Two values of one common type compared as that type: QVariant's own comparison looks the
+    // type up first, and an update compares every column of every record it writes.
+    const int t = a.typeId();
+    if (t == b.typeId()) {
+        switch (t) {
+        case QMetaType::QString: return same<QString>(a, b);
+        case QMetaType::Int: return same<int>(a, b);
+        case QMetaType::LongLong: return same<qlonglong>(a, b);
+        case QMetaType::Double: return same<double>(a, b);
+        case QMetaType::Bool: return same<bool>(a, b);
+        case QMetaType::QDate: return same<QDate>(a, b);
+        default:
+            if (t == qMetaTypeId<Currency>())
+                return same<Currency>(a, b);
+        }
+    }
     return a == b;
 }
 
