@@ -141,6 +141,12 @@ TMovVendaFechamento::TMovVendaFechamento(TFrmDM &dm, EcfStation &estacao, TMovVe
 {
 }
 
+bool &TMovVendaFechamento::IdentificaConsumidorNoCupomPadrao()
+{
+    static bool ligado = false;
+    return ligado;
+}
+
 QString TMovVendaFechamento::prop(const char *campoNome) const
 {
     return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campoNome)).trimmed();

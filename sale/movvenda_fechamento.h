@@ -277,8 +277,10 @@ public:
 
     // The payment side of this F8, set by the screen for the length of the click.
     PagamentoVenda *Pagamento = nullptr;
-    // Per installation: identify the customer on the coupon before it closes.
-    bool IdentificaConsumidorNoCupom = false;
+    // Per installation: identify the customer on the coupon before it closes. Each close starts
+    // with the installation's value (off unless the program loads it on).
+    bool IdentificaConsumidorNoCupom = IdentificaConsumidorNoCupomPadrao();
+    static bool &IdentificaConsumidorNoCupomPadrao();
     // Attempts of the closing loop while the printer reads neither "PAGAMENTO" nor "LIVRE".
     int LeiturasEstado = 20;
     // Attempts of an outside service's post after the commit.

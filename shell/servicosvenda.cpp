@@ -27,6 +27,10 @@
 #include <registrations/cadcliente.h>
 #include <registrations/validacliente.h>
 #include <sale/movvenda.h>
+#include <sale/movvenda_fechamento.h>
+#include <sale/movvenda_itens.h>
+#include <sale/movvenda_rules.h>
+#include <sale/movvendavaloritem.h>
 #include <sale/notafiscaldav.h>
 #include <sale/produtoinativo.h>
 #include <shell/cadpropriedade_rules.h>
@@ -37,8 +41,20 @@
 
 #include <memory>
 
+void CarregaOpcoesInstalacao(const QString &iniEstacao)
+{
+    const TIniFile ini(iniEstacao);
+    const QString secao = QStringLiteral("Instalacao");
+    TMovVendaRules::VendedorUnicoNoCaixa() = ini.ReadBool(secao, QStringLiteral("VendedorUnicoNoCaixa"), true);
+    TMovVendaItens::DescricaoItemComCor() = ini.ReadBool(secao, QStringLiteral("DescricaoItemComCor"), false);
+    PromocaoItemSemValor() = ini.ReadBool(secao, QStringLiteral("PromocaoItemSemValor"), false);
+    TMovVendaFechamento::IdentificaConsumidorNoCupomPadrao() =
+        ini.ReadBool(secao, QStringLiteral("IdentificaConsumidorNoCupom"), false);
+}
+
 ServicosVendaPrograma::ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais)
 {
+    CarregaOpcoesInstalacao(m_fiscais.estacao().iniEstacao());
     TFrmMovNotaFiscal::SetProdutoInativo([this](int produto, QString *obs) {
         return VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), produto, obs, nullptr, QString(), *this);
     });
