@@ -307,21 +307,24 @@ QString TMovVendaFechamento::observacao()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     const TArquivoAuxiliar *aux = m_dm.pArquivoAuxiliar();
-    FbTransaction &tr = m_dm.Conexao().readTransaction();
-    const auto um = [&tr](const QString &sql, const QVariant &p) {
-        FbStatement st(tr, sql);
-        st.setParam(0, p);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    };
+    // The DAV, operator and salesperson names in one statement: each the first row, as asked apart.
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select (select first 1 DAV_SEQ from DOCUMENTOAUXILIARVENDA where DAV_MOV = ?), "
+                                  "(select first 1 FUN_NOM from FUNCIONARIO where FUN_COD = ?), "
+                                  "(select first 1 FUN_NOM from FUNCIONARIO where FUN_COD = ?) from RDB$DATABASE"));
+    st.setParam(0, inteiro(cab, "MOV_COD"));
+    st.setParam(1, m_venda.mOperador);
+    st.setParam(2, inteiro(cab, "MOV_FUN"));
+    st.execute();
+    const bool lido = st.next();
+    const QVariant seq = lido ? st.value(0) : QVariant();
+    const QVariant op = lido ? st.value(1) : QVariant();
+    const QVariant vd = lido ? st.value(2) : QVariant();
+    st.close();
     QString dav;
-    const QVariant seq = um(QStringLiteral("select DAV_SEQ from DOCUMENTOAUXILIARVENDA where DAV_MOV = ?"),
-                            inteiro(cab, "MOV_COD"));
     if (!seq.isNull())
         dav = QStringLiteral("DAV     : ") + seq.toString().rightJustified(13, QLatin1Char('0')) + QLatin1Char('\n');
-    const QVariant op = um(QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ?"), m_venda.mOperador);
     const QString operador = op.isNull() ? QString() : QStringLiteral("Operador: ") + op.toString().left(33) + QLatin1Char('\n');
-    const QVariant vd = um(QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ?"), inteiro(cab, "MOV_FUN"));
     const QString vendedor = vd.isNull() ? QString() : QStringLiteral("Vendedor: ") + vd.toString().left(33);
     QString frete;
     if (moeda(cab, "MOV_VFR") > Currency())
