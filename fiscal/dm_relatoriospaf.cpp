@@ -440,9 +440,10 @@ void PafRegisters::RelatorioR04(int Tipo, Currency Desconto, Currency Acrescimo,
             FbStatement st(t, QStringLiteral("update RELATORIOR04 set R04_DST = ?, R04_AST = ?, R04_NOM = ?, "
                                              "R04_INC = ?, R04_STD = ?, R04_VTL = ?, R04_MD5 = ? "
                                              "where R04_NFE = ? and R04_CRO = ? and R04_COO = ?"));
-            ligaPosicoes(st, {money(Desconto), money(Acrescimo), NomeCliente.left(40), IncCliente, money(SubTotal), money(total),
-                      PafDigest::R04(m_serie, NumCRO, NumCOO, cde, total.roundTo(2), QStringLiteral("N")), m_serie,
-                      NumCRO, NumCOO});
+            ligaPosicoes(st, {money(Desconto), money(Acrescimo), NomeCliente.left(40), IncCliente, money(SubTotal),
+                              money(total),
+                              PafDigest::R04(m_serie, NumCRO, NumCOO, cde, total.roundTo(2), QStringLiteral("N")),
+                              m_serie, NumCRO, NumCOO});
             st.execute();
         }
         GravaControlePAF(t, QStringLiteral("R04"), 0);
@@ -559,8 +560,8 @@ void PafRegisters::RelatorioR07(int MOV_FPA, int MOV_COD, int NumCOO, int NumCCF
     grava(m_transacao, [&](FbTransaction &t) {
         FbStatement st(t, QStringLiteral("insert into RELATORIOR07 (R07_NFE, R07_CRO, R07_COO, R07_FPA, R07_MOV, "
                                          "R07_CCF, R07_GNF, R07_VLR, R07_MD5) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        ligaPosicoes(st, {m_serie, NumCRO, NumCOO, MOV_FPA, MOV_COD == 0 ? QVariant() : QVariant(MOV_COD), NumCCF, NumGNF,
-                  money(MOV_VLR), PafDigest::md5({m_serie, NumCRO, NumCOO, NumCCF, NumGNF})});
+        ligaPosicoes(st, {m_serie, NumCRO, NumCOO, MOV_FPA, MOV_COD == 0 ? QVariant() : QVariant(MOV_COD), NumCCF,
+                          NumGNF, money(MOV_VLR), PafDigest::md5({m_serie, NumCRO, NumCOO, NumCCF, NumGNF})});
         st.execute();
         GravaControlePAF(t, QStringLiteral("R07"), 1);
     });
@@ -578,7 +579,7 @@ void PafRegisters::GravaA02(FbTransaction &t, const QDate &MOV_DTE, int MOV_FPA,
     FbStatement st(t, QStringLiteral("insert into RELATORIOA02 (A02_COD, A02_DTE, A02_FPA, A02_TIP, A02_VLR, "
                                      "A02_MD5) values (gen_id(GEN_A02_COD, 1), ?, ?, ?, ?, ?)"));
     ligaPosicoes(st, {MOV_DTE, QString::number(MOV_FPA), QString::number(MOV_TIP), money(valor),
-              PafDigest::md5({MOV_DTE, MOV_FPA, MOV_TIP, money(valor)})});
+                      PafDigest::md5({MOV_DTE, MOV_FPA, MOV_TIP, money(valor)})});
     st.execute();
     GravaControlePAF(t, QStringLiteral("A02"), 1);
 }

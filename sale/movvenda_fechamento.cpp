@@ -324,7 +324,8 @@ QString TMovVendaFechamento::observacao()
     QString dav;
     if (!seq.isNull())
         dav = QStringLiteral("DAV     : ") + seq.toString().rightJustified(13, QLatin1Char('0')) + QLatin1Char('\n');
-    const QString operador = op.isNull() ? QString() : QStringLiteral("Operador: ") + op.toString().left(33) + QLatin1Char('\n');
+    const QString operador =
+        op.isNull() ? QString() : QStringLiteral("Operador: ") + op.toString().left(33) + QLatin1Char('\n');
     const QString vendedor = vd.isNull() ? QString() : QStringLiteral("Vendedor: ") + vd.toString().left(33);
     QString frete;
     if (moeda(cab, "MOV_VFR") > Currency())

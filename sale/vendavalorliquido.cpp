@@ -66,8 +66,8 @@ void TVendaValorLiquido::CalculaValorLiquido(TClientDataSet &cab, TClientDataSet
     for (itens.First(); !itens.Eof(); itens.Next()) {
         Item i;
         i.subtotal = subtotalCampo && !subtotalCampo->IsNull() ? subtotalCampo->AsCurrency() : Currency();
-        i.participa = pdp->AsString() == QLatin1String("S")
-                      && (todosComDesconto || pmo->AsString() == QLatin1String("N"));
+        i.participa =
+            pdp->AsString() == QLatin1String("S") && (todosComDesconto || pmo->AsString() == QLatin1String("N"));
         i.cancelado = situacao && situacao->AsString().trimmed() == QLatin1String("C");
         participantes += i.participa ? 1 : 0;
         lidos.push_back(i);
