@@ -6,6 +6,8 @@
 
 #include <QtCore/QVariant>
 
+#include <iterator>
+
 namespace {
 
 struct KindName {
@@ -273,29 +275,32 @@ Result<RecordedCashMovement> recordCashMovement(FbTransaction &transaction, cons
                                    "MCX_CRM, MCX_TCR, MCX_CRP, MCX_PIX, MCX_HIS, MCX_PLA, MCX_FUN, MCX_MCX) values "
                                    "(:DTA, :PER, :COD, :DHE, :TIP, :VLR, :DIN, :CHQ, :CRT, :CRD, :CRS, :FLH, :BLT, "
                                    ":DPT, :CDV, :CRM, :TCR, :CRP, :PIX, :HIS, :PLA, :FUN, :MCX)"));
-    ins.setParam(QStringLiteral("DTA"), till.CXA_DTA);
-    ins.setParam(QStringLiteral("PER"), till.CXA_PER);
-    ins.setParam(QStringLiteral("COD"), result.MCX_COD);
-    ins.setParam(QStringLiteral("DHE"), agora);
-    ins.setParam(QStringLiteral("TIP"), movement.MCX_TIP);
-    ins.setParam(QStringLiteral("VLR"), cents(movement.MCX_VLR));
-    ins.setParam(QStringLiteral("DIN"), cents(movement.MCX_DIN));
-    ins.setParam(QStringLiteral("CHQ"), cents(movement.MCX_CHQ));
-    ins.setParam(QStringLiteral("CRT"), cents(movement.MCX_CRT));
-    ins.setParam(QStringLiteral("CRD"), cents(movement.MCX_CRD));
-    ins.setParam(QStringLiteral("CRS"), cents(movement.MCX_CRS));
-    ins.setParam(QStringLiteral("FLH"), cents(movement.MCX_FLH));
-    ins.setParam(QStringLiteral("BLT"), cents(movement.MCX_BLT));
-    ins.setParam(QStringLiteral("DPT"), cents(movement.MCX_DPT));
-    ins.setParam(QStringLiteral("CDV"), cents(movement.MCX_CDV));
-    ins.setParam(QStringLiteral("CRM"), cents(movement.MCX_CRM));
-    ins.setParam(QStringLiteral("TCR"), cents(movement.MCX_TCR));
-    ins.setParam(QStringLiteral("CRP"), cents(movement.MCX_CRP));
-    ins.setParam(QStringLiteral("PIX"), cents(movement.MCX_PIX));
-    ins.setParam(QStringLiteral("HIS"), movement.MCX_HIS.left(50));
-    ins.setParam(QStringLiteral("PLA"), movement.MCX_PLA ? QVariant(*movement.MCX_PLA) : QVariant());
-    ins.setParam(QStringLiteral("FUN"), nullWhenZero(movement.MCX_FUN));
-    ins.setParam(QStringLiteral("MCX"), nullWhenZero(movement.MCX_MCX));
+    // By position, in the order of the values above.
+    const QVariant valores[] = {till.CXA_DTA,
+                                till.CXA_PER,
+                                result.MCX_COD,
+                                agora,
+                                movement.MCX_TIP,
+                                cents(movement.MCX_VLR),
+                                cents(movement.MCX_DIN),
+                                cents(movement.MCX_CHQ),
+                                cents(movement.MCX_CRT),
+                                cents(movement.MCX_CRD),
+                                cents(movement.MCX_CRS),
+                                cents(movement.MCX_FLH),
+                                cents(movement.MCX_BLT),
+                                cents(movement.MCX_DPT),
+                                cents(movement.MCX_CDV),
+                                cents(movement.MCX_CRM),
+                                cents(movement.MCX_TCR),
+                                cents(movement.MCX_CRP),
+                                cents(movement.MCX_PIX),
+                                movement.MCX_HIS.left(50),
+                                movement.MCX_PLA ? QVariant(*movement.MCX_PLA) : QVariant(),
+                                nullWhenZero(movement.MCX_FUN),
+                                nullWhenZero(movement.MCX_MCX)};
+    for (int i = 0; i < int(std::size(valores)); ++i)
+        ins.setParam(i, valores[i]);
     ins.execute();
     return result;
 }

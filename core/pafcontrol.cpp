@@ -58,7 +58,7 @@ int unscrambled(const QString &text)
 bool storedBase(FbTransaction &transacao, const QString &tipo, int *value)
 {
     FbStatement find(transacao, QStringLiteral("select CTP_CPT from CONTROLEPAF where CTP_TIP = :CTP_TIP "));
-    find.setParam(QStringLiteral("CTP_TIP"), tipo);
+    find.setParam(0, tipo);
     find.execute();
     const bool exists = find.next();
     if (value)
@@ -103,8 +103,9 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
                                QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) "
                                               "select CTP_TIP, cast(:CPM_CPT as varchar(100) character set ISO8859_1) "
                                               "from CONTROLEPAF where CTP_TIP = :CTP_TIP"));
-            append.setParam(QStringLiteral("CPM_CPT"), scrambled(incremento));
-            append.setParam(QStringLiteral("CTP_TIP"), tipo);
+            // By position: the count, then the code.
+            append.setParam(0, scrambled(incremento));
+            append.setParam(1, tipo);
             append.execute();
             if (append.rowsAffected() > 0)
                 return;

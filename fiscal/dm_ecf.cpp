@@ -12,6 +12,7 @@
 #include <core/sistema.h>
 #include <platform/ecf/pdvecf.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
 
 namespace {
@@ -49,24 +50,33 @@ QStringList memoParamsPadrao()
 
 // The words True and False as the serial-port dialog stores its check boxes; anything
 // else leaves the setting as it was.
-void leBool(const TCustomIniFile &ini, const QString &chave, const QString &padrao, bool &destino)
+std::optional<bool> leBool(const TCustomIniFile &ini, const QString &chave, const QString &padrao)
 {
     const QString valor = ini.ReadString(kPortaSerial, chave, padrao).trimmed();
     if (valor.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        destino = true;
-    else if (valor.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        destino = false;
+        return true;
+    if (valor.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
 }
 
 // An integer key; text that is not one leaves the setting as it was.
-bool leInteiro(const TCustomIniFile &ini, const QString &chave, int padrao, int &valor)
+std::optional<int> leInteiro(const TCustomIniFile &ini, const QString &chave, int padrao)
 {
     const QString texto = ini.ReadString(kPortaSerial, chave, QString::number(padrao)).trimmed();
     bool ok = false;
     const int n = texto.toInt(&ok);
-    if (ok)
-        valor = n;
-    return ok;
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+// The station file as it stands, to tell whether it changed since it was last parsed; a file
+// that cannot be read parses as an empty one.
+std::optional<QByteArray> bytesEstacao(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
 }
 
 QString maiusculas(const QString &texto)
@@ -156,28 +166,44 @@ void EcfStation::leCodigos(const TMemIniFile &ini)
     m_codigos = c;
 }
 
-void EcfStation::configuraLinha(const TMemIniFile &ini)
+void EcfStation::leLinha(const TMemIniFile &ini)
 {
-    const QString porta = ini.ReadString(kPropriedade, QStringLiteral("EdtPortaECF_Text"), QString()).trimmed();
     const bool fiscNet = m_pImpECF == 9;
-    TPdvECFDevice &d = m_ecf.Device();
-    d.Porta = porta;
-    leInteiro(ini, QStringLiteral("cmbBaudRate_Text"), fiscNet ? 115200 : 9600, d.Baud);
-    leInteiro(ini, QStringLiteral("cmbDataBits_Text"), 8, d.Data);
-    int n = 0;
-    if (leInteiro(ini, QStringLiteral("cmbParity_ItemIndex"), fiscNet ? 2 : 0, n) && n >= 0 && n <= 4)
-        d.Parity = TPdvSerialParity(n);
-    if (leInteiro(ini, QStringLiteral("cmbStopBits_ItemIndex"), 0, n) && n >= 0 && n <= 2)
-        d.Stop = TPdvSerialStop(n);
-    if (leInteiro(ini, QStringLiteral("cmbHandShaking_ItemIndex"), 2, n) && n >= 0 && n <= 3)
-        d.HandShake = TPdvSerialHandShake(n);
-    leBool(ini, QStringLiteral("chSoftFlow_Checked"), QStringLiteral("False"), d.SoftFlow);
-    leBool(ini, QStringLiteral("chHardFlow_Checked"), QStringLiteral("True"), d.HardFlow);
+    LinhaEstacao l;
+    l.porta = ini.ReadString(kPropriedade, QStringLiteral("EdtPortaECF_Text"), QString()).trimmed();
+    l.baud = leInteiro(ini, QStringLiteral("cmbBaudRate_Text"), fiscNet ? 115200 : 9600);
+    l.data = leInteiro(ini, QStringLiteral("cmbDataBits_Text"), 8);
+    l.parity = leInteiro(ini, QStringLiteral("cmbParity_ItemIndex"), fiscNet ? 2 : 0);
+    l.stop = leInteiro(ini, QStringLiteral("cmbStopBits_ItemIndex"), 0);
+    l.handShake = leInteiro(ini, QStringLiteral("cmbHandShaking_ItemIndex"), 2);
+    l.softFlow = leBool(ini, QStringLiteral("chSoftFlow_Checked"), QStringLiteral("False"));
+    l.hardFlow = leBool(ini, QStringLiteral("chHardFlow_Checked"), QStringLiteral("True"));
+    l.controlaPorta = leBool(ini, QStringLiteral("ChkControlaPorta_Checked"), QStringLiteral("False"));
+    m_linha = l;
+}
 
-    m_ecf.SetPorta(porta);
-    bool controla = m_ecf.ControlePorta();
-    leBool(ini, QStringLiteral("ChkControlaPorta_Checked"), QStringLiteral("False"), controla);
-    m_ecf.SetControlePorta(controla);
+void EcfStation::configuraLinha()
+{
+    const LinhaEstacao &l = m_linha;
+    TPdvECFDevice &d = m_ecf.Device();
+    d.Porta = l.porta;
+    if (l.baud)
+        d.Baud = *l.baud;
+    if (l.data)
+        d.Data = *l.data;
+    if (l.parity && *l.parity >= 0 && *l.parity <= 4)
+        d.Parity = TPdvSerialParity(*l.parity);
+    if (l.stop && *l.stop >= 0 && *l.stop <= 2)
+        d.Stop = TPdvSerialStop(*l.stop);
+    if (l.handShake && *l.handShake >= 0 && *l.handShake <= 3)
+        d.HandShake = TPdvSerialHandShake(*l.handShake);
+    if (l.softFlow)
+        d.SoftFlow = *l.softFlow;
+    if (l.hardFlow)
+        d.HardFlow = *l.hardFlow;
+
+    m_ecf.SetPorta(l.porta);
+    m_ecf.SetControlePorta(l.controlaPorta.value_or(m_ecf.ControlePorta()));
     m_ecf.SetReTentar(false);
     m_ecf.SetTimeOut(7);
 }
@@ -206,8 +232,16 @@ void EcfStation::ajustaMemoParams()
 
 void EcfStation::VerificaECF()
 {
-    const TMemIniFile ini(m_ini);
-    leCodigos(ini);
+    std::optional<QByteArray> bytes = bytesEstacao(m_ini);
+    if (!m_iniLido || bytes != m_iniLido) {
+        m_iniLido.reset();
+        const TMemIniFile ini(m_ini);
+        leCodigos(ini);
+        leLinha(ini);
+        // Kept only when the file held still while it was parsed.
+        if (bytesEstacao(m_ini) == bytes)
+            m_iniLido = std::move(bytes);
+    }
     if (m_codigos.TipoPDV != 0) {
         m_ecf.Desativar();
         return;
@@ -217,7 +251,7 @@ void EcfStation::VerificaECF()
         m_ecf.Desativar();
     if (const auto modelo = ModeloECFPorIndice(m_pImpECF))
         m_ecf.SetModelo(*modelo);
-    configuraLinha(ini);
+    configuraLinha();
 
     BloqueiaEntradaUsuario(true);
     std::exception_ptr falha;

@@ -2,9 +2,11 @@
 // and the check before a paper consumer invoice.
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 class EadComponent;
 class TArquivoAuxiliar;
@@ -90,9 +92,17 @@ public:
     bool VerificaImpressoraEmLinha(const TArquivoAuxiliar &registro);
 
 private:
+    // The serial line as the station file sets it; a key it lacks or cannot read leaves
+    // the printer's setting as it is.
+    struct LinhaEstacao {
+        QString porta;
+        std::optional<int> baud, data, parity, stop, handShake;
+        std::optional<bool> softFlow, hardFlow, controlaPorta;
+    };
     // Both from the station file as VerificaECF read it, once.
     void leCodigos(const TMemIniFile &ini);
-    void configuraLinha(const TMemIniFile &ini);
+    void leLinha(const TMemIniFile &ini);
+    void configuraLinha();
     void ajustaMemoParams();
     QString propriedade(const char *campo) const;
 
@@ -103,4 +113,8 @@ private:
     const EcfSaleScreen *m_tela = nullptr;
     EcfStationCodes m_codigos;
     int m_pImpECF = 0;
+    LinhaEstacao m_linha;
+    // The station file's bytes the codes and line above were read from: a file that still
+    // holds them is not parsed again.
+    std::optional<QByteArray> m_iniLido;
 };

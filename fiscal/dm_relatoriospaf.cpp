@@ -13,6 +13,7 @@
 #include <platform/pdverror.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace PafDigest {
@@ -132,6 +133,14 @@ void grava(FbTransaction &transacao, Work work)
             transacao.rollback();
         throw;
     }
+}
+
+// A statement's values by position, in the order its placeholders come.
+void ligaPosicoes(FbStatement &st, std::initializer_list<QVariant> valores)
+{
+    int i = 0;
+    for (const QVariant &v : valores)
+        st.setParam(i++, v);
 }
 
 bool existe(FbTransaction &t, const QString &sql, const QVariantList &chave)
@@ -418,11 +427,9 @@ void PafRegisters::RelatorioR04(int Tipo, Currency Desconto, Currency Acrescimo,
         int cde = 0;
         bool existe = false;
         {
-            FbStatement st(t, QStringLiteral("select R04_CDE from RELATORIOR04 where R04_NFE = :NFE and "
-                                             "R04_CRO = :CRO and R04_COO = :COO"));
-            st.setParam(QStringLiteral("NFE"), m_serie);
-            st.setParam(QStringLiteral("CRO"), NumCRO);
-            st.setParam(QStringLiteral("COO"), NumCOO);
+            FbStatement st(t, QStringLiteral("select R04_CDE from RELATORIOR04 where R04_NFE = ? and R04_CRO = ? and "
+                                             "R04_COO = ?"));
+            ligaPosicoes(st, {m_serie, NumCRO, NumCOO});
             st.execute();
             if (st.next()) {
                 existe = true;
@@ -430,21 +437,13 @@ void PafRegisters::RelatorioR04(int Tipo, Currency Desconto, Currency Acrescimo,
             }
         }
         if (existe) {
-            FbStatement st(t, QStringLiteral(
-                                  "update RELATORIOR04 set R04_DST = :DST, R04_AST = :AST, R04_NOM = :NOM, "
-                                  "R04_INC = :INC, R04_STD = :STD, R04_VTL = :VTL, R04_MD5 = :MD5 "
-                                  "where R04_NFE = :NFE and R04_CRO = :CRO and R04_COO = :COO"));
-            st.setParam(QStringLiteral("DST"), money(Desconto));
-            st.setParam(QStringLiteral("AST"), money(Acrescimo));
-            st.setParam(QStringLiteral("NOM"), NomeCliente.left(40));
-            st.setParam(QStringLiteral("INC"), IncCliente);
-            st.setParam(QStringLiteral("STD"), money(SubTotal));
-            st.setParam(QStringLiteral("VTL"), money(total));
-            st.setParam(QStringLiteral("MD5"), PafDigest::R04(m_serie, NumCRO, NumCOO, cde, total.roundTo(2),
-                                                              QStringLiteral("N")));
-            st.setParam(QStringLiteral("NFE"), m_serie);
-            st.setParam(QStringLiteral("CRO"), NumCRO);
-            st.setParam(QStringLiteral("COO"), NumCOO);
+            FbStatement st(t, QStringLiteral("update RELATORIOR04 set R04_DST = ?, R04_AST = ?, R04_NOM = ?, "
+                                             "R04_INC = ?, R04_STD = ?, R04_VTL = ?, R04_MD5 = ? "
+                                             "where R04_NFE = ? and R04_CRO = ? and R04_COO = ?"));
+            ligaPosicoes(st, {money(Desconto), money(Acrescimo), NomeCliente.left(40), IncCliente, money(SubTotal),
+                              money(total),
+                              PafDigest::R04(m_serie, NumCRO, NumCOO, cde, total.roundTo(2), QStringLiteral("N")),
+                              m_serie, NumCRO, NumCOO});
             st.execute();
         }
         GravaControlePAF(t, QStringLiteral("R04"), 0);
@@ -559,19 +558,10 @@ void PafRegisters::RelatorioR07(int MOV_FPA, int MOV_COD, int NumCOO, int NumCCF
                                 Currency MOV_VLR)
 {
     grava(m_transacao, [&](FbTransaction &t) {
-        FbStatement st(t, QStringLiteral(
-                              "insert into RELATORIOR07 (R07_NFE, R07_CRO, R07_COO, R07_FPA, R07_MOV, R07_CCF, "
-                              "R07_GNF, R07_VLR, R07_MD5) values (:NFE, :CRO, :COO, :FPA, :MOV, :CCF, :GNF, :VLR, "
-                              ":MD5)"));
-        st.setParam(QStringLiteral("NFE"), m_serie);
-        st.setParam(QStringLiteral("CRO"), NumCRO);
-        st.setParam(QStringLiteral("COO"), NumCOO);
-        st.setParam(QStringLiteral("FPA"), MOV_FPA);
-        st.setParam(QStringLiteral("MOV"), MOV_COD == 0 ? QVariant() : QVariant(MOV_COD));
-        st.setParam(QStringLiteral("CCF"), NumCCF);
-        st.setParam(QStringLiteral("GNF"), NumGNF);
-        st.setParam(QStringLiteral("VLR"), money(MOV_VLR));
-        st.setParam(QStringLiteral("MD5"), PafDigest::md5({m_serie, NumCRO, NumCOO, NumCCF, NumGNF}));
+        FbStatement st(t, QStringLiteral("insert into RELATORIOR07 (R07_NFE, R07_CRO, R07_COO, R07_FPA, R07_MOV, "
+                                         "R07_CCF, R07_GNF, R07_VLR, R07_MD5) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        ligaPosicoes(st, {m_serie, NumCRO, NumCOO, MOV_FPA, MOV_COD == 0 ? QVariant() : QVariant(MOV_COD), NumCCF,
+                          NumGNF, money(MOV_VLR), PafDigest::md5({m_serie, NumCRO, NumCOO, NumCCF, NumGNF})});
         st.execute();
         GravaControlePAF(t, QStringLiteral("R07"), 1);
     });
@@ -585,15 +575,11 @@ void PafRegisters::RelatorioA02(const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, 
 void PafRegisters::GravaA02(FbTransaction &t, const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR)
 {
     const Currency valor = MOV_VLR.roundTo(2);
-    const int codigo = int(t.generatorValue(QStringLiteral("GEN_A02_COD")));
+    // The code is drawn by the insert itself: the digest does not carry it.
     FbStatement st(t, QStringLiteral("insert into RELATORIOA02 (A02_COD, A02_DTE, A02_FPA, A02_TIP, A02_VLR, "
-                                     "A02_MD5) values (:COD, :DTE, :FPA, :TIP, :VLR, :MD5)"));
-    st.setParam(QStringLiteral("COD"), codigo);
-    st.setParam(QStringLiteral("DTE"), MOV_DTE);
-    st.setParam(QStringLiteral("FPA"), QString::number(MOV_FPA));
-    st.setParam(QStringLiteral("TIP"), QString::number(MOV_TIP));
-    st.setParam(QStringLiteral("VLR"), money(valor));
-    st.setParam(QStringLiteral("MD5"), PafDigest::md5({MOV_DTE, MOV_FPA, MOV_TIP, money(valor)}));
+                                     "A02_MD5) values (gen_id(GEN_A02_COD, 1), ?, ?, ?, ?, ?)"));
+    ligaPosicoes(st, {MOV_DTE, QString::number(MOV_FPA), QString::number(MOV_TIP), money(valor),
+                      PafDigest::md5({MOV_DTE, MOV_FPA, MOV_TIP, money(valor)})});
     st.execute();
     GravaControlePAF(t, QStringLiteral("A02"), 1);
 }

@@ -313,21 +313,42 @@ QString TMovVendaFechamento::observacao()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     const TArquivoAuxiliar *aux = m_dm.pArquivoAuxiliar();
-    FbTransaction &tr = m_dm.Conexao().readTransaction();
-    const auto um = [&tr](const QString &sql, const QVariant &p) {
-        FbStatement st(tr, sql);
-        st.setParam(0, p);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    };
+    // The DAV, operator and salesperson names and the payment condition in one statement: each
+    // the first row, as asked apart.
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select (select first 1 DAV_SEQ from DOCUMENTOAUXILIARVENDA where DAV_MOV = ?), "
+                                  "(select first 1 FUN_NOM from FUNCIONARIO where FUN_COD = ?), "
+                                  "(select first 1 FUN_NOM from FUNCIONARIO where FUN_COD = ?), "
+                                  "CDP.CDP_COD, CDP.CDP_TIP, CDP.CDP_NRP, CDP.CDP_C01, CDP.CDP_C02, CDP.CDP_C03, "
+                                  "CDP.CDP_C04, CDP.CDP_C05, CDP.CDP_C06, CDP.CDP_C07, CDP.CDP_C08, CDP.CDP_C09, "
+                                  "CDP.CDP_C10, CDP.CDP_C11, CDP.CDP_C12 from RDB$DATABASE "
+                                  "left join (select first 1 CDP_COD, CDP_TIP, CDP_NRP, CDP_C01, CDP_C02, CDP_C03, "
+                                  "CDP_C04, CDP_C05, CDP_C06, CDP_C07, CDP_C08, CDP_C09, CDP_C10, CDP_C11, CDP_C12 "
+                                  "from CONDICAOPAGTO where CDP_COD = ?) CDP on 1 = 1"));
+    st.setParam(0, inteiro(cab, "MOV_COD"));
+    st.setParam(1, m_venda.mOperador);
+    st.setParam(2, inteiro(cab, "MOV_FUN"));
+    st.setParam(3, inteiro(cab, "MOV_CDP"));
+    st.execute();
+    const bool lido = st.next();
+    const QVariant seq = lido ? st.value(0) : QVariant();
+    const QVariant op = lido ? st.value(1) : QVariant();
+    const QVariant vd = lido ? st.value(2) : QVariant();
+    QString condicao;
+    if (lido && !st.value(3).isNull()) {
+        CondicaoPagamento c;
+        c.tipo = st.value(4).toString();
+        c.parcelas = st.value(5).toInt();
+        for (int i = 0; i < 12; ++i)
+            c.dias[i] = st.value(6 + i).toInt();
+        condicao = TextoCondicaoPagamento(c);
+    }
+    st.close();
     QString dav;
-    const QVariant seq = um(QStringLiteral("select DAV_SEQ from DOCUMENTOAUXILIARVENDA where DAV_MOV = ?"),
-                            inteiro(cab, "MOV_COD"));
     if (!seq.isNull())
         dav = QStringLiteral("DAV     : ") + seq.toString().rightJustified(13, QLatin1Char('0')) + QLatin1Char('\n');
-    const QVariant op = um(QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ?"), m_venda.mOperador);
-    const QString operador = op.isNull() ? QString() : QStringLiteral("Operador: ") + op.toString().left(33) + QLatin1Char('\n');
-    const QVariant vd = um(QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ?"), inteiro(cab, "MOV_FUN"));
+    const QString operador =
+        op.isNull() ? QString() : QStringLiteral("Operador: ") + op.toString().left(33) + QLatin1Char('\n');
     const QString vendedor = vd.isNull() ? QString() : QStringLiteral("Vendedor: ") + vd.toString().left(33);
     QString frete;
     if (moeda(cab, "MOV_VFR") > Currency())
@@ -339,7 +360,6 @@ QString TMovVendaFechamento::observacao()
         aut = QStringLiteral("Aut.....: ") + texto(cab, "MOV_ATT") + QLatin1Char('\n');
     const QString rod = prop("PRS_ROD"), rod1 = prop("PRS_RO1");
     const QString rodape = !rod.isEmpty() && !rod1.isEmpty() ? rod + QLatin1Char('\n') + rod1 : rod + rod1;
-    const QString condicao = TextoCondicaoPagamento(m_dm.Conexao(), inteiro(cab, "MOV_CDP"));
     QString imposto;
     if (m_dm.ECF()) {
         TPdvECF &ecf = *m_dm.ECF();
@@ -374,10 +394,15 @@ bool TMovVendaFechamento::confereSubtotal(TPdvECF &ecf)
     const int decQtd = std::clamp(ecf.DecimaisQtd(), 0, 4), decPreco = std::clamp(ecf.DecimaisPreco(), 0, 4);
     Currency venda;
     const int atual = it.RecNo();
+    // The fields once, by position, for the walk over the items.
+    const TField *sit = it.FindField(QStringLiteral("MOI_SIT"));
+    const TField *qtd = it.FindField(QStringLiteral("MOI_QTD"));
+    const TField *pru = it.FindField(QStringLiteral("MOI_PRU"));
+    const auto valor = [](const TField *f) { return f && !f->IsNull() ? f->AsCurrency() : Currency(); };
     for (it.First(); !it.Eof(); it.Next())
-        if (texto(it, "MOI_SIT").trimmed() != QLatin1String("C"))
-            venda += ConciliacaoCupom::TotalItemECF(moeda(it, "MOI_QTD").roundTo(decQtd),
-                                                    moeda(it, "MOI_PRU").roundTo(decPreco), arredonda);
+        if (!sit || sit->AsString().trimmed() != QLatin1String("C"))
+            venda += ConciliacaoCupom::TotalItemECF(valor(qtd).roundTo(decQtd), valor(pru).roundTo(decPreco),
+                                                    arredonda);
     if (atual > 0)
         it.SetRecNo(atual);
     if (s == kPagamento)

@@ -307,6 +307,18 @@ void TMovVendaRules::AplicaVenda(bool mostraRecusa)
         throw EVendaRecusada(recusa, codigos);
 }
 
+bool TMovVendaRules::vendaAbertaNaImpressora()
+{
+    // The header's own rows and transaction: its joins never add or take away a sale.
+    FbTransaction &escrita = m_dm.writeTransaction();
+    FbStatement st(escrita.isActive() ? escrita : m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select first 1 1 from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null "
+                                  "and MOV_NFE = ?"));
+    st.setParam(0, NumeroSerie());
+    st.execute();
+    return st.next();
+}
+
 void TMovVendaRules::RecarregaVenda(int vendaNova)
 {
     TClientDataSet &cab = *m_cdsCadastro;
@@ -319,7 +331,13 @@ void TMovVendaRules::RecarregaVenda(int vendaNova)
                                                             "  and MOV_NFE = :SERIE "));
     cab.SetParam(QStringLiteral("SERIE"), NumeroSerie());
     const bool primeira = cab.FieldCount() == 0;
-    cab.Open();
+    if (!primeira && vendaNova == 0 && !vendaAbertaNaImpressora()) {
+        // No open sale on this printer, as after every close: the header's select with its
+        // joins would read nothing, so the screen gets its empty header without it.
+        cab.CreateDataSet();
+    } else {
+        cab.Open();
+    }
     if (primeira) {
         // The columns the select makes, then the fields that live in memory only.
         cab.Close();

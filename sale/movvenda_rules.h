@@ -200,6 +200,8 @@ private:
     QString estadoECF();
     void montaDatasets();
     void montaSelectCabecalho();
+    // Whether this printer has a sale not closed yet, by the header select's own conditions.
+    bool vendaAbertaNaImpressora();
     void novoCabecalho(TClientDataSet &ds);
     void antesGravarCabecalho(TClientDataSet &ds);
     void calculaCabecalho(TClientDataSet &ds);

@@ -5,6 +5,8 @@
 #include <core/clientdataset.h>
 #include <core/currency.h>
 
+#include <vector>
+
 using namespace CamposVenda;
 
 namespace {
@@ -44,50 +46,68 @@ void TVendaValorLiquido::CalculaValorLiquido(TClientDataSet &cab, TClientDataSet
         }
     } volta{itens};
 
+    // The fields once, by position; the items read in one pass and written in one more, each
+    // record edited and posted once.
+    const TField *pdp = itens.FieldByName(QStringLiteral("MOI_PDP"));
+    const TField *pmo = itens.FieldByName(QStringLiteral("MOI_PMO"));
+    const TField *situacao = itens.FindField(QStringLiteral("MOI_SIT"));
+    const TField *subtotalCampo = itens.FindField(QStringLiteral("SUBTOTAL"));
+    TField *permite = itens.FieldByName(QStringLiteral("PERMITE_DESCONTO"));
+    TField *baseCampo = itens.FindField(QStringLiteral("BASE_DESCONTO"));
+    TField *vlq = itens.FindField(QStringLiteral("MOI_VLQ"));
+    TField *daf = itens.FindField(QStringLiteral("MOI_DAF"));
+    struct Item {
+        Currency subtotal;
+        bool participa = false;
+        bool cancelado = false;
+    };
+    std::vector<Item> lidos;
+    int participantes = 0;
     for (itens.First(); !itens.Eof(); itens.Next()) {
-        itens.Edit();
-        const bool participa = itens.FieldByName(QStringLiteral("MOI_PDP"))->AsString() == QLatin1String("S")
-                               && (todosComDesconto
-                                   || itens.FieldByName(QStringLiteral("MOI_PMO"))->AsString() == QLatin1String("N"));
-        poe(itens, "PERMITE_DESCONTO", participa ? 1 : 0);
-        poe(itens, "BASE_DESCONTO", QVariant::fromValue(participa ? moeda(itens, "SUBTOTAL") : Currency()));
-        itens.Post();
+        Item i;
+        i.subtotal = subtotalCampo && !subtotalCampo->IsNull() ? subtotalCampo->AsCurrency() : Currency();
+        i.participa =
+            pdp->AsString() == QLatin1String("S") && (todosComDesconto || pmo->AsString() == QLatin1String("N"));
+        i.cancelado = situacao && situacao->AsString().trimmed() == QLatin1String("C");
+        participantes += i.participa ? 1 : 0;
+        lidos.push_back(i);
     }
-    QVariant qtd = itens.AggregateValue(QStringLiteral("AgrPERMITE_DESCONTO"));
     // With no item taking part, surcharge and freight (or a discount) still belong to the sale:
     // every item not cancelled takes its share, so the net values add up to the sale's.
-    if ((qtd.isNull() || qtd.toInt() == 0) && !reducao.isZero()) {
-        const TField *situacao = itens.FindField(QStringLiteral("MOI_SIT"));
-        for (itens.First(); !itens.Eof(); itens.Next()) {
-            if (situacao && situacao->AsString().trimmed() == QLatin1String("C"))
-                continue;
-            itens.Edit();
-            poe(itens, "PERMITE_DESCONTO", 1);
-            poe(itens, "BASE_DESCONTO", QVariant::fromValue(moeda(itens, "SUBTOTAL")));
-            itens.Post();
-        }
-        qtd = itens.AggregateValue(QStringLiteral("AgrPERMITE_DESCONTO"));
-    }
-    const QVariant base = itens.AggregateValue(QStringLiteral("AgrBASE_DESCONTO"));
-    const int participantes = qtd.isNull() ? 0 : qtd.toInt();
-    const Currency baseTotal = base.isNull() ? Currency() : base.value<Currency>();
+    if (participantes == 0 && !reducao.isZero())
+        for (Item &i : lidos)
+            if (!i.cancelado) {
+                i.participa = true;
+                ++participantes;
+            }
+    Currency baseTotal;
+    if (baseCampo)
+        for (const Item &i : lidos)
+            if (i.participa)
+                baseTotal += i.subtotal;
 
     int k = 0;
     Currency rateado;
-    for (itens.First(); !itens.Eof(); itens.Next()) {
+    size_t n = 0;
+    for (itens.First(); !itens.Eof() && n < lidos.size(); itens.Next(), ++n) {
+        const Item &i = lidos[n];
         itens.Edit();
-        const Currency subtotal = moeda(itens, "SUBTOTAL");
+        permite->SetValue(i.participa ? 1 : 0);
+        if (baseCampo)
+            baseCampo->SetValue(QVariant::fromValue(i.participa ? i.subtotal : Currency()));
         Currency parte;
-        if (itens.FieldByName(QStringLiteral("PERMITE_DESCONTO"))->AsInteger() == 1) {
+        if (i.participa) {
             // The last participating item takes the remainder, so the shares add up exactly.
             if (++k < participantes)
-                parte = baseTotal.isZero() ? Currency() : centavosMeioParaCima(reducao * moeda(itens, "BASE_DESCONTO") / baseTotal);
+                parte = baseTotal.isZero() ? Currency() : centavosMeioParaCima(reducao * i.subtotal / baseTotal);
             else
                 parte = reducao - rateado;
             rateado += parte;
         }
-        poe(itens, "MOI_VLQ", QVariant::fromValue(subtotal - parte));
-        poe(itens, "MOI_DAF", QVariant::fromValue(parte));
+        if (vlq)
+            vlq->SetValue(QVariant::fromValue(i.subtotal - parte));
+        if (daf)
+            daf->SetValue(QVariant::fromValue(parte));
         itens.Post();
     }
 }

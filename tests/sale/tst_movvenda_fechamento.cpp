@@ -675,8 +675,14 @@ private slots:
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (1, 'ANA VENDEDORA', 'S')"));
+        m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (2, 'BIA OPERADORA', 'N')"));
+        // Two fixed days: the footer counts the instalments.
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_FLJ, CDP_TIP, CDP_C01, CDP_C02) "
+                                "values (7, '30/60', 1, 'F', 30, 60)"));
         vendaNoCupom(c("100"));
-        m_venda->mOperador = 1;
+        m_venda->mOperador = 2;
+        m_pagto.condicao.CDP_COD = 7;
+        m_pagto.condicao.CDP_FLJ = 1;
         m_f.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN, DAV_MOV) "
                                 "values (1, 1, 42, current_date, 1, ?)"),
                  {kVendaFechamento});
@@ -695,8 +701,9 @@ private slots:
         QVERIFY2(fita.contains(QStringLiteral("MD5     : ABCDEF0123456789")), qPrintable(fita));
         QVERIFY2(fita.contains(QStringLiteral("DAV     : 0000000000042")), qPrintable(fita));
         QVERIFY(fita.indexOf(QStringLiteral("MD5     : ")) < fita.indexOf(QStringLiteral("DAV     : ")));
-        QVERIFY2(fita.contains(QStringLiteral("Operador: ANA VENDEDORA")), qPrintable(fita));
+        QVERIFY2(fita.contains(QStringLiteral("Operador: BIA OPERADORA")), qPrintable(fita));
         QVERIFY2(fita.contains(QStringLiteral("Vendedor: ANA VENDEDORA")), qPrintable(fita));
+        QVERIFY2(fita.contains(QStringLiteral("Venda em 2 vezes")), qPrintable(fita));
     }
 
     // Outside money: reserved before the coupon closes, posted after the commit, released otherwise.
