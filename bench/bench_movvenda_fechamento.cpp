@@ -137,10 +137,10 @@ struct Medida {
     FbActivity soma;
 };
 
-// `vendas` closes of a 10-item sale paid in cash and cheque, empty or at a year.
-bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Medida &m)
+// `vendas` closes of a 10-item sale paid in cash and cheque, on a station with `produtos`
+// products, empty or at a year.
+bool mede(bool ano, int vendas, int produtos, QTextStream &out, MessageRecorder &mensagens, Medida &m)
 {
-    const int produtos = 10;
     BancadaVenda bancada;
     if (!bancada.prepara(ano ? QStringLiteral("fecha-ano") : QStringLiteral("fecha"), produtos, out, ano))
         return false;
@@ -216,15 +216,16 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int vendas = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 50;
+    const int produtos = argc > 2 ? qMax(10, QByteArray(argv[2]).toInt()) : 10;
     QTextStream out(stdout);
     MessageRecorder mensagens;
     try {
         Medida vazio, ano;
-        if (!mede(false, vendas, out, mensagens, vazio) || !mede(true, vendas, out, mensagens, ano))
+        if (!mede(false, vendas, produtos, out, mensagens, vazio) || !mede(true, vendas, produtos, out, mensagens, ano))
             return 1;
         const auto ms = [](double v) { return QString::number(v, 'f', 3); };
         const auto x = [](double a, double b) { return QString::number(b > 0 ? a / b : 0, 'f', 2); };
-        out << "close of a 10-item sale, 2 tenders, n=" << vendas << "\n";
+        out << "close of a 10-item sale, 2 tenders, n=" << vendas << ", " << produtos << " products\n";
         out << "  empty: close p50 " << ms(vazio.fecha) << " ms; insert+commit p50 " << ms(vazio.piso)
             << " ms; required writes p50 " << ms(vazio.escritas) << " ms; close/floor " << x(vazio.fecha, vazio.piso)
             << " (target <= 6); close/required-floor " << x(vazio.fecha, vazio.escritas)

@@ -224,6 +224,12 @@ void addVendasSteps(StepBuilder &b)
                  QStringLiteral("ATUALIZA CUSTO"));
     addDescribed(b, QStringLiteral("MOVIMENTO"), QStringLiteral("MOV_DOM"),
                  QStringLiteral("CHAR(1)") + kIso + QStringLiteral("COLLATE PT_PT"), QStringLiteral("DETALHE"));
+
+    // Every close and coupon opening asks for the latest daily-stock date: without the index
+    // the engine read every product for it (30 ms a close at 100,000 products). The column
+    // changes once a day, when the daily stock is taken.
+    b.step(QStringLiteral("2502760"))
+        .guarded(QStringLiteral("CREATE DESCENDING INDEX IDX_PRO_DEM ON PRODUTO (PRO_DEM)"));
 }
 
 } // namespace Schema

@@ -2316,6 +2316,7 @@ const QList<StepRow> &rows()
         {"2502540", RecordForm::C, 0, nullptr, {}},
         {"2502660", RecordForm::C, 0, nullptr, {}},
         {"2502750", RecordForm::C, 0, nullptr, {}},
+        {"2502760", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
