@@ -61,6 +61,8 @@ int randomBelow(int n)
 // SorteiaCaracteres over a symbol array, with the same draws.
 char *draw(const char *alphabet, int size, int quantity, char *out)
 {
+    if (quantity <= 0 || size <= 0)
+        return out;
     char remaining[kAlphabetSize];
     std::memcpy(remaining, alphabet, size_t(size));
     for (int i = 0; i < quantity && size > 0; ++i) {
