@@ -343,6 +343,27 @@ private slots:
         QVERIFY(destino.Ok);
     }
 
+    // The check after a rewrite compares with the total just stored, and with the file's
+    // own when another writer changed it since.
+    void grandeTotalAposRegravacao()
+    {
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, memoria());
+        ecf.Ativar();
+        venda(ecf, 150.25);
+        writeAax(25, {{20, ecf.NumSerie()}, {21, QStringLiteral("10")}});
+        PafAuxiliaryFile a = arquivo();
+        a.setEcf(&ecf);
+        MessageRecorder recorder;
+        QVERIFY(!a.VerificaGrandeTotal());
+        QVERIFY(a.ArquivoAuxiliar(0, Currency::fromDouble(ecf.GrandeTotal())).Ok);
+        QVERIFY(a.VerificaGrandeTotal());
+        writeAax(25, {{20, ecf.NumSerie()}, {21, QStringLiteral("99")}});
+        QVERIFY(!a.VerificaGrandeTotal());
+        QCOMPARE(recorder.texts(MessageKind::Information),
+                 (QStringList{QStringLiteral("Grande total 150,25 difere do último cupom emitido 10,00!"),
+                              QStringLiteral("Grande total 150,25 difere do último cupom emitido 99,00!")}));
+    }
+
     void numeroSerie_data()
     {
         QTest::addColumn<QString>("cadastrado");
