@@ -241,7 +241,7 @@ bool PafAuxiliaryFile::lido(TArquivoAuxiliar &registro, const QString &key) cons
     return true;
 }
 
-void PafAuxiliaryFile::escrito(Linhas &&lines, const QString &key, int mudada)
+void PafAuxiliaryFile::escrito(Linhas &&lines, const QString &key, int mudada, const QString *lida)
 {
     // A rewrite changes one line (the grand total after every item, or the list's digest) and
     // may add empty ones: the record read before stays, with only those unscrambled.
@@ -258,7 +258,7 @@ void PafAuxiliaryFile::escrito(Linhas &&lines, const QString &key, int mudada)
     for (int i = antes; i < agora; ++i)
         *m_copia.registro.lineField(i + 1) = DesembaralhaBytes(m_copia.linhas.at(i), key);
     if (mudada >= 0 && mudada < antes && mudada < agora)
-        *m_copia.registro.lineField(mudada + 1) = DesembaralhaBytes(m_copia.linhas.at(mudada), key);
+        *m_copia.registro.lineField(mudada + 1) = lida ? *lida : DesembaralhaBytes(m_copia.linhas.at(mudada), key);
 }
 
 QString PafAuxiliaryFile::propriedade(const char *campo) const
@@ -351,7 +351,10 @@ TArquivoAuxiliar PafAuxiliaryFile::arquivoAuxiliar(int tipoPDV, int Tipo, Curren
             mensagem(MessageKind::Information, QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + erro);
             return registro;
         }
-        escrito(std::move(lines), key, mudada);
+        // A line scrambled with a valid key reads back as the text it was made from, when that is
+        // plain ASCII as a total is; the list's digest is read back from its line.
+        const bool totalEscrito = mudada == 20 && !lines.at(20).isEmpty();
+        escrito(std::move(lines), key, mudada, totalEscrito ? &total : nullptr);
         // The check after the next item reads this text back: the value it stands for is known.
         if (!total.isEmpty())
             m_grandeTotal = {total, Valor, true};

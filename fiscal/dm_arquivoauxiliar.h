@@ -155,7 +155,8 @@ private:
     const Linhas *linhas(const Marca &agora) const;
     bool registroAtual(const QString &key) const { return !m_copia.chave.isEmpty() && m_copia.chave == key; }
     bool lido(TArquivoAuxiliar &registro, const QString &key) const;
-    void escrito(Linhas &&lines, const QString &key, int mudada);
+    // `lida`: what the changed line reads as, when known; null: unscrambled from the line.
+    void escrito(Linhas &&lines, const QString &key, int mudada, const QString *lida);
 
     QString chave() const;
     // ArquivoAuxiliar with the station type already read by the caller.
