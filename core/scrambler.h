@@ -2,6 +2,8 @@
 // and a few stored settings are kept in this form so they cannot be edited by hand.
 #pragma once
 
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 
 // The installation's scrambling key: 16 different symbols of
@@ -17,10 +19,14 @@ QString chaveEmbaralhamento();
 // whole filler alphabet. An invalid key (fewer than 16 symbols, a symbol outside the
 // alphabet or repeated) gives the empty text.
 QString EmbaralhaTexto(const QString &texto, const QString &chave, int minV, int maxV);
+// The same as Latin-1 bytes, for lines written to a file.
+QByteArray EmbaralhaBytes(const QString &texto, const QString &chave, int minV, int maxV);
 
 // The reverse of EmbaralhaTexto. Symbols outside the key are ignored. Failure (invalid
 // key, odd number of key symbols) gives the failure mark.
 QString DesembaralhaTexto(const QString &texto, const QString &chave);
+// The same for a Latin-1 text, such as a line read from a file.
+QString DesembaralhaBytes(QByteArrayView texto, const QString &chave);
 
 // The one-character text with code 1 that DesembaralhaTexto answers on failure.
 QString falhaDesembaralha();

@@ -21,40 +21,60 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QList>
 #include <QtCore/QSaveFile>
 
-#include <exception>
 #include <sys/stat.h>
+#include <cstring>
+#include <exception>
 
 namespace {
 
 constexpr int kLinhas = 25;
 
-QStringList readLines(const QString &arquivo, bool *ok)
+// The lines as Latin-1 bytes, each without its "\r\n" or "\n"; a last line without one is kept.
+QList<QByteArray> readLines(const QString &arquivo, bool *ok)
 {
     QFile file(arquivo);
     *ok = file.open(QIODevice::ReadOnly);
     if (!*ok)
         return {};
-    QString text = QString::fromLatin1(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const QByteArray data = file.readAll();
+    QList<QByteArray> lines;
+    lines.reserve(kLinhas);
+    qsizetype inicio = 0;
+    while (inicio < data.size()) {
+        const qsizetype fim = data.indexOf('\n', inicio);
+        if (fim < 0) {
+            lines.append(data.mid(inicio));
+            break;
+        }
+        const qsizetype corte = fim > inicio && data.at(fim - 1) == '\r' ? fim - 1 : fim;
+        lines.append(data.mid(inicio, corte - inicio));
+        inicio = fim + 1;
+    }
     return lines;
 }
 
 // Written through a temporary file renamed over the old one, so a failure leaves it whole.
-bool writeLines(const QString &arquivo, const QStringList &lines, QString *erro)
+bool writeLines(const QString &arquivo, const QList<QByteArray> &lines, QString *erro)
 {
     QSaveFile file(arquivo);
     if (!file.open(QIODevice::WriteOnly)) {
         *erro = file.errorString();
         return false;
     }
-    QByteArray data;
-    for (const QString &line : lines)
-        data += line.toLatin1() + "\r\n";
+    qsizetype tamanho = 0;
+    for (const QByteArray &line : lines)
+        tamanho += line.size() + 2;
+    QByteArray data(tamanho, Qt::Uninitialized);
+    char *p = data.data();
+    for (const QByteArray &line : lines) {
+        std::memcpy(p, line.constData(), size_t(line.size()));
+        p += line.size();
+        *p++ = '\r';
+        *p++ = '\n';
+    }
     if (file.write(data) != data.size() || !file.commit()) {
         *erro = file.errorString();
         return false;
@@ -120,17 +140,20 @@ QString *TArquivoAuxiliar::lineField(int line)
 bool LeArquivoAuxiliar(const QString &arquivo, const QString &chave, TArquivoAuxiliar &registro)
 {
     bool ok = false;
-    const QStringList lines = readLines(arquivo, &ok);
+    const QList<QByteArray> lines = readLines(arquivo, &ok);
     if (!ok)
         return false;
+    // Blanks around a line are never key symbols, so unscrambling passes over them.
     for (int i = 0; i < lines.size() && i < kLinhas; ++i)
-        *registro.lineField(i + 1) = DesembaralhaTexto(lines.at(i).trimmed(), chave);
+        *registro.lineField(i + 1) = DesembaralhaBytes(lines.at(i), chave);
     return true;
 }
 
 PafAuxiliaryFile::PafAuxiliaryFile(const QString &arquivo, const QString &iniEstacao)
     : m_arquivo(arquivo.isEmpty() ? caminhoPadrao() : arquivo),
-      m_iniEstacao(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao)
+      m_iniEstacao(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao),
+      m_arquivoNativo(QFile::encodeName(m_arquivo)),
+      m_iniNativo(QFile::encodeName(m_iniEstacao))
 {
 }
 
@@ -167,7 +190,7 @@ QString PafAuxiliaryFile::chave() const
 
 int PafAuxiliaryFile::TipoPDV() const
 {
-    const Marca ini = marca(m_iniEstacao);
+    const Marca ini = marca(m_iniNativo);
     if (ini.tamanho < 0 || !(ini == m_ini)) {
         m_tipoPdv = TIniFile(m_iniEstacao).ReadInteger(QStringLiteral("Propriedade Sistema"),
                                                        QStringLiteral("CbTipoPDV_ItemIndex"), 0);
@@ -176,72 +199,66 @@ int PafAuxiliaryFile::TipoPDV() const
     return m_tipoPdv;
 }
 
-PafAuxiliaryFile::Marca PafAuxiliaryFile::marca(const QString &arquivo)
+PafAuxiliaryFile::Marca PafAuxiliaryFile::marca(const QByteArray &nativo)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0)
+    if (::stat(nativo.constData(), &st) != 0)
         return {};
     return {quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-bool PafAuxiliaryFile::linhas(QStringList *lines) const
+const PafAuxiliaryFile::Linhas *PafAuxiliaryFile::linhas(const Marca &agora) const
 {
-    const Marca agora = marca(m_arquivo);
     if (agora.tamanho < 0) {
         m_copia = Copia();
-        return false;
+        return nullptr;
     }
     if (!(agora == m_copia.marca)) {
         bool ok = false;
-        QStringList lidas = readLines(m_arquivo, &ok);
-        if (!ok) {
-            m_copia = Copia();
-            return false;
-        }
+        Linhas lidas = readLines(m_arquivo, &ok);
         m_copia = Copia();
+        if (!ok)
+            return nullptr;
         m_copia.linhas = std::move(lidas);
         m_copia.marca = agora;
     }
-    *lines = m_copia.linhas;
-    return true;
+    return &m_copia.linhas;
 }
 
-bool PafAuxiliaryFile::lido(TArquivoAuxiliar &registro) const
+bool PafAuxiliaryFile::lido(TArquivoAuxiliar &registro, const QString &key) const
 {
-    QStringList lines;
-    if (!linhas(&lines))
+    const Linhas *lines = linhas(marca(m_arquivoNativo));
+    if (!lines)
         return false;
-    const QString key = chave();
-    if (m_copia.chave != key) {
+    if (!registroAtual(key)) {
         TArquivoAuxiliar novo;
-        for (int i = 0; i < lines.size() && i < kLinhas; ++i)
-            *novo.lineField(i + 1) = DesembaralhaTexto(lines.at(i).trimmed(), key);
-        m_copia.registro = novo;
+        for (int i = 0; i < lines->size() && i < kLinhas; ++i)
+            *novo.lineField(i + 1) = DesembaralhaBytes(lines->at(i), key);
+        m_copia.registro = std::move(novo);
         m_copia.chave = key;
     }
     registro = m_copia.registro;
     return true;
 }
 
-void PafAuxiliaryFile::escrito(const QStringList &lines)
+void PafAuxiliaryFile::escrito(Linhas &&lines, const QString &key, int mudada, const QString *lida)
 {
-    // A rewrite changes one line (the grand total after every item, or the list's digest): the
-    // record read before stays, with only the lines that differ unscrambled again.
-    Copia copia;
-    copia.linhas = lines;
-    copia.marca = marca(m_arquivo);
-    if (!m_copia.chave.isEmpty() && m_copia.chave == chave()) {
-        copia.chave = m_copia.chave;
-        copia.registro = m_copia.registro;
-        for (int i = 0; i < kLinhas; ++i) {
-            const QString antes = i < m_copia.linhas.size() ? m_copia.linhas.at(i) : QString();
-            const QString agora = i < lines.size() ? lines.at(i) : QString();
-            if (antes != agora)
-                *copia.registro.lineField(i + 1) = i < lines.size() ? DesembaralhaTexto(agora.trimmed(), copia.chave)
-                                                                    : QString();
-        }
+    // A rewrite changes one line (the grand total after every item, or the list's digest) and
+    // may add empty ones: the record read before stays, with only those unscrambled.
+    const int antes = int(m_copia.linhas.size());
+    const bool mantem = registroAtual(key);
+    m_copia.linhas = std::move(lines);
+    m_copia.marca = marca(m_arquivoNativo);
+    if (!mantem) {
+        m_copia.chave.clear();
+        m_copia.registro = TArquivoAuxiliar();
+        return;
     }
-    m_copia = std::move(copia);
+    const int agora = int(qMin<qsizetype>(m_copia.linhas.size(), kLinhas));
+    for (int i = antes; i < agora; ++i)
+        *m_copia.registro.lineField(i + 1) = DesembaralhaBytes(m_copia.linhas.at(i), key);
+    if (mudada >= 0 && mudada < antes && mudada < agora)
+        *m_copia.registro.lineField(mudada + 1) = lida ? *lida : DesembaralhaBytes(m_copia.linhas.at(mudada), key);
 }
 
 QString PafAuxiliaryFile::propriedade(const char *campo) const
@@ -255,15 +272,20 @@ QString PafAuxiliaryFile::propriedade(const char *campo) const
 TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
 {
     concluiRenovacao();
+    return arquivoAuxiliar(TipoPDV(), Tipo, Valor);
+}
+
+TArquivoAuxiliar PafAuxiliaryFile::arquivoAuxiliar(int tipoPDV, int Tipo, Currency Valor)
+{
     TArquivoAuxiliar registro;
-    const int tipoPDV = TipoPDV();
     if (tipoPDV == -1 || tipoPDV == -3) {
         registro.Ok = true;
         return registro;
     }
 
+    const QString key = chave();
     if (Tipo != 0) {
-        if (lido(registro))
+        if (lido(registro, key))
             registro.Ok = true;
         else
             mensagem(MessageKind::Error,
@@ -271,7 +293,8 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
         return registro;
     }
 
-    if (!QFileInfo::exists(m_arquivo)) {
+    Marca agora = marca(m_arquivoNativo);
+    if (agora.tamanho < 0) {
         mensagem(MessageKind::Error, QStringLiteral("Arquivo auxiliar não encontrado, favor configurar o arquivo."));
         return registro;
     }
@@ -281,7 +304,7 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
         QString md5Lista;
         if (Valor.isZero()) {
             TArquivoAuxiliar atual;
-            lido(atual);
+            lido(atual, key);
             if (m_geraMD5)
                 md5Lista = m_geraMD5(atual);
             // The list's writer may have rewritten lines of the file itself.
@@ -289,28 +312,38 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
             // No list could be made (the writer already told why): the stored digest stays.
             if (md5Lista.isEmpty())
                 return registro;
+            agora = marca(m_arquivoNativo);
         }
-        QStringList lines;
-        if (!linhas(&lines))
+        const Linhas *lidas = linhas(agora);
+        if (!lidas)
             throw PdvError(QFile(m_arquivo).errorString());
+        Linhas lines = *lidas;
+        int mudada = -1;
+        QString total;
         if (Valor > Currency(0)) {
+            total = CurrToStr(Valor);
             // A total already stored is left alone: a close writes it more than once, and every
             // rewrite costs a flush to the disk.
-            if (lines.size() >= 21 && DesembaralhaTexto(lines.at(20).trimmed(), chave()) == CurrToStr(Valor)) {
+            if (lines.size() >= 21
+                && (registroAtual(key) ? m_copia.registro.GrandeTotal : DesembaralhaBytes(lines.at(20), key))
+                       == total) {
+                m_grandeTotal = {total, Valor, true};
                 registro.Ok = true;
                 return registro;
             }
             while (lines.size() < 21)
-                lines.append(QString());
-            lines[20] = EmbaralhaTexto(CurrToStr(Valor), chave(), 0, 1);
+                lines.append(QByteArray());
+            lines[20] = EmbaralhaBytes(total, key, 0, 1);
+            mudada = 20;
         } else if (Valor.isZero()) {
             while (lines.size() < 24)
-                lines.append(QString());
-            const QString linha = EmbaralhaTexto(md5Lista, chave(), 0, 1);
+                lines.append(QByteArray());
+            const QByteArray linha = EmbaralhaBytes(md5Lista, key, 0, 1);
             if (lines.size() == 24)
                 lines.append(linha);
             else
                 lines[24] = linha;
+            mudada = 24;
         }
         QString erro;
         if (!writeLines(m_arquivo, lines, &erro)) {
@@ -318,7 +351,13 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
             mensagem(MessageKind::Information, QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + erro);
             return registro;
         }
-        escrito(lines);
+        // A line scrambled with a valid key reads back as the text it was made from, when that is
+        // plain ASCII as a total is; the list's digest is read back from its line.
+        const bool totalEscrito = mudada == 20 && !lines.at(20).isEmpty();
+        escrito(std::move(lines), key, mudada, totalEscrito ? &total : nullptr);
+        // The check after the next item reads this text back: the value it stands for is known.
+        if (!total.isEmpty())
+            m_grandeTotal = {total, Valor, true};
         registro.Ok = true;
     } catch (const std::exception &e) {
         mensagem(MessageKind::Information,
@@ -327,9 +366,10 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
     return registro;
 }
 
-TArquivoAuxiliar PafAuxiliaryFile::le()
+TArquivoAuxiliar PafAuxiliaryFile::le(int tipoPDV)
 {
-    TArquivoAuxiliar registro = ArquivoAuxiliar(1, Currency(0));
+    concluiRenovacao();
+    TArquivoAuxiliar registro = arquivoAuxiliar(tipoPDV, 1, Currency(0));
     copiaParaDestino(registro);
     return registro;
 }
@@ -342,10 +382,11 @@ void PafAuxiliaryFile::copiaParaDestino(const TArquivoAuxiliar &registro)
 
 bool PafAuxiliaryFile::VerificaNumSerie()
 {
-    if (TipoPDV() != 0 || propriedade("PRS_NFCE") == QLatin1String("S"))
+    const int tipoPDV = TipoPDV();
+    if (tipoPDV != 0 || propriedade("PRS_NFCE") == QLatin1String("S"))
         return true;
     try {
-        const TArquivoAuxiliar registro = le();
+        const TArquivoAuxiliar registro = le(tipoPDV);
         if (!m_ecf)
             throw EPdvECFError(QStringLiteral("ECF não configurado."));
         if (registro.NumeroSerie.left(20).trimmed() == m_ecf->NumSerie().left(20).trimmed())
@@ -361,16 +402,21 @@ bool PafAuxiliaryFile::VerificaNumSerie()
 
 bool PafAuxiliaryFile::VerificaGrandeTotal()
 {
-    if (TipoPDV() != 0)
+    const int tipoPDV = TipoPDV();
+    if (tipoPDV != 0)
         return true;
     try {
-        const TArquivoAuxiliar registro = le();
+        const TArquivoAuxiliar registro = le(tipoPDV);
         if (!m_ecf)
             throw EPdvECFError(QStringLiteral("ECF não configurado."));
-        Currency armazenado;
-        if (!TryStrToCurr(registro.GrandeTotal.trimmed(), &armazenado))
-            armazenado = Currency(0);
-        armazenado = armazenado.roundTo(2);
+        const QString texto = registro.GrandeTotal.trimmed();
+        if (!m_grandeTotal.lido || m_grandeTotal.texto != texto) {
+            Currency valor;
+            if (!TryStrToCurr(texto, &valor))
+                valor = Currency(0);
+            m_grandeTotal = {texto, valor, true};
+        }
+        const Currency armazenado = m_grandeTotal.valor.roundTo(2);
         const Currency impressora = Currency::fromDouble(m_ecf->GrandeTotal()).roundTo(2);
         if (armazenado == impressora)
             return true;
@@ -458,9 +504,9 @@ QString CriaArquivoAuxiliar(const QString &arquivo, const QString &chave, TPdvEC
     r.MD5 = CalculaMD5(programa.absoluteFilePath(), false).toLower();
     r.TipoECF = QStringLiteral("ECF-IF");
     r.MarcaECF = r.ModeloECF;
-    QStringList lines;
+    QList<QByteArray> lines;
     for (int linha = 1; linha < kLinhas; ++linha)
-        lines << EmbaralhaTexto(*r.lineField(linha), chave, 0, 1);
+        lines << EmbaralhaBytes(*r.lineField(linha), chave, 0, 1);
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QString erro;
     if (!writeLines(arquivo, lines, &erro))

@@ -5,6 +5,7 @@
 
 #include <core/currency.h>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QFuture>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QString>
@@ -140,26 +141,36 @@ private:
         qint64 alteradoNs = 0;
         bool operator==(const Marca &) const = default;
     };
-    static Marca marca(const QString &arquivo);
+    static Marca marca(const QByteArray &nativo);
+    // The file's lines as Latin-1 bytes, without their line ends.
+    using Linhas = QList<QByteArray>;
     struct Copia {
         Marca marca;
-        QStringList linhas;
+        Linhas linhas;
         QString chave;  // the key `registro` was unscrambled with; empty: not yet
         TArquivoAuxiliar registro;
     };
-    // The file's lines, read again only when it changed; false when it cannot be read.
-    bool linhas(QStringList *lines) const;
-    bool lido(TArquivoAuxiliar &registro) const;
-    void escrito(const QStringList &lines);
+    // The file's lines, read again only when its mark `agora` differs from the copy's; null
+    // when it cannot be read.
+    const Linhas *linhas(const Marca &agora) const;
+    bool registroAtual(const QString &key) const { return !m_copia.chave.isEmpty() && m_copia.chave == key; }
+    bool lido(TArquivoAuxiliar &registro, const QString &key) const;
+    // `lida`: what the changed line reads as, when known; null: unscrambled from the line.
+    void escrito(Linhas &&lines, const QString &key, int mudada, const QString *lida);
 
     QString chave() const;
-    TArquivoAuxiliar le();
+    // ArquivoAuxiliar with the station type already read by the caller.
+    TArquivoAuxiliar arquivoAuxiliar(int tipoPDV, int Tipo, Currency Valor);
+    TArquivoAuxiliar le(int tipoPDV);
     void copiaParaDestino(const TArquivoAuxiliar &registro);
     QString propriedade(const char *campo) const;
     void concluiRenovacao();
 
     QString m_arquivo;
     QString m_iniEstacao;
+    // The two paths as the system calls take them, encoded once.
+    QByteArray m_arquivoNativo;
+    QByteArray m_iniNativo;
     QString m_chave;
     TPdvECF *m_ecf = nullptr;
     const TClientDataSet *m_propriedade = nullptr;
@@ -168,6 +179,14 @@ private:
     mutable Copia m_copia;
     mutable Marca m_ini;
     mutable int m_tipoPdv = 0;
+    // The stored grand total's text and the value it reads as: the text the last rewrite stored
+    // from its value, or the last one parsed; another text is parsed again.
+    struct GrandeTotalLido {
+        QString texto;
+        Currency valor;
+        bool lido = false;
+    };
+    GrandeTotalLido m_grandeTotal;
     bool m_renovacaoPendente = false;
     QFuture<void> m_digestos;
     std::unique_ptr<QFutureWatcher<void>> m_vigia;

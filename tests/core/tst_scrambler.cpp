@@ -57,6 +57,67 @@ private slots:
         QCOMPARE(scrambled.mid(1), nucleo);
     }
 
+    // Texts scrambled with no filler between symbols, so all but the leading filler is fixed: the
+    // rotating key across many characters, keys longer than 16 symbols and characters past ASCII.
+    void textosConhecidos_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("embaralhado");
+        QTest::addColumn<QString>("lido");
+        const QString padrao = QStringLiteral("5F0K8RZ2WD7QM1XA");
+        const QString vinte = QStringLiteral("ZYXWVUTSRQPONMLKJIHG");
+        QTest::newRow("grande total") << "1234567,89" << padrao << "NF055AXXM17MWQZXKW025"
+                                      << "1234567,89";
+        QTest::newRow("numero de serie") << "EM010000000000000001" << padrao
+                                         << "4RKQFMXQMW7ZW8Z0850X5MX7MW7ZW8Z0850X5MXQM"
+                                         << "EM010000000000000001";
+        QTest::newRow("latin-1") << "Olá, Zé" << padrao << "4AK7K1DZQWD571F"
+                                 << "Olá, Zé";
+        QTest::newRow("fora do latin-1") << "R€" << padrao << "40815"
+                                         << "R?";
+        QTest::newRow("chave de 20") << "1234567,89" << vinte << "FYXZZGHHJILJNKPHSNTOV"
+                                     << "1234567,89";
+        QTest::newRow("chave do alfabeto inteiro sem preenchimento")
+            << "ÿ~ " << QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "FEC4WX"
+            << "ÿ~ ";
+    }
+    void textosConhecidos()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, key);
+        QFETCH(QString, embaralhado);
+        QFETCH(QString, lido);
+        const QString novo = EmbaralhaTexto(texto, key, 0, 1);
+        const qsizetype frente = embaralhado.size() - 2 * texto.size();
+        QCOMPARE(novo.size(), embaralhado.size());
+        QCOMPARE(novo.mid(frente), embaralhado.mid(frente));
+        for (QChar c : novo.left(frente))
+            QVERIFY(!key.contains(c));
+        QCOMPARE(EmbaralhaBytes(texto, key, 0, 1).mid(frente), embaralhado.mid(frente).toLatin1());
+        QCOMPARE(DesembaralhaTexto(embaralhado, key), lido);
+        QCOMPARE(DesembaralhaBytes(embaralhado.toLatin1(), key), lido);
+    }
+
+    // A key of more than 16 symbols has positions past 15, which no scrambled text holds.
+    void chaveLongaPosicaoAlem15_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("primeiro e segundo no inicio") << "ZZ" << QString(QChar(16));
+        QTest::newRow("simbolo na posicao 19") << "GG" << falhaDesembaralha();
+        QTest::newRow("o ultimo volta ao inicio ao girar") << "ZG" << QString(QChar(0));
+        QTest::newRow("alem de 15 so depois de girar") << "ZK" << falhaDesembaralha();
+    }
+    void chaveLongaPosicaoAlem15()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        const QString vinte = QStringLiteral("ZYXWVUTSRQPONMLKJIHG");
+        QCOMPARE(DesembaralhaTexto(texto, vinte), esperado);
+        QCOMPARE(DesembaralhaBytes(texto.toLatin1(), vinte), esperado);
+    }
+
     void fillerEntreSimbolos()
     {
         const QString scrambled = EmbaralhaTexto(QStringLiteral("12"), chave, 2, 3);

@@ -242,6 +242,45 @@ private slots:
         QVERIFY(recorder.texts().isEmpty());
     }
 
+    // A rewrite keeps every other line byte for byte (blanks, bytes outside the key, a lone
+    // carriage return) and ends each with "\r\n", whatever ends the lines had.
+    void regravacaoMantemAsOutrasLinhas()
+    {
+        QList<QByteArray> lines;
+        for (int i = 1; i <= 25; ++i)
+            lines << EmbaralhaTexto(QStringLiteral("valor %1").arg(i), Chave, 0, 1).toLatin1();
+        lines[2] = "  " + lines[2] + "\xe9 ";
+        lines[6].insert(3, '\r');
+        QByteArray conteudo;
+        for (int i = 0; i < lines.size(); ++i)
+            conteudo += lines[i] + (i == lines.size() - 1 ? "" : i % 2 ? "\n" : "\r\n");
+        {
+            QFile f(aax());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(conteudo);
+        }
+        PafAuxiliaryFile a = arquivo();
+        MessageRecorder recorder;
+        QCOMPARE(a.ArquivoAuxiliar(1, Currency(0)).EnderecoZelto, QStringLiteral("valor 7"));
+        QVERIFY(a.ArquivoAuxiliar(0, Currency::fromString(QStringLiteral("321.5"))).Ok);
+        QFile f(aax());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> depois = f.readAll().split('\n');
+        QCOMPARE(depois.size(), 26);
+        QVERIFY(depois.last().isEmpty());
+        for (int i = 0; i < 25; ++i) {
+            QVERIFY(depois[i].endsWith('\r'));
+            if (i != 20)
+                QCOMPARE(depois[i].chopped(1), lines[i]);
+        }
+        QCOMPARE(line(21), QStringLiteral("321,5"));
+        const TArquivoAuxiliar lido = a.ArquivoAuxiliar(1, Currency(0));
+        QCOMPARE(lido.IncricaoEstadualZelto, QStringLiteral("valor 3"));
+        QCOMPARE(lido.GrandeTotal, QStringLiteral("321,5"));
+        QCOMPARE(lido.MD5TXT, QStringLiteral("valor 25"));
+        QVERIFY(recorder.texts().isEmpty());
+    }
+
     // Lines the version engine rewrites while the list is renewed are not saved over.
     void regravacaoPreservaAtualizacaoDaVersao()
     {
@@ -302,6 +341,27 @@ private slots:
         QCOMPARE(recorder.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
         QCOMPARE(destino.GrandeTotal, armazenado);
         QVERIFY(destino.Ok);
+    }
+
+    // The check after a rewrite compares with the total just stored, and with the file's
+    // own when another writer changed it since.
+    void grandeTotalAposRegravacao()
+    {
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, memoria());
+        ecf.Ativar();
+        venda(ecf, 150.25);
+        writeAax(25, {{20, ecf.NumSerie()}, {21, QStringLiteral("10")}});
+        PafAuxiliaryFile a = arquivo();
+        a.setEcf(&ecf);
+        MessageRecorder recorder;
+        QVERIFY(!a.VerificaGrandeTotal());
+        QVERIFY(a.ArquivoAuxiliar(0, Currency::fromDouble(ecf.GrandeTotal())).Ok);
+        QVERIFY(a.VerificaGrandeTotal());
+        writeAax(25, {{20, ecf.NumSerie()}, {21, QStringLiteral("99")}});
+        QVERIFY(!a.VerificaGrandeTotal());
+        QCOMPARE(recorder.texts(MessageKind::Information),
+                 (QStringList{QStringLiteral("Grande total 150,25 difere do último cupom emitido 10,00!"),
+                              QStringLiteral("Grande total 150,25 difere do último cupom emitido 99,00!")}));
     }
 
     void numeroSerie_data()
