@@ -17,10 +17,12 @@
 #include <QtCore/QTextStream>
 #include <QtCore/QtDebug>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -122,7 +124,55 @@ QString padded(qint64 n, int width)
 QString twoSides(const QString &left, const QString &right)
 {
     const int gap = std::max(1, TapeWidth - int(left.size()) - int(right.size()));
-    return left + QString(gap, u' ') + right;
+    QString line;
+    line.reserve(left.size() + gap + right.size());
+    line += left;
+    line.resize(left.size() + gap, u' ');
+    line += right;
+    return line;
+}
+
+// A tape line's pieces in one string, sized once.
+QString joined(std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (const QStringView p : pieces)
+        size += p.size();
+    QString line;
+    line.reserve(size);
+    for (const QStringView p : pieces)
+        line += p;
+    return line;
+}
+
+// A moment as the tape prints it ("dd/MM/yyyy hh:mm:ss"), without QDateTime reading the format.
+QString tapeClock(const QDateTime &t)
+{
+    const QDate d = t.date();
+    int y = 0, mo = 0, dd = 0;
+    d.getDate(&y, &mo, &dd);
+    if (!t.isValid() || y < 1 || y > 9999)
+        return t.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const int s = t.time().msecsSinceStartOfDay() / 1000;
+    char buf[19];
+    char *o = buf;
+    const auto two = [&o](int v) {
+        *o++ = char('0' + v / 10);
+        *o++ = char('0' + v % 10);
+    };
+    two(dd);
+    *o++ = '/';
+    two(mo);
+    *o++ = '/';
+    two(y / 100);
+    two(y % 100);
+    *o++ = ' ';
+    two(s / 3600);
+    *o++ = ':';
+    two(s / 60 % 60);
+    *o++ = ':';
+    two(s % 60);
+    return QString::fromLatin1(buf, o - buf);
 }
 
 QString centred(const QString &text)
@@ -532,49 +582,193 @@ template <typename T> qsizetype commonPrefix(const QList<T> &a, const QList<T> &
     return k;
 }
 
+// Characters a JSON string cannot hold as they are: the controls, the quote and the backslash.
+constexpr std::array<bool, 256> NeedsEscape = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c)
+        t[c] = true;
+    t['"'] = t['\\'] = true;
+    return t;
+}();
+
+// The escape of one character JSON cannot hold as it is, as QJsonDocument writes it.
+char *escape(char *o, unsigned c)
+{
+    *o++ = '\\';
+    switch (c) {
+    case '"': *o++ = '"'; break;
+    case '\\': *o++ = '\\'; break;
+    case '\b': *o++ = 'b'; break;
+    case '\f': *o++ = 'f'; break;
+    case '\n': *o++ = 'n'; break;
+    case '\r': *o++ = 'r'; break;
+    case '\t': *o++ = 't'; break;
+    default:
+        *o++ = 'u';
+        for (int shift = 12; shift >= 0; shift -= 4)
+            *o++ = "0123456789abcdef"[(c >> shift) & 15];
+    }
+    return o;
+}
+
+// Fixed-width decimal digits.
+char *digits(char *o, int v, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        o[i] = char('0' + v % 10);
+        v /= 10;
+    }
+    return o + width;
+}
+
+// The date as Qt::ISODate writes it, with the calendar asked once rather than per part;
+// null for the dates Qt has to write itself.
+char *isoDate(char *o, const QDate &d)
+{
+    int y = 0, mo = 0, dd = 0;
+    d.getDate(&y, &mo, &dd);
+    if (!d.isValid() || y < 1 || y > 9999)
+        return nullptr;
+    o = digits(o, y, 4);
+    *o++ = '-';
+    o = digits(o, mo, 2);
+    *o++ = '-';
+    return digits(o, dd, 2);
+}
+
+// The moment as Qt::ISODate writes a local time, without asking the time zone again (at
+// most 19 characters); null for the moments Qt has to write itself.
+char *isoMoment(char *o, const QDateTime &t)
+{
+    if (!t.isValid() || t.timeSpec() != Qt::LocalTime || !(o = isoDate(o, t.date())))
+        return nullptr;
+    const int s = t.time().msecsSinceStartOfDay() / 1000;
+    *o++ = 'T';
+    o = digits(o, s / 3600, 2);
+    *o++ = ':';
+    o = digits(o, s / 60 % 60, 2);
+    *o++ = ':';
+    return digits(o, s % 60, 2);
+}
+
+// Text written through a pointer into a buffer's whole room and cut to what was written once
+// this is gone: appending piece by piece cost more than the pieces.
+class TextOut {
+public:
+    explicit TextOut(QByteArray &out) : m_out(out), m_size(std::size_t(out.size()))
+    {
+        m_out.resize(std::max<qsizetype>(m_out.capacity(), 256));
+    }
+    ~TextOut() { m_out.resize(qsizetype(m_size)); }
+    TextOut(const TextOut &) = delete;
+    TextOut &operator=(const TextOut &) = delete;
+
+    char *room(std::size_t n)
+    {
+        if (m_size + n > std::size_t(m_out.size()))
+            m_out.resize(qsizetype(std::max(2 * std::size_t(m_out.size()), m_size + n)));
+        return m_out.data() + m_size;
+    }
+    std::size_t size() const { return m_size; }
+    // Takes the bytes written at room()'s pointer.
+    void wrote(const char *end) { m_size = std::size_t(end - m_out.constData()); }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_size;
+    }
+    void put(const char *p, std::size_t n)
+    {
+        std::memcpy(room(n), p, n);
+        m_size += n;
+    }
+    void put(const QByteArray &b) { put(b.constData(), std::size_t(b.size())); }
+    // Bytes already written, again.
+    void repeat(std::size_t at, std::size_t n)
+    {
+        char *o = room(n);
+        std::memcpy(o, m_out.constData() + at, n);
+        m_size += n;
+    }
+    void number(qint64 v)
+    {
+        char *o = room(24);
+        wrote(std::to_chars(o, o + 24, v).ptr);
+    }
+    // The moment as the tape file keeps it.
+    void moment(const QDateTime &t)
+    {
+        char *o = room(20);
+        if (char *end = isoMoment(o, t))
+            wrote(end);
+        else
+            put(t.toString(Qt::ISODate).toLatin1());
+    }
+    // Text in UTF-8, ASCII copied as it is.
+    void utf8(QStringView s)
+    {
+        char *o = room(std::size_t(s.size()));
+        const char16_t *p = s.utf16();
+        qsizetype i = 0;
+        for (; i < s.size() && p[i] < 0x80; ++i)
+            *o++ = char(p[i]);
+        wrote(o);
+        if (i < s.size())
+            put(s.sliced(i).toUtf8());
+    }
+
+private:
+    QByteArray &m_out;
+    std::size_t m_size;
+};
+
 // JSON text written straight into a buffer, byte for byte as QJsonDocument's compact form
 // writes it when the caller gives the keys in the order a QJsonObject keeps them (sorted):
-// building the JSON objects first cost a command more than the rest of it.
+// building the JSON objects first cost a command more than the rest of it. The buffer holds
+// the text once this is gone.
 class JsonText {
 public:
-    explicit JsonText(std::string &out) : m_out(out) {}
+    explicit JsonText(QByteArray &out) : m_out(out) {}
 
     template<std::size_t N> JsonText &key(const char (&k)[N])
     {
         separate();
-        m_out += '"';
-        m_out.append(k, N - 1);
-        m_out.append("\":", 2);
+        char *o = m_out.room(N + 2);
+        *o++ = '"';
+        std::memcpy(o, k, N - 1);
+        o += N - 1;
+        *o++ = '"';
+        *o++ = ':';
+        m_out.wrote(o);
         m_comma = false;
         return *this;
     }
     void begin(char c)
     {
         separate();
-        m_out += c;
+        m_out.put(c);
         m_comma = false;
     }
     void end(char c)
     {
-        m_out += c;
+        m_out.put(c);
         m_comma = true;
     }
     void number(qint64 v)
     {
         separate();
-        char buf[24];
-        m_out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        m_out.number(v);
         m_comma = true;
     }
     void flag(bool b)
     {
         separate();
-        m_out.append(b ? "true" : "false", b ? 4 : 5);
+        m_out.put(b ? "true" : "false", b ? 4 : 5);
         m_comma = true;
     }
     void text(QStringView s);
     // Text already in UTF-8 (valid, as QString::toUtf8 makes it).
-    void utf8(const std::string &s);
+    void utf8(const QByteArray &s);
     void date(const QDate &d);
     void moment(const QDateTime &t);
 
@@ -582,51 +776,35 @@ private:
     void separate()
     {
         if (m_comma)
-            m_out += ',';
+            m_out.put(',');
     }
-    // The escape of one character JSON cannot hold as it is, as QJsonDocument writes it.
-    static char *escape(char *o, unsigned c)
+    // Latin-1 text Qt made (a date it writes itself).
+    void quoted(const QString &s)
     {
-        *o++ = '\\';
-        switch (c) {
-        case '"': *o++ = '"'; break;
-        case '\\': *o++ = '\\'; break;
-        case '\b': *o++ = 'b'; break;
-        case '\f': *o++ = 'f'; break;
-        case '\n': *o++ = 'n'; break;
-        case '\r': *o++ = 'r'; break;
-        case '\t': *o++ = 't'; break;
-        default:
-            *o++ = 'u';
-            for (int shift = 12; shift >= 0; shift -= 4)
-                *o++ = "0123456789abcdef"[(c >> shift) & 15];
-        }
-        return o;
+        m_out.put('"');
+        m_out.put(s.toLatin1());
+        m_out.put('"');
     }
-    static bool plain(unsigned c) { return c >= 0x20 && c != '"' && c != '\\'; }
 
-    std::string &m_out;
+    TextOut m_out;
     bool m_comma = false;
 };
 
 void JsonText::text(QStringView s)
 {
     separate();
-    const std::size_t start = m_out.size();
-    // At most six bytes a UTF-16 unit (an escape); cut to what was written below.
-    m_out.resize(start + 2 + 6 * std::size_t(s.size()));
-    char *const first = m_out.data();
-    char *o = first + start;
+    // At most six bytes a UTF-16 unit (an escape).
+    char *o = m_out.room(2 + 6 * std::size_t(s.size()));
     *o++ = '"';
     const char16_t *p = s.utf16();
     const char16_t *const end = p + s.size();
     while (p != end) {
         const char16_t u = *p++;
         if (u < 0x80) {
-            if (plain(u))
-                *o++ = char(u);
-            else
+            if (NeedsEscape[u])
                 o = escape(o, u);
+            else
+                *o++ = char(u);
         } else if (u < 0x800) {
             *o++ = char(0xc0 | (u >> 6));
             *o++ = char(0x80 | (u & 0x3f));
@@ -646,120 +824,52 @@ void JsonText::text(QStringView s)
         }
     }
     *o++ = '"';
-    m_out.resize(std::size_t(o - first));
+    m_out.wrote(o);
     m_comma = true;
 }
 
-void JsonText::utf8(const std::string &s)
+void JsonText::utf8(const QByteArray &s)
 {
     separate();
-    m_out += '"';
-    const char *p = s.data();
-    const char *const end = p + s.size();
-    while (p != end) {
-        const char *run = p;
-        while (p != end && (uchar(*p) >= 0x80 || plain(uchar(*p))))
-            ++p;
-        m_out.append(run, p);
-        if (p != end) {
-            char buf[6];
-            m_out.append(buf, escape(buf, uchar(*p++)));
-        }
+    char *o = m_out.room(2 + 6 * std::size_t(s.size()));
+    *o++ = '"';
+    for (const char c : s) {
+        if (NeedsEscape[uchar(c)])
+            o = escape(o, uchar(c));
+        else
+            *o++ = c;
     }
-    m_out += '"';
+    *o++ = '"';
+    m_out.wrote(o);
     m_comma = true;
-}
-
-// Fixed-width decimal digits.
-char *digits(char *o, int v, int width)
-{
-    for (int i = width - 1; i >= 0; --i) {
-        o[i] = char('0' + v % 10);
-        v /= 10;
-    }
-    return o + width;
-}
-
-// The date as Qt::ISODate writes it, with the calendar asked once rather than per part.
-void appendIsoDate(std::string &out, const QDate &d)
-{
-    int y = 0, mo = 0, dd = 0;
-    d.getDate(&y, &mo, &dd);
-    if (!d.isValid() || y < 1 || y > 9999) {
-        out += d.toString(Qt::ISODate).toStdString();
-        return;
-    }
-    char buf[10];
-    char *o = digits(buf, y, 4);
-    *o++ = '-';
-    o = digits(o, mo, 2);
-    *o++ = '-';
-    o = digits(o, dd, 2);
-    out.append(buf, o);
-}
-
-// The moment as Qt::ISODate writes a local time, without asking the time zone again.
-void appendIsoMoment(std::string &out, const QDateTime &t)
-{
-    if (!t.isValid() || t.timeSpec() != Qt::LocalTime) {
-        out += t.toString(Qt::ISODate).toStdString();
-        return;
-    }
-    const QDate d = t.date();
-    int y = 0, mo = 0, dd = 0;
-    d.getDate(&y, &mo, &dd);
-    if (y < 1 || y > 9999) {
-        out += t.toString(Qt::ISODate).toStdString();
-        return;
-    }
-    const int s = t.time().msecsSinceStartOfDay() / 1000;
-    char buf[19];
-    char *o = digits(buf, y, 4);
-    *o++ = '-';
-    o = digits(o, mo, 2);
-    *o++ = '-';
-    o = digits(o, dd, 2);
-    *o++ = 'T';
-    o = digits(o, s / 3600, 2);
-    *o++ = ':';
-    o = digits(o, s / 60 % 60, 2);
-    *o++ = ':';
-    o = digits(o, s % 60, 2);
-    out.append(buf, o);
 }
 
 void JsonText::date(const QDate &d)
 {
     separate();
-    m_out += '"';
-    if (d.isValid())
-        appendIsoDate(m_out, d);
-    m_out += '"';
+    char *o = m_out.room(12);
+    *o++ = '"';
+    if (d.isValid() && !(o = isoDate(o, d))) {
+        quoted(d.toString(Qt::ISODate));
+    } else {
+        *o++ = '"';
+        m_out.wrote(o);
+    }
     m_comma = true;
 }
 
 void JsonText::moment(const QDateTime &t)
 {
     separate();
-    m_out += '"';
-    if (t.isValid())
-        appendIsoMoment(m_out, t);
-    m_out += '"';
+    char *o = m_out.room(21);
+    *o++ = '"';
+    if (t.isValid() && !(o = isoMoment(o, t))) {
+        quoted(t.toString(Qt::ISODate));
+    } else {
+        *o++ = '"';
+        m_out.wrote(o);
+    }
     m_comma = true;
-}
-
-// Text as the tape file keeps it (UTF-8), ASCII copied as it is.
-void appendUtf8(std::string &out, QStringView s)
-{
-    const char16_t *p = s.utf16();
-    qsizetype i = 0;
-    while (i < s.size() && p[i] < 0x80)
-        ++i;
-    const std::size_t start = out.size();
-    out.resize(start + std::size_t(i));
-    std::copy(p, p + i, out.begin() + qsizetype(start));
-    if (i < s.size())
-        out += s.sliced(i).toUtf8().toStdString();
 }
 
 void writeRates(JsonText &j, const QList<Memory::Rate> &rates)
@@ -878,7 +988,7 @@ void writeZ(JsonText &j, const Memory::Z &z)
 struct MemoryRecord {
     qint64 seq = 0;
     qint64 tapeFrom = -1;
-    const std::string *tape = nullptr;
+    const QByteArray *tape = nullptr;
 };
 
 // The whole memory (`before` null), or only the keys whose value differs from `before`, all but
@@ -953,7 +1063,7 @@ void writeMemory(JsonText &j, const Memory &m, const Memory *before, const Memor
         j.end('}');
     }
     field("exigeLeituraX", &Memory::requiresX);
-    if (record && record->tape && !record->tape->empty()) {
+    if (record && record->tape && !record->tape->isEmpty()) {
         j.key("fita").utf8(*record->tape);
         j.key("fitaDe").number(record->tapeFrom);
     }
@@ -1029,12 +1139,22 @@ void writeMemory(JsonText &j, const Memory &m, const Memory *before, const Memor
     j.end('}');
 }
 
+QByteArray memoryText(const Memory &m, const MemoryRecord *record = nullptr)
+{
+    QByteArray out;
+    {
+        JsonText j(out);
+        writeMemory(j, m, nullptr, record);
+    }
+    return out;
+}
+
 // One command's change of the memory: the small part whole, and of the items and the Z
 // reductions only what differs from before (cut to "desde" entries, then "itens" appended), so
 // a line costs the same whatever the memory holds. With it the tape lines the command printed
 // and where in the tape file they go.
 void writeJournalLine(JsonText &j, const Memory &before, const Memory &after, qint64 seq, qint64 tapeFrom,
-                      const std::string &tape)
+                      const QByteArray &tape)
 {
     const auto common = [](const auto &b, const auto &a) { return a.isSharedWith(b) ? a.size() : commonPrefix(b, a); };
     j.begin('{');
@@ -1045,7 +1165,7 @@ void writeJournalLine(JsonText &j, const Memory &before, const Memory &after, qi
         writeItems(j.key("itens"), after.open.items, k);
         j.end('}');
     }
-    if (!tape.empty()) {
+    if (!tape.isEmpty()) {
         j.key("fita").utf8(tape);
         j.key("fitaDe").number(tapeFrom);
     }
@@ -1254,10 +1374,10 @@ template<typename Stamp> Stamp stampOf(const struct stat &st)
 }
 
 // The whole buffer in one write() as QFile writes it (the rest again only after a short write).
-bool writeAll(int fd, const std::string &bytes)
+bool writeAll(int fd, const QByteArray &bytes)
 {
-    const char *p = bytes.data();
-    std::size_t left = bytes.size();
+    const char *p = bytes.constData();
+    std::size_t left = std::size_t(bytes.size());
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR)
@@ -1317,11 +1437,9 @@ void EcfEmulator::save()
     QFile f(temporario);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
-    std::string dados;
-    JsonText j(dados);
     const MemoryRecord record{m_seq, m_tapeWrite.from, &m_tapeWrite.bytes};
-    writeMemory(j, *m, nullptr, &record);
-    const bool escrito = f.write(dados.data(), qint64(dados.size())) == qint64(dados.size()) && f.flush();
+    const QByteArray dados = memoryText(*m, &record);
+    const bool escrito = f.write(dados) == dados.size() && f.flush();
     f.close();
     if (!escrito) {
         QFile::remove(temporario);
@@ -1342,29 +1460,31 @@ void EcfEmulator::save()
 void EcfEmulator::saveChange(const Memory &before)
 {
     m_tapeWrite.from = -1;
-    m_tapeWrite.bytes.clear();
+    m_tapeWrite.bytes.resize(0);
     if (!m_pendingTape.isEmpty()) {
         struct stat fita {};
         m_tapeWrite.there = ::stat(m_tapePath.constData(), &fita) == 0;
         m_tapeWrite.from = m_tapeWrite.there ? qint64(fita.st_size) : 0;
         m_tapeWrite.dev = quint64(fita.st_dev);
         m_tapeWrite.ino = quint64(fita.st_ino);
-        // Lines of one command mostly share their second: its text is made once.
+        TextOut out(m_tapeWrite.bytes);
+        // Lines of one command mostly share their second: its text is copied from the line before.
         const QDateTime *when = nullptr;
-        std::string iso;
+        std::size_t at = 0, length = 0;
         for (const TapeEntry &e : std::as_const(m_pendingTape)) {
-            if (!when || e.when != *when) {
+            out.number(e.coo);
+            out.put('\t');
+            if (when && e.when == *when) {
+                out.repeat(at, length);
+            } else {
                 when = &e.when;
-                iso.clear();
-                appendIsoMoment(iso, e.when);
+                at = out.size();
+                out.moment(e.when);
+                length = out.size() - at;
             }
-            char buf[24];
-            m_tapeWrite.bytes.append(buf, std::to_chars(buf, buf + sizeof buf, e.coo).ptr);
-            m_tapeWrite.bytes += '\t';
-            m_tapeWrite.bytes += iso;
-            m_tapeWrite.bytes += '\t';
-            appendUtf8(m_tapeWrite.bytes, e.text);
-            m_tapeWrite.bytes += '\n';
+            out.put('\t');
+            out.utf8(e.text);
+            out.put('\n');
         }
     }
     struct stat memoria {};
@@ -1373,9 +1493,11 @@ void EcfEmulator::saveChange(const Memory &before)
         save();
         return;
     }
-    m_line.clear();
-    JsonText j(m_line);
-    writeJournalLine(j, before, *m, m_seq + 1, m_tapeWrite.from, m_tapeWrite.bytes);
+    m_line.resize(0);
+    {
+        JsonText j(m_line);
+        writeJournalLine(j, before, *m, m_seq + 1, m_tapeWrite.from, m_tapeWrite.bytes);
+    }
     m_line += '\n';
     // The journal stays open between commands while its name still leads to it; a fold by
     // another program removes it, and the new one is opened as the first one was.
@@ -1488,7 +1610,7 @@ void EcfEmulator::flushTape()
         m_tapeStamp = {};
     }
     m_tapeWrite.from = -1;
-    m_tapeWrite.bytes.clear();
+    m_tapeWrite.bytes.resize(0);
     // Taken out first: a listener may print again.
     QList<TapeEntry> lines;
     lines.swap(m_pendingTape);
@@ -1723,8 +1845,7 @@ void EcfEmulator::printHeader(const QString &titulo)
     for (const QString &l : std::as_const(m->cliche))
         print(centred(l));
     print(QStringLiteral("CNPJ:%1  IE:%2").arg(m->cnpj, m->ie));
-    print(twoSides(now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
-                   QStringLiteral("COO:%1").arg(padded(m->coo, 6))));
+    print(twoSides(tapeClock(now()), joined({u"COO:", padded(m->coo, 6)})));
     print(dashes());
     print(centred(titulo));
 }
@@ -1732,10 +1853,9 @@ void EcfEmulator::printHeader(const QString &titulo)
 void EcfEmulator::printFooter()
 {
     print(dashes());
-    print(QStringLiteral("%1 ECF:%2 LJ:0001").arg(NomeModeloECF(Modelo()).toUpper(), padded(m->numEcf, 3)));
-    print(twoSides(QStringLiteral("CCF:%1 COO:%2").arg(padded(m->ccf, 6), padded(m->coo, 6)),
-                   now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
-    print(QStringLiteral("FAB:%1").arg(m->numSerie));
+    print(joined({NomeModeloECF(Modelo()).toUpper(), u" ECF:", padded(m->numEcf, 3), u" LJ:0001"}));
+    print(twoSides(joined({u"CCF:", padded(m->ccf, 6), u" COO:", padded(m->coo, 6)}), tapeClock(now())));
+    print(joined({u"FAB:", m->numSerie}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -2253,9 +2373,9 @@ void EcfEmulator::VendeItem(const QString &codigo, const QString &descricao, con
         m->vb += item.bruto;
         m->gt += item.bruto;
         m->addToTotalizer(item.totalizador, item.bruto);
-        print(QStringLiteral("%1 %2 %3").arg(padded(item.numero, 3), item.codigo, item.descricao));
-        print(twoSides(QStringLiteral("%1 %2 X %3 %4").arg(thousandths(item.qtd), item.unidade,
-                                                           money(item.unitario / 10), aliquota.trimmed()),
+        print(joined({padded(item.numero, 3), u" ", item.codigo, u" ", item.descricao}));
+        print(twoSides(joined({thousandths(item.qtd), u" ", item.unidade, u" X ", money(item.unitario / 10), u" ",
+                               aliquota.trimmed()}),
                        money(item.bruto)));
         if (valorDescontoAcrescimo != 0)
             applyItemAdjust(int(m->open.items.size()) - 1, std::abs(valorDescontoAcrescimo), descontoAcrescimo,
@@ -3140,10 +3260,7 @@ void EcfEmulator::ArquivoMF_Binario_DLL(const QString &arquivo)
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly))
         fail(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
-    std::string dados;
-    JsonText j(dados);
-    writeMemory(j, *m, nullptr);
-    f.write(dados.data(), qint64(dados.size()));
+    f.write(memoryText(*m));
     if (!f.commit())
         fail(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
 }

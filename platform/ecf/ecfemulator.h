@@ -8,7 +8,6 @@
 class QJsonObject;
 
 #include <optional>
-#include <string>
 #include <utility>
 
 // EcfEmulator behaves like a fiscal printer: it keeps its fiscal memory (counters, grand
@@ -296,7 +295,7 @@ private:
     // The pending lines as the tape file keeps them, and the file as it was when they were saved.
     struct TapeWrite {
         qint64 from = -1;
-        std::string bytes;
+        QByteArray bytes;
         bool there = false;
         quint64 dev = 0, ino = 0;
     };
@@ -318,7 +317,7 @@ private:
     // The files' names as the system calls take them, and the journal line's buffer, kept
     // between commands.
     QByteArray m_memoryPath, m_journalPath, m_tapePath;
-    std::string m_line;
+    QByteArray m_line;
     struct FileStamp {
         qint64 size = -1, inode = 0, mtimeNs = 0;
         bool operator==(const FileStamp &) const = default;
