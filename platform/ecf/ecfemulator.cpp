@@ -189,12 +189,14 @@ QString dashes()
 // "01", "1" and " 01 " name the same table entry.
 bool sameIndex(const QString &a, const QString &b)
 {
+    // Views: a look-up compares every entry of a table, and copies cost more than the compare.
+    const QStringView ta = QStringView(a).trimmed(), tb = QStringView(b).trimmed();
     bool okA = false, okB = false;
-    const int na = a.trimmed().toInt(&okA);
-    const int nb = b.trimmed().toInt(&okB);
+    const int na = ta.toInt(&okA);
+    const int nb = tb.toInt(&okB);
     if (okA && okB)
         return na == nb;
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return ta.compare(tb, Qt::CaseInsensitive) == 0;
 }
 
 QString nextIndex(const QStringList &used, const QString &posicao)
@@ -1301,8 +1303,11 @@ QString EcfEmulator::memoryFile() const
 
 void EcfEmulator::recoverMemoryFile() const
 {
+    struct stat st {};
+    if (::stat(m_memoryPath.constData(), &st) == 0)
+        return;
     const QString temporario = memoryFile() + QStringLiteral(".tmp");
-    if (!QFile::exists(memoryFile()) && QFile::exists(temporario))
+    if (QFile::exists(temporario))
         QFile::rename(temporario, memoryFile());
 }
 
@@ -1869,9 +1874,11 @@ void EcfEmulator::Ativar()
     if (!m_poweredOn)
         fail(QStringLiteral("ECF não responde. Verifique se está ligado e conectado à porta %1.").arg(Porta()));
     recoverMemoryFile();
-    if (!QFile::exists(memoryFile()))
+    // A memory file that is not there has no size in its stamp.
+    const std::pair<FileStamp, FileStamp> agora = memoryStamp();
+    if (agora.first.size < 0)
         save();
-    else if (!m_memoryStamp || *m_memoryStamp != memoryStamp())
+    else if (!m_memoryStamp || *m_memoryStamp != agora)
         load();
     m_active = true;
     rfdAposAtivar();
