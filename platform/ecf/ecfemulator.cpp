@@ -660,6 +660,8 @@ public:
     explicit TextOut(QByteArray &out) : m_out(out), m_size(std::size_t(out.size()))
     {
         m_out.resize(std::max<qsizetype>(m_out.capacity(), 256));
+        m_data = m_out.data();
+        m_capacity = std::size_t(m_out.size());
     }
     ~TextOut() { m_out.resize(qsizetype(m_size)); }
     TextOut(const TextOut &) = delete;
@@ -667,13 +669,13 @@ public:
 
     char *room(std::size_t n)
     {
-        if (m_size + n > std::size_t(m_out.size()))
-            m_out.resize(qsizetype(std::max(2 * std::size_t(m_out.size()), m_size + n)));
-        return m_out.data() + m_size;
+        if (m_size + n > m_capacity)
+            grow(n);
+        return m_data + m_size;
     }
     std::size_t size() const { return m_size; }
     // Takes the bytes written at room()'s pointer.
-    void wrote(const char *end) { m_size = std::size_t(end - m_out.constData()); }
+    void wrote(const char *end) { m_size = std::size_t(end - m_data); }
     void put(char c)
     {
         *room(1) = c;
@@ -689,7 +691,7 @@ public:
     void repeat(std::size_t at, std::size_t n)
     {
         char *o = room(n);
-        std::memcpy(o, m_out.constData() + at, n);
+        std::memcpy(o, m_data + at, n);
         m_size += n;
     }
     void number(qint64 v)
@@ -720,8 +722,17 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void grow(std::size_t n)
+    {
+        m_out.resize(qsizetype(std::max(2 * m_capacity, m_size + n)));
+        m_data = m_out.data();
+        m_capacity = std::size_t(m_out.size());
+    }
+
     QByteArray &m_out;
     std::size_t m_size;
+    char *m_data = nullptr;
+    std::size_t m_capacity = 0;
 };
 
 // JSON text written straight into a buffer, byte for byte as QJsonDocument's compact form
