@@ -186,14 +186,27 @@ QString dashes()
     return QString(TapeWidth, u'-');
 }
 
+// The number a table index names: plain digits read here, anything else as QString::toInt
+// reads it (a look-up compares every entry of a table, and toInt cost more than the compare).
+int indexNumber(QStringView s, bool *ok)
+{
+    if (s.isEmpty() || s.size() > 9
+        || !std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; }))
+        return s.toInt(ok);
+    int n = 0;
+    for (const QChar c : s)
+        n = n * 10 + (c.unicode() - u'0');
+    *ok = true;
+    return n;
+}
+
 // "01", "1" and " 01 " name the same table entry.
 bool sameIndex(const QString &a, const QString &b)
 {
-    // Views: a look-up compares every entry of a table, and copies cost more than the compare.
     const QStringView ta = QStringView(a).trimmed(), tb = QStringView(b).trimmed();
     bool okA = false, okB = false;
-    const int na = ta.toInt(&okA);
-    const int nb = tb.toInt(&okB);
+    const int na = indexNumber(ta, &okA);
+    const int nb = indexNumber(tb, &okB);
     if (okA && okB)
         return na == nb;
     return ta.compare(tb, Qt::CaseInsensitive) == 0;
@@ -2121,7 +2134,7 @@ void EcfEmulator::LerTotaisFormaPagamento() { enter("LerTotaisFormaPagamento"); 
 std::optional<TPdvECFFormaPagamento> EcfEmulator::AchaFPGIndice(const QString &indice)
 {
     enter("AchaFPGIndice");
-    if (indice.trimmed().isEmpty())
+    if (QStringView(indice).trimmed().isEmpty())
         return std::nullopt;
     if (const Memory::Form *f = m->form(indice))
         return TPdvECFFormaPagamento{f->indice, f->descricao, f->vinculado, fromCents(f->total)};
