@@ -3,6 +3,8 @@
 #include <platform/pontoteste.h>
 #include <platform/roots.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <QtCore/QDir>
@@ -15,10 +17,15 @@
 #include <QtCore/QTextStream>
 #include <QtCore/QtDebug>
 #include <algorithm>
-#include <tuple>
-#include <utility>
+#include <array>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 // Named, not anonymous: the memory's documents keep it, and the memory is a class with linkage.
 namespace EcfEmulatorDocKind {
@@ -62,31 +69,110 @@ qint64 toThousandths(double v, int decimals)
     return qint64(std::llround(v * double(pow10(decimals)))) * pow10(3 - decimals);
 }
 
+// The tape's numbers are written digit by digit: a command prints several, and QString::arg
+// cost each more than the line it goes in.
+// Digits of v written backwards before `o`, at least `width` of them, a mark between each three.
+char *backwards(char *o, quint64 v, int width = 1, char mark = 0)
+{
+    int n = 0;
+    do {
+        if (mark && n && n % 3 == 0)
+            *--o = mark;
+        *--o = char('0' + v % 10);
+        v /= 10;
+        ++n;
+    } while (v || n < width);
+    return o;
+}
+
 QString money(qint64 cents)
 {
     const bool negative = cents < 0;
-    qint64 a = negative ? -cents : cents;
-    QString whole = QString::number(a / 100);
-    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
-        whole.insert(i, u'.');
-    return (negative ? QStringLiteral("-") : QString()) + whole + u','
-        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    const quint64 a = negative ? 0 - quint64(cents) : quint64(cents);
+    char buf[40];
+    char *const end = buf + sizeof buf;
+    char *o = backwards(end, a % 100, 2);
+    *--o = ',';
+    o = backwards(o, a / 100, 1, '.');
+    if (negative)
+        *--o = '-';
+    return QString::fromLatin1(o, end - o);
 }
 
 QString thousandths(qint64 v)
 {
-    return QStringLiteral("%1,%2").arg(v / 1000).arg(v % 1000, 3, 10, QLatin1Char('0'));
+    if (v < 0)
+        return QStringLiteral("%1,%2").arg(v / 1000).arg(v % 1000, 3, 10, QLatin1Char('0'));
+    char buf[32];
+    char *const end = buf + sizeof buf;
+    char *o = backwards(end, quint64(v % 1000), 3);
+    *--o = ',';
+    o = backwards(o, quint64(v / 1000));
+    return QString::fromLatin1(o, end - o);
 }
 
 QString padded(qint64 n, int width)
 {
-    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+    if (n < 0 || width > 20)
+        return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+    char buf[24];
+    char *const end = buf + sizeof buf;
+    char *o = backwards(end, quint64(n), width);
+    return QString::fromLatin1(o, end - o);
 }
 
 QString twoSides(const QString &left, const QString &right)
 {
     const int gap = std::max(1, TapeWidth - int(left.size()) - int(right.size()));
-    return left + QString(gap, u' ') + right;
+    QString line;
+    line.reserve(left.size() + gap + right.size());
+    line += left;
+    line.resize(left.size() + gap, u' ');
+    line += right;
+    return line;
+}
+
+// A tape line's pieces in one string, sized once.
+QString joined(std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (const QStringView p : pieces)
+        size += p.size();
+    QString line;
+    line.reserve(size);
+    for (const QStringView p : pieces)
+        line += p;
+    return line;
+}
+
+// A moment as the tape prints it ("dd/MM/yyyy hh:mm:ss"), without QDateTime reading the format.
+QString tapeClock(const QDateTime &t)
+{
+    const QDate d = t.date();
+    int y = 0, mo = 0, dd = 0;
+    d.getDate(&y, &mo, &dd);
+    if (!t.isValid() || y < 1 || y > 9999)
+        return t.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const int s = t.time().msecsSinceStartOfDay() / 1000;
+    char buf[19];
+    char *o = buf;
+    const auto two = [&o](int v) {
+        *o++ = char('0' + v / 10);
+        *o++ = char('0' + v % 10);
+    };
+    two(dd);
+    *o++ = '/';
+    two(mo);
+    *o++ = '/';
+    two(y / 100);
+    two(y % 100);
+    *o++ = ' ';
+    two(s / 3600);
+    *o++ = ':';
+    two(s / 60 % 60);
+    *o++ = ':';
+    two(s % 60);
+    return QString::fromLatin1(buf, o - buf);
 }
 
 QString centred(const QString &text)
@@ -100,15 +186,30 @@ QString dashes()
     return QString(TapeWidth, u'-');
 }
 
+// The number a table index names: plain digits read here, anything else as QString::toInt
+// reads it (a look-up compares every entry of a table, and toInt cost more than the compare).
+int indexNumber(QStringView s, bool *ok)
+{
+    if (s.isEmpty() || s.size() > 9
+        || !std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; }))
+        return s.toInt(ok);
+    int n = 0;
+    for (const QChar c : s)
+        n = n * 10 + (c.unicode() - u'0');
+    *ok = true;
+    return n;
+}
+
 // "01", "1" and " 01 " name the same table entry.
 bool sameIndex(const QString &a, const QString &b)
 {
+    const QStringView ta = QStringView(a).trimmed(), tb = QStringView(b).trimmed();
     bool okA = false, okB = false;
-    const int na = a.trimmed().toInt(&okA);
-    const int nb = b.trimmed().toInt(&okB);
+    const int na = indexNumber(ta, &okA);
+    const int nb = indexNumber(tb, &okB);
     if (okA && okB)
         return na == nb;
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return ta.compare(tb, Qt::CaseInsensitive) == 0;
 }
 
 QString nextIndex(const QStringList &used, const QString &posicao)
@@ -281,11 +382,6 @@ namespace {
 
 using Memory = EcfEmulator::Memory;
 
-QJsonObject rateJson(const Memory::Rate &r)
-{
-    return {{"indice", r.indice}, {"pct", r.pct}, {"tipo", QString(r.tipo)}, {"total", double(r.total)}};
-}
-
 Memory::Rate rateFrom(const QJsonObject &o)
 {
     Memory::Rate r;
@@ -297,14 +393,6 @@ Memory::Rate rateFrom(const QJsonObject &o)
     return r;
 }
 
-QJsonArray ratesJson(const QList<Memory::Rate> &rates)
-{
-    QJsonArray a;
-    for (const Memory::Rate &r : rates)
-        a.append(rateJson(r));
-    return a;
-}
-
 QList<Memory::Rate> ratesFrom(const QJsonArray &a)
 {
     QList<Memory::Rate> rates;
@@ -313,34 +401,12 @@ QList<Memory::Rate> ratesFrom(const QJsonArray &a)
     return rates;
 }
 
-QJsonArray paymentsJson(const QList<Memory::Payment> &ps)
-{
-    QJsonArray a;
-    for (const Memory::Payment &p : ps)
-        a.append(QJsonObject{{"indice", p.indice}, {"valor", double(p.valor)}});
-    return a;
-}
-
 QList<Memory::Payment> paymentsFrom(const QJsonArray &a)
 {
     QList<Memory::Payment> ps;
     for (const QJsonValue &v : a)
         ps.append({v["indice"].toString(), qint64(v["valor"].toDouble())});
     return ps;
-}
-
-QJsonArray itemsJson(const QList<Memory::Item> &list, qsizetype from = 0)
-{
-    QJsonArray items;
-    for (qsizetype k = from; k < list.size(); ++k) {
-        const Memory::Item &i = list.at(k);
-        items.append(QJsonObject{{"numero", i.numero}, {"codigo", i.codigo}, {"descricao", i.descricao},
-                                 {"unidade", i.unidade}, {"totalizador", i.totalizador}, {"qtd", double(i.qtd)},
-                                 {"unitario", double(i.unitario)}, {"bruto", double(i.bruto)},
-                                 {"desconto", double(i.desconto)}, {"acrescimo", double(i.acrescimo)},
-                                 {"cancelado", i.cancelado}});
-    }
-    return items;
 }
 
 void itemsFrom(const QJsonArray &a, QList<Memory::Item> &items)
@@ -360,36 +426,6 @@ void itemsFrom(const QJsonArray &a, QList<Memory::Item> &items)
         i.cancelado = v["cancelado"].toBool();
         items.append(i);
     }
-}
-
-// The document; its items only when asked (the journal carries them apart).
-// The document whole, or (given `before`) only the fields that differ from it, without the
-// items, which a journal line carries apart: a payment or the close changes two or three
-// fields, and writing the fourteen again on every command cost the till more than the rest.
-QJsonObject documentJson(const Memory::Document &d, bool withItems = true, const Memory::Document *before = nullptr)
-{
-    QJsonObject o;
-    const Memory::Document &b = before ? *before : d;
-    const auto put = [&](const char *key, bool same, auto &&value) {
-        if (!before || !same)
-            o.insert(QLatin1String(key), value());
-    };
-    put("tipo", b.kind == d.kind, [&] { return QJsonValue(int(d.kind)); });
-    put("coo", b.coo == d.coo, [&] { return QJsonValue(d.coo); });
-    put("ccf", b.ccf == d.ccf, [&] { return QJsonValue(d.ccf); });
-    put("subtotalizado", b.subtotalled == d.subtotalled, [&] { return QJsonValue(d.subtotalled); });
-    put("ajuste", b.adjust == d.adjust, [&] { return QJsonValue(double(d.adjust)); });
-    if (!before)
-        o.insert(QLatin1String("itens"), withItems ? itemsJson(d.items) : QJsonArray());
-    put("pagamentos", b.payments == d.payments, [&] { return QJsonValue(paymentsJson(d.payments)); });
-    put("vinculados", b.linkedUsed == d.linkedUsed, [&] { return QJsonValue(paymentsJson(d.linkedUsed)); });
-    put("consumidorDoc", b.consDoc == d.consDoc, [&] { return QJsonValue(d.consDoc); });
-    put("consumidorNome", b.consNome == d.consNome, [&] { return QJsonValue(d.consNome); });
-    put("consumidorEndereco", b.consEnd == d.consEnd, [&] { return QJsonValue(d.consEnd); });
-    put("indice", b.indice == d.indice, [&] { return QJsonValue(d.indice); });
-    put("cooVinculado", b.linkedCoo == d.linkedCoo, [&] { return QJsonValue(d.linkedCoo); });
-    put("cancelado", b.cancelled == d.cancelled, [&] { return QJsonValue(d.cancelled); });
-    return o;
 }
 
 // Sets the fields the object holds and leaves the others: a journal line names only those its
@@ -418,26 +454,6 @@ void documentInto(const QJsonObject &o, Memory::Document &d)
     get("indice", [&](const QJsonValue &v) { d.indice = v.toString(); });
     get("cooVinculado", [&](const QJsonValue &v) { d.linkedCoo = v.toInt(); });
     get("cancelado", [&](const QJsonValue &v) { d.cancelled = v.toBool(); });
-}
-
-QString isoDate(const QDate &d)
-{
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
-}
-
-QString isoDateTime(const QDateTime &d)
-{
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
-}
-
-QJsonObject zJson(const Memory::Z &z)
-{
-    return QJsonObject{{"crz", z.crz}, {"coo", z.coo}, {"cro", z.cro}, {"ccf", z.ccf}, {"gnf", z.gnf},
-                       {"movimento", isoDate(z.movimento)}, {"emissao", isoDateTime(z.emissao)},
-                       {"vb", double(z.vb)}, {"gt", double(z.gt)}, {"ff", double(z.ff)},
-                       {"ii", double(z.ii)}, {"nn", double(z.nn)}, {"opnf", double(z.opnf)},
-                       {"dt", double(z.dt)}, {"at", double(z.at)}, {"can", double(z.can)},
-                       {"aliquotas", ratesJson(z.rates)}};
 }
 
 Memory::Z zFrom(const QJsonValue &v)
@@ -475,116 +491,6 @@ bool sameHeader(const Memory::Document &a, const Memory::Document &b)
 auto dayTotals(const Memory &m)
 {
     return std::tie(m.vb, m.can, m.dt, m.at, m.ff, m.ii, m.nn, m.opnf, m.troco);
-}
-
-// The whole memory, or (whole = false) all but the lists that only grow or belong to one
-// document: the Z reductions and the items of the two documents. Given `before`, only the
-// keys whose value differs from it: one command changes a few counters, and writing the
-// tables, the identity and the documents again on every item would cost the till more than
-// the item itself.
-QJsonObject memoryJson(const Memory &m, bool whole = true, const Memory *before = nullptr)
-{
-    QJsonObject o;
-    const auto put = [&](const char *key, bool same, auto &&value) {
-        if (!before || !same)
-            o.insert(QLatin1String(key), value());
-    };
-    const Memory &b = before ? *before : m;
-    const auto field = [&](const char *key, const auto Memory::*f) {
-        put(key, b.*f == m.*f, [&] { return QJsonValue(m.*f); });
-    };
-    const auto amount = [&](const char *key, qint64 Memory::*f) {
-        put(key, b.*f == m.*f, [&] { return QJsonValue(double(m.*f)); });
-    };
-    const auto date = [&](const char *key, QDate Memory::*f) {
-        put(key, b.*f == m.*f, [&] { return QJsonValue(isoDate(m.*f)); });
-    };
-    const auto moment = [&](const char *key, QDateTime Memory::*f) {
-        put(key, b.*f == m.*f, [&] { return QJsonValue(isoDateTime(m.*f)); });
-    };
-    if (!before)
-        o.insert(QStringLiteral("versao"), 1);
-    field("numSerie", &Memory::numSerie);
-    field("numEcf", &Memory::numEcf);
-    field("cnpj", &Memory::cnpj);
-    field("ie", &Memory::ie);
-    field("im", &Memory::im);
-    put("cliche", b.cliche == m.cliche, [&] { return QJsonArray::fromStringList(m.cliche); });
-    field("subModelo", &Memory::subModelo);
-    field("numVersao", &Memory::numVersao);
-    moment("dataHoraSB", &Memory::dataHoraSB);
-    field("coo", &Memory::coo);
-    field("cro", &Memory::cro);
-    field("ccf", &Memory::ccf);
-    field("gnf", &Memory::gnf);
-    field("crz", &Memory::crz);
-    field("grg", &Memory::grg);
-    field("cdc", &Memory::cdc);
-    amount("gt", &Memory::gt);
-    date("dataMovimento", &Memory::dataMovimento);
-    date("bloqueadaEm", &Memory::blockedDate);
-    field("arredonda", &Memory::rounds);
-    field("exigeLeituraX", &Memory::requiresX);
-    field("leituraXPendente", &Memory::xPending);
-    put("dia", dayTotals(b) == dayTotals(m), [&] {
-        return QJsonObject{{"vb", double(m.vb)}, {"can", double(m.can)}, {"dt", double(m.dt)},
-                           {"at", double(m.at)}, {"ff", double(m.ff)}, {"ii", double(m.ii)},
-                           {"nn", double(m.nn)}, {"opnf", double(m.opnf)}, {"troco", double(m.troco)}};
-    });
-    put("aliquotas", b.rates == m.rates, [&] { return ratesJson(m.rates); });
-    // A payment moves one tender's total: a journal line then names the totals that moved
-    // ([position, total]), not the whole table of tenders again.
-    const auto mesmasFormas = [&] {
-        if (b.forms.size() != m.forms.size())
-            return false;
-        for (qsizetype i = 0; i < m.forms.size(); ++i) {
-            const Memory::Form &x = b.forms.at(i), &y = m.forms.at(i);
-            if (x.indice != y.indice || x.descricao != y.descricao || x.vinculado != y.vinculado)
-                return false;
-        }
-        return true;
-    };
-    if (before && b.forms != m.forms && mesmasFormas()) {
-        QJsonArray totais;
-        for (qsizetype i = 0; i < m.forms.size(); ++i)
-            if (b.forms.at(i).total != m.forms.at(i).total)
-                totais.append(QJsonArray{double(i), double(m.forms.at(i).total)});
-        o.insert(QStringLiteral("formasTotais"), totais);
-    } else {
-        put("formas", b.forms == m.forms, [&] {
-            QJsonArray forms;
-            for (const Memory::Form &f : m.forms)
-                forms.append(QJsonObject{{"indice", f.indice}, {"descricao", f.descricao}, {"vinculado", f.vinculado},
-                                         {"total", double(f.total)}});
-            return forms;
-        });
-    }
-    put("comprovantes", b.cnfs == m.cnfs, [&] {
-        QJsonArray cnfs;
-        for (const Memory::Cnf &c : m.cnfs)
-            cnfs.append(QJsonObject{{"indice", c.indice}, {"descricao", c.descricao}, {"total", double(c.total)}});
-        return cnfs;
-    });
-    put("gerenciais", b.rgs == m.rgs, [&] {
-        QJsonArray rgs;
-        for (const Memory::Rg &r : m.rgs)
-            rgs.append(QJsonObject{{"indice", r.indice}, {"descricao", r.descricao}, {"contador", r.contador}});
-        return rgs;
-    });
-    put("aberto", sameHeader(b.open, m.open),
-        [&] { return documentJson(m.open, whole, before ? &before->open : nullptr); });
-    put("ultimo", sameHeader(b.last, m.last),
-        [&] { return documentJson(m.last, whole, before ? &before->last : nullptr); });
-    field("ultimoAindaUltimo", &Memory::lastStillLast);
-    amount("relogioOffsetMs", &Memory::clockOffsetMs);
-    moment("relogioFixo", &Memory::frozenClock);
-    if (whole) {
-        QJsonArray zs;
-        for (const Memory::Z &z : m.zs)
-            zs.append(zJson(z));
-        o.insert(QStringLiteral("reducoes"), zs);
-    }
-    return o;
 }
 
 // Sets what the object holds and leaves the rest: a journal line names only what its
@@ -691,116 +597,629 @@ template <typename T> qsizetype commonPrefix(const QList<T> &a, const QList<T> &
     return k;
 }
 
-// A list as a journal line keeps it: cut to "desde" entries, then "itens" appended.
-QJsonObject itemsChange(const QList<Memory::Item> &before, const QList<Memory::Item> &after)
+// Characters a JSON string cannot hold as they are: the controls, the quote and the backslash.
+constexpr std::array<bool, 256> NeedsEscape = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c)
+        t[c] = true;
+    t['"'] = t['\\'] = true;
+    return t;
+}();
+
+// The escape of one character JSON cannot hold as it is, as QJsonDocument writes it.
+char *escape(char *o, unsigned c)
 {
-    const qsizetype k = after.isSharedWith(before) ? after.size() : commonPrefix(before, after);
-    return {{"desde", double(k)}, {"itens", itemsJson(after, k)}};
+    *o++ = '\\';
+    switch (c) {
+    case '"': *o++ = '"'; break;
+    case '\\': *o++ = '\\'; break;
+    case '\b': *o++ = 'b'; break;
+    case '\f': *o++ = 'f'; break;
+    case '\n': *o++ = 'n'; break;
+    case '\r': *o++ = 'r'; break;
+    case '\t': *o++ = 't'; break;
+    default:
+        *o++ = 'u';
+        for (int shift = 12; shift >= 0; shift -= 4)
+            *o++ = "0123456789abcdef"[(c >> shift) & 15];
+    }
+    return o;
 }
 
-// One command's change of the memory: the small part whole, and of the items and the
-// Z reductions only what differs from before, so a line costs the same whatever the
-// memory holds.
-// A JSON string as a journal line holds it. Text outside ASCII goes as it is (UTF-8).
-void appendJsonText(QByteArray &out, const QString &text)
+// Fixed-width decimal digits.
+char *digits(char *o, int v, int width)
 {
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (uchar(c) < 0x20) {
-                out += "\\u00";
-                out += "0123456789abcdef"[uchar(c) >> 4];
-                out += "0123456789abcdef"[uchar(c) & 15];
-            } else {
-                out += c;
-            }
+    for (int i = width - 1; i >= 0; --i) {
+        o[i] = char('0' + v % 10);
+        v /= 10;
+    }
+    return o + width;
+}
+
+// The date as Qt::ISODate writes it, with the calendar asked once rather than per part;
+// null for the dates Qt has to write itself.
+char *isoDate(char *o, const QDate &d)
+{
+    int y = 0, mo = 0, dd = 0;
+    d.getDate(&y, &mo, &dd);
+    if (!d.isValid() || y < 1 || y > 9999)
+        return nullptr;
+    o = digits(o, y, 4);
+    *o++ = '-';
+    o = digits(o, mo, 2);
+    *o++ = '-';
+    return digits(o, dd, 2);
+}
+
+// The moment as Qt::ISODate writes a local time, without asking the time zone again (at
+// most 19 characters); null for the moments Qt has to write itself.
+char *isoMoment(char *o, const QDateTime &t)
+{
+    if (!t.isValid() || t.timeSpec() != Qt::LocalTime || !(o = isoDate(o, t.date())))
+        return nullptr;
+    const int s = t.time().msecsSinceStartOfDay() / 1000;
+    *o++ = 'T';
+    o = digits(o, s / 3600, 2);
+    *o++ = ':';
+    o = digits(o, s / 60 % 60, 2);
+    *o++ = ':';
+    return digits(o, s % 60, 2);
+}
+
+// Text written through a pointer into a buffer's whole room and cut to what was written once
+// this is gone: appending piece by piece cost more than the pieces.
+class TextOut {
+public:
+    explicit TextOut(QByteArray &out) : m_out(out), m_size(std::size_t(out.size()))
+    {
+        m_out.resize(std::max<qsizetype>(m_out.capacity(), 256));
+        m_data = m_out.data();
+        m_capacity = std::size_t(m_out.size());
+    }
+    ~TextOut() { m_out.resize(qsizetype(m_size)); }
+    TextOut(const TextOut &) = delete;
+    TextOut &operator=(const TextOut &) = delete;
+
+    char *room(std::size_t n)
+    {
+        if (m_size + n > m_capacity)
+            grow(n);
+        return m_data + m_size;
+    }
+    std::size_t size() const { return m_size; }
+    // Takes the bytes written at room()'s pointer.
+    void wrote(const char *end) { m_size = std::size_t(end - m_data); }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_size;
+    }
+    void put(const char *p, std::size_t n)
+    {
+        std::memcpy(room(n), p, n);
+        m_size += n;
+    }
+    void put(const QByteArray &b) { put(b.constData(), std::size_t(b.size())); }
+    // Bytes already written, again.
+    void repeat(std::size_t at, std::size_t n)
+    {
+        char *o = room(n);
+        std::memcpy(o, m_data + at, n);
+        m_size += n;
+    }
+    void number(qint64 v)
+    {
+        char *o = room(24);
+        wrote(std::to_chars(o, o + 24, v).ptr);
+    }
+    // The moment as the tape file keeps it.
+    void moment(const QDateTime &t)
+    {
+        char *o = room(20);
+        if (char *end = isoMoment(o, t))
+            wrote(end);
+        else
+            put(t.toString(Qt::ISODate).toLatin1());
+    }
+    // Text in UTF-8, ASCII copied as it is.
+    void utf8(QStringView s)
+    {
+        char *o = room(std::size_t(s.size()));
+        const char16_t *p = s.utf16();
+        qsizetype i = 0;
+        for (; i < s.size() && p[i] < 0x80; ++i)
+            *o++ = char(p[i]);
+        wrote(o);
+        if (i < s.size())
+            put(s.sliced(i).toUtf8());
+    }
+
+private:
+    [[gnu::noinline]] void grow(std::size_t n)
+    {
+        m_out.resize(qsizetype(std::max(2 * m_capacity, m_size + n)));
+        m_data = m_out.data();
+        m_capacity = std::size_t(m_out.size());
+    }
+
+    QByteArray &m_out;
+    std::size_t m_size;
+    char *m_data = nullptr;
+    std::size_t m_capacity = 0;
+};
+
+// JSON text written straight into a buffer, byte for byte as QJsonDocument's compact form
+// writes it when the caller gives the keys in the order a QJsonObject keeps them (sorted):
+// building the JSON objects first cost a command more than the rest of it. The buffer holds
+// the text once this is gone.
+class JsonText {
+public:
+    explicit JsonText(QByteArray &out) : m_out(out) {}
+
+    template<std::size_t N> JsonText &key(const char (&k)[N])
+    {
+        separate();
+        char *o = m_out.room(N + 2);
+        *o++ = '"';
+        std::memcpy(o, k, N - 1);
+        o += N - 1;
+        *o++ = '"';
+        *o++ = ':';
+        m_out.wrote(o);
+        m_comma = false;
+        return *this;
+    }
+    void begin(char c)
+    {
+        separate();
+        m_out.put(c);
+        m_comma = false;
+    }
+    void end(char c)
+    {
+        m_out.put(c);
+        m_comma = true;
+    }
+    void number(qint64 v)
+    {
+        separate();
+        m_out.number(v);
+        m_comma = true;
+    }
+    void flag(bool b)
+    {
+        separate();
+        m_out.put(b ? "true" : "false", b ? 4 : 5);
+        m_comma = true;
+    }
+    void text(QStringView s);
+    // Text already in UTF-8 (valid, as QString::toUtf8 makes it).
+    void utf8(const QByteArray &s);
+    void date(const QDate &d);
+    void moment(const QDateTime &t);
+
+private:
+    void separate()
+    {
+        if (m_comma)
+            m_out.put(',');
+    }
+    // Latin-1 text Qt made (a date it writes itself).
+    void quoted(const QString &s)
+    {
+        m_out.put('"');
+        m_out.put(s.toLatin1());
+        m_out.put('"');
+    }
+
+    TextOut m_out;
+    bool m_comma = false;
+};
+
+void JsonText::text(QStringView s)
+{
+    separate();
+    // At most six bytes a UTF-16 unit (an escape).
+    char *o = m_out.room(2 + 6 * std::size_t(s.size()));
+    *o++ = '"';
+    const char16_t *p = s.utf16();
+    const char16_t *const end = p + s.size();
+    while (p != end) {
+        const char16_t u = *p++;
+        if (u < 0x80) {
+            if (NeedsEscape[u])
+                o = escape(o, u);
+            else
+                *o++ = char(u);
+        } else if (u < 0x800) {
+            *o++ = char(0xc0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3f));
+        } else if (!QChar::isSurrogate(u)) {
+            *o++ = char(0xe0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
+        } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *p++);
+            *o++ = char(0xf0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3f));
+            *o++ = char(0x80 | ((c >> 6) & 0x3f));
+            *o++ = char(0x80 | (c & 0x3f));
+        } else {
+            // A lone surrogate has no UTF-8: QJsonDocument writes it as an escape.
+            o = escape(o, u);
         }
     }
-    out += '"';
+    *o++ = '"';
+    m_out.wrote(o);
+    m_comma = true;
 }
 
-// The open coupon's items from `from` on, written as itemsJson writes them: an item rung up
-// goes into the journal without building the JSON objects the memory file is made of.
-void appendItemsText(QByteArray &out, const QList<Memory::Item> &list, qsizetype from)
+void JsonText::utf8(const QByteArray &s)
 {
-    out += '[';
+    separate();
+    char *o = m_out.room(2 + 6 * std::size_t(s.size()));
+    *o++ = '"';
+    for (const char c : s) {
+        if (NeedsEscape[uchar(c)])
+            o = escape(o, uchar(c));
+        else
+            *o++ = c;
+    }
+    *o++ = '"';
+    m_out.wrote(o);
+    m_comma = true;
+}
+
+void JsonText::date(const QDate &d)
+{
+    separate();
+    char *o = m_out.room(12);
+    *o++ = '"';
+    if (d.isValid() && !(o = isoDate(o, d))) {
+        quoted(d.toString(Qt::ISODate));
+    } else {
+        *o++ = '"';
+        m_out.wrote(o);
+    }
+    m_comma = true;
+}
+
+void JsonText::moment(const QDateTime &t)
+{
+    separate();
+    char *o = m_out.room(21);
+    *o++ = '"';
+    if (t.isValid() && !(o = isoMoment(o, t))) {
+        quoted(t.toString(Qt::ISODate));
+    } else {
+        *o++ = '"';
+        m_out.wrote(o);
+    }
+    m_comma = true;
+}
+
+void writeRates(JsonText &j, const QList<Memory::Rate> &rates)
+{
+    j.begin('[');
+    for (const Memory::Rate &r : rates) {
+        j.begin('{');
+        j.key("indice").text(r.indice);
+        j.key("pct").number(r.pct);
+        j.key("tipo").text(QStringView(&r.tipo, 1));
+        j.key("total").number(r.total);
+        j.end('}');
+    }
+    j.end(']');
+}
+
+void writePayments(JsonText &j, const QList<Memory::Payment> &ps)
+{
+    j.begin('[');
+    for (const Memory::Payment &p : ps) {
+        j.begin('{');
+        j.key("indice").text(p.indice);
+        j.key("valor").number(p.valor);
+        j.end('}');
+    }
+    j.end(']');
+}
+
+void writeItems(JsonText &j, const QList<Memory::Item> &list, qsizetype from = 0)
+{
+    j.begin('[');
     for (qsizetype k = from; k < list.size(); ++k) {
         const Memory::Item &i = list.at(k);
-        if (k > from)
-            out += ',';
-        out += "{\"numero\":" + QByteArray::number(i.numero) + ",\"codigo\":";
-        appendJsonText(out, i.codigo);
-        out += ",\"descricao\":";
-        appendJsonText(out, i.descricao);
-        out += ",\"unidade\":";
-        appendJsonText(out, i.unidade);
-        out += ",\"totalizador\":";
-        appendJsonText(out, i.totalizador);
-        out += ",\"qtd\":" + QByteArray::number(i.qtd) + ",\"unitario\":" + QByteArray::number(i.unitario)
-               + ",\"bruto\":" + QByteArray::number(i.bruto) + ",\"desconto\":" + QByteArray::number(i.desconto)
-               + ",\"acrescimo\":" + QByteArray::number(i.acrescimo)
-               + ",\"cancelado\":" + (i.cancelado ? "true" : "false") + '}';
+        j.begin('{');
+        j.key("acrescimo").number(i.acrescimo);
+        j.key("bruto").number(i.bruto);
+        j.key("cancelado").flag(i.cancelado);
+        j.key("codigo").text(i.codigo);
+        j.key("desconto").number(i.desconto);
+        j.key("descricao").text(i.descricao);
+        j.key("numero").number(i.numero);
+        j.key("qtd").number(i.qtd);
+        j.key("totalizador").text(i.totalizador);
+        j.key("unidade").text(i.unidade);
+        j.key("unitario").number(i.unitario);
+        j.end('}');
     }
-    out += ']';
+    j.end(']');
 }
 
-// The moment as Qt::ISODate writes a local time, without asking the time zone again.
-QByteArray isoMoment(const QDateTime &t)
+// The document whole with its items, or (given `before`) only the fields that differ from it,
+// without the items, which a journal line carries apart: a payment or the close changes two
+// or three fields, and writing the fourteen again on every command cost the till more than
+// the rest.
+void writeDocument(JsonText &j, const Memory::Document &d, const Memory::Document *before)
 {
-    if (!t.isValid() || t.timeSpec() != Qt::LocalTime)
-        return t.toString(Qt::ISODate).toLatin1();
-    const QDate d = t.date();
-    const QTime h = t.time();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), h.hour(),
-                  h.minute(), h.second());
-    return QByteArray(buf);
+    const Memory::Document &b = before ? *before : d;
+    const auto changed = [&](bool same) { return !before || !same; };
+    j.begin('{');
+    if (changed(b.adjust == d.adjust))
+        j.key("ajuste").number(d.adjust);
+    if (changed(b.cancelled == d.cancelled))
+        j.key("cancelado").flag(d.cancelled);
+    if (changed(b.ccf == d.ccf))
+        j.key("ccf").number(d.ccf);
+    if (changed(b.consDoc == d.consDoc))
+        j.key("consumidorDoc").text(d.consDoc);
+    if (changed(b.consEnd == d.consEnd))
+        j.key("consumidorEndereco").text(d.consEnd);
+    if (changed(b.consNome == d.consNome))
+        j.key("consumidorNome").text(d.consNome);
+    if (changed(b.coo == d.coo))
+        j.key("coo").number(d.coo);
+    if (changed(b.linkedCoo == d.linkedCoo))
+        j.key("cooVinculado").number(d.linkedCoo);
+    if (changed(b.indice == d.indice))
+        j.key("indice").text(d.indice);
+    if (!before)
+        writeItems(j.key("itens"), d.items);
+    if (changed(b.payments == d.payments))
+        writePayments(j.key("pagamentos"), d.payments);
+    if (changed(b.subtotalled == d.subtotalled))
+        j.key("subtotalizado").flag(d.subtotalled);
+    if (changed(b.kind == d.kind))
+        j.key("tipo").number(int(d.kind));
+    if (changed(b.linkedUsed == d.linkedUsed))
+        writePayments(j.key("vinculados"), d.linkedUsed);
+    j.end('}');
 }
 
-// The open coupon's items go apart (openItemsFrom: the first of them that changed, or -1
-// when none did), so the caller writes them as text.
-QJsonObject journalEntry(const Memory &before, const Memory &after, qint64 seq, qsizetype *openItemsFrom = nullptr)
+void writeZ(JsonText &j, const Memory::Z &z)
 {
-    QJsonObject e{{"seq", double(seq)}, {"m", memoryJson(after, false, &before)}};
-    if (openItemsFrom)
-        *openItemsFrom = -1;
-    if (!after.open.items.isSharedWith(before.open.items)) {
-        if (openItemsFrom)
-            *openItemsFrom = commonPrefix(before.open.items, after.open.items);
+    j.begin('{');
+    writeRates(j.key("aliquotas"), z.rates);
+    j.key("at").number(z.at);
+    j.key("can").number(z.can);
+    j.key("ccf").number(z.ccf);
+    j.key("coo").number(z.coo);
+    j.key("cro").number(z.cro);
+    j.key("crz").number(z.crz);
+    j.key("dt").number(z.dt);
+    j.key("emissao").moment(z.emissao);
+    j.key("ff").number(z.ff);
+    j.key("gnf").number(z.gnf);
+    j.key("gt").number(z.gt);
+    j.key("ii").number(z.ii);
+    j.key("movimento").date(z.movimento);
+    j.key("nn").number(z.nn);
+    j.key("opnf").number(z.opnf);
+    j.key("vb").number(z.vb);
+    j.end('}');
+}
+
+// What the memory file holds besides the memory: the command it was written at and the tape
+// lines that command printed.
+struct MemoryRecord {
+    qint64 seq = 0;
+    qint64 tapeFrom = -1;
+    const QByteArray *tape = nullptr;
+};
+
+// The whole memory (`before` null), or only the keys whose value differs from `before`, all but
+// the lists that only grow or belong to one document (the Z reductions and the items of the two
+// documents): one command changes a few counters, and writing the tables, the identity and the
+// documents again on every item would cost the till more than the item itself.
+void writeMemory(JsonText &j, const Memory &m, const Memory *before, const MemoryRecord *record = nullptr)
+{
+    const Memory &b = before ? *before : m;
+    const auto changed = [&](bool same) { return !before || !same; };
+    const auto field = [&](const auto &key, const auto Memory::*f) {
+        if (!changed(b.*f == m.*f))
+            return;
+        using T = std::decay_t<decltype(m.*f)>;
+        if constexpr (std::is_same_v<T, QString>)
+            j.key(key).text(m.*f);
+        else if constexpr (std::is_same_v<T, bool>)
+            j.key(key).flag(m.*f);
+        else if constexpr (std::is_same_v<T, QDate>)
+            j.key(key).date(m.*f);
+        else if constexpr (std::is_same_v<T, QDateTime>)
+            j.key(key).moment(m.*f);
         else
-            e.insert(QStringLiteral("aberto"), itemsChange(before.open.items, after.open.items));
+            j.key(key).number(m.*f);
+    };
+    const auto table = [&](const auto &key, bool same, auto &&write) {
+        if (changed(same)) {
+            j.key(key).begin('[');
+            write();
+            j.end(']');
+        }
+    };
+    j.begin('{');
+    if (changed(sameHeader(b.open, m.open)))
+        writeDocument(j.key("aberto"), m.open, before ? &before->open : nullptr);
+    if (changed(b.rates == m.rates))
+        writeRates(j.key("aliquotas"), m.rates);
+    field("arredonda", &Memory::rounds);
+    field("bloqueadaEm", &Memory::blockedDate);
+    field("ccf", &Memory::ccf);
+    field("cdc", &Memory::cdc);
+    table("cliche", b.cliche == m.cliche, [&] {
+        for (const QString &l : m.cliche)
+            j.text(l);
+    });
+    field("cnpj", &Memory::cnpj);
+    table("comprovantes", b.cnfs == m.cnfs, [&] {
+        for (const Memory::Cnf &c : m.cnfs) {
+            j.begin('{');
+            j.key("descricao").text(c.descricao);
+            j.key("indice").text(c.indice);
+            j.key("total").number(c.total);
+            j.end('}');
+        }
+    });
+    field("coo", &Memory::coo);
+    field("cro", &Memory::cro);
+    field("crz", &Memory::crz);
+    field("dataHoraSB", &Memory::dataHoraSB);
+    field("dataMovimento", &Memory::dataMovimento);
+    if (changed(dayTotals(b) == dayTotals(m))) {
+        j.key("dia").begin('{');
+        j.key("at").number(m.at);
+        j.key("can").number(m.can);
+        j.key("dt").number(m.dt);
+        j.key("ff").number(m.ff);
+        j.key("ii").number(m.ii);
+        j.key("nn").number(m.nn);
+        j.key("opnf").number(m.opnf);
+        j.key("troco").number(m.troco);
+        j.key("vb").number(m.vb);
+        j.end('}');
     }
+    field("exigeLeituraX", &Memory::requiresX);
+    if (record && record->tape && !record->tape->isEmpty()) {
+        j.key("fita").utf8(*record->tape);
+        j.key("fitaDe").number(record->tapeFrom);
+    }
+    // A payment moves one tender's total: a journal line then names the totals that moved
+    // ([position, total]), not the whole table of tenders again.
+    const auto mesmasFormas = [&] {
+        if (b.forms.size() != m.forms.size())
+            return false;
+        for (qsizetype i = 0; i < m.forms.size(); ++i) {
+            const Memory::Form &x = b.forms.at(i), &y = m.forms.at(i);
+            if (x.indice != y.indice || x.descricao != y.descricao || x.vinculado != y.vinculado)
+                return false;
+        }
+        return true;
+    };
+    if (before && b.forms != m.forms && mesmasFormas()) {
+        table("formasTotais", false, [&] {
+            for (qsizetype i = 0; i < m.forms.size(); ++i) {
+                if (b.forms.at(i).total == m.forms.at(i).total)
+                    continue;
+                j.begin('[');
+                j.number(i);
+                j.number(m.forms.at(i).total);
+                j.end(']');
+            }
+        });
+    } else {
+        table("formas", b.forms == m.forms, [&] {
+            for (const Memory::Form &f : m.forms) {
+                j.begin('{');
+                j.key("descricao").text(f.descricao);
+                j.key("indice").text(f.indice);
+                j.key("total").number(f.total);
+                j.key("vinculado").flag(f.vinculado);
+                j.end('}');
+            }
+        });
+    }
+    table("gerenciais", b.rgs == m.rgs, [&] {
+        for (const Memory::Rg &r : m.rgs) {
+            j.begin('{');
+            j.key("contador").number(r.contador);
+            j.key("descricao").text(r.descricao);
+            j.key("indice").text(r.indice);
+            j.end('}');
+        }
+    });
+    field("gnf", &Memory::gnf);
+    field("grg", &Memory::grg);
+    field("gt", &Memory::gt);
+    field("ie", &Memory::ie);
+    field("im", &Memory::im);
+    field("leituraXPendente", &Memory::xPending);
+    field("numEcf", &Memory::numEcf);
+    field("numSerie", &Memory::numSerie);
+    field("numVersao", &Memory::numVersao);
+    if (!before) {
+        j.key("reducoes").begin('[');
+        for (const Memory::Z &z : m.zs)
+            writeZ(j, z);
+        j.end(']');
+    }
+    field("relogioFixo", &Memory::frozenClock);
+    field("relogioOffsetMs", &Memory::clockOffsetMs);
+    if (record)
+        j.key("seq").number(record->seq);
+    field("subModelo", &Memory::subModelo);
+    if (changed(sameHeader(b.last, m.last)))
+        writeDocument(j.key("ultimo"), m.last, before ? &before->last : nullptr);
+    field("ultimoAindaUltimo", &Memory::lastStillLast);
+    if (!before)
+        j.key("versao").number(1);
+    j.end('}');
+}
+
+QByteArray memoryText(const Memory &m, const MemoryRecord *record = nullptr)
+{
+    QByteArray out;
+    {
+        JsonText j(out);
+        writeMemory(j, m, nullptr, record);
+    }
+    return out;
+}
+
+// One command's change of the memory: the small part whole, and of the items and the Z
+// reductions only what differs from before (cut to "desde" entries, then "itens" appended), so
+// a line costs the same whatever the memory holds. With it the tape lines the command printed
+// and where in the tape file they go.
+void writeJournalLine(JsonText &j, const Memory &before, const Memory &after, qint64 seq, qint64 tapeFrom,
+                      const QByteArray &tape)
+{
+    const auto common = [](const auto &b, const auto &a) { return a.isSharedWith(b) ? a.size() : commonPrefix(b, a); };
+    j.begin('{');
+    if (!after.open.items.isSharedWith(before.open.items)) {
+        const qsizetype k = commonPrefix(before.open.items, after.open.items);
+        j.key("aberto").begin('{');
+        j.key("desde").number(k);
+        writeItems(j.key("itens"), after.open.items, k);
+        j.end('}');
+    }
+    if (!tape.isEmpty()) {
+        j.key("fita").utf8(tape);
+        j.key("fitaDe").number(tapeFrom);
+    }
+    writeMemory(j.key("m"), after, &before);
+    if (!after.zs.isSharedWith(before.zs)) {
+        const qsizetype k = commonPrefix(before.zs, after.zs);
+        j.key("reducoes").begin('{');
+        j.key("desde").number(k);
+        j.key("itens").begin('[');
+        for (qsizetype i = k; i < after.zs.size(); ++i)
+            writeZ(j, after.zs.at(i));
+        j.end(']');
+        j.end('}');
+    }
+    j.key("seq").number(seq);
     if (!after.last.items.isSharedWith(before.last.items)) {
         // A closed coupon becomes the last one: its items are those of the open one. Only the
         // list with the longer common beginning is written out.
-        const auto common = [](const QList<Memory::Item> &b, const QList<Memory::Item> &a) {
-            return a.isSharedWith(b) ? a.size() : commonPrefix(b, a);
-        };
         const qsizetype fromOpen = common(before.open.items, after.last.items);
         const qsizetype fromLast = common(before.last.items, after.last.items);
+        j.key("ultimo").begin('{');
         if (fromOpen > fromLast)
-            e.insert(QStringLiteral("ultimo"), QJsonObject{{"desde", double(fromOpen)},
-                                                           {"itens", itemsJson(after.last.items, fromOpen)},
-                                                           {"de", QStringLiteral("aberto")}});
-        else
-            e.insert(QStringLiteral("ultimo"), QJsonObject{{"desde", double(fromLast)},
-                                                           {"itens", itemsJson(after.last.items, fromLast)}});
+            j.key("de").text(u"aberto");
+        j.key("desde").number(std::max(fromOpen, fromLast));
+        writeItems(j.key("itens"), after.last.items, std::max(fromOpen, fromLast));
+        j.end('}');
     }
-    if (!after.zs.isSharedWith(before.zs)) {
-        const qsizetype k = commonPrefix(before.zs, after.zs);
-        QJsonArray zs;
-        for (qsizetype i = k; i < after.zs.size(); ++i)
-            zs.append(zJson(after.zs.at(i)));
-        e.insert(QStringLiteral("reducoes"), QJsonObject{{"desde", double(k)}, {"itens", zs}});
-    }
-    return e;
+    j.end('}');
 }
 
 // Cuts `list` to the line's "desde" and appends its entries; false when the line does
@@ -879,6 +1298,9 @@ EcfEmulator::EcfEmulator(TPdvECFModelo modelo, const QString &memoryFolder, cons
 {
     if (!m_folder.endsWith(u'/'))
         m_folder += u'/';
+    m_memoryPath = QFile::encodeName(memoryFile());
+    m_journalPath = QFile::encodeName(journalFile());
+    m_tapePath = QFile::encodeName(tapeFile());
     SetModelo(modelo);
     freshMemory(*m, m_identity);
     recoverMemoryFile();
@@ -905,8 +1327,11 @@ QString EcfEmulator::memoryFile() const
 
 void EcfEmulator::recoverMemoryFile() const
 {
+    struct stat st {};
+    if (::stat(m_memoryPath.constData(), &st) == 0)
+        return;
     const QString temporario = memoryFile() + QStringLiteral(".tmp");
-    if (!QFile::exists(memoryFile()) && QFile::exists(temporario))
+    if (QFile::exists(temporario))
         QFile::rename(temporario, memoryFile());
 }
 
@@ -970,19 +1395,61 @@ void EcfEmulator::load()
         m_memoryStamp = memoryStamp();
 }
 
+namespace {
+
+template<typename Stamp> Stamp stampOf(const struct stat &st)
+{
+    return {qint64(st.st_size), qint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The whole buffer in one write() as QFile writes it (the rest again only after a short write).
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    std::size_t left = std::size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= std::size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+void EcfEmulator::KeptFile::close()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+bool EcfEmulator::KeptFile::open(const QByteArray &path, qint64 &size)
+{
+    close();
+    fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        close();
+        return false;
+    }
+    dev = quint64(st.st_dev);
+    ino = quint64(st.st_ino);
+    size = qint64(st.st_size);
+    return true;
+}
+
 std::pair<EcfEmulator::FileStamp, EcfEmulator::FileStamp> EcfEmulator::memoryStamp() const
 {
-    const auto stamp = [](const QString &path) {
-        FileStamp f;
+    const auto stamp = [](const QByteArray &path) {
         struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-            f.size = st.st_size;
-            f.inode = qint64(st.st_ino);
-            f.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        }
-        return f;
+        return ::stat(path.constData(), &st) == 0 ? stampOf<FileStamp>(st) : FileStamp();
     };
-    return {stamp(memoryFile()), stamp(journalFile())};
+    return {stamp(m_memoryPath), stamp(m_journalPath)};
 }
 
 void EcfEmulator::save()
@@ -999,10 +1466,8 @@ void EcfEmulator::save()
     QFile f(temporario);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
-    QJsonObject inteira = memoryJson(*m);
-    inteira.insert(QStringLiteral("seq"), double(m_seq));
-    putTape(inteira);
-    const QByteArray dados = QJsonDocument(inteira).toJson(QJsonDocument::Compact);
+    const MemoryRecord record{m_seq, m_tapeWrite.from, &m_tapeWrite.bytes};
+    const QByteArray dados = memoryText(*m, &record);
     const bool escrito = f.write(dados) == dados.size() && f.flush();
     f.close();
     if (!escrito) {
@@ -1011,10 +1476,11 @@ void EcfEmulator::save()
     }
     QFile::remove(destino);
     // A failed rename leaves the whole new memory beside, where recoverMemoryFile() finds it.
-    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0)
+    if (std::rename(QFile::encodeName(temporario).constData(), m_memoryPath.constData()) != 0)
         fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(destino));
     // The memory file holds every command now (its sequence says so), so a journal left by
     // a program ended before this removal is passed over.
+    m_journal.close();
     QFile::remove(journalFile());
     m_journalLines = 0;
     m_memoryStamp = memoryStamp();
@@ -1022,58 +1488,75 @@ void EcfEmulator::save()
 
 void EcfEmulator::saveChange(const Memory &before)
 {
-    m_tapeWrite = {};
+    m_tapeWrite.from = -1;
+    m_tapeWrite.bytes.resize(0);
     if (!m_pendingTape.isEmpty()) {
-        struct stat st {};
-        m_tapeWrite.from = ::stat(QFile::encodeName(tapeFile()).constData(), &st) == 0 ? qint64(st.st_size) : 0;
-        for (const TapeEntry &e : std::as_const(m_pendingTape))
-            m_tapeWrite.bytes += QByteArray::number(e.coo) + '\t' + isoMoment(e.when) + '\t' + e.text.toUtf8() + '\n';
+        struct stat fita {};
+        m_tapeWrite.there = ::stat(m_tapePath.constData(), &fita) == 0;
+        m_tapeWrite.from = m_tapeWrite.there ? qint64(fita.st_size) : 0;
+        m_tapeWrite.dev = quint64(fita.st_dev);
+        m_tapeWrite.ino = quint64(fita.st_ino);
+        TextOut out(m_tapeWrite.bytes);
+        // Lines of one command mostly share their second: its text is copied from the line before.
+        const QDateTime *when = nullptr;
+        std::size_t at = 0, length = 0;
+        for (const TapeEntry &e : std::as_const(m_pendingTape)) {
+            out.number(e.coo);
+            out.put('\t');
+            if (when && e.when == *when) {
+                out.repeat(at, length);
+            } else {
+                when = &e.when;
+                at = out.size();
+                out.moment(e.when);
+                length = out.size() - at;
+            }
+            out.put('\t');
+            out.utf8(e.text);
+            out.put('\n');
+        }
     }
-    if (m_journalLines >= JournalLimit || !QFile::exists(memoryFile())) {
+    struct stat memoria {};
+    if (m_journalLines >= JournalLimit || ::stat(m_memoryPath.constData(), &memoria) != 0) {
         ++m_seq;
         save();
         return;
     }
-    qsizetype itensDesde = -1;
-    QByteArray line = QJsonDocument(journalEntry(before, *m, m_seq + 1, &itensDesde)).toJson(QJsonDocument::Compact);
-    // The object's closing brace gives way to the open coupon's items and the tape lines,
-    // written as text: the JSON objects of them cost a command more than the rest of it.
-    line.chop(1);
-    if (itensDesde >= 0) {
-        line += ",\"aberto\":{\"desde\":" + QByteArray::number(itensDesde) + ",\"itens\":";
-        appendItemsText(line, m->open.items, itensDesde);
-        line += '}';
+    m_line.resize(0);
+    {
+        JsonText j(m_line);
+        writeJournalLine(j, before, *m, m_seq + 1, m_tapeWrite.from, m_tapeWrite.bytes);
     }
-    if (!m_tapeWrite.bytes.isEmpty()) {
-        line += ",\"fitaDe\":" + QByteArray::number(m_tapeWrite.from) + ",\"fita\":";
-        appendJsonText(line, QString::fromUtf8(m_tapeWrite.bytes));
-    }
-    line += "}\n";
+    m_line += '\n';
+    // The journal stays open between commands while its name still leads to it; a fold by
+    // another program removes it, and the new one is opened as the first one was.
+    struct stat diario {};
+    qint64 size = 0;
+    if (::stat(m_journalPath.constData(), &diario) == 0 && m_journal.leadsTo(diario.st_dev, diario.st_ino))
+        size = qint64(diario.st_size);
+    else if (!m_journal.open(m_journalPath, size))
+        fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(qt_error_string(errno)));
     // One write of the whole line: a program killed around it leaves the line whole or cut,
     // never mixed with the next one.
-    QFile f(journalFile());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
-    const qint64 size = f.size();
-    if (f.write(line) != line.size()) {
-        f.resize(size);
+    if (!writeAll(m_journal.fd, m_line)) {
+        std::ignore = ::ftruncate(m_journal.fd, size);
         fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(journalFile()));
     }
-    f.close();
     ++m_seq;
     ++m_journalLines;
-    m_memoryStamp = memoryStamp();
+    m_memoryStamp = {stampOf<FileStamp>(memoria),
+                     ::fstat(m_journal.fd, &diario) == 0 ? stampOf<FileStamp>(diario) : FileStamp()};
 }
 
 void EcfEmulator::loadTape() const
 {
     // Read when a reading asks for the tape, not at start (a year's tape is large), and
     // again only when someone else changed the file.
-    const QFileInfo info(tapeFile());
-    if (m_tapeSize >= 0 && info.exists() && info.size() == m_tapeSize && info.lastModified() == m_tapeTime)
+    struct stat st {};
+    if (m_tapeStamp.size >= 0 && ::stat(m_tapePath.constData(), &st) == 0 && stampOf<FileStamp>(st) == m_tapeStamp)
         return;
     m_tape.clear();
-    m_tapeSize = -1;
+    m_tapeStamp = {};
     QFile f(tapeFile());
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -1092,23 +1575,21 @@ void EcfEmulator::loadTape() const
 
 void EcfEmulator::noteTapeFile() const
 {
-    const QFileInfo info(tapeFile());
-    m_tapeSize = info.exists() ? info.size() : -1;
-    m_tapeTime = info.lastModified();
+    struct stat st {};
+    m_tapeStamp = ::stat(m_tapePath.constData(), &st) == 0 ? stampOf<FileStamp>(st) : FileStamp();
 }
 
 void EcfEmulator::print(const QString &linha)
 {
+    // A line without breaks or tabs, as most are, goes as it is.
+    const bool simples =
+        std::none_of(linha.cbegin(), linha.cend(), [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
+    if (simples) {
+        m_pendingTape.append({m->coo, now(), linha});
+        return;
+    }
     for (const QString &l : splitLines(linha))
         m_pendingTape.append({m->coo, now(), QString(l).replace(u'\t', u' ')});
-}
-
-void EcfEmulator::putTape(QJsonObject &record) const
-{
-    if (m_tapeWrite.bytes.isEmpty())
-        return;
-    record.insert(QStringLiteral("fitaDe"), double(m_tapeWrite.from));
-    record.insert(QStringLiteral("fita"), QString::fromUtf8(m_tapeWrite.bytes));
 }
 
 void EcfEmulator::repairTape(const QJsonObject &record)
@@ -1134,31 +1615,41 @@ void EcfEmulator::repairTape(const QJsonObject &record)
     if (f.write(bytes) != bytes.size())
         qWarning("EcfEmulator: cannot complete %s: %s", qPrintable(tapeFile()), qPrintable(f.errorString()));
     f.close();
-    m_tapeSize = -1;
+    m_tapeStamp = {};
 }
 
 void EcfEmulator::flushTape()
 {
     if (m_pendingTape.isEmpty())
         return;
-    const bool inteiro = m_tapeSize >= 0 || !QFileInfo::exists(tapeFile());
-    QFile f(tapeFile());
-    if (f.open(QIODevice::Append | QIODevice::Unbuffered)
-        && f.write(m_tapeWrite.bytes) == m_tapeWrite.bytes.size()) {
-        f.close();
+    // The tape file as saveChange found it: still open here when its name leads to it.
+    const bool inteiro = m_tapeStamp.size >= 0 || !m_tapeWrite.there;
+    qint64 size = 0;
+    const bool aberto =
+        (m_tapeWrite.there && m_tapeOut.leadsTo(m_tapeWrite.dev, m_tapeWrite.ino)) || m_tapeOut.open(m_tapePath, size);
+    if (aberto && writeAll(m_tapeOut.fd, m_tapeWrite.bytes)) {
         // The tape in memory is the file only when it was whole before this append.
+        struct stat st {};
         if (inteiro)
-            noteTapeFile();
+            m_tapeStamp = ::fstat(m_tapeOut.fd, &st) == 0 ? stampOf<FileStamp>(st) : FileStamp();
     } else {
         // The memory is already saved with these lines; the next start appends them.
-        qWarning("EcfEmulator: cannot append to %s: %s", qPrintable(tapeFile()), qPrintable(f.errorString()));
-        m_tapeSize = -1;
+        qWarning("EcfEmulator: cannot append to %s: %s", qPrintable(tapeFile()), qPrintable(qt_error_string(errno)));
+        m_tapeOut.close();
+        m_tapeStamp = {};
     }
-    m_tapeWrite = {};
-    const QList<TapeEntry> lines = std::exchange(m_pendingTape, {});
-    for (const TapeEntry &e : lines) {
+    m_tapeWrite.from = -1;
+    m_tapeWrite.bytes.resize(0);
+    // Taken out first: a listener may print again.
+    QList<TapeEntry> lines;
+    lines.swap(m_pendingTape);
+    for (const TapeEntry &e : std::as_const(lines)) {
         m_tape.append(e);
         emitTapeLine(e.text);
+    }
+    if (m_pendingTape.isEmpty()) {
+        lines.resize(0);
+        m_pendingTape.swap(lines);
     }
 }
 
@@ -1245,7 +1736,7 @@ void EcfEmulator::technicalIntervention()
 
 void EcfEmulator::enter(const char *command, bool needsActive)
 {
-    const QString name = QString::fromLatin1(command);
+    const QLatin1StringView name(command);
     for (qsizetype i = 0; i < m_failures.size(); ++i) {
         Failure &f = m_failures[i];
         if (!f.command.isEmpty() && f.command != name)
@@ -1295,7 +1786,10 @@ QDateTime EcfEmulator::now() const
         // To the second, with one conversion to local time: every tape line asks.
         qint64 ms = QDateTime::currentMSecsSinceEpoch() + m->clockOffsetMs;
         ms -= ((ms % 1000) + 1000) % 1000;
-        return QDateTime::fromMSecsSinceEpoch(ms);
+        // Made again only when the second moves on: the lines of a command ask many times.
+        if (!m_now || m_now->first != ms)
+            m_now.emplace(ms, QDateTime::fromMSecsSinceEpoch(ms));
+        return m_now->second;
     }
     QDateTime t = m->frozenClock;
     t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
@@ -1380,8 +1874,7 @@ void EcfEmulator::printHeader(const QString &titulo)
     for (const QString &l : std::as_const(m->cliche))
         print(centred(l));
     print(QStringLiteral("CNPJ:%1  IE:%2").arg(m->cnpj, m->ie));
-    print(twoSides(now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
-                   QStringLiteral("COO:%1").arg(padded(m->coo, 6))));
+    print(twoSides(tapeClock(now()), joined({u"COO:", padded(m->coo, 6)})));
     print(dashes());
     print(centred(titulo));
 }
@@ -1389,10 +1882,9 @@ void EcfEmulator::printHeader(const QString &titulo)
 void EcfEmulator::printFooter()
 {
     print(dashes());
-    print(QStringLiteral("%1 ECF:%2 LJ:0001").arg(NomeModeloECF(Modelo()).toUpper(), padded(m->numEcf, 3)));
-    print(twoSides(QStringLiteral("CCF:%1 COO:%2").arg(padded(m->ccf, 6), padded(m->coo, 6)),
-                   now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
-    print(QStringLiteral("FAB:%1").arg(m->numSerie));
+    print(joined({NomeModeloECF(Modelo()).toUpper(), u" ECF:", padded(m->numEcf, 3), u" LJ:0001"}));
+    print(twoSides(joined({u"CCF:", padded(m->ccf, 6), u" COO:", padded(m->coo, 6)}), tapeClock(now())));
+    print(joined({u"FAB:", m->numSerie}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1406,9 +1898,11 @@ void EcfEmulator::Ativar()
     if (!m_poweredOn)
         fail(QStringLiteral("ECF não responde. Verifique se está ligado e conectado à porta %1.").arg(Porta()));
     recoverMemoryFile();
-    if (!QFile::exists(memoryFile()))
+    // A memory file that is not there has no size in its stamp.
+    const std::pair<FileStamp, FileStamp> agora = memoryStamp();
+    if (agora.first.size < 0)
         save();
-    else if (!m_memoryStamp || *m_memoryStamp != memoryStamp())
+    else if (!m_memoryStamp || *m_memoryStamp != agora)
         load();
     m_active = true;
     rfdAposAtivar();
@@ -1640,7 +2134,7 @@ void EcfEmulator::LerTotaisFormaPagamento() { enter("LerTotaisFormaPagamento"); 
 std::optional<TPdvECFFormaPagamento> EcfEmulator::AchaFPGIndice(const QString &indice)
 {
     enter("AchaFPGIndice");
-    if (indice.trimmed().isEmpty())
+    if (QStringView(indice).trimmed().isEmpty())
         return std::nullopt;
     if (const Memory::Form *f = m->form(indice))
         return TPdvECFFormaPagamento{f->indice, f->descricao, f->vinculado, fromCents(f->total)};
@@ -1910,9 +2404,9 @@ void EcfEmulator::VendeItem(const QString &codigo, const QString &descricao, con
         m->vb += item.bruto;
         m->gt += item.bruto;
         m->addToTotalizer(item.totalizador, item.bruto);
-        print(QStringLiteral("%1 %2 %3").arg(padded(item.numero, 3), item.codigo, item.descricao));
-        print(twoSides(QStringLiteral("%1 %2 X %3 %4").arg(thousandths(item.qtd), item.unidade,
-                                                           money(item.unitario / 10), aliquota.trimmed()),
+        print(joined({padded(item.numero, 3), u" ", item.codigo, u" ", item.descricao}));
+        print(twoSides(joined({thousandths(item.qtd), u" ", item.unidade, u" X ", money(item.unitario / 10), u" ",
+                               aliquota.trimmed()}),
                        money(item.bruto)));
         if (valorDescontoAcrescimo != 0)
             applyItemAdjust(int(m->open.items.size()) - 1, std::abs(valorDescontoAcrescimo), descontoAcrescimo,
@@ -2797,7 +3291,7 @@ void EcfEmulator::ArquivoMF_Binario_DLL(const QString &arquivo)
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly))
         fail(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
-    f.write(QJsonDocument(memoryJson(*m)).toJson(QJsonDocument::Compact));
+    f.write(memoryText(*m));
     if (!f.commit())
         fail(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
 }

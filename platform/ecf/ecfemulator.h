@@ -245,7 +245,6 @@ private:
     void flushTape();
     // The record that saved a command (journal line or memory file) names its tape lines:
     // those a program killed before appending them are appended now.
-    void putTape(QJsonObject &record) const;
     void repairTape(const QJsonObject &record);
 
     QDateTime now() const;
@@ -293,26 +292,47 @@ private:
     QList<Failure> m_failures;
     mutable QList<TapeEntry> m_tape;
     QList<TapeEntry> m_pendingTape;
-    // The pending lines as the tape file keeps them, and the file's size when they were saved.
+    // The pending lines as the tape file keeps them, and the file as it was when they were saved.
     struct TapeWrite {
         qint64 from = -1;
         QByteArray bytes;
+        bool there = false;
+        quint64 dev = 0, ino = 0;
     };
     TapeWrite m_tapeWrite;
-    // Size and time of the tape file as this emulator last read or wrote it (size -1: unknown).
-    mutable qint64 m_tapeSize = -1;
-    mutable QDateTime m_tapeTime;
+    // A file appended to by every command, kept open while its name still leads to it.
+    struct KeptFile {
+        int fd = -1;
+        quint64 dev = 0, ino = 0;
+        KeptFile() = default;
+        KeptFile(const KeptFile &) = delete;
+        KeptFile &operator=(const KeptFile &) = delete;
+        ~KeptFile() { close(); }
+        void close();
+        bool leadsTo(quint64 device, quint64 inode) const { return fd >= 0 && device == dev && inode == ino; }
+        // Opened for appending (created when missing), with the size it has.
+        bool open(const QByteArray &path, qint64 &size);
+    };
+    KeptFile m_journal, m_tapeOut;
+    // The files' names as the system calls take them, and the journal line's buffer, kept
+    // between commands.
+    QByteArray m_memoryPath, m_journalPath, m_tapePath;
+    QByteArray m_line;
+    struct FileStamp {
+        qint64 size = -1, inode = 0, mtimeNs = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    // The tape file as this emulator last read or wrote it (size -1: unknown).
+    mutable FileStamp m_tapeStamp;
     // Commands written since the memory file's own (the journal's last line), and how many
     // lines the journal holds.
     qint64 m_seq = 0;
     int m_journalLines = 0;
     // The memory and journal files as this emulator last read or wrote them: reactivating
     // reads them again only when another program changed them.
-    struct FileStamp {
-        qint64 size = -1, inode = 0, mtimeNs = 0;
-        bool operator==(const FileStamp &) const = default;
-    };
     std::pair<FileStamp, FileStamp> memoryStamp() const;
     std::optional<std::pair<FileStamp, FileStamp>> m_memoryStamp;
     TPdvECFDadosReducaoZ m_dadosReducaoZ;
+    // The running clock's last second and its local time.
+    mutable std::optional<std::pair<qint64, QDateTime>> m_now;
 };

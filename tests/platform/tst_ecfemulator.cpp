@@ -1,9 +1,10 @@
 #include <platform/ecf/ecfemulator.h>
 #include "../support/testsupport.h"
 
+#include <tests/support/testmain.h>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -718,6 +719,77 @@ private slots:
             QVERIFY2(memoryPicture(*lido) == memoryPicture(*ecf), qPrintable(QStringLiteral("comando %1").arg(i)));
         }
         QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("memoria.jrn"))));
+    }
+
+    // Text JSON must escape or encode goes into the journal and the memory file (this one as
+    // QJsonDocument itself writes it) and comes back from either as it was sold.
+    void textInTheFilesComesBack_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("aspas e barras") << QStringLiteral("CAMISA \"POLO\" \\ 1/2");
+        QTest::newRow("controles") << QStringLiteral("A\tB\u0001C\bD\fE");
+        QTest::newRow("fora do ASCII") << QStringLiteral("AÇÃO € 😀 ñ");
+    }
+    void textInTheFilesComesBack()
+    {
+        QFETCH(QString, texto);
+        const QString lido = texto.trimmed();
+        const auto sold = [&] {
+            auto ecf = printer();
+            const TPdvECFItemCupom item = ecf->ItemCupom(1);
+            QCOMPARE(item.Codigo, lido);
+            QCOMPARE(item.Descricao, lido);
+            QCOMPARE(item.Unidade, lido.left(3));
+            QCOMPARE(ecf->Consumidor().Nome, lido);
+            QCOMPARE(ecf->Consumidor().Endereco, lido);
+            const QString linha = QString(lido).replace(u'\t', u' ');
+            QVERIFY(ecf->tape().contains(QStringLiteral("001 ") + linha + u' ' + linha));
+        };
+        const auto read = [&](const QString &name) {
+            QFile f(m_dir->filePath(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        {
+            auto ecf = printer();
+            ecf->AbreCupom(QStringLiteral("12345678909"), texto, texto);
+            ecf->VendeItem(texto, texto, QStringLiteral("FF"), 1, 2.5, 0, texto);
+        }
+        const QList<QByteArray> lines = read(QStringLiteral("memoria.jrn")).split('\n');
+        QCOMPARE(lines.size(), 3);
+        for (const QByteArray &line : lines.first(2))
+            QVERIFY2(QJsonDocument::fromJson(line).isObject(), line.constData());
+        sold();
+        // The whole memory, written again.
+        printer()->setRounds(false);
+        const QByteArray memoria = read(QStringLiteral("memoria.json"));
+        QCOMPARE(QJsonDocument::fromJson(memoria).toJson(QJsonDocument::Compact), memoria);
+        sold();
+    }
+
+    // While one program has the printer active, another may fold its journal into the memory
+    // file, or the tape file may be moved away and a new one started: the next command still
+    // lands in the files under those names, where any program started afterwards reads it.
+    void commandLandsAfterFilesChangedElsewhere()
+    {
+        auto ecf = printer();
+        sellTwoItems(*ecf);
+        printer()->setRounds(false);
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("memoria.jrn"))));
+        ecf->VendeItem(QStringLiteral("3"), QStringLiteral("CAFE"), QStringLiteral("FF"), 1, 3.0);
+        QCOMPARE(printer()->NumUltItem(), 3);
+
+        const QString fita = m_dir->filePath(QStringLiteral("fita.txt"));
+        QVERIFY(QFile::rename(fita, fita + QStringLiteral(".1")));
+        QFile nova(fita);
+        QVERIFY(nova.open(QIODevice::WriteOnly));
+        nova.write("1\t2024-03-10T10:00:00\tLINHA DE OUTRO PROGRAMA\n");
+        nova.close();
+        ecf->VendeItem(QStringLiteral("4"), QStringLiteral("LEITE"), QStringLiteral("FF"), 1, 4.0);
+        // Read before any start, which would complete the tape from the journal.
+        QVERIFY(nova.open(QIODevice::ReadOnly));
+        const QList<QByteArray> linhas = nova.readAll().split('\n');
+        QVERIFY2(linhas.size() == 4 && linhas.at(1).endsWith("\t004 4 LEITE"), nova.fileName().toUtf8().constData());
+        QCOMPARE(printer()->NumUltItem(), 4);
     }
 
     void tablesAndSigning()
