@@ -258,6 +258,12 @@ struct TDataSetProvider::Shape {
             seen.push_back({f, f->FieldKind(), f->ProviderFlags(), f->FieldName(), f->Origin()});
         }
     }
+    // A name kept from the field shares its text until the field's is changed: the common case
+    // needs no comparison of characters.
+    static bool mesmoTexto(const QString &a, const QString &b)
+    {
+        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    }
     bool fits(const TClientDataSet &ds, const QString &providerTable) const
     {
         if (providerTable != tableName || size_t(ds.FieldCount()) != seen.size())
@@ -265,8 +271,8 @@ struct TDataSetProvider::Shape {
         for (int i = 0; i < ds.FieldCount(); ++i) {
             const TField *f = ds.Fields(i);
             const Seen &s = seen[size_t(i)];
-            if (f != s.field || f->FieldKind() != s.kind || f->ProviderFlags() != s.flags || f->FieldName() != s.name
-                || f->Origin() != s.origin)
+            if (f != s.field || f->FieldKind() != s.kind || f->ProviderFlags() != s.flags
+                || !mesmoTexto(f->FieldName(), s.name) || !mesmoTexto(f->Origin(), s.origin))
                 return false;
         }
         return true;

@@ -1,5 +1,6 @@
 #include "formats.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
@@ -325,15 +326,38 @@ QString applyPicture(const Picture &pic, const Decimal &d, bool minusInFront)
     return out;
 }
 
+// A picture's sections, each parsed: a screen formats with the same few pictures all day.
+struct ParsedPicture {
+    QStringList sections;
+    QList<Picture> pictures;
+};
+
+const ParsedPicture &parsedPicture(const QString &picture)
+{
+    thread_local QHash<QString, ParsedPicture> kept;
+    const auto it = kept.constFind(picture);
+    if (it != kept.constEnd())
+        return *it;
+    if (kept.size() >= 256)
+        kept.clear();
+    ParsedPicture p;
+    p.sections = splitSections(picture);
+    for (const QString &s : p.sections)
+        p.pictures.append(parsePicture(s));
+    return *kept.insert(picture, std::move(p));
+}
+
 QString formatDecimal(const QString &picture, const Decimal &value)
 {
-    const QStringList sections = splitSections(picture);
+    // A copy: shared data, and no reference into the cache outlives a later insert.
+    const ParsedPicture parsed = parsedPicture(picture);
+    const QStringList &sections = parsed.sections;
     auto usable = [&sections](int i) { return i < sections.size() && !sections.at(i).isEmpty(); };
 
     int index = value.isZero() ? 2 : (value.negative ? 1 : 0);
     if (!usable(index))
         index = 0;
-    Picture pic = parsePicture(sections.at(index));
+    Picture pic = parsed.pictures.at(index);
     Decimal d = value;
     if (pic.scientific)
         d.roundDigits(pic.intPlaces + pic.decPlaces);
@@ -343,7 +367,7 @@ QString formatDecimal(const QString &picture, const Decimal &value)
         // Rounded away to nothing: printed as a zero, by the zero section when there is one.
         if (usable(2)) {
             index = 2;
-            pic = parsePicture(sections.at(2));
+            pic = parsed.pictures.at(2);
         }
     }
     const bool minus = index == 0 && d.negative && !d.isZero();

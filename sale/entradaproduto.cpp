@@ -8,7 +8,8 @@
 
 EntradaItensVenda::~EntradaItensVenda() = default;
 
-TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto)
+TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto,
+                            const std::function<void(const FbStatement &)> &linhaToda)
 {
     TCodigoLido r;
     const QString codigo = texto.trimmed();
@@ -44,18 +45,36 @@ TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QStr
             ccp = PreencherZeros(dcs, true, ok ? n : 0);
         }
         FbStatement q(db.readTransaction(),
-                      QStringLiteral("select PRO_COD, PRO_GRD, PRO_CCP, PRO_SIT, PRO_QTD from PRODUTO "
-                                     "where PRO_CCP = :CCP"));
+                      linhaToda ? QStringLiteral("select * from PRODUTO where PRO_CCP = :CCP")
+                                : QStringLiteral("select PRO_COD, PRO_GRD, PRO_CCP, PRO_SIT, PRO_QTD from PRODUTO "
+                                                 "where PRO_CCP = :CCP"));
         q.setParam(QStringLiteral("CCP"), ccp);
         q.execute();
         if (!q.next())
             return r;
+        int c[5] = {0, 1, 2, 3, 4};
+        if (linhaToda) {
+            // The whole row's positions, found by name once and checked by name on every code.
+            static const QString nomes[5] = {QStringLiteral("PRO_COD"), QStringLiteral("PRO_GRD"),
+                                             QStringLiteral("PRO_CCP"), QStringLiteral("PRO_SIT"),
+                                             QStringLiteral("PRO_QTD")};
+            thread_local int posicoes[5] = {-1, -1, -1, -1, -1};
+            const QList<FbColumn> &colunas = q.columns();
+            for (int i = 0; i < 5; ++i) {
+                const int p = posicoes[i];
+                if (p < 0 || p >= colunas.size() || colunas.at(p).name != nomes[i])
+                    posicoes[i] = q.columnIndex(nomes[i]);
+                c[i] = posicoes[i];
+            }
+        }
         r.tipo = TCodigoLido::CodigoProduto;
-        r.PRO_COD = q.value(0).toInt();
-        r.PRO_GRD = q.isNull(1) ? 0 : q.value(1).toInt();
-        r.PRO_CCP = q.value(2).toString().trimmed();
-        r.PRO_SIT = q.isNull(3) ? QString() : q.value(3).toString().trimmed();
-        r.PRO_QTD = q.isNull(4) ? Currency() : Currency::fromVariant(q.value(4));
+        r.PRO_COD = q.value(c[0]).toInt();
+        r.PRO_GRD = q.isNull(c[1]) ? 0 : q.value(c[1]).toInt();
+        r.PRO_CCP = q.value(c[2]).toString().trimmed();
+        r.PRO_SIT = q.isNull(c[3]) ? QString() : q.value(c[3]).toString().trimmed();
+        r.PRO_QTD = q.isNull(c[4]) ? Currency() : Currency::fromVariant(q.value(c[4]));
+        if (linhaToda)
+            linhaToda(q);
         r.p.FCampo = QStringLiteral("PRO_COD");
         r.p.FCodigo = QString::number(r.PRO_COD);
         r.p.FPosicaoGrade = QStringLiteral("00");

@@ -11,6 +11,7 @@
 #include <functional>
 
 class FbDatabase;
+class FbStatement;
 class PortaoVenda;
 
 // One product to add to the open sale, with the defaults of a plain typed code.
@@ -78,8 +79,11 @@ struct TCodigoLido {
 };
 
 // The barcode table first, then a 13-character internal label, then a product code left-padded
-// to PRS_DCS digits. Every typed value is bound.
-TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto);
+// to PRS_DCS digits. Every typed value is bound. With `linhaToda`, a product found by its code is
+// read whole (`select *`) and the statement handed to it on that row, so a caller that reads the
+// whole row next need not read it again.
+TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto,
+                            const std::function<void(const FbStatement &)> &linhaToda = {});
 
 // One stock shortage under PRS_VQE: 'S' refuses; 'L' asks the manager password ("Senha") and
 // then the gate; any other letter goes to the gate alone (kind 6). A refusal shows `recusa`

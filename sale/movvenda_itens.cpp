@@ -82,11 +82,16 @@ public:
         q.execute();
         if (!q.next())
             return false;
+        copia(q);
+        return true;
+    }
+    // The row the statement stands on, read whole elsewhere.
+    void copia(const FbStatement &q)
+    {
         m_colunas = q.columns();
         m_valores.resize(size_t(m_colunas.size()));
         for (int i = 0; i < int(m_colunas.size()); ++i)
             m_valores[size_t(i)] = q.value(i);
-        return true;
     }
     int colunas() const { return int(m_colunas.size()); }
     const QString &nome(int i) const { return m_colunas.at(i).name; }
@@ -271,8 +276,22 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
         ~Conferido() { b = false; }
     } conferido{m_auxiliarConferido};
     m_auxiliarConferido = m_estacao.pImpECF() != kModeloEscEcf;
-    // The code's look-ups are bound and shared with the fiscal-note sale.
-    const TCodigoLido lido = LeCodigoProduto(m_dm.Conexao(), Propriedades(m_dm.QryPropriedade()), Prod);
+    // The code's look-ups are bound and shared with the fiscal-note sale. A product found by its
+    // code comes whole, for the registration right after to use instead of reading it again;
+    // the description with the colour's name needs the join, so it reads its own.
+    std::unique_ptr<LinhaProduto> linha;
+    std::function<void(const FbStatement &)> guardaLinha;
+    if (!DescricaoItemComCor())
+        guardaLinha = [&linha](const FbStatement &q) {
+            linha = std::make_unique<LinhaProduto>();
+            linha->copia(q);
+        };
+    const TCodigoLido lido = LeCodigoProduto(m_dm.Conexao(), Propriedades(m_dm.QryPropriedade()), Prod, guardaLinha);
+    struct Lida {
+        std::unique_ptr<LinhaProduto> *&p;
+        ~Lida() { p = nullptr; }
+    } lida{m_linhaLida};
+    m_linhaLida = linha ? &linha : nullptr;
     m_visao.LimpaCodigo();
     switch (lido.tipo) {
     case TCodigoLido::CodigoBarras:
@@ -367,8 +386,6 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         return false;
     Trabalho t;
     t.p = Parametro;
-    t.produto = std::make_unique<LinhaProduto>();
-    LinhaProduto &prod = *t.produto;
     QVariant codigo = Parametro.FCodigo;
     if (Parametro.FCampo == QLatin1String("PRO_COD")) {
         bool ok = false;
@@ -377,8 +394,17 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
             return false;
         codigo = cod;
     }
-    if (!prod.le(m_dm.Conexao(), Parametro.FCampo, codigo, DescricaoItemComCor()))
-        return false;
+    // The code's look-up may have read this very row a moment ago; it serves one call only.
+    if (m_linhaLida && *m_linhaLida && Parametro.FCampo == QLatin1String("PRO_COD")
+        && (*m_linhaLida)->inteiro(QStringLiteral("PRO_COD")) == codigo.toInt()) {
+        t.produto = std::move(*m_linhaLida);
+        m_linhaLida = nullptr;
+    } else {
+        t.produto = std::make_unique<LinhaProduto>();
+        if (!t.produto->le(m_dm.Conexao(), Parametro.FCampo, codigo, DescricaoItemComCor()))
+            return false;
+    }
+    const LinhaProduto &prod = *t.produto;
     struct Lido {
         const LinhaProduto *&p;
         ~Lido() { p = nullptr; }
@@ -544,6 +570,19 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
     lib->SetPosicaoGrade(posicao > 0 ? pos2(posicao) : QString());
     lib->SetValor(t.p.FValor);
     lib->SetPautaVarejoAtacado(vav);
+    // The row just read holds the product's own prices: no second read of them.
+    TLibProdutoPreco::PrecosLidos lidos{prod.inteiro(QStringLiteral("PRO_COD")), {}};
+    bool todos = true;
+    int i = 0;
+    for (const char *c : {"PRO_VLR", "PRO_VPV", "PRO_VLA", "PRO_VPA", "PRO_PDPV", "PRO_PDPA", "PRO_CLO"}) {
+        const int coluna = prod.indice(QLatin1String(c));
+        todos = todos && coluna >= 0;
+        if (coluna >= 0)
+            lidos.colunas[size_t(i)] = prod.valor(coluna);
+        ++i;
+    }
+    if (todos)
+        lib->SetPrecosLidos(lidos);
     const std::unique_ptr<TLibProdutoPrecoRetorno> r = lib->GetValor();
     if (!r || r->ProdutoPauta() == rtNao) {
         m_visao.LimpaCodigo();
@@ -614,10 +653,13 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
     for (const auto &[coluna, campo] : colunasDoProduto(it, prod)) {
         TField *f = it.Fields(campo);
         const QVariant &v = prod.valor(coluna);
-        if (v.isNull())
-            f->Clear();
-        else
+        // The line was just appended: a column still empty needs no clearing.
+        if (v.isNull()) {
+            if (!f->IsNull())
+                f->Clear();
+        } else {
             f->SetValue(v);
+        }
     }
     if (const int prc = prod.indice(QStringLiteral("PRO_PRC")); prc >= 0)
         poeOuLimpa(it, QStringLiteral("MOI_PRC"), prod.valor(prc));

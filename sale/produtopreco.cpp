@@ -86,6 +86,8 @@ std::unique_ptr<TLibProdutoPrecoRetorno> TLibProdutoPreco::GetValor()
         precoPauta(*r);
     else if (FTipoPauta == QLatin1String("S"))
         precoProduto(*r);
+    // Good for one question only.
+    FPrecosLidos.reset();
     return r;
 }
 
@@ -245,7 +247,21 @@ void TLibProdutoPreco::precoProduto(TLibProdutoPrecoRetorno &r)
     const bool colunasVarejo = FDiferencaPauta == QLatin1String("P") || varejo;
     QString permite;
     Currency normal, promocional;
-    {
+    std::optional<PrecosLidos> lidos;
+    lidos.swap(FPrecosLidos);
+    if (lidos && lidos->produto == FCodigoProduto) {
+        const auto &c = lidos->colunas;
+        const auto textoDe = [&](int i) { return c[size_t(i)].isNull() ? QString() : c[size_t(i)].toString().trimmed(); };
+        const auto valorDe = [&](int i) {
+            return c[size_t(i)].isNull() ? Currency() : Currency::fromVariant(c[size_t(i)]);
+        };
+        permite = textoDe(varejo ? 4 : 5);
+        if (permite.isEmpty())
+            permite = QStringLiteral("S");
+        permite = permiteDescontoColecao(permite, c[6].isNull() ? 0 : c[6].toInt());
+        normal = valorDe(colunasVarejo ? 0 : 2);
+        promocional = valorDe(colunasVarejo ? 1 : 3);
+    } else {
         // The product's prices by one statement: every item asks, and a dataset of the row cost
         // more than the read. A missing product or a null column reads as empty or zero.
         FbStatement st(m_db.readTransaction(),

@@ -7,8 +7,11 @@
 #include <sale/tiporetorno.h>
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 class FbDatabase;
 class TSQLQuery;
@@ -78,6 +81,15 @@ public:
     // A new answer per call, owned by the caller.
     std::unique_ptr<TLibProdutoPrecoRetorno> GetValor();
 
+    // The product's price columns as the caller just read them with its row (PRO_VLR, PRO_VPV,
+    // PRO_VLA, PRO_VPA, PRO_PDPV, PRO_PDPA, PRO_CLO, in that order): the next GetValor for that
+    // product uses them instead of reading them again, and forgets them.
+    struct PrecosLidos {
+        int produto = 0;
+        std::array<QVariant, 7> colunas;
+    };
+    void SetPrecosLidos(const PrecosLidos &v) { FPrecosLidos = v; }
+
 private:
     struct Preco {
         Currency valor;
@@ -108,6 +120,7 @@ private:
     TRetorno FTrabalhaPrecoPromocional = rtNao;
     TRetorno FTrabalhaPrecoPorTamanho = rtNao;
     QString FDiferencaPauta;
+    std::optional<PrecosLidos> FPrecosLidos;
     QString FCodigoComposto;
     QString FLinha;
     QString FSituacao;

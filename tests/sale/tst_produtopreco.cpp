@@ -3,6 +3,7 @@
 #include <sale/produtopreco.h>
 
 #include <core/fbdatabase.h>
+#include <core/sqlquery.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
@@ -211,6 +212,54 @@ private slots:
         QCOMPARE(r->Valor(), Currency::fromString(valor));
         QCOMPARE(r->Promocao(), promocao ? rtSim : rtNao);
         QCOMPARE(r->ValorNormal(), Currency());
+    }
+
+    // The item road hands the row it just read: the same answer as the read, the collection's
+    // discount flag included, and only for the product it was read for, once.
+    void precosLidos_data()
+    {
+        QTest::addColumn<int>("produto");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("colunas do varejo") << 20 << "V";
+        QTest::newRow("colunas do atacado") << 20 << "A";
+        QTest::newRow("colecao sem desconto") << 11 << "V";
+        QTest::newRow("sem colecao") << 10 << "V";
+    }
+    void precosLidos()
+    {
+        QFETCH(int, produto);
+        QFETCH(QString, tipo);
+        dados(QStringLiteral("S"));
+        TLibProdutoPreco lib(m_db);
+        lib.SetCodigoProduto(produto);
+        lib.SetPautaVarejoAtacado(tipo);
+        const auto lido = lib.GetValor();
+
+        TSQLQuery q(m_db);
+        q.SetCommandText(QStringLiteral("select PRO_VLR, PRO_VPV, PRO_VLA, PRO_VPA, PRO_PDPV, PRO_PDPA, PRO_CLO "
+                                        "from PRODUTO where PRO_COD = :P"));
+        q.SetParam(QStringLiteral("P"), produto);
+        q.Open();
+        TLibProdutoPreco::PrecosLidos linha{produto, {}};
+        for (int i = 0; i < 7; ++i)
+            linha.colunas[size_t(i)] = q.Fields(i)->Value();
+        lib.SetPrecosLidos(linha);
+        const auto dado = lib.GetValor();
+        QCOMPARE(dado->Valor(), lido->Valor());
+        QCOMPARE(dado->Promocao(), lido->Promocao());
+        QCOMPARE(dado->PermiteDesconto(), lido->PermiteDesconto());
+
+        // A row of another product is not used; a row handed is used once.
+        TLibProdutoPreco::PrecosLidos outro{produto + 1000, {}};
+        outro.colunas.fill(QVariant());
+        outro.colunas[0] = outro.colunas[2] = QVariant::fromValue(m("1.23"));
+        lib.SetPrecosLidos(outro);
+        QCOMPARE(lib.GetValor()->Valor(), lido->Valor());
+        TLibProdutoPreco::PrecosLidos proprio = outro;
+        proprio.produto = produto;
+        lib.SetPrecosLidos(proprio);
+        QCOMPARE(lib.GetValor()->Valor(), m("1.23"));
+        QCOMPARE(lib.GetValor()->Valor(), lido->Valor());
     }
 
     // An empty setting is a shop that never set it: it must not stop the program.
