@@ -147,6 +147,32 @@ QVariant TField::toStorage(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
+    // A value already of the stored type is kept as it is, as the conversions below would.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        if (m_type == ftInteger)
+            return value;
+        break;
+    case QMetaType::LongLong:
+        if (m_type == ftLargeint)
+            return value;
+        break;
+    case QMetaType::QDate:
+        if (m_type == ftDate)
+            return value;
+        break;
+    case QMetaType::QString:
+        if (m_type == ftString || m_type == ftMemo) {
+            const QString &s = *static_cast<const QString *>(value.constData());
+            if (!s.isEmpty() && (m_type == ftMemo || m_size <= 0 || s.size() <= m_size))
+                return value;
+        }
+        break;
+    default:
+        if (m_type == ftCurrency && isCurrency(value))
+            return value;
+        break;
+    }
     const QString text = isText(value) ? value.toString() : QString();
     switch (m_type) {
     case ftInteger:
@@ -730,6 +756,7 @@ TField *TClientDataSet::addField(const QString &name, TFieldType type, int size,
     std::unique_ptr<TField> f(new TField(this, name, type, size, kind));
     f->m_index = int(m_fields.size());
     m_fieldIndex.insert(key, f->m_index);
+    ++m_fieldsVersion;
     if (kind != fkData)
         ++m_calcFieldCount;
     if (kind == fkLookup)
@@ -769,6 +796,7 @@ void TClientDataSet::ClearFields()
     checkInactive();
     m_fields.clear();
     m_fieldIndex.clear();
+    ++m_fieldsVersion;
     m_calcFieldCount = 0;
     m_lookupFieldCount = 0;
 }
@@ -784,10 +812,17 @@ int TClientDataSet::fieldIndex(const QString &name) const
     if (hint.text == name.constData() && hint.index >= 0 && size_t(hint.index) < m_fields.size()
         && m_fields[size_t(hint.index)]->FieldName() == name)
         return hint.index;
+    // A name this dataset lacks, asked again by the same text: kept by a copy of the text, so
+    // its characters cannot change while the hint holds them.
+    if (hint.index < 0 && hint.missing.constData() == name.constData() && hint.missing.size() == name.size()
+        && hint.fields == m_fieldsVersion && !name.isNull())
+        return -1;
     const auto it = m_fieldIndex.constFind(name);
     const int i = it != m_fieldIndex.constEnd() ? it.value() : m_fieldIndex.value(name.toUpper(), -1);
     if (i >= 0 && m_fields[size_t(i)]->FieldName() == name)
-        hint = FieldHint{name.constData(), i};
+        hint = FieldHint{name.constData(), i, {}, 0};
+    else if (i < 0)
+        hint = FieldHint{nullptr, -1, name, m_fieldsVersion};
     return i;
 }
 

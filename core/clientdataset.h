@@ -501,7 +501,10 @@ private:
     struct FieldHint {
         const void *text = nullptr;
         int index = -1;
+        QString missing;  // a name not found, with the field set it was not found in
+        quint64 fields = 0;
     };
+    quint64 m_fieldsVersion = 1; // moves whenever a field is added or the fields are cleared
     static constexpr size_t kFieldHints = 64;
     mutable std::unique_ptr<FieldHint[]> m_fieldHints; // made on the first look-up by name
     int m_calcFieldCount = 0;   // fields of another kind than fkData: checked on every field change

@@ -188,6 +188,29 @@ private slots:
         QCOMPARE(f->IsNull(), isNull);
     }
 
+    // A name the dataset lacks is remembered as missing only for the fields it was missing from.
+    void missingNameThenAdded()
+    {
+        TClientDataSet ds;
+        ds.AddField(QStringLiteral("A"), ftInteger);
+        const QString nome = QStringLiteral("B");
+        QVERIFY(!ds.FindField(nome));
+        QVERIFY(!ds.FindField(nome));
+        ds.AddField(QStringLiteral("B"), ftInteger);
+        QVERIFY(ds.FindField(nome));
+        ds.ClearFields();
+        QVERIFY(!ds.FindField(nome));
+        ds.AddField(QStringLiteral("b"), ftString, 5);
+        QCOMPARE(ds.FindField(nome)->FieldName(), QStringLiteral("b"));
+        // Characters changed in place make another name, though the text stands where it stood.
+        ds.AddField(QStringLiteral("BYZ"), ftInteger);
+        QString mudado = QStringLiteral("XYZ");
+        mudado.detach();
+        QVERIFY(!ds.FindField(mudado));
+        mudado[0] = QLatin1Char('B');
+        QVERIFY(ds.FindField(mudado));
+    }
+
     void nullReadsAsZero()
     {
         TClientDataSet ds;
