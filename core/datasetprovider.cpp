@@ -3,6 +3,8 @@
 #include "fbdatabase.h"
 #include "transactionguard.h"
 
+#include <QtCore/QHash>
+
 #include <map>
 #include <memory>
 
@@ -236,6 +238,8 @@ struct TDataSetProvider::Shape {
     std::vector<QString> names; // the column of each of cols
     std::vector<const TField *> key;
     bool keyKnown = false;
+    // The insert of each set of columns a record fills (one byte per column of cols).
+    QHash<QByteArray, QString> inserts;
 
     // What the above was worked out from: the provider's table and every field as it stood.
     struct Seen {
@@ -369,21 +373,33 @@ struct TDataSetProvider::Writer {
         const std::vector<const TField *> &cols = shape.cols;
         TDataSetProvider *p = providerOf(ds, provider);
         if (rec.status == usInserted) {
-            QStringList names, marks;
+            QByteArray filled(qsizetype(cols.size()), '\0');
             QVariantList values;
             for (size_t c = 0; c < cols.size(); ++c) {
                 const TField *f = cols[c];
                 const QVariant &v = rec.values[size_t(f->Index())];
                 if (!(f->ProviderFlags() & pfInUpdate) || v.isNull())
                     continue;
-                names << checkedIdentifier(shape.names[c]);
-                marks << QStringLiteral("?");
+                filled[qsizetype(c)] = 1;
                 values << param(f, v);
             }
-            if (names.isEmpty())
+            if (values.isEmpty())
                 return;
-            FbStatement &st = statement(QStringLiteral("insert into %1 (%2) values (%3)")
-                                            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+            if (shape.inserts.size() >= 256 && !shape.inserts.contains(filled))
+                shape.inserts.clear();
+            QString &sql = shape.inserts[filled];
+            if (sql.isEmpty()) {
+                QStringList names, marks;
+                for (size_t c = 0; c < cols.size(); ++c) {
+                    if (!filled[qsizetype(c)])
+                        continue;
+                    names << checkedIdentifier(shape.names[c]);
+                    marks << QStringLiteral("?");
+                }
+                sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                          .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            }
+            FbStatement &st = statement(sql);
             for (int i = 0; i < values.size(); ++i)
                 st.setParam(i, values[i]);
             st.execute();

@@ -99,10 +99,23 @@ public:
     // -1 when the select has no such column.
     int indice(const QString &nome) const
     {
+        // The road asks by the same literal names on every item: where each was last found, by
+        // the address of its characters, confirmed by the column's own name.
+        struct Dica {
+            const void *texto = nullptr;
+            int coluna = -1;
+        };
+        static Dica dicas[64];
+        Dica &dica = dicas[(quintptr(nome.constData()) >> 4) % 64];
+        if (dica.texto == nome.constData() && dica.coluna >= 0 && dica.coluna < colunas()
+            && m_colunas.at(dica.coluna).name == nome)
+            return dica.coluna;
         static QHash<QString, int> indices;
         int i = indices.value(nome, -1);
-        if (i >= 0 && i < colunas() && m_colunas.at(i).name == nome)
+        if (i >= 0 && i < colunas() && m_colunas.at(i).name == nome) {
+            dica = {nome.constData(), i};
             return i;
+        }
         // First time, or the table changed under the kept positions.
         indices.clear();
         for (int j = 0; j < colunas(); ++j)
@@ -663,8 +676,11 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
     }
     if (const int prc = prod.indice(QStringLiteral("PRO_PRC")); prc >= 0)
         poeOuLimpa(it, QStringLiteral("MOI_PRC"), prod.valor(prc));
-    for (const char *c : {"PRO_CCP", "PRO_NOM", "PRO_UND", "PRO_BLC", "PRO_TRI", "PRO_ICM", "PRO_CES", "PRO_CFI"})
-        poeOuLimpa(it, QLatin1String(c), prod.valor(QLatin1String(c)));
+    static const QString copiados[] = {QStringLiteral("PRO_CCP"), QStringLiteral("PRO_NOM"), QStringLiteral("PRO_UND"),
+                                       QStringLiteral("PRO_BLC"), QStringLiteral("PRO_TRI"), QStringLiteral("PRO_ICM"),
+                                       QStringLiteral("PRO_CES"), QStringLiteral("PRO_CFI")};
+    for (const QString &c : copiados)
+        poeOuLimpa(it, c, prod.valor(c));
     poeOuLimpa(it, QStringLiteral("RFID"), t.p.FRFID);
     poeOuLimpa(it, QStringLiteral("PRO_VLR"), QVariant::fromValue(preco));
     poeOuLimpa(it, QStringLiteral("MOI_PRU"), QVariant::fromValue(preco));
