@@ -390,7 +390,7 @@ void TMovNotaFiscalCCeRules::Envia(const QString &fuso)
         return;
     mostra(QStringLiteral("Montando a Carta de Correção Eletrônica"));
     mostra(QStringLiteral("Enviando a Carta de Correção Eletrônica"));
-    const QDateTime agora = m_servicos.relogio ? m_servicos.relogio() : QDateTime::currentDateTime();
+    const QDateTime agora = QDateTime::currentDateTime();
     QString resposta;
     try {
         resposta = m_servicos.componente->EnviarCCe(m_chave, carta.tex.trimmed(),

@@ -31,7 +31,6 @@ struct CCeServicos {
     // The cloud copy and the recipient's e-mail of an accepted letter.
     std::function<void(int NFS_COD)> enviaCloud;
     std::function<void(int NFS_COD, const std::function<void(const QString &)> &status)> enviaEmail;
-    std::function<QDateTime()> relogio;
 
     static CCeServicos doModulo(TFrmDM &dm);
 };

@@ -438,7 +438,7 @@ int TMovNotaFiscalExcluiNfeRules::CancelaNota(const QString &protocolo, const QS
     mostra(QStringLiteral("---> Cancelando NFe"));
     int resultado = 0;
     try {
-        const QDateTime agora = m_servicos.relogio ? m_servicos.relogio() : QDateTime::currentDateTime();
+        const QDateTime agora = QDateTime::currentDateTime();
         m_xmlNFe = m_servicos.componente->CancelarNF(m_nota.NFS_CHA, protocolo, LimpaTexto(justificativa), agora, fuso);
         mostra(QStringLiteral("<--- Retorno"));
         const QString cStatTexto = excNfeFilho(QStringLiteral("infEvento"), QStringLiteral("cStat"), m_xmlNFe);

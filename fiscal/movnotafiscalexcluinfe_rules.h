@@ -71,7 +71,6 @@ struct ExcluiNfeServicos {
     // unlinking, the authority's service; false once it said why.
     std::function<bool(const NotaCancelamento &nota, bool desvincula, const std::function<void(const QString &)> &lbl)>
         preparaComponente;
-    std::function<QDateTime()> relogio;
 
     // The data module's component of the model, with its configuration, certificate and service checks.
     static ExcluiNfeServicos doModulo(TFrmDM &dm, const QString &modelo);

@@ -292,19 +292,17 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
     // The code's look-ups are bound and shared with the fiscal-note sale. A product found by its
     // code comes whole, for the registration right after to use instead of reading it again;
     // the description with the colour's name needs the join, so it reads its own.
-    std::unique_ptr<LinhaProduto> linha;
+    struct Lida {
+        std::unique_ptr<LinhaProduto> &p;
+        ~Lida() { p.reset(); }
+    } lida{m_linhaLida};
     std::function<void(const FbStatement &)> guardaLinha;
     if (!DescricaoItemComCor())
-        guardaLinha = [&linha](const FbStatement &q) {
-            linha = std::make_unique<LinhaProduto>();
-            linha->copia(q);
+        guardaLinha = [this](const FbStatement &q) {
+            m_linhaLida = std::make_unique<LinhaProduto>();
+            m_linhaLida->copia(q);
         };
     const TCodigoLido lido = LeCodigoProduto(m_dm.Conexao(), Propriedades(m_dm.QryPropriedade()), Prod, guardaLinha);
-    struct Lida {
-        std::unique_ptr<LinhaProduto> *&p;
-        ~Lida() { p = nullptr; }
-    } lida{m_linhaLida};
-    m_linhaLida = linha ? &linha : nullptr;
     m_visao.LimpaCodigo();
     switch (lido.tipo) {
     case TCodigoLido::CodigoBarras:
@@ -408,10 +406,9 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         codigo = cod;
     }
     // The code's look-up may have read this very row a moment ago; it serves one call only.
-    if (m_linhaLida && *m_linhaLida && Parametro.FCampo == QLatin1String("PRO_COD")
-        && (*m_linhaLida)->inteiro(QStringLiteral("PRO_COD")) == codigo.toInt()) {
-        t.produto = std::move(*m_linhaLida);
-        m_linhaLida = nullptr;
+    if (m_linhaLida && Parametro.FCampo == QLatin1String("PRO_COD")
+        && m_linhaLida->inteiro(QStringLiteral("PRO_COD")) == codigo.toInt()) {
+        t.produto = std::move(m_linhaLida);
     } else {
         t.produto = std::make_unique<LinhaProduto>();
         if (!t.produto->le(m_dm.Conexao(), Parametro.FCampo, codigo, DescricaoItemComCor()))

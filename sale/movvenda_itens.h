@@ -204,7 +204,7 @@ private:
     // The product row Produto read for the code being handled, null outside that call.
     const LinhaProduto *m_produtoLido = nullptr;
     // The row the code's look-up read whole, for the Produto call that follows it.
-    std::unique_ptr<LinhaProduto> *m_linhaLida = nullptr;
+    std::unique_ptr<LinhaProduto> m_linhaLida;
 };
 
 // The station's default price list: [Venda] Pauta_Padrao of ZeltoLocal in the data folder

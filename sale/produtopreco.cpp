@@ -245,42 +245,36 @@ void TLibProdutoPreco::precoProduto(TLibProdutoPrecoRetorno &r)
     constexpr int N = TLibProdutoPrecoRetorno::Tamanhos;
     const bool varejo = FPautaVarejoAtacado == QLatin1String("V");
     const bool colunasVarejo = FDiferencaPauta == QLatin1String("P") || varejo;
-    QString permite;
-    Currency normal, promocional;
+    // The product's price columns (PRO_VLR, PRO_VPV, PRO_VLA, PRO_VPA, PRO_PDPV, PRO_PDPA, PRO_CLO),
+    // handed by the caller that just read the row or read here by one statement with the
+    // collection's flag; a missing product or a null column reads as empty or zero.
+    std::array<QVariant, 7> c;
+    std::optional<QString> descontoColecao;
     std::optional<PrecosLidos> lidos;
     lidos.swap(FPrecosLidos);
     if (lidos && lidos->produto == FCodigoProduto) {
-        const auto &c = lidos->colunas;
-        const auto textoDe = [&](int i) { return c[size_t(i)].isNull() ? QString() : c[size_t(i)].toString().trimmed(); };
-        const auto valorDe = [&](int i) {
-            return c[size_t(i)].isNull() ? Currency() : Currency::fromVariant(c[size_t(i)]);
-        };
-        permite = textoDe(varejo ? 4 : 5);
-        if (permite.isEmpty())
-            permite = QStringLiteral("S");
-        permite = permiteDescontoColecao(permite, c[6].isNull() ? 0 : c[6].toInt());
-        normal = valorDe(colunasVarejo ? 0 : 2);
-        promocional = valorDe(colunasVarejo ? 1 : 3);
+        c = lidos->colunas;
     } else {
-        // The product's prices by one statement: every item asks, and a dataset of the row cost
-        // more than the read. A missing product or a null column reads as empty or zero.
         FbStatement st(m_db.readTransaction(),
                        QStringLiteral("select PRO_VLR, PRO_VPV, PRO_VLA, PRO_VPA, PRO_PDPV, PRO_PDPA, PRO_CLO, CLO_PDE "
                                       "from PRODUTO left join COLECAO on CLO_COD = PRO_CLO where PRO_COD = ?"));
         st.setParam(0, FCodigoProduto);
         st.execute();
         const bool linha = st.next();
-        const auto nulo = [&](int i) { return !linha || st.isNull(i); };
-        const auto textoDe = [&](int i) { return nulo(i) ? QString() : st.value(i).toString().trimmed(); };
-        const auto valorDe = [&](int i) { return nulo(i) ? Currency() : Currency::fromVariant(st.value(i)); };
-        permite = textoDe(varejo ? 4 : 5);
-        if (permite.isEmpty())
-            permite = QStringLiteral("S");
-        if (permite == QLatin1String("S") && !nulo(6) && st.value(6).toInt() > 0)
-            permite = textoDe(7);
-        normal = valorDe(colunasVarejo ? 0 : 2);
-        promocional = valorDe(colunasVarejo ? 1 : 3);
+        for (int i = 0; i < 7; ++i)
+            c[size_t(i)] = linha ? st.value(i) : QVariant();
+        descontoColecao = linha && !st.isNull(7) ? st.value(7).toString().trimmed() : QString();
     }
+    const auto textoDe = [&](int i) { return c[size_t(i)].isNull() ? QString() : c[size_t(i)].toString().trimmed(); };
+    const auto valorDe = [&](int i) { return c[size_t(i)].isNull() ? Currency() : Currency::fromVariant(c[size_t(i)]); };
+    QString permite = textoDe(varejo ? 4 : 5);
+    if (permite.isEmpty())
+        permite = QStringLiteral("S");
+    const int colecao = c[6].isNull() ? 0 : c[6].toInt();
+    if (permite == QLatin1String("S") && colecao > 0)
+        permite = descontoColecao ? *descontoColecao : permiteDescontoColecao(permite, colecao);
+    const Currency normal = valorDe(colunasVarejo ? 0 : 2);
+    const Currency promocional = valorDe(colunasVarejo ? 1 : 3);
     r.FPermiteDesconto = permite;
     if (FConsultaPreco == rtSim) {
         r.FValorPromocao = promocional;
