@@ -115,7 +115,9 @@ struct RegravaAuxiliar {
 
 // A later item's floor: its rows in one commit, on the floor's coupon (`mov`), opened once
 // beforehand under a serial of its own, so the sale never meets it as a coupon left open.
-double pisoEscritas(FbDatabase &db, const RegravaAuxiliar &auxiliar, int mov, int i, int produtos, const QString &um,
+// `produto` is one no item has sold: the stock trigger's first update of a product stores its
+// back version on another page, a second update of the one just sold does not.
+double pisoEscritas(FbDatabase &db, const RegravaAuxiliar &auxiliar, int mov, int i, int produto, const QString &um,
                     const char *instrucoes)
 {
     return cronometra(
@@ -123,7 +125,7 @@ double pisoEscritas(FbDatabase &db, const RegravaAuxiliar &auxiliar, int mov, in
                [&](int) {
                    auxiliar.regrava();
                    FbTransaction tr(db);
-                   escreveItem(tr, mov, 900000, i + 1, 1 + (i * 7919) % produtos, um);
+                   escreveItem(tr, mov, 900000, i + 1, produto, um);
                    tr.commit();
                },
                instrucoes)
@@ -133,7 +135,7 @@ double pisoEscritas(FbDatabase &db, const RegravaAuxiliar &auxiliar, int mov, in
 // A first item's floor, in the program's two commits: the opening (the header, numbered by its
 // trigger among the sales, R04, the look-up of R04's PAF count row and the count appended),
 // then the item's rows as above. `abertura` gets the opening's part.
-double pisoPrimeiro(FbDatabase &db, const RegravaAuxiliar &auxiliar, int i, int produtos, const QString &um,
+double pisoPrimeiro(FbDatabase &db, const RegravaAuxiliar &auxiliar, int i, int produto, const QString &um,
                     double &abertura, const char *instrucoes)
 {
     return cronometra(
@@ -158,7 +160,7 @@ double pisoPrimeiro(FbDatabase &db, const RegravaAuxiliar &auxiliar, int i, int 
                    abertura = double(t.nsecsElapsed()) / 1e6;
                    auxiliar.regrava();
                    FbTransaction tr(db);
-                   escreveItem(tr, mov, 910000 + i, 1, 1 + (i * 7919) % produtos, um);
+                   escreveItem(tr, mov, 910000 + i, 1, produto, um);
                    tr.commit();
                },
                instrucoes)
@@ -199,6 +201,21 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
     for (int c = 0; c < cupons; ++c) {
         for (int i = 0; i < porCupom; ++i, ++n) {
             const QString codigo = QString::number(1 + (n * 7919) % produtos);
+            // The floors' products follow the items' own, none sold before (distinct while
+            // there are twice as many products as items).
+            const int produtoPiso = 1 + ((n + cupons * porCupom) * 7919) % produtos;
+            // Whichever of a coupon's first item and its floor comes first after the close is
+            // the slower one, so every other coupon the floor goes first.
+            const bool pisoAntes = i == 0 && c % 2 == 1;
+            const auto pisoDoPrimeiro = [&] {
+                double a = 0;
+                escritasPrimeiro.push_back(
+                    pisoPrimeiro(db, auxiliar, c, produtoPiso, um, a,
+                                 ano ? "first item required writes year" : "first item required writes empty"));
+                abertura.push_back(a);
+            };
+            if (pisoAntes)
+                pisoDoPrimeiro();
             const FbActivity antes = db.activity();
             contaInstrucoes();
             QElapsedTimer t;
@@ -211,15 +228,12 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
             if (i != 0)
                 commitItem.push_back(double(db.activity().startCommitNs - antes.startCommitNs) / 1e6);
             if (i == 0) {
-                double a = 0;
-                escritasPrimeiro.push_back(
-                    pisoPrimeiro(db, auxiliar, c, produtos, um, a,
-                                 ano ? "first item required writes year" : "first item required writes empty"));
-                abertura.push_back(a);
+                if (!pisoAntes)
+                    pisoDoPrimeiro();
                 razaoPrimeiro.push_back(primeiro.back() / escritasPrimeiro.back());
             } else {
                 const FbActivity antesPiso = db.activity();
-                escritas.push_back(pisoEscritas(db, auxiliar, movPiso, n, produtos, um,
+                escritas.push_back(pisoEscritas(db, auxiliar, movPiso, n, produtoPiso, um,
                                                 ano ? "item required writes year" : "item required writes empty"));
                 razao.push_back(item.back() / escritas.back());
                 soma(m.pisoSeguintes, antesPiso, db.activity());
