@@ -836,7 +836,7 @@ int TClientDataSet::fieldIndex(QLatin1String name) const
         return hint.index;
     const int i = fieldIndex(QString(name));
     if (i >= 0 && m_fields[size_t(i)]->FieldName() == name)
-        hint = FieldHint{name.data(), i};
+        hint = FieldHint{name.data(), i, {}, 0};
     return i;
 }
 
@@ -2097,7 +2097,8 @@ void TClientDataSet::internalPost()
                 }
             }
             if (rec->status == usUnmodified && m_logChanges) {
-                rec->original = rec->values;
+                // The stored values become the original as they are: the buffer replaces them.
+                rec->original = std::move(rec->values);
                 rec->status = usModified;
             }
             rec->values = std::move(m_buffer);
