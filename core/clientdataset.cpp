@@ -801,16 +801,20 @@ void TClientDataSet::ClearFields()
     m_lookupFieldCount = 0;
 }
 
+TClientDataSet::FieldHint &TClientDataSet::hintFor(const void *text) const
+{
+    if (!m_fieldHints)
+        m_fieldHints = std::make_unique<FieldHint[]>(kFieldHints);
+    return m_fieldHints[(quintptr(text) >> 4) % kFieldHints];
+}
+
 int TClientDataSet::fieldIndex(const QString &name) const
 {
     // Names are nearly always written as stored (upper case): found as given, no upper-case
     // copy is made, which a sale's screen would otherwise pay on every field it reads.
     // Names are unique whatever their case, so a field whose name is this text is the answer.
-    if (!m_fieldHints)
-        m_fieldHints = std::make_unique<FieldHint[]>(kFieldHints);
-    FieldHint &hint = m_fieldHints[(quintptr(name.constData()) >> 4) % kFieldHints];
-    if (hint.text == name.constData() && hint.index >= 0 && size_t(hint.index) < m_fields.size()
-        && m_fields[size_t(hint.index)]->FieldName() == name)
+    FieldHint &hint = hintFor(name.constData());
+    if (hintHolds(hint, name.constData(), name))
         return hint.index;
     // A name this dataset lacks, asked again by the same text: kept by a copy of the text, so
     // its characters cannot change while the hint holds them.
@@ -828,11 +832,8 @@ int TClientDataSet::fieldIndex(const QString &name) const
 
 int TClientDataSet::fieldIndex(QLatin1String name) const
 {
-    if (!m_fieldHints)
-        m_fieldHints = std::make_unique<FieldHint[]>(kFieldHints);
-    FieldHint &hint = m_fieldHints[(quintptr(name.data()) >> 4) % kFieldHints];
-    if (hint.text == name.data() && hint.index >= 0 && size_t(hint.index) < m_fields.size()
-        && m_fields[size_t(hint.index)]->FieldName() == name)
+    FieldHint &hint = hintFor(name.data());
+    if (hintHolds(hint, name.data(), name))
         return hint.index;
     const int i = fieldIndex(QString(name));
     if (i >= 0 && m_fields[size_t(i)]->FieldName() == name)

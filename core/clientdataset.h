@@ -507,6 +507,14 @@ private:
     quint64 m_fieldsVersion = 1; // moves whenever a field is added or the fields are cleared
     static constexpr size_t kFieldHints = 64;
     mutable std::unique_ptr<FieldHint[]> m_fieldHints; // made on the first look-up by name
+    // The hint slot of a name's characters, and the field it holds when that is still the name's.
+    FieldHint &hintFor(const void *text) const;
+    template <typename Name>
+    bool hintHolds(const FieldHint &hint, const void *text, const Name &name) const
+    {
+        return hint.text == text && hint.index >= 0 && size_t(hint.index) < m_fields.size()
+               && m_fields[size_t(hint.index)]->FieldName() == name;
+    }
     int m_calcFieldCount = 0;   // fields of another kind than fkData: checked on every field change
     int m_lookupFieldCount = 0;
     bool m_calcOnRead = false;

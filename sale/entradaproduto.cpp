@@ -8,8 +8,15 @@
 
 EntradaItensVenda::~EntradaItensVenda() = default;
 
-TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto,
-                            const std::function<void(const FbStatement &)> &linhaToda)
+void TLinhaLida::copia(const FbStatement &q)
+{
+    colunas = q.columns();
+    valores.resize(size_t(colunas.size()));
+    for (int i = 0; i < int(colunas.size()); ++i)
+        valores[size_t(i)] = q.value(i);
+}
+
+TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto, TLinhaLida *linhaToda)
 {
     TCodigoLido r;
     const QString codigo = texto.trimmed();
@@ -74,7 +81,7 @@ TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QStr
         r.PRO_SIT = q.isNull(c[3]) ? QString() : q.value(c[3]).toString().trimmed();
         r.PRO_QTD = q.isNull(c[4]) ? Currency() : Currency::fromVariant(q.value(c[4]));
         if (linhaToda)
-            linhaToda(q);
+            linhaToda->copia(q);
         r.p.FCampo = QStringLiteral("PRO_COD");
         r.p.FCodigo = QString::number(r.PRO_COD);
         r.p.FPosicaoGrade = QStringLiteral("00");

@@ -5,13 +5,13 @@
 #include <access/geraocorrenciasenha.h>
 #include <core/currency.h>
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 
 #include <QtCore/QString>
 
 #include <functional>
+#include <vector>
 
-class FbDatabase;
-class FbStatement;
 class PortaoVenda;
 
 // One product to add to the open sale, with the defaults of a plain typed code.
@@ -78,12 +78,19 @@ struct TCodigoLido {
     Currency PRO_QTD;
 };
 
+// A row as a statement stood on it: its columns and their values (none when nothing was read).
+struct TLinhaLida {
+    QList<FbColumn> colunas;
+    std::vector<QVariant> valores;
+    void copia(const FbStatement &q);
+};
+
 // The barcode table first, then a 13-character internal label, then a product code left-padded
 // to PRS_DCS digits. Every typed value is bound. With `linhaToda`, a product found by its code is
-// read whole (`select *`) and the statement handed to it on that row, so a caller that reads the
-// whole row next need not read it again.
+// read whole (`select *`) into it, so a caller that reads the whole row next need not read it
+// again; it stays empty otherwise.
 TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto,
-                            const std::function<void(const FbStatement &)> &linhaToda = {});
+                            TLinhaLida *linhaToda = nullptr);
 
 // One stock shortage under PRS_VQE: 'S' refuses; 'L' asks the manager password ("Senha") and
 // then the gate; any other letter goes to the gate alone (kind 6). A refusal shows `recusa`

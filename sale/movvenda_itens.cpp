@@ -68,6 +68,9 @@ const QString &nomeTamanho(PrefixoTamanho prefixo, int s)
 // make its fields again for every code rung up.
 class TMovVendaItens::LinhaProduto {
 public:
+    LinhaProduto() = default;
+    // A row the code's look-up read whole.
+    explicit LinhaProduto(TLinhaLida linha) : m_linha(std::move(linha)) {}
     // False when the code finds no product. The colour's name is read only for the printer's
     // description that carries it: the join costs every item otherwise.
     bool le(FbDatabase &db, const QString &campo, const QVariant &codigo, bool comCor)
@@ -82,20 +85,12 @@ public:
         q.execute();
         if (!q.next())
             return false;
-        copia(q);
+        m_linha.copia(q);
         return true;
     }
-    // The row the statement stands on, read whole elsewhere.
-    void copia(const FbStatement &q)
-    {
-        m_colunas = q.columns();
-        m_valores.resize(size_t(m_colunas.size()));
-        for (int i = 0; i < int(m_colunas.size()); ++i)
-            m_valores[size_t(i)] = q.value(i);
-    }
-    int colunas() const { return int(m_colunas.size()); }
-    const QString &nome(int i) const { return m_colunas.at(i).name; }
-    const QVariant &valor(int i) const { return m_valores[size_t(i)]; }
+    int colunas() const { return int(m_linha.colunas.size()); }
+    const QString &nome(int i) const { return m_linha.colunas.at(i).name; }
+    const QVariant &valor(int i) const { return m_linha.valores[size_t(i)]; }
     // -1 when the select has no such column.
     int indice(const QString &nome) const
     {
@@ -108,26 +103,26 @@ public:
         static Dica dicas[64];
         Dica &dica = dicas[(quintptr(nome.constData()) >> 4) % 64];
         if (dica.texto == nome.constData() && dica.coluna >= 0 && dica.coluna < colunas()
-            && m_colunas.at(dica.coluna).name == nome)
+            && m_linha.colunas.at(dica.coluna).name == nome)
             return dica.coluna;
         static QHash<QString, int> indices;
         int i = indices.value(nome, -1);
-        if (i >= 0 && i < colunas() && m_colunas.at(i).name == nome) {
+        if (i >= 0 && i < colunas() && m_linha.colunas.at(i).name == nome) {
             dica = {nome.constData(), i};
             return i;
         }
         // First time, or the table changed under the kept positions.
         indices.clear();
         for (int j = 0; j < colunas(); ++j)
-            if (!indices.contains(m_colunas.at(j).name))
-                indices.insert(m_colunas.at(j).name, j);
+            if (!indices.contains(m_linha.colunas.at(j).name))
+                indices.insert(m_linha.colunas.at(j).name, j);
         return indices.value(nome, -1);
     }
     // Null for a column the select lacks.
     QVariant valor(const QString &nome) const
     {
         const int i = indice(nome);
-        return i < 0 ? QVariant() : m_valores[size_t(i)];
+        return i < 0 ? QVariant() : m_linha.valores[size_t(i)];
     }
     QString aparado(const QString &nome) const
     {
@@ -146,8 +141,7 @@ public:
     }
 
 private:
-    QList<FbColumn> m_colunas;
-    std::vector<QVariant> m_valores;
+    TLinhaLida m_linha;
 };
 
 // Working values of one Produto call, handed from the look-up to each item line.
@@ -296,13 +290,11 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
         std::unique_ptr<LinhaProduto> &p;
         ~Lida() { p.reset(); }
     } lida{m_linhaLida};
-    std::function<void(const FbStatement &)> guardaLinha;
-    if (!DescricaoItemComCor())
-        guardaLinha = [this](const FbStatement &q) {
-            m_linhaLida = std::make_unique<LinhaProduto>();
-            m_linhaLida->copia(q);
-        };
-    const TCodigoLido lido = LeCodigoProduto(m_dm.Conexao(), Propriedades(m_dm.QryPropriedade()), Prod, guardaLinha);
+    TLinhaLida linha;
+    const TCodigoLido lido = LeCodigoProduto(m_dm.Conexao(), Propriedades(m_dm.QryPropriedade()), Prod,
+                                             DescricaoItemComCor() ? nullptr : &linha);
+    if (!linha.colunas.isEmpty())
+        m_linhaLida = std::make_unique<LinhaProduto>(std::move(linha));
     m_visao.LimpaCodigo();
     switch (lido.tipo) {
     case TCodigoLido::CodigoBarras:

@@ -10,18 +10,18 @@ class TFrmDM;
 class TServicosSaldo;
 class TValidaCliente;
 
-// ServicosVendaPrograma: built once by the program next to the fiscal services (shell/main.cpp)
-// and handed to RegistraTelasVenda through LigaTelas; both it refers to outlive every screen.
-// The sale summary is the queries' MontaResumoVenda; the customer and product choosers are the
-// customer and product registrations as pick lists. The customer checks are the customer
-// validator's (TValidaCliente) on the data module's connection, with the head office through
-// ConectaMatriz.
 // The counter sale's per-installation options, kept in the station's file (iniEstacao, section
 // "Instalacao", 1 on and 0 off): VendedorUnicoNoCaixa (on when absent), DescricaoItemComCor,
 // PromocaoItemSemValor and IdentificaConsumidorNoCupom (off when absent). ServicosVendaPrograma
 // loads them when the program builds it.
 void CarregaOpcoesInstalacao(const QString &iniEstacao);
 
+// ServicosVendaPrograma: built once by the program next to the fiscal services (shell/main.cpp)
+// and handed to RegistraTelasVenda through LigaTelas; both it refers to outlive every screen.
+// The sale summary is the queries' MontaResumoVenda; the customer and product choosers are the
+// customer and product registrations as pick lists. The customer checks are the customer
+// validator's (TValidaCliente) on the data module's connection, with the head office through
+// ConectaMatriz.
 class ServicosVendaPrograma : public ServicosVenda {
 public:
     ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais);
