@@ -458,12 +458,17 @@ bool DmRules::ValidaCodigoBarrasUnico(const QString &sentido, const CodigoBarras
 
 void DmRules::MontaEstoqueDiario(const QDateTime &dataHoraECF, const std::function<void(const QDateTime &)> &abreEstoqueDiario)
 {
+    // The stock date only moves forward: taken for this date once, taken for the rest of it.
+    if (m_estoqueDiarioTomado.isValid() && m_estoqueDiarioTomado == dataHoraECF.date())
+        return;
     FbTransaction &tr = m_db.readTransaction();
     FbStatement st(tr, QStringLiteral("select Cast(max(PRO_DEM) as date) as DT from PRODUTO "));
     st.execute();
     const QDate dt = st.next() ? st.value(0).toDate() : QDate();
     const QString formato = QStringLiteral("dd/mm/yyyy");
-    if (FormatDateTime(formato, dt) != FormatDateTime(formato, dataHoraECF.date()) && abreEstoqueDiario)
+    if (FormatDateTime(formato, dt) == FormatDateTime(formato, dataHoraECF.date()))
+        m_estoqueDiarioTomado = dataHoraECF.date();
+    else if (abreEstoqueDiario)
         abreEstoqueDiario(dataHoraECF);
 }
 

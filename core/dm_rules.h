@@ -115,7 +115,8 @@ public:
                                  const std::function<void(const QString &mensagem)> &avisoProduto = {}) const;
 
     // Runs `abreEstoqueDiario` when the daily stock has not been taken for the fiscal
-    // printer's date. Database errors reach the caller.
+    // printer's date. Database errors reach the caller. Once the stock is seen taken for a date,
+    // later calls for that date read nothing: every close asks.
     void MontaEstoqueDiario(const QDateTime &dataHoraECF, const std::function<void(const QDateTime &)> &abreEstoqueDiario);
 
     // The engine version; "1.5" when it cannot be asked.
@@ -132,4 +133,5 @@ private:
     const TClientDataSet &m_propriedade;
     const UsuarioAtual &m_usuario;
     TServicos &m_servicos;
+    QDate m_estoqueDiarioTomado; // the printer's date the daily stock was last seen taken for
 };

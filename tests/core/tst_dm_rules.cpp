@@ -571,6 +571,18 @@ private slots:
         QCOMPARE(aberturas, 0);
         r->MontaEstoqueDiario(QDateTime(QDate(2025, 3, 11), QTime(9, 0)), [&](const QDateTime &) { ++aberturas; });
         QCOMPARE(aberturas, 1);
+        // The snapshot left untaken (the routine cancelled) is asked for again at the next call.
+        r->MontaEstoqueDiario(QDateTime(QDate(2025, 3, 11), QTime(9, 5)), [&](const QDateTime &) { ++aberturas; });
+        QCOMPARE(aberturas, 2);
+        // Taken for the day: the later calls of that day read nothing, the next day reads again.
+        exec(QStringLiteral("UPDATE PRODUTO SET PRO_DEM = '2025-03-11 09:10'"));
+        r->MontaEstoqueDiario(QDateTime(QDate(2025, 3, 11), QTime(9, 15)), [&](const QDateTime &) { ++aberturas; });
+        const qint64 lidos = m_db->db().activity().executes;
+        r->MontaEstoqueDiario(QDateTime(QDate(2025, 3, 11), QTime(18, 0)), [&](const QDateTime &) { ++aberturas; });
+        QCOMPARE(m_db->db().activity().executes, lidos);
+        r->MontaEstoqueDiario(QDateTime(QDate(2025, 3, 12), QTime(8, 0)), [&](const QDateTime &) { ++aberturas; });
+        QCOMPARE(aberturas, 3);
+        QVERIFY(m_db->db().activity().executes > lidos);
     }
 
     void versaoFirebird()
