@@ -811,6 +811,21 @@ private:
         m_out.put(s.toLatin1());
         m_out.put('"');
     }
+    // A date or moment written in place by `escreve` (at most `largura` bytes with the quotes;
+    // null for one Qt has to write itself, as `texto` does). An invalid one is an empty text.
+    template<typename Escreve, typename Texto> void stamp(std::size_t largura, Escreve escreve, Texto texto)
+    {
+        separate();
+        char *o = m_out.room(largura);
+        *o++ = '"';
+        if ((o = escreve(o))) {
+            *o++ = '"';
+            m_out.wrote(o);
+        } else {
+            quoted(texto());
+        }
+        m_comma = true;
+    }
 
     TextOut m_out;
     bool m_comma = false;
@@ -872,30 +887,12 @@ void JsonText::utf8(const QByteArray &s)
 
 void JsonText::date(const QDate &d)
 {
-    separate();
-    char *o = m_out.room(12);
-    *o++ = '"';
-    if (d.isValid() && !(o = isoDate(o, d))) {
-        quoted(d.toString(Qt::ISODate));
-    } else {
-        *o++ = '"';
-        m_out.wrote(o);
-    }
-    m_comma = true;
+    stamp(12, [&](char *o) { return d.isValid() ? isoDate(o, d) : o; }, [&] { return d.toString(Qt::ISODate); });
 }
 
 void JsonText::moment(const QDateTime &t)
 {
-    separate();
-    char *o = m_out.room(21);
-    *o++ = '"';
-    if (t.isValid() && !(o = isoMoment(o, t))) {
-        quoted(t.toString(Qt::ISODate));
-    } else {
-        *o++ = '"';
-        m_out.wrote(o);
-    }
-    m_comma = true;
+    stamp(21, [&](char *o) { return t.isValid() ? isoMoment(o, t) : o; }, [&] { return t.toString(Qt::ISODate); });
 }
 
 void writeRates(JsonText &j, const QList<Memory::Rate> &rates)
