@@ -424,27 +424,35 @@ void PafRegisters::RelatorioR04(int Tipo, Currency Desconto, Currency Acrescimo,
             return;
         }
         const Currency total = SubTotal - Desconto + Acrescimo;
-        int cde = 0;
-        bool existe = false;
-        {
+        // By position: the completed fields, the key, and in the first form the CCF.
+        const auto completa = [&](int cde, bool comCcf) {
+            FbStatement st(t, comCcf ? QStringLiteral("update RELATORIOR04 set R04_DST = ?, R04_AST = ?, R04_NOM = ?, "
+                                                      "R04_INC = ?, R04_STD = ?, R04_VTL = ?, R04_MD5 = ? "
+                                                      "where R04_NFE = ? and R04_CRO = ? and R04_COO = ? and R04_CDE = ?")
+                                     : QStringLiteral("update RELATORIOR04 set R04_DST = ?, R04_AST = ?, R04_NOM = ?, "
+                                                      "R04_INC = ?, R04_STD = ?, R04_VTL = ?, R04_MD5 = ? "
+                                                      "where R04_NFE = ? and R04_CRO = ? and R04_COO = ?"));
+            ligaPosicoes(st, {money(Desconto), money(Acrescimo), NomeCliente.left(40), IncCliente, money(SubTotal),
+                              money(total),
+                              PafDigest::R04(m_serie, NumCRO, NumCOO, cde, total.roundTo(2), QStringLiteral("N")),
+                              m_serie, NumCRO, NumCOO});
+            if (comCcf)
+                st.setParam(10, cde);
+            st.execute();
+            return st.rowsAffected() > 0;
+        };
+        // The digest carries the row's CCF. The opening stored this coupon's, so the row is
+        // completed in one statement where it holds it; any other row has its own CCF read first.
+        if (!completa(NumCCF, true)) {
             FbStatement st(t, QStringLiteral("select R04_CDE from RELATORIOR04 where R04_NFE = ? and R04_CRO = ? and "
                                              "R04_COO = ?"));
             ligaPosicoes(st, {m_serie, NumCRO, NumCOO});
             st.execute();
             if (st.next()) {
-                existe = true;
-                cde = st.value(0).toInt();
+                const int cde = st.value(0).toInt();
+                st.close();
+                completa(cde, false);
             }
-        }
-        if (existe) {
-            FbStatement st(t, QStringLiteral("update RELATORIOR04 set R04_DST = ?, R04_AST = ?, R04_NOM = ?, "
-                                             "R04_INC = ?, R04_STD = ?, R04_VTL = ?, R04_MD5 = ? "
-                                             "where R04_NFE = ? and R04_CRO = ? and R04_COO = ?"));
-            ligaPosicoes(st, {money(Desconto), money(Acrescimo), NomeCliente.left(40), IncCliente, money(SubTotal),
-                              money(total),
-                              PafDigest::R04(m_serie, NumCRO, NumCOO, cde, total.roundTo(2), QStringLiteral("N")),
-                              m_serie, NumCRO, NumCOO});
-            st.execute();
         }
         GravaControlePAF(t, QStringLiteral("R04"), 0);
     });

@@ -227,6 +227,40 @@ private slots:
         QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR04")), 0);
     }
 
+    // The close completes the row the opening stored, its digest over the stored CCF, whether or
+    // not the CCF the close was given is that one.
+    void r04FechamentoCompletaALinhaAberta_data()
+    {
+        QTest::addColumn<int>("ccfFechamento");
+        QTest::newRow("o mesmo CCF") << 45;
+        QTest::newRow("outro CCF") << 46;
+    }
+    void r04FechamentoCompletaALinhaAberta()
+    {
+        QFETCH(int, ccfFechamento);
+        TestSupport::executaSql(*m_db, QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_NFE, "
+                                                      "MOV_ECF, MOV_DTE, MOV_TOT, MOV_DEV) values (7, 1, 'S', ?, 123, "
+                                                      "'2024-03-05', 10, 0)"),
+                                {Serie});
+        PafRegisters w(*m_tr, *m_ecf, Serie);
+        {
+            TransactionGuard g(*m_tr);
+            w.RelatorioR04(0, Currency(), Currency(), QString(), QString(), 7, Currency(), 45, 123, 1);
+            g.commit();
+        }
+        TransactionGuard g(*m_tr);
+        w.RelatorioR04(1, Currency::fromDouble(1), Currency::fromDouble(1.5), QStringLiteral("MARIA"),
+                       QStringLiteral("12345678909"), 7, Currency::fromDouble(10), ccfFechamento, 123, 1);
+        g.commit();
+        QCOMPARE(valor(QStringLiteral("select R04_NOM || '|' || R04_INC || '|' || cast(R04_DST as varchar(20)) || '|' "
+                                      "|| cast(R04_AST as varchar(20)) || '|' || cast(R04_STD as varchar(20)) || '|' "
+                                      "|| cast(R04_VTL as varchar(20)) || '|' || R04_CDE from RELATORIOR04"))
+                     .toString(),
+                 QStringLiteral("MARIA|12345678909|1.00|1.50|10.00|10.50|45"));
+        QCOMPARE(valor(QStringLiteral("select R04_MD5 from RELATORIOR04")).toString(),
+                 PafDigest::R04(Serie, 1, 123, 45, Currency::fromDouble(10.5), QStringLiteral("N")));
+    }
+
     void a02Digesto()
     {
         PafRegisters w(*m_tr, *m_ecf, Serie);
