@@ -487,19 +487,10 @@ void PafRegisters::RelatorioR05(int Item, int PRO_COD, Currency PRO_QTD, Currenc
             const Currency pru = PRO_PRU.roundTo(2);
             FbStatement st(t, QStringLiteral(
                                   "insert into RELATORIOR05 (R05_NFE, R05_COO, R05_CRO, R05_ITE, R05_NCD, R05_PRO, "
-                                  "R05_QTD, R05_PRU, R05_CTP, R05_MD5) values (:NFE, :COO, :CRO, :ITE, :NCD, :PRO, "
-                                  ":QTD, :PRU, :CTP, :MD5)"));
-            st.setParam(QStringLiteral("NFE"), m_serie);
-            st.setParam(QStringLiteral("COO"), NumCOO);
-            st.setParam(QStringLiteral("CRO"), NumCRO);
-            st.setParam(QStringLiteral("ITE"), Item);
-            st.setParam(QStringLiteral("NCD"), NumCCF);
-            st.setParam(QStringLiteral("PRO"), PRO_COD);
-            st.setParam(QStringLiteral("QTD"), money(qtd));
-            st.setParam(QStringLiteral("PRU"), money(pru));
-            st.setParam(QStringLiteral("CTP"), codigo);
-            st.setParam(QStringLiteral("MD5"), PafDigest::R05(m_serie, NumCRO, NumCOO, NumCCF, PRO_COD, qtd, pru,
-                                                              codigo, QStringLiteral("N")));
+                                  "R05_QTD, R05_PRU, R05_CTP, R05_MD5) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            ligaPosicoes(st, {m_serie, NumCOO, NumCRO, Item, NumCCF, PRO_COD, money(qtd), money(pru), codigo,
+                              PafDigest::R05(m_serie, NumCRO, NumCOO, NumCCF, PRO_COD, qtd, pru, codigo,
+                                             QStringLiteral("N"))});
             st.execute();
             GravaControlePAF(t, QStringLiteral("R05"), 1);
         });
