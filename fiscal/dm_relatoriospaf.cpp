@@ -425,13 +425,12 @@ void PafRegisters::RelatorioR04(int Tipo, Currency Desconto, Currency Acrescimo,
         }
         const Currency total = SubTotal - Desconto + Acrescimo;
         // By position: the completed fields, the key, and in the first form the CCF.
+        static const QString porChave = QStringLiteral("update RELATORIOR04 set R04_DST = ?, R04_AST = ?, R04_NOM = ?, "
+                                                       "R04_INC = ?, R04_STD = ?, R04_VTL = ?, R04_MD5 = ? "
+                                                       "where R04_NFE = ? and R04_CRO = ? and R04_COO = ?");
+        static const QString porChaveECcf = porChave + QStringLiteral(" and R04_CDE = ?");
         const auto completa = [&](int cde, bool comCcf) {
-            FbStatement st(t, comCcf ? QStringLiteral("update RELATORIOR04 set R04_DST = ?, R04_AST = ?, R04_NOM = ?, "
-                                                      "R04_INC = ?, R04_STD = ?, R04_VTL = ?, R04_MD5 = ? "
-                                                      "where R04_NFE = ? and R04_CRO = ? and R04_COO = ? and R04_CDE = ?")
-                                     : QStringLiteral("update RELATORIOR04 set R04_DST = ?, R04_AST = ?, R04_NOM = ?, "
-                                                      "R04_INC = ?, R04_STD = ?, R04_VTL = ?, R04_MD5 = ? "
-                                                      "where R04_NFE = ? and R04_CRO = ? and R04_COO = ?"));
+            FbStatement st(t, comCcf ? porChaveECcf : porChave);
             ligaPosicoes(st, {money(Desconto), money(Acrescimo), NomeCliente.left(40), IncCliente, money(SubTotal),
                               money(total),
                               PafDigest::R04(m_serie, NumCRO, NumCOO, cde, total.roundTo(2), QStringLiteral("N")),
