@@ -79,8 +79,13 @@ QByteArray chaveDe(const QString &valor)
     return file.readAll();
 }
 
+// The project's libraries that a screen loads the first time it needs them (the embedded browser's
+// engine), found beside the project's loaded libraries.
+const QStringList kBibliotecasSobDemanda{QStringLiteral("libpdv_navegador_web.so")};
+
 // The project's own shared libraries the running program has loaded, wherever the
 // installation keeps them: they are program files as much as the executable is.
+
 QStringList bibliotecasCarregadas()
 {
     QStringList caminhos;
@@ -262,8 +267,15 @@ QList<QPair<QString, QString>> PafMd5List::bibliotecas() const
             porNome.insert(info.fileName(), info.filePath());
     for (const QString &caminho : bibliotecasCarregadas()) {
         const QFileInfo info(QFileInfo(caminho).canonicalFilePath());
-        if (info.exists())
-            porNome.insert(info.fileName(), info.filePath());
+        if (!info.exists())
+            continue;
+        porNome.insert(info.fileName(), info.filePath());
+        // The libraries loaded only when a screen needs them are program files all the same.
+        for (const QString &nome : kBibliotecasSobDemanda) {
+            const QFileInfo irma(info.dir().filePath(nome));
+            if (irma.exists())
+                porNome.insert(irma.fileName(), irma.canonicalFilePath());
+        }
     }
     for (auto it = porNome.cbegin(); it != porNome.cend(); ++it)
         lista.append({it.key(), it.value()});

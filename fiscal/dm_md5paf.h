@@ -53,12 +53,14 @@ public:
 
 // PafMd5List is TFrmDM.GeraMD5PAFECF with the data module's two EAD key handlers. The N3
 // lines list the program's own files: the libraries given (by default every shared library
-// in the program's folder and the project's own libraries the program has loaded, by name)
+// in the program's folder and the project's own libraries the program has loaded or loads on
+// demand, by name)
 // and, last, the executable. A listed file that is missing ends the program after
 // "Arquivo <name> não encontrado no diretorio padrão!" and leaves no list behind.
 //
 // The digests take a whole read of every program file, so they are read once per start on a
-// worker thread (PreparaDigestos, as early as the start allows) and the list waits for them
+// worker thread (PreparaDigestos, once the main frame shows, so the start does not share its
+// processor with them) and the list waits for them
 // only when it is written.
 class PafMd5List {
 public:

@@ -1,16 +1,12 @@
 #include <navegador/chromiumcef4.h>
 
 #include <core/messages.h>
+#include <navegador/motornavegador.h>
 #include <widgets/screenwidgets.h>
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtWebEngineCore/QWebEngineFullScreenRequest>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineSettings>
-#include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
@@ -19,69 +15,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <unistd.h>
-
-namespace {
-
-// The page hands its dialogs and new windows to the form.
-class PaginaNavegador : public QWebEnginePage {
-public:
-    PaginaNavegador(TFrmChromiumCEF4 *form, QObject *parent) : QWebEnginePage(parent), m_form(form) {}
-
-protected:
-    void javaScriptAlert(const QUrl &, const QString &msg) override
-    {
-        m_form->DialogoPagina(TFrmChromiumCEF4::TipoDialogo::Alerta, msg, QString(), nullptr);
-    }
-    bool javaScriptConfirm(const QUrl &, const QString &msg) override
-    {
-        return m_form->DialogoPagina(TFrmChromiumCEF4::TipoDialogo::Confirmacao, msg, QString(), nullptr);
-    }
-    bool javaScriptPrompt(const QUrl &, const QString &msg, const QString &defaultValue, QString *result) override
-    {
-        return m_form->DialogoPagina(TFrmChromiumCEF4::TipoDialogo::Pergunta, msg, defaultValue, result);
-    }
-    QWebEnginePage *createWindow(WebWindowType) override
-    {
-        if (!m_form->PopupNoQuadroPrincipal()) {
-            // A window of its own, as the page asked, with the program's icon; it goes with the browser.
-            auto *janela = new QWebEngineView(m_form->crm);
-            janela->setWindowFlag(Qt::Window);
-            janela->setAttribute(Qt::WA_DeleteOnClose);
-            janela->setWindowIcon(QApplication::windowIcon());
-            janela->resize(800, 600);
-            janela->show();
-            return janela->page();
-        }
-        // The new window's address arrives in a page of its own; it is then opened in the main frame.
-        auto *popup = new QWebEnginePage(this);
-        connect(popup, &QWebEnginePage::urlChanged, this, [this, popup](const QUrl &url) {
-            setUrl(url);
-            popup->deleteLater();
-        });
-        return popup;
-    }
-
-private:
-    TFrmChromiumCEF4 *m_form;
-};
-
-// Every resource the page fetches after its load (a search answered in place, a frame) may change the
-// source: each one restarts the timer that reads it again.
-class RecursosNavegador : public QWebEngineUrlRequestInterceptor {
-public:
-    RecursosNavegador(QTimer *timer, QObject *parent) : QWebEngineUrlRequestInterceptor(parent), m_timer(timer) {}
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-            return;
-        QMetaObject::invokeMethod(m_timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
-    }
-
-private:
-    QTimer *m_timer;
-};
-
-} // namespace
 
 void TFrmChromiumCEF4::Espera(int ms)
 {
@@ -185,41 +118,55 @@ void TFrmChromiumCEF4::FormShow()
             Qt::QueuedConnection);
         return;
     }
+    const Result<MotorNavegador *> motor = motorNavegador();
+    if (!motor) {
+        FCanClose = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, texto = motor.message()] {
+                Messages::information(texto);
+                reject();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_motor = motor.value();
     criaNavegador();
+}
+
+void TFrmChromiumCEF4::Carrega(const QString &url)
+{
+    if (crm && !FClosing)
+        m_motor->carrega(crm, url);
 }
 
 void TFrmChromiumCEF4::criaNavegador()
 {
-    crm = new QWebEngineView(CEFWindowParent);
-    crm->setObjectName(QStringLiteral("crm"));
-    crm->setPage(new PaginaNavegador(this, crm));
-    crm->page()->setUrlRequestInterceptor(new RecursosNavegador(Timer1, crm));
-    // No WebRTC address leaks past a proxy: the page gets no local addresses.
-    crm->settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-    crm->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-    CEFWindowParent->layout()->addWidget(crm);
-    QWebEnginePage *pagina = crm->page();
-    connect(pagina, &QWebEnginePage::loadStarted, this, [this] {
+    EventosNavegador eventos;
+    eventos.inicioCarga = [this] {
         m_carregando = true;
         if (!FClosing)
             StatusBar1->showMessage(QStringLiteral("Loading..."));
-    });
-    connect(pagina, &QWebEnginePage::loadProgress, this, [this](int p) {
+    };
+    eventos.progresso = [this](int p) {
         if (!FClosing && m_carregando)
             StatusBar1->showMessage(QStringLiteral("Loading... %1%").arg(p));
-    });
-    connect(pagina, &QWebEnginePage::loadFinished, this, [this](bool) {
+    };
+    eventos.fimCarga = [this] {
         m_carregando = false;
         if (FClosing)
             return;
         StatusBar1->showMessage(QStringLiteral("Finished"));
         QMetaObject::invokeMethod(this, &TFrmChromiumCEF4::ObtemCodigoFonte, Qt::QueuedConnection);
         AposCarga();
-    });
-    connect(pagina, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest pedido) {
-        pedido.accept();
-        telaCheia(pedido.toggleOn());
-    });
+    };
+    eventos.telaCheia = [this](bool ligada) { telaCheia(ligada); };
+    eventos.dialogo = [this](TipoDialogo tipo, const QString &mensagem, const QString &padrao, QString *resposta) {
+        return DialogoPagina(tipo, mensagem, padrao, resposta);
+    };
+    eventos.popupNoQuadroPrincipal = [this] { return PopupNoQuadroPrincipal(); };
+    crm = m_motor->cria(CEFWindowParent, Timer1, std::move(eventos));
+    CEFWindowParent->layout()->addWidget(m_motor->widget(crm));
     QMetaObject::invokeMethod(this, &TFrmChromiumCEF4::navegadorCriado, Qt::QueuedConnection);
 }
 
@@ -231,7 +178,7 @@ void TFrmChromiumCEF4::navegadorCriado()
     const QString url = GetURL();
     if (!url.isEmpty()) {
         m_carregando = true;
-        crm->load(QUrl(url));
+        m_motor->carrega(crm, url);
     }
     AposCarregarURL();
     QApplication::restoreOverrideCursor();
@@ -242,7 +189,7 @@ void TFrmChromiumCEF4::ObtemCodigoFonte()
     if (!crm || FClosing)
         return;
     QPointer<TFrmChromiumCEF4> eu(this);
-    crm->page()->toHtml([eu](const QString &html) {
+    m_motor->codigoFonte(crm, [eu](const QString &html) {
         if (!eu || eu->FClosing)
             return;
         QString t = html;
@@ -256,12 +203,12 @@ void TFrmChromiumCEF4::ExecutaScript(const QString &script, bool espera)
     if (!crm || FClosing)
         return;
     if (!espera) {
-        crm->page()->runJavaScript(script);
+        m_motor->executaScript(crm, script, nullptr);
         return;
     }
     QEventLoop laco;
     QPointer<QEventLoop> alvo(&laco);
-    crm->page()->runJavaScript(script, [alvo](const QVariant &) {
+    m_motor->executaScript(crm, script, [alvo] {
         if (alvo)
             alvo->quit();
     });
@@ -271,7 +218,7 @@ void TFrmChromiumCEF4::ExecutaScript(const QString &script, bool espera)
 
 QString TFrmChromiumCEF4::EnderecoAtual() const
 {
-    return crm ? crm->url().toString() : QString();
+    return crm ? m_motor->endereco(crm) : QString();
 }
 
 bool TFrmChromiumCEF4::DialogoPagina(TipoDialogo tipo, const QString &mensagem, const QString &padrao,
@@ -339,8 +286,8 @@ void TFrmChromiumCEF4::done(int r)
 void TFrmChromiumCEF4::fechaNavegador()
 {
     Timer1->stop();
-    crm->page()->triggerAction(QWebEnginePage::Stop);
-    QWebEngineView *navegador = crm;
+    m_motor->para(crm);
+    QWidget *navegador = m_motor->widget(crm);
     crm = nullptr;
     navegador->hide();
     QMetaObject::invokeMethod(

@@ -3,6 +3,7 @@
 // what to do after the load and after each fresh copy of the source.
 #pragma once
 
+#include <navegador/motornavegador.h>
 #include <widgets/libformzelto.h>
 
 class QPlainTextEdit;
@@ -36,6 +37,8 @@ public:
     bool Carregando() const { return m_carregando; }
     // The main frame's address.
     QString EnderecoAtual() const;
+    // Loads an address in the main frame.
+    void Carrega(const QString &url);
 
     void done(int r) override;
     // Waits while the browser and the screen go on working.
@@ -45,7 +48,7 @@ public:
 
     // How the page's dialogs are answered: suppressed, or shown through the message service with only
     // one waiting at a time.
-    enum class TipoDialogo { Alerta, Confirmacao, Pergunta };
+    using TipoDialogo = TipoDialogoPagina;
     virtual bool DialogoPagina(TipoDialogo tipo, const QString &mensagem, const QString &padrao, QString *resposta);
     // A page asks for a new window: true loads its address in the main frame instead.
     virtual bool PopupNoQuadroPrincipal() const { return false; }
@@ -66,6 +69,8 @@ private:
     void fechaNavegador();
     void telaCheia(bool ligada);
 
+    // The engine of the browser, loaded at the first showing.
+    MotorNavegador *m_motor = nullptr;
     bool FCanClose = false;
     bool FClosing = false;
     bool m_carregando = false;

@@ -5,7 +5,6 @@
 
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -63,8 +62,7 @@ void TFrmConSintegra::segue(const QString &endereco)
     QMetaObject::invokeMethod(
         this,
         [this, endereco] {
-            if (crm)
-                crm->load(QUrl(endereco));
+            Carrega(endereco);
         },
         Qt::QueuedConnection);
 }

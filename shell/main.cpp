@@ -88,9 +88,8 @@ int executa(QApplication &app, bool &reiniciar)
     LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     ServicosCaixaPrograma caixa(*dm, fiscais, pesVenda);
     LigaTelasCaixa(*dm, caixa);
-    // The program files' digests are read while the operator looks at the start screen.
-    if (fiscais.arquivoAuxiliar().TipoPDV() == 0)
-        fiscais.md5().PreparaDigestos();
+    // The program files' digests are read once the main frame shows (its first showing starts them),
+    // so the start screen and the frame do not share the processor with a whole read of every file.
 
     {
         TFrmAcesso acesso(*dm, 1);

@@ -255,6 +255,9 @@ private slots:
         const QString copia = m_dir->filePath(QStringLiteral("lib/libpdv_prova.so"));
         QDir().mkpath(QFileInfo(copia).absolutePath());
         QVERIFY(QFile::copy(origem, copia));
+        // The browser's engine beside them is loaded only by the look-up screens: listed all the same.
+        const QString motor = m_dir->filePath(QStringLiteral("lib/libpdv_navegador_web.so"));
+        QVERIFY(QFile::copy(origem, motor));
         void *h = dlopen(QFile::encodeName(copia).constData(), RTLD_NOW | RTLD_LOCAL);
         QVERIFY(h);
         PafMd5List l(m_renovacao);
@@ -267,6 +270,9 @@ private slots:
         QVERIFY(i >= 0);
         QCOMPARE(d.md5.at(i), CalculaMD5(copia, false));
         QVERIFY(d.nomes.contains(QStringLiteral("libzelto.so")));
+        const qsizetype j = d.nomes.indexOf(QStringLiteral("libpdv_navegador_web.so"));
+        QVERIFY(j >= 0);
+        QCOMPARE(d.md5.at(j), CalculaMD5(motor, false));
         QVERIFY(!l.GeraMD5PAFECF(registro()).isEmpty());
         QVERIFY(readAllLines(lista()).contains(QStringLiteral("N3") + QStringLiteral("libpdv_prova.so").leftJustified(50)
                                             + CalculaMD5(copia, false)));
