@@ -239,21 +239,31 @@ void TzovXMLDataSetNFCe::SetActiveMasterSource(bool a)
     }
 }
 
-TXmlDataSetNFCe &TzovXMLDataSetNFCe::FindDataSet(const QString &aName) const
+TXmlDataSetNFCe *TzovXMLDataSetNFCe::ProcuraDataSet(const QString &aName) const
 {
     if (TXmlDataSetNFCe *t = fTabelas.value(aName, nullptr))
+        return t;
+    return fTabelas.value(aName.toUpper(), nullptr);
+}
+
+TzovNFCeXMLField *TzovXMLDataSetNFCe::ProcuraCampo(const QString &aNome) const
+{
+    if (TzovNFCeXMLField *c = fCamposComoEscritos.value(aNome, nullptr))
+        return c;
+    return fCamposMinusculos.value(aNome.toLower(), nullptr);
+}
+
+TXmlDataSetNFCe &TzovXMLDataSetNFCe::FindDataSet(const QString &aName) const
+{
+    if (TXmlDataSetNFCe *t = ProcuraDataSet(aName))
         return *t;
-    const QString nome = aName.toUpper();
-    if (TXmlDataSetNFCe *t = fTabelas.value(nome, nullptr))
-        return *t;
-    throw EzovDataSetException::CreateFmt(QStringLiteral("Parte %s não encontrada."), {nome}, fDiretorioLogErro);
+    throw EzovDataSetException::CreateFmt(QStringLiteral("Parte %s não encontrada."), {aName.toUpper()},
+                                          fDiretorioLogErro);
 }
 
 TzovNFCeXMLField &TzovXMLDataSetNFCe::Campo(const QString &aNome) const
 {
-    if (TzovNFCeXMLField *c = fCamposComoEscritos.value(aNome, nullptr))
-        return *c;
-    if (TzovNFCeXMLField *c = fCamposMinusculos.value(aNome.toLower(), nullptr))
+    if (TzovNFCeXMLField *c = ProcuraCampo(aNome))
         return *c;
     throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {aNome}, fDiretorioLogErro);
 }

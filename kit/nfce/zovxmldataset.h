@@ -128,6 +128,9 @@ public:
     TXmlDataSetNFCe &FindDataSet(const QString &aName) const;
     // The field of any group by its name, case ignored; "Campo X não encontrado" otherwise.
     TzovNFCeXMLField &Campo(const QString &aNome) const;
+    // The same two look-ups, null when absent, for a layout that refuses in words of its own.
+    TXmlDataSetNFCe *ProcuraDataSet(const QString &aName) const;
+    TzovNFCeXMLField *ProcuraCampo(const QString &aNome) const;
     // Closes the group's pending record (kept when it has content) and appends a new one.
     void IncluirPart(const QString &aPartXml);
     // Posts the group's pending record, checking it.

@@ -133,22 +133,20 @@ QStringList TzovNFeCustomDataSet::AddDataSetsListaItemNFe() const
             QStringLiteral("DI"), QStringLiteral("ADI"), QStringLiteral("L1")};
 }
 
+// Both look-ups go through the layout's name tables, built once with the dictionary: a group is
+// found by its name in upper case, a field in the first group that holds its name, case ignored.
 TXmlDataSetNFe &TzovNFeCustomDataSet::FindDataSet(const QString &aName) const
 {
-    const QString nome = aName.toUpper();
-    for (const auto &t : ListDataSets()) {
-        if (t->Name() == nome)
-            return *t;
-    }
-    throw EzovDataSetException::CreateFmt(QStringLiteral("Parte %s não encontrada."), {nome}, DiretorioLogErro());
+    if (TXmlDataSetNFe *t = ProcuraDataSet(aName))
+        return *t;
+    throw EzovDataSetException::CreateFmt(QStringLiteral("Parte %s não encontrada."), {aName.toUpper()},
+                                          DiretorioLogErro());
 }
 
 TzovNFeXMLField &TzovNFeCustomDataSet::Campo(const QString &aNome) const
 {
-    for (const auto &t : ListDataSets()) {
-        if (nfce::TzovNFCeXMLField *c = t->CampoXml(aNome))
-            return static_cast<TzovNFeXMLField &>(*c);
-    }
+    if (nfce::TzovNFCeXMLField *c = ProcuraCampo(aNome))
+        return static_cast<TzovNFeXMLField &>(*c);
     throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {aNome},
                                                        DiretorioLogErro());
 }
