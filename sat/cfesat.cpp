@@ -38,6 +38,17 @@ const char *const TCFeSATIni::Segredos[] = {"edtCodigoAtivacao_text", "EdtAssina
                                             "EdtRedeProxySenha_Text", "EdtChaveAcessoValidador_Text",
                                             "EdtChaveRequisicao_Text", nullptr};
 
+const char *const TCFeSATIni::Chaves[] = {
+    "edtCaminhoDLLSAT_Text", "EdtAssinaturaSwHouse_Text", "edtCodigoAtivacao_text", "ChkUTF8_Checked", "ChkMFE_Checked",
+    "CbAmbienteCfe_ItemIndex", "seNumeroCaixa_value", "sePagCod_Value", "EdtRedeCodigo_Text", "EdtRedeDNS1_Text",
+    "EdtRedeDNS2_Text", "EdtRedeGW_Text", "EdtRedeIP_Text", "EdtRedeMask_Text", "CbRedeProxy_ItemIndex",
+    "EdtRedeProxyIP_Text", "EdtRedeProxyPorta_Value", "EdtRedeProxySenha_Text", "EdtRedeProxyUser_Text",
+    "CBRedeSeg_ItemIndex", "EdtRedeSenha_Text", "EdtRedeSSID_Text", "rgRedeTipoInter_ItemIndex",
+    "rgRedeTipoLan_ItemIndex", "EdtRedeUsuario_Text", "seLargura_Value", "seMargemDireita_Value",
+    "seMargemEsquerda_Value", "seMargemTopo_Value", "seMargemFundo_Value", "CbTipoImpCfe_ItemIndex", "seViasCfe_Value",
+    "CBLocalImpressaoCfe_Text", "EdtChaveAcessoValidador_Text", "EdtChaveRequisicao_Text", "ChkSalvaXmlMFE_Checked",
+    "DEPastaXmlMFE_Text", "EdtDocFiscalCfe_Text", nullptr};
+
 QString TCFeSATIni::Arquivo()
 {
     return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CFESAT.ini");
