@@ -206,6 +206,14 @@ void InicializacaoPDV::acertaDinheiroExterno()
             registra(QStringLiteral("Cartões pendentes acertados: %1 confirmado(s), %2 desfeito(s).")
                          .arg(r.confirmadas)
                          .arg(r.desfeitas));
+        // Money still held on a card (a POS payment to give back on its terminal): the cashier
+        // hears of it at every start until it is settled.
+        if (!r.naoAcertados.isEmpty()) {
+            registra(QStringLiteral("Cartões pendentes não acertados: ") + r.naoAcertados.join(QStringLiteral("; ")));
+            bloqueia(false);
+            Messages::warning(QStringLiteral("Cartões pendentes não acertados:\r") + r.naoAcertados.join(QLatin1Char('\r')));
+            bloqueia(true);
+        }
     } catch (...) {
         registra(QStringLiteral("Acerto dos cartões pendentes: ") + errorText());
     }
