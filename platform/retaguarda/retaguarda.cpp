@@ -469,7 +469,13 @@ Result<QString> RetaguardaEmulator::InstalaIBPT(const QString &tabela, const QSt
     QStringList erros;
     TPdvIBPTax ibpt;
     ibpt.OnErroImportacao = [&erros](const QString &linha, const QString &erro) { erros << linha + QStringLiteral(": ") + erro; };
-    if (!ibpt.AbrirTabela(tabela) || ibpt.Vazia())
+    bool lida = false;
+    try {
+        lida = ibpt.AbrirTabela(tabela) && !ibpt.Vazia();
+    } catch (const PdvError &e) {
+        erros << e.message();
+    }
+    if (!lida)
         return Failure(QStringLiteral("A tabela %1 não tem nenhum registro válido!").arg(nome)
                        + (erros.isEmpty() ? QString() : QLatin1Char('\r') + erros.first()));
     QDir().mkpath(pasta);

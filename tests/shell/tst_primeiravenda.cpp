@@ -1,7 +1,7 @@
 // A cashier's first day and the next on the real program, offscreen at 1366x768, with nothing but
 // the program's screens and the back office's stand-in: empty data folders, the installation's
 // auxiliary file, a first start that creates and upgrades the database, the stand-in's settings,
-// registrations and open till, then the settings screen, two products with a size grid registered
+// registrations, approximate-tax table and open till, then the settings screen, two products with a size grid registered
 // on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces
 // refused before the printer, the grid products by their labels, Esc and Enter leaving the sale
 // open), the payment split into 100,00 cash and the rest on a card charged through the TEF
@@ -1166,6 +1166,8 @@ int main(int argc, char *argv[])
                  {"PRODUTO", "produtos.csv"},
                  {"PAUTAPRODUTO", "pautaprodutos.csv"}})
             retaguarda({QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
+        // The approximate-tax table of the branch's state, as README's first day loads it.
+        retaguarda({QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")});
         // The CF-e's issuer record that the station file names.
         if (g_sat) {
             QFile csv(raiz.filePath(QStringLiteral("documentofiscal.csv")));
@@ -1219,7 +1221,7 @@ int main(int argc, char *argv[])
         const QStringList linhas = ecf.tape();
         const QString fita = linhas.join(QLatin1Char('\n'));
         for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "VESTIDO MALHA", "BLUSA REGATA",
-                                  "299,40", "DINHEIRO", "COMPROVANTE TEF", "VALOR: 199,40"})
+                                  "299,40", "DINHEIRO", "COMPROVANTE TEF", "VALOR: 199,40", "Trib aprox R$:"})
             if (!fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
                 falha(QStringLiteral("a fita não tem \"%1\"").arg(QLatin1String(linha)));
         // The cash statement on the printer: the till, the summary of its movements (opening 100,00,
@@ -1287,9 +1289,9 @@ int main(int argc, char *argv[])
         if (!g_caixas.filter(QStringLiteral("CF-e")).isEmpty())
             falha(QStringLiteral("o caixa viu um aviso do CF-e"));
     }
-    // No approximate-tax table on a new station: the cashier was told, once.
-    if (!g_sat && caixasCom(QStringLiteral("O cupom sairá sem o texto dos tributos aproximados")) != 1)
-        falha(QStringLiteral("o caixa não soube do cupom sem os tributos aproximados"));
+    // The first day's table gives every coupon its approximate-tax text: no warning about it.
+    if (caixasCom(QStringLiteral("O cupom sairá sem o texto dos tributos aproximados")) != 0)
+        falha(QStringLiteral("o caixa foi avisado do cupom sem os tributos aproximados"));
     std::fprintf(stderr, "caixas vistas:\n");
     for (const QString &c : std::as_const(g_caixas))
         std::fprintf(stderr, "  %s\n", qPrintable(c));
