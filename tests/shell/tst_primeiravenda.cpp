@@ -11,6 +11,9 @@
 // tape, statement and Z and the auxiliary file's grand total are checked.
 // Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
 // CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
+// Run as tst_primeiravenda_mfe the back office also sets the station's MF-e up as README says and
+// the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar
+// POS", "Confirmar pagamento POS"), and the integrator's books hold it confirmed for the coupon.
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
 #include <framework/cadastro.h>
 #include <sale/movvenda.h>
@@ -24,6 +27,7 @@
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/integrador/integradorvalidador.h>
 #include <platform/tef/pdvtefd.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
@@ -50,6 +54,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -61,6 +66,7 @@ QStringList g_falhas;
 QStringList g_caixas;   // every message box, "kind: text"
 QString g_pasta;
 bool g_sat = false;     // a SAT station
+bool g_mfe = false;     // an MF-e station taking cards on POS terminals
 bool g_abertura = false; // the first start alone: the database made, the program closed
 bool g_soEnter = false;  // the cashier answers the next box with Enter alone
 bool g_segundoDia = false; // the next day's run, under a clock a day ahead
@@ -799,6 +805,47 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("parcelas depois da primeira: %1").arg(parcelas().join(QLatin1Char('|'))));
              tecla(Qt::Key_F8);
          }},
+    };
+    if (g_mfe)
+        dia << QList<Passo>{
+            {QStringLiteral("cartões: a rede do POS e Conectar POS"), modal("FrmMovVendaPagtoMultiCartao"),
+             [] {
+                 QWidget *m = QApplication::activeModalWidget();
+                 auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"));
+                 auto *valor = m->findChild<QLineEdit *>(QStringLiteral("DBEValor"));
+                 auto *conecta = m->findChild<QPushButton *>(QStringLiteral("BtnConectarPOS"));
+                 if (!rede || !valor || valor->text() != QLatin1String("199,40") || !conecta || !conecta->isVisible())
+                     falha(QStringLiteral("cartões sem a linha de 199,40 ou sem o Conectar POS"));
+                 if (!rede || !conecta)
+                     return;
+                 rede->setFocus();
+                 for (int i = 0; i < 3 && rede->currentText() != QLatin1String("2-POS MFE"); ++i)
+                     QTest::keyClick(rede, Qt::Key_Down);
+                 if (rede->currentText() != QLatin1String("2-POS MFE"))
+                     falha(QStringLiteral("rede do POS: \"%1\"").arg(rede->currentText()));
+                 conecta->click();
+             }},
+            {QStringLiteral("pagamento anunciado ao POS: Confirmar pagamento POS"),
+             [] {
+                 QWidget *m = QApplication::activeModalWidget();
+                 auto *confirma = m && m->objectName() == QLatin1String("FrmMovVendaPagtoMultiCartao")
+                                      ? m->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))
+                                      : nullptr;
+                 return confirma && confirma->isEnabled();
+             },
+             [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))->click(); }},
+            {QStringLiteral("pago no POS: o NSU na linha, F8"),
+             [] {
+                 QWidget *m = QApplication::activeModalWidget();
+                 auto *nsu = m && m->objectName() == QLatin1String("FrmMovVendaPagtoMultiCartao")
+                                 ? m->findChild<QLineEdit *>(QStringLiteral("DBENSU"))
+                                 : nullptr;
+                 return nsu && !nsu->text().isEmpty();
+             },
+             [] { tecla(Qt::Key_F8); }},
+        };
+    else
+        dia << QList<Passo>{
         {QStringLiteral("cartões: a rede do TEF e F8 cobra 199,40"), modal("FrmMovVendaPagtoMultiCartao"),
          [] {
              QWidget *m = QApplication::activeModalWidget();
@@ -815,6 +862,8 @@ QList<Passo> roteiro()
              }
              tecla(Qt::Key_F8);
          }},
+    };
+    dia << QList<Passo>{
         {QStringLiteral("finaliza: F12 fecha o cupom fiscal"), modal("FrmMovVendaDocFiscal"),
          [] {
              QWidget *m = QApplication::activeModalWidget();
@@ -1022,6 +1071,20 @@ int confereBase(const QString &banco, bool sat, int dia)
                                     "(select min(MOV_COD) from MOVIMENTO where MOV_MOT = 1) order by MOP_NRO)"));
         if (l.value(0).toString() != QLatin1String("1:100.00 3:199.40"))
             falha(QStringLiteral("pagamento na base: %1").arg(l.value(0).toString()));
+        // The integrator's books: the one POS payment charged and confirmed for this coupon, with
+        // the NSU the sale keeps.
+        if (!qEnvironmentVariableIsEmpty("PDV_PRIMEIRAVENDA_MFE") && dia == 1) {
+            l = umaLinha(QStringLiteral("select MOV_ECF, (select max(MOP_NSU) from MOVIMENTOPARCELAS where MOP_MOV = "
+                                        "MOV_COD and MOP_FPA = 3) from MOVIMENTO where MOV_COD = (select min(MOV_COD) "
+                                        "from MOVIMENTO where MOV_MOT = 1)"));
+            const QList<ValidadorPosEmulator::Pagamento> pagos =
+                ValidadorPosEmulator(IntegradorValidadorEmulator::PastasPadrao().livro).Pagamentos();
+            if (pagos.size() != 1 || pagos.first().pedido != 19940 || pagos.first().pago != 19940 || pagos.first().estornado
+                || pagos.first().documento.toInt() != l.value(0).toInt() || pagos.first().nsu != l.value(1).toString().trimmed())
+                falha(QStringLiteral("livro do integrador: %1 pagamento(s), cupom %2, NSU %3")
+                          .arg(pagos.size())
+                          .arg(l.value(0).toString(), l.value(1).toString()));
+        }
         // The products registered on the product screen: grid 1 with its three sizes, the price list.
         l = umaLinha(QStringLiteral("select count(*), min(PRO_GRD), max(PRO_GRD), min(GRD_G01 || GRD_G02 || GRD_G03), "
                                     "sum((select EPP_PRV from PAUTAPRODUTO where EPP_PAT = 1 and EPP_PRO = PRO_COD)) "
@@ -1107,6 +1170,8 @@ int main(int argc, char *argv[])
     // the issuer record of the CF-e in the station file.
     const QString emuladorSAT = qEnvironmentVariable("PDV_PRIMEIRAVENDA_SAT");
     g_sat = !emuladorSAT.isEmpty();
+    g_mfe = !qEnvironmentVariableIsEmpty("PDV_PRIMEIRAVENDA_MFE");
+    qint64 pidIntegrador = 0;
     const QString pastaDados = raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/"));
     if (g_sat) {
         QDir().mkpath(pastaDados);
@@ -1178,6 +1243,19 @@ int main(int argc, char *argv[])
             csv.close();
             retaguarda({QStringLiteral("carrega"), QStringLiteral("DOCUMENTOFISCAL"), csv.fileName()});
         }
+        // README's MF-e station: its station file, the CF-e's issuer record, the POS contract and
+        // its terminal, and the integrator's stand-in beside the till, stopped by its PID.
+        if (g_mfe) {
+            retaguarda({QStringLiteral("cfesat"), exemplo + QStringLiteral("cfesat.txt")});
+            for (const auto &[tabela, arquivo] : std::initializer_list<std::pair<const char *, const char *>>{
+                     {"DOCUMENTOFISCAL", "documentofiscalmfe.csv"},
+                     {"CONTRATOCARTAO", "contratocartaomfe.csv"},
+                     {"CONTRATOCARTAOPOS", "contratoscartaopos.csv"}})
+                retaguarda({QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
+            if (!QProcess::startDetached(qEnvironmentVariable("PDV_PRIMEIRAVENDA_MFE"), {QStringLiteral("inicia")}, QString(),
+                                         &pidIntegrador))
+                falha(QStringLiteral("o integrador não começou"));
+        }
         retaguarda({QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
                     QStringLiteral("--valor"), QStringLiteral("100,00")});
     }
@@ -1186,6 +1264,8 @@ int main(int argc, char *argv[])
         if (rc != 0)
             falha(QStringLiteral("o programa terminou com %1").arg(rc));
     }
+    if (pidIntegrador > 0)
+        ::kill(pid_t(pidIntegrador), SIGTERM);
 
     // What the day left behind, once the back office has closed the till.
     QCoreApplication fim(argc, argv);
@@ -1209,8 +1289,9 @@ int main(int argc, char *argv[])
     {
         // The TEF client's ledger: the card of the sale confirmed once its receipt was printed.
         const TefEmulator tef(pastaDados + QStringLiteral("TEF"));
-        if (tef.Confirmadas().size() != 1 || qAbs(tef.Confirmadas().first().valor - 199.40) > 0.001
-            || !tef.Pendentes().isEmpty() || !tef.Canceladas().isEmpty())
+        if (tef.Confirmadas().size() != (g_mfe ? 0 : 1)
+            || (!g_mfe && qAbs(tef.Confirmadas().first().valor - 199.40) > 0.001) || !tef.Pendentes().isEmpty()
+            || !tef.Canceladas().isEmpty())
             falha(QStringLiteral("TEF: %1 confirmada(s), %2 pendente(s), %3 cancelada(s)")
                       .arg(tef.Confirmadas().size())
                       .arg(tef.Pendentes().size())
@@ -1222,7 +1303,9 @@ int main(int argc, char *argv[])
         const QString fita = linhas.join(QLatin1Char('\n'));
         for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "VESTIDO MALHA", "BLUSA REGATA",
                                   "299,40", "DINHEIRO", "COMPROVANTE TEF", "VALOR: 199,40", "Trib aprox R$:"})
-            if (!fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
+            // The POS prints its own receipt: no TEF receipt on the printer.
+            if ((!g_mfe || (!QByteArray(linha).contains("199,40") && !QByteArray(linha).contains("TEF")))
+                && !fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
                 falha(QStringLiteral("a fita não tem \"%1\"").arg(QLatin1String(linha)));
         // The cash statement on the printer: the till, the summary of its movements (opening 100,00,
         // supply 50,00, withdrawal 30,00) and its balance line.
