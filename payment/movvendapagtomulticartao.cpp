@@ -466,7 +466,8 @@ void TFrmMovVendaPagtoMultiCartao::AguardandoIntegrador(const QString &, int seg
         m_esperandoIntegrador = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    LblMensagemTef->setText(QStringLiteral("Aguardando resposta do Integrador... %1 de %2 s").arg(segundos).arg(limite));
+    LblMensagemTef->setText(
+        QStringLiteral("Aguardando resposta do Integrador... %1 de %2 s").arg(segundos).arg(limite));
     // Painted, but no key or click is taken while the request waits.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -169,10 +169,11 @@ int InicializacaoPDV::vendaPendente(bool cartao, QDate *data)
 QString InicializacaoPDV::cupomCancelado(int mov)
 {
     TransactionGuard guard(m_conexao);
-    FbStatement st(guard.transaction(),
-                   QStringLiteral("select MOV_ECF, coalesce(nullif(MOV_TOT, 0), (select sum(MOI_QTD * MOI_PRU) from "
-                                  "MOVIMENTOITENS where MOI_MOV = MOV_COD and coalesce(MOI_SIT, 'S') <> 'C'), 0) from MOVIMENTO "
-                                  "where MOV_COD = ?"));
+    FbStatement st(
+        guard.transaction(),
+        QStringLiteral("select MOV_ECF, coalesce(nullif(MOV_TOT, 0), (select sum(MOI_QTD * MOI_PRU) from "
+                       "MOVIMENTOITENS where MOI_MOV = MOV_COD and coalesce(MOI_SIT, 'S') <> 'C'), 0) from MOVIMENTO "
+                       "where MOV_COD = ?"));
     st.setParam(0, mov);
     st.execute();
     if (!st.next())
@@ -211,7 +212,8 @@ void InicializacaoPDV::acertaDinheiroExterno()
         if (!r.naoAcertados.isEmpty()) {
             registra(QStringLiteral("Cartões pendentes não acertados: ") + r.naoAcertados.join(QStringLiteral("; ")));
             bloqueia(false);
-            Messages::warning(QStringLiteral("Cartões pendentes não acertados:\r") + r.naoAcertados.join(QLatin1Char('\r')));
+            Messages::warning(QStringLiteral("Cartões pendentes não acertados:\r")
+                              + r.naoAcertados.join(QLatin1Char('\r')));
             bloqueia(true);
         }
     } catch (...) {
@@ -376,8 +378,9 @@ void InicializacaoPDV::verificacoesECF()
         bloqueia(false);
         if (cancelada) {
             registra(QStringLiteral("Venda %1 cancelada no início.").arg(mov));
-            Messages::information(QStringLiteral("Venda referente ao dia ") + dataVenda.toString(QStringLiteral("dd/MM/yyyy"))
-                                  + QStringLiteral(" foi cancelada!") + cupom);
+            Messages::information(QStringLiteral("Venda referente ao dia ")
+                                  + dataVenda.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" foi cancelada!")
+                                  + cupom);
         } else if (!falha.isEmpty()) {
             registra(QStringLiteral("Venda %1 não cancelada: ").arg(mov) + falha);
             Messages::error(falha);

@@ -26,7 +26,10 @@ QString validadorDecodifica(const QString &t)
         .replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
-QString validadorEscapa(const QString &t) { return t.toHtmlEscaped(); }
+QString validadorEscapa(const QString &t)
+{
+    return t.toHtmlEscaped();
+}
 
 // The station writes its requests in the single-byte code page; UTF-8 is read as such.
 QString validadorTexto(const QByteArray &b)
@@ -98,14 +101,16 @@ IntegradorValidadorEmulator::Pastas IntegradorValidadorEmulator::PastasPadrao()
             PlatformRoots::mapWindowsPath(QStringLiteral("C:\\Integrador\\Validador\\"))};
 }
 
-IntegradorValidadorEmulator::IntegradorValidadorEmulator(const Pastas &pastas, Pagamento pagamento, const QString &chave)
+IntegradorValidadorEmulator::IntegradorValidadorEmulator(const Pastas &pastas, Pagamento pagamento,
+                                                         const QString &chave)
     : m_pastas(pastas), m_pagamento(pagamento), m_chave(chave.trimmed()), m_validador(pastas.livro)
 {
     QDir().mkpath(pastas.entrada);
     QDir().mkpath(pastas.saida);
 }
 
-bool IntegradorValidadorEmulator::OrdenaFalha(const QString &livro, const QString &metodo, const QString &modo, int vezes)
+bool IntegradorValidadorEmulator::OrdenaFalha(const QString &livro, const QString &metodo, const QString &modo,
+                                              int vezes)
 {
     if (modo != QLatin1String("erro") && modo != QLatin1String("silencio"))
         return false;
@@ -177,10 +182,11 @@ QString IntegradorValidadorEmulator::Responde(const QString &texto)
             return validadorErro(p.sessao, QStringLiteral("Pagamento não registrado"));
         if (m_pagamento == Pagamento::Automatico)
             m_validador.PagaNoTerminal(id);
-        return validadorResposta(p.sessao, QStringLiteral("<IdPagamento>%1</IdPagamento><Mensagem>Pagamento registrado"
-                                                          "</Mensagem><StatusPagamento>Enviado ao POS %2</StatusPagamento>")
-                                               .arg(id)
-                                               .arg(validadorEscapa(serial)));
+        return validadorResposta(p.sessao,
+                                 QStringLiteral("<IdPagamento>%1</IdPagamento><Mensagem>Pagamento registrado"
+                                                "</Mensagem><StatusPagamento>Enviado ao POS %2</StatusPagamento>")
+                                     .arg(id)
+                                     .arg(validadorEscapa(serial)));
     }
     if (p.metodo == QLatin1String("VerificarStatusValidador")) {
         if (cnpj.isEmpty())
@@ -190,10 +196,11 @@ QString IntegradorValidadorEmulator::Responde(const QString &texto)
             return validadorErro(p.sessao, QStringLiteral("Pagamento %1 não encontrado").arg(idFila));
         // A payment not paid, or given back on the terminal, has no payment code.
         if (pg->pago <= 0 || pg->estornado)
-            return validadorResposta(p.sessao, QStringLiteral("<IdFila>%1</IdFila><StatusPagamento>%2</StatusPagamento>")
-                                                   .arg(pg->id)
-                                                   .arg(pg->estornado ? QStringLiteral("Estornado")
-                                                                      : QStringLiteral("Aguardando pagamento")));
+            return validadorResposta(
+                p.sessao,
+                QStringLiteral("<IdFila>%1</IdFila><StatusPagamento>%2</StatusPagamento>")
+                    .arg(pg->id)
+                    .arg(pg->estornado ? QStringLiteral("Estornado") : QStringLiteral("Aguardando pagamento")));
         return validadorResposta(
             p.sessao, QStringLiteral("<CodigoAutorizacao>A%1</CodigoAutorizacao><Bin>411111</Bin><DonoCartao>CLIENTE"
                                      "</DonoCartao><DataExpiracao>12/30</DataExpiracao><InstituicaoFinanceira>"
@@ -220,7 +227,8 @@ QString IntegradorValidadorEmulator::Responde(const QString &texto)
     if (p.metodo == QLatin1String("EnviarStatusPagamento")) {
         if (!m_validador.Status(idFila))
             return validadorErro(p.sessao, QStringLiteral("Pagamento %1 não encontrado").arg(idFila));
-        return validadorResposta(p.sessao, QStringLiteral("<retorno>Status do pagamento %1 recebido</retorno>").arg(idFila));
+        return validadorResposta(p.sessao,
+                                 QStringLiteral("<retorno>Status do pagamento %1 recebido</retorno>").arg(idFila));
     }
     return validadorErro(p.sessao, QStringLiteral("Método não suportado: ") + p.metodo);
 }

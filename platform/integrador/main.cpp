@@ -91,7 +91,8 @@ int main(int argc, char *argv[])
         qint64 centavos = -1;
         if (args.size() == 2) {
             bool ok = false;
-            const double v = QString(args.at(1)).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            const double v =
+                QString(args.at(1)).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
             if (!ok || v <= 0)
                 return usoIntegrador(err);
             centavos = qint64(std::llround(v * 100));

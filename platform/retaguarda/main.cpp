@@ -73,7 +73,8 @@ int main(int argc, char *argv[])
     if ((args.first() == QLatin1String("cfesat") || args.first() == QLatin1String("ibpt")) && args.size() == 2) {
         try {
             if (args.first() == QLatin1String("ibpt")) {
-                const Result<QString> r = RetaguardaEmulator::InstalaIBPT(args.at(1), TSistema::GetInstance()->GetPathDataIBPT());
+                const Result<QString> r =
+                    RetaguardaEmulator::InstalaIBPT(args.at(1), TSistema::GetInstance()->GetPathDataIBPT());
                 if (!r) {
                     err << QString(r.message()).replace(QLatin1Char('\r'), QLatin1Char('\n')) << Qt::endl;
                     return 1;

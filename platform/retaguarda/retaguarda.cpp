@@ -430,8 +430,9 @@ Result<int> RetaguardaEmulator::GravaCFeSAT(const QString &texto, const QString 
         if (igual <= 0)
             return Failure(linhaTexto(i + 1) + QStringLiteral("esperado CHAVE=VALOR!"));
         const QString nome = linha.left(igual).trimmed();
-        const auto chave = std::find_if(conhecidas.cbegin(), conhecidas.cend(),
-                                        [&nome](const QString &c) { return c.compare(nome, Qt::CaseInsensitive) == 0; });
+        const auto chave = std::find_if(conhecidas.cbegin(), conhecidas.cend(), [&nome](const QString &c) {
+            return c.compare(nome, Qt::CaseInsensitive) == 0;
+        });
         if (chave == conhecidas.cend())
             return Failure(linhaTexto(i + 1) + QStringLiteral("\"%1\" não é uma chave do CFESAT.ini!").arg(nome));
         saida << *chave + QLatin1Char('=') + linha.mid(igual + 1).trimmed();
@@ -468,7 +469,9 @@ Result<QString> RetaguardaEmulator::InstalaIBPT(const QString &tabela, const QSt
     f.close();
     QStringList erros;
     TPdvIBPTax ibpt;
-    ibpt.OnErroImportacao = [&erros](const QString &linha, const QString &erro) { erros << linha + QStringLiteral(": ") + erro; };
+    ibpt.OnErroImportacao = [&erros](const QString &linha, const QString &erro) {
+        erros << linha + QStringLiteral(": ") + erro;
+    };
     bool lida = false;
     try {
         lida = ibpt.AbrirTabela(tabela) && !ibpt.Vazia();

@@ -18,8 +18,8 @@
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QTest>
 #include <QtGui/QCursor>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -789,7 +789,8 @@ private slots:
                     tela->AguardandoIntegrador(QStringLiteral("EnviarPagamento"), s, 30);
                     visto << tela->LblMensagemTef->text();
                 }
-                cursorDeEspera = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                cursorDeEspera =
+                    QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
                 tela->FimEsperaIntegrador();
                 throw EComandoIntegradorException(QStringLiteral("Sem Resposta do Integrador"));
             }

@@ -11,23 +11,23 @@
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 
+#include <access/geraocorrenciasenha.h>
+#include <core/operacoesexternas.h>
 #include <core/tefestacao.h>
 #include <fiscal/dm_ecf.h>
-#include <platform/tef/pdvtefapi.h>
-#include <access/geraocorrenciasenha.h>
-#include <tests/sale/vendafixture.h>
-#include <tests/support/messagerecorder.h>
-#include <core/operacoesexternas.h>
 #include <payment/cartaopresente.h>
 #include <payment/controllerpix.h>
+#include <payment/posmfe.h>
+#include <platform/pdverror.h>
 #include <platform/saldos/saldosemulator.h>
+#include <platform/tef/pdvtefapi.h>
+#include <sat/pdvintegrador.h>
 #include <tests/sale/cartaopresentelivro.h>
 #include <tests/sale/saldolivro.h>
 #include <tests/sale/validadorposlivro.h>
-#include <payment/posmfe.h>
+#include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
-#include <platform/pdverror.h>
-#include <sat/pdvintegrador.h>
+#include <tests/support/messagerecorder.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

@@ -6,28 +6,27 @@
 // sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
 // The POS road also runs through the station's MF-e set-up against the integrator's stand-in
 // program, killed once it charged, and with the integrator silent.
-#include <fiscal/dm_cancelacupom.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/operacoesexternas.h>
 #include <core/tefestacao.h>
+#include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/dm_ecf.h>
+#include <payment/cartaopresente.h>
+#include <payment/posmfe.h>
+#include <platform/ecf/ecfemulator.h>
+#include <platform/integrador/integradorvalidador.h>
+#include <platform/saldos/saldosemulator.h>
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
-#include <platform/ecf/ecfemulator.h>
 #include <sale/repostagemsaldos.h>
+#include <sat/cfesat.h>
 #include <shell/inicializacao.h>
-#include <payment/cartaopresente.h>
-#include <platform/saldos/saldosemulator.h>
 #include <tests/sale/cartaopresentelivro.h>
 #include <tests/sale/saldolivro.h>
 #include <tests/sale/validadorposlivro.h>
-#include <payment/posmfe.h>
-#include <platform/integrador/integradorvalidador.h>
-#include <sat/cfesat.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
@@ -204,7 +203,8 @@ private slots:
         if (integrador) {
             iniciaIntegrador();
             if (calado)
-                comandoIntegrador({QStringLiteral("falha"), QStringLiteral("EnviarPagamento"), QStringLiteral("silencio")});
+                comandoIntegrador(
+                    {QStringLiteral("falha"), QStringLiteral("EnviarPagamento"), QStringLiteral("silencio")});
         }
 
         QProcess p;
@@ -308,7 +308,8 @@ private slots:
             QVERIFY(pos.TransacoesPendentes().isEmpty());
             QCOMPARE(int(classico.Canceladas().size() + api.Desfeitas().size()) + estornados,
                      cobrou && !fechada ? 1 : 0);
-            QCOMPARE(int(validador.Pagamentos().size()), cartao == QLatin1String("pos") || (integrador && cobrou) ? 1 : 0);
+            QCOMPARE(int(validador.Pagamentos().size()),
+                     cartao == QLatin1String("pos") || (integrador && cobrou) ? 1 : 0);
             QCOMPARE(OperacoesExternas::Lista(m_f.dm->Conexao(), QStringLiteral("RD")).size(), 0);
             // The cashback posted once for the stored sale, never for one that was not stored.
             QCOMPARE(cashback.Lancamentos(), cartao == QLatin1String("cashback") && fechada ? QStringList{venda}

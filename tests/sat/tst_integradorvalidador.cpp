@@ -6,10 +6,10 @@
 #include <platform/integrador/integradorvalidador.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 #include <memory>
 
@@ -52,28 +52,32 @@ private slots:
 
     void pagamentoPos_data()
     {
-        QTest::addColumn<QStringList>("inicia");   // the program's options
-        QTest::addColumn<QStringList>("antes");    // a command of the program before the payment
+        QTest::addColumn<QStringList>("inicia"); // the program's options
+        QTest::addColumn<QStringList>("antes"); // a command of the program before the payment
         QTest::addColumn<QString>("serial");
-        QTest::addColumn<QString>("terminal");     // after the announcement: "paga", "estorna" or nothing
-        QTest::addColumn<bool>("registrado");      // the validator gave a payment id
-        QTest::addColumn<bool>("pago");            // the status carries the payment code
-        QTest::addColumn<QString>("situacao");     // the books after the fiscal answer for coupon 000123
+        QTest::addColumn<QString>("terminal"); // after the announcement: "paga", "estorna" or nothing
+        QTest::addColumn<bool>("registrado"); // the validator gave a payment id
+        QTest::addColumn<bool>("pago"); // the status carries the payment code
+        QTest::addColumn<QString>("situacao"); // the books after the fiscal answer for coupon 000123
         const QStringList nada;
-        QTest::newRow("pago no POS e confirmado") << nada << nada << "POS-0001" << "" << true << true << "confirmado";
-        QTest::newRow("pago pelo comando do terminal") << QStringList{QStringLiteral("--terminal")} << nada << "POS-0001"
-                                                       << "paga" << true << true << "confirmado";
-        QTest::newRow("cliente ainda não pagou") << QStringList{QStringLiteral("--terminal")} << nada << "POS-0001" << ""
-                                                 << true << false << "aguardando";
-        QTest::newRow("estornado no POS antes da venda") << nada << nada << "POS-0001" << "estorna" << true << false
-                                                         << "estornado";
+        QTest::newRow("pago no POS e confirmado") << nada << nada << "POS-0001"
+                                                  << "" << true << true << "confirmado";
+        QTest::newRow("pago pelo comando do terminal")
+            << QStringList{QStringLiteral("--terminal")} << nada << "POS-0001"
+            << "paga" << true << true << "confirmado";
+        QTest::newRow("cliente ainda não pagou") << QStringList{QStringLiteral("--terminal")} << nada << "POS-0001"
+                                                 << "" << true << false << "aguardando";
+        QTest::newRow("estornado no POS antes da venda") << nada << nada << "POS-0001"
+                                                         << "estorna" << true << false << "estornado";
         QTest::newRow("outra chave de acesso")
-            << QStringList{QStringLiteral("--chave"), QStringLiteral("OUTRA-CHAVE")} << nada << "POS-0001" << "" << false
-            << false << "";
-        QTest::newRow("sem o POS") << nada << nada << "" << "" << false << false << "";
+            << QStringList{QStringLiteral("--chave"), QStringLiteral("OUTRA-CHAVE")} << nada << "POS-0001"
+            << "" << false << false << "";
+        QTest::newRow("sem o POS") << nada << nada << ""
+                                   << "" << false << false << "";
         QTest::newRow("validador recusa o anúncio")
             << nada << QStringList{QStringLiteral("falha"), QStringLiteral("EnviarPagamento"), QStringLiteral("erro")}
-            << "POS-0001" << "" << false << false << "";
+            << "POS-0001"
+            << "" << false << false << "";
     }
     void pagamentoPos()
     {
@@ -91,7 +95,8 @@ private slots:
         QVERIFY(m_programa->waitForReadyRead(10000));
         QVERIFY(m_programa->readAll().contains("PID"));
 
-        TCFeSAT w(QStringLiteral("11222333000181"), QStringLiteral("123456789"), QStringLiteral("M"), QImage(), 0, {}, ini());
+        TCFeSAT w(QStringLiteral("11222333000181"), QStringLiteral("123456789"), QStringLiteral("M"), QImage(), 0, {},
+                  ini());
         TCfePagtoPOS pos;
         pos.SerialPOS = serial;
         pos.ValorPOS = Currency::fromString(QStringLiteral("150.00"));
@@ -120,7 +125,7 @@ private slots:
                         .isEmpty());
         QCOMPARE(livro.Pagamentos().size(), 1);
         const ValidadorPosEmulator::Pagamento p = livro.Pagamentos().first();
-        const QString visto = p.estornado ? QStringLiteral("estornado")
+        const QString visto = p.estornado              ? QStringLiteral("estornado")
                               : !p.documento.isEmpty() ? QStringLiteral("confirmado")
                                                        : QStringLiteral("aguardando");
         QCOMPARE(visto, situacao);

@@ -51,9 +51,10 @@ class TstInicializacao : public QObject {
                              : cooFechado > 0                           ? QVariant(cooFechado)
                                                                         : QVariant();
         TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, "
-                                                       "MOV_FPA, MOV_NFE, MOV_ECF, MOV_TOT) values (:COD, 1, 'A', :DTE, 1, "
-                                                       ":FPA, :NFE, :ECF, :TOT)"));
+        FbStatement st(g.transaction(),
+                       QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, "
+                                      "MOV_FPA, MOV_NFE, MOV_ECF, MOV_TOT) values (:COD, 1, 'A', :DTE, 1, "
+                                      ":FPA, :NFE, :ECF, :TOT)"));
         st.setParam(QStringLiteral("TOT"), total);
         st.setParam(QStringLiteral("ECF"), coo);
         st.setParam(QStringLiteral("COD"), cod);
@@ -134,14 +135,14 @@ private slots:
         QTest::addColumn<bool>("cupomAberto");
         QTest::addColumn<QString>("serie");
         QTest::addColumn<bool>("cancela");
-        QTest::addColumn<int>("coo");         // the coupon closed on the printer, 0 none
-        QTest::addColumn<QString>("aviso");   // what the cashier is told after the date
+        QTest::addColumn<int>("coo"); // the coupon closed on the printer, 0 none
+        QTest::addColumn<QString>("aviso"); // what the cashier is told after the date
         QTest::newRow("impressora livre") << false << QString() << true << 0 << QString();
         QTest::newRow("cupom ainda aberto") << true << QString() << false << 0 << QString();
-        QTest::newRow("venda de outra impressora") << false << QStringLiteral("OUTRA0000000000000009") << false << 0
-                                                   << QString();
-        QTest::newRow("cupom fechado com o total") << false << QString() << true << 123
-                                                   << QStringLiteral("\rCupom: 000123\rValor cancelado: R$ 1.089,80");
+        QTest::newRow("venda de outra impressora")
+            << false << QStringLiteral("OUTRA0000000000000009") << false << 0 << QString();
+        QTest::newRow("cupom fechado com o total")
+            << false << QString() << true << 123 << QStringLiteral("\rCupom: 000123\rValor cancelado: R$ 1.089,80");
     }
     void vendaInacabada()
     {

@@ -1,20 +1,18 @@
 // A cashier's first day and the next on the real program, offscreen at 1366x768, with nothing but
 // the program's screens and the back office's stand-in: empty data folders, the installation's
 // auxiliary file, a first start that creates and upgrades the database, the stand-in's settings,
-// registrations, approximate-tax table and open till, then the settings screen, two products with a size grid registered
-// on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces
-// refused before the printer, the grid products by their labels, Esc and Enter leaving the sale
-// open), the payment split into 100,00 cash and the rest on a card charged through the TEF
-// client, a supply, a withdrawal, the cash statement on the fiscal printer and the Z. The stand-in
-// closes the till and opens the next day's; on a clock a day ahead the program sells once more (a
-// short cash payment refused first). The database rows, the TEF client's ledger, the printer's
-// tape, statement and Z and the auxiliary file's grand total are checked.
-// Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
-// CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
-// Run as tst_primeiravenda_mfe the back office also sets the station's MF-e up as README says and
-// the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar
-// POS", "Confirmar pagamento POS"), and the integrator's books hold it confirmed for the coupon.
-// The program's own main runs; a timer plays the cashier on whatever window is in front.
+// registrations, approximate-tax table and open till, then the settings screen, two products with a size grid
+// registered on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces refused before
+// the printer, the grid products by their labels, Esc and Enter leaving the sale open), the payment split into 100,00
+// cash and the rest on a card charged through the TEF client, a supply, a withdrawal, the cash statement on the fiscal
+// printer and the Z. The stand-in closes the till and opens the next day's; on a clock a day ahead the program sells
+// once more (a short cash payment refused first). The database rows, the TEF client's ledger, the printer's tape,
+// statement and Z and the auxiliary file's grand total are checked. Run as tst_primeiravenda_sat the station also has
+// CFESAT.ini (naming the device emulator and the CF-e's issuer record): the coupon is the sale's one fiscal document,
+// no CF-e is issued for it. Run as tst_primeiravenda_mfe the back office also sets the station's MF-e up as README says
+// and the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar POS", "Confirmar
+// pagamento POS"), and the integrator's books hold it confirmed for the coupon. The program's own main runs; a timer
+// plays the cashier on whatever window is in front.
 #include <framework/cadastro.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
@@ -66,7 +64,7 @@ QStringList g_falhas;
 QStringList g_caixas;   // every message box, "kind: text"
 QString g_pasta;
 bool g_sat = false;     // a SAT station
-bool g_mfe = false;     // an MF-e station taking cards on POS terminals
+bool g_mfe = false; // an MF-e station taking cards on POS terminals
 bool g_abertura = false; // the first start alone: the database made, the program closed
 bool g_soEnter = false;  // the cashier answers the next box with Enter alone
 bool g_segundoDia = false; // the next day's run, under a clock a day ahead
@@ -833,7 +831,11 @@ QList<Passo> roteiro()
                                       : nullptr;
                  return confirma && confirma->isEnabled();
              },
-             [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))->click(); }},
+             [] {
+                 QApplication::activeModalWidget()
+                     ->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))
+                     ->click();
+             }},
             {QStringLiteral("pago no POS: o NSU na linha, F8"),
              [] {
                  QWidget *m = QApplication::activeModalWidget();
@@ -846,23 +848,24 @@ QList<Passo> roteiro()
         };
     else
         dia << QList<Passo>{
-        {QStringLiteral("cartões: a rede do TEF e F8 cobra 199,40"), modal("FrmMovVendaPagtoMultiCartao"),
-         [] {
-             QWidget *m = QApplication::activeModalWidget();
-             auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"));
-             auto *valor = m->findChild<QLineEdit *>(QStringLiteral("DBEValor"));
-             if (!rede || !valor || valor->text() != QLatin1String("199,40"))
-                 falha(QStringLiteral("cartões sem a linha de 199,40: \"%1\"").arg(valor ? valor->text() : QString()));
-             if (rede) {
-                 rede->setFocus();
-                 if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
-                     QTest::keyClick(rede, Qt::Key_Down);
-                 if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
-                     falha(QStringLiteral("rede do cartão: \"%1\"").arg(rede->currentText()));
-             }
-             tecla(Qt::Key_F8);
-         }},
-    };
+            {QStringLiteral("cartões: a rede do TEF e F8 cobra 199,40"), modal("FrmMovVendaPagtoMultiCartao"),
+             [] {
+                 QWidget *m = QApplication::activeModalWidget();
+                 auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"));
+                 auto *valor = m->findChild<QLineEdit *>(QStringLiteral("DBEValor"));
+                 if (!rede || !valor || valor->text() != QLatin1String("199,40"))
+                     falha(QStringLiteral("cartões sem a linha de 199,40: \"%1\"")
+                               .arg(valor ? valor->text() : QString()));
+                 if (rede) {
+                     rede->setFocus();
+                     if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
+                         QTest::keyClick(rede, Qt::Key_Down);
+                     if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
+                         falha(QStringLiteral("rede do cartão: \"%1\"").arg(rede->currentText()));
+                 }
+                 tecla(Qt::Key_F8);
+             }},
+        };
     dia << QList<Passo>{
         {QStringLiteral("finaliza: F12 fecha o cupom fiscal"), modal("FrmMovVendaDocFiscal"),
          [] {
@@ -1079,8 +1082,9 @@ int confereBase(const QString &banco, bool sat, int dia)
                                         "from MOVIMENTO where MOV_MOT = 1)"));
             const QList<ValidadorPosEmulator::Pagamento> pagos =
                 ValidadorPosEmulator(IntegradorValidadorEmulator::PastasPadrao().livro).Pagamentos();
-            if (pagos.size() != 1 || pagos.first().pedido != 19940 || pagos.first().pago != 19940 || pagos.first().estornado
-                || pagos.first().documento.toInt() != l.value(0).toInt() || pagos.first().nsu != l.value(1).toString().trimmed())
+            if (pagos.size() != 1 || pagos.first().pedido != 19940 || pagos.first().pago != 19940
+                || pagos.first().estornado || pagos.first().documento.toInt() != l.value(0).toInt()
+                || pagos.first().nsu != l.value(1).toString().trimmed())
                 falha(QStringLiteral("livro do integrador: %1 pagamento(s), cupom %2, NSU %3")
                           .arg(pagos.size())
                           .arg(l.value(0).toString(), l.value(1).toString()));
@@ -1251,9 +1255,10 @@ int main(int argc, char *argv[])
                      {"DOCUMENTOFISCAL", "documentofiscalmfe.csv"},
                      {"CONTRATOCARTAO", "contratocartaomfe.csv"},
                      {"CONTRATOCARTAOPOS", "contratoscartaopos.csv"}})
-                retaguarda({QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
-            if (!QProcess::startDetached(qEnvironmentVariable("PDV_PRIMEIRAVENDA_MFE"), {QStringLiteral("inicia")}, QString(),
-                                         &pidIntegrador))
+                retaguarda(
+                    {QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
+            if (!QProcess::startDetached(qEnvironmentVariable("PDV_PRIMEIRAVENDA_MFE"), {QStringLiteral("inicia")},
+                                         QString(), &pidIntegrador))
                 falha(QStringLiteral("o integrador não começou"));
         }
         retaguarda({QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),

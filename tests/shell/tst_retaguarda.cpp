@@ -209,18 +209,19 @@ private slots:
         const TCFeSATIni estacao(ini);
         QVERIFY(estacao.logico("ChkMFE_Checked", false));
         QCOMPARE(estacao.inteiro("CbAmbienteCfe_ItemIndex", 0), 1);
-        QCOMPARE(estacao.segredo("EdtChaveAcessoValidador_Text"), QStringLiteral("C0FFEE00-1234-4ABC-8DEF-0123456789AB"));
+        QCOMPARE(estacao.segredo("EdtChaveAcessoValidador_Text"),
+                 QStringLiteral("C0FFEE00-1234-4ABC-8DEF-0123456789AB"));
         QFile arquivo(ini);
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
         QVERIFY(!arquivo.readAll().contains("C0FFEE00"));
         QVERIFY(!QFile::exists(ini + QStringLiteral(".novo")));
 
         RetaguardaEmulator r(m_db);
-        for (const auto &[tabela, arquivoCsv] : {std::pair{"MUNICIPIO", "municipios.csv"},
-                                                 std::pair{"ADMINISTRADORACARTAO", "administradoras.csv"},
-                                                 std::pair{"DOCUMENTOFISCAL", "documentofiscalmfe.csv"},
-                                                 std::pair{"CONTRATOCARTAO", "contratocartaomfe.csv"},
-                                                 std::pair{"CONTRATOCARTAOPOS", "contratoscartaopos.csv"}}) {
+        for (const auto &[tabela, arquivoCsv] :
+             {std::pair{"MUNICIPIO", "municipios.csv"}, std::pair{"ADMINISTRADORACARTAO", "administradoras.csv"},
+              std::pair{"DOCUMENTOFISCAL", "documentofiscalmfe.csv"},
+              std::pair{"CONTRATOCARTAO", "contratocartaomfe.csv"},
+              std::pair{"CONTRATOCARTAOPOS", "contratoscartaopos.csv"}}) {
             const Result<int> c = r.Carrega(QLatin1String(tabela), le(arquivoCsv));
             QVERIFY2(c.ok(), qPrintable(QLatin1String(tabela) + QStringLiteral(": ") + c.message()));
         }
@@ -240,9 +241,10 @@ private slots:
     {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("chave que o arquivo não tem")
-            << "ChkMFE_Checked=1\nChaveInventada=1" << "Linha 2: \"ChaveInventada\" não é uma chave do CFESAT.ini!";
-        QTest::newRow("sem igual") << "ChkMFE_Checked" << "Linha 1: esperado CHAVE=VALOR!";
+        QTest::newRow("chave que o arquivo não tem") << "ChkMFE_Checked=1\nChaveInventada=1"
+                                                     << "Linha 2: \"ChaveInventada\" não é uma chave do CFESAT.ini!";
+        QTest::newRow("sem igual") << "ChkMFE_Checked"
+                                   << "Linha 1: esperado CHAVE=VALOR!";
     }
     void cfesatRecusado()
     {
@@ -262,10 +264,10 @@ private slots:
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("tabela do exemplo") << "TabelaIBPTaxSP26.1.A.csv" << QByteArray() << QString();
         QTest::newRow("nome que não é de tabela")
-            << "ibpt.csv" << QByteArray("codigo\r\n") << "\"ibpt.csv\" não é uma tabela do IBPT (TabelaIBPTaxUFversão.csv)!";
-        QTest::newRow("tabela sem registro")
-            << "TabelaIBPTaxRJ26.1.A.csv" << QByteArray("codigo;ex;tipo\r\n")
-            << "A tabela TabelaIBPTaxRJ26.1.A.csv não tem nenhum registro válido!";
+            << "ibpt.csv" << QByteArray("codigo\r\n")
+            << "\"ibpt.csv\" não é uma tabela do IBPT (TabelaIBPTaxUFversão.csv)!";
+        QTest::newRow("tabela sem registro") << "TabelaIBPTaxRJ26.1.A.csv" << QByteArray("codigo;ex;tipo\r\n")
+                                             << "A tabela TabelaIBPTaxRJ26.1.A.csv não tem nenhum registro válido!";
     }
     void tabelaIbpt()
     {
@@ -279,7 +281,9 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(conteudo);
         }
-        const QString pasta = m_dir.filePath(QStringLiteral("IBPT-") + QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString pasta =
+            m_dir.filePath(QStringLiteral("IBPT-")
+                           + QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         const Result<QString> r = RetaguardaEmulator::InstalaIBPT(origem, pasta);
         QCOMPARE(r.ok() ? QString() : r.message().section(QLatin1Char('\r'), 0, 0), mensagem);
         QCOMPARE(QDir(pasta).entryList(QDir::Files).size(), r.ok() ? 1 : 0);
@@ -290,7 +294,8 @@ private slots:
         TPdvIBPTax &sp = lib.GetTable(QStringLiteral("SP"));
         QString ex, descricao, tipo;
         double nacional = 0, importado = 0, estadual = 0, municipal = 0;
-        QVERIFY(sp.Procurar(QStringLiteral("61091000"), ex, descricao, tipo, nacional, importado, estadual, municipal, false));
+        QVERIFY(sp.Procurar(QStringLiteral("61091000"), ex, descricao, tipo, nacional, importado, estadual, municipal,
+                            false));
         QCOMPARE(estadual, 18.0);
     }
 
