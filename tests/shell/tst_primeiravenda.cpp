@@ -1,18 +1,20 @@
 // A cashier's first day and the next on the real program, offscreen at 1366x768, with nothing but
 // the program's screens and the back office's stand-in: empty data folders, the installation's
 // auxiliary file, a first start that creates and upgrades the database, the stand-in's settings,
-// registrations, approximate-tax table and open till, then the settings screen, two products with a size grid
-// registered on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces refused before
-// the printer, the grid products by their labels, Esc and Enter leaving the sale open), the payment split into 100,00
-// cash and the rest on a card charged through the TEF client, a supply, a withdrawal, the cash statement on the fiscal
-// printer and the Z. The stand-in closes the till and opens the next day's; on a clock a day ahead the program sells
-// once more (a short cash payment refused first). The database rows, the TEF client's ledger, the printer's tape,
-// statement and Z and the auxiliary file's grand total are checked. Run as tst_primeiravenda_sat the station also has
-// CFESAT.ini (naming the device emulator and the CF-e's issuer record): the coupon is the sale's one fiscal document,
-// no CF-e is issued for it. Run as tst_primeiravenda_mfe the back office also sets the station's MF-e up as README says
-// and the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar POS", "Confirmar
-// pagamento POS"), and the integrator's books hold it confirmed for the coupon. The program's own main runs; a timer
-// plays the cashier on whatever window is in front.
+// registrations, approximate-tax table and open till, then the settings screen, two products with a size grid registered
+// on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces
+// refused before the printer, the grid products by their labels, Esc and Enter leaving the sale
+// open), the payment split into 100,00 cash and the rest on a card charged through the TEF
+// client, a supply, a withdrawal, the cash statement on the fiscal printer and the Z. The stand-in
+// closes the till and opens the next day's; on a clock a day ahead the program sells once more (a
+// short cash payment refused first). The database rows, the TEF client's ledger, the printer's
+// tape, statement and Z and the auxiliary file's grand total are checked.
+// Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
+// CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
+// Run as tst_primeiravenda_mfe the back office also sets the station's MF-e up as README says and
+// the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar
+// POS", "Confirmar pagamento POS"), and the integrator's books hold it confirmed for the coupon.
+// The program's own main runs; a timer plays the cashier on whatever window is in front.
 #include <framework/cadastro.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
@@ -64,7 +66,7 @@ QStringList g_falhas;
 QStringList g_caixas;   // every message box, "kind: text"
 QString g_pasta;
 bool g_sat = false;     // a SAT station
-bool g_mfe = false; // an MF-e station taking cards on POS terminals
+bool g_mfe = false;     // an MF-e station taking cards on POS terminals
 bool g_abertura = false; // the first start alone: the database made, the program closed
 bool g_soEnter = false;  // the cashier answers the next box with Enter alone
 bool g_segundoDia = false; // the next day's run, under a clock a day ahead
@@ -553,6 +555,59 @@ QList<Passo> cadastraProduto(const ProdutoNovo &p)
 
 QList<Passo> segundoDia();
 
+// On an MF-e station the card goes on the POS instead of the TEF client: its network, "Conectar
+// POS" (the integrator's customer pays at once), "Confirmar pagamento POS", F8.
+QList<Passo> cartaoNoPos()
+{
+    const auto modal = [](const char *nome) {
+        return [nome] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+        };
+    };
+    return {
+        {QStringLiteral("cartões: a rede do POS e Conectar POS"), modal("FrmMovVendaPagtoMultiCartao"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"));
+             auto *valor = m->findChild<QLineEdit *>(QStringLiteral("DBEValor"));
+             auto *conecta = m->findChild<QPushButton *>(QStringLiteral("BtnConectarPOS"));
+             if (!rede || !valor || valor->text() != QLatin1String("199,40") || !conecta || !conecta->isVisible())
+                 falha(QStringLiteral("cartões sem a linha de 199,40 ou sem o Conectar POS"));
+             if (!rede || !conecta)
+                 return;
+             rede->setFocus();
+             for (int i = 0; i < 3 && rede->currentText() != QLatin1String("2-POS MFE"); ++i)
+                 QTest::keyClick(rede, Qt::Key_Down);
+             if (rede->currentText() != QLatin1String("2-POS MFE"))
+                 falha(QStringLiteral("rede do POS: \"%1\"").arg(rede->currentText()));
+             conecta->click();
+         }},
+        {QStringLiteral("pagamento anunciado ao POS: Confirmar pagamento POS"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             auto *confirma = m && m->objectName() == QLatin1String("FrmMovVendaPagtoMultiCartao")
+                                  ? m->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))
+                                  : nullptr;
+             return confirma && confirma->isEnabled();
+         },
+         [] {
+             QApplication::activeModalWidget()
+                 ->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))
+                 ->click();
+         }},
+        {QStringLiteral("pago no POS: o NSU na linha, F8"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             auto *nsu = m && m->objectName() == QLatin1String("FrmMovVendaPagtoMultiCartao")
+                             ? m->findChild<QLineEdit *>(QStringLiteral("DBENSU"))
+                             : nullptr;
+             return nsu && !nsu->text().isEmpty();
+         },
+         [] { tecla(Qt::Key_F8); }},
+    };
+}
+
 QList<Passo> roteiro()
 {
     const auto modal = [](const char *nome) {
@@ -803,70 +858,22 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("parcelas depois da primeira: %1").arg(parcelas().join(QLatin1Char('|'))));
              tecla(Qt::Key_F8);
          }},
-    };
-    if (g_mfe)
-        dia << QList<Passo>{
-            {QStringLiteral("cartões: a rede do POS e Conectar POS"), modal("FrmMovVendaPagtoMultiCartao"),
-             [] {
-                 QWidget *m = QApplication::activeModalWidget();
-                 auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"));
-                 auto *valor = m->findChild<QLineEdit *>(QStringLiteral("DBEValor"));
-                 auto *conecta = m->findChild<QPushButton *>(QStringLiteral("BtnConectarPOS"));
-                 if (!rede || !valor || valor->text() != QLatin1String("199,40") || !conecta || !conecta->isVisible())
-                     falha(QStringLiteral("cartões sem a linha de 199,40 ou sem o Conectar POS"));
-                 if (!rede || !conecta)
-                     return;
+        {QStringLiteral("cartões: a rede do TEF e F8 cobra 199,40"), modal("FrmMovVendaPagtoMultiCartao"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"));
+             auto *valor = m->findChild<QLineEdit *>(QStringLiteral("DBEValor"));
+             if (!rede || !valor || valor->text() != QLatin1String("199,40"))
+                 falha(QStringLiteral("cartões sem a linha de 199,40: \"%1\"").arg(valor ? valor->text() : QString()));
+             if (rede) {
                  rede->setFocus();
-                 for (int i = 0; i < 3 && rede->currentText() != QLatin1String("2-POS MFE"); ++i)
+                 if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
                      QTest::keyClick(rede, Qt::Key_Down);
-                 if (rede->currentText() != QLatin1String("2-POS MFE"))
-                     falha(QStringLiteral("rede do POS: \"%1\"").arg(rede->currentText()));
-                 conecta->click();
-             }},
-            {QStringLiteral("pagamento anunciado ao POS: Confirmar pagamento POS"),
-             [] {
-                 QWidget *m = QApplication::activeModalWidget();
-                 auto *confirma = m && m->objectName() == QLatin1String("FrmMovVendaPagtoMultiCartao")
-                                      ? m->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))
-                                      : nullptr;
-                 return confirma && confirma->isEnabled();
-             },
-             [] {
-                 QApplication::activeModalWidget()
-                     ->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))
-                     ->click();
-             }},
-            {QStringLiteral("pago no POS: o NSU na linha, F8"),
-             [] {
-                 QWidget *m = QApplication::activeModalWidget();
-                 auto *nsu = m && m->objectName() == QLatin1String("FrmMovVendaPagtoMultiCartao")
-                                 ? m->findChild<QLineEdit *>(QStringLiteral("DBENSU"))
-                                 : nullptr;
-                 return nsu && !nsu->text().isEmpty();
-             },
-             [] { tecla(Qt::Key_F8); }},
-        };
-    else
-        dia << QList<Passo>{
-            {QStringLiteral("cartões: a rede do TEF e F8 cobra 199,40"), modal("FrmMovVendaPagtoMultiCartao"),
-             [] {
-                 QWidget *m = QApplication::activeModalWidget();
-                 auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"));
-                 auto *valor = m->findChild<QLineEdit *>(QStringLiteral("DBEValor"));
-                 if (!rede || !valor || valor->text() != QLatin1String("199,40"))
-                     falha(QStringLiteral("cartões sem a linha de 199,40: \"%1\"")
-                               .arg(valor ? valor->text() : QString()));
-                 if (rede) {
-                     rede->setFocus();
-                     if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
-                         QTest::keyClick(rede, Qt::Key_Down);
-                     if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
-                         falha(QStringLiteral("rede do cartão: \"%1\"").arg(rede->currentText()));
-                 }
-                 tecla(Qt::Key_F8);
-             }},
-        };
-    dia << QList<Passo>{
+                 if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
+                     falha(QStringLiteral("rede do cartão: \"%1\"").arg(rede->currentText()));
+             }
+             tecla(Qt::Key_F8);
+         }},
         {QStringLiteral("finaliza: F12 fecha o cupom fiscal"), modal("FrmMovVendaDocFiscal"),
          [] {
              QWidget *m = QApplication::activeModalWidget();
@@ -949,6 +956,15 @@ QList<Passo> roteiro()
          },
          [] { principal()->close(); }},
     };
+    if (g_mfe)
+        for (qsizetype i = 0; i < dia.size(); ++i)
+            if (dia.at(i).nome.startsWith(QStringLiteral("cartões: a rede do TEF"))) {
+                dia.remove(i);
+                const QList<Passo> pos = cartaoNoPos();
+                for (qsizetype j = 0; j < pos.size(); ++j)
+                    dia.insert(i + j, pos.at(j));
+                break;
+            }
     return dia;
 }
 
