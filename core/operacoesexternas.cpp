@@ -228,6 +228,7 @@ TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
             }
         } catch (const std::exception &e) {
             qWarning().noquote() << "TEF: cartão" << id << "pendente não acertado:" << errorText(e);
+            r.naoAcertados << id + QStringLiteral(": ") + errorText(e);
         }
     }
     // A row left due or registered whose approval the client no longer holds was settled by the

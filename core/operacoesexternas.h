@@ -77,6 +77,8 @@ public:
     struct Resultado {
         int confirmadas = 0;
         int desfeitas = 0;
+        // The approvals left pending, each with why ("REDE/NSU: texto").
+        QStringList naoAcertados;
     };
     Resultado Executa();
 

@@ -460,6 +460,27 @@ void TFrmMovVendaPagtoMultiCartao::reject()
     QDialog::reject();
 }
 
+void TFrmMovVendaPagtoMultiCartao::AguardandoIntegrador(const QString &, int segundos, int limite)
+{
+    if (!m_esperandoIntegrador) {
+        m_esperandoIntegrador = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    LblMensagemTef->setText(
+        QStringLiteral("Aguardando resposta do Integrador... %1 de %2 s").arg(segundos).arg(limite));
+    // Painted, but no key or click is taken while the request waits.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFrmMovVendaPagtoMultiCartao::FimEsperaIntegrador()
+{
+    if (!m_esperandoIntegrador)
+        return;
+    m_esperandoIntegrador = false;
+    QApplication::restoreOverrideCursor();
+    LblMensagemTef->clear();
+}
+
 void TFrmMovVendaPagtoMultiCartao::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <payment/movvendapagtomulticartao_rules.h>
+#include <sat/pdvintegrador.h>
 
 #include <QtWidgets/QDialog>
 
@@ -17,8 +18,9 @@ class QTimer;
 // a line for the rest, F4 removes one, F8 checks and charges (OK when every card is taken), Esc
 // leaves and undoes the cards it charged. A charged line is frozen. The controls are off while a
 // card is charged. With the station's MF-e the two POS buttons register the lines and take the
-// terminals' answers.
-class TFrmMovVendaPagtoMultiCartao : public QDialog {
+// terminals' answers; while a request waits for the MF-e integrator the message line counts the
+// seconds and the keyboard and mouse wait with it.
+class TFrmMovVendaPagtoMultiCartao : public QDialog, public TEsperaIntegrador {
     Q_OBJECT
 public:
     // `maximoParcelas` above 0 limits the instalments typed.
@@ -36,6 +38,9 @@ public:
     QTimer *TimerMensagem = nullptr;
 
     void reject() override;
+
+    void AguardandoIntegrador(const QString &metodo, int segundos, int limite) override;
+    void FimEsperaIntegrador() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -63,6 +68,7 @@ private:
     TClientDataSet &m_cartoes;
     bool m_mostrando = false;
     bool m_cobrando = false;
+    bool m_esperandoIntegrador = false;
     int mTransEntrada = 0;
     QString m_mensagem;
     int mSegMensagem = 0;

@@ -822,7 +822,15 @@ TCFeSAT &TMFePagamentoPosEstacao::sat()
                                       d.value(2).toString().trimmed(),
                                       d.isNull(3) ? QImage() : QImage::fromData(d.value(3).toByteArray()),
                                       qMax(1, m_cupom.toInt()), instalacao);
+    m_sat->PdvIntegrador().Espera = m_espera;
     return *m_sat;
+}
+
+void TMFePagamentoPosEstacao::SetEspera(TEsperaIntegrador *espera)
+{
+    m_espera = espera;
+    if (m_sat)
+        m_sat->PdvIntegrador().Espera = espera;
 }
 
 int TMFePagamentoPosEstacao::EnviarPagamento(const QString &serial, const Currency &valor)
@@ -859,5 +867,10 @@ void TMFePagamentoPosEstacao::RespostaFiscal(int idPagamento, const QString &nsu
 
 void TMFePagamentoPosEstacao::Estorna(int idPagamento)
 {
+    // Given back on the terminal: the validator knows the payment and has no payment code for it.
+    const std::unique_ptr<TRespostaVerificarStatusValidador> r = sat().MFEVerificarStatus(idPagamento);
+    if (r && r->IntegradorResposta.Codigo == QLatin1String("AP") && r->IDFila == idPagamento
+        && r->CodigoPagamento.trimmed().isEmpty())
+        return;
     throw ETefError(QStringLiteral("Pagamento POS %1 sem venda gravada: estorne o pagamento no POS.").arg(idPagamento));
 }

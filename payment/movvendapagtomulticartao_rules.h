@@ -15,6 +15,7 @@
 
 class FbDatabase;
 class TCFeSAT;
+class TEsperaIntegrador;
 class TClientDataSet;
 class TFrmDM;
 
@@ -170,9 +171,12 @@ public:
     std::optional<TStatus> VerificarStatus(int idPagamento) override;
     void RespostaFiscal(int idPagamento, const QString &nsu, const QString &autorizacao,
                         const QString &documento) override;
-    // The validator has no reversal: the operator gives the money back on the terminal, so
-    // this refuses and the payment stays pending (and logged) until then.
+    // The validator has no reversal: the operator gives the money back on the terminal. Done
+    // once the validator answers the payment without a payment code; until then this refuses
+    // with what the operator must do and the payment stays pending.
     void Estorna(int idPagamento) override;
+    // The screen that shows the integrator's waits (not owned).
+    void SetEspera(TEsperaIntegrador *espera);
 
 private:
     TCFeSAT &sat();
@@ -180,4 +184,5 @@ private:
     FbDatabase &m_conexao;
     QString m_cupom;
     std::unique_ptr<TCFeSAT> m_sat;
+    TEsperaIntegrador *m_espera = nullptr;
 };

@@ -48,6 +48,7 @@ public:
         TPosMFe pos(TPosMFe::ArquivoEstacao(), mfe, m_cupom);
         rules.SetMFe(&pos);
         TFrmMovVendaPagtoMultiCartao tela(m_dono, m_dm, rules, cdsCartao, maximoParcelas);
+        mfe.SetEspera(&tela);
         return Messages::execModal(&tela) == QDialog::Accepted;
     }
 

@@ -42,6 +42,8 @@ public:
     bool ProtegeSegredos();
 
     static const char *const Segredos[];
+    // Every key of the station file, as the back office writes them; ends with nullptr.
+    static const char *const Chaves[];
 
 private:
     QString m_arquivo;

@@ -12,6 +12,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QThread>
 
@@ -298,11 +299,22 @@ QString TComandoIntegrador::EnviaComando(int numeroSessao, const QString &Nome, 
         timeout = 25;
     const qint64 limite = QDateTime::currentMSecsSinceEpoch() + timeout * segundo;
 
+    // The cashier sees the till wait, not a frozen screen.
+    TEsperaIntegrador *espera = m_owner->Espera;
+    const qint64 inicio = QDateTime::currentMSecsSinceEpoch();
+    const auto fimEspera = qScopeGuard([espera] {
+        if (espera)
+            espera->FimEsperaIntegrador();
+    });
+    if (espera)
+        espera->AguardandoIntegrador(Nome, 0, timeout);
     QString resposta = AguardaArqResposta(numeroSessao);
     while (resposta.isEmpty() && QDateTime::currentMSecsSinceEpoch() < limite) {
         QThread::msleep(std::min<qint64>(100, std::max<qint64>(1, segundo / 10)));
         resposta = AguardaArqResposta(numeroSessao);
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        if (espera && resposta.isEmpty())
+            espera->AguardandoIntegrador(Nome, int((agora - inicio) / segundo), timeout);
         if (resposta.isEmpty() && agora > reenvio) {
             reenvio = agora + 5 * segundo;
             if (QFile::exists(arquivo)) {

@@ -40,6 +40,15 @@ public:
     virtual void GravarLog(const QString &ALogLine, bool &Tratado) { Q_UNUSED(ALogLine) Q_UNUSED(Tratado) }
 };
 
+// Who shows that a request waits for the integrator: told on every look at the output folder
+// (seconds waited, the limit) and once the wait is over, answered or not. Not owned.
+class TEsperaIntegrador {
+public:
+    virtual ~TEsperaIntegrador() = default;
+    virtual void AguardandoIntegrador(const QString &metodo, int segundos, int limite) = 0;
+    virtual void FimEsperaIntegrador() = 0;
+};
+
 // The integrator's own answer in a reply: the session answered and its code ("EE": the whole reply is the result).
 class TIntegradorResposta {
 public:
@@ -158,6 +167,8 @@ public:
     QString ArqLOG;
     // The program's answers, not owned; may be swapped by a driver that takes the integrator over.
     TPdvIntegradorEventos *Eventos = nullptr;
+    // The screen that shows the wait; none: the caller just blocks.
+    TEsperaIntegrador *Espera = nullptr;
     // The validator's test access key: with it the sale's total goes with a decimal comma.
     QString ChaveAcessoValidadorTeste = QStringLiteral("A7D1C3B5-2E64-4F80-9B1A-3C5D7E9F0B24");
 

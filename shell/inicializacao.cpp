@@ -166,6 +166,27 @@ int InicializacaoPDV::vendaPendente(bool cartao, QDate *data)
     return st.value(0).toInt();
 }
 
+QString InicializacaoPDV::cupomCancelado(int mov)
+{
+    TransactionGuard guard(m_conexao);
+    FbStatement st(
+        guard.transaction(),
+        QStringLiteral("select MOV_ECF, coalesce(nullif(MOV_TOT, 0), (select sum(MOI_QTD * MOI_PRU) from "
+                       "MOVIMENTOITENS where MOI_MOV = MOV_COD and coalesce(MOI_SIT, 'S') <> 'C'), 0) from MOVIMENTO "
+                       "where MOV_COD = ?"));
+    st.setParam(0, mov);
+    st.execute();
+    if (!st.next())
+        return {};
+    QString texto;
+    if (!st.isNull(0) && st.value(0).toInt() > 0)
+        texto += QStringLiteral("\rCupom: %1").arg(st.value(0).toInt(), 6, 10, QLatin1Char('0'));
+    const Currency valor = Currency::fromVariant(st.value(1)).roundTo(2);
+    if (valor > Currency())
+        texto += QStringLiteral("\rValor cancelado: R$ ") + FormatFloat(QStringLiteral("###,###,##0.00"), valor);
+    return texto;
+}
+
 // Money a failure or a kill left between a service and its sale: the posts stored sales still
 // owe; the cards, confirmed for the stored sales and undone for any other, before a coupon is
 // cancelled or a new sale can charge one.
@@ -186,6 +207,15 @@ void InicializacaoPDV::acertaDinheiroExterno()
             registra(QStringLiteral("Cartões pendentes acertados: %1 confirmado(s), %2 desfeito(s).")
                          .arg(r.confirmadas)
                          .arg(r.desfeitas));
+        // Money still held on a card (a POS payment to give back on its terminal): the cashier
+        // hears of it at every start until it is settled.
+        if (!r.naoAcertados.isEmpty()) {
+            registra(QStringLiteral("Cartões pendentes não acertados: ") + r.naoAcertados.join(QStringLiteral("; ")));
+            bloqueia(false);
+            Messages::warning(QStringLiteral("Cartões pendentes não acertados:\r")
+                              + r.naoAcertados.join(QLatin1Char('\r')));
+            bloqueia(true);
+        }
     } catch (...) {
         registra(QStringLiteral("Acerto dos cartões pendentes: ") + errorText());
     }
@@ -335,6 +365,7 @@ void InicializacaoPDV::verificacoesECF()
                          .arg(mov)
                          .arg(errorText()));
         }
+        const QString cupom = cupomCancelado(mov);
         CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), m_cancelamento);
         bool cancelada = false;
         QString falha;
@@ -347,8 +378,9 @@ void InicializacaoPDV::verificacoesECF()
         bloqueia(false);
         if (cancelada) {
             registra(QStringLiteral("Venda %1 cancelada no início.").arg(mov));
-            Messages::information(QStringLiteral("Venda referente ao dia ") + dataVenda.toString(QStringLiteral("dd/MM/yyyy"))
-                                  + QStringLiteral(" foi cancelada!"));
+            Messages::information(QStringLiteral("Venda referente ao dia ")
+                                  + dataVenda.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" foi cancelada!")
+                                  + cupom);
         } else if (!falha.isEmpty()) {
             registra(QStringLiteral("Venda %1 não cancelada: ").arg(mov) + falha);
             Messages::error(falha);

@@ -106,6 +106,9 @@ private:
     void bloqueia(bool bloquear);
     void registra(const QString &linha);
     int vendaPendente(bool cartao, QDate *data);
+    // What the cashier is told of a sale the start cancelled: its coupon and the amount that
+    // was rung up, to be handed back or rung again.
+    QString cupomCancelado(int mov);
 
     FbDatabase &m_conexao;
     FbTransaction &m_gravacao;

@@ -3,6 +3,8 @@
 //   vezidazozo-retaguarda [--banco BANCO] fecha-caixa
 //   vezidazozo-retaguarda [--banco BANCO] propriedades ARQUIVO
 //   vezidazozo-retaguarda [--banco BANCO] carrega TABELA ARQUIVO.csv
+//   vezidazozo-retaguarda cfesat ARQUIVO              the station file CFESAT.ini
+//   vezidazozo-retaguarda ibpt TabelaIBPTaxUFversao.csv
 // BANCO is a file for the embedded engine or host/port:path; by default the till's own database.
 // Ends 0 when the command was done, 1 when it was refused (the reason on stderr), 2 on bad usage.
 #include <platform/retaguarda/retaguarda.h>
@@ -26,6 +28,8 @@ int usoRetaguarda(QTextStream &err)
            "     vezidazozo-retaguarda [--banco BANCO] fecha-caixa\n"
            "     vezidazozo-retaguarda [--banco BANCO] propriedades ARQUIVO\n"
            "     vezidazozo-retaguarda [--banco BANCO] carrega TABELA ARQUIVO.csv\n"
+           "     vezidazozo-retaguarda cfesat ARQUIVO\n"
+           "     vezidazozo-retaguarda ibpt TabelaIBPTaxUFversão.csv\n"
            "tabelas: "
         << RetaguardaEmulator::TabelasCarga().join(QStringLiteral(", ")) << Qt::endl;
     return 2;
@@ -65,6 +69,35 @@ int main(int argc, char *argv[])
     }
     if (args.isEmpty())
         return usoRetaguarda(err);
+    // The station's files: no database.
+    if ((args.first() == QLatin1String("cfesat") || args.first() == QLatin1String("ibpt")) && args.size() == 2) {
+        try {
+            if (args.first() == QLatin1String("ibpt")) {
+                const Result<QString> r =
+                    RetaguardaEmulator::InstalaIBPT(args.at(1), TSistema::GetInstance()->GetPathDataIBPT());
+                if (!r) {
+                    err << QString(r.message()).replace(QLatin1Char('\r'), QLatin1Char('\n')) << Qt::endl;
+                    return 1;
+                }
+                out << "Tabela do IBPT instalada: " << r.value() << Qt::endl;
+                return 0;
+            }
+            QString texto;
+            if (!leArquivoRetaguarda(args.at(1), &texto, err))
+                return 1;
+            const QString arquivo = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CFESAT.ini");
+            const Result<int> r = RetaguardaEmulator::GravaCFeSAT(texto, arquivo);
+            if (!r) {
+                err << r.message() << Qt::endl;
+                return 1;
+            }
+            out << "CFESAT.ini gravado: " << r.value() << " chave(s) em " << arquivo << Qt::endl;
+            return 0;
+        } catch (...) {
+            err << errorText() << Qt::endl;
+            return 1;
+        }
+    }
     if (banco.isEmpty())
         banco = TAcessoRules::bancoPadrao();
     if (!banco.contains(QLatin1Char(':')) && !QFileInfo::exists(banco)) {

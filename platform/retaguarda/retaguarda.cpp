@@ -3,7 +3,15 @@
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>
+#include <fiscal/ibpt.h>
+#include <sat/cfesat.h>
 #include <shell/carregapropriedades.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
@@ -149,7 +157,8 @@ QStringList RetaguardaEmulator::TabelasCarga()
 {
     // What the head office sends a station: places, the branch and its staff, products, price
     // lists with their conditions, payment methods and their fiscal payment codes, the card
-    // contracts the shop signed with their administrators and brands, and the issuer's
+    // contracts the shop signed with their administrators and brands (and the POS terminals of
+    // each), and the issuer's
     // fiscal-document records.
     return {QStringLiteral("MUNICIPIO"),
             QStringLiteral("FILIAL"),
@@ -166,6 +175,7 @@ QStringList RetaguardaEmulator::TabelasCarga()
             QStringLiteral("ADMINISTRADORACARTAO"),
             QStringLiteral("BANDEIRACARTAO"),
             QStringLiteral("CONTRATOCARTAO"),
+            QStringLiteral("CONTRATOCARTAOPOS"),
             QStringLiteral("NCM"),
             QStringLiteral("DOCUMENTOFISCAL")};
 }
@@ -403,4 +413,78 @@ Result<int> RetaguardaEmulator::Carrega(const QString &tabelaPedida, const QStri
     }
     g.commit();
     return gravadas;
+}
+
+Result<int> RetaguardaEmulator::GravaCFeSAT(const QString &texto, const QString &arquivo)
+{
+    QStringList conhecidas;
+    for (const char *const *c = TCFeSATIni::Chaves; *c; ++c)
+        conhecidas << QString::fromLatin1(*c);
+    QStringList saida{QStringLiteral("[CFESAT]")};
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString linha = linhas.at(i).trimmed();
+        if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (igual <= 0)
+            return Failure(linhaTexto(i + 1) + QStringLiteral("esperado CHAVE=VALOR!"));
+        const QString nome = linha.left(igual).trimmed();
+        const auto chave = std::find_if(conhecidas.cbegin(), conhecidas.cend(), [&nome](const QString &c) {
+            return c.compare(nome, Qt::CaseInsensitive) == 0;
+        });
+        if (chave == conhecidas.cend())
+            return Failure(linhaTexto(i + 1) + QStringLiteral("\"%1\" não é uma chave do CFESAT.ini!").arg(nome));
+        saida << *chave + QLatin1Char('=') + linha.mid(igual + 1).trimmed();
+    }
+    // Written beside the file, its secrets encoded there, then renamed over it: the station never
+    // reads half of it nor a secret in the clear.
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    const QString novo = arquivo + QStringLiteral(".novo");
+    QFile f(novo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write((saida.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()) < 0 || !f.flush())
+        return Failure(QStringLiteral("Arquivo não gravado: ") + novo);
+    f.close();
+    if (!TCFeSATIni(novo).ProtegeSegredos()) {
+        QFile::remove(novo);
+        return Failure(QStringLiteral("Arquivo não gravado: ") + novo);
+    }
+    QFile::remove(arquivo);
+    if (!QFile::rename(novo, arquivo))
+        return Failure(QStringLiteral("Arquivo não gravado: ") + arquivo);
+    return int(saida.size() - 1);
+}
+
+Result<QString> RetaguardaEmulator::InstalaIBPT(const QString &tabela, const QString &pasta)
+{
+    const QString nome = QFileInfo(tabela).fileName();
+    static const QRegularExpression padrao(QStringLiteral("^TabelaIBPTax[A-Z]{2}[0-9A-Za-z.]+\\.csv$"));
+    if (!padrao.match(nome).hasMatch())
+        return Failure(QStringLiteral("\"%1\" não é uma tabela do IBPT (TabelaIBPTaxUFversão.csv)!").arg(nome));
+    QFile f(tabela);
+    if (!f.open(QIODevice::ReadOnly))
+        return Failure(QStringLiteral("Arquivo não encontrado: ") + tabela);
+    const QByteArray conteudo = f.readAll();
+    f.close();
+    QStringList erros;
+    TPdvIBPTax ibpt;
+    ibpt.OnErroImportacao = [&erros](const QString &linha, const QString &erro) {
+        erros << linha + QStringLiteral(": ") + erro;
+    };
+    bool lida = false;
+    try {
+        lida = ibpt.AbrirTabela(tabela) && !ibpt.Vazia();
+    } catch (const PdvError &e) {
+        erros << e.message();
+    }
+    if (!lida)
+        return Failure(QStringLiteral("A tabela %1 não tem nenhum registro válido!").arg(nome)
+                       + (erros.isEmpty() ? QString() : QLatin1Char('\r') + erros.first()));
+    QDir().mkpath(pasta);
+    const QString destino = QDir(pasta).filePath(nome);
+    QSaveFile s(destino);
+    if (!s.open(QIODevice::WriteOnly) || s.write(conteudo) < 0 || !s.commit())
+        return Failure(QStringLiteral("Arquivo não gravado: ") + destino);
+    return destino;
 }

@@ -37,6 +37,15 @@ public:
     // The tables Carrega accepts.
     static QStringList TabelasCarga();
 
+    // The station file CFESAT.ini (the SAT or MF-e of the station) from "CHAVE=VALOR" lines
+    // (blank lines and '#' skipped): a key that is not one of the file's refuses the whole text;
+    // the file is replaced whole, its secrets encoded before it takes the file's name. Answers
+    // how many keys were written. Needs no database.
+    static Result<int> GravaCFeSAT(const QString &texto, const QString &arquivo);
+    // An approximate-tax table of the IBPT ("TabelaIBPTax" + state + version + ".csv") put in
+    // the station's IBPT folder once it reads with at least one row; answers the file written.
+    static Result<QString> InstalaIBPT(const QString &tabela, const QString &pasta);
+
 private:
     FbDatabase &m_db;
 };

@@ -18,8 +18,11 @@
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 
+#include <QtGui/QCursor>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -28,6 +31,7 @@
 #include <functional>
 
 #include <core/inifile.h>
+#include <sat/pdvintegrador.h>
 
 class TstMovVendaPagtoMultiCartaoRules : public QObject {
     Q_OBJECT
@@ -753,6 +757,66 @@ private slots:
         QCOMPARE(m_cartoes->FieldByName(QStringLiteral("AUTORIZACAO"))->AsString(), QStringLiteral("AB12"));
         QCOMPARE(tef(), QStringList{"1/1 1 50"});
         QCOMPARE(m_tefApi->Pendentes().size(), 1);
+    }
+
+    // F8 or "Conectar POS" on a station with the MF-e while the integrator does not answer: the
+    // form says it waits, counting the seconds, then shows what the integrator's silence is;
+    // nothing is charged, a TEF card line neither.
+    void esperaDoIntegrador_data()
+    {
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<bool>("conecta"); // "Conectar POS", else F8
+        QTest::newRow("linha do POS pelo Conectar POS") << "1 1 1 1 100.00 N - -" << true;
+        QTest::newRow("linha TEF pelo F8") << "2 1 1 1 100.00 S - -" << false;
+    }
+    void esperaDoIntegrador()
+    {
+        QFETCH(QString, linha);
+        QFETCH(bool, conecta);
+        const QString arquivo = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CFESAT.ini");
+        TIniFile ini(arquivo);
+        ini.WriteString(QStringLiteral("CFESAT"), QStringLiteral("ChkMFE_Checked"), QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("CFESAT"), QStringLiteral("CbAmbienteCfe_ItemIndex"), QStringLiteral("1"));
+        const auto limpa = qScopeGuard([arquivo] { QFile::remove(arquivo); });
+        // The integrator's exchange as it goes when no answer comes: the waits told, then the failure.
+        struct MFeCalado : MFeGravado {
+            TFrmMovVendaPagtoMultiCartao *tela = nullptr;
+            QStringList visto;
+            bool cursorDeEspera = false;
+            int EnviarPagamento(const QString &, const Currency &) override
+            {
+                for (int s : {0, 12, 29}) {
+                    tela->AguardandoIntegrador(QStringLiteral("EnviarPagamento"), s, 30);
+                    visto << tela->LblMensagemTef->text();
+                }
+                cursorDeEspera =
+                    QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                tela->FimEsperaIntegrador();
+                throw EComandoIntegradorException(QStringLiteral("Sem Resposta do Integrador"));
+            }
+        } mfe;
+        linhas({linha});
+        m_tefApi->Inicializar();
+        auto r = regras(QStringLiteral("100"));
+        r.SetMFe(&mfe);
+        TFrmMovVendaPagtoMultiCartao tela(nullptr, *m_f.dm, r, *m_cartoes);
+        mfe.tela = &tela;
+        tela.show();
+        if (conecta)
+            tela.BtnConectarPOS->click();
+        else
+            QTest::keyClick(&tela, Qt::Key_F8);
+        QCOMPARE(mfe.visto, (QStringList{QStringLiteral("Aguardando resposta do Integrador... 0 de 30 s"),
+                                         QStringLiteral("Aguardando resposta do Integrador... 12 de 30 s"),
+                                         QStringLiteral("Aguardando resposta do Integrador... 29 de 30 s")}));
+        QVERIFY(mfe.cursorDeEspera);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Sem Resposta do Integrador")});
+        QVERIFY(tela.LblMensagemTef->text().isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(tela.isVisible());
+        QVERIFY(campo("NSU", 1).isEmpty());
+        QVERIFY(m_tefApi->Pendentes().isEmpty());
+        QVERIFY(m_cdsTef->IsEmpty());
     }
 
     // The close of the coupon confirms the TEF API cards kept pending for the sale and files their

@@ -1,7 +1,8 @@
 // Helper of the crash test: closes the sale that the test left rung up in a folder (database
 // copy, printer memory, station file), paid with cheque, store credit and 30 in cash or, as the
 // second argument names, on a service kept in the same folder: a card charged on either TEF
-// stand-in ("tef", "tefapi"), a card on the POS through the MF-e ("pos"), gift card "111"
+// stand-in ("tef", "tefapi"), a card on the POS through the MF-e ("pos"; "integrador": through the
+// station's MF-e set-up and the integrator's stand-in program the test started), gift card "111"
 // ("presente") or a PIX charge the customer paid ("pix"); with "cashback" the sale is posted to
 // the cashback stand-in.
 // Built with the close's crash points, so it dies where PDV_MATA_EM names. Exit 0 when the sale
@@ -10,25 +11,44 @@
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 
+#include <access/geraocorrenciasenha.h>
+#include <core/operacoesexternas.h>
 #include <core/tefestacao.h>
 #include <fiscal/dm_ecf.h>
-#include <platform/tef/pdvtefapi.h>
-#include <access/geraocorrenciasenha.h>
-#include <tests/sale/vendafixture.h>
-#include <tests/support/messagerecorder.h>
-#include <core/operacoesexternas.h>
 #include <payment/cartaopresente.h>
 #include <payment/controllerpix.h>
+#include <payment/posmfe.h>
+#include <platform/pdverror.h>
 #include <platform/saldos/saldosemulator.h>
+#include <platform/tef/pdvtefapi.h>
+#include <sat/pdvintegrador.h>
 #include <tests/sale/cartaopresentelivro.h>
 #include <tests/sale/saldolivro.h>
 #include <tests/sale/validadorposlivro.h>
-#include <payment/posmfe.h>
+#include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
+#include <tests/support/messagerecorder.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 
 namespace {
+
+// What the payment form would show of the integrator's waits, kept in the folder for the test.
+struct EsperaAnotada : TEsperaIntegrador {
+    QString arquivo;
+    void anota(const QString &linha)
+    {
+        QFile f(arquivo);
+        if (f.open(QIODevice::Append))
+            f.write((linha + QLatin1Char('\n')).toUtf8());
+    }
+    void AguardandoIntegrador(const QString &metodo, int segundos, int) override
+    {
+        anota(QStringLiteral("aguardando %1 %2").arg(metodo).arg(segundos));
+    }
+    void FimEsperaIntegrador() override { anota(QStringLiteral("fim")); }
+};
 
 // The payment form's outside money, taken while the form is open: a card left pending for the
 // close, the gift card's line of the sale, or the PIX charge paid and kept with its sale.
@@ -37,9 +57,10 @@ struct PagamentoCartao : TPagamentoSimples {
     TefApiEmulator *api = nullptr;
     bool presente = false;
     PixEmulator *pix = nullptr;
-    ValidadorPosEmulator *validador = nullptr;
+    ValidadorPosEmulator *validador = nullptr; // none: the integrator's customer pays by himself
     TPosMFe *pos = nullptr;
     FbDatabase *conexao = nullptr;
+    EsperaAnotada *espera = nullptr;
     bool TransacoesTef() const override { return classico || api; }
     bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
     {
@@ -65,9 +86,17 @@ struct PagamentoCartao : TPagamentoSimples {
         }
         if (pos) {
             // Announced to the validator, paid by the customer on the terminal, answered paid.
-            const int id = pos->EnviarPagamento(QStringLiteral("POS-01"), trinta);
-            if (id == 0 || !validador->PagaNoTerminal(id).ok || !pos->VerificarStatus(id))
+            try {
+                const int id = pos->EnviarPagamento(QStringLiteral("POS-01"), trinta);
+                if (id == 0 || (validador && !validador->PagaNoTerminal(id).ok) || !pos->VerificarStatus(id))
+                    return false;
+            } catch (const std::exception &e) {
+                // What the multi-card form shows; the payment is not finished.
+                if (espera)
+                    espera->anota(QStringLiteral("erro ") + errorText(e));
+                qWarning("fechamento_interrompido: pagamento POS: %s", qPrintable(errorText(e)));
                 return false;
+            }
         }
         if (pix) {
             const QString id = pix->Cria(1, 3000);
@@ -135,17 +164,22 @@ int main(int argc, char **argv)
         TefApiEmulator api(QDir(pasta).filePath(QStringLiteral("tefapi")));
         ValidadorPosEmulator validador(QDir(pasta).filePath(QStringLiteral("pos")));
         ValidadorPosLivro mfe(validador);
-        TPosMFe pos(QDir(pasta).filePath(QStringLiteral("pos/pendentes.json")), mfe, QString::number(venda.pNumCOO));
+        const bool integrador = cartao == QLatin1String("integrador");
+        TMFePagamentoPosEstacao estacaoMfe(f.dm->Conexao(), QString::number(venda.pNumCOO));
+        EsperaAnotada espera;
+        espera.arquivo = QDir(pasta).filePath(QStringLiteral("espera.txt"));
+        estacaoMfe.SetEspera(&espera);
+        TPosMFe pos(QDir(pasta).filePath(QStringLiteral("pos/pendentes.json")),
+                    integrador ? static_cast<TMFePagamentoPos &>(estacaoMfe) : mfe, QString::number(venda.pNumCOO));
+        const bool comPos = cartao == QLatin1String("pos") || integrador;
         TefEstacao tef(cartao == QLatin1String("tef") ? &classico : nullptr,
-                       cartao == QLatin1String("tefapi") ? &api : nullptr,
-                       cartao == QLatin1String("pos") ? &pos : nullptr);
+                       cartao == QLatin1String("tefapi") ? &api : nullptr, comPos ? &pos : nullptr);
         SaldoLivro cashback(QDir(pasta).filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
         CartaoPresenteLivro nuvem(QDir(pasta).filePath(QStringLiteral("presente")));
         TCartaoPresenteNuvem cartoesNuvem(&nuvem);
         ServicoCartaoPresenteVenda presente(*f.dm, cartoesNuvem);
         PixEmulator pix(QDir(pasta).filePath(QStringLiteral("pix")));
-        const bool comTef = cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi")
-                            || cartao == QLatin1String("pos");
+        const bool comTef = cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi") || comPos;
         if (cartao == QLatin1String("cashback")) {
             f.setting("PRS_PCSB", QStringLiteral("1"));
             falso.cashback = &cashback;
@@ -159,8 +193,9 @@ int main(int argc, char **argv)
         pagto.api = cartao == QLatin1String("tefapi") ? &api : nullptr;
         pagto.presente = cartao == QLatin1String("presente");
         pagto.pix = cartao == QLatin1String("pix") ? &pix : nullptr;
-        pagto.validador = &validador;
-        pagto.pos = cartao == QLatin1String("pos") ? &pos : nullptr;
+        pagto.validador = integrador ? nullptr : &validador;
+        pagto.pos = comPos ? &pos : nullptr;
+        pagto.espera = &espera;
         pagto.conexao = &f.dm->Conexao();
         const QDate hoje = QDate::currentDate();
         TPagamentoLinha dinheiro;

@@ -4,26 +4,29 @@
 // holds the whole sale or the unfinished one, never part of a close, the start-up check clears the
 // unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the stored
 // sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
-#include <fiscal/dm_cancelacupom.h>
+// The POS road also runs through the station's MF-e set-up against the integrator's stand-in
+// program, killed once it charged, and with the integrator silent.
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/operacoesexternas.h>
 #include <core/tefestacao.h>
+#include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/dm_ecf.h>
+#include <payment/cartaopresente.h>
+#include <payment/posmfe.h>
+#include <platform/ecf/ecfemulator.h>
+#include <platform/integrador/integradorvalidador.h>
+#include <platform/saldos/saldosemulator.h>
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
-#include <platform/ecf/ecfemulator.h>
 #include <sale/repostagemsaldos.h>
+#include <sat/cfesat.h>
 #include <shell/inicializacao.h>
-#include <payment/cartaopresente.h>
-#include <platform/saldos/saldosemulator.h>
 #include <tests/sale/cartaopresentelivro.h>
 #include <tests/sale/saldolivro.h>
 #include <tests/sale/validadorposlivro.h>
-#include <payment/posmfe.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
@@ -44,6 +47,29 @@ class TstFechamentoInterrompido : public QObject {
     Q_OBJECT
 
     VendaFixture m_f;
+    std::unique_ptr<QProcess> m_integrador;
+
+    // The integrator's stand-in program on the station's folders, with fresh books.
+    void iniciaIntegrador()
+    {
+        const IntegradorValidadorEmulator::Pastas pastas = IntegradorValidadorEmulator::PastasPadrao();
+        for (const QString &p : {pastas.entrada, pastas.saida, pastas.livro})
+            QDir(p).removeRecursively();
+        m_integrador = std::make_unique<QProcess>();
+        m_integrador->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_integrador->start(TestSupport::buildPath("INTEGRADOR"), {QStringLiteral("inicia")});
+        QVERIFY(m_integrador->waitForStarted());
+        QVERIFY(m_integrador->waitForReadyRead(10000));
+    }
+    // A command of the stand-in program, as the shop types it.
+    static void comandoIntegrador(const QStringList &argumentos)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(TestSupport::buildPath("INTEGRADOR"), argumentos);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+    }
 
     int conta(const QString &sql) const { return m_f.scalar(QStringLiteral("select count(*) from ") + sql).toInt(); }
 
@@ -82,8 +108,20 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/interrompido-data")));
+        // The till's folders, for this program and the helper alike (the station file among them).
+        qputenv("PDV_SYSTEM_NAME", "vezidazozo");
     }
-    void cleanup() { m_f.desmonta(); }
+    void cleanup()
+    {
+        // Stopped by its PID, as the shop stops it.
+        if (m_integrador) {
+            m_integrador->terminate();
+            m_integrador->waitForFinished(5000);
+            m_integrador.reset();
+        }
+        QFile::remove(TCFeSATIni::Arquivo());
+        m_f.desmonta();
+    }
 
     void morteNoFechamento_data()
     {
@@ -116,6 +154,12 @@ private slots:
         for (const char *cartao : {"", "tef", "tefapi", "pos", "cashback", "presente", "pix"})
             for (const auto &[nome, ponto, gravada] : pontos)
                 QTest::addRow("%s%s%s", nome, *cartao ? " - " : "", cartao) << ponto << gravada << cartao;
+        // The POS through the integrator's program: charged, then killed on the printer, before
+        // and after the commit, or not at all; and the integrator that never answers.
+        for (const auto &[nome, ponto, gravada] : pontos)
+            if (QByteArrayList{"cupom impresso", "antes do commit", "gravada", ""}.contains(ponto))
+                QTest::addRow("%s - integrador", nome) << ponto << gravada << "integrador";
+        QTest::newRow("integrador calado") << "silencio" << false << "integrador";
     }
     void morteNoFechamento()
     {
@@ -129,6 +173,17 @@ private slots:
         const QString pasta = m_f.dir->path();
         CartaoPresenteEmulator(m_f.dir->filePath(QStringLiteral("presente"))).Ativa(QStringLiteral("111"), 5000);
         const bool falha = ponto == QLatin1String("falha"), parada = ponto == QLatin1String("parada");
+        const bool integrador = cartao == QLatin1String("integrador"), calado = ponto == QLatin1String("silencio");
+        if (integrador) {
+            // The station's MF-e as the back office sets it, with the CF-e's issuer record.
+            QFile ini(TCFeSATIni::Arquivo());
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write("[CFESAT]\r\nChkMFE_Checked=1\r\nCbAmbienteCfe_ItemIndex=1\r\nEdtDocFiscalCfe_Text=59\r\n"
+                      "EdtChaveAcessoValidador_Text=C0FFEE00-1234-4ABC-8DEF-0123456789AB\r\n");
+            ini.close();
+            m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_OSF, DOF_INE) values "
+                                    "(59, '11222333000181', '59', 'M', '123456789')"));
+        }
         const QString ini = m_f.dir->filePath(QStringLiteral("estacao.ini"));
         QByteArray estacaoIni;
         if (parada) {
@@ -144,17 +199,24 @@ private slots:
                                     "exception E_TESTE_FECHA; end"));
         }
         m_f.dm.reset();
+        // Started with the database closed: a child process keeps what the parent had open.
+        if (integrador) {
+            iniciaIntegrador();
+            if (calado)
+                comandoIntegrador(
+                    {QStringLiteral("falha"), QStringLiteral("EnviarPagamento"), QStringLiteral("silencio")});
+        }
 
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PDV_MATA_EM"), falha || parada ? QString() : ponto);
+        env.insert(QStringLiteral("PDV_MATA_EM"), falha || parada || calado ? QString() : ponto);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(TestSupport::buildPath("FECHAMENTO_INTERROMPIDO"), {pasta, cartao});
-        QVERIFY(p.waitForFinished(60000));
-        if (ponto.isEmpty() || falha || parada) {
+        QVERIFY(p.waitForFinished(90000));
+        if (ponto.isEmpty() || falha || parada || calado) {
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(p.exitCode(), falha || parada ? 1 : 0);
+            QCOMPARE(p.exitCode(), falha || parada || calado ? 1 : 0);
         } else {
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         }
@@ -199,9 +261,12 @@ private slots:
         // The restart's card clients, over what the killed till left in the folder.
         TefEmulator classico(m_f.dir->filePath(QStringLiteral("tef")), m_f.dm->ECF(), QStringLiteral("03"));
         TefApiEmulator api(m_f.dir->filePath(QStringLiteral("tefapi")));
-        ValidadorPosEmulator validador(m_f.dir->filePath(QStringLiteral("pos")));
+        ValidadorPosEmulator validador(integrador ? IntegradorValidadorEmulator::PastasPadrao().livro
+                                                  : m_f.dir->filePath(QStringLiteral("pos")));
         ValidadorPosLivro mfe(validador);
-        TPosMFe pos(m_f.dir->filePath(QStringLiteral("pos/pendentes.json")), mfe);
+        TMFePagamentoPosEstacao estacaoMfe(m_f.dm->Conexao(), QStringLiteral("1"));
+        TPosMFe pos(m_f.dir->filePath(QStringLiteral("pos/pendentes.json")),
+                    integrador ? static_cast<TMFePagamentoPos &>(estacaoMfe) : mfe);
         TefEstacao tef(&classico, &api, &pos);
         SaldoLivro cashback(m_f.dir->filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
         CartaoPresenteLivro nuvem(m_f.dir->filePath(QStringLiteral("presente")));
@@ -217,8 +282,10 @@ private slots:
                 .value<Currency>();
         };
         const auto emCentavos = [](const Currency &v) { return qint64(std::llround(v.toDouble() * 100)); };
-        const bool comCartao =
-            cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi") || cartao == QLatin1String("pos");
+        const bool comCartao = cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi")
+                               || cartao == QLatin1String("pos") || integrador;
+        // The silent integrator charged nothing.
+        const bool cobrou = comCartao && !calado;
         // Confirmed on the host, tender by tender, is what the stored sales took by card.
         const auto confereCartoes = [&] {
             double confirmado = 0;
@@ -240,7 +307,9 @@ private slots:
             QVERIFY(api.Pendentes().isEmpty());
             QVERIFY(pos.TransacoesPendentes().isEmpty());
             QCOMPARE(int(classico.Canceladas().size() + api.Desfeitas().size()) + estornados,
-                     comCartao && !fechada ? 1 : 0);
+                     cobrou && !fechada ? 1 : 0);
+            QCOMPARE(int(validador.Pagamentos().size()),
+                     cartao == QLatin1String("pos") || (integrador && cobrou) ? 1 : 0);
             QCOMPARE(OperacoesExternas::Lista(m_f.dm->Conexao(), QStringLiteral("RD")).size(), 0);
             // The cashback posted once for the stored sale, never for one that was not stored.
             QCOMPARE(cashback.Lancamentos(), cartao == QLatin1String("cashback") && fechada ? QStringList{venda}
@@ -292,18 +361,43 @@ private slots:
                                 registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef,
                                 {&cashback, &presente});
         inicio.TimerTefTimer();
+        QStringList avisos = msgs.texts(MessageKind::Warning);
+        if (integrador && cobrou) {
+            // The validator has no reversal: the start tells the cashier to give the money back
+            // on the terminal and keeps the payment pending until the validator says it was.
+            const QStringList avisoPos = avisos.filter(QStringLiteral("estorne o pagamento no POS"));
+            QVERIFY2(avisoPos.size() == 1, qPrintable(avisos.join('|')));
+            avisos.removeAll(avisoPos.first());
+            QCOMPARE(validador.Pagamentos().size(), 1);
+            QVERIFY(validador.Pagamentos().first().documento.isEmpty());
+            QVERIFY(!validador.Pagamentos().first().estornado);
+            QCOMPARE(pos.TransacoesPendentes().size(), 1);
+            comandoIntegrador({QStringLiteral("estorna"), QString::number(validador.Pagamentos().first().id)});
+            // The next start's settling of the cards.
+            QCOMPARE(TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa().desfeitas, 1);
+        }
+        if (calado) {
+            // The form said it waited, then what the integrator's silence is.
+            QFile f(m_f.dir->filePath(QStringLiteral("espera.txt")));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QStringList espera = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QVERIFY2(espera.size() > 3 && espera.first() == QStringLiteral("aguardando EnviarPagamento 0")
+                         && espera.contains(QStringLiteral("aguardando EnviarPagamento 20")),
+                     qPrintable(espera.join('|')));
+            QCOMPARE(espera.mid(espera.size() - 2),
+                     (QStringList{QStringLiteral("fim"), QStringLiteral("erro Sem Resposta do Integrador")}));
+        }
         confereCartoes();
         // The PIX the customer paid for the sale that was not stored is shown with its charge.
-        const QStringList avisos = msgs.texts(MessageKind::Warning);
         QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
         if (cartao == QLatin1String("pix"))
             QVERIFY2(avisos.first().contains(QStringLiteral("PIX-000001")), qPrintable(avisos.first()));
         // A stop before the coupon leaves the sale open on its open coupon for the operator to go
         // on with; any other end cancels it with its coupon.
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),
-                 parada ? QStringLiteral("S") : QStringLiteral("C"));
-        QCOMPARE(conta(QStringLiteral("MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null")), parada ? 1 : 0);
-        QCOMPARE(estacao.VerificaEstadoECF(), parada ? QStringLiteral("VENDA") : QStringLiteral("LIVRE"));
+                 parada || calado ? QStringLiteral("S") : QStringLiteral("C"));
+        QCOMPARE(conta(QStringLiteral("MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null")), parada || calado ? 1 : 0);
+        QCOMPARE(estacao.VerificaEstadoECF(), parada || calado ? QStringLiteral("VENDA") : QStringLiteral("LIVRE"));
     }
 };
 

@@ -43,13 +43,19 @@ class TstInicializacao : public QObject {
     void exec(const QString &sql) { TestSupport::executaSql(m_dm->Conexao(), sql); }
     QVariant valor(const QString &sql) { return TestSupport::valorSql(m_dm->Conexao(), sql); }
     // An open sale; with a coupon open on the printer it is that coupon's, as the item road stores it.
-    void venda(int cod, const QString &serie, const QVariant &fpa, const QDate &dte)
+    // A coupon closed on the printer before the crash (`cooFechado`) leaves its number and total on the sale.
+    void venda(int cod, const QString &serie, const QVariant &fpa, const QDate &dte, int cooFechado = 0,
+               const QVariant &total = QVariant())
     {
-        const QVariant coo = m_ecf->Estado() == TPdvECFEstado::estVenda ? QVariant(m_ecf->NumCupom().toInt()) : QVariant();
+        const QVariant coo = m_ecf->Estado() == TPdvECFEstado::estVenda ? QVariant(m_ecf->NumCupom().toInt())
+                             : cooFechado > 0                           ? QVariant(cooFechado)
+                                                                        : QVariant();
         TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, "
-                                                       "MOV_FPA, MOV_NFE, MOV_ECF) values (:COD, 1, 'A', :DTE, 1, :FPA, "
-                                                       ":NFE, :ECF)"));
+        FbStatement st(g.transaction(),
+                       QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, "
+                                      "MOV_FPA, MOV_NFE, MOV_ECF, MOV_TOT) values (:COD, 1, 'A', :DTE, 1, "
+                                      ":FPA, :NFE, :ECF, :TOT)"));
+        st.setParam(QStringLiteral("TOT"), total);
         st.setParam(QStringLiteral("ECF"), coo);
         st.setParam(QStringLiteral("COD"), cod);
         st.setParam(QStringLiteral("DTE"), dte);
@@ -129,25 +135,33 @@ private slots:
         QTest::addColumn<bool>("cupomAberto");
         QTest::addColumn<QString>("serie");
         QTest::addColumn<bool>("cancela");
-        QTest::newRow("impressora livre") << false << QString() << true;
-        QTest::newRow("cupom ainda aberto") << true << QString() << false;
-        QTest::newRow("venda de outra impressora") << false << QStringLiteral("OUTRA0000000000000009") << false;
+        QTest::addColumn<int>("coo"); // the coupon closed on the printer, 0 none
+        QTest::addColumn<QString>("aviso"); // what the cashier is told after the date
+        QTest::newRow("impressora livre") << false << QString() << true << 0 << QString();
+        QTest::newRow("cupom ainda aberto") << true << QString() << false << 0 << QString();
+        QTest::newRow("venda de outra impressora")
+            << false << QStringLiteral("OUTRA0000000000000009") << false << 0 << QString();
+        QTest::newRow("cupom fechado com o total")
+            << false << QString() << true << 123 << QStringLiteral("\rCupom: 000123\rValor cancelado: R$ 1.089,80");
     }
     void vendaInacabada()
     {
         QFETCH(bool, cupomAberto);
         QFETCH(QString, serie);
         QFETCH(bool, cancela);
+        QFETCH(int, coo);
+        QFETCH(QString, aviso);
         if (cupomAberto) {
             m_ecf->AbreCupom();
             QCOMPARE(m_fiscais->estacao().VerificaEstadoECF(), QStringLiteral("VENDA"));
         }
-        venda(501, serie.isEmpty() ? m_registro.NumeroSerie20() : serie.left(20), 1, QDate(2026, 2, 27));
+        venda(501, serie.isEmpty() ? m_registro.NumeroSerie20() : serie.left(20), 1, QDate(2026, 2, 27), coo,
+              coo > 0 ? QVariant::fromValue(Currency::fromString(QStringLiteral("1089.80"))) : QVariant());
         MessageRecorder rec;
         roda();
         const QStringList info = rec.texts(MessageKind::Information);
-        const QString aviso = QStringLiteral("Venda referente ao dia 27/02/2026 foi cancelada!");
-        QCOMPARE(info.contains(aviso), cancela);
+        aviso.prepend(QStringLiteral("Venda referente ao dia 27/02/2026 foi cancelada!"));
+        QVERIFY2(info.contains(aviso) == cancela, qPrintable(info.join(QLatin1Char('|'))));
         QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 501")).toInt(), cancela ? 7 : 1);
         const bool registrou = std::any_of(m_log.cbegin(), m_log.cend(), [](const QString &l) {
             return l.contains(QStringLiteral("cupom da venda 501"), Qt::CaseInsensitive);

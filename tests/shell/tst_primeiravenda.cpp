@@ -1,7 +1,7 @@
 // A cashier's first day and the next on the real program, offscreen at 1366x768, with nothing but
 // the program's screens and the back office's stand-in: empty data folders, the installation's
 // auxiliary file, a first start that creates and upgrades the database, the stand-in's settings,
-// registrations and open till, then the settings screen, two products with a size grid registered
+// registrations, approximate-tax table and open till, then the settings screen, two products with a size grid registered
 // on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces
 // refused before the printer, the grid products by their labels, Esc and Enter leaving the sale
 // open), the payment split into 100,00 cash and the rest on a card charged through the TEF
@@ -11,6 +11,9 @@
 // tape, statement and Z and the auxiliary file's grand total are checked.
 // Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
 // CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
+// Run as tst_primeiravenda_mfe the back office also sets the station's MF-e up as README says and
+// the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar
+// POS", "Confirmar pagamento POS"), and the integrator's books hold it confirmed for the coupon.
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
 #include <framework/cadastro.h>
 #include <sale/movvenda.h>
@@ -24,6 +27,7 @@
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/integrador/integradorvalidador.h>
 #include <platform/tef/pdvtefd.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
@@ -50,6 +54,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -61,6 +66,7 @@ QStringList g_falhas;
 QStringList g_caixas;   // every message box, "kind: text"
 QString g_pasta;
 bool g_sat = false;     // a SAT station
+bool g_mfe = false;     // an MF-e station taking cards on POS terminals
 bool g_abertura = false; // the first start alone: the database made, the program closed
 bool g_soEnter = false;  // the cashier answers the next box with Enter alone
 bool g_segundoDia = false; // the next day's run, under a clock a day ahead
@@ -549,6 +555,59 @@ QList<Passo> cadastraProduto(const ProdutoNovo &p)
 
 QList<Passo> segundoDia();
 
+// On an MF-e station the card goes on the POS instead of the TEF client: its network, "Conectar
+// POS" (the integrator's customer pays at once), "Confirmar pagamento POS", F8.
+QList<Passo> cartaoNoPos()
+{
+    const auto modal = [](const char *nome) {
+        return [nome] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+        };
+    };
+    return {
+        {QStringLiteral("cartões: a rede do POS e Conectar POS"), modal("FrmMovVendaPagtoMultiCartao"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"));
+             auto *valor = m->findChild<QLineEdit *>(QStringLiteral("DBEValor"));
+             auto *conecta = m->findChild<QPushButton *>(QStringLiteral("BtnConectarPOS"));
+             if (!rede || !valor || valor->text() != QLatin1String("199,40") || !conecta || !conecta->isVisible())
+                 falha(QStringLiteral("cartões sem a linha de 199,40 ou sem o Conectar POS"));
+             if (!rede || !conecta)
+                 return;
+             rede->setFocus();
+             for (int i = 0; i < 3 && rede->currentText() != QLatin1String("2-POS MFE"); ++i)
+                 QTest::keyClick(rede, Qt::Key_Down);
+             if (rede->currentText() != QLatin1String("2-POS MFE"))
+                 falha(QStringLiteral("rede do POS: \"%1\"").arg(rede->currentText()));
+             conecta->click();
+         }},
+        {QStringLiteral("pagamento anunciado ao POS: Confirmar pagamento POS"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             auto *confirma = m && m->objectName() == QLatin1String("FrmMovVendaPagtoMultiCartao")
+                                  ? m->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))
+                                  : nullptr;
+             return confirma && confirma->isEnabled();
+         },
+         [] {
+             QApplication::activeModalWidget()
+                 ->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))
+                 ->click();
+         }},
+        {QStringLiteral("pago no POS: o NSU na linha, F8"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             auto *nsu = m && m->objectName() == QLatin1String("FrmMovVendaPagtoMultiCartao")
+                             ? m->findChild<QLineEdit *>(QStringLiteral("DBENSU"))
+                             : nullptr;
+             return nsu && !nsu->text().isEmpty();
+         },
+         [] { tecla(Qt::Key_F8); }},
+    };
+}
+
 QList<Passo> roteiro()
 {
     const auto modal = [](const char *nome) {
@@ -897,6 +956,15 @@ QList<Passo> roteiro()
          },
          [] { principal()->close(); }},
     };
+    if (g_mfe)
+        for (qsizetype i = 0; i < dia.size(); ++i)
+            if (dia.at(i).nome.startsWith(QStringLiteral("cartões: a rede do TEF"))) {
+                dia.remove(i);
+                const QList<Passo> pos = cartaoNoPos();
+                for (qsizetype j = 0; j < pos.size(); ++j)
+                    dia.insert(i + j, pos.at(j));
+                break;
+            }
     return dia;
 }
 
@@ -1022,6 +1090,21 @@ int confereBase(const QString &banco, bool sat, int dia)
                                     "(select min(MOV_COD) from MOVIMENTO where MOV_MOT = 1) order by MOP_NRO)"));
         if (l.value(0).toString() != QLatin1String("1:100.00 3:199.40"))
             falha(QStringLiteral("pagamento na base: %1").arg(l.value(0).toString()));
+        // The integrator's books: the one POS payment charged and confirmed for this coupon, with
+        // the NSU the sale keeps.
+        if (!qEnvironmentVariableIsEmpty("PDV_PRIMEIRAVENDA_MFE") && dia == 1) {
+            l = umaLinha(QStringLiteral("select MOV_ECF, (select max(MOP_NSU) from MOVIMENTOPARCELAS where MOP_MOV = "
+                                        "MOV_COD and MOP_FPA = 3) from MOVIMENTO where MOV_COD = (select min(MOV_COD) "
+                                        "from MOVIMENTO where MOV_MOT = 1)"));
+            const QList<ValidadorPosEmulator::Pagamento> pagos =
+                ValidadorPosEmulator(IntegradorValidadorEmulator::PastasPadrao().livro).Pagamentos();
+            if (pagos.size() != 1 || pagos.first().pedido != 19940 || pagos.first().pago != 19940
+                || pagos.first().estornado || pagos.first().documento.toInt() != l.value(0).toInt()
+                || pagos.first().nsu != l.value(1).toString().trimmed())
+                falha(QStringLiteral("livro do integrador: %1 pagamento(s), cupom %2, NSU %3")
+                          .arg(pagos.size())
+                          .arg(l.value(0).toString(), l.value(1).toString()));
+        }
         // The products registered on the product screen: grid 1 with its three sizes, the price list.
         l = umaLinha(QStringLiteral("select count(*), min(PRO_GRD), max(PRO_GRD), min(GRD_G01 || GRD_G02 || GRD_G03), "
                                     "sum((select EPP_PRV from PAUTAPRODUTO where EPP_PAT = 1 and EPP_PRO = PRO_COD)) "
@@ -1107,6 +1190,8 @@ int main(int argc, char *argv[])
     // the issuer record of the CF-e in the station file.
     const QString emuladorSAT = qEnvironmentVariable("PDV_PRIMEIRAVENDA_SAT");
     g_sat = !emuladorSAT.isEmpty();
+    g_mfe = !qEnvironmentVariableIsEmpty("PDV_PRIMEIRAVENDA_MFE");
+    qint64 pidIntegrador = 0;
     const QString pastaDados = raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/"));
     if (g_sat) {
         QDir().mkpath(pastaDados);
@@ -1166,6 +1251,8 @@ int main(int argc, char *argv[])
                  {"PRODUTO", "produtos.csv"},
                  {"PAUTAPRODUTO", "pautaprodutos.csv"}})
             retaguarda({QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
+        // The approximate-tax table of the branch's state, as README's first day loads it.
+        retaguarda({QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")});
         // The CF-e's issuer record that the station file names.
         if (g_sat) {
             QFile csv(raiz.filePath(QStringLiteral("documentofiscal.csv")));
@@ -1176,6 +1263,20 @@ int main(int argc, char *argv[])
             csv.close();
             retaguarda({QStringLiteral("carrega"), QStringLiteral("DOCUMENTOFISCAL"), csv.fileName()});
         }
+        // README's MF-e station: its station file, the CF-e's issuer record, the POS contract and
+        // its terminal, and the integrator's stand-in beside the till, stopped by its PID.
+        if (g_mfe) {
+            retaguarda({QStringLiteral("cfesat"), exemplo + QStringLiteral("cfesat.txt")});
+            for (const auto &[tabela, arquivo] : std::initializer_list<std::pair<const char *, const char *>>{
+                     {"DOCUMENTOFISCAL", "documentofiscalmfe.csv"},
+                     {"CONTRATOCARTAO", "contratocartaomfe.csv"},
+                     {"CONTRATOCARTAOPOS", "contratoscartaopos.csv"}})
+                retaguarda(
+                    {QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
+            if (!QProcess::startDetached(qEnvironmentVariable("PDV_PRIMEIRAVENDA_MFE"), {QStringLiteral("inicia")},
+                                         QString(), &pidIntegrador))
+                falha(QStringLiteral("o integrador não começou"));
+        }
         retaguarda({QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
                     QStringLiteral("--valor"), QStringLiteral("100,00")});
     }
@@ -1184,6 +1285,8 @@ int main(int argc, char *argv[])
         if (rc != 0)
             falha(QStringLiteral("o programa terminou com %1").arg(rc));
     }
+    if (pidIntegrador > 0)
+        ::kill(pid_t(pidIntegrador), SIGTERM);
 
     // What the day left behind, once the back office has closed the till.
     QCoreApplication fim(argc, argv);
@@ -1207,8 +1310,9 @@ int main(int argc, char *argv[])
     {
         // The TEF client's ledger: the card of the sale confirmed once its receipt was printed.
         const TefEmulator tef(pastaDados + QStringLiteral("TEF"));
-        if (tef.Confirmadas().size() != 1 || qAbs(tef.Confirmadas().first().valor - 199.40) > 0.001
-            || !tef.Pendentes().isEmpty() || !tef.Canceladas().isEmpty())
+        if (tef.Confirmadas().size() != (g_mfe ? 0 : 1)
+            || (!g_mfe && qAbs(tef.Confirmadas().first().valor - 199.40) > 0.001) || !tef.Pendentes().isEmpty()
+            || !tef.Canceladas().isEmpty())
             falha(QStringLiteral("TEF: %1 confirmada(s), %2 pendente(s), %3 cancelada(s)")
                       .arg(tef.Confirmadas().size())
                       .arg(tef.Pendentes().size())
@@ -1219,8 +1323,10 @@ int main(int argc, char *argv[])
         const QStringList linhas = ecf.tape();
         const QString fita = linhas.join(QLatin1Char('\n'));
         for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "VESTIDO MALHA", "BLUSA REGATA",
-                                  "299,40", "DINHEIRO", "COMPROVANTE TEF", "VALOR: 199,40"})
-            if (!fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
+                                  "299,40", "DINHEIRO", "COMPROVANTE TEF", "VALOR: 199,40", "Trib aprox R$:"})
+            // The POS prints its own receipt: no TEF receipt on the printer.
+            if ((!g_mfe || (!QByteArray(linha).contains("199,40") && !QByteArray(linha).contains("TEF")))
+                && !fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
                 falha(QStringLiteral("a fita não tem \"%1\"").arg(QLatin1String(linha)));
         // The cash statement on the printer: the till, the summary of its movements (opening 100,00,
         // supply 50,00, withdrawal 30,00) and its balance line.
@@ -1287,9 +1393,9 @@ int main(int argc, char *argv[])
         if (!g_caixas.filter(QStringLiteral("CF-e")).isEmpty())
             falha(QStringLiteral("o caixa viu um aviso do CF-e"));
     }
-    // No approximate-tax table on a new station: the cashier was told, once.
-    if (!g_sat && caixasCom(QStringLiteral("O cupom sairá sem o texto dos tributos aproximados")) != 1)
-        falha(QStringLiteral("o caixa não soube do cupom sem os tributos aproximados"));
+    // The first day's table gives every coupon its approximate-tax text: no warning about it.
+    if (caixasCom(QStringLiteral("O cupom sairá sem o texto dos tributos aproximados")) != 0)
+        falha(QStringLiteral("o caixa foi avisado do cupom sem os tributos aproximados"));
     std::fprintf(stderr, "caixas vistas:\n");
     for (const QString &c : std::as_const(g_caixas))
         std::fprintf(stderr, "  %s\n", qPrintable(c));

@@ -4,12 +4,15 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <fiscal/ibpt.h>
 #include <fiscal/nfe.h>
+#include <sat/cfesat.h>
 #include <shell/carregapropriedades.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
 #include <tests/support/testmain.h>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -55,6 +58,8 @@ private slots:
         exec(QStringLiteral("delete from MOVIMENTOCAIXA"));
         exec(QStringLiteral("delete from CAIXA"));
         exec(QStringLiteral("delete from PROPRIEDADE"));
+        // The example's MF-e issuer record holds its municipality.
+        exec(QStringLiteral("delete from DOCUMENTOFISCAL where DOF_COD = 59"));
         exec(QStringLiteral("update or insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA UM') matching (FUN_COD)"));
     }
 
@@ -187,6 +192,111 @@ private slots:
         for (const auto &[forma, codigo] : {std::pair{1, "01"}, std::pair{3, "03"}})
             QCOMPARE(TNFe().GetFormaNfe(t, forma), QLatin1String(codigo));
         t.commit();
+    }
+
+    // The example's MF-e station: the station file with the validator's keys encoded, the issuer
+    // record it names and the POS terminal of the POS contract, as the multi-card road reads them.
+    void estacaoMfeDoExemplo()
+    {
+        const QString exemplo = TestSupport::buildPath("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
+        const auto le = [&exemplo](const char *nome) {
+            QFile f(exemplo + QLatin1String(nome));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const QString ini = m_dir.filePath(QStringLiteral("estacao/CFESAT.ini"));
+        const Result<int> n = RetaguardaEmulator::GravaCFeSAT(le("cfesat.txt"), ini);
+        QVERIFY2(n.ok(), qPrintable(n.message()));
+        const TCFeSATIni estacao(ini);
+        QVERIFY(estacao.logico("ChkMFE_Checked", false));
+        QCOMPARE(estacao.inteiro("CbAmbienteCfe_ItemIndex", 0), 1);
+        QCOMPARE(estacao.segredo("EdtChaveAcessoValidador_Text"),
+                 QStringLiteral("C0FFEE00-1234-4ABC-8DEF-0123456789AB"));
+        QFile arquivo(ini);
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        QVERIFY(!arquivo.readAll().contains("C0FFEE00"));
+        QVERIFY(!QFile::exists(ini + QStringLiteral(".novo")));
+
+        RetaguardaEmulator r(m_db);
+        for (const auto &[tabela, arquivoCsv] :
+             {std::pair{"MUNICIPIO", "municipios.csv"}, std::pair{"ADMINISTRADORACARTAO", "administradoras.csv"},
+              std::pair{"DOCUMENTOFISCAL", "documentofiscalmfe.csv"},
+              std::pair{"CONTRATOCARTAO", "contratocartaomfe.csv"},
+              std::pair{"CONTRATOCARTAOPOS", "contratoscartaopos.csv"}}) {
+            const Result<int> c = r.Carrega(QLatin1String(tabela), le(arquivoCsv));
+            QVERIFY2(c.ok(), qPrintable(QLatin1String(tabela) + QStringLiteral(": ") + c.message()));
+        }
+        QCOMPARE(valor(QStringLiteral("select DOF_INF from DOCUMENTOFISCAL where DOF_COD = ?"),
+                       {estacao.inteiro("EdtDocFiscalCfe_Text", 0)})
+                     .toString()
+                     .trimmed(),
+                 QStringLiteral("11222333000181"));
+        QCOMPARE(valor(QStringLiteral("select first 1 POS_SER from CONTRATOCARTAOPOS join CONTRATOCARTAO on CTC_COD = "
+                                      "POS_CTC where CTC_STS = 1 order by POS_SER"))
+                     .toString()
+                     .trimmed(),
+                 QStringLiteral("POS-0001"));
+    }
+
+    void cfesatRecusado_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("chave que o arquivo não tem") << "ChkMFE_Checked=1\nChaveInventada=1"
+                                                     << "Linha 2: \"ChaveInventada\" não é uma chave do CFESAT.ini!";
+        QTest::newRow("sem igual") << "ChkMFE_Checked"
+                                   << "Linha 1: esperado CHAVE=VALOR!";
+    }
+    void cfesatRecusado()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, mensagem);
+        const QString ini = m_dir.filePath(QStringLiteral("recusado/CFESAT.ini"));
+        QCOMPARE(RetaguardaEmulator::GravaCFeSAT(texto, ini).message(), mensagem);
+        QVERIFY(!QFile::exists(ini));
+    }
+
+    // The example's approximate-tax table goes to the IBPT folder and reads there; a file that
+    // is no such table is refused and nothing is written.
+    void tabelaIbpt_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("conteudo"); // empty: the example's table
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("tabela do exemplo") << "TabelaIBPTaxSP26.1.A.csv" << QByteArray() << QString();
+        QTest::newRow("nome que não é de tabela")
+            << "ibpt.csv" << QByteArray("codigo\r\n")
+            << "\"ibpt.csv\" não é uma tabela do IBPT (TabelaIBPTaxUFversão.csv)!";
+        QTest::newRow("tabela sem registro") << "TabelaIBPTaxRJ26.1.A.csv" << QByteArray("codigo;ex;tipo\r\n")
+                                             << "A tabela TabelaIBPTaxRJ26.1.A.csv não tem nenhum registro válido!";
+    }
+    void tabelaIbpt()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, mensagem);
+        QString origem = TestSupport::buildPath("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/') + nome;
+        if (!conteudo.isEmpty()) {
+            origem = m_dir.filePath(nome);
+            QFile f(origem);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(conteudo);
+        }
+        const QString pasta =
+            m_dir.filePath(QStringLiteral("IBPT-")
+                           + QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const Result<QString> r = RetaguardaEmulator::InstalaIBPT(origem, pasta);
+        QCOMPARE(r.ok() ? QString() : r.message().section(QLatin1Char('\r'), 0, 0), mensagem);
+        QCOMPARE(QDir(pasta).entryList(QDir::Files).size(), r.ok() ? 1 : 0);
+        if (!r.ok())
+            return;
+        // What the coupon's text looks up: the shop's NCM in the state's table.
+        TLibIBPT lib(QString(), pasta);
+        TPdvIBPTax &sp = lib.GetTable(QStringLiteral("SP"));
+        QString ex, descricao, tipo;
+        double nacional = 0, importado = 0, estadual = 0, municipal = 0;
+        QVERIFY(sp.Procurar(QStringLiteral("61091000"), ex, descricao, tipo, nacional, importado, estadual, municipal,
+                            false));
+        QCOMPARE(estadual, 18.0);
     }
 
     void cargaRecusada_data()
