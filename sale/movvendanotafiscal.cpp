@@ -342,7 +342,6 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
             + QStringLiteral("   Período: ") + caixa.FieldByName(QStringLiteral("CXA_PER"))->AsString()
             + QStringLiteral("   ") + caixa.FieldByName(QStringLiteral("FUN_NOM"))->AsString());
 
-    connect(EdtProduto, &QLineEdit::returnPressed, this, &TFrmMovVendaNotaFiscal::EdtProdutoEnter);
     connect(BtnInclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnIncluiClick);
     connect(MenPautaPadrao, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenPautaPadraoClick);
     connect(MenDesabilitaratalhoPauta, &QAction::triggered, this,
@@ -557,6 +556,14 @@ bool TFrmMovVendaNotaFiscal::eventFilter(QObject *watched, QEvent *event)
             DBGItens->setFocus();
             return true;
         }
+        // Enter is the code's own: left to the form it would move on to the price-list field,
+        // where a scanner's next code opens the chooser.
+        if (event->type() == QEvent::KeyPress
+            && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter)) {
+            EdtProdutoEnter();
+            return true;
+        }
     }
     return TFrmlibFormZelto::eventFilter(watched, event);
 }
@@ -564,18 +571,23 @@ bool TFrmMovVendaNotaFiscal::eventFilter(QObject *watched, QEvent *event)
 void TFrmMovVendaNotaFiscal::EdtProdutoEnter()
 {
     const QString codigo = EdtProduto->text();
+    bool lido = false;
     try {
         // A text too long to be a code stays in the field.
-        if (m_rules->EdtProduto(codigo))
+        lido = m_rules->EdtProduto(codigo);
+        if (lido)
             EdtProduto->clear();
     } catch (const std::exception &) {
         Messages::caughtError();
+        lido = true;
     }
     mostraPauta();
     MostraTotais();
-    DSItensStateChange();
-    if (m_rules->CaixaRecusado())
+    // After each code the grid has the keyboard, so F8 and the item keys work at once; the next
+    // code's first character brings the product field back with it.
+    if (lido || m_rules->CaixaRecusado())
         DBGItens->setFocus();
+    DSItensStateChange();
 }
 
 void TFrmMovVendaNotaFiscal::BtnRemoveClienteClick()
