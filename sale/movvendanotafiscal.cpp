@@ -34,6 +34,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -323,6 +324,9 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
                               {QStringLiteral("MOI_PMO"), QStringLiteral("$"), 0, true},
                               {QStringLiteral("CASHBACK"), QStringLiteral("CB"), 0, true},
                               {QStringLiteral("PRO_UND"), QStringLiteral("Unidade"), 0, true}};
+    // The description takes what the quantity, price and subtotal leave of a 1366-pixel screen,
+    // not its 120 characters.
+    colunas[1].Width = DBGItens->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40;
     DBGItens->SetColumns(colunas);
     DBGItens->SetDestacaLinhaAtual(Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL"))
                                    == QLatin1String("S"));
@@ -411,6 +415,9 @@ TFrmMovVendaNotaFiscal::~TFrmMovVendaNotaFiscal()
 void TFrmMovVendaNotaFiscal::FormShow()
 {
     TFrmlibFormZelto::FormShow();
+    // The whole screen also where no window manager maximizes a frameless window.
+    if (const QScreen *tela = screen())
+        setGeometry(tela->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     configuraPauta(true);
     DBGItens->setFocus();

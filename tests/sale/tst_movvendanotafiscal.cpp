@@ -364,6 +364,18 @@ private slots:
         QCOMPARE(campo(*tela, "MOV_TOP"), Currency(320));
         QCOMPARE(tela->LblQtdPecas->text(), QStringLiteral("3"));
         QTRY_VERIFY(tela->BtnPagamento->isEnabled());
+        // On the shop's 1366x768 screen every column the cashier reads is in view.
+        tela->resize(1366, 768);
+        QTRY_COMPARE(tela->width(), 1366);
+        for (const char *campo : {"MOI_QTD", "MOI_PRU", "SUBTOTAL", "PRO_UND"}) {
+            int c = 0;
+            while (c < tela->DBGItens->Columns().size()
+                   && tela->DBGItens->Columns().at(c).FieldName != QLatin1String(campo))
+                ++c;
+            QVERIFY2(tela->DBGItens->columnViewportPosition(c) + tela->DBGItens->columnWidth(c)
+                         <= tela->DBGItens->viewport()->width(),
+                     campo);
+        }
     }
 
     // In price-list mode the menu offers "Define pauta padrão": unchecking it clears the station's
