@@ -352,6 +352,63 @@ private slots:
         QCOMPARE(m_f.linhasVenda(), 0);
     }
 
+    // A discount above the condition's limit (5 %) is refused, by its amount or its percent, and
+    // the form is left as it was before it: the discount, its percent, the total, the
+    // instalments and what is still to pay; leaving the field again is not refused again.
+    void descontoRecusadoPelaCondicao_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("digitado");
+        QTest::newRow("valor do desconto") << "DBEDesconto"
+                                           << "30,00";
+        QTest::newRow("percentual do desconto") << "DBEPerDesconto"
+                                                << "15";
+    }
+    void descontoRecusadoPelaCondicao()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, digitado);
+        m_f.exec(QStringLiteral("update CONDICAOPAGTO set CDP_DES = 5, CDP_DEA = 5 where CDP_COD = 2"));
+        abreVenda({QStringLiteral("101"), QStringLiteral("102")});
+        MessageRecorder rec;
+        QString condicao;
+        rec.queueForm(escolheCondicao(2, &condicao));
+        QStringList antes, depois;
+        QString focado;
+        qsizetype mensagens = 0;
+        const auto retrato = [this](TFrmMovVendaPagtoNotaFiscal *f) {
+            QStringList r{f->DBEDesconto->text(), f->DBEPerDesconto->text(), f->DBCVenda->text(),
+                          f->LblTroco->text() + QLatin1Char(' ') + f->DBCTroco->text()};
+            TClientDataSet &p = m_tela->Rules().CDSParcelas();
+            for (p.First(); !p.Eof(); p.Next())
+                r << p.FieldByName(QStringLiteral("MOP_FPA"))->AsString() + QLatin1Char(' ')
+                         + p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency().toPlainString();
+            return r;
+        };
+        rec.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaPagtoNotaFiscal *>(d);
+            if (!f)
+                return 0;
+            mostra(f);
+            antes = retrato(f);
+            digita(f->findChild<QLineEdit *>(campo), digitado);
+            depois = retrato(f);
+            focado = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            mensagens = rec.texts().size();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            QTest::keyClick(f, Qt::Key_Escape);
+            return f->result();
+        });
+        QTest::keyClick(m_tela.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("O valor de desconto é maior do que o permitido na condição "
+                                                         "de pagamento, favor verificar!")});
+        QCOMPARE(mensagens, 1);
+        QCOMPARE(depois, antes);
+        QCOMPARE(focado, campo);
+        QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
     // A document typed that no customer has opens the customer list on it; the customer taken
     // there comes in with its name, and the focus moves on past the parties (the issuer is typed
     // only on a cheque sale, no guide row here) to the surcharge.
