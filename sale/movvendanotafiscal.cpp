@@ -327,6 +327,9 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     // The description takes what the quantity, price and subtotal leave of a 1366-pixel screen,
     // not its 120 characters.
     colunas[1].Width = DBGItens->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40;
+    // The grid shows every column it is given: the situation (consignment only) and the RFID
+    // mark (without RFID) stay out.
+    colunas.removeIf([](const TColumn &c) { return !c.Visible; });
     DBGItens->SetColumns(colunas);
     DBGItens->SetDestacaLinhaAtual(Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL"))
                                    == QLatin1String("S"));

@@ -376,6 +376,10 @@ private slots:
                          <= tela->DBGItens->viewport()->width(),
                      campo);
         }
+        // Without consignment and RFID their columns are not shown at all.
+        for (const TColumn &c : tela->DBGItens->Columns())
+            QVERIFY2(c.FieldName != QLatin1String("TIPO") && c.FieldName != QLatin1String("RFID"),
+                     qPrintable(c.FieldName));
     }
 
     // In price-list mode the menu offers "Define pauta padrão": unchecking it clears the station's
