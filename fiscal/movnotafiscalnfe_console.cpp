@@ -21,6 +21,7 @@
 #include <core/transactionguard.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfeutils.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/pdverror.h>
 
@@ -355,10 +356,13 @@ bool TMovNotaFiscalNFeConsole::AssinaXmlNFe()
         m_xmlAssinadoEPEC.clear();
         m_xmlNFe = c.AssinarNota(m_xmlNFe);
         if (afen() == 2) {
+            // The signed note waits aside; what goes out is its EPEC event, signed too.
             m_xmlAssinadoEPEC = m_xmlNFe;
-            // The EPEC event (built, signed and registered at the national environment) is not
-            // among the component's services yet: the note stays as it is.
-            PDV_SERVICO_AUSENTE("evento EPEC da NF-e");
+            const QDateTime agora = QDateTime::currentDateTime();
+            const QString uf = texto("DOF_MUN_EST").trimmed();
+            const QString fuso = m_servicos.nota.nfe ? m_servicos.nota.nfe->GetFuso(uf, agora.date()) : QString();
+            m_xmlNFe = c.AssinarEPEC(c.MontarEPEC(QStringLiteral("1"), m_xmlAssinadoEPEC,
+                                                  agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), fuso));
         }
     } catch (const std::exception &e) {
         m_tagBotao = 8;
@@ -542,7 +546,7 @@ bool TMovNotaFiscalNFeConsole::transmite()
     const QString guardada = texto("NFE_XML");
     const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && afen() == 1 && !guardada.trimmed().isEmpty();
     if (afen() == 2)
-        PDV_SERVICO_AUSENTE("evento EPEC da NF-e");
+        return registraEpec();
     m_passo = QStringLiteral("Envio 2");
     m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), epecEmNormal ? guardada : m_xmlNFe, false);
     mostra(QStringLiteral("---> Obtendo o Número do Protocolo"));
@@ -636,6 +640,38 @@ bool TMovNotaFiscalNFeConsole::transmite()
         linha += QStringLiteral("\rErro3: ") + erro3;
     m_ocorrencias << linha;
     return false;
+}
+
+bool TMovNotaFiscalNFeConsole::registraEpec()
+{
+    nfe::TzovNFe &c = componente(m_servicos.componente);
+    m_passo = QStringLiteral("Envio 2");
+    m_xmlNFe = c.EnviarEPEC(m_xmlNFe);
+    mostra(QStringLiteral("---> Obtendo o Número do Protocolo"));
+    m_passo = QStringLiteral("Envio 3");
+    const QString resposta = m_xmlNFe;
+    const int cStatLote = codigo(nfe::GetCStat(resposta));
+    const QString xMotivoLote = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta);
+    // The event's own answer follows the batch's.
+    const qsizetype inicio = resposta.indexOf(QLatin1String("<infEvento"));
+    const QString evento = inicio < 0 ? QString() : resposta.mid(inicio + 11);
+    const int cStat = codigo(nfe::GetCStat(evento));
+    const QString xMotivo = nfce::GetValorTag(QStringLiteral("xMotivo"), evento);
+    const QString nProt = nfe::GetNProt(evento).trimmed();
+    QString chave = nfe::GetChNFe(evento).trimmed();
+    if (chave.isEmpty())
+        chave = texto("NFS_CHA").trimmed();
+    const QDateTime registro = DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRegEvento"), evento));
+    mostra(QStringLiteral("<--- ") + (xMotivo.isEmpty() ? xMotivoLote : xMotivo));
+    if (cStat != 136 || m_xmlAssinadoEPEC.trimmed().isEmpty()) {
+        m_ocorrencias << notaAtual() + QStringLiteral(" --> %1  %2").arg(cStat ? cStat : cStatLote)
+                                           .arg(xMotivo.isEmpty() ? xMotivoLote : xMotivo);
+        return false;
+    }
+    // Registered: the signed note is the note's document until it is sent back in normal mode.
+    m_passo = QStringLiteral("31");
+    return gravaAutorizacao(chave, nProt, registro.isValid() ? registro : QDateTime::currentDateTime(), nullptr,
+                            m_xmlAssinadoEPEC, m_passo);
 }
 
 void TMovNotaFiscalNFeConsole::RecriaArquivosLote()

@@ -114,6 +114,9 @@ private:
     void gravaDigests(FbTransaction &t);
     // The authorisation stored in one transaction and mirrored on the row; false, with an
     // occurrence, when the store failed (nothing is delivered then).
+    // EPEC mode: the signed event to the national environment; registered (136), the note is
+    // stored as issued in contingency with the event's protocol, else one occurrence line.
+    bool registraEpec();
     bool gravaAutorizacao(const QString &chave, const QString &nProt, const QDateTime &recebimento, const QString *lote,
                           const QString &processada, const QString &marcador);
     bool gravaDenegacao(const QString &chave, const QString &nProt, const QString &denegada, const QString &arquivo);

@@ -307,8 +307,9 @@ void TFrmMovVendaDocFiscalNotaFiscal::FormActivate()
     if (FrmDM)
         if (const TField *especie = FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_ESP")))
             EdtEspecie->setText(especie->AsString().trimmed());
+    const bool semCliente = m_tipo == TTipoMovimento::tmVenda && EdtCliente->text().trimmed().isEmpty();
     if (const std::optional<EmissorNota> e =
-            m_rules.EmissorPadrao(TMovVendaDocFiscalNotaFiscalRules::EmissorLembrado()))
+            m_rules.EmissorPadrao(TMovVendaDocFiscalNotaFiscalRules::EmissorLembrado(), semCliente))
         tomaEmissor(*e);
     DBEDocFiscal->setFocus();
     // With no carrier registered, Tab skips the carrier and the freight.

@@ -111,10 +111,16 @@ std::optional<EmissorNota> TMovVendaDocFiscalNotaFiscalRules::emissor(const QStr
     return e;
 }
 
-std::optional<EmissorNota> TMovVendaDocFiscalNotaFiscalRules::EmissorPadrao(int lembrado) const
+std::optional<EmissorNota> TMovVendaDocFiscalNotaFiscalRules::EmissorPadrao(int lembrado, bool semCliente) const
 {
     if (lembrado > 0)
         return emissor(QStringLiteral("and DOF_TIP = 'N' and DOF_COD = ?"), lembrado);
+    if (semCliente)
+        if (std::optional<EmissorNota> nfce = emissor(
+                QStringLiteral("and DOF_TIP = 'N' and DOF_COD = (select max(DOF_COD) from DOCUMENTOFISCAL "
+                               "where DOF_SIT = 'A' and DOF_TIP = 'N' and DOF_MOD = '65' and DOF_COD < 99)"),
+                QVariant()))
+            return nfce;
     return emissor(QStringLiteral("and DOF_TIP = 'N' and DOF_COD = (select max(DOF_COD) from DOCUMENTOFISCAL "
                                   "where DOF_SIT = 'A' and DOF_TIP = 'N' and DOF_COD < 99)"),
                    QVariant());

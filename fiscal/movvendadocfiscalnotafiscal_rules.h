@@ -79,8 +79,9 @@ public:
     // user folder's ZeltoPdvLocal), 0 when none.
     static int EmissorLembrado();
     // The issuer to propose: the remembered code, or the highest code below 99, among the
-    // active issuers of type 'N'.
-    std::optional<EmissorNota> EmissorPadrao(int lembrado) const;
+    // active issuers of type 'N'. With nothing remembered, a sale to no one (`semCliente`) is
+    // proposed the highest NFC-e issuer below 99 when there is one: an NF-e needs a recipient.
+    std::optional<EmissorNota> EmissorPadrao(int lembrado, bool semCliente = false) const;
     // An active issuer by its code.
     std::optional<EmissorNota> EmissorAtivo(int codigo) const;
 

@@ -2,6 +2,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -10,6 +11,9 @@ TFrmCadFormaPagto::TFrmCadFormaPagto(QWidget *aOwner, const QList<QPair<int, QSt
 {
     setObjectName(QStringLiteral("FrmCadFormaPagto"));
     setWindowTitle(QStringLiteral("Formas de pagamento"));
+    LblPergunta = new QLabel(QStringLiteral("Escolha a forma de pagamento da venda:"), this);
+    LblPergunta->setObjectName(QStringLiteral("LblPergunta"));
+    LblPergunta->setWordWrap(true);
     DBGCadastro = new QTableWidget(int(formas.size()), 2, this);
     DBGCadastro->setObjectName(QStringLiteral("DBGCadastro"));
     DBGCadastro->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
@@ -29,8 +33,18 @@ TFrmCadFormaPagto::TFrmCadFormaPagto(QWidget *aOwner, const QList<QPair<int, QSt
     DBGCadastro->installEventFilter(this);
     connect(DBGCadastro, &QTableWidget::cellDoubleClicked, this, [this](int, int) { confirma(); });
     auto *l = new QVBoxLayout(this);
+    l->addWidget(LblPergunta);
     l->addWidget(DBGCadastro);
     resize(420, 300);
+}
+
+void TFrmCadFormaPagto::SetRecusada(const QString &forma)
+{
+    if (forma.trimmed().isEmpty())
+        return;
+    LblPergunta->setText(QStringLiteral("A forma de pagamento %1 não é aceita nesta venda.\nEscolha a forma de pagamento "
+                                        "da venda:")
+                             .arg(forma.trimmed()));
 }
 
 int TFrmCadFormaPagto::FPA_COD() const

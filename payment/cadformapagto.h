@@ -6,6 +6,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPair>
 
+class QLabel;
 class QTableWidget;
 
 // TFrmCadFormaPagto lists the methods it is given (code "Código", name "Descrição"); Enter or a
@@ -16,7 +17,11 @@ class TFrmCadFormaPagto : public TFrmlibFormZelto {
 public:
     TFrmCadFormaPagto(QWidget *aOwner, const QList<QPair<int, QString>> &formas);
 
+    // The question above the list, also where no window manager draws the title.
+    QLabel *LblPergunta;
     QTableWidget *DBGCadastro;
+    // A method the sale asked for and may not take, named above the question.
+    void SetRecusada(const QString &forma);
     // The highlighted method's code, 0 when the list is empty.
     int FPA_COD() const;
 

@@ -983,6 +983,12 @@ void TFrmMovVendaPagto::BtnFormaClick()
 {
     DBEForma->setFocus();
     TFrmCadFormaPagto escolha(this, m_rules.FormasEscolha());
+    // The condition's method (or the one typed) that this sale may not take.
+    const QString pedida = DBEForma->text().trimmed();
+    if (!pedida.isEmpty() && !m_rules.FormaPermitida(pedida)) {
+        const QString nome = m_rules.NomeForma(pedida.toInt()).trimmed();
+        escolha.SetRecusada(nome.isEmpty() ? pedida : pedida + QStringLiteral(" - ") + nome);
+    }
     if (Messages::execModal(&escolha) != QDialog::Accepted) {
         DBEForma->setFocus();
         return;

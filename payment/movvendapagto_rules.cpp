@@ -570,12 +570,61 @@ Result<> TMovVendaPagtoRules::limiteCondicao(const QString &foco)
     return {};
 }
 
+TMovVendaPagtoRules::FotoVenda TMovVendaPagtoRules::fotografa() const
+{
+    FotoVenda f;
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    for (int k = 0; k < cab.FieldCount(); ++k)
+        if (cab.Fields(k)->FieldKind() == fkData)
+            f.cabecalho << qMakePair(k, cab.Fields(k)->Value());
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (!p.Active())
+        return f;
+    if (editando(p))
+        p.Post();
+    for (p.First(); !p.Eof(); p.Next()) {
+        QList<QPair<int, QVariant>> linha;
+        for (int k = 0; k < p.FieldCount(); ++k)
+            if (p.Fields(k)->FieldKind() == fkData)
+                linha << qMakePair(k, p.Fields(k)->Value());
+        f.parcelas << linha;
+    }
+    p.First();
+    return f;
+}
+
+void TMovVendaPagtoRules::restaura(const FotoVenda &foto)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    for (const QPair<int, QVariant> &c : foto.cabecalho)
+        if (cab.Fields(c.first)->Value() != c.second)
+            cab.Fields(c.first)->SetValue(c.second);
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (!p.Active())
+        return;
+    const TLinhasDoFormulario linhas(m_parcelas);
+    if (editando(p))
+        p.Cancel();
+    p.First();
+    while (!p.IsEmpty())
+        p.Delete();
+    for (const QList<QPair<int, QVariant>> &linha : foto.parcelas) {
+        p.Append();
+        for (const QPair<int, QVariant> &c : linha)
+            p.Fields(c.first)->SetValue(c.second);
+        p.Post();
+    }
+    p.First();
+    m_parcelas.TotalParcelas();
+}
+
 Result<> TMovVendaPagtoRules::DescontoValor(const Currency &entrada)
 {
     m_foco.clear();
     TClientDataSet &cab = m_venda.CDSCadastro();
     if (!editando(cab))
         return {};
+    const FotoVenda antes = fotografa();
     const QString foco = QStringLiteral("DBEDesconto");
     const Currency v = moedaPagto(cab, "MOV_DES");
     Result<> r;
@@ -610,8 +659,12 @@ Result<> TMovVendaPagtoRules::DescontoValor(const Currency &entrada)
             return recusaEntrada(QStringLiteral("O valor de desconto é maior que o valor total de produtos, favor verificar!"),
                                  foco);
     }
-    if (Result<> l = limiteCondicao(foco); !l)
+    if (Result<> l = limiteCondicao(foco); !l) {
+        // The typed amount was in the header already when the edit was left.
+        restaura(antes);
+        cab.FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency(entrada);
         return l;
+    }
     if (v.isZero())
         cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(Currency());
     return r;
@@ -624,6 +677,7 @@ Result<> TMovVendaPagtoRules::RecalculaDescontoCondicao(bool grupoMudou, const C
     if (!editando(cab))
         return {};
     const QString foco = QStringLiteral("DBEPerDesconto");
+    const FotoVenda antes = fotografa();
     if (grupoMudou || moedaPagto(cab, "CDP_DES").roundTo(2) != entradaPercentual.roundTo(2)) {
         cab.FieldByName(QStringLiteral("MOV_CSB"))->SetAsCurrency(Currency());
         const Currency b = baseDesconto();
@@ -637,7 +691,13 @@ Result<> TMovVendaPagtoRules::RecalculaDescontoCondicao(bool grupoMudou, const C
             return recusaEntrada(QStringLiteral("O valor de desconto é maior que o valor total de produtos, favor verificar!"),
                                  foco);
     }
-    return limiteCondicao(foco);
+    Result<> l = limiteCondicao(foco);
+    if (!l && !grupoMudou) {
+        // The percentage typed was in the header already when its edit was left.
+        restaura(antes);
+        cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(entradaPercentual);
+    }
+    return l;
 }
 
 Result<> TMovVendaPagtoRules::TotalPagar(const Currency &digitado, const Currency &entrada)

@@ -142,11 +142,12 @@ public:
     // back ("Valor do acréscimo não pode ser inferior ao acréscimo da pauta!").
     Result<> AcrescimoValor(const Currency &entrada);
     // The amount typed in MOV_DES: CDP_DES from it, never below the group's and the price list's
-    // discount; then the products and the condition's limit.
+    // discount; then the products and the condition's limit. A discount the condition refuses
+    // is not kept: the header and the instalments go back to what they were before it.
     Result<> DescontoValor(const Currency &entrada);
     // The discount again from the percentages when the group changed or CDP_DES differs from
     // `entradaPercentual` (the percentage when its field was entered), then the products and
-    // the condition's limit (unless the installation is exempt).
+    // the condition's limit (unless the installation is exempt), refused as DescontoValor is.
     Result<> RecalculaDescontoCondicao(bool grupoMudou, const Currency &entradaPercentual);
     // The total to pay typed: surcharge or discount and their percentages derived from it; one
     // leaving less discount than the group's is put back to the group's.
@@ -204,6 +205,14 @@ protected:
     virtual Currency PisoDescontoGrupo(const Currency &g, const Currency &d) const { return g + d; }
 
 private:
+    // The data fields of the header's record and of every instalment, to put back a discount
+    // the condition refused.
+    struct FotoVenda {
+        QList<QPair<int, QVariant>> cabecalho;
+        QList<QList<QPair<int, QVariant>>> parcelas;
+    };
+    FotoVenda fotografa() const;
+    void restaura(const FotoVenda &foto);
     void calculaBase();
     // GeraParcelas for MOV_TOT less the PIX instalments already paid, which are kept.
     void geraParcelas();

@@ -34,6 +34,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -107,7 +108,12 @@ void TFrmCadDocFiscal::monta()
     TabGeral = new QWidget(PagDoc);
     TabGeral->setObjectName(QStringLiteral("TabGeral"));
     PagDoc->addTab(TabGeral, QStringLiteral("Geral"));
-    auto *g = new QFormLayout(TabGeral);
+    // Two columns, so the record and its certificate fit a 1366x768 screen.
+    auto *colunas = new QHBoxLayout(TabGeral);
+    auto *g = new QFormLayout;
+    auto *direita = new QVBoxLayout;
+    colunas->addLayout(g, 1);
+    colunas->addLayout(direita, 1);
     DBECodigo = editorDoc(TabGeral, CDSCadastro, "DBECodigo", "DOF_COD");
     g->addRow(QString::fromUtf8("Código"), DBECodigo);
     auto *linhaModelo = new QHBoxLayout;
@@ -144,12 +150,12 @@ void TFrmCadDocFiscal::monta()
     CbAbrangencia = ComboLigado(TabGeral, CDSCadastro, QStringLiteral("CbAbrangencia"), QStringLiteral("DOF_ABG"),
                                 itensDoc({{"0", "Geral"}, {"1", "Estadual"}, {"2", "Interestadual"}, {"3", "Internacional "}}));
     g->addRow(QString::fromUtf8("Abrangência"), CbAbrangencia);
-    auto *caixas = new QHBoxLayout;
-    caixas->addWidget(CaixaLigada(TabGeral, CDSCadastro, QStringLiteral("ChkAutentica"), QStringLiteral("DOF_AUT"), QStringLiteral("Autentica")));
-    caixas->addWidget(CaixaLigada(TabGeral, CDSCadastro, QStringLiteral("ChkPartilha"), QStringLiteral("DOF_PIC"), QStringLiteral("Partilha do ICMS")));
-    caixas->addWidget(CaixaLigada(TabGeral, CDSCadastro, QStringLiteral("ChkFci"), QStringLiteral("DOF_FCI"), QStringLiteral("Gerar FCI na nota fiscal")));
+    auto *caixas = new QGridLayout;
+    caixas->addWidget(CaixaLigada(TabGeral, CDSCadastro, QStringLiteral("ChkAutentica"), QStringLiteral("DOF_AUT"), QStringLiteral("Autentica")), 0, 0);
+    caixas->addWidget(CaixaLigada(TabGeral, CDSCadastro, QStringLiteral("ChkPartilha"), QStringLiteral("DOF_PIC"), QStringLiteral("Partilha do ICMS")), 0, 1);
+    caixas->addWidget(CaixaLigada(TabGeral, CDSCadastro, QStringLiteral("ChkFci"), QStringLiteral("DOF_FCI"), QStringLiteral("Gerar FCI na nota fiscal")), 1, 0);
     caixas->addWidget(CaixaLigada(TabGeral, CDSCadastro, QStringLiteral("ChkRevenda"), QStringLiteral("DOF_ERC"),
-                                  QStringLiteral("Exclusivo revenda CFOP 5102/6102")));
+                                  QStringLiteral("Exclusivo revenda CFOP 5102/6102")), 1, 1);
     g->addRow(QString(), caixas);
 
     auto *certificado = new QGroupBox(QString::fromUtf8("Certificado - Nota Fiscal Eletrônica (NF-e e NFC-e)"), TabGeral);
@@ -196,7 +202,7 @@ void TFrmCadDocFiscal::monta()
     linhaExporta->addWidget(EdtPastaExporta, 1);
     linhaExporta->addWidget(BtnExporta);
     gc->addRow(QStringLiteral("Exporta cert. (PFX)"), linhaExporta);
-    g->addRow(certificado);
+    direita->addWidget(certificado);
 
     auto *nfce = new QGroupBox(QString::fromUtf8("Nota fiscal consumidor eletrônica"), TabGeral);
     nfce->setObjectName(QStringLiteral("GrbNfce"));
@@ -208,10 +214,11 @@ void TFrmCadDocFiscal::monta()
     // The CSC is the issuer's secret: typed, never shown.
     DBEToken->setEchoMode(QLineEdit::Password);
     gn->addRow(QStringLiteral("Token NFC-e"), DBEToken);
-    g->addRow(nfce);
+    direita->addWidget(nfce);
     BtnInscricoesST = new QPushButton(QString::fromUtf8("Inscrições ST"), TabGeral);
     BtnInscricoesST->setObjectName(QStringLiteral("BtnInscricoesST"));
     g->addRow(QString(), BtnInscricoesST);
+    direita->addStretch(1);
 
     // Filial
     TabFilial = new QWidget(PagDoc);

@@ -34,6 +34,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -323,6 +324,12 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
                               {QStringLiteral("MOI_PMO"), QStringLiteral("$"), 0, true},
                               {QStringLiteral("CASHBACK"), QStringLiteral("CB"), 0, true},
                               {QStringLiteral("PRO_UND"), QStringLiteral("Unidade"), 0, true}};
+    // The description takes what the quantity, price and subtotal leave of a 1366-pixel screen,
+    // not its 120 characters.
+    colunas[1].Width = DBGItens->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40;
+    // The grid shows every column it is given: the situation (consignment only) and the RFID
+    // mark (without RFID) stay out.
+    colunas.removeIf([](const TColumn &c) { return !c.Visible; });
     DBGItens->SetColumns(colunas);
     DBGItens->SetDestacaLinhaAtual(Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL"))
                                    == QLatin1String("S"));
@@ -342,7 +349,6 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
             + QStringLiteral("   Período: ") + caixa.FieldByName(QStringLiteral("CXA_PER"))->AsString()
             + QStringLiteral("   ") + caixa.FieldByName(QStringLiteral("FUN_NOM"))->AsString());
 
-    connect(EdtProduto, &QLineEdit::returnPressed, this, &TFrmMovVendaNotaFiscal::EdtProdutoEnter);
     connect(BtnInclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnIncluiClick);
     connect(MenPautaPadrao, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenPautaPadraoClick);
     connect(MenDesabilitaratalhoPauta, &QAction::triggered, this,
@@ -412,6 +418,9 @@ TFrmMovVendaNotaFiscal::~TFrmMovVendaNotaFiscal()
 void TFrmMovVendaNotaFiscal::FormShow()
 {
     TFrmlibFormZelto::FormShow();
+    // The whole screen also where no window manager maximizes a frameless window.
+    if (const QScreen *tela = screen())
+        setGeometry(tela->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     configuraPauta(true);
     DBGItens->setFocus();
@@ -557,6 +566,14 @@ bool TFrmMovVendaNotaFiscal::eventFilter(QObject *watched, QEvent *event)
             DBGItens->setFocus();
             return true;
         }
+        // Enter is the code's own: left to the form it would move on to the price-list field,
+        // where a scanner's next code opens the chooser.
+        if (event->type() == QEvent::KeyPress
+            && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter)) {
+            EdtProdutoEnter();
+            return true;
+        }
     }
     return TFrmlibFormZelto::eventFilter(watched, event);
 }
@@ -564,18 +581,23 @@ bool TFrmMovVendaNotaFiscal::eventFilter(QObject *watched, QEvent *event)
 void TFrmMovVendaNotaFiscal::EdtProdutoEnter()
 {
     const QString codigo = EdtProduto->text();
+    bool lido = false;
     try {
         // A text too long to be a code stays in the field.
-        if (m_rules->EdtProduto(codigo))
+        lido = m_rules->EdtProduto(codigo);
+        if (lido)
             EdtProduto->clear();
     } catch (const std::exception &) {
         Messages::caughtError();
+        lido = true;
     }
     mostraPauta();
     MostraTotais();
-    DSItensStateChange();
-    if (m_rules->CaixaRecusado())
+    // After each code the grid has the keyboard, so F8 and the item keys work at once; the next
+    // code's first character brings the product field back with it.
+    if (lido || m_rules->CaixaRecusado())
         DBGItens->setFocus();
+    DSItensStateChange();
 }
 
 void TFrmMovVendaNotaFiscal::BtnRemoveClienteClick()

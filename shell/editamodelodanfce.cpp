@@ -31,11 +31,12 @@ std::optional<EditaModeloDanfceRules::Nota> EditaModeloDanfceRules::UltimaNota()
     return Nota{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(), st.value(3).toString(), st.value(4).toString()};
 }
 
-void EditaModeloDanfceRules::Executa()
+Result<> EditaModeloDanfceRules::Executa()
 {
     const std::optional<Nota> nota = UltimaNota();
     if (!nota)
-        return;
+        return Failure(QStringLiteral("O modelo do DANFCE abre com uma NFC-e emitida: emita a primeira NFC-e por um "
+                                      "documento fiscal com certificado válido e tente novamente."));
     if (!m_componente)
         PDV_SERVICO_AUSENTE("NFC-e");
     FiscalNoteConfig config(m_db, m_propriedade, *m_componente, *m_componente);
@@ -43,6 +44,7 @@ void EditaModeloDanfceRules::Executa()
     if (!r.ok())
         throw PdvError(r.message());
     m_componente->EditarModeloDanfce(QStringLiteral("1"), nota->xml, m_componente->DanfceSettings().ModeloDanfce());
+    return {};
 }
 
 void RegistraEditaModeloDanfce(TFrmDM &dm)
@@ -50,7 +52,11 @@ void RegistraEditaModeloDanfce(TFrmDM &dm)
     // An action, not a screen: the designer is modal and nothing stays open.
     TFormulario::RegistrarFabrica(QStringLiteral("EditarModeloDanfce"), &QWidget::staticMetaObject, [&dm](QWidget *, TParametro *) -> QWidget * {
         try {
-            EditaModeloDanfceRules(dm.Conexao(), dm.QryPropriedade(), dynamic_cast<nfce::TzovNFCe *>(dm.zovNFCe())).Executa();
+            const Result<> r =
+                EditaModeloDanfceRules(dm.Conexao(), dm.QryPropriedade(), dynamic_cast<nfce::TzovNFCe *>(dm.zovNFCe()))
+                    .Executa();
+            if (!r)
+                Messages::information(r.message());
         } catch (...) {
             Messages::caughtError();
         }

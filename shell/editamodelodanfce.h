@@ -2,6 +2,8 @@
 // newest NFC-e of a valid issuer that has a certificate, the components configured for that issuer.
 #pragma once
 
+#include <core/result.h>
+
 #include <QtCore/QString>
 
 #include <optional>
@@ -28,8 +30,8 @@ public:
     // The newest note of model 65 (the note's model, else its issuer's) with its XML, whose issuer
     // record is still valid and has a certificate; none when there is no such note.
     std::optional<Nota> UltimaNota() const;
-    // Nothing happens without such a note.
-    void Executa();
+    // Without such a note nothing opens and the refusal says why.
+    Result<> Executa();
 
 private:
     FbDatabase &m_db;

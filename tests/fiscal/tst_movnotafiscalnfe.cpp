@@ -352,6 +352,50 @@ private slots:
         ds.SetModeloPaisagem(QString());
     }
 
+    // EPEC contingency: the note is built and signed, its EPEC event registered by the national
+    // environment (the authority's ledger holds the event, no authorisation), and the note is
+    // stored as issued in contingency with the event's protocol and its signed document. Back in
+    // normal mode the same note, under the same key, is sent once and authorised.
+    void contingenciaEpec()
+    {
+        MessageRecorder mensagens;
+        // The EPEC is the national environment's: its own section of the server list.
+        TIniFile(p(QStringLiteral("hom.ini")))
+            .WriteString(QStringLiteral("AN"), QStringLiteral("nfeRecepcaoEvento4"),
+                         m_sefaz->url(QStringLiteral("nfeRecepcaoEvento4")));
+        propriedades(2);
+        const qsizetype autorizadas = m_sefaz->autoridade().autorizadas().size();
+        const int envios = pedidos(kAcaoEnvio);
+        auto c = console();
+        mensagens.clear();
+        const TMovNotaFiscalNFeConsole::FimExecucao fim = c->Executa();
+        QVERIFY2(c->Ocorrencias().isEmpty(),
+                 qPrintable(c->Ocorrencias().join('\n') + mensagens.texts().join('|')));
+        QCOMPARE(fim, TMovNotaFiscalNFeConsole::FimExecucao::SemOcorrencias);
+        const QString chave = nota("NFS_CHA");
+        QCOMPARE(chave.mid(34, 1), QStringLiteral("4"));
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
+        QCOMPARE(nota("NFS_TGN"), QStringLiteral("2"));
+        QCOMPARE(m_sefaz->autoridade().autorizadas().size(), autorizadas);
+        QCOMPARE(pedidos(kAcaoEnvio), envios);
+        const QStringList eventos = m_sefaz->autoridade().eventos().filter(QStringLiteral("110140:") + chave);
+        QCOMPARE(eventos.size(), 1);
+        QCOMPARE(nota("NFS_PTC"), eventos.constFirst().section(QLatin1Char(':'), 2));
+        QVERIFY(nfeColuna("NFE_XML").contains(QStringLiteral("<tpEmis>4</tpEmis>")));
+        QVERIFY(nfeColuna("NFE_XML").contains(QStringLiteral("<Signature")));
+
+        propriedades(1);
+        auto normal = console();
+        QCOMPARE(normal->Executa(), TMovNotaFiscalNFeConsole::FimExecucao::SemOcorrencias);
+        QVERIFY2(normal->Ocorrencias().isEmpty(), qPrintable(normal->Ocorrencias().join('\n')));
+        const QList<SefazAutoridade::NotaAutorizada> ledger = m_sefaz->autoridade().autorizadas();
+        QCOMPARE(ledger.size(), autorizadas + 1);
+        QCOMPARE(ledger.constLast().chave, chave);
+        QCOMPARE(nota("NFS_TGN"), QStringLiteral("1"));
+        QCOMPARE(nota("NFS_PTC"), ledger.constLast().protocolo);
+        QCOMPARE(pedidos(kAcaoEnvio), envios + 1);
+    }
+
     // An incoming note writes no payment entries.
     void entradaSemRegistroPaf()
     {

@@ -104,33 +104,54 @@ private slots:
     }
 
     // Active issuers of type 'N' 1, 5 and 120, an inactive 7 and an 'E' 8: 5 is proposed; the
-    // station's remembered code wins.
+    // station's remembered code wins. With an NFC-e issuer 3 beside them, a sale to no one is
+    // proposed the NFC-e; a sale with its customer keeps the highest code.
     void emissorProposto_data()
     {
         QTest::addColumn<QString>("lembrado");
+        QTest::addColumn<bool>("comNfce");
+        QTest::addColumn<QString>("cliente");
         QTest::addColumn<QString>("proposto");
-        QTest::newRow("nenhum lembrado") << QString() << "5";
-        QTest::newRow("lembrado") << "1"
-                                  << "1";
-        QTest::newRow("lembrado inativo") << "7"
+        QTest::addColumn<QString>("modelo");
+        QTest::newRow("nenhum lembrado") << QString() << false << QString() << "5"
+                                         << "55";
+        QTest::newRow("lembrado") << "1" << false << QString() << "1"
+                                  << "55";
+        QTest::newRow("lembrado inativo") << "7" << false << QString() << ""
                                           << "";
+        QTest::newRow("venda sem cliente: a NFC-e") << QString() << true << QString() << "3"
+                                                    << "65";
+        QTest::newRow("venda com cliente: o maior código") << QString() << true << "11222333000181"
+                                                           << "5"
+                                                           << "55";
+        QTest::newRow("lembrado vence a NFC-e") << "1" << true << QString() << "1"
+                                                << "55";
     }
     void emissorProposto()
     {
         QFETCH(QString, lembrado);
+        QFETCH(bool, comNfce);
+        QFETCH(QString, cliente);
         QFETCH(QString, proposto);
+        QFETCH(QString, modelo);
         emissor(1, QStringLiteral("55"));
         emissor(5, QStringLiteral("55"));
         emissor(120, QStringLiteral("55"));
         emissor(7, QStringLiteral("55"), QStringLiteral("I"));
         emissor(8, QStringLiteral("55"), QStringLiteral("A"), QStringLiteral("E"));
+        if (comNfce)
+            emissor(3, QStringLiteral("65"));
         if (!lembrado.isEmpty())
             lembra(lembrado);
         ServicosFinalizaTeste s;
         TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, &s);
+        if (!cliente.isEmpty()) {
+            d.CBTipo->setCurrentText(QStringLiteral("CNPJ"));
+            d.EdtCliente->setText(cliente);
+        }
         d.show();
         QCOMPARE(d.DBEDocFiscal->text(), proposto);
-        QCOMPARE(d.mDofMod, proposto.isEmpty() ? QString() : QStringLiteral("55"));
+        QCOMPARE(d.mDofMod, modelo);
         QCOMPARE(d.mDofEstado, proposto.isEmpty() ? QString() : QStringLiteral("SP"));
     }
 

@@ -542,8 +542,9 @@ private slots:
         QTest::newRow("total abaixo do grupo com itens sem desconto")
             << QStringList{"50", "50 N"} << grupo << "TOTALPAGAR" << "99" << "MOV_DES=2,5;CDP_DES=0;MOV_TOT=97,5"
             << "Não é permitido realizar um desconto menor do que definido no grupo econômico, favor verificar!";
+        // Refused by the condition: the discount is not kept, the sale is as it was before it.
         QTest::newRow("12 % acima da condição")
-            << cem << "" << "CDP_DES" << "12" << "MOV_DES=12"
+            << cem << "" << "CDP_DES" << "12" << "MOV_DES=0;CDP_DES=0;MOV_TOT=100"
             << "O valor de desconto é maior do que o permitido na condição de pagamento, favor verificar!";
         QTest::newRow("8 % dentro da condição") << cem << "" << "CDP_DES" << "8" << "MOV_DES=8" << "";
     }

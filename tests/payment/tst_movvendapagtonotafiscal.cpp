@@ -111,7 +111,8 @@ private slots:
                            QStringLiteral("PRS_UCS"),  QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_CDCV"),
                            QStringLiteral("PRS_GUI"),  QStringLiteral("PRS_HOV"),  QStringLiteral("PRS_PGCT"),
                            QStringLiteral("PRS_DSV"),  QStringLiteral("PRS_UCF"),  QStringLiteral("PRS_CFP"),
-                           QStringLiteral("PRS_TPV"),  QStringLiteral("PRS_TPD")};
+                           QStringLiteral("PRS_TPV"),  QStringLiteral("PRS_TPD"),  QStringLiteral("PRS_UCC"),
+                           QStringLiteral("PRS_CMV")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.setting("PRS_TCH", QStringLiteral("S"));
@@ -299,6 +300,112 @@ private slots:
         QCOMPARE(foco, QStringLiteral("DBEVendedor"));
         QCOMPARE(valores, (QStringList{"2 100", "2 100"}));
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
+    // The method chooser says what it asks inside its own window (a till without a window
+    // manager shows no title), and names the condition's method the sale may not take: a card
+    // condition where the only contract is the TEF client's, which this sale does not list.
+    void perguntaDaEscolha_data()
+    {
+        QTest::addColumn<int>("cdp");
+        QTest::addColumn<QString>("pergunta");
+        QTest::newRow("venda sem forma") << 1 << "Escolha a forma de pagamento da venda:";
+        QTest::newRow("cartão da condição sem contrato POS")
+            << 3 << "A forma de pagamento 3 - Cartão não é aceita nesta venda.\nEscolha a forma de pagamento da venda:";
+    }
+    void perguntaDaEscolha()
+    {
+        QFETCH(int, cdp);
+        QFETCH(QString, pergunta);
+        m_f.setting("PRS_UCC", QStringLiteral("S"));
+        m_f.setting("PRS_CMV", QStringLiteral("S"));
+        m_f.exec(QStringLiteral("insert into ADMINISTRADORACARTAO (ADC_COD, ADC_NOM) values (1, 'REDE')"));
+        m_f.exec(QStringLiteral("insert into CONTRATOCARTAO (CTC_COD, CTC_STS) values (1, 2)"));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_SIT, "
+                                "CDP_SIA, CDP_LIB, CDP_LIA) values (3, 'A VISTA CARTAO', 'F', 3, 0, 'A', 'A', 0, 0)"));
+        abreVenda({QStringLiteral("101")});
+        MessageRecorder rec;
+        QString condicao, lida;
+        QStringList formas;
+        rec.queueForm(escolheCondicao(cdp, &condicao));
+        rec.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaPagtoNotaFiscal *>(d);
+            if (!f)
+                return 0;
+            mostra(f);
+            QTest::keyClick(f, Qt::Key_Escape);
+            return f->result();
+        });
+        rec.queueForm([&](QDialog *d) {
+            auto *c = qobject_cast<TFrmCadFormaPagto *>(d);
+            if (!c)
+                return 0;
+            lida = c->LblPergunta->text();
+            for (int r = 0; r < c->DBGCadastro->rowCount(); ++r)
+                formas << c->DBGCadastro->item(r, 0)->text();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(m_tela.get(), Qt::Key_F8);
+        QCOMPARE(lida, pergunta);
+        QVERIFY(!formas.contains(QStringLiteral("3")));
+        QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
+    // A discount above the condition's limit (5 %) is refused, by its amount or its percent, and
+    // the form is left as it was before it: the discount, its percent, the total, the
+    // instalments and what is still to pay; leaving the field again is not refused again.
+    void descontoRecusadoPelaCondicao_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("digitado");
+        QTest::newRow("valor do desconto") << "DBEDesconto"
+                                           << "30,00";
+        QTest::newRow("percentual do desconto") << "DBEPerDesconto"
+                                                << "15";
+    }
+    void descontoRecusadoPelaCondicao()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, digitado);
+        m_f.exec(QStringLiteral("update CONDICAOPAGTO set CDP_DES = 5, CDP_DEA = 5 where CDP_COD = 2"));
+        abreVenda({QStringLiteral("101"), QStringLiteral("102")});
+        MessageRecorder rec;
+        QString condicao;
+        rec.queueForm(escolheCondicao(2, &condicao));
+        QStringList antes, depois;
+        QString focado;
+        qsizetype mensagens = 0;
+        const auto retrato = [this](TFrmMovVendaPagtoNotaFiscal *f) {
+            QStringList r{f->DBEDesconto->text(), f->DBEPerDesconto->text(), f->DBCVenda->text(),
+                          f->LblTroco->text() + QLatin1Char(' ') + f->DBCTroco->text()};
+            TClientDataSet &p = m_tela->Rules().CDSParcelas();
+            for (p.First(); !p.Eof(); p.Next())
+                r << p.FieldByName(QStringLiteral("MOP_FPA"))->AsString() + QLatin1Char(' ')
+                         + p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency().toPlainString();
+            return r;
+        };
+        rec.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaPagtoNotaFiscal *>(d);
+            if (!f)
+                return 0;
+            mostra(f);
+            antes = retrato(f);
+            digita(f->findChild<QLineEdit *>(campo), digitado);
+            depois = retrato(f);
+            focado = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            mensagens = rec.texts().size();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            QTest::keyClick(f, Qt::Key_Escape);
+            return f->result();
+        });
+        QTest::keyClick(m_tela.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("O valor de desconto é maior do que o permitido na condição "
+                                                         "de pagamento, favor verificar!")});
+        QCOMPARE(mensagens, 1);
+        QCOMPARE(depois, antes);
+        QCOMPARE(focado, campo);
         QCOMPARE(m_f.linhasVenda(), 0);
     }
 

@@ -182,6 +182,10 @@ private slots:
         TFrmCadDocFiscal tela(nullptr);
         tela.resize(1366, 768);
         tela.show();
+        // The record, its certificate and its buttons fit the shop's screen.
+        const QSize minimo = tela.minimumSizeHint();
+        QVERIFY2(minimo.width() <= 1366 && minimo.height() <= 768,
+                 qPrintable(QStringLiteral("%1x%2").arg(minimo.width()).arg(minimo.height())));
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;
         QCOMPARE(ds.FieldByName(QStringLiteral("DOF_COD"))->AsInteger(), 13);

@@ -26,6 +26,7 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
@@ -149,7 +150,8 @@ private slots:
         QVERIFY(unitario.data().toString().endsWith(QStringLiteral(",00")));
         QVERIFY(tela->DBGItens->model()->index(1, 5).data().toString().endsWith(QStringLiteral(",00")));
         // The sale buttons wait while the product line has the keyboard.
-        QVERIFY(!tela->BtnPagamento->isEnabled());
+        tela->EdtProduto->setFocus();
+        QTRY_VERIFY(!tela->BtnPagamento->isEnabled());
         tela->DBGItens->setFocus();
         QTRY_VERIFY(tela->BtnPagamento->isEnabled());
         QCOMPARE(m_f.linhasVenda(), antes);
@@ -308,6 +310,76 @@ private slots:
         QTest::keyClick(tela->DBGItens, Qt::Key_A);
         QVERIFY(tela->EdtProduto->hasFocus());
         QCOMPARE(tela->EdtProduto->text(), QStringLiteral("a"));
+    }
+
+    // A scanner types the code and Enter into whatever has the keyboard: after each item the
+    // grid has it, the next code's first digit brings the product field back, F8 is at hand, and
+    // no code lands in the price-list field (which would open its chooser).
+    void leitorDeCodigos_data()
+    {
+        QTest::addColumn<QString>("tpta");
+        QTest::addColumn<QString>("upa");
+        QTest::newRow("pauta manual, campo da pauta à vista") << "M"
+                                                              << "N";
+        QTest::newRow("varejo e atacado com atalhos") << "S"
+                                                      << "S";
+        QTest::newRow("sem painel de pauta") << "S"
+                                             << "N";
+    }
+    void leitorDeCodigos()
+    {
+        QFETCH(QString, tpta);
+        QFETCH(QString, upa);
+        m_f.setting("PRS_TPTA", tpta);
+        m_f.setting("PRS_UPA", upa);
+        m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT, EPT_GNF, EPT_PDR) "
+                                "values (5, 'LOJA', 'A', 'N', 'S')"));
+        for (int pro : {1, 2, 3})
+            m_f.exec(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) "
+                                    "select 5, PRO_COD, PRO_VLR, 0 from PRODUTO where PRO_COD = ?"),
+                     {pro});
+        int escolhas = 0;
+        m_f.servicos.listaPreco = [&escolhas](int, int &, QString &) {
+            ++escolhas;
+            return false;
+        };
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        tela->DBGItens->setFocus();
+        const auto bipa = [&tela](const QString &codigo) {
+            for (const QChar c : codigo)
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        for (const char *codigo : {"101", "102", "101"}) {
+            bipa(QString::fromLatin1(codigo));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela->DBGItens));
+            QVERIFY(tela->EdtProduto->text().isEmpty());
+        }
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(escolhas, 0);
+        TClientDataSet &itens = tela->Rules().CDSItens();
+        QCOMPARE(itens.RecordCount(), 2);
+        QCOMPARE(campo(*tela, "MOV_TOP"), Currency(320));
+        QCOMPARE(tela->LblQtdPecas->text(), QStringLiteral("3"));
+        QTRY_VERIFY(tela->BtnPagamento->isEnabled());
+        // On the shop's 1366x768 screen every column the cashier reads is in view.
+        tela->resize(1366, 768);
+        QTRY_COMPARE(tela->width(), 1366);
+        for (const char *campo : {"MOI_QTD", "MOI_PRU", "SUBTOTAL", "PRO_UND"}) {
+            int c = 0;
+            while (c < tela->DBGItens->Columns().size()
+                   && tela->DBGItens->Columns().at(c).FieldName != QLatin1String(campo))
+                ++c;
+            QVERIFY2(tela->DBGItens->columnViewportPosition(c) + tela->DBGItens->columnWidth(c)
+                         <= tela->DBGItens->viewport()->width(),
+                     campo);
+        }
+        // Without consignment and RFID their columns are not shown at all.
+        for (const TColumn &c : tela->DBGItens->Columns())
+            QVERIFY2(c.FieldName != QLatin1String("TIPO") && c.FieldName != QLatin1String("RFID"),
+                     qPrintable(c.FieldName));
     }
 
     // In price-list mode the menu offers "Define pauta padrão": unchecking it clears the station's

@@ -117,9 +117,12 @@ private slots:
             QCOMPARE(escolhida->protocolo, QStringLiteral("135260000000001"));
             return;
         }
-        // No note to open: nothing is configured, nothing is shown, and no component is needed.
-        regras.Executa();
-        EditaModeloDanfceRules(*m_db, m_prop, nullptr).Executa();
+        // No note to open: nothing is configured, no designer opens, no component is needed, and
+        // the cashier is told why.
+        const QString porque = QStringLiteral("O modelo do DANFCE abre com uma NFC-e emitida: emita a primeira NFC-e "
+                                              "por um documento fiscal com certificado válido e tente novamente.");
+        QCOMPARE(regras.Executa().message(), porque);
+        QCOMPARE(EditaModeloDanfceRules(*m_db, m_prop, nullptr).Executa().message(), porque);
         QVERIFY(rec.saidas.isEmpty());
         QVERIFY(componente.UF().isEmpty());
     }

@@ -173,7 +173,10 @@ const QList<TelaConstruida> &telasConstruidas()
         {"console da NFC-e", "MenMovNotaFiscalNFCe", "tela: FrmMovNotaFiscalNFCe", "nfce"},
         {"manutenção de notas fiscais", "MenMovNotaFiscal", "tela: FrmMovNotaFiscal", "notafiscal"},
         {"notas fiscais da NFC-e", "MenNotaFiscalNFCe", "tela: FrmMovNotaFiscal", "nfce"},
-        {"modelo do DANFCE sem nota", "MenFerConfiguraDANFENfce", "", "suporte"},
+        {"modelo do DANFCE sem nota", "MenFerConfiguraDANFENfce",
+         "informação: O modelo do DANFCE abre com uma NFC-e emitida: emita a primeira NFC-e por um documento fiscal "
+         "com certificado válido e tente novamente.",
+         "suporte"},
         {"modelo do DANFE sem nota", "MenConfiguraDANFENfe", "", "suporte"},
         {"Check Express", "MenConCheckExpress", "tela: FrmConChequeExpress", "checkexpress"},
         {"contratos de cartão", "MenCadContratoCartao", "tela: FrmCadContratoCartao", "cartao"},
