@@ -103,7 +103,7 @@ void VendasPeriodoTabelas::GravaProdutos(const QDate &inicio, const QDate &fim, 
         "M.MOI_QTD end) from MOVIMENTOITENS M where M.MOI_PRO = P.PRO_COD and M.MOI_DTE > ? and "
         "coalesce(M.MOI_SIT, '') not in ('C', 'V')), 0)");
     const QString colunas =
-        QStringLiteral("P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_TER, P.PRO_CFI, P.PRO_ICM, "
+        QStringLiteral("P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_TER, P.PRO_CFI, P.PRO_ICM, P.PRO_CES, "
                        "case when P.PRO_VLT > 0 then P.PRO_VLT else coalesce(P.PRO_PRC, 0) end as UNITARIO, ")
         + estoque + QStringLiteral(" as ESTOQUE");
     FbStatement st(
@@ -139,8 +139,9 @@ void VendasPeriodoTabelas::GravaProdutos(const QDate &inicio, const QDate &fim, 
         p.PRO_TER = vendasPeriodoTexto(st.value(3)).left(1);
         p.PRO_CFI = vendasPeriodoTexto(st.value(4)).left(8);
         p.PRO_ICM = Currency::fromVariant(st.value(5));
-        p.PRO_PRC = Currency::fromVariant(st.value(6));
-        p.PRO_QTD = Currency::fromVariant(st.value(7));
+        p.PRO_CES = vendasPeriodoTexto(st.value(6));
+        p.PRO_PRC = Currency::fromVariant(st.value(7));
+        p.PRO_QTD = Currency::fromVariant(st.value(8));
         CDSProduto.append(p);
     }
 }
