@@ -1,5 +1,6 @@
 #include <fiscal/blocox.h>
 
+#include <fiscal/estoquenadata.h>
 #include <fiscal/pdvblocox.h>
 #include <fiscal/pdvblocox_webservices.h>
 
@@ -167,12 +168,12 @@ bool TBlocoX::GeraArquivoEstoque(const QString &FileName, const QDate &Data)
     // The stock at the reference date: the movements after it undone. A product is reported by
     // that quantity, not by today's.
     FbStatement st(
-        t, QStringLiteral(
-               "select PRO_CCP, PRO_NOM, PRO_UND, PRO_VLR, PRO_ICM, PRO_TER, PRO_TRI, PRO_CES, PRO_CFI, "
-               "cast(PRO_QTD + coalesce((select sum(case when MOI_SIT in ('E', 'D') then -MOI_QTD "
-               "else MOI_QTD end) from MOVIMENTOITENS where MOI_PRO = PRO_COD and MOI_SIT in ('E', 'D', 'S', 'R') "
-               "and MOI_DTE > ?), 0) as numeric(15,5)) as QTD "
-               "from PRODUTO order by PRO_CCP"));
+        t,
+        QStringLiteral("select P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_VLR, P.PRO_ICM, P.PRO_TER, P.PRO_TRI, P.PRO_CES, "
+                       "P.PRO_CFI, cast(")
+            + EstoqueNaData::Quantidade() + QStringLiteral(" as numeric(15,5)) as QTD from PRODUTO P left join (")
+            + EstoqueNaData::MovimentosPosteriores()
+            + QStringLiteral(") M on M.MOI_PRO = P.PRO_COD order by P.PRO_CCP"));
     st.setParam(0, referencia);
     st.execute();
     log(QStringLiteral("Inicio percorre produtos"));
