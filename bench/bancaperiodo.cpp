@@ -111,22 +111,31 @@ int executa(const char *nome, int argc, char **argv, const QString &leitura,
         script.replace(QStringLiteral(":INICIO"), literal(mes.inicio.toString(QStringLiteral("yyyy-MM-dd"))));
         script.replace(QStringLiteral(":FIM"), literal(mes.fim.toString(QStringLiteral("yyyy-MM-dd"))));
         script.replace(QStringLiteral(":SERIE"), literal(mes.serie));
+        // Beside it, the month's own rows alone: without the movements after the inventory date,
+        // which only the stock at that date needs.
+        QStringList doMes = script.split(QLatin1Char('\n'));
+        doMes.removeIf([](const QString &l) { return l.contains(QLatin1String("MOVIMENTOITENS")); });
         const QString leituraSql = raiz.filePath(QStringLiteral("leitura.sql"));
+        const QString mesSql = raiz.filePath(QStringLiteral("mes.sql"));
         const QString vazioSql = raiz.filePath(QStringLiteral("vazio.sql"));
         {
             QFile f(leituraSql);
+            QFile m(mesSql);
             QFile v(vazioSql);
-            if (!f.open(QIODevice::WriteOnly) || !v.open(QIODevice::WriteOnly))
+            if (!f.open(QIODevice::WriteOnly) || !m.open(QIODevice::WriteOnly) || !v.open(QIODevice::WriteOnly))
                 return 1;
             f.write(script.toLatin1());
+            m.write(doMes.join(QLatin1Char('\n')).toLatin1());
             v.write("select 1 from RDB$DATABASE;\n");
         }
         periodoIsql(banco, leituraSql); // the page cache as the runs below find it
-        std::vector<PeriodoTempo> pisos, partidas;
+        std::vector<PeriodoTempo> pisos, pisosMes, partidas;
         for (int i = 0; i < vezes; ++i) {
             const PeriodoTempo l = periodoIsql(banco, leituraSql);
+            const PeriodoTempo m = periodoIsql(banco, mesSql);
             const PeriodoTempo p = periodoIsql(banco, vazioSql);
             pisos.push_back({l.wallMs - p.wallMs, l.cpuMs - p.cpuMs});
+            pisosMes.push_back({m.wallMs - p.wallMs, m.cpuMs - p.cpuMs});
             partidas.push_back(p);
         }
 
@@ -146,7 +155,8 @@ int executa(const char *nome, int argc, char **argv, const QString &leitura,
                 arquivos.push_back({double(t.nsecsElapsed()) / 1e6, periodoCpuProcesso() - cpu});
         }
         db.detach();
-        const PeriodoSerie a = periodoSerie(arquivos), piso = periodoSerie(pisos), partida = periodoSerie(partidas);
+        const PeriodoSerie a = periodoSerie(arquivos), piso = periodoSerie(pisos), partida = periodoSerie(partidas),
+                           pisoMes = periodoSerie(pisosMes);
         out << nome << " of " << mes.inicio.toString(QStringLiteral("MM/yyyy")) << " (" << AnoLoja::CuponsPorDia
             << " coupons of " << AnoLoja::ItensPorCupom << " items a day, " << AnoLoja::Produtos << " products), "
             << bytes << " bytes, " << vezes << " runs (min/median/max)\n";
@@ -155,6 +165,8 @@ int executa(const char *nome, int argc, char **argv, const QString &leitura,
             << QString::number(partida.med.wallMs, 'f', 0) << " ms)\n";
         out << "  file / floor (medians): wall " << QString::number(a.med.wallMs / qMax(1.0, piso.med.wallMs), 'f', 2)
             << ", processor " << QString::number(a.med.cpuMs / qMax(1.0, piso.med.cpuMs), 'f', 2) << " (target <= 2)\n";
+        out << "  the month's rows alone (no later movements): " << periodoTexto(pisoMes) << "; file / it: wall "
+            << QString::number(a.med.wallMs / qMax(1.0, pisoMes.med.wallMs), 'f', 2) << "\n";
     } catch (const std::exception &e) {
         out << "error: " << e.what() << "\n";
         return 1;

@@ -126,19 +126,17 @@ void VendasPeriodoTabelas::GravaProdutos(const QDate &inicio, const QDate &fim, 
         while (st.next())
             usados.insert(st.value(0).toLongLong());
     }
-    // Then every product once with its stock at the inventory date, worked out in one pass over
+    // Then every product once with its stock at the inventory date, worked out from one pass over
     // the later movements: those named above, and those with stock and a value for the inventory.
+    const QHash<qint64, Currency> posteriores = EstoqueNaData::Posteriores(t, inventario);
     FbStatement st(t, QStringLiteral("select P.PRO_COD, P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_TER, P.PRO_CFI, "
                                      "P.PRO_ICM, P.PRO_CES, case when P.PRO_VLT > 0 then P.PRO_VLT else "
-                                     "coalesce(P.PRO_PRC, 0) end, ")
-                          + EstoqueNaData::Quantidade() + QStringLiteral(" from PRODUTO P left join (")
-                          + EstoqueNaData::MovimentosPosteriores()
-                          + QStringLiteral(") M on M.MOI_PRO = P.PRO_COD order by P.PRO_CCP"));
-    st.setParam(0, inventario);
+                                     "coalesce(P.PRO_PRC, 0) end, coalesce(P.PRO_QTD, 0) from PRODUTO P "
+                                     "order by P.PRO_CCP"));
     st.execute();
     while (st.next()) {
         const Currency unitario = Currency::fromVariant(st.value(8));
-        const Currency estoque = Currency::fromVariant(st.value(9));
+        const Currency estoque = Currency::fromVariant(st.value(9)) - posteriores.value(st.value(0).toLongLong());
         if (!usados.contains(st.value(0).toLongLong()) && !(unitario > Currency() && estoque > Currency()))
             continue;
         VendasPeriodoProduto p;

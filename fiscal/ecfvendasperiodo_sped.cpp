@@ -316,6 +316,7 @@ Result<QByteArray> SpedEfd::Gera(const ParametrosSped &p)
     m_conta.clear();
     m_ocorrencias.clear();
     m_tributos.clear();
+    m_tributosLidos = false;
     m_regBloco = 0;
     m_regTotal = 0;
     m_debitos = Currency();
@@ -830,19 +831,22 @@ bool SpedEfd::Registro_C400()
 
 std::optional<std::pair<Currency, Currency>> SpedEfd::tributo(const QString &codigo)
 {
-    auto it = m_tributos.find(codigo);
-    if (it != m_tributos.end())
-        return *it;
-    FbStatement st(m_conexao.readTransaction(),
-                   QStringLiteral("select T.TPC_PIS, T.TPC_CFS from PRODUTO P left join TRIBUTACAO T on "
-                                  "T.TPC_COD = P.PRO_TPC where P.PRO_CCP = ?"));
-    st.setParam(0, codigo);
-    st.execute();
-    std::optional<std::pair<Currency, Currency>> v;
-    if (st.next())
-        v = std::make_pair(spedMoeda(st.value(0)), spedMoeda(st.value(1)));
-    m_tributos.insert(codigo, v);
-    return v;
+    // Every product's rates read in one statement at the first look-up of the run: a month's
+    // coupons name thousands of products.
+    if (!m_tributosLidos) {
+        m_tributosLidos = true;
+        FbStatement st(m_conexao.readTransaction(),
+                       QStringLiteral("select P.PRO_CCP, T.TPC_PIS, T.TPC_CFS from PRODUTO P left join TRIBUTACAO T on "
+                                      "T.TPC_COD = P.PRO_TPC"));
+        st.execute();
+        while (st.next()) {
+            const QString ccp = spedTexto(st.value(0));
+            if (!m_tributos.contains(ccp))
+                m_tributos.insert(ccp, std::make_pair(spedMoeda(st.value(1)), spedMoeda(st.value(2))));
+        }
+    }
+    const auto it = m_tributos.constFind(codigo);
+    return it == m_tributos.constEnd() ? std::nullopt : *it;
 }
 
 bool SpedEfd::Registro_C405(const Reducao &z)
@@ -860,6 +864,7 @@ bool SpedEfd::Registro_C405(const Reducao &z)
     QList<SpedCupom> cupons;
     QList<SpedItemC470> itensCupom;
     QList<SpedDiario> diario;
+    QHash<QString, int> diarioPorChave;
     QList<VendasPeriodoResumo> resumo;
 
     struct Linha {
@@ -996,14 +1001,15 @@ bool SpedEfd::Registro_C405(const Reducao &z)
         for (const SpedItemCupom &i : std::as_const(itens)) {
             if (!m_p.perfilA) {
                 const QString totalizador = spedTotalizador(i.ctp);
-                auto d = std::find_if(diario.begin(), diario.end(), [&](const SpedDiario &x) {
-                    return x.totalizador == totalizador && x.produto == i.produto;
-                });
-                if (d == diario.end())
+                // The day's line of the product under its totalizer, found by its key.
+                const QString chave = totalizador + QLatin1Char('\n') + i.produto;
+                const auto d = diarioPorChave.constFind(chave);
+                if (d == diarioPorChave.constEnd()) {
+                    diarioPorChave.insert(chave, int(diario.size()));
                     diario << SpedDiario{totalizador, i.produto, i.unidade, i.qtd, i.base};
-                else {
-                    d->quantidade += i.qtd;
-                    d->valor += i.base;
+                } else {
+                    diario[*d].quantidade += i.qtd;
+                    diario[*d].valor += i.base;
                 }
             }
             QString cst = QStringLiteral("00");

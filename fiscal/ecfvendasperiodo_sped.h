@@ -109,6 +109,7 @@ private:
     QHash<QString, int> m_conta;
     QStringList m_ocorrencias;
     QHash<QString, std::optional<std::pair<Currency, Currency>>> m_tributos;
+    bool m_tributosLidos = false;
     // The ICMS of the lines written, for the settlement of block E.
     Currency m_debitos, m_creditos;
 };

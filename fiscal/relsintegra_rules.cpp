@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -626,6 +627,7 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
                     Currency::fromVariant(st.value(1)));
         }
         QList<Resumo> resumo;
+        QHash<QString, int> resumoPorChave;
         FbStatement st(
             t, QStringLiteral("select I.R05_QTD, I.R05_PRU, I.R05_CTP, I.R05_COO, I.R05_ITE, P.PRO_CCP, P.PRO_NOM, "
                               "P.PRO_UND, P.PRO_ICM, I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD, "
@@ -672,16 +674,18 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
                 if (!p.validaPR)
                     a.Registro_60I(r.data, r.serie, coo, it.item, it.produto, it.qtd, it.valor, it.base, it.situacao,
                                    it.icms);
-                auto dia = std::find_if(resumo.begin(), resumo.end(), [&](const Resumo &x) {
-                    return x.produto == it.produto && x.situacao == it.situacao;
-                });
-                if (dia == resumo.end())
+                // The day's line of the product and situation, found by its key: a day sells hundreds.
+                const QString chave = it.produto + QLatin1Char('\n') + it.situacao;
+                const auto dia = resumoPorChave.constFind(chave);
+                if (dia == resumoPorChave.constEnd()) {
+                    resumoPorChave.insert(chave, int(resumo.size()));
                     resumo.append({it.produto, it.situacao, it.qtd, it.base, it.base, it.icms});
-                else {
-                    dia->qtd += it.qtd;
-                    dia->valor += it.base;
-                    dia->base += it.base;
-                    dia->icms += it.icms;
+                } else {
+                    Resumo &x = resumo[*dia];
+                    x.qtd += it.qtd;
+                    x.valor += it.base;
+                    x.base += it.base;
+                    x.icms += it.icms;
                 }
                 if (it.situacao == QLatin1String("CANC") || it.situacao == QLatin1String("DESC"))
                     continue;
@@ -733,26 +737,47 @@ void GeradorSintegra::NotasConsumidor(SintegraArquivo &a, const ParametrosSinteg
 
 void GeradorSintegra::Inventario(SintegraArquivo &a, const ParametrosSintegra &p)
 {
-    // The stock at the date in one pass over the later movements; valued at the transfer
-    // price, else the cost, else (a shop that never typed a cost) the sale price.
-    FbStatement st(m_conexao.readTransaction(),
-                   QStringLiteral("select X.PRO_CCP, X.PRO_NOM, X.PRO_UND, X.PRO_ICM, X.UNITARIO, sum(X.QTD), "
-                                  "X.PRO_CFI from (select P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_ICM, P.PRO_CFI, "
+    // The stock at the date from one pass over the later movements; valued at the transfer
+    // price, else the cost, else (a shop that never typed a cost) the sale price. Products
+    // alike in code, name, unit, rate, value and NCM count as one.
+    FbTransaction &t = m_conexao.readTransaction();
+    const QHash<qint64, Currency> posteriores = EstoqueNaData::Posteriores(t, p.inventario);
+    FbStatement st(t,
+                   QStringLiteral("select P.PRO_COD, P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_ICM, "
                                   "case when P.PRO_VLT > 0 then P.PRO_VLT when P.PRO_PRC > 0 then P.PRO_PRC "
-                                  "else coalesce(P.PRO_VLR, 0) end as UNITARIO, ")
-                       + EstoqueNaData::Quantidade() + QStringLiteral(" as QTD from PRODUTO P left join (")
-                       + EstoqueNaData::MovimentosPosteriores()
-                       + QStringLiteral(") M on M.MOI_PRO = P.PRO_COD) X "
-                                        "group by X.PRO_CCP, X.PRO_NOM, X.PRO_UND, X.PRO_ICM, X.UNITARIO, X.PRO_CFI "
-                                        "having sum(X.QTD) > 0 order by X.PRO_CCP"));
-    st.setParam(0, p.inventario);
+                                  "else coalesce(P.PRO_VLR, 0) end, coalesce(P.PRO_QTD, 0), P.PRO_CFI from PRODUTO P "
+                                  "order by P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_ICM, 6, P.PRO_CFI"));
     st.execute();
+    struct Grupo {
+        QString chave, produto, nome, unidade, ncm;
+        Currency aliquota, unitario, qtd;
+    };
+    std::optional<Grupo> g;
+    const auto fecha = [&] {
+        if (!g || g->qtd <= Currency())
+            return;
+        a.Registro_74(p.inventario, g->produto, g->qtd, (g->qtd * g->unitario).roundTo(2));
+        if (a.NovoProduto(g->produto))
+            a.Registro_75(p.inicio, p.fim, g->produto, g->nome, g->unidade, g->ncm, g->aliquota);
+    };
     while (st.next()) {
-        const QString produto = sintegraTexto(st.value(0));
-        const Currency qtd = Currency::fromVariant(st.value(5));
-        a.Registro_74(p.inventario, produto, qtd, (qtd * Currency::fromVariant(st.value(4))).roundTo(2));
-        if (a.NovoProduto(produto))
-            a.Registro_75(p.inicio, p.fim, produto, sintegraTexto(st.value(1)), sintegraTexto(st.value(2)),
-                          sintegraTexto(st.value(6)), Currency::fromVariant(st.value(3)));
+        Grupo x;
+        x.produto = sintegraTexto(st.value(1));
+        x.nome = sintegraTexto(st.value(2));
+        x.unidade = sintegraTexto(st.value(3));
+        x.aliquota = Currency::fromVariant(st.value(4));
+        x.unitario = Currency::fromVariant(st.value(5));
+        x.ncm = sintegraTexto(st.value(7));
+        x.qtd = Currency::fromVariant(st.value(6)) - posteriores.value(st.value(0).toLongLong());
+        x.chave = x.produto + QLatin1Char('\n') + x.nome + QLatin1Char('\n') + x.unidade + QLatin1Char('\n')
+                  + QString::number(x.aliquota.raw()) + QLatin1Char('\n') + QString::number(x.unitario.raw())
+                  + QLatin1Char('\n') + x.ncm;
+        if (g && g->chave == x.chave) {
+            g->qtd += x.qtd;
+            continue;
+        }
+        fecha();
+        g = x;
     }
+    fecha();
 }
