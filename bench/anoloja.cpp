@@ -19,14 +19,19 @@ namespace {
 
 const QString Serie = QStringLiteral("EM010000000000000001");
 
-// One trading day of the database: the till opened and closed, and each coupon with its
-// items, R04, R05, one or two tenders (R07, A02 and the sale's lines) and its cash entry.
-const char *const DiaSql = R"(execute block (DIA date = ?, COO0 integer = ?, NFE varchar(20) = ?) as
+// One trading day of the database: the till opened and closed, each coupon with its items
+// (half of them taxed at 18 %, half under ST, spread over the catalogue, one size of a grid
+// product), R04, R05, one or two tenders (R07, A02 and the sale's lines) and its cash entry,
+// and the day's Z reduction (R02 with its R03 totalizers).
+const char *const DiaSql = R"(execute block (DIA date = ?, COO0 integer = ?, NFE varchar(20) = ?, CRZ integer = ?,
+  NPRO integer = ?) as
 declare variable I integer;
 declare variable K integer;
 declare variable MOV integer;
 declare variable COO integer;
 declare variable MCX integer;
+declare variable PRO integer;
+declare variable GRD integer;
 begin
   insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_DHF) values (:DIA, 1, 1, :DIA, :DIA);
   I = 0;
@@ -41,10 +46,13 @@ begin
     K = 1;
     while (K <= 10) do
     begin
-      insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_DTE)
-        values (gen_id(GEN_MOI_COD, 1), :MOV, :K, 'S', 1, 9.90, :DIA);
+      PRO = mod(COO * 10 + K, NPRO) + 1;
+      GRD = null;
+      if (PRO > 10 and mod(PRO, 4) <> 0) then GRD = 1;
+      insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_DTE, MOI_GRD, MOI_Q01)
+        values (gen_id(GEN_MOI_COD, 1), :MOV, :PRO, 'S', 1, 9.90, :DIA, :GRD, iif(:GRD is null, 0, 1));
       insert into RELATORIOR05 (R05_NFE, R05_COO, R05_CRO, R05_ITE, R05_NCD, R05_PRO, R05_QTD, R05_PRU, R05_CTP, R05_MD5)
-        values (:NFE, :COO, 1, :K, :COO, :K, 1, 9.90, 'F1', 'x');
+        values (:NFE, :COO, 1, :K, :COO, :PRO, 1, 9.90, iif(mod(:PRO, 2) = 1, '01T1800', 'F01    '), 'x');
       K = K + 1;
     end
     insert into RELATORIOR07 (R07_NFE, R07_CRO, R07_COO, R07_FPA, R07_MOV, R07_CCF, R07_GNF, R07_VLR, R07_MD5)
@@ -65,6 +73,10 @@ begin
       values (:DIA, 1, :MCX, :DIA, 8, 99, 99, 'VENDA', 1);
     I = I + 1;
   end
+  insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, R02_DTE, R02_HRE, R02_VBD, R02_VGT, R02_MD5)
+    values (:NFE, :CRZ, :COO0 + 99, 1, :DIA, :DIA, '20:00:00', 9900, 9900 * :CRZ, 'x');
+  insert into RELATORIOR03 (R03_NFE, R03_CRZ, R03_CRO, R03_CTP, R03_VAT, R03_MD5) values (:NFE, :CRZ, 1, '01T1800', 4950, 'x');
+  insert into RELATORIOR03 (R03_NFE, R03_CRZ, R03_CRO, R03_CTP, R03_VAT, R03_MD5) values (:NFE, :CRZ, 1, 'F01', 4950, 'x');
 end)";
 
 bool preenche(const QString &banco, const QString &ecf, QTextStream &out)
@@ -80,13 +92,35 @@ bool preenche(const QString &banco, const QString &ecf, QTextStream &out)
     FbDatabase db;
     db.attach(p);
     {
+        // A clothing shop's catalogue: three products in four with a grid of five sizes, but for
+        // the ten the sale benchmarks sell, which keep their shape.
         FbTransaction tr(db);
-        FbStatement st(tr, QStringLiteral("update or insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, "
-                                          "PRO_QTD, PRO_UND) values (?, ?, ?, 'S', 9.90, 100000, 'UN') matching (PRO_COD)"));
-        for (int i = 1; i <= AnoLoja::ItensPorCupom; ++i) {
-            st.setParam(0, i);
-            st.setParam(1, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
-            st.setParam(2, QStringLiteral("PRODUTO %1").arg(i));
+        FbStatement grade(tr, QStringLiteral("update or insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G02, "
+                                             "GRD_G03, GRD_G04, GRD_G05) values (1, 'ADULTO', 'PP', 'P', 'M', 'G', "
+                                             "'GG') matching (GRD_COD)"));
+        grade.execute();
+        FbStatement st(tr, QStringLiteral("update or insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, "
+                                          "PRO_VLR, PRO_PRC, PRO_CFI, PRO_QTD, PRO_UND, PRO_TER, PRO_GRD, PRO_G01, "
+                                          "PRO_G02, PRO_G03, PRO_G04, PRO_G05, PRO_Q01, PRO_Q02, PRO_Q03, PRO_Q04, "
+                                          "PRO_Q05) values (?, ?, ?, ?, ?, 9.90, 5, '61091000', 100000, 'UN', 'S', ?, "
+                                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?) matching (PRO_COD)"));
+        for (int i = 1; i <= AnoLoja::Produtos; ++i) {
+            const bool venda = i <= AnoLoja::ItensPorCupom;
+            const bool grade = !venda && i % 4 != 0;
+            QVariantList v = {i,
+                              QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                              QStringLiteral("PRODUTO %1").arg(i),
+                              venda   ? QStringLiteral("S")
+                              : i % 2 ? QStringLiteral("T")
+                                      : QStringLiteral("F"),
+                              !venda && i % 2 ? 18 : 0,
+                              grade ? QVariant(1) : QVariant()};
+            for (const char *tam : {"PP", "P", "M", "G", "GG"})
+                v << (grade ? QVariant(QString::fromLatin1(tam)) : QVariant());
+            for (int q : {99960, 10, 10, 10, 10})
+                v << (grade ? q : 0);
+            for (int k = 0; k < v.size(); ++k)
+                st.setParam(k, v.at(k));
             st.execute();
         }
         tr.commit();
@@ -98,6 +132,8 @@ bool preenche(const QString &banco, const QString &ecf, QTextStream &out)
         st.setParam(0, hoje.addDays(d - AnoLoja::Dias));
         st.setParam(1, 1 + d * AnoLoja::CuponsPorDia);
         st.setParam(2, Serie);
+        st.setParam(3, d + 1);
+        st.setParam(4, AnoLoja::Produtos);
         st.execute();
         tr.commit();
     }
@@ -156,7 +192,8 @@ bool copia(const QString &banco, const QString &ecf, QTextStream &out)
 {
     TestSupport::useTestLockFolder();
     const QFileInfo modelo(TestSupport::TemplateDatabase::templatePath());
-    const QString pasta = modelo.absolutePath() + QStringLiteral("/ano-") + modelo.completeBaseName();
+    // Named by the year's shape, so a template's year of an older shape is built again.
+    const QString pasta = modelo.absolutePath() + QStringLiteral("/ano2-") + modelo.completeBaseName();
     if (!QFileInfo::exists(pasta + QStringLiteral("/pronto"))) {
         out << "filling a shop's year (once for this template)...\n";
         out.flush();

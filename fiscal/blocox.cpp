@@ -1,5 +1,6 @@
 #include <fiscal/blocox.h>
 
+#include <fiscal/estoquenadata.h>
 #include <fiscal/pdvblocox.h>
 #include <fiscal/pdvblocox_webservices.h>
 
@@ -166,18 +167,14 @@ bool TBlocoX::GeraArquivoEstoque(const QString &FileName, const QDate &Data)
     FbTransaction &t = m_conexao.readTransaction();
     // The stock at the reference date: the movements after it undone. A product is reported by
     // that quantity, not by today's.
-    FbStatement st(
-        t, QStringLiteral(
-               "select PRO_CCP, PRO_NOM, PRO_UND, PRO_VLR, PRO_ICM, PRO_TER, PRO_TRI, PRO_CES, PRO_CFI, "
-               "cast(PRO_QTD + coalesce((select sum(case when MOI_SIT in ('E', 'D') then -MOI_QTD "
-               "else MOI_QTD end) from MOVIMENTOITENS where MOI_PRO = PRO_COD and MOI_SIT in ('E', 'D', 'S', 'R') "
-               "and MOI_DTE > ?), 0) as numeric(15,5)) as QTD "
-               "from PRODUTO order by PRO_CCP"));
-    st.setParam(0, referencia);
+    const QHash<qint64, Currency> posteriores = EstoqueNaData::Posteriores(t, referencia);
+    FbStatement st(t, QStringLiteral("select PRO_CCP, PRO_NOM, PRO_UND, PRO_VLR, PRO_ICM, PRO_TER, PRO_TRI, PRO_CES, "
+                                     "PRO_CFI, coalesce(PRO_QTD, 0), PRO_COD from PRODUTO order by PRO_CCP"));
     st.execute();
     log(QStringLiteral("Inicio percorre produtos"));
     while (st.next()) {
-        const double quantidade = st.value(9).toDouble();
+        const double quantidade =
+            (Currency::fromVariant(st.value(9)) - posteriores.value(st.value(10).toLongLong())).toDouble();
         if (quantidade == 0)
             continue;
         TPdvBlocoX_Produto &p = b.Estoque.Produtos.Add();

@@ -21,6 +21,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
@@ -123,6 +124,10 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
     BtnMunicipio->setText(QStringLiteral("..."));
     DEate = data("DEate");
     EdtEmail = texto("EdtEmail", 40, false);
+    EdtReceitaIcms = texto("EdtReceitaIcms", 10, true);
+    EdtDiaVencimento = texto("EdtDiaVencimento", 2, false);
+    EdtDiaVencimento->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdtDiaVencimento));
     EdtEcf = texto("EdtEcf", 20, true);
     CBPerfil = new QComboBox(caixa);
     CBPerfil->setObjectName(QStringLiteral("CBPerfil"));
@@ -165,6 +170,8 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
     linhaDe("Município", nullptr, municipio);
     linhaDe("Inventário Em", DEate);
     linhaDe("Email", EdtEmail);
+    linhaDe("Receita do ICMS", EdtReceitaIcms);
+    linhaDe("Dia de vencimento", EdtDiaVencimento);
     linhaDe("Nº série ECF", EdtEcf);
     linhaDe("Perfil", CBPerfil);
     g->addWidget(ChkEAD, linha++, 1);
@@ -179,8 +186,8 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
     if (FrmDM && FrmDM->pArquivoAuxiliar())
         EdtEcf->setText(FrmDM->pArquivoAuxiliar()->NumeroSerie20());
     const TIniFile ini(ArquivoIni());
-    for (QLineEdit *e :
-         {EdtDDDSintegra, EdtFoneSintegra, EdtRespSintegra, EdtContador, EdtCpf, EdtCrc, EdtMunicipio, EdtEmail})
+    for (QLineEdit *e : {EdtDDDSintegra, EdtFoneSintegra, EdtRespSintegra, EdtContador, EdtCpf, EdtCrc, EdtMunicipio,
+                         EdtEmail, EdtReceitaIcms, EdtDiaVencimento})
         e->setText(ini.ReadString(kSecaoVendasPeriodo, e->objectName() + QStringLiteral(".Text"), QString()));
     CBlayout->setCurrentIndex(ini.ReadInteger(kSecaoVendasPeriodo, QStringLiteral("CBlayout.ItemIndex"), 0));
     CBPerfil->setCurrentIndex(ini.ReadInteger(kSecaoVendasPeriodo, QStringLiteral("CBPerfil.ItemIndex"), 1));
@@ -205,8 +212,8 @@ void TFrmEcfVendasPeriodo::FormShow()
 void TFrmEcfVendasPeriodo::FormClose()
 {
     TIniFile ini(ArquivoIni());
-    for (QLineEdit *e :
-         {EdtDDDSintegra, EdtFoneSintegra, EdtRespSintegra, EdtContador, EdtCpf, EdtCrc, EdtMunicipio, EdtEmail})
+    for (QLineEdit *e : {EdtDDDSintegra, EdtFoneSintegra, EdtRespSintegra, EdtContador, EdtCpf, EdtCrc, EdtMunicipio,
+                         EdtEmail, EdtReceitaIcms, EdtDiaVencimento})
         ini.WriteString(kSecaoVendasPeriodo, e->objectName() + QStringLiteral(".Text"), e->text());
     ini.WriteInteger(kSecaoVendasPeriodo, QStringLiteral("CBlayout.ItemIndex"), CBlayout->currentIndex());
     ini.WriteInteger(kSecaoVendasPeriodo, QStringLiteral("CBPerfil.ItemIndex"), CBPerfil->currentIndex());
@@ -340,7 +347,8 @@ bool TFrmEcfVendasPeriodo::Sintegra()
         throw PdvError(QStringLiteral("Não foi possível gravar %1: %2").arg(mArquivo, arquivo.errorString()));
     for (const QString &aviso : gerador.Avisos())
         Messages::warning(aviso);
-    Messages::information(QStringLiteral("Arquivo Gerado com Sucesso!"));
+    Messages::information(QStringLiteral("Arquivo Gerado com Sucesso!\rArquivo gerado em: ")
+                          + QDir::toNativeSeparators(QFileInfo(vendasPeriodoCaminho(mArquivo)).absolutePath()));
     return true;
 }
 
@@ -383,6 +391,11 @@ bool TFrmEcfVendasPeriodo::Sped()
     p.crc = EdtCrc->text().remove(QLatin1Char('/')).remove(QLatin1Char('-')).trimmed();
     p.municipio = EdtMunicipio->text();
     p.email = EdtEmail->text();
+    p.codigoReceita = EdtReceitaIcms->text().trimmed();
+    bool diaOk = false;
+    const int dia = EdtDiaVencimento->text().trimmed().toInt(&diaOk);
+    if (diaOk && dia >= 1 && dia <= 31)
+        p.diaVencimento = dia;
     p.cfopPadrao = CfopPadrao();
     SpedEfd sped(FrmDM->Conexao(), FrmDM->QryPropriedade(), Tabelas());
     const Result<QByteArray> conteudo = sped.Gera(p);
@@ -398,7 +411,8 @@ bool TFrmEcfVendasPeriodo::Sped()
     if (!mOcorrencias.isEmpty())
         vendasPeriodoMostraOcorrencias(this, mOcorrencias);
     else
-        Messages::information(QStringLiteral("Arquivo Gerado com Sucesso!"));
+        Messages::information(QStringLiteral("Arquivo Gerado com Sucesso!\rArquivo gerado em: ")
+                              + QDir::toNativeSeparators(QFileInfo(vendasPeriodoCaminho(mArquivo)).absolutePath()));
     return true;
 }
 

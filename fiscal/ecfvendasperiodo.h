@@ -40,6 +40,9 @@ public:
     QToolButton *BtnMunicipio = nullptr;
     QDateEdit *DEate = nullptr;
     QLineEdit *EdtEmail = nullptr;
+    // The ICMS to pay of the SPED file: the state's revenue code and the day it is due.
+    QLineEdit *EdtReceitaIcms = nullptr;
+    QLineEdit *EdtDiaVencimento = nullptr;
     QLineEdit *EdtEcf = nullptr;
     QComboBox *CBPerfil = nullptr;
     QCheckBox *ChkEAD = nullptr;

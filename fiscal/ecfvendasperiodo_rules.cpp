@@ -2,6 +2,9 @@
 
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <fiscal/estoquenadata.h>
+
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <tuple>
@@ -97,50 +100,55 @@ void VendasPeriodoTabelas::GravaProdutos(const QDate &inicio, const QDate &fim, 
                                          const QDate &inventario)
 {
     CDSProduto.clear();
-    // The stock at the inventory date: the current one with the later movements undone.
-    const QString estoque = QStringLiteral(
-        "coalesce(P.PRO_QTD, 0) + coalesce((select sum(case when M.MOI_SIT in ('E', 'D') then -M.MOI_QTD else "
-        "M.MOI_QTD end) from MOVIMENTOITENS M where M.MOI_PRO = P.PRO_COD and M.MOI_DTE > ? and "
-        "coalesce(M.MOI_SIT, '') not in ('C', 'V')), 0)");
-    const QString colunas =
-        QStringLiteral("P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_TER, P.PRO_CFI, P.PRO_ICM, "
-                       "case when P.PRO_VLT > 0 then P.PRO_VLT else coalesce(P.PRO_PRC, 0) end as UNITARIO, ")
-        + estoque + QStringLiteral(" as ESTOQUE");
-    FbStatement st(
-        m_conexao.readTransaction(),
-        QStringLiteral("select distinct X.* from (select ") + colunas
-            + QStringLiteral(" from RELATORIOR05 I join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and "
-                             "C.R04_COO = I.R05_COO and C.R04_CRO = I.R05_CRO join PRODUTO P on P.PRO_COD = I.R05_PRO "
-                             "where I.R05_IDC = 'N' and C.R04_IDC = 'N' and C.R04_NFE = ? and C.R04_DTE between ? "
-                             "and ? union all select ")
-            + colunas
-            + QStringLiteral(" from NOTAFISCALITENS I join NOTAFISCAL N on N.NFS_COD = I.NFI_NFS join "
-                             "DOCUMENTOFISCAL D on D.DOF_COD = N.NFS_DOF join PRODUTO P on P.PRO_COD = I.NFI_PRO "
-                             "where N.NFS_SEN in ('S', 'T', 'R', 'V') and N.NFS_DOF is not null and D.DOF_MOD <> '55' "
-                             "and N.NFS_DTE between ? and ? union all select ")
-            + colunas + QStringLiteral(" from PRODUTO P where (P.PRO_VLT > 0 or P.PRO_PRC > 0) and ") + estoque
-            + QStringLiteral(" > 0) X order by 1"));
-    int n = 0;
-    st.setParam(n++, inventario);
-    st.setParam(n++, serie.left(20));
-    st.setParam(n++, inicio);
-    st.setParam(n++, fim);
-    st.setParam(n++, inventario);
-    st.setParam(n++, inicio);
-    st.setParam(n++, fim);
-    st.setParam(n++, inventario);
-    st.setParam(n++, inventario);
+    FbTransaction &t = m_conexao.readTransaction();
+    // The products the period's coupons of the printer and its own notes name, each once.
+    QSet<qint64> usados;
+    {
+        FbStatement st(t, QStringLiteral("select distinct I.R05_PRO from RELATORIOR04 C join RELATORIOR05 I on "
+                                         "I.R05_NFE = C.R04_NFE and I.R05_COO = C.R04_COO and I.R05_CRO = C.R04_CRO "
+                                         "where C.R04_NFE = ? and C.R04_DTE between ? and ? and C.R04_IDC = 'N' and "
+                                         "I.R05_IDC = 'N'"));
+        st.setParam(0, serie.left(20));
+        st.setParam(1, inicio);
+        st.setParam(2, fim);
+        st.execute();
+        while (st.next())
+            usados.insert(st.value(0).toLongLong());
+    }
+    {
+        FbStatement st(t, QStringLiteral("select distinct I.NFI_PRO from NOTAFISCAL N join DOCUMENTOFISCAL D on "
+                                         "D.DOF_COD = N.NFS_DOF join NOTAFISCALITENS I on I.NFI_NFS = N.NFS_COD "
+                                         "where N.NFS_DTE between ? and ? and N.NFS_SEN in ('S', 'T', 'R', 'V') and "
+                                         "N.NFS_DOF is not null and D.DOF_MOD <> '55'"));
+        st.setParam(0, inicio);
+        st.setParam(1, fim);
+        st.execute();
+        while (st.next())
+            usados.insert(st.value(0).toLongLong());
+    }
+    // Then every product once with its stock at the inventory date, worked out from one pass over
+    // the later movements: those named above, and those with stock and a value for the inventory.
+    const QHash<qint64, Currency> posteriores = EstoqueNaData::Posteriores(t, inventario);
+    FbStatement st(t, QStringLiteral("select P.PRO_COD, P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_TER, P.PRO_CFI, "
+                                     "P.PRO_ICM, P.PRO_CES, case when P.PRO_VLT > 0 then P.PRO_VLT else "
+                                     "coalesce(P.PRO_PRC, 0) end, coalesce(P.PRO_QTD, 0) from PRODUTO P "
+                                     "order by P.PRO_CCP"));
     st.execute();
     while (st.next()) {
+        const Currency unitario = Currency::fromVariant(st.value(8));
+        const Currency estoque = Currency::fromVariant(st.value(9)) - posteriores.value(st.value(0).toLongLong());
+        if (!usados.contains(st.value(0).toLongLong()) && !(unitario > Currency() && estoque > Currency()))
+            continue;
         VendasPeriodoProduto p;
-        p.PRO_CCP = vendasPeriodoTexto(st.value(0)).left(14);
-        p.PRO_NOM = vendasPeriodoTexto(st.value(1)).left(120);
-        p.PRO_UND = vendasPeriodoTexto(st.value(2)).left(3);
-        p.PRO_TER = vendasPeriodoTexto(st.value(3)).left(1);
-        p.PRO_CFI = vendasPeriodoTexto(st.value(4)).left(8);
-        p.PRO_ICM = Currency::fromVariant(st.value(5));
-        p.PRO_PRC = Currency::fromVariant(st.value(6));
-        p.PRO_QTD = Currency::fromVariant(st.value(7));
+        p.PRO_CCP = vendasPeriodoTexto(st.value(1)).left(14);
+        p.PRO_NOM = vendasPeriodoTexto(st.value(2)).left(120);
+        p.PRO_UND = vendasPeriodoTexto(st.value(3)).left(3);
+        p.PRO_TER = vendasPeriodoTexto(st.value(4)).left(1);
+        p.PRO_CFI = vendasPeriodoTexto(st.value(5)).left(8);
+        p.PRO_ICM = Currency::fromVariant(st.value(6));
+        p.PRO_CES = vendasPeriodoTexto(st.value(7));
+        p.PRO_PRC = unitario;
+        p.PRO_QTD = estoque;
         CDSProduto.append(p);
     }
 }

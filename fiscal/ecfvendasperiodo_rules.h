@@ -28,7 +28,7 @@ struct VendasPeriodoResumo {
 };
 
 struct VendasPeriodoProduto {
-    QString PRO_CCP, PRO_NOM, PRO_UND, PRO_TER, PRO_CFI;
+    QString PRO_CCP, PRO_NOM, PRO_UND, PRO_TER, PRO_CFI, PRO_CES;
     Currency PRO_ICM, PRO_QTD, PRO_PRC;
 };
 

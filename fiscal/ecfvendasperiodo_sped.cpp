@@ -91,6 +91,34 @@ Currency spedDivideCorta(Currency a, Currency b)
     return spedCentavos(spedDivCorta(__int128(a.raw()) * 100, b.raw()));
 }
 
+// The ICMS of a summary line into the settlement: outgoing operations (CFOP 5, 6, 7) are debits,
+// incoming ones (1, 2, 3) credits.
+void spedApura(const QString &cfop, Currency icms, Currency &debitos, Currency &creditos)
+{
+    const QChar c = cfop.trimmed().isEmpty() ? QChar() : cfop.trimmed().at(0);
+    if (c == QLatin1Char('5') || c == QLatin1Char('6') || c == QLatin1Char('7'))
+        debitos += icms;
+    else if (c == QLatin1Char('1') || c == QLatin1Char('2') || c == QLatin1Char('3'))
+        creditos += icms;
+}
+
+// A printer totalizer as C420 names it and as the day's items are summed under it: "01T1800"
+// gives "T1800"; "F01", "F1" and "F01" followed by blanks all give "F1" (likewise I and N).
+QString spedTotalizador(const QString &codigo)
+{
+    const QString c = codigo.trimmed();
+    if (c.size() == 7)
+        return c.mid(2, 5);
+    if (c.startsWith(QLatin1Char('F')) || c.startsWith(QLatin1Char('I')) || c.startsWith(QLatin1Char('N'))) {
+        bool ok = false;
+        const int n = c.mid(1, 5).trimmed().toInt(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(c.mid(1, 5).trimmed()));
+        return c.left(1) + QString::number(n);
+    }
+    return c;
+}
+
 } // namespace
 
 SpedEfd::SpedEfd(FbDatabase &conexao, const TClientDataSet &propriedade, VendasPeriodoTabelas &tabelas)
@@ -100,13 +128,154 @@ SpedEfd::SpedEfd(FbDatabase &conexao, const TClientDataSet &propriedade, VendasP
 
 QString SpedEfd::CodVer(const QString &mes)
 {
-    static const std::pair<const char *, const char *> versoes[] = {
-        {"202001", "014"}, {"201601", "010"}, {"201501", "009"}, {"201401", "008"},
-        {"201301", "007"}, {"201207", "006"}, {"201201", "005"}, {"201101", "004"}};
+    // The layout version of each year (2012 changed in July); from 2020 one more each January.
+    static const std::pair<const char *, int> versoes[] = {
+        {"202001", 14}, {"201901", 13}, {"201801", 12}, {"201701", 11}, {"201601", 10}, {"201501", 9},
+        {"201401", 8},  {"201301", 7},  {"201207", 6},  {"201201", 5},  {"201101", 4}};
     for (const auto &[desde, versao] : versoes)
-        if (mes >= QLatin1String(desde))
-            return QLatin1String(versao);
+        if (mes >= QLatin1String(desde)) {
+            const int anos = versao == 14 ? mes.left(4).toInt() - 2020 : 0;
+            return QString::number(versao + anos).rightJustified(3, QLatin1Char('0'));
+        }
     return QStringLiteral("003");
+}
+
+const QList<SpedLeiaute> &SpedEfd::Leiaute()
+{
+    static const QList<SpedLeiaute> tabela = {
+        {"0000", "000000", "NNDDCNNCCNCCCN"},
+        {"0001", "000000", "N"},
+        {"0005", "000000", "CNCCCCNNC"},
+        {"0100", "000000", "CNCNNCCCCNNCN"},
+        {"0150", "000000", "CCNNNCNCCCCC"},
+        {"0190", "000000", "CC"},
+        {"0200", "000000", "CCCCCNNCNCV"},
+        {"0200", "201701", "CCCCCNNCNCVN"},
+        {"0990", "000000", "N"},
+        {"B001", "201901", "N"},
+        {"B990", "201901", "N"},
+        {"C001", "000000", "N"},
+        {"C100", "000000", "NNCCNCNNDDVNVVVNVVVVVVVVVVVV"},
+        {"C140", "000000", "NNCCNV"},
+        {"C141", "000000", "NDV"},
+        {"C170", "000000", "NCCVCVVNNNCVVVVVVNCCVVVNVVVVVNVVVVVC"},
+        {"C170", "201901", "NCCVCVVNNNCVVVVVVNCCVVVNVVVVVNVVVVVCV"},
+        {"C190", "000000", "NNVVVVVVVVC"},
+        {"C300", "000000", "CCCNNDVVVC"},
+        {"C310", "000000", "N"},
+        {"C320", "000000", "NNVVVVVC"},
+        {"C321", "000000", "CVCVVVVVV"},
+        {"C400", "000000", "CCCN"},
+        {"C405", "000000", "DNNNVV"},
+        {"C420", "000000", "CVNC"},
+        {"C425", "000000", "CVCVVV"},
+        {"C460", "000000", "CNNDVVVNC"},
+        {"C470", "000000", "CVVCVNNVVV"},
+        {"C490", "000000", "NNVVVVC"},
+        {"C990", "000000", "N"},
+        {"D001", "000000", "N"},
+        {"D990", "000000", "N"},
+        {"E001", "000000", "N"},
+        {"E100", "000000", "DD"},
+        {"E110", "000000", "VVVVVVVVVVVVVV"},
+        {"E116", "000000", "CVDCCCCCM"},
+        {"E990", "000000", "N"},
+        {"G001", "201101", "N"},
+        {"G990", "201101", "N"},
+        {"H001", "000000", "N"},
+        {"H005", "000000", "DV"},
+        {"H005", "201207", "DVN"},
+        {"H010", "000000", "CCVVVNCCCV"},
+        {"H990", "000000", "N"},
+        {"K001", "201601", "N"},
+        {"K990", "201601", "N"},
+        {"1001", "000000", "N"},
+        {"1010", "201101", "CCCCCCCCC"},
+        {"1010", "201901", "CCCCCCCCCCCC"},
+        {"1010", "202001", "CCCCCCCCCCCCC"},
+        {"1990", "000000", "N"},
+        {"9001", "000000", "N"},
+        {"9900", "000000", "CN"},
+        {"9990", "000000", "N"},
+        {"9999", "000000", "N"},
+    };
+    return tabela;
+}
+
+namespace {
+
+// The shape of `registro` in force in month `mes`; null when the register is not in it.
+const char *spedCamposDoMes(const QString &registro, const QString &mes)
+{
+    const char *campos = nullptr;
+    QLatin1String desde("");
+    for (const SpedLeiaute &l : SpedEfd::Leiaute())
+        if (registro == QLatin1String(l.registro) && mes >= QLatin1String(l.desde) && QLatin1String(l.desde) >= desde) {
+            campos = l.campos;
+            desde = QLatin1String(l.desde);
+        }
+    return campos;
+}
+
+bool spedSoDigitos(const QString &v)
+{
+    for (QChar c : v)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+bool spedCampoConfere(QChar tipo, const QString &v)
+{
+    if (v.isEmpty())
+        return true;
+    switch (tipo.unicode()) {
+    case 'N': return spedSoDigitos(v);
+    case 'D': return v.size() == 8 && spedSoDigitos(v);
+    case 'M': return v.size() == 6 && spedSoDigitos(v);
+    case 'V': {
+        const QString n = v.startsWith(QLatin1Char('-')) ? v.mid(1) : v;
+        const qsizetype virgula = n.indexOf(QLatin1Char(','));
+        if (virgula == 0)
+            return false;
+        return virgula < 0
+                   ? spedSoDigitos(n)
+                   : spedSoDigitos(n.left(virgula)) && spedSoDigitos(n.mid(virgula + 1)) && virgula < n.size() - 1;
+    }
+    default: return true;
+    }
+}
+
+QString spedConfere(const QString &registro, const QStringList &campos, const QString &mes)
+{
+    const char *forma = spedCamposDoMes(registro, mes);
+    if (!forma)
+        return QStringLiteral("registro %1 não existe no leiaute de %2").arg(registro, mes);
+    const int esperado = int(qstrlen(forma));
+    if (campos.size() != esperado)
+        return QStringLiteral("registro %1 com %2 campos, o leiaute pede %3")
+            .arg(registro)
+            .arg(campos.size() + 1)
+            .arg(esperado + 1);
+    for (int i = 0; i < esperado; ++i)
+        if (!spedCampoConfere(QLatin1Char(forma[i]), campos.at(i)))
+            return QStringLiteral("registro %1, campo %2 \"%3\" fora do tipo %4")
+                .arg(registro)
+                .arg(i + 2)
+                .arg(campos.at(i))
+                .arg(QLatin1Char(forma[i]));
+    return {};
+}
+
+} // namespace
+
+QString SpedEfd::ConfereLinha(const QString &linha, const QString &mes)
+{
+    if (linha.size() < 3 || !linha.startsWith(QLatin1Char('|')) || !linha.endsWith(QLatin1Char('|')))
+        return QStringLiteral("linha sem as barras das pontas: %1").arg(linha);
+    QStringList campos = linha.mid(1, linha.size() - 2).split(QLatin1Char('|'));
+    const QString registro = campos.takeFirst();
+    return spedConfere(registro, campos, mes);
 }
 
 bool SpedEfd::aPartirDe(const char *mes) const
@@ -120,11 +289,18 @@ void SpedEfd::linha(const QString &registro, const QStringList &campos)
         ++m_regBloco;
     ++m_regTotal;
     ++m_conta[registro];
+    // A line the layout of the month refuses is our fault: the shop must see it before the
+    // accountant's validator does.
+    if (const QString erro = spedConfere(registro, campos, m_mes); !erro.isEmpty()) {
+        qWarning("SPED: %s", qPrintable(erro));
+        m_ocorrencias << QStringLiteral("Leiaute: ") + erro + QLatin1Char('.');
+    }
     QString l = QLatin1Char('|') + registro + QLatin1Char('|');
     for (QString c : campos) {
-        // A bar or a line break inside a value would break the file's layout.
+        // A bar, a line break or another control character inside a value would break the
+        // file's layout.
         for (QChar &ch : c)
-            if (ch == QLatin1Char('|') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+            if (ch == QLatin1Char('|') || ch.unicode() < 0x20 || ch.unicode() == 0x7f)
                 ch = QLatin1Char(' ');
         l += c + QLatin1Char('|');
     }
@@ -140,9 +316,13 @@ Result<QByteArray> SpedEfd::Gera(const ParametrosSped &p)
     m_conta.clear();
     m_ocorrencias.clear();
     m_tributos.clear();
+    m_tributosLidos = false;
     m_regBloco = 0;
     m_regTotal = 0;
+    m_debitos = Currency();
+    m_creditos = Currency();
     bloco0();
+    blocoB();
     inicioBloco();
     linha(QStringLiteral("C001"), {QStringLiteral("0")});
     Registro_C100();
@@ -198,10 +378,11 @@ void SpedEfd::Registro_0005()
     const auto fone = [&](int ddd, int numero) {
         if (c(numero).isEmpty())
             return QString();
-        return PreencherZeros(2, true, spedInteiro(c(ddd))) + PreencherZeros(8, true, spedInteiro(c(numero)));
+        return PreencherZeros(2, true, spedInteiro(SomenteNumeros(c(ddd))))
+               + PreencherZeros(8, true, spedInteiro(SomenteNumeros(c(numero))));
     };
-    linha(QStringLiteral("0005"), {c(0), c(1), c(2), spedInteiro(c(3)) < 1 ? QString() : c(3).trimmed(), c(4), c(5),
-                                   fone(7, 6), fone(8, 9), c(10)});
+    linha(QStringLiteral("0005"), {c(0), SomenteNumeros(c(1)), c(2), spedInteiro(c(3)) < 1 ? QString() : c(3).trimmed(),
+                                   c(4), c(5), fone(7, 6), fone(8, 9), c(10)});
 }
 
 void SpedEfd::Registro_0100()
@@ -244,7 +425,8 @@ void SpedEfd::Registro_0150()
         const QString paisIbge = c(3);
         linha(QStringLiteral("0150"),
               {tipo + c(1).trimmed(), c(2).trimmed(), PreencherZeros(5, true, spedInteiro(paisIbge)),
-               tipo == QLatin1String("CNPJ") ? c(1) : QString(), tipo == QLatin1String("CPF") ? c(1) : QString(),
+               tipo == QLatin1String("CNPJ") ? SomenteNumeros(c(1)) : QString(),
+               tipo == QLatin1String("CPF") ? SomenteNumeros(c(1)) : QString(),
                c(11) == QLatin1String("S") ? SomenteNumeros(c(4)).trimmed() : QString(),
                c(7) == QLatin1String("EX") ? QStringLiteral("9999999") : c(5), c(6), c(8).trimmed(),
                spedInteiro(c(10)) > 0 ? c(10) : QString(), QString(), c(9).trimmed()});
@@ -275,12 +457,34 @@ void SpedEfd::Registro_0200()
         return a.PRO_CCP < b.PRO_CCP;
     });
     for (const VendasPeriodoProduto &pr : lista) {
-        const QString ncm = pr.PRO_CFI.trimmed();
-        linha(QStringLiteral("0200"), {pr.PRO_CCP, pr.PRO_NOM.trimmed(), QString(), QString(), pr.PRO_UND.trimmed(),
-                                       pr.PRO_TER == QLatin1String("S") ? QStringLiteral("00") : QStringLiteral("04"),
-                                       ncm.size() == 8 ? ncm : QString(), QString(), pr.PRO_CFI.left(2).trimmed(),
-                                       QString(), spedAliq(pr.PRO_ICM)});
+        // NCM and CEST by their digits, however they were typed; a code of another length is left out.
+        const QString ncm = SomenteNumeros(pr.PRO_CFI);
+        const QString cest = SomenteNumeros(pr.PRO_CES);
+        QStringList campos = {pr.PRO_CCP,
+                              pr.PRO_NOM.trimmed(),
+                              QString(),
+                              QString(),
+                              pr.PRO_UND.trimmed(),
+                              pr.PRO_TER == QLatin1String("S") ? QStringLiteral("00") : QStringLiteral("04"),
+                              ncm.size() == 8 ? ncm : QString(),
+                              QString(),
+                              ncm.left(2),
+                              QString(),
+                              spedAliq(pr.PRO_ICM)};
+        if (aPartirDe("201701"))
+            campos << (cest.size() == 7 ? cest : QString());
+        linha(QStringLiteral("0200"), campos);
     }
+}
+
+void SpedEfd::blocoB()
+{
+    // The ISS block of the Federal District's taxpayers; any other shop opens and closes it empty.
+    if (!aPartirDe("201901"))
+        return;
+    inicioBloco();
+    linha(QStringLiteral("B001"), {QStringLiteral("1")});
+    linha(QStringLiteral("B990"), {QString::number(m_regBloco + 1)});
 }
 
 namespace {
@@ -425,42 +629,45 @@ void SpedEfd::Registro_C170()
 {
     int n = 0;
     for (const VendasPeriodoItem &i : m_tabelas.CDSItens) {
-        linha(QStringLiteral("C170"), {QString::number(++n),
-                                       i.COD_ITEM,
-                                       QString(),
-                                       FormatFloat(kSpedQtd5, i.QTD),
-                                       i.UNID,
-                                       spedValor(i.VL_ITEM),
-                                       spedValor(i.VL_DESC),
-                                       i.IND_MOV == QLatin1String("S") ? QStringLiteral("0") : QStringLiteral("1"),
-                                       i.CST_ICMS,
-                                       i.CFOP,
-                                       QString(),
-                                       spedValor(i.VL_BC_ICMS),
-                                       spedAliq(i.ALIQ_ICMS),
-                                       spedValor(i.VL_ICMS),
-                                       spedValor(i.VL_BC_ICMS_ST),
-                                       spedAliq(i.ALIQ_ST),
-                                       spedValor(i.VL_ICMS_ST),
-                                       i.IND_APUR,
-                                       i.CST_IPI,
-                                       QString(),
-                                       spedValor(i.VL_BC_IPI),
-                                       spedAliq(i.ALIQ_IPI),
-                                       spedValor(i.VL_IPI),
-                                       i.CST_PIS,
-                                       spedValor(i.VL_BC_PIS),
-                                       spedAliq(i.ALIQ_PIS),
-                                       FormatFloat(kSpedQtd3, i.QUANT_BC_PIS),
-                                       FormatFloat(kSpedUnit4, i.ALIQ_PIS_RS),
-                                       spedValor(i.VL_PIS + i.VL_PIS_ST),
-                                       i.CST_COFINS,
-                                       spedValor(i.VL_BC_COFINS),
-                                       spedAliq(i.ALIQ_COFINS),
-                                       FormatFloat(kSpedQtd3, i.QUANT_BC_COFINS),
-                                       FormatFloat(kSpedUnit4, i.ALIQ_COFINS_RS),
-                                       spedValor(i.VL_COFINS + i.VL_COFINS_ST),
-                                       QString()});
+        QStringList campos = {QString::number(++n),
+                              i.COD_ITEM,
+                              QString(),
+                              FormatFloat(kSpedQtd5, i.QTD),
+                              i.UNID,
+                              spedValor(i.VL_ITEM),
+                              spedValor(i.VL_DESC),
+                              i.IND_MOV == QLatin1String("S") ? QStringLiteral("0") : QStringLiteral("1"),
+                              i.CST_ICMS,
+                              i.CFOP,
+                              QString(),
+                              spedValor(i.VL_BC_ICMS),
+                              spedAliq(i.ALIQ_ICMS),
+                              spedValor(i.VL_ICMS),
+                              spedValor(i.VL_BC_ICMS_ST),
+                              spedAliq(i.ALIQ_ST),
+                              spedValor(i.VL_ICMS_ST),
+                              i.IND_APUR,
+                              i.CST_IPI,
+                              QString(),
+                              spedValor(i.VL_BC_IPI),
+                              spedAliq(i.ALIQ_IPI),
+                              spedValor(i.VL_IPI),
+                              i.CST_PIS,
+                              spedValor(i.VL_BC_PIS),
+                              spedAliq(i.ALIQ_PIS),
+                              FormatFloat(kSpedQtd3, i.QUANT_BC_PIS),
+                              FormatFloat(kSpedUnit4, i.ALIQ_PIS_RS),
+                              spedValor(i.VL_PIS + i.VL_PIS_ST),
+                              i.CST_COFINS,
+                              spedValor(i.VL_BC_COFINS),
+                              spedAliq(i.ALIQ_COFINS),
+                              FormatFloat(kSpedQtd3, i.QUANT_BC_COFINS),
+                              FormatFloat(kSpedUnit4, i.ALIQ_COFINS_RS),
+                              spedValor(i.VL_COFINS + i.VL_COFINS_ST),
+                              QString()};
+        if (aPartirDe("201901"))
+            campos << spedValor(Currency());
+        linha(QStringLiteral("C170"), campos);
     }
 }
 
@@ -475,11 +682,13 @@ void SpedEfd::Registro_C190(const QString &nota, Currency baseIcms, Currency val
             m_ocorrencias << QStringLiteral("Nota ") + nota + QStringLiteral(" Para CST ") + cst
                                  + QStringLiteral(" informar a redução da base de cálculo.");
         const bool tributado = r.ALIQ_ICMS > Currency();
+        const Currency icms = spedPctArredonda(r.VL_BC_ICMS, r.ALIQ_ICMS);
+        spedApura(r.CFOP, icms, m_debitos, m_creditos);
         linha(QStringLiteral("C190"),
               {r.CST_ICMS, r.CFOP, spedAliq(r.ALIQ_ICMS), spedValor(r.VL_OPR),
-               spedValor(tributado ? r.VL_BC_ICMS : Currency()), spedValor(spedPctArredonda(r.VL_BC_ICMS, r.ALIQ_ICMS)),
-               spedValor(r.VL_BC_ICMS_ST), spedValor(r.VL_ICMS_ST),
-               spedValor(r.VL_RED_BC > Currency() ? r.VL_RED_BC : Currency()), spedValor(r.VL_IPI), QString()});
+               spedValor(tributado ? r.VL_BC_ICMS : Currency()), spedValor(icms), spedValor(r.VL_BC_ICMS_ST),
+               spedValor(r.VL_ICMS_ST), spedValor(r.VL_RED_BC > Currency() ? r.VL_RED_BC : Currency()),
+               spedValor(r.VL_IPI), QString()});
     }
     if (somaBase != baseIcms || somaIcms != valorIcms)
         m_ocorrencias << QStringLiteral("Nota ") + nota
@@ -530,6 +739,7 @@ void SpedEfd::Registro_C300()
 void SpedEfd::Registro_C320()
 {
     for (const VendasPeriodoResumo &r : m_tabelas.CDSResumo) {
+        spedApura(r.CFOP, r.VL_ICMS, m_debitos, m_creditos);
         linha(QStringLiteral("C320"),
               {r.CST_ICMS, r.CFOP, spedAliq(r.ALIQ_ICMS), spedValor(r.VL_OPR), spedValor(r.VL_BC_ICMS),
                spedValor(r.VL_ICMS), spedValor(r.VL_BC_ICMS < r.VL_OPR ? r.VL_OPR - r.VL_BC_ICMS : Currency()),
@@ -546,7 +756,7 @@ void SpedEfd::Registro_C320()
 namespace {
 
 struct SpedItemCupom {
-    QString produto, situacao, terceiros, origem, serie, ctp;
+    QString produto, situacao, terceiros, origem, serie, ctp, unidade;
     int item = 0;
     Currency qtd, preco, base, aliquota, vlItem, vlIcms;
 };
@@ -560,12 +770,12 @@ struct SpedCupom {
 
 struct SpedItemC470 {
     int coo = 0;
-    QString produto, cst, cfop;
+    QString produto, unidade, cst, cfop;
     Currency qtd, vlItem, aliquota, vlPis, vlCofins;
 };
 
 struct SpedDiario {
-    QString situacao, produto;
+    QString totalizador, produto, unidade;
     Currency quantidade, valor;
 };
 
@@ -621,19 +831,22 @@ bool SpedEfd::Registro_C400()
 
 std::optional<std::pair<Currency, Currency>> SpedEfd::tributo(const QString &codigo)
 {
-    auto it = m_tributos.find(codigo);
-    if (it != m_tributos.end())
-        return *it;
-    FbStatement st(m_conexao.readTransaction(),
-                   QStringLiteral("select T.TPC_PIS, T.TPC_CFS from PRODUTO P left join TRIBUTACAO T on "
-                                  "T.TPC_COD = P.PRO_TPC where P.PRO_CCP = ?"));
-    st.setParam(0, codigo);
-    st.execute();
-    std::optional<std::pair<Currency, Currency>> v;
-    if (st.next())
-        v = std::make_pair(spedMoeda(st.value(0)), spedMoeda(st.value(1)));
-    m_tributos.insert(codigo, v);
-    return v;
+    // Every product's rates read in one statement at the first look-up of the run: a month's
+    // coupons name thousands of products.
+    if (!m_tributosLidos) {
+        m_tributosLidos = true;
+        FbStatement st(m_conexao.readTransaction(),
+                       QStringLiteral("select P.PRO_CCP, T.TPC_PIS, T.TPC_CFS from PRODUTO P left join TRIBUTACAO T on "
+                                      "T.TPC_COD = P.PRO_TPC"));
+        st.execute();
+        while (st.next()) {
+            const QString ccp = spedTexto(st.value(0));
+            if (!m_tributos.contains(ccp))
+                m_tributos.insert(ccp, std::make_pair(spedMoeda(st.value(1)), spedMoeda(st.value(2))));
+        }
+    }
+    const auto it = m_tributos.constFind(codigo);
+    return it == m_tributos.constEnd() ? std::nullopt : *it;
 }
 
 bool SpedEfd::Registro_C405(const Reducao &z)
@@ -651,6 +864,7 @@ bool SpedEfd::Registro_C405(const Reducao &z)
     QList<SpedCupom> cupons;
     QList<SpedItemC470> itensCupom;
     QList<SpedDiario> diario;
+    QHash<QString, int> diarioPorChave;
     QList<VendasPeriodoResumo> resumo;
 
     struct Linha {
@@ -665,7 +879,7 @@ bool SpedEfd::Registro_C405(const Reducao &z)
         FbStatement st(
             t, QStringLiteral("select I.R05_QTD, I.R05_PRU, I.R05_CTP, I.R05_COO, I.R05_CRO, I.R05_ITE, P.PRO_CCP, "
                               "P.PRO_ORI, P.PRO_TER, I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD, "
-                              "C.R04_DTE, C.R04_INC, C.R04_NOM, I.R05_NFE from RELATORIOR05 I "
+                              "C.R04_DTE, C.R04_INC, C.R04_NOM, I.R05_NFE, P.PRO_UND from RELATORIOR05 I "
                               "left join PRODUTO P on P.PRO_COD = I.R05_PRO "
                               "left join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and C.R04_COO = I.R05_COO and "
                               "C.R04_CRO = I.R05_CRO "
@@ -697,6 +911,10 @@ bool SpedEfd::Registro_C405(const Reducao &z)
             l.cpfCnpj = spedTexto(st.value(15));
             l.nome = spedTexto(st.value(16));
             l.item.serie = spedTexto(st.value(17));
+            // The unit as block 0 lists it, so the item's unit is one of its 0190 lines.
+            l.item.unidade = spedTexto(st.value(18)).left(3);
+            if (l.item.unidade.isEmpty())
+                l.item.unidade = QStringLiteral("UN");
             linhas << l;
         }
     }
@@ -744,7 +962,7 @@ bool SpedEfd::Registro_C405(const Reducao &z)
             SpedItemCupom i = l.item;
             i.base = (i.qtd * i.preco).truncTo(2);
             const QString ctp = i.ctp.trimmed();
-            i.situacao = ctp.size() == 7 ? i.ctp.trimmed().mid(2, 5) : i.ctp;
+            i.situacao = ctp.size() == 7 ? ctp.mid(2, 5) : ctp;
             if (i.situacao.startsWith(QLatin1Char('T'))) {
                 const int pos = (i.serie.startsWith(QLatin1String("EP")) && ctp.size() == 6) ? 2 : 1;
                 Currency aliq;
@@ -782,14 +1000,16 @@ bool SpedEfd::Registro_C405(const Reducao &z)
         }
         for (const SpedItemCupom &i : std::as_const(itens)) {
             if (!m_p.perfilA) {
-                auto d = std::find_if(diario.begin(), diario.end(), [&](const SpedDiario &x) {
-                    return x.situacao == i.situacao && x.produto == i.produto;
-                });
-                if (d == diario.end())
-                    diario << SpedDiario{i.situacao, i.produto, i.qtd, i.base};
-                else {
-                    d->quantidade += i.qtd;
-                    d->valor += i.base;
+                const QString totalizador = spedTotalizador(i.ctp);
+                // The day's line of the product under its totalizer, found by its key.
+                const QString chave = totalizador + QLatin1Char('\n') + i.produto;
+                const auto d = diarioPorChave.constFind(chave);
+                if (d == diarioPorChave.constEnd()) {
+                    diarioPorChave.insert(chave, int(diario.size()));
+                    diario << SpedDiario{totalizador, i.produto, i.unidade, i.qtd, i.base};
+                } else {
+                    diario[*d].quantidade += i.qtd;
+                    diario[*d].valor += i.base;
                 }
             }
             QString cst = QStringLiteral("00");
@@ -811,7 +1031,7 @@ bool SpedEfd::Registro_C405(const Reducao &z)
             }
             const QString cstIcms = (i.origem.isEmpty() ? QStringLiteral("0") : i.origem) + cst;
             if (m_p.perfilA && cupons.last().codSit == QLatin1String("00")) {
-                SpedItemC470 c{cab.coo, i.produto, cstIcms, cfop, i.qtd, i.base, i.aliquota, {}, {}};
+                SpedItemC470 c{cab.coo, i.produto, i.unidade, cstIcms, cfop, i.qtd, i.base, i.aliquota, {}, {}};
                 if (const auto tr = tributo(i.produto)) {
                     c.vlPis = spedPctArredonda(tr->first, i.base);
                     c.vlCofins = spedPctArredonda(tr->second, i.base);
@@ -856,28 +1076,17 @@ bool SpedEfd::Registro_C405(const Reducao &z)
             if (valor <= Currency())
                 continue;
             const QString c = codigo.trimmed();
-            QString cod = codigo;
-            if (c.size() == 7) {
-                cod = c.mid(2, 5);
-            } else if (c.startsWith(QLatin1Char('F')) || c.startsWith(QLatin1Char('I'))
-                       || c.startsWith(QLatin1Char('N'))) {
-                bool ok = false;
-                const int n = c.mid(1, 5).trimmed().toInt(&ok);
-                if (!ok)
-                    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(c.mid(1, 5).trimmed()));
-                cod = c.left(1) + QString::number(n);
-            }
+            const QString cod = spedTotalizador(codigo);
             linha(QStringLiteral("C420"),
                   {cod, spedValor(valor), c.size() == 7 ? QStringLiteral("1") : QString(), QString()});
             if (m_p.perfilA)
                 continue;
-            const QString situacao = c.size() == 7 ? c.mid(2, 5) : codigo;
             for (const SpedDiario &d : std::as_const(diario)) {
-                if (d.situacao != situacao)
+                if (d.totalizador != cod)
                     continue;
                 const auto tr = tributo(d.produto);
                 linha(QStringLiteral("C425"),
-                      {d.produto, FormatFloat(kSpedQtd3, d.quantidade), QStringLiteral("UN"), spedValor(d.valor),
+                      {d.produto, FormatFloat(kSpedQtd3, d.quantidade), d.unidade, spedValor(d.valor),
                        spedValor(tr ? spedPctArredonda(d.valor, tr->first) : Currency()),
                        spedValor(tr ? spedPctArredonda(d.valor, tr->second) : Currency())});
             }
@@ -891,23 +1100,26 @@ bool SpedEfd::Registro_C405(const Reducao &z)
                                            QString(), QString(), QString()});
             continue;
         }
-        linha(QStringLiteral("C460"), {QStringLiteral("2D"), c.codSit, numero, spedData(c.data), spedValor(c.vlDoc),
-                                       spedValor(c.vlPis), spedValor(c.vlCofins), c.cpfCnpj, c.nome.trimmed()});
+        linha(QStringLiteral("C460"),
+              {QStringLiteral("2D"), c.codSit, numero, spedData(c.data), spedValor(c.vlDoc), spedValor(c.vlPis),
+               spedValor(c.vlCofins), SomenteNumeros(c.cpfCnpj), c.nome.trimmed()});
         for (const SpedItemC470 &i : std::as_const(itensCupom))
             if (i.coo == c.coo)
                 linha(QStringLiteral("C470"),
-                      {i.produto, FormatFloat(kSpedQtd3, i.qtd), FormatFloat(kSpedQtd3, Currency()),
-                       QStringLiteral("UN"), spedValor(i.vlItem), i.cst, i.cfop, spedAliq(i.aliquota),
-                       spedValor(i.vlPis), spedValor(i.vlCofins)});
+                      {i.produto, FormatFloat(kSpedQtd3, i.qtd), FormatFloat(kSpedQtd3, Currency()), i.unidade,
+                       spedValor(i.vlItem), i.cst, i.cfop, spedAliq(i.aliquota), spedValor(i.vlPis),
+                       spedValor(i.vlCofins)});
     }
 
     std::sort(resumo.begin(), resumo.end(), [](const VendasPeriodoResumo &a, const VendasPeriodoResumo &b) {
         return std::tie(a.CST_ICMS, a.CFOP, a.ALIQ_ICMS) < std::tie(b.CST_ICMS, b.CFOP, b.ALIQ_ICMS);
     });
-    for (const VendasPeriodoResumo &r : std::as_const(resumo))
-        linha(QStringLiteral("C490"),
-              {r.CST_ICMS, r.CFOP, spedAliq(r.ALIQ_ICMS), spedValor(r.VL_OPR), spedValor(r.VL_BC_ICMS),
-               spedValor(spedPctArredonda(r.VL_BC_ICMS, r.ALIQ_ICMS)), QString()});
+    for (const VendasPeriodoResumo &r : std::as_const(resumo)) {
+        const Currency icms = spedPctArredonda(r.VL_BC_ICMS, r.ALIQ_ICMS);
+        spedApura(r.CFOP, icms, m_debitos, m_creditos);
+        linha(QStringLiteral("C490"), {r.CST_ICMS, r.CFOP, spedAliq(r.ALIQ_ICMS), spedValor(r.VL_OPR),
+                                       spedValor(r.VL_BC_ICMS), spedValor(icms), QString()});
+    }
     return true;
 }
 
@@ -919,6 +1131,10 @@ void SpedEfd::blocosDaH9()
             continue;
         if (bloco == QLatin1String("K") && !aPartirDe("201601"))
             continue;
+        if (bloco == QLatin1String("E")) {
+            blocoE();
+            continue;
+        }
         inicioBloco();
         if (bloco == QLatin1String("H"))
             Registro_H001();
@@ -933,6 +1149,33 @@ void SpedEfd::blocosDaH9()
     Registro_9900();
     linha(QStringLiteral("9990"), {QString::number(m_regBloco + 1 + 1)});
     linha(QStringLiteral("9999"), {QString::number(m_regTotal + 1)});
+}
+
+void SpedEfd::blocoE()
+{
+    // The period's own ICMS settlement from the debits and credits of the lines above: no
+    // adjustment, deduction or balance brought from the month before is known to the till.
+    inicioBloco();
+    linha(QStringLiteral("E001"), {QStringLiteral("0")});
+    linha(QStringLiteral("E100"), {spedData(m_p.inicio), spedData(m_p.fim)});
+    const Currency zero;
+    const Currency apurado = m_debitos > m_creditos ? m_debitos - m_creditos : zero;
+    const Currency credor = m_creditos > m_debitos ? m_creditos - m_debitos : zero;
+    linha(QStringLiteral("E110"),
+          {spedValor(m_debitos), spedValor(zero), spedValor(zero), spedValor(zero), spedValor(m_creditos),
+           spedValor(zero), spedValor(zero), spedValor(zero), spedValor(zero), spedValor(apurado), spedValor(zero),
+           spedValor(apurado), spedValor(credor), spedValor(zero)});
+    if (apurado > zero) {
+        const QDate mesSeguinte = m_p.fim.addMonths(1);
+        const int dia = qBound(1, m_p.diaVencimento, mesSeguinte.daysInMonth());
+        const QString receita = m_p.codigoReceita.trimmed();
+        if (receita.isEmpty())
+            m_ocorrencias << QStringLiteral("ICMS a recolher sem o código da receita: informe-o e gere de novo.");
+        linha(QStringLiteral("E116"),
+              {QStringLiteral("000"), spedValor(apurado), spedData(QDate(mesSeguinte.year(), mesSeguinte.month(), dia)),
+               receita, QString(), QString(), QString(), QString(), m_p.fim.toString(QStringLiteral("MMyyyy"))});
+    }
+    linha(QStringLiteral("E990"), {QString::number(m_regBloco + 1)});
 }
 
 void SpedEfd::Registro_H001()
@@ -979,16 +1222,20 @@ void SpedEfd::Registro_1001()
 
 void SpedEfd::Registro_9900()
 {
-    // Every type the file can hold, written or not; 0015, 0400, C500, C590 and 1600 never are.
+    // Every type the file can hold, written or not; 0015, 0400, C500, C590 and 1600 never are,
+    // E116 only when there is ICMS to pay.
     QStringList tipos = {QStringLiteral("0000"), QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0015"),
                          QStringLiteral("0100"), QStringLiteral("0150"), QStringLiteral("0190"), QStringLiteral("0200"),
-                         QStringLiteral("0400"), QStringLiteral("0990"), QStringLiteral("C001"), QStringLiteral("C100"),
-                         QStringLiteral("C140"), QStringLiteral("C141"), QStringLiteral("C170"), QStringLiteral("C190"),
-                         QStringLiteral("C300"), QStringLiteral("C310"), QStringLiteral("C320"), QStringLiteral("C321"),
-                         QStringLiteral("C400"), QStringLiteral("C405"), QStringLiteral("C420"), QStringLiteral("C425"),
-                         QStringLiteral("C460"), QStringLiteral("C470"), QStringLiteral("C490"), QStringLiteral("C500"),
-                         QStringLiteral("C590"), QStringLiteral("C990"), QStringLiteral("D001"), QStringLiteral("D990"),
-                         QStringLiteral("E001"), QStringLiteral("E990")};
+                         QStringLiteral("0400"), QStringLiteral("0990")};
+    if (aPartirDe("201901"))
+        tipos << QStringLiteral("B001") << QStringLiteral("B990");
+    tipos << QStringList{QStringLiteral("C001"), QStringLiteral("C100"), QStringLiteral("C140"), QStringLiteral("C141"),
+                         QStringLiteral("C170"), QStringLiteral("C190"), QStringLiteral("C300"), QStringLiteral("C310"),
+                         QStringLiteral("C320"), QStringLiteral("C321"), QStringLiteral("C400"), QStringLiteral("C405"),
+                         QStringLiteral("C420"), QStringLiteral("C425"), QStringLiteral("C460"), QStringLiteral("C470"),
+                         QStringLiteral("C490"), QStringLiteral("C500"), QStringLiteral("C590"), QStringLiteral("C990"),
+                         QStringLiteral("D001"), QStringLiteral("D990"), QStringLiteral("E001"), QStringLiteral("E100"),
+                         QStringLiteral("E110"), QStringLiteral("E116"), QStringLiteral("E990")};
     if (aPartirDe("201101"))
         tipos << QStringLiteral("G001") << QStringLiteral("G990");
     tipos << QStringLiteral("H001") << QStringLiteral("H005") << QStringLiteral("H010") << QStringLiteral("H990");

@@ -1,5 +1,7 @@
 // The SPED EFD file of the sales-of-period screen: block 0, the notes and the fiscal printer of
-// block C, the blocks without movement, the inventory, block 1 and the closing counts of block 9.
+// block C, the period's ICMS settlement in block E, the blocks without movement, the inventory,
+// block 1 and the closing counts of block 9; every line checked against the layout table of the
+// period's month.
 #pragma once
 
 #include <core/result.h>
@@ -25,6 +27,18 @@ struct ParametrosSped {
     // The accountant's fields as typed (digits only for the masked ones).
     QString contador, cpf, crc, municipio, email;
     QString cfopPadrao = QStringLiteral("5101");
+    // The state's revenue code of the ICMS to pay and its day of the month after the period.
+    QString codigoReceita;
+    int diaVencimento = 10;
+};
+
+// One register of the layout: the month it holds from ("yyyymm") and the kinds of its fields
+// after the register code: C text, N digits, V decimal with comma, D date ddmmyyyy, M month
+// mmyyyy. Any field may be empty. A register holds until a later row of the same code.
+struct SpedLeiaute {
+    const char *registro;
+    const char *desde;
+    const char *campos;
 };
 
 // One run writes the whole file into memory, so a run stopped on bad data leaves no file behind.
@@ -41,6 +55,11 @@ public:
 
     // The layout version of an end month "yyyymm".
     static QString CodVer(const QString &mes);
+    // Every register the writer emits, by the month each shape holds from.
+    static const QList<SpedLeiaute> &Leiaute();
+    // Empty when the line ("|REG|...|", without its line end) fits the layout of month `mes`;
+    // otherwise what does not.
+    static QString ConfereLinha(const QString &linha, const QString &mes);
 
 private:
     void linha(const QString &registro, const QStringList &campos);
@@ -55,6 +74,7 @@ private:
     void Registro_0150();
     void Registro_0190();
     void Registro_0200();
+    void blocoB();
     void Registro_C100();
     void Registro_C140(qint64 codigo);
     void Registro_C170();
@@ -73,6 +93,7 @@ private:
     // PIS and COFINS rates of a product code; none when the product is not registered.
     std::optional<std::pair<Currency, Currency>> tributo(const QString &codigo);
     void blocosDaH9();
+    void blocoE();
     void Registro_H001();
     void Registro_1001();
     void Registro_9900();
@@ -88,4 +109,7 @@ private:
     QHash<QString, int> m_conta;
     QStringList m_ocorrencias;
     QHash<QString, std::optional<std::pair<Currency, Currency>>> m_tributos;
+    bool m_tributosLidos = false;
+    // The ICMS of the lines written, for the settlement of block E.
+    Currency m_debitos, m_creditos;
 };

@@ -13,6 +13,7 @@
 #include <widgets/mesanoedit.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
@@ -223,7 +224,8 @@ void TFrmRelSintegra::Sintegra()
     }
     for (const QString &aviso : gerador.Avisos())
         Messages::warning(aviso);
-    Messages::information(QStringLiteral("Arquivo Gerado com Sucesso!"));
+    Messages::information(QStringLiteral("Arquivo Gerado com Sucesso!\rArquivo gerado em: ")
+                          + QDir::toNativeSeparators(QFileInfo(caminho).absolutePath()));
 }
 
 PDV_REGISTRA_TELA(TFrmRelSintegra)

@@ -1,10 +1,12 @@
 #include <fiscal/relsintegra_rules.h>
 
 #include <core/fbdatabase.h>
+#include <fiscal/estoquenadata.h>
 
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -20,6 +22,17 @@ qint64 sintegraInteiro(const QString &texto)
     bool ok = false;
     const qint64 n = texto.trimmed().toLongLong(&ok);
     return ok ? n : 0;
+}
+
+// A numeric field given as text (CNPJ, state registration, postal code, phone): its digits
+// whatever the stored form, zero-filled to the width.
+QString sintegraNumerico(const QString &texto, int largura)
+{
+    // Read as a number: leading zeros beyond the width go ("048" is the area code 48).
+    QString d = SintegraArquivo::Digitos(texto);
+    while (d.size() > largura && d.startsWith(QLatin1Char('0')))
+        d.remove(0, 1);
+    return d.rightJustified(largura, QLatin1Char('0'));
 }
 
 // The last six digits of a number written as N(9).
@@ -65,7 +78,12 @@ QString SintegraArquivo::V(Currency valor, int largura, int decimais)
 
 QString SintegraArquivo::X(const QString &texto, int largura)
 {
-    return texto.left(largura).leftJustified(largura, QLatin1Char(' '));
+    // A line break or another control character would split or shift a fixed-width record.
+    QString t = texto.left(largura);
+    for (QChar &c : t)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    return t.leftJustified(largura, QLatin1Char(' '));
 }
 
 QString SintegraArquivo::D(const QDate &data)
@@ -131,9 +149,10 @@ bool SintegraArquivo::NovoProduto(const QString &codigo)
 
 void SintegraArquivo::Registro_10(const SintegraFilial &f, const QDate &inicio, const QDate &fim, int finalidade)
 {
-    const QString l = QStringLiteral("10") + X(f.cnpj, 14) + X(Digitos(f.inscricaoEstadual), 14) + X(f.razaoSocial, 35)
-                      + X(f.municipio, 30) + X(f.uf, 2) + N(sintegraInteiro(f.dddFax), 2) + N(sintegraInteiro(f.fax), 8)
-                      + D(inicio) + D(fim) + QStringLiteral("33") + QString::number(finalidade);
+    const QString l = QStringLiteral("10") + sintegraNumerico(f.cnpj, 14) + X(Digitos(f.inscricaoEstadual), 14)
+                      + X(f.razaoSocial, 35) + X(f.municipio, 30) + X(f.uf, 2) + sintegraNumerico(f.dddFax, 2)
+                      + sintegraNumerico(f.fax, 8) + D(inicio) + D(fim) + QStringLiteral("33")
+                      + QString::number(finalidade);
     Grava(l, QStringLiteral("10"));
 }
 
@@ -144,8 +163,8 @@ void SintegraArquivo::Registro_11(const SintegraFilial &f, const QString &respon
     const QString complemento =
         numero == 0 && f.complemento.trimmed().isEmpty() ? QStringLiteral("S/N") : f.complemento;
     const QString l = QStringLiteral("11") + X(f.endereco, 34) + N(numero, 5) + X(complemento, 22) + X(f.bairro, 15)
-                      + N(sintegraInteiro(f.cep), 8) + X(responsavel, 28) + N(sintegraInteiro(ddd), 4)
-                      + N(sintegraInteiro(Digitos(fone)), 8);
+                      + sintegraNumerico(f.cep, 8) + X(responsavel, 28) + sintegraNumerico(ddd, 4)
+                      + sintegraNumerico(fone, 8);
     Grava(l, QStringLiteral("11"));
 }
 
@@ -156,7 +175,7 @@ void SintegraArquivo::Registro_50(const QString &cnpj, const QString &ie, const 
 {
     const bool isento = uf == QLatin1String("EX") || contribuinte == QLatin1String("N");
     // The last six digits, as records 54, 61 and 70 carry them.
-    const QString l = QStringLiteral("50") + N(sintegraInteiro(cnpj), 14) + sintegraIeOuIsento(ie, isento) + D(data)
+    const QString l = QStringLiteral("50") + sintegraNumerico(cnpj, 14) + sintegraIeOuIsento(ie, isento) + D(data)
                       + X(uf, 2) + N(sintegraInteiro(modelo), 2) + X(serie, 3) + sintegraSeisUltimos(numero)
                       + N(sintegraInteiro(cfop), 4) + X(emitente, 1) + V(total, 13) + V(base, 13) + V(icms, 13)
                       + N(0, 13) + V(total > base ? total - base : Currency(), 13) + V(aliquota, 4) + X(situacao, 1);
@@ -167,7 +186,7 @@ void SintegraArquivo::Registro_54(const QString &cnpj, const QString &modelo, co
                                   const QString &cfop, const QString &cst, int item, const QString &produto,
                                   Currency qtd, Currency valor, Currency desconto, Currency base, Currency aliquota)
 {
-    const QString l = QStringLiteral("54") + N(sintegraInteiro(cnpj), 14) + N(sintegraInteiro(modelo), 2) + X(serie, 3)
+    const QString l = QStringLiteral("54") + sintegraNumerico(cnpj, 14) + N(sintegraInteiro(modelo), 2) + X(serie, 3)
                       + sintegraSeisUltimos(numero) + N(sintegraInteiro(cfop), 4) + X(cst, 3) + N(item, 3)
                       + X(produto, 14) + V(qtd, 11, 3) + V(valor, 12) + V(desconto, 12) + V(base, 12) + N(0, 12)
                       + N(0, 12) + V(aliquota, 4);
@@ -237,7 +256,7 @@ void SintegraArquivo::Registro_70(const QString &cnpj, const QString &ie, const 
 {
     const bool exterior = uf == QLatin1String("EX");
     const QString modalidade = frete <= QLatin1String("2") ? frete : QStringLiteral("0");
-    const QString l = QStringLiteral("70") + N(exterior ? 0 : sintegraInteiro(cnpj), 14)
+    const QString l = QStringLiteral("70") + sintegraNumerico(exterior ? QString() : cnpj, 14)
                       + sintegraIeOuIsento(ie, exterior) + D(data) + X(uf, 2) + N(sintegraInteiro(modelo), 2)
                       + X(serie, 1) + X(subSerie, 2) + sintegraSeisUltimos(numero) + N(sintegraInteiro(cfop), 4)
                       + V(total, 13) + V(base, 14) + V(icms, 14) + V(total > base ? total - base : Currency(), 14)
@@ -263,8 +282,7 @@ void SintegraArquivo::Registro_75(const QDate &inicio, const QDate &fim, const Q
 
 QString SintegraArquivo::Registro_90(const QString &cnpj, const QString &ie, const QString &totais)
 {
-    return QStringLiteral("90") + N(sintegraInteiro(cnpj), 14) + X(Digitos(ie), 14) + X(totais, 95)
-           + QStringLiteral("1");
+    return QStringLiteral("90") + sintegraNumerico(cnpj, 14) + X(Digitos(ie), 14) + X(totais, 95) + QStringLiteral("1");
 }
 
 QByteArray SintegraArquivo::Arquivo(const QString &cnpj, const QString &ie, bool quebraFinal) const
@@ -609,9 +627,11 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
                     Currency::fromVariant(st.value(1)));
         }
         QList<Resumo> resumo;
+        QHash<QString, int> resumoPorChave;
         FbStatement st(
             t, QStringLiteral("select I.R05_QTD, I.R05_PRU, I.R05_CTP, I.R05_COO, I.R05_ITE, P.PRO_CCP, P.PRO_NOM, "
-                              "P.PRO_UND, P.PRO_ICM, I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD "
+                              "P.PRO_UND, P.PRO_ICM, I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD, "
+                              "P.PRO_CFI "
                               "from RELATORIOR05 I left outer join PRODUTO P on P.PRO_COD = I.R05_PRO "
                               "left outer join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and C.R04_COO = I.R05_COO "
                               "and C.R04_CRO = I.R05_CRO "
@@ -645,7 +665,7 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
                 const bool semResumo = situacao == QLatin1String("CANC") || situacao == QLatin1String("DESC");
                 if (!(p.validaPR && semResumo) && a.NovoProduto(it.produto))
                     a.Registro_75(p.inicio, p.fim, it.produto, sintegraTexto(st.value(6)), sintegraTexto(st.value(7)),
-                                  QString(), Currency::fromVariant(st.value(8)));
+                                  sintegraTexto(st.value(14)), Currency::fromVariant(st.value(8)));
                 haLinha = st.next();
             } while (haLinha && st.value(3).toInt() == coo);
             if (Result<> v = ValoraCupom(itens, coo, cancelado, subtotal, desconto, acrescimo, p.periodo); !v)
@@ -654,16 +674,18 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
                 if (!p.validaPR)
                     a.Registro_60I(r.data, r.serie, coo, it.item, it.produto, it.qtd, it.valor, it.base, it.situacao,
                                    it.icms);
-                auto dia = std::find_if(resumo.begin(), resumo.end(), [&](const Resumo &x) {
-                    return x.produto == it.produto && x.situacao == it.situacao;
-                });
-                if (dia == resumo.end())
+                // The day's line of the product and situation, found by its key: a day sells hundreds.
+                const QString chave = it.produto + QLatin1Char('\n') + it.situacao;
+                const auto dia = resumoPorChave.constFind(chave);
+                if (dia == resumoPorChave.constEnd()) {
+                    resumoPorChave.insert(chave, int(resumo.size()));
                     resumo.append({it.produto, it.situacao, it.qtd, it.base, it.base, it.icms});
-                else {
-                    dia->qtd += it.qtd;
-                    dia->valor += it.base;
-                    dia->base += it.base;
-                    dia->icms += it.icms;
+                } else {
+                    Resumo &x = resumo[*dia];
+                    x.qtd += it.qtd;
+                    x.valor += it.base;
+                    x.base += it.base;
+                    x.icms += it.icms;
                 }
                 if (it.situacao == QLatin1String("CANC") || it.situacao == QLatin1String("DESC"))
                     continue;
@@ -715,24 +737,47 @@ void GeradorSintegra::NotasConsumidor(SintegraArquivo &a, const ParametrosSinteg
 
 void GeradorSintegra::Inventario(SintegraArquivo &a, const ParametrosSintegra &p)
 {
-    FbStatement st(m_conexao.readTransaction(),
-                   QStringLiteral("select X.PRO_CCP, X.PRO_NOM, X.PRO_UND, X.PRO_ICM, X.UNITARIO, sum(X.QTD) from ("
-                                  "select P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_ICM, "
-                                  "case when P.PRO_VLT > 0 then P.PRO_VLT else coalesce(P.PRO_PRC, 0) end as UNITARIO, "
-                                  "coalesce(P.PRO_QTD, 0) + coalesce((select sum(case when M.MOI_SIT = 'E' then "
-                                  "-M.MOI_QTD else M.MOI_QTD end) from MOVIMENTOITENS M where M.MOI_PRO = P.PRO_COD "
-                                  "and coalesce(M.MOI_SIT, '') <> 'C' and M.MOI_DTE is not null and M.MOI_DTE > ?), "
-                                  "0) as QTD from PRODUTO P) X "
-                                  "group by X.PRO_CCP, X.PRO_NOM, X.PRO_UND, X.PRO_ICM, X.UNITARIO "
-                                  "having sum(X.QTD) > 0 order by X.PRO_CCP"));
-    st.setParam(0, p.inventario);
+    // The stock at the date from one pass over the later movements; valued at the transfer
+    // price, else the cost, else (a shop that never typed a cost) the sale price. Products
+    // alike in code, name, unit, rate, value and NCM count as one.
+    FbTransaction &t = m_conexao.readTransaction();
+    const QHash<qint64, Currency> posteriores = EstoqueNaData::Posteriores(t, p.inventario);
+    FbStatement st(t,
+                   QStringLiteral("select P.PRO_COD, P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_ICM, "
+                                  "case when P.PRO_VLT > 0 then P.PRO_VLT when P.PRO_PRC > 0 then P.PRO_PRC "
+                                  "else coalesce(P.PRO_VLR, 0) end, coalesce(P.PRO_QTD, 0), P.PRO_CFI from PRODUTO P "
+                                  "order by P.PRO_CCP, P.PRO_NOM, P.PRO_UND, P.PRO_ICM, 6, P.PRO_CFI"));
     st.execute();
+    struct Grupo {
+        QString chave, produto, nome, unidade, ncm;
+        Currency aliquota, unitario, qtd;
+    };
+    std::optional<Grupo> g;
+    const auto fecha = [&] {
+        if (!g || g->qtd <= Currency())
+            return;
+        a.Registro_74(p.inventario, g->produto, g->qtd, (g->qtd * g->unitario).roundTo(2));
+        if (a.NovoProduto(g->produto))
+            a.Registro_75(p.inicio, p.fim, g->produto, g->nome, g->unidade, g->ncm, g->aliquota);
+    };
     while (st.next()) {
-        const QString produto = sintegraTexto(st.value(0));
-        const Currency qtd = Currency::fromVariant(st.value(5));
-        a.Registro_74(p.inventario, produto, qtd, (qtd * Currency::fromVariant(st.value(4))).roundTo(2));
-        if (a.NovoProduto(produto))
-            a.Registro_75(p.inicio, p.fim, produto, sintegraTexto(st.value(1)), sintegraTexto(st.value(2)), QString(),
-                          Currency::fromVariant(st.value(3)));
+        Grupo x;
+        x.produto = sintegraTexto(st.value(1));
+        x.nome = sintegraTexto(st.value(2));
+        x.unidade = sintegraTexto(st.value(3));
+        x.aliquota = Currency::fromVariant(st.value(4));
+        x.unitario = Currency::fromVariant(st.value(5));
+        x.ncm = sintegraTexto(st.value(7));
+        x.qtd = Currency::fromVariant(st.value(6)) - posteriores.value(st.value(0).toLongLong());
+        x.chave = x.produto + QLatin1Char('\n') + x.nome + QLatin1Char('\n') + x.unidade + QLatin1Char('\n')
+                  + QString::number(x.aliquota.raw()) + QLatin1Char('\n') + QString::number(x.unitario.raw())
+                  + QLatin1Char('\n') + x.ncm;
+        if (g && g->chave == x.chave) {
+            g->qtd += x.qtd;
+            continue;
+        }
+        fecha();
+        g = x;
     }
+    fecha();
 }

@@ -567,6 +567,13 @@ END)"));
             if (!account.isEmpty())
                 ctx.executeSql(QStringLiteral("GRANT ALL ON ESTOQUEPAF TO %1").arg(account));
         });
+
+    // The period files read a month by its dates: the day's first coupon of a printer, the
+    // movements after an inventory date (the stock at that date) and the month's notes.
+    b.step(QStringLiteral("2502780"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_R04_DTE ON RELATORIOR04 (R04_NFE, R04_DTE)"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_MOI_DTE ON MOVIMENTOITENS (MOI_DTE)"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_NFS_DTE ON NOTAFISCAL (NFS_DTE)"));
 }
 
 } // namespace Schema

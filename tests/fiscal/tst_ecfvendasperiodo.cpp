@@ -47,6 +47,12 @@ class TstEcfVendasPeriodo : public QObject {
         p.FieldByName(QStringLiteral("PRS_OPV"))->SetAsString(operacao);
         p.Post();
     }
+    // The success message names the folder the file went to.
+    QString sucesso() const
+    {
+        return QStringLiteral("Arquivo Gerado com Sucesso!\rArquivo gerado em: ")
+               + QDir::toNativeSeparators(QFileInfo(pasta() + QStringLiteral("x")).absolutePath());
+    }
     QString pasta() const { return PafAuxiliaryFile::DiretorioPAFECF(); }
     QStringList arquivos() const { return QDir(pasta()).entryList({QStringLiteral("*.TXT")}, QDir::Files); }
     void propriedades()
@@ -177,7 +183,7 @@ private slots:
         t->ChkEAD->setChecked(true);
         const QDateTime antes = QDateTime::currentDateTime();
         QTest::keyClick(t.get(), Qt::Key_F8);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Arquivo Gerado com Sucesso!")});
+        QCOMPARE(rec.texts(), QStringList{sucesso()});
         const QString nome = QFileInfo(t->mArquivo).fileName();
         QCOMPARE(t->mArquivo, pasta() + nome);
         QVERIFY2(nome.startsWith(QStringLiteral("LAU1234")) && nome.endsWith(QStringLiteral(".TXT"))
@@ -230,7 +236,7 @@ private slots:
         auto t = tela();
         QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja"));
         QTest::keyClick(t.get(), Qt::Key_F8);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Arquivo Gerado com Sucesso!")});
+        QCOMPARE(rec.texts(), QStringList{sucesso()});
 
         rec.clear();
         t->EdtEmail->clear();
@@ -240,7 +246,7 @@ private slots:
         for (const char *nome : {"PDV_MAIL_CA_FILE", "PDV_FISCAL_MAIL_ADDRESS", "PDV_MAIL_RELAY1_HOST", "PDV_MAIL_RELAY1_PORT",
                                  "PDV_MAIL_RELAY1_USER", "PDV_MAIL_RELAY1_KEY"})
             qunsetenv(nome);
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Arquivo Gerado com Sucesso!"),
+        QCOMPARE(rec.texts(), (QStringList{sucesso(),
                                            QStringLiteral("Deseja enviar para o e-mail contador@loja.com.br o "
                                                           "arquivo de Sintegra - Convênio 57/95"),
                                            QStringLiteral("E-mail enviado com sucesso.")}));
@@ -353,9 +359,9 @@ private slots:
         t->ChkEAD->setChecked(true);
         rec.queueReplies({MessageReply::No});
         QTest::keyClick(t.get(), Qt::Key_F8);
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Arquivo Gerado com Sucesso!"),
-                                           QStringLiteral("Deseja enviar para o e-mail contador@loja.com.br o arquivo "
-                                                          "de Sped - Ato COTEPE/ICMS 09/08")}));
+        QCOMPARE(rec.texts(),
+                 (QStringList{sucesso(), QStringLiteral("Deseja enviar para o e-mail contador@loja.com.br o arquivo "
+                                                        "de Sped - Ato COTEPE/ICMS 09/08")}));
         QVERIFY(m_ocorrencias.isEmpty());
         QCOMPARE(arquivos(), QStringList{QFileInfo(t->mArquivo).fileName()});
         QFile f(t->mArquivo);

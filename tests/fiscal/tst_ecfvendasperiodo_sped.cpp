@@ -5,11 +5,13 @@
 #include <fiscal/ecfvendasperiodo_sped.h>
 
 #include <core/clientdataset.h>
+#include <core/currency.h>
 #include <core/dm.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
 #include <tests/support/testmain.h>
+#include <QtCore/QMap>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -101,6 +103,7 @@ class TstEcfVendasPeriodoSped : public QObject {
         p.cpf = QStringLiteral("52998224725");
         p.email = QStringLiteral("contador@loja.com.br");
         p.municipio = QStringLiteral("9901");
+        p.codigoReceita = QStringLiteral("046-2");
         return p;
     }
     // The file's lines; each must be a whole "|...|" line ended by CR LF.
@@ -163,8 +166,9 @@ private slots:
         qunsetenv("PDV_DATA_ROOT");
     }
 
-    // By end month: the layout version, which blocks and 1010 answers there are, MOT_INV, and the
-    // 9900 list with its own count; 9990 counts block 9 with 9999, and 9999 every line.
+    // By end month: the layout version (one more each January from 2020), which blocks and 1010
+    // answers there are, MOT_INV, and the 9900 list with its own count; 9990 counts block 9 with
+    // 9999, and 9999 every line.
     void blocosPorMes_data()
     {
         QTest::addColumn<QDate>("fim");
@@ -172,13 +176,17 @@ private slots:
         QTest::addColumn<int>("lista9900");
         QTest::addColumn<QString>("h005");
         QTest::addColumn<int>("respostas1010");
-        QTest::newRow("201012") << QDate(2010, 12, 31) << "003" << 44 << "|H005|31122010|100,00|" << -1;
-        QTest::newRow("201206") << QDate(2012, 6, 30) << "005" << 48 << "|H005|30062012|100,00|" << 9;
-        QTest::newRow("201207") << QDate(2012, 7, 31) << "006" << 48 << "|H005|31072012|100,00|01|" << 9;
-        QTest::newRow("201512") << QDate(2015, 12, 31) << "009" << 48 << "|H005|31122015|100,00|01|" << 9;
-        QTest::newRow("201601") << QDate(2016, 1, 31) << "010" << 50 << "|H005|31012016|100,00|01|" << 9;
-        QTest::newRow("201912") << QDate(2019, 12, 31) << "010" << 50 << "|H005|31122019|100,00|01|" << 12;
-        QTest::newRow("202001") << QDate(2020, 1, 31) << "014" << 50 << "|H005|31012020|100,00|01|" << 13;
+        QTest::newRow("201012") << QDate(2010, 12, 31) << "003" << 47 << "|H005|31122010|100,00|" << -1;
+        QTest::newRow("201206") << QDate(2012, 6, 30) << "005" << 51 << "|H005|30062012|100,00|" << 9;
+        QTest::newRow("201207") << QDate(2012, 7, 31) << "006" << 51 << "|H005|31072012|100,00|01|" << 9;
+        QTest::newRow("201512") << QDate(2015, 12, 31) << "009" << 51 << "|H005|31122015|100,00|01|" << 9;
+        QTest::newRow("201601") << QDate(2016, 1, 31) << "010" << 53 << "|H005|31012016|100,00|01|" << 9;
+        QTest::newRow("201712") << QDate(2017, 12, 31) << "011" << 53 << "|H005|31122017|100,00|01|" << 9;
+        QTest::newRow("201812") << QDate(2018, 12, 31) << "012" << 53 << "|H005|31122018|100,00|01|" << 9;
+        QTest::newRow("201912") << QDate(2019, 12, 31) << "013" << 55 << "|H005|31122019|100,00|01|" << 12;
+        QTest::newRow("202001") << QDate(2020, 1, 31) << "014" << 55 << "|H005|31012020|100,00|01|" << 13;
+        QTest::newRow("202112") << QDate(2021, 12, 31) << "015" << 55 << "|H005|31122021|100,00|01|" << 13;
+        QTest::newRow("202602") << QDate(2026, 2, 28) << "020" << 55 << "|H005|28022026|100,00|01|" << 13;
     }
     void blocosPorMes()
     {
@@ -197,6 +205,17 @@ private slots:
         QCOMPARE(de(l, QStringLiteral("H005")), QStringList{h005});
         QCOMPARE(de(l, QStringLiteral("G001")).size(), fim.year() > 2010 ? 1 : 0);
         QCOMPARE(de(l, QStringLiteral("K001")).size(), fim.year() >= 2016 ? 1 : 0);
+        QCOMPARE(de(l, QStringLiteral("B001")),
+                 fim.year() >= 2019 ? QStringList{QStringLiteral("|B001|1|")} : QStringList());
+        QCOMPARE(de(l, QStringLiteral("B990")),
+                 fim.year() >= 2019 ? QStringList{QStringLiteral("|B990|2|")} : QStringList());
+        // Nothing sold: the settlement is all zeros and there is nothing to pay.
+        QCOMPARE(de(l, QStringLiteral("E110")),
+                 QStringList{QStringLiteral("|E110|") + QStringLiteral("0,00|").repeated(14)});
+        QVERIFY(de(l, QStringLiteral("E116")).isEmpty());
+        const QString mes = fim.toString(QStringLiteral("yyyyMM"));
+        for (const QString &x : l)
+            QVERIFY2(SpedEfd::ConfereLinha(x, mes).isEmpty(), qPrintable(SpedEfd::ConfereLinha(x, mes)));
         if (respostas1010 < 0) {
             QCOMPARE(de(l, QStringLiteral("1001")), QStringList{QStringLiteral("|1001|1|")});
             QVERIFY(de(l, QStringLiteral("1010")).isEmpty());
@@ -220,12 +239,14 @@ private slots:
 
     // Block 0: the branch's CNPJ by its digits, a bar or a line break made a blank, an empty phone
     // with its area, the accountant's municipality; units "UN" and "UN " are two, a 7-digit NCM
-    // leaves COD_NCM empty but gives COD_GEN; amounts with a comma.
+    // leaves COD_NCM empty but gives COD_GEN; CEST from 2017; amounts with a comma.
     void bloco0()
     {
         produto(1, QStringLiteral("CAM001"), QStringLiteral("UN"), QStringLiteral("61091000"), 1, 1234.5);
         produto(2, QStringLiteral("CAL001"), QStringLiteral("UN "), QStringLiteral("6203420"), 1, 10);
         produto(3, QStringLiteral("MEI001"), QStringLiteral("UN"), QStringLiteral("61151000"), 1, 2);
+        // A product with its CEST; the others have none.
+        sql(QStringLiteral("update PRODUTO set PRO_CES = '1300100' where PRO_COD = 1"));
         const QStringList l = gera(parametros(QDate(2020, 1, 1), QDate(2020, 1, 31)));
         QCOMPARE(l.first(), QStringLiteral("|0000|014|0|01012020|31012020|CONFECCAO MARE   LTDA|11222333000181||SC|"
                                            "123456789|4205407|||B|1|"));
@@ -236,9 +257,9 @@ private slots:
         QCOMPARE(de(l, QStringLiteral("0190")),
                  (QStringList{QStringLiteral("|0190|UN|UN.|"), QStringLiteral("|0190|UN |UN.|")}));
         QCOMPARE(de(l, QStringLiteral("0200")).value(0),
-                 QStringLiteral("|0200|CAL001|PRODUTO CAL001|||UN|00|||62||18,00|"));
+                 QStringLiteral("|0200|CAL001|PRODUTO CAL001|||UN|00|||62||18,00||"));
         QCOMPARE(de(l, QStringLiteral("0200")).value(1),
-                 QStringLiteral("|0200|CAM001|PRODUTO CAM001|||UN|00|61091000||61||18,00|"));
+                 QStringLiteral("|0200|CAM001|PRODUTO CAM001|||UN|00|61091000||61||18,00|1300100|"));
         QCOMPARE(de(l, QStringLiteral("H010")).value(1),
                  QStringLiteral("|H010|CAM001|UN|1,000|1234,500000|1234,50|0|||0||"));
     }
@@ -649,6 +670,181 @@ private slots:
         l = gera(p);
         QCOMPARE(de(l, QStringLiteral("H001")), QStringList{QStringLiteral("|H001|1|")});
         QCOMPARE(contagem(l, QStringLiteral("H005")) + contagem(l, QStringLiteral("H010")), QStringLiteral("00"));
+    }
+    // A shop's month in both profiles: an authorised NF-e, a day with a discounted coupon (a
+    // taxed and an ST item, the ST one stored as the items are, "F01" and blanks) and a
+    // cancelled one, a second day without discount, a Z reduction each. Every line fits the
+    // layout of the month; the settlement's debits are the ICMS of C190 and C490, with E116 for
+    // the amount to pay; in profile B the items of each totalizer add up to its C420; 9900, 9990
+    // and 9999 count the file.
+    void mesDaLoja_data()
+    {
+        QTest::addColumn<bool>("perfilA");
+        QTest::newRow("perfil A") << true;
+        QTest::newRow("perfil B") << false;
+    }
+    void mesDaLoja()
+    {
+        QFETCH(bool, perfilA);
+        produto(1, QStringLiteral("CAM001"), QStringLiteral("UN"), QStringLiteral("61091000"), 5, 20);
+        produto(2, QStringLiteral("MEI001"), QStringLiteral("PC"), QStringLiteral("61151000"), 8, 4);
+        produto(3, QStringLiteral("CAL001"), QStringLiteral("UN"), QStringLiteral("62034200"), 2, 30);
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) values "
+                           "(1, '55', '1', '11222333000181')"));
+        sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_MUN, CLI_BAI, CLI_NRO) "
+                           "values ('CPF', '52998224725', 'MARIA', 'RUA B', 9901, 'CENTRO', '7')"));
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_NRO, NFS_STS, NFS_SIT, NFS_DTE, NFS_DTS, "
+                           "NFS_SEN, NFS_TPC, NFS_INC, NFS_TON, NFS_BAS, NFS_ICM, NFS_NRP, NFS_CHA, NFS_FPC, NFS_FIN) "
+                           "values (1, 1, 9, '3', 'A', '2026-11-05', '2026-11-05', 'S', 'CPF', '52998224725', 200, "
+                           "200, 36, 0, '42261111222333000181550010000000091000000094', '9', '1')"));
+        sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_QTD, NFI_TOT, NFI_BAS, "
+                           "NFI_ICP, NFI_ICV, NFI_CFO, NFI_CST, NFI_DES) values (1, 1, 3, 2, 200, 200, 18, 36, "
+                           "'5102', '000', 0)"));
+        const QString serie = QStringLiteral("BE0101");
+        const QString st = QStringLiteral("F01").leftJustified(7, QLatin1Char(' '));
+        const QDate dia1(2026, 11, 10), dia2(2026, 11, 11);
+        // Day one: 100,00 less 10,00 spread 54,00 taxed and 36,00 ST; a cancelled coupon of 30,00.
+        reducao(serie, 7, 12, dia1, 5154);
+        parcial(serie, 7, QStringLiteral("01T1800"), 54);
+        parcial(serie, 7, QStringLiteral("F01"), 36);
+        parcial(serie, 7, QStringLiteral("DT"), 10);
+        parcial(serie, 7, QStringLiteral("Can-T"), 30);
+        cupom(serie, 10, dia1, 100, 10);
+        item(serie, 10, 1, 1, 1, 60, QStringLiteral("01T1800"));
+        item(serie, 10, 2, 2, 1, 40, st);
+        cupom(serie, 11, dia1, 30, 0, QStringLiteral("S"));
+        item(serie, 11, 1, 3, 1, 30, QStringLiteral("01T1800"));
+        // Day two: two shirts and a pair of socks, a customer with a punctuated CPF.
+        reducao(serie, 8, 15, dia2, 5274);
+        parcial(serie, 8, QStringLiteral("01T1800"), 100);
+        parcial(serie, 8, QStringLiteral("F01"), 20);
+        cupom(serie, 13, dia2, 120, 0);
+        sql(QStringLiteral("update RELATORIOR04 set R04_INC = '529.982.247-25' where R04_COO = 13"));
+        item(serie, 13, 1, 1, 2, 50, QStringLiteral("01T1800"));
+        item(serie, 13, 2, 2, 1, 20, st);
+
+        QStringList ocorrencias;
+        const QStringList l = gera(parametros(QDate(2026, 11, 1), QDate(2026, 11, 30), perfilA), &ocorrencias);
+        QVERIFY(!l.isEmpty());
+        QVERIFY2(ocorrencias.isEmpty(), qPrintable(ocorrencias.join(QLatin1Char('|'))));
+        for (const QString &x : l)
+            QVERIFY2(SpedEfd::ConfereLinha(x, QStringLiteral("202611")).isEmpty(),
+                     qPrintable(SpedEfd::ConfereLinha(x, QStringLiteral("202611"))));
+        QCOMPARE(l.first().section(QLatin1Char('|'), 2, 2), QStringLiteral("020"));
+
+        // Each register after its parent; every block opened before its lines and closed after them.
+        const QString ordem = QStringLiteral("0B C D E G H K 1 9");
+        QString blocos;
+        for (const QString &x : l)
+            if (blocos.isEmpty() || blocos.back() != x.at(1))
+                blocos += x.at(1);
+        QCOMPARE(blocos, QString(ordem).remove(QLatin1Char(' ')));
+
+        const auto campo = [](const QString &x, int n) {
+            return Currency::fromString(x.section(QLatin1Char('|'), n, n).replace(QLatin1Char(','), QLatin1Char('.')));
+        };
+        Currency icms;
+        for (const QString &x : de(l, QStringLiteral("C190")) + de(l, QStringLiteral("C490")))
+            icms += campo(x, 7);
+        QCOMPARE(icms, Currency::fromString(QStringLiteral("63.72")));
+        const QStringList e110 = de(l, QStringLiteral("E110"));
+        QCOMPARE(e110.size(), 1);
+        QCOMPARE(campo(e110.first(), 2), icms);
+        QCOMPARE(campo(e110.first(), 13), icms);
+        QCOMPARE(de(l, QStringLiteral("E100")), QStringList{QStringLiteral("|E100|01112026|30112026|")});
+        QCOMPARE(de(l, QStringLiteral("E116")),
+                 QStringList{QStringLiteral("|E116|000|63,72|10122026|046-2|||||112026|")});
+
+        // The items under each totalizer of goods (T, F, I, N) add up to it in profile B, the ST
+        // ones included; discounts and cancellations have no items.
+        Currency totalizador, itens;
+        QStringList parciais;
+        const auto fecha = [&] {
+            const QChar tipo = parciais.isEmpty() ? QChar() : parciais.last().at(6);
+            if (!perfilA && QStringLiteral("TFIN").contains(tipo)
+                && !parciais.last().startsWith(QLatin1String("|C420|DT|")))
+                QVERIFY2(itens == totalizador, qPrintable(parciais.last()));
+        };
+        for (const QString &x : l) {
+            if (x.startsWith(QLatin1String("|C420|"))) {
+                fecha();
+                parciais << x;
+                totalizador = campo(x, 3);
+                itens = Currency();
+            } else if (x.startsWith(QLatin1String("|C425|"))) {
+                itens += campo(x, 5);
+            } else if (!parciais.isEmpty() && !x.startsWith(QLatin1String("|C4"))) {
+                break;
+            }
+        }
+        fecha();
+        QCOMPARE(parciais,
+                 (QStringList{QStringLiteral("|C420|T1800|54,00|1||"), QStringLiteral("|C420|F1|36,00|||"),
+                              QStringLiteral("|C420|DT|10,00|||"), QStringLiteral("|C420|Can-T|30,00|||"),
+                              QStringLiteral("|C420|T1800|100,00|1||"), QStringLiteral("|C420|F1|20,00|||")}));
+        if (perfilA) {
+            QVERIFY(de(l, QStringLiteral("C425")).isEmpty());
+            QCOMPARE(de(l, QStringLiteral("C460")).value(2),
+                     QStringLiteral("|C460|2D|00|000000013|11112026|120,00|0,00|0,00|52998224725|CONSUMIDOR|"));
+            QCOMPARE(de(l, QStringLiteral("C470")).value(1),
+                     QStringLiteral("|C470|MEI001|1,000|0,000|PC|36,00|060|5405|0,00|0,00|0,00|"));
+        } else {
+            QCOMPARE(de(l, QStringLiteral("C425")),
+                     (QStringList{QStringLiteral("|C425|CAM001|1,000|UN|54,00|0,00|0,00|"),
+                                  QStringLiteral("|C425|MEI001|1,000|PC|36,00|0,00|0,00|"),
+                                  QStringLiteral("|C425|CAM001|2,000|UN|100,00|0,00|0,00|"),
+                                  QStringLiteral("|C425|MEI001|1,000|PC|20,00|0,00|0,00|")}));
+            QVERIFY(de(l, QStringLiteral("C460")).isEmpty());
+        }
+
+        // The closing counts: every type as often as it is written, each block's lines, the file's.
+        QMap<QString, int> porTipo;
+        QMap<QChar, int> porBloco;
+        for (const QString &x : l) {
+            ++porTipo[x.section(QLatin1Char('|'), 1, 1)];
+            ++porBloco[x.at(1)];
+        }
+        for (auto it = porTipo.cbegin(); it != porTipo.cend(); ++it)
+            QCOMPARE(contagem(l, it.key()), QString::number(it.value()));
+        for (const QString &fecho : {"0990", "B990", "C990", "D990", "E990", "G990", "H990", "K990", "1990", "9990"})
+            QCOMPARE(de(l, fecho).value(0).section(QLatin1Char('|'), 2, 2), QString::number(porBloco[fecho.at(0)]));
+        QCOMPARE(l.last(), QStringLiteral("|9999|%1|").arg(l.size()));
+    }
+
+    // The layout table refuses a line of the wrong width or kind and one its month does not have.
+    void leiaute_data()
+    {
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<QString>("mes");
+        QTest::addColumn<bool>("aceita");
+        QTest::newRow("0200 de 2026 com CEST") << "|0200|A|B|||UN|00|61091000||61||18,00|1300100|"
+                                               << "202611" << true;
+        QTest::newRow("0200 de 2026 sem CEST") << "|0200|A|B|||UN|00|61091000||61||18,00|"
+                                               << "202611" << false;
+        QTest::newRow("0200 de 2016 sem CEST") << "|0200|A|B|||UN|00|61091000||61||18,00|"
+                                               << "201612" << true;
+        QTest::newRow("bloco B antes de 2019") << "|B001|1|"
+                                               << "201812" << false;
+        QTest::newRow("datas do periodo") << "|E100|01112026|30112026|"
+                                          << "202611" << true;
+        QTest::newRow("valor sem virgula decimal") << "|C490|000|5101|18,00|90.00|90,00|16,20||"
+                                                   << "202611" << false;
+        QTest::newRow("CNPJ com pontuacao") << "|C460|2D|00|000000013|11112026|120,00|0,00|0,00|529.982.247-25|X|"
+                                            << "202611" << false;
+        QTest::newRow("data curta") << "|E100|1112026|30112026|"
+                                    << "202611" << false;
+        QTest::newRow("registro desconhecido") << "|C999|1|"
+                                               << "202611" << false;
+        QTest::newRow("sem barra final") << "|C001|0"
+                                         << "202611" << false;
+    }
+    void leiaute()
+    {
+        QFETCH(QString, linha);
+        QFETCH(QString, mes);
+        QFETCH(bool, aceita);
+        const QString erro = SpedEfd::ConfereLinha(linha, mes);
+        QVERIFY2(erro.isEmpty() == aceita, qPrintable(erro));
     }
 };
 

@@ -2,6 +2,7 @@
 // inventory of a seeded database, driven through its controls, and its refusals.
 #include <fiscal/relsintegra.h>
 
+#include <core/currency.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
@@ -30,6 +31,11 @@ class TstRelSintegra : public QObject {
     void sql(const QString &texto, const QVariantList &params = {})
     {
         TestSupport::executaSql(m_dm->Conexao(), texto, params);
+    }
+    // The success message names the folder FISCAL.TXT went to.
+    QString sucesso() const
+    {
+        return QStringLiteral("Arquivo Gerado com Sucesso!\rArquivo gerado em: ") + QDir::toNativeSeparators(m_saida);
     }
     QString arquivo() const { return m_saida + QStringLiteral("/FISCAL.TXT"); }
     QStringList linhas() const
@@ -167,7 +173,7 @@ private slots:
             QCOMPARE(t->EdtInicio->text(), QStringLiteral("10/2026"));
             QTest::mouseClick(t->UpdInicioUp, Qt::LeftButton);
             QTest::keyClick(t.get(), Qt::Key_F8);
-            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Arquivo Gerado com Sucesso!")});
+            QCOMPARE(rec.texts(), QStringList{sucesso()});
         }
         QFile f(arquivo());
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -226,8 +232,8 @@ private slots:
     }
 
     // A month with notes, a printer day and stock: model 55 by status, model 65 in record 61, the
-    // worked coupon's item values, one record 75 per product with the note's NCM, and the warning
-    // for a day stored without its grand total.
+    // worked coupon's item values, one record 75 per product with its NCM (the one first met on
+    // the printer too), and the warning for a day stored without its grand total.
     void mesCompleto()
     {
         const QDate dia(2026, 11, 10);
@@ -252,7 +258,7 @@ private slots:
         QTest::keyClick(t.get(), Qt::Key_F8);
         QCOMPARE(rec.texts(MessageKind::Warning),
                  QStringList{QStringLiteral("Redução Z sem Grande Total: ECF EM01, CRZ 1.")});
-        QCOMPARE(rec.texts(MessageKind::Information), QStringList{QStringLiteral("Arquivo Gerado com Sucesso!")});
+        QCOMPARE(rec.texts(MessageKind::Information), QStringList{sucesso()});
         const QStringList l = linhas();
         for (const QString &x : l)
             QCOMPARE(x.size(), 126);
@@ -284,7 +290,7 @@ private slots:
         const QStringList r75 = doTipo(l, QStringLiteral("75"));
         QCOMPARE(r75.size(), 2);
         QCOMPARE(r75.at(0).mid(18, 22), QStringLiteral("100           61091000"));
-        QCOMPARE(r75.at(1).mid(18, 22), QStringLiteral("200                   "));
+        QCOMPARE(r75.at(1).mid(18, 22), QStringLiteral("200           62034200"));
         QCOMPARE(l.last().mid(30, 70), QStringLiteral("5000000002"
                                                       "5400000002"
                                                       "6000000006"
@@ -332,7 +338,7 @@ private slots:
         MessageRecorder rec;
         auto t = tela(QStringLiteral("11/2026"));
         QTest::keyClick(t.get(), Qt::Key_F8);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Arquivo Gerado com Sucesso!")});
+        QCOMPARE(rec.texts(), QStringList{sucesso()});
         const QStringList l = linhas();
         const QStringList r50 = doTipo(l, QStringLiteral("50"));
         QCOMPARE(r50.size(), 3);
@@ -445,6 +451,72 @@ private slots:
                  QStringList{QStringLiteral("Erro ao Gerar Arquivo.\rCupom COO 10, item 1 com quantidade zero: "
                                             "arquivo não gerado.")});
         QCOMPARE(linhas(), QStringList{QStringLiteral("ANTERIOR")});
+    }
+
+    // A branch stored with its CNPJ punctuated and a line break in its address: every record
+    // keeps its 126 characters, records 10 and 90 carry the 14 digits, the fax its digits, the
+    // address one line with a blank for each break.
+    void filialComPontuacao()
+    {
+        sql(QStringLiteral("update FILIAL set FIL_INF = '12.345.678/0001-95', FIL_END = ?, FIL_DDF = '41', "
+                           "FIL_FAX = '3333-4444'"),
+            {QStringLiteral("RUA DAS\r\nFLORES")});
+        propriedades(QStringLiteral("12.345.678/0001-95"), QStringLiteral("SC"));
+        produto(1, QStringLiteral("100"), QStringLiteral("61091000"), 5);
+        MessageRecorder rec;
+        auto t = tela(QStringLiteral("11/2026"));
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{sucesso()});
+        const QStringList l = linhas();
+        QCOMPARE(l.size(), 5);
+        for (const QString &x : l)
+            QVERIFY2(x.size() == 126, qPrintable(x));
+        QCOMPARE(l.at(0).mid(2, 14), QStringLiteral("12345678000195"));
+        QCOMPARE(l.at(0).mid(97, 10), QStringLiteral("4133334444"));
+        QCOMPARE(l.at(1).mid(2, 34), QStringLiteral("RUA DAS  FLORES").leftJustified(34, QLatin1Char(' ')));
+        QCOMPARE(l.at(1).mid(78, 8), QStringLiteral("80000000"));
+        QCOMPARE(l.last().left(16), QStringLiteral("9012345678000195"));
+    }
+
+    // The inventory at a past date undoes the later movements as the stock triggers made them
+    // (a sale given back, an entry and a return taken off, a consigned sale and a cancelled item
+    // left alone), lists every product in stock with its NCM in record 75, and
+    // values a product without cost by its sale price.
+    void inventarioNaData()
+    {
+        produto(1, QStringLiteral("100"), QStringLiteral("61091000"), 0);
+        produto(2, QStringLiteral("200"), QStringLiteral("62034200"), 0);
+        produto(3, QStringLiteral("300"), QStringLiteral("61151000"), 0);
+        sql(QStringLiteral("update PRODUTO set PRO_PRC = 0, PRO_VLR = 25 where PRO_COD = 2"));
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_DTE) values (1, 1, '2026-11-05')"));
+        const QString mov = QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, "
+                                           "MOI_DTE) values (?, 1, ?, ?, ?, ?)");
+        const QDate depois(2026, 11, 5), antes(2026, 10, 20);
+        sql(mov, {1, 1, QStringLiteral("E"), 10, antes});
+        sql(mov, {2, 1, QStringLiteral("S"), 2, depois});
+        sql(mov, {3, 1, QStringLiteral("D"), 1, depois});
+        sql(mov, {4, 1, QStringLiteral("V"), 4, depois});
+        sql(mov, {5, 1, QStringLiteral("C"), 3, depois});
+        sql(mov, {7, 1, QStringLiteral("E"), 5, depois});
+        sql(mov, {8, 2, QStringLiteral("E"), 3, antes});
+        // Today's stock as the triggers left it: 10 - 2 + 1 + 5 = 14 and 3.
+        QCOMPARE(Currency::fromVariant(TestSupport::valorSql(
+                     m_dm->Conexao(), QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = 1"))),
+                 Currency(14));
+        MessageRecorder rec;
+        auto t = tela(QStringLiteral("11/2026"));
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        const QStringList r74 = doTipo(linhas(), QStringLiteral("74"));
+        QCOMPARE(r74.size(), 2);
+        // On 31/10: 14 + 2 - 1 - 5 = 10 at the cost of 10,00; 3 at the sale price of 25,00.
+        QCOMPARE(r74.at(0).mid(10, 40),
+                 QStringLiteral("100           ") + QStringLiteral("0000000010000") + QStringLiteral("0000000010000"));
+        QCOMPARE(r74.at(1).mid(10, 40),
+                 QStringLiteral("200           ") + QStringLiteral("0000000003000") + QStringLiteral("0000000007500"));
+        const QStringList r75 = doTipo(linhas(), QStringLiteral("75"));
+        QCOMPARE(r75.size(), 2);
+        QCOMPARE(r75.at(0).mid(18, 22), QStringLiteral("100           61091000"));
+        QCOMPARE(r75.at(1).mid(18, 22), QStringLiteral("200           62034200"));
     }
 
 private:

@@ -1,0 +1,177 @@
+#include "bancaperiodo.h"
+
+#include "anoloja.h"
+
+#include <core/fbdatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTextStream>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+struct PeriodoTempo {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+double periodoCpuProcesso()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+double periodoCpuFilhos()
+{
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0
+           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+}
+
+PeriodoTempo periodoIsql(const QString &banco, const QString &script)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    const double cpu = periodoCpuFilhos();
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("isql-fb"),
+            {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
+             QStringLiteral("masterkey"), banco, QStringLiteral("-i"), script});
+    p.waitForFinished(-1);
+    return {double(t.nsecsElapsed()) / 1e6, periodoCpuFilhos() - cpu};
+}
+
+// min, median and max of the wall times, and of the processor times, each sorted on its own.
+struct PeriodoSerie {
+    PeriodoTempo min, med, max;
+};
+PeriodoSerie periodoSerie(std::vector<PeriodoTempo> v)
+{
+    PeriodoSerie s;
+    std::sort(v.begin(), v.end(), [](const PeriodoTempo &a, const PeriodoTempo &b) { return a.wallMs < b.wallMs; });
+    s.min.wallMs = v.front().wallMs;
+    s.med.wallMs = v[v.size() / 2].wallMs;
+    s.max.wallMs = v.back().wallMs;
+    std::sort(v.begin(), v.end(), [](const PeriodoTempo &a, const PeriodoTempo &b) { return a.cpuMs < b.cpuMs; });
+    s.min.cpuMs = v.front().cpuMs;
+    s.med.cpuMs = v[v.size() / 2].cpuMs;
+    s.max.cpuMs = v.back().cpuMs;
+    return s;
+}
+
+QString periodoTexto(const PeriodoSerie &s)
+{
+    const auto f = [](double v) { return QString::number(v, 'f', 0); };
+    return QStringLiteral("wall %1/%2/%3 ms, processor %4/%5/%6 ms")
+        .arg(f(s.min.wallMs), f(s.med.wallMs), f(s.max.wallMs), f(s.min.cpuMs), f(s.med.cpuMs), f(s.max.cpuMs));
+}
+
+} // namespace
+
+namespace BancaPeriodo {
+
+int executa(const char *nome, int argc, char **argv, const QString &leitura,
+            const std::function<QByteArray(FbDatabase &, const Mes &)> &gera)
+{
+    QCoreApplication app(argc, argv);
+    const int vezes = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 5;
+    QTextStream out(stdout);
+    try {
+        QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/bench-periodo-XXXXXX"));
+        const QString banco = raiz.filePath(QStringLiteral("pdv.fdb"));
+        QDir().mkpath(raiz.filePath(QStringLiteral("ecf")));
+        if (!AnoLoja::copia(banco, raiz.filePath(QStringLiteral("ecf")), out))
+            return 1;
+        FbDatabase::prepareEmbeddedEnvironment();
+        // The year's first whole month: its days run from 300 days ago to yesterday.
+        const QDate primeiro = QDate::currentDate().addDays(-AnoLoja::Dias);
+        Mes mes;
+        mes.inicio = QDate(primeiro.year(), primeiro.month(), 1).addMonths(1);
+        mes.fim = mes.inicio.addMonths(1).addDays(-1);
+        mes.serie = QStringLiteral("EM010000000000000001");
+
+        // The floor: the same rows read once by isql-fb, less its own start and attachment.
+        QString script = leitura;
+        const auto literal = [](const QString &v) { return QLatin1Char('\'') + v + QLatin1Char('\''); };
+        script.replace(QStringLiteral(":INICIO"), literal(mes.inicio.toString(QStringLiteral("yyyy-MM-dd"))));
+        script.replace(QStringLiteral(":FIM"), literal(mes.fim.toString(QStringLiteral("yyyy-MM-dd"))));
+        script.replace(QStringLiteral(":SERIE"), literal(mes.serie));
+        // Beside it, the month's own rows alone: without the movements after the inventory date,
+        // which only the stock at that date needs.
+        QStringList doMes = script.split(QLatin1Char('\n'));
+        doMes.removeIf([](const QString &l) { return l.contains(QLatin1String("MOVIMENTOITENS")); });
+        const QString leituraSql = raiz.filePath(QStringLiteral("leitura.sql"));
+        const QString mesSql = raiz.filePath(QStringLiteral("mes.sql"));
+        const QString vazioSql = raiz.filePath(QStringLiteral("vazio.sql"));
+        {
+            QFile f(leituraSql);
+            QFile m(mesSql);
+            QFile v(vazioSql);
+            if (!f.open(QIODevice::WriteOnly) || !m.open(QIODevice::WriteOnly) || !v.open(QIODevice::WriteOnly))
+                return 1;
+            f.write(script.toLatin1());
+            m.write(doMes.join(QLatin1Char('\n')).toLatin1());
+            v.write("select 1 from RDB$DATABASE;\n");
+        }
+        periodoIsql(banco, leituraSql); // the page cache as the runs below find it
+        std::vector<PeriodoTempo> pisos, pisosMes, partidas;
+        for (int i = 0; i < vezes; ++i) {
+            const PeriodoTempo l = periodoIsql(banco, leituraSql);
+            const PeriodoTempo m = periodoIsql(banco, mesSql);
+            const PeriodoTempo p = periodoIsql(banco, vazioSql);
+            pisos.push_back({l.wallMs - p.wallMs, l.cpuMs - p.cpuMs});
+            pisosMes.push_back({m.wallMs - p.wallMs, m.cpuMs - p.cpuMs});
+            partidas.push_back(p);
+        }
+
+        FbConnectParams params;
+        params.database = banco;
+        params.password = QStringLiteral("masterkey");
+        FbDatabase db;
+        db.attach(params);
+        std::vector<PeriodoTempo> arquivos;
+        qsizetype bytes = 0;
+        for (int i = 0; i <= vezes; ++i) {
+            const double cpu = periodoCpuProcesso();
+            QElapsedTimer t;
+            t.start();
+            bytes = gera(db, mes).size();
+            if (i > 0) // the first run warms the engine's cache as isql's warm-up did
+                arquivos.push_back({double(t.nsecsElapsed()) / 1e6, periodoCpuProcesso() - cpu});
+        }
+        db.detach();
+        const PeriodoSerie a = periodoSerie(arquivos), piso = periodoSerie(pisos), partida = periodoSerie(partidas),
+                           pisoMes = periodoSerie(pisosMes);
+        out << nome << " of " << mes.inicio.toString(QStringLiteral("MM/yyyy")) << " (" << AnoLoja::CuponsPorDia
+            << " coupons of " << AnoLoja::ItensPorCupom << " items a day, " << AnoLoja::Produtos << " products), "
+            << bytes << " bytes, " << vezes << " runs (min/median/max)\n";
+        out << "  file:  " << periodoTexto(a) << "\n";
+        out << "  floor: " << periodoTexto(piso) << " (isql-fb reading its rows once, less start "
+            << QString::number(partida.med.wallMs, 'f', 0) << " ms)\n";
+        out << "  file / floor (medians): wall " << QString::number(a.med.wallMs / qMax(1.0, piso.med.wallMs), 'f', 2)
+            << ", processor " << QString::number(a.med.cpuMs / qMax(1.0, piso.med.cpuMs), 'f', 2) << " (target <= 2)\n";
+        out << "  the month's rows alone (no later movements): " << periodoTexto(pisoMes) << "; file / it: wall "
+            << QString::number(a.med.wallMs / qMax(1.0, pisoMes.med.wallMs), 'f', 2) << "\n";
+    } catch (const std::exception &e) {
+        out << "error: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace BancaPeriodo
