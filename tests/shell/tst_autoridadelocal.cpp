@@ -1,7 +1,9 @@
-// A station set up by the local authority program (tests/support/autoridade_local) issues a stored
-// model-55 note through the program's own factories and issuer configuration: nothing below
-// configures the NF-e component. Without the installation's CA for the authority the peer is
-// refused and nothing leaves the row.
+// A station beside the authority's program (vezidazozo-autoridade, platform/autoridade) issues a
+// stored model-55 note through the program's own factories and issuer configuration: the authority
+// writes the server lists and its trust, the shop's certificate is installed into the store with its
+// password as the issuer record's "Importa" does, and nothing below configures the NF-e component
+// (no password in any INI file). Without the installation's CA for the authority the peer is refused
+// and nothing leaves the row.
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
 #include <shell/servicosfiscais.h>
@@ -16,7 +18,9 @@
 #include <tests/support/reportrecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
+#include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
+#include <platform/certificados/certificatestore.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -36,7 +40,7 @@ class TstAutoridadeLocal : public QObject {
     QString p(const QString &nome) const { return m_raiz->filePath(nome); }
     static QString sistema() { return TSistema::GetInstance()->GetPathDataSistema(); }
     static QString banco() { return sistema() + QStringLiteral("ViduRID.fdb"); }
-    QString decisoes() const { return p(QStringLiteral("data/autoridade_local/decisoes.txt")); }
+    QString decisoes() const { return p(QStringLiteral("data/Zelto/autoridade/decisoes.txt")); }
 
     QStringList linhasDecisoes() const
     {
@@ -115,18 +119,92 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco(), &erro), qPrintable(erro));
 
         m_autoridade.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_autoridade.start(TestSupport::buildPath("PDV_AUTORIDADE_LOCAL"),
-                           {p(QStringLiteral("data")), QStringLiteral("--programa"), p(QStringLiteral("programa")),
-                            QStringLiteral("--cadastra")});
+        m_autoridade.start(TestSupport::buildPath("PDV_AUTORIDADE"), {});
         QVERIFY(m_autoridade.waitForStarted());
         QByteArray saida;
         while (!saida.contains("porta ") && m_autoridade.waitForReadyRead(60000))
             saida += m_autoridade.readAllStandardOutput();
         QVERIFY2(saida.contains("porta "), saida.constData());
-        // The program's data module makes its own nfeConfig.ini; the authority writes only the component's.
+        // The server lists of both kits, and not one setting of the component or of the database.
+        for (const char *lista : {"nfeServidoresHom.ini", "nfeServidoresProd.ini", "nfceServidoresHom.ini",
+                                  "nfceServidoresProd.ini"})
+            QVERIFY2(QFileInfo::exists(sistema() + QLatin1String(lista)), lista);
         QVERIFY(!QFileInfo::exists(sistema() + QStringLiteral("nfeConfig.ini")));
+        QVERIFY(!QFileInfo::exists(p(QStringLiteral("programa/nfeConfig.ini"))));
+        QVERIFY(!QFileInfo::exists(p(QStringLiteral("programa/nfceConfig.ini"))));
+        cadastraEstacao();
     }
 
+private:
+    // What the back office and the screens give a station that issues NF-e (the issuer with the
+    // shop's certificate, a company customer, CFOP, CST, operation, product), and the certificate
+    // installed into the store with its password, as "Importa" on the issuer record leaves it.
+    void cadastraEstacao()
+    {
+        const QString cnpj = QStringLiteral("12345678000195");
+        QTemporaryDir pfx(TestSupport::tempRoot() + QStringLiteral("/autoridadelocal-pfx-XXXXXX"));
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(pfx.path(), QStringLiteral("LOJA"), QStringLiteral("LOJA E FILHOS LTDA:") + cnpj,
+                                         QStringLiteral("senha-da-loja"), &erro),
+                 qPrintable(erro));
+        QFile arquivo(pfx.filePath(QStringLiteral("LOJA.pfx")));
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        CertificateInfo info;
+        QVERIFY2(CertificateStore().install(QStringLiteral("LOJA"), arquivo.readAll(), "senha-da-loja", &info, &erro),
+                 qPrintable(erro));
+
+        FbDatabase db;
+        FbConnectParams cp;
+        cp.database = banco();
+        db.attach(cp);
+        const auto sql = [&db](const QString &texto, const QVariantList &params = {}) {
+            TestSupport::executaSql(db, texto, params);
+        };
+        sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
+                           "(3550308, 'SAO PAULO', 'SP', 3550308) matching (MUN_COD)"));
+        sql(QStringLiteral("update or insert into PAIS (PAI_COD, PAI_IBG, PAI_NOM) values (1, 1058, 'BRASIL') "
+                           "matching (PAI_COD)"));
+        sql(QStringLiteral(
+                "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_TIP, DOF_SIT, "
+                "DOF_OSF, DOF_AZU, DOF_RAZ, DOF_NMF, DOF_END, DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, "
+                "DOF_INE, DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV) "
+                "values ((select coalesce(max(DOF_COD), 0) + 1 from DOCUMENTOFISCAL), ?, '55', '1', 0, 'N', 'A', 'N', "
+                "'N', 'LOJA E FILHOS LTDA', 'LOJA', 'RUA DAS FLORES', '120', 'CENTRO', '01001000', '11', '33334444', "
+                "'110042490114', 3550308, '0', 'LOJA', ?)"),
+            {cnpj, info.validoAte.date()});
+        sql(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO, CLI_BAI, CLI_CEP, CLI_MUN, CLI_PAS, "
+            "CLI_ICM, CLI_INE) values ('CNPJ', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
+            "'03001000', 3550308, 1, 'S', '110042490114')"));
+        for (const char *cfop : {"5102", "6102", "5405", "6404"})
+            sql(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values (?, "
+                               "'VENDA DE MERCADORIA', 'S') matching (CFO_COD)"),
+                {QLatin1String(cfop)});
+        for (const char *cst : {"040", "041"})
+            sql(QStringLiteral("update or insert into CST (CST_COD, CST_NOM, CST_REG) values (?, 'ISENTA OU NAO "
+                               "TRIBUTADA', '3') matching (CST_COD)"),
+                {QLatin1String(cst)});
+        sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO, OPC_CFO, "
+                           "OPC_CFF, OPC_ICM) values (2, 'VENDA', 'VENDA ATACADO', 'O', '5102', '6102', 'N') "
+                           "matching (OPC_COD)"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM, PRO_CCP, PRO_CFI, PRO_ORI) values ("
+                           "(select coalesce(max(PRO_COD), 0) + 1 from PRODUTO), 'CAMISA', '1001', '61051000', '0')"));
+        db.detach();
+        // The settings the back office sends a shop that issues NF-e, through its own stand-in.
+        QFile propriedades(p(QStringLiteral("propriedades.txt")));
+        QVERIFY(propriedades.open(QIODevice::WriteOnly));
+        propriedades.write("PRS_COD=1\nPRS_OFF=S\nPRS_NFCE=N\nPRS_NFS=S\nPRS_OPV=2\nPRS_AAMB=2\nPRS_AFEN=1\n"
+                           "PRS_ITEC=1\nPRS_ADAN=1\n");
+        propriedades.close();
+        QProcess retaguarda;
+        retaguarda.setProcessChannelMode(QProcess::ForwardedChannels);
+        retaguarda.start(TestSupport::buildPath("PDV_RETAGUARDA"),
+                         {QStringLiteral("--banco"), banco(), QStringLiteral("propriedades"), propriedades.fileName()});
+        QVERIFY(retaguarda.waitForFinished(60000));
+        QCOMPARE(retaguarda.exitCode(), 0);
+    }
+
+private slots:
     void cleanupTestCase()
     {
         m_autoridade.terminate();
