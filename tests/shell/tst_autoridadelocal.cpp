@@ -1,8 +1,8 @@
 // A station beside the authority's program (vezidazozo-autoridade, platform/autoridade) issues a
 // stored model-55 note through the program's own factories and issuer configuration: the authority
 // writes the server lists and its trust, the shop's certificate is installed into the store with its
-// password as the issuer record's "Importa" does, and nothing below configures the NF-e component
-// (no password in any INI file). Without the installation's CA for the authority the peer is refused
+// password from the issuer record (imported there by "Importa" on another till), and nothing below
+// configures the NF-e component (no password in any INI file). Without the installation's CA for the authority the peer is refused
 // and nothing leaves the row.
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
@@ -149,9 +149,11 @@ private:
                  qPrintable(erro));
         QFile arquivo(pfx.filePath(QStringLiteral("LOJA.pfx")));
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        const QByteArray a1 = arquivo.readAll();
         CertificateInfo info;
-        QVERIFY2(CertificateStore().install(QStringLiteral("LOJA"), arquivo.readAll(), "senha-da-loja", &info, &erro),
-                 qPrintable(erro));
+        QVERIFY(CertificateStore::readBytes(a1, "senha-da-loja", QStringLiteral("LOJA"), &info));
+        // Imported on the record by another till: this station's store has not got it yet.
+        QVERIFY(!CertificateStore().names().contains(QStringLiteral("LOJA")));
 
         FbDatabase db;
         FbConnectParams cp;
@@ -167,11 +169,11 @@ private:
         sql(QStringLiteral(
                 "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_TIP, DOF_SIT, "
                 "DOF_OSF, DOF_AZU, DOF_RAZ, DOF_NMF, DOF_END, DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, "
-                "DOF_INE, DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV) "
+                "DOF_INE, DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV, DOF_PFX, DOF_NMC, DOF_SPF) "
                 "values ((select coalesce(max(DOF_COD), 0) + 1 from DOCUMENTOFISCAL), ?, '55', '1', 0, 'N', 'A', 'N', "
                 "'N', 'LOJA E FILHOS LTDA', 'LOJA', 'RUA DAS FLORES', '120', 'CENTRO', '01001000', '11', '33334444', "
-                "'110042490114', 3550308, '0', 'LOJA', ?)"),
-            {cnpj, info.validoAte.date()});
+                "'110042490114', 3550308, '0', 'LOJA', ?, ?, 'LOJA.pfx', ?)"),
+            {cnpj, info.validoAte.date(), a1, TSistema::GetInstance()->EncodePWDEx(QStringLiteral("senha-da-loja"), 0, 1)});
         sql(QStringLiteral(
             "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO, CLI_BAI, CLI_CEP, CLI_MUN, CLI_PAS, "
             "CLI_ICM, CLI_INE) values ('CNPJ', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
@@ -288,6 +290,8 @@ private slots:
         // The approximate tax from the state's table the station was given: 100 x (13.45% + 18%).
         QCOMPARE(xml.readAll().count("<vTotTrib>31.45</vTotTrib>"), 2);
         QVERIFY(QFileInfo::exists(sistema() + QStringLiteral("nfeConfig.ini")));
+        // The record's certificate entered this station's store, its password kept there.
+        QVERIFY(!CertificateStore().keptPassword(QStringLiteral("LOJA")).isEmpty());
     }
 };
 
