@@ -13,6 +13,8 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <fiscal/movnotafiscalnfe_console.h>
+#include <fiscal/movvendadocfiscalnotafiscal_rules.h>
+#include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
@@ -115,6 +117,7 @@ private slots:
         QVERIFY(QFile::link(TestSupport::buildPath("PDV_PROGRAMA_NFE"), p(QStringLiteral("programa/NFe"))));
         QVERIFY(QFile::link(TestSupport::buildPath("PDV_PROGRAMA_DADOSSISTEMA"),
                             p(QStringLiteral("programa/DadosSistema"))));
+        QVERIFY(QFile::link(TestSupport::buildPath("PDV_PROGRAMA_NFCE"), p(QStringLiteral("programa/NFCe"))));
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco(), &erro), qPrintable(erro));
 
@@ -174,6 +177,25 @@ private:
                 "'N', 'LOJA E FILHOS LTDA', 'LOJA', 'RUA DAS FLORES', '120', 'CENTRO', '01001000', '11', '33334444', "
                 "'110042490114', 3550308, '0', 'LOJA', ?, ?, 'LOJA.pfx', ?)"),
             {cnpj, info.validoAte.date(), a1, TSistema::GetInstance()->EncodePWDEx(QStringLiteral("senha-da-loja"), 0, 1)});
+        // The counter's issuer, model 65, with its own certificate already in this station's store.
+        QVERIFY2(TestSupport::makePkcs12(pfx.path(), QStringLiteral("CAIXA"), QStringLiteral("LOJA E FILHOS LTDA:") + cnpj,
+                                         QStringLiteral("senha-do-caixa"), &erro),
+                 qPrintable(erro));
+        QVERIFY2(TestSupport::makeExpiredPkcs12(pfx.path(), QStringLiteral("VENCIDO"),
+                                                QStringLiteral("LOJA E FILHOS LTDA:") + cnpj, QStringLiteral("senha-velha"),
+                                                &erro),
+                 qPrintable(erro));
+        for (const auto &[nome, senha] : {std::pair{"CAIXA", "senha-do-caixa"}, std::pair{"VENCIDO", "senha-velha"}}) {
+            QFile f(pfx.filePath(QLatin1String(nome) + QStringLiteral(".pfx")));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(CertificateStore().install(QLatin1String(nome), f.readAll(), senha, nullptr, &erro), qPrintable(erro));
+        }
+        sql(QStringLiteral(
+                "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_TIP, DOF_SIT, DOF_OSF, "
+                "DOF_AZU, DOF_RAZ, DOF_END, DOF_NRO, DOF_BAI, DOF_CEP, DOF_INE, DOF_MUN, DOF_TPC, DOF_CER, DOF_IDT, "
+                "DOF_TOK) values (65, ?, '65', '1', 0, 'N', 'A', 'N', 'N', 'LOJA E FILHOS LTDA', 'RUA DAS FLORES', '120', "
+                "'CENTRO', '01001000', '110042490114', 3550308, '0', 'CAIXA', 1, 'CSC-DE-TESTE-0123456789')"),
+            {cnpj});
         sql(QStringLiteral(
             "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO, CLI_BAI, CLI_CEP, CLI_MUN, CLI_PAS, "
             "CLI_ICM, CLI_INE) values ('CNPJ', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
@@ -196,7 +218,7 @@ private:
         QFile propriedades(p(QStringLiteral("propriedades.txt")));
         QVERIFY(propriedades.open(QIODevice::WriteOnly));
         propriedades.write("PRS_COD=1\nPRS_OFF=S\nPRS_NFCE=N\nPRS_NFS=S\nPRS_OPV=2\nPRS_AAMB=2\nPRS_AFEN=1\n"
-                           "PRS_ITEC=1\nPRS_ADAN=1\n");
+                           "PRS_ITEC=1\nPRS_ADAN=1\nPRS_CAMB=2\nPRS_CFEM=1\n");
         propriedades.close();
         QProcess retaguarda;
         retaguarda.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -207,6 +229,73 @@ private:
     }
 
 private slots:
+    // "Finaliza venda" on the counter's issuer: in order, the NFC-e component the program builds
+    // reaches the authority (its trust and the certificate's kept password); a missing server list
+    // and an expired certificate each say their own cause, and only it.
+    void emissorDaNfce_data()
+    {
+        QTest::addColumn<QString>("certificado");
+        QTest::addColumn<QString>("semLista");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QString>("recusa");
+        QTest::newRow("em ordem") << "CAIXA" << QString() << QStringList() << QString();
+        QTest::newRow("lista de servidores ausente")
+            << "CAIXA" << "nfceServidoresHom.ini"
+            << QStringList{QStringLiteral("Arquivo (nfceServidoresHom.ini) não encontrado, favor verificar!")} << QString();
+        QTest::newRow("certificado vencido") << "VENCIDO" << QString() << QStringList()
+                                             << "Certificado vencido ou não instalado, favor verificar!";
+    }
+    void emissorDaNfce()
+    {
+        QFETCH(QString, certificado);
+        QFETCH(QString, semLista);
+        QFETCH(QStringList, mensagens);
+        QFETCH(QString, recusa);
+        {
+            FbDatabase db;
+            FbConnectParams cp;
+            cp.database = banco();
+            db.attach(cp);
+            TestSupport::executaSql(db, QStringLiteral("update DOCUMENTOFISCAL set DOF_CER = ? where DOF_COD = 65"),
+                                    {certificado});
+            db.detach();
+        }
+        const QString lista = sistema() + semLista;
+        if (!semLista.isEmpty())
+            QVERIFY(QFile::rename(lista, lista + QStringLiteral(".fora")));
+        TFrmDM::Factories() = TFrmDMFactories();
+        InstalaFabricas();
+        auto dm = std::make_unique<TFrmDM>();
+        TPropriedades::DefineCampos(dm->QryPropriedade());
+        dm->Conectar(banco());
+        dm->CarregaPropriedades(true);
+        ServicosFiscais fiscais(*dm);
+        MessageRecorder recorder;
+        TMovVendaDocFiscalNotaFiscalRules regras(dm->Conexao());
+        ConfirmaNota d;
+        d.validaNotaFiscal = true;
+        d.docFiscal = QStringLiteral("65");
+        d.emissor = *regras.EmissorAtivo(65);
+        const auto servicos = ServicosDocFiscalNotaDoModulo(*dm);
+        const std::optional<RecusaNota> r = regras.Confirma(d, *servicos);
+        QCOMPARE(r ? r->mensagem : QString(), recusa);
+        QCOMPARE(recorder.texts(MessageKind::Error) + recorder.texts(MessageKind::Information), mensagens);
+        if (recusa.isEmpty() && semLista.isEmpty()) {
+            auto *nfce = dynamic_cast<nfce::TzovNFCe *>(dm->zovNFCe());
+            QVERIFY(nfce);
+            QString status;
+            try {
+                status = nfce->StatusDoServico();
+            } catch (const std::exception &e) {
+                QFAIL(qPrintable(errorText(e)));
+            }
+            QVERIFY2(status.contains(QStringLiteral("<cStat>107</cStat>")), qPrintable(status));
+        }
+        dm->Desconectar();
+        if (!semLista.isEmpty())
+            QVERIFY(QFile::rename(lista + QStringLiteral(".fora"), lista));
+    }
+
     void cleanupTestCase()
     {
         m_autoridade.terminate();
