@@ -12,6 +12,8 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
+#include <fiscal/movnotafiscalexcluinfe_rules.h>
+#include <fiscal/movnotafiscalnfce_rules.h>
 #include <fiscal/movnotafiscalnfe_console.h>
 #include <fiscal/movvendadocfiscalnotafiscal_rules.h>
 #include <kit/nfce/zovnfce.h>
@@ -296,6 +298,91 @@ private slots:
             QVERIFY(QFile::rename(lista + QStringLiteral(".fora"), lista));
     }
 
+    // A counter sale stored as a model-65 note, issued by the program's own console and kit: the
+    // authority judges it and authorises it, the DANFCE comes out.
+    void nfceAutorizadaPelaAutoridade()
+    {
+        {
+            FbDatabase db;
+            FbConnectParams cp;
+            cp.database = banco();
+            db.attach(cp);
+            TestSupport::executaSql(db, QStringLiteral("update DOCUMENTOFISCAL set DOF_CER = 'CAIXA' where DOF_COD = 65"));
+            const QVariant produto =
+                TestSupport::valorSql(db, QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = '1001'"));
+            TestSupport::executaSql(
+                db,
+                QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_SER, NFS_NRO, NFS_SIT, NFS_SEN, NFS_DTE, "
+                               "NFS_OPC, NFS_CFO, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG, NFS_ICF, NFS_IPC, NFS_FPC, "
+                               "NFS_TON, NFS_TOP, NFS_DOP) values (40, 65, '65', '1', 1, 'A', 'S', current_date, 2, "
+                               "'5102', '1', '1', '1', '3', '9', '1', '9', 100, 100, 'S')"));
+            TestSupport::executaSql(
+                db,
+                QStringLiteral(
+                    "insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_CFO, NFI_CST, NFI_PN1, "
+                    "NFI_UND, NFI_QTD, NFI_VLR, NFI_TOT, NFI_MBI, NFI_STP, NFI_STC) values (400, 40, ?, '5102', "
+                    "'040', 'CAMISA', 'UN', 1, 100, 100, '3', '07', '07')"),
+                {produto});
+            TestSupport::executaSql(db, QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, "
+                                                       "NFP_VLR) values (40, 1, current_date, '01', 100)"));
+            db.detach();
+        }
+        TFrmDM::Factories() = TFrmDMFactories();
+        InstalaFabricas();
+        auto dm = std::make_unique<TFrmDM>();
+        TPropriedades::DefineCampos(dm->QryPropriedade());
+        dm->Conectar(banco());
+        dm->CarregaPropriedades(true);
+        ServicosFiscais fiscais(*dm);
+        QVERIFY(QTest::qWaitFor([&] { return dm->LibIBPT() != nullptr; }, 10000));
+        TestSupport::ReportRecorder impressora;
+        auto *componente = dynamic_cast<nfce::TzovNFCe *>(dm->zovNFCe());
+        QVERIFY(componente);
+        componente->SetDispositivoRelatorio(&impressora);
+        MessageRecorder mensagens;
+        NfceEmissaoComponente emissao;
+        const int antes = linhasDecisoes().size();
+        QStringList ocorrencias;
+        {
+            TMovNotaFiscalNFCeRules c(dm->Conexao(), dm->QryPropriedade(), NfceConsoleServicos::doModulo(*dm, emissao),
+                                      QStringLiteral("1"), QStringLiteral("40"), false);
+            c.AbreLista();
+            QVERIFY(c.ListaAberta() && !c.CDSNota().IsEmpty());
+            c.Executa(true);
+            ocorrencias = c.Ocorrencias();
+        }
+        QVERIFY2(ocorrencias.isEmpty(), qPrintable(ocorrencias.join('\n') + mensagens.texts().join('|')));
+        FbTransaction t(dm->Conexao());
+        FbStatement st(t, QStringLiteral("select NFS_STS, NFS_PTC, NFS_CHA from NOTAFISCAL where NFS_COD = 40"));
+        st.execute();
+        QVERIFY(st.next());
+        QCOMPARE(st.value(0).toString(), QStringLiteral("3"));
+        QVERIFY(!st.value(1).toString().isEmpty());
+        const QString chave = st.value(2).toString();
+        st.close();
+        t.commit();
+        QTRY_COMPARE_WITH_TIMEOUT(linhasDecisoes().size(), antes + 1, 5000);
+        QVERIFY(linhasDecisoes().constLast().startsWith(chave + QStringLiteral(" 100 ")));
+        QVERIFY(!impressora.saidas.isEmpty());
+
+        // Cancelled through the program's own cancelling road: the authority registers the event.
+        mensagens.queueReply(MessageReply::Yes);
+        TMovNotaFiscalExcluiNfeRules exclui(dm->Conexao(), dm->QryPropriedade(),
+                                            ExcluiNfeServicos::doModulo(*dm, QStringLiteral("65")), 40);
+        QVERIFY(exclui.EhNFCe());
+        const auto fim = exclui.Confirma(false, QStringLiteral("VENDA DIGITADA EM DUPLICIDADE"), exclui.Fuso());
+        QVERIFY2(fim == TMovNotaFiscalExcluiNfeRules::Fim::Ok, qPrintable(mensagens.texts().join('|')));
+        QCOMPARE(TestSupport::valorSql(dm->Conexao(), QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 40"))
+                     .toString(),
+                 QStringLiteral("4"));
+        dm->Desconectar();
+        const auto eventos = [this] {
+            QFile f(p(QStringLiteral("data/Zelto/autoridade/eventos.txt")));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(eventos().contains("110111:" + chave.toLatin1()), 5000);
+    }
+
     void cleanupTestCase()
     {
         m_autoridade.terminate();
@@ -346,12 +433,13 @@ private slots:
             TIniFile(credenciais).ReadString(QStringLiteral("Credenciais"), QStringLiteral("NFE_CA_FILE"), {});
         QVERIFY(QFileInfo::exists(ca));
         TIniFile(credenciais).WriteString(QStringLiteral("Credenciais"), QStringLiteral("NFE_CA_FILE"), QString());
+        const qsizetype antes = linhasDecisoes().size();
         const Emissao recusada = emite(21);
         QCOMPARE(recusada.status, QStringLiteral("1"));
         QVERIFY(recusada.protocolo.isEmpty());
         QVERIFY2(!recusada.ocorrencias.isEmpty() || !mensagens.texts(MessageKind::Error).isEmpty(),
                  "a refused peer must be said");
-        QVERIFY(linhasDecisoes().isEmpty());
+        QCOMPARE(linhasDecisoes().size(), antes);
 
         TIniFile(credenciais).WriteString(QStringLiteral("Credenciais"), QStringLiteral("NFE_CA_FILE"), ca);
         mensagens.clear();
@@ -366,8 +454,8 @@ private slots:
         QCOMPARE(e.danfes.size(), 1);
         QCOMPARE(e.danfes.constFirst().tipo, QStringLiteral("mostra"));
         // The authority's ledger, as the program leaves it in the data root.
-        QTRY_COMPARE_WITH_TIMEOUT(linhasDecisoes().size(), 1, 5000);
-        const QStringList decisao = linhasDecisoes().constFirst().split(QLatin1Char(' '));
+        QTRY_COMPARE_WITH_TIMEOUT(linhasDecisoes().size(), antes + 1, 5000);
+        const QStringList decisao = linhasDecisoes().constLast().split(QLatin1Char(' '));
         QCOMPARE(decisao.value(1), QStringLiteral("100"));
         QVERIFY(decisao.value(0).contains(QStringLiteral("12345678000195") + QStringLiteral("55001")));
         QStringList danfe;
