@@ -107,6 +107,8 @@ int certificado(const QStringList &args)
     if (!pfx.open(QIODevice::ReadOnly) || !QDir().mkpath(destino.absolutePath())
         || !gravaAutoridade(destino.absoluteFilePath(), pfx.readAll()))
         return falhaAutoridade(QStringLiteral("não foi possível gravar ") + destino.absoluteFilePath());
+    // A key file, if only a throw-away one: its owner's alone.
+    QFile::setPermissions(destino.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     dizAutoridade(QStringLiteral("certificado: %1 (%2)").arg(destino.absoluteFilePath(), titular));
     return 0;
 }
