@@ -244,9 +244,17 @@ bool CertificateStore::loadKeyPair(const QString &name, const QByteArray &passwo
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return failWith(error, QStringLiteral("Não foi possível ler o certificado ") + name);
+    const QByteArray bytes = f.readAll();
+    const QByteArray kept = keptPassword(name);
     Pkcs12Parts parts;
-    return openPkcs12(f.readAll(), password.isEmpty() ? keptPassword(name) : password, name, &parts, error)
-        && toKeyPair(parts, name, pair, error);
+    if (openPkcs12(bytes, password.isEmpty() ? kept : password, name, &parts, error))
+        return toKeyPair(parts, name, pair, error);
+    // A password a component was configured with by hand loses to the one the store took the
+    // file with, as the Windows store asks for none once a certificate is in it.
+    if (password.isEmpty() || kept.isEmpty() || kept == password)
+        return false;
+    Pkcs12Parts guardadas;
+    return openPkcs12(bytes, kept, name, &guardadas, error) && toKeyPair(guardadas, name, pair, error);
 }
 
 bool CertificateStore::loadKeyPairFromFile(const QString &file, const QByteArray &password, CertificateKeyPair *pair,

@@ -65,8 +65,8 @@ public:
     // The password kept for an installed certificate; empty when none is kept.
     QByteArray keptPassword(const QString &name) const;
     // The certificate and its key in memory, for signing and client authentication. False
-    // with the reason in *error, as read() (an empty password is the kept one); a file without a
-    // private key is refused.
+    // with the reason in *error, as read() (an empty password, or one the file refuses, gives way
+    // to the kept one); a file without a private key is refused.
     bool loadKeyPair(const QString &name, const QByteArray &password, CertificateKeyPair *pair,
                      QString *error = nullptr) const;
     // The same for a PKCS#12 file given by path (the configured certificate file).

@@ -150,6 +150,8 @@ private slots:
                  QFileDevice::Permissions());
         CertificateKeyPair pair;
         QVERIFY2(store.loadKeyPair(nome, QByteArray(), &pair, &motivo), qPrintable(motivo));
+        // A wrong password a component was configured with gives way to the kept one.
+        QVERIFY2(store.loadKeyPair(nome, "senha-de-um-ini-antigo", &pair, &motivo), qPrintable(motivo));
         QVERIFY(store.read(nome, QByteArray(), nullptr, &motivo));
         // Another store's key cannot read the password: the certificate asks for it again.
         const CertificateStore outra(pasta.path() + QStringLiteral("/Outra"));
