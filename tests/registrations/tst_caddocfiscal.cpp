@@ -275,7 +275,10 @@ private slots:
         TClientDataSet &ds = *tela.CDSCadastro;
         ds.FieldByName(QStringLiteral("DOF_MOD"))->SetAsString(QStringLiteral("55"));
         tela.EdtSenha1->setText(senha);
+        tela.resize(1366, 768);
         QCOMPARE(tela.ImportaPfx(m_certs.filePath(arquivo)), importado);
+        if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+            tela.grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QLatin1String(QTest::currentDataTag()) + ".png");
         QCOMPARE(ds.FieldByName(QStringLiteral("DOF_PFX"))->IsNull(), !importado);
         QCOMPARE(ds.FieldByName(QStringLiteral("DOF_CER"))->AsString(),
                  importado ? QFileInfo(arquivo).completeBaseName() : QString());
