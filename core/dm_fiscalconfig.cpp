@@ -6,6 +6,7 @@
 #include <core/messages.h>
 #include <core/nfecomponents.h>
 #include <core/sistema.h>
+#include <platform/certificados/certificatestore.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -37,6 +38,8 @@ struct FiscalNoteIssuer {
     int idToken = 0;
     QString token;
     QByteArray logo;
+    QByteArray pfx;       // DOF_PFX: the A1 file imported on the record
+    QString senhaPfx;     // DOF_SPF, as stored
 };
 
 FiscalNoteConfig::FiscalNoteConfig(FbDatabase &conexao, const TClientDataSet &propriedade, NfeComponent &nfe,
@@ -69,6 +72,8 @@ LoadConfigResult FiscalNoteConfig::LoadConfig(const QString &documento, const QS
                 emissor.idToken = col("DOF_IDT").toInt();
                 emissor.token = col("DOF_TOK").toString();
                 emissor.logo = col("DOF_LGM").toByteArray();
+                emissor.pfx = col("DOF_PFX").toByteArray();
+                emissor.senhaPfx = col("DOF_SPF").toString();
             }
         }
         if (emissor.modelo == QLatin1String("55"))
@@ -211,6 +216,7 @@ bool FiscalNoteConfig::configuraCertificado(NfeComponent &componente, const Fisc
                                             Andamento &result)
 {
     if (emissor.tipoCertificado == 0) {
+        instalaCertificadoDoRegistro(emissor);
         try {
             componente.ListarCertificados();
             componente.SetTipoCertificado(TipoCertificado::Arquivo);
@@ -233,6 +239,20 @@ bool FiscalNoteConfig::configuraCertificado(NfeComponent &componente, const Fisc
         }
     }
     return true;
+}
+
+void FiscalNoteConfig::instalaCertificadoDoRegistro(const FiscalNoteIssuer &emissor)
+{
+    // Another till of the shop imported the certificate on the record: this station's store gets it
+    // from there the first time, as the till that imported it did on saving.
+    const QString nome = emissor.certificado.trimmed();
+    const CertificateStore store;
+    if (nome.isEmpty() || emissor.pfx.isEmpty() || emissor.senhaPfx.isEmpty() || !store.path(nome).isEmpty())
+        return;
+    QString erro;
+    if (!store.install(nome, emissor.pfx, TSistema::GetInstance()->DecodePWDEx(emissor.senhaPfx).toUtf8(), nullptr, &erro))
+        qWarning("Certificado %s do documento fiscal %d não instalado: %s", qUtf8Printable(nome), emissor.codigo,
+                 qUtf8Printable(erro));
 }
 
 void FiscalNoteConfig::configuraEmail(NfeComponent &componente)

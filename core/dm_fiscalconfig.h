@@ -17,8 +17,10 @@ struct FiscalNoteIssuer;
 using LoadConfigResult = Result<bool>;
 
 // FiscalNoteConfig sets the data module's two components from the issuer record
-// (DOCUMENTOFISCAL), the settings row, nfeConfig.ini and the program's folders. It keeps
-// no state: call LoadConfig again whenever the issuer changes.
+// (DOCUMENTOFISCAL), the settings row, nfeConfig.ini and the program's folders. An A1
+// certificate imported on the record (DOF_PFX, its password DOF_SPF) that this station's
+// store lacks is installed there first. It keeps no state: call LoadConfig again whenever
+// the issuer changes.
 class FiscalNoteConfig {
 public:
     FiscalNoteConfig(FbDatabase &conexao, const TClientDataSet &propriedade, NfeComponent &nfe, NfeComponent &nfce);
@@ -42,6 +44,7 @@ private:
                        Andamento &result);
     bool configuraCertificado(NfeComponent &componente, const FiscalNoteIssuer &emissor, const QString &protocolo,
                               Andamento &result);
+    void instalaCertificadoDoRegistro(const FiscalNoteIssuer &emissor);
     void configuraEmail(NfeComponent &componente);
     void carregaLogoMarca(NfeComponent &componente, const FiscalNoteIssuer &emissor);
 

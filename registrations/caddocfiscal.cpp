@@ -11,6 +11,7 @@
 #include <core/sqlquery.h>
 #include <core/textutils.h>
 #include <core/validators.h>
+#include <fiscal/certificado.h>
 #include <fiscal/nfe.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
@@ -561,8 +562,34 @@ bool TFrmCadDocFiscal::ImportaPfx(const QString &arquivo)
         Messages::error(QStringLiteral("Não foi possível ler o certificado ") + QFileInfo(arquivo).fileName());
         return false;
     }
-    CDSCadastro->FieldByName(QStringLiteral("DOF_PFX"))->SetValue(f.readAll());
+    const QByteArray pfx = f.readAll();
+    QString senha = EdtSenha1->text().trimmed();
+    if (senha.isEmpty()) {
+        InputRequest pedido;
+        pedido.caption = QStringLiteral("Importa");
+        pedido.prompt = QStringLiteral("Senha cert. (PFX)");
+        pedido.passwordChar = QLatin1Char('*');
+        const InputReply resposta = Messages::input(pedido);
+        if (!resposta.accepted)
+            return false;
+        senha = resposta.text.trimmed();
+    }
+    const Result<CertificadoImportado> r = CadDocFiscalRules::ImportaPfx(pfx, arquivo, senha);
+    if (!r) {
+        Messages::information(r.message());
+        PagDoc->setCurrentWidget(TabGeral);
+        EdtSenha1->setFocus();
+        return false;
+    }
+    CDSCadastro->FieldByName(QStringLiteral("DOF_PFX"))->SetValue(pfx);
     CDSCadastro->FieldByName(QStringLiteral("DOF_NMC"))->SetAsString(QFileInfo(arquivo).fileName());
+    CDSCadastro->FieldByName(QStringLiteral("DOF_TPC"))->SetAsString(QStringLiteral("0"));
+    CDSCadastro->FieldByName(QStringLiteral("DOF_CER"))->SetAsString(r->nome);
+    CDSCadastro->FieldByName(QStringLiteral("DOF_DTV"))->SetAsDate(r->validoAte);
+    EdtSenha1->setText(senha);
+    EdtSenha2->setText(senha);
+    m_pfxImportado = true;
+    TCertificado(TSistema::GetInstance()->GetPathData()).VerificaValidadeCertificado(r->validoAte);
     estados();
     return true;
 }
@@ -702,6 +729,7 @@ QWidget *TFrmCadDocFiscal::controle(const QString &nome) { return findChild<QWid
 void TFrmCadDocFiscal::BtnIncluiClick()
 {
     TFrmCadastro::BtnIncluiClick();
+    m_pfxImportado = false;
     PagDoc->setCurrentWidget(TabGeral);
     DBECodigo->setEnabled(true);
     DBEModelo->setFocus();
@@ -710,6 +738,7 @@ void TFrmCadDocFiscal::BtnIncluiClick()
 void TFrmCadDocFiscal::BtnAlteraClick()
 {
     TFrmCadastro::BtnAlteraClick();
+    m_pfxImportado = false;
     EdtSenha1->clear();
     EdtSenha2->clear();
     PagDoc->setCurrentWidget(TabGeral);
@@ -776,7 +805,18 @@ void TFrmCadDocFiscal::BtnGravaClick()
     }
     if (!EdtSenha1->text().trimmed().isEmpty())
         ds.FieldByName(QStringLiteral("DOF_SPF"))->SetAsString(TSistema::GetInstance()->EncodePWDEx(EdtSenha1->text().trimmed(), 0, 1));
+    const QString certificado = texto("DOF_CER").trimmed();
+    const QByteArray pfx = ds.FieldByName(QStringLiteral("DOF_PFX"))->AsBytes();
+    const QString senha = EdtSenha1->text().trimmed();
     TFrmCadastro::BtnGravaClick();
+    if (ds.State() == dsBrowse && m_pfxImportado) {
+        // The record is stored: now the station's store gets the certificate the kits sign with.
+        m_pfxImportado = false;
+        const Result<bool> instalado =
+            CadDocFiscalRules::InstalaCertificado(CertificateStore(), certificado, pfx, senha);
+        if (!instalado)
+            Messages::error(instalado.message());
+    }
     if (ds.State() == dsBrowse) {
         EdtSenha1->clear();
         EdtSenha2->clear();

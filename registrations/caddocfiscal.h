@@ -27,7 +27,11 @@ public:
     explicit TFrmCadDocFiscal(QWidget *aOwner, bool modal = false, const QString &parametro = QString());
     ~TFrmCadDocFiscal() override;
 
-    // The PFX file's contents and name into the record (what "Importa" does after its dialog).
+    // The PFX file's contents and name into the record (what "Importa" does after its dialog), once
+    // it opens with the password typed (asked for when the password edit is empty): the name it
+    // gets in the certificate store and its expiry ("Válido até") with it. A wrong password says
+    // "Senha do certificado incorreta, favor verificar!" and leaves the record as it was. The save
+    // then puts the certificate into the station's store.
     bool ImportaPfx(const QString &arquivo);
     // The picture, reduced, as the logo (what "Inclui" does after its dialog).
     bool IncluiLogo(const QString &arquivo);
@@ -77,6 +81,7 @@ private:
     void mostraLogo();
     QWidget *controle(const QString &nome);
     std::unique_ptr<CadDocFiscalRules> m_regras;
+    bool m_pfxImportado = false;  // a PFX imported in this edit, for the store after the save
     bool m_procurando = false;
 };
 

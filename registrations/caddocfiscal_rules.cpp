@@ -168,3 +168,35 @@ Result<QString> CadDocFiscalRules::ExportaPfx(const QString &pasta, const QStrin
         return Failure(QStringLiteral("Não foi possível gravar o certificado em ") + destino + QStringLiteral(": ") + f.errorString());
     return destino;
 }
+
+Result<CertificadoImportado> CadDocFiscalRules::ImportaPfx(const QByteArray &pfx, const QString &arquivo,
+                                                           const QString &senha, const QDate &hoje)
+{
+    const QString nome = QFileInfo(arquivo.trimmed()).completeBaseName();
+    CertificateInfo info;
+    QString erro;
+    if (nome.isEmpty() || nome.startsWith(QLatin1Char('.')))
+        return Failure(QStringLiteral("Arquivo de certificado inválido: ") + QFileInfo(arquivo).fileName());
+    if (!CertificateStore::readBytes(pfx, senha.trimmed().toUtf8(), nome, &info, &erro))
+        return Failure(erro.startsWith(QLatin1String("Senha do certificado incorreta"))
+                           ? QStringLiteral("Senha do certificado incorreta, favor verificar!")
+                           : erro);
+    if (!info.temChave)
+        return Failure(QStringLiteral("O certificado não possui chave privada: ") + nome);
+    CertificadoImportado c;
+    c.nome = nome;
+    c.validoAte = info.validoAte.toLocalTime().date();
+    c.vencido = c.validoAte < hoje;
+    return c;
+}
+
+Result<bool> CadDocFiscalRules::InstalaCertificado(const CertificateStore &store, const QString &nome,
+                                                   const QByteArray &pfx, const QString &senha)
+{
+    QString erro;
+    if (!store.install(nome, pfx, senha.trimmed().toUtf8(), nullptr, &erro))
+        return Failure(erro.startsWith(QLatin1String("Senha do certificado incorreta"))
+                           ? QStringLiteral("Senha do certificado incorreta, favor verificar!")
+                           : erro);
+    return true;
+}

@@ -7,10 +7,19 @@
 #include <registrations/recusacadastro.h>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
+class CertificateStore;
 class FbDatabase;
+
+// What "Importa" takes from a PFX file that opened with its password.
+struct CertificadoImportado {
+    QString nome;       // the name it gets in the certificate store (DOF_CER): the file's base name
+    QDate validoAte;    // DOF_DTV
+    bool vencido = false;
+};
 
 // What a save reads of the record and of the screen (typed model, both password edits).
 struct RegistroDocFiscal {
@@ -68,6 +77,15 @@ public:
     // `substitui`. The path written, or the text shown.
     static Result<QString> ExportaPfx(const QString &pasta, const QString &nome, const QByteArray &pfx, bool substitui);
     static QString DestinoPfx(const QString &pasta, const QString &nome);
+
+    // "Importa": the file must open with the password, else "Senha do certificado incorreta, favor
+    // verificar!" (or the reason the file is no certificate); nothing is kept then.
+    static Result<CertificadoImportado> ImportaPfx(const QByteArray &pfx, const QString &arquivo, const QString &senha,
+                                                   const QDate &hoje = QDate::currentDate());
+    // After the record's save: the certificate into the station's store under its name, its password
+    // kept there protected, so both kits sign with it. The text shown when the store refuses it.
+    static Result<bool> InstalaCertificado(const CertificateStore &store, const QString &nome, const QByteArray &pfx,
+                                           const QString &senha);
 
 private:
     FbDatabase &m_conexao;

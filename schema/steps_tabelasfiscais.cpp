@@ -447,6 +447,11 @@ void addTabelasFiscaisSteps(StepBuilder &b)
         .guarded(QStringLiteral("INSERT INTO MODFISCAL (MDF_COD, MDF_NOM, MDF_ESP) "
                                 "VALUES ('55', 'Nota Fiscal Eletrônica', 'NFE')"));
 
+    // A shop on electronic notes issues model 65 at the counter beside model 55 for companies.
+    b.step(QStringLiteral("2502770"))
+        .guarded(QStringLiteral("INSERT INTO MODFISCAL (MDF_COD, MDF_NOM, MDF_ESP) "
+                                "VALUES ('65', 'Nota Fiscal de Consumidor Eletrônica', 'NFCE')"));
+
     b.step(QStringLiteral("1001104"))
         .guarded(QStringLiteral("INSERT INTO MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_CEP, MUN_IBG) "
                                 "VALUES (9892, 'IPIRANGA DO NORTE', 'MT', NULL, '5104526')"));

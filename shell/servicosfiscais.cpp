@@ -134,6 +134,8 @@ void ServicosFiscais::instalaFabricas()
         c->EnderecoAtualizador = configuracaoInstalacao(QStringLiteral("NFCE_UPDATER_ADDRESS"), QStringLiteral("http://127.0.0.1:3210")).trimmed();
         c->TimeOutAtualizador = configuracaoInstalacao(QStringLiteral("NFCE_UPDATER_TIMEOUT"), QStringLiteral("60")).toInt();
         c->ArquivoCAEmail = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
+        // The authority's CA the installation names is the NFC-e's as it is the NF-e's.
+        c->ArquivoCA = configuracaoInstalacao(QStringLiteral("NFE_CA_FILE")).trimmed();
         const QString gtin = configuracaoInstalacao(QStringLiteral("NFCE_GTIN_ADDRESS")).trimmed();
         if (!gtin.isEmpty())
             c->EnderecoGTIN = gtin;

@@ -1,10 +1,13 @@
 #include <platform/certificados/certificatestore.h>
 
+#include <platform/fiscalxml/zovverudidu.h>
 #include <platform/roots.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTimeZone>
 
 #include <openssl/asn1.h>
@@ -206,7 +209,7 @@ bool CertificateStore::read(const QString &name, const QByteArray &password, Cer
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return failWith(error, QStringLiteral("Não foi possível ler o certificado ") + name);
-    return readBytes(f.readAll(), password, name, info, error);
+    return readBytes(f.readAll(), password.isEmpty() ? keptPassword(name) : password, name, info, error);
 }
 
 bool CertificateStore::readBytes(const QByteArray &pkcs12, const QByteArray &password, const QString &name,
@@ -241,8 +244,17 @@ bool CertificateStore::loadKeyPair(const QString &name, const QByteArray &passwo
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return failWith(error, QStringLiteral("Não foi possível ler o certificado ") + name);
+    const QByteArray bytes = f.readAll();
+    const QByteArray kept = keptPassword(name);
     Pkcs12Parts parts;
-    return openPkcs12(f.readAll(), password, name, &parts, error) && toKeyPair(parts, name, pair, error);
+    if (openPkcs12(bytes, password.isEmpty() ? kept : password, name, &parts, error))
+        return toKeyPair(parts, name, pair, error);
+    // A password a component was configured with by hand loses to the one the store took the
+    // file with, as the Windows store asks for none once a certificate is in it.
+    if (password.isEmpty() || kept.isEmpty() || kept == password)
+        return false;
+    Pkcs12Parts guardadas;
+    return openPkcs12(bytes, kept, name, &guardadas, error) && toKeyPair(guardadas, name, pair, error);
 }
 
 bool CertificateStore::loadKeyPairFromFile(const QString &file, const QByteArray &password, CertificateKeyPair *pair,
@@ -259,5 +271,91 @@ bool CertificateStore::loadKeyPairFromFile(const QString &file, const QByteArray
 bool CertificateStore::remove(const QString &name) const
 {
     const QString file = path(name);
-    return !file.isEmpty() && QFile::remove(file);
+    if (file.isEmpty() || !QFile::remove(file))
+        return false;
+    QFile::remove(m_folder + name + QStringLiteral(".senha"));
+    return true;
+}
+
+namespace {
+
+bool certStoreWrite(const QString &file, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return failWith(error, QStringLiteral("Não foi possível gravar ") + file + QStringLiteral(": ") + f.errorString());
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+} // namespace
+
+QByteArray CertificateStore::storeKey(bool create, QString *error) const
+{
+    const QString file = m_folder + QStringLiteral(".chave");
+    if (!QFileInfo::exists(file)) {
+        if (!create)
+            return {};
+        QByteArray key(32, '\0');
+        QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()),
+                                             reinterpret_cast<quint32 *>(key.data() + key.size()));
+        // Made readable by its owner only from the start, and never replaced.
+        QFile f(file);
+        const QByteArray hex = key.toHex();
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || f.write(hex) != hex.size()) {
+            failWith(error, QStringLiteral("Não foi possível gravar a chave do repositório de certificados"));
+            return {};
+        }
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        failWith(error, QStringLiteral("Não foi possível ler a chave do repositório de certificados"));
+        return {};
+    }
+    const QByteArray key = QByteArray::fromHex(f.readAll().trimmed());
+    if (key.size() != 32) {
+        failWith(error, QStringLiteral("Chave do repositório de certificados inválida"));
+        return {};
+    }
+    return key;
+}
+
+bool CertificateStore::install(const QString &name, const QByteArray &pkcs12, const QByteArray &password,
+                               CertificateInfo *info, QString *error) const
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
+        return failWith(error, QStringLiteral("Nome de certificado inválido: ") + name);
+    if (!readBytes(pkcs12, password, name, info, error))
+        return false;
+    if (!QDir().mkpath(m_folder))
+        return failWith(error, QStringLiteral("Não foi possível criar a pasta ") + m_folder);
+    const QByteArray key = storeKey(true, error);
+    if (key.isEmpty())
+        return false;
+    const QString kept = TzovVerUdidu::Encrypt(QString::fromUtf8(password), key);
+    // Another file of the same name (another extension) would shadow the new one.
+    for (const QString &ext : kExtensions)
+        if (ext != QLatin1String("pfx"))
+            QFile::remove(m_folder + name + QLatin1Char('.') + ext);
+    return certStoreWrite(m_folder + name + QStringLiteral(".senha"), kept.toLatin1(), error)
+        && certStoreWrite(m_folder + name + QStringLiteral(".pfx"), pkcs12, error);
+}
+
+QByteArray CertificateStore::keptPassword(const QString &name) const
+{
+    if (path(name).isEmpty())
+        return {};
+    QFile f(m_folder + name + QStringLiteral(".senha"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray key = storeKey(false, nullptr);
+    if (key.isEmpty())
+        return {};
+    try {
+        return TzovVerUdidu::Decrypt(QString::fromLatin1(f.readAll().trimmed()), key).toUtf8();
+    } catch (const std::exception &) {
+        // A password kept under another key is no password: the certificate asks for it again.
+        return {};
+    }
 }

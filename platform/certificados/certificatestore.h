@@ -31,10 +31,12 @@ struct CertificateKeyPair {
     bool isEmpty() const { return certificatePem.isEmpty() || privateKeyPem.isEmpty(); }
 };
 
-// Lists, reads and deletes the certificates of one folder. Old A1 files protected with
-// the legacy algorithms are read by loading the crypto library's legacy provider when the
-// default one refuses them. Passwords are used only to open the file: never kept, logged
-// nor put into an error text.
+// Lists, reads, installs and deletes the certificates of one folder. Old A1 files protected
+// with the legacy algorithms are read by loading the crypto library's legacy provider when
+// the default one refuses them. As the Windows store does, a certificate installed with its
+// password signs afterwards without it: the password is kept beside the file ("<name>.senha"),
+// encrypted under the store's own key (".chave", readable by its owner only), never in the
+// clear; no password is logged nor put into an error text.
 class CertificateStore {
 public:
     explicit CertificateStore(const QString &folder = defaultFolder());
@@ -46,15 +48,25 @@ public:
     QStringList names() const;
     // Path of a certificate by name; empty for a name that is not a plain file name.
     QString path(const QString &name) const;
-    // False with the reason in *error (wrong password, damaged file, not found).
+    // False with the reason in *error (wrong password, damaged file, not found). An empty
+    // password stands for the one kept at install.
     bool read(const QString &name, const QByteArray &password, CertificateInfo *info, QString *error = nullptr) const;
     // The same for the bytes of a PKCS#12 file kept elsewhere (an imported PFX); `name` only
     // names it in the error text.
     static bool readBytes(const QByteArray &pkcs12, const QByteArray &password, const QString &name,
                           CertificateInfo *info, QString *error = nullptr);
+    // Removes the certificate and the password kept for it.
     bool remove(const QString &name) const;
+    // Installs a PKCS#12 file under `name` (a plain file name), replacing one of that name, once
+    // it opens with the password; the password is kept protected. False with the reason in
+    // *error ("Senha do certificado incorreta: <name>" for a wrong one); nothing is written then.
+    bool install(const QString &name, const QByteArray &pkcs12, const QByteArray &password, CertificateInfo *info = nullptr,
+                 QString *error = nullptr) const;
+    // The password kept for an installed certificate; empty when none is kept.
+    QByteArray keptPassword(const QString &name) const;
     // The certificate and its key in memory, for signing and client authentication. False
-    // with the reason in *error, as read(); a file without a private key is refused.
+    // with the reason in *error, as read() (an empty password, or one the file refuses, gives way
+    // to the kept one); a file without a private key is refused.
     bool loadKeyPair(const QString &name, const QByteArray &password, CertificateKeyPair *pair,
                      QString *error = nullptr) const;
     // The same for a PKCS#12 file given by path (the configured certificate file).
@@ -62,5 +74,6 @@ public:
                                     QString *error = nullptr);
 
 private:
+    QByteArray storeKey(bool create, QString *error) const;
     QString m_folder;
 };

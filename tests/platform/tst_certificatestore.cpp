@@ -1,10 +1,13 @@
 // The folder of PKCS#12 certificates: listing, reading modern and legacy A1 files,
-// wrong passwords that never show up in the error, unsafe names and deleting.
+// wrong passwords that never show up in the error, unsafe names, installing a file with its
+// password kept encrypted, and deleting.
 #include <platform/certificados/certificatestore.h>
 
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
@@ -105,6 +108,62 @@ private slots:
             QVERIFY(pair.isEmpty());
             QVERIFY(!motivo.contains(QString::fromLatin1(senha)));
         }
+    }
+
+    // Installing takes the file only when it opens with the password; the password is kept
+    // encrypted beside it and stands for an empty one afterwards.
+    void instala_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("senha");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("senha certa") << "LOJA INSTALADA" << QByteArray("segredo-123") << "";
+        QTest::newRow("senha errada") << "LOJA RECUSADA" << QByteArray("outra-senha")
+                                      << "Senha do certificado incorreta: LOJA RECUSADA";
+        QTest::newRow("nome com pasta") << "../LOJA" << QByteArray("segredo-123") << "Nome de certificado inválido: ../LOJA";
+        QTest::newRow("nome oculto") << ".chave" << QByteArray("segredo-123") << "Nome de certificado inválido: .chave";
+    }
+    void instala()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, senha);
+        QFETCH(QString, erro);
+        QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/certstore-instala-XXXXXX"));
+        const CertificateStore store(pasta.path() + QStringLiteral("/Certificados"));
+        QFile pfx(m_dir.filePath(QStringLiteral("LOJA NOVA.pfx")));
+        QVERIFY(pfx.open(QIODevice::ReadOnly));
+        CertificateInfo info;
+        QString motivo;
+        QCOMPARE(store.install(nome, pfx.readAll(), senha, &info, &motivo), erro.isEmpty());
+        QCOMPARE(motivo, erro);
+        if (!erro.isEmpty()) {
+            QVERIFY(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            return;
+        }
+        QCOMPARE(store.names(), QStringList{nome});
+        QCOMPARE(info.titular, QStringLiteral("LOJA TESTE LTDA:11222333000181"));
+        QCOMPARE(store.keptPassword(nome), senha);
+        QFile kept(store.folder() + nome + QStringLiteral(".senha"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(!kept.readAll().contains(senha));
+        QCOMPARE(QFileInfo(store.folder() + QStringLiteral(".chave")).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFileDevice::Permissions());
+        CertificateKeyPair pair;
+        QVERIFY2(store.loadKeyPair(nome, QByteArray(), &pair, &motivo), qPrintable(motivo));
+        // A wrong password a component was configured with gives way to the kept one.
+        QVERIFY2(store.loadKeyPair(nome, "senha-de-um-ini-antigo", &pair, &motivo), qPrintable(motivo));
+        QVERIFY(store.read(nome, QByteArray(), nullptr, &motivo));
+        // Another store's key cannot read the password: the certificate asks for it again.
+        const CertificateStore outra(pasta.path() + QStringLiteral("/Outra"));
+        QVERIFY(QDir().mkpath(outra.folder()));
+        QVERIFY(QFile::copy(store.folder() + nome + QStringLiteral(".pfx"), outra.folder() + nome + QStringLiteral(".pfx")));
+        QVERIFY(QFile::copy(store.folder() + nome + QStringLiteral(".senha"), outra.folder() + nome + QStringLiteral(".senha")));
+        QVERIFY(outra.install(QStringLiteral("OUTRA"), QByteArray(pfx.seek(0) ? pfx.readAll() : QByteArray()), senha));
+        QVERIFY(outra.keptPassword(nome).isEmpty());
+        // Removing takes the kept password with the file.
+        QVERIFY(store.remove(nome));
+        QVERIFY(!QFileInfo::exists(store.folder() + nome + QStringLiteral(".senha")));
+        QVERIFY(store.names().isEmpty());
     }
 
     void exclui()

@@ -175,6 +175,9 @@ private slots:
     // with its password encoded; the NF-e record loses the token.
     void novoRegistroPelaTela()
     {
+        // The store the save installs the certificate into is this test's own.
+        QTemporaryDir usuario;
+        qputenv("PDV_USER_ROOT", usuario.path().toUtf8());
         for (int c : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 99})
             m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_SIT, DOF_TPC) values (%1, '01', '%2', 'A', '0')")
                          .arg(c).arg(c, 3, 10, QLatin1Char('0')));
@@ -203,7 +206,13 @@ private slots:
         ds.FieldByName(QStringLiteral("DOF_IDT"))->SetAsInteger(3);
         ds.FieldByName(QStringLiteral("DOF_TOK"))->SetAsString(QStringLiteral("CSC-SECRETO"));
         ds.FieldByName(QStringLiteral("DOF_INE"))->SetAsString(QStringLiteral("ISENTO"));
+        // "Importa" asks the password when none is typed and opens the file with it.
+        rec.queueInput(QStringLiteral("segredo"));
         QVERIFY(tela.ImportaPfx(m_certs.filePath(QStringLiteral("loja.pfx"))));
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_CER"))->AsString(), QStringLiteral("loja"));
+        QVERIFY(!ds.FieldByName(QStringLiteral("DOF_DTV"))->IsNull());
+        QVERIFY(!CertificateStore().names().contains(QStringLiteral("loja")));  // only after the save
+        tela.EdtSenha2->clear();
         tela.BtnGrava->click();
         QCOMPARE(rec.texts(MessageKind::Information).value(0), QStringLiteral("Favor informar a senha do certificado!"));
         QCOMPARE(tela.PagDoc->currentWidget(), tela.TabGeral);
@@ -224,6 +233,66 @@ private slots:
         QVERIFY(tela.EdtSenha1->text().isEmpty() && tela.EdtSenha2->text().isEmpty());
         for (const QString &t : rec.texts())
             QVERIFY(!t.contains(QStringLiteral("segredo")));
+        // The station's store signs with it now without being told the password, which it keeps
+        // encrypted beside the file.
+        CertificateKeyPair par;
+        QString erro;
+        QVERIFY2(CertificateStore().loadKeyPair(QStringLiteral("loja"), QByteArray(), &par, &erro), qPrintable(erro));
+        QFile guardadaNoRepositorio(CertificateStore().folder() + QStringLiteral("loja.senha"));
+        QVERIFY(guardadaNoRepositorio.open(QIODevice::ReadOnly));
+        QVERIFY(!guardadaNoRepositorio.readAll().contains("segredo"));
+        qunsetenv("PDV_USER_ROOT");
+    }
+
+    // "Importa" keeps nothing of a file that does not open with the password; an expired one is
+    // taken with its date and the expiry warning.
+    void importaPfx_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<bool>("importado");
+        QTest::addColumn<QDate>("validade");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("senha certa") << "loja.pfx" << "segredo" << true << QDate() << QString();
+        QTest::newRow("senha errada") << "loja.pfx" << "outra" << false << QDate()
+                                      << "Senha do certificado incorreta, favor verificar!";
+        QTest::newRow("certificado vencido") << "vencido.pfx" << "segredo" << true << QDate(2021, 1, 1)
+                                             << "O Certificado Utilizado Expirou!\rFavor Renovar o Certificado!";
+    }
+    void importaPfx()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(QString, senha);
+        QFETCH(bool, importado);
+        QFETCH(QDate, validade);
+        QFETCH(QString, mensagem);
+        if (!QFileInfo::exists(m_certs.filePath(QStringLiteral("vencido.pfx")))) {
+            QString erro;
+            QVERIFY2(TestSupport::makeExpiredPkcs12(m_certs.path(), QStringLiteral("vencido"), QStringLiteral("LOJA"),
+                                                    QStringLiteral("segredo"), &erro),
+                     qPrintable(erro));
+        }
+        MessageRecorder rec;
+        TFrmCadDocFiscal tela(nullptr);
+        tela.show();
+        tela.BtnInclui->click();
+        TClientDataSet &ds = *tela.CDSCadastro;
+        ds.FieldByName(QStringLiteral("DOF_MOD"))->SetAsString(QStringLiteral("55"));
+        tela.EdtSenha1->setText(senha);
+        tela.resize(1366, 768);
+        QCOMPARE(tela.ImportaPfx(m_certs.filePath(arquivo)), importado);
+        if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+            tela.grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QLatin1String(QTest::currentDataTag()) + ".png");
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_PFX"))->IsNull(), !importado);
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_CER"))->AsString(),
+                 importado ? QFileInfo(arquivo).completeBaseName() : QString());
+        if (validade.isValid())
+            QCOMPARE(ds.FieldByName(QStringLiteral("DOF_DTV"))->AsDate(), validade);
+        const QStringList ditas = rec.texts();
+        if (mensagem.isEmpty())
+            QVERIFY2(ditas.isEmpty(), qPrintable(ditas.join('|')));
+        else
+            QCOMPARE(ditas.value(0), mensagem);
     }
 
     // "Lista": a choice sets the certificate and its expiry; result 5 removes it from the store

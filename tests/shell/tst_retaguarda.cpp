@@ -299,6 +299,22 @@ private slots:
         QCOMPARE(estadual, 18.0);
     }
 
+    // The example shop on electronic notes: its settings file is taken whole and puts the station in
+    // that mode, both notes in the test environment.
+    void propriedadesDaLojaDeNotas()
+    {
+        QFile f(TestSupport::buildPath("PDV_RETAGUARDA_EXEMPLO") + QStringLiteral("/propriedades-nfce.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const Result<int> n = RetaguardaEmulator(m_db).GravaPropriedades(QString::fromUtf8(f.readAll()));
+        QVERIFY2(n.ok(), qPrintable(n.message()));
+        TClientDataSet cds;
+        TPropriedades::DefineCampos(cds);
+        TPropriedades::Carrega(m_db, cds, false);
+        for (const auto &[campo, valor] : {std::pair{"PRS_NFCE", "S"}, std::pair{"PRS_CAMB", "2"},
+                                           std::pair{"PRS_AAMB", "2"}, std::pair{"PRS_CFEM", "1"}})
+            QCOMPARE(cds.FieldByName(QLatin1String(campo))->AsString(), QLatin1String(valor));
+    }
+
     void cargaRecusada_data()
     {
         QTest::addColumn<QString>("tabela");

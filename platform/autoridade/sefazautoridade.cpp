@@ -1,5 +1,4 @@
-#include <tests/support/sefazautoridade.h>
-#include <tests/support/testsupport.h>
+#include <platform/autoridade/sefazautoridade.h>
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
@@ -132,7 +131,7 @@ QStringList validaEsquema(xmlDocPtr doc, const QString &xsd)
         QMutexLocker l(&mutex);
         esquema = cache.value(xsd);
         if (!esquema) {
-            const QByteArray caminhoXsd = QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(xsd).toUtf8();
+            const QByteArray caminhoXsd = QDir(qEnvironmentVariable("PDV_XSD_DIR")).filePath(xsd).toUtf8();
             xmlSchemaParserCtxtPtr p = xmlSchemaNewParserCtxt(caminhoXsd.constData());
             esquema = xmlSchemaParse(p);
             xmlSchemaFreeParserCtxt(p);
@@ -167,7 +166,7 @@ QStringList validaElemento(xmlNodePtr n, const QString &xsd)
 // the certificate the signature carries (the test certificates have no chain to check).
 bool assinaturaConfere(const QByteArray &documento, const QString &elementoComId)
 {
-    QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/sefaz-assinatura-XXXXXX"));
+    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/sefaz-assinatura-XXXXXX"));
     const QString arquivo = pasta.filePath(QStringLiteral("documento.xml"));
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly))

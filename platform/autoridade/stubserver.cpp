@@ -1,7 +1,7 @@
 #include "stubserver.h"
-#include "testsupport.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
@@ -475,7 +475,7 @@ bool StubServer::start()
         m_state->port = 0;
     }
     if (m_config->mode == Mode::Https && m_config->certificatePath.isEmpty()) {
-        m_config->certificateFolder = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/stub-XXXXXX"));
+        m_config->certificateFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/stub-XXXXXX"));
         QString error;
         if (!makeCertificate(m_config->certificateFolder->path(), QStringLiteral("server"), QStringLiteral("127.0.0.1"),
                              &m_config->certificatePath, &m_config->keyPath, &error)) {

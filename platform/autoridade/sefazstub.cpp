@@ -1,5 +1,4 @@
-#include <tests/support/sefazstub.h>
-#include <tests/support/testsupport.h>
+#include <platform/autoridade/sefazstub.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -189,7 +188,7 @@ void SefazStub::escreveServidores(const QString &arquivo, const QString &uf, con
 
 bool SefazStub::montaEsquemas(const QString &raiz)
 {
-    const QDir xsd(TestSupport::buildPath("PDV_XSD_DIR"));
+    const QDir xsd(qEnvironmentVariable("PDV_XSD_DIR"));
     const QList<QPair<QString, QString>> manuais{{QStringLiteral("vm60"), QStringLiteral("4.00")}, {QStringLiteral("vm50b"), QStringLiteral("3.10")}};
     for (const auto &[manual, versao] : manuais) {
         const QString pasta = raiz + QLatin1Char('/') + manual + QLatin1Char('/');
@@ -197,7 +196,7 @@ bool SefazStub::montaEsquemas(const QString &raiz)
         for (const QString &nome : xsd.entryList({QStringLiteral("*.xsd")}, QDir::Files))
             QFile::link(xsd.filePath(nome), pasta + nome);
         if (manual == QLatin1String("vm60")) {  // the map the program installs
-            const QString doPrograma = QFileInfo(TestSupport::buildPath("PDV_NFCE_DICIONARIO")).absolutePath() + QStringLiteral("/Mapping.txt");
+            const QString doPrograma = QFileInfo(qEnvironmentVariable("PDV_NFCE_DICIONARIO")).absolutePath() + QStringLiteral("/Mapping.txt");
             if (!QFile::copy(doPrograma, pasta + QStringLiteral("Mapping.txt")))
                 return false;
             continue;

@@ -1,16 +1,23 @@
-#include <tests/support/testcertificates.h>
+#include <platform/autoridade/certificadosteste.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 
-namespace TestSupport {
+namespace CertificadosTeste {
 
 namespace {
 
-bool runOpenssl(const QString &folder, const QStringList &args, QString *error)
+// The password reaches openssl through its environment ("env:"), never on a command line.
+const char kSenhaOpenssl[] = "PDV_SENHA_CERTIFICADO";
+
+bool runOpenssl(const QString &folder, const QStringList &args, QString *error, const QString &password = QString())
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kSenhaOpenssl), password);
+    p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("openssl"), args);
@@ -23,18 +30,19 @@ bool runOpenssl(const QString &folder, const QStringList &args, QString *error)
 } // namespace
 
 bool makePkcs12(const QString &folder, const QString &base, const QString &commonName, const QString &password,
-                QString *error)
+                QString *error, int days)
 {
     const QString key = base + QStringLiteral(".key.pem");
     const QString crt = base + QStringLiteral(".crt");
-    const QString pass = QStringLiteral("pass:") + password;
-    const bool ok = runOpenssl(folder, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", crt, "-days", "30",
+    const QString pass = QStringLiteral("env:") + QLatin1String(kSenhaOpenssl);
+    const bool ok = runOpenssl(folder, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", crt, "-days", QString::number(days),
                                         "-subj", QStringLiteral("/CN=") + commonName},
                                error)
-        && runOpenssl(folder, {"pkcs12", "-export", "-inkey", key, "-in", crt, "-out", base + QStringLiteral(".pfx"), "-passout", pass}, error)
+        && runOpenssl(folder, {"pkcs12", "-export", "-inkey", key, "-in", crt, "-out", base + QStringLiteral(".pfx"), "-passout", pass}, error,
+                      password)
         && runOpenssl(folder, {"pkcs12", "-export", "-legacy", "-inkey", key, "-in", crt, "-out", base + QStringLiteral("-legacy.p12"),
                                "-passout", pass},
-                      error);
+                      error, password);
     QFile::remove(QDir(folder).filePath(key));
     return ok;
 }
@@ -68,10 +76,10 @@ bool makeExpiredPkcs12(const QString &folder, const QString &base, const QString
                       error)
         && runOpenssl(folder,
                       {"pkcs12", "-export", "-inkey", key, "-in", crt, "-out", base + QStringLiteral(".pfx"),
-                       "-passout", QStringLiteral("pass:") + password},
-                      error);
+                       "-passout", QStringLiteral("env:") + QLatin1String(kSenhaOpenssl)},
+                      error, password);
     QDir(d.filePath(trabalho)).removeRecursively();
     return ok;
 }
 
-} // namespace TestSupport
+} // namespace CertificadosTeste

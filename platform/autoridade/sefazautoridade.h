@@ -1,0 +1,83 @@
+// The tax authority's own checks for the tests that send: what SefazStub answers for a note lot,
+// an event lot or a voiding when the authority itself judges it. It validates the request and the
+// note against the official schemas, verifies each signature with the xmlsec1 program, checks the
+// access key's fields and check digit, the QR code's hash with the shop's CSC, the sums of the
+// items against the totals and the payments against the note total, and refuses a number it
+// authorised before; of an event, its Id, its author against the key's issuer and a second
+// event of the same type and sequence. It keeps a ledger of what it authorised, registered and voided.
+//
+// Written apart from the kit's rule engine and its XML layer (libxml2 directly), so one mistake
+// cannot pass both. Thread-safe: SefazStub calls it from the server's thread.
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+class SefazAutoridade {
+public:
+    // What the authority holds of an authorised note.
+    struct NotaAutorizada {
+        QString chave;
+        QString protocolo;
+        QString digest;
+        QString nfe;       // the note as received (its NFe element)
+        QString dhRecbto;
+        bool cancelada = false;
+        QString protocoloCancelamento;
+        QString retornoCancelamento; // the registered event's reply, which the situation query carries
+    };
+    // One answer of the authority, for the test to reconcile.
+    struct Decisao {
+        QString chave;
+        int cStat = 0;
+        QString xMotivo;
+    };
+
+    SefazAutoridade();
+
+    // The shop's security code (CSC) by its identifier, as the authority registered it.
+    void registraCsc(int id, const QString &csc);
+
+    // The reply (retEnviNFe) to an authorisation post, the SOAP envelope as it came (plain or
+    // with the compressed lot). With `registra` off the checks alone are made: a lot that passes
+    // gives an empty text (the test's own reply goes instead) and nothing enters the ledger.
+    QString autoriza(const QByteArray &envelope, bool registra = true);
+    // The reply (retEnvEvento) to an event lot: the schema and the signature are always checked;
+    // with `registra` the authority also judges each event against its ledger and answers it.
+    // Empty when it passes and the authority has nothing of its own to say (a note it never saw).
+    QString recebeEvento(const QByteArray &envelope, bool registra);
+    // The reply (retInutNFe) to a voiding: schema and signature always; with `registra` a range
+    // holding a number the authority authorised is refused. Empty when it passes.
+    QString inutiliza(const QByteArray &envelope, bool registra);
+    // A query (DF-e distribution, download) against its schema: empty when it passes, else the
+    // refusal (cStat 215) as the root element given.
+    QString confereConsulta(const QByteArray &envelope, const QString &xsd, const QString &raiz,
+                            const QString &versao) const;
+    // The reply (retConsSitNFe) for a note the authority authorised; empty for any other key.
+    QString consulta(const QByteArray &envelope) const;
+
+    // The ledger.
+    QList<NotaAutorizada> autorizadas() const;
+    QList<Decisao> decisoes() const;
+    QStringList eventos() const;       // "tpEvento:chave:nProt" of each registered event
+    QStringList inutilizacoes() const; // "serie:nIni-nFin" of each voiding that passed
+
+    // Texts of the rejections, as the authority writes them.
+    static QString motivo(int cStat);
+
+private:
+    QString novoProtocolo();
+
+    mutable QMutex m_mutex;
+    QMap<int, QString> m_csc;
+    QMap<QString, NotaAutorizada> m_porNumero;   // "cUF|tpAmb|CNPJ|mod|serie|nNF"
+    QList<Decisao> m_decisoes;
+    QStringList m_eventos;
+    QSet<QString> m_registrados; // "tpEvento|chave|nSeqEvento" of each registered event
+    QStringList m_inutilizacoes;
+    qint64 m_proximoProtocolo = 1;
+};
