@@ -382,14 +382,19 @@ void TFrmMovNotaFiscal::monta()
     DBEDesconto = nfEdit(GrpImposto, n, "DBEDesconto", "NFS_DES");
     DBEIpi = nfEdit(GrpImposto, n, "DBEIpi", "NFS_VIP", true);
     DBETotalNota = nfEdit(GrpImposto, n, "DBETotalNota", "NFS_TON", true);
+    // The note's ST is the sum of its items'.
+    DBEBaseSubstituicao = nfEdit(GrpImposto, n, "DBEBaseSubstituicao", "NFS_SBA", true);
+    DBEIcmsSubstituicao = nfEdit(GrpImposto, n, "DBEIcmsSubstituicao", "NFS_SIC", true);
     int col = 0;
     for (auto [rotulo, e] :
-         {std::pair{"Base ICMS", DBEBase}, std::pair{"ICMS", DBEIcms}, std::pair{"Produtos", DBETotalProdutos},
+         {std::pair{"Base ICMS", DBEBase}, std::pair{"ICMS", DBEIcms},
+          std::pair{"Base ICMS ST", DBEBaseSubstituicao}, std::pair{"ICMS ST", DBEIcmsSubstituicao},
+          std::pair{"Produtos", DBETotalProdutos},
           std::pair{"Frete", DBEFrete}, std::pair{"Seguro", DBESeguro}, std::pair{"Despesas sem ICMS", DBEDespesas},
           std::pair{"Despesas acessórias", DBEAcrescimo}, std::pair{"Desconto", DBEDesconto}, std::pair{"IPI", DBEIpi},
           std::pair{"Total da nota", DBETotalNota}}) {
-        gi->addWidget(new QLabel(QString::fromUtf8(rotulo), GrpImposto), (col / 5) * 2, col % 5);
-        gi->addWidget(e, (col / 5) * 2 + 1, col % 5);
+        gi->addWidget(new QLabel(QString::fromUtf8(rotulo), GrpImposto), (col / 6) * 2, col % 6);
+        gi->addWidget(e, (col / 6) * 2 + 1, col % 6);
         ++col;
     }
     pagina->addWidget(GrpImposto);
@@ -852,10 +857,18 @@ void TFrmMovNotaFiscal::FormCreate()
     DBECredIcms = nfEdit(PnlCredICMS, it, "DBECredIcms", "CREDICMS", true);
     pc->addWidget(new QLabel(QStringLiteral("Crédito ICMS"), PnlCredICMS));
     pc->addWidget(DBECredIcms);
-    pc->addWidget(new QLabel(QStringLiteral("Base ST"), PnlCredICMS));
-    pc->addWidget(nfEdit(PnlCredICMS, it, "DBEBaseSt", "NFI_BST"));
-    pc->addWidget(new QLabel(QStringLiteral("Valor ST"), PnlCredICMS));
-    pc->addWidget(nfEdit(PnlCredICMS, it, "DBEValorSt", "NFI_SVS"));
+    // The ST the rules work out from the modality, MVA and rate; the amounts stay editable.
+    DBEModalidadeSt = nfEdit(PnlCredICMS, it, "DBEModalidadeSt", "NFI_MSC");
+    DBEMvaSt = nfEdit(PnlCredICMS, it, "DBEMvaSt", "NFI_MVA");
+    DBEAliquotaSt = nfEdit(PnlCredICMS, it, "DBEAliquotaSt", "NFI_SAS");
+    DBEBaseSt = nfEdit(PnlCredICMS, it, "DBEBaseSt", "NFI_BST");
+    DBEValorSt = nfEdit(PnlCredICMS, it, "DBEValorSt", "NFI_SVS");
+    for (auto [rotulo, e] : {std::pair{"Modalidade ST", DBEModalidadeSt}, std::pair{"% MVA", DBEMvaSt},
+                             std::pair{"% ICMS ST", DBEAliquotaSt}, std::pair{"Base ST", DBEBaseSt},
+                             std::pair{"Valor ST", DBEValorSt}}) {
+        pc->addWidget(new QLabel(QString::fromUtf8(rotulo), PnlCredICMS));
+        pc->addWidget(e);
+    }
     LblCst = new QLabel(QStringLiteral("CST"), PnlItensCadastro);
     int c = 0;
     const auto poe = [&](QWidget *rotulo, QWidget *w) {
@@ -1042,7 +1055,8 @@ void TFrmMovNotaFiscal::saiCampoValor(QWidget *campo)
     const bool mudou = e->Field()->Value() != mVlrEntradaCampo;
     try {
         if (e == DBEQuantidade || e == DBEUnitario || e == DBEAliquota || e == DBEReducao || e == DBEAliquotaDiferido
-            || e == DBEAliqIpi || e == DBEAliqPis || e == DBEAliqCofins) {
+            || e == DBEAliqIpi || e == DBEAliqPis || e == DBEAliqCofins || e == DBEModalidadeSt || e == DBEMvaSt
+            || e == DBEAliquotaSt) {
             if (mudou && nfEmEdicao(CDSItens))
                 m_regras->CalculaItem(*CDSCadastro, *CDSItens);
             return;
@@ -1268,8 +1282,10 @@ void TFrmMovNotaFiscal::EstadoItens()
         w->setEnabled(aliquotas);
     DBEBaseItem->setEnabled(valores);
     DBEValorIcms->setEnabled(valores);
-    const int ipi = nfCampo(CDSItens, "NFI_STI").toInt();
-    const bool comIpi = QList<int>{0, 1, 49, 50, 51, 99}.contains(ipi);
+    DBEBaseSt->setEnabled(valores);
+    DBEValorSt->setEnabled(valores);
+    const bool comIpi = MovNotaFiscalRules::IpiComValor(nfCampo(CDSItens, "NFI_STI"))
+                        || MovNotaFiscalRules::IpiDevolvido(*CDSCadastro);
     for (QWidget *w : {DBEAliqIpi, DBEBaseIpi, DBEValorIpi})
         w->setEnabled(comIpi);
     const bool comPis = nfCampo(CDSItens, "NFI_STP").toInt() < 5;

@@ -270,6 +270,12 @@ public:
     static void SaiCampoTributo(TClientDataSet &item, CampoTributo campo);
     // The IPI situation chosen: an exit note takes the exit code, "03"/"53" zero the IPI.
     static void SituacaoIpi(const TClientDataSet &nota, TClientDataSet &item);
+    // The IPI situations that carry a base, a rate and a value (00, 49, 50, 99); the others write the
+    // situation alone, so their rate stays closed and at zero.
+    static bool IpiComValor(const QString &NFI_STI);
+    // A return whose IPI goes back as returned IPI (Simples issuer, or an operation without IPI):
+    // its items carry the IPI rate whatever their situation.
+    static bool IpiDevolvido(const TClientDataSet &nota);
     // Which PIS or COFINS edits a situation opens; the closed ones are zeroed.
     struct EditsContribuicao {
         bool base = false, aliquota = false, valor = false;

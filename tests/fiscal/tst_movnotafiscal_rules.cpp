@@ -1136,7 +1136,8 @@ private slots:
         nfTstSet(i, "NFI_IPP", 10);
         MovNotaFiscalRules::SaiCampoTributo(i, MovNotaFiscalRules::CampoTributo::AliquotaIpi);
         QCOMPARE(nfTstValor(i, "NFI_IPB"), TestSupport::money(QStringLiteral("123.44")));
-        QCOMPARE(nfTstValor(i, "NFI_IPV"), TestSupport::money(QStringLiteral("12.344")));
+        // To cents, as the note writes it.
+        QCOMPARE(nfTstValor(i, "NFI_IPV"), TestSupport::money(QStringLiteral("12.34")));
         nfTstSet(i, "NFI_IPB", 120);
         MovNotaFiscalRules::SaiCampoTributo(i, MovNotaFiscalRules::CampoTributo::BaseIpi);
         QCOMPARE(nfTstValor(i, "NFI_IPV"), Currency(12));
@@ -1157,9 +1158,16 @@ private slots:
         QTest::newRow("saída 49 vira 99") << "S"
                                           << "49"
                                           << "99" << false;
-        QTest::newRow("entrada 03 fica") << "E"
-                                         << "03"
-                                         << "03" << false;
+        // The situations written without a value keep no rate, on entries as on exits.
+        QTest::newRow("entrada 03 fica sem valor") << "E"
+                                                   << "03"
+                                                   << "03" << true;
+        QTest::newRow("saída 01 vira 51 sem valor") << "S"
+                                                    << "01"
+                                                    << "51" << true;
+        QTest::newRow("entrada 00 fica com valor") << "E"
+                                                   << "00"
+                                                   << "00" << false;
     }
     void situacaoDoIpi()
     {

@@ -25,6 +25,7 @@
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QDateTime>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -187,6 +188,8 @@ private slots:
                  qPrintable(erro));
         QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
         m_sefaz = std::make_unique<SefazStub>();
+        // The authority judges the fixture's notes on their own day.
+        m_sefaz->autoridade().defineRelogio(QDateTime(QDate(2024, 5, 2), QTime(12, 0)));
         QVERIFY(m_sefaz->start());
         m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
         m_componente = std::make_unique<nfe::TzovNFe>();

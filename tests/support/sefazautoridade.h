@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
@@ -26,6 +27,7 @@ public:
         QString digest;
         QString nfe;       // the note as received (its NFe element)
         QString dhRecbto;
+        QDateTime autorizadaEm;
         bool cancelada = false;
         QString protocoloCancelamento;
         QString retornoCancelamento; // the registered event's reply, which the situation query carries
@@ -38,6 +40,20 @@ public:
     };
 
     SefazAutoridade();
+
+    // The authority's settings: the environment it receives for (2 homologation by default, where the
+    // tests and the trial station send), the hours a note may be cancelled after its authorisation
+    // (24 by default) and its clock (the current time when not set), so a test can judge a note of
+    // its own date or move past a deadline.
+    void defineAmbiente(int tpAmb);
+    void definePrazoCancelamento(int horas);
+    void defineRelogio(const QDateTime &agora);
+
+    // The official schema's errors for a document (empty when it passes), and its enveloped signature
+    // over the element with the Id given, as the authority checks them: any test may prove a stored
+    // document with them.
+    static QStringList errosEsquema(const QByteArray &documento, const QString &xsd);
+    static bool assinaturaValida(const QByteArray &documento, const QString &elementoComId);
 
     // The shop's security code (CSC) by its identifier, as the authority registered it.
     void registraCsc(int id, const QString &csc);
@@ -59,6 +75,9 @@ public:
                             const QString &versao) const;
     // The reply (retConsSitNFe) for a note the authority authorised; empty for any other key.
     QString consulta(const QByteArray &envelope) const;
+    // The reply (retConsReciNFe) to the query of a receipt the authority gave an asynchronous lot:
+    // the protocols of its notes. Empty for a receipt it never gave.
+    QString consultaRecibo(const QByteArray &envelope);
 
     // The ledger.
     QList<NotaAutorizada> autorizadas() const;
@@ -71,6 +90,10 @@ public:
 
 private:
     QString novoProtocolo();
+    QDateTime agora() const;
+    QString dataHora() const;
+    // One note of a lot judged: its protocol (protNFe); `autorizada` says whether it entered the ledger.
+    QString julgaNota(void *nfe, const QString &dh, bool registra, bool &autorizada);
 
     mutable QMutex m_mutex;
     QMap<int, QString> m_csc;
@@ -80,4 +103,9 @@ private:
     QSet<QString> m_registrados; // "tpEvento|chave|nSeqEvento" of each registered event
     QStringList m_inutilizacoes;
     qint64 m_proximoProtocolo = 1;
+    qint64 m_proximoRecibo = 1;
+    QMap<QString, QString> m_recibos; // receipt -> the protocols of its lot
+    int m_ambiente = 2;
+    int m_prazoCancelamento = 24;
+    QDateTime m_relogio;
 };
