@@ -165,7 +165,8 @@ QStringList validaElemento(xmlNodePtr n, const QString &xsd)
 // ---- signatures --------------------------------------------------------------------------------------
 
 // xmlsec1 checks the enveloped signature of the element whose Id it references, with the key of
-// the certificate the signature carries (the test certificates have no chain to check).
+// the certificate the signature carries, that certificate checked as a certificate (its validity
+// dates): the test certificates are their own issuers, so each is its own trusted root.
 bool assinaturaConfere(const QByteArray &documento, const QString &elementoComId)
 {
     QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/sefaz-assinatura-XXXXXX"));
@@ -175,9 +176,22 @@ bool assinaturaConfere(const QByteArray &documento, const QString &elementoComId
         return false;
     f.write(documento);
     f.close();
+    static const QRegularExpression certificadoRe(QStringLiteral("<(?:[A-Za-z0-9]+:)?X509Certificate>([^<]+)<"));
+    const QString base64 = certificadoRe.match(QString::fromUtf8(documento)).captured(1).remove(QRegularExpression(QStringLiteral("\\s")));
+    if (base64.isEmpty())
+        return false;
+    const QString pem = pasta.filePath(QStringLiteral("certificado.pem"));
+    QFile c(pem);
+    if (!c.open(QIODevice::WriteOnly))
+        return false;
+    c.write("-----BEGIN CERTIFICATE-----\n");
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        c.write(base64.mid(i, 64).toLatin1() + '\n');
+    c.write("-----END CERTIFICATE-----\n");
+    c.close();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--insecure"), QStringLiteral("--enabled-key-data"),
+    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), pem, QStringLiteral("--enabled-key-data"),
                                         QStringLiteral("x509"), QStringLiteral("--id-attr:Id"),
                                         QLatin1String(kNsNFe) + QLatin1Char(':') + elementoComId, arquivo});
     if (!p.waitForFinished(60000))
