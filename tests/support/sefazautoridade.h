@@ -1,10 +1,16 @@
 // The tax authority's own checks for the tests that send: what SefazStub answers for a note lot,
 // an event lot or a voiding when the authority itself judges it. It validates the request and the
-// note against the official schemas, verifies each signature with the xmlsec1 program, checks the
-// access key's fields and check digit, the QR code's hash with the shop's CSC, the sums of the
-// items against the totals and the payments against the note total, and refuses a number it
-// authorised before; of an event, its Id, its author against the key's issuer and a second
-// event of the same type and sequence. It keeps a ledger of what it authorised, registered and voided.
+// note against the official schemas, verifies each signature with the xmlsec1 program (the
+// certificate checked, and its CNPJ base against the issuer's), the issuer's CNPJ digits, the
+// environment, the emission time against the reception, the access key's fields and check digit,
+// the QR code's hash with the shop's CSC, each item's value against quantity times price and its
+// ICMS against base times rate, CST or CSOSN against the issuer's regime, CFOP against the
+// recipient's state, every ICMSTot sum of the items within a cent and vNF's formula, the payments
+// against the note total, and refuses a number it authorised before. Every note of a lot is
+// judged; a synchronous lot is answered at once, another only through its receipt. Of an event,
+// its Id, its author against the key's issuer, a second event of the same type and sequence, the
+// cancellation deadline and any event on a cancelled note. It keeps a ledger of what it
+// authorised, refused, registered and voided.
 //
 // Written apart from the kit's rule engine and its XML layer (libxml2 directly), so one mistake
 // cannot pass both. Thread-safe: SefazStub calls it from the server's thread.
