@@ -802,6 +802,11 @@ void TFrmMovNotaFiscal::FormCreate()
                           {QStringLiteral("NFI_ICP"), QStringLiteral("% ICMS"), 50},
                           {QStringLiteral("NFI_ICV"), QStringLiteral("ICMS"), 70}});
     DBGParcelas->SetDataSource(CDSParcelas);
+    // The card contract of an integrated payment is chosen from the contracts, not typed.
+    connect(DBGParcelas, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (i.column() == 6)
+            escolheContratoParcela();
+    });
     DBGParcelas->SetColumns({{QStringLiteral("NFP_NRO"), QStringLiteral("Parcela"), 50},
                              {QStringLiteral("NFP_VLR"), QStringLiteral("Valor"), 90},
                              {QStringLiteral("NFP_DTV"), QStringLiteral("Vencimento"), 90},
@@ -1105,10 +1110,43 @@ void TFrmMovNotaFiscal::parcelaGravada()
         return;
     }
     const int coluna = DBGParcelas->SelectedIndex();
+    // The payment data columns adjust nothing: they are checked against the grid's lists.
+    if (coluna > 2) {
+        if (const Result<void> r = MovNotaFiscalRules::ValidaPagamentoParcela(*CDSParcelas); !r) {
+            Messages::information(r.message());
+            QTimer::singleShot(0, DBGParcelas, [this] {
+                CDSParcelas->Edit();
+                DBGParcelas->setFocus();
+            });
+        }
+        return;
+    }
     mCampoParcela = coluna == 2 ? QStringLiteral("NFP_DTV") : QStringLiteral("NFP_VLR");
     const QString aviso = MovNotaFiscalRules::AjustaParcelas(*CDSCadastro, *CDSParcelas, mCampoParcela);
     if (!aviso.isEmpty())
         Messages::information(aviso);
+}
+
+void TFrmMovNotaFiscal::escolheContratoParcela()
+{
+    if (!editando() || !CDSParcelas || CDSParcelas->IsEmpty()
+        || CDSParcelas->FieldByName(QStringLiteral("NFP_NRO"))->AsInteger() <= 0
+        || nfCampo(CDSParcelas, "NFP_INT") != QLatin1String("1") || !mWhereOrigem.isEmpty())
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadContratoCartao"), p);
+    if (!lista)
+        return;
+    try {
+        CDSParcelas->Edit();
+        CDSParcelas->FieldByName(QStringLiteral("NFP_CTC"))
+            ->SetValue(lista->CDSCadastro->FieldByName(QStringLiteral("CTC_COD"))->Value());
+        CDSParcelas->Post();
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
 }
 
 bool TFrmMovNotaFiscal::saiGradeParcelas()
@@ -1199,7 +1237,9 @@ void TFrmMovNotaFiscal::EstadoNota()
         w->setEnabled(edita);
     DBMObs->setReadOnly(vendo);
     DBGParcelas->SetCamposEditaveis(edita && mWhereOrigem.isEmpty()
-                                        ? QStringList{QStringLiteral("NFP_VLR"), QStringLiteral("NFP_DTV")}
+                                        ? QStringList{QStringLiteral("NFP_VLR"), QStringLiteral("NFP_DTV"),
+                                                      QStringLiteral("NFP_NFE"), QStringLiteral("NFP_INT"),
+                                                      QStringLiteral("NFP_BDC"), QStringLiteral("NFP_AUT")}
                                         : QStringList{});
     BtnDAV->setEnabled(permite("BtnDAV") && vendo);
     BtnDAV->setVisible(mWhereOrigem.isEmpty());

@@ -191,6 +191,7 @@ private:
     void aplicaProduto(const QVariantMap &produto, bool escolhido);
     int forma() const;
     void parcelaGravada();
+    void escolheContratoParcela();
     bool saiGradeParcelas();
     bool permite(const char *controle) const;
 

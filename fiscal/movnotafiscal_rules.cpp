@@ -946,6 +946,44 @@ QString MovNotaFiscalRules::AjustaParcelas(const TClientDataSet &nota, TClientDa
     return aviso;
 }
 
+const QStringList &MovNotaFiscalRules::FormasPagamentoNFe()
+{
+    static const QStringList codigos{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                     QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("10"),
+                                     QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"),
+                                     QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("17"),
+                                     QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("90"),
+                                     QStringLiteral("99")};
+    return codigos;
+}
+
+const QStringList &MovNotaFiscalRules::BandeirasNFe()
+{
+    static const QStringList codigos{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                     QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06"),
+                                     QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09"),
+                                     QStringLiteral("99")};
+    return codigos;
+}
+
+Result<void> MovNotaFiscalRules::ValidaPagamentoParcela(const TClientDataSet &parcelas)
+{
+    const QString forma = nfTexto(parcelas, "NFP_NFE").trimmed();
+    const QString integracao = nfTexto(parcelas, "NFP_INT").trimmed();
+    const QString bandeira = nfTexto(parcelas, "NFP_BDC").trimmed();
+    if (!forma.isEmpty() && !FormasPagamentoNFe().contains(forma))
+        return Failure(QStringLiteral("Forma de pagamento NF-e inválida: informe ") + FormasPagamentoNFe().join(QStringLiteral(", "))
+                       + QLatin1Char('.'));
+    if (!integracao.isEmpty() && integracao != QLatin1String("1") && integracao != QLatin1String("2"))
+        return Failure(QStringLiteral("Integrado: informe 1-SIM ou 2-NÃO."));
+    if ((forma == QLatin1String("03") || forma == QLatin1String("04")) && integracao.isEmpty())
+        return Failure(QStringLiteral("Pagamento com cartão: informe se é integrado (1-SIM ou 2-NÃO)."));
+    if (!bandeira.isEmpty() && !BandeirasNFe().contains(bandeira))
+        return Failure(QStringLiteral("Bandeira do cartão inválida: informe ") + BandeirasNFe().join(QStringLiteral(", "))
+                       + QLatin1Char('.'));
+    return {};
+}
+
 bool MovNotaFiscalRules::ParcelaZerada(TClientDataSet &parcelas)
 {
     if (!parcelas.Active())

@@ -11,6 +11,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
 #include <functional>
@@ -179,6 +180,13 @@ public:
     static QString AjustaParcelas(const TClientDataSet &nota, TClientDataSet &parcelas, const QString &campo);
     static bool ParcelaZerada(TClientDataSet &parcelas);
     static bool ParcelasDiferemTotal(const TClientDataSet &nota, TClientDataSet &parcelas);
+    // The NF-e payment data the user typed on the current instalment, against the grid's lists:
+    // the NF-e payment form ("01" .. "99"), the integration ('1' integrated, '2' not; a card's
+    // payment must say) and the card brand. The refusal says which.
+    static Result<void> ValidaPagamentoParcela(const TClientDataSet &parcelas);
+    // The codes of those lists, as the grid offers them.
+    static const QStringList &FormasPagamentoNFe();
+    static const QStringList &BandeirasNFe();
 
     // The tabs the note's recipient, purpose and CFOP show.
     static bool AbaExportacao(const TClientDataSet &nota);

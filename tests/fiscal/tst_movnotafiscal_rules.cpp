@@ -467,6 +467,40 @@ private slots:
         QCOMPARE(nfTstValor(m_ds->nota, "NFS_TON"), Currency(110));
     }
 
+    // The payment data typed on an instalment, against the grid's lists.
+    void pagamentoDaParcela_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("integracao");
+        QTest::addColumn<QString>("bandeira");
+        QTest::addColumn<QString>("recusa"); // the start of the message; empty: accepted
+        QTest::newRow("dinheiro") << "01" << "" << "" << "";
+        QTest::newRow("cartão integrado com bandeira") << "03" << "1" << "02" << "";
+        QTest::newRow("PIX") << "17" << "2" << "" << "";
+        QTest::newRow("forma que a NF-e não tem") << "14" << "" << "" << "Forma de pagamento NF-e inválida";
+        QTest::newRow("integração que não é 1 nem 2") << "03" << "S" << "" << "Integrado:";
+        QTest::newRow("cartão sem dizer se é integrado") << "04" << "" << "" << "Pagamento com cartão";
+        QTest::newRow("bandeira fora da lista") << "03" << "1" << "10" << "Bandeira do cartão inválida";
+    }
+    void pagamentoDaParcela()
+    {
+        QFETCH(QString, forma);
+        QFETCH(QString, integracao);
+        QFETCH(QString, bandeira);
+        QFETCH(QString, recusa);
+        novaNota(kNfeNormal);
+        TClientDataSet &p = m_ds->parcelas();
+        p.Append();
+        nfTstSet(p, "NFP_NRO", 1);
+        nfTstSet(p, "NFP_NFE", forma);
+        nfTstSet(p, "NFP_INT", integracao.isEmpty() ? QVariant() : QVariant(integracao));
+        nfTstSet(p, "NFP_BDC", bandeira.isEmpty() ? QVariant() : QVariant(bandeira));
+        const Result<void> r = MovNotaFiscalRules::ValidaPagamentoParcela(p);
+        QCOMPARE(r.ok(), recusa.isEmpty());
+        if (!recusa.isEmpty())
+            QVERIFY2(r.message().startsWith(recusa), qPrintable(r.message()));
+    }
+
     // A note total of 0 leaves one instalment counted and none written.
     void totalZeroSemParcelas()
     {
