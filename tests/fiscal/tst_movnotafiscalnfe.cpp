@@ -26,6 +26,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -363,6 +364,24 @@ private slots:
         c->Executa();
         QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt(), 0);
+    }
+
+    // A note the official schema refuses is shown as such and never posted.
+    void esquemaAntesDoEnvio()
+    {
+        sql(QStringLiteral("update PRODUTO set PRO_CFI = '6105' where PRO_COD = 11"));
+        auto restaura = qScopeGuard([this] { sql(QStringLiteral("update PRODUTO set PRO_CFI = '61051000' where PRO_COD = 11")); });
+        MessageRecorder mensagens;
+        auto c = console();
+        mensagens.clear();
+        const int envios = pedidos(kAcaoEnvio);
+        QVERIFY_THROWS_EXCEPTION(std::exception, c->Executa());
+        QCOMPARE(pedidos(kAcaoEnvio), envios);
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("1"));
+        QVERIFY(nota("NFS_PTC").isEmpty());
+        const QString erros = mensagens.texts(MessageKind::Error).join('|');
+        QVERIFY2(erros.contains(QLatin1String("esquema enviNFe_v4.00.xsd")) && erros.contains(QLatin1String("NCM")),
+                 qPrintable(erros));
     }
 
     // What the authority answers, and what stays of the note.
