@@ -717,6 +717,8 @@ QList<ReportPage> ReportTemplate::render(const ReportData &dados) const
             layout.executa(cabecalho);
             layout.executa(corpo);
             layout.executa(rodape);
+            for (ReportItem &i : p.itens)
+                i.texto.replace(reportMarcaFolha, QStringLiteral("1/1"));
             paginas << p;
             continue;
         }
