@@ -21,6 +21,7 @@
 #include <qrencode.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 ReportDevice::~ReportDevice() = default;
@@ -129,6 +130,9 @@ QStringList reportQuebra(const QString &texto, int largura)
     return linhas;
 }
 
+// Stands for the sheet "n/m" until the document's sheets are counted.
+const QChar reportMarcaFolha(0x2400);
+
 class ReportLayout {
 public:
     ReportLayout(ReportPage &pagina, QList<const ReportRecord *> pilha, const QHash<QString, QImage> &imagens,
@@ -156,6 +160,9 @@ private:
             if (it != r->campos.cend())
                 return *it;
         }
+        // The sheet "n/m" of a cut-sheet document, known once all its sheets are laid out.
+        if (nome == QLatin1String("Folha"))
+            return QString(reportMarcaFolha);
         return {};
     }
 
@@ -349,7 +356,11 @@ private:
                 if (c.colunas > 0 && n++ >= c.colunas)
                     break;
                 m_pilha.prepend(&r);
+                const int inicio = m_pagina.linhas;
                 executa(c.filhos);
+                // A detail record's lines stay on one sheet.
+                if (m_pagina.linhas - inicio > 1)
+                    m_pagina.juntas << qMakePair(inicio, m_pagina.linhas);
                 m_pilha.removeFirst();
             }
             break;
@@ -683,15 +694,84 @@ QList<ReportPage> ReportTemplate::render(const ReportData &dados) const
     ReportRecord parametros;
     parametros.campos = dados.parametros;
     int numero = 0;
-    for (const ReportRecord &r : dados.datasets.value(m_dataset)) {
+    const auto faixa = [&](const QList<Comando> &comandos, const ReportRecord &r, int pagina) {
         ReportPage p = m_pagina;
-        ReportLayout layout(p, {&r, &parametros}, dados.imagens, &calculos, ++numero);
-        if (numero == 1)
-            layout.executa(titulo);
-        layout.executa(cabecalho);
-        layout.executa(corpo);
-        layout.executa(rodape);
-        paginas << p;
+        ReportLayout layout(p, {&r, &parametros}, dados.imagens, &calculos, pagina);
+        layout.executa(comandos);
+        return p;
+    };
+    const auto poe = [](ReportPage &folha, const ReportPage &parte, int deslocamento, int de = 0, int ate = INT_MAX) {
+        for (ReportItem i : parte.itens)
+            if (i.linha >= de && i.linha < ate) {
+                i.linha += deslocamento - de;
+                folha.itens << i;
+            }
+    };
+    for (const ReportRecord &r : dados.datasets.value(m_dataset)) {
+        if (m_pagina.alturaMinimaMm <= 0) {
+            // A roll page is as long as its lines.
+            ReportPage p = m_pagina;
+            ReportLayout layout(p, {&r, &parametros}, dados.imagens, &calculos, ++numero);
+            if (numero == 1)
+                layout.executa(titulo);
+            layout.executa(cabecalho);
+            layout.executa(corpo);
+            layout.executa(rodape);
+            for (ReportItem &i : p.itens)
+                i.texto.replace(reportMarcaFolha, QStringLiteral("1/1"));
+            paginas << p;
+            continue;
+        }
+        // Cut sheets: the body flows over as many sheets as it needs, each with the header at its
+        // top and the footer at its bottom, the title on the first; no line's item is split.
+        const int capacidade =
+            int(std::floor((m_pagina.alturaMinimaMm - 2 * m_pagina.margemMm) / m_pagina.alturaLinhaMm() + 1e-9));
+        const ReportPage corpoTodo = faixa(corpo, r, numero + 1);
+        const ReportPage tituloTodo = numero == 0 ? faixa(titulo, r, 1) : ReportPage();
+        const int linhasCabecalho = faixa(cabecalho, r, numero + 1).linhas;
+        const int linhasRodape = faixa(rodape, r, numero + 1).linhas;
+        const qsizetype primeira = paginas.size();
+        int inicio = 0;
+        do {
+            const bool primeiraFolha = paginas.size() == primeira;
+            const int titulos = primeiraFolha ? tituloTodo.linhas : 0;
+            const int cabe = std::max(1, capacidade - titulos - linhasCabecalho - linhasRodape);
+            int fim = std::min(corpoTodo.linhas, inicio + cabe);
+            if (fim < corpoTodo.linhas) {
+                // Back to a line no taller item crosses; one taller than a sheet keeps its sheet.
+                for (bool mudou = true; mudou;) {
+                    mudou = false;
+                    for (const ReportItem &i : corpoTodo.itens)
+                        if (i.linha < fim && i.linha + i.linhas > fim && i.linha > inicio) {
+                            fim = i.linha;
+                            mudou = true;
+                        }
+                    for (const auto &[de, ate] : corpoTodo.juntas)
+                        if (de < fim && ate > fim && de > inicio) {
+                            fim = de;
+                            mudou = true;
+                        }
+                }
+            }
+            ReportPage folha = m_pagina;
+            ++numero;
+            if (primeiraFolha)
+                poe(folha, tituloTodo, 0);
+            const ReportPage cabecalhoFolha = faixa(cabecalho, r, numero);
+            poe(folha, cabecalhoFolha, titulos);
+            poe(folha, corpoTodo, titulos + linhasCabecalho, inicio, fim);
+            poe(folha, faixa(rodape, r, numero), std::max(titulos + linhasCabecalho + (fim - inicio), capacidade - linhasRodape));
+            folha.linhas = std::max(capacidade, titulos + linhasCabecalho + (fim - inicio) + linhasRodape);
+            paginas << folha;
+            inicio = fim;
+        } while (inicio < corpoTodo.linhas);
+        const qsizetype folhas = paginas.size() - primeira;
+        for (qsizetype n = primeira; n < paginas.size(); ++n)
+            for (ReportItem &i : paginas[n].itens)
+                if (i.texto.contains(reportMarcaFolha)) {
+                    i.texto.replace(reportMarcaFolha, QStringLiteral("%1/%2").arg(n - primeira + 1).arg(folhas));
+                    i.colunas = int(std::ceil(i.texto.size() * (i.expandido ? 2 : 1) * i.escala - 1e-9));
+                }
     }
     return paginas;
 }

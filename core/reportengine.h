@@ -8,6 +8,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
@@ -62,10 +63,13 @@ struct ReportPage {
     int colunas = 48;
     double larguraMm = 72;  // the printable width
     double margemMm = 4;
-    // A page shorter than this is given this length (cut-sheet paper); 0: as long as its lines.
+    // A page shorter than this is given this length (cut-sheet paper: a template with a sheet
+    // length breaks its records onto sheets of it); 0: as long as its lines.
     double alturaMinimaMm = 0;
     int linhas = 0;
     QList<ReportItem> itens;
+    // Line ranges [first, end) a sheet break must not cut (the lines of one detail record).
+    QList<QPair<int, int>> juntas;
 
     double larguraColunaMm() const { return larguraMm / colunas; }
     // A line is as high as a column is wide times the monospaced face's height to advance ratio.
@@ -78,8 +82,10 @@ struct ReportPage {
 };
 
 // A template: one "pagina" line ("colunas=", "largura=" and "margem=" in mm, and for cut sheets
-// "altura=" the least page length), then a "banda <dataset>" block repeated per record of that
-// dataset (each record its own page). Inside a band, one command per line:
+// "altura=" the sheet's length, margins included), then a "banda <dataset>" block repeated per
+// record of that dataset (each record its own page; on cut sheets its own sheets, as many as its
+// body needs, the header band repeated at the top of each and the footer at the bottom, "{Folha}"
+// the sheet as "n/m" of the record's). Inside a band, one command per line:
 //   texto [e|c|d] [n] [x] [a] : text  a text left, centred or right, bold, expanded; long texts
 //                                     wrap, or with "a" are drawn smaller to keep to one line (down
 //                                     to a little over half the size, then they wrap)

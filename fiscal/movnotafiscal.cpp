@@ -382,14 +382,19 @@ void TFrmMovNotaFiscal::monta()
     DBEDesconto = nfEdit(GrpImposto, n, "DBEDesconto", "NFS_DES");
     DBEIpi = nfEdit(GrpImposto, n, "DBEIpi", "NFS_VIP", true);
     DBETotalNota = nfEdit(GrpImposto, n, "DBETotalNota", "NFS_TON", true);
+    // The note's ST is the sum of its items'.
+    DBEBaseSubstituicao = nfEdit(GrpImposto, n, "DBEBaseSubstituicao", "NFS_SBA", true);
+    DBEIcmsSubstituicao = nfEdit(GrpImposto, n, "DBEIcmsSubstituicao", "NFS_SIC", true);
     int col = 0;
     for (auto [rotulo, e] :
-         {std::pair{"Base ICMS", DBEBase}, std::pair{"ICMS", DBEIcms}, std::pair{"Produtos", DBETotalProdutos},
+         {std::pair{"Base ICMS", DBEBase}, std::pair{"ICMS", DBEIcms},
+          std::pair{"Base ICMS ST", DBEBaseSubstituicao}, std::pair{"ICMS ST", DBEIcmsSubstituicao},
+          std::pair{"Produtos", DBETotalProdutos},
           std::pair{"Frete", DBEFrete}, std::pair{"Seguro", DBESeguro}, std::pair{"Despesas sem ICMS", DBEDespesas},
           std::pair{"Despesas acessórias", DBEAcrescimo}, std::pair{"Desconto", DBEDesconto}, std::pair{"IPI", DBEIpi},
           std::pair{"Total da nota", DBETotalNota}}) {
-        gi->addWidget(new QLabel(QString::fromUtf8(rotulo), GrpImposto), (col / 5) * 2, col % 5);
-        gi->addWidget(e, (col / 5) * 2 + 1, col % 5);
+        gi->addWidget(new QLabel(QString::fromUtf8(rotulo), GrpImposto), (col / 6) * 2, col % 6);
+        gi->addWidget(e, (col / 6) * 2 + 1, col % 6);
         ++col;
     }
     pagina->addWidget(GrpImposto);
@@ -797,6 +802,11 @@ void TFrmMovNotaFiscal::FormCreate()
                           {QStringLiteral("NFI_ICP"), QStringLiteral("% ICMS"), 50},
                           {QStringLiteral("NFI_ICV"), QStringLiteral("ICMS"), 70}});
     DBGParcelas->SetDataSource(CDSParcelas);
+    // The card contract of an integrated payment is chosen from the contracts, not typed.
+    connect(DBGParcelas, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (i.column() == 6)
+            escolheContratoParcela();
+    });
     DBGParcelas->SetColumns({{QStringLiteral("NFP_NRO"), QStringLiteral("Parcela"), 50},
                              {QStringLiteral("NFP_VLR"), QStringLiteral("Valor"), 90},
                              {QStringLiteral("NFP_DTV"), QStringLiteral("Vencimento"), 90},
@@ -852,10 +862,18 @@ void TFrmMovNotaFiscal::FormCreate()
     DBECredIcms = nfEdit(PnlCredICMS, it, "DBECredIcms", "CREDICMS", true);
     pc->addWidget(new QLabel(QStringLiteral("Crédito ICMS"), PnlCredICMS));
     pc->addWidget(DBECredIcms);
-    pc->addWidget(new QLabel(QStringLiteral("Base ST"), PnlCredICMS));
-    pc->addWidget(nfEdit(PnlCredICMS, it, "DBEBaseSt", "NFI_BST"));
-    pc->addWidget(new QLabel(QStringLiteral("Valor ST"), PnlCredICMS));
-    pc->addWidget(nfEdit(PnlCredICMS, it, "DBEValorSt", "NFI_SVS"));
+    // The ST the rules work out from the modality, MVA and rate; the amounts stay editable.
+    DBEModalidadeSt = nfEdit(PnlCredICMS, it, "DBEModalidadeSt", "NFI_MSC");
+    DBEMvaSt = nfEdit(PnlCredICMS, it, "DBEMvaSt", "NFI_MVA");
+    DBEAliquotaSt = nfEdit(PnlCredICMS, it, "DBEAliquotaSt", "NFI_SAS");
+    DBEBaseSt = nfEdit(PnlCredICMS, it, "DBEBaseSt", "NFI_BST");
+    DBEValorSt = nfEdit(PnlCredICMS, it, "DBEValorSt", "NFI_SVS");
+    for (auto [rotulo, e] : {std::pair{"Modalidade ST", DBEModalidadeSt}, std::pair{"% MVA", DBEMvaSt},
+                             std::pair{"% ICMS ST", DBEAliquotaSt}, std::pair{"Base ST", DBEBaseSt},
+                             std::pair{"Valor ST", DBEValorSt}}) {
+        pc->addWidget(new QLabel(QString::fromUtf8(rotulo), PnlCredICMS));
+        pc->addWidget(e);
+    }
     LblCst = new QLabel(QStringLiteral("CST"), PnlItensCadastro);
     int c = 0;
     const auto poe = [&](QWidget *rotulo, QWidget *w) {
@@ -1042,7 +1060,8 @@ void TFrmMovNotaFiscal::saiCampoValor(QWidget *campo)
     const bool mudou = e->Field()->Value() != mVlrEntradaCampo;
     try {
         if (e == DBEQuantidade || e == DBEUnitario || e == DBEAliquota || e == DBEReducao || e == DBEAliquotaDiferido
-            || e == DBEAliqIpi || e == DBEAliqPis || e == DBEAliqCofins) {
+            || e == DBEAliqIpi || e == DBEAliqPis || e == DBEAliqCofins || e == DBEModalidadeSt || e == DBEMvaSt
+            || e == DBEAliquotaSt) {
             if (mudou && nfEmEdicao(CDSItens))
                 m_regras->CalculaItem(*CDSCadastro, *CDSItens);
             return;
@@ -1091,10 +1110,43 @@ void TFrmMovNotaFiscal::parcelaGravada()
         return;
     }
     const int coluna = DBGParcelas->SelectedIndex();
+    // The payment data columns adjust nothing: they are checked against the grid's lists.
+    if (coluna > 2) {
+        if (const Result<void> r = MovNotaFiscalRules::ValidaPagamentoParcela(*CDSParcelas); !r) {
+            Messages::information(r.message());
+            QTimer::singleShot(0, DBGParcelas, [this] {
+                CDSParcelas->Edit();
+                DBGParcelas->setFocus();
+            });
+        }
+        return;
+    }
     mCampoParcela = coluna == 2 ? QStringLiteral("NFP_DTV") : QStringLiteral("NFP_VLR");
     const QString aviso = MovNotaFiscalRules::AjustaParcelas(*CDSCadastro, *CDSParcelas, mCampoParcela);
     if (!aviso.isEmpty())
         Messages::information(aviso);
+}
+
+void TFrmMovNotaFiscal::escolheContratoParcela()
+{
+    if (!editando() || !CDSParcelas || CDSParcelas->IsEmpty()
+        || CDSParcelas->FieldByName(QStringLiteral("NFP_NRO"))->AsInteger() <= 0
+        || nfCampo(CDSParcelas, "NFP_INT") != QLatin1String("1") || !mWhereOrigem.isEmpty())
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadContratoCartao"), p);
+    if (!lista)
+        return;
+    try {
+        CDSParcelas->Edit();
+        CDSParcelas->FieldByName(QStringLiteral("NFP_CTC"))
+            ->SetValue(lista->CDSCadastro->FieldByName(QStringLiteral("CTC_COD"))->Value());
+        CDSParcelas->Post();
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
 }
 
 bool TFrmMovNotaFiscal::saiGradeParcelas()
@@ -1185,7 +1237,9 @@ void TFrmMovNotaFiscal::EstadoNota()
         w->setEnabled(edita);
     DBMObs->setReadOnly(vendo);
     DBGParcelas->SetCamposEditaveis(edita && mWhereOrigem.isEmpty()
-                                        ? QStringList{QStringLiteral("NFP_VLR"), QStringLiteral("NFP_DTV")}
+                                        ? QStringList{QStringLiteral("NFP_VLR"), QStringLiteral("NFP_DTV"),
+                                                      QStringLiteral("NFP_NFE"), QStringLiteral("NFP_INT"),
+                                                      QStringLiteral("NFP_BDC"), QStringLiteral("NFP_AUT")}
                                         : QStringList{});
     BtnDAV->setEnabled(permite("BtnDAV") && vendo);
     BtnDAV->setVisible(mWhereOrigem.isEmpty());
@@ -1268,8 +1322,10 @@ void TFrmMovNotaFiscal::EstadoItens()
         w->setEnabled(aliquotas);
     DBEBaseItem->setEnabled(valores);
     DBEValorIcms->setEnabled(valores);
-    const int ipi = nfCampo(CDSItens, "NFI_STI").toInt();
-    const bool comIpi = QList<int>{0, 1, 49, 50, 51, 99}.contains(ipi);
+    DBEBaseSt->setEnabled(valores);
+    DBEValorSt->setEnabled(valores);
+    const bool comIpi = MovNotaFiscalRules::IpiComValor(nfCampo(CDSItens, "NFI_STI"))
+                        || MovNotaFiscalRules::IpiDevolvido(*CDSCadastro);
     for (QWidget *w : {DBEAliqIpi, DBEBaseIpi, DBEValorIpi})
         w->setEnabled(comIpi);
     const bool comPis = nfCampo(CDSItens, "NFI_STP").toInt() < 5;

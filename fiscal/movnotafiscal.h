@@ -71,7 +71,7 @@ public:
               *DBCConsumidor = nullptr;
     TDBEdit *DBEBase = nullptr, *DBEIcms = nullptr, *DBETotalProdutos = nullptr, *DBEFrete = nullptr,
             *DBESeguro = nullptr, *DBEDespesas = nullptr, *DBEAcrescimo = nullptr, *DBEDesconto = nullptr,
-            *DBEIpi = nullptr, *DBETotalNota = nullptr;
+            *DBEIpi = nullptr, *DBETotalNota = nullptr, *DBEBaseSubstituicao = nullptr, *DBEIcmsSubstituicao = nullptr;
     QTabWidget *PagOutros = nullptr;
     QWidget *TabItens = nullptr, *TabFatura = nullptr, *TabTransportador = nullptr, *TabAdicionais = nullptr,
             *TabServicos = nullptr, *TabExportacao = nullptr, *TabReferenciada = nullptr, *TabObservacao = nullptr;
@@ -90,7 +90,8 @@ public:
             *DBEValorIcms = nullptr, *DBEStIpi = nullptr, *DBEAliqIpi = nullptr, *DBEBaseIpi = nullptr,
             *DBEValorIpi = nullptr, *DBEStPis = nullptr, *DBEAliqPis = nullptr, *DBEBasePis = nullptr,
             *DBEValorPis = nullptr, *DBEStCofins = nullptr, *DBEAliqCofins = nullptr, *DBEBaseCofins = nullptr,
-            *DBEValorCofins = nullptr, *DBECredIcms = nullptr;
+            *DBEValorCofins = nullptr, *DBECredIcms = nullptr, *DBEModalidadeSt = nullptr, *DBEMvaSt = nullptr,
+            *DBEAliquotaSt = nullptr, *DBEBaseSt = nullptr, *DBEValorSt = nullptr;
     QWidget *PnlCredICMS = nullptr;
     // Instalments.
     QWidget *PnlFatura = nullptr;
@@ -190,6 +191,7 @@ private:
     void aplicaProduto(const QVariantMap &produto, bool escolhido);
     int forma() const;
     void parcelaGravada();
+    void escolheContratoParcela();
     bool saiGradeParcelas();
     bool permite(const char *controle) const;
 

@@ -104,6 +104,57 @@ void nfPartilha(TClientDataSet &item, const QString &regime)
         nfAtribui(item, "NFI_VIUO", diferenca - destino);
 }
 
+// The ICMS-ST the item works out from its modality, MVA and ST rate: the normal regime's CST 10,
+// 30 and 70 (90 when a modality is set), the Simples' CSOSN 201 to 203 (900 when a modality is set).
+// A retained ST (CST 60, CSOSN 500) is not the note's ST.
+bool nfComSubstituicao(const TClientDataSet &item, const QString &regime)
+{
+    const QString cst = nfTexto(item, "NFI_CST");
+    const bool semModalidade = nfTexto(item, "NFI_MSC").trimmed() == QLatin1String("6");
+    if (regime == QLatin1String("1")) {
+        const QString csosn = cst.mid(1, 3);
+        return csosn == QLatin1String("201") || csosn == QLatin1String("202") || csosn == QLatin1String("203")
+               || (csosn == QLatin1String("900") && !semModalidade);
+    }
+    const QString cst23 = cst.mid(1, 2);
+    return cst23 == QLatin1String("10") || cst23 == QLatin1String("30") || cst23 == QLatin1String("70")
+           || (cst23 == QLatin1String("90") && !semModalidade);
+}
+
+// ST base and value of the item, to cents. The base is the operation's value with the IPI, raised by
+// the MVA (modality 4), or the quantity times the ST unit value (listed prices, modalities 0 to 3
+// and 5), or the operation's value itself (6); the value is the ST rate on it less the item's own
+// ICMS (for the Simples, the rate the rules kept on the operation's value). Nothing without a rate.
+void nfSubstituicao(TClientDataSet &item, const QString &regime)
+{
+    if (!nfComSubstituicao(item, regime))
+        return;
+    const Currency taxa = nfValor(item, "NFI_SAS");
+    if (taxa.isZero()) {
+        nfAtribui(item, "NFI_BST", Currency());
+        nfAtribui(item, "NFI_SVS", Currency());
+        return;
+    }
+    const Currency operacao = nfValor(item, "NFI_TOT") + nfValor(item, "NFI_VLF") + nfValor(item, "NFI_VLS")
+                              - nfValor(item, "NFI_DES") + nfValor(item, "NFI_ACR") + nfValor(item, "NFI_VLD");
+    const QString modalidade = nfTexto(item, "NFI_MSC").trimmed();
+    const Currency pauta = nfValor(item, "NFI_VUS");
+    Currency base = operacao + nfValor(item, "NFI_IPV").roundTo(2);
+    if (modalidade == QLatin1String("4"))
+        base = (base + nfPct(base, nfValor(item, "NFI_MVA"))).roundTo(2);
+    else if (modalidade != QLatin1String("6") && pauta > Currency())
+        base = (nfValor(item, "NFI_QTD") * pauta).roundTo(2);
+    base = base.roundTo(2);
+    const Currency proprio = regime == QLatin1String("1")
+                                 ? nfPct(operacao.roundTo(2), nfValor(item, "NFI_ICP")).roundTo(2)
+                                 : nfValor(item, "NFI_ICV").roundTo(2);
+    Currency valor = nfPct(base, taxa).roundTo(2) - proprio;
+    if (valor < Currency())
+        valor = Currency();
+    nfAtribui(item, "NFI_BST", base);
+    nfAtribui(item, "NFI_SVS", valor);
+}
+
 Currency nfCredito(const TClientDataSet &item, Currency taxa)
 {
     return CreditoSimplesNacional(nfValor(item, "NFI_TOT"), nfValor(item, "NFI_VLF"), nfValor(item, "NFI_VLS"),
@@ -612,16 +663,32 @@ void MovNotaFiscalRules::CalculaItem(const TClientDataSet &nota, TClientDataSet 
         }
     }
     nfPartilha(item, regime);
-    // IPI, PIS and COFINS on the item's value, at the amount's own precision.
+    // IPI, PIS and COFINS on the item's value, to cents as the note writes them: the authority sums
+    // what the items write. An IPI situation that carries no value carries no rate either.
+    if (!IpiComValor(nfTexto(item, "NFI_STI")) && !IpiDevolvido(nota))
+        nfAtribui(item, "NFI_IPP", Currency());
     const struct {
         const char *taxa, *valor, *base;
     } impostos[] = {
         {"NFI_IPP", "NFI_IPV", "NFI_IPB"}, {"NFI_PIP", "NFI_PIV", "NFI_PIB"}, {"NFI_COP", "NFI_COV", "NFI_COB"}};
     for (const auto &i : impostos) {
         const Currency taxa = nfValor(item, i.taxa);
-        nfAtribui(item, i.valor, taxa.isZero() ? Currency() : nfPct(total, taxa));
+        nfAtribui(item, i.valor, taxa.isZero() ? Currency() : nfPct(total, taxa).roundTo(2));
         nfAtribui(item, i.base, taxa.isZero() ? Currency() : total);
     }
+    nfSubstituicao(item, regime);
+}
+
+bool MovNotaFiscalRules::IpiDevolvido(const TClientDataSet &nota)
+{
+    return nfTexto(nota, "NFS_FIN") == QLatin1String("4")
+           && (nfTexto(nota, "NFS_REG") == QLatin1String("1") || nfTexto(nota, "OPC_IPI") == QLatin1String("N"));
+}
+
+bool MovNotaFiscalRules::IpiComValor(const QString &NFI_STI)
+{
+    const QString s = NFI_STI.trimmed();
+    return s == QLatin1String("00") || s == QLatin1String("49") || s == QLatin1String("50") || s == QLatin1String("99");
 }
 
 bool MovNotaFiscalRules::CalculaTotais(TClientDataSet &nota, TClientDataSet &itens, TClientDataSet &parcelas, int forma,
@@ -691,6 +758,14 @@ bool MovNotaFiscalRules::CalculaTotais(TClientDataSet &nota, TClientDataSet &ite
                 m_credito += nfCredito(itens, taxaSimples);
         }
         nfPartilha(itens, regime);
+        // The item's IPI as the note writes it: to cents, and none where the situation carries none.
+        if (!IpiComValor(nfTexto(itens, "NFI_STI")) && !IpiDevolvido(nota))
+            for (const char *c : {"NFI_IPP", "NFI_IPB", "NFI_IPV"})
+                nfAtribui(itens, c, Currency());
+        else
+            nfAtribui(itens, "NFI_IPV", nfValor(itens, "NFI_IPV").roundTo(2));
+        if (icmsNota)
+            nfSubstituicao(itens, regime);
         const Currency liquido = total - nfValor(itens, "NFI_DES") + nfValor(itens, "NFI_ACR");
         for (const auto &[taxa, base, valor] :
              {std::tuple{"NFI_PIP", "NFI_PIB", "NFI_PIV"}, std::tuple{"NFI_COP", "NFI_COB", "NFI_COV"}}) {
@@ -706,8 +781,7 @@ bool MovNotaFiscalRules::CalculaTotais(TClientDataSet &nota, TClientDataSet &ite
     const auto soma = [&itens](const char *campo) { return itens.Sum(QLatin1String(campo)); };
     const auto somaValor = [&soma](const char *campo) { return Currency::fromVariant(soma(campo)); };
     const Currency ipi = somaValor("NFI_IPV");
-    const bool devolvido = finalidade == QLatin1String("4")
-                           && (regime == QLatin1String("1") || nfTexto(nota, "OPC_IPI") == QLatin1String("N"));
+    const bool devolvido = IpiDevolvido(nota);
     nfAtribui(nota, "NFS_TID", devolvido ? ipi : Currency());
     nfAtribui(nota, "NFS_VIP", devolvido ? Currency() : ipi);
     nfAtribui(nota, "NFS_VTP", somaValor("NFI_PIV"));
@@ -717,6 +791,17 @@ bool MovNotaFiscalRules::CalculaTotais(TClientDataSet &nota, TClientDataSet &ite
         const QVariant s = soma(campoItem);
         nfAtribui(nota, campoNota, s.isNull() ? QVariant() : QVariant::fromValue(Currency::fromVariant(s)));
     }
+    // The note's ST: the items that work it out, not the ST retained before.
+    Currency baseSt, valorSt;
+    for (itens.First(); !itens.Eof(); itens.Next())
+        if (nfComSubstituicao(itens, regime)) {
+            baseSt += nfValor(itens, "NFI_BST").roundTo(2);
+            valorSt += nfValor(itens, "NFI_SVS").roundTo(2);
+        }
+    if (itens.BookmarkValid(marca))
+        itens.GotoBookmark(marca);
+    nfAtribui(nota, "NFS_SBA", baseSt);
+    nfAtribui(nota, "NFS_SIC", valorSt);
     nfAtribui(nota, "NFS_TOP", totalItens + nfValor(nota, "NFS_ACR") - nfValor(nota, "NFS_DES"));
     nfAtribui(nota, "NFS_BAS", somaValor("NFI_BAS").roundTo(2));
     nfAtribui(nota, "NFS_ICM", somaValor("NFI_ICV").roundTo(2));
@@ -859,6 +944,44 @@ QString MovNotaFiscalRules::AjustaParcelas(const TClientDataSet &nota, TClientDa
         }
     }
     return aviso;
+}
+
+const QStringList &MovNotaFiscalRules::FormasPagamentoNFe()
+{
+    static const QStringList codigos{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                     QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("10"),
+                                     QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"),
+                                     QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("17"),
+                                     QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("90"),
+                                     QStringLiteral("99")};
+    return codigos;
+}
+
+const QStringList &MovNotaFiscalRules::BandeirasNFe()
+{
+    static const QStringList codigos{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                     QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06"),
+                                     QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09"),
+                                     QStringLiteral("99")};
+    return codigos;
+}
+
+Result<void> MovNotaFiscalRules::ValidaPagamentoParcela(const TClientDataSet &parcelas)
+{
+    const QString forma = nfTexto(parcelas, "NFP_NFE").trimmed();
+    const QString integracao = nfTexto(parcelas, "NFP_INT").trimmed();
+    const QString bandeira = nfTexto(parcelas, "NFP_BDC").trimmed();
+    if (!forma.isEmpty() && !FormasPagamentoNFe().contains(forma))
+        return Failure(QStringLiteral("Forma de pagamento NF-e inválida: informe ") + FormasPagamentoNFe().join(QStringLiteral(", "))
+                       + QLatin1Char('.'));
+    if (!integracao.isEmpty() && integracao != QLatin1String("1") && integracao != QLatin1String("2"))
+        return Failure(QStringLiteral("Integrado: informe 1-SIM ou 2-NÃO."));
+    if ((forma == QLatin1String("03") || forma == QLatin1String("04")) && integracao.isEmpty())
+        return Failure(QStringLiteral("Pagamento com cartão: informe se é integrado (1-SIM ou 2-NÃO)."));
+    if (!bandeira.isEmpty() && !BandeirasNFe().contains(bandeira))
+        return Failure(QStringLiteral("Bandeira do cartão inválida: informe ") + BandeirasNFe().join(QStringLiteral(", "))
+                       + QLatin1Char('.'));
+    return {};
 }
 
 bool MovNotaFiscalRules::ParcelaZerada(TClientDataSet &parcelas)

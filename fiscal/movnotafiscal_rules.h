@@ -11,6 +11,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
 #include <functional>
@@ -179,6 +180,13 @@ public:
     static QString AjustaParcelas(const TClientDataSet &nota, TClientDataSet &parcelas, const QString &campo);
     static bool ParcelaZerada(TClientDataSet &parcelas);
     static bool ParcelasDiferemTotal(const TClientDataSet &nota, TClientDataSet &parcelas);
+    // The NF-e payment data the user typed on the current instalment, against the grid's lists:
+    // the NF-e payment form ("01" .. "99"), the integration ('1' integrated, '2' not; a card's
+    // payment must say) and the card brand. The refusal says which.
+    static Result<void> ValidaPagamentoParcela(const TClientDataSet &parcelas);
+    // The codes of those lists, as the grid offers them.
+    static const QStringList &FormasPagamentoNFe();
+    static const QStringList &BandeirasNFe();
 
     // The tabs the note's recipient, purpose and CFOP show.
     static bool AbaExportacao(const TClientDataSet &nota);
@@ -270,6 +278,12 @@ public:
     static void SaiCampoTributo(TClientDataSet &item, CampoTributo campo);
     // The IPI situation chosen: an exit note takes the exit code, "03"/"53" zero the IPI.
     static void SituacaoIpi(const TClientDataSet &nota, TClientDataSet &item);
+    // The IPI situations that carry a base, a rate and a value (00, 49, 50, 99); the others write the
+    // situation alone, so their rate stays closed and at zero.
+    static bool IpiComValor(const QString &NFI_STI);
+    // A return whose IPI goes back as returned IPI (Simples issuer, or an operation without IPI):
+    // its items carry the IPI rate whatever their situation.
+    static bool IpiDevolvido(const TClientDataSet &nota);
     // Which PIS or COFINS edits a situation opens; the closed ones are zeroed.
     struct EditsContribuicao {
         bool base = false, aliquota = false, valor = false;

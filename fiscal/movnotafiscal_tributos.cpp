@@ -617,16 +617,18 @@ void MovNotaFiscalRules::SaiCampoTributo(TClientDataSet &item, CampoTributo camp
         break;
     case CampoTributo::AliquotaIpi:
         nftPoe(item, "NFI_IPB", total);
-        nftPoe(item, "NFI_IPV", pct(total, nftValor(item, "NFI_IPP")));
+        nftPoe(item, "NFI_IPV", pct(total, nftValor(item, "NFI_IPP")).roundTo(2));
         break;
     case CampoTributo::BaseIpi:
         nftPoe(item, "NFI_IPV", pct(nftValor(item, "NFI_IPB"), nftValor(item, "NFI_IPP")).roundTo(2));
         break;
-    case CampoTributo::AliquotaPis: nftPoe(item, "NFI_PIV", pct(total, nftValor(item, "NFI_PIP"))); break;
+    case CampoTributo::AliquotaPis: nftPoe(item, "NFI_PIV", pct(total, nftValor(item, "NFI_PIP")).roundTo(2)); break;
     case CampoTributo::BasePis:
         nftPoe(item, "NFI_PIV", pct(nftValor(item, "NFI_PIB"), nftValor(item, "NFI_PIP")).roundTo(2));
         break;
-    case CampoTributo::AliquotaCofins: nftPoe(item, "NFI_COV", pct(total, nftValor(item, "NFI_COP"))); break;
+    case CampoTributo::AliquotaCofins:
+        nftPoe(item, "NFI_COV", pct(total, nftValor(item, "NFI_COP")).roundTo(2));
+        break;
     case CampoTributo::BaseCofins:
         nftPoe(item, "NFI_COV", pct(nftValor(item, "NFI_COB"), nftValor(item, "NFI_COP")).roundTo(2));
         break;
@@ -636,17 +638,16 @@ void MovNotaFiscalRules::SaiCampoTributo(TClientDataSet &item, CampoTributo camp
 void MovNotaFiscalRules::SituacaoIpi(const TClientDataSet &nota, TClientDataSet &item)
 {
     const QString sentido = nftTexto(nota, "NFS_SEN");
-    if (!nftEditando(item) || (sentido != QLatin1String("S") && sentido != QLatin1String("T")))
+    if (!nftEditando(item))
         return;
     static const QHash<QString, QString> saida = {{QStringLiteral("00"), QStringLiteral("50")},
                                                   {QStringLiteral("01"), QStringLiteral("51")},
                                                   {QStringLiteral("03"), QStringLiteral("53")},
                                                   {QStringLiteral("49"), QStringLiteral("99")}};
     const QString sti = nftTexto(item, "NFI_STI");
-    if (saida.contains(sti))
+    if ((sentido == QLatin1String("S") || sentido == QLatin1String("T")) && saida.contains(sti))
         nftPoe(item, "NFI_STI", saida.value(sti));
-    const QString agora = nftTexto(item, "NFI_STI");
-    if (agora == QLatin1String("03") || agora == QLatin1String("53"))
+    if (!IpiComValor(nftTexto(item, "NFI_STI")) && !IpiDevolvido(nota))
         for (const char *c : {"NFI_IPP", "NFI_IPB", "NFI_IPV"})
             nftPoe(item, c, Currency());
 }

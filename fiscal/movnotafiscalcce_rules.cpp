@@ -359,7 +359,8 @@ bool TMovNotaFiscalCCeRules::registraAceita(int evt, const QString &arquivo)
     FbStatement st(g.transaction(), QStringLiteral("update NOTAFISCALCCE set NFC_PTC = ?, NFC_STS = '2', NFC_XML = ? "
                                                    "where NFC_NFS = ? and NFC_EVT = ?"));
     st.setParam(0, cceRetorno(QStringLiteral("nProt"), xml));
-    st.setParam(1, xml);
+    // The letter as signed: a character changed after signing breaks its signature.
+    st.setParam(1, bruto);
     st.setParam(2, m_nfs);
     st.setParam(3, evt);
     st.execute();
@@ -417,7 +418,8 @@ void TMovNotaFiscalCCeRules::Envia(const QString &fuso)
         FbStatement st(g.transaction(), QStringLiteral("update NOTAFISCALCCE set NFC_PTC = ?, NFC_STS = '2', "
                                                        "NFC_XML = ? where NFC_NFS = ? and NFC_EVT = ?"));
         st.setParam(0, cceRetorno(QStringLiteral("nProt"), mmXML));
-        st.setParam(1, m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(bruto) : bruto);
+        // Stored as signed, byte for byte: the copy printed, mailed and exported must still verify.
+        st.setParam(1, bruto);
         st.setParam(2, m_nfs);
         st.setParam(3, carta.evt);
         st.execute();

@@ -574,6 +574,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
 
     // Payments, one per instalment in due-date order, then the change.
     MostraStatus(QStringLiteral("---> XML -> Pagamentos da NFC-e"));
+    Currency pagos;
     {
         const QString fin = v("NFS_FIN").trimmed();
         const QDate emissao = n.value(QStringLiteral("NFS_DTE")).toDate();
@@ -590,6 +591,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
             campo("indPag_YA01b", st.value(5).toDate() != emissao ? QStringLiteral("1") : QStringLiteral("0"));
             campo("tPag_YA02", (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo);
             campo("vPag_YA03", valor2(Currency::fromVariant(st.value(4))));
+            pagos += Currency::fromVariant(st.value(4)).roundTo(2);
             if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
                 escreveCartao(campo, m_db, integracao, st.value(6), st.value(2).toString().trimmed(),
                               st.value(3).toString().trimmed());
@@ -599,8 +601,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
             ds.SalvarPart(QStringLiteral("YA"));
         }
     }
-    if (moeda("NFS_TRC") > Currency())
-        campo("vTroco_YA09", valor2(moeda("NFS_TRC")));
+    if (const Currency troco = trocoDaNota(pagos, moeda("NFS_TON")); troco > Currency())
+        campo("vTroco_YA09", valor2(troco));
 
     campo("modFrete_X02", QStringLiteral("9"));
 

@@ -25,6 +25,7 @@
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
@@ -382,13 +383,17 @@ bool TMovNotaFiscalNFeConsole::ValidaXmlNFe()
     try {
         if (afen() == 1) {
             nfe::TzovNFe &c = componente(m_servicos.componente);
-            c.ValidarEsquemaAntesEnvio = false;
+            // Against the official schema here, before anything is posted; the sending itself
+            // does not check it a second time.
+            c.ValidarEsquemaAntesEnvio = true;
+            auto semSegunda = qScopeGuard([&c] { c.ValidarEsquemaAntesEnvio = false; });
             c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
             mostra(QStringLiteral("<--- XML Validado com Sucesso"));
         }
     } catch (const std::exception &e) {
         m_tagBotao = 8;
         mostra(QStringLiteral("<--- XML com Erros de Formatação"));
+        guardaErroXml(QStringLiteral(" Validacao"), m_xmlNFe);
         Messages::error(QStringLiteral("Erro: \r") + errorText(e));
         throw;
     }

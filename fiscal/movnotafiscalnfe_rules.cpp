@@ -2,6 +2,7 @@
 
 #include "dm_arquivoauxiliar.h"
 #include "ibpt.h"
+#include "movnotafiscal_rules.h"
 #include "nfe.h"
 #include "nfe_geranota.h"
 #include "notafiscalxml_p.h"
@@ -450,7 +451,7 @@ bool TMovNotaFiscalNFeRules::gera()
         if (!ipi.isEmpty()) {
             campo("cEnq_O06", QStringLiteral("999"));
             campo("CST_O09", ipi);
-            if (!umDe(ipi, {"03", "53"})) {
+            if (MovNotaFiscalRules::IpiComValor(ipi)) {
                 campo("vBC_O10", valor2(m("NFI_TOT")));
                 campo("pIPI_O13", valor2(m("NFI_IPP")));
                 campo("vIPI_O14", valor2(m("NFI_IPV")));
@@ -505,7 +506,7 @@ bool TMovNotaFiscalNFeRules::gera()
     // Payments and billing.
     mostra(QStringLiteral("---> XML -> Dados de Cobranca da Nf-e"));
     bool pagamento = false, cobranca = false;
-    Currency totalCobranca;
+    Currency totalCobranca, pagos;
     if (fin != QLatin1String("3") && fin != QLatin1String("4")) {
         int duplicata = 0;
         for (const QVariantMap &p : parcelas) {
@@ -516,6 +517,7 @@ bool TMovNotaFiscalNFeRules::gera()
             campo("indPag_YA01b", vencimento != emissao ? QStringLiteral("1") : QStringLiteral("0"));
             campo("tPag_YA02", tipo);
             campo("vPag_YA03", valor2(valor));
+            pagos += valor.roundTo(2);
             if (tipo == QLatin1String("03") || tipo == QLatin1String("04"))
                 escreveCartao(campo, m_db, p.value(QStringLiteral("NFP_INT")).toString().trimmed(),
                               p.value(QStringLiteral("NFP_CTC")),
@@ -540,6 +542,8 @@ bool TMovNotaFiscalNFeRules::gera()
         campo("tPag_YA02", QStringLiteral("90"));
         campo("vPag_YA03", zero);
         ds.SalvarPart(QStringLiteral("YA"));
+    } else if (const Currency troco = trocoDaNota(pagos, dinheiro("NFS_TON")); troco > Currency()) {
+        campo("vTroco_YA09", valor2(troco));
     }
     if (pagamento && cobranca) {
         campo("nFat_Y03", QStringLiteral("001"));
@@ -617,7 +621,9 @@ bool TMovNotaFiscalNFeRules::gera()
 
     // Additional information.
     mostra(QStringLiteral("---> XML -> Dados Adicionais"));
-    QString info = QStringLiteral("MD5 TXT: ") + m_servicos.md5Txt + QLatin1Char('|');
+    // No label without its value: a station with no PAF digest prints no empty "MD5 TXT:".
+    QString info = m_servicos.md5Txt.trimmed().isEmpty() ? QString()
+                                                         : QStringLiteral("MD5 TXT: ") + m_servicos.md5Txt + QLatin1Char('|');
     if (prop.texto(QStringLiteral("PRS_ARNF")).trimmed() == QLatin1String("S") && !v("NFS_MOV").trimmed().isEmpty()) {
         TSQLQuery q(m_db);
         if (locateSqlBound(QStringLiteral("MOVIMENTO left outer join FUNCIONARIO on FUN_COD = MOV_FUN "), q,

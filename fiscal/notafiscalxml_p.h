@@ -70,6 +70,15 @@ inline Currency percentual(Currency base, double taxa)
     return Currency::fromDouble(base.toDouble() * taxa / 100.0).roundTo(2);
 }
 
+// The change of a note, one rule for the NF-e and the NFC-e: what the payments written exceed the
+// note's total by, to cents; nothing when they do not (the authority refuses a note whose payments
+// exceed its total without it, and a change that is not that difference).
+inline Currency trocoDaNota(Currency pagos, Currency totalNota)
+{
+    const Currency troco = pagos.roundTo(2) - totalNota.roundTo(2);
+    return troco > Currency() ? troco : Currency();
+}
+
 // One row of a statement by column name.
 inline QVariantMap linha(FbStatement &st)
 {

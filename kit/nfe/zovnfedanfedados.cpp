@@ -197,9 +197,25 @@ TzovNFeDanfeDados::~TzovNFeDanfeDados()
         (*it)->SetMasterSource(nullptr, {}, {});
 }
 
+namespace {
+
+// A date and time of the layout ("2026-12-14T10:01:00-03:00") as the DANFE prints it, in the
+// issuer's own time: "14/12/2026 10:01:00". Empty for an empty or unreadable text.
+QString danfeDataHora(const QString &xml)
+{
+    const QString t = xml.trimmed();
+    const QDateTime d = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+} // namespace
+
 void TzovNFeDanfeDados::CriarCampos()
 {
     const QStringList dados{"CodBarra",
+                            "ChaveAcesso",
+                            "DhEmissao",
+                            "DhRecebimento",
                             "CodBarraDadosNFe",
                             "NatOper",
                             "Serie",
@@ -594,6 +610,7 @@ void TzovNFeDanfeDados::PopulaDataSet()
         PopularDestinatario();
         PopularIdentificacao();
         PopularCodigoBarras();
+        SetCampo(QStringLiteral("DhRecebimento"), danfeDataHora(Campo(QStringLiteral("dhRecbto"))));
         PopularVolumes();
         PopularResumoVolumes();
         PopularVeiculoTransporte();
@@ -699,9 +716,17 @@ void TzovNFeDanfeDados::PopularDestinatario()
     SetCampo(QStringLiteral("DestComplemento"), v("xCpl"));
 }
 
+
 void TzovNFeDanfeDados::PopularCodigoBarras()
 {
-    SetCampo(QStringLiteral("CodBarra"), TzovNFeXmlUtils::getIDNotaXPath(fXmlNF, false));
+    const QString chave = TzovNFeXmlUtils::getIDNotaXPath(fXmlNF, false);
+    SetCampo(QStringLiteral("CodBarra"), chave);
+    // The key as the DANFE prints it: eleven blocks of four digits.
+    QStringList blocos;
+    for (qsizetype i = 0; i < chave.size(); i += 4)
+        blocos << chave.mid(i, 4);
+    SetCampo(QStringLiteral("ChaveAcesso"), blocos.join(QLatin1Char(' ')));
+    SetCampo(QStringLiteral("DhEmissao"), danfeDataHora(GetValorTag(QStringLiteral("dhEmi"), fXmlNF)));
 }
 
 void TzovNFeDanfeDados::PopularVolumes()

@@ -36,6 +36,17 @@ QString TzovDS_pl008a::ConvPartUB()
                        "vIBSUF_UB35"});
         g += aliquota({"gIBSMun", "pIBSMun_UB37", "pDif_UB41 vDif_UB42", "vDevTrib_UB44",
                        "pRedAliq_UB46 pAliqEfet_UB47", "vIBSMun_UB54"});
+        // The item's IBS, the state's and the municipality's together, which the group must carry:
+        // a note that gives only the two parts gets their sum.
+        if (!g.isEmpty()) {
+            QString vIbs = campos("vIBS_UB55");
+            if (vIbs.isEmpty()) {
+                const double soma = Campo(QStringLiteral("vIBSUF_UB35")).AsString().toDouble()
+                                    + Campo(QStringLiteral("vIBSMun_UB54")).AsString().toDouble();
+                vIbs = QStringLiteral("<vIBS>%1</vIBS>").arg(QString::number(soma, 'f', 2));
+            }
+            g += vIbs;
+        }
         g += aliquota(
             {"gCBS", "pCBS_UB56", "pDif_UB60 vDif_UB61", "vDevTrib_UB63", "pRedAliq_UB65 pAliqEfet_UB66", "vCBS_UB67"});
         g += SeHouver("gTribRegular",

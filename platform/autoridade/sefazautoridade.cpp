@@ -6,6 +6,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QSslCertificate>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -163,7 +164,8 @@ QStringList validaElemento(xmlNodePtr n, const QString &xsd)
 // ---- signatures --------------------------------------------------------------------------------------
 
 // xmlsec1 checks the enveloped signature of the element whose Id it references, with the key of
-// the certificate the signature carries (the test certificates have no chain to check).
+// the certificate the signature carries, that certificate checked as a certificate (its validity
+// dates): the test certificates are their own issuers, so each is its own trusted root.
 bool assinaturaConfere(const QByteArray &documento, const QString &elementoComId)
 {
     QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/sefaz-assinatura-XXXXXX"));
@@ -173,9 +175,22 @@ bool assinaturaConfere(const QByteArray &documento, const QString &elementoComId
         return false;
     f.write(documento);
     f.close();
+    static const QRegularExpression certificadoRe(QStringLiteral("<(?:[A-Za-z0-9]+:)?X509Certificate>([^<]+)<"));
+    const QString base64 = certificadoRe.match(QString::fromUtf8(documento)).captured(1).remove(QRegularExpression(QStringLiteral("\\s")));
+    if (base64.isEmpty())
+        return false;
+    const QString pem = pasta.filePath(QStringLiteral("certificado.pem"));
+    QFile c(pem);
+    if (!c.open(QIODevice::WriteOnly))
+        return false;
+    c.write("-----BEGIN CERTIFICATE-----\n");
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        c.write(base64.mid(i, 64).toLatin1() + '\n');
+    c.write("-----END CERTIFICATE-----\n");
+    c.close();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--insecure"), QStringLiteral("--enabled-key-data"),
+    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), pem, QStringLiteral("--enabled-key-data"),
                                         QStringLiteral("x509"), QStringLiteral("--id-attr:Id"),
                                         QLatin1String(kNsNFe) + QLatin1Char(':') + elementoComId, arquivo});
     if (!p.waitForFinished(60000))
@@ -271,6 +286,33 @@ QString SefazAutoridade::motivo(int cStat)
     case 464: return QStringLiteral("Rejeicao: Codigo de Hash no QR-Code difere do calculado");
     case 494: return QStringLiteral("Rejeicao: Chave de Acesso inexistente");
     case 502: return QStringLiteral("Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde a concatenacao dos campos correspondentes");
+    case 103: return QStringLiteral("Lote recebido com sucesso");
+    case 207: return QStringLiteral("Rejeicao: CNPJ do emitente invalido");
+    case 213: return QStringLiteral("Rejeicao: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital");
+    case 218: return QStringLiteral("Rejeicao: NF-e ja esta cancelada na base de dados da SEFAZ");
+    case 228: return QStringLiteral("Rejeicao: Data de Emissao muito atrasada");
+    case 252: return QStringLiteral("Rejeicao: Ambiente informado diverge do Ambiente de recebimento");
+    case 452: return QStringLiteral("Rejeicao: Solicitada resposta sincrona para Lote com mais de uma NF-e (indSinc=1)");
+    case 501: return QStringLiteral("Rejeicao: Prazo de cancelamento superior ao previsto na Legislacao");
+    case 520: return QStringLiteral("Rejeicao: CFOP de Operacao com Exterior e UF destinatario difere de EX");
+    case 522: return QStringLiteral("Rejeicao: CFOP de Operacao Estadual e UF emitente difere UF destinatario");
+    case 523: return QStringLiteral("Rejeicao: CFOP nao e de Operacao Estadual e UF emitente igual a UF destinatario");
+    case 528: return QStringLiteral("Rejeicao: Valor do ICMS difere do produto BC e Aliquota");
+    case 533: return QStringLiteral("Rejeicao: Total da BC ICMS-ST difere do somatorio dos itens");
+    case 534: return QStringLiteral("Rejeicao: Total do ICMS-ST difere do somatorio dos itens");
+    case 535: return QStringLiteral("Rejeicao: Total do Frete difere do somatorio dos itens");
+    case 536: return QStringLiteral("Rejeicao: Total do Seguro difere do somatorio dos itens");
+    case 538: return QStringLiteral("Rejeicao: Total do IPI difere do somatorio dos itens");
+    case 580: return QStringLiteral("Rejeicao: O evento exige uma NF-e autorizada");
+    case 590: return QStringLiteral("Rejeicao: Informado CST para emissor do Simples Nacional (CRT=1)");
+    case 591: return QStringLiteral("Rejeicao: Informado CSOSN para emissor que nao e do Simples Nacional (CRT diferente de 1)");
+    case 601: return QStringLiteral("Rejeicao: Total do II difere do somatorio dos itens");
+    case 602: return QStringLiteral("Rejeicao: Total do PIS difere do somatorio dos itens sujeitos ao ICMS");
+    case 603: return QStringLiteral("Rejeicao: Total do COFINS difere do somatorio dos itens sujeitos ao ICMS");
+    case 604: return QStringLiteral("Rejeicao: Total do vOutro difere do somatorio dos itens");
+    case 629: return QStringLiteral("Rejeicao: Valor do Produto difere do produto Valor Unitario de Comercializacao e Quantidade Comercial");
+    case 703: return QStringLiteral("Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento");
+    case 704: return QStringLiteral("Rejeicao: NFC-e com Data-Hora de emissao atrasada");
     case 531: return QStringLiteral("Rejeicao: Total da BC ICMS difere do somatorio dos itens");
     case 532: return QStringLiteral("Rejeicao: Total do ICMS difere do somatorio dos itens");
     case 537: return QStringLiteral("Rejeicao: Total do Desconto difere do somatorio dos itens");
@@ -291,15 +333,53 @@ QString SefazAutoridade::motivo(int cStat)
 
 QString SefazAutoridade::novoProtocolo() { return QStringLiteral("13526%1").arg(m_proximoProtocolo++, 10, 10, QLatin1Char('0')); }
 
+QDateTime SefazAutoridade::agora() const { return m_relogio.isValid() ? m_relogio : QDateTime::currentDateTime(); }
+
+// The authority's clock read as the stations write their times: the local time with the state's offset.
+QString SefazAutoridade::dataHora() const
+{
+    return agora().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00");
+}
+
+void SefazAutoridade::defineAmbiente(int tpAmb)
+{
+    QMutexLocker l(&m_mutex);
+    m_ambiente = tpAmb;
+}
+
+void SefazAutoridade::definePrazoCancelamento(int horas)
+{
+    QMutexLocker l(&m_mutex);
+    m_prazoCancelamento = horas;
+}
+
+void SefazAutoridade::defineRelogio(const QDateTime &agora)
+{
+    QMutexLocker l(&m_mutex);
+    m_relogio = agora;
+}
+
+QStringList SefazAutoridade::errosEsquema(const QByteArray &documento, const QString &xsd)
+{
+    const Documento d = leDocumento(documento);
+    return d ? validaEsquema(d.get(), xsd) : QStringList{QStringLiteral("documento ilegível")};
+}
+
+bool SefazAutoridade::assinaturaValida(const QByteArray &documento, const QString &elementoComId)
+{
+    return assinaturaConfere(documento, elementoComId);
+}
+
 QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
 {
     QMutexLocker l(&m_mutex);
-    const QString dh = agoraComFuso();
+    const QString dh = dataHora();
     QString cUF = QStringLiteral("35");   // the authority's own state until the note tells
-    const auto retorno = [&](int cStat, const QString &xMotivo, const QString &prot) {
-        return QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+    const auto retorno = [&](int cStat, const QString &xMotivo, const QString &resto) {
+        return QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>%7</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
                               "<cStat>%2</cStat><xMotivo>%3</xMotivo><cUF>%4</cUF><dhRecbto>%5</dhRecbto>%6</retEnviNFe>")
-            .arg(QLatin1String(kNsNFe)).arg(cStat).arg(motivoCurto(xMotivo).toHtmlEscaped(), cUF, dh, prot);
+            .arg(QLatin1String(kNsNFe)).arg(cStat).arg(motivoCurto(xMotivo).toHtmlEscaped(), cUF, dh, resto)
+            .arg(m_ambiente);
     };
     const Documento lote = conteudoDoPedido(envelope);
     if (!lote)
@@ -309,15 +389,98 @@ QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
         m_decisoes << Decisao{{}, 225, errosLote.first()};
         return retorno(225, motivo(225) + QStringLiteral(" [") + errosLote.first() + QLatin1Char(']'), {});
     }
+    xmlNodePtr raiz = xmlDocGetRootElement(lote.get());
+    const QList<xmlNodePtr> notas = filhos(raiz, "NFe");
+    cUF = texto(caminho(notas.value(0), {"infNFe", "ide", "cUF"}));
+    const bool sincrono = texto(filho(raiz, "indSinc")) == QLatin1String("1");
+    // A synchronous answer holds one note only.
+    if (sincrono && notas.size() > 1) {
+        m_decisoes << Decisao{{}, 452, motivo(452)};
+        return retorno(452, motivo(452), {});
+    }
+    QString protocolos;
+    bool algumaAutorizada = false;
+    for (xmlNodePtr nfe : notas) {
+        bool autorizada = false;
+        const QString p = julgaNota(nfe, dh, registra, autorizada);
+        if (!registra && p.isEmpty())
+            continue;
+        algumaAutorizada = algumaAutorizada || autorizada;
+        protocolos += p;
+    }
+    if (!registra)
+        return protocolos.isEmpty() ? QString() : retorno(104, motivo(104), protocolos);
+    if (sincrono)
+        return retorno(104, motivo(104), protocolos);
+    // The asynchronous road: the lot is received, its protocols only through the receipt query.
+    const QString recibo = QStringLiteral("%1%2").arg(cUF.isEmpty() ? QStringLiteral("35") : cUF).arg(m_proximoRecibo++, 13, 10, QLatin1Char('0'));
+    m_recibos.insert(recibo, protocolos);
+    return retorno(103, motivo(103),
+                   QStringLiteral("<infRec><nRec>%1</nRec><tMed>1</tMed></infRec>").arg(recibo));
+}
 
-    xmlNodePtr nfe = filho(xmlDocGetRootElement(lote.get()), "NFe");
+QString SefazAutoridade::consultaRecibo(const QByteArray &envelope)
+{
+    QMutexLocker l(&m_mutex);
+    const Documento pedido = conteudoDoPedido(envelope);
+    if (!pedido)
+        return {};
+    const QString recibo = texto(busca(xmlDocGetRootElement(pedido.get()), "nRec")).trimmed();
+    if (!m_recibos.contains(recibo))
+        return {};
+    return QStringLiteral("<retConsReciNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>%6</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+                          "<nRec>%2</nRec><cStat>104</cStat><xMotivo>%3</xMotivo><cUF>%4</cUF><dhRecbto>%5</dhRecbto>%7"
+                          "</retConsReciNFe>")
+        .arg(QLatin1String(kNsNFe), recibo, motivo(104), recibo.left(2), dataHora())
+        .arg(m_ambiente)
+        .arg(m_recibos.value(recibo));
+}
+
+namespace {
+
+bool cnpjValido(const QString &cnpj)
+{
+    if (cnpj.size() != 14 || cnpj == QString(14, cnpj.at(0)))
+        return false;
+    const auto digito = [&cnpj](int n) {
+        int soma = 0, peso = 2;
+        for (int i = n - 1; i >= 0; --i) {
+            soma += cnpj.at(i).digitValue() * peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+        const int resto = soma % 11;
+        return resto < 2 ? 0 : 11 - resto;
+    };
+    return digito(12) == cnpj.at(12).digitValue() && digito(13) == cnpj.at(13).digitValue();
+}
+
+// The CNPJ the signing certificate was issued to: the digits after the colon of its common name.
+QString cnpjDoCertificado(xmlNodePtr assinatura)
+{
+    const QByteArray der = QByteArray::fromBase64(texto(busca(assinatura, "X509Certificate")).toLatin1());
+    const QList<QSslCertificate> certificados = QSslCertificate::fromData(der, QSsl::Der);
+    if (certificados.isEmpty())
+        return {};
+    const QString nome = certificados.first().subjectInfo(QSslCertificate::CommonName).value(0);
+    static const QRegularExpression cnpj(QStringLiteral(":([0-9]{14})"));
+    return cnpj.match(nome).captured(1);
+}
+
+QDateTime leDataHora(const QString &t) { return QDateTime::fromString(t.trimmed(), Qt::ISODate); }
+
+} // namespace
+
+QString SefazAutoridade::julgaNota(void *no, const QString &dh, bool registra, bool &autorizada)
+{
+    autorizada = false;
+    xmlNodePtr nfe = static_cast<xmlNodePtr>(no);
     xmlNodePtr inf = filho(nfe, "infNFe");
     xmlNodePtr ide = filho(inf, "ide");
-    cUF = texto(filho(ide, "cUF"));
     const QString chave = atributo(inf, "Id").mid(3);
     const QString digest = texto(busca(filho(nfe, "Signature"), "DigestValue")).trimmed();
     const QString tpAmb = texto(filho(ide, "tpAmb"));
     const QString tpEmis = texto(filho(ide, "tpEmis"));
+    const QString modelo = texto(filho(ide, "mod"));
     xmlNodePtr tot = caminho(inf, {"total", "ICMSTot"});
     const auto protocolo = [&](int cStat, const QString &xMotivo, const QString &nProt) {
         m_decisoes << Decisao{chave, cStat, xMotivo};
@@ -328,21 +491,27 @@ QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
             .arg(cStat)
             .arg(motivoCurto(xMotivo).toHtmlEscaped());
     };
-    const auto recusa = [&](int cStat, const QString &detalhe = {}) {
-        return retorno(104, motivo(104), protocolo(cStat, motivo(cStat) + detalhe, {}));
-    };
+    const auto recusa = [&](int cStat, const QString &detalhe = {}) { return protocolo(cStat, motivo(cStat) + detalhe, {}); };
 
-    // The signature of the note, over its infNFe.
+    // The signature of the note, over its infNFe, by a certificate of the issuer's company.
     const QByteArray nota = elementoSozinho(nfe);
     if (!assinaturaConfere(nota, QStringLiteral("infNFe")))
         return recusa(297);
+    xmlNodePtr emitente = filho(inf, "emit");
+    const QString cnpjEmitente = texto(filho(emitente, "CNPJ"));
+    if (!cnpjEmitente.isEmpty() && cnpjDoCertificado(filho(nfe, "Signature")).left(8) != cnpjEmitente.left(8))
+        return recusa(213);
+    if (!cnpjEmitente.isEmpty() && !cnpjValido(cnpjEmitente))
+        return recusa(207);
+    // The environment it was sent to.
+    if (tpAmb.toInt() != m_ambiente)
+        return recusa(252);
 
     // The access key against the note's own fields.
-    xmlNodePtr emitente = filho(inf, "emit");
-    const QString documento = filho(emitente, "CNPJ") ? texto(filho(emitente, "CNPJ")) : zeros(texto(filho(emitente, "CPF")), 14);
+    const QString documento = filho(emitente, "CNPJ") ? cnpjEmitente : zeros(texto(filho(emitente, "CPF")), 14);
     const QString dhEmi = texto(filho(ide, "dhEmi"));
     const QString composta = zeros(texto(filho(ide, "cUF")), 2) + dhEmi.mid(2, 2) + dhEmi.mid(5, 2) + documento +
-                             zeros(texto(filho(ide, "mod")), 2) + zeros(texto(filho(ide, "serie")), 3) + zeros(texto(filho(ide, "nNF")), 9) +
+                             zeros(modelo, 2) + zeros(texto(filho(ide, "serie")), 3) + zeros(texto(filho(ide, "nNF")), 9) +
                              tpEmis + zeros(texto(filho(ide, "cNF")), 8);
     if (chave.left(43) != composta)
         return recusa(502);
@@ -350,8 +519,23 @@ QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
     if (chave.right(1) != cDV || cDV.toInt() != digitoChave(composta))
         return recusa(253);
 
+    // The emission time against the reception: not ahead of it (five minutes of clock drift), not
+    // older than its emission type allows (the NFC-e on line five minutes, its contingency and the
+    // NF-e thirty days).
+    {
+        const QDateTime emissao = leDataHora(dhEmi), recepcao = leDataHora(dh);
+        if (emissao.isValid()) {
+            if (emissao > recepcao.addSecs(5 * 60))
+                return recusa(703);
+            if (modelo == QLatin1String("65") && tpEmis == QLatin1String("1") && emissao < recepcao.addSecs(-5 * 60))
+                return recusa(704);
+            if (emissao < recepcao.addDays(-30))
+                return recusa(228);
+        }
+    }
+
     // The QR code: its hash with the CSC the shop registered under its identifier.
-    if (texto(filho(ide, "mod")) == QLatin1String("65")) {
+    if (modelo == QLatin1String("65")) {
         const QString qr = texto(caminho(nfe, {"infNFeSupl", "qrCode"})).trimmed();
         QString entrada, hash, chaveQr;
         int idCsc = -1;
@@ -389,7 +573,7 @@ QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
     }
 
     // A number the authority authorised before.
-    const QString numero = QStringList{texto(filho(ide, "cUF")), tpAmb, documento, texto(filho(ide, "mod")),
+    const QString numero = QStringList{texto(filho(ide, "cUF")), tpAmb, documento, modelo,
                                        QString::number(texto(filho(ide, "serie")).toInt()), QString::number(texto(filho(ide, "nNF")).toLongLong())}
                                .join(QLatin1Char('|'));
     if (m_porNumero.contains(numero)) {
@@ -399,34 +583,87 @@ QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
         return recusa(539, QStringLiteral(" [chNFe:%1][nProt:%2]").arg(a.chave, a.protocolo));
     }
 
-    // The sums of the items against the totals.
-    qint64 vProd = 0, vDesc = 0, vBC = 0, vICMS = 0;
+    // Each item on its own: its value against quantity times price, its ICMS against base times
+    // rate, its situation against the issuer's regime, its CFOP against where the goods go.
+    const bool simples = texto(filho(emitente, "CRT")) == QLatin1String("1");
+    const QString ufEmitente = texto(caminho(emitente, {"enderEmit", "UF"}));
+    xmlNodePtr destinatario = filho(inf, "dest");
+    const QString ufDestino = texto(caminho(destinatario, {"enderDest", "UF"}));
+    const auto umCentavo = [](qint64 a, qint64 b) { return qAbs(a - b) <= 1; };
+    const auto produto = [](const QString &a, const QString &b) {
+        return qRound64(a.toDouble() * b.toDouble() * 100.0 + (a.toDouble() * b.toDouble() >= 0 ? 1e-7 : -1e-7));
+    };
+    struct Somas {
+        qint64 vProd = 0, vDesc = 0, vBC = 0, vICMS = 0, vBCST = 0, vST = 0, vFrete = 0, vSeg = 0, vII = 0, vIPI = 0,
+               vIPIDevol = 0, vPIS = 0, vCOFINS = 0, vOutro = 0, vFCP = 0, vFCPST = 0;
+    } s;
     for (xmlNodePtr det : filhos(inf, "det")) {
         xmlNodePtr prod = filho(det, "prod");
+        const QString n = QStringLiteral(" [nItem:%1]").arg(atributo(det, "nItem"));
+        if (!umCentavo(produto(texto(filho(prod, "qCom")), texto(filho(prod, "vUnCom"))), centavos(texto(filho(prod, "vProd")))))
+            return recusa(629, n);
         if (texto(filho(prod, "indTot")) == QLatin1String("1"))
-            vProd += centavos(texto(filho(prod, "vProd")));
-        vDesc += centavos(texto(filho(prod, "vDesc")));
-        for (xmlNodePtr grupo : filhos(caminho(det, {"imposto", "ICMS"}))) {
-            vBC += centavos(texto(filho(grupo, "vBC")));
-            vICMS += centavos(texto(filho(grupo, "vICMS")));
+            s.vProd += centavos(texto(filho(prod, "vProd")));
+        s.vDesc += centavos(texto(filho(prod, "vDesc")));
+        s.vFrete += centavos(texto(filho(prod, "vFrete")));
+        s.vSeg += centavos(texto(filho(prod, "vSeg")));
+        s.vOutro += centavos(texto(filho(prod, "vOutro")));
+        const QString cfop = texto(filho(prod, "CFOP"));
+        if (destinatario && !ufDestino.isEmpty()) {
+            const QChar c = cfop.isEmpty() ? QChar() : cfop.at(0);
+            if ((c == QLatin1Char('5') || c == QLatin1Char('1')) && ufDestino != ufEmitente)
+                return recusa(522, n);
+            if ((c == QLatin1Char('6') || c == QLatin1Char('2')) && ufDestino == ufEmitente)
+                return recusa(523, n);
+            if ((c == QLatin1Char('7') || c == QLatin1Char('3')) && ufDestino != QLatin1String("EX"))
+                return recusa(520, n);
         }
+        xmlNodePtr imposto = filho(det, "imposto");
+        for (xmlNodePtr grupo : filhos(filho(imposto, "ICMS"))) {
+            const bool grupoSimples = nomeLocal(grupo).startsWith(QLatin1String("ICMSSN"));
+            if (simples && !grupoSimples && nomeLocal(grupo) != QLatin1String("ICMSST"))
+                return recusa(590, n);
+            if (!simples && grupoSimples)
+                return recusa(591, n);
+            const qint64 vBC = centavos(texto(filho(grupo, "vBC"))), vICMS = centavos(texto(filho(grupo, "vICMS")));
+            if (filho(grupo, "pICMS") && filho(grupo, "vICMS") && !filho(grupo, "pDif")
+                && !umCentavo(produto(texto(filho(grupo, "vBC")), QString::number(texto(filho(grupo, "pICMS")).toDouble() / 100.0, 'g', 12)), vICMS))
+                return recusa(528, n);
+            s.vBC += vBC;
+            s.vICMS += vICMS;
+            s.vBCST += centavos(texto(filho(grupo, "vBCST")));
+            s.vST += centavos(texto(filho(grupo, "vICMSST")));
+            s.vFCP += centavos(texto(filho(grupo, "vFCP")));
+            s.vFCPST += centavos(texto(filho(grupo, "vFCPST")));
+        }
+        s.vIPI += centavos(texto(caminho(imposto, {"IPI", "IPITrib", "vIPI"})));
+        s.vII += centavos(texto(caminho(imposto, {"II", "vII"})));
+        for (xmlNodePtr g : filhos(filho(imposto, "PIS")))
+            s.vPIS += centavos(texto(filho(g, "vPIS")));
+        for (xmlNodePtr g : filhos(filho(imposto, "COFINS")))
+            s.vCOFINS += centavos(texto(filho(g, "vCOFINS")));
+        s.vIPIDevol += centavos(texto(caminho(det, {"impostoDevol", "IPI", "vIPIDevol"})));
     }
+
+    // The sums of the items against the totals, within a cent, in the authority's order.
     const auto total = [&](const char *nome) { return centavos(texto(filho(tot, nome))); };
     const auto difere = [](qint64 itens, qint64 totalNota) {
         return QStringLiteral(" [itens %1, total %2]").arg(reais(itens), reais(totalNota));
     };
-    if (vProd != total("vProd"))
-        return recusa(564, difere(vProd, total("vProd")));
-    if (vDesc != total("vDesc"))
-        return recusa(537, difere(vDesc, total("vDesc")));
-    // In the authority's order: the tax, then its base.
-    if (vICMS != total("vICMS"))
-        return recusa(532, difere(vICMS, total("vICMS")));
-    if (vBC != total("vBC"))
-        return recusa(531, difere(vBC, total("vBC")));
+    const struct {
+        qint64 itens;
+        const char *total;
+        int cStat;
+    } somas[] = {{s.vProd, "vProd", 564}, {s.vDesc, "vDesc", 537}, {s.vICMS, "vICMS", 532}, {s.vBC, "vBC", 531},
+                 {s.vBCST, "vBCST", 533},  {s.vST, "vST", 534},     {s.vFrete, "vFrete", 535}, {s.vSeg, "vSeg", 536},
+                 {s.vIPI, "vIPI", 538},    {s.vII, "vII", 601},     {s.vPIS, "vPIS", 602},   {s.vCOFINS, "vCOFINS", 603},
+                 {s.vOutro, "vOutro", 604}};
+    for (const auto &c : somas)
+        if (!umCentavo(c.itens, total(c.total)))
+            return recusa(c.cStat, difere(c.itens, total(c.total)));
     const qint64 vNF = total("vProd") - total("vDesc") - total("vICMSDeson") + total("vST") + total("vFCPST") + total("vFrete") +
                        total("vSeg") + total("vOutro") + total("vII") + total("vIPI") + total("vIPIDevol");
-    if (vNF != total("vNF"))
+    if (!umCentavo(vNF, total("vNF")))
         return recusa(610, difere(vNF, total("vNF")));
 
     // Payments less change are the note's total.
@@ -439,11 +676,11 @@ QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
     }
     if (!semPagamento) {
         xmlNodePtr troco = filho(pag, "vTroco");
-        if (pagos < total("vNF"))
+        if (pagos < total("vNF") - 1)
             return recusa(865, difere(pagos, total("vNF")));
-        if (pagos > total("vNF") && !troco)
+        if (pagos > total("vNF") + 1 && !troco)
             return recusa(866);
-        if (pagos - centavos(texto(troco)) != total("vNF"))
+        if (troco && !umCentavo(pagos - centavos(texto(troco)), total("vNF")))
             return recusa(869, QStringLiteral(" [pagos %1, troco %2, total %3]").arg(reais(pagos), reais(centavos(texto(troco))), reais(total("vNF"))));
     }
 
@@ -455,8 +692,10 @@ QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
     a.digest = digest;
     a.nfe = QString::fromUtf8(nota);
     a.dhRecbto = dh;
+    a.autorizadaEm = agora();
     m_porNumero.insert(numero, a);
-    return retorno(104, motivo(104), protocolo(100, motivo(100), a.protocolo));
+    autorizada = true;
+    return protocolo(100, motivo(100), a.protocolo);
 }
 
 QString SefazAutoridade::consulta(const QByteArray &envelope) const
@@ -479,7 +718,7 @@ QString SefazAutoridade::consulta(const QByteArray &envelope) const
                    "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>%10</retConsSitNFe>")
             .arg(QLatin1String(kNsNFe))
             .arg(cStat)
-            .arg(motivo(cStat), chave.left(2), agoraComFuso(), chave, a.dhRecbto, a.protocolo, a.digest)
+            .arg(motivo(cStat), chave.left(2), dataHora(), chave, a.dhRecbto, a.protocolo, a.digest)
             // A cancelled note's situation carries its registered event.
             .arg(a.cancelada ? QStringLiteral("<procEventoNFe versao=\"1.00\">") + a.retornoCancelamento
                                    + QStringLiteral("</procEventoNFe>")
@@ -491,7 +730,7 @@ QString SefazAutoridade::consulta(const QByteArray &envelope) const
 QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
 {
     QMutexLocker l(&m_mutex);
-    const QString dh = agoraComFuso();
+    const QString dh = dataHora();
     const auto lote = [&](int cStat, const QString &eventos) {
         return QStringLiteral("<retEnvEvento xmlns=\"%1\" versao=\"1.00\"><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE</verAplic>"
                               "<cOrgao>35</cOrgao><cStat>%2</cStat><xMotivo>%3</xMotivo>%4</retEnvEvento>")
@@ -588,9 +827,14 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
         if (nota == m_porNumero.end())
             continue;   // a note this authority never saw: the test's own answer goes
         algumJulgado = true;
+        // A cancelled note takes no other event.
+        if (nota->cancelada) {
+            respostas += resposta(tpEvento == QLatin1String("110111") || tpEvento == QLatin1String("110112") ? 218 : 580);
+            continue;
+        }
         if (tpEvento == QLatin1String("110111") || tpEvento == QLatin1String("110112")) {
-            if (nota->cancelada) {
-                respostas += resposta(573);
+            if (nota->autorizadaEm.isValid() && nota->autorizadaEm.addSecs(qint64(m_prazoCancelamento) * 3600) < agora()) {
+                respostas += resposta(501);
                 continue;
             }
             if (texto(caminho(inf, {"detEvento", "nProt"})).trimmed() != nota->protocolo) {

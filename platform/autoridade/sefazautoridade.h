@@ -1,16 +1,23 @@
 // The tax authority's own checks for the tests that send: what SefazStub answers for a note lot,
 // an event lot or a voiding when the authority itself judges it. It validates the request and the
-// note against the official schemas, verifies each signature with the xmlsec1 program, checks the
-// access key's fields and check digit, the QR code's hash with the shop's CSC, the sums of the
-// items against the totals and the payments against the note total, and refuses a number it
-// authorised before; of an event, its Id, its author against the key's issuer and a second
-// event of the same type and sequence. It keeps a ledger of what it authorised, registered and voided.
+// note against the official schemas, verifies each signature with the xmlsec1 program (the
+// certificate checked, and its CNPJ base against the issuer's), the issuer's CNPJ digits, the
+// environment, the emission time against the reception, the access key's fields and check digit,
+// the QR code's hash with the shop's CSC, each item's value against quantity times price and its
+// ICMS against base times rate, CST or CSOSN against the issuer's regime, CFOP against the
+// recipient's state, every ICMSTot sum of the items within a cent and vNF's formula, the payments
+// against the note total, and refuses a number it authorised before. Every note of a lot is
+// judged; a synchronous lot is answered at once, another only through its receipt. Of an event,
+// its Id, its author against the key's issuer, a second event of the same type and sequence, the
+// cancellation deadline and any event on a cancelled note. It keeps a ledger of what it
+// authorised, refused, registered and voided.
 //
 // Written apart from the kit's rule engine and its XML layer (libxml2 directly), so one mistake
 // cannot pass both. Thread-safe: SefazStub calls it from the server's thread.
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
@@ -26,6 +33,7 @@ public:
         QString digest;
         QString nfe;       // the note as received (its NFe element)
         QString dhRecbto;
+        QDateTime autorizadaEm;
         bool cancelada = false;
         QString protocoloCancelamento;
         QString retornoCancelamento; // the registered event's reply, which the situation query carries
@@ -38,6 +46,20 @@ public:
     };
 
     SefazAutoridade();
+
+    // The authority's settings: the environment it receives for (2 homologation by default, where the
+    // tests and the trial station send), the hours a note may be cancelled after its authorisation
+    // (24 by default) and its clock (the current time when not set), so a test can judge a note of
+    // its own date or move past a deadline.
+    void defineAmbiente(int tpAmb);
+    void definePrazoCancelamento(int horas);
+    void defineRelogio(const QDateTime &agora);
+
+    // The official schema's errors for a document (empty when it passes), and its enveloped signature
+    // over the element with the Id given, as the authority checks them: any test may prove a stored
+    // document with them.
+    static QStringList errosEsquema(const QByteArray &documento, const QString &xsd);
+    static bool assinaturaValida(const QByteArray &documento, const QString &elementoComId);
 
     // The shop's security code (CSC) by its identifier, as the authority registered it.
     void registraCsc(int id, const QString &csc);
@@ -59,6 +81,9 @@ public:
                             const QString &versao) const;
     // The reply (retConsSitNFe) for a note the authority authorised; empty for any other key.
     QString consulta(const QByteArray &envelope) const;
+    // The reply (retConsReciNFe) to the query of a receipt the authority gave an asynchronous lot:
+    // the protocols of its notes. Empty for a receipt it never gave.
+    QString consultaRecibo(const QByteArray &envelope);
 
     // The ledger.
     QList<NotaAutorizada> autorizadas() const;
@@ -71,6 +96,10 @@ public:
 
 private:
     QString novoProtocolo();
+    QDateTime agora() const;
+    QString dataHora() const;
+    // One note of a lot judged: its protocol (protNFe); `autorizada` says whether it entered the ledger.
+    QString julgaNota(void *nfe, const QString &dh, bool registra, bool &autorizada);
 
     mutable QMutex m_mutex;
     QMap<int, QString> m_csc;
@@ -80,4 +109,9 @@ private:
     QSet<QString> m_registrados; // "tpEvento|chave|nSeqEvento" of each registered event
     QStringList m_inutilizacoes;
     qint64 m_proximoProtocolo = 1;
+    qint64 m_proximoRecibo = 1;
+    QMap<QString, QString> m_recibos; // receipt -> the protocols of its lot
+    int m_ambiente = 2;
+    int m_prazoCancelamento = 24;
+    QDateTime m_relogio;
 };

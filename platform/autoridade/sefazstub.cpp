@@ -89,6 +89,9 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
                                                         QStringLiteral("retDownloadNFe"), QStringLiteral("1.00"));
             else if (a.contains(QLatin1String("/NfeConsulta")) && !doTeste)
                 julgado = s->autoridade.consulta(r.body);
+            // An asynchronous lot's protocols come only through its receipt.
+            else if (a.contains(QLatin1String("RetAutorizacao"), Qt::CaseInsensitive) && !doTeste)
+                julgado = s->autoridade.consultaRecibo(r.body);
             if (!julgado.isEmpty()) {
                 StubServer::Response resp;
                 resp.headers << qMakePair(QByteArray("Content-Type"), QByteArray("application/soap+xml; charset=utf-8"));

@@ -3,7 +3,8 @@
 // (SefazAutoridade): a lot that passes is authorised and recorded, what the real authority would
 // refuse is refused with its code and text. A test may still give the answer of an action
 // (resposta: the authority's checks run first), or a broken server's (respostaBruta,
-// respostaHttp: sent as they stand). The registry query is judged against its schema. The queries, events and voidings
+// respostaHttp: sent as they stand). The registry query is judged against its schema; the receipt
+// query of a lot the authority took for later answers with its notes' protocols. The queries, events and voidings
 // of notes the authority never saw get the canned replies, which satisfy the authority's schemas.
 #pragma once
 

@@ -129,6 +129,59 @@ private slots:
         QCOMPARE(paginas.at(1).linhasTexto().at(2), QStringLiteral("MEIA           10,00"));
     }
 
+    // A record on cut sheets: its body flows over sheets of the template's length, the title on
+    // the first, the header with "{Folha}" on each, the footer at each bottom, a detail record's
+    // lines never parted; on a roll the same template is one page.
+    void folhasCortadas_data()
+    {
+        QTest::addColumn<QString>("altura");
+        QTest::addColumn<QList<QStringList>>("folhas"); // each sheet's texts, line by line from its top
+        QTest::addColumn<int>("rodape");                // the footer's line on each sheet
+        QTest::newRow("duas folhas de 10 linhas")
+            << " altura=44"
+            << QList<QStringList>{{"TITULO", "CAB 1/2", "I1", "-", "I2", "-", "I3", "-", "RODAPE"},
+                                  {"CAB 2/2", "I4", "-", "I5", "-", "I6", "-", "I7", "-", "RODAPE"}}
+            << 9;
+        QTest::newRow("bobina: uma página só")
+            << ""
+            << QList<QStringList>{{"TITULO", "CAB 1/1", "I1", "-", "I2", "-", "I3", "-", "I4", "-", "I5", "-", "I6", "-",
+                                   "I7", "-", "RODAPE"}}
+            << 16;
+    }
+    void folhasCortadas()
+    {
+        QFETCH(QString, altura);
+        QFETCH(QList<QStringList>, folhas);
+        QFETCH(int, rodape);
+        ReportRecord nota;
+        for (int i = 1; i <= 7; ++i) {
+            ReportRecord item;
+            item.campos.insert(QStringLiteral("Item"), QStringLiteral("I%1").arg(i));
+            nota.detalhes[QStringLiteral("Itens")] << item;
+        }
+        ReportData d;
+        d.datasets[QStringLiteral("Dados")] << nota;
+        const ReportTemplate t = ReportTemplate::parse(
+            QStringLiteral("pagina colunas=20 largura=40 margem=2%1\nbanda Dados\n  titulo\n    texto : TITULO\n  fim\n"
+                           "  cabecalho\n    texto : CAB {Folha}\n  fim\n  rodape\n    texto : RODAPE\n  fim\n"
+                           "  detalhe Itens\n    texto : {Item}\n    texto : -\n  fim\nfim\n")
+                .arg(altura));
+        const QList<ReportPage> paginas = t.render(d);
+        QCOMPARE(paginas.size(), folhas.size());
+        for (qsizetype n = 0; n < paginas.size(); ++n) {
+            QStringList textos;
+            for (const QString &l : paginas.at(n).linhasTexto())
+                if (!l.trimmed().isEmpty())
+                    textos << l.trimmed();
+            QCOMPARE(textos, folhas.at(n));
+            for (const ReportItem &i : paginas.at(n).itens)
+                if (i.texto == QLatin1String("RODAPE"))
+                    QCOMPARE(i.linha, rodape);
+            if (!altura.isEmpty())
+                QCOMPARE(paginas.at(n).alturaPaginaMm(), 44.0);
+        }
+    }
+
     // Every symbol a pair of digits gives is 11 modules with an even bar total (the symbology's own
     // parity) and differs from every other: a mistyped width in the table shows here.
     void code128Simbolos()

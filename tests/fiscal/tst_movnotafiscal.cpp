@@ -215,6 +215,45 @@ private slots:
         QVERIFY(nota.Locate(QStringLiteral("NFS_COD"), nfs));
     }
 
+    // An item under ST typed as the user does: the ST base and value worked out from the modality,
+    // the MVA and the rate, and the note's ST totals shown beside its ICMS.
+    void substituicaoDigitada()
+    {
+        MessageRecorder rec;
+        sql(QStringLiteral("update or insert into CST (CST_COD, CST_NOM, CST_REG) values ('010', 'TRIBUTADA COM ST', "
+                           "'3') matching (CST_COD)"));
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        digita(tela->DBEColaborador, QStringLiteral("12345678909"), tela->DBEEmissao);
+        tela->PagOutros->setCurrentWidget(tela->TabItens);
+        tela->BtnOutrosInclui->click();
+        digita(tela->DBEProduto, QStringLiteral("000001"), tela->DBEDescricao);
+        digita(tela->DBEQuantidade, QStringLiteral("1"));
+        digita(tela->DBEUnitario, QStringLiteral("100"), tela->DBEUnidade);
+        digita(tela->DBECst, QStringLiteral("010"), tela->DBEAliquota);
+        digita(tela->DBEAliquota, QStringLiteral("18"), tela->DBEModalidadeSt);
+        digita(tela->DBEModalidadeSt, QStringLiteral("4"), tela->DBEMvaSt);
+        digita(tela->DBEMvaSt, QStringLiteral("40"), tela->DBEAliquotaSt);
+        digita(tela->DBEAliquotaSt, QStringLiteral("18"), tela->DBEStIpi);
+        // An exit note's ST amounts are the rules', as its ICMS amounts are.
+        QVERIFY(!tela->DBEBaseSt->isEnabled());
+        TClientDataSet &item = *tela->CDSItens;
+        QCOMPARE(item.FieldByName(QStringLiteral("NFI_BST"))->AsCurrency(), Currency(140));
+        QCOMPARE(item.FieldByName(QStringLiteral("NFI_SVS"))->AsCurrency(), TestSupport::money(QStringLiteral("7.20")));
+        tela->BtnOutrosGrava->click();
+        QCOMPARE(item.State(), dsBrowse);
+        TClientDataSet &nota = *tela->CDSCadastro;
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_SBA"))->AsCurrency(), Currency(140));
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_SIC"))->AsCurrency(), TestSupport::money(QStringLiteral("7.20")));
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_TON"))->AsCurrency(), TestSupport::money(QStringLiteral("107.20")));
+        QVERIFY(tela->DBEBaseSubstituicao->isVisible());
+        QCOMPARE(TestSupport::money(tela->DBEIcmsSubstituicao->text().replace(QLatin1Char(','), QLatin1Char('.'))),
+                 TestSupport::money(QStringLiteral("7.20")));
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+
     // An item without value is refused on a normal note and stays in its panel.
     void itemSemValor()
     {

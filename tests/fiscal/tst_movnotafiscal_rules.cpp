@@ -467,6 +467,40 @@ private slots:
         QCOMPARE(nfTstValor(m_ds->nota, "NFS_TON"), Currency(110));
     }
 
+    // The payment data typed on an instalment, against the grid's lists.
+    void pagamentoDaParcela_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("integracao");
+        QTest::addColumn<QString>("bandeira");
+        QTest::addColumn<QString>("recusa"); // the start of the message; empty: accepted
+        QTest::newRow("dinheiro") << "01" << "" << "" << "";
+        QTest::newRow("cartão integrado com bandeira") << "03" << "1" << "02" << "";
+        QTest::newRow("PIX") << "17" << "2" << "" << "";
+        QTest::newRow("forma que a NF-e não tem") << "14" << "" << "" << "Forma de pagamento NF-e inválida";
+        QTest::newRow("integração que não é 1 nem 2") << "03" << "S" << "" << "Integrado:";
+        QTest::newRow("cartão sem dizer se é integrado") << "04" << "" << "" << "Pagamento com cartão";
+        QTest::newRow("bandeira fora da lista") << "03" << "1" << "10" << "Bandeira do cartão inválida";
+    }
+    void pagamentoDaParcela()
+    {
+        QFETCH(QString, forma);
+        QFETCH(QString, integracao);
+        QFETCH(QString, bandeira);
+        QFETCH(QString, recusa);
+        novaNota(kNfeNormal);
+        TClientDataSet &p = m_ds->parcelas();
+        p.Append();
+        nfTstSet(p, "NFP_NRO", 1);
+        nfTstSet(p, "NFP_NFE", forma);
+        nfTstSet(p, "NFP_INT", integracao.isEmpty() ? QVariant() : QVariant(integracao));
+        nfTstSet(p, "NFP_BDC", bandeira.isEmpty() ? QVariant() : QVariant(bandeira));
+        const Result<void> r = MovNotaFiscalRules::ValidaPagamentoParcela(p);
+        QCOMPARE(r.ok(), recusa.isEmpty());
+        if (!recusa.isEmpty())
+            QVERIFY2(r.message().startsWith(recusa), qPrintable(r.message()));
+    }
+
     // A note total of 0 leaves one instalment counted and none written.
     void totalZeroSemParcelas()
     {
@@ -1136,7 +1170,8 @@ private slots:
         nfTstSet(i, "NFI_IPP", 10);
         MovNotaFiscalRules::SaiCampoTributo(i, MovNotaFiscalRules::CampoTributo::AliquotaIpi);
         QCOMPARE(nfTstValor(i, "NFI_IPB"), TestSupport::money(QStringLiteral("123.44")));
-        QCOMPARE(nfTstValor(i, "NFI_IPV"), TestSupport::money(QStringLiteral("12.344")));
+        // To cents, as the note writes it.
+        QCOMPARE(nfTstValor(i, "NFI_IPV"), TestSupport::money(QStringLiteral("12.34")));
         nfTstSet(i, "NFI_IPB", 120);
         MovNotaFiscalRules::SaiCampoTributo(i, MovNotaFiscalRules::CampoTributo::BaseIpi);
         QCOMPARE(nfTstValor(i, "NFI_IPV"), Currency(12));
@@ -1157,9 +1192,16 @@ private slots:
         QTest::newRow("saída 49 vira 99") << "S"
                                           << "49"
                                           << "99" << false;
-        QTest::newRow("entrada 03 fica") << "E"
-                                         << "03"
-                                         << "03" << false;
+        // The situations written without a value keep no rate, on entries as on exits.
+        QTest::newRow("entrada 03 fica sem valor") << "E"
+                                                   << "03"
+                                                   << "03" << true;
+        QTest::newRow("saída 01 vira 51 sem valor") << "S"
+                                                    << "01"
+                                                    << "51" << true;
+        QTest::newRow("entrada 00 fica com valor") << "E"
+                                                   << "00"
+                                                   << "00" << false;
     }
     void situacaoDoIpi()
     {

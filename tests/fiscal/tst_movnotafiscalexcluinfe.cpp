@@ -38,6 +38,7 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
+#include <QtCore/QDateTime>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -287,6 +288,8 @@ private slots:
                  qPrintable(erro));
         QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
         m_sefaz = std::make_unique<SefazStub>();
+        // The authority judges the fixture's notes on their own day.
+        m_sefaz->autoridade().defineRelogio(QDateTime(QDate(2024, 5, 2), QTime(12, 0)));
         QVERIFY(m_sefaz->start());
         m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
         m_componente = std::make_unique<nfe::TzovNFe>();
@@ -696,7 +699,14 @@ private slots:
         QVERIFY(!r.Atual()->ptc.isEmpty());
         QVERIFY(m_sefaz->autoridade().eventos().contains(QStringLiteral("110110:") + k + QLatin1Char(':')
                                                          + r.Atual()->ptc));
-        QCOMPARE(r.Atual()->xml, m_nfe.RemoveInvalidoXml(le(renomeado)));
+        // Stored exactly as signed: the copy passes its schema and its signature verifies.
+        QCOMPARE(r.Atual()->xml, le(renomeado));
+        {
+            const QByteArray guardada = r.Atual()->xml.toUtf8();
+            const QStringList erros = SefazAutoridade::errosEsquema(guardada, QStringLiteral("procCCeNFe_v1.00.xsd"));
+            QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
+            QVERIFY(SefazAutoridade::assinaturaValida(guardada, QStringLiteral("infEvento")));
+        }
         QCOMPARE(r.botoes(QString()).legendaEnvia, QStringLiteral("F9-Imprime"));
         QCOMPARE(nuvem, 1);
         QCOMPARE(mensagens.texts(MessageKind::Information).size(), 1);
@@ -729,7 +739,7 @@ private slots:
         QCOMPARE(m_sefaz->autoridade().eventos().size(), eventos);
         QCOMPARE(r.Atual()->sts, QStringLiteral("2"));
         QVERIFY(!r.Atual()->ptc.isEmpty());
-        QCOMPARE(r.Atual()->xml, m_nfe.RemoveInvalidoXml(le(renomeado)));
+        QCOMPARE(r.Atual()->xml, le(renomeado));
 
         // Printing: the processed letter read through the shop's mapping file, or the message.
         mensagens.clear();

@@ -1129,10 +1129,15 @@ private slots:
         QTest::newRow("os totais de antes, com o isento somado")
             << normal + QStringList{"NOTAFISCAL.NFS_TOP=110", "NOTAFISCAL.NFS_TON=110", "NOTAFISCAL.NFS_BAS=110", "NOTAFISCAL.NFS_ICM=19.8"}
             << "040|10|18|0|0" << 110.0 << "1" << QStringList{} << "532  Rejeicao: Total do ICMS difere do somatorio dos itens";
-        QTest::newRow("troco que ninguém deu")
+        // The change is what the payments exceed the note by: a change stored that no payment gives
+        // never reaches the note, and one a payment gives always does.
+        QTest::newRow("troco guardado que ninguém deu: nota sem troco")
             << normal + QStringList{"NOTAFISCAL.NFS_TOP=100", "NOTAFISCAL.NFS_TON=100", "NOTAFISCAL.NFS_BAS=100", "NOTAFISCAL.NFS_ICM=18",
                                     "NOTAFISCAL.NFS_TRC=20"}
-            << "" << 100.0 << "1" << QStringList{} << "869  Rejeicao: Valor do troco incorreto";
+            << "" << 100.0 << "3" << QStringList{"<vPag>100.00</vPag></detPag></pag>"} << "";
+        QTest::newRow("120,00 pagos por 100,00: troco de 20,00")
+            << normal + QStringList{"NOTAFISCAL.NFS_TOP=100", "NOTAFISCAL.NFS_TON=100", "NOTAFISCAL.NFS_BAS=100", "NOTAFISCAL.NFS_ICM=18"}
+            << "" << 120.0 << "3" << QStringList{"<vPag>120.00</vPag></detPag><vTroco>20.00</vTroco></pag>"} << "";
     }
     void notaJulgadaPelaAutoridade()
     {
@@ -1184,7 +1189,9 @@ private slots:
                      sefaz.autoridade().autorizadas().value(0).protocolo);
             for (const QString &t : noXml)
                 QVERIFY2(xml.contains(t), qPrintable(t + QLatin1Char('\n') + xml.mid(xml.indexOf(QLatin1String("<total>")), 700)));
-            QVERIFY(!xml.contains(QLatin1String("<vTroco>")) || xml.contains(QLatin1String("<vTroco>0.00</vTroco>")));
+            // A change only where the payments give one.
+            if (!noXml.join(QString()).contains(QLatin1String("<vTroco>")))
+                QVERIFY(!xml.contains(QLatin1String("<vTroco>")) || xml.contains(QLatin1String("<vTroco>0.00</vTroco>")));
         } else {
             QVERIFY(sefaz.autoridade().autorizadas().isEmpty());
             QVERIFY(xml.isEmpty());
@@ -1459,9 +1466,13 @@ private slots:
             << QStringList{"<vProd>105.00</vProd>", "<vDesc>10.00</vDesc>", "<vOutro>7.00</vOutro>", "<vNF>97.00</vNF>",
                            "<indPag>0</indPag><tPag>01</tPag><vPag>97.00</vPag>", "<modFrete>9</modFrete>"}
             << QStringList{"<vTroco>", "<tpIntegra>"};
-        QTest::newRow("a prazo com troco")
+        // The change is the payments less the note, whatever the note stored.
+        QTest::newRow("a prazo com troco guardado que o pagamento não dá")
             << QStringList{"NOTAFISCAL.NFS_TON=50", "NOTAFISCAL.NFS_TRC=20"} << QStringList{"2024-06-10;05;;;;50"}
-            << QStringList{"<indPag>1</indPag><tPag>05</tPag><vPag>50.00</vPag>", "<vTroco>20.00</vTroco>"} << QStringList{};
+            << QStringList{"<indPag>1</indPag><tPag>05</tPag><vPag>50.00</vPag></detPag></pag>"} << QStringList{"<vTroco>"};
+        QTest::newRow("70,00 pagos por 50,00: troco")
+            << QStringList{"NOTAFISCAL.NFS_TON=50"} << QStringList{"2024-06-10;01;;;;70"}
+            << QStringList{"<tPag>01</tPag><vPag>70.00</vPag></detPag><vTroco>20.00</vTroco></pag>"} << QStringList{};
         QTest::newRow("cartão não integrado")
             << QStringList{} << QStringList{"2024-05-10;03;2;VISA;AUT1;30"}
             << QStringList{"<tPag>03</tPag><vPag>30.00</vPag><card><tpIntegra>2</tpIntegra>"} << QStringList{"<tBand>", "<cAut>"};

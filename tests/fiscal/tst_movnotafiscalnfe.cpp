@@ -25,6 +25,8 @@
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QDateTime>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -187,6 +189,8 @@ private slots:
                  qPrintable(erro));
         QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
         m_sefaz = std::make_unique<SefazStub>();
+        // The authority judges the fixture's notes on their own day.
+        m_sefaz->autoridade().defineRelogio(QDateTime(QDate(2024, 5, 2), QTime(12, 0)));
         QVERIFY(m_sefaz->start());
         m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
         m_componente = std::make_unique<nfe::TzovNFe>();
@@ -404,6 +408,24 @@ private slots:
         c->Executa();
         QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt(), 0);
+    }
+
+    // A note the official schema refuses is shown as such and never posted.
+    void esquemaAntesDoEnvio()
+    {
+        sql(QStringLiteral("update PRODUTO set PRO_CFI = '6105' where PRO_COD = 11"));
+        auto restaura = qScopeGuard([this] { sql(QStringLiteral("update PRODUTO set PRO_CFI = '61051000' where PRO_COD = 11")); });
+        MessageRecorder mensagens;
+        auto c = console();
+        mensagens.clear();
+        const int envios = pedidos(kAcaoEnvio);
+        QVERIFY_THROWS_EXCEPTION(std::exception, c->Executa());
+        QCOMPARE(pedidos(kAcaoEnvio), envios);
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("1"));
+        QVERIFY(nota("NFS_PTC").isEmpty());
+        const QString erros = mensagens.texts(MessageKind::Error).join('|');
+        QVERIFY2(erros.contains(QLatin1String("esquema enviNFe_v4.00.xsd")) && erros.contains(QLatin1String("NCM")),
+                 qPrintable(erros));
     }
 
     // What the authority answers, and what stays of the note.

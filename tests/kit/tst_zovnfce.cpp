@@ -23,6 +23,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QDateTime>
 #include <QtTest/QTest>
 #include <zlib.h>
 #include <tests/support/testmain.h>
@@ -216,6 +217,8 @@ private slots:
                  qPrintable(erro));
         QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
         m_sefaz = std::make_unique<SefazStub>();
+        // The authority judges the fixture's notes on their own day.
+        m_sefaz->autoridade().defineRelogio(QDateTime(QDate(2026, 12, 14), QTime(10, 1)));
         QVERIFY(m_sefaz->start());
     }
     void init()

@@ -22,6 +22,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtCore/QDateTime>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
@@ -183,6 +184,8 @@ private slots:
                                          QStringLiteral("LOJA DE ROUPAS LTDA:12345678000195"), kSenha, &erro),
                  qPrintable(erro));
         m_sefaz = std::make_unique<SefazStub>();
+        // The authority judges the fixture's notes on their own day.
+        m_sefaz->autoridade().defineRelogio(QDateTime(QDate(2026, 12, 14), QTime(10, 1)));
         QVERIFY(m_sefaz->start());
         const QStringList qr{QStringLiteral("SP_6.0=https://hom.sp/qrcode"), QStringLiteral("[URLCONSULTACHAVE]"), QStringLiteral("SP=https://hom.sp/consulta")};
         m_sefaz->escreveServidores(p(QStringLiteral("nfceServidoresHom.ini")), QStringLiteral("SP"), {}, qr);

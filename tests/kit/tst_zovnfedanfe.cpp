@@ -22,6 +22,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -209,7 +211,68 @@ class TstZovNFeDanfe : public QObject {
         return linhas;
     }
 
+    // A tool of poppler-utils over a PDF: its output, empty when it failed.
+    static QString poppler(const QString &programa, const QStringList &argumentos)
+    {
+        QProcess p;
+        p.start(programa, argumentos);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
 private slots:
+    // A long note on A4 sheets, read back from its PDF: the items go on over the sheets, each
+    // with the header, "FOLHA n/m" and the key in blocks of four; the receipt stub on the first;
+    // dates as dd/mm/aaaa hh:mm:ss.
+    void danfeEmFolhasA4()
+    {
+        nfe::TzovNFe c;
+        configura(c);
+        NotaDanfe n;
+        QString xml = n.xml();
+        const qsizetype ini = xml.indexOf(QLatin1String("<det nItem=\"1\">"));
+        const qsizetype fim = xml.indexOf(QLatin1String("</det>")) + 6;
+        const QString item = xml.mid(ini, fim - ini);
+        QString itens;
+        for (int i = 1; i <= 80; ++i)
+            itens += QString(item)
+                         .replace(QLatin1String("nItem=\"1\""), QStringLiteral("nItem=\"%1\"").arg(i))
+                         .replace(QLatin1String("CAMISA POLO"), QStringLiteral("CAMISA POLO %1").arg(i, 2, 10, QLatin1Char('0')));
+        xml.replace(ini, fim - ini, itens);
+        const QString arquivo = p(QStringLiteral("notas/longa.xml")), pdf = p(QStringLiteral("saida/longa.pdf"));
+        gravaDanfe(arquivo, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml);
+        QDir().mkpath(p(QStringLiteral("saida")));
+        c.ExportarDanfe(QStringLiteral("1"), arquivo, QString(), 1, pdf, false);
+
+        const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(!info.isEmpty(), qPrintable(pdf));
+        const QRegularExpressionMatch paginas = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        const int folhas = paginas.captured(1).toInt();
+        QVERIFY2(folhas >= 3, qPrintable(info));
+        QVERIFY2(info.contains(QLatin1String("(A4)")), qPrintable(info));
+        const QStringList texto = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                                      .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(texto.size(), folhas);
+        QStringList chave;
+        for (int i = 0; i < 44; i += 4)
+            chave << n.chave.mid(i, 4);
+        int itensLidos = 0;
+        for (int f = 0; f < folhas; ++f) {
+            const QString folha = texto.at(f);
+            QVERIFY2(folha.contains(QStringLiteral("FOLHA %1/%2").arg(f + 1).arg(folhas)), qPrintable(folha));
+            QVERIFY2(folha.contains(chave.join(QLatin1Char(' '))), qPrintable(folha));
+            QVERIFY(folha.contains(QLatin1String("LOJA DA PRACA LTDA")));
+            QVERIFY2(folha.contains(QLatin1String("14/12/2026 10:00:00")), qPrintable(folha));
+            QVERIFY(folha.contains(QLatin1String("14/12/2026 10:01:00")));
+            QCOMPARE(folha.contains(QLatin1String("RECEBEMOS DE")), f == 0);
+            itensLidos += int(folha.count(QLatin1String("CAMISA POLO ")));
+        }
+        QCOMPARE(itensLidos, 80);
+        QVERIFY(texto.constLast().contains(QLatin1String("CAMISA POLO 80")));
+        QVERIFY(!texto.constFirst().contains(QLatin1String("2026-12-14T")));
+    }
+
     void initTestCase()
     {
         const QDir fonte(TestSupport::buildPath("PDV_DANFE_MODELOS"));

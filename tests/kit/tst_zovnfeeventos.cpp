@@ -20,6 +20,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QDateTime>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -95,6 +96,8 @@ private slots:
         const QString falha = nfenotateste::preparaLoja(m_dir.path());
         QVERIFY2(falha.isEmpty(), qPrintable(falha));
         m_sefaz = std::make_unique<SefazStub>();
+        // The authority judges the fixture's notes on their own day.
+        m_sefaz->autoridade().defineRelogio(QDateTime(QDate(2024, 5, 2), QTime(12, 0)));
         QVERIFY(m_sefaz->start());
     }
     void init()

@@ -127,7 +127,7 @@ private slots:
                          {"pDif_UB60", "10.00"},  {"vDif_UB61", "0.01"},         {"vCBS_UB67", "0.08"}}
             << L10Partes{} << L10Partes{}
             << QStringList{"<gIBSCBS><vBC>10.00</vBC><gIBSUF><pIBSUF>0.10</pIBSUF><vIBSUF>0.01</vIBSUF></gIBSUF>"
-                           "<gCBS><pCBS>0.90</pCBS><gDif><pDif>10.00</pDif><vDif>0.01</vDif></gDif><vCBS>0.08</vCBS>"
+                           "<vIBS>0.01</vIBS><gCBS><pCBS>0.90</pCBS><gDif><pDif>10.00</pDif><vDif>0.01</vDif></gDif><vCBS>0.08</vCBS>"
                            "</gCBS></gIBSCBS>"}
             << QStringList{"<gIBSMun>", "<gDevTrib>", "<gRed>"};
         QTest::newRow("valor e documento referenciado do item")
@@ -248,6 +248,15 @@ private slots:
                              {"vIS_UB11", "0.10"},
                              {"CST_UB13", "000"},
                              {"cClassTrib_UB14", "000001"},
+                             // The IBS and CBS of the item, with the group's IBS the schema requires.
+                             {"vBC_UB16", "10.00"},
+                             {"pIBSUF_UB18", "0.1000"},
+                             {"vIBSUF_UB35", "0.01"},
+                             {"pIBSMun_UB37", "0.0000"},
+                             {"vIBSMun_UB54", "0.00"},
+                             {"vIBS_UB55", "0.01"},
+                             {"pCBS_UB56", "0.9000"},
+                             {"vCBS_UB67", "0.09"},
                              {"vItem_VB01", "10.10"}};
         const QString xml = nota(pl_010b, l10Nota(cabeca), item, {}, {{"GPAGANTECIPADO", {{"refNFe_BB02", l10Chave}}}});
         QString erro;

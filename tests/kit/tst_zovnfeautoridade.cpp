@@ -1,0 +1,238 @@
+// What the authority refuses of an NF-e, as the real one does: each note built to break one rule
+// is refused with its published code, nothing of it enters the ledger as authorised and its
+// number stays free for the note made right. Also the asynchronous road (the protocols of every
+// note of the lot only through the receipt) and the events of a note after its authorisation
+// (the cancellation deadline, nothing on a cancelled note).
+#include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfeutils.h>
+#include <platform/certificados/certificatestore.h>
+#include <tests/kit/nfenotateste.h>
+#include <tests/support/sefazstub.h>
+#include <tests/support/testcertificates.h>
+#include <tests/support/testsupport.h>
+
+#include <tests/support/testmain.h>
+#include <QtCore/QDateTime>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+namespace nfe {
+
+namespace {
+
+const QString kAutNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+const QString kAutEnvio = kAutNs + QStringLiteral("/wsdl/NfeAutorizacao4/NfeAutorizacaoLote");
+const QString kAutRecibo = kAutNs + QStringLiteral("/wsdl/NFeRetAutorizacao4/NFeRetAutorizacao4");
+const QString kAutEvento = kAutNs + QStringLiteral("/wsdl/NFeRecepcaoEvento4/NFeRecepcaoEvento4");
+const QDateTime kAutDia(QDate(2024, 5, 2), QTime(12, 0));
+
+// A recipient in the issuer's own state, for the rules that look at where the goods go.
+const QString kAutDestinatario = QStringLiteral(
+    "</emit><dest><CPF>11144477735</CPF><xNome>MARIA</xNome><enderDest><xLgr>RUA B</xLgr><nro>20</nro>"
+    "<xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF></enderDest>"
+    "<indIEDest>9</indIEDest></dest>");
+
+} // namespace
+
+class TstZovNFeAutoridade : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/nfeautoridade-XXXXXX")};
+    std::unique_ptr<SefazStub> m_sefaz;
+
+    void configura(TzovNFe &c) { nfenotateste::configura(c, *m_sefaz, m_dir.path()); }
+    bool autorizada(const QString &chave) const
+    {
+        for (const SefazAutoridade::NotaAutorizada &a : m_sefaz->autoridade().autorizadas())
+            if (a.chave == chave)
+                return true;
+        return false;
+    }
+    // The note's own answer in a reply.
+    static QString situacao(const QString &retorno)
+    {
+        return GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("cStat"), retorno);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString falha = nfenotateste::preparaLoja(m_dir.path());
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
+        // Another company's certificate in the shop's store.
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("OUTRA"),
+                                         QStringLiteral("OUTRA EMPRESA LTDA:44555666000199"), nfenotateste::senha,
+                                         &erro),
+                 qPrintable(erro));
+        m_sefaz = std::make_unique<SefazStub>();
+        QVERIFY(m_sefaz->start());
+    }
+    void init()
+    {
+        m_sefaz->respostaDaAutoridade(kAutEnvio);
+        m_sefaz->respostaDaAutoridade(kAutRecibo);
+        m_sefaz->respostaDaAutoridade(kAutEvento);
+        m_sefaz->autoridade().defineRelogio(kAutDia);
+        m_sefaz->autoridade().defineAmbiente(2);
+        m_sefaz->autoridade().definePrazoCancelamento(24);
+    }
+
+    // One rule broken per row: "de=para" on the unsigned note (several separated by "|"), a clock
+    // of the authority's, or the certificate it is signed with.
+    void recusa_data()
+    {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QString>("troca");
+        QTest::addColumn<QString>("relogio"); // the authority's clock, ISO; empty: the note's day
+        QTest::addColumn<QString>("certificado");
+        QTest::addColumn<int>("cStat");
+        const QString loja = QStringLiteral("LOJA");
+        QTest::newRow("CNPJ do emitente com dígito errado")
+            << 301 << "<emit><CNPJ>11222333000181=<emit><CNPJ>11222333000182" << "" << loja << 207;
+        QTest::newRow("certificado de outra empresa") << 302 << "" << "" << "OUTRA" << 213;
+        QTest::newRow("emissão normal de 40 dias atrás") << 303 << "" << "2024-06-11T12:00:00" << loja << 228;
+        QTest::newRow("emissão depois da recepção") << 304 << "" << "2024-05-02T09:00:00" << loja << 703;
+        QTest::newRow("nota de produção no ambiente de teste") << 305 << "<tpAmb>2=<tpAmb>1" << "" << loja << 252;
+        QTest::newRow("quantidade vezes preço não é o valor")
+            << 306 << "<vUnCom>10.00=<vUnCom>9.00|<vUnTrib>10.00=<vUnTrib>9.00" << "" << loja << 629;
+        QTest::newRow("ICMS que não é base vezes alíquota")
+            << 307 << "<vICMS>1.80</vICMS></ICMS00>=<vICMS>1.90</vICMS></ICMS00>|<vICMS>1.80</vICMS><vICMSDeson>=<vICMS>1.90</vICMS><vICMSDeson>"
+            << "" << loja << 528;
+        QTest::newRow("CSOSN de emissor do regime normal")
+            << 308
+            << "<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>10.00</vBC><pICMS>18.00</pICMS><vICMS>1.80</vICMS>"
+               "</ICMS00>=<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>"
+            << "" << loja << 591;
+        QTest::newRow("CST de emissor do Simples") << 309 << "<CRT>3</CRT>=<CRT>1</CRT>" << "" << loja << 590;
+        QTest::newRow("CFOP interestadual para o próprio estado")
+            << 310 << "</emit>=" + kAutDestinatario + "|<CFOP>5102=<CFOP>6102" << "" << loja << 523;
+        QTest::newRow("CFOP estadual para outro estado")
+            << 311 << "</emit>=" + QString(kAutDestinatario).replace("<UF>SP</UF></enderDest>", "<UF>RJ</UF></enderDest>")
+            << "" << loja << 522;
+        QTest::newRow("total da base do ICMS") << 312 << "<vBC>10.00</vBC><vICMS>1.80</vICMS><vICMSDeson>=<vBC>11.00</vBC><vICMS>1.80</vICMS><vICMSDeson>"
+                                               << "" << loja << 531;
+        QTest::newRow("total da base do ST que nenhum item tem") << 313 << "<vBCST>0.00=<vBCST>280.00" << "" << loja << 533;
+        QTest::newRow("total do ST que nenhum item tem") << 314 << "<vST>0.00=<vST>14.40" << "" << loja << 534;
+        QTest::newRow("total do frete") << 315 << "<vFrete>0.00=<vFrete>10.00" << "" << loja << 535;
+        QTest::newRow("total do seguro") << 316 << "<vSeg>0.00=<vSeg>1.00" << "" << loja << 536;
+        QTest::newRow("total do IPI que nenhum item tem") << 317 << "<vIPI>0.00=<vIPI>24.69" << "" << loja << 538;
+        QTest::newRow("total do II") << 318 << "<vII>0.00=<vII>1.00" << "" << loja << 601;
+        QTest::newRow("total do PIS") << 319 << "<vPIS>0.00=<vPIS>0.17" << "" << loja << 602;
+        QTest::newRow("total da COFINS") << 320 << "<vCOFINS>0.00=<vCOFINS>0.76" << "" << loja << 603;
+        QTest::newRow("outras despesas que nenhum item tem") << 321 << "<vOutro>0.00=<vOutro>2.00" << "" << loja << 604;
+        QTest::newRow("total da nota") << 322 << "<vNF>10.00=<vNF>12.00" << "" << loja << 610;
+        QTest::newRow("pagamentos abaixo da nota") << 323 << "<vPag>10.00=<vPag>9.00" << "" << loja << 865;
+        QTest::newRow("pagamentos acima da nota sem troco") << 324 << "<vPag>10.00=<vPag>20.00" << "" << loja << 866;
+        QTest::newRow("troco que não é a diferença")
+            << 325 << "<vPag>10.00</vPag></detPag>=<vPag>20.00</vPag></detPag><vTroco>5.00</vTroco>" << "" << loja << 869;
+    }
+    void recusa()
+    {
+        QFETCH(int, numero);
+        QFETCH(QString, troca);
+        QFETCH(QString, relogio);
+        QFETCH(QString, certificado);
+        QFETCH(int, cStat);
+        QString xml = nfenotateste::nota(numero);
+        for (const QString &t : troca.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            const QString de = t.section(QLatin1Char('='), 0, 0);
+            QVERIFY2(xml.contains(de), qPrintable(de));
+            xml.replace(xml.indexOf(de), de.size(), t.section(QLatin1Char('='), 1));
+        }
+        if (!relogio.isEmpty())
+            m_sefaz->autoridade().defineRelogio(QDateTime::fromString(relogio, Qt::ISODate));
+        TzovNFe c;
+        configura(c);
+        c.SetNomeCertificado(certificado);
+        const QString chave = nfenotateste::chave(numero);
+        const int decisoes = m_sefaz->autoridade().decisoes().size();
+        const QString r = c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(xml), false);
+        QCOMPARE(situacao(r), QString::number(cStat));
+        QVERIFY2(GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), r)
+                     .startsWith(SefazAutoridade::motivo(cStat)),
+                 qPrintable(r));
+        QVERIFY(!autorizada(chave));
+        // The refusal is in the authority's ledger with its code.
+        const QList<SefazAutoridade::Decisao> d = m_sefaz->autoridade().decisoes();
+        QCOMPARE(d.size(), decisoes + 1);
+        QCOMPARE(d.constLast().cStat, cStat);
+
+        // The number is still free: the note made right takes it.
+        m_sefaz->autoridade().defineRelogio(kAutDia);
+        TzovNFe certa;
+        configura(certa);
+        QCOMPARE(situacao(certa.EnviarNFSincrono(QStringLiteral("1"), certa.AssinarNota(nfenotateste::nota(numero)), false)),
+                 QStringLiteral("100"));
+        QVERIFY(autorizada(chave));
+    }
+
+    // What the authority's tolerance lets through: a cent of rounding between the items and a total.
+    void umCentavoDeArredondamento()
+    {
+        TzovNFe c;
+        configura(c);
+        QString xml = nfenotateste::nota(340);
+        xml.replace(QStringLiteral("<vProd>10.00</vProd><vFrete>"), QStringLiteral("<vProd>10.01</vProd><vFrete>"));
+        QCOMPARE(situacao(c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(xml), false)), QStringLiteral("100"));
+    }
+
+    // A lot sent for a receipt: the reply is the receipt alone; its query brings the protocol of
+    // every note of the lot, each judged on its own.
+    void loteAssincronoPeloRecibo()
+    {
+        TzovNFe c;
+        configura(c);
+        QString quebrada = nfenotateste::nota(352);
+        quebrada.replace(QStringLiteral("<vNF>10.00"), QStringLiteral("<vNF>12.00"));
+        const QString lote = c.AssinarNota(nfenotateste::nota(351) + quebrada + nfenotateste::nota(353));
+        const QString retorno = c.EnviarNF(QStringLiteral("1"), lote, false);
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno), QStringLiteral("103"));
+        QVERIFY(!retorno.contains(QLatin1String("<protNFe")));
+        const QString recibo = GetValorTag(QStringLiteral("nRec"), retorno);
+        QCOMPARE(recibo.size(), 15);
+        const QString consulta = c.ConsultarRecibo(recibo);
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), consulta), QStringLiteral("104"));
+        QCOMPARE(consulta.count(QLatin1String("<protNFe")), 3);
+        QVERIFY(autorizada(nfenotateste::chave(351)));
+        QVERIFY(!autorizada(nfenotateste::chave(352)));
+        QVERIFY(autorizada(nfenotateste::chave(353)));
+        QVERIFY(consulta.contains(QStringLiteral("<chNFe>%1</chNFe>").arg(nfenotateste::chave(352))));
+        QVERIFY(consulta.contains(QLatin1String("<cStat>610</cStat>")));
+    }
+
+    // The cancellation within the authority's deadline only; a cancelled note takes no other event.
+    void eventosDepoisDaAutorizacao()
+    {
+        TzovNFe c;
+        configura(c);
+        const QString autorizacao = c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(nfenotateste::nota(361)), false);
+        QCOMPARE(situacao(autorizacao), QStringLiteral("100"));
+        const QString chave = nfenotateste::chave(361);
+        const QString protocolo = GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"), autorizacao);
+        const auto evento = [](const QString &r) {
+            return GetValorTagFilho(QStringLiteral("infEvento"), QStringLiteral("cStat"), r);
+        };
+        const QString justificativa = QStringLiteral("VENDA DESFEITA PELO CLIENTE");
+        // 25 hours later: past the 24 the authority allows.
+        m_sefaz->autoridade().defineRelogio(kAutDia.addSecs(25 * 3600));
+        QCOMPARE(evento(c.CancelarNFeEvento(chave, protocolo, justificativa, QStringLiteral("2024-05-03T13:00:00"), 1,
+                                            QStringLiteral("-03:00"), QStringLiteral("1"))),
+                 QStringLiteral("501"));
+        // A longer deadline set on the authority takes it.
+        m_sefaz->autoridade().definePrazoCancelamento(48);
+        QCOMPARE(evento(c.CancelarNFeEvento(chave, protocolo, justificativa, QStringLiteral("2024-05-03T13:00:00"), 1,
+                                            QStringLiteral("-03:00"), QStringLiteral("1"))),
+                 QStringLiteral("135"));
+        QCOMPARE(evento(c.EnviarCCe(chave, QStringLiteral("ONDE SE LE CAMISA LEIA-SE CAMISETA"),
+                                    QStringLiteral("2024-05-03T13:05:00"), QStringLiteral("35"), QStringLiteral("1"), 1,
+                                    QStringLiteral("-03:00"))),
+                 QStringLiteral("580"));
+    }
+};
+
+} // namespace nfe
+
+using TstZovNFeAutoridadeGlobal = nfe::TstZovNFeAutoridade;
+PDV_TEST_GUILESS_MAIN(TstZovNFeAutoridadeGlobal)
+#include "tst_zovnfeautoridade.moc"
