@@ -282,6 +282,13 @@ Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const 
 
         TransactionGuard guard(m_dm.writeTransaction());
         FbTransaction &t = guard.transaction();
+        QString recusa;
+        // A till that meets another's settlement of the same title waits for it and tries again:
+        // the second try finds the title's balance as the other left it.
+        retryOnConflict(t, [&] {
+        if (!t.isActive())
+            t.start();
+        baixa = BaixaGravada();
         passo = 7;
         OpenTill caixa = readOpenTill(t);
         // The entry goes where the payment dialog said (the open till's date and period).
@@ -301,16 +308,13 @@ Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const 
                 InsereCheque(t, c, e.MCX_COD, 2, p.cheque);
 
         // The card instalments belong to the settlement on every station.
-        FbStatement maxCartao(t, QStringLiteral("select max(MCRC_COD) from MOVIMENTOCAIXARECEBERCARTAO"));
         FbStatement cartao(t, QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_DTA, MCRC_PER, MCRC_MCX, "
                                              "MCRC_COD, MCRC_ADC, MCRC_BAN, MCRC_TCT, MCRC_PAR, MCRC_TPA, MCRC_VLR, "
                                              "MCRC_TOT, MCRC_DTV, MCRC_NSU, MCRC_AUT) "
                                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const ParcelaCartaoBaixa &c : p.cartoes) {
-            // The table's key is the code alone: the next code of the whole table.
-            maxCartao.execute();
-            const int codigo = maxCartao.next() ? maxCartao.value(0).toInt() + 1 : 1;
-            maxCartao.close();
+            // The table's key is the code alone: drawn, never read as the highest + 1.
+            const int codigo = int(t.generatorValue(QStringLiteral("GEN_MCRC_COD")));
             int i = 0;
             cartao.setParam(i++, e.MCX_DTA);
             cartao.setParam(i++, e.MCX_PER);
@@ -335,7 +339,26 @@ Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const 
         FbStatement pagto(t, QStringLiteral("insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, "
                                             "PRE_MUL, PRE_JUR, PRE_DES, PRE_VLP, PRE_DTP, PRE_DTB, PRE_PEB, PRE_MCB) "
                                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        FbStatement saldo(t, QStringLiteral("select REC_SLD from RECEBER where REC_DTA = ? and REC_PER = ? "
+                                            "and REC_MCX = ? and REC_COD = ? with lock"));
         for (const TituloBaixa &ti : titulos) {
+            // The grid was read a moment ago: the title must still hold what this payment takes
+            // off it (a debt its balance, a credit its amount), or another till paid it.
+            saldo.setParam(0, ti.REC_DTA);
+            saldo.setParam(1, ti.REC_PER);
+            saldo.setParam(2, ti.REC_MCX);
+            saldo.setParam(3, ti.REC_COD);
+            saldo.execute();
+            const bool achou = saldo.next();
+            const Currency resta = achou ? Currency::fromVariant(saldo.value(0)) : Currency();
+            saldo.close();
+            const Currency parte = ti.principal();
+            if (!achou || (parte >= Currency() ? resta <= Currency() || resta < parte
+                                               : resta >= Currency() || resta > parte)) {
+                recusa = QStringLiteral("Título %1 já foi baixado em outro caixa! Favor atualizar a pesquisa.")
+                             .arg(ti.REC_COD);
+                return;
+            }
             maxPagto.setParam(0, ti.REC_DTA);
             maxPagto.setParam(1, ti.REC_PER);
             maxPagto.setParam(2, ti.REC_MCX);
@@ -364,6 +387,12 @@ Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const 
 
         passo = 11;
         guard.commit();
+        });
+        if (!recusa.isEmpty()) {
+            BloqueiaEntradaUsuario(false);
+            DesfazCartoes();
+            return Failure(recusa);
+        }
     } catch (const std::exception &ex) {
         const QString texto = erroBaixa(passo.numero(), errorText(ex));
         qWarning().noquote() << "Contas a receber: baixa não gravada:" << texto;

@@ -2317,6 +2317,7 @@ const QList<StepRow> &rows()
         {"2502660", RecordForm::C, 0, nullptr, {}},
         {"2502750", RecordForm::C, 0, nullptr, {}},
         {"2502760", RecordForm::C, 0, nullptr, {}},
+        {"2502790", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
