@@ -536,7 +536,16 @@ QString TGeraNota::GeraNotaFiscal(FbDatabase &conexao)
     TransactionGuard guarda(conexao);
     Result<int> r = Failure(QString());
     try {
-        r = GeraNota(guarda.transaction());
+        // Two tills numbering notes of one series meet on the series' row: the note is made
+        // again from its start once the other till's note is stored, as the sale's save does.
+        retryOnConflict(
+            guarda.transaction(),
+            [&] {
+                if (!guarda.transaction().isActive())
+                    guarda.transaction().start();
+                r = GeraNota(guarda.transaction());
+            },
+            ConflictRetry{12, 10, 150});
     } catch (...) {
         // Undone here; the failure goes on to the handler that shows and logs it.
         m_codNotaGerada = 0;
