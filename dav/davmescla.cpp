@@ -235,6 +235,8 @@ Result<int> MovVendaDavRules::Mescla(TClientDataSet &lista, TClientDataSet &iten
         throw;
     }
     if (!gravou) {
+        // The merged DAV is not kept in the editor: the sources stay as they are.
+        lista.CancelUpdates();
         itens.CancelUpdates();
         devolucao.CancelUpdates();
         return Failure(gravou.message());
