@@ -239,6 +239,17 @@ Result<RecordedCashMovement> MovReceberEstornaRules::Estorna(const PagamentoEsto
             st.execute();
             return st.rowsAffected();
         };
+        {
+            // The settlement's own entry, which a reversal keeps, is where two tills queue: the
+            // second waits for the first and then tries again, rather than deleting rows the
+            // first one erased.
+            FbStatement trava(t, QStringLiteral("select MCX_COD from MOVIMENTOCAIXA where MCX_DTA = ? and MCX_PER = ? "
+                                                "and MCX_COD = ? with lock"));
+            for (int i = 0; i < chave.size(); ++i)
+                trava.setParam(i, chave.at(i));
+            trava.execute();
+            trava.next();
+        }
         if (apaga(QStringLiteral("delete from RECEBERPAGTO where PRE_DTB = ? and PRE_PEB = ? and PRE_MCB = ?")) == 0) {
             gravado = Failure(QStringLiteral("Pagamento já foi estornado em outro caixa! Favor Verificar!"));
             return;
