@@ -567,6 +567,12 @@ Result<void> MovVendaDavRules::Grava(TClientDataSet &lista, TClientDataSet &iten
             // was typed (and reserved to this station), so F8 again saves it once.
             g.rollback();
             lista.reopenPosted(antes);
+            if (lista.State() == dsBrowse) {
+                // Nothing to reopen (the record was undone): the edit ends as it always did.
+                lista.CancelUpdates();
+                if (!novo)
+                    m_registros.LiberaDAV(davCod);
+            }
             return Failure(erro);
         }
         GravaControlePAF(g.transaction(), QStringLiteral("D02"), novo ? 1 : 0);

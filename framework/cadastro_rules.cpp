@@ -293,7 +293,8 @@ bool CadastroRules::Grava(TClientDataSet &dataSet)
         // back as it was typed, in insert or edit, so F8 again writes it once.
         if (antes == dsInsert || antes == dsEdit)
             dataSet.reopenPosted(antes);
-        else
+        // A reconcile handler that already undid the record leaves nothing to reopen.
+        if (dataSet.State() == dsBrowse)
             dataSet.CancelUpdates();
         return false;
     }
