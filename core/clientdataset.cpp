@@ -2844,6 +2844,43 @@ void TClientDataSet::CancelUpdates()
     masterMoved();
 }
 
+void TClientDataSet::reopenPosted(TDataSetState state)
+{
+    checkActive();
+    TDataRecord *rec = m_state == dsBrowse ? currentRecord() : nullptr;
+    if (!rec)
+        return;
+    const bool insere = state == dsInsert && rec->status == usInserted;
+    const bool altera = state == dsEdit && rec->status == usModified;
+    if (!insere && !altera)
+        return;
+    std::vector<QVariant> values = rec->values;
+    if (insere) {
+        const int pos = m_cur;
+        removeRecord(rec, false);
+        rebuildView();
+        m_insertPos = qBound(0, pos, int(m_view.size()));
+        m_append = m_insertPos >= int(m_view.size());
+        m_editing = nullptr;
+    } else {
+        dropDetailIndex();
+        rec->values = std::move(rec->original);
+        rec->original.clear();
+        rec->status = usUnmodified;
+        m_editing = rec;
+    }
+    m_buffer = std::move(values);
+    m_written.assign(m_buffer.size(), 1);
+    m_calcWritten = true;
+    m_calcPending = false;
+    m_modified = true;
+    m_bof = m_eof = false;
+    setState(state);
+    notifyDataSetChanged();
+    if (!ControlsDisabled())
+        emit currentChanged(currentViewRow());
+}
+
 void TClientDataSet::RevertRecord()
 {
     checkActive();

@@ -381,6 +381,12 @@ public:
     TUpdateStatus UpdateStatus() const;
     void CancelUpdates();
     void RevertRecord();
+    // After an ApplyUpdates the database refused: the current record, which the Post before it
+    // took out of `state` (dsInsert or dsEdit), goes back to that state with the values it was
+    // posted with, and its entry in the change log is undone. The screen is as it was before the
+    // save, so Post and ApplyUpdates again write it once, whole. No insert or edit event runs
+    // (no key is drawn again); the details' changes stay in their logs.
+    void reopenPosted(TDataSetState state);
     void MergeChangeLog();
     bool LogChanges() const { return m_logChanges; }
     void SetLogChanges(bool log) { m_logChanges = log; }

@@ -71,7 +71,7 @@ void retryOnConflict(FbTransaction &transaction, const std::function<void()> &un
             unit();
             return;
         } catch (const std::exception &e) {
-            if (attempt >= attempts || !isConflictError(e))
+            if (attempt >= attempts || !(isConflictError(e) || (policy.alsoRetry && policy.alsoRetry(e))))
                 throw;
             qInfo().noquote() << "Conflito com outra conexão, tentativa" << attempt << "de" << attempts << ":"
                               << errorText(e).section(QLatin1Char('\n'), 0, 0);

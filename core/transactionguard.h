@@ -44,6 +44,9 @@ struct ConflictRetry {
     int attempts = 5;      // tries in all, the first one included
     int minWaitMs = 5;     // random wait before each new try, so the two tills do not meet again
     int maxWaitMs = 60;
+    // Another failure the unit's caller knows to be the other till's doing (a trigger's own
+    // check that lost the same race), tried again like a conflict; empty for none.
+    std::function<bool(const std::exception &)> alsoRetry = {};
 };
 
 // True when the failure is the engine's conflict with another connection (FbError, or a

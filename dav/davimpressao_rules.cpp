@@ -188,12 +188,37 @@ Permissao PermissaoImpressao(const QString &prdv, int davCov)
     return davCov == 0 ? Permissao::Pergunta : Permissao::JaImpresso;
 }
 
-void ImprimeGerencial(FbDatabase &db, TPdvECF &ecf, int indice, int davCod, const QStringList &linhas, int copias,
-                      const std::function<void(const QDateTime &)> &estoqueDiario)
+int CooImpresso(FbDatabase &db, int davCod)
+{
+    FbStatement st(db.readTransaction(),
+                   QStringLiteral("select DAV_COV from DOCUMENTOAUXILIARVENDA where DAV_COD = :COD"));
+    st.setParam(QStringLiteral("COD"), davCod);
+    st.execute();
+    return st.next() && !st.isNull(0) ? st.value(0).toInt() : 0;
+}
+
+Result<> ImprimeGerencial(FbDatabase &db, TPdvECF &ecf, int indice, int davCod, const QStringList &linhas, int copias,
+                          const std::function<void(const QDateTime &)> &estoqueDiario, bool umaVez)
 {
     for (int i = 0; i < copias; ++i) {
-        ecf.RelatorioGerencial(linhas, 1, indice);
         TransactionGuard guarda(db);
+        bool impresso = false;
+        // The row is held from the check to the COO: a till that meets the hold waits, tries
+        // again and then finds the COO.
+        retryOnConflict(guarda.transaction(), [&] {
+            if (!guarda.transaction().isActive())
+                guarda.transaction().start();
+            if (!umaVez || i > 0)
+                return;
+            FbStatement st(guarda.transaction(), QStringLiteral("select DAV_COV from DOCUMENTOAUXILIARVENDA "
+                                                                "where DAV_COD = :COD with lock"));
+            st.setParam(QStringLiteral("COD"), davCod);
+            st.execute();
+            impresso = st.next() && !st.isNull(0) && st.value(0).toInt() != 0;
+        });
+        if (impresso)
+            return Failure(QStringLiteral("Dav já impresso, não é permitido reimprimir o dav, favor verificar!"));
+        ecf.RelatorioGerencial(linhas, 1, indice);
         if (estoqueDiario)
             estoqueDiario(ecf.DataHora());
         FbStatement st(guarda.transaction(),
@@ -204,6 +229,7 @@ void ImprimeGerencial(FbDatabase &db, TPdvECF &ecf, int indice, int davCod, cons
         st.close();
         guarda.commit();
     }
+    return {};
 }
 
 } // namespace DavImpressaoRules

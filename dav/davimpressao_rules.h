@@ -3,6 +3,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/result.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -38,11 +39,17 @@ QStringList Linhas(const TClientDataSet &cabecalho, TClientDataSet &itens, TClie
 // The print-once rule under PRS_PRDV "N": never printed (DAV_COV 0) asks first.
 enum class Permissao { Imprime, Pergunta, JaImpresso };
 Permissao PermissaoImpressao(const QString &prdv, int davCov);
+// The DAV's DAV_COV as the database has it now (another till may have printed it since the
+// editor's list was read); 0 for none.
+int CooImpresso(FbDatabase &db, int davCod);
 
 // Prints `copias` managerial reports (index `indice`), each followed, in a transaction of its
 // own, by the daily stock check and DAV_COV := the printer's COO. A failure leaves the copies
-// already printed with their COO and reaches the caller.
-void ImprimeGerencial(FbDatabase &db, TPdvECF &ecf, int indice, int davCod, const QStringList &linhas, int copias,
-                      const std::function<void(const QDateTime &)> &estoqueDiario);
+// already printed with their COO and reaches the caller. `umaVez` (the print-once rule): the
+// first copy is printed only while this transaction holds the DAV's row with no COO in it, so
+// two tills never both print it; the one that finds it printed is refused with "Dav já impresso,
+// não é permitido reimprimir o dav, favor verificar!" and prints nothing.
+Result<> ImprimeGerencial(FbDatabase &db, TPdvECF &ecf, int indice, int davCod, const QStringList &linhas, int copias,
+                          const std::function<void(const QDateTime &)> &estoqueDiario, bool umaVez = false);
 
 } // namespace DavImpressaoRules

@@ -3,9 +3,11 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <platform/pdverror.h>
 #include <dav/davcampos.h>
 #include <dav/davproduto.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QScopeGuard>
 
 #include <vector>
@@ -149,10 +151,12 @@ Result<int> MovVendaDavRules::Mescla(TClientDataSet &lista, TClientDataSet &iten
     // The lines of each marked DAV, its values kept so the last one's remain.
     std::vector<LinhaMescla> vendidos, devolvidos;
     QList<int> origens;
+    QHash<int, qint64> numeros;
     QVariantMap ultimo;
     for (TBookmark b : marcados) {
         lista.GotoBookmark(b);
         origens << itInteiro(lista, QStringLiteral("DAV_COD"));
+        numeros.insert(origens.last(), lista.FieldByName(QStringLiteral("DAV_SEQ"))->AsLargeInt());
         for (const char *c : {"DAV_FRM", "DAV_FPA", "DAV_TIC", "DAV_VAV", "DAV_FUN", "DAV_CDP", "DAV_PAC", "DAV_PDE",
                               "DAV_OBS", "DAV_PDP", "DAV_PAP", "DAV_EPT"})
             if (const TField *f = lista.FindField(QLatin1String(c)))
@@ -194,19 +198,30 @@ Result<int> MovVendaDavRules::Mescla(TClientDataSet &lista, TClientDataSet &iten
     percorre(devolucao, [&](TClientDataSet &ds) { devolvido += itValor(ds, QStringLiteral("SUBTOTAL")); });
     itAtribui(lista, QStringLiteral("DAV_DEV"), itMoeda(devolvido));
 
-    // The new DAV and the cancel of the marked ones commit together or not at all.
+    // The new DAV and the cancel of the marked ones commit together or not at all. Each one is
+    // cancelled only while it is still open: one another till sold, finished or cancelled since
+    // the list was read undoes the whole merge.
+    QString recusa;
     const auto cancelaOrigens = [&](FbTransaction &t) {
         const QString obs = QStringLiteral("Mesclado para o DAV número: ")
                             + QStringLiteral("%1").arg(lista.FieldByName(QStringLiteral("DAV_SEQ"))->AsLargeInt(), 13,
                                                        10, QLatin1Char('0'));
         for (int cod : origens) {
             FbStatement st(t, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'C', DAV_DTF = :DTF, "
-                                             "DAV_OBS = :OBS where DAV_COD = :COD"));
+                                             "DAV_OBS = :OBS where DAV_COD = :COD and DAV_SIT = 'A' "
+                                             "and DAV_MOV is null"));
             st.setParam(QStringLiteral("DTF"), QDate::currentDate());
             st.setParam(QStringLiteral("OBS"), obs);
             st.setParam(QStringLiteral("COD"), cod);
             st.execute();
+            const bool aberto = st.rowsAffected() == 1;
             st.close();
+            if (!aberto) {
+                recusa = QStringLiteral("DAV %1 não está mais em aberto (finalizado, cancelado ou vendido em outro "
+                                        "caixa), favor verificar!")
+                             .arg(numeros.value(cod));
+                throw PdvError(recusa);
+            }
         }
     };
     Result<void> gravou = Failure(QString());
@@ -215,9 +230,13 @@ Result<int> MovVendaDavRules::Mescla(TClientDataSet &lista, TClientDataSet &iten
     } catch (...) {
         itens.CancelUpdates();
         devolucao.CancelUpdates();
+        if (!recusa.isEmpty())
+            return Failure(recusa);
         throw;
     }
     if (!gravou) {
+        // The merged DAV is not kept in the editor: the sources stay as they are.
+        lista.CancelUpdates();
         itens.CancelUpdates();
         devolucao.CancelUpdates();
         return Failure(gravou.message());

@@ -792,9 +792,13 @@ void TFrmMovVendaDAV::BtnGravaClick()
         BtnConsultaClick();
         return;
     }
-    mControleEstado = 0;
-    if (!gravou)
+    if (!gravou) {
         Messages::warning(gravou.message());
+        // Refused by the database: the DAV stays in the editor as typed for F8 again.
+        if (CDSCadastro->State() != dsBrowse)
+            return;
+    }
+    mControleEstado = 0;
     BtnConsultaClick();
     CDSCadastro->Locate(QStringLiteral("DAV_COD"), cod);
 }

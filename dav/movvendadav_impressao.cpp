@@ -111,7 +111,10 @@ void TFrmMovVendaDAV::ImprimeDAVGerencial(bool devolucao)
     if (!ecf)
         PDV_SERVICO_AUSENTE("impressora fiscal");
     const Propriedades prop(FrmDM->QryPropriedade());
-    const int davCov = CDSCadastro->FieldByName(QStringLiteral("DAV_COV"))->AsInteger();
+    const bool umaVez = prop.texto(QStringLiteral("PRS_PRDV")).trimmed() == QLatin1String("N");
+    // The mark as the database has it: another till may have printed the DAV meanwhile.
+    const int davCov =
+        DavImpressaoRules::CooImpresso(FrmDM->Conexao(), CDSCadastro->FieldByName(QStringLiteral("DAV_COD"))->AsInteger());
     switch (DavImpressaoRules::PermissaoImpressao(prop.texto(QStringLiteral("PRS_PRDV")), davCov)) {
     case DavImpressaoRules::Permissao::Imprime: break;
     case DavImpressaoRules::Permissao::Pergunta:
@@ -162,11 +165,15 @@ void TFrmMovVendaDAV::ImprimeDAVGerencial(bool devolucao)
     const QStringList linhas = DavImpressaoRules::Linhas(*CDSCadastro, *CDSItens, *CDSDevolucao, layout, devolucao);
     const int indice = TImpressao::IndiceGerencial(ini);
     const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-    DavImpressaoRules::ImprimeGerencial(
-        FrmDM->Conexao(), *ecf, indice, davCod, linhas, copias, [this, &usuario](const QDateTime &dataHora) {
+    const Result<> impresso = DavImpressaoRules::ImprimeGerencial(
+        FrmDM->Conexao(), *ecf, indice, davCod, linhas, copias,
+        [this, &usuario](const QDateTime &dataHora) {
             DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario)
                 .MontaEstoqueDiario(dataHora, [this](const QDateTime &d) { m_servicos.abreEstoqueDiario(d); });
-        });
+        },
+        umaVez);
+    if (!impresso)
+        Messages::information(impresso.message());
 }
 
 void TFrmMovVendaDAV::ImprimeModeloDav(const QString &nome)

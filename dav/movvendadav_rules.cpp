@@ -516,6 +516,7 @@ Result<void> MovVendaDavRules::Grava(TClientDataSet &lista, TClientDataSet &iten
 {
     if (!davEditando(lista))
         return {};
+    const TDataSetState antes = lista.State();
     davAtribui(lista, "TIPO_DAV", davTipoTexto(davTexto(lista, "DAV_FRM")));
     CalculaTotais(lista, itens);
     // A required column left empty stops the save here, before anything is claimed.
@@ -562,10 +563,16 @@ Result<void> MovVendaDavRules::Grava(TClientDataSet &lista, TClientDataSet &iten
         if (provider)
             provider->SetTransaction(&g.transaction());
         if (lista.ApplyUpdates(0) > 0) {
+            // The number drawn goes back with the transaction; the DAV stays in the editor as it
+            // was typed (and reserved to this station), so F8 again saves it once.
             g.rollback();
-            lista.CancelUpdates();
-            if (!novo)
-                m_registros.LiberaDAV(davCod);
+            lista.reopenPosted(antes);
+            if (lista.State() == dsBrowse) {
+                // Nothing to reopen (the record was undone): the edit ends as it always did.
+                lista.CancelUpdates();
+                if (!novo)
+                    m_registros.LiberaDAV(davCod);
+            }
             return Failure(erro);
         }
         GravaControlePAF(g.transaction(), QStringLiteral("D02"), novo ? 1 : 0);

@@ -148,8 +148,9 @@ public:
     Result<void> ValidaGravacao(TClientDataSet &lista, CampoDav &foco);
     // The save itself: totals, then in one transaction the number of a new DAV, the digests of
     // the header and of every line, the apply of header and lines and the D02 and D03 counts.
-    // At the first error nothing is written and the pending changes are discarded; the refusal
-    // carries the database's reconcile text. The reservation is released after the commit.
+    // At the first error nothing is written and the DAV is back in insert or edit as typed, its
+    // lines pending, still reserved (F8 again saves it once); the refusal carries the database's
+    // reconcile text. The reservation is released after the commit.
     // `antesDeConfirmar` runs inside the same transaction after the apply; when it throws, nothing
     // of the save stays either.
     Result<void> Grava(TClientDataSet &lista, TClientDataSet &itens, TClientDataSet *devolucao, bool novo,

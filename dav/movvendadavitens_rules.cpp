@@ -261,12 +261,21 @@ bool MovVendaDavItensRules::TransportadoraCliente(FbDatabase &db, const QString 
 
 Result<void> MovVendaDavItensRules::VerificaVendaDav() const
 {
-    FbStatement st(m_db.readTransaction(), QStringLiteral("select DAV_MOV from DOCUMENTOAUXILIARVENDA "
-                                                          "where DAV_COD = ? and DAV_MOV is not null"));
+    // Read from the database, not from the editor's list: another till may have sold or
+    // cancelled the DAV since that list was read.
+    FbStatement st(m_db.readTransaction(), QStringLiteral("select DAV_MOV, DAV_SIT from DOCUMENTOAUXILIARVENDA "
+                                                          "where DAV_COD = ?"));
     st.setParam(0, m_davCod);
     st.execute();
-    if (st.next())
+    if (!st.next())
+        return {};
+    if (!st.isNull(0))
         return Failure(QStringLiteral("DAV já utilizada em uma venda!"));
+    const QString sit = st.value(1).toString().trimmed();
+    if (sit == QLatin1String("C"))
+        return Failure(QStringLiteral("DAV já foi cancelado, favor verificar!"));
+    if (sit == QLatin1String("F"))
+        return Failure(QStringLiteral("DAV já foi finalizado, favor verificar!"));
     return {};
 }
 
@@ -498,6 +507,9 @@ void MovVendaDavItensRules::devolve(TClientDataSet &dev, TClientDataSet &epc, TC
 Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPair<QString, QVariant>> &cabecalho,
                                               const std::function<bool(int &EPT_PAT)> &escolhePauta)
 {
+    // Once more right before the first line goes on the coupon: the screen checked a while ago.
+    if (const Result<void> livre = VerificaVendaDav(); !livre)
+        return livre;
     QString passo = QStringLiteral("registro dos itens");
     venda.Inicia(cabecalho);
     auto termina = qScopeGuard([&] { venda.Termina(); });
@@ -589,16 +601,27 @@ Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPai
 
         passo = QStringLiteral("finalização do DAV");
         TransactionGuard g(m_db);
-        {
+        // Only the first sale to finish the DAV takes it: the update names the state it expects,
+        // and a till that meets the other's open finish waits for it and tries again.
+        bool tomado = false;
+        retryOnConflict(g.transaction(), [&] {
+            if (!g.transaction().isActive())
+                g.transaction().start();
             FbStatement st(g.transaction(),
                            QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', DAV_DTF = ?, "
-                                          "DAV_COO = ?, DAV_CCF = ?, DAV_MOV = ? where DAV_COD = ?"));
+                                          "DAV_COO = ?, DAV_CCF = ?, DAV_MOV = ? where DAV_COD = ? "
+                                          "and DAV_SIT = 'A' and DAV_MOV is null"));
             st.setParam(0, QDate::currentDate());
             st.setParam(1, venda.MOV_ECF());
             st.setParam(2, venda.CCF());
             st.setParam(3, venda.MOV_COD());
             st.setParam(4, m_davCod);
             st.execute();
+            tomado = st.rowsAffected() == 1;
+        });
+        if (!tomado) {
+            qWarning().noquote() << "DAV" << m_davCod << "finalizado por outra venda antes da venda" << venda.MOV_COD();
+            return Failure(QStringLiteral("DAV já utilizada em uma venda!"));
         }
         if (pautaVenda > 0) {
             // The list chosen for the sale is stored with its header, which the sale reads again.

@@ -536,7 +536,27 @@ QString TGeraNota::GeraNotaFiscal(FbDatabase &conexao)
     TransactionGuard guarda(conexao);
     Result<int> r = Failure(QString());
     try {
-        r = GeraNota(guarda.transaction());
+        // Two tills numbering notes of one series meet on the series' row: the note is made
+        // again from its start once the other till's note is stored, as the sale's save does.
+        // The numbering trigger may also have drawn the number just as the other till's note
+        // with it was committed ("already registered"): the next try draws the one after it. A
+        // number typed for a paper note (model 2) is the operator's and is not tried again.
+        ConflictRetry politica{12, 10, 150};
+        politica.alsoRetry = [this](const std::exception &e) {
+            QString modelo = m_modelo.trimmed();
+            while (modelo.startsWith(QLatin1Char('0')))
+                modelo.remove(0, 1);
+            return modelo != QLatin1String("2")
+                   && errorText(e).contains(QStringLiteral("Número da Nota Fiscal já Cadastrado!"));
+        };
+        retryOnConflict(
+            guarda.transaction(),
+            [&] {
+                if (!guarda.transaction().isActive())
+                    guarda.transaction().start();
+                r = GeraNota(guarda.transaction());
+            },
+            politica);
     } catch (...) {
         // Undone here; the failure goes on to the handler that shows and logs it.
         m_codNotaGerada = 0;

@@ -286,9 +286,16 @@ bool CadastroRules::Exclui(TClientDataSet &dataSet)
 
 bool CadastroRules::Grava(TClientDataSet &dataSet)
 {
+    const TDataSetState antes = dataSet.State();
     dataSet.Post();
     if (dataSet.ChangeCount() > 0 && dataSet.ApplyUpdates(0) > 0) {
-        dataSet.CancelUpdates();
+        // The database refused (another till holds the row, a trigger said no): the record is
+        // back as it was typed, in insert or edit, so F8 again writes it once.
+        if (antes == dsInsert || antes == dsEdit)
+            dataSet.reopenPosted(antes);
+        // A reconcile handler that already undid the record leaves nothing to reopen.
+        if (dataSet.State() == dsBrowse)
+            dataSet.CancelUpdates();
         return false;
     }
     return true;

@@ -79,7 +79,8 @@ public:
     // F4 after "Confirma a exclusão?": delete and apply; false (changes kept for a retry) when
     // the database refused.
     static bool Exclui(TClientDataSet &dataSet);
-    // F8: post, then apply the pending changes; an apply with errors discards them.
+    // F8: post, then apply the pending changes. An apply the database refused leaves the record
+    // in insert or edit with what was typed (its change taken out of the log), false.
     static bool Grava(TClientDataSet &dataSet);
     // "Cancela" after "Deseja cancelar?": the edit and every pending change are dropped.
     static void Cancela(TClientDataSet &dataSet);

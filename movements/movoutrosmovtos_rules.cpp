@@ -242,8 +242,12 @@ Result<> TMovOutrosMovtosRules::verificaUltimaCompra(TMovimentoOutros &m)
     return {};
 }
 
-Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &m)
+Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &tela)
 {
+    // The save works on a copy: the keys, sequence, till stamp and notes it gives the movement
+    // reach the screen's record only once the database took them, so after a refusal the screen
+    // is as it was before F8 and F8 again writes the whole movement once.
+    TMovimentoOutros m = tela;
     if (propriedade("PRS_OFF") == QLatin1String("N") && m.MOV_MOT != 4 && m.MOV_OBS.trimmed().isEmpty())
         return Failure(QStringLiteral("Favor informar em observação o motivo do movimento!"));
     if (m.itens.isEmpty())
@@ -256,6 +260,7 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &m)
         executaOutros(g.transaction(), QStringLiteral("update MOVIMENTO set MOV_NTF = ? where MOV_COD = ?"),
                       {m.MOV_NTF > 0 ? QVariant(m.MOV_NTF) : QVariant(), m.MOV_COD});
         g.commit();
+        tela = m;
         return m.MOV_COD;
     }
     const Result<> compra = verificaUltimaCompra(m);
@@ -423,6 +428,7 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &m)
     }
     atualizaDigestos(tr, antes);
     g.commit();
+    tela = m;
     return m.MOV_COD;
 }
 

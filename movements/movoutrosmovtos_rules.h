@@ -76,7 +76,8 @@ public:
     // without an electronic note comes back marked `limitada` (only its paper note changes).
     Result<> VerificaAlteracao(TMovimentoOutros &m);
     // F8: the checks, then the movement (a limited alteration: its paper note alone), its cash entry and items in one
-    // transaction; the new MOV_COD on success. `m` takes the stored keys, sequence and till stamp.
+    // transaction; the new MOV_COD on success. `m` takes the stored keys, sequence and till stamp
+    // after the commit only: a refusal (or a failure thrown by the database) leaves it as it was.
     Result<int> Grava(TMovimentoOutros &m);
     // F4 after the confirmation: the cash entry kept as a reversal, the items and the header gone.
     Result<> Exclui(int MOV_COD);

@@ -282,88 +282,120 @@ Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const 
 
         TransactionGuard guard(m_dm.writeTransaction());
         FbTransaction &t = guard.transaction();
-        passo = 7;
-        OpenTill caixa = readOpenTill(t);
-        // The entry goes where the payment dialog said (the open till's date and period).
-        caixa.CXA_DTA = p.data;
-        caixa.CXA_PER = p.periodo;
-        CashMovement mov = base;
-        mov.MCX_COD = m_entrada;
-        const Result<RecordedCashMovement> gravado = recordCashMovement(t, caixa, mov);
-        if (!gravado)
-            throw PdvError(gravado.message());
-        baixa.entrada = gravado.value();
-        const RecordedCashMovement &e = baixa.entrada;
+        QString recusa;
+        // A till that meets another's settlement of the same title waits for it and tries again:
+        // the second try finds the title's balance as the other left it.
+        retryOnConflict(t, [&] {
+            if (!t.isActive())
+                t.start();
+            baixa = BaixaGravada();
+            passo = 7;
+            OpenTill caixa = readOpenTill(t);
+            // The entry goes where the payment dialog said (the open till's date and period).
+            caixa.CXA_DTA = p.data;
+            caixa.CXA_PER = p.periodo;
+            CashMovement mov = base;
+            mov.MCX_COD = m_entrada;
+            const Result<RecordedCashMovement> gravado = recordCashMovement(t, caixa, mov);
+            if (!gravado)
+                throw PdvError(gravado.message());
+            baixa.entrada = gravado.value();
+            const RecordedCashMovement &e = baixa.entrada;
 
-        passo = 9;
-        for (const ChequeInformado &c : p.cheques)
-            if (c.CHQ_VLR > Currency())
-                InsereCheque(t, c, e.MCX_COD, 2, p.cheque);
+            passo = 9;
+            for (const ChequeInformado &c : p.cheques)
+                if (c.CHQ_VLR > Currency())
+                    InsereCheque(t, c, e.MCX_COD, 2, p.cheque);
 
-        // The card instalments belong to the settlement on every station.
-        FbStatement maxCartao(t, QStringLiteral("select max(MCRC_COD) from MOVIMENTOCAIXARECEBERCARTAO"));
-        FbStatement cartao(t, QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_DTA, MCRC_PER, MCRC_MCX, "
-                                             "MCRC_COD, MCRC_ADC, MCRC_BAN, MCRC_TCT, MCRC_PAR, MCRC_TPA, MCRC_VLR, "
-                                             "MCRC_TOT, MCRC_DTV, MCRC_NSU, MCRC_AUT) "
-                                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const ParcelaCartaoBaixa &c : p.cartoes) {
-            // The table's key is the code alone: the next code of the whole table.
-            maxCartao.execute();
-            const int codigo = maxCartao.next() ? maxCartao.value(0).toInt() + 1 : 1;
-            maxCartao.close();
-            int i = 0;
-            cartao.setParam(i++, e.MCX_DTA);
-            cartao.setParam(i++, e.MCX_PER);
-            cartao.setParam(i++, e.MCX_COD);
-            cartao.setParam(i++, codigo);
-            cartao.setParam(i++, c.CRT_RED);
-            cartao.setParam(i++, c.CRT_BAN);
-            cartao.setParam(i++, TipoTransacaoCartao(c.CRT_TRS));
-            cartao.setParam(i++, c.CRT_PAR);
-            cartao.setParam(i++, c.CRT_TPAR);
-            cartao.setParam(i++, QVariant::fromValue(c.CRT_VLR.roundTo(2)));
-            cartao.setParam(i++, QVariant::fromValue(c.VALOR.roundTo(2)));
-            cartao.setParam(i++, c.CRT_DVE.isValid() ? QVariant(c.CRT_DVE) : QVariant());
-            cartao.setParam(i++, c.CRT_NSU.isEmpty() ? QVariant() : QVariant(c.CRT_NSU.left(100)));
-            cartao.setParam(i++, c.AUTORIZACAO.isEmpty() ? QVariant() : QVariant(c.AUTORIZACAO.left(20)));
-            cartao.execute();
+            // The card instalments belong to the settlement on every station.
+            FbStatement cartao(t,
+                               QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_DTA, MCRC_PER, MCRC_MCX, "
+                                              "MCRC_COD, MCRC_ADC, MCRC_BAN, MCRC_TCT, MCRC_PAR, MCRC_TPA, MCRC_VLR, "
+                                              "MCRC_TOT, MCRC_DTV, MCRC_NSU, MCRC_AUT) "
+                                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            for (const ParcelaCartaoBaixa &c : p.cartoes) {
+                // The table's key is the code alone: drawn, never read as the highest + 1.
+                const int codigo = int(t.generatorValue(QStringLiteral("GEN_MCRC_COD")));
+                int i = 0;
+                cartao.setParam(i++, e.MCX_DTA);
+                cartao.setParam(i++, e.MCX_PER);
+                cartao.setParam(i++, e.MCX_COD);
+                cartao.setParam(i++, codigo);
+                cartao.setParam(i++, c.CRT_RED);
+                cartao.setParam(i++, c.CRT_BAN);
+                cartao.setParam(i++, TipoTransacaoCartao(c.CRT_TRS));
+                cartao.setParam(i++, c.CRT_PAR);
+                cartao.setParam(i++, c.CRT_TPAR);
+                cartao.setParam(i++, QVariant::fromValue(c.CRT_VLR.roundTo(2)));
+                cartao.setParam(i++, QVariant::fromValue(c.VALOR.roundTo(2)));
+                cartao.setParam(i++, c.CRT_DVE.isValid() ? QVariant(c.CRT_DVE) : QVariant());
+                cartao.setParam(i++, c.CRT_NSU.isEmpty() ? QVariant() : QVariant(c.CRT_NSU.left(100)));
+                cartao.setParam(i++, c.AUTORIZACAO.isEmpty() ? QVariant() : QVariant(c.AUTORIZACAO.left(20)));
+                cartao.execute();
+            }
+
+            passo = 10;
+            FbStatement maxPagto(t, QStringLiteral("select max(PRE_COD) from RECEBERPAGTO where PRE_DTA = ? and "
+                                                   "PRE_PER = ? and PRE_MCX = ? and PRE_REC = ?"));
+            FbStatement pagto(t,
+                              QStringLiteral("insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, "
+                                             "PRE_MUL, PRE_JUR, PRE_DES, PRE_VLP, PRE_DTP, PRE_DTB, PRE_PEB, PRE_MCB) "
+                                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            FbStatement saldo(t, QStringLiteral("select REC_SLD from RECEBER where REC_DTA = ? and REC_PER = ? "
+                                                "and REC_MCX = ? and REC_COD = ? with lock"));
+            for (const TituloBaixa &ti : titulos) {
+                // The grid was read a moment ago: the title must still hold what this payment takes
+                // off it (a debt its balance, a credit its amount), or another till paid it.
+                saldo.setParam(0, ti.REC_DTA);
+                saldo.setParam(1, ti.REC_PER);
+                saldo.setParam(2, ti.REC_MCX);
+                saldo.setParam(3, ti.REC_COD);
+                saldo.execute();
+                const bool achou = saldo.next();
+                const Currency resta = achou ? Currency::fromVariant(saldo.value(0)) : Currency();
+                saldo.close();
+                const Currency parte = ti.principal();
+                if (!achou
+                    || (parte >= Currency() ? resta <= Currency() || resta < parte
+                                            : resta >= Currency() || resta > parte)) {
+                    recusa = QStringLiteral("Título %1 já foi baixado em outro caixa! Favor atualizar a pesquisa.")
+                                 .arg(ti.REC_COD);
+                    return;
+                }
+                maxPagto.setParam(0, ti.REC_DTA);
+                maxPagto.setParam(1, ti.REC_PER);
+                maxPagto.setParam(2, ti.REC_MCX);
+                maxPagto.setParam(3, ti.REC_COD);
+                maxPagto.execute();
+                const int codigo = maxPagto.next() ? maxPagto.value(0).toInt() + 1 : 1;
+                maxPagto.close();
+                int i = 0;
+                pagto.setParam(i++, ti.REC_DTA);
+                pagto.setParam(i++, ti.REC_PER);
+                pagto.setParam(i++, ti.REC_MCX);
+                pagto.setParam(i++, ti.REC_COD);
+                pagto.setParam(i++, codigo);
+                pagto.setParam(i++, QVariant::fromValue(ti.multa.roundTo(2)));
+                pagto.setParam(i++, QVariant::fromValue(ti.juro.roundTo(2)));
+                pagto.setParam(i++, QVariant::fromValue(ti.desconto.roundTo(2)));
+                pagto.setParam(i++, QVariant::fromValue(ti.totalReceber.roundTo(2)));
+                pagto.setParam(i++, m_servicos.hoje());
+                pagto.setParam(i++, e.MCX_DTA);
+                pagto.setParam(i++, e.MCX_PER);
+                pagto.setParam(i++, e.MCX_COD);
+                pagto.execute();
+                baixa.recibo += LinhaRecibo(ti);
+            }
+            OperacoesExternas::VenceCaixa(t, e.MCX_COD);
+
+            passo = 11;
+            guard.commit();
+        });
+        if (!recusa.isEmpty()) {
+            BloqueiaEntradaUsuario(false);
+            DesfazCartoes();
+            return Failure(recusa);
         }
-
-        passo = 10;
-        FbStatement maxPagto(t, QStringLiteral("select max(PRE_COD) from RECEBERPAGTO where PRE_DTA = ? and "
-                                               "PRE_PER = ? and PRE_MCX = ? and PRE_REC = ?"));
-        FbStatement pagto(t, QStringLiteral("insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, "
-                                            "PRE_MUL, PRE_JUR, PRE_DES, PRE_VLP, PRE_DTP, PRE_DTB, PRE_PEB, PRE_MCB) "
-                                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const TituloBaixa &ti : titulos) {
-            maxPagto.setParam(0, ti.REC_DTA);
-            maxPagto.setParam(1, ti.REC_PER);
-            maxPagto.setParam(2, ti.REC_MCX);
-            maxPagto.setParam(3, ti.REC_COD);
-            maxPagto.execute();
-            const int codigo = maxPagto.next() ? maxPagto.value(0).toInt() + 1 : 1;
-            maxPagto.close();
-            int i = 0;
-            pagto.setParam(i++, ti.REC_DTA);
-            pagto.setParam(i++, ti.REC_PER);
-            pagto.setParam(i++, ti.REC_MCX);
-            pagto.setParam(i++, ti.REC_COD);
-            pagto.setParam(i++, codigo);
-            pagto.setParam(i++, QVariant::fromValue(ti.multa.roundTo(2)));
-            pagto.setParam(i++, QVariant::fromValue(ti.juro.roundTo(2)));
-            pagto.setParam(i++, QVariant::fromValue(ti.desconto.roundTo(2)));
-            pagto.setParam(i++, QVariant::fromValue(ti.totalReceber.roundTo(2)));
-            pagto.setParam(i++, m_servicos.hoje());
-            pagto.setParam(i++, e.MCX_DTA);
-            pagto.setParam(i++, e.MCX_PER);
-            pagto.setParam(i++, e.MCX_COD);
-            pagto.execute();
-            baixa.recibo += LinhaRecibo(ti);
-        }
-        OperacoesExternas::VenceCaixa(t, e.MCX_COD);
-
-        passo = 11;
-        guard.commit();
     } catch (const std::exception &ex) {
         const QString texto = erroBaixa(passo.numero(), errorText(ex));
         qWarning().noquote() << "Contas a receber: baixa não gravada:" << texto;

@@ -299,6 +299,8 @@ void TFrmMovReceberEstorna::BtnGravaClick()
         const Result<RecordedCashMovement> e = m_regras->Estorna(pagamento, operador, m_contexto.cliente);
         if (!e) {
             Messages::information(e.message());
+            // A settlement reversed at another till leaves this list.
+            carrega();
             return;
         }
         if (const Result<> depois = m_regras->DepoisDoEstorno(pagamento, e.value(), intervencao); !depois)

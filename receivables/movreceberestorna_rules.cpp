@@ -222,33 +222,55 @@ Result<RecordedCashMovement> MovReceberEstornaRules::Estorna(const PagamentoEsto
                                                              const ClienteEstorno &cliente)
 {
     m_clientes = clientes(p);
+    Result<RecordedCashMovement> gravado = Failure(QString());
     TransactionGuard guard(m_dm.writeTransaction());
     FbTransaction &t = guard.transaction();
-    const OpenTill caixa = readOpenTill(t);
-    CashMovement mov = p.movimento.negated();
-    mov.MCX_TIP = CashKind::EstornoCrediario;
-    mov.MCX_VLR = p.movimento.MCX_VLR;
-    mov.MCX_CRP = Currency();
-    mov.MCX_PLA.reset();
-    mov.MCX_MCX = 0;
-    mov.MCX_COD = 0;
-    mov.MCX_HIS = (QStringLiteral("EST. DE CRED. - ") + cliente.nome).left(40);
-    mov.MCX_FUN = operador;
-    const Result<RecordedCashMovement> gravado = recordCashMovement(t, caixa, mov);
-    if (!gravado)
-        return gravado;
-    const QVariantList chave{p.PRE_DTB, p.PRE_PEB, p.PRE_MCB};
-    for (const QString &sql :
-         {QStringLiteral("delete from CHEQUE where CHQ_DTA = ? and CHQ_PER = ? and CHQ_MCX = ? and CHQ_ORI = 2"),
-          QStringLiteral(
-              "delete from MOVIMENTOCAIXARECEBERCARTAO where MCRC_DTA = ? and MCRC_PER = ? and MCRC_MCX = ?"),
-          QStringLiteral("delete from RECEBERPAGTO where PRE_DTB = ? and PRE_PEB = ? and PRE_MCB = ?")}) {
-        FbStatement st(t, sql);
-        for (int i = 0; i < chave.size(); ++i)
-            st.setParam(i, chave.at(i));
-        st.execute();
-    }
-    guard.commit();
+    // Another till's list may show the same settlement: its payments go first, and a settlement
+    // whose payments are gone was reversed there; a till that meets the other's open reversal
+    // waits for it and tries again.
+    retryOnConflict(t, [&] {
+        if (!t.isActive())
+            t.start();
+        const QVariantList chave{p.PRE_DTB, p.PRE_PEB, p.PRE_MCB};
+        const auto apaga = [&](const QString &sql) {
+            FbStatement st(t, sql);
+            for (int i = 0; i < chave.size(); ++i)
+                st.setParam(i, chave.at(i));
+            st.execute();
+            return st.rowsAffected();
+        };
+        {
+            // The settlement's own entry, which a reversal keeps, is where two tills queue: the
+            // second waits for the first and then tries again, rather than deleting rows the
+            // first one erased.
+            FbStatement trava(t, QStringLiteral("select MCX_COD from MOVIMENTOCAIXA where MCX_DTA = ? and MCX_PER = ? "
+                                                "and MCX_COD = ? with lock"));
+            for (int i = 0; i < chave.size(); ++i)
+                trava.setParam(i, chave.at(i));
+            trava.execute();
+            trava.next();
+        }
+        if (apaga(QStringLiteral("delete from RECEBERPAGTO where PRE_DTB = ? and PRE_PEB = ? and PRE_MCB = ?")) == 0) {
+            gravado = Failure(QStringLiteral("Pagamento já foi estornado em outro caixa! Favor Verificar!"));
+            return;
+        }
+        apaga(QStringLiteral("delete from CHEQUE where CHQ_DTA = ? and CHQ_PER = ? and CHQ_MCX = ? and CHQ_ORI = 2"));
+        apaga(QStringLiteral(
+            "delete from MOVIMENTOCAIXARECEBERCARTAO where MCRC_DTA = ? and MCRC_PER = ? and MCRC_MCX = ?"));
+        const OpenTill caixa = readOpenTill(t);
+        CashMovement mov = p.movimento.negated();
+        mov.MCX_TIP = CashKind::EstornoCrediario;
+        mov.MCX_VLR = p.movimento.MCX_VLR;
+        mov.MCX_CRP = Currency();
+        mov.MCX_PLA.reset();
+        mov.MCX_MCX = 0;
+        mov.MCX_COD = 0;
+        mov.MCX_HIS = (QStringLiteral("EST. DE CRED. - ") + cliente.nome).left(40);
+        mov.MCX_FUN = operador;
+        gravado = recordCashMovement(t, caixa, mov);
+        if (gravado)
+            guard.commit();
+    });
     return gravado;
 }
 

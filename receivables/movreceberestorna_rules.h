@@ -69,8 +69,9 @@ public:
 
     // The reversal in one transaction: the kind-7 entry with the settlement's amounts negated
     // (MCX_VLR as it was), its cheques of origin 2, its card rows and all its payments deleted.
-    // A failure leaves nothing and reaches the caller. The TEF payments of the settlement are not
-    // undone at the card network.
+    // A failure leaves nothing and reaches the caller; a settlement whose payments another till
+    // removed meanwhile is refused ("Pagamento já foi estornado em outro caixa! Favor Verificar!").
+    // The TEF payments of the settlement are not undone at the card network.
     Result<RecordedCashMovement> Estorna(const PagamentoEstorno &pagamento, int operador,
                                          const ClienteEstorno &cliente);
     // After the commit: on a fiscal station without intervention and with an amount, the

@@ -543,18 +543,32 @@ void TVendaGravacao::FechaDav()
     if (m_origem != TOrigemVenda::NotaFiscal || inteiro(cab, "MOV_DAV") <= 0)
         return;
     const int dav = inteiro(cab, "MOV_DAV");
-    // Two tills may have taken the same DAV in: only the first sale to close finishes it.
+    // Two tills may have taken the same DAV in: only the first sale to close finishes it, and
+    // only while it is open (another station may have cancelled or finished it meanwhile).
     FbStatement st(m_tr, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', DAV_DTF = ?, DAV_MOV = ? "
-                                        "where DAV_COD = ? and DAV_MOV is null"));
+                                        "where DAV_COD = ? and DAV_MOV is null and DAV_SIT = 'A'"));
     st.setParam(0, QDate::currentDate());
     st.setParam(1, inteiro(cab, "MOV_COD"));
     st.setParam(2, dav);
     st.execute();
-    if (st.rowsAffected() == 0 && EDavUtilizado::Utilizado(m_tr, dav))
+    if (st.rowsAffected() > 0)
+        return;
+    if (EDavUtilizado::Utilizado(m_tr, dav))
         throw EDavUtilizado();
+    FbStatement sit(m_tr, QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"));
+    sit.setParam(0, dav);
+    sit.execute();
+    const QString situacao = sit.next() ? sit.value(0).toString().trimmed() : QString();
+    if (situacao == QLatin1String("C"))
+        throw EDavUtilizado(QStringLiteral("DAV já foi cancelado, favor verificar!"));
+    if (situacao == QLatin1String("F"))
+        throw EDavUtilizado(QStringLiteral("DAV já foi finalizado, favor verificar!"));
 }
 
-EDavUtilizado::EDavUtilizado() : PdvError(QStringLiteral("DAV já utilizada em uma venda!")) {}
+EDavUtilizado::EDavUtilizado(const QString &texto)
+    : PdvError(texto.isEmpty() ? QStringLiteral("DAV já utilizada em uma venda!") : texto)
+{
+}
 
 bool EDavUtilizado::Utilizado(FbTransaction &tr, int DAV_COD)
 {

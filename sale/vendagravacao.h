@@ -59,11 +59,12 @@ public:
 // written here, and it closes the pre-sale document it came from.
 enum class TOrigemVenda { Cupom, NotaFiscal };
 
-// The pre-sale document the sale came from was finished by another sale first: the close stores
-// nothing, and trying again cannot help.
+// The pre-sale document the sale came from was finished by another sale first (or cancelled or
+// finished at another station: its own text): the close stores nothing, and trying again cannot
+// help.
 class EDavUtilizado : public PdvError {
 public:
-    EDavUtilizado();
+    explicit EDavUtilizado(const QString &texto = {});
     // True when DAV_COD is already finished by a sale, as the transaction sees it.
     static bool Utilizado(FbTransaction &tr, int DAV_COD);
 };

@@ -560,6 +560,15 @@ void addCaixaSteps(StepBuilder &b)
     describe(b, "MOVIMENTO", {{"MOV_TDS", "VALOR SUFRAMA"}, {"MOV_OBA", "OBSERVACAO ADICIONAL"}});
     describe(b, "PROPSISTEMA", chavesVendas);
     describe(b, "MOVIMENTOCAIXA", {{"MCX_IPX", "IDENTIFICADOR DO PIX"}});
+
+    // The card instalments of a settlement are keyed by their code alone: a generator draws it,
+    // so two tills settling with cards at once never take the same one. It starts where the
+    // stored rows end (setting it again to the same value is harmless).
+    b.step(QStringLiteral("2502790"));
+    b.guarded(QStringLiteral("CREATE GENERATOR GEN_MCRC_COD"));
+    b.run(QStringLiteral("EXECUTE BLOCK AS DECLARE N BIGINT; BEGIN "
+                         "N = GEN_ID(GEN_MCRC_COD, (SELECT COALESCE(MAX(MCRC_COD), 0) FROM MOVIMENTOCAIXARECEBERCARTAO) "
+                         "- GEN_ID(GEN_MCRC_COD, 0)); END"));
 }
 
 } // namespace Schema

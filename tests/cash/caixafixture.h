@@ -18,10 +18,12 @@
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/pdverror.h>
+#include <tests/support/privatefbserver.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -114,6 +116,10 @@ public:
     std::unique_ptr<QTemporaryDir> m_roots;
     QString m_pasta;
     std::unique_ptr<TFrmDM> m_dm;
+    // Set before monta(): the database lives on this server (the tills of a shop), not embedded.
+    TestSupport::PrivateFbServer *servidor = nullptr;
+    // What the data module attached: a file, or "host/port:path" on the server.
+    QString m_banco;
     EcfEmulator *m_ecf = nullptr;
     std::unique_ptr<EcfStation> m_estacao;
     std::unique_ptr<PafAuxiliaryFile> m_aux;
@@ -138,8 +144,16 @@ public:
             qputenv(QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT", QFile::encodeName(dir(raiz)));
         }
         qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(dir("docs")));
-        if (!TestSupport::TemplateDatabase::copyTo(dir("pdv.fdb"), erro))
+        // On a server the file lies in the server's folder and the till attaches by its address.
+        const QString arquivo = servidor ? servidor->dataFolder() + QLatin1Char('/') + prefixo
+                                               + QStringLiteral("-%1.fdb").arg(QCoreApplication::applicationPid())
+                                         : dir("pdv.fdb");
+        QFile::remove(arquivo);
+        if (!TestSupport::TemplateDatabase::copyTo(arquivo, erro))
             return false;
+        m_banco = servidor ? servidor->databaseUrl(arquivo) : arquivo;
+        if (servidor)
+            qputenv("PDV_SYSDBA_PASSWORD", servidor->password().toUtf8());
         if (!escreveIni(tipoPdv, modelo)) {
             *erro = QStringLiteral("INI da estação");
             return false;
@@ -156,7 +170,7 @@ public:
         if (tefApi)
             f.tefApi = tefApi;
         m_dm = std::make_unique<TFrmDM>();
-        m_dm->Conectar(dir("pdv.fdb"));
+        m_dm->Conectar(m_banco);
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();
         for (const char *c : {"PRS_NFCE", "PRS_DVL", "PRS_COD", "PRS_IPLL", "PRS_LPD", "PRS_PER", "PRS_PEG",
@@ -217,6 +231,8 @@ public:
         m_dm.reset();
         m_ecf = nullptr;
         TFrmDM::Factories() = TFrmDMFactories();
+        if (servidor && !m_banco.isEmpty())
+            QFile::remove(m_banco.section(QLatin1Char(':'), 1));
         m_roots.reset();
     }
 

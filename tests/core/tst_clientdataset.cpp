@@ -275,6 +275,53 @@ private slots:
         QCOMPARE(ds->Sum(QStringLiteral("MOP_VLR")).value<Currency>(), money("100"));
     }
 
+    // After a save the database refused, the posted record goes back to the state it was
+    // posted from, with what was typed, and out of the change log: Post again logs it once.
+    void reopenPosted_data()
+    {
+        QTest::addColumn<bool>("insere");
+        QTest::newRow("inclusão") << true;
+        QTest::newRow("alteração") << false;
+    }
+    void reopenPosted()
+    {
+        QFETCH(bool, insere);
+        auto ds = makeParcelas();
+        addParcela(*ds, 1, QDate(2024, 5, 1), "50.00", 1);
+        addParcela(*ds, 2, QDate(2024, 6, 1), "50.00", 1);
+        ds->MergeChangeLog();
+        int novos = 0;
+        ds->OnNewRecord = [&novos](TClientDataSet &) { ++novos; };
+        if (insere) {
+            ds->Append();
+            ds->FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(3);
+            ds->FieldByName(QStringLiteral("MOP_DTV"))->SetAsDate(QDate(2024, 7, 1));
+            ds->FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(money("30"));
+        } else {
+            ds->First();
+            ds->Edit();
+            ds->FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(money("30"));
+        }
+        const TDataSetState antes = ds->State();
+        ds->Post();
+        QCOMPARE(ds->ChangeCount(), 1);
+        ds->reopenPosted(antes);
+        QCOMPARE(ds->State(), antes);
+        QCOMPARE(ds->ChangeCount(), 0);
+        QCOMPARE(ds->FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency(), money("30"));
+        QCOMPARE(novos, insere ? 1 : 0); // no second insert event, no second key
+        QCOMPARE(ds->RecordCount(), 2); // the stored rows; the one being inserted is not yet one
+        ds->Post();
+        QCOMPARE(ds->ChangeCount(), 1);
+        QCOMPARE(ds->RecordCount(), insere ? 3 : 2);
+        QCOMPARE(ds->Sum(QStringLiteral("MOP_VLR")).value<Currency>(), money(insere ? "130" : "80"));
+        if (!insere)
+            QCOMPARE(ds->FieldByName(QStringLiteral("MOP_VLR"))->OldValue().value<Currency>(), money("50"));
+        // A record in browse that was not posted from that state stays as it is.
+        ds->reopenPosted(insere ? dsEdit : dsInsert);
+        QCOMPARE(ds->State(), dsBrowse);
+    }
+
     void postRules()
     {
         auto ds = makeParcelas();

@@ -151,11 +151,13 @@ private slots:
         QTest::addColumn<bool>("otherFailure");
         QTest::addColumn<int>("runs");
         QTest::addColumn<bool>("lands");
-        QTest::newRow("no conflict") << 0 << false << 1 << true;
-        QTest::newRow("one conflict") << 1 << false << 2 << true;
-        QTest::newRow("four conflicts, five tries") << 4 << false << 5 << true;
-        QTest::newRow("conflict that stays") << 100 << false << 5 << false;
-        QTest::newRow("key violation is not tried again") << 0 << true << 1 << false;
+        QTest::addColumn<bool>("alsoRetry"); // the caller names the key violation as worth another try
+        QTest::newRow("no conflict") << 0 << false << 1 << true << false;
+        QTest::newRow("one conflict") << 1 << false << 2 << true << false;
+        QTest::newRow("four conflicts, five tries") << 4 << false << 5 << true << false;
+        QTest::newRow("conflict that stays") << 100 << false << 5 << false << false;
+        QTest::newRow("key violation is not tried again") << 0 << true << 1 << false << false;
+        QTest::newRow("key violation the caller knows, tried as a conflict") << 0 << true << 5 << false << true;
     }
     void retryOnConflict()
     {
@@ -163,6 +165,12 @@ private slots:
         QFETCH(bool, otherFailure);
         QFETCH(int, runs);
         QFETCH(bool, lands);
+        QFETCH(bool, alsoRetry);
+        ConflictRetry policy{5, 0, 2};
+        if (alsoRetry)
+            policy.alsoRetry = [](const std::exception &e) {
+                return errorText(e).contains(QLatin1String("PRIMARY or UNIQUE KEY"));
+            };
         m_db->db().executeImmediate(QStringLiteral("CREATE TABLE U (ID INTEGER NOT NULL PRIMARY KEY)"));
         TestSupport::ConflitoInjetado conflito(m_db->db(), QStringLiteral("U"), conflicts, QStringLiteral("insert"));
         FbTransaction tr(m_db->db(), false);
@@ -183,7 +191,7 @@ private slots:
                         u.execute();
                     guard.commit();
                 },
-                ConflictRetry{5, 0, 2}, [&](int attempt) { retries << attempt; });
+                policy, [&](int attempt) { retries << attempt; });
         } catch (const FbError &e) {
             failed = true;
             QCOMPARE(e.isConflict(), !otherFailure);

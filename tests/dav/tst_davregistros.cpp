@@ -1,8 +1,16 @@
 // The DAV records between two stations on one Firebird server: the number given at the save
-// while another station saves the same motive, and the reservation that one station holds.
+// while another station saves the same motive, the reservation that one station holds, and the
+// actions both stations take on one DAV at the same moment (print once, merge, sale), each
+// happening once.
 #include <tests/support/testmain.h>
 
 #include "davfixture.h"
+
+#include <dav/davimpressao_rules.h>
+#include <dav/movvendadavitens_rules.h>
+#include <platform/ecf/ecfemulator.h>
+
+#include <latch>
 
 #include <QtCore/QScopeGuard>
 
@@ -26,6 +34,11 @@ private slots:
     void reserva();
     void reservaDisputada();
     void reservaTomadaDepoisDaLeitura();
+    void impressaoUnicaNasDuasEstacoes();
+    void mesclaDeUmDavQueOutraEstacaoTomou_data();
+    void mesclaDeUmDavQueOutraEstacaoTomou();
+    void vendaDeUmDavQueOutraEstacaoTomou_data();
+    void vendaDeUmDavQueOutraEstacaoTomou();
 
 private:
     QVariant valor(const QString &sql, const QVariantList &params = {})
@@ -239,6 +252,120 @@ void TstDavRegistros::reservaTomadaDepoisDaLeitura()
     t.commit();
     QCOMPARE(valor(QStringLiteral("select DAV_MAC from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"), {cod}).toString(),
              kMacB);
+}
+
+// Print-once: both stations print the DAV on their own fiscal printer at the same moment. One
+// prints it and stores its COO; the other is refused and its printer prints nothing.
+void TstDavRegistros::impressaoUnicaNasDuasEstacoes()
+{
+    const int cod = davGravado(*m_a, 900, 1);
+    QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/dav-impressao-XXXXXX"));
+    QStringList respostas(2);
+    QList<int> coo{0, 0}, impressos{0, 0};
+    std::latch largada(2);
+    const auto estacao = [&](int n) {
+        try {
+            FbDatabase db;
+            db.attach(m_servidor->params(m_caminho));
+            EcfEmulator ecf(TPdvECFModelo::ecfBematech, pasta.filePath(QStringLiteral("ecf%1").arg(n)));
+            ecf.Ativar();
+            const int antes = ecf.NumCupom().toInt();
+            largada.arrive_and_wait();
+            const Result<> r =
+                DavImpressaoRules::ImprimeGerencial(db, ecf, 0, cod, {QStringLiteral("DAV 1")}, 1, {}, true);
+            respostas[n] = r ? QString() : r.message();
+            coo[n] = ecf.NumCupom().toInt();
+            impressos[n] = coo[n] - antes;
+            db.detach();
+        } catch (const std::exception &e) {
+            respostas[n] = QStringLiteral("falha: ") + QString::fromUtf8(e.what());
+        }
+    };
+    std::thread a(estacao, 0), b(estacao, 1);
+    a.join();
+    b.join();
+    const int vencedora = respostas[0].isEmpty() ? 0 : 1;
+    QStringList ordenadas = respostas;
+    ordenadas.sort();
+    QCOMPARE(ordenadas,
+             (QStringList{QString(), QStringLiteral("Dav já impresso, não é permitido reimprimir o dav, favor verificar!")}));
+    QCOMPARE(impressos[vencedora], 1);
+    QCOMPARE(impressos[1 - vencedora], 0);
+    QCOMPARE(valor(QStringLiteral("select DAV_COV from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"), {cod}).toInt(),
+             coo[vencedora]);
+}
+
+void TstDavRegistros::mesclaDeUmDavQueOutraEstacaoTomou_data()
+{
+    QTest::addColumn<QString>("outra");
+    QTest::newRow("cancelado na outra estação") << "C";
+    QTest::newRow("finalizado na outra estação") << "F";
+}
+
+// Station A lists two open DAVs and marks both for a merge; meanwhile station B cancels or
+// finishes the second. A's merge is refused, naming it, and nothing of the merge stays: the
+// first DAV still open with its line, no new DAV.
+void TstDavRegistros::mesclaDeUmDavQueOutraEstacaoTomou()
+{
+    QFETCH(QString, outra);
+    for (int cod : {900, 901}) {
+        davGravado(*m_a, cod, cod - 899);
+        TestSupport::executaSql(*m_a,
+                                QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, "
+                                               "DAI_SIT, DAI_QTD, DAI_PRU) values (?, ?, 10, 'S', 1, 10)"),
+                                {cod + 100, cod});
+    }
+    DavRegistros ra(*m_a, kMacA);
+    DavDialogosTeste dialogos;
+    MovVendaDavRules a(*m_a, ra, ConfigDav(), QStringLiteral("2"), QString(), dialogos);
+    DavDataSets d(*m_a, a);
+    for (int cod : {900, 901}) {
+        QVERIFY(d.lista.Locate(QStringLiteral("DAV_COD"), cod));
+        MovVendaDavRules::MarcaSelecao(d.lista);
+    }
+    TestSupport::executaSql(*m_b, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = ? where DAV_COD = 901"),
+                            {outra});
+    const int davs = valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA")).toInt();
+    const Result<int> r = a.Mescla(d.lista, d.linhas, d.devolucao, 0);
+    QCOMPARE(r.message(),
+             QStringLiteral("DAV 2 não está mais em aberto (finalizado, cancelado ou vendido em outro caixa), favor "
+                            "verificar!"));
+    QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA")).toInt(), davs);
+    QCOMPARE(valor(QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA where DAV_COD = 900"))
+                 .toString(),
+             QStringLiteral("A"));
+    QCOMPARE(valor(QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA where DAV_COD = 901")).toString(), outra);
+    QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDAITENS")).toInt(), 2);
+}
+
+void TstDavRegistros::vendaDeUmDavQueOutraEstacaoTomou_data()
+{
+    QTest::addColumn<QString>("outra");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("vendido na outra estação") << "venda" << "DAV já utilizada em uma venda!";
+    QTest::newRow("cancelado na outra estação") << "C" << "DAV já foi cancelado, favor verificar!";
+    QTest::newRow("finalizado na outra estação") << "F" << "DAV já foi finalizado, favor verificar!";
+}
+
+// The sale road reads the DAV from the database before its lines go on the coupon: a DAV the
+// other station took since this station's list was read is refused there.
+void TstDavRegistros::vendaDeUmDavQueOutraEstacaoTomou()
+{
+    QFETCH(QString, outra);
+    QFETCH(QString, mensagem);
+    const int cod = davGravado(*m_a, 900, 1);
+    MovVendaDavItensRules regras(*m_a, ConfigDav(), cod, 1, QStringLiteral("V"), Currency(), Currency());
+    QVERIFY(regras.VerificaVendaDav().ok());
+    if (outra == QLatin1String("venda")) {
+        TestSupport::executaSql(*m_b, QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT) values (77, 1, 'S')"));
+        TestSupport::executaSql(*m_b, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', DAV_MOV = 77 "
+                                                     "where DAV_COD = ?"),
+                                {cod});
+    } else {
+        TestSupport::executaSql(*m_b, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = ? where DAV_COD = ?"),
+                                {outra, cod});
+    }
+    QCOMPARE(regras.VerificaVendaDav().message(), mensagem);
 }
 
 PDV_TEST_GUILESS_MAIN(TstDavRegistros)

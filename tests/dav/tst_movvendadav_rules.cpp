@@ -310,7 +310,8 @@ void TstMovVendaDavRules::digestsDoDavAlterado()
              alteradoFora ? linhaGuardada : DavDigest::Item(cod, 11, 2.0, 20.0, QStringLiteral("S")));
 }
 
-// A line the database refuses: no header, no line, no number claimed and no counter moved.
+// A line the database refuses: no header, no line, no number claimed and no counter moved; the DAV
+// stays in the editor for F8 again.
 void TstMovVendaDavRules::falhaNaAplicacaoNaoGravaNada()
 {
     {
@@ -333,6 +334,18 @@ void TstMovVendaDavRules::falhaNaAplicacaoNaoGravaNada()
     QCOMPARE(valor(QStringLiteral("select count(*) from DAVSEQUENCIA")).toInt(), 0);
     QCOMPARE(contador(QStringLiteral("D02")), 0);
     QCOMPARE(contador(QStringLiteral("D03")), 0);
+    // The DAV stays in the editor as typed, its two lines pending.
+    QCOMPARE(d.lista.State(), dsInsert);
+    QCOMPARE(d.linhas.ChangeCount(), 2);
+    // The refused line taken off, F8 again: the DAV stored once, with its one line, counted once.
+    QVERIFY(d.linhas.Locate(QStringLiteral("DAI_PRO"), 999));
+    d.linhas.Delete();
+    const Result<void> deNovo = r->Grava(d.lista, d.linhas, &d.devolucao, true);
+    QVERIFY2(deNovo.ok(), qPrintable(deNovo.message()));
+    QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA")).toInt(), 1);
+    QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDAITENS")).toInt(), 1);
+    QCOMPARE(contador(QStringLiteral("D02")), 1);
+    QCOMPARE(contador(QStringLiteral("D03")), 1);
     QCOMPARE(d.lista.ChangeCount(), 0);
 }
 

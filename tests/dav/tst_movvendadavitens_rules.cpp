@@ -11,6 +11,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 
 using TestSupport::money;
@@ -97,6 +98,7 @@ private slots:
     void vendaDoDav_data();
     void vendaDoDav();
     void davJaVendido();
+    void davVendidoEmOutroCaixaDuranteARegistracao();
     void estoqueDaLinhaSemGrade();
     void segundaTentativaNaoRepete();
     void falhaAoFinalizarDizOPasso();
@@ -286,6 +288,27 @@ void TstMovVendaDavItensRules::davJaVendido()
     exec(QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_MOV = (select max(MOV_COD) from MOVIMENTO)"));
     auto r = regras(QStringLiteral("V"));
     QCOMPARE(r->VerificaVendaDav().message(), QStringLiteral("DAV já utilizada em uma venda!"));
+}
+
+// Another till finishes the DAV with its own sale while this till is putting the DAV's lines on
+// its coupon (its commit lands between this till's check and its finish): this sale does not take
+// the DAV, the DAV keeps the other sale's link, and the cashier is told.
+void TstMovVendaDavItensRules::davVendidoEmOutroCaixaDuranteARegistracao()
+{
+    dav({QStringLiteral("10:S:1:15.5")});
+    exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT) values (777, 1, 'S')"));
+    exec(QStringLiteral("create trigger TR_OUTRO_CAIXA_TESTE for MOVIMENTOITENS after insert as begin "
+                        "in autonomous transaction do update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', "
+                        "DAV_MOV = 777 where DAV_COD = 40 and DAV_MOV is null; end"));
+    const auto limpa = qScopeGuard([this] { exec(QStringLiteral("drop trigger TR_OUTRO_CAIXA_TESTE")); });
+    MessageRecorder msgs;
+    auto r = regras(QStringLiteral("V"));
+    QVERIFY(r->VerificaVendaDav());
+    QVERIFY(r->ConfereVenda(*m_vendaDav));
+    const Result<void> gerou = r->GeraVenda(*m_vendaDav, {}, [](int &) { return false; });
+    QCOMPARE(gerou.message(), QStringLiteral("DAV já utilizada em uma venda!"));
+    QCOMPARE(valor(QStringLiteral("select DAV_SIT || '/' || DAV_MOV from DOCUMENTOAUXILIARVENDA")).toString(),
+             QStringLiteral("F/777"));
 }
 
 void TstMovVendaDavItensRules::estoqueDaLinhaSemGrade()

@@ -9,6 +9,7 @@
 #include <core/fbdatabase.h>
 #include <sale/movvenda_itens.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/conflitoinjetado.h>
 #include <tests/support/fakeautorizacao.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
@@ -304,6 +305,80 @@ private slots:
         QVERIFY2(erro.contains(QStringLiteral("Total da Grade Difere da Quantidade Total!")), qPrintable(erro));
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 5")).toInt(), 1);
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA")).toInt(), caixas);
+    }
+
+    // The database refuses the save once (another till holds a row it writes), the cashier
+    // presses F8 again: the screen's record came back untouched, so the second save writes the
+    // whole movement once, with one cash entry and the stock moved once.
+    void recusadaEGravadaDeNovo_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<bool>("alteracao");
+        QTest::addColumn<int>("estoque");
+        QTest::newRow("devolução, conflito nos itens") << 8 << "MOVIMENTOITENS" << false << 12;
+        QTest::newRow("devolução, conflito no cabeçalho") << 8 << "MOVIMENTO" << false << 12;
+        QTest::newRow("outra entrada, conflito no lançamento do caixa") << 5 << "MOVIMENTOCAIXA" << false << 12;
+        QTest::newRow("outra saída, conflito nos itens") << 6 << "MOVIMENTOITENS" << false << 8;
+        QTest::newRow("devolução alterada, conflito nos itens") << 8 << "MOVIMENTOITENS" << true << 13;
+    }
+    void recusadaEGravadaDeNovo()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, tabela);
+        QFETCH(bool, alteracao);
+        QFETCH(int, estoque);
+        const auto r = regras(tipo);
+        TMovimentoOutros m = movimento(*r, 10, 2, "50");
+        m.MOV_OBS = QStringLiteral("AJUSTE");
+        if (alteracao) {
+            const Result<int> antes = r->Grava(m);
+            QVERIFY2(antes.ok(), qPrintable(antes.message()));
+            m = r->Carrega(antes.value());
+            QVERIFY(r->VerificaAlteracao(m).ok());
+            TItemOutrosMovtos mais;
+            mais.MOI_PRO = 10;
+            mais.MOI_QTD = Currency::fromDecimal(1, 0);
+            mais.MOI_PRU = Currency::fromDecimal(50, 0);
+            m.itens << mais;
+        }
+        const TMovimentoOutros naTela = m;
+        const int caixas = valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA")).toInt();
+        QString erro;
+        {
+            TestSupport::ConflitoInjetado conflito(m_f.dm->Conexao(), tabela, 1);
+            try {
+                const Result<int> recusado = r->Grava(m);
+                erro = recusado.ok() ? QString() : recusado.message();
+            } catch (const std::exception &e) {
+                erro = errorText(e);
+            }
+            QVERIFY2(erro.contains(QLatin1String("update conflicts")), qPrintable(erro));
+        }
+        // The screen's record as before F8: no key, sequence or till stamp of the refused try.
+        QCOMPARE(m.MOV_COD, naTela.MOV_COD);
+        QCOMPARE(m.MOV_SEQ, naTela.MOV_SEQ);
+        QCOMPARE(m.MOV_MCF, naTela.MOV_MCF);
+        QCOMPARE(m.itens.size(), naTela.itens.size());
+        QCOMPARE(m.itens.last().MOI_COD, naTela.itens.last().MOI_COD);
+        QCOMPARE(m.MOV_OBS, naTela.MOV_OBS);
+
+        const Result<int> gravado = r->Grava(m);
+        QVERIFY2(gravado.ok(), qPrintable(gravado.message()));
+        QCOMPARE(m.MOV_COD, gravado.value());
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = %1").arg(tipo)).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_MOV = %1").arg(m.MOV_COD)).toInt(),
+                 int(m.itens.size()));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), int(m.itens.size()));
+        // One cash entry for the movement (an altered one keeps its own), none left behind.
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA")).toInt(), alteracao ? caixas : caixas + 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO M join MOVIMENTOCAIXA X on X.MCX_DTA = M.MOV_DTF "
+                                      "and X.MCX_PER = M.MOV_PEF and X.MCX_COD = M.MOV_MCF where M.MOV_COD = %1")
+                           .arg(m.MOV_COD))
+                     .toInt(),
+                 1);
+        QCOMPARE(valor(QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = 10")).value<Currency>(),
+                 Currency::fromDecimal(estoque, 0));
     }
 
     // A stored movement altered and saved again keeps what it had: counterparty kind, responsible,

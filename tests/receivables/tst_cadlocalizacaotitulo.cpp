@@ -132,8 +132,12 @@ private slots:
         auto f = abre();
         grava(*f, QStringLiteral("I:1:CARTEIRA:S"));
         grava(*f, QStringLiteral("I:9:RECUSADO:S"));
-        // The database's refusal is what the manager reads, and nothing after it.
-        QVERIFY2(rec.texts().last().contains(QLatin1String("portador recusado")), qPrintable(rec.texts().join('|')));
+        // The database's refusal is what the manager reads; the record then stays as typed (the
+        // helper cancels it), nothing else is asked.
+        const QStringList textos = rec.texts();
+        QVERIFY2(textos.size() >= 2 && textos.at(textos.size() - 2).contains(QLatin1String("portador recusado"))
+                     && textos.last() == QLatin1String("Deseja cancelar?"),
+                 qPrintable(textos.join('|')));
         QCOMPARE(portadores(), QStringList{QStringLiteral("1|CARTEIRA|S|A")});
     }
 

@@ -2,13 +2,16 @@
 // (120.00) on fiscal-note sales, each paid 60 in cash and 60 in store credit due in 30 days, to
 // customer 12345678909 with cashback posted to the stand-in kept in the folder. Arguments: the
 // database (a file, or "host/port:path" with PDV_SYSDBA_PASSWORD set), the folder, the number of
-// sales (1 if absent). F8 is pressed again while the close asks to finish again.
+// sales (1 if absent), and the fiscal document (DOCUMENTOFISCAL code) the notes are numbered in:
+// given, the program's own note generator makes each sale's note, else no note is made. F8 is
+// pressed again while the close asks to finish again.
 // Built with the close's crash points, so it dies where PDV_MATA_EM names. Writes one "MSG text"
 // line per box shown; exit 0 when every sale was stored.
 #include <sale/movvendanotafiscal_fechamento.h>
 #include <sale/movvendanotafiscal_rules.h>
 
 #include <core/operacoesexternas.h>
+#include <shell/notavenda.h>
 #include <tests/sale/fechamentonotafiscalteste.h>
 #include <tests/sale/notafiscalfixture.h>
 #include <tests/sale/saldolivro.h>
@@ -26,6 +29,7 @@ int main(int argc, char **argv)
         return 2;
     const QString pasta = a.at(2);
     const int vendas = a.size() > 3 ? a.at(3).toInt() : 1;
+    const QString documento = a.size() > 4 ? a.at(4) : QString();
     QTextStream out(stdout);
     MessageRecorder mensagens;
     mensagens.setDefaultReply(MessageReply::No);
@@ -41,6 +45,16 @@ int main(int argc, char **argv)
         SaldoLivro cashback(QDir(pasta).filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
         FakeFechamento servicos;
         servicos.cashback = &cashback;
+        if (!documento.isEmpty()) {
+            // As the program's close services make it: the generator over the stored sale.
+            servicos.geraNotaFiscalVenda = [&f](const TNotaFiscalVenda &n) {
+                TGeraNota gerador(nullptr);
+                gerador.DocFiscal = n.DocFiscal;
+                PreparaNotaVenda(gerador, n);
+                gerador.NotaFiscalPaulista = n.NotaFiscalPaulista;
+                return gerador.GeraNotaFiscal(f.dm->Conexao());
+            };
+        }
         VisaoFechamentoTeste visao;
         TMovVendaNotaFiscalRules venda(*f.dm, f.servicos, f.redistribui);
         TMovVendaNotaFiscalFechamento fecha(*f.dm, venda, servicos, visao);
@@ -58,6 +72,10 @@ int main(int argc, char **argv)
                 cab.Edit();
             cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
             cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(SaldoLivro::kCliente);
+            if (!documento.isEmpty()) {
+                cab.FieldByName(QStringLiteral("DOCFISCAL"))->SetAsString(documento);
+                venda.mDOF_MOD = QStringLiteral("65");
+            }
             TFimPagamento fim = fecha.BtnPagamentoClick(pagto);
             for (int vez = 0; vez < 3 && fim == TFimPagamento::Erro; ++vez)
                 fim = fecha.BtnPagamentoClick(pagto);

@@ -678,34 +678,49 @@ private slots:
         g.rollback();
     }
 
-    // Two tills took the same DAV in: the second close finds it finished by the first sale and is
-    // refused inside its transaction, the DAV left to the first; a DAV no longer stored is nothing
-    // to finish.
+    // Two tills took the same DAV in: the second close finds it finished by the first sale, or
+    // cancelled or finished at another station, and is refused inside its transaction with what
+    // happened, the DAV left as it was; a DAV no longer stored is nothing to finish.
     void davDeOutraVenda_data()
     {
-        QTest::addColumn<bool>("guardado");
-        QTest::newRow("finalizado por outra venda") << true;
-        QTest::newRow("apagado") << false;
+        QTest::addColumn<QString>("sit");
+        QTest::addColumn<QVariant>("mov");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("finalizado por outra venda") << "F" << QVariant(42) << "DAV já utilizada em uma venda!";
+        QTest::newRow("cancelado em outra estação") << "C" << QVariant() << "DAV já foi cancelado, favor verificar!";
+        QTest::newRow("finalizado em nota de outra estação")
+            << "F" << QVariant() << "DAV já foi finalizado, favor verificar!";
+        QTest::newRow("apagado") << "" << QVariant() << "";
     }
     void davDeOutraVenda()
     {
-        QFETCH(bool, guardado);
+        QFETCH(QString, sit);
+        QFETCH(QVariant, mov);
+        QFETCH(QString, mensagem);
         VendaGravacaoTeste v(*m_f.dm);
         v.poe("MOV_DAV", 15);
         TransactionGuard g(m_f.dm->writeTransaction());
         FbTransaction &tr = g.transaction();
         TVendaGravacao linhas(*m_f.dm, tr, v, caixa(), TOrigemVenda::NotaFiscal);
         aplica(tr, v);
-        if (guardado) {
+        if (!sit.isEmpty()) {
             FbStatement st(
                 tr, QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, "
-                                   "DAV_DTE, DAV_FUN, DAV_SIT, DAV_DTF, DAV_MOV) values (15, 1, 1, ?, 7, 'F', ?, 42)"));
+                                   "DAV_DTE, DAV_FUN, DAV_SIT, DAV_DTF, DAV_MOV) values (15, 1, 1, ?, 7, ?, ?, ?)"));
             st.setParam(0, QDate(2026, 1, 5));
-            st.setParam(1, QDate(2026, 1, 5));
+            st.setParam(1, sit);
+            st.setParam(2, QDate(2026, 1, 5));
+            st.setParam(3, mov);
             st.execute();
-            QVERIFY_THROWS_EXCEPTION(EDavUtilizado, linhas.FechaDav());
+            QString recusa;
+            try {
+                linhas.FechaDav();
+            } catch (const EDavUtilizado &e) {
+                recusa = e.message();
+            }
+            QCOMPARE(recusa, mensagem);
             QCOMPARE(lista(tr, QStringLiteral("select DAV_SIT || '|' || DAV_DTF from DOCUMENTOAUXILIARVENDA")),
-                     QStringLiteral("F|2026-01-05"));
+                     sit + QStringLiteral("|2026-01-05"));
         } else {
             linhas.FechaDav();
         }
