@@ -339,8 +339,8 @@ private slots:
             << QStringLiteral("Comprovante não fiscal 09 (Recebimento) não programado na impressora fiscal, favor "
                               "verificar as configurações (página ECF)!");
         QTest::newRow("cheque numa forma que a impressora não tem")
-            << QStringLiteral("EdtChequeECF_Text=08\r\n") << QString() << 20.0
-            << QStringLiteral("Forma de pagamento 08 (Cheque) não programada na impressora fiscal, favor verificar "
+            << QStringLiteral("EdtChequeECF_Text=19\r\n") << QString() << 20.0
+            << QStringLiteral("Forma de pagamento 19 (Cheque) não programada na impressora fiscal, favor verificar "
                               "as configurações (página ECF)!");
         QTest::newRow("a impressora não fecha o comprovante")
             << QString() << QStringLiteral("FechaNaoFiscal") << 0.0

@@ -589,9 +589,8 @@ private slots:
         ler.commit();
         m_f.exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = 10"), {md5});
 
-        // The returns paid with a form of their own, so the tape tells them from the cash.
+        // The returns paid with the printer's form of their own, so the tape tells them from the cash.
         EcfEmulator &ecf = m_f.ecf();
-        ecf.ProgramaFormaPagamento(QStringLiteral("DEVOLUCAO"));
         estacao(ecf.AchaFPGDescricao(QStringLiteral("DEVOLUCAO"))->Indice);
         ecf.AbreCupom();
         ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, 100);
