@@ -457,9 +457,18 @@ void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos
     // A coupon an earlier F8 left paid in full only needs its close: the printer refuses more payments.
     if (pagos == 0 && ecf.TotalPago() > 0 && ecf.TotalPago() + 0.005 >= ecf.Subtotal())
         pagos = int(pagamentos.size());
+    // Change kept as the customer's credit never leaves the drawer: the gift card, the credits
+    // and the returns (paid first) go to the printer only up to what the coupon still owes, so
+    // the printer gives no change the cash would lose. Money handed over is paid whole.
+    const bool trocoEmCredito = inteiro(cab, "MOV_TTC") == 2;
+    constexpr int kPagamentosSemDinheiro = 3;
     // A new attempt sends only what the printer has not taken yet: it refuses a payment twice.
     for (int i = pagos; i < int(pagamentos.size()); ++i) {
-        const auto &[valor, codigo] = pagamentos.at(i);
+        auto [valor, codigo] = pagamentos.at(i);
+        if (trocoEmCredito && i < kPagamentosSemDinheiro && valor > Currency()) {
+            const Currency deve = (Currency::fromDouble(ecf.Subtotal()) - Currency::fromDouble(ecf.TotalPago())).roundTo(2);
+            valor = std::min(valor, std::max(deve, Currency()));
+        }
         if (valor > Currency()) {
             ecf.EfetuaPagamento(codigo, valor.roundTo(2).toDouble());
             PONTO_TESTE("pagamento na impressora");
