@@ -7,8 +7,10 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QVariantList>
 
 class FbDatabase;
+class FbTransaction;
 
 // RetaguardaEmulator: run by the back-office tool (vezidazozo-retaguarda) on the station's
 // database, never by the till. It opens a till (the CAIXA row and its opening movement of kind 1),
@@ -38,5 +40,6 @@ public:
     static QStringList TabelasCarga();
 
 private:
+    void carimbaProdutos(FbTransaction &tr, const QVariantList &codigos);
     FbDatabase &m_db;
 };
