@@ -712,6 +712,12 @@ private slots:
                 pagos << l.simplified();
         QCOMPARE(pagos, fita);
         QCOMPARE(ecf.AchaFPGIndice(QStringLiteral("01"))->Total, dinheiro);
+        // The return's register carries what the tape says of it.
+        QCOMPARE(QStringLiteral("DEVOLUCAO ")
+                     + m_f.scalar(QStringLiteral("select replace(cast(R07_VLR as varchar(20)), '.', ',') from "
+                                                 "RELATORIOR07 where R07_FPA = 5"))
+                           .toString(),
+                 fita.first());
         // The credit row the change leaves (its amount is the header's change, which this
         // simplified payment does not work out).
         QCOMPARE(m_f.scalar(QStringLiteral("select coalesce(list(REC_ORI || '|' || trim(REC_OB1)), '') "
