@@ -314,8 +314,9 @@ Result<int> RetaguardaEmulator::GravaPropriedades(const QString &texto)
                 ok = false;
                 break;
             }
-            // Flags and mode letters read back from PRP_CHA, longer texts from PRP_STR.
-            v.coluna = campo->Size() <= 10 ? ColunaPropriedade::Caracter : ColunaPropriedade::Texto;
+            // Flags and mode letters read back from PRP_CHA, longer texts (the manager's
+            // passwords among them, as the program's own screen stores them) from PRP_STR.
+            v.coluna = campo->Size() <= 4 ? ColunaPropriedade::Caracter : ColunaPropriedade::Texto;
             v.valor = valor;
             break;
         default:

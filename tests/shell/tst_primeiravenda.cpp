@@ -3,7 +3,8 @@
 // auxiliary file, a first start that creates and upgrades the database, the stand-in's settings,
 // registrations and open till, then the settings screen, two products with a size grid registered
 // on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces
-// refused before the printer, the grid products by their labels, Esc and Enter leaving the sale
+// refused before the printer, the grid products without stock by their labels with the manager's
+// password, the new products' ICMS rate proposed from the printer's, Esc and Enter leaving the sale
 // open), the payment split into 100,00 cash and the rest on a card charged through the TEF
 // client, a supply, a withdrawal, the cash statement on the fiscal printer and the Z. The stand-in
 // closes the till and opens the next day's; on a clock a day ahead the program sells once more (a
@@ -175,6 +176,22 @@ bool respondeCaixa()
         g_respondida = m;
         QTimer::singleShot(0, m, [pauta] { tecla(pauta ? Qt::Key_Return : Qt::Key_F8); });
         return true;
+    }
+    // The manager's password the stock check asks for an item without stock: the shop's, typed.
+    if (QWidget *m = QApplication::activeModalWidget(); m && !qobject_cast<QMessageBox *>(m)) {
+        if (auto *senha = m->findChild<QLineEdit *>(QStringLiteral("EdtRetorno")); senha && m->isVisible()) {
+            const auto *rotulo = m->findChild<QLabel *>();
+            g_caixas << QStringLiteral("senha: ") + m->windowTitle() + QLatin1Char(' ')
+                            + (rotulo ? rotulo->text() : QString());
+            passo(g_caixas.last());
+            g_respondida = m;
+            QTimer::singleShot(0, senha, [senha] {
+                senha->setFocus();
+                QTest::keyClicks(senha, QStringLiteral("4321"));
+                QTest::keyClick(senha, Qt::Key_Return);
+            });
+            return true;
+        }
     }
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
@@ -534,11 +551,10 @@ QList<Passo> cadastraProduto(const ProdutoNovo &p)
              QTest::keyClicks(editor, preco.mid(1));
              QTest::keyClick(editor, Qt::Key_Return);
              abas->setCurrentWidget(t->findChild<QWidget *>(QStringLiteral("TabGeral")));
-             // The state's rate, one the fiscal printer has programmed.
-             QWidget *icms = t->findChild<QWidget *>(QStringLiteral("DBEIcms"));
-             escreve(icms, QString());
-             QTest::keyClick(icms, Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(icms, QStringLiteral("18,00"));
+             // The rate proposed is one the fiscal printer has programmed (the shop's state has
+             // none registered): the cashier leaves it.
+             if (auto *icms = t->findChild<QLineEdit *>(QStringLiteral("DBEIcms")); !icms || Currency::fromString(icms->text().replace(QLatin1Char(','), QLatin1Char('.'))) != Currency::fromDecimal(18, 0))
+                 falha(QStringLiteral("alíquota proposta ao produto novo: \"%1\"").arg(icms ? icms->text() : QString()));
              QWidget *ncm = t->findChild<QWidget *>(QStringLiteral("DBENcm"));
              escreve(ncm, QStringLiteral("61091000"));
              QTest::keyClick(ncm, Qt::Key_F8);
@@ -612,9 +628,14 @@ QList<Passo> roteiro()
                                                                                {"EdtChequeECF", "02"},
                                                                                {"EdtCartaoPOSECF", "03"},
                                                                                {"EdtCrediarioECF", "04"},
-                                                                               {"EdtDevolucaoECF", "01"},
+                                                                               {"EdtDevolucaoECF", "07"},
+                                                                               {"EdtCreditoECF", "08"},
                                                                                {"EdtTEFConsChequeECF", "02"},
                                                                                {"EdtTEFCartaoECF", "03"},
+                                                                               {"EdtPagamento", "04"},
+                                                                               {"EdtRecebimento", "03"},
+                                                                               {"EdtSangria", "01"},
+                                                                               {"EdtSuprimento", "02"},
                                                                                {"EdtRelatorioGerencial", "01"}}) {
                  auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
                  if (!e) {
@@ -1287,6 +1308,10 @@ int main(int argc, char *argv[])
         if (!g_caixas.filter(QStringLiteral("CF-e")).isEmpty())
             falha(QStringLiteral("o caixa viu um aviso do CF-e"));
     }
+    // The two grid products registered on the product screen have no stock: each was sold only
+    // after the manager's password, never without a word.
+    if (caixasCom(QStringLiteral("senha: ")) != 2 || caixasCom(QStringLiteral("Senha inválida!")) != 0)
+        falha(QStringLiteral("senhas do gerente pedidas: %1").arg(caixasCom(QStringLiteral("senha: "))));
     // No approximate-tax table on a new station: the cashier was told, once.
     if (!g_sat && caixasCom(QStringLiteral("O cupom sairá sem o texto dos tributos aproximados")) != 1)
         falha(QStringLiteral("o caixa não soube do cupom sem os tributos aproximados"));
