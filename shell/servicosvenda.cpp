@@ -14,6 +14,7 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <registrations/cadpauta_rules.h>
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/sistema.h>
@@ -98,6 +99,12 @@ bool ServicosVendaPrograma::informaOperador(const QString &titulo, QString &oper
 // lists ("N"), standing on the station's default list, so Enter takes it.
 bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString &EPT_SIT)
 {
+    // One list to offer: it is the sale's, with no question.
+    if (const auto unica = CadPautaRules::UnicaPauta(m_dm.Conexao(), QStringLiteral("N"))) {
+        EPT_PAT = unica->first;
+        EPT_SIT = unica->second;
+        return true;
+    }
     const QString classe = QStringLiteral("TFrmCadPauta");
     if (!TFormulario::FabricaRegistrada(classe)) {
         qWarning() << "Venda: a escolha de pautas não está disponível neste programa.";
