@@ -454,7 +454,7 @@ private slots:
         QCOMPARE(mostrou, abriu);
         QCOMPARE(pediu, pediuCliente);
         QCOMPARE(saldo, identifica ? kCpfDevolucao : QString());
-        QCOMPARE(contador, comLinha ? QStringLiteral("Devolução : 2") : QStringLiteral("Devolução : "));
+        QCOMPARE(contador, comLinha ? QStringLiteral("Devolução : 2 - R$ 30,00") : QStringLiteral("Devolução : "));
     }
 
     // The return price by PRS_DCV: earlier sales to the customer, the price list, the size.
