@@ -419,8 +419,8 @@ Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const 
         passo = 4;
         if (fiscal) {
             EcfNaoFiscal naoFiscal(*m_dm.ECF(), m_servicos.caixa().estacao());
-            if (!naoFiscal.CupomNaoFiscal(m_servicos.caixa().estacao().codigos().CNFRecebimentoECF, p.total,
-                                          p.dinheiro, p.cheque, p.cartao, false, Cabecalho(devedor) + baixa.recibo)) {
+            if (!naoFiscal.CupomNaoFiscal(m_servicos.caixa().estacao().codigos().CNFRecebimentoECF, p.total, p.dinheiro,
+                                          p.cheque, p.cartao, false, Cabecalho(devedor) + baixa.recibo)) {
                 recusa = QStringLiteral("Erro ao gerar o comprovante e será cancelado!");
                 throw PdvError(recusa);
             }

@@ -29,9 +29,8 @@ QString CadPautaRules::SQLAbertura(bool comParametro, bool comExpiradas)
 
 std::optional<std::pair<int, QString>> CadPautaRules::UnicaPauta(FbDatabase &conexao, const QString &gnf)
 {
-    FbStatement st(conexao.readTransaction(),
-                   QStringLiteral("select first 2 EPT_PAT, EPT_SIT from (") + SQLAbertura(true, false)
-                       + QStringLiteral(")"));
+    FbStatement st(conexao.readTransaction(), QStringLiteral("select first 2 EPT_PAT, EPT_SIT from (")
+                                                  + SQLAbertura(true, false) + QStringLiteral(")"));
     st.setParam(QStringLiteral("GNF"), gnf.trimmed());
     st.execute();
     if (!st.next())

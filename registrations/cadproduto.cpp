@@ -70,8 +70,8 @@ ConfigProduto configuracaoProduto()
     const Propriedades prop(FrmDM->QryPropriedade());
     ConfigProduto config = ConfigProduto::Le(prop, custo);
     // A station on a fiscal printer proposes only a rate the printer can sell on.
-    const bool impressoraFiscal = FrmDM->ECF() && prop.texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S")
-                                  && FrmDM->ECF()->Ativo();
+    const bool impressoraFiscal =
+        FrmDM->ECF() && prop.texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S") && FrmDM->ECF()->Ativo();
     if (impressoraFiscal) {
         try {
             for (const TPdvECFAliquota &a : FrmDM->ECF()->Aliquotas())

@@ -468,7 +468,8 @@ void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos
     for (int i = pagos; i < int(pagamentos.size()); ++i) {
         auto [valor, codigo] = pagamentos.at(i);
         if (trocoEmCredito && i < kPagamentosSemDinheiro && valor > Currency()) {
-            const Currency deve = (Currency::fromDouble(ecf.Subtotal()) - Currency::fromDouble(ecf.TotalPago())).roundTo(2);
+            const Currency deve =
+                (Currency::fromDouble(ecf.Subtotal()) - Currency::fromDouble(ecf.TotalPago())).roundTo(2);
             valor = std::min(valor, std::max(deve, Currency()));
         }
         if (i < kPagamentosSemDinheiro && m_pagoSemDinheiro)
@@ -891,7 +892,8 @@ void TMovVendaFechamento::gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, con
     }
     // The goods returned and the customer's credits paid the coupon too: their R07 rows say so,
     // with what the printer took of them (without a daily total of their own).
-    const Currency credito = m_pagoSemDinheiro ? (*m_pagoSemDinheiro)[1] : moeda(cab, "MOV_ABT") + moeda(cab, "MOV_ADT");
+    const Currency credito =
+        m_pagoSemDinheiro ? (*m_pagoSemDinheiro)[1] : moeda(cab, "MOV_ABT") + moeda(cab, "MOV_ADT");
     const Currency devolucao = m_pagoSemDinheiro ? (*m_pagoSemDinheiro)[2] : moeda(cab, "MOV_DEV");
     if (devolucao > Currency())
         paf.RelatorioR07(5, mov, m_venda.pNumCOO, ccf, gnf, cro, devolucao);

@@ -14,7 +14,6 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
-#include <registrations/cadpauta_rules.h>
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/sistema.h>
@@ -26,6 +25,7 @@
 #include <platform/cheque/impressoracheque.h>
 #include <queries/montaresumovenda.h>
 #include <registrations/cadcliente.h>
+#include <registrations/cadpauta_rules.h>
 #include <registrations/validacliente.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_fechamento.h>

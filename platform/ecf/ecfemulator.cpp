@@ -1273,8 +1273,8 @@ void freshMemory(Memory &m, const EcfEmulator::Identity &id)
     m.dataHoraSB = id.dataHoraSB;
     m.rates = {{"01", 1800, u'T', 0}, {"02", 1200, u'T', 0}, {"03", 700, u'T', 0}, {"04", 2500, u'T', 0},
                {"05", 500, u'S', 0}};
-    m.forms = {{"01", "DINHEIRO", false, 0}, {"02", "CHEQUE", true, 0},     {"03", "CARTAO", true, 0},
-               {"04", "CREDIARIO", true, 0}, {"05", "CARTAO TEF", true, 0}, {"06", "PIX", true, 0},
+    m.forms = {{"01", "DINHEIRO", false, 0},  {"02", "CHEQUE", true, 0},       {"03", "CARTAO", true, 0},
+               {"04", "CREDIARIO", true, 0},  {"05", "CARTAO TEF", true, 0},   {"06", "PIX", true, 0},
                {"07", "DEVOLUCAO", false, 0}, {"08", "CREDITO LOJA", false, 0}};
     m.cnfs = {{"01", "SANGRIA", 0}, {"02", "SUPRIMENTO", 0}, {"03", "RECEBIMENTO", 0}, {"04", "PAGAMENTO", 0}};
     m.rgs = {{"01", "RELATORIO GERENCIAL", 0}};

@@ -169,7 +169,8 @@ private slots:
         QCOMPARE(m_tef->Confirmadas().size(), 1);
         QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR06 where R06_DEN = 'CC'")), r06 + 1);
         QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR07 where R07_FPA = 3 and R07_MOV is null")), 1);
-        QCOMPARE(conta(QStringLiteral("select cast(R07_VLR * 100 as integer) from RELATORIOR07 where R07_FPA = 3")), 5000);
+        QCOMPARE(conta(QStringLiteral("select cast(R07_VLR * 100 as integer) from RELATORIOR07 where R07_FPA = 3")),
+                 5000);
         QCOMPARE(m_f.dm->ECF()->Estado(), TPdvECFEstado::estLivre);
         QCOMPARE(v.mensagens.value(0), TTefEventosDM::TextoConfirmado(m_tef->Confirmadas().first()));
         QVERIFY(v.mensagens.value(0).startsWith(QStringLiteral("Confirmado: CRT ID: 1 Rede: REDE NSU: 900001 Valor: 50,00Campo 11: 10")));

@@ -689,17 +689,17 @@ private slots:
             [](EcfEmulator &e) { e.FechaNaoFiscal(); },
             [](EcfEmulator &e) { e.Suprimento(20, QStringLiteral("troco")); },
             [](EcfEmulator &e) { e.RelatorioGerencial({QStringLiteral("LINHA")}); }};
-        QTest::newRow("tabelas, relógio, leitura X e redução Z") << Comandos{
-            [](EcfEmulator &e) { e.ProgramaFormaPagamento(QStringLiteral("Vale Troca"), false); },
-            [](EcfEmulator &e) { e.ProgramaAliquota(18, u'S'); },
-            [](EcfEmulator &e) { e.setRounds(true); },
-            doisItens,
-            [](EcfEmulator &e) { e.SubtotalizaCupom(); },
-            [](EcfEmulator &e) { e.EfetuaPagamento(QStringLiteral("09"), 25.5); },
-            [](EcfEmulator &e) { e.FechaCupom(); },
-            [](EcfEmulator &e) { e.LeituraX(); },
-            [](EcfEmulator &e) { e.advanceClock(3600); },
-            [](EcfEmulator &e) { e.ReducaoZ(); }};
+        QTest::newRow("tabelas, relógio, leitura X e redução Z")
+            << Comandos{[](EcfEmulator &e) { e.ProgramaFormaPagamento(QStringLiteral("Vale Troca"), false); },
+                        [](EcfEmulator &e) { e.ProgramaAliquota(18, u'S'); },
+                        [](EcfEmulator &e) { e.setRounds(true); },
+                        doisItens,
+                        [](EcfEmulator &e) { e.SubtotalizaCupom(); },
+                        [](EcfEmulator &e) { e.EfetuaPagamento(QStringLiteral("09"), 25.5); },
+                        [](EcfEmulator &e) { e.FechaCupom(); },
+                        [](EcfEmulator &e) { e.LeituraX(); },
+                        [](EcfEmulator &e) { e.advanceClock(3600); },
+                        [](EcfEmulator &e) { e.ReducaoZ(); }};
         QTest::newRow("cupom aberto após intervenção") << Comandos{
             doisItens,
             [](EcfEmulator &e) { e.technicalIntervention(); },

@@ -27,8 +27,8 @@
 #include <widgets/currencyedit.h>
 
 #include <tests/support/testmain.h>
-#include <QtTest/QTest>
 #include <QtCore/QFile>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -347,9 +347,10 @@ private slots:
         });
         const qsizetype fita = m_f.m_ecf->tape().size();
         QTest::keyClick(tela->DBGPesquisa, Qt::Key_F7);
-        QCOMPARE(rec.texts(MessageKind::Error),
-                 QStringList{QStringLiteral("O código do comprovante não fiscal de recebimento não está nas configurações "
-                                            "(página ECF, \"Recebimento\"), favor verificar!")});
+        QCOMPARE(
+            rec.texts(MessageKind::Error),
+            QStringList{QStringLiteral("O código do comprovante não fiscal de recebimento não está nas configurações "
+                                       "(página ECF, \"Recebimento\"), favor verificar!")});
         QCOMPARE(m_f.conta("RECEBERPAGTO"), 0);
         QCOMPARE(m_f.linhas(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 6")), QStringList{"0"});
         QCOMPARE(m_f.linhas(QStringLiteral("select REC_SLD from RECEBER where REC_MCX = 11")), QStringList{"80"});

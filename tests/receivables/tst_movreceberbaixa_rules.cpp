@@ -19,9 +19,9 @@
 #include <tests/support/textpagerecorder.h>
 
 #include <tests/support/testmain.h>
-#include <QtTest/QTest>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace {
 

@@ -681,9 +681,10 @@ private slots:
         estacao(ecf.AchaFPGDescricao(QStringLiteral("DEVOLUCAO"))->Indice);
         ecf.AbreCupom();
         ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, 30);
-        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
-                                "MOV_FUN, MOV_ECF, MOV_TPC, MOV_INC) values (?, 1, 'S', ?, ?, 30, -15, 1, ?, 'CPF', ?)"),
-                 {kVendaDevolucao, m_hoje, VendaFixture::serie(), ecf.NumCupom().toInt(), kCpfDevolucao});
+        m_f.exec(
+            QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
+                           "MOV_FUN, MOV_ECF, MOV_TPC, MOV_INC) values (?, 1, 'S', ?, ?, 30, -15, 1, ?, 'CPF', ?)"),
+            {kVendaDevolucao, m_hoje, VendaFixture::serie(), ecf.NumCupom().toInt(), kCpfDevolucao});
         m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
                                 "values (50001, ?, 20, 'S', 1, 30)"),
                  {kVendaDevolucao});

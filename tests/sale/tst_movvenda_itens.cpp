@@ -554,10 +554,16 @@ private slots:
         QTest::addColumn<QString>("icm");
         QTest::addColumn<QString>("aviso");
         QTest::newRow("17 que a impressora não tem")
-            << "T" << "17" << "Alíquota de ICMS 17,00 do produto 000012 não programada na impressora fiscal, favor "
-                              "verificar o cadastro do produto!";
-        QTest::newRow("18 programada") << "T" << "18" << "";
-        QTest::newRow("substituição sem alíquota") << "S" << "17" << "";
+            << "T"
+            << "17"
+            << "Alíquota de ICMS 17,00 do produto 000012 não programada na impressora fiscal, favor "
+               "verificar o cadastro do produto!";
+        QTest::newRow("18 programada") << "T"
+                                       << "18"
+                                       << "";
+        QTest::newRow("substituição sem alíquota") << "S"
+                                                   << "17"
+                                                   << "";
     }
     void aliquotaDaImpressora()
     {

@@ -553,8 +553,12 @@ QList<Passo> cadastraProduto(const ProdutoNovo &p)
              abas->setCurrentWidget(t->findChild<QWidget *>(QStringLiteral("TabGeral")));
              // The rate proposed is one the fiscal printer has programmed (the shop's state has
              // none registered): the cashier leaves it.
-             if (auto *icms = t->findChild<QLineEdit *>(QStringLiteral("DBEIcms")); !icms || Currency::fromString(icms->text().replace(QLatin1Char(','), QLatin1Char('.'))) != Currency::fromDecimal(18, 0))
-                 falha(QStringLiteral("alíquota proposta ao produto novo: \"%1\"").arg(icms ? icms->text() : QString()));
+             if (auto *icms = t->findChild<QLineEdit *>(QStringLiteral("DBEIcms"));
+                 !icms
+                 || Currency::fromString(icms->text().replace(QLatin1Char(','), QLatin1Char('.')))
+                        != Currency::fromDecimal(18, 0))
+                 falha(
+                     QStringLiteral("alíquota proposta ao produto novo: \"%1\"").arg(icms ? icms->text() : QString()));
              QWidget *ncm = t->findChild<QWidget *>(QStringLiteral("DBENcm"));
              escreve(ncm, QStringLiteral("61091000"));
              QTest::keyClick(ncm, Qt::Key_F8);

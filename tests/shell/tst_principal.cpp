@@ -677,8 +677,10 @@ private slots:
                                      << QStringList{"Deseja imprimir a Leitura X (LX)?"} << "" << "LIVRE";
         QTest::newRow("relatório gerencial aberto fecha") << "MenCancelaCupomNaoFiscal" << "relatorio"
                                                           << MessageReply::Yes << QStringList{} << "" << "LIVRE";
-        QTest::newRow("comprovante não fiscal aberto cancela") << "MenCancelaCupomNaoFiscal" << "naofiscal"
-                                                               << MessageReply::Yes << QStringList{} << "" << "LIVRE";
+        QTest::newRow("comprovante não fiscal aberto cancela")
+            << "MenCancelaCupomNaoFiscal"
+            << "naofiscal" << MessageReply::Yes << QStringList{} << ""
+            << "LIVRE";
     }
     void acoesDoMenuFiscal()
     {

@@ -184,14 +184,17 @@ private slots:
         exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_SIT, PRO_QTD, PRO_MD5) "
                             "values (903, '000903', 'FORA', 'A', 5, 'ALTERADO')"));
         RetaguardaEmulator r(m_db);
-        const Result<int> p = r.Carrega(QStringLiteral("PRODUTO"),
-                                        QStringLiteral("PRO_COD;PRO_CCP;PRO_NOM;PRO_TRI;PRO_ICM;PRO_VLR;PRO_QTD;PRO_SIT\n"
-                                                       "901;000901;CAMISA;T;18;39,90;96;A\n902;000902;SAIA;S;0;49,90;100;A\n"));
+        const Result<int> p =
+            r.Carrega(QStringLiteral("PRODUTO"),
+                      QStringLiteral("PRO_COD;PRO_CCP;PRO_NOM;PRO_TRI;PRO_ICM;PRO_VLR;PRO_QTD;PRO_SIT\n"
+                                     "901;000901;CAMISA;T;18;39,90;96;A\n902;000902;SAIA;S;0;49,90;100;A\n"));
         QVERIFY2(p.ok(), qPrintable(p.message()));
         FbTransaction tr(m_db);
-        FbStatement st(tr, QStringLiteral("select PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
-                                          "PRO_QTD, PRO_DEM, cast(PRO_QEM as integer), PRO_MD5 from PRODUTO where PRO_COD in (901, 902, 903) "
-                                          "order by PRO_COD"));
+        FbStatement st(
+            tr, QStringLiteral(
+                    "select PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                    "PRO_QTD, PRO_DEM, cast(PRO_QEM as integer), PRO_MD5 from PRODUTO where PRO_COD in (901, 902, 903) "
+                    "order by PRO_COD"));
         st.execute();
         QStringList linhas;
         while (st.next()) {
