@@ -8,7 +8,8 @@
 // open), the payment split into 100,00 cash and the rest on a card charged through the TEF
 // client, a supply, a withdrawal, the cash statement on the fiscal printer and the Z. The stand-in
 // closes the till and opens the next day's; on a clock a day ahead the program sells once more (a
-// short cash payment refused first). The database rows, the TEF client's ledger, the printer's
+// short cash payment refused first, then change given) and prints that day's Z, whose cash is what
+// stayed in the drawer. The database rows, the TEF client's ledger, the printer's
 // tape, statement and Z and the auxiliary file's grand total are checked.
 // Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
 // CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
@@ -983,8 +984,15 @@ QList<Passo> segundoDia()
                  falha(QStringLiteral("troco na tela: \"%1\"").arg(venda()->PnlTroco->text()));
              tecla(Qt::Key_Escape);
          }},
+        {QStringLiteral("dia seguinte: a redução Z do dia"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
         {QStringLiteral("dia seguinte: encerra o programa"),
-         [] { return principal() && !venda() && !QApplication::activeModalWidget(); }, [] { principal()->close(); }},
+         [] {
+             return caixasCom(QStringLiteral("Deseja imprimir a Redução Z")) == 1 && principal()
+                    && !QApplication::activeModalWidget();
+         },
+         [] { principal()->close(); }},
     };
 }
 
@@ -1290,6 +1298,13 @@ int main(int argc, char *argv[])
         if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             falha(QStringLiteral("o dia seguinte não vendeu"));
         confere(2);
+        // The next day's Z: 60,00 handed over for 59,90 and 0,10 given back, so its cash is
+        // what stayed in the drawer.
+        const QStringList fita = EcfEmulator(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder()).tape();
+        const qsizetype z = fita.lastIndexOf(QRegularExpression(QStringLiteral(".*REDUÇÃO Z.*")));
+        const QStringList dinheiro = z < 0 ? QStringList() : fita.mid(z).filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
+        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 59,90")))
+            falha(QStringLiteral("dinheiro na redução Z do dia seguinte: %1").arg(dinheiro.join(QLatin1Char('|'))));
     }
     EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
     ecf.Ativar();
