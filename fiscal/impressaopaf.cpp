@@ -686,13 +686,12 @@ QStringList TImpressao::extrato(const QDate &D, int P, int Tipo)
             const Currency totChq = valorImp(st.value(2));
             const Currency totCrt = valorImp(st.value(3));
             const Currency totCrd = valorImp(st.value(4));
-            const Currency total = valorImp(st.value(5));
             Currency c = totCrd;
-            Currency tt = total;
-            if (tipo == 1 && !comCredito) {
+            if (tipo == 1 && !comCredito)
                 c = Currency();
-                tt = total - totCrd;
-            }
+            // The row's total is the sum of its parts, as the balance line's is: a receipt of
+            // store credit brings its cash in and takes the same credit out.
+            const Currency tt = totDin + totChq + totCrt + c;
             // A kind without a label prints none rather than the label of the row before.
             l << Pad(RotuloMovimento(tipo), 3) + Num(totDin, QStringLiteral("####0.00")) + Num(totChq, QStringLiteral("####0.00"))
                      + Num(totCrt, QStringLiteral("####0.00")) + Num(c, QStringLiteral("######0.00"))

@@ -46,6 +46,8 @@ QString meioR07(int fpa)
     case 2: return QStringLiteral("CHEQUE");
     case 3: return QStringLiteral("CARTAO POS");
     case 4: return QStringLiteral("CREDIARIO");
+    case 5: return QStringLiteral("DEVOLUCAO");
+    case 6: return QStringLiteral("CREDITO LOJA");
     default: return {};
     }
 }

@@ -205,7 +205,8 @@ void TMovVendaCondicaoRules::preenche(const QString &sql, bool comValor, bool co
     c.EmptyDataSet();
     const QVariant cde = Propriedades(m_propriedade).valor(QStringLiteral("PRS_CDE"));
     const int casas = cde.isNull() ? 2 : std::clamp(cde.toInt(), 0, 4);
-    const Currency base = baseValores();
+    // A return worth more than the sale leaves nothing to pay: no condition shows a negative value.
+    const Currency base = std::max(baseValores(), Currency());
     try {
         FbStatement st(m_conexao.readTransaction(), sql);
         if (comValor)

@@ -91,8 +91,10 @@ void TTefEventosDM::registros(const QString &denominacao, bool comR07)
     paf.RelatorioR06(coo, gnf, 0, denominacao == QLatin1String("CC") ? cdc : 0, cro, denominacao, QDate(), 0, 0, false,
                      [](const QDateTime &) {});
     if (comR07)
-        paf.RelatorioR07(3, 0, coo, ccf, gnf, cro, Currency::fromDouble(ecf->TotalPago()));
+        paf.RelatorioR07(3, 0, coo, ccf, gnf, cro,
+                         Currency::fromDouble(m_valorVinculado > 0 ? m_valorVinculado : ecf->TotalPago()).roundTo(2));
     guarda.commit();
+    m_valorVinculado = 0;
 }
 
 void TTefEventosDM::ComandaECF(TPdvTEFDOperacaoECF operacao, const TTefTransacao &, int &retorno)
@@ -152,6 +154,7 @@ void TTefEventosDM::ComandaECFAbreVinculado(const QString &coo, const QString &i
         if (!m_dm.ECF())
             PDV_SERVICO_AUSENTE("ECF");
         m_dm.ECF()->AbreCupomVinculado(coo.trimmed().toInt(), indiceECF, QString(), valor);
+        m_valorVinculado = valor;
         retorno = 1;
     } catch (...) {
         qWarning().noquote() << "TEF: cupom vinculado não aberto:" << errorText();

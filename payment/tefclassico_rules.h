@@ -64,11 +64,13 @@ public:
 
 private:
     int gp() const;
-    // R06 of `denominacao` with the printer's counters, and for a card receipt its R07.
+    // R06 of `denominacao` with the printer's counters, and for a card receipt its R07 with the
+    // value of the card the receipt was opened for (the coupon's paid total when unknown).
     void registros(const QString &denominacao, bool comR07);
 
     TFrmDM &m_dm;
     TVisao &m_visao;
+    double m_valorVinculado = 0; // the card of the linked receipt open
 };
 
 // The classic TEF's administrative functions from the main frame: an open report closed, a coupon

@@ -1340,7 +1340,7 @@ void TFrmMovReceber::BtnBaixaClick()
         }
     }
     const QList<TituloBaixa> titulos = MovReceberBaixaRules::Titulos(*CDSCadastro);
-    const Result<BaixaGravada> gravada = baixa.Grava(p, titulos);
+    const Result<BaixaGravada> gravada = baixa.Grava(p, titulos, quem);
     if (!gravada) {
         Messages::error(gravada.message());
         DBGPesquisa->setFocus();

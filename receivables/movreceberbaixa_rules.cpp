@@ -1,6 +1,7 @@
 #include <receivables/movreceberbaixa_rules.h>
 
 #include <cash/servicoscaixa.h>
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -267,10 +268,62 @@ void MovReceberBaixaRules::registraCartoes(int caixa)
                                     Currency::fromDouble(t.valor).roundTo(2), t.rede, t.finalizacao, caixa);
 }
 
-Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const QList<TituloBaixa> &titulos)
+Result<> MovReceberBaixaRules::ConfereComprovante(const PagamentoBaixa &p) const
+{
+    TPdvECF *ecf = m_dm.ECF();
+    if (!ecf)
+        PDV_SERVICO_AUSENTE("impressora fiscal");
+    const EcfStationCodes &c = m_servicos.caixa().estacao().codigos();
+    const QString recebimento = c.CNFRecebimentoECF.trimmed();
+    if (recebimento.isEmpty())
+        return Failure(QStringLiteral("O código do comprovante não fiscal de recebimento não está nas configurações "
+                                      "(página ECF, \"Recebimento\"), favor verificar!"));
+    if (!ecf->AchaCNFIndice(recebimento))
+        return Failure(QStringLiteral("Comprovante não fiscal %1 (Recebimento) não programado na impressora fiscal, "
+                                      "favor verificar as configurações (página ECF)!")
+                           .arg(recebimento));
+    struct Forma {
+        const Currency &valor;
+        const QString &codigo;
+        const char *rotulo;
+    };
+    for (const Forma &f : {Forma{p.dinheiro, c.DinheiroECF, "Dinheiro"}, Forma{p.cheque, c.ChequeECF, "Cheque"},
+                           Forma{p.cartao, c.CartaoPOSECF, "Cartão POS"}}) {
+        if (f.valor.isZero())
+            continue;
+        if (f.codigo.trimmed().isEmpty() || !ecf->AchaFPGIndice(f.codigo.trimmed()))
+            return Failure(QStringLiteral("Forma de pagamento %1 (%2) não programada na impressora fiscal, favor "
+                                          "verificar as configurações (página ECF)!")
+                               .arg(f.codigo.trimmed(), QString::fromUtf8(f.rotulo)));
+    }
+    return {};
+}
+
+Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const QList<TituloBaixa> &titulos,
+                                                 const DevedorBaixa &devedor)
 {
     PassoBaixa passo;
     BaixaGravada baixa;
+    const bool fiscal = CondicaoFiscal(p);
+    if (fiscal) {
+        // The money is stored only with its receipt: a receipt the printer cannot print stops
+        // here, before the card approvals are tied to an entry.
+        Result<> r;
+        try {
+            r = VerificaImpressora();
+            if (r)
+                r = ConfereComprovante(p);
+        } catch (const std::exception &ex) {
+            r = Failure(errorText(ex));
+        }
+        if (!r) {
+            BloqueiaEntradaUsuario(false);
+            DesfazCartoes();
+            return Failure(r.message());
+        }
+    }
+    bool impresso = false;
+    QString recusa;
     try {
         if (m_dm.writeTransaction().isActive())
             m_dm.writeTransaction().rollback();
@@ -282,7 +335,6 @@ Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const 
 
         TransactionGuard guard(m_dm.writeTransaction());
         FbTransaction &t = guard.transaction();
-        QString recusa;
         // A till that meets another's settlement of the same title waits for it and tries again:
         // the second try finds the title's balance as the other left it.
         retryOnConflict(t, [&] {
@@ -388,6 +440,19 @@ Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const 
             }
             OperacoesExternas::VenceCaixa(t, e.MCX_COD);
 
+            // The receipt before the commit: what the printer refuses is not stored. Printed once,
+            // after the titles were found as the grid showed them.
+            passo = 4;
+            if (fiscal && !impresso) {
+                EcfNaoFiscal naoFiscal(*m_dm.ECF(), m_servicos.caixa().estacao());
+                if (!naoFiscal.CupomNaoFiscal(m_servicos.caixa().estacao().codigos().CNFRecebimentoECF, p.total,
+                                              p.dinheiro, p.cheque, p.cartao, false, Cabecalho(devedor) + baixa.recibo)) {
+                    recusa = QStringLiteral("Erro ao gerar o comprovante e será cancelado!");
+                    throw PdvError(recusa);
+                }
+                impresso = true;
+            }
+
             passo = 11;
             guard.commit();
         });
@@ -397,9 +462,20 @@ Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const 
             return Failure(recusa);
         }
     } catch (const std::exception &ex) {
-        const QString texto = erroBaixa(passo.numero(), errorText(ex));
+        const QString texto = recusa.isEmpty() ? erroBaixa(passo.numero(), errorText(ex)) : recusa;
         qWarning().noquote() << "Contas a receber: baixa não gravada:" << texto;
         BloqueiaEntradaUsuario(false);
+        if (fiscal) {
+            // The receipt of a settlement that was not stored goes too: the open one, or the
+            // printed one when the commit failed after it.
+            try {
+                if (impresso || m_servicos.caixa().estacao().VerificaEstadoECF() != QLatin1String("LIVRE"))
+                    m_dm.ECF()->CancelaNaoFiscal();
+            } catch (const std::exception &c) {
+                qWarning().noquote() << "Contas a receber: comprovante da baixa não gravada não cancelado:"
+                                     << errorText(c);
+            }
+        }
         DesfazCartoes();
         return Failure(texto);
     }
@@ -452,20 +528,6 @@ Result<> MovReceberBaixaRules::DepoisDaGravacao(const PagamentoBaixa &p, const B
                 return r;
             }
             TPdvECF &ecf = *m_dm.ECF();
-            EcfNaoFiscal naoFiscal(ecf, m_servicos.caixa().estacao());
-            const QString totalizador = m_servicos.caixa().estacao().codigos().CNFRecebimentoECF;
-            if (!naoFiscal.CupomNaoFiscal(totalizador, p.total, p.dinheiro, p.cheque, p.cartao, false,
-                                          Cabecalho(devedor) + baixa.recibo)) {
-                BloqueiaEntradaUsuario(false);
-                try {
-                    ecf.CancelaNaoFiscal();
-                } catch (const std::exception &ex) {
-                    qWarning().noquote() << "Contas a receber: comprovante do lançamento" << e.MCX_COD
-                                         << "não cancelado:" << errorText(ex);
-                }
-                confirmaCartoes(e.MCX_COD, false);
-                return Failure(QStringLiteral("Erro ao gerar o comprovante e será cancelado!"));
-            }
             BloqueiaEntradaUsuario(false);
             if (ReciboBaixaGerencial()) {
                 RelatoriosReceber rel(m_dm, m_servicos.caixa());

@@ -110,15 +110,23 @@ public:
     // TEF approvals of the dialog given up: undone with their record.
     void DesfazCartoes();
 
-    // The recording: the cash entry, the cheques, the card instalments and one payment per
-    // title in one transaction. A failure rolls everything back, undoes the dialog's TEF
-    // payments and answers "Erro ao gerar a baixa linha " + step + CR + the error's text.
-    Result<BaixaGravada> Grava(const PagamentoBaixa &pagamento, const QList<TituloBaixa> &titulos);
+    // The printer can take the receipt: the receipts totalizer the station names is set and
+    // programmed, and so is each tender paid; else the missing code and where it is set.
+    Result<> ConfereComprovante(const PagamentoBaixa &pagamento) const;
 
-    // After the commit: TEF confirmed, then, under the fiscal condition, the non-fiscal receipt
-    // and the registers; the TEF receipts; the payment receipt on stations without a fiscal
-    // printer or under intervention. The settlement stays whatever fails here; the refusal is
-    // the failure's own text (the printer's state, the receipt's, or the error's).
+    // The recording: the cash entry, the cheques, the card instalments and one payment per
+    // title in one transaction; under the fiscal condition the non-fiscal receipt (the
+    // debtor's header and the title lines) is printed before the commit, so money is stored
+    // only with its receipt. A failure rolls everything back, cancels the receipt, undoes the
+    // dialog's TEF payments and answers the printer check's text, "Erro ao gerar o comprovante
+    // e será cancelado!", or "Erro ao gerar a baixa linha " + step + CR + the error's text.
+    Result<BaixaGravada> Grava(const PagamentoBaixa &pagamento, const QList<TituloBaixa> &titulos,
+                               const DevedorBaixa &devedor = {});
+
+    // After the commit: TEF confirmed, then, under the fiscal condition, the registers; the TEF
+    // receipts; the payment receipt on stations without a fiscal printer or under
+    // intervention. The settlement stays whatever fails here; the refusal is the failure's own
+    // text (the printer's state or the error's).
     Result<> DepoisDaGravacao(const PagamentoBaixa &pagamento, const BaixaGravada &baixa, const DevedorBaixa &devedor);
 
     // The debtors of the marked rows the customer checks bar, each once.

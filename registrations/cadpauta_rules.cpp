@@ -27,6 +27,20 @@ QString CadPautaRules::SQLAbertura(bool comParametro, bool comExpiradas)
     return sql;
 }
 
+std::optional<std::pair<int, QString>> CadPautaRules::UnicaPauta(FbDatabase &conexao, const QString &gnf)
+{
+    FbStatement st(conexao.readTransaction(), QStringLiteral("select first 2 EPT_PAT, EPT_SIT from (")
+                                                  + SQLAbertura(true, false) + QStringLiteral(")"));
+    st.setParam(QStringLiteral("GNF"), gnf.trimmed());
+    st.execute();
+    if (!st.next())
+        return std::nullopt;
+    std::pair<int, QString> unica{st.value(0).toInt(), st.value(1).toString().trimmed()};
+    if (st.next())
+        return std::nullopt;
+    return unica;
+}
+
 QString CadPautaRules::SQLPesquisa(SituacaoPauta situacao, bool comParametro, bool comExpiradas)
 {
     QString sql = QStringLiteral("select * from PAUTA");

@@ -4,6 +4,9 @@
 // the settings, which cannot be changed.
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -36,6 +39,9 @@ public:
     // Mode "M" at opening: active lists; with a parameter only those whose EPT_GNF and EPT_PTC are
     // :GNF; without Parametro3 only lists still valid after today.
     static QString SQLAbertura(bool comParametro, bool comExpiradas);
+    // The one list the sale's look-up with parameter `gnf` would offer (code and situation), or
+    // nothing when it offers none or several: a shop with one price list is not asked for it.
+    static std::optional<std::pair<int, QString>> UnicaPauta(FbDatabase &conexao, const QString &gnf);
     // Mode "M", F12.
     static QString SQLPesquisa(SituacaoPauta situacao, bool comParametro, bool comExpiradas);
     // While the selection is being chosen the list stays empty.

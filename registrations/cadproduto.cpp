@@ -30,7 +30,10 @@
 #include <registrations/fiscalcodes.h>
 #include <registrations/pesfoto.h>
 #include <core/pictures.h>
+#include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QIntValidator>
 #include <QtGui/QClipboard>
@@ -64,7 +67,21 @@ ConfigProduto configuracaoProduto()
         return {};
     const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
     const bool custo = DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario).GetExibePrecoCusto();
-    return ConfigProduto::Le(Propriedades(FrmDM->QryPropriedade()), custo);
+    const Propriedades prop(FrmDM->QryPropriedade());
+    ConfigProduto config = ConfigProduto::Le(prop, custo);
+    // A station on a fiscal printer proposes only a rate the printer can sell on.
+    const bool impressoraFiscal =
+        FrmDM->ECF() && prop.texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S") && FrmDM->ECF()->Ativo();
+    if (impressoraFiscal) {
+        try {
+            for (const TPdvECFAliquota &a : FrmDM->ECF()->Aliquotas())
+                if (a.Tipo == u'T' && a.Aliquota > 0)
+                    config.aliquotasImpressora << Currency::fromDouble(a.Aliquota).roundTo(2);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Produtos: alíquotas da impressora fiscal não lidas:" << errorText(e);
+        }
+    }
+    return config;
 }
 
 bool direito(const QString &tela, const QString &componente)

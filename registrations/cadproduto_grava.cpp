@@ -6,6 +6,7 @@
 #include <core/databaseerror.h>
 #include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
+#include <core/pafcontrol.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_relatoriospaf.h>
@@ -398,6 +399,14 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
                 QDateTime(QDate::currentDate(), QTime::fromMSecsSinceStartOfDay(QTime::currentTime().msecsSinceStartOfDay() / 1000 * 1000)));
     }
     int produto = campo(QStringLiteral("PRO_COD"))->AsInteger();
+    // The active products the fiscal files count: one more or one less as this row enters or
+    // leaves the active ones.
+    const bool eraAtivo = !inserindo
+                          && valorUnico(t, QStringLiteral("select PRO_SIT from PRODUTO where PRO_COD = ?"), {produto})
+                                     .toString()
+                                     .trimmed()
+                                 == QLatin1String("A");
+    const bool ficaAtivo = campo(QStringLiteral("PRO_SIT"))->AsString().trimmed() == QLatin1String("A");
     if (hash && !inserindo && intacto(t, produto))
         g.escritos << produto;
     if (hash && inserindo)
@@ -498,6 +507,8 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
         // Every till reads PRO_MD5 in the stock form: the hash follows the row as it was stored.
         for (int p : std::as_const(g.escritos))
             executa(t, QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"), {hashEstoque(t, p), p});
+        if (hash && eraAtivo != ficaAtivo)
+            GravaControlePAF(t, QStringLiteral("PRO"), ficaAtivo ? 1 : -1);
         guarda.commit();
     } catch (const std::exception &e) {
         guarda.rollback();

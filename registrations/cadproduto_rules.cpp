@@ -367,7 +367,12 @@ Currency CadProdutoRules::AliquotaEstado()
         && locateSqlBound(QStringLiteral("ESTADO"), *m_qry, {QStringLiteral("EST_SIG")}, {m_config.munEst}))
         aliquota = m_qry->FieldByName(QStringLiteral("EST_ICM"))->AsCurrency();
     m_qry->Close();
-    return aliquota.raw() > 0 ? aliquota : Currency::fromDouble(17.0);
+    if (aliquota.raw() <= 0)
+        aliquota = Currency::fromDouble(17.0);
+    const QList<Currency> &impressora = m_config.aliquotasImpressora;
+    if (impressora.isEmpty() || impressora.contains(aliquota))
+        return aliquota;
+    return impressora.first();
 }
 
 void CadProdutoRules::NovoProduto(TClientDataSet &ds)

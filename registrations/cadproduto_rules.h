@@ -44,6 +44,9 @@ struct ConfigProduto {
     int apip = 0;        // its API port
     Currency mkp;
     bool exibePrecoCusto = false;
+    // The taxed ICMS rates the station's fiscal printer has programmed, in its order; empty on a
+    // station that sells without one.
+    QList<Currency> aliquotasImpressora;
 
     static ConfigProduto Le(const Propriedades &prop, bool exibePrecoCusto);
     bool codigoProprio() const { return tcp != QLatin1String("C"); }
@@ -157,7 +160,9 @@ public:
     // "Novo": the defaults of a new product; the code proposed in own-code mode and the model
     // code in model-code mode with numeric codes. Throws LookupSqlError.
     void NovoProduto(TClientDataSet &ds);
-    // The ICMS rate of the shop's state, 17.00 when it is 0 or missing.
+    // The ICMS rate of the shop's state, 17.00 when it is 0 or missing; on a station with a fiscal
+    // printer a rate the printer lacks gives way to the printer's first taxed rate, so a new
+    // product sells on it.
     Currency AliquotaEstado();
     // The product's code and colour may change: own-code mode and no online-store stock row.
     bool CodigoAlteravel(int produto);

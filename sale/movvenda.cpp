@@ -624,6 +624,10 @@ void TFrmMovVenda::AtualizaTotais()
     if (totais.temItens) {
         PnlTotalCupom->setText(texto(totais.totalCupom));
         LblQtdVenda->setText(totais.TextoQtdVenda());
+    } else if (const QString t = PnlTotalCupom->text().trimmed(); !t.isEmpty() && t != texto(Currency())) {
+        // The only line went (the printer refused it): no total of it stays on the screen.
+        PnlTotalCupom->setText(texto(Currency()));
+        LblQtdVenda->setText(totais.TextoQtdVenda());
     }
     const TClientDataSet &caixa = FrmDM->CDSCaixa();
     if (caixa.Active() && !caixa.IsEmpty())

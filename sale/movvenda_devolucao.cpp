@@ -400,8 +400,16 @@ QString TMovVendaDevolucao::AtualizaQtdDevolucao()
         return QString();
     const QVariant soma = dev.AggregateValue(QStringLiteral("AgrQtd"));
     const Currency qtd = moeda(soma);
-    const QString t = QStringLiteral("Devolução : ")
-                      + (qtd > Currency() ? QString::number(qtd.roundTo(0).toDouble(), 'f', 0) : QString());
+    // The pieces and what they are worth: the cashier sees the value the return takes off the sale.
+    const Currency valor =
+        dev.FindAggregate(QStringLiteral("AgrTot")) ? moeda(dev.AggregateValue(QStringLiteral("AgrTot"))) : Currency();
+    const QString t =
+        QStringLiteral("Devolução : ")
+        + (qtd > Currency()
+               ? QString::number(qtd.roundTo(0).toDouble(), 'f', 0)
+                     + (valor > Currency() ? QStringLiteral(" - R$ ") + FormatFloat(QStringLiteral(",0.00"), valor)
+                                           : QString())
+               : QString());
     m_visao.MostraQtdDevolucao(t);
     return t;
 }

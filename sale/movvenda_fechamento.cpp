@@ -457,9 +457,23 @@ void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos
     // A coupon an earlier F8 left paid in full only needs its close: the printer refuses more payments.
     if (pagos == 0 && ecf.TotalPago() > 0 && ecf.TotalPago() + 0.005 >= ecf.Subtotal())
         pagos = int(pagamentos.size());
+    // Change kept as the customer's credit never leaves the drawer: the gift card, the credits
+    // and the returns (paid first) go to the printer only up to what the coupon still owes, so
+    // the printer gives no change the cash would lose. Money handed over is paid whole.
+    const bool trocoEmCredito = inteiro(cab, "MOV_TTC") == 2;
+    constexpr int kPagamentosSemDinheiro = 3;
+    if (pagos == 0)
+        m_pagoSemDinheiro = std::array<Currency, 3>{};
     // A new attempt sends only what the printer has not taken yet: it refuses a payment twice.
     for (int i = pagos; i < int(pagamentos.size()); ++i) {
-        const auto &[valor, codigo] = pagamentos.at(i);
+        auto [valor, codigo] = pagamentos.at(i);
+        if (trocoEmCredito && i < kPagamentosSemDinheiro && valor > Currency()) {
+            const Currency deve =
+                (Currency::fromDouble(ecf.Subtotal()) - Currency::fromDouble(ecf.TotalPago())).roundTo(2);
+            valor = std::min(valor, std::max(deve, Currency()));
+        }
+        if (i < kPagamentosSemDinheiro && m_pagoSemDinheiro)
+            (*m_pagoSemDinheiro)[size_t(i)] = std::max(valor, Currency()).roundTo(2);
         if (valor > Currency()) {
             ecf.EfetuaPagamento(codigo, valor.roundTo(2).toDouble());
             PONTO_TESTE("pagamento na impressora");
@@ -876,6 +890,15 @@ void TMovVendaFechamento::gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, con
             paf.RelatorioA02(dte, a02, 1, total);
         }
     }
+    // The goods returned and the customer's credits paid the coupon too: their R07 rows say so,
+    // with what the printer took of them (without a daily total of their own).
+    const Currency credito =
+        m_pagoSemDinheiro ? (*m_pagoSemDinheiro)[1] : moeda(cab, "MOV_ABT") + moeda(cab, "MOV_ADT");
+    const Currency devolucao = m_pagoSemDinheiro ? (*m_pagoSemDinheiro)[2] : moeda(cab, "MOV_DEV");
+    if (devolucao > Currency())
+        paf.RelatorioR07(5, mov, m_venda.pNumCOO, ccf, gnf, cro, devolucao);
+    if (credito > Currency())
+        paf.RelatorioR07(6, mov, m_venda.pNumCOO, ccf, gnf, cro, credito);
 }
 
 void TMovVendaFechamento::fechaCabecalho(const OpenTill &caixa)

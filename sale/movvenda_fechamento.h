@@ -2,6 +2,9 @@
 // close of the coupon on the fiscal printer, the one closing transaction and what follows it.
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include <core/currency.h>
 #include <core/transactionguard.h>
 #include <sale/vendagravacao.h>
@@ -348,6 +351,9 @@ private:
     TVisao &m_visao;
     Currency m_totalPagar;
     Currency m_troco;
+    // What the printer took of the gift card, the credits and the returns, as fechaCupom paid
+    // them (capped when the change is kept as credit); its R07 rows carry these values.
+    std::optional<std::array<Currency, 3>> m_pagoSemDinheiro;
     int m_mcx = 0;
     // The sale whose printed coupon waits for its write after a refusal (0: none).
     int m_gravacaoPendente = 0;

@@ -455,6 +455,8 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         if (!temEstoque)
             return false;
     }
+    if (!confereAliquota(prod))
+        return false;
     // The price of a single line is checked once the sale's price list is known and before the
     // coupon opens, so an item without price is refused before anything reaches the printer.
     const bool porTamanho = propriedade("PRS_PPDT") == QLatin1String("S") && grade > 0;
@@ -771,15 +773,17 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
             bloqueia(true);
         }
     }
-    m_visao.MostraQtdVenda(AtualizaQtdVenda());
-    if (vendido && auxiliar && r05)
+    if (vendido && auxiliar && r05) {
+        m_visao.MostraQtdVenda(AtualizaQtdVenda());
         return true;
+    }
 
     bloqueia(false);
     if (!vendido) {
-        // Never reached the printer: the line goes.
+        // Never reached the printer: the line goes, and the screen's total with it.
         if (it.Locate(QStringLiteral("MOI_COD"), t.ultimoMOI))
             it.Delete();
+        m_visao.MostraQtdVenda(AtualizaQtdVenda());
         Messages::error(QStringLiteral("Não foi possível registrar o item na impressora fiscal!\rErro: ") + ultimoErro);
         return false;
     }
@@ -801,6 +805,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
         poeOuLimpa(it, QStringLiteral("SUBTOTALCANCELADO"), QVariant::fromValue(-(qtd * pru).roundTo(2)));
         it.Post();
     }
+    m_visao.MostraQtdVenda(AtualizaQtdVenda());
     Messages::error(QStringLiteral("Não foi possível registrar o item na impressora fiscal!\rErro: ") + ultimoErro);
     return false;
 }
@@ -1486,6 +1491,27 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
+
+bool TMovVendaItens::confereAliquota(const LinhaProduto &prod)
+{
+    TPdvECF *ecf = m_dm.ECF();
+    if (!ecf || prod.aparado(QStringLiteral("PRO_TRI")).toUpper() != QLatin1String("T"))
+        return true;
+    const Currency icm = prod.moeda(QStringLiteral("PRO_ICM"));
+    try {
+        if (ecf->AchaICMSAliquota(icm.toDouble(), u' '))
+            return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: alíquotas da impressora fiscal não lidas:" << errorText(e);
+        return true;
+    }
+    bloqueia(false);
+    m_visao.LimpaCodigo();
+    aviso(QStringLiteral("Alíquota de ICMS %1 do produto %2 não programada na impressora fiscal, favor verificar o "
+                         "cadastro do produto!")
+              .arg(FormatFloat(QStringLiteral("0.00"), icm), prod.aparado(QStringLiteral("PRO_CCP"))));
+    return false;
+}
 
 QString TMovVendaItens::AliquotaECF(const QString &PRO_TRI, Currency PRO_ICM)
 {

@@ -175,6 +175,10 @@ private:
     // The stock check on the stock columns read (PRO_CCP, PRO_GRD, PRO_QTD, then PRO_Qnn, PRO_Gnn
     // and GRD_Gnn of each size, by position).
     bool confereEstoque(const QString &PosGrade, Currency MOI_QTD, const std::vector<QVariant> &linha);
+    // A taxed product's rate the printer has not programmed: refused before the coupon or the
+    // line, with the rate and the product named. A printer that does not answer passes here
+    // and fails on the item itself.
+    bool confereAliquota(const LinhaProduto &prod);
     void gravaCodigosUnicos();
     void atualizaMd5(int PRO_COD);
     QString estado();

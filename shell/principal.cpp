@@ -566,7 +566,7 @@ bool TFrmPrincipalPAF::ImprimeExtratoCaixa(const QDate &data, int periodo)
     impressao.setModeloImpressora(FrmDM->pImpECF);
     impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
     const bool impresso = impressao.ImprimeExtratoCaixa(data, periodo, 1);
-    LblStatusCupom->setText(VerificaEstadoECF());
+    AtualizaEstadoECF();
     return impresso;
 }
 
@@ -581,11 +581,11 @@ void TFrmPrincipalPAF::relatorioFiscal(void (TImpressao::*relatorio)())
     try {
         (impressao.*relatorio)();
     } catch (const std::exception &) {
-        LblStatusCupom->setText(VerificaEstadoECF());
+        AtualizaEstadoECF();
         Messages::caughtError();
         return;
     }
-    LblStatusCupom->setText(VerificaEstadoECF());
+    AtualizaEstadoECF();
 }
 
 // Only with the auxiliary file valid and the printer's serial and grand total accepted.
@@ -599,7 +599,7 @@ void TFrmPrincipalPAF::MenMeiosdePagtoClick()
     impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
     TFrmEcfMeioPagamento dlg(this, impressao);
     Messages::execModal(&dlg);
-    LblStatusCupom->setText(VerificaEstadoECF());
+    AtualizaEstadoECF();
 }
 
 // Only with the auxiliary file valid and the printer's serial and grand total accepted.
@@ -613,7 +613,7 @@ void TFrmPrincipalPAF::memoriaFiscal(const ItemMenu &, const QString &parametro)
     else
         dlg = std::make_unique<TFrmEcfMemoriaFitaDetalhe>(this, *FrmDM->ECF(), parametro);
     Messages::execModal(dlg.get());
-    LblStatusCupom->setText(VerificaEstadoECF());
+    AtualizaEstadoECF();
 }
 
 // No checks: the printer writes its own memory.
@@ -640,7 +640,7 @@ void TFrmPrincipalPAF::programacaoEcf(const ItemMenu &item)
             Messages::caughtError();
         }
     }
-    LblStatusCupom->setText(VerificaEstadoECF());
+    AtualizaEstadoECF();
 }
 
 bool TFrmPrincipalPAF::ImprimeRecargaCartaoPresenteECF(const QString &json)
@@ -652,7 +652,7 @@ bool TFrmPrincipalPAF::ImprimeRecargaCartaoPresenteECF(const QString &json)
     impressao.setModeloImpressora(FrmDM->pImpECF);
     impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
     const bool impresso = impressao.ImprimeRecargaCartaoPresenteECF(json);
-    LblStatusCupom->setText(VerificaEstadoECF());
+    AtualizaEstadoECF();
     return impresso;
 }
 
@@ -885,6 +885,13 @@ QString TFrmPrincipalPAF::VerificaEstadoECF()
     }
 }
 
+void TFrmPrincipalPAF::AtualizaEstadoECF()
+{
+    const QString estado = VerificaEstadoECF();
+    HabilitaBotao(estado);
+    LblStatusCupom->setText(estado);
+}
+
 void TFrmPrincipalPAF::HabilitaBotao(const QString &Estado)
 {
     static const TClientDataSet vazio;
@@ -976,7 +983,7 @@ void TFrmPrincipalPAF::MenCancelaCupomNaoFiscalClick()
             Messages::caughtError();
         }
     }
-    LblStatusCupom->setText(VerificaEstadoECF());
+    AtualizaEstadoECF();
 }
 
 void TFrmPrincipalPAF::BtnRestauraClick()
@@ -1010,11 +1017,11 @@ void TFrmPrincipalPAF::MenLXClick()
         });
     } catch (const std::exception &) {
         BloqueiaEntradaUsuario(false);
-        LblStatusCupom->setText(VerificaEstadoECF());
+        AtualizaEstadoECF();
         Messages::caughtError();
         return;
     }
-    LblStatusCupom->setText(VerificaEstadoECF());
+    AtualizaEstadoECF();
     BloqueiaEntradaUsuario(false);
 }
 
@@ -1048,7 +1055,7 @@ void TFrmPrincipalPAF::MenRZClick()
     try {
         reducao.MenRZClick();
     } catch (const std::exception &) {
-        LblStatusCupom->setText(VerificaEstadoECF());
+        AtualizaEstadoECF();
         Messages::caughtError();
     }
 }

@@ -68,6 +68,8 @@ public:
     void HabilitaBotao(const QString &Estado);
     // The printer state through the program's fiscal services; "NÃO INICIALIZADA" without them.
     QString VerificaEstadoECF() override;
+    // After any work on the printer: its state read again, on the label and in the menus' state.
+    void AtualizaEstadoECF();
     void CarregaFundo();
     // Applies a background without storing it (the appearance screen's "Aplicar").
     void aplicaFundo(const ConfiguracaoFundo &configuracao);

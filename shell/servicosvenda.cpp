@@ -25,6 +25,7 @@
 #include <platform/cheque/impressoracheque.h>
 #include <queries/montaresumovenda.h>
 #include <registrations/cadcliente.h>
+#include <registrations/cadpauta_rules.h>
 #include <registrations/validacliente.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_fechamento.h>
@@ -98,6 +99,12 @@ bool ServicosVendaPrograma::informaOperador(const QString &titulo, QString &oper
 // lists ("N"), standing on the station's default list, so Enter takes it.
 bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString &EPT_SIT)
 {
+    // One list to offer: it is the sale's, with no question.
+    if (const auto unica = CadPautaRules::UnicaPauta(m_dm.Conexao(), QStringLiteral("N"))) {
+        EPT_PAT = unica->first;
+        EPT_SIT = unica->second;
+        return true;
+    }
     const QString classe = QStringLiteral("TFrmCadPauta");
     if (!TFormulario::FabricaRegistrada(classe)) {
         qWarning() << "Venda: a escolha de pautas não está disponível neste programa.";

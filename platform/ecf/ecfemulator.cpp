@@ -1273,8 +1273,9 @@ void freshMemory(Memory &m, const EcfEmulator::Identity &id)
     m.dataHoraSB = id.dataHoraSB;
     m.rates = {{"01", 1800, u'T', 0}, {"02", 1200, u'T', 0}, {"03", 700, u'T', 0}, {"04", 2500, u'T', 0},
                {"05", 500, u'S', 0}};
-    m.forms = {{"01", "DINHEIRO", false, 0}, {"02", "CHEQUE", true, 0},     {"03", "CARTAO", true, 0},
-               {"04", "CREDIARIO", true, 0}, {"05", "CARTAO TEF", true, 0}, {"06", "PIX", true, 0}};
+    m.forms = {{"01", "DINHEIRO", false, 0},  {"02", "CHEQUE", true, 0},       {"03", "CARTAO", true, 0},
+               {"04", "CREDIARIO", true, 0},  {"05", "CARTAO TEF", true, 0},   {"06", "PIX", true, 0},
+               {"07", "DEVOLUCAO", false, 0}, {"08", "CREDITO LOJA", false, 0}};
     m.cnfs = {{"01", "SANGRIA", 0}, {"02", "SUPRIMENTO", 0}, {"03", "RECEBIMENTO", 0}, {"04", "PAGAMENTO", 0}};
     m.rgs = {{"01", "RELATORIO GERENCIAL", 0}};
 }
@@ -2538,6 +2539,10 @@ void EcfEmulator::doClose(const QString &observacao)
         fail(QStringLiteral("Pagamento não efetuado. Total pago menor que o total do documento."));
     const qint64 troco = d.change();
     m->troco += troco;
+    // The change leaves the drawer in cash: the cash form's total is what stayed in it.
+    if (troco > 0)
+        if (Memory::Form *f = m->form(QStringLiteral("01")))
+            f->total -= troco;
     if (troco > 0)
         print(twoSides(QStringLiteral("TROCO R$"), money(troco)));
     if (!d.consDoc.isEmpty() || !d.consNome.isEmpty()) {
@@ -2579,6 +2584,8 @@ void EcfEmulator::reverseLastCoupon()
     for (const Memory::Payment &p : d.payments)
         if (Memory::Form *f = m->form(p.indice))
             f->total -= p.valor;
+    if (Memory::Form *f = m->form(QStringLiteral("01")); f && d.change() > 0)
+        f->total += d.change();
     m->troco -= d.change();
 }
 
@@ -2783,6 +2790,8 @@ void EcfEmulator::CancelaNaoFiscal()
         for (const Memory::Payment &p : d.payments)
             if (Memory::Form *f = m->form(p.indice))
                 f->total -= p.valor;
+        if (Memory::Form *f = m->form(QStringLiteral("01")); f && d.change() > 0)
+            f->total += d.change();
         m->troco -= d.change();
         printFooter();
         m->last.cancelled = true;

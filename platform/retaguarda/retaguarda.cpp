@@ -2,9 +2,11 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <core/pafcontrol.h>
 #include <core/transactionguard.h>
 #include <fiscal/ibpt.h>
 #include <sat/cfesat.h>
+#include <fiscal/dm_relatoriospaf.h>
 #include <shell/carregapropriedades.h>
 
 #include <QtCore/QDir>
@@ -322,8 +324,9 @@ Result<int> RetaguardaEmulator::GravaPropriedades(const QString &texto)
                 ok = false;
                 break;
             }
-            // Flags and mode letters read back from PRP_CHA, longer texts from PRP_STR.
-            v.coluna = campo->Size() <= 10 ? ColunaPropriedade::Caracter : ColunaPropriedade::Texto;
+            // Flags and mode letters read back from PRP_CHA, longer texts (the manager's
+            // passwords among them, as the program's own screen stores them) from PRP_STR.
+            v.coluna = campo->Size() <= 4 ? ColunaPropriedade::Caracter : ColunaPropriedade::Texto;
             v.valor = valor;
             break;
         default:
@@ -392,6 +395,8 @@ Result<int> RetaguardaEmulator::Carrega(const QString &tabelaPedida, const QStri
         sql += QStringLiteral(" matching (%1)").arg(k.join(QStringLiteral(", ")));
     }
     int gravadas = 0;
+    QVariantList carregados; // PRO_COD of the product rows
+    const int colunaCodigo = int(colunas.indexOf(QStringLiteral("PRO_COD")));
     for (int i = 1; i < linhas.size(); ++i) {
         if (linhas.at(i).trimmed().isEmpty())
             continue;
@@ -407,10 +412,14 @@ Result<int> RetaguardaEmulator::Carrega(const QString &tabelaPedida, const QStri
                 return Failure(linhaTexto(i + 1) + QStringLiteral("valor \"%1\" inválido para %2!")
                                                        .arg(valores.at(c), colunas.at(c)));
             st.setParam(c, *v);
+            if (c == colunaCodigo)
+                carregados << *v;
         }
         st.execute();
         ++gravadas;
     }
+    if (tabela == QLatin1String("PRODUTO"))
+        carimbaProdutos(tr, carregados);
     g.commit();
     return gravadas;
 }
@@ -487,4 +496,29 @@ Result<QString> RetaguardaEmulator::InstalaIBPT(const QString &tabela, const QSt
     if (!s.open(QIODevice::WriteOnly) || s.write(conteudo) < 0 || !s.commit())
         return Failure(QStringLiteral("Arquivo não gravado: ") + destino);
     return destino;
+}
+
+// Products the head office sent are the program's own data: each gets its stock snapshot
+// (PRO_QEM, PRO_DEM) and its digest as the program writes them, and the expected count of the
+// active products follows the table, so the fiscal files mark none as changed outside it.
+void RetaguardaEmulator::carimbaProdutos(FbTransaction &tr, const QVariantList &codigos)
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    FbStatement le(tr, QStringLiteral("select PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                                      "PRO_QTD from PRODUTO where PRO_COD = ?"));
+    FbStatement grava(tr, QStringLiteral("update PRODUTO set PRO_QEM = PRO_QTD, PRO_DEM = ?, PRO_MD5 = ? "
+                                         "where PRO_COD = ?"));
+    for (const QVariant &codigo : codigos) {
+        le.setParam(0, codigo);
+        le.execute();
+        if (!le.next())
+            continue;
+        grava.setParam(0, agora);
+        grava.setParam(1, PafDigest::produto(le.value(1), le.value(2), le.value(3), le.value(4), le.value(5),
+                                             le.value(6), le.value(7), le.value(8), agora));
+        grava.setParam(2, le.value(0));
+        le.close();
+        grava.execute();
+    }
+    RestauraControlePAF(tr, QStringLiteral("PRO"), true);
 }

@@ -7,8 +7,10 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QVariantList>
 
 class FbDatabase;
+class FbTransaction;
 
 // RetaguardaEmulator: run by the back-office tool (vezidazozo-retaguarda) on the station's
 // database, never by the till. It opens a till (the CAIXA row and its opening movement of kind 1),
@@ -47,5 +49,6 @@ public:
     static Result<QString> InstalaIBPT(const QString &tabela, const QString &pasta);
 
 private:
+    void carimbaProdutos(FbTransaction &tr, const QVariantList &codigos);
     FbDatabase &m_db;
 };

@@ -179,7 +179,7 @@ private slots:
             QString texto = QString::fromLatin1(ini.readAll());
             ini.close();
             texto.replace(QStringLiteral("EdtDinheiroECF_Text=01"), QStringLiteral("EdtDinheiroECF_Text=") + dinheiroECF);
-            texto.replace(QStringLiteral("EdtChequeECF_Text=02"), QStringLiteral("EdtChequeECF_Text=08"));
+            texto.replace(QStringLiteral("EdtChequeECF_Text=02"), QStringLiteral("EdtChequeECF_Text=19"));
             QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ini.write(texto.toLatin1());
             ini.close();

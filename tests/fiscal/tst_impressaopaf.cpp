@@ -376,6 +376,30 @@ private slots:
         QVERIFY(posicao(l, QStringLiteral("FECHAMENTO.:")) < 0);
     }
 
+    // A receipt of store credit brings 126,46 in cash and takes as much credit out: its row adds
+    // up to its parts, as the balance line does, so the total column sums to the balance.
+    void resumoSomaAsPartes()
+    {
+        caixa(false);
+        movimento(1, 1, 100);
+        movimento(2, 8, 59.90, 0, 0, 189.70);
+        sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_VLR, MCX_DIN, MCX_CRD) "
+                           "values (?, 1, 3, 6, 126.46, 126.46, -126.46)"),
+            {m_dia});
+        propriedade("PRS_IRMC", QStringLiteral("S"));
+        propriedade("PRS_ISC", QStringLiteral("S"));
+        QVERIFY(impressao().ImprimeExtratoCaixa(m_dia, 1, 1));
+        const QStringList l = impresso();
+        const int resumo = posicao(l, QStringLiteral("RESUMO ="));
+        QVERIFY(resumo > 0);
+        QCOMPARE(l.mid(resumo + 2, 5),
+                 (QStringList{QStringLiteral("Ini  100,00    0,00    0,00      0,00    100,00"),
+                              QStringLiteral("RCr  126,46    0,00    0,00   -126,46      0,00"),
+                              QStringLiteral("Ven   59,90    0,00    0,00    189,70    249,60"),
+                              QStringLiteral("-").repeated(47),
+                              QStringLiteral("SLD  286,36    0,00    0,00     63,24    349,60")}));
+    }
+
     void estoqueECheques()
     {
         caixa(false);

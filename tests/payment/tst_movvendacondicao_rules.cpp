@@ -146,6 +146,11 @@ private slots:
                            "ENTRADA3 60 20 3 X", "MENSAL3 60 20 3 X"};
         QTest::newRow("pauta diferente de P não acresce")
             << "PRS_TPP=V;PRS_DPA=10" << "A" << "100" << QStringList{"CARTAO2X 105 52.5 2 X", "MENSAL3 100 33.33 3 X"};
+        // The customer's return is worth more than the sale: nothing to pay, nothing negative.
+        QTest::newRow("devolução acima da venda: nada a pagar")
+            << QString() << "V"
+            << "-79.9" << QStringList{"30/60/90 0 0 3 X", "AVISTA 0 0 1 X",   "CARTAO2X 0 0 2 X",
+                                      "CREDSHOP 0 0 1 X", "ENTRADA3 0 0 3 X", "MENSAL3 0 0 3 X"};
     }
     void listagem()
     {

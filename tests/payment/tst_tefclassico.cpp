@@ -72,13 +72,16 @@ class TstTefClassico : public QObject {
         return st.next() ? st.value(0).toInt() : -1;
     }
     // A coupon of `valor` paid on the printer's card tender "05".
-    void cupomCartao(double valor)
+    // A coupon of `valor` plus `dinheiro`, the cash paid first and `valor` on the TEF card.
+    void cupomCartao(double valor, double dinheiro = 0)
     {
         TPdvECF &ecf = *m_f.dm->ECF();
         ecf.Ativar();
         ecf.AbreCupom();
-        ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, valor);
+        ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, valor + dinheiro);
         ecf.SubtotalizaCupom();
+        if (dinheiro > 0)
+            ecf.EfetuaPagamento(QStringLiteral("01"), dinheiro);
         ecf.EfetuaPagamento(QStringLiteral("05"), valor);
         ecf.FechaCupom();
     }
@@ -145,14 +148,14 @@ private slots:
     }
 
     // A card of the coupon: its receipt as a linked receipt on the printer with an R06 "CC" and a
-    // card R07, the confirmation shown; the request's states on the labels with the input
-    // blocked only while the client waits.
+    // card R07 of the card's own value (the coupon was paid partly in cash), the confirmation
+    // shown; the request's states on the labels with the input blocked only while the client waits.
     void comprovanteNoEcf()
     {
         Visao v;
         TTefEventosDM eventos(*m_f.dm, v);
         m_tef->SetEventos(&eventos);
-        cupomCartao(50);
+        cupomCartao(50, 30);
         TTefTransacao r;
         m_tef->SetGPAtual(1);
         QVERIFY(m_tef->CRT(50, QStringLiteral("05"), m_f.dm->ECF()->NumCupom(), r));
@@ -166,6 +169,8 @@ private slots:
         QCOMPARE(m_tef->Confirmadas().size(), 1);
         QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR06 where R06_DEN = 'CC'")), r06 + 1);
         QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR07 where R07_FPA = 3 and R07_MOV is null")), 1);
+        QCOMPARE(conta(QStringLiteral("select cast(R07_VLR * 100 as integer) from RELATORIOR07 where R07_FPA = 3")),
+                 5000);
         QCOMPARE(m_f.dm->ECF()->Estado(), TPdvECFEstado::estLivre);
         QCOMPARE(v.mensagens.value(0), TTefEventosDM::TextoConfirmado(m_tef->Confirmadas().first()));
         QVERIFY(v.mensagens.value(0).startsWith(QStringLiteral("Confirmado: CRT ID: 1 Rede: REDE NSU: 900001 Valor: 50,00Campo 11: 10")));

@@ -689,17 +689,17 @@ private slots:
             [](EcfEmulator &e) { e.FechaNaoFiscal(); },
             [](EcfEmulator &e) { e.Suprimento(20, QStringLiteral("troco")); },
             [](EcfEmulator &e) { e.RelatorioGerencial({QStringLiteral("LINHA")}); }};
-        QTest::newRow("tabelas, relógio, leitura X e redução Z") << Comandos{
-            [](EcfEmulator &e) { e.ProgramaFormaPagamento(QStringLiteral("Vale Troca"), false); },
-            [](EcfEmulator &e) { e.ProgramaAliquota(18, u'S'); },
-            [](EcfEmulator &e) { e.setRounds(true); },
-            doisItens,
-            [](EcfEmulator &e) { e.SubtotalizaCupom(); },
-            [](EcfEmulator &e) { e.EfetuaPagamento(QStringLiteral("07"), 25.5); },
-            [](EcfEmulator &e) { e.FechaCupom(); },
-            [](EcfEmulator &e) { e.LeituraX(); },
-            [](EcfEmulator &e) { e.advanceClock(3600); },
-            [](EcfEmulator &e) { e.ReducaoZ(); }};
+        QTest::newRow("tabelas, relógio, leitura X e redução Z")
+            << Comandos{[](EcfEmulator &e) { e.ProgramaFormaPagamento(QStringLiteral("Vale Troca"), false); },
+                        [](EcfEmulator &e) { e.ProgramaAliquota(18, u'S'); },
+                        [](EcfEmulator &e) { e.setRounds(true); },
+                        doisItens,
+                        [](EcfEmulator &e) { e.SubtotalizaCupom(); },
+                        [](EcfEmulator &e) { e.EfetuaPagamento(QStringLiteral("09"), 25.5); },
+                        [](EcfEmulator &e) { e.FechaCupom(); },
+                        [](EcfEmulator &e) { e.LeituraX(); },
+                        [](EcfEmulator &e) { e.advanceClock(3600); },
+                        [](EcfEmulator &e) { e.ReducaoZ(); }};
         QTest::newRow("cupom aberto após intervenção") << Comandos{
             doisItens,
             [](EcfEmulator &e) { e.technicalIntervention(); },
@@ -792,6 +792,48 @@ private slots:
         QCOMPARE(printer()->NumUltItem(), 4);
     }
 
+    // The change leaves the drawer in cash: the day's cash form, read and printed on the Z, is
+    // what stayed in it, and a cancelled document gives its change back with its payments.
+    void dinheiroDoDiaSemOTroco_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<bool>("cancela");
+        QTest::addColumn<double>("dinheiro");
+        QTest::newRow("cupom pago com troco") << "cupom" << false << 25.5;
+        QTest::newRow("cupom com troco cancelado") << "cupom" << true << 0.0;
+        QTest::newRow("não fiscal pago com troco") << "naofiscal" << false << 30.0;
+        QTest::newRow("não fiscal com troco cancelado") << "naofiscal" << true << 0.0;
+    }
+    void dinheiroDoDiaSemOTroco()
+    {
+        QFETCH(QString, documento);
+        QFETCH(bool, cancela);
+        QFETCH(double, dinheiro);
+        auto ecf = printer();
+        if (documento == QLatin1String("cupom")) {
+            sellTwoItems(*ecf);
+            ecf->SubtotalizaCupom();
+            ecf->EfetuaPagamento(QStringLiteral("01"), 30);
+            ecf->FechaCupom();
+            if (cancela)
+                ecf->CancelaCupom();
+        } else {
+            ecf->AbreNaoFiscal();
+            ecf->RegistraItemNaoFiscal(QStringLiteral("03"), 30);
+            ecf->SubtotalizaNaoFiscal();
+            ecf->EfetuaPagamentoNaoFiscal(QStringLiteral("01"), 50);
+            ecf->FechaNaoFiscal();
+            if (cancela)
+                ecf->CancelaNaoFiscal();
+        }
+        QCOMPARE(ecf->AchaFPGIndice(QStringLiteral("01"))->Total, dinheiro);
+        ecf->LeituraX();
+        const QStringList x = ecf->tape().filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
+        QVERIFY(!x.isEmpty());
+        QVERIFY2(x.last().endsWith(QString::number(dinheiro, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))),
+                 qPrintable(x.last()));
+    }
+
     void tablesAndSigning()
     {
         auto ecf = printer();
@@ -799,7 +841,7 @@ private slots:
         QVERIFY(!ecf->AchaFPGIndice(QStringLiteral("99")));
         QVERIFY(!ecf->AchaFPGIndice(QString()));
         ecf->ProgramaFormaPagamento(QStringLiteral("Vale Troca"), false);
-        QCOMPARE(ecf->AchaFPGIndice(QStringLiteral("07"))->Descricao, QStringLiteral("VALE TROCA"));
+        QCOMPARE(ecf->AchaFPGIndice(QStringLiteral("09"))->Descricao, QStringLiteral("VALE TROCA"));
         ecf->ProgramaAliquota(18, u'S');
         QCOMPARE(ecf->AchaICMSAliquota(18, u'S')->Indice, QStringLiteral("06"));
         sellTwoItems(*ecf);

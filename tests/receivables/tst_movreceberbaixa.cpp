@@ -2,7 +2,7 @@
 // a fiscal printer: the customer's titles found with F12, one chosen with F6, paid in cash with
 // change in the payment dialog, the entry and its payment stored, the cheque form's customer picker, the receipt
 // printed, the barred customer offered to the release list and the grid refreshed with the title paid; the dialog given
-// up writes nothing.
+// up writes nothing; on the fiscal printer a receipt the station cannot name leaves the title open.
 #include <cash/infcheque.h>
 #include <receivables/movbaixa.h>
 #include <receivables/movreceber.h>
@@ -17,6 +17,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <payment/movvendapagtomulticartao.h>
+#include <platform/ecf/ecfemulator.h>
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
 #include <tests/cash/caixafixture.h>
@@ -26,6 +27,7 @@
 #include <widgets/currencyedit.h>
 
 #include <tests/support/testmain.h>
+#include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -313,6 +315,47 @@ private slots:
         sai(documento, QStringLiteral("52998224725"));
         QCOMPARE(m_f.m_servicos.clientesPedidos, 2);
         QVERIFY(documento->hasFocus());
+    }
+
+    // On the fiscal printer with no receipts code in the station's settings: F7 and cash store
+    // nothing, the title stays open, the cashier is told which code is missing and the printer
+    // is left free.
+    void semComprovanteNaoBaixa()
+    {
+        QVERIFY(m_f.escreveIni(0, 0));
+        {
+            QFile ini(m_f.dir("ViduRID_PAF_ECF.ini"));
+            QVERIFY(ini.open(QIODevice::ReadOnly));
+            QString texto = QString::fromLatin1(ini.readAll());
+            ini.close();
+            texto.replace(QStringLiteral("EdtRecebimento_Text=03\r\n"), QString());
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(texto.toLatin1());
+        }
+        m_f.m_estacao->VerificaECF();
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        QVERIFY(tela);
+        escolhe(*tela, rec);
+        rec.queueForm([](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovBaixa *>(d);
+            if (!f || !mostra(f))
+                return 0;
+            digitaBaixa(f->CEDinheiro, QStringLiteral("80,00"));
+            QTest::keyClick(f, Qt::Key_F8);
+            return f->result();
+        });
+        const qsizetype fita = m_f.m_ecf->tape().size();
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F7);
+        QCOMPARE(
+            rec.texts(MessageKind::Error),
+            QStringList{QStringLiteral("O código do comprovante não fiscal de recebimento não está nas configurações "
+                                       "(página ECF, \"Recebimento\"), favor verificar!")});
+        QCOMPARE(m_f.conta("RECEBERPAGTO"), 0);
+        QCOMPARE(m_f.linhas(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 6")), QStringList{"0"});
+        QCOMPARE(m_f.linhas(QStringLiteral("select REC_SLD from RECEBER where REC_MCX = 11")), QStringList{"80"});
+        QCOMPARE(m_f.m_ecf->tape().size(), fita);
+        QCOMPARE(m_f.m_ecf->Estado(), TPdvECFEstado::estLivre);
     }
 
     // Leaving the dialog writes nothing and keeps the choice.

@@ -19,6 +19,8 @@
 #include <tests/support/textpagerecorder.h>
 
 #include <tests/support/testmain.h>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 namespace {
@@ -271,10 +273,10 @@ private slots:
         p.cartao = rb(170);
         m_tef->AdicionaTransacao(aprovacao(QStringLiteral("555"), 20));
         const QList<TituloBaixa> titulos{titulo({55, 2, 1, 1, 240, 0, 0, 0, 240, QDate(2024, 3, 15)})};
-        const Result<BaixaGravada> g = baixa.Grava(p, titulos);
+        const int fitaAntes = int(ecf.tape().size());
+        const Result<BaixaGravada> g = baixa.Grava(p, titulos, maria());
         QVERIFY2(g, qPrintable(g.message()));
         QCOMPARE(m_tef->Pendentes().size(), 1); // not before the commit's follow-up
-        const int fitaAntes = int(ecf.tape().size());
         const Result<> depois = baixa.DepoisDaGravacao(p, g.value(), maria());
         QVERIFY2(depois, qPrintable(depois.message()));
         const QString fita = ecf.tape().mid(fitaAntes).join(QLatin1Char('\n'));
@@ -319,24 +321,94 @@ private slots:
         QCOMPARE(int(m_f.m_ecf->tape().size()), fita);
     }
 
-    // A receipt the printer does not close: the settlement stays, the open receipt is cancelled,
-    // and the TEF card the stored settlement holds is still confirmed.
+    // Money is stored only with its receipt: a receipt the station cannot name, the printer has
+    // not programmed or does not print leaves the title open, the till without the entry, the
+    // printer free and the TEF card undone; the message names the missing code.
+    void comprovanteRecusado_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<double>("cheque");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("recebimento sem código nas configurações")
+            << QStringLiteral("EdtRecebimento_Text=\r\n") << QString() << 0.0
+            << QStringLiteral("O código do comprovante não fiscal de recebimento não está nas configurações "
+                              "(página ECF, \"Recebimento\"), favor verificar!");
+        QTest::newRow("recebimento que a impressora não tem")
+            << QStringLiteral("EdtRecebimento_Text=09\r\n") << QString() << 0.0
+            << QStringLiteral("Comprovante não fiscal 09 (Recebimento) não programado na impressora fiscal, favor "
+                              "verificar as configurações (página ECF)!");
+        QTest::newRow("cheque numa forma que a impressora não tem")
+            << QStringLiteral("EdtChequeECF_Text=19\r\n") << QString() << 20.0
+            << QStringLiteral("Forma de pagamento 19 (Cheque) não programada na impressora fiscal, favor verificar "
+                              "as configurações (página ECF)!");
+        QTest::newRow("a impressora não fecha o comprovante")
+            << QString() << QStringLiteral("FechaNaoFiscal") << 0.0
+            << QStringLiteral("Erro ao gerar o comprovante e será cancelado!");
+        QTest::newRow("a impressora recusa o item do comprovante")
+            << QString() << QStringLiteral("RegistraItemNaoFiscal") << 0.0
+            << QStringLiteral("Erro ao gerar a baixa linha 4\rTampa aberta");
+    }
     void comprovanteRecusado()
     {
+        QFETCH(QString, ini);
+        QFETCH(QString, falha);
+        QFETCH(double, cheque);
+        QFETCH(QString, mensagem);
+        if (!ini.isEmpty()) {
+            // The station's line of that key rewritten.
+            QFile f(m_f.dir("ViduRID_PAF_ECF.ini"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QString texto = QString::fromLatin1(f.readAll());
+            f.close();
+            const QString chave = ini.section(QLatin1Char('='), 0, 0);
+            texto.replace(QRegularExpression(QStringLiteral("(^|\n)") + chave + QStringLiteral("=[^\r]*\r\n")),
+                          QStringLiteral("\\1") + ini);
+            QVERIFY(texto.contains(ini));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(texto.toLatin1());
+            f.close();
+            m_f.m_estacao->VerificaECF();
+        }
         MovReceberBaixaRules baixa(*m_f.m_dm, m_servicos);
         m_tef->AdicionaTransacao(aprovacao(QStringLiteral("556"), 10));
-        PagamentoBaixa p = dinheiro(100, 90);
+        PagamentoBaixa p = dinheiro(100, 90 - cheque);
         p.troco = Currency();
         p.cartao = p.cartaoTef = rb(10);
-        const Result<BaixaGravada> g = baixa.Grava(p, {titulo({10, 1, 1, 1, 100, 0, 0, 0, 100})});
-        QVERIFY(g);
-        m_f.m_ecf->failCommand(QStringLiteral("FechaNaoFiscal"), QStringLiteral("Tampa aberta"));
+        if (cheque > 0) {
+            p.cheque = rb(cheque);
+            ChequeInformado c;
+            c.CHQ_DTA = p.data;
+            c.CHQ_PER = 1;
+            c.CHQ_VLR = rb(cheque);
+            c.CHQ_CMP = QStringLiteral("018");
+            p.cheques << c;
+        }
+        const TituloBaixa t = titulo({10, 1, 1, 1, 100, 0, 0, 0, 100});
+        if (!falha.isEmpty())
+            m_f.m_ecf->failCommand(falha, QStringLiteral("Tampa aberta"));
+        const int fita = int(m_f.m_ecf->tape().size());
         MessageRecorder rec;
-        const Result<> depois = baixa.DepoisDaGravacao(p, g.value(), maria());
-        QCOMPARE(depois.message(), QStringLiteral("Erro ao gerar o comprovante e será cancelado!"));
-        QCOMPARE(m_f.conta("RECEBERPAGTO"), 1);
-        QCOMPARE(m_f.conta("RELATORIOR06"), 0);
+        const Result<BaixaGravada> g = baixa.Grava(p, {t}, maria());
+        QCOMPARE(g.message(), mensagem);
+        QCOMPARE(rastro(), QStringLiteral("0/0/0/0"));
+        QCOMPARE(m_f.linhas(QStringLiteral("select REC_SLD from RECEBER")), QStringList{QStringLiteral("100")});
         QCOMPARE(m_f.m_dm->ECF()->Estado(), TPdvECFEstado::estLivre);
+        QVERIFY(m_tef->Confirmadas().isEmpty());
+        QVERIFY(m_tef->Pendentes().isEmpty());
+        if (falha.isEmpty())
+            QCOMPARE(int(m_f.m_ecf->tape().size()), fita); // nothing reached the printer
+        // The same settlement once the printer takes it: stored with its receipt.
+        if (!ini.isEmpty()) {
+            QVERIFY(m_f.escreveIni(0, 0));
+            m_f.m_estacao->VerificaECF();
+        }
+        m_tef->AdicionaTransacao(aprovacao(QStringLiteral("557"), 10));
+        const Result<BaixaGravada> outra = baixa.Grava(p, {t}, maria());
+        QVERIFY2(outra, qPrintable(outra.message()));
+        QVERIFY(baixa.DepoisDaGravacao(p, outra.value(), maria()));
+        QCOMPARE(m_f.linhas(QStringLiteral("select REC_SLD from RECEBER")), QStringList{QStringLiteral("0")});
+        QVERIFY(m_f.m_ecf->tape().mid(fita).join(QLatin1Char('\n')).contains(QStringLiteral("Lancto: 10 Parcela: 1")));
         QCOMPARE(m_tef->Confirmadas().size(), 1);
     }
 

@@ -3,6 +3,7 @@
 // on, the conditions of a list, and the customer screen's price-list button.
 #include <registrations/cadcliente.h>
 #include <registrations/cadpauta.h>
+#include <registrations/cadpauta_rules.h>
 
 #include <core/clientdataset.h>
 #include <framework/dbedit.h>
@@ -104,6 +105,30 @@ private slots:
         auto t = tela(parametro, QString(), parametro3);
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QCOMPARE(linhas(t->CDSCadastro), lista);
+    }
+
+    // The sale asks for no price list when the look-up would offer one only: that one is the
+    // sale's; two on offer, or none, leave the question to the look-up.
+    void unicaPauta_data()
+    {
+        QTest::addColumn<QString>("apaga");
+        QTest::addColumn<int>("unica");
+        QTest::newRow("duas comuns: pergunta") << "" << 0;
+        QTest::newRow("uma comum válida: sem pergunta") << "4" << 1;
+        QTest::newRow("nenhuma comum válida") << "1, 4" << -1;
+    }
+    void unicaPauta()
+    {
+        QFETCH(QString, apaga);
+        QFETCH(int, unica);
+        if (!apaga.isEmpty())
+            m_f.exec(QStringLiteral("delete from PAUTA where EPT_PAT in (%1)").arg(apaga));
+        const auto r = CadPautaRules::UnicaPauta(m_f.dm->Conexao(), QStringLiteral("N"));
+        QCOMPARE(r.has_value(), unica > 0);
+        if (r) {
+            QCOMPARE(r->first, unica);
+            QCOMPARE(r->second, QStringLiteral("A"));
+        }
     }
 
     // A look-up stands on the list asked for, or else on the default one.

@@ -165,9 +165,27 @@ private slots:
         QTest::addColumn<double>("icm");
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("codigo");
-        QTest::newRow("código próprio, ICMS do estado") << "S" << "18" << 18.0 << "PRO_CCP" << "000042";
-        QTest::newRow("estado sem alíquota") << "S" << "0" << 17.0 << "PRO_CCP" << "000042";
-        QTest::newRow("código por modelo") << "C" << "12" << 12.0 << "MDL_CCP" << "00008";
+        QTest::addColumn<QList<double>>("impressora");
+        const QList<double> semImpressora;
+        const QList<double> emulador{18, 12, 7, 25};
+        QTest::newRow("código próprio, ICMS do estado") << "S"
+                                                        << "18" << 18.0 << "PRO_CCP"
+                                                        << "000042" << semImpressora;
+        QTest::newRow("estado sem alíquota") << "S"
+                                             << "0" << 17.0 << "PRO_CCP"
+                                             << "000042" << semImpressora;
+        QTest::newRow("código por modelo") << "C"
+                                           << "12" << 12.0 << "MDL_CCP"
+                                           << "00008" << semImpressora;
+        QTest::newRow("impressora com a alíquota do estado") << "S"
+                                                             << "12" << 12.0 << "PRO_CCP"
+                                                             << "000042" << emulador;
+        QTest::newRow("estado sem alíquota, impressora sem 17") << "S"
+                                                                << "0" << 18.0 << "PRO_CCP"
+                                                                << "000042" << emulador;
+        QTest::newRow("alíquota do estado que a impressora não tem") << "S"
+                                                                     << "19" << 7.0 << "PRO_CCP"
+                                                                     << "000042" << QList<double>{7, 18};
     }
     void novoProduto()
     {
@@ -176,6 +194,7 @@ private slots:
         QFETCH(double, icm);
         QFETCH(QString, campo);
         QFETCH(QString, codigo);
+        QFETCH(QList<double>, impressora);
         m_f.exec(QStringLiteral("update or insert into ESTADO (EST_SIG, EST_NOM, EST_ICM) values ('SP', 'SAO PAULO', %1) "
                                 "matching (EST_SIG)")
                      .arg(icmEstado));
@@ -185,11 +204,14 @@ private slots:
         m_f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (3, 'X1', 'C')"));
         m_f.exec(QStringLiteral("insert into MODELO (MDL_COD, MDL_CCP, MDL_NOM) values (1, '00007', 'M')"));
         m_f.exec(QStringLiteral("insert into MODELO (MDL_COD, MDL_CCP, MDL_NOM) values (2, '3', 'N')"));
-        CadProdutoRules regras(m_f.dm->Conexao(),
-                               config({{QStringLiteral("PRS_TCP"), tcp}, {QStringLiteral("PRS_DCS"), 6},
-                                       {QStringLiteral("PRS_DMD"), 5}, {QStringLiteral("PRS_DMA"), QStringLiteral("N")},
-                                       {QStringLiteral("MUN_EST"), QStringLiteral("SP")}}),
-                               m_servicos);
+        ConfigProduto c = config({{QStringLiteral("PRS_TCP"), tcp},
+                                  {QStringLiteral("PRS_DCS"), 6},
+                                  {QStringLiteral("PRS_DMD"), 5},
+                                  {QStringLiteral("PRS_DMA"), QStringLiteral("N")},
+                                  {QStringLiteral("MUN_EST"), QStringLiteral("SP")}});
+        for (double a : impressora)
+            c.aliquotasImpressora << Currency::fromDouble(a);
+        CadProdutoRules regras(m_f.dm->Conexao(), c, m_servicos);
         TDataSetProvider dsp(m_f.dm->Conexao(), CadProdutoRules::SQLEntrada({}) + QStringLiteral(" where 1 = 0"));
         TClientDataSet ds;
         ds.SetProvider(&dsp);

@@ -454,7 +454,7 @@ private slots:
         QCOMPARE(mostrou, abriu);
         QCOMPARE(pediu, pediuCliente);
         QCOMPARE(saldo, identifica ? kCpfDevolucao : QString());
-        QCOMPARE(contador, comLinha ? QStringLiteral("Devolução : 2") : QStringLiteral("Devolução : "));
+        QCOMPARE(contador, comLinha ? QStringLiteral("Devolução : 2 - R$ 30,00") : QStringLiteral("Devolução : "));
     }
 
     // The return price by PRS_DCV: earlier sales to the customer, the price list, the size.
@@ -589,9 +589,8 @@ private slots:
         ler.commit();
         m_f.exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = 10"), {md5});
 
-        // The returns paid with a form of their own, so the tape tells them from the cash.
+        // The returns paid with the printer's form of their own, so the tape tells them from the cash.
         EcfEmulator &ecf = m_f.ecf();
-        ecf.ProgramaFormaPagamento(QStringLiteral("DEVOLUCAO"));
         estacao(ecf.AchaFPGDescricao(QStringLiteral("DEVOLUCAO"))->Indice);
         ecf.AbreCupom();
         ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, 100);
@@ -651,6 +650,82 @@ private slots:
                  QStringLiteral("ALTERADO"));
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_DEV from MOVIMENTO where MOV_COD = %1").arg(kVendaDevolucao)).value<Currency>(),
                  TestSupport::money("45"));
+    }
+
+    // Goods returned worth more than the sale: change in cash leaves the drawer (the printer's
+    // change comes out of its cash); change kept as the customer's credit is the customer's
+    // negative receivable, and the printer is paid the return only up to the coupon, so it gives
+    // no change the drawer never paid.
+    void devolucaoAcimaDaVenda_data()
+    {
+        QTest::addColumn<int>("trocoComo");
+        QTest::addColumn<QStringList>("fita");
+        QTest::addColumn<QString>("credito");
+        QTest::addColumn<double>("dinheiro");
+        QTest::newRow("troco em dinheiro")
+            << 1 << QStringList{QStringLiteral("DEVOLUCAO 45,00"), QStringLiteral("TROCO R$ 15,00")} << QString()
+            << -15.0;
+        QTest::newRow("troco como crédito do cliente")
+            << 2 << QStringList{QStringLiteral("DEVOLUCAO 30,00")}
+            << QStringLiteral("2|CREDITO REFERENTE DEV OU TROCO DE VENDA") << 0.0;
+    }
+    void devolucaoAcimaDaVenda()
+    {
+        QFETCH(int, trocoComo);
+        QFETCH(QStringList, fita);
+        QFETCH(QString, credito);
+        QFETCH(double, dinheiro);
+        produto(10, QStringLiteral("000010"));
+        produto(20, QStringLiteral("000020"));
+        EcfEmulator &ecf = m_f.ecf();
+        estacao(ecf.AchaFPGDescricao(QStringLiteral("DEVOLUCAO"))->Indice);
+        ecf.AbreCupom();
+        ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, 30);
+        m_f.exec(
+            QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
+                           "MOV_FUN, MOV_ECF, MOV_TPC, MOV_INC) values (?, 1, 'S', ?, ?, 30, -15, 1, ?, 'CPF', ?)"),
+            {kVendaDevolucao, m_hoje, VendaFixture::serie(), ecf.NumCupom().toInt(), kCpfDevolucao});
+        m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
+                                "values (50001, ?, 20, 'S', 1, 30)"),
+                 {kVendaDevolucao});
+        carregaVenda();
+        m_venda->pNumCOO = ecf.NumCupom().toInt();
+        // 45,00 returned against 30,00 bought: the customer owes nothing and is owed 15,00.
+        linha(10, TestSupport::money("2"));
+        linha(20, TestSupport::money("1"));
+
+        FakeFechamento falso;
+        TMovVendaParcelas parcelas(*m_venda, falso);
+        parcelas.Liga();
+        TMovVendaFechamento fecha(*m_f.dm, *m_estacao, *m_venda, parcelas, falso, falso);
+        TPagamentoSimples pagto;
+        pagto.trocoComo = trocoComo;
+        fecha.Pagamento = &pagto;
+        falso.verificaDevolucao = [this](const QString &t, const QString &i) { return m_dev->VerificaDevolucao(t, i); };
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        const int antes = int(ecf.tape().size());
+        QCOMPARE(fecha.BtnPagamentoClick(), TFimPagamento::Gravada);
+        QStringList pagos;
+        for (const QString &l : ecf.tape().mid(antes))
+            if (l.startsWith(QLatin1String("DEVOLUCAO")) || l.startsWith(QLatin1String("DINHEIRO"))
+                || l.startsWith(QLatin1String("TROCO")))
+                pagos << l.simplified();
+        QCOMPARE(pagos, fita);
+        QCOMPARE(ecf.AchaFPGIndice(QStringLiteral("01"))->Total, dinheiro);
+        // The return's register carries what the tape says of it.
+        QCOMPARE(QStringLiteral("DEVOLUCAO ")
+                     + m_f.scalar(QStringLiteral("select replace(cast(R07_VLR as varchar(20)), '.', ',') from "
+                                                 "RELATORIOR07 where R07_FPA = 5"))
+                           .toString(),
+                 fita.first());
+        // The credit row the change leaves (its amount is the header's change, which this
+        // simplified payment does not work out).
+        QCOMPARE(m_f.scalar(QStringLiteral("select coalesce(list(REC_ORI || '|' || trim(REC_OB1)), '') "
+                                           "from RECEBER where REC_INF = '%1' and REC_VLR < 0")
+                                .arg(kCpfDevolucao))
+                     .toString(),
+                 credito);
     }
 
     // The close's rows for RFID tags, unique codes and credits used, and nothing without them.

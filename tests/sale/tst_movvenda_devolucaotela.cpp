@@ -135,7 +135,7 @@ private slots:
         });
         tela.BtnDevolucao->click();
         QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
-        QCOMPARE(tela.LblQtdDevolucao->text(), QStringLiteral("Devolução : 2"));
+        QCOMPARE(tela.LblQtdDevolucao->text(), QStringLiteral("Devolução : 2 - R$ 31,00"));
         TMovVendaRules &venda = tela.Rules();
         QCOMPARE(venda.CDSDevolucao().RecordCount(), 1);
         QCOMPARE(venda.CDSDevolucao().FieldByName(QStringLiteral("DEV_VLR"))->AsCurrency(),

@@ -893,7 +893,7 @@ private slots:
     void ordemDeTodasAsFormas()
     {
         EcfEmulator &ecf = m_f.ecf();
-        for (const char *forma : {"BOLETO", "DEPOSITO", "PRESENTE", "CREDITO LOJA", "CHQ CONSULTA"})
+        for (const char *forma : {"BOLETO", "DEPOSITO", "PRESENTE", "CHQ CONSULTA"})
             ecf.ProgramaFormaPagamento(QString::fromLatin1(forma));
         const auto indice = [&ecf](const char *forma) {
             for (const TPdvECFFormaPagamento &f : ecf.FormasPagamento())

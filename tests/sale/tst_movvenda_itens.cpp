@@ -545,6 +545,47 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select R05_PRO from RELATORIOR05 where R05_ITE = %1").arg(itens + 1)).toInt(), 1234);
     }
 
+    // A taxed product on a rate the printer has not programmed is refused before the coupon and
+    // before the line: nothing on the screen, in the database or on the printer; the sale
+    // goes on with the next product. A programmed rate and the other tax kinds sell.
+    void aliquotaDaImpressora_data()
+    {
+        QTest::addColumn<QString>("tri");
+        QTest::addColumn<QString>("icm");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("17 que a impressora não tem")
+            << "T"
+            << "17"
+            << "Alíquota de ICMS 17,00 do produto 000012 não programada na impressora fiscal, favor "
+               "verificar o cadastro do produto!";
+        QTest::newRow("18 programada") << "T"
+                                       << "18"
+                                       << "";
+        QTest::newRow("substituição sem alíquota") << "S"
+                                                   << "17"
+                                                   << "";
+    }
+    void aliquotaDaImpressora()
+    {
+        QFETCH(QString, tri);
+        QFETCH(QString, icm);
+        QFETCH(QString, aviso);
+        exec(QStringLiteral("update PRODUTO set PRO_TRI = ?, PRO_ICM = ? where PRO_COD = 10"), {tri, icm});
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        const int itens = aviso.isEmpty() ? 1 : 0;
+        QCOMPARE(m_avisos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        QCOMPARE(m_ecf->NumUltItem(), itens);
+        QCOMPARE(m_venda->CDSItens().RecordCount(), itens);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), itens);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), itens);
+        QCOMPARE(m_estacao->VerificaEstadoECF(), itens ? QStringLiteral("VENDA") : QStringLiteral("LIVRE"));
+        QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+        QVERIFY(!entradaUsuarioBloqueada());
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("7891000000003")));
+        QCOMPARE(m_ecf->NumUltItem(), itens + 1);
+    }
+
     // A sale interrupted in "VENDA" comes back on a new screen with its tape: the item road the
     // rules were made with reconciles the coupon and rebuilds the tape on the screen.
     void retomadaRefazBobinaNaTela()

@@ -1154,7 +1154,8 @@ private slots:
             return int(QDialog::Rejected);
         });
         // The price list of the coupon, offered by the price-list registration as the look-up of
-        // the ordinary lists: Enter takes the list it stands on.
+        // the ordinary lists when the shop has more than one: Enter takes the list it stands on.
+        exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT) values (2, 'ATACADO', 'A')"));
         QString pauta;
         int escolhida = 0;
         rec.queueForm([&](QDialog *form) {

@@ -3,11 +3,13 @@
 // auxiliary file, a first start that creates and upgrades the database, the stand-in's settings,
 // registrations, approximate-tax table and open till, then the settings screen, two products with a size grid registered
 // on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces
-// refused before the printer, the grid products by their labels, Esc and Enter leaving the sale
+// refused before the printer, the grid products without stock by their labels with the manager's
+// password, the new products' ICMS rate proposed from the printer's, Esc and Enter leaving the sale
 // open), the payment split into 100,00 cash and the rest on a card charged through the TEF
 // client, a supply, a withdrawal, the cash statement on the fiscal printer and the Z. The stand-in
 // closes the till and opens the next day's; on a clock a day ahead the program sells once more (a
-// short cash payment refused first). The database rows, the TEF client's ledger, the printer's
+// short cash payment refused first, then change given) and prints that day's Z, whose cash is what
+// stayed in the drawer. The database rows, the TEF client's ledger, the printer's
 // tape, statement and Z and the auxiliary file's grand total are checked.
 // Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
 // CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
@@ -181,6 +183,22 @@ bool respondeCaixa()
         g_respondida = m;
         QTimer::singleShot(0, m, [pauta] { tecla(pauta ? Qt::Key_Return : Qt::Key_F8); });
         return true;
+    }
+    // The manager's password the stock check asks for an item without stock: the shop's, typed.
+    if (QWidget *m = QApplication::activeModalWidget(); m && !qobject_cast<QMessageBox *>(m)) {
+        if (auto *senha = m->findChild<QLineEdit *>(QStringLiteral("EdtRetorno")); senha && m->isVisible()) {
+            const auto *rotulo = m->findChild<QLabel *>();
+            g_caixas << QStringLiteral("senha: ") + m->windowTitle() + QLatin1Char(' ')
+                            + (rotulo ? rotulo->text() : QString());
+            passo(g_caixas.last());
+            g_respondida = m;
+            QTimer::singleShot(0, senha, [senha] {
+                senha->setFocus();
+                QTest::keyClicks(senha, QStringLiteral("4321"));
+                QTest::keyClick(senha, Qt::Key_Return);
+            });
+            return true;
+        }
     }
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
@@ -540,11 +558,14 @@ QList<Passo> cadastraProduto(const ProdutoNovo &p)
              QTest::keyClicks(editor, preco.mid(1));
              QTest::keyClick(editor, Qt::Key_Return);
              abas->setCurrentWidget(t->findChild<QWidget *>(QStringLiteral("TabGeral")));
-             // The state's rate, one the fiscal printer has programmed.
-             QWidget *icms = t->findChild<QWidget *>(QStringLiteral("DBEIcms"));
-             escreve(icms, QString());
-             QTest::keyClick(icms, Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(icms, QStringLiteral("18,00"));
+             // The rate proposed is one the fiscal printer has programmed (the shop's state has
+             // none registered): the cashier leaves it.
+             if (auto *icms = t->findChild<QLineEdit *>(QStringLiteral("DBEIcms"));
+                 !icms
+                 || Currency::fromString(icms->text().replace(QLatin1Char(','), QLatin1Char('.')))
+                        != Currency::fromDecimal(18, 0))
+                 falha(
+                     QStringLiteral("alíquota proposta ao produto novo: \"%1\"").arg(icms ? icms->text() : QString()));
              QWidget *ncm = t->findChild<QWidget *>(QStringLiteral("DBENcm"));
              escreve(ncm, QStringLiteral("61091000"));
              QTest::keyClick(ncm, Qt::Key_F8);
@@ -671,9 +692,14 @@ QList<Passo> roteiro()
                                                                                {"EdtChequeECF", "02"},
                                                                                {"EdtCartaoPOSECF", "03"},
                                                                                {"EdtCrediarioECF", "04"},
-                                                                               {"EdtDevolucaoECF", "01"},
+                                                                               {"EdtDevolucaoECF", "07"},
+                                                                               {"EdtCreditoECF", "08"},
                                                                                {"EdtTEFConsChequeECF", "02"},
                                                                                {"EdtTEFCartaoECF", "03"},
+                                                                               {"EdtPagamento", "04"},
+                                                                               {"EdtRecebimento", "03"},
+                                                                               {"EdtSangria", "01"},
+                                                                               {"EdtSuprimento", "02"},
                                                                                {"EdtRelatorioGerencial", "01"}}) {
                  auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
                  if (!e) {
@@ -1026,8 +1052,15 @@ QList<Passo> segundoDia()
                  falha(QStringLiteral("troco na tela: \"%1\"").arg(venda()->PnlTroco->text()));
              tecla(Qt::Key_Escape);
          }},
+        {QStringLiteral("dia seguinte: a redução Z do dia"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
         {QStringLiteral("dia seguinte: encerra o programa"),
-         [] { return principal() && !venda() && !QApplication::activeModalWidget(); }, [] { principal()->close(); }},
+         [] {
+             return caixasCom(QStringLiteral("Deseja imprimir a Redução Z")) == 1 && principal()
+                    && !QApplication::activeModalWidget();
+         },
+         [] { principal()->close(); }},
     };
 }
 
@@ -1371,6 +1404,13 @@ int main(int argc, char *argv[])
         if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             falha(QStringLiteral("o dia seguinte não vendeu"));
         confere(2);
+        // The next day's Z: 60,00 handed over for 59,90 and 0,10 given back, so its cash is
+        // what stayed in the drawer.
+        const QStringList fita = EcfEmulator(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder()).tape();
+        const qsizetype z = fita.lastIndexOf(QRegularExpression(QStringLiteral(".*REDUÇÃO Z.*")));
+        const QStringList dinheiro = z < 0 ? QStringList() : fita.mid(z).filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
+        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 59,90")))
+            falha(QStringLiteral("dinheiro na redução Z do dia seguinte: %1").arg(dinheiro.join(QLatin1Char('|'))));
     }
     EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
     ecf.Ativar();
@@ -1393,6 +1433,10 @@ int main(int argc, char *argv[])
         if (!g_caixas.filter(QStringLiteral("CF-e")).isEmpty())
             falha(QStringLiteral("o caixa viu um aviso do CF-e"));
     }
+    // The two grid products registered on the product screen have no stock: each was sold only
+    // after the manager's password, never without a word.
+    if (caixasCom(QStringLiteral("senha: ")) != 2 || caixasCom(QStringLiteral("Senha inválida!")) != 0)
+        falha(QStringLiteral("senhas do gerente pedidas: %1").arg(caixasCom(QStringLiteral("senha: "))));
     // The first day's table gives every coupon its approximate-tax text: no warning about it.
     if (caixasCom(QStringLiteral("O cupom sairá sem o texto dos tributos aproximados")) != 0)
         falha(QStringLiteral("o caixa foi avisado do cupom sem os tributos aproximados"));

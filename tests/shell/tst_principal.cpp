@@ -677,6 +677,10 @@ private slots:
                                      << QStringList{"Deseja imprimir a Leitura X (LX)?"} << "" << "LIVRE";
         QTest::newRow("relatório gerencial aberto fecha") << "MenCancelaCupomNaoFiscal" << "relatorio"
                                                           << MessageReply::Yes << QStringList{} << "" << "LIVRE";
+        QTest::newRow("comprovante não fiscal aberto cancela")
+            << "MenCancelaCupomNaoFiscal"
+            << "naofiscal" << MessageReply::Yes << QStringList{} << ""
+            << "LIVRE";
     }
     void acoesDoMenuFiscal()
     {
@@ -690,7 +694,11 @@ private slots:
         frame.mMensagemSair = false;
         if (documento == QLatin1String("relatorio"))
             m_ecf->AbreRelatorioGerencial();
+        if (documento == QLatin1String("naofiscal"))
+            m_ecf->AbreNaoFiscal();
         frame.HabilitaBotao(frame.VerificaEstadoECF());
+        // A document left open holds the sale and the readings back until it goes.
+        QCOMPARE(frame.acao(QStringLiteral("MenLX"))->isEnabled(), documento.isEmpty());
         const qsizetype antes = m_ecf->tape().size();
         rec.clear();
         rec.queueReply(resposta);
@@ -707,6 +715,9 @@ private slots:
             QVERIFY2(novas.contains(naFita), qPrintable(novas));
         QFETCH(QString, estado);
         QCOMPARE(frame.findChild<QLabel *>(QStringLiteral("LblStatusCupom"))->text(), estado);
+        // The menus follow the printer's new state, not only the label.
+        QCOMPARE(frame.acao(QStringLiteral("MenLX"))->isEnabled(), estado == QLatin1String("LIVRE"));
+        QCOMPARE(frame.acao(QStringLiteral("MenMovVenda"))->isEnabled(), estado == QLatin1String("LIVRE"));
     }
 
     // A Z run from the fiscal menu while a sale screen is open: the screen's printer label follows.

@@ -5,6 +5,8 @@
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <fiscal/ibpt.h>
+#include <core/pafcontrol.h>
+#include <fiscal/dm_relatoriospaf.h>
 #include <fiscal/nfe.h>
 #include <sat/cfesat.h>
 #include <shell/carregapropriedades.h>
@@ -176,6 +178,44 @@ private slots:
         QVERIFY2(p.ok(), qPrintable(p.message()));
         QCOMPARE(valor(QStringLiteral("select sum(PRO_VLR) from PRODUTO where PRO_COD in (901, 902)")).value<Currency>(),
                  Currency::fromString(QStringLiteral("79.80")));
+    }
+
+    // Products the head office sends are the program's own: each loaded row gets its stock
+    // snapshot and the digest the fiscal files check, and the count of active products follows
+    // the table; a row the load did not touch keeps what it had.
+    void produtosCarimbados()
+    {
+        exec(QStringLiteral("delete from PRODUTO where PRO_COD in (901, 902, 903)"));
+        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_SIT, PRO_QTD, PRO_MD5) "
+                            "values (903, '000903', 'FORA', 'A', 5, 'ALTERADO')"));
+        RetaguardaEmulator r(m_db);
+        const Result<int> p =
+            r.Carrega(QStringLiteral("PRODUTO"),
+                      QStringLiteral("PRO_COD;PRO_CCP;PRO_NOM;PRO_TRI;PRO_ICM;PRO_VLR;PRO_QTD;PRO_SIT\n"
+                                     "901;000901;CAMISA;T;18;39,90;96;A\n902;000902;SAIA;S;0;49,90;100;A\n"));
+        QVERIFY2(p.ok(), qPrintable(p.message()));
+        FbTransaction tr(m_db);
+        FbStatement st(
+            tr, QStringLiteral(
+                    "select PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                    "PRO_QTD, PRO_DEM, cast(PRO_QEM as integer), PRO_MD5 from PRODUTO where PRO_COD in (901, 902, 903) "
+                    "order by PRO_COD"));
+        st.execute();
+        QStringList linhas;
+        while (st.next()) {
+            const bool confere = st.value(11).toString().trimmed()
+                                 == PafDigest::produto(st.value(1), st.value(2), st.value(3), st.value(4), st.value(5),
+                                                       st.value(6), st.value(7), st.value(8), st.value(9).toDateTime());
+            linhas << QStringLiteral("%1 %2 %3")
+                          .arg(st.value(0).toInt())
+                          .arg(st.value(10).toInt() == 0 ? QStringLiteral("-") : st.value(10).toString())
+                          .arg(confere ? QStringLiteral("confere") : QStringLiteral("alterado"));
+        }
+        st.close();
+        QCOMPARE(linhas, (QStringList{QStringLiteral("901 96 confere"), QStringLiteral("902 100 confere"),
+                                      QStringLiteral("903 - alterado")}));
+        QCOMPARE(ValorControlePAF(tr, QStringLiteral("PRO")), ContaRegistrosPAF(tr, QStringLiteral("PRO")));
+        tr.commit();
     }
 
     // The example's first day carries the NF-e payment codes of its methods: without them a note's
