@@ -1,7 +1,7 @@
 // Helper of the crash test: closes the sale that the test left rung up in a folder (database
 // copy, printer memory, station file), paid with cheque, store credit and 30 in cash or, as the
 // second argument names, on a service kept in the same folder: a card charged on either TEF
-// stand-in ("tef", "tefapi"), a card on the POS through the MF-e ("pos"), gift card "111"
+// stand-in ("tef", "tefapi"), two classic cards whose second receipt fails to print ("tef2"), a card on the POS through the MF-e ("pos"), gift card "111"
 // ("presente") or a PIX charge the customer paid ("pix"); with "cashback" the sale is posted to
 // the cashback stand-in.
 // Built with the close's crash points, so it dies where PDV_MATA_EM names. Exit 0 when the sale
@@ -34,6 +34,7 @@ namespace {
 // close, the gift card's line of the sale, or the PIX charge paid and kept with its sale.
 struct PagamentoCartao : TPagamentoSimples {
     TefEmulator *classico = nullptr;
+    bool doisCartoes = false;
     TefApiEmulator *api = nullptr;
     bool presente = false;
     PixEmulator *pix = nullptr;
@@ -87,8 +88,13 @@ struct PagamentoCartao : TPagamentoSimples {
             p.Post();
         }
         parcelas.TotalParcelas();
-        if (classico)
+        if (classico && doisCartoes) {
+            classico->AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("4242"), 20, {QStringLiteral("CARTAO")}});
+            classico->AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("4343"), 10, {QStringLiteral("CARTAO 2")}});
+            classico->falhaProximaImpressao(QStringLiteral("Erro na impressão do comprovante TEF"), 1);
+        } else if (classico) {
             classico->AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("4242"), 30, {QStringLiteral("CARTAO")}});
+        }
         if (api) {
             api->Inicializar();
             TPdvTEFPagamento p;
@@ -136,7 +142,8 @@ int main(int argc, char **argv)
         ValidadorPosEmulator validador(QDir(pasta).filePath(QStringLiteral("pos")));
         ValidadorPosLivro mfe(validador);
         TPosMFe pos(QDir(pasta).filePath(QStringLiteral("pos/pendentes.json")), mfe, QString::number(venda.pNumCOO));
-        TefEstacao tef(cartao == QLatin1String("tef") ? &classico : nullptr,
+        const bool comClassico = cartao == QLatin1String("tef") || cartao == QLatin1String("tef2");
+        TefEstacao tef(comClassico ? &classico : nullptr,
                        cartao == QLatin1String("tefapi") ? &api : nullptr,
                        cartao == QLatin1String("pos") ? &pos : nullptr);
         SaldoLivro cashback(QDir(pasta).filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
@@ -144,7 +151,7 @@ int main(int argc, char **argv)
         TCartaoPresenteNuvem cartoesNuvem(&nuvem);
         ServicoCartaoPresenteVenda presente(*f.dm, cartoesNuvem);
         PixEmulator pix(QDir(pasta).filePath(QStringLiteral("pix")));
-        const bool comTef = cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi")
+        const bool comTef = comClassico || cartao == QLatin1String("tefapi")
                             || cartao == QLatin1String("pos");
         if (cartao == QLatin1String("cashback")) {
             f.setting("PRS_PCSB", QStringLiteral("1"));
@@ -155,7 +162,8 @@ int main(int argc, char **argv)
             falso.tef = &tef;
         }
         PagamentoCartao pagto;
-        pagto.classico = cartao == QLatin1String("tef") ? &classico : nullptr;
+        pagto.classico = comClassico ? &classico : nullptr;
+        pagto.doisCartoes = cartao == QLatin1String("tef2");
         pagto.api = cartao == QLatin1String("tefapi") ? &api : nullptr;
         pagto.presente = cartao == QLatin1String("presente");
         pagto.pix = cartao == QLatin1String("pix") ? &pix : nullptr;

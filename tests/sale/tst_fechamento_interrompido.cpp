@@ -1,6 +1,6 @@
 // The close of a sale killed (SIGKILL) at each of its steps, or whose write the database refuses,
 // or that stops before the coupon, paid in cash, with a card on either TEF stand-in or on the POS
-// through the MF-e, a gift card, a PIX charge or with cashback: after the restart the database
+// through the MF-e, two classic cards whose second receipt fails, a gift card, a PIX charge or with cashback: after the restart the database
 // holds the whole sale or the unfinished one, never part of a close, the start-up check clears the
 // unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the stored
 // sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
@@ -89,7 +89,7 @@ private slots:
     {
         QTest::addColumn<QString>("ponto");
         QTest::addColumn<bool>("gravada");
-        QTest::addColumn<QString>("cartao"); // "", "tef", "tefapi", "pos", "cashback", "presente" or "pix"
+        QTest::addColumn<QString>("cartao"); // "", "tef", "tef2", "tefapi", "pos", "cashback", "presente" or "pix"
         const QList<std::tuple<const char *, const char *, bool>> pontos{
             {"cupom subtotalizado", "cupom subtotalizado", false},
             // The printer kept the closed coupon in its memory, its tape lines not yet appended.
@@ -113,7 +113,7 @@ private slots:
             {"gravacao recusada pelo banco", "falha", false},
             {"parada antes do cupom", "parada", false},
         };
-        for (const char *cartao : {"", "tef", "tefapi", "pos", "cashback", "presente", "pix"})
+        for (const char *cartao : {"", "tef", "tef2", "tefapi", "pos", "cashback", "presente", "pix"})
             for (const auto &[nome, ponto, gravada] : pontos)
                 QTest::addRow("%s%s%s", nome, *cartao ? " - " : "", cartao) << ponto << gravada << cartao;
     }
@@ -217,8 +217,9 @@ private slots:
                 .value<Currency>();
         };
         const auto emCentavos = [](const Currency &v) { return qint64(std::llround(v.toDouble() * 100)); };
-        const bool comCartao =
-            cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi") || cartao == QLatin1String("pos");
+        const bool doisCartoes = cartao == QLatin1String("tef2");
+        const bool comCartao = cartao == QLatin1String("tef") || doisCartoes || cartao == QLatin1String("tefapi")
+                               || cartao == QLatin1String("pos");
         // Confirmed on the host, tender by tender, is what the stored sales took by card.
         const auto confereCartoes = [&] {
             double confirmado = 0;
@@ -240,7 +241,7 @@ private slots:
             QVERIFY(api.Pendentes().isEmpty());
             QVERIFY(pos.TransacoesPendentes().isEmpty());
             QCOMPARE(int(classico.Canceladas().size() + api.Desfeitas().size()) + estornados,
-                     comCartao && !fechada ? 1 : 0);
+                     comCartao && !fechada ? (doisCartoes ? 2 : 1) : 0);
             QCOMPARE(OperacoesExternas::Lista(m_f.dm->Conexao(), QStringLiteral("RD")).size(), 0);
             // The cashback posted once for the stored sale, never for one that was not stored.
             QCOMPARE(cashback.Lancamentos(), cartao == QLatin1String("cashback") && fechada ? QStringList{venda}
@@ -266,7 +267,7 @@ private slots:
             m_f.ecf().Ativar();
             QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MCF from MOVIMENTO where MOV_COD = ") + venda).toInt(), mcx);
             // The classic client's receipt is a linked coupon of its own after the sale's.
-            const bool comprovante = cartao == QLatin1String("tef") && ponto != QLatin1String("gravada")
+            const bool comprovante = (cartao == QLatin1String("tef") || doisCartoes) && ponto != QLatin1String("gravada")
                                      && ponto != QLatin1String("postada");
             QCOMPARE(m_f.ecf().NumCupom().toInt(),
                      m_f.scalar(QStringLiteral("select MOV_ECF from MOVIMENTO where MOV_COD = ") + venda).toInt()
