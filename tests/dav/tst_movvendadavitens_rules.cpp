@@ -230,12 +230,14 @@ void TstMovVendaDavItensRules::vendaDoDav_data()
     QTest::addColumn<QStringList>("linhasDav");
     QTest::addColumn<QStringList>("itens");
     QTest::addColumn<QStringList>("cancelamentos"); // tape lines of the cancelled items
-    QTest::newRow("uma linha") << QStringList{"10:S:2:15.5"} << QStringList{"10:S:2"} << QStringList();
+    QTest::addColumn<QString>("totais");            // the sale's MOV_TOP/MOV_TOT
+    QTest::newRow("uma linha") << QStringList{"10:S:2:15.5"} << QStringList{"10:S:2"} << QStringList() << "31.00/31.00";
     QTest::newRow("duas linhas canceladas")
         << QStringList{"10:S:1:15.5", "10:C:2:15.5", "1234:C:1:80:3=1"} << QStringList{"10:S:1", "1234:C:1", "10:C:2"}
-        << QStringList{"cancelamento item 002", "cancelamento item 003"};
+        << QStringList{"cancelamento item 002", "cancelamento item 003"} << "15.50/21.50";
     QTest::newRow("tamanhos e devolução")
-        << QStringList{"1234:S:3:80:2=1,3=2", "10:E:1:15.5"} << QStringList{"1234:S:1", "1234:S:2"} << QStringList();
+        << QStringList{"1234:S:3:80:2=1,3=2", "10:E:1:15.5"} << QStringList{"1234:S:1", "1234:S:2"} << QStringList()
+        << "240.00/240.00";
 }
 
 void TstMovVendaDavItensRules::vendaDoDav()
@@ -269,10 +271,7 @@ void TstMovVendaDavItensRules::vendaDoDav()
              QStringLiteral("F/%1/%2/%3").arg(m_ecf->NumCupom().toInt()).arg(m_ecf->NumCCF().toInt()).arg(mov));
     QCOMPARE(valor(QStringLiteral("select DAV_DTF from DOCUMENTOAUXILIARVENDA")).toDate(), QDate::currentDate());
     // With cancelled lines the stored totals are the remaining items' with the surcharge and discount.
-    const QString totais = QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("duas linhas canceladas")
-                               ? QStringLiteral("15.50/21.50")
-                               : valor(QStringLiteral("select MOV_TOP || '/' || MOV_TOT from MOVIMENTO")).toString();
-    QCOMPARE(valor(QStringLiteral("select MOV_TOP || '/' || MOV_TOT from MOVIMENTO")).toString(), totais);
+    QTEST(valor(QStringLiteral("select MOV_TOP || '/' || MOV_TOT from MOVIMENTO")).toString(), "totais");
     if (QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("tamanhos e devolução")) {
         QCOMPARE(m_venda->CDSDevolucao().RecordCount(), 1);
         QCOMPARE(m_venda->CDSCadastro().FieldByName(QStringLiteral("MOV_DEV"))->AsCurrency(), money("15.5"));
