@@ -10,10 +10,15 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QUrl>
 
 #include <utility>
 
 namespace {
+
+// A value in a query string: an instance name carries spaces ("…-Loja Centro") and may carry
+// '&' or '#', which would end or split the query.
+QString consultaWhatsApp(const QString &valor) { return QString::fromLatin1(QUrl::toPercentEncoding(valor)); }
 
 const QString kErroConexao = QStringLiteral("Erro de conexão com o WhatsApp, favor tentar mais tarde");
 
@@ -209,7 +214,7 @@ TIntegracoesWhatsAppInstanciaCriarDTO TZeltoApiWhatsApp::CriaInstancia(const QSt
     TIntegracoesWhatsAppInstanciaCriarDTO resultado;
     try {
         const RespostaHttp r = Requisicao(
-            "GET", contrato, QStringLiteral("/marketing/whatsapp/minhaInstancia?nomeInstancia=") + nome + "&tipo=L");
+            "GET", contrato, QStringLiteral("/marketing/whatsapp/minhaInstancia?nomeInstancia=") + consultaWhatsApp(nome) + "&tipo=L");
         if (!sucesso(r)) {
             avisaErroConexao();
             return resultado;
@@ -231,7 +236,7 @@ TIntegracoesWhatsAppInstanciasBuscarDTO TZeltoApiWhatsApp::BuscaInstancias(const
     TIntegracoesWhatsAppInstanciasBuscarDTO resultado;
     try {
         const RespostaHttp r = Requisicao(
-            "GET", contrato, QStringLiteral("/marketing/whatsapp/minhaInstanciaContrato?contrato=") + contrato);
+            "GET", contrato, QStringLiteral("/marketing/whatsapp/minhaInstanciaContrato?contrato=") + consultaWhatsApp(contrato));
         if (!sucesso(r)) {
             avisaErroConexao();
             return resultado;
@@ -248,7 +253,7 @@ bool TZeltoApiWhatsApp::ExcluirInstancia(const QString &nome, const QString &con
 {
     try {
         const RespostaHttp r = Requisicao("DELETE", contrato,
-                                          QStringLiteral("/marketing/whatsapp/deletarInstancia?nomeInstancia=") + nome);
+                                          QStringLiteral("/marketing/whatsapp/deletarInstancia?nomeInstancia=") + consultaWhatsApp(nome));
         return sucesso(r) && r.corpo.contains("\"status\":\"SUCCESS\"");
     } catch (const std::exception &) {
         return false;
@@ -259,7 +264,7 @@ bool TZeltoApiWhatsApp::DesconectarInstancia(const QString &nome, const QString 
 {
     try {
         const RespostaHttp r = Requisicao(
-            "DELETE", contrato, QStringLiteral("/marketing/whatsapp/deslogarInstancia?nomeInstancia=") + nome);
+            "DELETE", contrato, QStringLiteral("/marketing/whatsapp/deslogarInstancia?nomeInstancia=") + consultaWhatsApp(nome));
         return sucesso(r) && r.corpo.contains("\"status\":\"SUCCESS\"");
     } catch (const std::exception &) {
         return false;
@@ -348,7 +353,7 @@ TMensagemConfiguracaoConsultaDTO TZeltoApiWhatsApp::BuscaMensagemPadrao(const QS
     TMensagemConfiguracaoConsultaDTO resultado;
     try {
         const RespostaHttp r =
-            Requisicao("GET", contrato, QStringLiteral("/marketing/template-mensagens?contrato=") + contrato);
+            Requisicao("GET", contrato, QStringLiteral("/marketing/template-mensagens?contrato=") + consultaWhatsApp(contrato));
         if (!sucesso(r)) {
             avisaErroConexao();
             return resultado;
@@ -393,7 +398,7 @@ QString TZeltoApiWhatsApp::StatusInstancia(const TParametros &p) const
 {
     try {
         const RespostaHttp r =
-            Requisicao("GET", p.FContrato, QStringLiteral("/marketing/whatsapp/?nomeInstancia=") + p.FInstancia);
+            Requisicao("GET", p.FContrato, QStringLiteral("/marketing/whatsapp/?nomeInstancia=") + consultaWhatsApp(p.FInstancia));
         if (!sucesso(r)) {
             avisaErroConexao();
             return {};
@@ -407,7 +412,7 @@ QString TZeltoApiWhatsApp::StatusInstancia(const TParametros &p) const
 bool TZeltoApiWhatsApp::DeletaMensagemPadrao(const QString &contrato, const QString &id) const
 {
     try {
-        return sucesso(Requisicao("DELETE", contrato, QStringLiteral("/marketing/template-mensagens?_id=") + id));
+        return sucesso(Requisicao("DELETE", contrato, QStringLiteral("/marketing/template-mensagens?_id=") + consultaWhatsApp(id)));
     } catch (const std::exception &) {
         return false;
     }
@@ -439,7 +444,7 @@ bool TZeltoTarefas::getTarefa(const QString &contrato, const QString &id, TBusca
 {
     try {
         const RespostaHttp r =
-            m_api.Requisicao("GET", contrato, QStringLiteral("/marketing/tarefas-sns/tarefa?idTarefa=") + id);
+            m_api.Requisicao("GET", contrato, QStringLiteral("/marketing/tarefas-sns/tarefa?idTarefa=") + consultaWhatsApp(id));
         if (!sucesso(r)) {
             avisaErroConexao();
             return false;
