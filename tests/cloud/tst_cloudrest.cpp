@@ -89,6 +89,9 @@ class TstCloudRest : public QObject {
     void exige(bool azure)
     {
         const QString &motivo = azure ? m_semAzurite : m_semS3;
+        // On the build server a missing peer is a broken set-up, never a green run.
+        if (!motivo.isEmpty() && qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(motivo));
         if (!motivo.isEmpty())
             QSKIP(qPrintable(motivo));
     }
