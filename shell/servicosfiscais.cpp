@@ -78,8 +78,13 @@ void ServicosFiscais::instalaFabricas()
     };
     TFrmDM::Factories().certificado = [] { return std::make_shared<TCertificado>(TSistema::GetInstance()->GetPathDataSistema()); };
     TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
-    // The version is asked of no service: the newest table installed in the IBPT folder serves.
-    TFrmDM::Factories().libIBPT = [] { return std::make_shared<TLibIBPT>(QString()); };
+    // The table version the maker's cloud names; without an answer the newest table installed in
+    // the IBPT folder serves.
+    TFrmDM::Factories().libIBPT = [] {
+        TWebServiceNuvem nuvem(WebServiceNuvemConfig::daInstalacao());
+        return std::make_shared<TLibIBPT>(
+            TLibIBPT::VersaoNuvem(nuvem, installationCredential(InstallationCredential::CloudToken)));
+    };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
     };
