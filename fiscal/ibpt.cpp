@@ -305,6 +305,38 @@ int TPdvIBPTax::CarregarItens()
                 bruta, QStringLiteral("Linha %1: '%2' is not a valid integer value").arg(n + 1).arg(c.at(2).trimmed()));
             continue;
         }
+        // A rate that is no number or is negative, a validity that is no date and a control
+        // character in the code or the description would print a wrong tax text: the line is
+        // refused with its reason instead of reading as zero.
+        QString recusa;
+        for (int k = 4; k <= 7 && recusa.isEmpty(); ++k) {
+            const QString texto = c.at(k).trimmed();
+            if (texto.isEmpty())
+                continue;
+            QString t = texto;
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+            while (t.count(QLatin1Char('.')) > 1)
+                t.remove(t.indexOf(QLatin1Char('.')), 1);
+            bool numero = false;
+            const double v = t.toDouble(&numero);
+            if (!numero)
+                recusa = QStringLiteral("Linha %1: Alíquota inválida \"%2\"!").arg(n).arg(texto);
+            else if (v < 0)
+                recusa = QStringLiteral("Linha %1: Alíquota negativa \"%2\"!").arg(n).arg(texto);
+        }
+        for (int k = 8; k <= 9 && recusa.isEmpty(); ++k)
+            if (!c.at(k).trimmed().isEmpty() && !data(c.at(k)).isValid())
+                recusa = QStringLiteral("Linha %1: Data de vigência inválida \"%2\"!").arg(n).arg(c.at(k).trimmed());
+        if (recusa.isEmpty()) {
+            for (int k : {0, 1, 3})
+                for (const QChar ch : c.at(k))
+                    if (ch.category() == QChar::Other_Control)
+                        recusa = QStringLiteral("Linha %1: Caractere de controle no registro!").arg(n);
+        }
+        if (!recusa.isEmpty()) {
+            erroImportacao(bruta, recusa);
+            continue;
+        }
         TPdvIBPTaxRegistro &r = m_itens.New();
         r.NCM = c.at(0).trimmed();
         r.Excecao = c.at(1).trimmed();

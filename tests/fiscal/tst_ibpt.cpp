@@ -145,6 +145,20 @@ private slots:
             << QStringList{kCerveja, QStringLiteral("61091000;;X;Camisetas;1;2;3;4;;;;;")}
             << QStringList{QStringLiteral("Linha 3: 'X' is not a valid integer value")}
             << QStringList{QStringLiteral("22030000")};
+        QTest::newRow("aliquota negativa")
+            << QStringList{kCerveja, QStringLiteral("61091000;;0;Camisetas;-1;2;3;4;;;;;")}
+            << QStringList{QStringLiteral("Linha 2: Alíquota negativa \"-1\"!")} << QStringList{QStringLiteral("22030000")};
+        QTest::newRow("aliquota que nao e numero")
+            << QStringList{kCerveja, QStringLiteral("61091000;;0;Camisetas;1;abc;3;4;;;;;")}
+            << QStringList{QStringLiteral("Linha 2: Alíquota inválida \"abc\"!")} << QStringList{QStringLiteral("22030000")};
+        QTest::newRow("data de vigencia invalida")
+            << QStringList{kCerveja, QStringLiteral("61091000;;0;Camisetas;1;2;3;4;31/02/2024;;;;")}
+            << QStringList{QStringLiteral("Linha 2: Data de vigência inválida \"31/02/2024\"!")}
+            << QStringList{QStringLiteral("22030000")};
+        QTest::newRow("NUL na descricao")
+            << QStringList{kCerveja, QStringLiteral("61091000;;0;Cami") + QChar(0) + QStringLiteral("setas;1;2;3;4;;;;;")}
+            << QStringList{QStringLiteral("Linha 2: Caractere de controle no registro!")}
+            << QStringList{QStringLiteral("22030000")};
         QTest::newRow("Ex entre aspas na descricao")
             << QStringList{kCerveja, QStringLiteral("22021000;01;0;\"Ex\" 01 - Aguas;1;2;3;4;;;;;")} << QStringList()
             << QStringList{QStringLiteral("22030000"), QStringLiteral("22021000")};
