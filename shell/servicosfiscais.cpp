@@ -40,6 +40,24 @@
 #include <QtWidgets/QPlainTextEdit>
 
 namespace {
+
+// The branch screen's registry query (consCad) through the data module's NF-e component, which
+// asks the authority the installation's server lists name; without the component it says so.
+class ConsultaCadastroDoComponente : public NfeConsultaCadastro {
+public:
+    explicit ConsultaCadastroDoComponente(TFrmDM &dm) : m_dm(dm) {}
+    QString ConsultarCadastro(const QString &documento, const QString &tipoDocumento, const QString &uf) override
+    {
+        auto *componente = dynamic_cast<NfeConsultaCadastro *>(m_dm.zovNFe());
+        if (!componente)
+            throw ConsultaCadastroError(QStringLiteral("Componente de NF-e não configurado para a consulta cadastral."));
+        return componente->ConsultarCadastro(documento, tipoDocumento, uf);
+    }
+
+private:
+    TFrmDM &m_dm;
+};
+
 ServicosFiscais *g_instancia = nullptr;
 }
 
@@ -196,8 +214,7 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     PafMd5List *md5 = m_md5.get();
     m_arquivoAuxiliar->setGeraMD5([md5](const TArquivoAuxiliar &registro) { return md5->GeraMD5PAFECF(registro); });
 
-    m_consultaCadastro = std::make_unique<NfeConsultaCadastroEmulator>(TSistema::GetInstance()->GetPathDataSistema()
-                                                                       + QStringLiteral("NFeCadastro"));
+    m_consultaCadastro = std::make_unique<ConsultaCadastroDoComponente>(dm);
 
     EcfStation *estacao = m_estacao.get();
     TFrmMovNotaFiscal::SetImpressoraNotaConsumidor(
