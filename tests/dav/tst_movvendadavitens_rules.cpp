@@ -102,6 +102,7 @@ private slots:
     void falhaAoFinalizarDizOPasso();
     void devolucaoNaVenda_data();
     void devolucaoNaVenda();
+    void etiquetasDaDevolucaoCondicional();
 };
 
 void TstMovVendaDavItensRules::init()
@@ -401,6 +402,35 @@ void TstMovVendaDavItensRules::devolucaoNaVenda()
     QCOMPARE(tags, etiquetas);
     QCOMPARE(m_venda->CDSCadastro().FieldByName(QStringLiteral("MOV_DEV"))->AsCurrency(),
              Currency::fromVariant(dev.Sum(QStringLiteral("SUBTOT"))));
+}
+
+// F7 on a conditional DAV: each tag read turns its sale row over (a tag read again in a later F7
+// turns it back); a returned row and an unknown tag change nothing.
+void TstMovVendaDavItensRules::etiquetasDaDevolucaoCondicional()
+{
+    dav({QStringLiteral("10:S:1:15.5"), QStringLiteral("10:S:1:15.5"), QStringLiteral("10:E:1:15.5")});
+    const QStringList tags{QStringLiteral("300833B2DDD9014000000001"), QStringLiteral("300833B2DDD9014000000002"),
+                           QStringLiteral("300833B2DDD9014000000003")};
+    for (int i = 0; i < tags.size(); ++i)
+        exec(QStringLiteral("update DOCUMENTOAUXILIARVENDAITENS set DAI_CEC = ? where DAI_COD = ?"), {tags.at(i), i + 1});
+    auto r = regras(QStringLiteral("V"));
+    const int antes = r->Marcados();
+    const auto marcada = [&r](const QString &tag) {
+        TClientDataSet &l = r->Linhas();
+        for (l.First(); !l.Eof(); l.Next())
+            if (l.FieldByName(QStringLiteral("DAI_CEC"))->AsString().trimmed() == tag)
+                return l.FieldByName(QStringLiteral("MARCA"))->AsInteger() == 1;
+        return false;
+    };
+    const bool devolvida = marcada(tags.at(2));
+    r->MarcaEtiquetas({tags.at(0), tags.at(2), QStringLiteral("E2801100000000000000FFFF")});
+    QCOMPARE(r->Marcados(), antes - 1);
+    QVERIFY(!marcada(tags.at(0)));
+    QVERIFY(marcada(tags.at(1)));
+    QCOMPARE(marcada(tags.at(2)), devolvida);
+    r->MarcaEtiquetas({tags.at(0)});
+    QCOMPARE(r->Marcados(), antes);
+    QVERIFY(marcada(tags.at(0)));
 }
 
 PDV_TEST_MAIN(TstMovVendaDavItensRules)
