@@ -249,8 +249,9 @@ int main(int argc, char *argv[])
     QFile::remove(ca);
     if (!QFile::copy(sefaz.certificatePath(), ca))
         falha(QStringLiteral("certificado da autoridade em ") + ca);
-    TIniFile(sys + QStringLiteral("Credenciais.ini"))
-        .WriteString(QStringLiteral("Credenciais"), QStringLiteral("NFE_CA_FILE"), ca);
+    TIniFile credenciais(sys + QStringLiteral("Credenciais.ini"));
+    credenciais.SetSomenteDono(true);
+    credenciais.WriteString(QStringLiteral("Credenciais"), QStringLiteral("NFE_CA_FILE"), ca);
 
     const CertificateStore loja;
     QDir().mkpath(loja.folder());
