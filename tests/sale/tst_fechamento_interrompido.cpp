@@ -272,14 +272,11 @@ private slots:
             QCOMPARE(m_f.ecf().NumCupom().toInt(),
                      m_f.scalar(QStringLiteral("select MOV_ECF from MOVIMENTO where MOV_COD = ") + venda).toInt()
                          + (comprovante ? 1 : 0));
-            // A card whose sale was stored but not yet confirmed is confirmed by the next start.
-            TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa();
-            TRepostagemSaldos(m_f.dm->Conexao(), {&cashback, &presente}).Executa();
-            confereCartoes();
-            return;
         }
 
-        // The start-up check cancels the unfinished sale with its coupon, open or printed.
+        // The start-up checks themselves settle what the kill left: a card whose sale was stored
+        // but not yet confirmed is confirmed, a post the stored sale owes is made; the unfinished
+        // sale is cancelled with its coupon, open or printed.
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         EcfStation estacao(*m_f.dm->ECF(), m_f.dir->filePath(QStringLiteral("estacao.ini")));
@@ -294,8 +291,15 @@ private slots:
                                 {&cashback, &presente});
         inicio.TimerTefTimer();
         confereCartoes();
-        // The PIX the customer paid for the sale that was not stored is shown with its charge.
+        // The PIX paid while the payment form was open, which no tender of the close holds, is
+        // shown with its charge whether or not the sale was stored.
         const QStringList avisos = msgs.texts(MessageKind::Warning);
+        if (fechada) {
+            QVERIFY2(avisos.join(QLatin1Char('|')).contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
+            QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),
+                     QStringLiteral("S"));
+            return;
+        }
         QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
         if (cartao == QLatin1String("pix"))
             QVERIFY2(avisos.first().contains(QStringLiteral("PIX-000001")), qPrintable(avisos.first()));
