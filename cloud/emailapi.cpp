@@ -32,7 +32,8 @@ void emailApiSoDono(const QString &arquivo)
 // older version is read as it stands and protected at the next write.
 QByteArray emailApiChave()
 {
-    return TzovVerUdidu::InstallationKey(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ChaveEmail.key"));
+    return TzovVerUdidu::InstallationKey(TSistema::GetInstance()->GetPathDataSistema()
+                                         + QStringLiteral("ChaveEmail.key"));
 }
 
 QString emailApiLeToken(const TIniFile &ini, const char *chave)

@@ -13,10 +13,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
-#include <cstdio>
 #include <unistd.h>
-#include <QtCore/QTimer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -28,6 +27,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
+#include <cstdio>
 
 namespace {
 

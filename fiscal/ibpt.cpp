@@ -2,8 +2,8 @@
 
 #include <cloud/webservice.h>
 #include <cloud/zeltonuvemapi.h>
-#include <core/messages.h>
 #include <core/codepage1252.h>
+#include <core/messages.h>
 #include <core/sistema.h>
 #include <core/textutils.h>
 #include <core/validators.h>
@@ -664,7 +664,7 @@ QString TLibIBPT::VersaoNuvem(dodedadorezevSoap &servico, const QString &token)
     }
     // The version becomes part of the table's file name and address.
     static const QRegularExpression valida(QStringLiteral("^[A-Za-z0-9._-]{1,20}$"));
-    if (!versao.isEmpty() && (!valida.match(versao).hasMatch() || versao.contains(QStringLiteral(".."))))  {
+    if (!versao.isEmpty() && (!valida.match(versao).hasMatch() || versao.contains(QStringLiteral("..")))) {
         qWarning().noquote() << "IBPT: versão da tabela recusada:" << versao.left(40);
         return {};
     }

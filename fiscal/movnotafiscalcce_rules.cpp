@@ -18,8 +18,8 @@
 #include <kit/nfe/zovnfe.h>
 #include <platform/pdverror.h>
 
-#include <QtCore/QDir>
 #include <QtCore/QDebug>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>

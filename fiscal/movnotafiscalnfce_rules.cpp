@@ -29,14 +29,14 @@
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
-#include <QtCore/QSaveFile>
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QEventLoop>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QTimer>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
 #include <QtCore/QVariantMap>
 #include <QtNetwork/QHostInfo>
 
@@ -643,8 +643,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
 
     if (cfem == 2) {
         // Whole or not at all: a kill while writing never leaves half a copy.
-        const QString arquivo =
-            TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario() + texto("NFS_CHA") + QStringLiteral("-EPEC.xml");
+        const QString arquivo = TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario() + texto("NFS_CHA")
+                                + QStringLiteral("-EPEC.xml");
         QSaveFile copia(arquivo);
         const QByteArray bytes = m_xmlNFe.toUtf8();
         if (!copia.open(QIODevice::WriteOnly) || copia.write(bytes) != bytes.size() || !copia.commit())

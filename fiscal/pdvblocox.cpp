@@ -3,10 +3,10 @@
 #include <fiscal/pdvblocox_webservices.h>
 #include <platform/fiscalxml/zovvira.h>
 
-#include <QtCore/QSaveFile>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 
 #include <cmath>
 

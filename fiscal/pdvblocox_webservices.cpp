@@ -5,10 +5,10 @@
 #include <core/files.h>
 #include <platform/fiscalxml/zovvira.h>
 
-#include <QtCore/QSaveFile>
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 
 namespace {
 

@@ -247,7 +247,8 @@ Result<> ManutencaoTituloRules::DesfazDivisao(const TituloManutencao &t)
 }
 
 Result<std::optional<TituloManutencao>>
-ManutencaoTituloRules::SaldoAnterior(const QString &valor, const std::function<bool()> &pedeSenhaGerente, const QDate &hoje)
+ManutencaoTituloRules::SaldoAnterior(const QString &valor, const std::function<bool()> &pedeSenhaGerente,
+                                     const QDate &hoje)
 {
     if (!readOpenTill(m_dm.Conexao().readTransaction()).aberto)
         return Failure(kSemCaixa);

@@ -70,9 +70,8 @@ public:
     // nothing for 0 or less (none). Only a supervisor, or with the manager's password
     // (`pedeSenhaGerente`), and the log names who took the balance over. Issued and due on
     // `hoje`, the screen's date.
-    Result<std::optional<TituloManutencao>> SaldoAnterior(const QString &valor,
-                                                          const std::function<bool()> &pedeSenhaGerente,
-                                                          const QDate &hoje);
+    Result<std::optional<TituloManutencao>>
+    SaldoAnterior(const QString &valor, const std::function<bool()> &pedeSenhaGerente, const QDate &hoje);
 
 private:
     QString prs(const char *campo) const;

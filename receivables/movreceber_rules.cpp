@@ -391,8 +391,9 @@ QString MovReceberRules::DocumentoCredShop() const
 
 QString MovReceberRules::NomeOrigem(int origem)
 {
-    static const char *const nomes[] = {"Manual",        "Venda",           "Devolução venda",  "Crédito manual",
-                                        "Troco crédito", "Cartão Presente", "Cheque devolvido", "Venda/divisão credshop"};
+    static const char *const nomes[] = {
+        "Manual",        "Venda",           "Devolução venda",  "Crédito manual",
+        "Troco crédito", "Cartão Presente", "Cheque devolvido", "Venda/divisão credshop"};
     if (origem < 1 || origem > 8)
         return QString::number(origem);
     return QString::fromUtf8(nomes[origem - 1]);

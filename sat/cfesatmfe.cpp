@@ -29,7 +29,8 @@ void TCFeSAT::SalvaXmlMFE(const QString &mXML, const QString &mArquivo)
     const QString pasta = pastaXmlMFE();
     QDir().mkpath(pasta);
     // Whole or not at all: a kill while writing never leaves half a copy.
-    QSaveFile f(pasta + mArquivo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss")) + QStringLiteral(".xml"));
+    QSaveFile f(pasta + mArquivo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss"))
+                + QStringLiteral(".xml"));
     const QByteArray bytes = CodePage1252::encode(TComandoIntegrador::OcultaSegredos(mXML) + QStringLiteral("\r\n"));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         qWarning().noquote() << "MF-e: cópia da mensagem não gravada:" << f.fileName() << f.errorString();

@@ -50,7 +50,8 @@ public:
     {
         auto *componente = dynamic_cast<NfeConsultaCadastro *>(m_dm.zovNFe());
         if (!componente)
-            throw ConsultaCadastroError(QStringLiteral("Componente de NF-e não configurado para a consulta cadastral."));
+            throw ConsultaCadastroError(
+                QStringLiteral("Componente de NF-e não configurado para a consulta cadastral."));
         return componente->ConsultarCadastro(documento, tipoDocumento, uf);
     }
 

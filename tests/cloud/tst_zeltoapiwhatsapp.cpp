@@ -183,7 +183,8 @@ private slots:
         p.FContrato = QStringLiteral("00001234");
         p.FInstancia = QStringLiteral("00001234-ERP-001-Loja&Cia");
         QCOMPARE(hub.api().StatusInstancia(p), QStringLiteral("open"));
-        QCOMPARE(hub.pedidos("/marketing/whatsapp/").first().query, QByteArray("nomeInstancia=00001234-ERP-001-Loja%26Cia"));
+        QCOMPARE(hub.pedidos("/marketing/whatsapp/").first().query,
+                 QByteArray("nomeInstancia=00001234-ERP-001-Loja%26Cia"));
 
         try {
             hub.api(false).StatusInstancia(p);

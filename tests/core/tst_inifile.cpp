@@ -236,9 +236,10 @@ private slots:
         TIniFile ini(arquivo);
         ini.SetSomenteDono(true);
         QVERIFY(ini.WriteString(QStringLiteral("Credenciais"), QStringLiteral("CLOUD_TOKEN"), QStringLiteral("tk")));
-        QCOMPARE(QFile::permissions(arquivo) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                                | QFileDevice::WriteOther),
-                 QFileDevice::Permissions());
+        QCOMPARE(
+            QFile::permissions(arquivo)
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
     }
 };
 

@@ -231,14 +231,13 @@ void TstMovVendaDavItensRules::vendaDoDav_data()
     QTest::addColumn<QStringList>("linhasDav");
     QTest::addColumn<QStringList>("itens");
     QTest::addColumn<QStringList>("cancelamentos"); // tape lines of the cancelled items
-    QTest::addColumn<QString>("totais");            // the sale's MOV_TOP/MOV_TOT
+    QTest::addColumn<QString>("totais"); // the sale's MOV_TOP/MOV_TOT
     QTest::newRow("uma linha") << QStringList{"10:S:2:15.5"} << QStringList{"10:S:2"} << QStringList() << "31.00/31.00";
     QTest::newRow("duas linhas canceladas")
         << QStringList{"10:S:1:15.5", "10:C:2:15.5", "1234:C:1:80:3=1"} << QStringList{"10:S:1", "1234:C:1", "10:C:2"}
         << QStringList{"cancelamento item 002", "cancelamento item 003"} << "15.50/21.50";
-    QTest::newRow("tamanhos e devolução")
-        << QStringList{"1234:S:3:80:2=1,3=2", "10:E:1:15.5"} << QStringList{"1234:S:1", "1234:S:2"} << QStringList()
-        << "240.00/240.00";
+    QTest::newRow("tamanhos e devolução") << QStringList{"1234:S:3:80:2=1,3=2", "10:E:1:15.5"}
+                                          << QStringList{"1234:S:1", "1234:S:2"} << QStringList() << "240.00/240.00";
 }
 
 void TstMovVendaDavItensRules::vendaDoDav()
@@ -412,7 +411,8 @@ void TstMovVendaDavItensRules::etiquetasDaDevolucaoCondicional()
     const QStringList tags{QStringLiteral("300833B2DDD9014000000001"), QStringLiteral("300833B2DDD9014000000002"),
                            QStringLiteral("300833B2DDD9014000000003")};
     for (int i = 0; i < tags.size(); ++i)
-        exec(QStringLiteral("update DOCUMENTOAUXILIARVENDAITENS set DAI_CEC = ? where DAI_COD = ?"), {tags.at(i), i + 1});
+        exec(QStringLiteral("update DOCUMENTOAUXILIARVENDAITENS set DAI_CEC = ? where DAI_COD = ?"),
+             {tags.at(i), i + 1});
     auto r = regras(QStringLiteral("V"));
     const int antes = r->Marcados();
     const auto marcada = [&r](const QString &tag) {

@@ -1,8 +1,8 @@
 // The approximate-tax table: reading its lines (the bad ones reported and skipped), the five
 // exports, the tables of the run by state and version with the download from the update storage,
 // and the IBPT web queries, against stand-in servers over HTTPS.
-#include <fiscal/ibpt.h>
 #include <cloud/webservice.h>
+#include <fiscal/ibpt.h>
 #include <tests/support/messagerecorder.h>
 
 #include <tests/support/stubserver.h>
@@ -147,18 +147,20 @@ private slots:
             << QStringList{QStringLiteral("22030000")};
         QTest::newRow("aliquota negativa")
             << QStringList{kCerveja, QStringLiteral("61091000;;0;Camisetas;-1;2;3;4;;;;;")}
-            << QStringList{QStringLiteral("Linha 2: Alíquota negativa \"-1\"!")} << QStringList{QStringLiteral("22030000")};
+            << QStringList{QStringLiteral("Linha 2: Alíquota negativa \"-1\"!")}
+            << QStringList{QStringLiteral("22030000")};
         QTest::newRow("aliquota que nao e numero")
             << QStringList{kCerveja, QStringLiteral("61091000;;0;Camisetas;1;abc;3;4;;;;;")}
-            << QStringList{QStringLiteral("Linha 2: Alíquota inválida \"abc\"!")} << QStringList{QStringLiteral("22030000")};
+            << QStringList{QStringLiteral("Linha 2: Alíquota inválida \"abc\"!")}
+            << QStringList{QStringLiteral("22030000")};
         QTest::newRow("data de vigencia invalida")
             << QStringList{kCerveja, QStringLiteral("61091000;;0;Camisetas;1;2;3;4;31/02/2024;;;;")}
             << QStringList{QStringLiteral("Linha 2: Data de vigência inválida \"31/02/2024\"!")}
             << QStringList{QStringLiteral("22030000")};
-        QTest::newRow("NUL na descricao")
-            << QStringList{kCerveja, QStringLiteral("61091000;;0;Cami") + QChar(0) + QStringLiteral("setas;1;2;3;4;;;;;")}
-            << QStringList{QStringLiteral("Linha 2: Caractere de controle no registro!")}
-            << QStringList{QStringLiteral("22030000")};
+        QTest::newRow("NUL na descricao") << QStringList{kCerveja, QStringLiteral("61091000;;0;Cami") + QChar(0)
+                                                                       + QStringLiteral("setas;1;2;3;4;;;;;")}
+                                          << QStringList{QStringLiteral("Linha 2: Caractere de controle no registro!")}
+                                          << QStringList{QStringLiteral("22030000")};
         QTest::newRow("Ex entre aspas na descricao")
             << QStringList{kCerveja, QStringLiteral("22021000;01;0;\"Ex\" 01 - Aguas;1;2;3;4;;;;;")} << QStringList()
             << QStringList{QStringLiteral("22030000"), QStringLiteral("22021000")};
@@ -333,7 +335,8 @@ private slots:
 
         // Bad lines of a table reach the log and, once, the operator with their place.
         grava(dir.filePath(QStringLiteral("TabelaIBPTaxMG24.2.B.csv")),
-              tabelaCsv(QStringLiteral("61091000"), QStringLiteral("24.2.B")) + "61091000;; ;Camisetas;1;2;3;4;;;;;\r\n");
+              tabelaCsv(QStringLiteral("61091000"), QStringLiteral("24.2.B"))
+                  + "61091000;; ;Camisetas;1;2;3;4;;;;;\r\n");
         {
             MessageRecorder rec;
             QTest::ignoreMessage(QtWarningMsg,

@@ -9,8 +9,6 @@
 #include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
 #include <core/formats.h>
-#include <QtCore/QDate>
-#include <functional>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
 #include <tests/payment/confirmateste.h>
@@ -18,6 +16,8 @@
 #include <tests/support/fakefechamento.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
+#include <QtCore/QDate>
+#include <functional>
 
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
@@ -845,23 +845,32 @@ private slots:
         // Barred only by the credit limit, over it with the sale's store credit.
         QTest::addColumn<bool>("limite");
         const QStringList nada;
-        QTest::newRow("bloqueado, N segue sem ocorrência") << "PRS_BLC" << "N" << false << "" << true << nada << nada << false;
+        QTest::newRow("bloqueado, N segue sem ocorrência") << "PRS_BLC"
+                                                           << "N" << false << "" << true << nada << nada << false;
         QTest::newRow("bloqueado, L com senha")
-            << "PRS_BLC" << "L" << true << "" << true << QStringList{"Cliente com restrições"}
+            << "PRS_BLC"
+            << "L" << true << "" << true << QStringList{"Cliente com restrições"}
             << QStringList{"Venda para cliente com restrições liberada com senha gerente."} << false;
         QTest::newRow("bloqueado, L sem senha")
-            << "PRS_BLC" << "L" << false << "" << false << QStringList{"Cliente com restrições"} << nada << false;
-        QTest::newRow("bloqueado, S recusa e explica") << "PRS_BLC" << "S" << false << "" << false << nada << nada << false;
-        QTest::newRow("bloqueado, dinheiro liberado") << "PRS_BLC" << "S" << false << "0" << true << nada << nada << false;
+            << "PRS_BLC"
+            << "L" << false << "" << false << QStringList{"Cliente com restrições"} << nada << false;
+        QTest::newRow("bloqueado, S recusa e explica") << "PRS_BLC"
+                                                       << "S" << false << "" << false << nada << nada << false;
+        QTest::newRow("bloqueado, dinheiro liberado") << "PRS_BLC"
+                                                      << "S" << false << "0" << true << nada << nada << false;
         QTest::newRow("encerrou, L com senha")
-            << "PRS_BLCE" << "L" << true << "" << true << QStringList{"Cliente  encerrou as atividades"}
+            << "PRS_BLCE"
+            << "L" << true << "" << true << QStringList{"Cliente  encerrou as atividades"}
             << QStringList{"Venda para cliente que encerrou as atividades liberada com senha gerente."} << false;
-        QTest::newRow("inativo, S recusa") << "PRS_BLCI" << "S" << false << "" << false << nada << nada << false;
+        QTest::newRow("inativo, S recusa") << "PRS_BLCI"
+                                           << "S" << false << "" << false << nada << nada << false;
         QTest::newRow("limite excedido com o valor da venda, L com senha")
-            << "PRS_BLC" << "L" << true << "" << true << QStringList{"Cliente com restrições"}
+            << "PRS_BLC"
+            << "L" << true << "" << true << QStringList{"Cliente com restrições"}
             << QStringList{"Venda para cliente com restrições liberada com senha gerente."} << true;
         QTest::newRow("limite excedido com o valor da venda, L sem senha")
-            << "PRS_BLC" << "L" << false << "" << false << QStringList{"Cliente com restrições"} << nada << true;
+            << "PRS_BLC"
+            << "L" << false << "" << false << QStringList{"Cliente com restrições"} << nada << true;
     }
     void clienteRestrito()
     {

@@ -211,7 +211,8 @@ private slots:
                  QStringLiteral("Sem permissão para incluir saldo de sistema anterior!"));
         QCOMPARE(pedidos, 1);
         QCOMPARE(m_f.conta("RECEBER"), antes);
-        const auto com = r.SaldoAnterior(QStringLiteral("500"), [] { return true; }, QDate(2024, 5, 6));
+        const auto com = r.SaldoAnterior(
+            QStringLiteral("500"), [] { return true; }, QDate(2024, 5, 6));
         QVERIFY2(com, qPrintable(com.message()));
         QVERIFY(com->has_value());
         const TituloManutencao t = *com.value();

@@ -331,10 +331,12 @@ private slots:
         QTest::addColumn<QString>("nome"); // the origin on the edit page
         QTest::newRow("parcela da venda") << 2 << "TFrmPesVenda"
                                           << "R"
-                                          << "1" << "Venda";
+                                          << "1"
+                                          << "Venda";
         QTest::newRow("crédito de devolução") << 3 << "TFrmMovOutrosMovtos"
                                               << "8"
-                                              << "" << "Devolução venda";
+                                              << ""
+                                              << "Devolução venda";
     }
     void origem()
     {

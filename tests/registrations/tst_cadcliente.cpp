@@ -356,8 +356,9 @@ private slots:
                  1);
         const QString chaveEpc = QString(chave).replace(QStringLiteral("%1_TPC"), QStringLiteral("%1_TIP"));
         QCOMPARE(m_f.conta(QStringLiteral("CODIGOEPC"), chaveEpc.arg(QStringLiteral("CEC"), QStringLiteral("CLI"))), 1);
-        QCOMPARE(m_f.conta(QStringLiteral("AGENDADORTAREFAS"), chaveEpc.arg(QStringLiteral("AGT"), QStringLiteral("INF"))),
-                 1);
+        QCOMPARE(
+            m_f.conta(QStringLiteral("AGENDADORTAREFAS"), chaveEpc.arg(QStringLiteral("AGT"), QStringLiteral("INF"))),
+            1);
         if (cpfOcupado) {
             QVERIFY2(rec.texts().value(0).startsWith(QStringLiteral("Cliente já Cadastrado!")),
                      qPrintable(rec.texts().join(QLatin1Char('|'))));

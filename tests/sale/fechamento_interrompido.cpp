@@ -1,7 +1,8 @@
 // Helper of the crash test: closes the sale that the test left rung up in a folder (database
 // copy, printer memory, station file), paid with cheque, store credit and 30 in cash or, as the
 // second argument names, on a service kept in the same folder: a card charged on either TEF
-// stand-in ("tef", "tefapi"), two classic cards whose second receipt fails to print ("tef2"), a card on the POS through the MF-e ("pos"), gift card "111"
+// stand-in ("tef", "tefapi"), two classic cards whose second receipt fails to print ("tef2"), a card on the POS through
+// the MF-e ("pos"), gift card "111"
 // ("presente") or a PIX charge the customer paid ("pix"); with "cashback" the sale is posted to
 // the cashback stand-in.
 // Built with the close's crash points, so it dies where PDV_MATA_EM names. Exit 0 when the sale
@@ -89,8 +90,10 @@ struct PagamentoCartao : TPagamentoSimples {
         }
         parcelas.TotalParcelas();
         if (classico && doisCartoes) {
-            classico->AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("4242"), 20, {QStringLiteral("CARTAO")}});
-            classico->AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("4343"), 10, {QStringLiteral("CARTAO 2")}});
+            classico->AdicionaTransacao(
+                {QStringLiteral("REDE"), QStringLiteral("4242"), 20, {QStringLiteral("CARTAO")}});
+            classico->AdicionaTransacao(
+                {QStringLiteral("REDE"), QStringLiteral("4343"), 10, {QStringLiteral("CARTAO 2")}});
             classico->falhaProximaImpressao(QStringLiteral("Erro na impressão do comprovante TEF"), 1);
         } else if (classico) {
             classico->AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("4242"), 30, {QStringLiteral("CARTAO")}});
@@ -143,16 +146,14 @@ int main(int argc, char **argv)
         ValidadorPosLivro mfe(validador);
         TPosMFe pos(QDir(pasta).filePath(QStringLiteral("pos/pendentes.json")), mfe, QString::number(venda.pNumCOO));
         const bool comClassico = cartao == QLatin1String("tef") || cartao == QLatin1String("tef2");
-        TefEstacao tef(comClassico ? &classico : nullptr,
-                       cartao == QLatin1String("tefapi") ? &api : nullptr,
+        TefEstacao tef(comClassico ? &classico : nullptr, cartao == QLatin1String("tefapi") ? &api : nullptr,
                        cartao == QLatin1String("pos") ? &pos : nullptr);
         SaldoLivro cashback(QDir(pasta).filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
         CartaoPresenteLivro nuvem(QDir(pasta).filePath(QStringLiteral("presente")));
         TCartaoPresenteNuvem cartoesNuvem(&nuvem);
         ServicoCartaoPresenteVenda presente(*f.dm, cartoesNuvem);
         PixEmulator pix(QDir(pasta).filePath(QStringLiteral("pix")));
-        const bool comTef = comClassico || cartao == QLatin1String("tefapi")
-                            || cartao == QLatin1String("pos");
+        const bool comTef = comClassico || cartao == QLatin1String("tefapi") || cartao == QLatin1String("pos");
         if (cartao == QLatin1String("cashback")) {
             f.setting("PRS_PCSB", QStringLiteral("1"));
             falso.cashback = &cashback;

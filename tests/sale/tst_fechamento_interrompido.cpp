@@ -1,7 +1,7 @@
 // The close of a sale killed (SIGKILL) at each of its steps, or whose write the database refuses,
 // or that stops before the coupon, paid in cash, with a card on either TEF stand-in or on the POS
-// through the MF-e, two classic cards whose second receipt fails, a gift card, a PIX charge or with cashback: after the restart the database
-// holds the whole sale or the unfinished one, never part of a close, the start-up check clears the
+// through the MF-e, two classic cards whose second receipt fails, a gift card, a PIX charge or with cashback: after the
+// restart the database holds the whole sale or the unfinished one, never part of a close, the start-up check clears the
 // unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the stored
 // sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
 #include <fiscal/dm_cancelacupom.h>
@@ -267,8 +267,8 @@ private slots:
             m_f.ecf().Ativar();
             QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MCF from MOVIMENTO where MOV_COD = ") + venda).toInt(), mcx);
             // The classic client's receipt is a linked coupon of its own after the sale's.
-            const bool comprovante = (cartao == QLatin1String("tef") || doisCartoes) && ponto != QLatin1String("gravada")
-                                     && ponto != QLatin1String("postada");
+            const bool comprovante = (cartao == QLatin1String("tef") || doisCartoes)
+                                     && ponto != QLatin1String("gravada") && ponto != QLatin1String("postada");
             QCOMPARE(m_f.ecf().NumCupom().toInt(),
                      m_f.scalar(QStringLiteral("select MOV_ECF from MOVIMENTO where MOV_COD = ") + venda).toInt()
                          + (comprovante ? 1 : 0));

@@ -184,8 +184,10 @@ private slots:
             << "";
         QTest::newRow("grade com dois tamanhos")
             << QStringList{"120:2:01=2/03=1"} << "V" << "REF REMESSA(S): 120" << 2 << "V/2/01,V/1/03" << "1" << "";
-        QTest::newRow("desconto da peça no preço cobrado")
-            << QStringList{"120:2:2@5.80"} << "V" << "REF REMESSA(S): 120" << 2 << "V/2/-" << "1" << "";
+        QTest::newRow("desconto da peça no preço cobrado") << QStringList{"120:2:2@5.80"} << "V"
+                                                           << "REF REMESSA(S): 120" << 2 << "V/2/-"
+                                                           << "1"
+                                                           << "";
         QTest::newRow("pauta sem lista na remessa")
             << QStringList{"120:2:1"} << "M" << "REF REMESSA(S): 120" << 2 << "V/1/-" << "0" << "";
         QTest::newRow("observações das remessas")

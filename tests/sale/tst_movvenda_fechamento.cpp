@@ -1088,7 +1088,7 @@ private slots:
     // ends as the host's ledger.
     void comprovantesTef_data()
     {
-        QTest::addColumn<QString>("falha");   // "", "cupom", "comprovante" or "segundo comprovante"
+        QTest::addColumn<QString>("falha"); // "", "cupom", "comprovante" or "segundo comprovante"
         QTest::addColumn<int>("fim");
         QTest::addColumn<int>("confirmadas");
         QTest::addColumn<int>("canceladas");
@@ -1117,10 +1117,14 @@ private slots:
         pagto.tef = &tef;
         QFETCH(QString, registro);
         const bool doisCartoes = registro.contains(QLatin1Char(','));
-        pagto.cartoes = {{QStringLiteral("REDE"), QStringLiteral("123456"), doisCartoes ? 60.0 : 100.0,
+        pagto.cartoes = {{QStringLiteral("REDE"),
+                          QStringLiteral("123456"),
+                          doisCartoes ? 60.0 : 100.0,
                           {QStringLiteral("COMPROVANTE CARTAO REDE"), QStringLiteral("NSU 123456")}}};
         if (doisCartoes)
-            pagto.cartoes << TTefTransacao{QStringLiteral("REDE"), QStringLiteral("654321"), 40,
+            pagto.cartoes << TTefTransacao{QStringLiteral("REDE"),
+                                           QStringLiteral("654321"),
+                                           40,
                                            {QStringLiteral("SEGUNDO CARTAO REDE"), QStringLiteral("NSU 654321")}};
         pagto.linhas = linhas(QStringLiteral("3:100"));
         m_fecha->Pagamento = &pagto;

@@ -232,13 +232,12 @@ private slots:
         auto *nfe = dynamic_cast<NfeComponent *>(dm->zovNFe());
         auto *nfce = dynamic_cast<NfeComponent *>(dm->zovNFCe());
         QVERIFY(nfe && nfce);
-        const LoadConfigResult configurado = FiscalNoteConfig(dm->Conexao(), dm->QryPropriedade(), *nfe, *nfce)
-                                                 .LoadConfig(dof.toString(), QStringLiteral("12345678000195"),
-                                                             QStringLiteral("SP"), QString());
+        const LoadConfigResult configurado =
+            FiscalNoteConfig(dm->Conexao(), dm->QryPropriedade(), *nfe, *nfce)
+                .LoadConfig(dof.toString(), QStringLiteral("12345678000195"), QStringLiteral("SP"), QString());
         QVERIFY2(configurado, qPrintable(configurado.message()));
-        const QString resposta =
-            fiscais.consultaCadastro().ConsultarCadastro(QStringLiteral("11222333000181"), QStringLiteral("CNPJ"),
-                                                          QStringLiteral("SP"));
+        const QString resposta = fiscais.consultaCadastro().ConsultarCadastro(
+            QStringLiteral("11222333000181"), QStringLiteral("CNPJ"), QStringLiteral("SP"));
         QVERIFY2(resposta.contains(QStringLiteral("<retConsCad")) && resposta.contains(QStringLiteral("<cStat>111")),
                  qPrintable(resposta));
         dm->Desconectar();
