@@ -136,8 +136,14 @@ bool TAzure::ConexaoAzure()
     const ContaNuvem conta = contaDoTipo(Container);
     if (conta.nome.trimmed().isEmpty())
         return false;
-    TCloudConnection conexao(conta.nome.toUpper(), StrToCloudConnectionType(QStringLiteral("azure")), conta.nome,
-                             conta.chave, conta.blob);
+    // The storage kind the installation chose (CLOUD_STORAGE_TYPE: "Azure", the default, or an
+    // S3-compatible service, "S3" or "Amazon").
+    const QString tipo =
+        configuracaoInstalacao(QStringLiteral("CLOUD_STORAGE_TYPE"), QStringLiteral("Azure")).trimmed();
+    const CloudConnectionType tipoConexao = tipo.compare(QLatin1String("S3"), Qt::CaseInsensitive) == 0
+                                                ? CloudConnectionType::cctAmazon
+                                                : StrToCloudConnectionType(tipo);
+    TCloudConnection conexao(conta.nome.toUpper(), tipoConexao, conta.nome, conta.chave, conta.blob);
     conexao.EnderecoTabela = conta.tabela;
     conexao.ArquivoCA = configuracaoInstalacao(QStringLiteral("AZURE_CA_FILE")).trimmed();
     if (m_populator && m_populator->ConnectionId().compare(conexao.DisplayName, Qt::CaseInsensitive) == 0)

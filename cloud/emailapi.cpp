@@ -4,6 +4,7 @@
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <platform/fiscalxml/zovverudidu.h>
 #include <platform/mail/pdvmailsmtp.h>
 #include <platform/pdverror.h>
 
@@ -25,6 +26,20 @@ const QString kSecaoOAuth2 = QStringLiteral("OAuth2");
 void emailApiSoDono(const QString &arquivo)
 {
     QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The tokens are kept protected under the installation's key; a value written in plain by an
+// older version is read as it stands and protected at the next write.
+QByteArray emailApiChave()
+{
+    return TzovVerUdidu::InstallationKey(TSistema::GetInstance()->GetPathDataSistema()
+                                         + QStringLiteral("ChaveEmail.key"));
+}
+
+QString emailApiLeToken(const TIniFile &ini, const char *chave)
+{
+    const QString v = ini.ReadString(kSecaoOAuth2, QLatin1String(chave), QString());
+    return TzovVerUdidu::IsEncrypted(v) ? TzovVerUdidu::Decrypt(v, emailApiChave()) : v;
 }
 
 } // namespace
@@ -70,7 +85,7 @@ QString TEmailAPI::ArquivoTokens() const
 
 QString TEmailAPI::AccessToken() const
 {
-    return TIniFile(ArquivoTokens()).ReadString(kSecaoOAuth2, QStringLiteral("access_token"), QString());
+    return emailApiLeToken(TIniFile(ArquivoTokens()), "access_token");
 }
 
 void TEmailAPI::EnviarEmail(bool aEnviar)
@@ -103,12 +118,12 @@ void TEmailAPI::garanteToken()
 {
     const QString arquivo = ArquivoTokens();
     const TIniFile ini(arquivo);
-    const QString acesso = ini.ReadString(kSecaoOAuth2, QStringLiteral("access_token"), QString());
+    const QString acesso = emailApiLeToken(ini, "access_token");
     const QDateTime validade = QDateTime::fromString(ini.ReadString(kSecaoOAuth2, QStringLiteral("expires_at"), QString()), Qt::ISODate);
     // A token without a known end is used as it is; one that ends within a minute is renewed.
     if (!acesso.isEmpty() && (!validade.isValid() || validade > QDateTime::currentDateTimeUtc().addSecs(60)))
         return;
-    const QString renovacao = ini.ReadString(kSecaoOAuth2, QStringLiteral("refresh_token"), QString());
+    const QString renovacao = emailApiLeToken(ini, "refresh_token");
     if (renovacao.isEmpty()) {
         // The first consent: the browser comes back to the listener, and the next send has tokens.
         QString motivo = QStringLiteral("autorize a conta no navegador e envie novamente.");
@@ -143,8 +158,12 @@ void TEmailAPI::garanteToken()
         const QString motivo = o.value(QStringLiteral("error_description")).toString(o.value(QStringLiteral("error")).toString());
         throw PdvError(QStringLiteral("Falha ao renovar o token OAuth2 do e-mail: HTTP %1 %2").arg(r.status).arg(motivo));
     }
-    GravaTokens(novo, o.value(QStringLiteral("refresh_token")).toString(renovacao),
-                o.value(QStringLiteral("expires_in")).toInt(3600));
+    // A renewal must bring the next refresh token: the old one is spent, and keeping it would
+    // fail the next renewal with nothing said now. The file stays as it was.
+    const QString proximo = o.value(QStringLiteral("refresh_token")).toString();
+    if (proximo.isEmpty())
+        throw PdvError(QStringLiteral("Falha ao renovar o token OAuth2 do e-mail: Value 'refresh_token' not found"));
+    GravaTokens(novo, proximo, o.value(QStringLiteral("expires_in")).toInt(3600));
 }
 
 void TEmailAPI::GravaTokens(const QString &acesso, const QString &renovacao, int segundos) const
@@ -153,7 +172,8 @@ void TEmailAPI::GravaTokens(const QString &acesso, const QString &renovacao, int
     // The whole file at once, owner-only before the first byte is written.
     const QByteArray texto =
         QStringLiteral("[OAuth2]\r\naccess_token=%1\r\nrefresh_token=%2\r\nexpires_at=%3\r\n")
-            .arg(acesso, renovacao, QDateTime::currentDateTimeUtc().addSecs(segundos).toString(Qt::ISODate))
+            .arg(TzovVerUdidu::Encrypt(acesso, emailApiChave()), TzovVerUdidu::Encrypt(renovacao, emailApiChave()),
+                 QDateTime::currentDateTimeUtc().addSecs(segundos).toString(Qt::ISODate))
             .toLatin1();
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QSaveFile f(arquivo);

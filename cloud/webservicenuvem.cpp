@@ -277,9 +277,9 @@ AzureControleExecucao TWebServiceNuvem::SetAzureMovimentoCartaoPresente(const Ma
     for (const AzureCartaoPresenteItem &i : m.listaCartaoPresente)
         itens += QStringLiteral("<AzureCartaoPresenteItem>") + elemento("codigo", i.codigo) +
                  elemento("valor", QString::number(i.valor, 'f', 2)) + QStringLiteral("</AzureCartaoPresenteItem>");
-    const QString corpo = QStringLiteral("<parametro>") + cartaoSoap("cartaoPresente", m.cartaoPresente) +
-                          QStringLiteral("<listaCartaoPresente>") + itens +
-                          QStringLiteral("</listaCartaoPresente></parametro>");
+    const QString corpo = QStringLiteral("<malote>") + cartaoSoap("cartaoPresente", m.cartaoPresente)
+                          + QStringLiteral("<listaCartaoPresente>") + itens
+                          + QStringLiteral("</listaCartaoPresente></malote>");
     const QList<QHash<QString, QString>> r = registrosSoap(
         chama(QStringLiteral("SetAzureMovimentoCartaoPresente"), corpo),
         QStringLiteral("SetAzureMovimentoCartaoPresenteResult"));

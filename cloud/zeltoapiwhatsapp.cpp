@@ -10,10 +10,18 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QUrl>
 
 #include <utility>
 
 namespace {
+
+// A value in a query string: an instance name carries spaces ("…-Loja Centro") and may carry
+// '&' or '#', which would end or split the query.
+QString consultaWhatsApp(const QString &valor)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(valor));
+}
 
 const QString kErroConexao = QStringLiteral("Erro de conexão com o WhatsApp, favor tentar mais tarde");
 
@@ -208,8 +216,9 @@ TIntegracoesWhatsAppInstanciaCriarDTO TZeltoApiWhatsApp::CriaInstancia(const QSt
 {
     TIntegracoesWhatsAppInstanciaCriarDTO resultado;
     try {
-        const RespostaHttp r = Requisicao(
-            "GET", contrato, QStringLiteral("/marketing/whatsapp/minhaInstancia?nomeInstancia=") + nome + "&tipo=L");
+        const RespostaHttp r = Requisicao("GET", contrato,
+                                          QStringLiteral("/marketing/whatsapp/minhaInstancia?nomeInstancia=")
+                                              + consultaWhatsApp(nome) + "&tipo=L");
         if (!sucesso(r)) {
             avisaErroConexao();
             return resultado;
@@ -230,8 +239,9 @@ TIntegracoesWhatsAppInstanciasBuscarDTO TZeltoApiWhatsApp::BuscaInstancias(const
 {
     TIntegracoesWhatsAppInstanciasBuscarDTO resultado;
     try {
-        const RespostaHttp r = Requisicao(
-            "GET", contrato, QStringLiteral("/marketing/whatsapp/minhaInstanciaContrato?contrato=") + contrato);
+        const RespostaHttp r = Requisicao("GET", contrato,
+                                          QStringLiteral("/marketing/whatsapp/minhaInstanciaContrato?contrato=")
+                                              + consultaWhatsApp(contrato));
         if (!sucesso(r)) {
             avisaErroConexao();
             return resultado;
@@ -247,8 +257,9 @@ TIntegracoesWhatsAppInstanciasBuscarDTO TZeltoApiWhatsApp::BuscaInstancias(const
 bool TZeltoApiWhatsApp::ExcluirInstancia(const QString &nome, const QString &contrato) const
 {
     try {
-        const RespostaHttp r = Requisicao("DELETE", contrato,
-                                          QStringLiteral("/marketing/whatsapp/deletarInstancia?nomeInstancia=") + nome);
+        const RespostaHttp r =
+            Requisicao("DELETE", contrato,
+                       QStringLiteral("/marketing/whatsapp/deletarInstancia?nomeInstancia=") + consultaWhatsApp(nome));
         return sucesso(r) && r.corpo.contains("\"status\":\"SUCCESS\"");
     } catch (const std::exception &) {
         return false;
@@ -258,8 +269,9 @@ bool TZeltoApiWhatsApp::ExcluirInstancia(const QString &nome, const QString &con
 bool TZeltoApiWhatsApp::DesconectarInstancia(const QString &nome, const QString &contrato) const
 {
     try {
-        const RespostaHttp r = Requisicao(
-            "DELETE", contrato, QStringLiteral("/marketing/whatsapp/deslogarInstancia?nomeInstancia=") + nome);
+        const RespostaHttp r =
+            Requisicao("DELETE", contrato,
+                       QStringLiteral("/marketing/whatsapp/deslogarInstancia?nomeInstancia=") + consultaWhatsApp(nome));
         return sucesso(r) && r.corpo.contains("\"status\":\"SUCCESS\"");
     } catch (const std::exception &) {
         return false;
@@ -347,8 +359,8 @@ TMensagemConfiguracaoConsultaDTO TZeltoApiWhatsApp::BuscaMensagemPadrao(const QS
 {
     TMensagemConfiguracaoConsultaDTO resultado;
     try {
-        const RespostaHttp r =
-            Requisicao("GET", contrato, QStringLiteral("/marketing/template-mensagens?contrato=") + contrato);
+        const RespostaHttp r = Requisicao(
+            "GET", contrato, QStringLiteral("/marketing/template-mensagens?contrato=") + consultaWhatsApp(contrato));
         if (!sucesso(r)) {
             avisaErroConexao();
             return resultado;
@@ -392,8 +404,8 @@ bool TZeltoApiWhatsApp::SalvaMensagemPadrao(const TIntegracoesConfiguraMengamEnv
 QString TZeltoApiWhatsApp::StatusInstancia(const TParametros &p) const
 {
     try {
-        const RespostaHttp r =
-            Requisicao("GET", p.FContrato, QStringLiteral("/marketing/whatsapp/?nomeInstancia=") + p.FInstancia);
+        const RespostaHttp r = Requisicao(
+            "GET", p.FContrato, QStringLiteral("/marketing/whatsapp/?nomeInstancia=") + consultaWhatsApp(p.FInstancia));
         if (!sucesso(r)) {
             avisaErroConexao();
             return {};
@@ -407,7 +419,8 @@ QString TZeltoApiWhatsApp::StatusInstancia(const TParametros &p) const
 bool TZeltoApiWhatsApp::DeletaMensagemPadrao(const QString &contrato, const QString &id) const
 {
     try {
-        return sucesso(Requisicao("DELETE", contrato, QStringLiteral("/marketing/template-mensagens?_id=") + id));
+        return sucesso(Requisicao("DELETE", contrato,
+                                  QStringLiteral("/marketing/template-mensagens?_id=") + consultaWhatsApp(id)));
     } catch (const std::exception &) {
         return false;
     }
@@ -438,8 +451,8 @@ TZeltoTarefas::TZeltoTarefas(NuvemHubConfig config, std::function<QString(const 
 bool TZeltoTarefas::getTarefa(const QString &contrato, const QString &id, TBuscaTarefaDTO *tarefa) const
 {
     try {
-        const RespostaHttp r =
-            m_api.Requisicao("GET", contrato, QStringLiteral("/marketing/tarefas-sns/tarefa?idTarefa=") + id);
+        const RespostaHttp r = m_api.Requisicao(
+            "GET", contrato, QStringLiteral("/marketing/tarefas-sns/tarefa?idTarefa=") + consultaWhatsApp(id));
         if (!sucesso(r)) {
             avisaErroConexao();
             return false;

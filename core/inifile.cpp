@@ -250,7 +250,9 @@ bool TCustomIniFile::saveFile(const IniDocument &doc)
         return false;
     }
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)
+        || (m_somenteDono && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         setLastError(QStringLiteral("Não foi possível gravar %1: %2").arg(m_fileName, file.errorString()));
         return false;
     }

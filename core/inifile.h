@@ -26,6 +26,9 @@ public:
 
     QString FileName() const { return m_fileName; }
     IniEncoding encoding() const { return m_encoding; }
+    // A file that holds secrets (the installation's Credenciais.ini): written readable by its
+    // owner only, also when it exists already with wider rights.
+    void SetSomenteDono(bool somenteDono) { m_somenteDono = somenteDono; }
     QString lastError() const { return m_lastError; }
 
     QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
@@ -70,6 +73,7 @@ private:
 
     QString m_fileName;
     IniEncoding m_encoding;
+    bool m_somenteDono = false;
     mutable QString m_lastError;
 };
 

@@ -14,6 +14,7 @@
 #include <fiscal/movvendadocfiscalnotafiscal.h>
 #include <framework/dbgrid.h>
 #include <platform/pdverror.h>
+#include <sale/leitorrfid.h>
 #include <sale/notafiscaldav.h>
 #include <sale/servicosvenda.h>
 #include <sale/vendadav.h>
@@ -101,13 +102,16 @@ TFrmMovVendaDavItens::TFrmMovVendaDavItens(QWidget *owner, FbDatabase &db, const
     auto *botoes = new QWidget(this);
     auto *lb = new QHBoxLayout(botoes);
     BtnMarca = botaoItensDav(botoes, "BtnMarca", QStringLiteral("F6-Seleciona"));
+    BtnRFID = botaoItensDav(botoes, "BtnRFID", QStringLiteral("F7-RFID - devolução condicional"));
+    BtnRFID->setVisible(config.rfid == QLatin1String("S"));
     BtnConfirma = botaoItensDav(botoes, "BtnConfirma", QStringLiteral("F8-Confirma"));
     BtnCancela = botaoItensDav(botoes, "BtnCancela", QStringLiteral("Fecha"));
     lb->addStretch(1);
-    for (QPushButton *b : {BtnMarca, BtnConfirma, BtnCancela})
+    for (QPushButton *b : {BtnMarca, BtnRFID, BtnConfirma, BtnCancela})
         lb->addWidget(b);
     raiz->addWidget(botoes);
     connect(BtnMarca, &QPushButton::clicked, this, &TFrmMovVendaDavItens::BtnMarcaClick);
+    connect(BtnRFID, &QPushButton::clicked, this, &TFrmMovVendaDavItens::BtnRFIDClick);
     connect(BtnConfirma, &QPushButton::clicked, this, &TFrmMovVendaDavItens::BtnConfirmaClick);
     connect(BtnCancela, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGPesquisa, &QTableView::clicked, this, [this] { BtnMarcaClick(); });
@@ -157,6 +161,25 @@ void TFrmMovVendaDavItens::BtnMarcaClick()
 {
     m_rules->Marca();
     totais();
+    DBGPesquisa->setFocus();
+}
+
+void TFrmMovVendaDavItens::BtnRFIDClick()
+{
+    // The pieces of a conditional DAV that come back are read, never typed: each read tag turns
+    // its sale row over (chosen rows become unchosen).
+    // A reading of its own each time (no tag list carried over), started at once.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFrmLeitorRFID leitor(this, m_servicos, true, QStringLiteral("L"), nullptr, nullptr, false, QString(), QString());
+    QApplication::restoreOverrideCursor();
+    if (Messages::execModal(&leitor) == QDialog::Accepted) {
+        QStringList lidas;
+        TClientDataSet &validas = leitor.Rules().CDSValidas();
+        for (validas.First(); !validas.Eof(); validas.Next())
+            lidas << validas.FieldByName(QStringLiteral("EPC"))->AsString();
+        m_rules->MarcaEtiquetas(lidas);
+        totais();
+    }
     DBGPesquisa->setFocus();
 }
 
@@ -320,7 +343,10 @@ void TFrmMovVendaDavItens::confirmaVenda()
 void TFrmMovVendaDavItens::FormKeyDown(QKeyEvent *event)
 {
     if (event->modifiers() == Qt::NoModifier) {
-        QPushButton *b = event->key() == Qt::Key_F6 ? BtnMarca : event->key() == Qt::Key_F8 ? BtnConfirma : nullptr;
+        QPushButton *b = event->key() == Qt::Key_F6   ? BtnMarca
+                         : event->key() == Qt::Key_F7 ? BtnRFID
+                         : event->key() == Qt::Key_F8 ? BtnConfirma
+                                                      : nullptr;
         if (b) {
             event->accept();
             if (b->isEnabled() && b->isVisible())

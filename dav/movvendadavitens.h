@@ -52,7 +52,7 @@ public:
     TDBGrid *DBGItensCanc = nullptr;
     QTabWidget *PagItens = nullptr;
     QWidget *TabItensCanc = nullptr;
-    QPushButton *BtnMarca = nullptr, *BtnConfirma = nullptr, *BtnCancela = nullptr;
+    QPushButton *BtnMarca = nullptr, *BtnRFID = nullptr, *BtnConfirma = nullptr, *BtnCancela = nullptr;
     QLabel *CeItensVenda = nullptr, *CeValorVenda = nullptr, *CeItensDev = nullptr, *CeValorDev = nullptr,
            *CeItensSaldo = nullptr, *CeValorSaldo = nullptr;
 
@@ -61,6 +61,7 @@ protected:
 
 private slots:
     void BtnMarcaClick();
+    void BtnRFIDClick();
     void BtnConfirmaClick();
 
 private:

@@ -130,6 +130,25 @@ void MovVendaDavItensRules::Marca()
     m_linhas->Post();
 }
 
+void MovVendaDavItensRules::MarcaEtiquetas(const QStringList &epcs)
+{
+    if (!m_linhas->Active() || m_linhas->IsEmpty())
+        return;
+    const TBookmark marca = m_linhas->GetBookmark();
+    for (const QString &epc : epcs) {
+        const QString etiqueta = epc.trimmed();
+        if (etiqueta.isEmpty())
+            continue;
+        for (m_linhas->First(); !m_linhas->Eof(); m_linhas->Next())
+            if (m_linhas->FieldByName(QStringLiteral("DAI_CEC"))->AsString().trimmed() == etiqueta) {
+                if (m_linhas->FieldByName(QStringLiteral("SITUACAO"))->AsString().trimmed() == QLatin1String("Venda"))
+                    Marca();
+                break;
+            }
+    }
+    m_linhas->GotoBookmark(marca);
+}
+
 int MovVendaDavItensRules::Marcados() const
 {
     if (!m_linhas->Active() || m_linhas->IsEmpty())

@@ -3,6 +3,8 @@
 // turned into the open counter sale.
 #pragma once
 
+#include <QtCore/QStringList>
+
 #include <core/currency.h>
 #include <core/result.h>
 
@@ -45,6 +47,9 @@ public:
 
     // F6 on the current row; the number of chosen rows; the totals over them.
     void Marca();
+    // F7 (RFID, a conditional DAV whose tagged pieces come back): each "Venda" row whose EPC
+    // (DAI_CEC) was read gets F6, so a piece read again in a later F7 is chosen again.
+    void MarcaEtiquetas(const QStringList &epcs);
     int Marcados() const;
     Totais CalculaTotais() const;
 

@@ -12,8 +12,10 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QTimer>
+
+#include <unistd.h>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -25,6 +27,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
+#include <cstdio>
 
 namespace {
 
@@ -244,7 +247,10 @@ bool TFrmEcfLeituraMemoriaFiscal::GeraEspelhoLMF(const QString &pasta, const QSt
 {
     const QString letra = RBSimplificada->isChecked() ? QStringLiteral("S") : QStringLiteral("C");
     const QString arquivo = QDir(pasta).filePath(NomeEspelhoLMF());
-    QFile f(arquivo);
+    // Written and signed under a temporary name, synced, then renamed over the mirror: a kill
+    // while writing leaves the last whole mirror, never half of one.
+    const QString temporario = arquivo + QStringLiteral(".tmp");
+    QFile f(temporario);
     while (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (Messages::ask(QStringLiteral("Favor Inserir o Disco na Unidade ou Liberar espaço para geração do Arquivo."),
                           MessageButtons::OkCancel, QString(), MessageReply::Ok) != MessageReply::Ok)
@@ -259,10 +265,16 @@ bool TFrmEcfLeituraMemoriaFiscal::GeraEspelhoLMF(const QString &pasta, const QSt
                 throw PdvError(f.errorString());
         }
         f.close();
-        m_ecf.AssinaArquivoComEAD(arquivo);
+        m_ecf.AssinaArquivoComEAD(temporario);
+        QFile assinado(temporario);
+        if (!assinado.open(QIODevice::ReadWrite) || ::fsync(assinado.handle()) != 0)
+            throw PdvError(assinado.errorString());
+        assinado.close();
+        if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(arquivo).constData()) != 0)
+            throw PdvError(QStringLiteral("Não foi possível renomear %1").arg(temporario));
     } catch (const std::exception &e) {
         f.close();
-        QFile::remove(arquivo);
+        QFile::remove(temporario);
         Messages::error(QStringLiteral("Problemas ao gerar Espelho_LMF") + letra + QStringLiteral(".txt. Tente Novamente !\r") +
                         errorText(e));
         return false;

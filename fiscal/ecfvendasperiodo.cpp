@@ -27,6 +27,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -43,6 +44,8 @@
 namespace {
 
 const QString kSecaoVendasPeriodo = QStringLiteral("Sintegra");
+// The inventory field's empty value.
+const QDate kSemInventario(1899, 12, 30);
 
 TFrmEcfVendasPeriodo::MostraOcorrencias &vendasPeriodoOcorrencias()
 {
@@ -123,6 +126,10 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
     BtnMunicipio->setObjectName(QStringLiteral("BtnMunicipio"));
     BtnMunicipio->setText(QStringLiteral("..."));
     DEate = data("DEate");
+    // The inventory date may be left empty: no inventory in the file.
+    DEate->setMinimumDate(kSemInventario);
+    DEate->setSpecialValueText(QStringLiteral(" "));
+    DEate->installEventFilter(this);
     EdtEmail = texto("EdtEmail", 40, false);
     EdtReceitaIcms = texto("EdtReceitaIcms", 10, true);
     EdtDiaVencimento = texto("EdtDiaVencimento", 2, false);
@@ -232,7 +239,7 @@ VendasPeriodoTabelas &TFrmEcfVendasPeriodo::Tabelas()
 
 void TFrmEcfVendasPeriodo::GravaProdutos()
 {
-    Tabelas().GravaProdutos(EdtInicio->date(), EdtFinal->date(), EdtEcf->text().left(20), DEate->date());
+    Tabelas().GravaProdutos(EdtInicio->date(), EdtFinal->date(), EdtEcf->text().left(20), Inventario());
 }
 
 void TFrmEcfVendasPeriodo::GravaItens(qint64 codigo)
@@ -249,6 +256,23 @@ void TFrmEcfVendasPeriodo::EdtInicioExit()
 {
     if (EdtInicio->date() > EdtFinal->date())
         EdtFinal->setDate(EdtInicio->date());
+}
+
+QDate TFrmEcfVendasPeriodo::Inventario() const
+{
+    return DEate->date() == kSemInventario ? QDate() : DEate->date();
+}
+
+bool TFrmEcfVendasPeriodo::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == DEate && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Delete || tecla == Qt::Key_Backspace) {
+            DEate->setDate(kSemInventario);
+            return true;
+        }
+    }
+    return TFrmRelatorio::eventFilter(objeto, evento);
 }
 
 void TFrmEcfVendasPeriodo::EdtFinalExit()
@@ -330,7 +354,7 @@ bool TFrmEcfVendasPeriodo::Sintegra()
     ParametrosSintegra p;
     p.inicio = EdtInicio->date();
     p.fim = EdtFinal->date();
-    p.inventario = DEate->date();
+    p.inventario = Inventario();
     p.responsavel = EdtRespSintegra->text().trimmed();
     p.ddd = SintegraArquivo::Digitos(EdtDDDSintegra->text());
     p.fone = SintegraArquivo::Digitos(EdtFoneSintegra->text());
@@ -383,7 +407,7 @@ bool TFrmEcfVendasPeriodo::Sped()
     ParametrosSped p;
     p.inicio = EdtInicio->date();
     p.fim = EdtFinal->date();
-    p.inventario = DEate->date();
+    p.inventario = Inventario();
     p.perfilA = CBPerfil->currentIndex() == 0;
     p.serieEcf = EdtEcf->text();
     p.contador = EdtContador->text();

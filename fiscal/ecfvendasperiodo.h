@@ -54,6 +54,9 @@ public:
 
     static QString ArquivoIni();
 
+    // The inventory date shown; invalid when the field is left empty (Delete empties it).
+    QDate Inventario() const;
+
     // The working tables of the SPED file, for the period, serial and inventory date shown.
     VendasPeriodoTabelas &Tabelas();
     void GravaProdutos();
@@ -69,6 +72,7 @@ public:
     static void SetMostraOcorrencias(MostraOcorrencias mostra);
 
 protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void FormShow() override;
     void FormClose() override;
 

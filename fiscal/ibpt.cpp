@@ -1,15 +1,19 @@
 #include "ibpt.h"
 
+#include <cloud/webservice.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/codepage1252.h>
+#include <core/messages.h>
 #include <core/sistema.h>
 #include <core/textutils.h>
 #include <core/validators.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
 
 #include <cmath>
@@ -299,6 +303,38 @@ int TPdvIBPTax::CarregarItens()
             // Counted from 1 here, as the reader always did.
             erroImportacao(
                 bruta, QStringLiteral("Linha %1: '%2' is not a valid integer value").arg(n + 1).arg(c.at(2).trimmed()));
+            continue;
+        }
+        // A rate that is no number or is negative, a validity that is no date and a control
+        // character in the code or the description would print a wrong tax text: the line is
+        // refused with its reason instead of reading as zero.
+        QString recusa;
+        for (int k = 4; k <= 7 && recusa.isEmpty(); ++k) {
+            const QString texto = c.at(k).trimmed();
+            if (texto.isEmpty())
+                continue;
+            QString t = texto;
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+            while (t.count(QLatin1Char('.')) > 1)
+                t.remove(t.indexOf(QLatin1Char('.')), 1);
+            bool numero = false;
+            const double v = t.toDouble(&numero);
+            if (!numero)
+                recusa = QStringLiteral("Linha %1: Alíquota inválida \"%2\"!").arg(n).arg(texto);
+            else if (v < 0)
+                recusa = QStringLiteral("Linha %1: Alíquota negativa \"%2\"!").arg(n).arg(texto);
+        }
+        for (int k = 8; k <= 9 && recusa.isEmpty(); ++k)
+            if (!c.at(k).trimmed().isEmpty() && !data(c.at(k)).isValid())
+                recusa = QStringLiteral("Linha %1: Data de vigência inválida \"%2\"!").arg(n).arg(c.at(k).trimmed());
+        if (recusa.isEmpty()) {
+            for (int k : {0, 1, 3})
+                for (const QChar ch : c.at(k))
+                    if (ch.category() == QChar::Other_Control)
+                        recusa = QStringLiteral("Linha %1: Caractere de controle no registro!").arg(n);
+        }
+        if (!recusa.isEmpty()) {
+            erroImportacao(bruta, recusa);
             continue;
         }
         TPdvIBPTaxRegistro &r = m_itens.New();
@@ -617,6 +653,24 @@ TLibIBPT::TLibIBPT(const QString &versao, const QString &pasta) : m_versao(versa
 
 TLibIBPT::~TLibIBPT() = default;
 
+QString TLibIBPT::VersaoNuvem(dodedadorezevSoap &servico, const QString &token)
+{
+    QString versao;
+    try {
+        versao = servico.GetAzureVersaoIBPT(token).trimmed();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "IBPT: versão da tabela não obtida da nuvem:" << errorText(e);
+        return {};
+    }
+    // The version becomes part of the table's file name and address.
+    static const QRegularExpression valida(QStringLiteral("^[A-Za-z0-9._-]{1,20}$"));
+    if (!versao.isEmpty() && (!valida.match(versao).hasMatch() || versao.contains(QStringLiteral("..")))) {
+        qWarning().noquote() << "IBPT: versão da tabela recusada:" << versao.left(40);
+        return {};
+    }
+    return versao;
+}
+
 QString TLibIBPT::UltimaVersaoLocal(const QString &UF) const
 {
     const QDir pasta(m_pasta);
@@ -646,9 +700,26 @@ TPdvIBPTax &TLibIBPT::GetTable(const QString &UF)
         m_versao = UltimaVersaoLocal(uf);
     const QString nome = QStringLiteral("TabelaIBPTax") + uf + m_versao + QStringLiteral(".csv");
     const QString arquivo = QDir(m_pasta).filePath(nome);
+    // Skipped lines are kept in the log and told to the operator once the table is read.
+    auto ruins = std::make_shared<QStringList>();
+    tabela->OnErroImportacao = [nome, ruins](const QString &, const QString &erro) {
+        qWarning().noquote() << "IBPT:" << nome << erro;
+        *ruins << erro;
+    };
+    const auto avisa = [&nome, ruins] {
+        if (ruins->isEmpty())
+            return;
+        QStringList linhas = ruins->mid(0, 10);
+        if (ruins->size() > 10)
+            linhas << QStringLiteral("... e mais %1 linha(s).").arg(ruins->size() - 10);
+        Messages::warning(QStringLiteral("Tabela IBPT %1: linhas inválidas ignoradas.\r").arg(nome)
+                          + linhas.join(QStringLiteral("\r")));
+        ruins->clear();
+    };
     try {
         if (QFile::exists(arquivo)) {
             tabela->AbrirTabela(arquivo);
+            avisa();
             return *tabela;
         }
         QString base = configuracaoInstalacao(QStringLiteral("IBPT_UPDATE_URL")).trimmed();
@@ -660,6 +731,7 @@ TPdvIBPTax &TLibIBPT::GetTable(const QString &UF)
             base.chop(1);
         tabela->URLDownload = base + QStringLiteral("/updatesistema/IBPT/") + nome;
         tabela->DownloadTabela();
+        avisa();
         // A body with no row in it would be kept and opened by every later run.
         if (tabela->Vazia())
             throw EPdvIBPTax(

@@ -149,11 +149,18 @@ private:
 // folder, downloaded from the update storage (the installation's IBPT_UPDATE_URL +
 // "/updatesistema/IBPT/") and saved there when missing; with no storage set, the state's table
 // stays empty. Each state keeps its own table for the run; a failure reaches the caller and the
-// next call tries again.
+// next call tries again. Lines of a table that do not read go to the log and, once per table, to
+// the operator in a warning.
+class dodedadorezevSoap;
+
 class TLibIBPT {
 public:
     explicit TLibIBPT(const QString &versao, const QString &pasta = QString());
     ~TLibIBPT();
+
+    // The table version the maker's cloud names (GetAzureVersaoIBPT with the cloud token); empty,
+    // logged, when the call fails or the answer cannot be part of a file name.
+    static QString VersaoNuvem(dodedadorezevSoap &servico, const QString &token);
 
     TPdvIBPTax &GetTable(const QString &UF);
     QString Versao() const { return m_versao; }

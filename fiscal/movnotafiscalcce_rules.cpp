@@ -18,9 +18,11 @@
 #include <kit/nfe/zovnfe.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QXmlStreamReader>
 
 namespace {
@@ -464,10 +466,11 @@ bool TMovNotaFiscalCCeRules::CarregaXmlCCe()
         QDir(m_servicos.pastaXmlDestinatario)
             .filePath(m_chave + QStringLiteral("-cce-") + QString::number(c->evt) + QStringLiteral(".xml"));
     QDir().mkpath(m_servicos.pastaXmlDestinatario);
-    QFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(c->xml.toUtf8());
-    f.close();
+    // Whole or not at all: a kill while writing never leaves half a copy to print from.
+    QSaveFile f(arquivo);
+    const QByteArray bytes = c->xml.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        qWarning().noquote() << "CC-e: cópia não gravada em" << arquivo << f.errorString();
     // One line per field: "field=element/element/...[/@attribute]".
     QList<QPair<QString, QStringList>> caminhos;
     for (const QString &linha : cceLe(mapa).split(QLatin1Char('\n'))) {

@@ -30,12 +30,13 @@
 #include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QEventLoop>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QTimer>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
 #include <QtCore/QVariantMap>
 #include <QtNetwork/QHostInfo>
 
@@ -643,9 +644,13 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     m_cdsNota.Post();
 
     if (cfem == 2) {
-        QFile copia(TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario() + texto("NFS_CHA") + QStringLiteral("-EPEC.xml"));
-        if (copia.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            copia.write(m_xmlNFe.toUtf8());
+        // Whole or not at all: a kill while writing never leaves half a copy.
+        const QString arquivo = TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario() + texto("NFS_CHA")
+                                + QStringLiteral("-EPEC.xml");
+        QSaveFile copia(arquivo);
+        const QByteArray bytes = m_xmlNFe.toUtf8();
+        if (!copia.open(QIODevice::WriteOnly) || copia.write(bytes) != bytes.size() || !copia.commit())
+            qWarning().noquote() << "NFC-e: cópia EPEC não gravada em" << arquivo << copia.errorString();
     }
     MostraStatus(QStringLiteral("<--- Arquivo XML da Nota Fiscal Gerado com Sucesso!"));
     return true;

@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 
 #include <cmath>
 
@@ -132,14 +133,15 @@ namespace {
 
 void gravaDocumento(TPdvBlocoX_BaseFile &doc, const QString &arquivo)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Through a temporary file synced and renamed: a kill while writing leaves the last whole one.
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
         throw EPdvBlocoXException(
             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
     const QString &texto = doc.XMLAssinado.isEmpty() ? doc.XMLOriginal : doc.XMLAssinado;
     QByteArray bytes = texto.toLatin1();
     bytes += "\r\n";
-    if (f.write(bytes) != bytes.size())
+    if (f.write(bytes) != bytes.size() || !f.commit())
         throw EPdvBlocoXException(
             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
 }

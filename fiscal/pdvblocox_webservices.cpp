@@ -8,6 +8,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 
 namespace {
 
@@ -182,8 +183,8 @@ QString TDownloadArquivoBlocoX::ExtrairArquivo(const QString &FileName) const
     if (Arquivo.isEmpty())
         return {};
     const QByteArray bytes = DescompactaPrimeiraEntrada(QByteArray::fromBase64(Arquivo.toLatin1()));
-    QFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         return QStringLiteral("Não foi possível extrair os dados retornados.\r\nErro: ") + f.errorString();
     if (bytes.isEmpty())
         return QStringLiteral("O seu compilador não tem suporte nativo a ZipFile.\r\nNão foi possível descompactar os "

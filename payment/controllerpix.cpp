@@ -7,6 +7,7 @@
 #include <core/transactionguard.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -82,11 +83,26 @@ QList<TVOPix> TDAOPix::Pagos(int movimento) const
 
 QList<TVOPix> TDAOPix::PagosSemVenda() const
 {
-    return lePagosPix(m_db, QStringLiteral("select MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV from MOVIMENTOPIX "
-                                           "left join MOVIMENTO on MOV_COD = MPX_MOV where MPX_STS = ? "
-                                           "and MPX_MOV is not null and (MOV_COD is null or MOV_DTF is null "
-                                           "or MOV_SIT = 'C') order by MPX_UID"),
+    return lePagosPix(m_db,
+                      QStringLiteral("select MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV from MOVIMENTOPIX "
+                                     "left join MOVIMENTO on MOV_COD = MPX_MOV where MPX_STS = ? "
+                                     "and MPX_MOV is not null and (MOV_COD is null or MOV_DTF is null "
+                                     "or MOV_SIT = 'C' or not exists (select 1 from MOVIMENTOPARCELAS "
+                                     "where MOP_MOV = MPX_MOV and MOP_IPX = MPX_UID)) order by MPX_UID"),
                       {kLiquidado});
+}
+
+QList<TVOPix> TDAOPix::Ativos(int movimento) const
+{
+    if (movimento > 0)
+        return lePagosPix(m_db,
+                          QStringLiteral("select MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV from MOVIMENTOPIX "
+                                         "where MPX_STS = ? and MPX_MOV = ? order by MPX_UID"),
+                          {kAtivo, movimento});
+    return lePagosPix(m_db,
+                      QStringLiteral("select MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV from MOVIMENTOPIX "
+                                     "where MPX_STS = ? and MPX_MOV is not null order by MPX_UID"),
+                      {kAtivo});
 }
 
 QString TDAOPix::AvisoPagosSemVenda(const QList<TVOPix> &pagos)
@@ -185,6 +201,24 @@ TVOPix TControllerPix::BuscarPorId(const QString &id, int conta)
     }
     TDAOPix(m_db).Atualiza(lido);
     return lido;
+}
+
+int TControllerPix::ReleAtivos(int movimento)
+{
+    int pagos = 0;
+    for (const TVOPix &a : TDAOPix(m_db).Ativos(movimento)) {
+        try {
+            if (BuscarPorId(a.Id, a.Conta).Status == TDAOPix::kLiquidado) {
+                ++pagos;
+                qWarning().noquote() << "PIX: cobrança" << a.Id << "da venda" << a.Movimento
+                                     << "paga depois de fechada a tela do pagamento";
+            }
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "PIX: cobrança" << a.Id << "da venda" << a.Movimento
+                                 << "não consultada:" << errorText(e);
+        }
+    }
+    return pagos;
 }
 
 TVOPix TControllerPix::CriareConsultar(const TVOPix &pix)

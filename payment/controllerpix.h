@@ -47,13 +47,17 @@ public:
     void Atualiza(const TVOPix &pix);
     // The charges the provider reported paid for the sale (Id, Conta, Valor, Status).
     QList<TVOPix> Pagos(int movimento) const;
-    // The paid charges whose sale is not stored (cancelled, or never finished): money received
-    // that no sale holds, for the operator to settle with the customer.
+    // The paid charges no stored sale holds (their sale cancelled, never finished, or stored
+    // without the charge on a line): money received for the operator to settle with the customer.
     QList<TVOPix> PagosSemVenda() const;
+    // The charges of a sale (0: of every sale) the provider last reported active: one the
+    // customer paid after its dialog closed is only known by asking again.
+    QList<TVOPix> Ativos(int movimento = 0) const;
     // The operator's warning about such charges, one line per charge with its id; empty for none.
     static QString AvisoPagosSemVenda(const QList<TVOPix> &pagos);
     // What the provider answers for a charge that is paid.
     static inline const QString kLiquidado = QStringLiteral("LIQUIDATED");
+    static inline const QString kAtivo = QStringLiteral("ACTIVE");
 
 private:
     FbDatabase &m_db;
@@ -67,6 +71,10 @@ public:
     TVOPix CriareConsultar(const TVOPix &pix);
     QString Criar(const TVOPix &pix);
     TVOPix BuscarPorId(const QString &id, int conta);
+    // Reads again the active charges of a sale (0: of every sale), each stored with what the
+    // provider answers; a read that fails is logged and the charge stays active for the next
+    // ask. The number of charges found paid.
+    int ReleAtivos(int movimento = 0);
     // Where a read reply with errors is written, replacing the previous one.
     static QString ArquivoLog();
 

@@ -431,8 +431,12 @@ Result<> TMovVendaPagtoConfirmaRules::restricoesCliente()
     const QString inc = texto("MOV_INC");
     const QString foco = QStringLiteral("DBEColaborador");
     // 26. The credit at stake against the customer's limits: the alert follows the answer.
-    if ((prop("PRS_OFF") == QLatin1String("S") || prop("PRS_LVD") == QLatin1String("S")) && usaCredito())
+    if ((prop("PRS_OFF") == QLatin1String("S") || prop("PRS_LVD") == QLatin1String("S")) && usaCredito()) {
         marcas.AlertaCliente = !inc.isEmpty() && m_servicos.listaNegra(tpc, inc, valorCredito());
+        // Over the limit with this sale's amount bars the customer as overdue instalments do:
+        // the flag the payment form computed with nothing at stake cannot know it.
+        marcas.Bloqueado = marcas.Bloqueado || marcas.AlertaCliente;
+    }
     // 27. A barred customer may pay only with the tenders PRS_BLCF lists.
     if (marcas.AlertaCliente && marcas.Bloqueado) {
         static const char *const agregados[] = {"AgrDIN", "AgrCHQ", "AgrCRT", "AgrCRD", "AgrCRS",
@@ -946,6 +950,7 @@ Result<> TMovVendaPagtoConfirmaRules::Pix(TDialogoPix &dialogo)
     // The sale's charges already paid that no line holds (a rebuild of the lines dropped their
     // id) go back on a line of the same account and value instead of a second charge.
     const int mov = cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+    dialogo.ReleCobrancas(mov);
     QList<TVOPix> pagos = TDAOPix(m_dm.Conexao()).Pagos(mov);
     for (p.First(); !p.Eof(); p.Next()) {
         const QString id = p.FieldByName(QStringLiteral("MOP_IPX"))->AsString().trimmed();

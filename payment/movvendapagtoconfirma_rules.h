@@ -50,6 +50,9 @@ class TDialogoPix {
 public:
     virtual ~TDialogoPix() = default;
     virtual QString CobraPix(const TVOPix &pix) = 0;
+    // Asks the provider again for the sale's charges still active, storing what it answers: a
+    // charge paid after its dialog closed is then found paid and used, never charged again.
+    virtual void ReleCobrancas(int movimento) = 0;
 };
 
 class TMovVendaPagtoConfirmaRules {

@@ -238,3 +238,12 @@ QString TDialogoPixVenda::CobraPix(const TVOPix &pix)
         return {};
     return dialogo->mRetornoPix->Id;
 }
+
+void TDialogoPixVenda::ReleCobrancas(int movimento)
+{
+    if (TDAOPix(m_db).Ativos(movimento).isEmpty())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    TControllerPix(m_db, RuzevSpeedConfig::daInstalacao()).ReleAtivos(movimento);
+    QGuiApplication::restoreOverrideCursor();
+}

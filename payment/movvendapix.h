@@ -71,6 +71,7 @@ class TDialogoPixVenda : public TDialogoPix {
 public:
     TDialogoPixVenda(QWidget *dono, FbDatabase &db);
     QString CobraPix(const TVOPix &pix) override;
+    void ReleCobrancas(int movimento) override;
 
 private:
     QWidget *m_dono;

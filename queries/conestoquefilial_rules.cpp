@@ -412,12 +412,13 @@ std::optional<QJsonArray> ConEstoqueFilialRules::ConsultaRetaguarda(int tipo, in
         throw PdvError(r.linhaStatus.isEmpty() ? QString::number(r.status) : r.linhaStatus);
     QJsonParseError erro;
     const QJsonDocument doc = QJsonDocument::fromJson(r.corpo, &erro);
+    // A reply that is no list of rows is no stock either: an empty grid would say "none".
     if (erro.error != QJsonParseError::NoError)
-        return std::nullopt;
+        throw PdvError(QStringLiteral("Resposta da API não é um JSON válido: ") + erro.errorString());
     m_retaguarda.stCode = r.status;
     m_retaguarda.stText = r.linhaStatus;
     if (!doc.isArray())
-        return std::nullopt;
+        throw PdvError(QStringLiteral("Resposta da API não é uma lista de estoque."));
     return doc.array();
 }
 

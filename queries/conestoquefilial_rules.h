@@ -76,8 +76,8 @@ public:
                               TClientDataSet &ds) const;
 
     // The back office's stock of a product (tipo 0) or model (1): login, then GET of the stock
-    // route. Throws PdvError with the text to show: no connection, or a reply that is an error
-    // (any status outside 2xx). The array of the reply; none when it is no array.
+    // route. Throws PdvError with the text to show: no connection, a reply that is an error
+    // (any status outside 2xx) or one whose body is no list of rows. The array of the reply.
     std::optional<QJsonArray> ConsultaRetaguarda(int tipo, int tipoEstoque, const QString &codigo);
     const ParametroRetaguarda &Retaguarda() const { return m_retaguarda; }
     // The reply's rows appended to `ds`, field by field of the same name.

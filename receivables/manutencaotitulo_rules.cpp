@@ -247,7 +247,8 @@ Result<> ManutencaoTituloRules::DesfazDivisao(const TituloManutencao &t)
 }
 
 Result<std::optional<TituloManutencao>>
-ManutencaoTituloRules::SaldoAnterior(const QString &valor, const std::function<bool()> &pedeSenhaGerente)
+ManutencaoTituloRules::SaldoAnterior(const QString &valor, const std::function<bool()> &pedeSenhaGerente,
+                                     const QDate &hoje)
 {
     if (!readOpenTill(m_dm.Conexao().readTransaction()).aberto)
         return Failure(kSemCaixa);
@@ -277,7 +278,6 @@ ManutencaoTituloRules::SaldoAnterior(const QString &valor, const std::function<b
         st.next();
         mcx = st.value(0).toInt();
     }
-    const QDate hoje = QDate::currentDate();
     const QString tipo = prs("PRS_TCC"), documento = prs("PRS_ICC");
     FbStatement st(tr, QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, "
                                       "REC_CTL, REC_STD, REC_TPC, REC_INF, REC_DTE, REC_DTV, REC_VLT, REC_VLR, "

@@ -68,9 +68,10 @@ public:
     // Alt+F8: the typed value (a text that is no number counts as 0) becomes a store-card title
     // "SALDO EM ABERTO SISTEMA ANTERIOR" of the store-card network under a new entry number;
     // nothing for 0 or less (none). Only a supervisor, or with the manager's password
-    // (`pedeSenhaGerente`), and the log names who took the balance over.
-    Result<std::optional<TituloManutencao>> SaldoAnterior(const QString &valor,
-                                                          const std::function<bool()> &pedeSenhaGerente);
+    // (`pedeSenhaGerente`), and the log names who took the balance over. Issued and due on
+    // `hoje`, the screen's date.
+    Result<std::optional<TituloManutencao>>
+    SaldoAnterior(const QString &valor, const std::function<bool()> &pedeSenhaGerente, const QDate &hoje);
 
 private:
     QString prs(const char *campo) const;

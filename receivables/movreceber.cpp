@@ -356,6 +356,11 @@ void TFrmMovReceber::defineCampos(TClientDataSet &ds)
         if (f->DataType() == ftDate)
             f->SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
     }
+    // The edit page names the origin; the code stays the field's value.
+    if (TField *f = ds.FindField(QStringLiteral("ORIGEM")))
+        f->OnGetText = [](const TField &c, bool) {
+            return c.IsNull() ? QString() : MovReceberRules::NomeOrigem(c.AsInteger());
+        };
 }
 
 void TFrmMovReceber::colunas()
@@ -1218,7 +1223,8 @@ void TFrmMovReceber::saldoAnterior()
         if (!valor.accepted)
             return;
         const auto r = regras.SaldoAnterior(
-            valor.text, [] { return PedeSenhaGerente(FrmDM->Conexao(), QStringLiteral("Saldo sistema anterior")); });
+            valor.text, [] { return PedeSenhaGerente(FrmDM->Conexao(), QStringLiteral("Saldo sistema anterior")); },
+            m_regras->Hoje());
         if (!r) {
             Messages::information(r.message());
             return;

@@ -389,6 +389,16 @@ QString MovReceberRules::DocumentoCredShop() const
     return prs("PRS_ICC");
 }
 
+QString MovReceberRules::NomeOrigem(int origem)
+{
+    static const char *const nomes[] = {
+        "Manual",        "Venda",           "Devolução venda",  "Crédito manual",
+        "Troco crédito", "Cartão Presente", "Cheque devolvido", "Venda/divisão credshop"};
+    if (origem < 1 || origem > 8)
+        return QString::number(origem);
+    return QString::fromUtf8(nomes[origem - 1]);
+}
+
 QString MovReceberRules::TipoDoDocumento(const QString &documento, const QString &atual)
 {
     if (documento.size() == 14 && ValidarCNPJ(documento))

@@ -161,6 +161,8 @@ public:
     // The document kind a typed document implies (valid CNPJ, valid CPF, 6 characters), or
     // `atual` when none.
     static QString TipoDoDocumento(const QString &documento, const QString &atual);
+    // The name the edit page shows for a title's origin (ORIGEM 1 to 8); another code as itself.
+    static QString NomeOrigem(int origem);
     // Leaving the document: a customer for own credit, store card and returned cheque, an active
     // employee for payroll. EX documents shorter than 6 are padded with zeros first.
     DevedorReceber LocalizaDevedor(int tipo, const QString &documentoTipo, QString &documento) const;

@@ -682,6 +682,10 @@ const char *const kDependentesCliente[][3] = {
     {"CLIENTECATEGORIAFINANCEIRA", "CCA_TIG", "CCA_ING"},
     {"CATEGORIAFINANCEIRASALDO", "CFS_TPC", "CFS_INF"},
     {"MOVIMENTOCARTAOFIDELIDADE", "MCF_TPC", "MCF_INC"},
+    // The RFID tags sold to the customer (an RFID return checks them) and the tasks scheduled
+    // for the customer.
+    {"CODIGOEPC", "CEC_TIP", "CEC_CLI"},
+    {"AGENDADORTAREFAS", "AGT_TIP", "AGT_INF"},
 };
 
 } // namespace

@@ -16,6 +16,22 @@
 
 using namespace CamposVenda;
 
+namespace {
+
+// The unit price the settlement shows for a line: the shipment's price less the line's share of
+// its item's discount (ETE_DES over the line's ETE_QTD pieces), so the sale bills what was shown.
+Currency precoAcertoConsignado(TClientDataSet &lista)
+{
+    const Currency preco = moeda(lista, QStringLiteral("ETE_PRU"));
+    const TField *desconto = lista.FindField(QStringLiteral("ETE_DES"));
+    const TField *pecas = lista.FindField(QStringLiteral("ETE_QTD"));
+    if (!desconto || !pecas || desconto->AsCurrency() <= Currency() || pecas->AsCurrency() <= Currency())
+        return preco;
+    return (preco - desconto->AsCurrency() / pecas->AsCurrency()).roundTo(4);
+}
+
+} // namespace
+
 TMovVendaConsignado::TMovVendaConsignado(TFrmDM &dm, VendaEmCurso &venda, TVisao &visao)
     : m_dm(dm), m_venda(venda), m_visao(visao)
 {
@@ -145,7 +161,7 @@ void TMovVendaConsignado::executa()
         p.FCodigo = QString::number(inteiro(lista, QStringLiteral("ETE_PRO")));
         p.FSituacao = QStringLiteral("V");
         p.FEcfEstoque = false;
-        p.FValor = moeda(lista, QStringLiteral("ETE_PRU"));
+        p.FValor = precoAcertoConsignado(lista);
         p.FEstoqueTerceiros = inteiro(lista, QStringLiteral("ETE_COD"));
         if (NotaFiscal)
             p.FPromocao = texto(lista, QStringLiteral("MOI_PMO")).trimmed();

@@ -704,13 +704,23 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
         m_saldos->Posta(m_venda, mov, TentativasPost, [this](const QString &t) { m_visao.MostraCashback(t); });
     PONTO_TESTE("postada");
     // The cards are confirmed only now that their sale is stored; a receipt that cannot be
-    // printed undoes them and the coupon with its sale, as before the commit.
+    // printed before the host confirmed any of them undoes them and the coupon with its sale,
+    // as before the commit.
     try {
         comprovantesTef(true);
     } catch (const std::exception &e) {
-        desfazCartoes();
-        erroFechamento(errorText(e));
-        return TFimPagamento::Erro;
+        // A card the host confirmed with its receipt cannot be undone by the client: the stored
+        // sale stays, its other cards are confirmed by the record below without their receipts.
+        if (!TCartoesVenda(m_dm, m_servicos.Tef()).HostConfirmou(mov)) {
+            desfazCartoes();
+            erroFechamento(errorText(e));
+            return TFimPagamento::Erro;
+        }
+        qWarning().noquote() << "Venda:" << mov << "comprovante TEF não impresso, venda mantida:" << errorText(e);
+        Messages::warning(QStringLiteral("Não foi possível imprimir todos os comprovantes TEF.\r"
+                                         "A venda foi gravada e os cartões confirmados.\r"
+                                         "Reimprima os comprovantes pelas funções administrativas do TEF.\r")
+                          + errorText(e));
     }
     // What no receipt confirmed (a POS payment through the MF-e) is confirmed by the record now
     // that its sale is stored.

@@ -183,6 +183,9 @@ public:
     bool Registra(int MOV_COD);
     void Desfaz(int MOV_COD);
     void Conclui(int MOV_COD);
+    // True when the host already confirmed a card of the stored sale: its row is due and the
+    // client no longer holds it (the receipts print and confirm one by one).
+    bool HostConfirmou(int MOV_COD);
 
 private:
     TFrmDM &m_dm;

@@ -149,6 +149,24 @@ void TCartoesVenda::Conclui(int mov)
     }
 }
 
+bool TCartoesVenda::HostConfirmou(int mov)
+{
+    if (!m_tef)
+        return false;
+    try {
+        QStringList pendentes;
+        for (const TTefTransacao &t : m_tef->TransacoesPendentes())
+            pendentes << IdentificadorCartao(t.rede, t.nsu);
+        for (const OperacoesExternas::Operacao &o :
+             OperacoesExternas::Lista(m_dm.Conexao(), QStringLiteral("D"), OperacoesExternas::kCartao, mov))
+            if (!pendentes.contains(o.identificador))
+                return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: cartões da venda" << mov << "não conferidos:" << errorText(e);
+    }
+    return false;
+}
+
 void TMovVendaFechamento::acertaCartoes()
 {
     TCartoesVenda(m_dm, m_servicos.Tef()).Acerta();

@@ -468,7 +468,8 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
             t.precoAntecipado = true;
             if (t.p.FValor.isZero())
                 t.promocaoAntecipada = m_visao.ValorPromocaoItem(prod.aparado(QStringLiteral("PRO_NOM")), t.preco);
-            if (t.preco.isZero() && t.promocaoAntecipada.isZero()) {
+            // A negative price is no price either: refused here once, never sent to the printer.
+            if (t.preco <= Currency() && t.promocaoAntecipada <= Currency()) {
                 bloqueia(false);
                 aviso(QStringLiteral("Produto sem valor definido, favor verificar!"));
                 return false;
@@ -689,7 +690,7 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
         poeOuLimpa(it, nomeTamanho(kMoiQ, s), t.q[size_t(s - 1)]);
     }
     poeOuLimpa(it, QStringLiteral("MOI_QTD"), QVariant::fromValue(t.quantidade));
-    if (preco.isZero()) {
+    if (preco <= Currency()) {
         it.Cancel();
         bloqueia(false);
         aviso(QStringLiteral("Produto sem valor definido, favor verificar!"));

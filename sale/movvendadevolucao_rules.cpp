@@ -675,12 +675,15 @@ void TMovVendaDevolucaoRules::mescla()
     const QString rfid = s.rfid.isEmpty() ? QStringLiteral("N") : s.rfid;
     if (propriedade("PRS_PPDT") != QLatin1String("S") || s.grade.isNull() || s.grade.toInt() < 1) {
         // Only a row of the same price takes the pieces: a later removal recomputes it at its price.
+        // The merged row is valued as a whole: pieces of a net price with more decimals than
+        // cents, each rounded, would credit more than the customer paid.
         if (dev.Locate(QStringLiteral("DEV_PRO;RFID;DEV_VLR"), {s.produto, rfid, QVariant::fromValue(s.valor)})) {
             dev.Edit();
-            dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(moeda(dev, "DEV_QTD") + s.qtd);
+            const Currency total = moeda(dev, "DEV_QTD") + s.qtd;
+            dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(total);
             for (int i = 1; i <= 14; ++i)
                 dev.FieldByName(qtdCampo(i))->SetAsInteger(inteiro(dev, qtdCampo(i)) + s.q[size_t(i - 1)]);
-            dev.FieldByName(QStringLiteral("SUBTOT"))->SetAsCurrency(moeda(dev, "SUBTOT") + s.subtot);
+            dev.FieldByName(QStringLiteral("SUBTOT"))->SetAsCurrency(ValorLinhaDevolucao(total, s.valor));
             dev.Post();
         } else {
             novaLinha(s.qtd, s.valor, s.subtot, 0);
@@ -694,10 +697,10 @@ void TMovVendaDevolucaoRules::mescla()
             const Currency qtd = Currency::fromDecimal(q, 0);
             if (dev.Locate(QStringLiteral("DEV_PRO;DEV_VLR;RFID"), {s.produto, QVariant::fromValue(p), rfid})) {
                 dev.Edit();
-                dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(moeda(dev, "DEV_QTD") + qtd);
+                const Currency total = moeda(dev, "DEV_QTD") + qtd;
+                dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(total);
                 dev.FieldByName(qtdCampo(i))->SetAsInteger(inteiro(dev, qtdCampo(i)) + q);
-                dev.FieldByName(QStringLiteral("SUBTOT"))
-                    ->SetAsCurrency(moeda(dev, "SUBTOT") + ValorLinhaDevolucao(qtd, p));
+                dev.FieldByName(QStringLiteral("SUBTOT"))->SetAsCurrency(ValorLinhaDevolucao(total, p));
                 dev.Post();
             } else {
                 novaLinha(qtd, p, ValorLinhaDevolucao(qtd, p), i);

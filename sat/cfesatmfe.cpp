@@ -10,7 +10,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
 
 QString TCFeSAT::pastaXmlMFE() const
 {
@@ -28,12 +28,12 @@ void TCFeSAT::SalvaXmlMFE(const QString &mXML, const QString &mArquivo)
         return;
     const QString pasta = pastaXmlMFE();
     QDir().mkpath(pasta);
-    QFile f(pasta + mArquivo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss")) + QStringLiteral(".xml"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning().noquote() << "MF-e: cópia da mensagem não gravada:" << f.fileName();
-        return;
-    }
-    f.write(CodePage1252::encode(TComandoIntegrador::OcultaSegredos(mXML) + QStringLiteral("\r\n")));
+    // Whole or not at all: a kill while writing never leaves half a copy.
+    QSaveFile f(pasta + mArquivo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss"))
+                + QStringLiteral(".xml"));
+    const QByteArray bytes = CodePage1252::encode(TComandoIntegrador::OcultaSegredos(mXML) + QStringLiteral("\r\n"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        qWarning().noquote() << "MF-e: cópia da mensagem não gravada:" << f.fileName() << f.errorString();
 }
 
 int TCFeSAT::MFEEnviarPagamento(const TCfePagtoPOS &PagtoPOS)

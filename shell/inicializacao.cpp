@@ -227,6 +227,9 @@ void InicializacaoPDV::avisaPixSemVenda()
 {
     QList<TVOPix> pagos;
     try {
+        // A charge paid after its dialog closed is still active in the record: ask again.
+        if (!TDAOPix(m_conexao).Ativos().isEmpty())
+            TControllerPix(m_conexao, RuzevSpeedConfig::daInstalacao()).ReleAtivos();
         pagos = TDAOPix(m_conexao).PagosSemVenda();
     } catch (...) {
         registra(QStringLiteral("Consulta dos pagamentos PIX sem venda: ") + errorText());

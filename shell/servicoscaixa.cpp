@@ -102,5 +102,8 @@ int ServicosCaixaPrograma::geraNotaFiscal(const NotaVendaCaixa &nota)
 
 QString ServicosCaixaPrograma::pixSemVenda()
 {
+    // A charge paid after its dialog closed is still active in the record: ask again.
+    if (!TDAOPix(m_dm.Conexao()).Ativos().isEmpty())
+        TControllerPix(m_dm.Conexao(), RuzevSpeedConfig::daInstalacao()).ReleAtivos();
     return TDAOPix::AvisoPagosSemVenda(TDAOPix(m_dm.Conexao()).PagosSemVenda());
 }

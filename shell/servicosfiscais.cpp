@@ -40,6 +40,25 @@
 #include <QtWidgets/QPlainTextEdit>
 
 namespace {
+
+// The branch screen's registry query (consCad) through the data module's NF-e component, which
+// asks the authority the installation's server lists name; without the component it says so.
+class ConsultaCadastroDoComponente : public NfeConsultaCadastro {
+public:
+    explicit ConsultaCadastroDoComponente(TFrmDM &dm) : m_dm(dm) {}
+    QString ConsultarCadastro(const QString &documento, const QString &tipoDocumento, const QString &uf) override
+    {
+        auto *componente = dynamic_cast<NfeConsultaCadastro *>(m_dm.zovNFe());
+        if (!componente)
+            throw ConsultaCadastroError(
+                QStringLiteral("Componente de NF-e não configurado para a consulta cadastral."));
+        return componente->ConsultarCadastro(documento, tipoDocumento, uf);
+    }
+
+private:
+    TFrmDM &m_dm;
+};
+
 ServicosFiscais *g_instancia = nullptr;
 }
 
@@ -78,8 +97,13 @@ void ServicosFiscais::instalaFabricas()
     };
     TFrmDM::Factories().certificado = [] { return std::make_shared<TCertificado>(TSistema::GetInstance()->GetPathDataSistema()); };
     TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
-    // The version is asked of no service: the newest table installed in the IBPT folder serves.
-    TFrmDM::Factories().libIBPT = [] { return std::make_shared<TLibIBPT>(QString()); };
+    // The table version the maker's cloud names; without an answer the newest table installed in
+    // the IBPT folder serves.
+    TFrmDM::Factories().libIBPT = [] {
+        TWebServiceNuvem nuvem(WebServiceNuvemConfig::daInstalacao());
+        return std::make_shared<TLibIBPT>(
+            TLibIBPT::VersaoNuvem(nuvem, installationCredential(InstallationCredential::CloudToken)));
+    };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
     };
@@ -193,8 +217,7 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     PafMd5List *md5 = m_md5.get();
     m_arquivoAuxiliar->setGeraMD5([md5](const TArquivoAuxiliar &registro) { return md5->GeraMD5PAFECF(registro); });
 
-    m_consultaCadastro = std::make_unique<NfeConsultaCadastroEmulator>(TSistema::GetInstance()->GetPathDataSistema()
-                                                                       + QStringLiteral("NFeCadastro"));
+    m_consultaCadastro = std::make_unique<ConsultaCadastroDoComponente>(dm);
 
     EcfStation *estacao = m_estacao.get();
     TFrmMovNotaFiscal::SetImpressoraNotaConsumidor(

@@ -71,30 +71,12 @@ QByteArray TzovNFCe::ChaveProtecao()
     const QString arquivo = ArquivoChaveProtecao.isEmpty()
         ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ChaveNFCe.key")
         : ArquivoChaveProtecao;
-    if (!QFileInfo::exists(arquivo)) {
-        // First use on this installation: a key of its own, readable by its owner only.
-        QByteArray chave(32, '\0');
-        QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(chave.data()),
-                                             reinterpret_cast<quint32 *>(chave.data() + chave.size()));
-        QDir().mkpath(QFileInfo(arquivo).absolutePath());
-        QFile f(arquivo);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            const QByteArray hex = chave.toHex();
-            if (f.write(hex) != hex.size()) {
-                f.close();
-                f.remove();
-                throw EzovConfigINIException(QStringLiteral("Não foi possível gravar a chave de proteção ") + arquivo, FDiretorioLogErro);
-            }
-        }
+    try {
+        m_chaveProtecao = TzovVerUdidu::InstallationKey(arquivo);
+    } catch (const PdvError &e) {
+        throw EzovConfigINIException(e.message(), FDiretorioLogErro);
     }
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EzovConfigINIException(QStringLiteral("Não foi possível ler a chave de proteção ") + arquivo, FDiretorioLogErro);
-    const QByteArray chave = QByteArray::fromHex(f.readAll().trimmed());
-    if (chave.size() != 32)
-        throw EzovConfigINIException(QStringLiteral("Chave de proteção inválida: ") + arquivo, FDiretorioLogErro);
-    m_chaveProtecao = chave;
-    return chave;
+    return m_chaveProtecao;
 }
 
 QString TzovNFCe::Encrypt(const QString &aValor)

@@ -196,7 +196,13 @@ void TzovNFeConvXmlToDataset::ConverterXml()
 
     for (xmlNodePtr det : todos(doc, QStringLiteral("det"))) {
         ds.IncluirItem();
-        ds.Campo(QStringLiteral("nItem_H02")).SetAsString(atributo(det, "nItem"));
+        // The item number's field holds three digits: a longer one would come back cut.
+        const QString numero = atributo(det, "nItem");
+        if (numero.size() > 3)
+            throw EzovNFeDataSetException::CreateFmt(
+                QStringLiteral("Conteúdo a ser convertido é inválido.\rNúmero do item %s acima de 999."), {numero},
+                fDiretorioLogErro);
+        ds.Campo(QStringLiteral("nItem_H02")).SetAsString(numero);
         grupo("I", QStringLiteral("prod"), det);
         repetido(QStringLiteral("DI"), "DI", det,
                  [&](xmlNodePtr di) { repetido(QStringLiteral("adi"), "ADI", di, {}); });

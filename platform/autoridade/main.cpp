@@ -201,8 +201,9 @@ int main(int argc, char *argv[])
     QFile::remove(ca);
     if (!QFile::copy(sefaz.certificatePath(), ca))
         return falhaAutoridade(QStringLiteral("certificado da autoridade em ") + ca);
-    TIniFile(sys + QStringLiteral("Credenciais.ini"))
-        .WriteString(QStringLiteral("Credenciais"), QStringLiteral("NFE_CA_FILE"), ca);
+    TIniFile credenciais(sys + QStringLiteral("Credenciais.ini"));
+    credenciais.SetSomenteDono(true);
+    credenciais.WriteString(QStringLiteral("Credenciais"), QStringLiteral("NFE_CA_FILE"), ca);
     tabelaIbpt(data + QStringLiteral("IBPT/"), uf);
 
     const QString decisoes = propria + QStringLiteral("decisoes.txt");

@@ -689,6 +689,33 @@ constexpr int kNonceGcm = 12;
 constexpr int kTagGcm = 16;
 } // namespace
 
+QByteArray TzovVerUdidu::InstallationKey(const QString &aFile)
+{
+    if (!QFileInfo::exists(aFile)) {
+        // First use on this installation: a key of its own, readable by its owner only.
+        QByteArray chave(32, '\0');
+        if (RAND_bytes(reinterpret_cast<unsigned char *>(chave.data()), int(chave.size())) != 1)
+            throw EFiscalXmlError(QStringLiteral("Não foi possível gerar a chave de proteção ") + aFile);
+        QDir().mkpath(QFileInfo(aFile).absolutePath());
+        QFile f(aFile);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            const QByteArray hex = chave.toHex();
+            if (f.write(hex) != hex.size() || !f.flush()) {
+                f.close();
+                f.remove();
+                throw EFiscalXmlError(QStringLiteral("Não foi possível gravar a chave de proteção ") + aFile);
+            }
+        }
+    }
+    QFile f(aFile);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFiscalXmlError(QStringLiteral("Não foi possível ler a chave de proteção ") + aFile);
+    const QByteArray chave = QByteArray::fromHex(f.readAll().trimmed());
+    if (chave.size() != 32)
+        throw EFiscalXmlError(QStringLiteral("Chave de proteção inválida: ") + aFile);
+    return chave;
+}
+
 bool TzovVerUdidu::IsEncrypted(const QString &aText)
 {
     return aText.startsWith(kPrefixoProtegido);

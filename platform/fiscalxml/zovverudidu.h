@@ -108,6 +108,9 @@ public:
     static QString Encrypt(const QString &aText, const QByteArray &aKey);
     static QString Decrypt(const QString &aText, const QByteArray &aKey);
     static bool IsEncrypted(const QString &aText);
+    // The installation's protection key kept in `aFile` (hex), made at first use and written
+    // owner-only; raises when it cannot be made or read.
+    static QByteArray InstallationKey(const QString &aFile);
 
     // Files and folders ------------------------------------------------------------------------
     // Windows paths through the platform roots; a relative path from the program's folder.

@@ -22,7 +22,7 @@ public:
                                       const QString &uf) = 0;
 };
 
-// Stands in for the component until the fiscal kit brings the real one: answers the reply kept
+// A fixed-reply stand-in for tests (the program asks the NF-e component itself): answers the reply kept
 // for the document (digits only), in `respostas` or as "<digits>.xml" in its folder, else the
 // authority's "not registered" reply; with `falha` set it raises that text instead, as the
 // component does when it cannot reach the service.

@@ -739,6 +739,9 @@ public:
         envia(arquivo, base);
         return false;
     }
+    // Every upload of an S3 bucket runs as a job already: the program's storage entry sends
+    // through here as it does to Azure.
+    bool UploadFileThread(const TLocalFile &arquivo, const QString &base) override { return UploadFile(arquivo, base); }
 
     bool DeleteFile(const TCloudFile &arquivo) override
     {

@@ -407,10 +407,23 @@ Result<int> RetaguardaEmulator::Carrega(const QString &tabelaPedida, const QStri
                                                    .arg(colunas.size()));
         FbStatement st(tr, sql);
         for (int c = 0; c < colunas.size(); ++c) {
-            const std::optional<QVariant> v = valorDaColuna(catalogo.value(colunas.at(c)), valores.at(c));
+            const ColunaCatalogo &coluna = catalogo.value(colunas.at(c));
+            const std::optional<QVariant> v = valorDaColuna(coluna, valores.at(c));
             if (!v)
                 return Failure(linhaTexto(i + 1) + QStringLiteral("valor \"%1\" inválido para %2!")
                                                        .arg(valores.at(c), colunas.at(c)));
+            // Prices, stock, rates and the conditions' values are never below zero in what the
+            // back office sends; codes (whole numbers) may be.
+            const bool decimal =
+                ((coluna.tipo == kSmallint || coluna.tipo == kInteger || coluna.tipo == kBigint) && coluna.escala < 0)
+                || coluna.tipo == kFloat || coluna.tipo == kDouble;
+            if (decimal && !v->isNull() && Currency::fromString(valores.at(c)) < Currency())
+                return Failure(linhaTexto(i + 1)
+                               + QStringLiteral("valor \"%1\" negativo para %2!").arg(valores.at(c), colunas.at(c)));
+            for (const QChar ch : valores.at(c))
+                if (ch.category() == QChar::Other_Control)
+                    return Failure(linhaTexto(i + 1)
+                                   + QStringLiteral("caractere de controle em %1!").arg(colunas.at(c)));
             st.setParam(c, *v);
             if (c == colunaCodigo)
                 carregados << *v;

@@ -103,7 +103,7 @@ void TefEmulator::ImprimirTransacoesPendentes()
 {
     QList<TTefTransacao> confirmadas;
     while (!m_pendentes.isEmpty()) {
-        if (!m_falha.isEmpty()) {
+        if (!m_falha.isEmpty() && m_falhaDepoisDe-- <= 0) {
             const QString t = m_falha;
             m_falha.clear();
             throw ETefError(t);

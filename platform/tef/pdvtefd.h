@@ -132,7 +132,12 @@ public:
 
     // What a card payment leaves behind.
     void AdicionaTransacao(const TTefTransacao &t);
-    void falhaProximaImpressao(const QString &texto) { m_falha = texto; }
+    // The next print fails, after `depoisDe` receipts printed (and confirmed) by it.
+    void falhaProximaImpressao(const QString &texto, int depoisDe = 0)
+    {
+        m_falha = texto;
+        m_falhaDepoisDe = depoisDe;
+    }
     void recusaProxima() { m_recusa = true; }
     // The customer's next card: debit, instalments and who finances them (0, 1 the administrator,
     // 2 the shop).
@@ -176,6 +181,7 @@ private:
     TPdvECF *m_ecf;
     QString m_forma;
     QString m_falha;
+    int m_falhaDepoisDe = 0;
     bool m_recusa = false;
     struct {
         bool debito = false;

@@ -89,6 +89,9 @@ class TstCloudRest : public QObject {
     void exige(bool azure)
     {
         const QString &motivo = azure ? m_semAzurite : m_semS3;
+        // On the build server a missing peer is a broken set-up, never a green run.
+        if (!motivo.isEmpty() && qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(motivo));
         if (!motivo.isEmpty())
             QSKIP(qPrintable(motivo));
     }
@@ -206,13 +209,25 @@ private slots:
         QVERIFY(p->QueryEntitiesXML(QStringLiteral("Nenhuma"), QStringLiteral("O")).isEmpty());
     }
 
-    void entradaDoProgramaNoAzurite()
+    // The program's own storage entry on either kind, the kind chosen by the installation.
+    void entradaDoPrograma_data()
     {
-        exige(true);
-        qputenv("PDV_AZURE_XMLNFE_ACCOUNT", m_azurite->account().toUtf8());
-        qputenv("PDV_AZURE_XMLNFE_KEY", m_azurite->key().toUtf8());
-        qputenv("PDV_AZURE_XMLNFE_BLOB_URL", m_azurite->url().toUtf8());
-        qputenv("PDV_AZURE_XMLNFE_TABLE_URL", m_azurite->tableUrl().toUtf8());
+        QTest::addColumn<bool>("azure");
+        QTest::newRow("Azurite") << true;
+        QTest::newRow("s3rver escolhido pela configuração") << false;
+    }
+    void entradaDoPrograma()
+    {
+        QFETCH(bool, azure);
+        exige(azure);
+        StoragePeer *par = peer(azure);
+        qputenv("PDV_AZURE_XMLNFE_ACCOUNT", par->account().toUtf8());
+        qputenv("PDV_AZURE_XMLNFE_KEY", par->key().toUtf8());
+        qputenv("PDV_AZURE_XMLNFE_BLOB_URL", par->url().toUtf8());
+        if (azure)
+            qputenv("PDV_AZURE_XMLNFE_TABLE_URL", par->tableUrl().toUtf8());
+        else
+            qputenv("PDV_CLOUD_STORAGE_TYPE", "S3");
         QVERIFY(restEscreve(local(QStringLiteral("xml/um.zip")), "um"));
         QVERIFY(restEscreve(local(QStringLiteral("xml/dois.zip")), "dois"));
         {
@@ -233,7 +248,7 @@ private slots:
         // Nothing stayed on the emulator's side.
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("dados/azure-emulator"))));
         for (const char *v : {"PDV_AZURE_XMLNFE_ACCOUNT", "PDV_AZURE_XMLNFE_KEY", "PDV_AZURE_XMLNFE_BLOB_URL",
-                              "PDV_AZURE_XMLNFE_TABLE_URL"})
+                              "PDV_AZURE_XMLNFE_TABLE_URL", "PDV_CLOUD_STORAGE_TYPE"})
             qunsetenv(v);
     }
 

@@ -87,13 +87,13 @@ private slots:
         QVERIFY(hub.inicia());
         MessageRecorder mensagens;
         const TZeltoApiWhatsApp api = hub.api();
-        const QString nome = QStringLiteral("00001234-ERP-001-Loja");
+        const QString nome = QStringLiteral("00001234-ERP-001-Loja Centro");
         const bool r = caminho.endsWith("deletarInstancia")
                            ? api.ExcluirInstancia(nome, QStringLiteral("00001234"))
                            : api.DesconectarInstancia(nome, QStringLiteral("00001234"));
         QCOMPARE(r, esperado);
         QCOMPARE(hub.pedidos(caminho).size(), 1);
-        QCOMPARE(hub.pedidos(caminho).first().query, "nomeInstancia=" + nome.toUtf8());
+        QCOMPARE(hub.pedidos(caminho).first().query, QByteArray("nomeInstancia=00001234-ERP-001-Loja%20Centro"));
         QVERIFY(mensagens.texts().isEmpty());
     }
 
@@ -181,9 +181,10 @@ private slots:
         QVERIFY(hub.inicia());
         TParametros p;
         p.FContrato = QStringLiteral("00001234");
-        p.FInstancia = QStringLiteral("00001234-ERP-001-Loja");
+        p.FInstancia = QStringLiteral("00001234-ERP-001-Loja&Cia");
         QCOMPARE(hub.api().StatusInstancia(p), QStringLiteral("open"));
-        QCOMPARE(hub.pedidos("/marketing/whatsapp/").first().query, "nomeInstancia=" + p.FInstancia.toUtf8());
+        QCOMPARE(hub.pedidos("/marketing/whatsapp/").first().query,
+                 QByteArray("nomeInstancia=00001234-ERP-001-Loja%26Cia"));
 
         try {
             hub.api(false).StatusInstancia(p);

@@ -215,6 +215,32 @@ private slots:
         QVERIFY(!lost.WriteString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")));
         QCOMPARE(lost.ReadString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("d")), QStringLiteral("d"));
     }
+
+    // A file of secrets is its owner's alone, new or found readable by others.
+    void somenteDono_data()
+    {
+        QTest::addColumn<bool>("existente");
+        QTest::newRow("criado") << false;
+        QTest::newRow("existente aberto a todos") << true;
+    }
+    void somenteDono()
+    {
+        QFETCH(bool, existente);
+        const QString arquivo = m_dir.filePath(existente ? QStringLiteral("aberto.ini") : QStringLiteral("novo.ini"));
+        QFile::remove(arquivo);
+        if (existente) {
+            writeAll(arquivo, "[Credenciais]\r\n");
+            QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther);
+        }
+        TIniFile ini(arquivo);
+        ini.SetSomenteDono(true);
+        QVERIFY(ini.WriteString(QStringLiteral("Credenciais"), QStringLiteral("CLOUD_TOKEN"), QStringLiteral("tk")));
+        QCOMPARE(
+            QFile::permissions(arquivo)
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+    }
 };
 
 PDV_TEST_GUILESS_MAIN(TstIniFile)

@@ -104,6 +104,7 @@ private slots:
     void falhaAoFinalizarDizOPasso();
     void devolucaoNaVenda_data();
     void devolucaoNaVenda();
+    void etiquetasDaDevolucaoCondicional();
 };
 
 void TstMovVendaDavItensRules::init()
@@ -232,12 +233,13 @@ void TstMovVendaDavItensRules::vendaDoDav_data()
     QTest::addColumn<QStringList>("linhasDav");
     QTest::addColumn<QStringList>("itens");
     QTest::addColumn<QStringList>("cancelamentos"); // tape lines of the cancelled items
-    QTest::newRow("uma linha") << QStringList{"10:S:2:15.5"} << QStringList{"10:S:2"} << QStringList();
+    QTest::addColumn<QString>("totais"); // the sale's MOV_TOP/MOV_TOT
+    QTest::newRow("uma linha") << QStringList{"10:S:2:15.5"} << QStringList{"10:S:2"} << QStringList() << "31.00/31.00";
     QTest::newRow("duas linhas canceladas")
         << QStringList{"10:S:1:15.5", "10:C:2:15.5", "1234:C:1:80:3=1"} << QStringList{"10:S:1", "1234:C:1", "10:C:2"}
-        << QStringList{"cancelamento item 002", "cancelamento item 003"};
-    QTest::newRow("tamanhos e devolução")
-        << QStringList{"1234:S:3:80:2=1,3=2", "10:E:1:15.5"} << QStringList{"1234:S:1", "1234:S:2"} << QStringList();
+        << QStringList{"cancelamento item 002", "cancelamento item 003"} << "15.50/21.50";
+    QTest::newRow("tamanhos e devolução") << QStringList{"1234:S:3:80:2=1,3=2", "10:E:1:15.5"}
+                                          << QStringList{"1234:S:1", "1234:S:2"} << QStringList() << "240.00/240.00";
 }
 
 void TstMovVendaDavItensRules::vendaDoDav()
@@ -271,10 +273,7 @@ void TstMovVendaDavItensRules::vendaDoDav()
              QStringLiteral("F/%1/%2/%3").arg(m_ecf->NumCupom().toInt()).arg(m_ecf->NumCCF().toInt()).arg(mov));
     QCOMPARE(valor(QStringLiteral("select DAV_DTF from DOCUMENTOAUXILIARVENDA")).toDate(), QDate::currentDate());
     // With cancelled lines the stored totals are the remaining items' with the surcharge and discount.
-    const QString totais = QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("duas linhas canceladas")
-                               ? QStringLiteral("15.50/21.50")
-                               : valor(QStringLiteral("select MOV_TOP || '/' || MOV_TOT from MOVIMENTO")).toString();
-    QCOMPARE(valor(QStringLiteral("select MOV_TOP || '/' || MOV_TOT from MOVIMENTO")).toString(), totais);
+    QTEST(valor(QStringLiteral("select MOV_TOP || '/' || MOV_TOT from MOVIMENTO")).toString(), "totais");
     if (QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("tamanhos e devolução")) {
         QCOMPARE(m_venda->CDSDevolucao().RecordCount(), 1);
         QCOMPARE(m_venda->CDSCadastro().FieldByName(QStringLiteral("MOV_DEV"))->AsCurrency(), money("15.5"));
@@ -425,6 +424,36 @@ void TstMovVendaDavItensRules::devolucaoNaVenda()
     QCOMPARE(tags, etiquetas);
     QCOMPARE(m_venda->CDSCadastro().FieldByName(QStringLiteral("MOV_DEV"))->AsCurrency(),
              Currency::fromVariant(dev.Sum(QStringLiteral("SUBTOT"))));
+}
+
+// F7 on a conditional DAV: each tag read turns its sale row over (a tag read again in a later F7
+// turns it back); a returned row and an unknown tag change nothing.
+void TstMovVendaDavItensRules::etiquetasDaDevolucaoCondicional()
+{
+    dav({QStringLiteral("10:S:1:15.5"), QStringLiteral("10:S:1:15.5"), QStringLiteral("10:E:1:15.5")});
+    const QStringList tags{QStringLiteral("300833B2DDD9014000000001"), QStringLiteral("300833B2DDD9014000000002"),
+                           QStringLiteral("300833B2DDD9014000000003")};
+    for (int i = 0; i < tags.size(); ++i)
+        exec(QStringLiteral("update DOCUMENTOAUXILIARVENDAITENS set DAI_CEC = ? where DAI_COD = ?"),
+             {tags.at(i), i + 1});
+    auto r = regras(QStringLiteral("V"));
+    const int antes = r->Marcados();
+    const auto marcada = [&r](const QString &tag) {
+        TClientDataSet &l = r->Linhas();
+        for (l.First(); !l.Eof(); l.Next())
+            if (l.FieldByName(QStringLiteral("DAI_CEC"))->AsString().trimmed() == tag)
+                return l.FieldByName(QStringLiteral("MARCA"))->AsInteger() == 1;
+        return false;
+    };
+    const bool devolvida = marcada(tags.at(2));
+    r->MarcaEtiquetas({tags.at(0), tags.at(2), QStringLiteral("E2801100000000000000FFFF")});
+    QCOMPARE(r->Marcados(), antes - 1);
+    QVERIFY(!marcada(tags.at(0)));
+    QVERIFY(marcada(tags.at(1)));
+    QCOMPARE(marcada(tags.at(2)), devolvida);
+    r->MarcaEtiquetas({tags.at(0)});
+    QCOMPARE(r->Marcados(), antes);
+    QVERIFY(marcada(tags.at(0)));
 }
 
 PDV_TEST_MAIN(TstMovVendaDavItensRules)

@@ -258,7 +258,8 @@ private slots:
         QVERIFY(!tela.isVisible());
     }
 
-    // The reading as a file: its lines written, signed and named by kind and range.
+    // The reading as a file: its lines written, signed and named by kind and range; a new one
+    // that cannot be signed leaves the last whole mirror, no half file beside it.
     void espelhoLmfEmArquivo()
     {
         MessageRecorder rec;
@@ -274,6 +275,15 @@ private slots:
         QFile f(arquivo);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith("LINHA 1\r\nLINHA 2\r\nEAD"));
+        f.close();
+
+        m_ecf->failCommand(QStringLiteral("AssinaArquivoComEAD"), QStringLiteral("ERRO NA ASSINATURA"));
+        QVERIFY(!tela.GeraEspelhoLMF(pasta(), {QStringLiteral("OUTRA LEITURA")}));
+        QCOMPARE(rec.texts(MessageKind::Error).size(), 1);
+        QVERIFY(m_ead.VerificarEADArquivo(arquivo));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("LINHA 1\r\nLINHA 2\r\nEAD"));
+        QCOMPARE(QDir(pasta()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
     }
 
     void arquivosBinariosDaMemoria_data()

@@ -373,6 +373,31 @@ private slots:
         QVERIFY(m_ead.VerificarEADArquivo(t->mArquivo));
     }
 
+    // The inventory date may be left empty (Delete): the products list then carries no
+    // inventory, and the SPED file says the block has no inventory.
+    void inventarioVazio()
+    {
+        sql(QStringLiteral("insert into FILIAL (FIL_COD, FIL_RAZ, FIL_INF) values (1, 'MARE', '11222333000181')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_QTD, PRO_PRC) values "
+                           "(1, '100', 'CAMISA', 'UN', 2, 10)"));
+        MessageRecorder rec;
+        auto t = tela();
+        t->CBlayout->setCurrentIndex(1);
+        QVERIFY(t->Inventario().isValid());
+        t->DEate->setFocus();
+        QTest::keyClick(t->DEate, Qt::Key_Delete);
+        QVERIFY(!t->Inventario().isValid());
+        QCOMPARE(t->DEate->text(), QStringLiteral(" "));
+        QTest::keyClicks(t->EdtEmail, QStringLiteral("contador@loja.com.br"));
+        rec.setDefaultReply(MessageReply::No);
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QFile f(t->mArquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromLatin1(f.readAll());
+        QVERIFY2(texto.contains(QStringLiteral("\r\n|H001|1|\r\n")), qPrintable(texto));
+        QVERIFY(!texto.contains(QStringLiteral("\r\n|H005|")));
+    }
+
     // The SPED layout's stops and warnings: Cancel at "Pasta Inválida!" writes nothing and asks
     // nothing more; warnings go to the occurrences list, each followed by a blank line, in place
     // of the success message; an item of quantity 0 lists its coupon and item and leaves no file.

@@ -80,6 +80,8 @@ private slots:
         m_token->route("POST", "/token", [this](const StubServer::Request &r) {
             m_pedidosToken << r.body;
             const QUrlQuery q(QString::fromUtf8(r.body));
+            if (q.queryItemValue(QStringLiteral("refresh_token")) == QLatin1String("renova-sem-proximo"))
+                return StubServer::Response::json(R"({"access_token":"token-novo-123","expires_in":3600})");
             if (q.queryItemValue(QStringLiteral("refresh_token")) != QLatin1String("renova-456"))
                 return StubServer::Response::json(R"({"error":"invalid_grant"})", 400);
             return StubServer::Response::json(R"({"access_token":"token-novo-123","refresh_token":"renova-789","expires_in":3600})");
@@ -189,9 +191,14 @@ private slots:
         QVERIFY(!QFileInfo::exists(antigo));
         QVERIFY(QFileInfo::exists(tokens()));
         QCOMPARE(QFile::permissions(tokens()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
-        const TIniFile ini(tokens());
-        QCOMPARE(ini.ReadString(QStringLiteral("OAuth2"), QStringLiteral("access_token"), {}), QStringLiteral("token-novo-123"));
-        QCOMPARE(ini.ReadString(QStringLiteral("OAuth2"), QStringLiteral("refresh_token"), {}), QStringLiteral("renova-789"));
+        // Kept protected, never in plain text.
+        QFile arquivoTokens(tokens());
+        QVERIFY(arquivoTokens.open(QIODevice::ReadOnly));
+        const QByteArray guardado = arquivoTokens.readAll();
+        QVERIFY2(!guardado.contains("token-novo-123") && !guardado.contains("renova-789"), guardado.constData());
+        TEmailAPI api;
+        api.EmailRemetente = QStringLiteral("loja@office.com.br");
+        QCOMPARE(api.AccessToken(), QStringLiteral("token-novo-123"));
 
         // A valid token is used without asking the endpoint again.
         TEmailNfe::EnviaMensagem(*m_db, m_prop, QStringLiteral("cli@loja.com"), QStringLiteral("Assunto"), QString(),
@@ -209,6 +216,9 @@ private slots:
                                                 << "E-mail loja@office.com.br sem autorização OAuth2";
         QTest::newRow("renovação recusada") << QByteArray("[OAuth2]\r\nrefresh_token=outro\r\n") << "loja@office.com.br"
                                             << "Falha ao renovar o token OAuth2 do e-mail: HTTP 400 invalid_grant";
+        QTest::newRow("renovação sem o próximo token")
+            << QByteArray("[OAuth2]\r\nrefresh_token=renova-sem-proximo\r\n") << "loja@office.com.br"
+            << "Falha ao renovar o token OAuth2 do e-mail: Value 'refresh_token' not found";
         QTest::newRow("remetente que seria um caminho") << QByteArray() << "../../etc/x@y.z" << "E-mail do remetente inválido para o OAuth2";
     }
     void oauth2SemAutorizacao()

@@ -1,7 +1,9 @@
 // The approximate-tax table: reading its lines (the bad ones reported and skipped), the five
 // exports, the tables of the run by state and version with the download from the update storage,
 // and the IBPT web queries, against stand-in servers over HTTPS.
+#include <cloud/webservice.h>
 #include <fiscal/ibpt.h>
+#include <tests/support/messagerecorder.h>
 
 #include <tests/support/stubserver.h>
 
@@ -9,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
 #include <QtTest/QTest>
@@ -46,6 +49,24 @@ QByteArray tabelaCsv(const QString &codigo, const QString &versao)
             + QStringLiteral(";;0;Camisetas;13,45;21,10;17,00;0;01/01/2024;30/06/2024;K9;%1;IBPT\r\n").arg(versao))
         .toLatin1();
 }
+
+// The cloud's answer to the table version, or its failure when `falha` is set.
+struct TstIbptNuvem : dodedadorezevSoap {
+    QString resposta;
+    bool falha = false;
+    QString token;
+    QString GetAzureVersaoIBPT(const QString &t) override
+    {
+        token = t;
+        if (falha)
+            throw PdvError(QStringLiteral("serviço fora do ar"));
+        return resposta;
+    }
+    AzureDocumentoFiscal GetAzureDocumentoFiscal(const AzureDocumentoFiscal &p) override { return p; }
+    AzureControleExecucao SetAzureMovimentoCartaoPresente(const MaloteCartaoPresente &) override { return {}; }
+    AzureCartaoPresente GetAzureSaldoCartaoPresente(const AzureCartaoPresente &c) override { return c; }
+    QList<AzureCartaoPresente> GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &) override { return {}; }
+};
 
 } // namespace
 
@@ -124,6 +145,22 @@ private slots:
             << QStringList{kCerveja, QStringLiteral("61091000;;X;Camisetas;1;2;3;4;;;;;")}
             << QStringList{QStringLiteral("Linha 3: 'X' is not a valid integer value")}
             << QStringList{QStringLiteral("22030000")};
+        QTest::newRow("aliquota negativa")
+            << QStringList{kCerveja, QStringLiteral("61091000;;0;Camisetas;-1;2;3;4;;;;;")}
+            << QStringList{QStringLiteral("Linha 2: Alíquota negativa \"-1\"!")}
+            << QStringList{QStringLiteral("22030000")};
+        QTest::newRow("aliquota que nao e numero")
+            << QStringList{kCerveja, QStringLiteral("61091000;;0;Camisetas;1;abc;3;4;;;;;")}
+            << QStringList{QStringLiteral("Linha 2: Alíquota inválida \"abc\"!")}
+            << QStringList{QStringLiteral("22030000")};
+        QTest::newRow("data de vigencia invalida")
+            << QStringList{kCerveja, QStringLiteral("61091000;;0;Camisetas;1;2;3;4;31/02/2024;;;;")}
+            << QStringList{QStringLiteral("Linha 2: Data de vigência inválida \"31/02/2024\"!")}
+            << QStringList{QStringLiteral("22030000")};
+        QTest::newRow("NUL na descricao") << QStringList{kCerveja, QStringLiteral("61091000;;0;Cami") + QChar(0)
+                                                                       + QStringLiteral("setas;1;2;3;4;;;;;")}
+                                          << QStringList{QStringLiteral("Linha 2: Caractere de controle no registro!")}
+                                          << QStringList{QStringLiteral("22030000")};
         QTest::newRow("Ex entre aspas na descricao")
             << QStringList{kCerveja, QStringLiteral("22021000;01;0;\"Ex\" 01 - Aguas;1;2;3;4;;;;;")} << QStringList()
             << QStringList{QStringLiteral("22030000"), QStringLiteral("22021000")};
@@ -217,6 +254,31 @@ private slots:
 
     // The tables of a run: the greater local version, one table per state, the download of a
     // missing one, and the failures that save nothing.
+    // The version of the run's tables is the cloud's; a failure or an answer that cannot name a
+    // file is no version (the newest table of the folder then serves).
+    void versaoDaNuvem_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<bool>("falha");
+        QTest::addColumn<QString>("versao");
+        QTest::newRow("versão da nuvem") << " 24.2.B " << false << "24.2.B";
+        QTest::newRow("serviço fora do ar") << "" << true << "";
+        QTest::newRow("caminho na resposta") << "../../etc/x" << false << "";
+        QTest::newRow("resposta vazia") << "" << false << "";
+    }
+    void versaoDaNuvem()
+    {
+        QFETCH(QString, resposta);
+        QFETCH(bool, falha);
+        TstIbptNuvem nuvem;
+        nuvem.resposta = resposta;
+        nuvem.falha = falha;
+        if (falha || resposta.contains(QLatin1Char('/')))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^IBPT: versão")));
+        QTEST(TLibIBPT::VersaoNuvem(nuvem, QStringLiteral("TK")), "versao");
+        QCOMPARE(nuvem.token, QStringLiteral("TK"));
+    }
+
     void tabelasDoRun()
     {
         QTemporaryDir dir;
@@ -270,6 +332,22 @@ private slots:
         status = 200;
         QCOMPARE(outra.GetTable(QStringLiteral("RS")).VersaoArquivo(), QStringLiteral("25.1.A"));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("TabelaIBPTaxRS25.1.A.csv"))));
+
+        // Bad lines of a table reach the log and, once, the operator with their place.
+        grava(dir.filePath(QStringLiteral("TabelaIBPTaxMG24.2.B.csv")),
+              tabelaCsv(QStringLiteral("61091000"), QStringLiteral("24.2.B"))
+                  + "61091000;; ;Camisetas;1;2;3;4;;;;;\r\n");
+        {
+            MessageRecorder rec;
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "IBPT: TabelaIBPTaxMG24.2.B.csv Linha 2: Registro inválido, registro em branco!");
+            QVERIFY(!lib.GetTable(QStringLiteral("MG")).Vazia());
+            QCOMPARE(rec.texts(MessageKind::Warning),
+                     QStringList{QStringLiteral("Tabela IBPT TabelaIBPTaxMG24.2.B.csv: linhas inválidas ignoradas.\r"
+                                                "Linha 2: Registro inválido, registro em branco!")});
+            lib.GetTable(QStringLiteral("MG"));
+            QCOMPARE(rec.texts().size(), 1);
+        }
 
         // No storage set: the empty table answers, as when the file is missing.
         qunsetenv("PDV_IBPT_UPDATE_URL");

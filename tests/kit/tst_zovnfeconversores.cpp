@@ -480,6 +480,12 @@ private slots:
                      f.ConvertXmlToDataSet(QStringLiteral("<NFe>"), {}, pl_009q);
                  }).section(QLatin1Char('\r'), 0, 0),
                  QStringLiteral("Conteúdo a ser convertido é inválido."));
+        // An item number of four digits is refused, never read back cut to three.
+        QString milItens = proc;
+        QVERIFY(milItens.contains(QStringLiteral("nItem=\"1\"")));
+        milItens.replace(QStringLiteral("nItem=\"1\""), QStringLiteral("nItem=\"1000\""));
+        QCOMPARE(convFalha([&] { f.ConvertXmlToDataSet(milItens, pl_009q, false, nullptr); }),
+                 QStringLiteral("Conteúdo a ser convertido é inválido.\rNúmero do item 1000 acima de 999."));
     }
 };
 

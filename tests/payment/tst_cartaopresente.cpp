@@ -196,9 +196,11 @@ private slots:
         post.FListaCartaoPresente = {{QStringLiteral("123"), Currency::fromString(QStringLiteral("-10,5"))}};
         QVERIFY(nuvem.GravaMovimentoCartaoPresente(post));
         const QByteArray postado = servidor.requests().last().body;
-        for (const char *parte : {"<tipo>3</tipo>", "<movimentoCaixa>31</movimentoCaixa>", "<periodo>2</periodo>",
-                                  "<AzureCartaoPresenteItem><codigo>123</codigo><valor>-10.50</valor>",
-                                  "<data>2025-03-12T00:00:00Z</data>"})
+        for (const char *parte :
+             {"<SetAzureMovimentoCartaoPresente xmlns", "<malote><cartaoPresente>", "</listaCartaoPresente></malote>",
+              "<tipo>3</tipo>", "<movimentoCaixa>31</movimentoCaixa>", "<periodo>2</periodo>",
+              "<AzureCartaoPresenteItem><codigo>123</codigo><valor>-10.50</valor>",
+              "<data>2025-03-12T00:00:00Z</data>"})
             QVERIFY2(postado.contains(parte), parte);
         post.FTipoMovimento = QStringLiteral("2");
         QVERIFY(!nuvem.GravaMovimentoCartaoPresente(post));

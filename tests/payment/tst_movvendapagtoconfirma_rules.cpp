@@ -9,7 +9,6 @@
 #include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
 #include <core/formats.h>
-#include <QtCore/QDate>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
 #include <tests/payment/confirmateste.h>
@@ -17,6 +16,8 @@
 #include <tests/support/fakefechamento.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
+#include <QtCore/QDate>
+#include <functional>
 
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
@@ -29,14 +30,22 @@ namespace {
 const QString kCpfConfirma = QStringLiteral("12345678909");
 
 // The PIX dialog as the cashier leaves it: each charge it was asked for, paid with the next id
-// or (empty id) left unpaid.
+// or (empty id) left unpaid; asked again for the sale's active charges, it stores what `rele`
+// says the provider answers.
 struct DialogoPixTeste : TDialogoPix {
     QList<TVOPix> pedidos;
     QStringList ids;
+    QList<int> relidas;
+    std::function<void(int)> rele = [](int) {};
     QString CobraPix(const TVOPix &pix) override
     {
         pedidos << pix;
         return ids.isEmpty() ? QString() : ids.takeFirst();
+    }
+    void ReleCobrancas(int movimento) override
+    {
+        relidas << movimento;
+        rele(movimento);
     }
 };
 
@@ -833,19 +842,35 @@ private slots:
         QTest::addColumn<bool>("passa");
         QTest::addColumn<QStringList>("titulos");
         QTest::addColumn<QStringList>("ocorrencias");
+        // Barred only by the credit limit, over it with the sale's store credit.
+        QTest::addColumn<bool>("limite");
         const QStringList nada;
-        QTest::newRow("bloqueado, N segue sem ocorrência") << "PRS_BLC" << "N" << false << "" << true << nada << nada;
+        QTest::newRow("bloqueado, N segue sem ocorrência") << "PRS_BLC"
+                                                           << "N" << false << "" << true << nada << nada << false;
         QTest::newRow("bloqueado, L com senha")
-            << "PRS_BLC" << "L" << true << "" << true << QStringList{"Cliente com restrições"}
-            << QStringList{"Venda para cliente com restrições liberada com senha gerente."};
+            << "PRS_BLC"
+            << "L" << true << "" << true << QStringList{"Cliente com restrições"}
+            << QStringList{"Venda para cliente com restrições liberada com senha gerente."} << false;
         QTest::newRow("bloqueado, L sem senha")
-            << "PRS_BLC" << "L" << false << "" << false << QStringList{"Cliente com restrições"} << nada;
-        QTest::newRow("bloqueado, S recusa e explica") << "PRS_BLC" << "S" << false << "" << false << nada << nada;
-        QTest::newRow("bloqueado, dinheiro liberado") << "PRS_BLC" << "S" << false << "0" << true << nada << nada;
+            << "PRS_BLC"
+            << "L" << false << "" << false << QStringList{"Cliente com restrições"} << nada << false;
+        QTest::newRow("bloqueado, S recusa e explica") << "PRS_BLC"
+                                                       << "S" << false << "" << false << nada << nada << false;
+        QTest::newRow("bloqueado, dinheiro liberado") << "PRS_BLC"
+                                                      << "S" << false << "0" << true << nada << nada << false;
         QTest::newRow("encerrou, L com senha")
-            << "PRS_BLCE" << "L" << true << "" << true << QStringList{"Cliente  encerrou as atividades"}
-            << QStringList{"Venda para cliente que encerrou as atividades liberada com senha gerente."};
-        QTest::newRow("inativo, S recusa") << "PRS_BLCI" << "S" << false << "" << false << nada << nada;
+            << "PRS_BLCE"
+            << "L" << true << "" << true << QStringList{"Cliente  encerrou as atividades"}
+            << QStringList{"Venda para cliente que encerrou as atividades liberada com senha gerente."} << false;
+        QTest::newRow("inativo, S recusa") << "PRS_BLCI"
+                                           << "S" << false << "" << false << nada << nada << false;
+        QTest::newRow("limite excedido com o valor da venda, L com senha")
+            << "PRS_BLC"
+            << "L" << true << "" << true << QStringList{"Cliente com restrições"}
+            << QStringList{"Venda para cliente com restrições liberada com senha gerente."} << true;
+        QTest::newRow("limite excedido com o valor da venda, L sem senha")
+            << "PRS_BLC"
+            << "L" << false << "" << false << QStringList{"Cliente com restrições"} << nada << true;
     }
     void clienteRestrito()
     {
@@ -856,11 +881,16 @@ private slots:
         QFETCH(bool, passa);
         QFETCH(QStringList, titulos);
         QFETCH(QStringList, ocorrencias);
+        QFETCH(bool, limite);
         m_f.setting(marca.toLatin1().constData(), letra);
         m_f.setting("PRS_BLCF", liberadas);
         m_servicos.clienteBloqueado = [&](const QString &, const QString &inc) {
-            return marca == QLatin1String("PRS_BLC") && inc == kCpfConfirma;
+            return !limite && marca == QLatin1String("PRS_BLC") && inc == kCpfConfirma;
         };
+        if (limite) {
+            m_f.setting("PRS_OFF", QStringLiteral("S"));
+            m_servicos.limiteCredito = Currency(50);
+        }
         m_servicos.encerramentoAtividades = [&](const QString &, const QString &) {
             return marca == QLatin1String("PRS_BLCE");
         };
@@ -881,7 +911,17 @@ private slots:
             return true;
         };
         abreVenda(QStringLiteral("100"));
-        QVERIFY(m_regras->Marcas().AlertaCliente);
+        // Within the limit with nothing at stake, the customer shows no restriction before F8.
+        QCOMPARE(m_regras->Marcas().AlertaCliente, !limite);
+        if (limite) {
+            // The whole sale on store credit.
+            cab().FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(QStringLiteral("4"));
+            TClientDataSet &p = parcelas();
+            p.First();
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(4);
+            p.Post();
+        }
         MessageRecorder rec;
         const Result<> r = m_confirma->Confirma();
         QCOMPARE(bool(r), passa);
@@ -1048,18 +1088,27 @@ private slots:
         QCOMPARE(dialogo.pedidos.size(), 2);
     }
 
-    // A charge the customer paid for this sale whose id a rebuild of the lines dropped goes back
-    // on the line of its account and value: the customer is never charged a second time.
+    // A charge the customer paid for this sale whose id a rebuild of the lines dropped, or that
+    // the customer paid after the cashier left its dialog (the record still says active until
+    // the provider is asked again), goes back on the line of its account and value: the customer
+    // is never charged a second time.
+    void pixPagoNaoCobraDeNovo_data()
+    {
+        QTest::addColumn<QString>("registro"); // the charge's state in the record before F8
+        QTest::newRow("paga com a tela aberta") << "LIQUIDATED";
+        QTest::newRow("paga depois do Esc") << "ACTIVE";
+    }
     void pixPagoNaoCobraDeNovo()
     {
+        QFETCH(QString, registro);
         abreVenda(QStringLiteral("100"));
         m_f.setting("PRS_CZOV", QStringLiteral("1"));
         m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (3, 'PIX', 'A')"));
         m_f.exec(QStringLiteral("insert into CONTRATOZOVCONTAS (SPC_ZOV, SPC_CTA, SPC_UID) values (1, 3, 'acc')"));
         const int mov = cab().FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
         m_f.exec(QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV) values "
-                                "('pix-pago', 3, 100, 'LIQUIDATED', ?)"),
-                 {mov});
+                                "('pix-pago', 3, 100, ?, ?)"),
+                 {registro, mov});
         m_f.exec(QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV) values "
                                 "('pix-outra', 3, 100, 'LIQUIDATED', ?)"),
                  {mov + 1});
@@ -1072,8 +1121,15 @@ private slots:
         p.Post();
         DialogoPixTeste dialogo;
         dialogo.ids = {QStringLiteral("pix-novo")};
+        // The provider has it paid, whatever the record last heard.
+        dialogo.rele = [this](int venda) {
+            m_f.exec(QStringLiteral("update MOVIMENTOPIX set MPX_STS = 'LIQUIDATED' where MPX_MOV = ? "
+                                    "and MPX_STS = 'ACTIVE'"),
+                     {venda});
+        };
         QVERIFY(m_confirma->Pix(dialogo));
         QVERIFY(dialogo.pedidos.isEmpty());
+        QCOMPARE(dialogo.relidas.value(0), mov);
         p.First();
         QCOMPARE(p.FieldByName(QStringLiteral("MOP_IPX"))->AsString(), QStringLiteral("pix-pago"));
         // A discount changed the line: the paid charge no longer fits it and no second charge is

@@ -331,6 +331,31 @@ private slots:
         QCOMPARE(dialogo.CobraPix(pedido()), QString::fromLatin1(kId + "-2"));
         QCOMPARE(m_f.scalar(QStringLiteral("select count(*) from MOVIMENTOPIX")).toInt(), 2);
     }
+
+    // The customer pays after the cashier left the dialog with Esc: the record still says active
+    // until the sale's next F8 asks the provider again, which finds it paid; a charge still
+    // unpaid stays active, and nothing is created.
+    void pagaDepoisDoEsc()
+    {
+        MessageRecorder mensagens;
+        TDialogoPixVenda dialogo(nullptr, m_f.dm->Conexao());
+        TVOPix p = pedido();
+        p.Movimento = 41;
+        mensagens.queueForm([](QDialog *) { return int(QDialog::Rejected); });
+        QCOMPARE(dialogo.CobraPix(p), QString());
+        TDAOPix dao(m_f.dm->Conexao());
+        QCOMPARE(dao.Ativos(41).size(), 1);
+        dialogo.ReleCobrancas(41);
+        QCOMPARE(dao.Ativos(41).size(), 1);
+        QVERIFY(dao.Pagos(41).isEmpty());
+        leitura("LIQUIDATED");
+        dialogo.ReleCobrancas(41);
+        QVERIFY(dao.Ativos().isEmpty());
+        const QList<TVOPix> pagos = dao.Pagos(41);
+        QCOMPARE(pagos.size(), 1);
+        QCOMPARE(pagos.first().Id, QString::fromLatin1(kId));
+        QCOMPARE(int(m_criadas), 1);
+    }
 };
 
 PDV_TEST_MAIN(TstMovVendaPix)

@@ -215,7 +215,8 @@ private slots:
     }
 
     // The back office: login first, then the stock route with the request in its headers and the
-    // bearer token; an error status is no empty stock, a body that is no list is none.
+    // bearer token; an error status is no empty stock, nor is a body that is no list: both are
+    // said to the operator.
     void retaguarda_data()
     {
         QTest::addColumn<int>("status");
@@ -226,8 +227,8 @@ private slots:
             << 200
             << QByteArray(R"([{"FIL_COD":1,"FIL_APE":"MATRIZ","PRL_Q01":"4","PRL_QTP":4,"PRS_CESM":"S","NADA":1}])")
             << 1 << false;
-        QTest::newRow("objeto") << 200 << QByteArray(R"({"erro":"x"})") << -1 << false;
-        QTest::newRow("não é JSON") << 200 << QByteArray("<html>") << -1 << false;
+        QTest::newRow("objeto") << 200 << QByteArray(R"({"erro":"x"})") << -1 << true;
+        QTest::newRow("não é JSON") << 200 << QByteArray("<html>") << -1 << true;
         QTest::newRow("erro do servidor") << 500 << QByteArray(R"({"erro":"banco fora"})") << -1 << true;
     }
     void retaguarda()

@@ -202,25 +202,28 @@ private slots:
             return false;
         };
         for (const char *texto : {"abc", "0", "-5"}) {
-            const auto sem = r.SaldoAnterior(QLatin1String(texto), nega);
+            const auto sem = r.SaldoAnterior(QLatin1String(texto), nega, QDate(2024, 5, 6));
             QVERIFY(sem);
             QVERIFY(!sem->has_value());
         }
         QCOMPARE(pedidos, 0);
-        QCOMPARE(r.SaldoAnterior(QStringLiteral("500"), nega).message(),
+        QCOMPARE(r.SaldoAnterior(QStringLiteral("500"), nega, QDate(2024, 5, 6)).message(),
                  QStringLiteral("Sem permissão para incluir saldo de sistema anterior!"));
         QCOMPARE(pedidos, 1);
         QCOMPARE(m_f.conta("RECEBER"), antes);
-        const auto com = r.SaldoAnterior(QStringLiteral("500"), [] { return true; });
+        const auto com = r.SaldoAnterior(
+            QStringLiteral("500"), [] { return true; }, QDate(2024, 5, 6));
         QVERIFY2(com, qPrintable(com.message()));
         QVERIFY(com->has_value());
         const TituloManutencao t = *com.value();
         QCOMPARE(t.REC_TIP, 2);
         QCOMPARE(t.REC_VLR, vm(500));
-        QCOMPARE(m_f.linhas(QStringLiteral("select REC_OB1, REC_CTL, REC_STD, REC_TPC, REC_INF, REC_FUN from RECEBER "
-                                           "where REC_MCX = %1")
+        // Dated by the screen's day, not the machine's clock.
+        QCOMPARE(m_f.linhas(QStringLiteral("select REC_OB1, REC_CTL, REC_STD, REC_TPC, REC_INF, REC_FUN, REC_DTE, "
+                                           "REC_DTV from RECEBER where REC_MCX = %1")
                                 .arg(t.REC_MCX)),
-                 QStringList{QStringLiteral("SALDO EM ABERTO SISTEMA ANTERIOR|2|0|CNPJ|99999999000191|1")});
+                 QStringList{QStringLiteral("SALDO EM ABERTO SISTEMA ANTERIOR|2|0|CNPJ|99999999000191|1|2024-05-06|"
+                                            "2024-05-06")});
         QCOMPARE(m_f.conta("RECEBER"), antes + 1);
     }
 };

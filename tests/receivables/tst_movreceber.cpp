@@ -328,12 +328,15 @@ private slots:
         QTest::addColumn<QString>("classe");
         QTest::addColumn<QString>("parametro");
         QTest::addColumn<QString>("parametro2");
+        QTest::addColumn<QString>("nome"); // the origin on the edit page
         QTest::newRow("parcela da venda") << 2 << "TFrmPesVenda"
                                           << "R"
-                                          << "1";
+                                          << "1"
+                                          << "Venda";
         QTest::newRow("crédito de devolução") << 3 << "TFrmMovOutrosMovtos"
                                               << "8"
-                                              << "";
+                                              << ""
+                                              << "Devolução venda";
     }
     void origem()
     {
@@ -350,6 +353,10 @@ private slots:
         consulta(*tela);
         QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
         QCOMPARE(tela->LblOrigem->text(), QStringLiteral("F5-Origem"));
+        QFETCH(QString, nome);
+        const auto *origemNaPagina = tela->findChild<QLineEdit *>(QStringLiteral("DBEOrigem"));
+        QVERIFY(origemNaPagina);
+        QCOMPARE(origemNaPagina->text(), nome);
         QTest::keyClick(tela->DBGPesquisa, Qt::Key_F5);
         QCOMPARE(aberturasReceber().size(), 1);
         QCOMPARE(aberturasReceber().at(0).classe, classe);

@@ -309,8 +309,9 @@ private slots:
     }
 
     // An EX customer given a CPF keeps its row under the new key, and the list follows it.
-    // The EX customer who gets a CPF keeps his receivable, sale and consigned pieces under the new
-    // key; when that CPF is another customer's already the save fails and nothing moves.
+    // The EX customer who gets a CPF keeps his receivable, sale, consigned pieces, sold RFID tags
+    // and scheduled tasks under the new key; when that CPF is another customer's already the save
+    // fails and nothing moves.
     void exParaCpf_data()
     {
         QTest::addColumn<bool>("cpfOcupado");
@@ -331,6 +332,13 @@ private slots:
                                 "REC_DTV) values (1, current_date, 1, 1, 'EX', '000009', 80, current_date)"));
         m_f.exec(QStringLiteral("insert into ESTOQUETERCEIROS (ETE_COD, ETE_TPC, ETE_INC, ETE_PRO, ETE_DTE, ETE_QTD) "
                                 "values (77, 'EX', '000009', 10, current_date, 2)"));
+        m_f.exec(QStringLiteral("delete from CODIGOEPC"));
+        m_f.exec(QStringLiteral("delete from AGENDADORTAREFAS"));
+        m_f.exec(QStringLiteral("insert into CODIGOEPC (CEC_COD, CEC_PRO, CEC_SIT, CEC_TIP, CEC_CLI) "
+                                "values ('E2801100000000000000A001', 10, 'V', 'EX', '000009')"));
+        m_f.exec(QStringLiteral("insert into AGENDADORTAREFAS (AGT_COD, AGT_USI, AGT_DTI, AGT_USU, AGT_DTA, AGT_HOR, "
+                                "AGT_OBS, AGT_TIP, AGT_INF) values (5, 1, current_timestamp, 0, current_date, "
+                                "current_time, 'LIGAR', 'EX', '000009')"));
         MessageRecorder rec;
         TFrmCadCliente tela(nullptr, false);
         tela.show();
@@ -346,6 +354,11 @@ private slots:
         QCOMPARE(m_f.conta(QStringLiteral("RECEBER"), chave.arg(QStringLiteral("REC"), QStringLiteral("INF"))), 1);
         QCOMPARE(m_f.conta(QStringLiteral("ESTOQUETERCEIROS"), chave.arg(QStringLiteral("ETE"), QStringLiteral("INC"))),
                  1);
+        const QString chaveEpc = QString(chave).replace(QStringLiteral("%1_TPC"), QStringLiteral("%1_TIP"));
+        QCOMPARE(m_f.conta(QStringLiteral("CODIGOEPC"), chaveEpc.arg(QStringLiteral("CEC"), QStringLiteral("CLI"))), 1);
+        QCOMPARE(
+            m_f.conta(QStringLiteral("AGENDADORTAREFAS"), chaveEpc.arg(QStringLiteral("AGT"), QStringLiteral("INF"))),
+            1);
         if (cpfOcupado) {
             QVERIFY2(rec.texts().value(0).startsWith(QStringLiteral("Cliente já Cadastrado!")),
                      qPrintable(rec.texts().join(QLatin1Char('|'))));

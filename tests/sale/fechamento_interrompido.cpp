@@ -1,8 +1,9 @@
 // Helper of the crash test: closes the sale that the test left rung up in a folder (database
 // copy, printer memory, station file), paid with cheque, store credit and 30 in cash or, as the
 // second argument names, on a service kept in the same folder: a card charged on either TEF
-// stand-in ("tef", "tefapi"), a card on the POS through the MF-e ("pos"; "integrador": through the
-// station's MF-e set-up and the integrator's stand-in program the test started), gift card "111"
+// stand-in ("tef", "tefapi"), two classic cards whose second receipt fails to print ("tef2"), a card on the POS
+// through the MF-e ("pos"; "integrador": through the station's MF-e set-up and the integrator's stand-in program
+// the test started), gift card "111"
 // ("presente") or a PIX charge the customer paid ("pix"); with "cashback" the sale is posted to
 // the cashback stand-in.
 // Built with the close's crash points, so it dies where PDV_MATA_EM names. Exit 0 when the sale
@@ -54,6 +55,7 @@ struct EsperaAnotada : TEsperaIntegrador {
 // close, the gift card's line of the sale, or the PIX charge paid and kept with its sale.
 struct PagamentoCartao : TPagamentoSimples {
     TefEmulator *classico = nullptr;
+    bool doisCartoes = false;
     TefApiEmulator *api = nullptr;
     bool presente = false;
     PixEmulator *pix = nullptr;
@@ -116,8 +118,15 @@ struct PagamentoCartao : TPagamentoSimples {
             p.Post();
         }
         parcelas.TotalParcelas();
-        if (classico)
+        if (classico && doisCartoes) {
+            classico->AdicionaTransacao(
+                {QStringLiteral("REDE"), QStringLiteral("4242"), 20, {QStringLiteral("CARTAO")}});
+            classico->AdicionaTransacao(
+                {QStringLiteral("REDE"), QStringLiteral("4343"), 10, {QStringLiteral("CARTAO 2")}});
+            classico->falhaProximaImpressao(QStringLiteral("Erro na impressão do comprovante TEF"), 1);
+        } else if (classico) {
             classico->AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("4242"), 30, {QStringLiteral("CARTAO")}});
+        }
         if (api) {
             api->Inicializar();
             TPdvTEFPagamento p;
@@ -172,14 +181,15 @@ int main(int argc, char **argv)
         TPosMFe pos(QDir(pasta).filePath(QStringLiteral("pos/pendentes.json")),
                     integrador ? static_cast<TMFePagamentoPos &>(estacaoMfe) : mfe, QString::number(venda.pNumCOO));
         const bool comPos = cartao == QLatin1String("pos") || integrador;
-        TefEstacao tef(cartao == QLatin1String("tef") ? &classico : nullptr,
-                       cartao == QLatin1String("tefapi") ? &api : nullptr, comPos ? &pos : nullptr);
+        const bool comClassico = cartao == QLatin1String("tef") || cartao == QLatin1String("tef2");
+        TefEstacao tef(comClassico ? &classico : nullptr, cartao == QLatin1String("tefapi") ? &api : nullptr,
+                       comPos ? &pos : nullptr);
         SaldoLivro cashback(QDir(pasta).filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
         CartaoPresenteLivro nuvem(QDir(pasta).filePath(QStringLiteral("presente")));
         TCartaoPresenteNuvem cartoesNuvem(&nuvem);
         ServicoCartaoPresenteVenda presente(*f.dm, cartoesNuvem);
         PixEmulator pix(QDir(pasta).filePath(QStringLiteral("pix")));
-        const bool comTef = cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi") || comPos;
+        const bool comTef = comClassico || cartao == QLatin1String("tefapi") || comPos;
         if (cartao == QLatin1String("cashback")) {
             f.setting("PRS_PCSB", QStringLiteral("1"));
             falso.cashback = &cashback;
@@ -189,7 +199,8 @@ int main(int argc, char **argv)
             falso.tef = &tef;
         }
         PagamentoCartao pagto;
-        pagto.classico = cartao == QLatin1String("tef") ? &classico : nullptr;
+        pagto.classico = comClassico ? &classico : nullptr;
+        pagto.doisCartoes = cartao == QLatin1String("tef2");
         pagto.api = cartao == QLatin1String("tefapi") ? &api : nullptr;
         pagto.presente = cartao == QLatin1String("presente");
         pagto.pix = cartao == QLatin1String("pix") ? &pix : nullptr;

@@ -1,7 +1,7 @@
 // The close of a sale killed (SIGKILL) at each of its steps, or whose write the database refuses,
 // or that stops before the coupon, paid in cash, with a card on either TEF stand-in or on the POS
-// through the MF-e, a gift card, a PIX charge or with cashback: after the restart the database
-// holds the whole sale or the unfinished one, never part of a close, the start-up check clears the
+// through the MF-e, two classic cards whose second receipt fails, a gift card, a PIX charge or with cashback: after the
+// restart the database holds the whole sale or the unfinished one, never part of a close, the start-up check clears the
 // unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the stored
 // sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
 // The POS road also runs through the station's MF-e set-up against the integrator's stand-in
@@ -127,7 +127,7 @@ private slots:
     {
         QTest::addColumn<QString>("ponto");
         QTest::addColumn<bool>("gravada");
-        QTest::addColumn<QString>("cartao"); // "", "tef", "tefapi", "pos", "cashback", "presente" or "pix"
+        QTest::addColumn<QString>("cartao"); // "", "tef", "tef2", "tefapi", "pos", "cashback", "presente" or "pix"
         const QList<std::tuple<const char *, const char *, bool>> pontos{
             {"cupom subtotalizado", "cupom subtotalizado", false},
             // The printer kept the closed coupon in its memory, its tape lines not yet appended.
@@ -151,7 +151,7 @@ private slots:
             {"gravacao recusada pelo banco", "falha", false},
             {"parada antes do cupom", "parada", false},
         };
-        for (const char *cartao : {"", "tef", "tefapi", "pos", "cashback", "presente", "pix"})
+        for (const char *cartao : {"", "tef", "tef2", "tefapi", "pos", "cashback", "presente", "pix"})
             for (const auto &[nome, ponto, gravada] : pontos)
                 QTest::addRow("%s%s%s", nome, *cartao ? " - " : "", cartao) << ponto << gravada << cartao;
         // The POS through the integrator's program: charged, then killed on the printer, before
@@ -282,7 +282,8 @@ private slots:
                 .value<Currency>();
         };
         const auto emCentavos = [](const Currency &v) { return qint64(std::llround(v.toDouble() * 100)); };
-        const bool comCartao = cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi")
+        const bool doisCartoes = cartao == QLatin1String("tef2");
+        const bool comCartao = cartao == QLatin1String("tef") || doisCartoes || cartao == QLatin1String("tefapi")
                                || cartao == QLatin1String("pos") || integrador;
         // The silent integrator charged nothing.
         const bool cobrou = comCartao && !calado;
@@ -307,7 +308,7 @@ private slots:
             QVERIFY(api.Pendentes().isEmpty());
             QVERIFY(pos.TransacoesPendentes().isEmpty());
             QCOMPARE(int(classico.Canceladas().size() + api.Desfeitas().size()) + estornados,
-                     cobrou && !fechada ? 1 : 0);
+                     cobrou && !fechada ? (doisCartoes ? 2 : 1) : 0);
             QCOMPARE(int(validador.Pagamentos().size()),
                      cartao == QLatin1String("pos") || (integrador && cobrou) ? 1 : 0);
             QCOMPARE(OperacoesExternas::Lista(m_f.dm->Conexao(), QStringLiteral("RD")).size(), 0);
@@ -335,19 +336,16 @@ private slots:
             m_f.ecf().Ativar();
             QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MCF from MOVIMENTO where MOV_COD = ") + venda).toInt(), mcx);
             // The classic client's receipt is a linked coupon of its own after the sale's.
-            const bool comprovante = cartao == QLatin1String("tef") && ponto != QLatin1String("gravada")
-                                     && ponto != QLatin1String("postada");
+            const bool comprovante = (cartao == QLatin1String("tef") || doisCartoes)
+                                     && ponto != QLatin1String("gravada") && ponto != QLatin1String("postada");
             QCOMPARE(m_f.ecf().NumCupom().toInt(),
                      m_f.scalar(QStringLiteral("select MOV_ECF from MOVIMENTO where MOV_COD = ") + venda).toInt()
                          + (comprovante ? 1 : 0));
-            // A card whose sale was stored but not yet confirmed is confirmed by the next start.
-            TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa();
-            TRepostagemSaldos(m_f.dm->Conexao(), {&cashback, &presente}).Executa();
-            confereCartoes();
-            return;
         }
 
-        // The start-up check cancels the unfinished sale with its coupon, open or printed.
+        // The start-up checks themselves settle what the kill left: a card whose sale was stored
+        // but not yet confirmed is confirmed, a post the stored sale owes is made; the unfinished
+        // sale is cancelled with its coupon, open or printed.
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         EcfStation estacao(*m_f.dm->ECF(), m_f.dir->filePath(QStringLiteral("estacao.ini")));
@@ -388,7 +386,14 @@ private slots:
                      (QStringList{QStringLiteral("fim"), QStringLiteral("erro Sem Resposta do Integrador")}));
         }
         confereCartoes();
-        // The PIX the customer paid for the sale that was not stored is shown with its charge.
+        // The PIX paid while the payment form was open, which no tender of the close holds, is
+        // shown with its charge whether or not the sale was stored.
+        if (fechada) {
+            QVERIFY2(avisos.join(QLatin1Char('|')).contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
+            QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),
+                     QStringLiteral("S"));
+            return;
+        }
         QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
         if (cartao == QLatin1String("pix"))
             QVERIFY2(avisos.first().contains(QStringLiteral("PIX-000001")), qPrintable(avisos.first()));

@@ -13,6 +13,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QMap>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -30,12 +31,14 @@ const QString kCpfConsignado = QStringLiteral("12345678909");
 
 // The settlement form as a list the test fills; "120:1:2" is shipment 120, seller 1, 2 pieces;
 // "120:1:01=2/03=1" a gridded line with 2 pieces of size 01 and 1 of size 03; a trailing
-// ":obs" gives the shipment an observation; a leading "-" leaves the line unselected.
+// ":obs" gives the shipment an observation; a leading "-" leaves the line unselected; "@6.00"
+// after the pieces is the line's share of its item's discount, billed off the shipment's price.
 class AcertoFalso : public AcertoConsignado {
 public:
     TClientDataSet lista;
     bool confirma = true;
     TAcertoVendaTextos textos;
+    QMap<int, Currency> precos; // the unit price each line (ETE_COD) shows
 
     explicit AcertoFalso(const QStringList &linhas)
     {
@@ -43,7 +46,7 @@ public:
             lista.AddField(QLatin1String(c), ftInteger);
         for (const char *c : {"MOV_OB2", "FUN_NOM", "CNV_DES", "MOV_VAV", "ETE_TPC", "ETE_INC"})
             lista.AddField(QLatin1String(c), ftString, 80);
-        for (const char *c : {"ETE_PRU", "QTD", "VLR"})
+        for (const char *c : {"ETE_PRU", "QTD", "VLR", "ETE_QTD", "ETE_DES"})
             lista.AddField(QLatin1String(c), ftCurrency);
         for (int i = 1; i <= 14; ++i)
             lista.AddField(QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0')), ftInteger);
@@ -53,7 +56,9 @@ public:
             const bool marcada = !l.startsWith(QLatin1Char('-'));
             if (!marcada)
                 l.remove(0, 1);
-            const QStringList p = l.split(QLatin1Char(':'));
+            QStringList p = l.split(QLatin1Char(':'));
+            const Currency desconto = Currency::fromString(p.at(2).section(QLatin1Char('@'), 1));
+            p[2] = p.at(2).section(QLatin1Char('@'), 0, 0);
             lista.Append();
             const auto poe = [this](const char *c, const QVariant &v) { lista.FieldByName(QLatin1String(c))->SetValue(v); };
             poe("SELECAO", marcada ? 1 : 0);
@@ -76,7 +81,12 @@ public:
                         t.section(QLatin1Char('='), 1).toInt());
             } else {
                 poe("QTD", QVariant::fromValue(Currency::fromString(p.at(2))));
+                poe("ETE_QTD", QVariant::fromValue(Currency::fromString(p.at(2))));
+                poe("ETE_DES", QVariant::fromValue(desconto));
             }
+            precos[ete] = Currency::fromString(QStringLiteral("25.90"));
+            if (desconto > Currency())
+                precos[ete] -= (desconto / Currency::fromString(p.at(2))).roundTo(4);
             if (p.size() > 3)
                 poe("MOV_OB2", p.at(3));
             lista.Post();
@@ -174,6 +184,10 @@ private slots:
             << "";
         QTest::newRow("grade com dois tamanhos")
             << QStringList{"120:2:01=2/03=1"} << "V" << "REF REMESSA(S): 120" << 2 << "V/2/01,V/1/03" << "1" << "";
+        QTest::newRow("desconto da peça no preço cobrado") << QStringList{"120:2:2@5.80"} << "V"
+                                                           << "REF REMESSA(S): 120" << 2 << "V/2/-"
+                                                           << "1"
+                                                           << "";
         QTest::newRow("pauta sem lista na remessa")
             << QStringList{"120:2:1"} << "M" << "REF REMESSA(S): 120" << 2 << "V/1/-" << "0" << "";
         QTest::newRow("observações das remessas")
@@ -205,12 +219,16 @@ private slots:
         };
         VisaoConsignadoFalsa visao;
         TMovVendaConsignado f11(*m_f.dm, *m_venda, visao);
-        visao.acerto = new AcertoFalso(linhas);
+        auto *acerto = new AcertoFalso(linhas);
+        const QMap<int, Currency> precos = acerto->precos;
+        visao.acerto = acerto;
         QStringList problemas;
         visao.produto = [&](const TParametroProduto &p) {
             if (p.FEcfEstoque || p.FCampo != QLatin1String("PRO_COD") || p.FCodigo != QLatin1String("10")
-                || p.FValor != Currency::fromString(QStringLiteral("25.90")) || p.FEstoqueTerceiros <= 0)
+                || p.FEstoqueTerceiros <= 0)
                 problemas << QStringLiteral("parâmetro");
+            if (p.FValor != precos.value(p.FEstoqueTerceiros))
+                problemas << QStringLiteral("preço %1").arg(p.FValor.toDouble());
             feitas << p.FSituacao + QLatin1Char('/') + QString::number(int(p.FQuantidade.toDouble())) + QLatin1Char('/')
                           + (p.FPosicaoGrade.isEmpty() ? QStringLiteral("-") : p.FPosicaoGrade);
             return true;

@@ -1083,10 +1083,12 @@ private slots:
 
     // Card receipts of TEF follow the stored sale: printed and confirmed once it is written,
     // undone (and the screen closed) when the coupon cannot be closed, undone with the coupon
-    // and its sale when they fail to print. The record of the card ends as the host's ledger.
+    // and its sale when they fail to print. Two cards whose second receipt fails after the host
+    // confirmed the first keep the stored sale, both cards confirmed. The record of each card
+    // ends as the host's ledger.
     void comprovantesTef_data()
     {
-        QTest::addColumn<QString>("falha");   // "", "cupom" or "comprovante"
+        QTest::addColumn<QString>("falha"); // "", "cupom", "comprovante" or "segundo comprovante"
         QTest::addColumn<int>("fim");
         QTest::addColumn<int>("confirmadas");
         QTest::addColumn<int>("canceladas");
@@ -1098,6 +1100,10 @@ private slots:
                                                       << "X";
         QTest::newRow("comprovante nao imprime") << "comprovante" << int(TFimPagamento::Erro) << 0 << 1 << 0 << false
                                                  << "X";
+        QTest::newRow("segundo comprovante nao imprime")
+            << "segundo comprovante" << int(TFimPagamento::Gravada) << 2 << 0 << 0 << false << "C,C";
+        QTest::newRow("primeiro de dois comprovantes nao imprime")
+            << "comprovante" << int(TFimPagamento::Erro) << 0 << 2 << 0 << false << "X,X";
     }
     void comprovantesTef()
     {
@@ -1109,8 +1115,17 @@ private slots:
         TefEmulator tef(m_f.dir->filePath(QStringLiteral("tef")), m_f.dm->ECF(), QStringLiteral("03"));
         PagamentoTef pagto;
         pagto.tef = &tef;
-        pagto.cartoes = {{QStringLiteral("REDE"), QStringLiteral("123456"), 100,
+        QFETCH(QString, registro);
+        const bool doisCartoes = registro.contains(QLatin1Char(','));
+        pagto.cartoes = {{QStringLiteral("REDE"),
+                          QStringLiteral("123456"),
+                          doisCartoes ? 60.0 : 100.0,
                           {QStringLiteral("COMPROVANTE CARTAO REDE"), QStringLiteral("NSU 123456")}}};
+        if (doisCartoes)
+            pagto.cartoes << TTefTransacao{QStringLiteral("REDE"),
+                                           QStringLiteral("654321"),
+                                           40,
+                                           {QStringLiteral("SEGUNDO CARTAO REDE"), QStringLiteral("NSU 654321")}};
         pagto.linhas = linhas(QStringLiteral("3:100"));
         m_fecha->Pagamento = &pagto;
         m_falso.tef = &tef;
@@ -1121,6 +1136,8 @@ private slots:
             m_f.ecf().failCommand(QStringLiteral("FechaCupom"), QStringLiteral("IMPRESSORA DESLIGADA"));
         else if (falha == QLatin1String("comprovante"))
             tef.falhaProximaImpressao(QStringLiteral("Erro na impressão do comprovante"));
+        else if (falha == QLatin1String("segundo comprovante"))
+            tef.falhaProximaImpressao(QStringLiteral("Erro na impressão do comprovante"), 1);
         int linhasTela = 0;
         m_f.dm->ECF()->SetMemoBobina([&linhasTela](const QString &) { ++linhasTela; });
 
@@ -1144,10 +1161,16 @@ private slots:
         else if (falha == QLatin1String("cupom"))
             QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 0);
         QCOMPARE(cancelado, fim == int(TFimPagamento::Erro) ? kVendaFechamento : 0);
-        QFETCH(QString, registro);
-        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_STS || ':' || OPX_MOV || ':' || OPX_IDT) from OPERACAOEXTERNA"))
+        QCOMPARE(msgs.texts(MessageKind::Warning).join(QLatin1Char('|')).contains(QStringLiteral("comprovantes TEF")),
+                 falha == QLatin1String("segundo comprovante"));
+        QStringList esperado;
+        const QStringList estados = registro.split(QLatin1Char(','));
+        for (int i = 0; i < estados.size(); ++i)
+            esperado << estados.at(i) + QStringLiteral(":%1:REDE/").arg(kVendaFechamento) + pagto.cartoes.at(i).nsu;
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(R, ',') from (select OPX_STS || ':' || OPX_MOV || ':' || "
+                                           "OPX_IDT as R from OPERACAOEXTERNA order by OPX_COD)"))
                      .toString(),
-                 registro + QStringLiteral(":%1:REDE/123456").arg(kVendaFechamento));
+                 esperado.join(QLatin1Char(',')));
     }
 
     // The host's cards against the sales: an F8 that stops before the coupon undoes its card, and

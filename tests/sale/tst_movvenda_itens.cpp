@@ -503,21 +503,25 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select R04_COO from RELATORIOR04")).toInt(), m_ecf->NumCupom().toInt());
     }
 
-    // A product that comes without price is not sold, and no coupon is opened for it; the
-    // promotional price, when the operator gives one, takes its place.
+    // A product that comes without price (or with a negative one) is not sold, with one warning
+    // and no coupon opened for it; the promotional price, when the operator gives one, takes the
+    // place of a missing one.
     void produtoSemValor_data()
     {
         QTest::addColumn<QString>("promocao"); // the promotional dialog's answer, empty = no dialog
         QTest::addColumn<int>("itens");
-        QTest::newRow("sem promocao") << "" << 0;
-        QTest::newRow("promocao recusada") << "0" << 0;
-        QTest::newRow("promocao informada") << "12.00" << 1;
+        QTest::addColumn<QString>("preco");
+        QTest::newRow("sem promocao") << "" << 0 << "0";
+        QTest::newRow("promocao recusada") << "0" << 0 << "0";
+        QTest::newRow("promocao informada") << "12.00" << 1 << "0";
+        QTest::newRow("preco negativo") << "" << 0 << "-10";
     }
     void produtoSemValor()
     {
         QFETCH(QString, promocao);
         QFETCH(int, itens);
-        exec(QStringLiteral("update PRODUTO set PRO_VLR = 0 where PRO_COD = 10"));
+        QFETCH(QString, preco);
+        exec(QStringLiteral("update PRODUTO set PRO_VLR = %1 where PRO_COD = 10").arg(preco.toInt()));
         QStringList perguntas;
         if (!promocao.isEmpty())
             m_visaoItens.valorPromocaoItem = [&](const QString &nome, Currency) {
@@ -528,6 +532,7 @@ private slots:
         QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
         QCOMPARE(perguntas, promocao.isEmpty() ? QStringList() : QStringList{QStringLiteral("MEIA SOQUETE")});
         QCOMPARE(m_avisos, itens ? QStringList() : QStringList{QStringLiteral("Produto sem valor definido, favor verificar!")});
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
         QCOMPARE(m_ecf->NumUltItem(), itens);
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), itens);
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR05")).toInt(), itens);

@@ -316,6 +316,32 @@ private slots:
         QCOMPARE(lista().FieldByName(QStringLiteral("SUBTOT"))->AsCurrency(), dinheiroRegras("46.50"));
     }
 
+    // With the purchase's net price ("L"), three pieces of one line of 29,00 returned one by one
+    // merge into one row credited at the merged quantity: 29,00, never a cent above.
+    void liquidoPecaAPeca()
+    {
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TPC, MOV_INC, "
+                            "MOV_FUN, MOV_TOP, MOV_TOT) values (90, 1, 'S', current_date, current_date, 'CPF', ?, 1, "
+                            "29, 29)"),
+             {kCpfRegras});
+        exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, "
+                            "MOI_VLQ) values (9001, 90, 10, 'S', 3, 10, 29)"));
+        abre({{"PRS_DCV", QStringLiteral("L")}});
+        for (int peca = 0; peca < 3; ++peca) {
+            QVERIFY(m_regras->Inclui());
+            QCOMPARE(m_regras->ProdutoSai(QStringLiteral("12")), TMovVendaDevolucaoRules::TProduto::Aceito);
+            TClientDataSet &d = lista();
+            d.FieldByName(QStringLiteral("SUBTOT"))
+                ->SetAsCurrency(ValorLinhaDevolucao(d.FieldByName(QStringLiteral("DEV_QTD"))->AsCurrency(),
+                                                    d.FieldByName(QStringLiteral("DEV_VLR"))->AsCurrency()));
+            QCOMPARE(m_regras->Grava(), TMovVendaDevolucaoRules::TGrava::Gravado);
+        }
+        QCOMPARE(lista().RecordCount(), 1);
+        lista().First();
+        QCOMPARE(lista().FieldByName(QStringLiteral("DEV_QTD"))->AsCurrency(), Currency::fromDecimal(3, 0));
+        QCOMPARE(lista().FieldByName(QStringLiteral("SUBTOT"))->AsCurrency(), dinheiroRegras("29"));
+    }
+
     // The unit price bound over the loaded price.
     void limitePreco_data()
     {

@@ -9,6 +9,7 @@
 #include <shell/servicosfiscais.h>
 
 #include <core/dm.h>
+#include <core/dm_fiscalconfig.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
@@ -18,6 +19,7 @@
 #include <fiscal/movvendadocfiscalnotafiscal_rules.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
+#include <platform/nfecadastro/consultacadastro.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
 #include <tests/support/sqlteste.h>
@@ -469,6 +471,35 @@ private slots:
         QVERIFY(QFileInfo::exists(sistema() + QStringLiteral("nfeConfig.ini")));
         // The record's certificate entered this station's store, its password kept there.
         QVERIFY(!CertificateStore().keptPassword(QStringLiteral("LOJA")).isEmpty());
+    }
+
+    // The branch screen's registry query is the program's NF-e component, configured for the
+    // issuer as the screen does: the authority answers consCad, never a saved reply file.
+    void consultaCadastroPelaAutoridade()
+    {
+        MessageRecorder mensagens;
+        InstalaFabricas();
+        auto dm = std::make_unique<TFrmDM>();
+        TPropriedades::DefineCampos(dm->QryPropriedade());
+        dm->Conectar(banco());
+        dm->CarregaPropriedades(true);
+        ServicosFiscais fiscais(*dm);
+        const QVariant dof = TestSupport::valorSql(
+            dm->Conexao(),
+            QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_MOD = '55' and DOF_INF = '12345678000195'"));
+        QVERIFY(!dof.isNull());
+        auto *nfe = dynamic_cast<NfeComponent *>(dm->zovNFe());
+        auto *nfce = dynamic_cast<NfeComponent *>(dm->zovNFCe());
+        QVERIFY(nfe && nfce);
+        const LoadConfigResult configurado =
+            FiscalNoteConfig(dm->Conexao(), dm->QryPropriedade(), *nfe, *nfce)
+                .LoadConfig(dof.toString(), QStringLiteral("12345678000195"), QStringLiteral("SP"), QString());
+        QVERIFY2(configurado, qPrintable(configurado.message()));
+        const QString resposta = fiscais.consultaCadastro().ConsultarCadastro(
+            QStringLiteral("11222333000181"), QStringLiteral("CNPJ"), QStringLiteral("SP"));
+        QVERIFY2(resposta.contains(QStringLiteral("<retConsCad")) && resposta.contains(QStringLiteral("<cStat>111")),
+                 qPrintable(resposta));
+        dm->Desconectar();
     }
 };
 

@@ -517,8 +517,9 @@ private slots:
         QCOMPARE(nenhum.PLA_COD, 0);
     }
 
-    // The branch registration opened by name asks the program's state registry: the reply kept
-    // in the data folder fills the new branch.
+    // The branch registration opened by name asks the program's state registry through the NF-e
+    // component, never a reply file kept in the data folder: with no authority to answer, the new
+    // branch stays as typed (the authority's answer is tst_autoridadelocal's).
     void consultaCadastroFilialDoPrograma()
     {
         const QString certificados = m_roots->filePath(QStringLiteral("user/AppData/Roaming/Zelto/Certificados"));
@@ -555,10 +556,9 @@ private slots:
         ds.FieldByName(QStringLiteral("FIL_MUN"))->SetAsInteger(3550308);
         QVERIFY(filial->Regras().SaiMunicipio(ds));
         filial->BtnConsultaSituacao->click();
-        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
-        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_INE"))->AsString(), QStringLiteral("111222333444"));
-        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_RAZ"))->AsString(), QStringLiteral("LOJA CINCO LTDA"));
-        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_END"))->AsString(), QStringLiteral("RUA AUGUSTA"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_INE"))->AsString(), QString());
+        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_RAZ"))->AsString(), QString());
+        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_END"))->AsString(), QString());
     }
 
     void divulgacaoDigitalDoPrograma()

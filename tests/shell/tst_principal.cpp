@@ -289,9 +289,15 @@ private slots:
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QTRY_VERIFY(nuvem.waitForRequests(1, 100));
-        QVERIFY2(QString::fromUtf8(nuvem.requests().first().body).contains(QStringLiteral("SetAzureBlocoX")),
-                 nuvem.requests().first().body.constData());
+        // The cloud is also asked the approximate-tax table's version once the data module is up.
+        const auto pedidoNuvem = [&nuvem](const char *operacao) {
+            for (const StubServer::Request &r : nuvem.requests())
+                if (r.body.contains(operacao))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(pedidoNuvem("SetAzureBlocoX"));
+        QTRY_VERIFY(pedidoNuvem("GetAzureVersaoIBPT"));
         QTRY_VERIFY2(QFileInfo::exists(folder + QStringLiteral("Redução Z 10012024.xml")),
                      qPrintable(rec.texts().join(QLatin1Char('|'))));
         QTRY_COMPARE(inteiro(QStringLiteral("select count(*) from RELATORIOR02 where R02_STS = 'G'")), 1);

@@ -370,6 +370,12 @@ private slots:
         QTest::newRow("sem a chave") << "MUNICIPIO" << "MUN_NOM\nA" << "Falta a coluna MUN_COD, chave de MUNICIPIO!";
         QTest::newRow("valor ilegível na segunda linha")
             << "MUNICIPIO" << "MUN_COD;MUN_NOM\n1;A\nX;B" << "Linha 3: valor \"X\" inválido para MUN_COD!";
+        QTest::newRow("preço negativo") << "PRODUTO"
+                                        << "PRO_COD;PRO_PRC\n1;-5,00"
+                                        << "Linha 2: valor \"-5,00\" negativo para PRO_PRC!";
+        QTest::newRow("NUL no nome") << "MUNICIPIO"
+                                     << QStringLiteral("MUN_COD;MUN_NOM\n1;A") + QChar(0) + QStringLiteral("B")
+                                     << "Linha 2: caractere de controle em MUN_NOM!";
         QTest::newRow("colunas a menos") << "MUNICIPIO" << "MUN_COD;MUN_NOM\n1;A\n2" << "Linha 3: 1 valores para 2 colunas!";
     }
     void cargaRecusada()

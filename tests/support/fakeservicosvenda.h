@@ -1,6 +1,8 @@
 // Scripted sale services for the tests of the sale screen and its rules.
 #pragma once
 
+#include <optional>
+
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <fiscal/dm_arquivoauxiliar.h>
@@ -30,6 +32,8 @@ public:
     std::function<void(const QString &tipo, const QString &inscricao)> cadastroCliente;
     std::function<bool(int &PRO_COD)> produto;
     std::function<bool(const QString &tipo, const QString &inscricao)> clienteBloqueado;
+    // Set: any customer is barred when the credit at stake is above it.
+    std::optional<Currency> limiteCredito;
     std::function<void(const QString &tipo, const QString &inscricao, const QString &titulo)> motivoBloqueio;
     std::function<bool(const QString &tipo, const QString &inscricao)> encerramentoAtividades;
     std::function<bool(const QString &tipo, const QString &inscricao, bool alerta)> adverteCrediario;
@@ -116,6 +120,8 @@ public:
                     bool = false) override
     {
         valorListaNegra = valor;
+        if (limiteCredito && valor > *limiteCredito)
+            return true;
         return clienteBloqueado && clienteBloqueado(tipo, inscricao);
     }
     void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo,
