@@ -360,7 +360,7 @@ private slots:
                                 {&cashback, &presente});
         inicio.TimerTefTimer();
         QStringList avisos = msgs.texts(MessageKind::Warning);
-        if (integrador && cobrou) {
+        if (integrador && cobrou && !fechada) {
             // The validator has no reversal: the start tells the cashier to give the money back
             // on the terminal and keeps the payment pending until the validator says it was.
             const QStringList avisoPos = avisos.filter(QStringLiteral("estorne o pagamento no POS"));
