@@ -126,9 +126,9 @@ double pisoEscritas(FbDatabase &db, double &commit)
 }
 
 struct Medida {
-    double fecha = 0;    // p50 of the close
+    double fecha = 0; // p50 of the close
     double escritas = 0; // p50 of the close's rows alone, in its commits
-    double razao = 0;    // p50 of each close over the floor written right after it
+    double razao = 0; // p50 of each close over the floor written right after it
     double commitFecha = 0;
     double commitPiso = 0;
     FbActivity soma;
@@ -146,9 +146,9 @@ public:
         f.camposTexto = {QStringLiteral("PRS_PQTD"), QStringLiteral("PRS_VQTD"), QStringLiteral("PRS_LVD"),
                          QStringLiteral("PRS_UCS"),  QStringLiteral("PRS_CCCD"), QStringLiteral("PRS_DDUR"),
                          QStringLiteral("PRS_DDTK"), QStringLiteral("PRS_INP"),  QStringLiteral("PRS_ICP")};
-        f.roots = std::make_unique<QTemporaryDir>(TestSupport::tempRoot()
-                                                  + (ano ? QStringLiteral("/bench-nfano-XXXXXX")
-                                                         : QStringLiteral("/bench-nf-XXXXXX")));
+        f.roots = std::make_unique<QTemporaryDir>(
+            TestSupport::tempRoot()
+            + (ano ? QStringLiteral("/bench-nfano-XXXXXX") : QStringLiteral("/bench-nf-XXXXXX")));
         f.raizes();
         const QString banco = f.dir("nf.fdb");
         QString erro;
@@ -163,7 +163,8 @@ public:
         FbDatabase &db = f.dm->Conexao();
         exec(db, QStringLiteral("update or insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (7, 'ANA', 'N') "
                                 "matching (FUN_COD)"));
-        exec(db, QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) values (?, 1, 7, ?, 1)"),
+        exec(db,
+             QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) values (?, 1, 7, ?, 1)"),
              {QDate::currentDate(), QDateTime::currentDateTime()});
         FbTransaction tr(db);
         FbStatement st(tr, QStringLiteral("update or insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, "
@@ -272,8 +273,8 @@ int main(int argc, char *argv[])
             out << "  " << nome << ": close p50 " << ms(r.fecha) << " ms; required writes p50 " << ms(r.escritas)
                 << " ms; close/required-floor " << x(r.fecha, r.escritas)
                 << " (p50 of each close over the floor right after it " << QString::number(r.razao, 'f', 2)
-                << ", target <= 1.25); starting and committing p50 " << ms(r.commitFecha) << " / "
-                << ms(r.commitPiso) << " ms\n";
+                << ", target <= 1.25); starting and committing p50 " << ms(r.commitFecha) << " / " << ms(r.commitPiso)
+                << " ms\n";
             out << "    rows stored: close " << r.linhasFecha << "; floor " << r.linhasPiso
                 << (r.linhasFecha == r.linhasPiso ? " (the same)" : " (DIFFERENT)") << "\n";
         }
