@@ -29,6 +29,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 
+#include <optional>
+
 using namespace CamposVenda;
 
 namespace {
@@ -925,20 +927,37 @@ bool TMovVendaNotaFiscalRules::Estoque(int PRO_COD, const QString &Situacao, boo
     TClientDataSet &itens = *m_cdsItens;
     if (Grava)
         itens.FieldByName(QStringLiteral("ESTOQUE"))->Clear();
-    // The columns the check reads, by a kept statement: a dataset of the whole row per item was
-    // most of the close's own work.
+    // The stock columns by a kept statement: a dataset of the whole row per item was most of the
+    // close's own work. The code and the size names are read only for a shortage's messages.
     static const QString sql = [] {
-        QString c = QStringLiteral("select PRO_CCP, PRO_GRD, PRO_QTD");
+        QString c = QStringLiteral("select PRO_GRD, PRO_QTD");
         for (int s = 1; s <= 14; ++s)
-            c += QStringLiteral(", PRO_Q%1, PRO_G%1, GRD_G%1").arg(pos2(s));
+            c += QStringLiteral(", PRO_Q%1").arg(pos2(s));
+        return c + QStringLiteral(" from PRODUTO where PRO_COD = ?");
+    }();
+    static const QString sqlTextos = [] {
+        QString c = QStringLiteral("select PRO_CCP");
+        for (int s = 1; s <= 14; ++s)
+            c += QStringLiteral(", PRO_G%1, GRD_G%1").arg(pos2(s));
         return c + QStringLiteral(" from PRODUTO left outer join GRADE on GRD_COD = PRO_GRD where PRO_COD = ?");
     }();
-    FbStatement prod(m_dm.Conexao().readTransaction(), sql);
+    FbTransaction &leitura = m_dm.Conexao().readTransaction();
+    FbStatement prod(leitura, sql);
     prod.setParam(0, PRO_COD);
     prod.execute();
     if (!prod.next())
         return true;
-    const auto texto = [&prod](const QString &n) { return prod.value(n).toString().trimmed(); };
+    std::optional<FbStatement> textos;
+    bool temTextos = false;
+    const auto texto = [&](const QString &n) {
+        if (!textos) {
+            textos.emplace(leitura, sqlTextos);
+            textos->setParam(0, PRO_COD);
+            textos->execute();
+            temTextos = textos->next();
+        }
+        return temTextos ? textos->value(n).toString().trimmed() : QString();
+    };
     // Only a shortage's messages name the code.
     const auto codigo = [&] {
         return MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), texto(QStringLiteral("PRO_CCP")))
