@@ -29,6 +29,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 
+#include <optional>
+
 using namespace CamposVenda;
 
 namespace {
@@ -925,58 +927,83 @@ bool TMovVendaNotaFiscalRules::Estoque(int PRO_COD, const QString &Situacao, boo
     TClientDataSet &itens = *m_cdsItens;
     if (Grava)
         itens.FieldByName(QStringLiteral("ESTOQUE"))->Clear();
-    TSQLQuery prod(m_dm.Conexao());
-    prod.SetCommandText(QStringLiteral("select * from PRODUTO left outer join GRADE on GRD_COD = PRO_GRD "
-                                       "where PRO_COD = :COD"));
-    prod.SetParam(QStringLiteral("COD"), PRO_COD);
-    prod.Open();
-    if (prod.IsEmpty())
+    // The stock columns by a kept statement: a dataset of the whole row per item was most of the
+    // close's own work. The code and the size names are read only for a shortage's messages.
+    static const QString sql = [] {
+        QString c = QStringLiteral("select PRO_GRD, PRO_QTD");
+        for (int s = 1; s <= 14; ++s)
+            c += QStringLiteral(", PRO_Q%1").arg(pos2(s));
+        return c + QStringLiteral(" from PRODUTO where PRO_COD = ?");
+    }();
+    static const QString sqlTextos = [] {
+        QString c = QStringLiteral("select PRO_CCP");
+        for (int s = 1; s <= 14; ++s)
+            c += QStringLiteral(", PRO_G%1, GRD_G%1").arg(pos2(s));
+        return c + QStringLiteral(" from PRODUTO left outer join GRADE on GRD_COD = PRO_GRD where PRO_COD = ?");
+    }();
+    FbTransaction &leitura = m_dm.Conexao().readTransaction();
+    FbStatement prod(leitura, sql);
+    prod.setParam(0, PRO_COD);
+    prod.execute();
+    if (!prod.next())
         return true;
-    const auto texto = [&prod](const QString &n) { return prod.FieldByName(n)->AsString().trimmed(); };
-    const QString codigo =
-        MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), texto(QStringLiteral("PRO_CCP"))).trimmed();
-    const QString vqe = propriedade("PRS_VQE");
+    std::optional<FbStatement> textos;
+    bool temTextos = false;
+    const auto texto = [&](const QString &n) {
+        if (!textos) {
+            textos.emplace(leitura, sqlTextos);
+            textos->setParam(0, PRO_COD);
+            textos->execute();
+            temTextos = textos->next();
+        }
+        return temTextos ? textos->value(n).toString().trimmed() : QString();
+    };
+    // Only a shortage's messages name the code.
+    const auto codigo = [&] {
+        return MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), texto(QStringLiteral("PRO_CCP")))
+            .trimmed();
+    };
     const bool dav = DavImportando && MOI_QTD > Currency();
     const auto libera = [&](const QString &descricao, const QString &recusa) {
-        if (!LiberaFaltaEstoque(m_servicos, vqe, codigo, descricao, recusa, GetResumoVenda(), mOcorrenciaSenha,
-                                AvisoProduto))
+        if (!LiberaFaltaEstoque(m_servicos, propriedade("PRS_VQE"), codigo(), descricao, recusa, GetResumoVenda(),
+                                mOcorrenciaSenha, AvisoProduto))
             return false;
         if (Grava)
             itens.FieldByName(QStringLiteral("ESTOQUE"))->SetAsString(QStringLiteral("*"));
         return true;
     };
-    if (prod.FieldByName(QStringLiteral("PRO_GRD"))->AsInteger() == 0) {
-        const Currency estoque = prod.FieldByName(QStringLiteral("PRO_QTD"))->AsCurrency();
+    if (prod.value(QStringLiteral("PRO_GRD")).toInt() == 0) {
+        const Currency estoque = Currency::fromVariant(prod.value(QStringLiteral("PRO_QTD")));
         const Currency qtd = dav ? MOI_QTD : moeda(itens, "MOI_QTD");
         if (!(qtd > estoque))
             return true;
-        return libera(QStringLiteral("Inclusão de ") + CurrToStr(qtd) + QStringLiteral(" peça(s) do produto ") + codigo
-                          + QStringLiteral(" sem saldo em estoque"),
+        return libera(QStringLiteral("Inclusão de ") + CurrToStr(qtd) + QStringLiteral(" peça(s) do produto ")
+                          + codigo() + QStringLiteral(" sem saldo em estoque"),
                       (dav ? QStringLiteral("Há (%1) Peças do código (%2) disponível no Estoque.")
                            : QStringLiteral("Há (%1) peças do código (%2) disponível no estoque."))
-                          .arg(CurrToStr(estoque), codigo));
+                          .arg(CurrToStr(estoque), codigo()));
     }
     const auto pedido = [&](int s, const QString &qtd, int estoque, bool maiusculas) {
         return libera(QStringLiteral("Inclusão de ") + qtd + QStringLiteral(" peça(s) no tamanho ")
-                          + texto(QStringLiteral("GRD_G") + pos2(s)) + QStringLiteral(" do produto ") + codigo
+                          + texto(QStringLiteral("GRD_G") + pos2(s)) + QStringLiteral(" do produto ") + codigo()
                           + QStringLiteral(" sem saldo em estoque"),
                       (maiusculas
                            ? QStringLiteral("Há (%1) Peças no Tamanho (%2) do Código (%3) Disponível no Estoque.")
                            : QStringLiteral("Há (%1) peças no tamanho (%2) do código (%3) disponível no estoque."))
-                          .arg(QString::number(estoque), texto(QStringLiteral("PRO_G") + pos2(s)), codigo));
+                          .arg(QString::number(estoque), texto(QStringLiteral("PRO_G") + pos2(s)), codigo()));
     };
     if (dav) {
         const int s = PosGrade.toInt();
         if (s < 1 || s > 14)
             return true;
-        const int estoque = prod.FieldByName(QStringLiteral("PRO_Q") + pos2(s))->AsInteger();
+        const int estoque = prod.value(QStringLiteral("PRO_Q") + pos2(s)).toInt();
         if (!(MOI_QTD > Currency::fromDecimal(estoque, 0)))
             return true;
         return pedido(s, CurrToStr(MOI_QTD), estoque, false);
     }
     for (int s = 1; s <= 14; ++s) {
         const int pecas = inteiro(itens, QStringLiteral("MOI_Q") + pos2(s));
-        const int estoque = prod.FieldByName(QStringLiteral("PRO_Q") + pos2(s))->AsInteger();
+        const int estoque = prod.value(QStringLiteral("PRO_Q") + pos2(s)).toInt();
         if (pecas > 0 && pecas > estoque && !pedido(s, QString::number(pecas), estoque, true))
             return false;
     }

@@ -178,6 +178,44 @@ private slots:
         QCOMPARE(m_fechamento->UltimoMCX(), 0);
     }
 
+    // The stock taken by another till between the item and F8, under PRS_VQE "S": the close stops
+    // with the stock text of the product or of its size, before any money or row.
+    void estoqueNoFechamento_data()
+    {
+        QTest::addColumn<bool>("grade");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("sem grade") << false << "Há (0) peças do código (101) disponível no estoque.";
+        QTest::newRow("no tamanho") << true << "Há (0) Peças no Tamanho (P) do Código (101) Disponível no Estoque.";
+        QTest::newRow("com saldo") << true << "";
+    }
+    void estoqueNoFechamento()
+    {
+        QFETCH(bool, grade);
+        QFETCH(QString, aviso);
+        m_f.setting("PRS_VQE", QStringLiteral("S"));
+        abre({QStringLiteral("101")});
+        QStringList avisos;
+        m_venda->AvisoProduto = [&avisos](const QString &t) { avisos << t; };
+        if (grade) {
+            m_f.exec(
+                QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G02) values (1, 'PM', 'P', 'M')"));
+            // The size chart first: its trigger gives the first size the product's whole stock.
+            m_f.exec(QStringLiteral("update PRODUTO set PRO_GRD = 1, PRO_G01 = 'P' where PRO_COD = 1"));
+            m_f.exec(QStringLiteral("update PRODUTO set PRO_Q01 = ?, PRO_Q02 = 5 where PRO_COD = 1"),
+                     {aviso.isEmpty() ? 1 : 0});
+            TClientDataSet &itens = m_venda->CDSItens();
+            itens.Edit();
+            itens.FieldByName(QStringLiteral("MOI_Q01"))->SetAsInteger(1);
+            itens.Post();
+        } else {
+            m_f.exec(QStringLiteral("update PRODUTO set PRO_QTD = 0 where PRO_COD = 1"));
+        }
+        PagamentoTeste p;
+        QCOMPARE(m_fechamento->BtnPagamentoClick(p), aviso.isEmpty() ? TFimPagamento::Gravada : TFimPagamento::Parado);
+        QCOMPARE(avisos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        QCOMPARE(conta("MOVIMENTO") + conta("MOVIMENTOCAIXA"), aviso.isEmpty() ? 2 : 0);
+    }
+
     // A database refusal inside the transaction, after the header's apply: its message, nothing
     // stored, the sale kept for F8 again.
     void falhaDoBanco()
