@@ -1319,6 +1319,68 @@ private slots:
         QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
     }
 
+    // The authority not answering the lot: the till says the time ran out and the note stays
+    // typed with its code, so the run once the authority answers sends the same key. Whether the
+    // lot never arrived or was authorised with its answer lost, the number ends with one
+    // authorised note, the first key's.
+    void autoridadeSemResposta_data()
+    {
+        QTest::addColumn<bool>("chegou");
+        QTest::newRow("o lote não chegou à autoridade") << false;
+        QTest::newRow("autorizada com a resposta perdida") << true;
+    }
+    void autoridadeSemResposta()
+    {
+        QFETCH(bool, chegou);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
+                           "matching (NFE_NFS)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=93"), QStringLiteral("NOTAFISCAL.NFS_CHA=<null>"), QStringLiteral("NOTAFISCAL.NFS_CNF=0"),
+                QStringLiteral("NOTAFISCAL.NFS_STS=1"), QStringLiteral("NOTAFISCAL.NFS_TGN=1"), QStringLiteral("NOTAFISCAL.NFS_PTC=<null>")});
+        propriedades(1, 2);
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        sefaz.semResposta(kAcaoAutorizacao, 1500, chegou);
+        NfceEmissaoComponente emissao;
+        nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        s.ecf = &ecf;
+        MessageRecorder mensagens;
+        const QString pasta = m_dir->filePath(QStringLiteral("semresposta/"));
+        const auto executa = [&] {
+            TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+            c.AbreLista();
+            configura(componente, sefaz, pasta);
+            componente.TimeOut = 1000;
+            instalaNFCe(sefaz);
+            mensagens.clear();
+            c.Executa();
+            return c.Ocorrencias().join(QLatin1Char('\n'));
+        };
+
+        QVERIFY_THROWS_EXCEPTION(PdvError, executa());
+        const QStringList erros = mensagens.texts(MessageKind::Error);
+        QCOMPARE(erros.size(), 1);
+        QVERIFY2(erros.first().startsWith(QLatin1String("Erro Linha: Envio 1\nTempo esgotado")), qPrintable(erros.first()));
+        QCOMPARE(valor(QStringLiteral("select NFS_STS || NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("11"));
+        QVERIFY(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).isNull());
+        QCOMPARE(sefaz.autoridade().autorizadas().size(), chegou ? 1 : 0);
+
+        QVERIFY(sefaz.aguardaSilencios(10000));
+        const QString ocorrencias = executa();
+        QVERIFY2(ocorrencias.isEmpty(), qPrintable(ocorrencias));
+        const QList<SefazAutoridade::NotaAutorizada> autorizadas = sefaz.autoridade().autorizadas();
+        QCOMPARE(autorizadas.size(), 1);
+        QCOMPARE(autorizadas.first().chave.mid(25, 9), QStringLiteral("000000093"));
+        QCOMPARE(valor(QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_COD = 10")).toString().trimmed(), autorizadas.first().chave);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("3"));
+        QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), autorizadas.first().protocolo);
+        QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString().contains(QLatin1String("<nfeProc")));
+    }
+
     // The authority's server refusing the address: the till says to check the connection and the
     // working XML is kept.
     void envioRecusadoPeloServidor()
