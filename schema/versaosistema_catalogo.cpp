@@ -2318,6 +2318,7 @@ const QList<StepRow> &rows()
         {"2502750", RecordForm::C, 0, nullptr, {}},
         {"2502760", RecordForm::C, 0, nullptr, {}},
         {"2502780", RecordForm::C, 0, nullptr, {}},
+        {"2502840", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

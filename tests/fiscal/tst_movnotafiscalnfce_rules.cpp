@@ -357,6 +357,8 @@ private slots:
                            "NFI_IPV = 0, NFI_STP = '07', NFI_PIB = 0, NFI_PIP = 0, NFI_PIV = 0, NFI_STC = '07', NFI_COB = 0, "
                            "NFI_COP = 0, NFI_COV = 0, NFI_TIF = null where NFI_COD = 100"));
         sql(QStringLiteral("delete from NOTAFISCALINF"));
+        // The key a test sent without an answer is no other test's.
+        sql(QStringLiteral("delete from NFCECHAVEPENDENTE"));
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
         sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_VLR) values (10, 1, '2024-05-10', '01', 100)"));
         ajusta({QStringLiteral("NOTAFISCAL.NFS_TRC=0"), QStringLiteral("NOTAFISCAL.NFS_TON=100"), QStringLiteral("NOTAFISCAL.NFS_TOP=100"),
@@ -1320,9 +1322,10 @@ private slots:
     }
 
     // The authority not answering the lot: the till says the time ran out and the note stays
-    // typed with its code, so the run once the authority answers sends the same key. Whether the
-    // lot never arrived or was authorised with its answer lost, the number ends with one
-    // authorised note, the first key's.
+    // typed with its code and its key kept as awaiting an answer; offline contingency does not
+    // build it again under another key; the run once the authority answers sends the same key.
+    // Whether the lot never arrived or was authorised with its answer lost, the number ends with
+    // one authorised note, the first key's.
     void autoridadeSemResposta_data()
     {
         QTest::addColumn<bool>("chegou");
@@ -1368,8 +1371,24 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select NFS_STS || NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("11"));
         QVERIFY(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).isNull());
         QCOMPARE(sefaz.autoridade().autorizadas().size(), chegou ? 1 : 0);
+        const QString cnf = valor(QStringLiteral("select NFS_CNF from NOTAFISCAL where NFS_COD = 10")).toString();
+        const QString enviada = valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = 10")).toString().trimmed();
+        QCOMPARE(enviada.size(), 44);
+        QCOMPARE(enviada.mid(25, 10), QStringLiteral("0000000931"));
 
+        // Offline contingency would build the number again under another key: refused while
+        // the key sent awaits its answer, nothing sent, signed or stored.
         QVERIFY(sefaz.aguardaSilencios(10000));
+        const int postados = int(sefaz.requests().size());
+        propriedades(2, 2);
+        const QString recusa = executa();
+        QVERIFY2(recusa.contains(QStringLiteral("Enviada à SEFAZ sem resposta (chave ") + enviada), qPrintable(recusa));
+        QCOMPARE(int(sefaz.requests().size()), postados);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS || NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("11"));
+        QCOMPARE(valor(QStringLiteral("select NFS_CNF from NOTAFISCAL where NFS_COD = 10")).toString(), cnf);
+        QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
+
+        propriedades(1, 2);
         const QString ocorrencias = executa();
         QVERIFY2(ocorrencias.isEmpty(), qPrintable(ocorrencias));
         const QList<SefazAutoridade::NotaAutorizada> autorizadas = sefaz.autoridade().autorizadas();
@@ -1379,6 +1398,8 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("3"));
         QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), autorizadas.first().protocolo);
         QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString().contains(QLatin1String("<nfeProc")));
+        QCOMPARE(autorizadas.first().chave, enviada);
+        QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE")).toInt(), 0);
     }
 
     // The authority's server refusing the address: the till says to check the connection and the
