@@ -1253,9 +1253,10 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("1"));
     }
 
-    // Offline contingency: the row holds the key, the number and the signed note with its QR code;
-    // sent later as it was signed, the authority takes it. A second note with the number it
-    // authorised gets the duplicate rejection and nothing is stored as authorised.
+    // Offline contingency: the row holds the key, the number and the signed note with its QR code,
+    // and its DANFCE is printed; sent later as it was signed, the authority takes it. A second
+    // note with the number it authorised gets the duplicate rejection and nothing is stored as
+    // authorised.
     void contingenciaEnviadaDepoisEDuplicidade()
     {
         sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
@@ -1294,6 +1295,12 @@ private slots:
         QCOMPARE(chave.mid(34, 1), QStringLiteral("9"));
         QVERIFY2(assinada.contains(QStringLiteral("<qrCode><![CDATA[https://hom.rj/qrcode?p=") + chave + QStringLiteral("|2|2|")), qPrintable(assinada));
         QCOMPARE(valor(QStringLiteral("select NFS_STS || NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("32"));
+        // The DANFCE printed at once carries the contingency key and the contingency text.
+        QCOMPARE(dispositivo.saidas.size(), 1);
+        QCOMPARE(dispositivo.saidas.at(0).tipo, QStringLiteral("imprime"));
+        const QString danfce = dispositivo.ultimoTexto().join(QLatin1Char('\n'));
+        QVERIFY2(danfce.contains(chave), qPrintable(danfce));
+        QVERIFY2(danfce.contains(QStringLiteral("Danfce em contingência")), qPrintable(danfce));
 
         // Back online: the note goes as it was signed.
         const QString ocorrencias = executa(1);
