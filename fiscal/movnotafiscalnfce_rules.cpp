@@ -311,6 +311,8 @@ TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool impri
         if (texto("SELECAO") != QLatin1String("S"))
             continue;
         NfceEmissaoServicos &e = *m_servicos.emissao;
+        if (recusaNovaChave())
+            continue;
         if (GeraXmlNFCe() && e.AssinaNFCe(*this) && e.ValidaNFCe(*this) && e.EnviaNFCe(*this))
             e.ConsultaSituacaoNFCe(*this, texto("NFS_CHA"));
         if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3"))
@@ -824,6 +826,9 @@ nfce::TzovNFCe &componenteNFCe(NfeComponent *componente)
 }
 
 // The authority's "AAAA-MM-DDTHH:MM:SS-03:00" as a local date-time; invalid when it does not read.
+// The authority already holds a note of this number: this key (204) or another one (539).
+bool duplicidade(int cStat) { return cStat == 204 || cStat == 539; }
+
 QDateTime dataHoraRecebimento(const QString &dhRecbto)
 {
     const QString d = SomenteNumeros(dhRecbto);
@@ -831,6 +836,50 @@ QDateTime dataHoraRecebimento(const QString &dhRecbto)
 }
 
 } // namespace
+
+QString TMovNotaFiscalNFCeRules::chavePendente() const
+{
+    TransactionGuard leitura(m_db);
+    FbStatement st(leitura.transaction(), QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = :NFS"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.execute();
+    return st.next() ? st.value(0).toString().trimmed() : QString();
+}
+
+void TMovNotaFiscalNFCeRules::registraChavePendente(const QString &chave)
+{
+    TransactionGuard guarda(m_db);
+    FbStatement st(guarda.transaction(), QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_DTH) "
+                                                        "values (:NFS, :CHA, current_timestamp) matching (NCP_NFS)"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("CHA"), chave);
+    st.execute();
+    guarda.commit();
+}
+
+void TMovNotaFiscalNFCeRules::liberaChavePendente(FbTransaction &t)
+{
+    FbStatement st(t, QStringLiteral("delete from NFCECHAVEPENDENTE where NCP_NFS = :NFS"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.execute();
+}
+
+bool TMovNotaFiscalNFCeRules::recusaNovaChave()
+{
+    // Offline contingency builds the note under another key with the same number: if the key
+    // already sent was authorised, that number would stand twice.
+    if (Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) != 2 || texto("NFS_TGN") == QLatin1String("2"))
+        return false;
+    const QString chave = chavePendente();
+    if (chave.isEmpty())
+        return false;
+    m_ocorrencias << Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"))
+                         + QStringLiteral("\nEnviada à SEFAZ sem resposta (chave %1): não é emitida de novo em contingência "
+                                          "antes de a SEFAZ responder sobre essa chave. Emita-a em modo normal quando a SEFAZ "
+                                          "voltar a responder.").arg(chave);
+    MostraStatus(QStringLiteral("<--- NFC-e aguardando a resposta da SEFAZ sobre a chave enviada"));
+    return true;
+}
 
 bool TMovNotaFiscalNFCeRules::enviadaAntes() const
 {
@@ -963,7 +1012,11 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
 
     nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
     const QString xmlGuardado = texto("NFE_XML");
-    const QString enviar = (texto("NFS_TGN") == QLatin1String("2") && !xmlGuardado.trimmed().isEmpty()) ? xmlGuardado : m_xmlNFe;
+    const bool guardadaEmContingencia = texto("NFS_TGN") == QLatin1String("2") && !xmlGuardado.trimmed().isEmpty();
+    const QString enviar = guardadaEmContingencia ? xmlGuardado : m_xmlNFe;
+    // Until the authority answers, the key sent holds the note's number.
+    if (!guardadaEmContingencia)
+        registraChavePendente(chave);
     m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), enviar, false);
     m_passo = QStringLiteral("Envio 2");
     MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
@@ -1071,6 +1124,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
         st.execute();
         gravaNotaFiscalNFe(guarda.transaction(),
                            {{QStringLiteral("NFE_XRN"), lote}, {QStringLiteral("NFE_XML"), autorizado}, {QStringLiteral("NFE_ARX"), QString()}});
+        liberaChavePendente(guarda.transaction());
         guarda.commit();
         m_cdsNota.Edit();
         m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(QString::number(cfem));
@@ -1098,6 +1152,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
         try {
             TransactionGuard guarda(m_db);
             gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), denegada}});
+            liberaChavePendente(guarda.transaction());
             FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,"
                                                                 "        NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD "));
             st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
@@ -1117,6 +1172,12 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
         if (!erro3.isEmpty())
             linha += QStringLiteral("\nErro3: ") + erro3;
         m_ocorrencias << linha;
+        // A rejection answers for the key sent; a duplicate says a note of the number stands.
+        if (!duplicidade(cStat) && !duplicidade(cStatLote)) {
+            TransactionGuard guarda(m_db);
+            liberaChavePendente(guarda.transaction());
+            guarda.commit();
+        }
     }
     m_tagNota = 99;
     return false;
@@ -1226,6 +1287,7 @@ bool TMovNotaFiscalNFCeRules::gravaAutorizacao(const QString &nProt, const QDate
         st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
         st.execute();
         gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XML"), xml}});
+        liberaChavePendente(guarda.transaction());
         guarda.commit();
     } catch (const PdvError &e) {
         m_tagBotao = 8;
@@ -1557,6 +1619,8 @@ void TMovNotaFiscalNFCeRules::gravaSituacao(const QString &status, bool limpaCha
     }
     st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
     st.execute();
+    if (limpaChave)
+        liberaChavePendente(guarda.transaction());
     guarda.commit();
 }
 
@@ -1564,6 +1628,7 @@ void TMovNotaFiscalNFCeRules::gravaDenegacao(const QString &nProt, const QString
 {
     TransactionGuard guarda(m_db);
     gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), xml.isEmpty() ? QVariant() : QVariant(xml)}});
+    liberaChavePendente(guarda.transaction());
     FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC   "
                                                         "where NFS_COD = :NFS_COD "));
     st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));

@@ -200,6 +200,13 @@ signals:
 
 private:
     bool reenvioPendente() const;
+    // The key of the current note sent without an answer of the authority, empty for none.
+    QString chavePendente() const;
+    void registraChavePendente(const QString &chave);
+    void liberaChavePendente(FbTransaction &t);
+    // In offline contingency, true (with an occurrence line) for a note whose key sent in normal
+    // emission still awaits the authority's answer: it is not built again under another key.
+    bool recusaNovaChave();
     bool enviadaAntes() const;
     bool transmiteNFCe();
     // The contingency event of the signed note, built and signed for the authority; kept, not sent.

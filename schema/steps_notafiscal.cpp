@@ -821,6 +821,15 @@ END)"));
     b.step(QStringLiteral("2502750"));
     b.guarded(QStringLiteral("ALTER TABLE NOTAFISCALITENS ADD NFI_SLD NUMERIC(15,3) DEFAULT 0"));
     describe(b, "NOTAFISCALITENS", {{"NFI_SLD", "QUANTIDADE JA REFERENCIADA"}});
+    // The key of an NFC-e sent to the authority whose answer is not known yet: while it stands
+    // the note's number is not issued again under another key.
+    b.step(QStringLiteral("2502840"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE NFCECHAVEPENDENTE (
+            NCP_NFS INTEGER NOT NULL,
+            NCP_CHA VARCHAR(44) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            NCP_DTH TIMESTAMP,
+            CONSTRAINT PK_NCP_NFS PRIMARY KEY (NCP_NFS)))"));
+    describe(b, "NFCECHAVEPENDENTE", {{"NCP_NFS", "NOTA FISCAL"}, {"NCP_CHA", "CHAVE ENVIADA SEM RESPOSTA"}, {"NCP_DTH", "DATA E HORA DO ENVIO"}});
 }
 
 } // namespace Schema

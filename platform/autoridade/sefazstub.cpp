@@ -1,11 +1,13 @@
 #include <platform/autoridade/sefazstub.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 
 #include <limits>
 
@@ -25,6 +27,14 @@ struct SefazStubState {
         int restantes = 0;
     };
     QMap<QString, Recusa> recusas;
+    // The next posts of an action held without an answer until the client gives up.
+    struct Silencio {
+        int milissegundos = 0;
+        bool julga = false;
+        int restantes = 0;
+    };
+    QMap<QString, Silencio> silencios;
+    int segurados = 0;  // posts being held now
     SefazAutoridade autoridade;
 };
 
@@ -59,6 +69,20 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
     m_server.setFallback([s](const StubServer::Request &r) {
         QMutexLocker lock(&s->mutex);
         const QString a = acao(r);
+        if (s->silencios.contains(a)) {
+            const SefazStubState::Silencio silencio = s->silencios.value(a);
+            if (--s->silencios[a].restantes <= 0)
+                s->silencios.remove(a);
+            // The lot reached the authority and only its answer was lost on the way.
+            if (silencio.julga && a.contains(QLatin1String("/nfeAutorizacaoLote"), Qt::CaseInsensitive))
+                s->autoridade.autoriza(r.body, true);
+            ++s->segurados;
+            lock.unlock();
+            QThread::msleep(silencio.milissegundos);
+            lock.relock();
+            --s->segurados;
+            return StubServer::Response::text(QByteArray(), 504);
+        }
         if (s->recusas.contains(a)) {
             SefazStubState::Recusa &recusa = s->recusas[a];
             StubServer::Response resp = StubServer::Response::text(recusa.pagina, recusa.status);
@@ -140,6 +164,28 @@ void SefazStub::respostaHttpVezes(const QString &acao, int status, const QByteAr
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->recusas[acao] = SefazStubState::Recusa{status, pagina, vezes};
+}
+
+void SefazStub::semResposta(const QString &acao, int milissegundos, bool julga, int vezes)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->silencios[acao] = SefazStubState::Silencio{milissegundos, julga, vezes};
+}
+
+bool SefazStub::aguardaSilencios(int milissegundos) const
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    for (;;) {
+        {
+            QMutexLocker lock(&m_state->mutex);
+            if (m_state->segurados == 0)
+                return true;
+        }
+        if (relogio.elapsed() > milissegundos)
+            return false;
+        QThread::msleep(20);
+    }
 }
 
 void SefazStub::respostaDaAutoridade(const QString &acao)

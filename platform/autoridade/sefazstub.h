@@ -31,6 +31,12 @@ public:
     void respostaHttp(const QString &acao, int status, const QByteArray &pagina);
     // The same for the next `vezes` posts of the action only; then it answers as it did before.
     void respostaHttpVezes(const QString &acao, int status, const QByteArray &pagina, int vezes);
+    // The next `vezes` posts of the action get no answer: the stub holds each for `milissegundos`
+    // (longer than the client waits) and then drops it. With `julga` a note lot is first judged
+    // and recorded by the authority, as when only its answer is lost on the way.
+    void semResposta(const QString &acao, int milissegundos, bool julga, int vezes = 1);
+    // Waits until no post is held any more (the server answers one post at a time).
+    bool aguardaSilencios(int milissegundos) const;
     // The action judged by the authority again; its answer is the authority's own, or the
     // reply it held before for what the authority never saw.
     void respostaDaAutoridade(const QString &acao);

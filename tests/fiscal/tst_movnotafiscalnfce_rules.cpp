@@ -357,6 +357,8 @@ private slots:
                            "NFI_IPV = 0, NFI_STP = '07', NFI_PIB = 0, NFI_PIP = 0, NFI_PIV = 0, NFI_STC = '07', NFI_COB = 0, "
                            "NFI_COP = 0, NFI_COV = 0, NFI_TIF = null where NFI_COD = 100"));
         sql(QStringLiteral("delete from NOTAFISCALINF"));
+        // The key a test sent without an answer is no other test's.
+        sql(QStringLiteral("delete from NFCECHAVEPENDENTE"));
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
         sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_VLR) values (10, 1, '2024-05-10', '01', 100)"));
         ajusta({QStringLiteral("NOTAFISCAL.NFS_TRC=0"), QStringLiteral("NOTAFISCAL.NFS_TON=100"), QStringLiteral("NOTAFISCAL.NFS_TOP=100"),
@@ -1258,9 +1260,10 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("1"));
     }
 
-    // Offline contingency: the row holds the key, the number and the signed note with its QR code;
-    // sent later as it was signed, the authority takes it. A second note with the number it
-    // authorised gets the duplicate rejection and nothing is stored as authorised.
+    // Offline contingency: the row holds the key, the number and the signed note with its QR code,
+    // and its DANFCE is printed; sent later as it was signed, the authority takes it. A second
+    // note with the number it authorised gets the duplicate rejection and nothing is stored as
+    // authorised.
     void contingenciaEnviadaDepoisEDuplicidade()
     {
         sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
@@ -1299,6 +1302,12 @@ private slots:
         QCOMPARE(chave.mid(34, 1), QStringLiteral("9"));
         QVERIFY2(assinada.contains(QStringLiteral("<qrCode><![CDATA[https://hom.rj/qrcode?p=") + chave + QStringLiteral("|2|2|")), qPrintable(assinada));
         QCOMPARE(valor(QStringLiteral("select NFS_STS || NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("32"));
+        // The DANFCE printed at once carries the contingency key and the contingency text.
+        QCOMPARE(dispositivo.saidas.size(), 1);
+        QCOMPARE(dispositivo.saidas.at(0).tipo, QStringLiteral("imprime"));
+        const QString danfce = dispositivo.ultimoTexto().join(QLatin1Char('\n'));
+        QVERIFY2(danfce.contains(chave), qPrintable(danfce));
+        QVERIFY2(danfce.contains(QStringLiteral("Danfce em contingência")), qPrintable(danfce));
 
         // Back online: the note goes as it was signed.
         const QString ocorrencias = executa(1);
@@ -1324,6 +1333,87 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("1"));
         QVERIFY(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).isNull());
         QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
+    }
+
+    // The authority not answering the lot: the till says the time ran out and the note stays
+    // typed with its code and its key kept as awaiting an answer; offline contingency does not
+    // build it again under another key; the run once the authority answers sends the same key.
+    // Whether the lot never arrived or was authorised with its answer lost, the number ends with
+    // one authorised note, the first key's.
+    void autoridadeSemResposta_data()
+    {
+        QTest::addColumn<bool>("chegou");
+        QTest::newRow("o lote não chegou à autoridade") << false;
+        QTest::newRow("autorizada com a resposta perdida") << true;
+    }
+    void autoridadeSemResposta()
+    {
+        QFETCH(bool, chegou);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
+                           "matching (NFE_NFS)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=93"), QStringLiteral("NOTAFISCAL.NFS_CHA=<null>"), QStringLiteral("NOTAFISCAL.NFS_CNF=0"),
+                QStringLiteral("NOTAFISCAL.NFS_STS=1"), QStringLiteral("NOTAFISCAL.NFS_TGN=1"), QStringLiteral("NOTAFISCAL.NFS_PTC=<null>")});
+        propriedades(1, 2);
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        sefaz.semResposta(kAcaoAutorizacao, 1500, chegou);
+        NfceEmissaoComponente emissao;
+        nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        s.ecf = &ecf;
+        MessageRecorder mensagens;
+        const QString pasta = m_dir->filePath(QStringLiteral("semresposta/"));
+        const auto executa = [&] {
+            TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+            c.AbreLista();
+            configura(componente, sefaz, pasta);
+            componente.TimeOut = 1000;
+            instalaNFCe(sefaz);
+            mensagens.clear();
+            c.Executa();
+            return c.Ocorrencias().join(QLatin1Char('\n'));
+        };
+
+        QVERIFY_THROWS_EXCEPTION(PdvError, executa());
+        const QStringList erros = mensagens.texts(MessageKind::Error);
+        QCOMPARE(erros.size(), 1);
+        QVERIFY2(erros.first().startsWith(QLatin1String("Erro Linha: Envio 1\nTempo esgotado")), qPrintable(erros.first()));
+        QCOMPARE(valor(QStringLiteral("select NFS_STS || NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("11"));
+        QVERIFY(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).isNull());
+        QCOMPARE(sefaz.autoridade().autorizadas().size(), chegou ? 1 : 0);
+        const QString cnf = valor(QStringLiteral("select NFS_CNF from NOTAFISCAL where NFS_COD = 10")).toString();
+        const QString enviada = valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = 10")).toString().trimmed();
+        QCOMPARE(enviada.size(), 44);
+        QCOMPARE(enviada.mid(25, 10), QStringLiteral("0000000931"));
+
+        // Offline contingency would build the number again under another key: refused while
+        // the key sent awaits its answer, nothing sent, signed or stored.
+        QVERIFY(sefaz.aguardaSilencios(10000));
+        const int postados = int(sefaz.requests().size());
+        propriedades(2, 2);
+        const QString recusa = executa();
+        QVERIFY2(recusa.contains(QStringLiteral("Enviada à SEFAZ sem resposta (chave ") + enviada), qPrintable(recusa));
+        QCOMPARE(int(sefaz.requests().size()), postados);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS || NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("11"));
+        QCOMPARE(valor(QStringLiteral("select NFS_CNF from NOTAFISCAL where NFS_COD = 10")).toString(), cnf);
+        QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
+
+        propriedades(1, 2);
+        const QString ocorrencias = executa();
+        QVERIFY2(ocorrencias.isEmpty(), qPrintable(ocorrencias));
+        const QList<SefazAutoridade::NotaAutorizada> autorizadas = sefaz.autoridade().autorizadas();
+        QCOMPARE(autorizadas.size(), 1);
+        QCOMPARE(autorizadas.first().chave.mid(25, 9), QStringLiteral("000000093"));
+        QCOMPARE(valor(QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_COD = 10")).toString().trimmed(), autorizadas.first().chave);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("3"));
+        QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), autorizadas.first().protocolo);
+        QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString().contains(QLatin1String("<nfeProc")));
+        QCOMPARE(autorizadas.first().chave, enviada);
+        QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE")).toInt(), 0);
     }
 
     // The authority's server refusing the address: the till says to check the connection and the
