@@ -6,6 +6,7 @@
 #include <widgets/screenwidgets.h>
 
 #include <QtCore/QEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <widgets/currencyedit.h>
 #include <sale/camposvenda.h>
@@ -105,6 +106,7 @@ TFrmMovVendaProduto::TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVe
     CEQuantidade->setDecimals(m_rules->CasasQuantidade());
 
     connect(EdtProduto, &QLineEdit::editingFinished, this, &TFrmMovVendaProduto::EdtProdutoExit);
+    EdtProduto->installEventFilter(this);
     connect(BtnProduto, &QToolButton::clicked, this, &TFrmMovVendaProduto::BtnProdutoClick);
     for (QDoubleSpinBox *e : {CEValor, CEQuantidade})
         connect(e, &QDoubleSpinBox::valueChanged, this, [this] {
@@ -132,6 +134,18 @@ void TFrmMovVendaProduto::FormShow()
 
 bool TFrmMovVendaProduto::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == EdtProduto && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        // Enter on a typed code loads it as leaving the field does; the load itself puts the
+        // cursor on the quantity or the first size, so the form's Enter must not move it on again.
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && !EdtProduto->text().trimmed().isEmpty()) {
+            EdtProdutoExit();
+            // The code already shown is not looked up again; Enter still goes on to the pieces.
+            if (m_rules->Carregado() && EdtProduto->hasFocus())
+                focaPrimeiro();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         for (int s = 1; s <= 14; ++s)
             if (watched == CEGrade[size_t(s - 1)]) {

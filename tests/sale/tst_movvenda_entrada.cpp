@@ -231,8 +231,12 @@ private slots:
         QTest::addColumn<int>("tamanho"); // 0: no size typed
         QTest::addColumn<int>("produto");
         QTest::addColumn<int>("quantidade");
-        QTest::newRow("codigo desconhecido escolhido na lista") << "999" << 0 << 10 << 1;
-        QTest::newRow("grade pelas pecas do tamanho") << "1234" << 3 << 1234 << 2;
+        QTest::addColumn<int>("tecla"); // how the cashier leaves the code field
+        QTest::newRow("codigo desconhecido escolhido na lista") << "999" << 0 << 10 << 1 << int(Qt::Key_Tab);
+        QTest::newRow("grade pelas pecas do tamanho") << "1234" << 3 << 1234 << 2 << int(Qt::Key_Tab);
+        QTest::newRow("grade aberta pelo Enter") << "1234" << 3 << 1234 << 2 << int(Qt::Key_Return);
+        QTest::newRow("grade aberta pelo Enter do teclado numerico") << "1234" << 3 << 1234 << 2 << int(Qt::Key_Enter);
+        QTest::newRow("codigo desconhecido pelo Enter") << "999" << 0 << 10 << 1 << int(Qt::Key_Return);
     }
     void dialogoDoItem()
     {
@@ -240,21 +244,38 @@ private slots:
         QFETCH(int, tamanho);
         QFETCH(int, produto);
         QFETCH(int, quantidade);
+        QFETCH(int, tecla);
         m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) { return true; };
         m_servicos.produto = [](int &cod) {
             cod = 10;
             return true;
         };
         MessageRecorder msgs;
+        bool foiNaGrade = true;
         msgs.queueForm([&](QDialog *d) {
             auto *f = qobject_cast<TFrmMovVendaProduto *>(d);
             if (!f)
                 return 0;
-            f->EdtProduto->setText(codigo);
-            emit f->EdtProduto->editingFinished();
+            // Typed as the cashier does: the code, then Tab or Enter.
+            f->show();
+            if (!QTest::qWaitForWindowExposed(f))
+                return 0;
+            QApplication::setActiveWindow(f);
+            f->EdtProduto->setFocus();
+            QTest::keyClicks(f->EdtProduto, codigo);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f->EdtProduto,
+                            Qt::Key(tecla));
+            if (!f->isVisible() || f->result() == QDialog::Accepted)
+                return 0; // the key confirmed the dialog before a size was typed
             if (tamanho > 0) {
                 if (f->CEQuantidade->isEnabled())
                     return 0;
+                // The grid is open with the cursor on its first size.
+                QWidget *primeiro = nullptr;
+                for (QSpinBox *e : f->CEGrade)
+                    if (!primeiro && e->isEnabled())
+                        primeiro = e;
+                foiNaGrade = primeiro && QApplication::focusWidget() == primeiro;
                 f->CEGrade[size_t(tamanho - 1)]->setValue(quantidade);
             }
             f->BtnGrava->click();
@@ -266,6 +287,8 @@ private slots:
         tela.MenF2->setChecked(false);
         tela.BtnInclui->click();
         QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(foiNaGrade);
         QCOMPARE(valor(QStringLiteral("select MOI_PRO from MOVIMENTOITENS")).toInt(), produto);
         QCOMPARE(valor(QStringLiteral("select cast(MOI_QTD as integer) from MOVIMENTOITENS")).toInt(), quantidade);
         if (tamanho > 0)
