@@ -593,6 +593,13 @@ Result<int> TGeraNota::GeraNota(FbTransaction &transacao)
     const Result<int> cabecalho = preparaCabecalho(transacao, notaExistente);
     if (!cabecalho.ok())
         return cabecalho;
+    // The sale no longer awaits its note once this one lands. Two tills issuing one sale's note
+    // meet on this row: the one that waited retries, finds the note and is refused.
+    if (Origem == TOrigem::ToVenda) {
+        FbStatement st(transacao, QStringLiteral("delete from NOTAVENDAPENDENTE where NVP_MOV = :MOV"));
+        st.setParam(QStringLiteral("MOV"), Movimento.trimmed().toInt());
+        st.execute();
+    }
 
     // One line per size needs the grouped query's sizes; a shop that lists each sale item gets
     // one line per item instead.

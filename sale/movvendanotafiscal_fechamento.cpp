@@ -262,6 +262,15 @@ void TMovVendaNotaFiscalFechamento::gravaTransacao()
     }
     m_saldos->RegistraDevidas(tr, m_venda, mov);
     OperacoesExternas::Vence(tr, mov);
+    // The series of the note the sale awaits, stored with it: the note's own transaction removes
+    // it, so a note that failed leaves the sale listed for issue.
+    if (const int dof = texto(cab, "DOCFISCAL").trimmed().toInt(); dof > 0 && moeda(cab, "MOV_TOT") > Currency()) {
+        FbStatement st(tr, QStringLiteral("update or insert into NOTAVENDAPENDENTE (NVP_MOV, NVP_DOF) values (?, ?) "
+                                          "matching (NVP_MOV)"));
+        st.setParam(0, mov);
+        st.setParam(1, dof);
+        st.execute();
+    }
     PONTO_TESTE("antes do commit");
     g.commit();
 }

@@ -830,6 +830,14 @@ END)"));
             NCP_DTH TIMESTAMP,
             CONSTRAINT PK_NCP_NFS PRIMARY KEY (NCP_NFS)))"));
     describe(b, "NFCECHAVEPENDENTE", {{"NCP_NFS", "NOTA FISCAL"}, {"NCP_CHA", "CHAVE ENVIADA SEM RESPOSTA"}, {"NCP_DTH", "DATA E HORA DO ENVIO"}});
+    // A fiscal-note sale stored with the series its note is due in: the row stands until the
+    // note is written, so a sale whose note failed (or a crash) can still be issued, once.
+    b.step(QStringLiteral("2502850"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE NOTAVENDAPENDENTE (
+            NVP_MOV INTEGER NOT NULL,
+            NVP_DOF INTEGER NOT NULL,
+            CONSTRAINT PK_NVP_MOV PRIMARY KEY (NVP_MOV)))"));
+    describe(b, "NOTAVENDAPENDENTE", {{"NVP_MOV", "MOVIMENTO"}, {"NVP_DOF", "DOCUMENTO FISCAL DA NOTA"}});
 }
 
 } // namespace Schema

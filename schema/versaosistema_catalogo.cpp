@@ -2321,6 +2321,7 @@ const QList<StepRow> &rows()
         {"2502780", RecordForm::C, 0, nullptr, {}},
         {"2502790", RecordForm::C, 0, nullptr, {}},
         {"2502840", RecordForm::C, 0, nullptr, {}},
+        {"2502850", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

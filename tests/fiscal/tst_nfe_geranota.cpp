@@ -2,6 +2,7 @@
 // the header columns, the note CFOP and the price factor, over one fixture sale.
 #include <fiscal/documentofiscal.h>
 #include <fiscal/nfe_geranota.h>
+#include <fiscal/notavendapendente.h>
 #include <cloud/webservicenuvem.h>
 
 #include <core/fbdatabase.h>
@@ -51,6 +52,12 @@ class TstNfeGeraNota : public QObject {
         FbStatement st(t, texto);
         st.execute();
         return st.next() ? st.value(0) : QVariant();
+    }
+    // `texto` read in a transaction of its own, so it sees every commit.
+    QVariant valor(const QString &texto)
+    {
+        FbTransaction t(*m_db);
+        return valor(t, texto);
     }
     void propriedade(const char *chave, const QVariant &v)
     {
@@ -338,6 +345,52 @@ private slots:
         for (const QString &m : rec.texts())
             QVERIFY2(m.startsWith(QStringLiteral("Falha ao obter o número atual do documento fiscal!\r")), qPrintable(m));
         QCOMPARE(valor(t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = 4")).toInt(), 7);
+    }
+
+    // A sale stored awaiting its note: listed, issued once from the list, then refused to the
+    // same till's stale list and to another till whose transaction began before the issue.
+    void vendaSemNota()
+    {
+        MessageRecorder rec;
+        sql(QStringLiteral("insert into NOTAVENDAPENDENTE (NVP_MOV, NVP_DOF) values (?, ?)"), {kVenda, kSerieNfce});
+        const QList<VendaSemNota> lista = NotaVendaPendente::Lista(*m_db);
+        QCOMPARE(lista.size(), 1);
+        QCOMPARE(lista.first().movimento, kVenda);
+        QCOMPARE(lista.first().docFiscal, kSerieNfce);
+        QCOMPARE(lista.first().modelo, QStringLiteral("65"));
+        QCOMPARE(lista.first().total, Currency(180));
+        QCOMPARE(lista.first().cliente, QStringLiteral("MARIA SILVA"));
+
+        FbDatabase outro;
+        FbConnectParams p;
+        p.database = m_dir->filePath(QStringLiteral("pdv.fdb"));
+        outro.attach(p);
+        FbTransaction atrasada(outro);
+        QCOMPARE(valor(atrasada, QStringLiteral("select count(*) from NOTAVENDAPENDENTE")).toInt(), 1);
+
+        const Result<QString> nota = NotaVendaPendente::Emite(*m_db, kVenda, nullptr);
+        QVERIFY2(nota.ok(), qPrintable(nota.message()));
+        QVERIFY(NotaVendaPendente::Lista(*m_db).isEmpty());
+        QCOMPARE(valor(QStringLiteral("select count(*) from NOTAVENDAPENDENTE")).toInt(), 0);
+        const Result<QString> deNovo = NotaVendaPendente::Emite(*m_db, kVenda, nullptr);
+        QVERIFY(!deNovo.ok());
+        QCOMPARE(deNovo.message(), QStringLiteral("A nota fiscal da venda 9 já foi emitida em outro caixa."));
+
+        // The other till still reads the sale as pending; its note meets the issued one's and lands nowhere.
+        bool recusada = false;
+        try {
+            TGeraNota g = gerador(kSerieNfce);
+            recusada = !g.GeraNota(atrasada).ok();
+        } catch (const std::exception &) {
+            recusada = true;
+        }
+        QVERIFY(recusada);
+        atrasada.rollback();
+        TGeraNota g = gerador(kSerieNfce);
+        QCOMPARE(g.GeraNotaFiscal(outro), QString());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Esta venda já possui Nota Fiscal gerada, favor verificar! ")});
+        QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCAL where NFS_MOV = %1").arg(kVenda)).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select NFS_COD from NOTAFISCAL")).toString(), nota.value());
     }
 
     void recusas()

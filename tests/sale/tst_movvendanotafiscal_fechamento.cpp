@@ -298,6 +298,8 @@ private slots:
         QCOMPARE(conta("MOVIMENTO"), 1);
         QVERIFY(mensagens.texts().contains(QStringLiteral(
             "Não foi possível gerar / imprimir a nota fiscal para esta venda.\rFavor informar o cliente!")));
+        // The stored sale keeps the series its note is due in, to be issued later.
+        QCOMPARE(conta("NOTAVENDAPENDENTE", QStringLiteral("NVP_DOF = 1 and NVP_MOV = (select max(MOV_COD) from MOVIMENTO)")), 1);
     }
 
     // The TEF API receipts by its contract: the shop's copy, the customer's with or without asking.

@@ -175,6 +175,7 @@ private slots:
             {QStringLiteral("select count(*) from MOVIMENTO where not exists (select 1 from NOTAFISCAL "
                             "where NFS_MOV = MOV_COD)"),
              0},
+            {QStringLiteral("select count(*) from NOTAVENDAPENDENTE"), 0},
             {QStringLiteral("select count(distinct NFS_NRO) from NOTAFISCAL where NFS_DOF = 2"), total},
             {QStringLiteral("select min(NFS_NRO) from NOTAFISCAL"), 42},
             {QStringLiteral("select max(NFS_NRO) from NOTAFISCAL"), 41 + total},
