@@ -80,8 +80,8 @@ QByteArray chaveDe(const QString &valor)
 }
 
 // The project's libraries that a screen loads the first time it needs them (the embedded browser's
-// engine), found beside the project's loaded libraries.
-const QStringList kBibliotecasSobDemanda{QStringLiteral("libpdv_navegador_web.so")};
+// engine, the alert sound's player), found beside the project's loaded libraries.
+const QStringList kBibliotecasSobDemanda{QStringLiteral("libpdv_navegador_web.so"), QStringLiteral("libpdv_sale_som.so")};
 
 // The project's own shared libraries the running program has loaded, wherever the
 // installation keeps them: they are program files as much as the executable is.

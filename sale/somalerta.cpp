@@ -1,37 +1,36 @@
 #include <sale/somalerta.h>
 
-#include <QtCore/QHash>
-#include <QtCore/QUrl>
-#include <QtMultimedia/QSoundEffect>
+#include <core/modulosobdemanda.h>
 
 namespace {
 
-// One effect per file for the whole run, never destroyed nor pointed at another file: Qt 6.4's
-// sample cache waits for good when a sample is let go after a file failed to load, which would
-// freeze the till on the next warning.
-QSoundEffect *efeitoAlerta(const QString &arquivo)
-{
-    static QHash<QString, QSoundEffect *> efeitos;
-    QSoundEffect *&efeito = efeitos[arquivo];
-    if (!efeito) {
-        efeito = new QSoundEffect;
-        efeito->setSource(QUrl::fromLocalFile(arquivo));
-    }
-    return efeito;
-}
+// An address of this library, beside which the module is built.
+void ancoraDaVenda() {}
 
 } // namespace
 
+TSomAlertaQt::TSomAlertaQt() = default;
+TSomAlertaQt::~TSomAlertaQt() = default;
+
 void TSomAlertaQt::Carrega(const QString &arquivo)
 {
-    m_efeito = efeitoAlerta(arquivo);
+    if (!m_player) {
+        using Fabrica = TSomAlerta *(*)();
+        const Result<QFunctionPointer> f = funcaoDoModulo(QStringLiteral("libpdv_sale_som.so"), "pdv_som_alerta",
+                                                          reinterpret_cast<const void *>(&ancoraDaVenda), QStringLiteral("sale"));
+        if (!f.ok()) {
+            // No player installed: the warning goes on without its sound.
+            qWarning("Som de alerta indisponível: %s", qPrintable(f.message()));
+            return;
+        }
+        m_player.reset(reinterpret_cast<Fabrica>(f.value())());
+    }
+    if (m_player)
+        m_player->Carrega(arquivo);
 }
 
 void TSomAlertaQt::Toca()
 {
-    if (!m_efeito)
-        return;
-    // Errors (no device, a broken file) only leave the effect in its error status.
-    m_efeito->stop();
-    m_efeito->play();
+    if (m_player)
+        m_player->Toca();
 }

@@ -3,7 +3,7 @@
 
 #include <QtCore/QString>
 
-class QSoundEffect;
+#include <memory>
 
 // TSomAlerta: loaded once with a wave file, then played without waiting; a play stops the
 // one before. A failing player stays silent: a warning never waits on the sound card.
@@ -14,12 +14,15 @@ public:
     virtual void Toca() = 0;
 };
 
-// The station's player (Qt Multimedia); the sound card is opened only once a file is loaded.
+// The station's player. Qt Multimedia (and the sound system's libraries under it) lives in a
+// module of its own, libpdv_sale_som, loaded on the first file: the program starts without it.
 class TSomAlertaQt : public TSomAlerta {
 public:
+    TSomAlertaQt();
+    ~TSomAlertaQt() override;
     void Carrega(const QString &arquivo) override;
     void Toca() override;
 
 private:
-    QSoundEffect *m_efeito = nullptr;
+    std::unique_ptr<TSomAlerta> m_player;
 };

@@ -3,45 +3,21 @@
 #include <navegador/motornavegador.h>
 
 #include <tests/support/testmain.h>
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
+#include <tests/support/testsupport.h>
 #include <QtTest/QTest>
-
-#include <link.h>
-
-namespace {
-
-bool carregada(const char *prefixo)
-{
-    struct Busca {
-        const char *prefixo;
-        bool achou = false;
-    } busca{prefixo};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *dados) {
-            auto *b = static_cast<Busca *>(dados);
-            if (QFileInfo(QFile::decodeName(info->dlpi_name)).fileName().startsWith(QLatin1String(b->prefixo)))
-                b->achou = true;
-            return 0;
-        },
-        &busca);
-    return busca.achou;
-}
-
-} // namespace
 
 class TstNavegadorSobDemanda : public QObject {
     Q_OBJECT
 private slots:
     void motorCarregadoNoPrimeiroUso()
     {
-        QVERIFY(carregada("libpdv_navegador.so"));
-        QVERIFY(!carregada("libQt6WebEngineCore"));
-        QVERIFY(!carregada("libpdv_navegador_web"));
+        QVERIFY(TestSupport::bibliotecaCarregada("libpdv_navegador.so"));
+        QVERIFY(!TestSupport::bibliotecaCarregada("libQt6WebEngineCore"));
+        QVERIFY(!TestSupport::bibliotecaCarregada("libpdv_navegador_web"));
         const Result<MotorNavegador *> motor = motorNavegador();
         QVERIFY2(motor.ok(), qPrintable(motor.message()));
-        QVERIFY(carregada("libpdv_navegador_web"));
-        QVERIFY(carregada("libQt6WebEngineCore"));
+        QVERIFY(TestSupport::bibliotecaCarregada("libpdv_navegador_web"));
+        QVERIFY(TestSupport::bibliotecaCarregada("libQt6WebEngineCore"));
         // Loaded once for the run.
         QCOMPARE(motorNavegador().value(), motor.value());
     }

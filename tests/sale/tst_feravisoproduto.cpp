@@ -30,6 +30,20 @@ private slots:
         qputenv("PDV_DATA_ROOT", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
     }
 
+    // The sound system comes in with the first warning that has a sound, not with the sale.
+    void multimediaCarregadoNoPrimeiroSom()
+    {
+        QVERIFY(TestSupport::bibliotecaCarregada("libpdv_sale.so"));
+        QVERIFY(!TestSupport::bibliotecaCarregada("libQt6Multimedia"));
+        TSomAlertaQt som;
+        som.Toca();
+        QVERIFY(!TestSupport::bibliotecaCarregada("libpdv_sale_som"));
+        QVERIFY(gravaWav(m_dir.filePath(QStringLiteral("primeiro.wav"))));
+        som.Carrega(m_dir.filePath(QStringLiteral("primeiro.wav")));
+        QVERIFY(TestSupport::bibliotecaCarregada("libpdv_sale_som"));
+        QVERIFY(TestSupport::bibliotecaCarregada("libQt6Multimedia"));
+    }
+
     void resposta_data()
     {
         QTest::addColumn<int>("tipo");

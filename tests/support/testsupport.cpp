@@ -2,6 +2,10 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <link.h>
 
 namespace TestSupport {
 
@@ -34,6 +38,23 @@ void setForcedWrites(bool on)
 bool forcedWrites()
 {
     return g_forcedWrites;
+}
+
+bool bibliotecaCarregada(const char *prefixo)
+{
+    struct Busca {
+        const char *prefixo;
+        bool achou = false;
+    } busca{prefixo};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *dados) {
+            auto *b = static_cast<Busca *>(dados);
+            if (QFileInfo(QFile::decodeName(info->dlpi_name)).fileName().startsWith(QLatin1String(b->prefixo)))
+                b->achou = true;
+            return 0;
+        },
+        &busca);
+    return busca.achou;
 }
 
 } // namespace TestSupport

@@ -20,6 +20,10 @@ bool forcedWrites();
 // folder): absolute paths kept out of the compile lines, so a clone elsewhere hits the cache.
 QString buildPath(const char *variable);
 
+// True when a shared library whose file name starts with `prefixo` is loaded in this process: the
+// modules the program loads on demand must stay out until their first use.
+bool bibliotecaCarregada(const char *prefixo);
+
 // An amount written as the tests write it, "12.34".
 inline Currency money(const QString &text)
 {
