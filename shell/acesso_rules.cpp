@@ -329,27 +329,44 @@ AcessoResultado TAcessoRules::atualizaBase(const QString &banco)
     return AcessoResultado::Fica;
 }
 
-AcessoResultado TAcessoRules::verificaAtualizacao()
+std::future<std::optional<AzureAtualizacao>> TAcessoRules::consultaAtualizacao()
 {
     const TIniFile estacao(arquivoEstacao());
     mAtualiza = estacao.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("ChkAtualizacao_Checked"),
                                    QStringLiteral("True")) == QLatin1String("True");
-    AzureAtualizacao resposta;
+    AtualizacaoService *servico = nullptr;
+    AzureAtualizacao pedido;
     try {
-        AtualizacaoService &servico = servicoAtualizacao(m_servicos);
-        AzureAtualizacao pedido;
+        servico = &servicoAtualizacao(m_servicos);
         QString inscricao;
         filialDaPropriedade(&pedido.filial.codigo, &inscricao);
         pedido.filial.inscricao = inscricao;
         pedido.filial.contrato = m_servicos.contrato();
         pedido.sistema = kSistemaPrograma;
         pedido.parametroVersao = versaoPrograma();
-        resposta = servico.GetAtualizacao(pedido);
     } catch (const std::exception &e) {
-        // Without the service the till starts as if it were up to date.
-        qWarning("TAcessoRules: update query failed: %s", qUtf8Printable(errorText(e)));
-        return AcessoResultado::Ok;
+        qWarning("TAcessoRules: update query not sent: %s", qUtf8Printable(errorText(e)));
+        std::promise<std::optional<AzureAtualizacao>> nada;
+        nada.set_value(std::nullopt);
+        return nada.get_future();
     }
+    // Only the service's call leaves this thread; everything it answers is handled back here.
+    return std::async(std::launch::async, [servico, pedido]() -> std::optional<AzureAtualizacao> {
+        try {
+            return servico->GetAtualizacao(pedido);
+        } catch (const std::exception &e) {
+            // Without the service the till starts as if it were up to date.
+            qWarning("TAcessoRules: update query failed: %s", qUtf8Printable(errorText(e)));
+            return std::nullopt;
+        }
+    });
+}
+
+AcessoResultado TAcessoRules::verificaAtualizacao(const std::optional<AzureAtualizacao> &consulta)
+{
+    if (!consulta)
+        return AcessoResultado::Ok;
+    const AzureAtualizacao &resposta = *consulta;
     if (!(resposta.retornoAtualizado.value_or(QString()) == QLatin1String("N") && mAtualiza)
         || resposta.retornoVersao.value_or(QString()).isEmpty())
         return AcessoResultado::Ok;
@@ -412,13 +429,17 @@ AcessoResultado TAcessoRules::BtnOk()
         return AcessoResultado::Fica;
     if (!m_dm.Conectado())
         m_dm.Conectar(banco);
-    if (resultado == 1 && !TSistema::GetInstance()->SetorDesenvolvimento()) {
-        const AcessoResultado r = verificaAtualizacao();
+    std::future<std::optional<AzureAtualizacao>> consulta;
+    if (resultado == 1 && !TSistema::GetInstance()->SetorDesenvolvimento())
+        consulta = consultaAtualizacao();
+
+    carregaSessao(banco);
+    // An obligatory update still stops the start here, with the session loaded for the next OK.
+    if (consulta.valid()) {
+        const AcessoResultado r = verificaAtualizacao(consulta.get());
         if (r != AcessoResultado::Ok)
             return r;
     }
-
-    carregaSessao(banco);
     return AcessoResultado::Ok;
 }
 

@@ -7,7 +7,9 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <future>
 #include <memory>
+#include <optional>
 
 class TClientDataSet;
 class TFrmDM;
@@ -118,7 +120,10 @@ private:
     // True when the default database did not exist and was made now.
     bool criaBancoPadrao(const QString &banco);
     AcessoResultado atualizaBase(const QString &banco);
-    AcessoResultado verificaAtualizacao();
+    // The update query of the start, asked on a worker while the session loads: OK waits for the
+    // slower of the two, not for their sum. Empty answer: the query failed or nothing was asked.
+    std::future<std::optional<AzureAtualizacao>> consultaAtualizacao();
+    AcessoResultado verificaAtualizacao(const std::optional<AzureAtualizacao> &resposta);
     bool filialDaPropriedade(int *codigo, QString *inscricao);
     void carregaSessao(const QString &banco);
 
