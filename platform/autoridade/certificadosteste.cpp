@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 
@@ -29,13 +30,21 @@ bool runOpenssl(const QString &folder, const QStringList &args, QString *error, 
 
 } // namespace
 
-bool makePkcs12(const QString &folder, const QString &base, const QString &commonName, const QString &password,
-                QString *error, int days)
+bool makeKey(const QString &file, QString *error)
 {
-    const QString key = base + QStringLiteral(".key.pem");
+    return runOpenssl(QFileInfo(file).absolutePath(),
+                      {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", file}, error);
+}
+
+bool makePkcs12(const QString &folder, const QString &base, const QString &commonName, const QString &password,
+                QString *error, int days, const QString &givenKey)
+{
+    const QString key = givenKey.isEmpty() ? base + QStringLiteral(".key.pem") : givenKey;
     const QString crt = base + QStringLiteral(".crt");
     const QString pass = QStringLiteral("env:") + QLatin1String(kSenhaOpenssl);
-    const bool ok = runOpenssl(folder, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", crt, "-days", QString::number(days),
+    const QStringList keyArgs = givenKey.isEmpty() ? QStringList{"-newkey", "rsa:2048", "-nodes", "-keyout", key}
+                                                   : QStringList{"-key", key};
+    const bool ok = runOpenssl(folder, QStringList{"req", "-x509"} + keyArgs + QStringList{"-out", crt, "-days", QString::number(days),
                                         "-subj", QStringLiteral("/CN=") + commonName},
                                error)
         && runOpenssl(folder, {"pkcs12", "-export", "-inkey", key, "-in", crt, "-out", base + QStringLiteral(".pfx"), "-passout", pass}, error,
@@ -43,12 +52,13 @@ bool makePkcs12(const QString &folder, const QString &base, const QString &commo
         && runOpenssl(folder, {"pkcs12", "-export", "-legacy", "-inkey", key, "-in", crt, "-out", base + QStringLiteral("-legacy.p12"),
                                "-passout", pass},
                       error, password);
-    QFile::remove(QDir(folder).filePath(key));
+    if (givenKey.isEmpty())
+        QFile::remove(QDir(folder).filePath(key));
     return ok;
 }
 
 bool makeExpiredPkcs12(const QString &folder, const QString &base, const QString &commonName, const QString &password,
-                       QString *error)
+                       QString *error, const QString &givenKey)
 {
     // A request signed by its own key through a throw-away authority that takes any dates.
     const QDir d(folder);
@@ -59,7 +69,7 @@ bool makeExpiredPkcs12(const QString &folder, const QString &base, const QString
         QFile f(d.filePath(nome));
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(texto) == texto.size();
     };
-    const QString key = trabalho + QStringLiteral("/key.pem"), csr = trabalho + QStringLiteral("/req.csr"),
+    const QString key = givenKey.isEmpty() ? trabalho + QStringLiteral("/key.pem") : givenKey, csr = trabalho + QStringLiteral("/req.csr"),
                   crt = trabalho + QStringLiteral("/cert.pem");
     const bool ok =
         grava(trabalho + QStringLiteral("/index.txt"), {}) && grava(trabalho + QStringLiteral("/serial"), "01\n")
@@ -67,8 +77,10 @@ bool makeExpiredPkcs12(const QString &folder, const QString &base, const QString
                           + "\ndatabase=$dir/index.txt\nnew_certs_dir=$dir\nserial=$dir/serial\ndefault_md=sha256\n"
                             "policy=p\n[p]\ncommonName=supplied\n")
         && runOpenssl(folder,
-                      {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr, "-subj",
-                       QStringLiteral("/CN=") + commonName},
+                      QStringList{"req", "-new"}
+                          + (givenKey.isEmpty() ? QStringList{"-newkey", "rsa:2048", "-nodes", "-keyout", key}
+                                                : QStringList{"-key", key})
+                          + QStringList{"-out", csr, "-subj", QStringLiteral("/CN=") + commonName},
                       error)
         && runOpenssl(folder,
                       {"ca", "-batch", "-config", cfg, "-selfsign", "-keyfile", key, "-in", csr, "-out", crt,

@@ -10,11 +10,15 @@ namespace CertificadosTeste {
 // writes, into folder, "<base>.pfx" (current algorithms), "<base>-legacy.p12" (the legacy algorithms
 // of old A1 files) and "<base>.crt" (the certificate alone, PEM), the PKCS#12 files protected by the
 // password; valid for `days` from now. The private key file is removed. False with the command's
-// output in *error.
+// output in *error. With `key` (a PEM file from makeKey) the certificate is made for that key
+// instead of a new one, which is left in place.
 bool makePkcs12(const QString &folder, const QString &base, const QString &commonName, const QString &password,
-                QString *error = nullptr, int days = 30);
+                QString *error = nullptr, int days = 30, const QString &key = QString());
 // The same kind of certificate, valid only through 2020 (long expired), as "<base>.pfx" alone.
 bool makeExpiredPkcs12(const QString &folder, const QString &base, const QString &commonName, const QString &password,
-                       QString *error = nullptr);
+                       QString *error = nullptr, const QString &key = QString());
+// A new RSA key in the PEM file `file`, for several certificates of one holder: a 2048-bit key
+// costs far more than the certificate made for it.
+bool makeKey(const QString &file, QString *error = nullptr);
 
 } // namespace CertificadosTeste
