@@ -17,12 +17,15 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QMap>
+#include <QtCore/QMutex>
 #include <QtCore/QPromise>
 #include <QtCore/QSaveFile>
 #include <QtCore/QThreadPool>
 
 #include <link.h>
+#include <sys/stat.h>
 
 #include <exception>
 #include <memory>
@@ -100,6 +103,38 @@ QStringList bibliotecasCarregadas()
     return caminhos;
 }
 
+// A program file's digest, read once per run while the file stays the same one, unchanged: each
+// start of the main frame asks for every library's digest again, and reading them all costs far
+// more than the frame. Any write to the file changes its change time, so a new digest is read.
+QString md5DoArquivo(const QString &caminho)
+{
+    struct Visto {
+        dev_t dispositivo;
+        ino_t inode;
+        off_t tamanho;
+        timespec modificado, alterado;
+        QString md5;
+    };
+    static QMutex trava;
+    static QHash<QString, Visto> vistos;
+    struct stat st {};
+    const bool comEstado = ::stat(QFile::encodeName(caminho).constData(), &st) == 0;
+    const auto igual = [](const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    if (comEstado) {
+        const QMutexLocker l(&trava);
+        const auto it = vistos.constFind(caminho);
+        if (it != vistos.constEnd() && it->dispositivo == st.st_dev && it->inode == st.st_ino && it->tamanho == st.st_size
+            && igual(it->modificado, st.st_mtim) && igual(it->alterado, st.st_ctim))
+            return it->md5;
+    }
+    const QString md5 = CalculaMD5(caminho, false);
+    if (comEstado) {
+        const QMutexLocker l(&trava);
+        vistos.insert(caminho, {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, md5});
+    }
+    return md5;
+}
+
 DigestosPrograma calculaDigestos(const QList<QPair<QString, QString>> &bibliotecas, const QString &executavel,
                                  bool comExecutavel)
 {
@@ -111,14 +146,14 @@ DigestosPrograma calculaDigestos(const QList<QPair<QString, QString>> &bibliotec
                 return d;
             }
             d.nomes << nome;
-            d.md5 << CalculaMD5(caminho, false);
+            d.md5 << md5DoArquivo(caminho);
         }
         if (!QFileInfo::exists(executavel)) {
             d.ausente = QFileInfo(executavel).fileName();
             return d;
         }
         if (comExecutavel)
-            d.md5Executavel = CalculaMD5(executavel, false).toLower();
+            d.md5Executavel = md5DoArquivo(executavel).toLower();
     } catch (const std::exception &) {
         d.falhou = true;
     }

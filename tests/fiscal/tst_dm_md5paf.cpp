@@ -184,16 +184,24 @@ private slots:
         QVERIFY(trocada != primeiro);
         QCOMPARE(readAllLines(lista()).at(2).mid(52), CalculaMD5(pasta() + QStringLiteral("/libzelto.so"), false));
         QVERIFY(m_ead.VerificarEADArquivo(lista()));
+        // The same size written at once: the run's digests of unchanged files do not hide it.
+        writeFile(pasta() + QStringLiteral("/libzelto.so"), "biblioteca TROCADA");
+        QVERIFY(md5List().GeraMD5PAFECF(atual) != trocada);
+        QCOMPARE(m_atualizou, 3);
+        QCOMPARE(readAllLines(lista()).at(2).mid(52), CalculaMD5(pasta() + QStringLiteral("/libzelto.so"), false));
+        writeFile(pasta() + QStringLiteral("/libzelto.so"), "biblioteca trocada");
+        QCOMPARE(md5List().GeraMD5PAFECF(atual), trocada);
+        QCOMPARE(m_atualizou, 4);
 
         // A list edited by hand, or deleted, is written again.
         QStringList linhas = readAllLines(lista());
         linhas[3].replace(52, 4, QStringLiteral("0000"));
         writeFile(lista(), linhas.join(QStringLiteral("\r\n")).toLatin1());
         QCOMPARE(md5List().GeraMD5PAFECF(atual), trocada);
-        QCOMPARE(m_atualizou, 3);
+        QCOMPARE(m_atualizou, 5);
         QFile::remove(lista());
         QCOMPARE(md5List().GeraMD5PAFECF(atual), trocada);
-        QCOMPARE(m_atualizou, 4);
+        QCOMPARE(m_atualizou, 6);
     }
 
     void arquivoFaltando_data()
