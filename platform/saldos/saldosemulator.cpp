@@ -5,6 +5,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString kLivro = QStringLiteral("livro.txt");
@@ -144,28 +146,81 @@ qint64 CashbackEmulator::Saldo(const QString &documento) const
     return saldo;
 }
 
-RespostaServico CashbackEmulator::GravaVenda(const QString &venda, const QString &documento, qint64 resgatado)
+bool CashbackEmulator::Conhecido(const QString &documento) const
+{
+    const QList<LancamentoServico> livro = Lancamentos();
+    return std::any_of(livro.cbegin(), livro.cend(), [&](const LancamentoServico &l) { return l.conta == documento; });
+}
+
+namespace {
+
+const QString kPrefixoCashback = QStringLiteral("CB-");
+
+} // namespace
+
+RespostaServico CashbackEmulator::GravaVenda(const QString &venda, const QString &documento, qint64 resgatado,
+                                             qint64 gerado)
 {
     RespostaServico r;
     if (recusaOrdenada(r))
         return r;
-    const QString autenticacao = QStringLiteral("CB-") + venda;
-    for (const LancamentoServico &l : Lancamentos())
+    if (venda.trimmed().isEmpty() || documento.trimmed().isEmpty())
+        return {false, QStringLiteral("Venda sem número ou sem cliente"), {}};
+    const QString autenticacao = kPrefixoCashback + venda;
+    const QList<LancamentoServico> livro = Lancamentos();
+    for (const LancamentoServico &l : livro)
         if (l.operacao == QLatin1String("venda") && l.chave == venda) {
             if (l.conta != documento || l.centavos != -resgatado)
                 return {false, QStringLiteral("Venda %1 já lançada com outros valores").arg(venda), {}};
-            return {true, {}, autenticacao};
+            qint64 ganho = 0;
+            for (const LancamentoServico &g : livro)
+                if (g.operacao == QLatin1String("cashback") && g.chave == venda)
+                    ganho += g.centavos;
+            return {true, {}, autenticacao, ganho};
         }
-    if (resgatado < 0 || resgatado > Saldo(documento))
+    if (resgatado < 0 || gerado < 0 || resgatado > Saldo(documento))
         return {false, QStringLiteral("Saldo de cashback insuficiente"), {}};
-    if (!lanca({QStringLiteral("venda"), venda, documento, -resgatado}, r))
+    // The sale and what it earned in one write: a kill leaves both or neither.
+    QString linhas = linhaLivro({QStringLiteral("venda"), venda, documento, -resgatado});
+    if (gerado > 0)
+        linhas += linhaLivro({QStringLiteral("cashback"), venda, documento, gerado});
+    QFile f(QDir(pasta()).filePath(kLivro));
+    if (!f.open(QIODevice::Append) || f.write(linhas.toUtf8()) < 0 || !f.flush())
+        return {false, QStringLiteral("Livro do serviço não gravado"), {}};
+    return {true, {}, autenticacao, gerado};
+}
+
+RespostaServico CashbackEmulator::Cancela(const QString &autenticacao)
+{
+    RespostaServico r;
+    if (recusaOrdenada(r))
+        return r;
+    const QString venda =
+        autenticacao.startsWith(kPrefixoCashback) ? autenticacao.mid(kPrefixoCashback.size()) : QString();
+    QString documento;
+    qint64 liquido = 0;
+    bool existe = false;
+    for (const LancamentoServico &l : Lancamentos()) {
+        if (venda.isEmpty() || l.chave != venda)
+            continue;
+        if (l.operacao == QLatin1String("cancelamento"))
+            return {false, QStringLiteral("Cashback %1 já cancelado").arg(autenticacao), {}};
+        if (l.operacao == QLatin1String("venda") || l.operacao == QLatin1String("cashback")) {
+            existe = true;
+            documento = l.conta;
+            liquido += l.centavos;
+        }
+    }
+    if (!existe)
+        return {false, QStringLiteral("Cashback %1 não encontrado").arg(autenticacao), {}};
+    if (!lanca({QStringLiteral("cancelamento"), venda, documento, -liquido}, r))
         return r;
     return {true, {}, autenticacao};
 }
 
 // --- PIX ---
 
-QString PixEmulator::Cria(int conta, qint64 centavos, RespostaServico *resposta)
+QString PixEmulator::Cria(const QString &conta, qint64 centavos, RespostaServico *resposta)
 {
     RespostaServico r;
     if (!recusaOrdenada(r)) {
@@ -176,7 +231,7 @@ QString PixEmulator::Cria(int conta, qint64 centavos, RespostaServico *resposta)
             for (const LancamentoServico &l : Lancamentos())
                 n += l.operacao == QLatin1String("cobranca") ? 1 : 0;
             const QString id = QStringLiteral("PIX-%1").arg(n + 1, 6, 10, QLatin1Char('0'));
-            if (lanca({QStringLiteral("cobranca"), id, QString::number(conta), centavos}, r))
+            if (lanca({QStringLiteral("cobranca"), id, conta, centavos}, r))
                 r.autenticacao = id;
         }
     }

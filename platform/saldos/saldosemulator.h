@@ -21,6 +21,7 @@ struct RespostaServico {
     bool ok = true;
     QString erro;
     QString autenticacao; // the service's own id of what it took
+    qint64 centavos = 0; // the cashback a sale earned
 };
 
 // LivroServicoEmulator: the folder of one service: its ledger (livro.txt, one line per
@@ -63,15 +64,19 @@ public:
 };
 
 // The cashback platform: a sale posted once under its code, with the cashback the customer
-// redeemed from the balance; a redemption above the balance is refused, a sale posted again is
-// answered with its first authentication.
+// redeemed from the balance and the cashback it earned; a redemption above the balance is
+// refused, a sale posted again is answered with its first authentication and earnings. A sale
+// cancelled by its authentication gives the redemption back and takes the earnings away, once.
 class CashbackEmulator : public LivroServicoEmulator {
 public:
     using LivroServicoEmulator::LivroServicoEmulator;
 
     void Credita(const QString &documento, qint64 centavos);
     qint64 Saldo(const QString &documento) const;
-    RespostaServico GravaVenda(const QString &venda, const QString &documento, qint64 resgatado);
+    // A customer the platform has a line of (credited, or with a sale).
+    bool Conhecido(const QString &documento) const;
+    RespostaServico GravaVenda(const QString &venda, const QString &documento, qint64 resgatado, qint64 gerado = 0);
+    RespostaServico Cancela(const QString &autenticacao);
 };
 
 // The PIX provider: a charge is made with an id of the provider's, the customer pays it once,
@@ -80,8 +85,8 @@ class PixEmulator : public LivroServicoEmulator {
 public:
     using LivroServicoEmulator::LivroServicoEmulator;
 
-    // The new charge's id, empty when refused (r tells why).
-    QString Cria(int conta, qint64 centavos, RespostaServico *r = nullptr);
+    // The new charge's id, empty when refused (r tells why). `conta`: the receiving account's id.
+    QString Cria(const QString &conta, qint64 centavos, RespostaServico *r = nullptr);
     RespostaServico Paga(const QString &id);
     // "ACTIVE", "LIQUIDATED" or empty for an unknown id.
     QString Estado(const QString &id) const;

@@ -5,7 +5,9 @@
 // unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the stored
 // sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
 // The POS road also runs through the station's MF-e set-up against the integrator's stand-in
-// program, killed once it charged, and with the integrator silent.
+// program, killed once it charged, and with the integrator silent. Cashback and PIX go through the
+// program's own clients to the stand-in program of both services, and the next start's own checks
+// make the posts a stored sale owes and ask again a charge the customer paid after its dialog closed.
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -15,7 +17,9 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <payment/cartaopresente.h>
+#include <payment/controllerpix.h>
 #include <payment/posmfe.h>
+#include <payment/servicossaldo.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/integrador/integradorvalidador.h>
 #include <platform/saldos/saldosemulator.h>
@@ -25,7 +29,6 @@
 #include <sat/cfesat.h>
 #include <shell/inicializacao.h>
 #include <tests/sale/cartaopresentelivro.h>
-#include <tests/sale/saldolivro.h>
 #include <tests/sale/validadorposlivro.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakepassosinicio.h>
@@ -40,6 +43,12 @@
 namespace {
 
 constexpr int kVendaInterrompida = 700;
+// The shop's cashback programme and PIX contract as the stand-in program knows them.
+const QString kClienteCashbackInterrompido = QStringLiteral("CLIENTE-LOJA");
+const QString kChaveCashbackInterrompido = QStringLiteral("chave-da-loja");
+const QString kUsuarioPixInterrompido = QStringLiteral("loja");
+const QString kSenhaPixInterrompido = QStringLiteral("senha-do-contrato");
+const QString kContaPixInterrompido = QStringLiteral("CONTA-LOJA");
 
 } // namespace
 
@@ -48,6 +57,42 @@ class TstFechamentoInterrompido : public QObject {
 
     VendaFixture m_f;
     std::unique_ptr<QProcess> m_integrador;
+    std::unique_ptr<QProcess> m_saldos;
+    QString m_pastaSaldos, m_urlCashback;
+
+    // The cashback platform and the PIX provider, one stand-in program for the whole run: it
+    // writes the station's PIX address and the certificate the clients trust into the till's
+    // credentials file, which the helper reads too.
+    void iniciaSaldos()
+    {
+        m_pastaSaldos = TestSupport::tempRoot() + QStringLiteral("/interrompido-saldos");
+        QDir(m_pastaSaldos).removeRecursively();
+        m_saldos = std::make_unique<QProcess>();
+        m_saldos->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_saldos->start(TestSupport::buildPath("SALDOS"),
+                        {QStringLiteral("--pasta"), m_pastaSaldos, QStringLiteral("inicia"),
+                         QStringLiteral("--cliente"), kClienteCashbackInterrompido, QStringLiteral("--chave"),
+                         kChaveCashbackInterrompido, QStringLiteral("--usuario"), kUsuarioPixInterrompido,
+                         QStringLiteral("--senha"), kSenhaPixInterrompido, QStringLiteral("--conta"),
+                         kContaPixInterrompido});
+        QVERIFY(m_saldos->waitForStarted());
+        QString saida;
+        while (!saida.contains(QStringLiteral("porta ")) && m_saldos->waitForReadyRead(10000))
+            saida += QString::fromUtf8(m_saldos->readAll());
+        for (const QString &linha : saida.split(QLatin1Char('\n')))
+            if (linha.startsWith(QLatin1String("cashback: ")))
+                m_urlCashback = linha.section(QLatin1Char(' '), 1, 1);
+        QVERIFY2(m_urlCashback.startsWith(QLatin1String("https://127.0.0.1:")), qPrintable(saida));
+    }
+    // Empty books for a row, the program still serving.
+    void livrosNovos() const
+    {
+        for (const char *livro : {"cashback/livro.txt", "cashback/falhas.txt", "pix/livro.txt", "pix/falhas.txt"})
+            QFile::remove(QDir(m_pastaSaldos).filePath(QLatin1String(livro)));
+        QDir cobrancas(QDir(m_pastaSaldos).filePath(QStringLiteral("pix/cobrancas")));
+        for (const QString &c : cobrancas.entryList(QDir::Files))
+            cobrancas.remove(c);
+    }
 
     // The integrator's stand-in program on the station's folders, with fresh books.
     void iniciaIntegrador()
@@ -93,6 +138,20 @@ class TstFechamentoInterrompido : public QObject {
                                 "'12345678909')"),
                  {kVendaInterrompida, QDate::currentDate(), VendaFixture::serie(), QVariant::fromValue(total),
                   QVariant::fromValue(total), ecf.NumCupom().toInt()});
+        // The shop's cashback programme with a campaign for every product, and the account that
+        // takes PIX under the contract, both at the stand-in program.
+        m_f.exec(QStringLiteral("insert into CASHBACK (CSB_COD, CSB_NOM, CSB_TIP, CSB_URL, CSB_UID, CSB_KEY) "
+                                "values (1, 'VIRUDA', 1, ?, ?, ?)"),
+                 {m_urlCashback, kClienteCashbackInterrompido, kChaveCashbackInterrompido});
+        m_f.exec(
+            QStringLiteral("insert into CASHBACKTIPO (TCS_COD, TCS_CSB, TCS_NOM, TCS_SIT, TCS_TIP, TCS_PER, TCS_UID) "
+                           "values (1, 1, 'TODOS', 'A', 'T', 5, 'CAMPANHA-1')"));
+        m_f.exec(QStringLiteral("update or insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (1, 'PIX', 'A') "
+                                "matching (CTA_COD)"));
+        m_f.exec(QStringLiteral("insert into CONTRATOZOV (ZOV_COD, ZOV_USU, ZOV_SEN) values (1, ?, ?)"),
+                 {kUsuarioPixInterrompido, kSenhaPixInterrompido});
+        m_f.exec(QStringLiteral("insert into CONTRATOZOVCONTAS (SPC_ZOV, SPC_CTA, SPC_UID) values (1, 1, ?)"),
+                 {kContaPixInterrompido});
         // A PIX paid for the sale while its payment form was open (not a tender of this close).
         m_f.exec(QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV) "
                                 "values ('E-PIX-700', 1, 10, 'LIQUIDATED', ?)"),
@@ -110,6 +169,15 @@ private slots:
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/interrompido-data")));
         // The till's folders, for this program and the helper alike (the station file among them).
         qputenv("PDV_SYSTEM_NAME", "vezidazozo");
+        iniciaSaldos();
+    }
+    void cleanupTestCase()
+    {
+        // Stopped by its PID, as the shop stops it.
+        if (m_saldos) {
+            m_saldos->terminate();
+            QVERIFY(m_saldos->waitForFinished(5000));
+        }
     }
     void cleanup()
     {
@@ -168,8 +236,21 @@ private slots:
         QFETCH(QString, cartao);
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        livrosNovos();
         m_f.abreCaixa();
         vendaNoCupom();
+        const bool comPix = cartao == QLatin1String("pix");
+        if (comPix) {
+            // A charge of this sale whose dialog the cashier left with Esc before the customer
+            // paid it: still active in the record, paid at the provider by the next start.
+            TVOPix antes;
+            antes.Conta = 1;
+            antes.Valor = Currency::fromDecimal(10, 0);
+            antes.Duracao = 3600;
+            antes.Movimento = kVendaInterrompida;
+            QCOMPARE(TControllerPix(m_f.dm->Conexao(), RuzevSpeedConfig::daInstalacao()).Criar(antes),
+                     QStringLiteral("PIX-000001"));
+        }
         const QString pasta = m_f.dir->path();
         CartaoPresenteEmulator(m_f.dir->filePath(QStringLiteral("presente"))).Ativa(QStringLiteral("111"), 5000);
         const bool falha = ponto == QLatin1String("falha"), parada = ponto == QLatin1String("parada");
@@ -268,11 +349,10 @@ private slots:
         TPosMFe pos(m_f.dir->filePath(QStringLiteral("pos/pendentes.json")),
                     integrador ? static_cast<TMFePagamentoPos &>(estacaoMfe) : mfe);
         TefEstacao tef(&classico, &api, &pos);
-        SaldoLivro cashback(m_f.dir->filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
+        // The program's gift-card and cashback services, as main makes them.
         CartaoPresenteLivro nuvem(m_f.dir->filePath(QStringLiteral("presente")));
-        TCartaoPresenteNuvem cartoesNuvem(&nuvem);
-        ServicoCartaoPresenteVenda presente(*m_f.dm, cartoesNuvem);
-        const PixEmulator pix(m_f.dir->filePath(QStringLiteral("pix")));
+        TServicosSaldo saldos(*m_f.dm, {}, &nuvem);
+        const PixEmulator pix(QDir(m_pastaSaldos).filePath(QStringLiteral("pix")));
         // What the stored sales took by one tender.
         const auto vendido = [&](int forma) {
             return m_f.scalar(QStringLiteral("select coalesce(sum(MOP_VLR), 0) from MOVIMENTOPARCELAS join MOVIMENTO "
@@ -312,9 +392,17 @@ private slots:
             QCOMPARE(int(validador.Pagamentos().size()),
                      cartao == QLatin1String("pos") || (integrador && cobrou) ? 1 : 0);
             QCOMPARE(OperacoesExternas::Lista(m_f.dm->Conexao(), QStringLiteral("RD")).size(), 0);
-            // The cashback posted once for the stored sale, never for one that was not stored.
-            QCOMPARE(cashback.Lancamentos(), cartao == QLatin1String("cashback") && fechada ? QStringList{venda}
-                                                                                            : QStringList());
+            // The cashback posted once for the stored sale, never for one that was not stored, and
+            // the sale keeps the platform's first authentication.
+            QStringList postadas;
+            for (const LancamentoServico &l :
+                 CashbackEmulator(QDir(m_pastaSaldos).filePath(QStringLiteral("cashback"))).Lancamentos())
+                if (l.operacao == QLatin1String("venda"))
+                    postadas << l.chave;
+            const bool comCashback = cartao == QLatin1String("cashback");
+            QCOMPARE(postadas, comCashback && fechada ? QStringList{venda} : QStringList());
+            QCOMPARE(m_f.scalar(QStringLiteral("select MOV_ATC from MOVIMENTO where MOV_COD = ") + venda).toString(),
+                     comCashback && fechada ? QStringLiteral("CB-") + venda : QString());
             // The gift card debited once, by what the stored sale took from it.
             qint64 debitado = 0, debitos = 0;
             for (const LancamentoServico &l : nuvem.Servico().Lancamentos())
@@ -324,13 +412,6 @@ private slots:
                 }
             QCOMPARE(debitado, emCentavos(vendido(-5)));
             QCOMPARE(debitos, cartao == QLatin1String("presente") && fechada ? 1 : 0);
-            // The PIX the customer paid is the stored sale's, or shown below as money no sale holds.
-            qint64 pago = 0;
-            for (const LancamentoServico &l : pix.Lancamentos())
-                if (l.operacao == QLatin1String("pago"))
-                    pago += l.centavos;
-            QCOMPARE(pago, cartao == QLatin1String("pix") ? 3000 : 0);
-            QCOMPARE(emCentavos(vendido(9)), fechada ? pago : 0);
         };
         if (fechada) {
             m_f.ecf().Ativar();
@@ -357,7 +438,7 @@ private slots:
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.dm->Conexao(), m_f.dm->writeTransaction(), *m_f.dm->ECF(), estacao, auxiliar,
                                 registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef,
-                                {&cashback, &presente});
+                                {&saldos.CartaoPresenteVenda(), &saldos.CashbackVenda()});
         inicio.TimerTefTimer();
         QStringList avisos = msgs.texts(MessageKind::Warning);
         if (integrador && cobrou && !fechada) {
@@ -386,6 +467,30 @@ private slots:
                      (QStringList{QStringLiteral("fim"), QStringLiteral("erro Sem Resposta do Integrador")}));
         }
         confereCartoes();
+        // Every PIX the customer paid is held by a line of the stored sale with its amount, or
+        // listed by the start as money no sale holds; the one paid after Esc is known only
+        // because the start asked the provider again.
+        const QString avisoPix = avisos.join(QLatin1Char('|'));
+        qint64 pago = 0;
+        for (const LancamentoServico &l : pix.Lancamentos()) {
+            if (l.operacao != QLatin1String("pago"))
+                continue;
+            pago += l.centavos;
+            const QVariant linha = m_f.scalar(QStringLiteral("select MOP_VLR from MOVIMENTOPARCELAS join MOVIMENTO on "
+                                                             "MOV_COD = MOP_MOV where MOP_IPX = '%1' and MOV_DTF is "
+                                                             "not null and MOV_SIT <> 'C'")
+                                                  .arg(l.chave));
+            if (linha.isNull())
+                QVERIFY2(avisoPix.contains(l.chave), qPrintable(l.chave + QLatin1String(": ") + avisoPix));
+            else
+                QCOMPARE(emCentavos(linha.value<Currency>()), l.centavos);
+        }
+        QCOMPARE(pago, comPix ? 4000 : 0);
+        QCOMPARE(emCentavos(vendido(9)), comPix && fechada ? 3000 : 0);
+        if (comPix)
+            QCOMPARE(
+                m_f.scalar(QStringLiteral("select MPX_STS from MOVIMENTOPIX where MPX_UID = 'PIX-000001'")).toString(),
+                TDAOPix::kLiquidado);
         // The PIX paid while the payment form was open, which no tender of the close holds, is
         // shown with its charge whether or not the sale was stored.
         if (fechada) {
@@ -394,9 +499,8 @@ private slots:
                      QStringLiteral("S"));
             return;
         }
-        QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
-        if (cartao == QLatin1String("pix"))
-            QVERIFY2(avisos.first().contains(QStringLiteral("PIX-000001")), qPrintable(avisos.first()));
+        QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")),
+                 qPrintable(avisos.join('|')));
         // A stop before the coupon leaves the sale open on its open coupon for the operator to go
         // on with; any other end cancels it with its coupon.
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),
