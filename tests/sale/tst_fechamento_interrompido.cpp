@@ -29,6 +29,7 @@
 #include <sat/cfesat.h>
 #include <shell/inicializacao.h>
 #include <tests/sale/cartaopresentelivro.h>
+#include <tests/sale/saldosprograma.h>
 #include <tests/sale/validadorposlivro.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakepassosinicio.h>
@@ -43,12 +44,6 @@
 namespace {
 
 constexpr int kVendaInterrompida = 700;
-// The shop's cashback programme and PIX contract as the stand-in program knows them.
-const QString kClienteCashbackInterrompido = QStringLiteral("CLIENTE-LOJA");
-const QString kChaveCashbackInterrompido = QStringLiteral("chave-da-loja");
-const QString kUsuarioPixInterrompido = QStringLiteral("loja");
-const QString kSenhaPixInterrompido = QStringLiteral("senha-do-contrato");
-const QString kContaPixInterrompido = QStringLiteral("CONTA-LOJA");
 
 } // namespace
 
@@ -57,42 +52,8 @@ class TstFechamentoInterrompido : public QObject {
 
     VendaFixture m_f;
     std::unique_ptr<QProcess> m_integrador;
-    std::unique_ptr<QProcess> m_saldos;
-    QString m_pastaSaldos, m_urlCashback;
-
-    // The cashback platform and the PIX provider, one stand-in program for the whole run: it
-    // writes the station's PIX address and the certificate the clients trust into the till's
-    // credentials file, which the helper reads too.
-    void iniciaSaldos()
-    {
-        m_pastaSaldos = TestSupport::tempRoot() + QStringLiteral("/interrompido-saldos");
-        QDir(m_pastaSaldos).removeRecursively();
-        m_saldos = std::make_unique<QProcess>();
-        m_saldos->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_saldos->start(TestSupport::buildPath("SALDOS"),
-                        {QStringLiteral("--pasta"), m_pastaSaldos, QStringLiteral("inicia"),
-                         QStringLiteral("--cliente"), kClienteCashbackInterrompido, QStringLiteral("--chave"),
-                         kChaveCashbackInterrompido, QStringLiteral("--usuario"), kUsuarioPixInterrompido,
-                         QStringLiteral("--senha"), kSenhaPixInterrompido, QStringLiteral("--conta"),
-                         kContaPixInterrompido});
-        QVERIFY(m_saldos->waitForStarted());
-        QString saida;
-        while (!saida.contains(QStringLiteral("porta ")) && m_saldos->waitForReadyRead(10000))
-            saida += QString::fromUtf8(m_saldos->readAll());
-        for (const QString &linha : saida.split(QLatin1Char('\n')))
-            if (linha.startsWith(QLatin1String("cashback: ")))
-                m_urlCashback = linha.section(QLatin1Char(' '), 1, 1);
-        QVERIFY2(m_urlCashback.startsWith(QLatin1String("https://127.0.0.1:")), qPrintable(saida));
-    }
-    // Empty books for a row, the program still serving.
-    void livrosNovos() const
-    {
-        for (const char *livro : {"cashback/livro.txt", "cashback/falhas.txt", "pix/livro.txt", "pix/falhas.txt"})
-            QFile::remove(QDir(m_pastaSaldos).filePath(QLatin1String(livro)));
-        QDir cobrancas(QDir(m_pastaSaldos).filePath(QStringLiteral("pix/cobrancas")));
-        for (const QString &c : cobrancas.entryList(QDir::Files))
-            cobrancas.remove(c);
-    }
+    // The cashback platform and the PIX provider, one stand-in program for the whole run.
+    SaldosPrograma m_saldos;
 
     // The integrator's stand-in program on the station's folders, with fresh books.
     void iniciaIntegrador()
@@ -138,20 +99,7 @@ class TstFechamentoInterrompido : public QObject {
                                 "'12345678909')"),
                  {kVendaInterrompida, QDate::currentDate(), VendaFixture::serie(), QVariant::fromValue(total),
                   QVariant::fromValue(total), ecf.NumCupom().toInt()});
-        // The shop's cashback programme with a campaign for every product, and the account that
-        // takes PIX under the contract, both at the stand-in program.
-        m_f.exec(QStringLiteral("insert into CASHBACK (CSB_COD, CSB_NOM, CSB_TIP, CSB_URL, CSB_UID, CSB_KEY) "
-                                "values (1, 'VIRUDA', 1, ?, ?, ?)"),
-                 {m_urlCashback, kClienteCashbackInterrompido, kChaveCashbackInterrompido});
-        m_f.exec(
-            QStringLiteral("insert into CASHBACKTIPO (TCS_COD, TCS_CSB, TCS_NOM, TCS_SIT, TCS_TIP, TCS_PER, TCS_UID) "
-                           "values (1, 1, 'TODOS', 'A', 'T', 5, 'CAMPANHA-1')"));
-        m_f.exec(QStringLiteral("update or insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (1, 'PIX', 'A') "
-                                "matching (CTA_COD)"));
-        m_f.exec(QStringLiteral("insert into CONTRATOZOV (ZOV_COD, ZOV_USU, ZOV_SEN) values (1, ?, ?)"),
-                 {kUsuarioPixInterrompido, kSenhaPixInterrompido});
-        m_f.exec(QStringLiteral("insert into CONTRATOZOVCONTAS (SPC_ZOV, SPC_CTA, SPC_UID) values (1, 1, ?)"),
-                 {kContaPixInterrompido});
+        m_saldos.cadastra(m_f);
         // A PIX paid for the sale while its payment form was open (not a tender of this close).
         m_f.exec(QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV) "
                                 "values ('E-PIX-700', 1, 10, 'LIQUIDATED', ?)"),
@@ -169,16 +117,11 @@ private slots:
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/interrompido-data")));
         // The till's folders, for this program and the helper alike (the station file among them).
         qputenv("PDV_SYSTEM_NAME", "vezidazozo");
-        iniciaSaldos();
+        QString erro;
+        QVERIFY2(m_saldos.inicia(TestSupport::tempRoot() + QStringLiteral("/interrompido-saldos"), {}, &erro),
+                 qPrintable(erro));
     }
-    void cleanupTestCase()
-    {
-        // Stopped by its PID, as the shop stops it.
-        if (m_saldos) {
-            m_saldos->terminate();
-            QVERIFY(m_saldos->waitForFinished(5000));
-        }
-    }
+    void cleanupTestCase() { m_saldos.para(); }
     void cleanup()
     {
         // Stopped by its PID, as the shop stops it.
@@ -236,7 +179,7 @@ private slots:
         QFETCH(QString, cartao);
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
-        livrosNovos();
+        m_saldos.livrosNovos();
         m_f.abreCaixa();
         vendaNoCupom();
         const bool comPix = cartao == QLatin1String("pix");
@@ -352,7 +295,7 @@ private slots:
         // The program's gift-card and cashback services, as main makes them.
         CartaoPresenteLivro nuvem(m_f.dir->filePath(QStringLiteral("presente")));
         TServicosSaldo saldos(*m_f.dm, {}, &nuvem);
-        const PixEmulator pix(QDir(m_pastaSaldos).filePath(QStringLiteral("pix")));
+        const PixEmulator pix(m_saldos.livroPix());
         // What the stored sales took by one tender.
         const auto vendido = [&](int forma) {
             return m_f.scalar(QStringLiteral("select coalesce(sum(MOP_VLR), 0) from MOVIMENTOPARCELAS join MOVIMENTO "
@@ -395,8 +338,7 @@ private slots:
             // The cashback posted once for the stored sale, never for one that was not stored, and
             // the sale keeps the platform's first authentication.
             QStringList postadas;
-            for (const LancamentoServico &l :
-                 CashbackEmulator(QDir(m_pastaSaldos).filePath(QStringLiteral("cashback"))).Lancamentos())
+            for (const LancamentoServico &l : CashbackEmulator(m_saldos.livroCashback()).Lancamentos())
                 if (l.operacao == QLatin1String("venda"))
                     postadas << l.chave;
             const bool comCashback = cartao == QLatin1String("cashback");
