@@ -4,6 +4,7 @@
 //   vezidazozo-saldos [--pasta P] paga ID                 the customer pays PIX charge ID
 //   vezidazozo-saldos [--pasta P] credita DOCUMENTO VALOR  cashback the customer earned elsewhere
 //   vezidazozo-saldos [--pasta P] falha cashback|pix VEZES [TEXTO]
+//   vezidazozo-saldos [--pasta P] perde VEZES            cashback posts taken, their answers lost
 //   vezidazozo-saldos [--pasta P] livro
 // "inicia" serves until SIGTERM; its PID is in saldos.pid of the folder. It writes the station's
 // PIX_BASE_ADDRESS, PIX_CA_FILE and CASHBACK_CA_FILE (Credenciais.ini) and touches no database.
@@ -45,6 +46,7 @@ int usoSaldos(QTextStream &err)
            "     vezidazozo-saldos [--pasta P] paga ID\n"
            "     vezidazozo-saldos [--pasta P] credita DOCUMENTO VALOR\n"
            "     vezidazozo-saldos [--pasta P] falha cashback|pix VEZES [TEXTO]\n"
+           "     vezidazozo-saldos [--pasta P] perde VEZES\n"
            "     vezidazozo-saldos [--pasta P] livro"
         << Qt::endl;
     return 2;
@@ -245,6 +247,10 @@ int main(int argc, char *argv[])
             CashbackEmulator(livroCashback).RecusaProximas(vezes, texto);
         else
             PixEmulator(livroPix).RecusaProximas(vezes, texto);
+        return 0;
+    }
+    if (comando == QLatin1String("perde") && args.size() == 1) {
+        CashbackEmulator(livroCashback).PerdeProximasRespostas(args.first().toInt());
         return 0;
     }
     if (comando == QLatin1String("livro") && args.isEmpty()) {

@@ -11,6 +11,7 @@ namespace {
 
 const QString kLivro = QStringLiteral("livro.txt");
 const QString kFalhas = QStringLiteral("falhas.txt");
+const QString kPerdidas = QStringLiteral("perdidas.txt");
 constexpr QChar kSeparador = QLatin1Char('|');
 
 QString linhaLivro(const LancamentoServico &l)
@@ -41,18 +42,22 @@ QList<LancamentoServico> LivroServicoEmulator::Lancamentos() const
     return r;
 }
 
-void LivroServicoEmulator::RecusaProximas(int vezes, const QString &texto)
+namespace {
+
+// An order of the test for the next calls: how many are left and the text they answer.
+void gravaOrdemServico(const QString &arquivo, int vezes, const QString &texto)
 {
-    QSaveFile f(QDir(m_pasta).filePath(kFalhas));
+    QSaveFile f(arquivo);
     if (f.open(QIODevice::WriteOnly)) {
         f.write(QByteArray::number(vezes) + '\n' + texto.toUtf8());
         f.commit();
     }
 }
 
-bool LivroServicoEmulator::recusaOrdenada(RespostaServico &r)
+// True, with the order's text, when one call of the order is still due; that call is used up.
+bool consomeOrdemServico(const QString &arquivo, QString &texto)
 {
-    QFile f(QDir(m_pasta).filePath(kFalhas));
+    QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> partes = f.readAll().split('\n');
@@ -60,8 +65,38 @@ bool LivroServicoEmulator::recusaOrdenada(RespostaServico &r)
     const int vezes = partes.value(0).toInt();
     if (vezes <= 0)
         return false;
-    RecusaProximas(vezes - 1, QString::fromUtf8(partes.value(1)));
-    r = {false, QString::fromUtf8(partes.value(1)), {}};
+    texto = QString::fromUtf8(partes.value(1));
+    gravaOrdemServico(arquivo, vezes - 1, texto);
+    return true;
+}
+
+} // namespace
+
+void LivroServicoEmulator::RecusaProximas(int vezes, const QString &texto)
+{
+    gravaOrdemServico(QDir(m_pasta).filePath(kFalhas), vezes, texto);
+}
+
+void LivroServicoEmulator::PerdeProximasRespostas(int vezes)
+{
+    gravaOrdemServico(QDir(m_pasta).filePath(kPerdidas), vezes, kSemResposta);
+}
+
+bool LivroServicoEmulator::recusaOrdenada(RespostaServico &r)
+{
+    QString texto;
+    if (!consomeOrdemServico(QDir(m_pasta).filePath(kFalhas), texto))
+        return false;
+    r = {false, texto, {}};
+    return true;
+}
+
+bool LivroServicoEmulator::respostaPerdida(RespostaServico &r)
+{
+    QString texto;
+    if (!consomeOrdemServico(QDir(m_pasta).filePath(kPerdidas), texto))
+        return false;
+    r = {false, kSemResposta, {}};
     return true;
 }
 
@@ -187,6 +222,8 @@ RespostaServico CashbackEmulator::GravaVenda(const QString &venda, const QString
     QFile f(QDir(pasta()).filePath(kLivro));
     if (!f.open(QIODevice::Append) || f.write(linhas.toUtf8()) < 0 || !f.flush())
         return {false, QStringLiteral("Livro do serviço não gravado"), {}};
+    if (respostaPerdida(r))
+        return r;
     return {true, {}, autenticacao, gerado};
 }
 

@@ -25,9 +25,9 @@ struct RespostaServico {
 };
 
 // LivroServicoEmulator: the folder of one service: its ledger (livro.txt, one line per
-// operation taken) and the refusals a test ordered for its next calls (falhas.txt), which a
-// child process of the test obeys too. Never throws for its own files: a ledger it cannot
-// write is a refused call.
+// operation taken), the refusals a test ordered for its next calls (falhas.txt) and the answers
+// it is to lose (perdidas.txt), which a child process of the test obeys too. Never throws for its
+// own files: a ledger it cannot write is a refused call.
 class LivroServicoEmulator {
 public:
     explicit LivroServicoEmulator(const QString &pasta);
@@ -36,10 +36,16 @@ public:
     QList<LancamentoServico> Lancamentos() const;
     // The next `vezes` posts are refused with `texto`, as a service that does not answer.
     void RecusaProximas(int vezes, const QString &texto = QStringLiteral("Serviço indisponível"));
+    // The next `vezes` operations are taken and their answer lost, as a reply that never came back.
+    void PerdeProximasRespostas(int vezes);
+    // The answer a caller gets for an operation taken whose reply was lost.
+    static inline const QString kSemResposta = QStringLiteral("Sem resposta do serviço");
 
 protected:
     // True (and the answer filled) when a refusal ordered by the test is due.
     bool recusaOrdenada(RespostaServico &r);
+    // True (and the answer made kSemResposta) when a lost answer is due.
+    bool respostaPerdida(RespostaServico &r);
     bool lanca(const LancamentoServico &l, RespostaServico &r);
     QString pasta() const { return m_pasta; }
 

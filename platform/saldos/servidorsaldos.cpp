@@ -175,6 +175,9 @@ StubServer::Response ServidorSaldos::cashback(const StubServer::Request &r, cons
                                         {QStringLiteral("expiresIn"), 180}});
         }
         const RespostaServico s = m_cashback.GravaVenda(venda, documento, resgate, gerado);
+        // Taken, with the answer lost on the way back: what the till meets is a gateway's time-out.
+        if (!s.ok && s.erro == LivroServicoEmulator::kSemResposta)
+            return erroCashback(s.erro, 504);
         if (!s.ok)
             return erroCashback(s.erro, 422);
         return StubServer::Response::json(

@@ -94,11 +94,19 @@ private slots:
         QVERIFY(servico.Conhecido(cliente));
         QVERIFY(!servico.Conhecido(QStringLiteral("98765432100")));
 
+        // An answer lost on the way back: the sale was taken, and sent again it is answered as the first.
+        servico.PerdeProximasRespostas(1);
+        QCOMPARE(servico.GravaVenda(QStringLiteral("9"), cliente, 0, 100).erro, LivroServicoEmulator::kSemResposta);
+        const RespostaServico reenviada = servico.GravaVenda(QStringLiteral("9"), cliente, 0, 100);
+        QVERIFY(reenviada.ok);
+        QCOMPARE(reenviada.autenticacao, QStringLiteral("CB-9"));
+        QCOMPARE(servico.Saldo(cliente), qint64(850));
+
         // A cancel gives the redemption back and takes the earnings away, once.
         QCOMPARE(servico.Cancela(QStringLiteral("CB-8")).erro, QStringLiteral("Cashback CB-8 não encontrado"));
         QVERIFY(servico.Cancela(r.autenticacao).ok);
         QCOMPARE(servico.Cancela(r.autenticacao).erro, QStringLiteral("Cashback %1 já cancelado").arg(r.autenticacao));
-        QCOMPARE(CashbackEmulator(m_dir->path()).Saldo(cliente), qint64(1500));
+        QCOMPARE(CashbackEmulator(m_dir->path()).Saldo(cliente), qint64(1600));
     }
 
     // The MF-e validator: a payment is tied to one coupon or reversed on its terminal, never both.

@@ -62,7 +62,8 @@ public:
     // Empty books, the program still serving.
     void livrosNovos() const
     {
-        for (const char *livro : {"cashback/livro.txt", "cashback/falhas.txt", "pix/livro.txt", "pix/falhas.txt"})
+        for (const char *livro :
+             {"cashback/livro.txt", "cashback/falhas.txt", "cashback/perdidas.txt", "pix/livro.txt", "pix/falhas.txt"})
             QFile::remove(QDir(m_pasta).filePath(QLatin1String(livro)));
         QDir cobrancas(QDir(m_pasta).filePath(QStringLiteral("pix/cobrancas")));
         for (const QString &c : cobrancas.entryList(QDir::Files))

@@ -171,6 +171,9 @@ private slots:
             if (QByteArrayList{"cupom impresso", "antes do commit", "gravada", ""}.contains(ponto))
                 QTest::addRow("%s - integrador", nome) << ponto << gravada << "integrador";
         QTest::newRow("integrador calado") << "silencio" << false << "integrador";
+        // The platform took the post and its answer never came back: the sale waits for the start,
+        // whose post is answered as the first.
+        QTest::newRow("resposta perdida - cashback") << "resposta perdida" << true << "cashback";
     }
     void morteNoFechamento()
     {
@@ -198,6 +201,9 @@ private slots:
         CartaoPresenteEmulator(m_f.dir->filePath(QStringLiteral("presente"))).Ativa(QStringLiteral("111"), 5000);
         const bool falha = ponto == QLatin1String("falha"), parada = ponto == QLatin1String("parada");
         const bool integrador = cartao == QLatin1String("integrador"), calado = ponto == QLatin1String("silencio");
+        const bool perdida = ponto == QLatin1String("resposta perdida");
+        if (perdida)
+            QCOMPARE(m_saldos.comando({QStringLiteral("perde"), QStringLiteral("1")}), 0);
         if (integrador) {
             // The station's MF-e as the back office sets it, with the CF-e's issuer record.
             QFile ini(TCFeSATIni::Arquivo());
@@ -233,12 +239,12 @@ private slots:
 
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PDV_MATA_EM"), falha || parada || calado ? QString() : ponto);
+        env.insert(QStringLiteral("PDV_MATA_EM"), falha || parada || calado || perdida ? QString() : ponto);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(TestSupport::buildPath("FECHAMENTO_INTERROMPIDO"), {pasta, cartao});
         QVERIFY(p.waitForFinished(90000));
-        if (ponto.isEmpty() || falha || parada || calado) {
+        if (ponto.isEmpty() || falha || parada || calado || perdida) {
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
             QCOMPARE(p.exitCode(), falha || parada || calado ? 1 : 0);
         } else {
