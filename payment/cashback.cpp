@@ -502,6 +502,12 @@ namespace {
 RespostaHttp pedidoViruda(const TVirudaParametro &p, const CashbackConfig &c, const QByteArray &metodo,
                           const QString &url, const QByteArray &corpo)
 {
+    // The API key and the customer's data travel in every call: only over TLS.
+    if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        RespostaHttp recusa;
+        recusa.erro = QStringLiteral("O endereço do programa de cashback deve ser https.");
+        return recusa;
+    }
     TUtilEndpoint::Pedido pedido;
     pedido.metodo = metodo;
     pedido.url = url;

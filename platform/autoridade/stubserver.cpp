@@ -41,6 +41,7 @@ struct StubServer::Config {
     QByteArray greeting;
     int maxRequests = 100;
     int maxLifetime = 60000;
+    quint16 port = 0;
     bool requestClientCertificate = false;
     std::unique_ptr<QTemporaryDir> certificateFolder;
     QString certificatePath;
@@ -124,8 +125,9 @@ public:
     StubWorker(const StubServer::Config &config, std::shared_ptr<StubServerState> state)
         : m_mode(config.mode), m_routes(config.routes), m_fallback(config.fallback),
           m_lineHandler(config.lineHandler), m_greeting(config.greeting), m_maxRequests(config.maxRequests),
-          m_maxLifetime(config.maxLifetime), m_requestClientCertificate(config.requestClientCertificate),
-          m_certificatePath(config.certificatePath), m_keyPath(config.keyPath), m_state(std::move(state))
+          m_maxLifetime(config.maxLifetime), m_port(config.port),
+          m_requestClientCertificate(config.requestClientCertificate), m_certificatePath(config.certificatePath),
+          m_keyPath(config.keyPath), m_state(std::move(state))
     {
     }
 
@@ -151,7 +153,7 @@ public:
             m_server = new QTcpServer(this);
         }
         QObject::connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] { accept(); });
-        if (!m_server->listen(QHostAddress::LocalHost, 0)) {
+        if (!m_server->listen(QHostAddress::LocalHost, m_port)) {
             setError(m_server->errorString());
             return false;
         }
@@ -385,6 +387,7 @@ private:
     QByteArray m_greeting;
     int m_maxRequests;
     int m_maxLifetime;
+    quint16 m_port;
     bool m_requestClientCertificate;
     QString m_certificatePath;
     QString m_keyPath;
@@ -459,6 +462,11 @@ void StubServer::setMaxRequests(int count)
 void StubServer::setMaxLifetime(int milliseconds)
 {
     m_config->maxLifetime = milliseconds;
+}
+
+void StubServer::setPort(quint16 port)
+{
+    m_config->port = port;
 }
 
 void StubServer::setRequestClientCertificate(bool request)

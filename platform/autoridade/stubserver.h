@@ -58,6 +58,8 @@ public:
     void setGreeting(const QByteArray &greeting);
     void setMaxRequests(int count);
     void setMaxLifetime(int milliseconds);
+    // A fixed port on the loopback (0, the default: a free one).
+    void setPort(quint16 port);
     // Over TLS, ask the client for its certificate (not verified; its subject is recorded).
     void setRequestClientCertificate(bool request);
 

@@ -161,7 +161,8 @@ QStringList RetaguardaEmulator::TabelasCarga()
     // lists with their conditions, payment methods and their fiscal payment codes, the card
     // contracts the shop signed with their administrators and brands (and the POS terminals of
     // each), and the issuer's
-    // fiscal-document records.
+    // fiscal-document records; the cashback programme with its campaigns, and the accounts that
+    // take PIX under the provider's contract.
     return {QStringLiteral("MUNICIPIO"),
             QStringLiteral("FILIAL"),
             QStringLiteral("FUNCIONARIO"),
@@ -179,7 +180,13 @@ QStringList RetaguardaEmulator::TabelasCarga()
             QStringLiteral("CONTRATOCARTAO"),
             QStringLiteral("CONTRATOCARTAOPOS"),
             QStringLiteral("NCM"),
-            QStringLiteral("DOCUMENTOFISCAL")};
+            QStringLiteral("DOCUMENTOFISCAL"),
+            QStringLiteral("CASHBACK"),
+            QStringLiteral("CASHBACKTIPO"),
+            QStringLiteral("CASHBACKTIPOITENS"),
+            QStringLiteral("CONTA"),
+            QStringLiteral("CONTRATOZOV"),
+            QStringLiteral("CONTRATOZOVCONTAS")};
 }
 
 Result<QString> RetaguardaEmulator::AbreCaixa(const QDate &data, int periodo, int funcionario, const Currency &valor)

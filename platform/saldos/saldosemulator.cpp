@@ -5,10 +5,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString kLivro = QStringLiteral("livro.txt");
 const QString kFalhas = QStringLiteral("falhas.txt");
+const QString kPerdidas = QStringLiteral("perdidas.txt");
 constexpr QChar kSeparador = QLatin1Char('|');
 
 QString linhaLivro(const LancamentoServico &l)
@@ -39,18 +42,22 @@ QList<LancamentoServico> LivroServicoEmulator::Lancamentos() const
     return r;
 }
 
-void LivroServicoEmulator::RecusaProximas(int vezes, const QString &texto)
+namespace {
+
+// An order of the test for the next calls: how many are left and the text they answer.
+void gravaOrdemServico(const QString &arquivo, int vezes, const QString &texto)
 {
-    QSaveFile f(QDir(m_pasta).filePath(kFalhas));
+    QSaveFile f(arquivo);
     if (f.open(QIODevice::WriteOnly)) {
         f.write(QByteArray::number(vezes) + '\n' + texto.toUtf8());
         f.commit();
     }
 }
 
-bool LivroServicoEmulator::recusaOrdenada(RespostaServico &r)
+// True, with the order's text, when one call of the order is still due; that call is used up.
+bool consomeOrdemServico(const QString &arquivo, QString &texto)
 {
-    QFile f(QDir(m_pasta).filePath(kFalhas));
+    QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> partes = f.readAll().split('\n');
@@ -58,8 +65,38 @@ bool LivroServicoEmulator::recusaOrdenada(RespostaServico &r)
     const int vezes = partes.value(0).toInt();
     if (vezes <= 0)
         return false;
-    RecusaProximas(vezes - 1, QString::fromUtf8(partes.value(1)));
-    r = {false, QString::fromUtf8(partes.value(1)), {}};
+    texto = QString::fromUtf8(partes.value(1));
+    gravaOrdemServico(arquivo, vezes - 1, texto);
+    return true;
+}
+
+} // namespace
+
+void LivroServicoEmulator::RecusaProximas(int vezes, const QString &texto)
+{
+    gravaOrdemServico(QDir(m_pasta).filePath(kFalhas), vezes, texto);
+}
+
+void LivroServicoEmulator::PerdeProximasRespostas(int vezes)
+{
+    gravaOrdemServico(QDir(m_pasta).filePath(kPerdidas), vezes, kSemResposta);
+}
+
+bool LivroServicoEmulator::recusaOrdenada(RespostaServico &r)
+{
+    QString texto;
+    if (!consomeOrdemServico(QDir(m_pasta).filePath(kFalhas), texto))
+        return false;
+    r = {false, texto, {}};
+    return true;
+}
+
+bool LivroServicoEmulator::respostaPerdida(RespostaServico &r)
+{
+    QString texto;
+    if (!consomeOrdemServico(QDir(m_pasta).filePath(kPerdidas), texto))
+        return false;
+    r = {false, kSemResposta, {}};
     return true;
 }
 
@@ -144,28 +181,83 @@ qint64 CashbackEmulator::Saldo(const QString &documento) const
     return saldo;
 }
 
-RespostaServico CashbackEmulator::GravaVenda(const QString &venda, const QString &documento, qint64 resgatado)
+bool CashbackEmulator::Conhecido(const QString &documento) const
+{
+    const QList<LancamentoServico> livro = Lancamentos();
+    return std::any_of(livro.cbegin(), livro.cend(), [&](const LancamentoServico &l) { return l.conta == documento; });
+}
+
+namespace {
+
+const QString kPrefixoCashback = QStringLiteral("CB-");
+
+} // namespace
+
+RespostaServico CashbackEmulator::GravaVenda(const QString &venda, const QString &documento, qint64 resgatado,
+                                             qint64 gerado)
 {
     RespostaServico r;
     if (recusaOrdenada(r))
         return r;
-    const QString autenticacao = QStringLiteral("CB-") + venda;
-    for (const LancamentoServico &l : Lancamentos())
+    if (venda.trimmed().isEmpty() || documento.trimmed().isEmpty())
+        return {false, QStringLiteral("Venda sem número ou sem cliente"), {}};
+    const QString autenticacao = kPrefixoCashback + venda;
+    const QList<LancamentoServico> livro = Lancamentos();
+    for (const LancamentoServico &l : livro)
         if (l.operacao == QLatin1String("venda") && l.chave == venda) {
             if (l.conta != documento || l.centavos != -resgatado)
                 return {false, QStringLiteral("Venda %1 já lançada com outros valores").arg(venda), {}};
-            return {true, {}, autenticacao};
+            qint64 ganho = 0;
+            for (const LancamentoServico &g : livro)
+                if (g.operacao == QLatin1String("cashback") && g.chave == venda)
+                    ganho += g.centavos;
+            return {true, {}, autenticacao, ganho};
         }
-    if (resgatado < 0 || resgatado > Saldo(documento))
+    if (resgatado < 0 || gerado < 0 || resgatado > Saldo(documento))
         return {false, QStringLiteral("Saldo de cashback insuficiente"), {}};
-    if (!lanca({QStringLiteral("venda"), venda, documento, -resgatado}, r))
+    // The sale and what it earned in one write: a kill leaves both or neither.
+    QString linhas = linhaLivro({QStringLiteral("venda"), venda, documento, -resgatado});
+    if (gerado > 0)
+        linhas += linhaLivro({QStringLiteral("cashback"), venda, documento, gerado});
+    QFile f(QDir(pasta()).filePath(kLivro));
+    if (!f.open(QIODevice::Append) || f.write(linhas.toUtf8()) < 0 || !f.flush())
+        return {false, QStringLiteral("Livro do serviço não gravado"), {}};
+    if (respostaPerdida(r))
+        return r;
+    return {true, {}, autenticacao, gerado};
+}
+
+RespostaServico CashbackEmulator::Cancela(const QString &autenticacao)
+{
+    RespostaServico r;
+    if (recusaOrdenada(r))
+        return r;
+    const QString venda =
+        autenticacao.startsWith(kPrefixoCashback) ? autenticacao.mid(kPrefixoCashback.size()) : QString();
+    QString documento;
+    qint64 liquido = 0;
+    bool existe = false;
+    for (const LancamentoServico &l : Lancamentos()) {
+        if (venda.isEmpty() || l.chave != venda)
+            continue;
+        if (l.operacao == QLatin1String("cancelamento"))
+            return {false, QStringLiteral("Cashback %1 já cancelado").arg(autenticacao), {}};
+        if (l.operacao == QLatin1String("venda") || l.operacao == QLatin1String("cashback")) {
+            existe = true;
+            documento = l.conta;
+            liquido += l.centavos;
+        }
+    }
+    if (!existe)
+        return {false, QStringLiteral("Cashback %1 não encontrado").arg(autenticacao), {}};
+    if (!lanca({QStringLiteral("cancelamento"), venda, documento, -liquido}, r))
         return r;
     return {true, {}, autenticacao};
 }
 
 // --- PIX ---
 
-QString PixEmulator::Cria(int conta, qint64 centavos, RespostaServico *resposta)
+QString PixEmulator::Cria(const QString &conta, qint64 centavos, RespostaServico *resposta)
 {
     RespostaServico r;
     if (!recusaOrdenada(r)) {
@@ -176,7 +268,7 @@ QString PixEmulator::Cria(int conta, qint64 centavos, RespostaServico *resposta)
             for (const LancamentoServico &l : Lancamentos())
                 n += l.operacao == QLatin1String("cobranca") ? 1 : 0;
             const QString id = QStringLiteral("PIX-%1").arg(n + 1, 6, 10, QLatin1Char('0'));
-            if (lanca({QStringLiteral("cobranca"), id, QString::number(conta), centavos}, r))
+            if (lanca({QStringLiteral("cobranca"), id, conta, centavos}, r))
                 r.autenticacao = id;
         }
     }

@@ -21,12 +21,13 @@ struct RespostaServico {
     bool ok = true;
     QString erro;
     QString autenticacao; // the service's own id of what it took
+    qint64 centavos = 0; // the cashback a sale earned
 };
 
 // LivroServicoEmulator: the folder of one service: its ledger (livro.txt, one line per
-// operation taken) and the refusals a test ordered for its next calls (falhas.txt), which a
-// child process of the test obeys too. Never throws for its own files: a ledger it cannot
-// write is a refused call.
+// operation taken), the refusals a test ordered for its next calls (falhas.txt) and the answers
+// it is to lose (perdidas.txt), which a child process of the test obeys too. Never throws for its
+// own files: a ledger it cannot write is a refused call.
 class LivroServicoEmulator {
 public:
     explicit LivroServicoEmulator(const QString &pasta);
@@ -35,10 +36,16 @@ public:
     QList<LancamentoServico> Lancamentos() const;
     // The next `vezes` posts are refused with `texto`, as a service that does not answer.
     void RecusaProximas(int vezes, const QString &texto = QStringLiteral("Serviço indisponível"));
+    // The next `vezes` operations are taken and their answer lost, as a reply that never came back.
+    void PerdeProximasRespostas(int vezes);
+    // The answer a caller gets for an operation taken whose reply was lost.
+    static inline const QString kSemResposta = QStringLiteral("Sem resposta do serviço");
 
 protected:
     // True (and the answer filled) when a refusal ordered by the test is due.
     bool recusaOrdenada(RespostaServico &r);
+    // True (and the answer made kSemResposta) when a lost answer is due.
+    bool respostaPerdida(RespostaServico &r);
     bool lanca(const LancamentoServico &l, RespostaServico &r);
     QString pasta() const { return m_pasta; }
 
@@ -63,15 +70,19 @@ public:
 };
 
 // The cashback platform: a sale posted once under its code, with the cashback the customer
-// redeemed from the balance; a redemption above the balance is refused, a sale posted again is
-// answered with its first authentication.
+// redeemed from the balance and the cashback it earned; a redemption above the balance is
+// refused, a sale posted again is answered with its first authentication and earnings. A sale
+// cancelled by its authentication gives the redemption back and takes the earnings away, once.
 class CashbackEmulator : public LivroServicoEmulator {
 public:
     using LivroServicoEmulator::LivroServicoEmulator;
 
     void Credita(const QString &documento, qint64 centavos);
     qint64 Saldo(const QString &documento) const;
-    RespostaServico GravaVenda(const QString &venda, const QString &documento, qint64 resgatado);
+    // A customer the platform has a line of (credited, or with a sale).
+    bool Conhecido(const QString &documento) const;
+    RespostaServico GravaVenda(const QString &venda, const QString &documento, qint64 resgatado, qint64 gerado = 0);
+    RespostaServico Cancela(const QString &autenticacao);
 };
 
 // The PIX provider: a charge is made with an id of the provider's, the customer pays it once,
@@ -80,8 +91,8 @@ class PixEmulator : public LivroServicoEmulator {
 public:
     using LivroServicoEmulator::LivroServicoEmulator;
 
-    // The new charge's id, empty when refused (r tells why).
-    QString Cria(int conta, qint64 centavos, RespostaServico *r = nullptr);
+    // The new charge's id, empty when refused (r tells why). `conta`: the receiving account's id.
+    QString Cria(const QString &conta, qint64 centavos, RespostaServico *r = nullptr);
     RespostaServico Paga(const QString &id);
     // "ACTIVE", "LIQUIDATED" or empty for an unknown id.
     QString Estado(const QString &id) const;

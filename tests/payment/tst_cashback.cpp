@@ -287,6 +287,16 @@ private slots:
         QVERIFY(!r.Sucesso);
         QVERIFY(r.Erro.startsWith(QStringLiteral("Erro ao realizar cancelamento de cashback!")));
 
+        // The key and the customer's data never travel in clear: a plain address is refused before
+        // anything is sent.
+        const int pedidos = servidor.requests().size();
+        m_f.exec(
+            QStringLiteral("update CASHBACK set CSB_URL = ?"),
+            {QString::fromLatin1(servidor.url("/api")).replace(QStringLiteral("https://"), QStringLiteral("http://"))});
+        QCOMPARE(plataforma.Grava(1, venda).Erro, QStringLiteral("Não foi possível se conectar ao ambiente VIRUDA.\r"
+                                                                 "O endereço do programa de cashback deve ser https."));
+        QCOMPARE(servidor.requests().size(), pedidos);
+
         servidor.stop();
         QVERIFY(plataforma.Saldo(1, QStringLiteral("12345678909")).Erro.startsWith(
             QStringLiteral("Não foi possível se conectar ao ambiente VIRUDA.")));

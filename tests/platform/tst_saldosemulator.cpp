@@ -77,16 +77,36 @@ private slots:
 
     void cashback()
     {
+        const QString cliente = QStringLiteral("12345678909");
         CashbackEmulator servico(m_dir->path());
-        servico.Credita(QStringLiteral("12345678909"), 1500);
-        QCOMPARE(servico.GravaVenda(QStringLiteral("7"), QStringLiteral("12345678909"), 2000).erro,
+        servico.Credita(cliente, 1500);
+        QCOMPARE(servico.GravaVenda(QStringLiteral("7"), cliente, 2000).erro,
                  QStringLiteral("Saldo de cashback insuficiente"));
-        const RespostaServico r = servico.GravaVenda(QStringLiteral("7"), QStringLiteral("12345678909"), 1000);
+        const RespostaServico r = servico.GravaVenda(QStringLiteral("7"), cliente, 1000, 250);
         QVERIFY(r.ok);
-        QCOMPARE(servico.GravaVenda(QStringLiteral("7"), QStringLiteral("12345678909"), 1000).autenticacao,
-                 r.autenticacao);
-        QVERIFY(!servico.GravaVenda(QStringLiteral("7"), QStringLiteral("12345678909"), 500).ok);
-        QCOMPARE(servico.Saldo(QStringLiteral("12345678909")), qint64(500));
+        QCOMPARE(r.centavos, qint64(250));
+        // The same sale again: its first answer, earnings included, and no second line.
+        const RespostaServico outraVez = servico.GravaVenda(QStringLiteral("7"), cliente, 1000, 999);
+        QCOMPARE(outraVez.autenticacao, r.autenticacao);
+        QCOMPARE(outraVez.centavos, qint64(250));
+        QVERIFY(!servico.GravaVenda(QStringLiteral("7"), cliente, 500).ok);
+        QCOMPARE(servico.Saldo(cliente), qint64(750));
+        QVERIFY(servico.Conhecido(cliente));
+        QVERIFY(!servico.Conhecido(QStringLiteral("98765432100")));
+
+        // An answer lost on the way back: the sale was taken, and sent again it is answered as the first.
+        servico.PerdeProximasRespostas(1);
+        QCOMPARE(servico.GravaVenda(QStringLiteral("9"), cliente, 0, 100).erro, LivroServicoEmulator::kSemResposta);
+        const RespostaServico reenviada = servico.GravaVenda(QStringLiteral("9"), cliente, 0, 100);
+        QVERIFY(reenviada.ok);
+        QCOMPARE(reenviada.autenticacao, QStringLiteral("CB-9"));
+        QCOMPARE(servico.Saldo(cliente), qint64(850));
+
+        // A cancel gives the redemption back and takes the earnings away, once.
+        QCOMPARE(servico.Cancela(QStringLiteral("CB-8")).erro, QStringLiteral("Cashback CB-8 não encontrado"));
+        QVERIFY(servico.Cancela(r.autenticacao).ok);
+        QCOMPARE(servico.Cancela(r.autenticacao).erro, QStringLiteral("Cashback %1 já cancelado").arg(r.autenticacao));
+        QCOMPARE(CashbackEmulator(m_dir->path()).Saldo(cliente), qint64(1600));
     }
 
     // The MF-e validator: a payment is tied to one coupon or reversed on its terminal, never both.
@@ -123,7 +143,7 @@ private slots:
     void pix()
     {
         PixEmulator servico(m_dir->path());
-        const QString a = servico.Cria(1, 3000), b = servico.Cria(1, 500);
+        const QString a = servico.Cria(QStringLiteral("C1"), 3000), b = servico.Cria(QStringLiteral("C1"), 500);
         QVERIFY(!a.isEmpty() && a != b);
         QCOMPARE(servico.Estado(a), QStringLiteral("ACTIVE"));
         QVERIFY(servico.Paga(a).ok);
@@ -131,7 +151,7 @@ private slots:
         QVERIFY(!servico.Paga(QStringLiteral("PIX-X")).ok);
         QCOMPARE(PixEmulator(m_dir->path()).Estado(a), QStringLiteral("LIQUIDATED"));
         QCOMPARE(PixEmulator(m_dir->path()).Estado(b), QStringLiteral("ACTIVE"));
-        QVERIFY(servico.Cria(1, 0).isEmpty());
+        QVERIFY(servico.Cria(QStringLiteral("C1"), 0).isEmpty());
     }
 };
 

@@ -3,9 +3,9 @@
 // second argument names, on a service kept in the same folder: a card charged on either TEF
 // stand-in ("tef", "tefapi"), two classic cards whose second receipt fails to print ("tef2"), a card on the POS
 // through the MF-e ("pos"; "integrador": through the station's MF-e set-up and the integrator's stand-in program
-// the test started), gift card "111"
-// ("presente") or a PIX charge the customer paid ("pix"); with "cashback" the sale is posted to
-// the cashback stand-in.
+// the test started), gift card "111" ("presente") or a PIX charge the customer paid ("pix"); with
+// "cashback" the sale is posted to the cashback platform. Cashback and PIX go through the program's
+// own clients to the stand-in program the test started, named by the station's settings.
 // Built with the close's crash points, so it dies where PDV_MATA_EM names. Exit 0 when the sale
 // was written.
 #include <sale/movvenda_fechamento.h>
@@ -13,18 +13,16 @@
 #include <sale/movvenda_rules.h>
 
 #include <access/geraocorrenciasenha.h>
-#include <core/operacoesexternas.h>
 #include <core/tefestacao.h>
 #include <fiscal/dm_ecf.h>
 #include <payment/cartaopresente.h>
 #include <payment/controllerpix.h>
 #include <payment/posmfe.h>
+#include <payment/servicossaldo.h>
 #include <platform/pdverror.h>
-#include <platform/saldos/saldosemulator.h>
 #include <platform/tef/pdvtefapi.h>
 #include <sat/pdvintegrador.h>
 #include <tests/sale/cartaopresentelivro.h>
-#include <tests/sale/saldolivro.h>
 #include <tests/sale/validadorposlivro.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
@@ -58,7 +56,7 @@ struct PagamentoCartao : TPagamentoSimples {
     bool doisCartoes = false;
     TefApiEmulator *api = nullptr;
     bool presente = false;
-    PixEmulator *pix = nullptr;
+    bool pix = false;
     ValidadorPosEmulator *validador = nullptr; // none: the integrator's customer pays by himself
     TPosMFe *pos = nullptr;
     FbDatabase *conexao = nullptr;
@@ -101,19 +99,21 @@ struct PagamentoCartao : TPagamentoSimples {
             }
         }
         if (pix) {
-            const QString id = pix->Cria(1, 3000);
-            if (id.isEmpty() || !pix->Paga(id).ok)
-                return false;
+            // The PIX dialog's charge, made and read by the program's client; the customer pays
+            // before the first read.
             TVOPix cobranca;
-            cobranca.Id = id;
             cobranca.Conta = 1;
             cobranca.Valor = trinta;
-            cobranca.Status = TDAOPix::kLiquidado;
+            cobranca.Duracao = 3600;
+            cobranca.Descricao = QStringLiteral("Compra na LOJA");
+            cobranca.InscricaoCliente = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString();
             cobranca.Movimento = cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
-            TDAOPix(*conexao).Grava(cobranca);
+            const TVOPix lida = TControllerPix(*conexao, RuzevSpeedConfig::daInstalacao()).CriareConsultar(cobranca);
+            if (lida.Status != TDAOPix::kLiquidado)
+                return false;
             p.First();
             p.Edit();
-            p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(id);
+            p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(lida.Id);
             p.FieldByName(QStringLiteral("MOP_CTA"))->SetAsInteger(1);
             p.Post();
         }
@@ -184,17 +184,16 @@ int main(int argc, char **argv)
         const bool comClassico = cartao == QLatin1String("tef") || cartao == QLatin1String("tef2");
         TefEstacao tef(comClassico ? &classico : nullptr, cartao == QLatin1String("tefapi") ? &api : nullptr,
                        comPos ? &pos : nullptr);
-        SaldoLivro cashback(QDir(pasta).filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
+        // The program's gift-card and cashback services; the cloud's gift cards answered by the
+        // stand-in of the folder.
         CartaoPresenteLivro nuvem(QDir(pasta).filePath(QStringLiteral("presente")));
-        TCartaoPresenteNuvem cartoesNuvem(&nuvem);
-        ServicoCartaoPresenteVenda presente(*f.dm, cartoesNuvem);
-        PixEmulator pix(QDir(pasta).filePath(QStringLiteral("pix")));
+        TServicosSaldo saldos(*f.dm, {}, &nuvem);
         const bool comTef = comClassico || cartao == QLatin1String("tefapi") || comPos;
         if (cartao == QLatin1String("cashback")) {
             f.setting("PRS_PCSB", QStringLiteral("1"));
-            falso.cashback = &cashback;
+            falso.cashback = &saldos.CashbackVenda();
         } else if (cartao == QLatin1String("presente")) {
-            falso.cartaoPresente = &presente;
+            falso.cartaoPresente = &saldos.CartaoPresenteVenda();
         } else if (comTef) {
             falso.tef = &tef;
         }
@@ -203,7 +202,7 @@ int main(int argc, char **argv)
         pagto.doisCartoes = cartao == QLatin1String("tef2");
         pagto.api = cartao == QLatin1String("tefapi") ? &api : nullptr;
         pagto.presente = cartao == QLatin1String("presente");
-        pagto.pix = cartao == QLatin1String("pix") ? &pix : nullptr;
+        pagto.pix = cartao == QLatin1String("pix");
         pagto.validador = integrador ? nullptr : &validador;
         pagto.pos = comPos ? &pos : nullptr;
         pagto.espera = &espera;

@@ -5,7 +5,9 @@
 // unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the stored
 // sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
 // The POS road also runs through the station's MF-e set-up against the integrator's stand-in
-// program, killed once it charged, and with the integrator silent.
+// program, killed once it charged, and with the integrator silent. Cashback and PIX go through the
+// program's own clients to the stand-in program of both services, and the next start's own checks
+// make the posts a stored sale owes and ask again a charge the customer paid after its dialog closed.
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -15,7 +17,9 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <payment/cartaopresente.h>
+#include <payment/controllerpix.h>
 #include <payment/posmfe.h>
+#include <payment/servicossaldo.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/integrador/integradorvalidador.h>
 #include <platform/saldos/saldosemulator.h>
@@ -25,7 +29,7 @@
 #include <sat/cfesat.h>
 #include <shell/inicializacao.h>
 #include <tests/sale/cartaopresentelivro.h>
-#include <tests/sale/saldolivro.h>
+#include <tests/sale/saldosprograma.h>
 #include <tests/sale/validadorposlivro.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakepassosinicio.h>
@@ -48,6 +52,8 @@ class TstFechamentoInterrompido : public QObject {
 
     VendaFixture m_f;
     std::unique_ptr<QProcess> m_integrador;
+    // The cashback platform and the PIX provider, one stand-in program for the whole run.
+    SaldosPrograma m_saldos;
 
     // The integrator's stand-in program on the station's folders, with fresh books.
     void iniciaIntegrador()
@@ -93,6 +99,7 @@ class TstFechamentoInterrompido : public QObject {
                                 "'12345678909')"),
                  {kVendaInterrompida, QDate::currentDate(), VendaFixture::serie(), QVariant::fromValue(total),
                   QVariant::fromValue(total), ecf.NumCupom().toInt()});
+        m_saldos.cadastra(m_f);
         // A PIX paid for the sale while its payment form was open (not a tender of this close).
         m_f.exec(QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV) "
                                 "values ('E-PIX-700', 1, 10, 'LIQUIDATED', ?)"),
@@ -110,7 +117,11 @@ private slots:
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/interrompido-data")));
         // The till's folders, for this program and the helper alike (the station file among them).
         qputenv("PDV_SYSTEM_NAME", "vezidazozo");
+        QString erro;
+        QVERIFY2(m_saldos.inicia(TestSupport::tempRoot() + QStringLiteral("/interrompido-saldos"), {}, &erro),
+                 qPrintable(erro));
     }
+    void cleanupTestCase() { m_saldos.para(); }
     void cleanup()
     {
         // Stopped by its PID, as the shop stops it.
@@ -160,6 +171,9 @@ private slots:
             if (QByteArrayList{"cupom impresso", "antes do commit", "gravada", ""}.contains(ponto))
                 QTest::addRow("%s - integrador", nome) << ponto << gravada << "integrador";
         QTest::newRow("integrador calado") << "silencio" << false << "integrador";
+        // The platform took the post and its answer never came back: the sale waits for the start,
+        // whose post is answered as the first.
+        QTest::newRow("resposta perdida - cashback") << "resposta perdida" << true << "cashback";
     }
     void morteNoFechamento()
     {
@@ -168,12 +182,28 @@ private slots:
         QFETCH(QString, cartao);
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_saldos.livrosNovos();
         m_f.abreCaixa();
         vendaNoCupom();
+        const bool comPix = cartao == QLatin1String("pix");
+        if (comPix) {
+            // A charge of this sale whose dialog the cashier left with Esc before the customer
+            // paid it: still active in the record, paid at the provider by the next start.
+            TVOPix antes;
+            antes.Conta = 1;
+            antes.Valor = Currency::fromDecimal(10, 0);
+            antes.Duracao = 3600;
+            antes.Movimento = kVendaInterrompida;
+            QCOMPARE(TControllerPix(m_f.dm->Conexao(), RuzevSpeedConfig::daInstalacao()).Criar(antes),
+                     QStringLiteral("PIX-000001"));
+        }
         const QString pasta = m_f.dir->path();
         CartaoPresenteEmulator(m_f.dir->filePath(QStringLiteral("presente"))).Ativa(QStringLiteral("111"), 5000);
         const bool falha = ponto == QLatin1String("falha"), parada = ponto == QLatin1String("parada");
         const bool integrador = cartao == QLatin1String("integrador"), calado = ponto == QLatin1String("silencio");
+        const bool perdida = ponto == QLatin1String("resposta perdida");
+        if (perdida)
+            QCOMPARE(m_saldos.comando({QStringLiteral("perde"), QStringLiteral("1")}), 0);
         if (integrador) {
             // The station's MF-e as the back office sets it, with the CF-e's issuer record.
             QFile ini(TCFeSATIni::Arquivo());
@@ -209,12 +239,12 @@ private slots:
 
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PDV_MATA_EM"), falha || parada || calado ? QString() : ponto);
+        env.insert(QStringLiteral("PDV_MATA_EM"), falha || parada || calado || perdida ? QString() : ponto);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(TestSupport::buildPath("FECHAMENTO_INTERROMPIDO"), {pasta, cartao});
         QVERIFY(p.waitForFinished(90000));
-        if (ponto.isEmpty() || falha || parada || calado) {
+        if (ponto.isEmpty() || falha || parada || calado || perdida) {
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
             QCOMPARE(p.exitCode(), falha || parada || calado ? 1 : 0);
         } else {
@@ -268,11 +298,10 @@ private slots:
         TPosMFe pos(m_f.dir->filePath(QStringLiteral("pos/pendentes.json")),
                     integrador ? static_cast<TMFePagamentoPos &>(estacaoMfe) : mfe);
         TefEstacao tef(&classico, &api, &pos);
-        SaldoLivro cashback(m_f.dir->filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
+        // The program's gift-card and cashback services, as main makes them.
         CartaoPresenteLivro nuvem(m_f.dir->filePath(QStringLiteral("presente")));
-        TCartaoPresenteNuvem cartoesNuvem(&nuvem);
-        ServicoCartaoPresenteVenda presente(*m_f.dm, cartoesNuvem);
-        const PixEmulator pix(m_f.dir->filePath(QStringLiteral("pix")));
+        TServicosSaldo saldos(*m_f.dm, {}, &nuvem);
+        const PixEmulator pix(m_saldos.livroPix());
         // What the stored sales took by one tender.
         const auto vendido = [&](int forma) {
             return m_f.scalar(QStringLiteral("select coalesce(sum(MOP_VLR), 0) from MOVIMENTOPARCELAS join MOVIMENTO "
@@ -312,9 +341,16 @@ private slots:
             QCOMPARE(int(validador.Pagamentos().size()),
                      cartao == QLatin1String("pos") || (integrador && cobrou) ? 1 : 0);
             QCOMPARE(OperacoesExternas::Lista(m_f.dm->Conexao(), QStringLiteral("RD")).size(), 0);
-            // The cashback posted once for the stored sale, never for one that was not stored.
-            QCOMPARE(cashback.Lancamentos(), cartao == QLatin1String("cashback") && fechada ? QStringList{venda}
-                                                                                            : QStringList());
+            // The cashback posted once for the stored sale, never for one that was not stored, and
+            // the sale keeps the platform's first authentication.
+            QStringList postadas;
+            for (const LancamentoServico &l : CashbackEmulator(m_saldos.livroCashback()).Lancamentos())
+                if (l.operacao == QLatin1String("venda"))
+                    postadas << l.chave;
+            const bool comCashback = cartao == QLatin1String("cashback");
+            QCOMPARE(postadas, comCashback && fechada ? QStringList{venda} : QStringList());
+            QCOMPARE(m_f.scalar(QStringLiteral("select MOV_ATC from MOVIMENTO where MOV_COD = ") + venda).toString(),
+                     comCashback && fechada ? QStringLiteral("CB-") + venda : QString());
             // The gift card debited once, by what the stored sale took from it.
             qint64 debitado = 0, debitos = 0;
             for (const LancamentoServico &l : nuvem.Servico().Lancamentos())
@@ -324,13 +360,6 @@ private slots:
                 }
             QCOMPARE(debitado, emCentavos(vendido(-5)));
             QCOMPARE(debitos, cartao == QLatin1String("presente") && fechada ? 1 : 0);
-            // The PIX the customer paid is the stored sale's, or shown below as money no sale holds.
-            qint64 pago = 0;
-            for (const LancamentoServico &l : pix.Lancamentos())
-                if (l.operacao == QLatin1String("pago"))
-                    pago += l.centavos;
-            QCOMPARE(pago, cartao == QLatin1String("pix") ? 3000 : 0);
-            QCOMPARE(emCentavos(vendido(9)), fechada ? pago : 0);
         };
         if (fechada) {
             m_f.ecf().Ativar();
@@ -357,7 +386,7 @@ private slots:
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.dm->Conexao(), m_f.dm->writeTransaction(), *m_f.dm->ECF(), estacao, auxiliar,
                                 registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef,
-                                {&cashback, &presente});
+                                {&saldos.CartaoPresenteVenda(), &saldos.CashbackVenda()});
         inicio.TimerTefTimer();
         QStringList avisos = msgs.texts(MessageKind::Warning);
         if (integrador && cobrou && !fechada) {
@@ -386,6 +415,30 @@ private slots:
                      (QStringList{QStringLiteral("fim"), QStringLiteral("erro Sem Resposta do Integrador")}));
         }
         confereCartoes();
+        // Every PIX the customer paid is held by a line of the stored sale with its amount, or
+        // listed by the start as money no sale holds; the one paid after Esc is known only
+        // because the start asked the provider again.
+        const QString avisoPix = avisos.join(QLatin1Char('|'));
+        qint64 pago = 0;
+        for (const LancamentoServico &l : pix.Lancamentos()) {
+            if (l.operacao != QLatin1String("pago"))
+                continue;
+            pago += l.centavos;
+            const QVariant linha = m_f.scalar(QStringLiteral("select MOP_VLR from MOVIMENTOPARCELAS join MOVIMENTO on "
+                                                             "MOV_COD = MOP_MOV where MOP_IPX = '%1' and MOV_DTF is "
+                                                             "not null and MOV_SIT <> 'C'")
+                                                  .arg(l.chave));
+            if (linha.isNull())
+                QVERIFY2(avisoPix.contains(l.chave), qPrintable(l.chave + QLatin1String(": ") + avisoPix));
+            else
+                QCOMPARE(emCentavos(linha.value<Currency>()), l.centavos);
+        }
+        QCOMPARE(pago, comPix ? 4000 : 0);
+        QCOMPARE(emCentavos(vendido(9)), comPix && fechada ? 3000 : 0);
+        if (comPix)
+            QCOMPARE(
+                m_f.scalar(QStringLiteral("select MPX_STS from MOVIMENTOPIX where MPX_UID = 'PIX-000001'")).toString(),
+                TDAOPix::kLiquidado);
         // The PIX paid while the payment form was open, which no tender of the close holds, is
         // shown with its charge whether or not the sale was stored.
         if (fechada) {
@@ -394,9 +447,8 @@ private slots:
                      QStringLiteral("S"));
             return;
         }
-        QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
-        if (cartao == QLatin1String("pix"))
-            QVERIFY2(avisos.first().contains(QStringLiteral("PIX-000001")), qPrintable(avisos.first()));
+        QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")),
+                 qPrintable(avisos.join('|')));
         // A stop before the coupon leaves the sale open on its open coupon for the operator to go
         // on with; any other end cancels it with its coupon.
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),

@@ -4,10 +4,12 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
-#include <fiscal/ibpt.h>
 #include <core/pafcontrol.h>
 #include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/ibpt.h>
 #include <fiscal/nfe.h>
+#include <payment/cashback.h>
+#include <payment/controllerpix.h>
 #include <sat/cfesat.h>
 #include <shell/carregapropriedades.h>
 #include <tests/support/templatedatabase.h>
@@ -275,6 +277,40 @@ private slots:
                      .toString()
                      .trimmed(),
                  QStringLiteral("POS-0001"));
+    }
+
+    // The example's cashback programme and PIX contract: the rows the program's clients read, naming
+    // the stand-in program as README starts it.
+    void saldosDoExemplo()
+    {
+        const QString exemplo = TestSupport::buildPath("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
+        const auto le = [&exemplo](const char *nome) {
+            QFile f(exemplo + QLatin1String(nome));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        RetaguardaEmulator r(m_db);
+        const Result<int> p = r.GravaPropriedades(le("propriedades-saldos.txt"));
+        QVERIFY2(p.ok(), qPrintable(p.message()));
+        for (const auto &[tabela, arquivoCsv] :
+             {std::pair{"CASHBACK", "cashback.csv"}, std::pair{"CASHBACKTIPO", "cashbacktipo.csv"},
+              std::pair{"CONTA", "contas.csv"}, std::pair{"CONTRATOZOV", "contratozov.csv"},
+              std::pair{"CONTRATOZOVCONTAS", "contratozovcontas.csv"}}) {
+            const Result<int> c = r.Carrega(QLatin1String(tabela), le(arquivoCsv));
+            QVERIFY2(c.ok(), qPrintable(QLatin1String(tabela) + QStringLiteral(": ") + c.message()));
+        }
+        QVERIFY(TDAOCashbackViruda(m_db).VerificaPlataforma(1));
+        QVERIFY(!TDAOCashbackViruda(m_db).VerificaCampanha(1));
+        const TVirudaParametro csb = TDAOCashbackViruda(m_db).GetCashbackById(1);
+        QCOMPARE(csb.URL, QStringLiteral("https://127.0.0.1:8443/api"));
+        QCOMPARE(csb.ID, QStringLiteral("LOJA-EXEMPLO"));
+        const TVOConta conta = TDAOConta(m_db).GetContaById(1);
+        QCOMPARE(conta.Id, QStringLiteral("CONTA-EXEMPLO"));
+        QCOMPARE(conta.UsuarioContrato, QStringLiteral("loja-exemplo"));
+        TClientDataSet cds;
+        TPropriedades::DefineCampos(cds);
+        TPropriedades::Carrega(m_db, cds, false);
+        QCOMPARE(cds.FieldByName(QStringLiteral("PRS_PCSB"))->AsInteger(), 1);
+        QCOMPARE(cds.FieldByName(QStringLiteral("PRS_CZOV"))->AsInteger(), 1);
     }
 
     void cfesatRecusado_data()
