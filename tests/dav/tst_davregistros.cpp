@@ -391,6 +391,9 @@ void TstDavRegistros::doisCaixasAoMesmoTempo_data()
     QTest::newRow("mescla de um DAV que o outro caixa vende")
         << QStringList{"mescla", "900", "901"} << QStringList{"vendaconferida", "901"} << fechado
         << QStringLiteral("^DAV já (utilizada em uma venda|foi cancelado, favor verificar)!$");
+    QTest::newRow("venda de um DAV que o outro caixa mescla")
+        << QStringList{"vendaconferida", "901"} << QStringList{"mescla", "900", "901"} << fechado
+        << QStringLiteral("^DAV já (utilizada em uma venda|foi cancelado, favor verificar)!$");
 }
 
 // Two till processes act on the same DAVs at the same moment, as rows: one action lands, the
