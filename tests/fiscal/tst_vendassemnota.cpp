@@ -98,29 +98,40 @@ private slots:
     {
         QTest::addColumn<QList<int>>("pendentes");
         QTest::addColumn<int>("outroCaixa");
+        QTest::addColumn<QString>("ajuste"); // run on the database before the dialog opens
         QTest::addColumn<QStringList>("mensagens");
         QTest::addColumn<QStringList>("restam");
         QTest::addColumn<bool>("fecha");
         QTest::newRow("uma venda: a nota sai e o diálogo fecha")
-            << QList<int>{9} << 0 << QStringList{} << QStringList{} << true;
+            << QList<int>{9} << 0 << QString() << QStringList{} << QStringList{} << true;
         QTest::newRow("duas vendas: sai a da linha atual, fica a outra")
-            << QList<int>{9, 10} << 0 << QStringList{} << QStringList{QStringLiteral("10")} << false;
+            << QList<int>{9, 10} << 0 << QString() << QStringList{} << QStringList{QStringLiteral("10")} << false;
         QTest::newRow("outro caixa emitiu antes: recusada e fora da lista")
-            << QList<int>{9} << 9
+            << QList<int>{9} << 9 << QString()
             << QStringList{QStringLiteral("A nota fiscal da venda 9 já foi emitida em outro caixa.")} << QStringList{}
             << false;
         QTest::newRow("outro caixa emitiu a outra: a atual sai e o diálogo fecha")
-            << QList<int>{9, 10} << 10 << QStringList{} << QStringList{} << true;
+            << QList<int>{9, 10} << 10 << QString() << QStringList{} << QStringList{} << true;
+        // The generator's refusal, shown by it: nothing written, the sale still listed for a later try.
+        QTest::newRow("sem operação comercial de venda: recusada e ainda na lista")
+            << QList<int>{9} << 0 << QStringLiteral("delete from PROPRIEDADE where PRP_COD = 'PRS_OPV'")
+            << QStringList{QStringLiteral(
+                   "Operação comercial não definida para venda!\r\nNão foi possível gerar a nota "
+                   "fiscal.")}
+            << QStringList{QStringLiteral("9")} << false;
     }
     void emissao()
     {
         QFETCH(QList<int>, pendentes);
         QFETCH(int, outroCaixa);
+        QFETCH(QString, ajuste);
         QFETCH(QStringList, mensagens);
         QFETCH(QStringList, restam);
         QFETCH(bool, fecha);
         for (int v : pendentes)
             venda(v, 100 + v);
+        if (!ajuste.isEmpty())
+            sql(ajuste);
         MessageRecorder rec;
         TFrmVendasSemNota tela(nullptr, *m_db, nullptr);
         tela.resize(1366, 768);
@@ -148,7 +159,9 @@ private slots:
             QCOMPARE(conta(QStringLiteral("select count(*) from NOTAFISCAL where NFS_MOV = %1").arg(v)),
                      restam.contains(QString::number(v)) ? 0 : 1);
         QCOMPARE(conta(QStringLiteral("select count(*) from NOTAVENDAPENDENTE")), qint64(restam.size()));
-        QCOMPARE(conta(QStringLiteral("select max(NFS_NRO) from NOTAFISCAL")), 41 + pendentes.size() - restam.size());
+        // The series moved on by the notes issued, a refused one taking no number.
+        QCOMPARE(conta(QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = 2")),
+                 41 + pendentes.size() - restam.size());
     }
 
     void semVendas()
