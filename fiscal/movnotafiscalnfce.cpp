@@ -6,6 +6,7 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/messages.h>
+#include <fiscal/vendassemnota.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <platform/pdverror.h>
@@ -26,7 +27,17 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
 {
     setObjectName(QStringLiteral("FrmMovNotaFiscalNFCe"));
     setWindowTitle(QStringLiteral("Geração e Impressão da NFC-e"));
-    montaTela(this, this);
+    // The fiscal-note sales left without their note are issued from here (the menu's console).
+    BtnVendaSemNota = new QPushButton(QStringLiteral("F6-Vendas sem Nota"));
+    BtnVendaSemNota->setObjectName(QStringLiteral("BtnVendaSemNota"));
+    montaTela(this, this, {BtnVendaSemNota});
+    BtnVendaSemNota->setVisible(Origem == QLatin1String("0"));
+    connect(BtnVendaSemNota, &QPushButton::clicked, this, [this, &conexao, nuvem = servicos.nuvem] {
+        if (m_tagGrava != 8 || !AbreVendasSemNota(this, conexao, nuvem))
+            return;
+        FormCreate();
+        DSNotaStateChange();
+    });
 
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnGravaClick);
     connect(BtnPreveDanfe, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick);
@@ -110,6 +121,10 @@ void TFrmMovNotaFiscalNFCe::FormKeyDown(QKeyEvent *event)
             BtnGrava->setFocus();
             BtnGravaClick();
         }
+        return;
+    }
+    if (event->key() == Qt::Key_F6 && BtnVendaSemNota->isVisible()) {
+        BtnVendaSemNota->click();
         return;
     }
     TFrmlibFormZelto::FormKeyDown(event);

@@ -41,6 +41,7 @@ private:
     void configuraGrade();
     bool ocorrenciasVisiveis() const;
 
+    QPushButton *BtnVendaSemNota = nullptr; // the menu's console only
     std::unique_ptr<TMovNotaFiscalNFCeRules> m_rules;
     int m_colunaSelecao = 0;
     int m_tagGrava = 8;   // 99 while a run is going on

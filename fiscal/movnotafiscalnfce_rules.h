@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class dodedadorezevSoap;
 class FbDatabase;
 class FbTransaction;
 class NfeComponent;
@@ -89,6 +90,8 @@ struct NfceConsoleServicos {
     // The console's WhatsApp instance chooser (sending kind "1"): the chosen instance, empty for
     // none. Unset, the operator types one of the names.
     std::function<QString(const QStringList &)> escolheInstanciaWhatsApp;
+    // The maker's cloud, for the series it numbers when a sale's missing note is issued here.
+    dodedadorezevSoap *nuvem = nullptr;
 
     static NfceConsoleServicos doModulo(TFrmDM &dm, NfceEmissaoServicos &emissao);
 };

@@ -119,6 +119,8 @@ bool TPagamentoSimples::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcel
         campo(p, "MOP_FPA")->SetAsInteger(l.MOP_FPA);
         campo(p, "MOP_VLR")->SetAsCurrency(l.MOP_VLR);
         campo(p, "MOP_DTV")->SetValue(l.MOP_DTV.isValid() ? l.MOP_DTV : dte);
+        if (!l.MOP_NFE.isEmpty())
+            campo(p, "MOP_NFE")->SetAsString(l.MOP_NFE);
         if (l.MOP_FPA == 2) {
             campo(p, "CHQ_BCO")->SetAsString(l.CHQ_BCO);
             campo(p, "CHQ_AGE")->SetAsString(l.CHQ_AGE);

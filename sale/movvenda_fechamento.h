@@ -79,6 +79,7 @@ struct TPagamentoLinha {
     QDate MOP_DTV;   // null: the sale date
     QString CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_ENO;
     int CHQ_NRO = 0;
+    QString MOP_NFE; // the note's payment kind, as the payment form takes it from the method
 };
 
 // TPagamentoSimples: the windowless payment of the tests and benchmarks, never the program's. The condition is the one given (default: the

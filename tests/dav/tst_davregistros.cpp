@@ -1,7 +1,7 @@
 // The DAV records between two stations on one Firebird server: the number given at the save
 // while another station saves the same motive, the reservation that one station holds, and the
 // actions both stations take on one DAV at the same moment (print once, merge, sale), each
-// happening once.
+// happening once; the merge and the sale also raced by two till processes.
 #include <tests/support/testmain.h>
 
 #include "davfixture.h"
@@ -12,6 +12,8 @@
 
 #include <latch>
 
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 
 #include <thread>
@@ -39,6 +41,8 @@ private slots:
     void mesclaDeUmDavQueOutraEstacaoTomou();
     void vendaDeUmDavQueOutraEstacaoTomou_data();
     void vendaDeUmDavQueOutraEstacaoTomou();
+    void doisCaixasAoMesmoTempo_data();
+    void doisCaixasAoMesmoTempo();
 
 private:
     QVariant valor(const QString &sql, const QVariantList &params = {})
@@ -366,6 +370,130 @@ void TstDavRegistros::vendaDeUmDavQueOutraEstacaoTomou()
                                 {outra, cod});
     }
     QCOMPARE(regras.VerificaVendaDav().message(), mensagem);
+}
+
+void TstDavRegistros::doisCaixasAoMesmoTempo_data()
+{
+    QTest::addColumn<QStringList>("caixaA"); // the till's action and DAVs
+    QTest::addColumn<QStringList>("caixaB");
+    // What the other till reads when a sale, or a merge, got there first.
+    QTest::addColumn<QString>("seVendeu");
+    QTest::addColumn<QString>("seMesclou");
+    const QString vendida = QStringLiteral("^DAV já utilizada em uma venda!$");
+    const QString fechado = QStringLiteral("^DAV [12] não está mais em aberto \\(finalizado, cancelado ou vendido em "
+                                           "outro caixa\\), favor verificar!$");
+    QTest::newRow("duas vendas do mesmo DAV")
+        << QStringList{"venda", "900"} << QStringList{"venda", "900"} << vendida << QString();
+    QTest::newRow("duas vendas que já passaram da conferência")
+        << QStringList{"vendaconferida", "900"} << QStringList{"vendaconferida", "900"} << vendida << QString();
+    QTest::newRow("duas mesclas dos mesmos DAVs")
+        << QStringList{"mescla", "900", "901"} << QStringList{"mescla", "900", "901"} << QString() << fechado;
+    QTest::newRow("mescla de um DAV que o outro caixa vende")
+        << QStringList{"mescla", "900", "901"} << QStringList{"vendaconferida", "901"} << fechado
+        << QStringLiteral("^DAV já (utilizada em uma venda|foi cancelado, favor verificar)!$");
+    QTest::newRow("venda de um DAV que o outro caixa mescla")
+        << QStringList{"vendaconferida", "901"} << QStringList{"mescla", "900", "901"} << fechado
+        << QStringLiteral("^DAV já (utilizada em uma venda|foi cancelado, favor verificar)!$");
+}
+
+// Two till processes act on the same DAVs at the same moment, as rows: one action lands, the
+// other till is told what happened, and the DAVs, their links and the sales are as that one
+// action left them.
+void TstDavRegistros::doisCaixasAoMesmoTempo()
+{
+    QFETCH(QStringList, caixaA);
+    QFETCH(QStringList, caixaB);
+    QFETCH(QString, seVendeu);
+    QFETCH(QString, seMesclou);
+    using TestSupport::executaSql;
+    for (int cod : {900, 901}) {
+        davGravado(*m_a, cod, cod - 899);
+        executaSql(*m_a,
+                   QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, DAI_SIT, "
+                                  "DAI_QTD, DAI_PRU) values (?, ?, ?, 'S', 1, 10)"),
+                   {cod + 100, cod, cod == 900 ? 10 : 11});
+    }
+    executaSql(*m_a, QStringLiteral("update PRODUTO set PRO_TRI = 'S', PRO_VLR = 10, PRO_QTD = 100, PRO_UND = 'UN'"));
+    executaSql(*m_a, QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
+               {QDate::currentDate(), QDateTime(QDate::currentDate(), QTime(0, 0, 1))});
+
+    QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/dav-corrida-XXXXXX"));
+    std::vector<std::unique_ptr<QProcess>> caixas;
+    for (const QStringList &acao : {caixaA, caixaB}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PDV_SYSDBA_PASSWORD"), m_servidor->password());
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const int n = int(caixas.size()) + 1;
+        const QString dir = pasta.filePath(QStringLiteral("caixa%1").arg(n));
+        QDir().mkpath(dir);
+        p->start(TestSupport::buildPath("DAV_CONCORRENTE"),
+                 QStringList{m_servidor->databaseUrl(m_caminho), dir, QStringLiteral("EM01000000000000000%1").arg(n)}
+                     + acao);
+        caixas.push_back(std::move(p));
+    }
+    const auto mata = qScopeGuard([&] {
+        for (auto &p : caixas)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+    });
+    // Both ready before either acts.
+    for (auto &p : caixas) {
+        while (!p->canReadLine() && p->waitForReadyRead(60 * 1000)) {}
+        QCOMPARE(p->readLine().trimmed(), QByteArray("PRONTO"));
+    }
+    for (auto &p : caixas)
+        p->write("VAI\n");
+    QStringList saidas;
+    for (auto &p : caixas) {
+        QVERIFY(p->waitForFinished(2 * 60 * 1000));
+        saidas << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+        QVERIFY2(p->exitCode() == 0, qPrintable(saidas.last()));
+    }
+    const auto resposta = [](const QString &saida) { return saida.section(QLatin1Char('\n'), 0, 0); };
+    const bool ganhouA = resposta(saidas[0]).startsWith(QLatin1String("OK "));
+    const bool ganhouB = resposta(saidas[1]).startsWith(QLatin1String("OK "));
+    QVERIFY2(ganhouA != ganhouB, qPrintable(saidas.join(QLatin1String(" | "))));
+    const QStringList &vencedora = ganhouA ? caixaA : caixaB;
+    const int codigo = resposta(saidas[ganhouA ? 0 : 1]).mid(3).toInt();
+    const bool vendeu = vencedora.first() != QLatin1String("mescla");
+    const QString perdedora = resposta(saidas[ganhouA ? 1 : 0]);
+    QVERIFY2(perdedora.startsWith(QLatin1String("MSG ")), qPrintable(perdedora));
+    QVERIFY2(QRegularExpression(vendeu ? seVendeu : seMesclou).match(perdedora.mid(4)).hasMatch(),
+             qPrintable(perdedora));
+
+    const auto situacao = [this](int dav) {
+        return valor(QStringLiteral("select DAV_SIT || '/' || coalesce(DAV_MOV, 0) from DOCUMENTOAUXILIARVENDA "
+                                    "where DAV_COD = ?"),
+                     {dav})
+            .toString();
+    };
+    // The sales stored whole: only the winner's, with its DAV's line.
+    const int fechadas = valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_DTF is not null")).toInt();
+    if (vendeu) {
+        const int dav = vencedora.at(1).toInt();
+        QCOMPARE(situacao(dav), QStringLiteral("F/%1").arg(codigo));
+        QCOMPARE(fechadas, 1);
+        QCOMPARE(
+            valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_MOV = ? and MOI_SIT = 'S'"), {codigo})
+                .toInt(),
+            1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA")).toInt(), 2);
+        if (dav == 901)
+            QCOMPARE(situacao(900), QStringLiteral("A/0"));
+    } else {
+        QCOMPARE(situacao(900), QStringLiteral("C/0"));
+        QCOMPARE(situacao(901), QStringLiteral("C/0"));
+        QCOMPARE(situacao(codigo), QStringLiteral("A/0"));
+        QCOMPARE(fechadas, 0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA")).toInt(), 3);
+        QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDAITENS where DAI_DAV = ?"), {codigo})
+                     .toInt(),
+                 2);
+    }
 }
 
 PDV_TEST_GUILESS_MAIN(TstDavRegistros)

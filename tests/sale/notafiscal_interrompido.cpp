@@ -62,6 +62,9 @@ int main(int argc, char **argv)
         pagto.forma = QStringLiteral("4");
         pagto.linhas = {TPagamentoLinha{1, Currency::fromDecimal(60, 0)},
                         TPagamentoLinha{4, Currency::fromDecimal(60, 0), QDate::currentDate().addDays(30)}};
+        // Cash and store credit, as the payment form gives the note their kinds.
+        pagto.linhas[0].MOP_NFE = QStringLiteral("01");
+        pagto.linhas[1].MOP_NFE = QStringLiteral("05");
         venda.Carrega();
         // Each stored sale leaves the screen reloaded for the next.
         for (int v = 0; v < vendas; ++v) {
