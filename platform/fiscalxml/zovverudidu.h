@@ -16,6 +16,13 @@ public:
     using PdvError::PdvError;
 };
 
+// A post the server never answered (no connection, or the time ran out): whether the request
+// reached it is unknown, so what it carried may stand at the server.
+class EFiscalSemResposta : public EFiscalXmlError {
+public:
+    using EFiscalXmlError::EFiscalXmlError;
+};
+
 // A post the server refused with an HTTP status (404 when the address has no service there).
 class EFiscalHttpError : public EFiscalXmlError {
 public:
