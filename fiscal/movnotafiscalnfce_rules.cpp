@@ -3,6 +3,7 @@
 #include "certificado.h"
 #include "dm_arquivoauxiliar.h"
 #include "dm_relatoriospaf.h"
+#include "documentofiscal.h"
 #include "emailnfe.h"
 #include "ibpt.h"
 #include "nfe.h"
@@ -68,6 +69,7 @@ NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServico
     s.acesso = &dm.QryAcesso();
     s.consulta = &dm.QryPesGeral();
     s.ecf = dm.ECF();
+    s.webService = dm.WebService();
     s.serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
     s.versaoPrograma = TFrmDM::VersaoSistema();
     return s;
@@ -914,6 +916,14 @@ bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
     {
         TransactionGuard guarda(m_db);
         FbTransaction &t = guarda.transaction();
+        // A series numbered by the cloud is brought in step first, as before a note is inserted.
+        TDocumentoFiscal documento(t, m_servicos.webService);
+        documento.Sistema = tipoSistema::tsPDV;
+        documento.CodigoDocumento = texto("DOF_COD").toInt();
+        if (!documento.AtualizaNumeroAtual()) {
+            m_ocorrencias << nota + QStringLiteral("\nNúmero da NFC-e em contingência não obtido.");
+            return false;
+        }
         FbStatement serie(t, QStringLiteral("update DOCUMENTOFISCAL set DOF_NRA = coalesce(DOF_NRA, 0) + 1 "
                                             "where DOF_COD = (select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
         serie.setParam(QStringLiteral("NFS"), codigo);

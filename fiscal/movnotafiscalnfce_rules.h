@@ -28,6 +28,7 @@ class TNFe;
 class TPdvECF;
 class TzovNFCeDataSets;
 class TMovNotaFiscalNFCeRules;
+class dodedadorezevSoap;
 
 // What follows the building of a note's XML: signing, validation against the schema, sending to
 // the tax authority and the situation query (which prints and delivers an authorised note). The
@@ -84,6 +85,7 @@ struct NfceConsoleServicos {
     const TSQLQuery *acesso = nullptr;       // the identified user, for the e-mail check
     TSQLQuery *consulta = nullptr;           // a look-up dataset of the data module
     TPdvECF *ecf = nullptr;                  // the daily payment register's printer data
+    dodedadorezevSoap *webService = nullptr; // the cloud numbering of a series, for a new number
     QString serieEcf;
     QString versaoPrograma;                  // written as verProc
     // The console's WhatsApp instance chooser (sending kind "1"): the chosen instance, empty for

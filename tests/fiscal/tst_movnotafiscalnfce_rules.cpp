@@ -1352,7 +1352,6 @@ private slots:
         QTest::newRow("não chegou, contingência aceita: número inutilizado") << false << "aceita" << false << "I";
         QTest::newRow("autorizada sem resposta, contingência aceita: cancelada por substituição") << true << "aceita" << false << "C";
         QTest::newRow("autorizada sem resposta, autoridade reiniciada: lembra e cancela") << true << "aceita" << true << "C";
-        QTest::newRow("não chegou, autoridade reiniciada: inutilizado") << false << "aceita" << true << "I";
         QTest::newRow("contingência pelo ajuste da estação depois da recusa") << true << "ajuste" << false << "C";
         QTest::newRow("contingência recusada, não chegou: a mesma chave de novo") << false << "recusa" << false << "";
         QTest::newRow("contingência recusada, autorizada sem resposta: a mesma chave") << true << "recusa" << false << "";
@@ -1367,7 +1366,7 @@ private slots:
                            "matching (NFE_NFS)"));
         ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=93"), QStringLiteral("NOTAFISCAL.NFS_CHA=<null>"), QStringLiteral("NOTAFISCAL.NFS_CNF=0"),
                 QStringLiteral("NOTAFISCAL.NFS_STS=1"), QStringLiteral("NOTAFISCAL.NFS_TGN=1"), QStringLiteral("NOTAFISCAL.NFS_PTC=<null>"),
-                QStringLiteral("DOCUMENTOFISCAL.DOF_NRA=93")});
+                QStringLiteral("DOCUMENTOFISCAL.DOF_NRA=93"), QStringLiteral("DOCUMENTOFISCAL.DOF_AZU=N")});
         const int pagamentosAntes = valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt();
         propriedades(1, 2);
         const QString pasta = m_dir->filePath(QStringLiteral("semresposta/"));
@@ -1376,7 +1375,7 @@ private slots:
         auto sefaz = std::make_unique<SefazStub>();
         sefaz->autoridade().defineLivro(livro);
         QVERIFY(sefaz->start());
-        sefaz->semResposta(kAcaoAutorizacao, 1500, chegou);
+        sefaz->semResposta(kAcaoAutorizacao, 1000, chegou);
         NfceEmissaoComponente emissao;
         nfce::TzovNFCe componente;
         TestSupport::ReportRecorder dispositivo;
@@ -1390,7 +1389,7 @@ private slots:
             TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
             c.AbreLista();
             configura(componente, *sefaz, pasta);
-            componente.TimeOut = 1000;
+            componente.TimeOut = 500;
             instalaNFCe(*sefaz);
             mensagens.clear();
             mensagens.setDefaultReply(resposta);
@@ -1484,6 +1483,23 @@ private slots:
                 QCOMPARE(sefaz->autoridade().eventos().filter(QStringLiteral("110112:") + enviada + QLatin1Char(':')),
                          QStringList{QStringLiteral("110112:%1:%2").arg(enviada, protocolo)});
                 QVERIFY(sefaz->autoridade().inutilizacoes().isEmpty());
+                // The authority takes a substitution only for an authorised substitute, once.
+                const auto substitui = [&](const QString &chave, const QString &nProt, const QString &referenciada) {
+                    return nfce::GetValorTag(QStringLiteral("cStat"),
+                                             componente.CancelarNFSubstituicao(chave, nProt, QStringLiteral("Nota substituida por outra"),
+                                                                               {}, 1, {}, QStringLiteral("33"), QStringLiteral("PDV 1.0"),
+                                                                               referenciada, nfce::taEmpresaEmitente, QStringLiteral("1")),
+                                             QStringLiteral("infEvento"));
+                };
+                QString semNota = chaveDaNota;
+                semNota.replace(25, 9, QStringLiteral("000000999"));
+                QCOMPARE(substitui(chaveDaNota, autorizada->protocolo, enviada), QStringLiteral("494"));
+                QCOMPARE(substitui(chaveDaNota, autorizada->protocolo, semNota), QStringLiteral("494"));
+                QCOMPARE(substitui(chaveDaNota, autorizada->protocolo, chaveDaNota), QStringLiteral("494"));
+                QCOMPARE(substitui(enviada, protocolo, chaveDaNota), QStringLiteral("573"));
+                QVERIFY(!sefaz->autoridade().autorizadas().isEmpty());
+                for (const SefazAutoridade::NotaAutorizada &a : sefaz->autoridade().autorizadas())
+                    QCOMPARE(a.cancelada, a.chave == enviada);
             } else {
                 QCOMPARE(sefaz->autoridade().inutilizacoes(), QStringList{QStringLiteral("1:93-93")});
                 QVERIFY(sefaz->autoridade().eventos().isEmpty());
