@@ -309,10 +309,7 @@ TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool impri
     if (m_epec)
         marcaSelecao();
 
-    // Keys left by earlier runs whose authority now answers: a number voided before its
-    // contingency note goes, a note cancelled by substitution once its substitute stands.
     m_autoridadeSilenciosa = false;
-    ResolveChavesPendentes();
     for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
         m_tagNota = 0;
         m_formaNota = 0;
@@ -339,7 +336,9 @@ TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool impri
     m_formaNota = 0;
     m_cdsNota.CancelUpdates();
     m_cdsNota.Refresh();
-    // An authority that just gave no answer is not asked again: the cashier would wait once more.
+    // Keys earlier notes left behind are settled after the notes, once their substitutes may
+    // stand; an authority that just gave no answer is not asked, so a sale in an outage costs
+    // the cashier one wait only.
     if (!m_autoridadeSilenciosa)
         ResolveChavesPendentes();
     return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;
@@ -962,11 +961,9 @@ bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
     m_cdsNota.FieldByName(QStringLiteral("NFS_NRO"))->SetAsInteger(numero);
     m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->Clear();
     m_cdsNota.Post();
-    m_ocorrencias << nota + QStringLiteral("\nEnviada à SEFAZ sem resposta (chave %1): emitida em contingência com o número %2; "
-                                           "a chave enviada será consultada quando a SEFAZ responder.")
-                                .arg(chave)
-                                .arg(numero);
-    MostraStatus(QStringLiteral("<--- NFC-e em contingência com o número %1").arg(numero));
+    MostraStatus(QStringLiteral("<--- NFC-e em contingência com o número %1 (a chave %2 será consultada quando a SEFAZ responder)")
+                     .arg(numero)
+                     .arg(chave));
     return true;
 }
 

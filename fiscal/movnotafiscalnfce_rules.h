@@ -181,7 +181,7 @@ public:
     // of the authority in normal emission: one it authorised is cancelled by substitution (110112)
     // once its substitute is authorised, one it never received has its number voided; each is
     // kept with how it was settled. What cannot be settled now stays, with an occurrence line.
-    // Called by the run before and after its notes.
+    // Called by the run after its notes, unless the authority did not answer in it.
     void ResolveChavesPendentes();
     // The status code the last situation query settled on (0 when nothing was asked).
     int SituacaoNFCe() const { return m_situacao; }

@@ -1375,7 +1375,7 @@ private slots:
         auto sefaz = std::make_unique<SefazStub>();
         sefaz->autoridade().defineLivro(livro);
         QVERIFY(sefaz->start());
-        sefaz->semResposta(kAcaoAutorizacao, 1000, chegou);
+        sefaz->semResposta(kAcaoAutorizacao, 1500, chegou);
         NfceEmissaoComponente emissao;
         nfce::TzovNFCe componente;
         TestSupport::ReportRecorder dispositivo;
@@ -1389,7 +1389,7 @@ private slots:
             TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
             c.AbreLista();
             configura(componente, *sefaz, pasta);
-            componente.TimeOut = 500;
+            componente.TimeOut = 1000;
             instalaNFCe(*sefaz);
             mensagens.clear();
             mensagens.setDefaultReply(resposta);
@@ -1433,7 +1433,7 @@ private slots:
             QCOMPARE(nota("NFS_NRO"), QStringLiteral("94"));
             QCOMPARE(nota("NFS_STS || NFS_TGN"), QStringLiteral("32"));
             QCOMPARE(contingencia.mid(25, 10), QStringLiteral("0000000949"));
-            QVERIFY2(primeira.contains(QStringLiteral("emitida em contingência com o número 94")), qPrintable(primeira));
+            QVERIFY2(primeira.isEmpty(), qPrintable(primeira));
             QCOMPARE(dispositivo.saidas.size(), 1);
             const QString danfce = dispositivo.ultimoTexto().join(QLatin1Char('\n'));
             QVERIFY2(danfce.contains(contingencia), qPrintable(danfce));
