@@ -1385,11 +1385,13 @@ private slots:
         s.componente = &componente;
         s.ecf = &ecf;
         MessageRecorder mensagens;
+        // A short wait only where the authority is to stay silent.
+        int espera = 1000;
         const auto executa = [&](MessageReply resposta) {
             TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
             c.AbreLista();
             configura(componente, *sefaz, pasta);
-            componente.TimeOut = 1000;
+            componente.TimeOut = espera;
             instalaNFCe(*sefaz);
             mensagens.clear();
             mensagens.setDefaultReply(resposta);
@@ -1419,6 +1421,7 @@ private slots:
         QCOMPARE(enviada.mid(25, 10), QStringLiteral("0000000931"));
         QCOMPARE(sefaz->autoridade().autorizadas().size(), chegou ? 1 : 0);
         QVERIFY(sefaz->aguardaSilencios(10000));
+        espera = 20000;
 
         if (caixa == QLatin1String("ajuste")) {
             QCOMPARE(nota("NFS_STS || NFS_TGN"), QStringLiteral("11"));
