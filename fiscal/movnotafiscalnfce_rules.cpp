@@ -877,8 +877,9 @@ QString TMovNotaFiscalNFCeRules::chavePendente() const
 void TMovNotaFiscalNFCeRules::registraChavePendente(const QString &chave)
 {
     TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(), QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH) "
-                                                        "values (:NFS, :CHA, :NRO, current_timestamp) matching (NCP_CHA)"));
+    FbStatement st(guarda.transaction(),
+                   QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH) "
+                                  "values (:NFS, :CHA, :NRO, current_timestamp) matching (NCP_CHA)"));
     st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
     st.setParam(QStringLiteral("CHA"), chave);
     st.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
@@ -890,13 +891,17 @@ void TMovNotaFiscalNFCeRules::liberaChavePendente(FbTransaction &t)
 {
     // Only the keys of the number the authority just answered for: a first key the note left
     // under another number still waits to be settled.
-    FbStatement st(t, QStringLiteral("delete from NFCECHAVEPENDENTE where NCP_NFS = :NFS and NCP_NRO = :NRO and NCP_SIT is null"));
+    FbStatement st(
+        t, QStringLiteral("delete from NFCECHAVEPENDENTE where NCP_NFS = :NFS and NCP_NRO = :NRO and NCP_SIT is null"));
     st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
     st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
     st.execute();
 }
 
-int TMovNotaFiscalNFCeRules::numeroDaChave(const QString &chave) { return chave.mid(25, 9).toInt(); }
+int TMovNotaFiscalNFCeRules::numeroDaChave(const QString &chave)
+{
+    return chave.mid(25, 9).toInt();
+}
 
 bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
 {
@@ -927,8 +932,9 @@ bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
                                             "where DOF_COD = (select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
         serie.setParam(QStringLiteral("NFS"), codigo);
         serie.execute();
-        FbStatement le(t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = (select NFS_DOF from NOTAFISCAL "
-                                         "where NFS_COD = :NFS)"));
+        FbStatement le(
+            t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = (select NFS_DOF from NOTAFISCAL "
+                              "where NFS_COD = :NFS)"));
         le.setParam(QStringLiteral("NFS"), codigo);
         le.execute();
         numero = le.next() ? le.value(0).toInt() : 0;
@@ -961,7 +967,8 @@ bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
     m_cdsNota.FieldByName(QStringLiteral("NFS_NRO"))->SetAsInteger(numero);
     m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->Clear();
     m_cdsNota.Post();
-    MostraStatus(QStringLiteral("<--- NFC-e em contingência com o número %1 (a chave %2 será consultada quando a SEFAZ responder)")
+    MostraStatus(QStringLiteral(
+                     "<--- NFC-e em contingência com o número %1 (a chave %2 será consultada quando a SEFAZ responder)")
                      .arg(numero)
                      .arg(chave));
     return true;
@@ -1052,7 +1059,9 @@ bool TMovNotaFiscalNFCeRules::EnviaNFCe()
         // Sent in normal emission, its key kept as awaiting the answer: the cashier may go on in
         // offline contingency rather than hold the customer.
         if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2") && !chavePendente().isEmpty()
-            && Messages::confirm(e.message() + QStringLiteral("\n\nA SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?"))) {
+            && Messages::confirm(
+                e.message()
+                + QStringLiteral("\n\nA SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?"))) {
             m_semResposta = true;
             m_autoridadeSilenciosa = true;
             return false;
@@ -1330,8 +1339,9 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
         return;
     {
         TransactionGuard leitura(m_db);
-        FbStatement st(leitura.transaction(), QStringLiteral("select first 1 1 from NFCECHAVEPENDENTE join NOTAFISCAL on NFS_COD = NCP_NFS "
-                                                             "where NCP_SIT is null and NCP_NRO <> NFS_NRO"));
+        FbStatement st(leitura.transaction(),
+                       QStringLiteral("select first 1 1 from NFCECHAVEPENDENTE join NOTAFISCAL on NFS_COD = NCP_NFS "
+                                      "where NCP_SIT is null and NCP_NRO <> NFS_NRO"));
         st.execute();
         if (!st.next())
             return;
@@ -1346,13 +1356,15 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
     {
         TransactionGuard leitura(m_db);
         // Keys whose note went on under another number, of the issuer the component signs for.
-        FbStatement st(leitura.transaction(),
-                       QStringLiteral("select NCP_CHA, NCP_NRO, NFS_CHA, NFS_STS, NFS_PTC, MUN_EST from NFCECHAVEPENDENTE "
-                                      "join NOTAFISCAL on NFS_COD = NCP_NFS "
-                                      "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
-                                      "left outer join MUNICIPIO on MUN_COD = DOF_MUN "
-                                      "where NCP_SIT is null and NCP_NRO <> NFS_NRO and DOF_INF = :CNPJ order by NCP_DTH"));
-        st.setParam(QStringLiteral("CNPJ"), c.CNPJ());
+        FbStatement st(
+            leitura.transaction(),
+            QStringLiteral("select NCP_CHA, NCP_NRO, NFS_CHA, NFS_STS, NFS_PTC, MUN_EST from NFCECHAVEPENDENTE "
+                           "join NOTAFISCAL on NFS_COD = NCP_NFS "
+                           "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
+                           "left outer join MUNICIPIO on MUN_COD = DOF_MUN "
+                           "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 7 for 14) = :CNPJ "
+                           "order by NCP_DTH"));
+        st.setParam(QStringLiteral("CNPJ"), SomenteNumeros(c.CNPJ()));
         st.execute();
         while (st.next()) {
             Pendente p;
@@ -1369,9 +1381,12 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
         const QString nota = QStringLiteral("Chave %1 (Num.: %2)").arg(p.chave).arg(p.numero);
         try {
             MostraStatus(QStringLiteral("---> Consultando a chave enviada sem resposta"));
-            const QString resposta = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarNF(p.chave)) : c.ConsultarNF(p.chave);
-            const int cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
-            const QString xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
+            const QString resposta =
+                m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarNF(p.chave)) : c.ConsultarNF(p.chave);
+            const int cStat =
+                codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
+            const QString xMotivo =
+                valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
             if (cStat == 101 || cStat == 151) {
                 resolveChave(p.chave, QStringLiteral("C"), QString(), resposta);
             } else if (autorizacao(cStat)) {
@@ -1382,33 +1397,44 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
                 const QString nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
                 MostraStatus(QStringLiteral("---> Cancelamento por substituição"));
                 const QString evento = c.CancelarNFSubstituicao(
-                    p.chave, nProt, kJustificativaSubstituicao, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-                    1, m_servicos.nfe ? m_servicos.nfe->GetFuso(p.uf) : QString(), p.chave.left(2), m_servicos.versaoPrograma,
-                    p.substituta, nfce::taEmpresaEmitente, QStringLiteral("1"));
-                const int cEvento = codigoStatus(valorResposta(c, QStringLiteral("cStat"), evento, QStringLiteral("infEvento")));
-                const QString mEvento = valorResposta(c, QStringLiteral("xMotivo"), evento, QStringLiteral("infEvento"));
+                    p.chave, nProt, kJustificativaSubstituicao,
+                    QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), 1,
+                    m_servicos.nfe ? m_servicos.nfe->GetFuso(p.uf) : QString(), p.chave.left(2),
+                    m_servicos.versaoPrograma, p.substituta, nfce::taEmpresaEmitente, QStringLiteral("1"));
+                const int cEvento =
+                    codigoStatus(valorResposta(c, QStringLiteral("cStat"), evento, QStringLiteral("infEvento")));
+                const QString mEvento =
+                    valorResposta(c, QStringLiteral("xMotivo"), evento, QStringLiteral("infEvento"));
                 // 573: the same event registered before (a run stopped before storing it); 218: cancelled.
                 if (cEvento == 135 || cEvento == 136 || cEvento == 155 || cEvento == 573 || cEvento == 218)
-                    resolveChave(p.chave, QStringLiteral("C"), valorResposta(c, QStringLiteral("nProt"), evento, QStringLiteral("infEvento")),
+                    resolveChave(p.chave, QStringLiteral("C"),
+                                 valorResposta(c, QStringLiteral("nProt"), evento, QStringLiteral("infEvento")),
                                  evento);
                 else
-                    m_ocorrencias << nota + QStringLiteral("\nCancelamento por substituição recusado: %1  %2").arg(cEvento).arg(mEvento);
+                    m_ocorrencias << nota
+                                         + QStringLiteral("\nCancelamento por substituição recusado: %1  %2")
+                                               .arg(cEvento)
+                                               .arg(mEvento);
             } else if (cStat == 217) {
                 // Never received: the number is voided, so the series has no gap.
                 MostraStatus(QStringLiteral("---> Env. Inutilização"));
-                const QString retorno = c.InutilizarNF(QString(), p.chave.mid(2, 2), p.chave.mid(6, 14), QStringLiteral("65"),
-                                                       QString::number(p.chave.mid(22, 3).toInt()), QString::number(p.numero),
-                                                       QString::number(p.numero), kJustificativaInutilizacao);
+                const QString retorno =
+                    c.InutilizarNF(QString(), p.chave.mid(2, 2), p.chave.mid(6, 14), QStringLiteral("65"),
+                                   QString::number(p.chave.mid(22, 3).toInt()), QString::number(p.numero),
+                                   QString::number(p.numero), kJustificativaInutilizacao);
                 const QString inut = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(retorno) : retorno;
-                const int cInut = codigoStatus(valorResposta(c, QStringLiteral("cStat"), inut, QStringLiteral("infInut")));
+                const int cInut =
+                    codigoStatus(valorResposta(c, QStringLiteral("cStat"), inut, QStringLiteral("infInut")));
                 const QString mInut = valorResposta(c, QStringLiteral("xMotivo"), inut, QStringLiteral("infInut"));
                 if (cInut == 102 || cInut == 256 || cInut == 563)
-                    resolveChave(p.chave, QStringLiteral("I"), valorResposta(c, QStringLiteral("nProt"), inut, QStringLiteral("infInut")),
-                                 inut);
+                    resolveChave(p.chave, QStringLiteral("I"),
+                                 valorResposta(c, QStringLiteral("nProt"), inut, QStringLiteral("infInut")), inut);
                 else
                     m_ocorrencias << nota + QStringLiteral("\nInutilização recusada: %1  %2").arg(cInut).arg(mInut);
             } else {
-                m_ocorrencias << nota + QStringLiteral("\nSituação da chave enviada sem resposta: %1  %2").arg(cStat).arg(xMotivo);
+                m_ocorrencias
+                    << nota
+                           + QStringLiteral("\nSituação da chave enviada sem resposta: %1  %2").arg(cStat).arg(xMotivo);
             }
         } catch (const nfce::EzovNFCeSemRespostaException &e) {
             // The authority still silent: every key waits for the next run.
@@ -1425,16 +1451,18 @@ void TMovNotaFiscalNFCeRules::resolveChave(const QString &chave, const QString &
                                            const QString &resposta)
 {
     TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(), QStringLiteral("update NFCECHAVEPENDENTE set NCP_SIT = :SIT, NCP_PTC = :PTC, NCP_XML = :XML "
-                                                        "where NCP_CHA = :CHA and NCP_SIT is null"));
+    FbStatement st(guarda.transaction(),
+                   QStringLiteral("update NFCECHAVEPENDENTE set NCP_SIT = :SIT, NCP_PTC = :PTC, NCP_XML = :XML "
+                                  "where NCP_CHA = :CHA and NCP_SIT is null"));
     st.setParam(QStringLiteral("SIT"), situacao);
     st.setParam(QStringLiteral("PTC"), protocolo.isEmpty() ? QVariant() : QVariant(protocolo));
     st.setParam(QStringLiteral("XML"), resposta);
     st.setParam(QStringLiteral("CHA"), chave);
     st.execute();
     guarda.commit();
-    MostraStatus(situacao == QLatin1String("I") ? QStringLiteral("<--- Número da chave enviada sem resposta inutilizado")
-                                                : QStringLiteral("<--- Chave enviada sem resposta cancelada por substituição"));
+    MostraStatus(situacao == QLatin1String("I")
+                     ? QStringLiteral("<--- Número da chave enviada sem resposta inutilizado")
+                     : QStringLiteral("<--- Chave enviada sem resposta cancelada por substituição"));
 }
 
 QString TMovNotaFiscalNFCeRules::xmlAutorizado() const

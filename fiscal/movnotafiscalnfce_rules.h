@@ -260,7 +260,7 @@ private:
     QString m_passo;  // where the send stands, for its error file and message
     QString m_respostaSituacao;
     int m_situacao = 0;
-    int m_formaNota = 0;         // 0: the station's emission form
-    bool m_semResposta = false;  // the send had no answer and the cashier took contingency
-    bool m_autoridadeSilenciosa = false;  // this run met an authority that did not answer
+    int m_formaNota = 0; // 0: the station's emission form
+    bool m_semResposta = false; // the send had no answer and the cashier took contingency
+    bool m_autoridadeSilenciosa = false; // this run met an authority that did not answer
 };

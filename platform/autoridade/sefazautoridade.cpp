@@ -703,7 +703,8 @@ QString SefazAutoridade::julgaNota(void *no, const QString &dh, bool registra, b
     a.dhRecbto = dh;
     a.autorizadaEm = agora();
     m_porNumero.insert(numero, a);
-    anota({QStringLiteral("A"), numero, a.chave, a.protocolo, a.digest, a.dhRecbto, a.autorizadaEm.toString(Qt::ISODate)});
+    anota({QStringLiteral("A"), numero, a.chave, a.protocolo, a.digest, a.dhRecbto,
+           a.autorizadaEm.toString(Qt::ISODate)});
     autorizada = true;
     return protocolo(100, motivo(100), a.protocolo);
 }
@@ -736,8 +737,10 @@ QString SefazAutoridade::consulta(const QByteArray &envelope) const
     }
     if (chave.size() != 44)
         return {};
-    return QStringLiteral("<retConsSitNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
-                          "<cStat>217</cStat><xMotivo>%2</xMotivo><cUF>%3</cUF><dhRecbto>%4</dhRecbto><chNFe>%5</chNFe></retConsSitNFe>")
+    return QStringLiteral(
+               "<retConsSitNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+               "<cStat>217</cStat><xMotivo>%2</xMotivo><cUF>%3</cUF><dhRecbto>%4</dhRecbto><chNFe>%5</chNFe></"
+               "retConsSitNFe>")
         .arg(QLatin1String(kNsNFe), motivo(217), chave.left(2), dataHora(), chave);
 }
 
@@ -849,7 +852,8 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
             // another issuer as an author who is not the note's issuer (574).
             int recusa = 0;
             if (nota == m_porNumero.end() || chave.mid(20, 2) != QLatin1String("65") || referenciada == chave
-                || substituta == m_porNumero.cend() || substituta->cancelada || referenciada.mid(20, 2) != QLatin1String("65"))
+                || substituta == m_porNumero.cend() || substituta->cancelada
+                || referenciada.mid(20, 2) != QLatin1String("65"))
                 recusa = 494;
             else if (referenciada.mid(6, 14) != chave.mid(6, 14))
                 recusa = 574;
@@ -936,8 +940,9 @@ QString SefazAutoridade::inutiliza(const QByteArray &envelope, bool registra)
     return resposta(102, faixa.protocolo);
 }
 
-const SefazAutoridade::FaixaInutilizada *SefazAutoridade::inutilizada(const QString &cnpj, const QString &modelo, const QString &serie,
-                                                                      qint64 inicio, qint64 fim) const
+const SefazAutoridade::FaixaInutilizada *SefazAutoridade::inutilizada(const QString &cnpj, const QString &modelo,
+                                                                      const QString &serie, qint64 inicio,
+                                                                      qint64 fim) const
 {
     for (const FaixaInutilizada &f : m_faixas)
         if (f.cnpj == cnpj && f.modelo == modelo && f.serie == serie && inicio <= f.fim && fim >= f.inicio)
@@ -978,7 +983,7 @@ void SefazAutoridade::carregaLivro()
     while (!f.atEnd()) {
         const QByteArray linha = f.readLine();
         if (!linha.endsWith('\n'))
-            break;  // cut by a kill
+            break; // cut by a kill
         const QStringList c = QString::fromUtf8(linha).trimmed().split(QLatin1Char(' '));
         if (c.value(0) == QLatin1String("A") && c.size() == 7) {
             NotaAutorizada a;
@@ -1004,7 +1009,8 @@ void SefazAutoridade::carregaLivro()
                 a.retornoCancelamento = QString::fromUtf8(QByteArray::fromBase64(c.at(5).toLatin1()));
             }
         } else if (c.value(0) == QLatin1String("I") && c.size() == 7) {
-            m_faixas << FaixaInutilizada{c.at(1), c.at(2), c.at(3), c.at(4).toLongLong(), c.at(5).toLongLong(), c.at(6)};
+            m_faixas << FaixaInutilizada{c.at(1), c.at(2), c.at(3), c.at(4).toLongLong(), c.at(5).toLongLong(),
+                                         c.at(6)};
             m_inutilizacoes << c.at(3) + QLatin1Char(':') + c.at(4) + QLatin1Char('-') + c.at(5);
             acompanhaProtocolo(c.at(6));
         }

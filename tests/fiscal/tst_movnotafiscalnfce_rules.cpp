@@ -1345,16 +1345,20 @@ private slots:
     // key goes again. Every row ends with one authorised note per number and no number unaccounted.
     void autoridadeSemResposta_data()
     {
-        QTest::addColumn<bool>("chegou");       // the lot reached the authority, only its answer was lost
-        QTest::addColumn<QString>("caixa");     // "aceita", "recusa", "ajuste" (declines, the station then in contingency)
-        QTest::addColumn<bool>("reinicia");     // the authority restarted before it answers again
-        QTest::addColumn<QString>("resolvida"); // how the first key ends: "C" cancelled, "I" voided, "" it is the note's
+        QTest::addColumn<bool>("chegou"); // the lot reached the authority, only its answer was lost
+        QTest::addColumn<QString>("caixa"); // "aceita", "recusa", "ajuste" (declines, the station then in contingency)
+        QTest::addColumn<bool>("reinicia"); // the authority restarted before it answers again
+        QTest::addColumn<QString>(
+            "resolvida"); // how the first key ends: "C" cancelled, "I" voided, "" it is the note's
         QTest::newRow("não chegou, contingência aceita: número inutilizado") << false << "aceita" << false << "I";
-        QTest::newRow("autorizada sem resposta, contingência aceita: cancelada por substituição") << true << "aceita" << false << "C";
-        QTest::newRow("autorizada sem resposta, autoridade reiniciada: lembra e cancela") << true << "aceita" << true << "C";
+        QTest::newRow("autorizada sem resposta, contingência aceita: cancelada por substituição")
+            << true << "aceita" << false << "C";
+        QTest::newRow("autorizada sem resposta, autoridade reiniciada: lembra e cancela")
+            << true << "aceita" << true << "C";
         QTest::newRow("contingência pelo ajuste da estação depois da recusa") << true << "ajuste" << false << "C";
         QTest::newRow("contingência recusada, não chegou: a mesma chave de novo") << false << "recusa" << false << "";
-        QTest::newRow("contingência recusada, autorizada sem resposta: a mesma chave") << true << "recusa" << false << "";
+        QTest::newRow("contingência recusada, autorizada sem resposta: a mesma chave")
+            << true << "recusa" << false << "";
     }
     void autoridadeSemResposta()
     {
@@ -1364,13 +1368,15 @@ private slots:
         QFETCH(QString, resolvida);
         sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
                            "matching (NFE_NFS)"));
-        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=93"), QStringLiteral("NOTAFISCAL.NFS_CHA=<null>"), QStringLiteral("NOTAFISCAL.NFS_CNF=0"),
-                QStringLiteral("NOTAFISCAL.NFS_STS=1"), QStringLiteral("NOTAFISCAL.NFS_TGN=1"), QStringLiteral("NOTAFISCAL.NFS_PTC=<null>"),
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=93"), QStringLiteral("NOTAFISCAL.NFS_CHA=<null>"),
+                QStringLiteral("NOTAFISCAL.NFS_CNF=0"), QStringLiteral("NOTAFISCAL.NFS_STS=1"),
+                QStringLiteral("NOTAFISCAL.NFS_TGN=1"), QStringLiteral("NOTAFISCAL.NFS_PTC=<null>"),
                 QStringLiteral("DOCUMENTOFISCAL.DOF_NRA=93"), QStringLiteral("DOCUMENTOFISCAL.DOF_AZU=N")});
         const int pagamentosAntes = valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt();
         propriedades(1, 2);
         const QString pasta = m_dir->filePath(QStringLiteral("semresposta/"));
-        const QString livro = m_dir->filePath(QStringLiteral("livro-%1.txt").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QString livro = m_dir->filePath(
+            QStringLiteral("livro-%1.txt").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
         QFile::remove(livro);
         auto sefaz = std::make_unique<SefazStub>();
         sefaz->autoridade().defineLivro(livro);
@@ -1399,7 +1405,9 @@ private slots:
             return c.Ocorrencias().join(QLatin1Char('\n'));
         };
         const auto nota = [&](const char *coluna) {
-            return valor(QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = 10").arg(QLatin1String(coluna))).toString().trimmed();
+            return valor(QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = 10").arg(QLatin1String(coluna)))
+                .toString()
+                .trimmed();
         };
 
         // The time runs out: the question, and the key sent kept as awaiting its answer.
@@ -1410,12 +1418,15 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(PdvError, executa(MessageReply::No));
             const QStringList erros = mensagens.texts(MessageKind::Error);
             QCOMPARE(erros.size(), 1);
-            QVERIFY2(erros.first().startsWith(QLatin1String("Erro Linha: Envio 1\nTempo esgotado")), qPrintable(erros.first()));
+            QVERIFY2(erros.first().startsWith(QLatin1String("Erro Linha: Envio 1\nTempo esgotado")),
+                     qPrintable(erros.first()));
         }
         const QStringList perguntas = mensagens.texts(MessageKind::Confirmation);
         QCOMPARE(perguntas.size(), 1);
         QVERIFY2(perguntas.first().startsWith(QLatin1String("Tempo esgotado")), qPrintable(perguntas.first()));
-        QVERIFY2(perguntas.first().endsWith(QStringLiteral("A SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?")), qPrintable(perguntas.first()));
+        QVERIFY2(perguntas.first().endsWith(
+                     QStringLiteral("A SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?")),
+                 qPrintable(perguntas.first()));
         const QString enviada = valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = 10")).toString().trimmed();
         QCOMPARE(enviada.size(), 44);
         QCOMPARE(enviada.mid(25, 10), QStringLiteral("0000000931"));
@@ -1442,7 +1453,10 @@ private slots:
             QVERIFY2(danfce.contains(contingencia), qPrintable(danfce));
             QVERIFY2(danfce.contains(QStringLiteral("Danfce em contingência")), qPrintable(danfce));
             QCOMPARE(sefaz->autoridade().autorizadas().size(), chegou ? 1 : 0);
-            QCOMPARE(valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_SIT is null")).toString().trimmed(), enviada);
+            QCOMPARE(valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_SIT is null"))
+                         .toString()
+                         .trimmed(),
+                     enviada);
         }
 
         if (reinicia) {
@@ -1462,15 +1476,17 @@ private slots:
         const QString chaveDaNota = nota("NFS_CHA");
         QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
         QVERIFY(!nota("NFS_PTC").isEmpty());
-        const auto autorizada = std::find_if(autorizadas.cbegin(), autorizadas.cend(),
-                                             [&](const SefazAutoridade::NotaAutorizada &a) { return a.chave == chaveDaNota; });
+        const auto autorizada =
+            std::find_if(autorizadas.cbegin(), autorizadas.cend(),
+                         [&](const SefazAutoridade::NotaAutorizada &a) { return a.chave == chaveDaNota; });
         QVERIFY(autorizada != autorizadas.cend());
         QCOMPARE(nota("NFS_PTC"), autorizada->protocolo);
         QVERIFY(!autorizada->cancelada);
         const QString numeroFinal = resolvida.isEmpty() ? QStringLiteral("93") : QStringLiteral("94");
         QCOMPARE(nota("NFS_NRO"), numeroFinal);
         QCOMPARE(validasPorNumero, (QMap<QString, int>{{QStringLiteral("0000000") + numeroFinal, 1}}));
-        QCOMPARE(valor(QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = 2")).toInt(), numeroFinal.toInt());
+        QCOMPARE(valor(QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = 2")).toInt(),
+                 numeroFinal.toInt());
         QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE where NCP_SIT is null")).toInt(), 0);
         if (resolvida.isEmpty()) {
             QCOMPARE(chaveDaNota, enviada);
@@ -1478,9 +1494,13 @@ private slots:
         } else {
             QCOMPARE(chaveDaNota, contingencia);
             // The first number is accounted for at the authority and in the database alike.
-            QCOMPARE(valor(QStringLiteral("select NCP_SIT from NFCECHAVEPENDENTE where NCP_CHA = ?").replace(QLatin1Char('?'), QLatin1Char('\'') + enviada + QLatin1Char('\''))).toString(),
+            QCOMPARE(valor(QStringLiteral("select NCP_SIT from NFCECHAVEPENDENTE where NCP_CHA = ?")
+                               .replace(QLatin1Char('?'), QLatin1Char('\'') + enviada + QLatin1Char('\'')))
+                         .toString(),
                      resolvida);
-            const QString protocolo = valor(QStringLiteral("select NCP_PTC from NFCECHAVEPENDENTE where NCP_CHA = '%1'").arg(enviada)).toString();
+            const QString protocolo =
+                valor(QStringLiteral("select NCP_PTC from NFCECHAVEPENDENTE where NCP_CHA = '%1'").arg(enviada))
+                    .toString();
             QVERIFY(!protocolo.isEmpty());
             if (resolvida == QLatin1String("C")) {
                 QCOMPARE(sefaz->autoridade().eventos().filter(QStringLiteral("110112:") + enviada + QLatin1Char(':')),
@@ -1488,11 +1508,12 @@ private slots:
                 QVERIFY(sefaz->autoridade().inutilizacoes().isEmpty());
                 // The authority takes a substitution only for an authorised substitute, once.
                 const auto substitui = [&](const QString &chave, const QString &nProt, const QString &referenciada) {
-                    return nfce::GetValorTag(QStringLiteral("cStat"),
-                                             componente.CancelarNFSubstituicao(chave, nProt, QStringLiteral("Nota substituida por outra"),
-                                                                               {}, 1, {}, QStringLiteral("33"), QStringLiteral("PDV 1.0"),
-                                                                               referenciada, nfce::taEmpresaEmitente, QStringLiteral("1")),
-                                             QStringLiteral("infEvento"));
+                    return nfce::GetValorTag(
+                        QStringLiteral("cStat"),
+                        componente.CancelarNFSubstituicao(chave, nProt, QStringLiteral("Nota substituida por outra"),
+                                                          {}, 1, {}, QStringLiteral("33"), QStringLiteral("PDV 1.0"),
+                                                          referenciada, nfce::taEmpresaEmitente, QStringLiteral("1")),
+                        QStringLiteral("infEvento"));
                 };
                 QString semNota = chaveDaNota;
                 semNota.replace(25, 9, QStringLiteral("000000999"));

@@ -268,8 +268,8 @@ private slots:
             QCOMPARE(GetValorTagFilho(QStringLiteral("infEvento"), QStringLiteral("cStat"),
                                       c.CancelarNFeEvento(nfenotateste::chave(381), protocolos.first(),
                                                           QStringLiteral("VENDA DESFEITA PELO CLIENTE"),
-                                                          QStringLiteral("2024-05-02T12:30:00"), 1, QStringLiteral("-03:00"),
-                                                          QStringLiteral("1"))),
+                                                          QStringLiteral("2024-05-02T12:30:00"), 1,
+                                                          QStringLiteral("-03:00"), QStringLiteral("1"))),
                      QStringLiteral("135"));
             QCOMPARE(inutiliza(c, 382), QStringLiteral("102"));
         }
@@ -284,7 +284,8 @@ private slots:
         QCOMPARE(consulta(381), QStringLiteral("101"));
         QCOMPARE(consulta(383), QStringLiteral("100"));
         QCOMPARE(consulta(384), QStringLiteral("217"));
-        QVERIFY(GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"), c.ConsultarNF(nfenotateste::chave(383)))
+        QVERIFY(GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"),
+                                 c.ConsultarNF(nfenotateste::chave(383)))
                 == protocolos.last());
         QCOMPARE(situacao(envia(c, 383)), QStringLiteral("204"));
         QCOMPARE(situacao(envia(c, 381)), QStringLiteral("204"));
