@@ -153,6 +153,22 @@ private:
     QString m_cStatLote, m_cStatNota;
 };
 
+// The program's steps, the run stopping at the signing numbered `paraNa` (as a till shut down
+// there would leave it).
+class EmissaoQueParaNaAssinatura : public NfceEmissaoComponente {
+public:
+    int paraNa = 0;
+    bool AssinaNFCe(TMovNotaFiscalNFCeRules &console) override
+    {
+        if (++m_assinaturas == paraNa)
+            throw PdvError(QStringLiteral("Processo encerrado"));
+        return NfceEmissaoComponente::AssinaNFCe(console);
+    }
+
+private:
+    int m_assinaturas = 0;
+};
+
 } // namespace
 
 class TstMovNotaFiscalNFCeRules : public QObject {
@@ -1346,7 +1362,9 @@ private slots:
     void autoridadeSemResposta_data()
     {
         QTest::addColumn<bool>("chegou"); // the lot reached the authority, only its answer was lost
-        QTest::addColumn<QString>("caixa"); // "aceita", "recusa", "ajuste" (declines, the station then in contingency)
+        // "aceita", "recusa", "ajuste" (declines, the station then in contingency), "parada" (accepts,
+        // and the run stops once the note has its new number, before it is issued)
+        QTest::addColumn<QString>("caixa");
         QTest::addColumn<bool>("reinicia"); // the authority restarted before it answers again
         QTest::addColumn<QString>(
             "resolvida"); // how the first key ends: "C" cancelled, "I" voided, "" it is the note's
@@ -1356,6 +1374,7 @@ private slots:
         QTest::newRow("autorizada sem resposta, autoridade reiniciada: lembra e cancela")
             << true << "aceita" << true << "C";
         QTest::newRow("contingência pelo ajuste da estação depois da recusa") << true << "ajuste" << false << "C";
+        QTest::newRow("parada com o número novo tomado: a nota vai em modo normal") << true << "parada" << false << "C";
         QTest::newRow("contingência recusada, não chegou: a mesma chave de novo") << false << "recusa" << false << "";
         QTest::newRow("contingência recusada, autorizada sem resposta: a mesma chave")
             << true << "recusa" << false << "";
@@ -1382,7 +1401,8 @@ private slots:
         sefaz->autoridade().defineLivro(livro);
         QVERIFY(sefaz->start());
         sefaz->semResposta(kAcaoAutorizacao, 1500, chegou);
-        NfceEmissaoComponente emissao;
+        EmissaoQueParaNaAssinatura emissao;
+        emissao.paraNa = caixa == QLatin1String("parada") ? 2 : 0;
         nfce::TzovNFCe componente;
         TestSupport::ReportRecorder dispositivo;
         componente.SetDispositivoRelatorio(&dispositivo);
@@ -1414,6 +1434,8 @@ private slots:
         QString primeira;
         if (caixa == QLatin1String("aceita")) {
             primeira = executa(MessageReply::Yes);
+        } else if (caixa == QLatin1String("parada")) {
+            QVERIFY_THROWS_EXCEPTION(PdvError, executa(MessageReply::Yes));
         } else {
             QVERIFY_THROWS_EXCEPTION(PdvError, executa(MessageReply::No));
             const QStringList erros = mensagens.texts(MessageKind::Error);
@@ -1441,7 +1463,16 @@ private slots:
             propriedades(1, 2);
         }
         const QString contingencia = nota("NFS_CHA");
-        if (caixa != QLatin1String("recusa")) {
+        if (caixa == QLatin1String("parada")) {
+            // The new number is the note's, its first key still kept; nothing issued under it yet.
+            QCOMPARE(nota("NFS_NRO"), QStringLiteral("94"));
+            QCOMPARE(nota("NFS_STS || NFS_TGN"), QStringLiteral("11"));
+            QVERIFY(contingencia.isEmpty());
+            QCOMPARE(valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_SIT is null"))
+                         .toString()
+                         .trimmed(),
+                     enviada);
+        } else if (caixa != QLatin1String("recusa")) {
             // Issued offline under the next number, printed with its key and the contingency text;
             // nothing more went to the authority.
             QCOMPARE(nota("NFS_NRO"), QStringLiteral("94"));
@@ -1492,7 +1523,11 @@ private slots:
             QCOMPARE(chaveDaNota, enviada);
             QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE")).toInt(), 0);
         } else {
-            QCOMPARE(chaveDaNota, contingencia);
+            // The note under its new number: its contingency key, or a normal one when it never got that far.
+            if (caixa == QLatin1String("parada"))
+                QCOMPARE(chaveDaNota.mid(25, 10), QStringLiteral("0000000941"));
+            else
+                QCOMPARE(chaveDaNota, contingencia);
             // The first number is accounted for at the authority and in the database alike.
             QCOMPARE(valor(QStringLiteral("select NCP_SIT from NFCECHAVEPENDENTE where NCP_CHA = ?")
                                .replace(QLatin1Char('?'), QLatin1Char('\'') + enviada + QLatin1Char('\'')))
