@@ -1055,10 +1055,16 @@ bool TMovNotaFiscalNFCeRules::EnviaNFCe()
         return transmiteNFCe();
     } catch (const nfce::EzovNFCeSemRespostaException &e) {
         guardaErroXml(QStringLiteral(" Linha ") + m_passo, m_xmlNFe);
+        if (dynamic_cast<const nfce::EzovNFCeSemConexaoException *>(&e)) {
+            // The post never left: the number is free for the contingency key.
+            TransactionGuard guarda(m_db);
+            liberaChavePendente(guarda.transaction());
+            guarda.commit();
+        }
         MostraStatus(QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
-        // Sent in normal emission, its key kept as awaiting the answer: the cashier may go on in
-        // offline contingency rather than hold the customer.
-        if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2") && !chavePendente().isEmpty()
+        // Sent in normal emission (its key kept as awaiting the answer, unless the post never
+        // left): the cashier may go on in offline contingency rather than hold the customer.
+        if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2")
             && Messages::confirm(
                 e.message()
                 + QStringLiteral("\n\nA SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?"))) {

@@ -399,6 +399,7 @@ QString TzovVirA::PostSOAP(const QString &aURL, const QString &aContent, const Q
                 QStringLiteral("Tempo esgotado na comunicação com o servidor %1: %2").arg(aURL, detail));
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_CONNECT:
+            throw EFiscalSemConexao(QStringLiteral("Falha na comunicação com o servidor %1: %2").arg(aURL, detail));
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
         case CURLE_GOT_NOTHING:

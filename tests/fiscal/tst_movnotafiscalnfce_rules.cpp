@@ -1363,7 +1363,8 @@ private slots:
     {
         QTest::addColumn<bool>("chegou"); // the lot reached the authority, only its answer was lost
         // "aceita", "recusa", "ajuste" (declines, the station then in contingency), "parada" (accepts,
-        // and the run stops once the note has its new number, before it is issued)
+        // and the run stops once the note has its new number, before it is issued), "semconexao"
+        // (accepts, the authority's server refusing the connection: the post never left)
         QTest::addColumn<QString>("caixa");
         QTest::addColumn<bool>("reinicia"); // the authority restarted before it answers again
         QTest::addColumn<QString>(
@@ -1375,6 +1376,7 @@ private slots:
             << true << "aceita" << true << "C";
         QTest::newRow("contingência pelo ajuste da estação depois da recusa") << true << "ajuste" << false << "C";
         QTest::newRow("parada com o número novo tomado: a nota vai em modo normal") << true << "parada" << false << "C";
+        QTest::newRow("sem conexão: a contingência fica com o número") << false << "semconexao" << false << "";
         QTest::newRow("contingência recusada, não chegou: a mesma chave de novo") << false << "recusa" << false << "";
         QTest::newRow("contingência recusada, autorizada sem resposta: a mesma chave")
             << true << "recusa" << false << "";
@@ -1400,7 +1402,8 @@ private slots:
         auto sefaz = std::make_unique<SefazStub>();
         sefaz->autoridade().defineLivro(livro);
         QVERIFY(sefaz->start());
-        sefaz->semResposta(kAcaoAutorizacao, 1500, chegou);
+        if (caixa != QLatin1String("semconexao"))
+            sefaz->semResposta(kAcaoAutorizacao, 1500, chegou);
         EmissaoQueParaNaAssinatura emissao;
         emissao.paraNa = caixa == QLatin1String("parada") ? 2 : 0;
         nfce::TzovNFCe componente;
@@ -1413,12 +1416,17 @@ private slots:
         MessageRecorder mensagens;
         // A short wait only where the authority is to stay silent.
         int espera = 1000;
+        bool semConexao = caixa == QLatin1String("semconexao");
         const auto executa = [&](MessageReply resposta) {
             TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
             c.AbreLista();
-            configura(componente, *sefaz, pasta);
+            // Without a connection, the authority's address is one where nothing listens any more.
+            auto fora = semConexao ? std::make_unique<SefazStub>() : nullptr;
+            SefazStub &destino = fora && fora->start() ? *fora : *sefaz;
+            configura(componente, destino, pasta);
             componente.TimeOut = espera;
-            instalaNFCe(*sefaz);
+            instalaNFCe(destino);
+            fora.reset();
             mensagens.clear();
             mensagens.setDefaultReply(resposta);
             c.Executa();
@@ -1432,7 +1440,7 @@ private slots:
 
         // The time runs out: the question, and the key sent kept as awaiting its answer.
         QString primeira;
-        if (caixa == QLatin1String("aceita")) {
+        if (caixa == QLatin1String("aceita") || semConexao) {
             primeira = executa(MessageReply::Yes);
         } else if (caixa == QLatin1String("parada")) {
             QVERIFY_THROWS_EXCEPTION(PdvError, executa(MessageReply::Yes));
@@ -1445,16 +1453,21 @@ private slots:
         }
         const QStringList perguntas = mensagens.texts(MessageKind::Confirmation);
         QCOMPARE(perguntas.size(), 1);
-        QVERIFY2(perguntas.first().startsWith(QLatin1String("Tempo esgotado")), qPrintable(perguntas.first()));
+        QVERIFY2(perguntas.first().startsWith(semConexao ? QStringLiteral("Falha na comunicação")
+                                                         : QStringLiteral("Tempo esgotado")),
+                 qPrintable(perguntas.first()));
         QVERIFY2(perguntas.first().endsWith(
                      QStringLiteral("A SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?")),
                  qPrintable(perguntas.first()));
+        // The key sent stays kept; a post that never left keeps nothing.
         const QString enviada = valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = 10")).toString().trimmed();
-        QCOMPARE(enviada.size(), 44);
-        QCOMPARE(enviada.mid(25, 10), QStringLiteral("0000000931"));
+        QCOMPARE(enviada.mid(25, 10), semConexao ? QString() : QStringLiteral("0000000931"));
         QCOMPARE(sefaz->autoridade().autorizadas().size(), chegou ? 1 : 0);
         QVERIFY(sefaz->aguardaSilencios(10000));
         espera = 20000;
+        semConexao = false;
+        const QString numeroContingencia =
+            caixa == QLatin1String("semconexao") ? QStringLiteral("93") : QStringLiteral("94");
 
         if (caixa == QLatin1String("ajuste")) {
             QCOMPARE(nota("NFS_STS || NFS_TGN"), QStringLiteral("11"));
@@ -1475,9 +1488,9 @@ private slots:
         } else if (caixa != QLatin1String("recusa")) {
             // Issued offline under the next number, printed with its key and the contingency text;
             // nothing more went to the authority.
-            QCOMPARE(nota("NFS_NRO"), QStringLiteral("94"));
+            QCOMPARE(nota("NFS_NRO"), numeroContingencia);
             QCOMPARE(nota("NFS_STS || NFS_TGN"), QStringLiteral("32"));
-            QCOMPARE(contingencia.mid(25, 10), QStringLiteral("0000000949"));
+            QCOMPARE(contingencia.mid(25, 10), QStringLiteral("0000000") + numeroContingencia + QLatin1Char('9'));
             QVERIFY2(primeira.isEmpty(), qPrintable(primeira));
             QCOMPARE(dispositivo.saidas.size(), 1);
             const QString danfce = dispositivo.ultimoTexto().join(QLatin1Char('\n'));
@@ -1520,7 +1533,7 @@ private slots:
                  numeroFinal.toInt());
         QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE where NCP_SIT is null")).toInt(), 0);
         if (resolvida.isEmpty()) {
-            QCOMPARE(chaveDaNota, enviada);
+            QCOMPARE(chaveDaNota, caixa == QLatin1String("semconexao") ? contingencia : enviada);
             QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE")).toInt(), 0);
         } else {
             // The note under its new number: its contingency key, or a normal one when it never got that far.
