@@ -3,6 +3,7 @@
 #include "certificado.h"
 #include "dm_arquivoauxiliar.h"
 #include "dm_relatoriospaf.h"
+#include "documentofiscal.h"
 #include "emailnfe.h"
 #include "ibpt.h"
 #include "nfe.h"
@@ -26,6 +27,7 @@
 #include <core/transactionguard.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedatasets.h>
+#include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
@@ -67,6 +69,7 @@ NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServico
     s.acesso = &dm.QryAcesso();
     s.consulta = &dm.QryPesGeral();
     s.ecf = dm.ECF();
+    s.webService = dm.WebService();
     s.serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
     s.versaoPrograma = TFrmDM::VersaoSistema();
     s.nuvem = dm.WebService();
@@ -307,20 +310,38 @@ TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool impri
     if (m_epec)
         marcaSelecao();
 
+    m_autoridadeSilenciosa = false;
     for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
         m_tagNota = 0;
+        m_formaNota = 0;
+        m_semResposta = false;
         if (texto("SELECAO") != QLatin1String("S"))
             continue;
         NfceEmissaoServicos &e = *m_servicos.emissao;
-        if (recusaNovaChave())
+        // A contingency note stored before is sent now; its payments were registered then.
+        const bool jaEmitida = texto("NFS_STS") == QLatin1String("3");
+        if (formaEmissao() == 2 && !novoNumeroParaContingencia())
             continue;
-        if (GeraXmlNFCe() && e.AssinaNFCe(*this) && e.ValidaNFCe(*this) && e.EnviaNFCe(*this))
+        bool enviada = GeraXmlNFCe() && e.AssinaNFCe(*this) && e.ValidaNFCe(*this) && e.EnviaNFCe(*this);
+        if (!enviada && m_semResposta) {
+            // The cashier took offline contingency for this note alone; the station's setting stays.
+            m_formaNota = 2;
+            enviada = novoNumeroParaContingencia() && GeraXmlNFCe() && e.AssinaNFCe(*this) && e.ValidaNFCe(*this)
+                      && e.EnviaNFCe(*this);
+        }
+        if (enviada)
             e.ConsultaSituacaoNFCe(*this, texto("NFS_CHA"));
-        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3"))
+        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3") && !jaEmitida)
             registraPagamentos();
     }
+    m_formaNota = 0;
     m_cdsNota.CancelUpdates();
     m_cdsNota.Refresh();
+    // Keys earlier notes left behind are settled after the notes, once their substitutes may
+    // stand; an authority that just gave no answer is not asked, so a sale in an outage costs
+    // the cashier one wait only.
+    if (!m_autoridadeSilenciosa)
+        ResolveChavesPendentes();
     return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;
 }
 
@@ -366,7 +387,7 @@ void TMovNotaFiscalNFCeRules::GravaNotaFiscalInf(int codigo)
 
 bool TMovNotaFiscalNFCeRules::reenvioPendente() const
 {
-    const QString cfem = QString::number(Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")));
+    const QString cfem = QString::number(formaEmissao());
     const QString tgn = texto("NFS_TGN");
     if (tgn == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty()))
         return true;
@@ -385,7 +406,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     const TNFe &nfe = *m_servicos.nfe;
     const Propriedades prop(m_prop);
     const int camb = prop.inteiro(QStringLiteral("PRS_CAMB"));
-    const int cfem = prop.inteiro(QStringLiteral("PRS_CFEM"));
+    const int cfem = formaEmissao();
     const int codigo = texto("NFS_COD").toInt();
     const auto campo = [&ds](const char *nome, const QString &valor) { ds.Campo(QLatin1String(nome)).SetAsString(valor); };
 
@@ -838,11 +859,18 @@ QDateTime dataHoraRecebimento(const QString &dhRecbto)
 
 } // namespace
 
+int TMovNotaFiscalNFCeRules::formaEmissao() const
+{
+    return m_formaNota != 0 ? m_formaNota : Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM"));
+}
+
 QString TMovNotaFiscalNFCeRules::chavePendente() const
 {
     TransactionGuard leitura(m_db);
-    FbStatement st(leitura.transaction(), QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = :NFS"));
+    FbStatement st(leitura.transaction(), QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = :NFS "
+                                                         "and NCP_NRO = :NRO and NCP_SIT is null"));
     st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
     st.execute();
     return st.next() ? st.value(0).toString().trimmed() : QString();
 }
@@ -850,41 +878,106 @@ QString TMovNotaFiscalNFCeRules::chavePendente() const
 void TMovNotaFiscalNFCeRules::registraChavePendente(const QString &chave)
 {
     TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(), QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_DTH) "
-                                                        "values (:NFS, :CHA, current_timestamp) matching (NCP_NFS)"));
+    FbStatement st(guarda.transaction(),
+                   QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH) "
+                                  "values (:NFS, :CHA, :NRO, current_timestamp) matching (NCP_CHA)"));
     st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
     st.setParam(QStringLiteral("CHA"), chave);
+    st.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
     st.execute();
     guarda.commit();
 }
 
 void TMovNotaFiscalNFCeRules::liberaChavePendente(FbTransaction &t)
 {
-    FbStatement st(t, QStringLiteral("delete from NFCECHAVEPENDENTE where NCP_NFS = :NFS"));
+    // Only the keys of the number the authority just answered for: a first key the note left
+    // under another number still waits to be settled.
+    FbStatement st(
+        t, QStringLiteral("delete from NFCECHAVEPENDENTE where NCP_NFS = :NFS and NCP_NRO = :NRO and NCP_SIT is null"));
     st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
     st.execute();
 }
 
-bool TMovNotaFiscalNFCeRules::recusaNovaChave()
+int TMovNotaFiscalNFCeRules::numeroDaChave(const QString &chave)
 {
-    // Offline contingency builds the note under another key with the same number: if the key
-    // already sent was authorised, that number would stand twice.
-    if (Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) != 2 || texto("NFS_TGN") == QLatin1String("2"))
-        return false;
+    return chave.mid(25, 9).toInt();
+}
+
+bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
+{
+    if (texto("NFS_TGN") == QLatin1String("2"))
+        return true;
     const QString chave = chavePendente();
     if (chave.isEmpty())
-        return false;
-    m_ocorrencias << Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"))
-                         + QStringLiteral("\nEnviada à SEFAZ sem resposta (chave %1): não é emitida de novo em contingência "
-                                          "antes de a SEFAZ responder sobre essa chave. Emita-a em modo normal quando a SEFAZ "
-                                          "voltar a responder.").arg(chave);
-    MostraStatus(QStringLiteral("<--- NFC-e aguardando a resposta da SEFAZ sobre a chave enviada"));
+        return true;
+    // The key sent may have been authorised with its answer lost: the same number under a
+    // contingency key would then stand twice (the authority refuses it as a duplicate). The note
+    // takes the series' next number in one transaction while its first key stays kept, so no
+    // number is lost and none stands twice; the first key is settled once the authority answers.
+    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    const int codigo = texto("NFS_COD").toInt();
+    int numero = 0;
+    {
+        TransactionGuard guarda(m_db);
+        FbTransaction &t = guarda.transaction();
+        // A series numbered by the cloud is brought in step first, as before a note is inserted.
+        TDocumentoFiscal documento(t, m_servicos.webService);
+        documento.Sistema = tipoSistema::tsPDV;
+        documento.CodigoDocumento = texto("DOF_COD").toInt();
+        if (!documento.AtualizaNumeroAtual()) {
+            m_ocorrencias << nota + QStringLiteral("\nNúmero da NFC-e em contingência não obtido.");
+            return false;
+        }
+        FbStatement serie(t, QStringLiteral("update DOCUMENTOFISCAL set DOF_NRA = coalesce(DOF_NRA, 0) + 1 "
+                                            "where DOF_COD = (select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
+        serie.setParam(QStringLiteral("NFS"), codigo);
+        serie.execute();
+        FbStatement le(
+            t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = (select NFS_DOF from NOTAFISCAL "
+                              "where NFS_COD = :NFS)"));
+        le.setParam(QStringLiteral("NFS"), codigo);
+        le.execute();
+        numero = le.next() ? le.value(0).toInt() : 0;
+        le.close();
+        FbStatement usado(t, QStringLiteral("select count(*) from NOTAFISCAL where NFS_NRO = :NRO and NFS_DOF = "
+                                            "(select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
+        usado.setParam(QStringLiteral("NRO"), numero);
+        usado.setParam(QStringLiteral("NFS"), codigo);
+        usado.execute();
+        const bool livre = numero > 0 && usado.next() && usado.value(0).toInt() == 0;
+        usado.close();
+        if (!livre) {
+            m_ocorrencias << nota + QStringLiteral("\nNúmero da Nota Fiscal já Cadastrado!");
+            return false;
+        }
+        // Still the number of the key sent, still not issued: another till may have got there.
+        FbStatement nf(t, QStringLiteral("update NOTAFISCAL set NFS_NRO = :NOVO, NFS_CHA = null where NFS_COD = :NFS "
+                                         "and NFS_NRO = :NRO and NFS_STS in ('1', '2') and NFS_TGN = '1'"));
+        nf.setParam(QStringLiteral("NOVO"), numero);
+        nf.setParam(QStringLiteral("NFS"), codigo);
+        nf.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
+        nf.execute();
+        if (nf.rowsAffected() != 1) {
+            m_ocorrencias << nota + QStringLiteral("\nA nota foi alterada em outro caixa; consulte-a de novo.");
+            return false;
+        }
+        guarda.commit();
+    }
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFS_NRO"))->SetAsInteger(numero);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->Clear();
+    m_cdsNota.Post();
+    MostraStatus(QStringLiteral(
+                     "<--- NFC-e em contingência com o número %1 (a chave %2 será consultada quando a SEFAZ responder)")
+                     .arg(numero)
+                     .arg(chave));
     return true;
 }
 
 bool TMovNotaFiscalNFCeRules::enviadaAntes() const
 {
-    const QString cfem = QString::number(Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")));
+    const QString cfem = QString::number(formaEmissao());
     return texto("NFS_TGN") == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
 }
 
@@ -909,7 +1002,7 @@ bool TMovNotaFiscalNFCeRules::AssinaNFCe()
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
         m_xmlAssinadoEPEC.clear();
         m_xmlNFe = c.AssinarNota(m_xmlNFe);
-        if (Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 2) {
+        if (formaEmissao() == 2) {
             m_xmlAssinadoEPEC = m_xmlNFe;
             m_xmlNFe = eventoContingencia(m_xmlAssinadoEPEC);
         }
@@ -936,7 +1029,7 @@ bool TMovNotaFiscalNFCeRules::ValidaNFCe()
         return true;
     MostraStatus(QStringLiteral("---> Validando XML da NFC-e"));
     try {
-        if (Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 1) {
+        if (formaEmissao() == 1) {
             nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
             c.ValidarEsquemaAntesEnvio = false;
             c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
@@ -961,6 +1054,28 @@ bool TMovNotaFiscalNFCeRules::EnviaNFCe()
     m_passo = QStringLiteral("Envio 1");
     try {
         return transmiteNFCe();
+    } catch (const nfce::EzovNFCeSemRespostaException &e) {
+        guardaErroXml(QStringLiteral(" Linha ") + m_passo, m_xmlNFe);
+        if (dynamic_cast<const nfce::EzovNFCeSemConexaoException *>(&e)) {
+            // The post never left: the number is free for the contingency key.
+            TransactionGuard guarda(m_db);
+            liberaChavePendente(guarda.transaction());
+            guarda.commit();
+        }
+        MostraStatus(QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
+        // Sent in normal emission (its key kept as awaiting the answer, unless the post never
+        // left): the cashier may go on in offline contingency rather than hold the customer.
+        if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2")
+            && Messages::confirm(
+                e.message()
+                + QStringLiteral("\n\nA SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?"))) {
+            m_semResposta = true;
+            m_autoridadeSilenciosa = true;
+            return false;
+        }
+        m_tagBotao = 8;
+        Messages::error(QStringLiteral("Erro Linha: ") + m_passo + QLatin1Char('\n') + e.message());
+        throw;
     } catch (const PdvError &e) {
         m_tagBotao = 8;
         guardaErroXml(QStringLiteral(" Linha ") + m_passo, m_xmlNFe);
@@ -975,7 +1090,7 @@ bool TMovNotaFiscalNFCeRules::EnviaNFCe()
 
 bool TMovNotaFiscalNFCeRules::transmiteNFCe()
 {
-    const int cfem = Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM"));
+    const int cfem = formaEmissao();
     const QString chave = texto("NFS_CHA").trimmed();
     const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
     const QString uf = texto("DOF_MUN_EST").trimmed();
@@ -1215,6 +1330,148 @@ struct ProtocoloLido {
 
 } // namespace
 
+namespace {
+
+// The voided or cancelled number's reason, as the authority takes it (15 to 255 characters).
+const QString kJustificativaSubstituicao =
+    QStringLiteral("NFC-e sem resposta da SEFAZ no envio, substituida pela NFC-e emitida em contingencia");
+const QString kJustificativaInutilizacao =
+    QStringLiteral("NFC-e sem resposta da SEFAZ no envio, nao recebida; emitida em contingencia com outro numero");
+
+} // namespace
+
+void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
+{
+    if (formaEmissao() != 1)
+        return;
+    {
+        TransactionGuard leitura(m_db);
+        FbStatement st(leitura.transaction(),
+                       QStringLiteral("select first 1 1 from NFCECHAVEPENDENTE join NOTAFISCAL on NFS_COD = NCP_NFS "
+                                      "where NCP_SIT is null and NCP_NRO <> NFS_NRO"));
+        st.execute();
+        if (!st.next())
+            return;
+    }
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    struct Pendente {
+        QString chave, substituta, protocoloSubstituta, uf;
+        int numero = 0;
+        bool substitutaAutorizada = false;
+    };
+    QList<Pendente> pendentes;
+    {
+        TransactionGuard leitura(m_db);
+        // Keys whose note went on under another number, of the issuer the component signs for.
+        FbStatement st(
+            leitura.transaction(),
+            QStringLiteral("select NCP_CHA, NCP_NRO, NFS_CHA, NFS_STS, NFS_PTC, MUN_EST from NFCECHAVEPENDENTE "
+                           "join NOTAFISCAL on NFS_COD = NCP_NFS "
+                           "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
+                           "left outer join MUNICIPIO on MUN_COD = DOF_MUN "
+                           "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 7 for 14) = :CNPJ "
+                           "order by NCP_DTH"));
+        st.setParam(QStringLiteral("CNPJ"), SomenteNumeros(c.CNPJ()));
+        st.execute();
+        while (st.next()) {
+            Pendente p;
+            p.chave = st.value(0).toString().trimmed();
+            p.numero = st.value(1).toInt();
+            p.substituta = st.value(2).toString().trimmed();
+            p.protocoloSubstituta = st.value(4).toString().trimmed();
+            p.substitutaAutorizada = st.value(3).toString() == QLatin1String("3") && !p.protocoloSubstituta.isEmpty();
+            p.uf = st.value(5).toString().trimmed();
+            pendentes << p;
+        }
+    }
+    for (const Pendente &p : pendentes) {
+        const QString nota = QStringLiteral("Chave %1 (Num.: %2)").arg(p.chave).arg(p.numero);
+        try {
+            MostraStatus(QStringLiteral("---> Consultando a chave enviada sem resposta"));
+            const QString resposta =
+                m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarNF(p.chave)) : c.ConsultarNF(p.chave);
+            const int cStat =
+                codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
+            const QString xMotivo =
+                valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
+            if (cStat == 101 || cStat == 151) {
+                resolveChave(p.chave, QStringLiteral("C"), QString(), resposta);
+            } else if (autorizacao(cStat)) {
+                // Authorised after all: cancelled by substitution, which the authority takes only
+                // once the substitute is authorised.
+                if (!p.substitutaAutorizada)
+                    continue;
+                const QString nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+                MostraStatus(QStringLiteral("---> Cancelamento por substituição"));
+                const QString evento = c.CancelarNFSubstituicao(
+                    p.chave, nProt, kJustificativaSubstituicao,
+                    QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), 1,
+                    m_servicos.nfe ? m_servicos.nfe->GetFuso(p.uf) : QString(), p.chave.left(2),
+                    m_servicos.versaoPrograma, p.substituta, nfce::taEmpresaEmitente, QStringLiteral("1"));
+                const int cEvento =
+                    codigoStatus(valorResposta(c, QStringLiteral("cStat"), evento, QStringLiteral("infEvento")));
+                const QString mEvento =
+                    valorResposta(c, QStringLiteral("xMotivo"), evento, QStringLiteral("infEvento"));
+                // 573: the same event registered before (a run stopped before storing it); 218: cancelled.
+                if (cEvento == 135 || cEvento == 136 || cEvento == 155 || cEvento == 573 || cEvento == 218)
+                    resolveChave(p.chave, QStringLiteral("C"),
+                                 valorResposta(c, QStringLiteral("nProt"), evento, QStringLiteral("infEvento")),
+                                 evento);
+                else
+                    m_ocorrencias << nota
+                                         + QStringLiteral("\nCancelamento por substituição recusado: %1  %2")
+                                               .arg(cEvento)
+                                               .arg(mEvento);
+            } else if (cStat == 217) {
+                // Never received: the number is voided, so the series has no gap.
+                MostraStatus(QStringLiteral("---> Env. Inutilização"));
+                const QString retorno =
+                    c.InutilizarNF(QString(), p.chave.mid(2, 2), p.chave.mid(6, 14), QStringLiteral("65"),
+                                   QString::number(p.chave.mid(22, 3).toInt()), QString::number(p.numero),
+                                   QString::number(p.numero), kJustificativaInutilizacao);
+                const QString inut = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(retorno) : retorno;
+                const int cInut =
+                    codigoStatus(valorResposta(c, QStringLiteral("cStat"), inut, QStringLiteral("infInut")));
+                const QString mInut = valorResposta(c, QStringLiteral("xMotivo"), inut, QStringLiteral("infInut"));
+                if (cInut == 102 || cInut == 256 || cInut == 563)
+                    resolveChave(p.chave, QStringLiteral("I"),
+                                 valorResposta(c, QStringLiteral("nProt"), inut, QStringLiteral("infInut")), inut);
+                else
+                    m_ocorrencias << nota + QStringLiteral("\nInutilização recusada: %1  %2").arg(cInut).arg(mInut);
+            } else {
+                m_ocorrencias
+                    << nota
+                           + QStringLiteral("\nSituação da chave enviada sem resposta: %1  %2").arg(cStat).arg(xMotivo);
+            }
+        } catch (const nfce::EzovNFCeSemRespostaException &e) {
+            // The authority still silent: every key waits for the next run.
+            m_ocorrencias << nota + QStringLiteral("\nA SEFAZ não respondeu sobre a chave enviada: ") + e.message();
+            m_autoridadeSilenciosa = true;
+            break;
+        } catch (const PdvError &e) {
+            m_ocorrencias << nota + QStringLiteral("\nA chave enviada sem resposta não foi resolvida: ") + e.message();
+        }
+    }
+}
+
+void TMovNotaFiscalNFCeRules::resolveChave(const QString &chave, const QString &situacao, const QString &protocolo,
+                                           const QString &resposta)
+{
+    TransactionGuard guarda(m_db);
+    FbStatement st(guarda.transaction(),
+                   QStringLiteral("update NFCECHAVEPENDENTE set NCP_SIT = :SIT, NCP_PTC = :PTC, NCP_XML = :XML "
+                                  "where NCP_CHA = :CHA and NCP_SIT is null"));
+    st.setParam(QStringLiteral("SIT"), situacao);
+    st.setParam(QStringLiteral("PTC"), protocolo.isEmpty() ? QVariant() : QVariant(protocolo));
+    st.setParam(QStringLiteral("XML"), resposta);
+    st.setParam(QStringLiteral("CHA"), chave);
+    st.execute();
+    guarda.commit();
+    MostraStatus(situacao == QLatin1String("I")
+                     ? QStringLiteral("<--- Número da chave enviada sem resposta inutilizado")
+                     : QStringLiteral("<--- Chave enviada sem resposta cancelada por substituição"));
+}
+
 QString TMovNotaFiscalNFCeRules::xmlAutorizado() const
 {
     nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
@@ -1252,7 +1509,7 @@ bool TMovNotaFiscalNFCeRules::reparaDigestLote(const QString &chave, QString &lo
 
 void TMovNotaFiscalNFCeRules::RecriaArquivosLote()
 {
-    if (Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) != 1)
+    if (formaEmissao() != 1)
         return;
     nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
     const QString log = soNome(texto("NFE_ARX"));
@@ -1275,7 +1532,7 @@ void TMovNotaFiscalNFCeRules::RecriaArquivosLote()
 bool TMovNotaFiscalNFCeRules::gravaAutorizacao(const QString &nProt, const QDateTime &recebimento, const QString &xml,
                                                const QString &marcador)
 {
-    const QString cfem = QString::number(Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")));
+    const QString cfem = QString::number(formaEmissao());
     try {
         TransactionGuard guarda(m_db);
         FbStatement st(guarda.transaction(),
@@ -1315,7 +1572,7 @@ bool TMovNotaFiscalNFCeRules::gravaAutorizacao(const QString &nProt, const QDate
 
 bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
 {
-    const int cfem = Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM"));
+    const int cfem = formaEmissao();
     const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
     if (cfem == 1 && mesmaForma && !texto("NFS_PTC").trimmed().isEmpty() && texto("NFS_STS") == QLatin1String("3"))
         return true;
@@ -1444,7 +1701,7 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
     }
 
     const Propriedades prop(m_prop);
-    const int cfem = prop.inteiro(QStringLiteral("PRS_CFEM"));
+    const int cfem = formaEmissao();
     const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
     if (mesmaForma && xml.isEmpty() && (cfem == 2 || (cfem == 1 && texto("NFS_PTC").isEmpty())))
         return true;
@@ -1642,7 +1899,7 @@ void TMovNotaFiscalNFCeRules::gravaDenegacao(const QString &nProt, const QString
 void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
 {
     const Propriedades prop(m_prop);
-    const int cfem = prop.inteiro(QStringLiteral("PRS_CFEM"));
+    const int cfem = formaEmissao();
     const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
     const bool guardada = texto("NFS_STS") == QLatin1String("3") && !texto("NFE_XML").trimmed().isEmpty();
     m_situacao = 0;

@@ -29,6 +29,7 @@ class TNFe;
 class TPdvECF;
 class TzovNFCeDataSets;
 class TMovNotaFiscalNFCeRules;
+class dodedadorezevSoap;
 
 // What follows the building of a note's XML: signing, validation against the schema, sending to
 // the tax authority and the situation query (which prints and delivers an authorised note). The
@@ -85,6 +86,7 @@ struct NfceConsoleServicos {
     const TSQLQuery *acesso = nullptr;       // the identified user, for the e-mail check
     TSQLQuery *consulta = nullptr;           // a look-up dataset of the data module
     TPdvECF *ecf = nullptr;                  // the daily payment register's printer data
+    dodedadorezevSoap *webService = nullptr; // the cloud numbering of a series, for a new number
     QString serieEcf;
     QString versaoPrograma;                  // written as verProc
     // The console's WhatsApp instance chooser (sending kind "1"): the chosen instance, empty for
@@ -178,6 +180,12 @@ public:
     void EnviaWhatsAppNFCe();
     // E-mails the current note to the customer (and accountant); false when it was not sent.
     bool EnviaEmailNFCe();
+    // The keys notes left behind when they went to offline contingency under a new number, asked
+    // of the authority in normal emission: one it authorised is cancelled by substitution (110112)
+    // once its substitute is authorised, one it never received has its number voided; each is
+    // kept with how it was settled. What cannot be settled now stays, with an occurrence line.
+    // Called by the run after its notes, unless the authority did not answer in it.
+    void ResolveChavesPendentes();
     // The status code the last situation query settled on (0 when nothing was asked).
     int SituacaoNFCe() const { return m_situacao; }
     // 8 after a failed step, as the save button's mark.
@@ -203,13 +211,21 @@ signals:
 
 private:
     bool reenvioPendente() const;
-    // The key of the current note sent without an answer of the authority, empty for none.
+    // The emission form of the current note: the station's PRS_CFEM, or offline contingency (2)
+    // for a note the cashier sent on in contingency after the authority did not answer.
+    int formaEmissao() const;
+    // The key of the current note's number sent without an answer of the authority, empty for none.
     QString chavePendente() const;
     void registraChavePendente(const QString &chave);
+    // Drops the pending keys of the current note's number (the authority answered for it).
     void liberaChavePendente(FbTransaction &t);
-    // In offline contingency, true (with an occurrence line) for a note whose key sent in normal
-    // emission still awaits the authority's answer: it is not built again under another key.
-    bool recusaNovaChave();
+    static int numeroDaChave(const QString &chave);
+    // In offline contingency, for a note whose key sent in normal emission still awaits the
+    // authority's answer: the note takes the series' next number (its first key stays pending).
+    // False, with an occurrence line, when the number could not be taken.
+    bool novoNumeroParaContingencia();
+    // Stores how a pending key was settled: 'C' cancelled, 'I' its number voided.
+    void resolveChave(const QString &chave, const QString &situacao, const QString &protocolo, const QString &resposta);
     bool enviadaAntes() const;
     bool transmiteNFCe();
     // The contingency event of the signed note, built and signed for the authority; kept, not sent.
@@ -247,4 +263,7 @@ private:
     QString m_passo;  // where the send stands, for its error file and message
     QString m_respostaSituacao;
     int m_situacao = 0;
+    int m_formaNota = 0; // 0: the station's emission form
+    bool m_semResposta = false; // the send had no answer and the cashier took contingency
+    bool m_autoridadeSilenciosa = false; // this run met an authority that did not answer
 };

@@ -838,6 +838,26 @@ END)"));
             NVP_DOF INTEGER NOT NULL,
             CONSTRAINT PK_NVP_MOV PRIMARY KEY (NVP_MOV)))"));
     describe(b, "NOTAVENDAPENDENTE", {{"NVP_MOV", "MOVIMENTO"}, {"NVP_DOF", "DOCUMENTO FISCAL DA NOTA"}});
+    // A note issued in contingency under a new number leaves its first key behind until the
+    // authority says what became of it: one row per key, kept with how it was settled (cancelled
+    // by substitution or its number voided), so every number of the series is accounted for.
+    b.step(QStringLiteral("2502860"));
+    b.guarded(QStringLiteral("ALTER TABLE NFCECHAVEPENDENTE ADD NCP_NRO INTEGER"));
+    b.guarded(
+        QStringLiteral("ALTER TABLE NFCECHAVEPENDENTE ADD NCP_SIT CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(
+        QStringLiteral("ALTER TABLE NFCECHAVEPENDENTE ADD NCP_PTC VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral(
+        "ALTER TABLE NFCECHAVEPENDENTE ADD NCP_XML BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1"));
+    b.guarded(QStringLiteral("ALTER TABLE NFCECHAVEPENDENTE DROP CONSTRAINT PK_NCP_NFS"));
+    b.guarded(QStringLiteral("ALTER TABLE NFCECHAVEPENDENTE ADD CONSTRAINT PK_NCP_CHA PRIMARY KEY (NCP_CHA)"));
+    describe(b, "NFCECHAVEPENDENTE",
+             {{"NCP_NRO", "NUMERO DA CHAVE"},
+              {"NCP_SIT", "RESOLVIDA: C CANCELADA POR SUBSTITUICAO, I INUTILIZADA"},
+              {"NCP_PTC", "PROTOCOLO DO CANCELAMENTO OU DA INUTILIZACAO"},
+              {"NCP_XML", "RESPOSTA DA SEFAZ"}});
+    b.run(QStringLiteral("UPDATE NFCECHAVEPENDENTE SET NCP_NRO = CAST(SUBSTRING(NCP_CHA FROM 26 FOR 9) AS INTEGER) "
+                         "WHERE NCP_NRO IS NULL"));
 }
 
 } // namespace Schema

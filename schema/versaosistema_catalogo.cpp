@@ -2322,6 +2322,7 @@ const QList<StepRow> &rows()
         {"2502790", RecordForm::C, 0, nullptr, {}},
         {"2502840", RecordForm::C, 0, nullptr, {}},
         {"2502850", RecordForm::C, 0, nullptr, {}},
+        {"2502860", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

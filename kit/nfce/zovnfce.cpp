@@ -592,6 +592,10 @@ QString TzovNFCe::postarSoap(const Operacao &op, const QString &corpo)
     const QString envelope = fVersaoManual == vm60 && !op.cabecalhoUF ? FormatMsg(modelo, {corpo}) : FormatMsg(modelo, {GetCodigoUFLocal(), corpo});
     try {
         return GetGov().PostSOAP(url, envelope, acao, tag, ns);
+    } catch (const EFiscalSemConexao &e) {
+        throw EzovNFCeSemConexaoException(e.message(), FDiretorioLogErro);
+    } catch (const EFiscalSemResposta &e) {
+        throw EzovNFCeSemRespostaException(e.message(), FDiretorioLogErro);
     } catch (const EFiscalXmlError &e) {
         throw EzovNFCeException(e.message(), FDiretorioLogErro);
     }

@@ -75,6 +75,10 @@ NFCE_EXCEPTION_CLASS(EzovNFCeXmlDestinatarioException, EzovNFCeException, NFCE_L
 NFCE_EXCEPTION_CLASS(EzovNFCeReportException, EzovNFCeException, NFCE_LOG);
 NFCE_EXCEPTION_CLASS(EzovNFCeDirNotFoundException, EzovNFCeException, NFCE_LOG);
 NFCE_EXCEPTION_CLASS(EzovNFCeConsultaException, EzovNFCeException, NFCE_LOG);
+// The authority's server gave no answer to a post (see EFiscalSemResposta).
+NFCE_EXCEPTION_CLASS(EzovNFCeSemRespostaException, EzovNFCeException, NFCE_LOG);
+// No connection to it at all: the post never left (see EFiscalSemConexao).
+NFCE_EXCEPTION_CLASS(EzovNFCeSemConexaoException, EzovNFCeSemRespostaException, NFCE_LOG);
 NFCE_EXCEPTION_CLASS(EzovNFCeVersaoEsquemaInvalidaException, EzovNFCeDataSetsException, NFCE_DATASETS_LOG);
 NFCE_EXCEPTION_CLASS(EzovNFCeConvTX2Exception, EzovNFCeDataSetsException, NFCE_DATASETS_LOG);
 NFCE_EXCEPTION_CLASS(EzovNFCeDataSetConfigException, EzovNFCeDataSetsException, NFCE_DATASETS_LOG);

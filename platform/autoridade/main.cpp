@@ -10,7 +10,8 @@
 //       approximate-tax table. It touches no database and no other setting of the station. Then it
 //       serves until SIGTERM, appending each decision to "autoridade/decisoes.txt" and each
 //       registered event to "autoridade/eventos.txt" under the data root; its PID is in
-//       "autoridade/autoridade.pid".
+//       "autoridade/autoridade.pid". Its ledger ("autoridade/livro.txt") is read again at the
+//       next start, so numbers it authorised, cancelled or voided stay so.
 //   vezidazozo-autoridade certificado ARQUIVO.pfx [--cnpj CNPJ] [--nome RAZAO] [--dias N] [--vencido]
 //       A throw-away A1 certificate for the shop's CNPJ (default the example shop's), its password read
 //       from PDV_SENHA_CERTIFICADO or the first line of the input: for the issuer record's "Importa".
@@ -172,6 +173,9 @@ int main(int argc, char *argv[])
 
     SefazStub sefaz;
     sefaz.semLimites();
+    // What it authorised, cancelled and voided before a restart still stands.
+    const QString livro = propria + QStringLiteral("livro.txt");
+    sefaz.autoridade().defineLivro(livro);
     for (const QString &csc : opcoes.values(cscOpcao)) {
         const int id = csc.section(QLatin1Char(':'), 0, 0).toInt();
         const QString codigo = csc.section(QLatin1Char(':'), 1);
@@ -214,6 +218,7 @@ int main(int argc, char *argv[])
     dizAutoridade(QStringLiteral("autoridade confiada: ") + ca + QStringLiteral(" (NFE_CA_FILE em ") + sys
                   + QStringLiteral("Credenciais.ini)"));
     dizAutoridade(QStringLiteral("decisões: ") + decisoes);
+    dizAutoridade(QStringLiteral("livro: ") + livro);
     dizAutoridade(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid()));
     dizAutoridade(QStringLiteral("porta %1").arg(QUrl(sefaz.url(QStringLiteral("x"))).port()));
 

@@ -3,6 +3,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -275,6 +276,8 @@ QString SefazAutoridade::motivo(int cStat)
     case 135: return QStringLiteral("Evento registrado e vinculado a NF-e");
     case 136: return QStringLiteral("Evento registrado, mas nao vinculado a NF-e");
     case 204: return QStringLiteral("Rejeicao: Duplicidade de NF-e");
+    case 206: return QStringLiteral("Rejeicao: NF-e ja esta inutilizada na Base de dados da SEFAZ");
+    case 256: return QStringLiteral("Rejeicao: Uma NF-e da faixa ja esta inutilizada na Base de dados da SEFAZ");
     case 215: return QStringLiteral("Rejeicao: Falha no schema XML");
     case 217: return QStringLiteral("Rejeicao: NF-e nao consta na base de dados da SEFAZ");
     case 222: return QStringLiteral("Rejeicao: Protocolo de Autorizacao de Uso difere do cadastrado");
@@ -582,6 +585,12 @@ QString SefazAutoridade::julgaNota(void *no, const QString &dh, bool registra, b
             return recusa(204, QStringLiteral(" [nProt:%1]").arg(a.protocolo));
         return recusa(539, QStringLiteral(" [chNFe:%1][nProt:%2]").arg(a.chave, a.protocolo));
     }
+    // A number the issuer voided never takes a note.
+    {
+        const qint64 nNF = texto(filho(ide, "nNF")).toLongLong();
+        if (inutilizada(documento, modelo, QString::number(texto(filho(ide, "serie")).toInt()), nNF, nNF))
+            return recusa(206);
+    }
 
     // Each item on its own: its value against quantity times price, its ICMS against base times
     // rate, its situation against the issuer's regime, its CFOP against where the goods go.
@@ -694,6 +703,8 @@ QString SefazAutoridade::julgaNota(void *no, const QString &dh, bool registra, b
     a.dhRecbto = dh;
     a.autorizadaEm = agora();
     m_porNumero.insert(numero, a);
+    anota({QStringLiteral("A"), numero, a.chave, a.protocolo, a.digest, a.dhRecbto,
+           a.autorizadaEm.toString(Qt::ISODate)});
     autorizada = true;
     return protocolo(100, motivo(100), a.protocolo);
 }
@@ -724,7 +735,13 @@ QString SefazAutoridade::consulta(const QByteArray &envelope) const
                                    + QStringLiteral("</procEventoNFe>")
                              : QString());
     }
-    return {};
+    if (chave.size() != 44)
+        return {};
+    return QStringLiteral(
+               "<retConsSitNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+               "<cStat>217</cStat><xMotivo>%2</xMotivo><cUF>%3</cUF><dhRecbto>%4</dhRecbto><chNFe>%5</chNFe></"
+               "retConsSitNFe>")
+        .arg(QLatin1String(kNsNFe), motivo(217), chave.left(2), dataHora(), chave);
 }
 
 QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
@@ -820,9 +837,31 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
             const QString nProt = novoProtocolo();
             m_registrados.insert(registro);
             m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + nProt;
+            anota({QStringLiteral("E"), tpEvento, chave, QString::number(nSeq.toInt()), nProt, QString()});
             respostas += resposta(136, nProt);
             algumJulgado = true;
             continue;
+        }
+        if (tpEvento == QLatin1String("110112")) {
+            // Cancellation by substitution: only of an NFC-e this authority authorised, replaced
+            // by another authorised NFC-e of the same issuer.
+            const QString referenciada = texto(caminho(inf, {"detEvento", "chNFeRef"})).trimmed();
+            const auto substituta = std::find_if(m_porNumero.cbegin(), m_porNumero.cend(),
+                                                 [&](const NotaAutorizada &a) { return a.chave == referenciada; });
+            // The substitute's key unknown reads as any unknown key (494); a substitute of
+            // another issuer as an author who is not the note's issuer (574).
+            int recusa = 0;
+            if (nota == m_porNumero.end() || chave.mid(20, 2) != QLatin1String("65") || referenciada == chave
+                || substituta == m_porNumero.cend() || substituta->cancelada
+                || referenciada.mid(20, 2) != QLatin1String("65"))
+                recusa = 494;
+            else if (referenciada.mid(6, 14) != chave.mid(6, 14))
+                recusa = 574;
+            if (recusa != 0) {
+                respostas += resposta(recusa);
+                algumJulgado = true;
+                continue;
+            }
         }
         if (nota == m_porNumero.end())
             continue;   // a note this authority never saw: the test's own answer goes
@@ -846,12 +885,15 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
             m_registrados.insert(registro);
             m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + nota->protocoloCancelamento;
             nota->retornoCancelamento = resposta(135, nota->protocoloCancelamento);
+            anota({QStringLiteral("E"), tpEvento, chave, QString::number(nSeq.toInt()), nota->protocoloCancelamento,
+                   QString::fromLatin1(nota->retornoCancelamento.toUtf8().toBase64())});
             respostas += nota->retornoCancelamento;
             continue;
         }
         const QString nProt = novoProtocolo();
         m_registrados.insert(registro);
         m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + nProt;
+        anota({QStringLiteral("E"), tpEvento, chave, QString::number(nSeq.toInt()), nProt, QString()});
         respostas += resposta(135, nProt);
     }
     return algumJulgado ? lote(128, respostas) : QString();
@@ -888,9 +930,91 @@ QString SefazAutoridade::inutiliza(const QByteArray &envelope, bool registra)
             c.value(5).toLongLong() >= ini && c.value(5).toLongLong() <= fim)
             return resposta(241);
     }
-    // Nothing of its own to refuse: the test's answer (by default the voiding granted) goes.
+    const QString cnpj = texto(filho(inf, "CNPJ")), modelo = texto(filho(inf, "mod"));
+    if (inutilizada(cnpj, modelo, serie, ini, fim))
+        return resposta(256);
+    FaixaInutilizada faixa{cnpj, modelo, serie, ini, fim, novoProtocolo()};
+    m_faixas << faixa;
     m_inutilizacoes << serie + QLatin1Char(':') + QString::number(ini) + QLatin1Char('-') + QString::number(fim);
-    return {};
+    anota({QStringLiteral("I"), cnpj, modelo, serie, QString::number(ini), QString::number(fim), faixa.protocolo});
+    return resposta(102, faixa.protocolo);
+}
+
+const SefazAutoridade::FaixaInutilizada *SefazAutoridade::inutilizada(const QString &cnpj, const QString &modelo,
+                                                                      const QString &serie, qint64 inicio,
+                                                                      qint64 fim) const
+{
+    for (const FaixaInutilizada &f : m_faixas)
+        if (f.cnpj == cnpj && f.modelo == modelo && f.serie == serie && inicio <= f.fim && fim >= f.inicio)
+            return &f;
+    return nullptr;
+}
+
+// ---- the ledger file -----------------------------------------------------------------------------
+
+void SefazAutoridade::defineLivro(const QString &arquivo)
+{
+    QMutexLocker l(&m_mutex);
+    m_livro = arquivo;
+    carregaLivro();
+}
+
+void SefazAutoridade::anota(const QStringList &campos)
+{
+    if (m_livro.isEmpty())
+        return;
+    QFile f(m_livro);
+    // One line per decision, appended and flushed at once: a kill loses at most the line being
+    // written, which the next start skips.
+    if (!f.open(QIODevice::Append | QIODevice::Text) || f.write(campos.join(QLatin1Char(' ')).toUtf8() + '\n') < 0)
+        qWarning("autoridade: livro %s não gravado", qPrintable(m_livro));
+}
+
+void SefazAutoridade::acompanhaProtocolo(const QString &protocolo)
+{
+    m_proximoProtocolo = qMax(m_proximoProtocolo, protocolo.right(10).toLongLong() + 1);
+}
+
+void SefazAutoridade::carregaLivro()
+{
+    QFile f(m_livro);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    while (!f.atEnd()) {
+        const QByteArray linha = f.readLine();
+        if (!linha.endsWith('\n'))
+            break; // cut by a kill
+        const QStringList c = QString::fromUtf8(linha).trimmed().split(QLatin1Char(' '));
+        if (c.value(0) == QLatin1String("A") && c.size() == 7) {
+            NotaAutorizada a;
+            a.chave = c.at(2);
+            a.protocolo = c.at(3);
+            a.digest = c.at(4);
+            a.dhRecbto = c.at(5);
+            a.autorizadaEm = QDateTime::fromString(c.at(6), Qt::ISODate);
+            m_porNumero.insert(c.at(1), a);
+            acompanhaProtocolo(a.protocolo);
+        } else if (c.value(0) == QLatin1String("E") && c.size() == 6) {
+            const QString &tpEvento = c.at(1), &chave = c.at(2);
+            m_registrados.insert(tpEvento + QLatin1Char('|') + chave + QLatin1Char('|') + c.at(3));
+            m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + c.at(4);
+            acompanhaProtocolo(c.at(4));
+            if (tpEvento != QLatin1String("110111") && tpEvento != QLatin1String("110112"))
+                continue;
+            for (NotaAutorizada &a : m_porNumero) {
+                if (a.chave != chave)
+                    continue;
+                a.cancelada = true;
+                a.protocoloCancelamento = c.at(4);
+                a.retornoCancelamento = QString::fromUtf8(QByteArray::fromBase64(c.at(5).toLatin1()));
+            }
+        } else if (c.value(0) == QLatin1String("I") && c.size() == 7) {
+            m_faixas << FaixaInutilizada{c.at(1), c.at(2), c.at(3), c.at(4).toLongLong(), c.at(5).toLongLong(),
+                                         c.at(6)};
+            m_inutilizacoes << c.at(3) + QLatin1Char(':') + c.at(4) + QLatin1Char('-') + c.at(5);
+            acompanhaProtocolo(c.at(6));
+        }
+    }
 }
 
 QString SefazAutoridade::confereConsulta(const QByteArray &envelope, const QString &xsd, const QString &raiz,

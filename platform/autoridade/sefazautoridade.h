@@ -61,6 +61,11 @@ public:
     static QStringList errosEsquema(const QByteArray &documento, const QString &xsd);
     static bool assinaturaValida(const QByteArray &documento, const QString &elementoComId);
 
+    // The file the ledger lives in (authorised notes, registered events, voided ranges), so an
+    // authority started again remembers what it decided: what the file holds is read at once, and
+    // each new decision is appended as one line. The format is in README.md. Before the first post.
+    void defineLivro(const QString &arquivo);
+
     // The shop's security code (CSC) by its identifier, as the authority registered it.
     void registraCsc(int id, const QString &csc);
 
@@ -73,13 +78,15 @@ public:
     // Empty when it passes and the authority has nothing of its own to say (a note it never saw).
     QString recebeEvento(const QByteArray &envelope, bool registra);
     // The reply (retInutNFe) to a voiding: schema and signature always; with `registra` a range
-    // holding a number the authority authorised is refused. Empty when it passes.
+    // holding a number the authority authorised (241) or one already voided (256) is refused, and
+    // a voiding that passes is granted (102) with its protocol. Empty when only the checks ran.
     QString inutiliza(const QByteArray &envelope, bool registra);
     // A query (DF-e distribution, download) against its schema: empty when it passes, else the
     // refusal (cStat 215) as the root element given.
     QString confereConsulta(const QByteArray &envelope, const QString &xsd, const QString &raiz,
                             const QString &versao) const;
-    // The reply (retConsSitNFe) for a note the authority authorised; empty for any other key.
+    // The reply (retConsSitNFe) for a key: the note's protocol (and its cancellation) when the
+    // authority authorised it, 217 for a key it does not hold; empty for a request it cannot read.
     QString consulta(const QByteArray &envelope) const;
     // The reply (retConsReciNFe) to the query of a receipt the authority gave an asynchronous lot:
     // the protocols of its notes. Empty for a receipt it never gave.
@@ -101,7 +108,21 @@ private:
     // One note of a lot judged: its protocol (protNFe); `autorizada` says whether it entered the ledger.
     QString julgaNota(void *nfe, const QString &dh, bool registra, bool &autorizada);
 
+    struct FaixaInutilizada {
+        QString cnpj, modelo, serie;
+        qint64 inicio = 0, fim = 0;
+        QString protocolo;
+    };
+    // The voided range of the issuer, model and series holding the number, or nullptr.
+    const FaixaInutilizada *inutilizada(const QString &cnpj, const QString &modelo, const QString &serie, qint64 inicio,
+                                        qint64 fim) const;
+    void anota(const QStringList &campos);
+    void carregaLivro();
+    void acompanhaProtocolo(const QString &protocolo);
+
     mutable QMutex m_mutex;
+    QString m_livro;
+    QList<FaixaInutilizada> m_faixas;
     QMap<int, QString> m_csc;
     QMap<QString, NotaAutorizada> m_porNumero;   // "cUF|tpAmb|CNPJ|mod|serie|nNF"
     QList<Decisao> m_decisoes;

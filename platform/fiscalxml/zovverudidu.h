@@ -16,6 +16,20 @@ public:
     using PdvError::PdvError;
 };
 
+// A post the server never answered (no connection, or the time ran out): whether the request
+// reached it is unknown, so what it carried may stand at the server.
+class EFiscalSemResposta : public EFiscalXmlError {
+public:
+    using EFiscalXmlError::EFiscalXmlError;
+};
+
+// No connection to the server at all (its name not found, the connection refused): the request
+// never left, so nothing it carried can stand at the server.
+class EFiscalSemConexao : public EFiscalSemResposta {
+public:
+    using EFiscalSemResposta::EFiscalSemResposta;
+};
+
 // A post the server refused with an HTTP status (404 when the address has no service there).
 class EFiscalHttpError : public EFiscalXmlError {
 public:

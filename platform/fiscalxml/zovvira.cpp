@@ -395,7 +395,15 @@ QString TzovVirA::PostSOAP(const QString &aURL, const QString &aContent, const Q
         case CURLE_SSL_CACERT_BADFILE:
             throw EFiscalXmlError(QStringLiteral("O certificado do servidor %1 não é confiável: %2").arg(aURL, detail));
         case CURLE_OPERATION_TIMEDOUT:
-            throw EFiscalXmlError(QStringLiteral("Tempo esgotado na comunicação com o servidor %1: %2").arg(aURL, detail));
+            throw EFiscalSemResposta(
+                QStringLiteral("Tempo esgotado na comunicação com o servidor %1: %2").arg(aURL, detail));
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            throw EFiscalSemConexao(QStringLiteral("Falha na comunicação com o servidor %1: %2").arg(aURL, detail));
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+            throw EFiscalSemResposta(QStringLiteral("Falha na comunicação com o servidor %1: %2").arg(aURL, detail));
         case CURLE_SSL_CERTPROBLEM:
             throw EFiscalXmlError(QStringLiteral("O certificado digital não pôde ser usado na conexão com %1: %2").arg(aURL, detail));
         default:

@@ -153,6 +153,22 @@ private:
     QString m_cStatLote, m_cStatNota;
 };
 
+// The program's steps, the run stopping at the signing numbered `paraNa` (as a till shut down
+// there would leave it).
+class EmissaoQueParaNaAssinatura : public NfceEmissaoComponente {
+public:
+    int paraNa = 0;
+    bool AssinaNFCe(TMovNotaFiscalNFCeRules &console) override
+    {
+        if (++m_assinaturas == paraNa)
+            throw PdvError(QStringLiteral("Processo encerrado"));
+        return NfceEmissaoComponente::AssinaNFCe(console);
+    }
+
+private:
+    int m_assinaturas = 0;
+};
+
 } // namespace
 
 class TstMovNotaFiscalNFCeRules : public QObject {
@@ -1335,29 +1351,61 @@ private slots:
         QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
     }
 
-    // The authority not answering the lot: the till says the time ran out and the note stays
-    // typed with its code and its key kept as awaiting an answer; offline contingency does not
-    // build it again under another key; the run once the authority answers sends the same key.
-    // Whether the lot never arrived or was authorised with its answer lost, the number ends with
-    // one authorised note, the first key's.
+    // The authority not answering the lot, through the program's steps and the authority's
+    // stand-in on the loopback. The cashier is asked whether to go on in offline contingency:
+    // accepted (or with the station set to contingency afterwards), the note takes the series'
+    // next number while the key sent stays kept, is issued and printed with its contingency key,
+    // and once the authority answers again the first key is settled by what the authority holds:
+    // cancelled by substitution when it was authorised with its answer lost, its number voided
+    // when it never arrived; a restarted authority remembers from its ledger. Declined, the same
+    // key goes again. Every row ends with one authorised note per number and no number unaccounted.
     void autoridadeSemResposta_data()
     {
-        QTest::addColumn<bool>("chegou");
-        QTest::newRow("o lote não chegou à autoridade") << false;
-        QTest::newRow("autorizada com a resposta perdida") << true;
+        QTest::addColumn<bool>("chegou"); // the lot reached the authority, only its answer was lost
+        // "aceita", "recusa", "ajuste" (declines, the station then in contingency), "parada" (accepts,
+        // and the run stops once the note has its new number, before it is issued), "semconexao"
+        // (accepts, the authority's server refusing the connection: the post never left)
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<bool>("reinicia"); // the authority restarted before it answers again
+        QTest::addColumn<QString>(
+            "resolvida"); // how the first key ends: "C" cancelled, "I" voided, "" it is the note's
+        QTest::newRow("não chegou, contingência aceita: número inutilizado") << false << "aceita" << false << "I";
+        QTest::newRow("autorizada sem resposta, contingência aceita: cancelada por substituição")
+            << true << "aceita" << false << "C";
+        QTest::newRow("autorizada sem resposta, autoridade reiniciada: lembra e cancela")
+            << true << "aceita" << true << "C";
+        QTest::newRow("contingência pelo ajuste da estação depois da recusa") << true << "ajuste" << false << "C";
+        QTest::newRow("parada com o número novo tomado: a nota vai em modo normal") << true << "parada" << false << "C";
+        QTest::newRow("sem conexão: a contingência fica com o número") << false << "semconexao" << false << "";
+        QTest::newRow("contingência recusada, não chegou: a mesma chave de novo") << false << "recusa" << false << "";
+        QTest::newRow("contingência recusada, autorizada sem resposta: a mesma chave")
+            << true << "recusa" << false << "";
     }
     void autoridadeSemResposta()
     {
         QFETCH(bool, chegou);
+        QFETCH(QString, caixa);
+        QFETCH(bool, reinicia);
+        QFETCH(QString, resolvida);
         sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
                            "matching (NFE_NFS)"));
-        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=93"), QStringLiteral("NOTAFISCAL.NFS_CHA=<null>"), QStringLiteral("NOTAFISCAL.NFS_CNF=0"),
-                QStringLiteral("NOTAFISCAL.NFS_STS=1"), QStringLiteral("NOTAFISCAL.NFS_TGN=1"), QStringLiteral("NOTAFISCAL.NFS_PTC=<null>")});
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=93"), QStringLiteral("NOTAFISCAL.NFS_CHA=<null>"),
+                QStringLiteral("NOTAFISCAL.NFS_CNF=0"), QStringLiteral("NOTAFISCAL.NFS_STS=1"),
+                QStringLiteral("NOTAFISCAL.NFS_TGN=1"), QStringLiteral("NOTAFISCAL.NFS_PTC=<null>"),
+                QStringLiteral("DOCUMENTOFISCAL.DOF_NRA=93"), QStringLiteral("DOCUMENTOFISCAL.DOF_AZU=N")});
+        const int pagamentosAntes = valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt();
         propriedades(1, 2);
-        SefazStub sefaz;
-        QVERIFY(sefaz.start());
-        sefaz.semResposta(kAcaoAutorizacao, 1500, chegou);
-        NfceEmissaoComponente emissao;
+        const QString pasta = m_dir->filePath(QStringLiteral("semresposta/"));
+        const QString livro = m_dir->filePath(
+            QStringLiteral("livro-%1.txt").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        QFile::remove(livro);
+        auto sefaz = std::make_unique<SefazStub>();
+        sefaz->autoridade().defineLivro(livro);
+        QVERIFY(sefaz->start());
+        if (caixa != QLatin1String("semconexao"))
+            sefaz->semResposta(kAcaoAutorizacao, 1500, chegou);
+        EmissaoQueParaNaAssinatura emissao;
+        emissao.paraNa = caixa == QLatin1String("parada") ? 2 : 0;
         nfce::TzovNFCe componente;
         TestSupport::ReportRecorder dispositivo;
         componente.SetDispositivoRelatorio(&dispositivo);
@@ -1366,54 +1414,171 @@ private slots:
         s.componente = &componente;
         s.ecf = &ecf;
         MessageRecorder mensagens;
-        const QString pasta = m_dir->filePath(QStringLiteral("semresposta/"));
-        const auto executa = [&] {
+        // A short wait only where the authority is to stay silent.
+        int espera = 1000;
+        bool semConexao = caixa == QLatin1String("semconexao");
+        const auto executa = [&](MessageReply resposta) {
             TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
             c.AbreLista();
-            configura(componente, sefaz, pasta);
-            componente.TimeOut = 1000;
-            instalaNFCe(sefaz);
+            // Without a connection, the authority's address is one where nothing listens any more.
+            auto fora = semConexao ? std::make_unique<SefazStub>() : nullptr;
+            SefazStub &destino = fora && fora->start() ? *fora : *sefaz;
+            configura(componente, destino, pasta);
+            componente.TimeOut = espera;
+            instalaNFCe(destino);
+            fora.reset();
             mensagens.clear();
+            mensagens.setDefaultReply(resposta);
             c.Executa();
             return c.Ocorrencias().join(QLatin1Char('\n'));
         };
+        const auto nota = [&](const char *coluna) {
+            return valor(QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = 10").arg(QLatin1String(coluna)))
+                .toString()
+                .trimmed();
+        };
 
-        QVERIFY_THROWS_EXCEPTION(PdvError, executa());
-        const QStringList erros = mensagens.texts(MessageKind::Error);
-        QCOMPARE(erros.size(), 1);
-        QVERIFY2(erros.first().startsWith(QLatin1String("Erro Linha: Envio 1\nTempo esgotado")), qPrintable(erros.first()));
-        QCOMPARE(valor(QStringLiteral("select NFS_STS || NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("11"));
-        QVERIFY(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).isNull());
-        QCOMPARE(sefaz.autoridade().autorizadas().size(), chegou ? 1 : 0);
-        const QString cnf = valor(QStringLiteral("select NFS_CNF from NOTAFISCAL where NFS_COD = 10")).toString();
+        // The time runs out: the question, and the key sent kept as awaiting its answer.
+        QString primeira;
+        if (caixa == QLatin1String("aceita") || semConexao) {
+            primeira = executa(MessageReply::Yes);
+        } else if (caixa == QLatin1String("parada")) {
+            QVERIFY_THROWS_EXCEPTION(PdvError, executa(MessageReply::Yes));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(PdvError, executa(MessageReply::No));
+            const QStringList erros = mensagens.texts(MessageKind::Error);
+            QCOMPARE(erros.size(), 1);
+            QVERIFY2(erros.first().startsWith(QLatin1String("Erro Linha: Envio 1\nTempo esgotado")),
+                     qPrintable(erros.first()));
+        }
+        const QStringList perguntas = mensagens.texts(MessageKind::Confirmation);
+        QCOMPARE(perguntas.size(), 1);
+        QVERIFY2(perguntas.first().startsWith(semConexao ? QStringLiteral("Falha na comunicação")
+                                                         : QStringLiteral("Tempo esgotado")),
+                 qPrintable(perguntas.first()));
+        QVERIFY2(perguntas.first().endsWith(
+                     QStringLiteral("A SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?")),
+                 qPrintable(perguntas.first()));
+        // The key sent stays kept; a post that never left keeps nothing.
         const QString enviada = valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = 10")).toString().trimmed();
-        QCOMPARE(enviada.size(), 44);
-        QCOMPARE(enviada.mid(25, 10), QStringLiteral("0000000931"));
+        QCOMPARE(enviada.mid(25, 10), semConexao ? QString() : QStringLiteral("0000000931"));
+        QCOMPARE(sefaz->autoridade().autorizadas().size(), chegou ? 1 : 0);
+        QVERIFY(sefaz->aguardaSilencios(10000));
+        espera = 20000;
+        semConexao = false;
+        const QString numeroContingencia =
+            caixa == QLatin1String("semconexao") ? QStringLiteral("93") : QStringLiteral("94");
 
-        // Offline contingency would build the number again under another key: refused while
-        // the key sent awaits its answer, nothing sent, signed or stored.
-        QVERIFY(sefaz.aguardaSilencios(10000));
-        const int postados = int(sefaz.requests().size());
-        propriedades(2, 2);
-        const QString recusa = executa();
-        QVERIFY2(recusa.contains(QStringLiteral("Enviada à SEFAZ sem resposta (chave ") + enviada), qPrintable(recusa));
-        QCOMPARE(int(sefaz.requests().size()), postados);
-        QCOMPARE(valor(QStringLiteral("select NFS_STS || NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("11"));
-        QCOMPARE(valor(QStringLiteral("select NFS_CNF from NOTAFISCAL where NFS_COD = 10")).toString(), cnf);
-        QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
+        if (caixa == QLatin1String("ajuste")) {
+            QCOMPARE(nota("NFS_STS || NFS_TGN"), QStringLiteral("11"));
+            propriedades(2, 2);
+            primeira = executa(MessageReply::Yes);
+            propriedades(1, 2);
+        }
+        const QString contingencia = nota("NFS_CHA");
+        if (caixa == QLatin1String("parada")) {
+            // The new number is the note's, its first key still kept; nothing issued under it yet.
+            QCOMPARE(nota("NFS_NRO"), QStringLiteral("94"));
+            QCOMPARE(nota("NFS_STS || NFS_TGN"), QStringLiteral("11"));
+            QVERIFY(contingencia.isEmpty());
+            QCOMPARE(valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_SIT is null"))
+                         .toString()
+                         .trimmed(),
+                     enviada);
+        } else if (caixa != QLatin1String("recusa")) {
+            // Issued offline under the next number, printed with its key and the contingency text;
+            // nothing more went to the authority.
+            QCOMPARE(nota("NFS_NRO"), numeroContingencia);
+            QCOMPARE(nota("NFS_STS || NFS_TGN"), QStringLiteral("32"));
+            QCOMPARE(contingencia.mid(25, 10), QStringLiteral("0000000") + numeroContingencia + QLatin1Char('9'));
+            QVERIFY2(primeira.isEmpty(), qPrintable(primeira));
+            QCOMPARE(dispositivo.saidas.size(), 1);
+            const QString danfce = dispositivo.ultimoTexto().join(QLatin1Char('\n'));
+            QVERIFY2(danfce.contains(contingencia), qPrintable(danfce));
+            QVERIFY2(danfce.contains(QStringLiteral("Danfce em contingência")), qPrintable(danfce));
+            QCOMPARE(sefaz->autoridade().autorizadas().size(), chegou ? 1 : 0);
+            QCOMPARE(valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_SIT is null"))
+                         .toString()
+                         .trimmed(),
+                     enviada);
+        }
 
-        propriedades(1, 2);
-        const QString ocorrencias = executa();
-        QVERIFY2(ocorrencias.isEmpty(), qPrintable(ocorrencias));
-        const QList<SefazAutoridade::NotaAutorizada> autorizadas = sefaz.autoridade().autorizadas();
-        QCOMPARE(autorizadas.size(), 1);
-        QCOMPARE(autorizadas.first().chave.mid(25, 9), QStringLiteral("000000093"));
-        QCOMPARE(valor(QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_COD = 10")).toString().trimmed(), autorizadas.first().chave);
-        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("3"));
-        QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), autorizadas.first().protocolo);
-        QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString().contains(QLatin1String("<nfeProc")));
-        QCOMPARE(autorizadas.first().chave, enviada);
-        QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE")).toInt(), 0);
+        if (reinicia) {
+            sefaz.reset();
+            sefaz = std::make_unique<SefazStub>();
+            sefaz->autoridade().defineLivro(livro);
+            QVERIFY(sefaz->start());
+        }
+        // The authority answers again.
+        const QString ocorrencias = executa(MessageReply::Yes);
+        QVERIFY2(!ocorrencias.contains(QLatin1String("Rejeicao")), qPrintable(ocorrencias));
+        const QList<SefazAutoridade::NotaAutorizada> autorizadas = sefaz->autoridade().autorizadas();
+        QMap<QString, int> validasPorNumero;
+        for (const SefazAutoridade::NotaAutorizada &a : autorizadas)
+            if (!a.cancelada)
+                ++validasPorNumero[a.chave.mid(25, 9)];
+        const QString chaveDaNota = nota("NFS_CHA");
+        QCOMPARE(nota("NFS_STS"), QStringLiteral("3"));
+        QVERIFY(!nota("NFS_PTC").isEmpty());
+        const auto autorizada =
+            std::find_if(autorizadas.cbegin(), autorizadas.cend(),
+                         [&](const SefazAutoridade::NotaAutorizada &a) { return a.chave == chaveDaNota; });
+        QVERIFY(autorizada != autorizadas.cend());
+        QCOMPARE(nota("NFS_PTC"), autorizada->protocolo);
+        QVERIFY(!autorizada->cancelada);
+        const QString numeroFinal = resolvida.isEmpty() ? QStringLiteral("93") : QStringLiteral("94");
+        QCOMPARE(nota("NFS_NRO"), numeroFinal);
+        QCOMPARE(validasPorNumero, (QMap<QString, int>{{QStringLiteral("0000000") + numeroFinal, 1}}));
+        QCOMPARE(valor(QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = 2")).toInt(),
+                 numeroFinal.toInt());
+        QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE where NCP_SIT is null")).toInt(), 0);
+        if (resolvida.isEmpty()) {
+            QCOMPARE(chaveDaNota, caixa == QLatin1String("semconexao") ? contingencia : enviada);
+            QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE")).toInt(), 0);
+        } else {
+            // The note under its new number: its contingency key, or a normal one when it never got that far.
+            if (caixa == QLatin1String("parada"))
+                QCOMPARE(chaveDaNota.mid(25, 10), QStringLiteral("0000000941"));
+            else
+                QCOMPARE(chaveDaNota, contingencia);
+            // The first number is accounted for at the authority and in the database alike.
+            QCOMPARE(valor(QStringLiteral("select NCP_SIT from NFCECHAVEPENDENTE where NCP_CHA = ?")
+                               .replace(QLatin1Char('?'), QLatin1Char('\'') + enviada + QLatin1Char('\'')))
+                         .toString(),
+                     resolvida);
+            const QString protocolo =
+                valor(QStringLiteral("select NCP_PTC from NFCECHAVEPENDENTE where NCP_CHA = '%1'").arg(enviada))
+                    .toString();
+            QVERIFY(!protocolo.isEmpty());
+            if (resolvida == QLatin1String("C")) {
+                QCOMPARE(sefaz->autoridade().eventos().filter(QStringLiteral("110112:") + enviada + QLatin1Char(':')),
+                         QStringList{QStringLiteral("110112:%1:%2").arg(enviada, protocolo)});
+                QVERIFY(sefaz->autoridade().inutilizacoes().isEmpty());
+                // The authority takes a substitution only for an authorised substitute, once.
+                const auto substitui = [&](const QString &chave, const QString &nProt, const QString &referenciada) {
+                    return nfce::GetValorTag(
+                        QStringLiteral("cStat"),
+                        componente.CancelarNFSubstituicao(chave, nProt, QStringLiteral("Nota substituida por outra"),
+                                                          {}, 1, {}, QStringLiteral("33"), QStringLiteral("PDV 1.0"),
+                                                          referenciada, nfce::taEmpresaEmitente, QStringLiteral("1")),
+                        QStringLiteral("infEvento"));
+                };
+                QString semNota = chaveDaNota;
+                semNota.replace(25, 9, QStringLiteral("000000999"));
+                QCOMPARE(substitui(chaveDaNota, autorizada->protocolo, enviada), QStringLiteral("494"));
+                QCOMPARE(substitui(chaveDaNota, autorizada->protocolo, semNota), QStringLiteral("494"));
+                QCOMPARE(substitui(chaveDaNota, autorizada->protocolo, chaveDaNota), QStringLiteral("494"));
+                QCOMPARE(substitui(enviada, protocolo, chaveDaNota), QStringLiteral("573"));
+                QVERIFY(!sefaz->autoridade().autorizadas().isEmpty());
+                for (const SefazAutoridade::NotaAutorizada &a : sefaz->autoridade().autorizadas())
+                    QCOMPARE(a.cancelada, a.chave == enviada);
+            } else {
+                QCOMPARE(sefaz->autoridade().inutilizacoes(), QStringList{QStringLiteral("1:93-93")});
+                QVERIFY(sefaz->autoridade().eventos().isEmpty());
+            }
+        }
+        // The payments of the sale in the daily register once, whatever road the note took.
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt(), pagamentosAntes + 1);
     }
 
     // The authority's server refusing the address: the till says to check the connection and the

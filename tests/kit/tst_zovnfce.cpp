@@ -504,7 +504,8 @@ private slots:
         c.SalvarLogsEmDisco = false;
         const QString sit = c.ConsultarNF(kChave);
         QVERIFY(sit.startsWith(QStringLiteral("<retConsSitNFe")));
-        QCOMPARE(GetValorTag(QStringLiteral("cStat"), sit), QStringLiteral("100"));
+        // A key the authority never authorised.
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), sit), QStringLiteral("217"));
         QVERIFY(arquivos(pastaLog()).isEmpty());
         QVERIFY(arquivos(p(QStringLiteral("xmldest"))).isEmpty());
         esperaFalha([&] { c.ConsultarNF(QStringLiteral("3526121234567800010065001000000001112345678á")); },

@@ -2,7 +2,8 @@
 // is refused with its published code, nothing of it enters the ledger as authorised and its
 // number stays free for the note made right. Also the asynchronous road (the protocols of every
 // note of the lot only through the receipt) and the events of a note after its authorisation
-// (the cancellation deadline, nothing on a cancelled note).
+// (the cancellation deadline, nothing on a cancelled note), and an authority restarted over its
+// ledger.
 #include <kit/nfe/zovnfe.h>
 #include <kit/nfe/zovnfeutils.h>
 #include <platform/certificados/certificatestore.h>
@@ -13,6 +14,7 @@
 
 #include <tests/support/testmain.h>
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -228,6 +230,73 @@ private slots:
                                     QStringLiteral("2024-05-03T13:05:00"), QStringLiteral("35"), QStringLiteral("1"), 1,
                                     QStringLiteral("-03:00"))),
                  QStringLiteral("580"));
+    }
+
+    // An authority started again over its ledger file: what it authorised, cancelled and voided
+    // stands, so the number of a note it holds, cancelled or voided never takes another note nor
+    // a voiding, and its protocols go on from where they were.
+    void livroDepoisDeReiniciar()
+    {
+        const QString livro = m_dir.filePath(QStringLiteral("livro.txt"));
+        QFile::remove(livro);
+        const auto inicia = [&] {
+            auto sefaz = std::make_unique<SefazStub>();
+            sefaz->autoridade().defineLivro(livro);
+            sefaz->autoridade().defineRelogio(kAutDia);
+            return sefaz->start() ? std::move(sefaz) : nullptr;
+        };
+        const auto inutiliza = [](TzovNFe &c, int nNF) {
+            return GetValorTagFilho(QStringLiteral("infInut"), QStringLiteral("cStat"),
+                                    c.InutilizarNF(QString(), QStringLiteral("24"), QStringLiteral("11222333000181"),
+                                                   QStringLiteral("55"), QStringLiteral("1"), QString::number(nNF),
+                                                   QString::number(nNF), QStringLiteral("NUMERO NAO USADO PELA LOJA")));
+        };
+        const auto envia = [](TzovNFe &c, int nNF) {
+            return c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(nfenotateste::nota(nNF)), false);
+        };
+        QStringList protocolos;
+        {
+            std::unique_ptr<SefazStub> sefaz = inicia();
+            QVERIFY(sefaz);
+            TzovNFe c;
+            nfenotateste::configura(c, *sefaz, m_dir.path());
+            for (int nNF : {381, 383}) {
+                const QString autorizacao = envia(c, nNF);
+                QCOMPARE(situacao(autorizacao), QStringLiteral("100"));
+                protocolos << GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"), autorizacao);
+            }
+            QCOMPARE(GetValorTagFilho(QStringLiteral("infEvento"), QStringLiteral("cStat"),
+                                      c.CancelarNFeEvento(nfenotateste::chave(381), protocolos.first(),
+                                                          QStringLiteral("VENDA DESFEITA PELO CLIENTE"),
+                                                          QStringLiteral("2024-05-02T12:30:00"), 1,
+                                                          QStringLiteral("-03:00"), QStringLiteral("1"))),
+                     QStringLiteral("135"));
+            QCOMPARE(inutiliza(c, 382), QStringLiteral("102"));
+        }
+
+        std::unique_ptr<SefazStub> sefaz = inicia();
+        QVERIFY(sefaz);
+        TzovNFe c;
+        nfenotateste::configura(c, *sefaz, m_dir.path());
+        const auto consulta = [&](int nNF) {
+            return GetValorTag(QStringLiteral("cStat"), c.ConsultarNF(nfenotateste::chave(nNF)));
+        };
+        QCOMPARE(consulta(381), QStringLiteral("101"));
+        QCOMPARE(consulta(383), QStringLiteral("100"));
+        QCOMPARE(consulta(384), QStringLiteral("217"));
+        QVERIFY(GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"),
+                                 c.ConsultarNF(nfenotateste::chave(383)))
+                == protocolos.last());
+        QCOMPARE(situacao(envia(c, 383)), QStringLiteral("204"));
+        QCOMPARE(situacao(envia(c, 381)), QStringLiteral("204"));
+        QCOMPARE(situacao(envia(c, 382)), QStringLiteral("206"));
+        QCOMPARE(inutiliza(c, 382), QStringLiteral("256"));
+        QCOMPARE(inutiliza(c, 383), QStringLiteral("241"));
+        const QString nova = envia(c, 384);
+        QCOMPARE(situacao(nova), QStringLiteral("100"));
+        const QString protocolo = GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"), nova);
+        QVERIFY2(!protocolos.contains(protocolo) && protocolo > protocolos.last(), qPrintable(protocolo));
+        QCOMPARE(sefaz->autoridade().autorizadas().size(), 3);
     }
 };
 

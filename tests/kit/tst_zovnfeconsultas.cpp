@@ -186,8 +186,8 @@ private slots:
         QTest::newRow("15 caracteres") << quinze << "1"
                                        << "5"
                                        << "";
-        QTest::newRow("faixa de 10000") << quinze << "1"
-                                        << "10001"
+        QTest::newRow("faixa de 10000") << quinze << "6"
+                                        << "10006"
                                         << "";
         QTest::newRow("faixa de 10001")
             << quinze << "1"
