@@ -1,8 +1,6 @@
 // The PAF auxiliary file: every line one scrambled value, read and rewritten whole.
 #include <fiscal/dm_arquivoauxiliar.h>
 
-#include <fiscal/dm_ecf.h>
-
 #include <core/clientdataset.h>
 #include <platform/roots.h>
 #include <core/files.h>
@@ -10,6 +8,7 @@
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/sistema.h>
 #include <core/scrambler.h>
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
@@ -151,7 +150,8 @@ bool LeArquivoAuxiliar(const QString &arquivo, const QString &chave, TArquivoAux
 
 PafAuxiliaryFile::PafAuxiliaryFile(const QString &arquivo, const QString &iniEstacao)
     : m_arquivo(arquivo.isEmpty() ? caminhoPadrao() : arquivo),
-      m_iniEstacao(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao),
+      m_iniEstacao(iniEstacao.isEmpty() ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini")
+                                        : iniEstacao),
       m_arquivoNativo(QFile::encodeName(m_arquivo)),
       m_iniNativo(QFile::encodeName(m_iniEstacao))
 {

@@ -10,7 +10,6 @@
 #include <core/validators.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/ecfvendasperiodo_sped.h>
-#include <fiscal/emailnfe.h>
 #include <fiscal/envioemail.h>
 #include <fiscal/relsintegra_rules.h>
 #include <framework/cadastro.h>

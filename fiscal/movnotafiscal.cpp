@@ -18,8 +18,6 @@
 #include <fiscal/emailnfe.h>
 #include <fiscal/envioemail.h>
 #include <fiscal/movnotafiscalexportanfe.h>
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/movnotafiscalnfe.h>
 #include <fiscal/nfe.h>
 #include <fiscal/verificacamposnota.h>
 #include <framework/dbedit.h>
@@ -2378,11 +2376,12 @@ void TFrmMovNotaFiscal::BtnImprimeClick()
                 TAberturaTela abertura;
                 abertura.abrirTela = false;
                 std::unique_ptr<QWidget> tela(TFormulario::Abre(QStringLiteral("TFrmMovNotaFiscalNFe"), p, abertura));
-                auto *holder = qobject_cast<TFrmMovNotaFiscalNFe *>(tela.get());
+                // Reached through the opener by name: the issuing screens sit above the note editor.
+                auto *holder = qobject_cast<QDialog *>(tela.get());
                 cursor.fim();
-                if (holder) {
+                if (holder && holder->metaObject()->indexOfMethod("AdicionaOcorrencia(QString)") >= 0) {
                     for (const QString &l : achados)
-                        holder->AdicionaOcorrencia(l);
+                        QMetaObject::invokeMethod(holder, "AdicionaOcorrencia", Q_ARG(QString, l));
                     Messages::execModal(holder);
                 } else {
                     Messages::information(achados.join(QLatin1Char('\n')));

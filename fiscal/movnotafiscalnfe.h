@@ -19,7 +19,7 @@ public:
 
     TMovNotaFiscalNFeConsole &rules() { return *m_rules; }
     // The pre-issue check adds its lines here before the console is shown.
-    void AdicionaOcorrencia(const QString &linha);
+    Q_INVOKABLE void AdicionaOcorrencia(const QString &linha);
 
     QComboBox *CbEmissaoDanfe;
 
