@@ -2,7 +2,7 @@
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>

@@ -10,7 +10,7 @@
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <core/textpage.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/registrocaixa.h>
 #include <framework/buttonselecao.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>

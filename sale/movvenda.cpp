@@ -20,8 +20,8 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/check.h>
 #include <core/dm_rules.h>
-#include <fiscal/registrocaixa.h>
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <framework/principaldavenda.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/tef/pdvtefd.h>

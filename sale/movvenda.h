@@ -3,7 +3,7 @@
 #pragma once
 
 #include <widgets/libformzelto.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_itens.h>

@@ -2,7 +2,7 @@
 
 #include <core/dm.h>
 #include <core/messages.h>
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_itens.h>

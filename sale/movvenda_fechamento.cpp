@@ -13,10 +13,10 @@
 #include <core/messages.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_conciliacupom.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/ecf/dm_conciliacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 #include <sale/bloqueioentrada.h>

@@ -8,7 +8,7 @@
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <widgets/screenwidgets.h>
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/ecf/pdvecf.h>
 #include <core/check.h>
 #include <platform/pdverror.h>

@@ -15,10 +15,10 @@
 #include <core/sqlquery.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 #include <sale/camposvenda.h>

@@ -7,7 +7,7 @@
 #include <core/databaseerror.h>
 #include <core/dm_rules.h>
 #include <core/result.h>
-#include <fiscal/dm_conciliacupom.h>
+#include <fiscal/ecf/dm_conciliacupom.h>
 #include <access/geraocorrenciasenha.h>
 #include <sale/vendaemcurso.h>
 

@@ -9,9 +9,9 @@
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda_itens.h>

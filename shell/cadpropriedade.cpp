@@ -14,7 +14,7 @@
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <widgets/screenwidgets.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
 

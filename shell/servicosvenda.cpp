@@ -1,8 +1,8 @@
-#include <fiscal/movestoquediario.h>
-#include <fiscal/movnotafiscal.h>
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/movnotafiscalnfe.h>
-#include <fiscal/verificacamposnota.h>
+#include <fiscal/paf/movestoquediario.h>
+#include <fiscal/notas/movnotafiscal.h>
+#include <fiscal/consoles/movnotafiscalnfce.h>
+#include <fiscal/consoles/movnotafiscalnfe.h>
+#include <fiscal/notas/verificacamposnota.h>
 #include <shell/servicosvenda.h>
 #include <QtWidgets/QApplication>
 

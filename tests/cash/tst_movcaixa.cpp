@@ -6,7 +6,7 @@
 #include <core/movimentocaixa.h>
 
 #include <core/clientdataset.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/formulario.h>
 #include <framework/formzelto_rules.h>
 #include <framework/parametro.h>

@@ -1,7 +1,7 @@
 // The series' certificate check: expiry warnings, the file certificates of the store (a real
 // PKCS#12 folder through the NFC-e component, and the chooser writing the series row), the chip
 // card, the component INI files and the e-mail settings check.
-#include <fiscal/certificado.h>
+#include <fiscal/notas/certificado.h>
 
 #include <core/fbdatabase.h>
 #include <core/nfecomponents.h>

@@ -1,10 +1,10 @@
 // "Vendas do período": the contact and e-mail checks, the remembered fields, the file's name in
 // the PAF folder, its EAD line, the e-mail through the relay account, the two stops (no folder,
 // no address), and the SPED file with its occurrences list.
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/ecfvendasperiodo.h>
-#include <fiscal/ecfvendasperiodo_rules.h>
-#include <fiscal/pdvead.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/tributos/ecfvendasperiodo.h>
+#include <fiscal/tributos/ecfvendasperiodo_rules.h>
+#include <fiscal/paf/pdvead.h>
 
 #include <core/dm.h>
 #include <core/inifile.h>

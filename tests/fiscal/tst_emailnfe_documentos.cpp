@@ -2,7 +2,7 @@
 // correction letter, the NFC-e's cancellation, the SAT CF-e and its cancellation. Each member's
 // status line, subject, body and attachments; who receives them; the environments that send
 // nothing; an XML already in the folder attached as it stands; a failed mail leaves the note alone.
-#include <fiscal/emailnfe.h>
+#include <fiscal/notas/emailnfe.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

@@ -1,12 +1,12 @@
 // The fiscal note editor as the menu opens it: a note typed with F2, its item and instalments, and
 // saved with F8; a bad item kept in the panel; the annulment of an NF-e past its 168 hours.
-#include <fiscal/movnotafiscal.h>
+#include <fiscal/notas/movnotafiscal.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/sistema.h>
-#include <fiscal/movnotafiscalexportanfe.h>
+#include <fiscal/notas/movnotafiscalexportanfe.h>
 #include <framework/cadastro.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>

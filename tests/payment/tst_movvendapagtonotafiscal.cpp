@@ -8,7 +8,7 @@
 
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>

@@ -11,7 +11,7 @@
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <sale/movvenda_itens.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakeservicosvenda.h>

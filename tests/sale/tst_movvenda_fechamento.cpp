@@ -10,7 +10,7 @@
 #include <core/operacoesexternas.h>
 #include <core/tefestacao.h>
 #include <sale/repostagemsaldos.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <payment/cartaopresente.h>
 #include <payment/posmfe.h>
 #include <platform/ecf/ecfemulator.h>

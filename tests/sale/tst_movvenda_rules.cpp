@@ -7,9 +7,9 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/ecf/pdvecf.h>
 #include <tests/support/messagerecorder.h>

@@ -3,7 +3,7 @@
 // the product digest, the dialog's walk and the unique-code road.
 #include <sale/movvendacancela_rules.h>
 
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <access/geraocorrenciasenha.h>
 #include <sale/feravisoproduto.h>
 #include <sale/movvenda_itens.h>

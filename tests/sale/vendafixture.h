@@ -9,8 +9,8 @@
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <platform/ecf/ecfemulator.h>

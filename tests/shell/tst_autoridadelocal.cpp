@@ -13,10 +13,10 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
-#include <fiscal/movnotafiscalexcluinfe_rules.h>
-#include <fiscal/movnotafiscalnfce_rules.h>
-#include <fiscal/movnotafiscalnfe_console.h>
-#include <fiscal/movvendadocfiscalnotafiscal_rules.h>
+#include <fiscal/notas/movnotafiscalexcluinfe_rules.h>
+#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/consoles/movnotafiscalnfe_console.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal_rules.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
 #include <platform/nfecadastro/consultacadastro.h>

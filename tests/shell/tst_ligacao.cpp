@@ -4,7 +4,7 @@
 // one shows its notice, and every service the screens' rules reach is there: a service the wiring
 // left out fails here, not at a shop's till.
 #include <cloud/servidorftp.h>
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <payment/servicossaldo.h>
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
@@ -26,10 +26,10 @@
 #include <core/scrambler.h>
 #include <core/sistema.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/ecfvendasperiodo.h>
-#include <fiscal/movregistrospafecf.h>
-#include <fiscal/pdvead.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/tributos/ecfvendasperiodo.h>
+#include <fiscal/paf/movregistrospafecf.h>
+#include <fiscal/paf/pdvead.h>
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>

@@ -4,10 +4,10 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
-#include <fiscal/ibpt.h>
+#include <fiscal/tributos/ibpt.h>
 #include <core/pafcontrol.h>
-#include <fiscal/dm_relatoriospaf.h>
-#include <fiscal/nfe.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/notas/nfe.h>
 #include <sat/cfesat.h>
 #include <shell/carregapropriedades.h>
 #include <tests/support/templatedatabase.h>
