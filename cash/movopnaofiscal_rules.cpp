@@ -382,6 +382,7 @@ void TMovOpNaoFiscalRules::compensa(QList<Documento> documentos)
         const TPdvECFEstado e = ecf.Estado();
         aberto = e == TPdvECFEstado::estNaoFiscal || e == TPdvECFEstado::estPagamento;
     } catch (const std::exception &) {
+        // A state that cannot be read counts as no receipt open; the cancel below asks the printer.
     }
     // The printer cancels only the open receipt or its last document.
     bool cancelado = false;

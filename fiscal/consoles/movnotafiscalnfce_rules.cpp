@@ -1600,6 +1600,7 @@ void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
         try {
             controle.SaveLog();
         } catch (const std::exception &) {
+            // The log file itself cannot be written; the run goes on without it.
         }
     }
 }

@@ -558,6 +558,7 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
             try {
                 cancelou = inteiroDoCampo(m_ecf.NumCupom()) > cooAntes || m_ecf.TotalCancelamentos() > canceladoAntes;
             } catch (const EPdvECFError &) {
+                // Counters that cannot be read leave the cancel unconfirmed; the printer is asked again.
             }
             if (cancelou)
                 break;

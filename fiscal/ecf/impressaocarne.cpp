@@ -365,6 +365,7 @@ void TImpressao::ImprimeCupomAdicional(int MOV_COD, int Operador, int Funcionari
         try {
             m_ecf.FechaRelatorio();
         } catch (const std::exception &) {
+            // Closing after a failure is best effort: the first failure is the one shown.
         }
         ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Cupom Fiscal Adicional: \r") + errorText(e),
                           QStringLiteral("I"));
@@ -510,6 +511,7 @@ void TImpressao::RGCarne_1(const QDate &Data, int Periodo, int Numero, bool Reci
         try {
             m_ecf.FechaRelatorio();
         } catch (const std::exception &) {
+            // Closing after a failure is best effort: the first failure is the one shown.
         }
         BloqueiaEntradaUsuario(false);
         ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Carne de Pagamento: \r") + errorText(e),
@@ -545,6 +547,7 @@ void TImpressao::RGNotaPromissoria_1(const QDate &Data, int Periodo, int Numero,
         try {
             m_ecf.FechaRelatorio();
         } catch (const std::exception &) {
+            // Closing after a failure is best effort: the first failure is the one shown.
         }
         BloqueiaEntradaUsuario(false);
         ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Nota Promissória: \r") + errorText(e),

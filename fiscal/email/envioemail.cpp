@@ -107,6 +107,7 @@ bool TEmail::EnviarEmail(bool EmiteMensagem, bool FormatadoHTML)
         try {
             CarregaServidorUsuario();
         } catch (const std::exception &) {
+            // The settings already loaded stay (see above).
         }
     }
     Host();
