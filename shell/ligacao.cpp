@@ -37,6 +37,7 @@
 #include <fiscal/email/fercolaboradoremail.h>
 #include <fiscal/ecf/ferimpressoracheque.h>
 #include <fiscal/notas/ferinutilizanfe.h>
+#include <fiscal/notas/movnotafiscal.h>
 #include <fiscal/notas/movnotafiscalcce.h>
 #include <fiscal/notas/movnotafiscalexcluinfe.h>
 #include <fiscal/consoles/movnotafiscalnfce.h>
@@ -75,7 +76,9 @@
 #include <registrations/libcolaboradorempresaocorrencia.h>
 #include <sale/movvenda.h>
 #include <sale/ocorrencias.h>
+#include <sale/produtoinativo.h>
 #include <sale/produtopreco.h>
+#include <sale/servicosvenda.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
@@ -228,7 +231,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaEcfRelProdutos(dm);
     RegistraTelaMovVendasCNPJ(dm);
     // The SPED file's warnings in the occurrences list, to read before going on.
-    TFrmEcfVendasPeriodo::SetMostraOcorrencias([](QWidget *pai, const QStringList &linhas) {
+    RegistraTelaEcfVendasPeriodo([](QWidget *pai, const QStringList &linhas) {
         TFrmOcorrencias dialogo(pai);
         dialogo.MemOcorrencia->setPlainText(linhas.join(QLatin1Char('\n')));
         dialogo.BtnLibera->setVisible(false);
@@ -250,6 +253,15 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaColaboradorEmail(dm);
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
     RegistraTelaNFe(dm);
+    // The note editor: a paper consumer invoice only on a printer that is online, an inactive
+    // product only with the sale's release.
+    TFrmMovNotaFiscal::Servicos nota;
+    EcfStation *estacao = &fiscais.estacao();
+    nota.impressoraNotaConsumidor = [estacao, &dm] { return estacao->VerificaImpressoraEmLinha(*dm.pArquivoAuxiliar()); };
+    nota.produtoInativo = [&dm, &venda](int produto, QString *obs) {
+        return VerificaProdutoInativo(dm.Conexao(), dm.QryPropriedade(), produto, obs, nullptr, QString(), venda);
+    };
+    RegistraTelaNotaFiscal(nota);
     // The note editor's F4 dialogs (cancelling, voiding, annulling) and its F10 correction letters.
     RegistraTelasAnulacaoNota(dm, venda.cancelamentoCupom());
     RegistraTelaCCe(dm);

@@ -17,7 +17,6 @@
 #include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_md5paf.h>
 #include <fiscal/tributos/ibpt.h>
-#include <fiscal/notas/movnotafiscal.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/blocox/pdvblocox.h>
 #include <fiscal/paf/pdvead.h>
@@ -219,17 +218,12 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
 
     m_consultaCadastro = std::make_unique<ConsultaCadastroDoComponente>(dm);
 
-    EcfStation *estacao = m_estacao.get();
-    TFrmMovNotaFiscal::SetImpressoraNotaConsumidor(
-        [estacao, &dm] { return estacao->VerificaImpressoraEmLinha(*dm.pArquivoAuxiliar()); });
-
     m_anterior = g_instancia;
     g_instancia = this;
 }
 
 ServicosFiscais::~ServicosFiscais()
 {
-    TFrmMovNotaFiscal::SetImpressoraNotaConsumidor({});
     if (g_instancia == this)
         g_instancia = m_anterior;
 }

@@ -57,18 +57,6 @@ namespace {
 
 const char *const kTela = "FrmMovNotaFiscal";
 
-std::function<bool()> &nfImpressora()
-{
-    static std::function<bool()> permite;
-    return permite;
-}
-
-std::function<bool(int, QString *)> &nfProdutoInativo()
-{
-    static std::function<bool(int, QString *)> permite;
-    return permite;
-}
-
 TDBEdit *nfEdit(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, bool somenteLeitura = false)
 {
     TDBEdit *e = EditorLigado(pai, ds, nome, campo);
@@ -141,7 +129,8 @@ bool nfAbreDialogo(const QString &classe, const QString &caption, int nfs, QWidg
 
 } // namespace
 
-TFrmMovNotaFiscal::TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmMovNotaFiscal::TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro, Servicos servicos)
+    : TFrmCadastro(aOwner, parametro), m_servicos(std::move(servicos))
 {
     setObjectName(QLatin1String(kTela));
     setWindowTitle(QStringLiteral("Notas fiscais"));
@@ -158,16 +147,6 @@ TFrmMovNotaFiscal::TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro) : T
 TFrmMovNotaFiscal::~TFrmMovNotaFiscal()
 {
     m_detalhes.reset();
-}
-
-void TFrmMovNotaFiscal::SetImpressoraNotaConsumidor(std::function<bool()> permite)
-{
-    nfImpressora() = std::move(permite);
-}
-
-void TFrmMovNotaFiscal::SetProdutoInativo(std::function<bool(int, QString *)> permite)
-{
-    nfProdutoInativo() = std::move(permite);
 }
 
 bool TFrmMovNotaFiscal::permite(const char *controle) const
@@ -1464,10 +1443,10 @@ void TFrmMovNotaFiscal::BtnGravaClick()
         g.qtdItensAltera = mQtdItensAltera;
         g.parametro = Parametro;
         g.parametro3 = Parametro3;
-        g.impressoraPermite = [] {
-            if (!nfImpressora())
+        g.impressoraPermite = [this] {
+            if (!m_servicos.impressoraNotaConsumidor)
                 PDV_SERVICO_AUSENTE("impressora fiscal da nota de venda a consumidor");
-            return nfImpressora()();
+            return m_servicos.impressoraNotaConsumidor();
         };
         const Result<void> r = m_regras->Grava(*CDSCadastro, *CDSItens, g);
         if (!r) {
@@ -1917,10 +1896,10 @@ void TFrmMovNotaFiscal::procuraCliente()
 
 void TFrmMovNotaFiscal::aplicaProduto(const QVariantMap &produto, bool escolhido)
 {
-    if (!nfProdutoInativo())
+    if (!m_servicos.produtoInativo)
         PDV_SERVICO_AUSENTE("liberação de produto inativo");
     QString obs = CDSCadastro->FieldByName(QStringLiteral("NFS_OB9"))->AsString();
-    const bool aceito = nfProdutoInativo()(produto.value(QStringLiteral("PRO_COD")).toInt(), &obs);
+    const bool aceito = m_servicos.produtoInativo(produto.value(QStringLiteral("PRO_COD")).toInt(), &obs);
     if (obs != CDSCadastro->FieldByName(QStringLiteral("NFS_OB9"))->AsString())
         CDSCadastro->FieldByName(QStringLiteral("NFS_OB9"))->SetAsString(obs);
     if (!aceito) {
@@ -2546,4 +2525,10 @@ void TFrmMovNotaFiscal::BtnCCeClick()
     fimAcao();
 }
 
-PDV_REGISTRA_TELA(TFrmMovNotaFiscal)
+void RegistraTelaNotaFiscal(TFrmMovNotaFiscal::Servicos servicos)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscal"), &TFrmMovNotaFiscal::staticMetaObject,
+                                  [servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovNotaFiscal(owner, parametro, servicos);
+                                  });
+}

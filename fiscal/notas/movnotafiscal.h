@@ -30,15 +30,16 @@ class TDBGrid;
 class TFrmMovNotaFiscal : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro);
-    ~TFrmMovNotaFiscal() override;
+    // What the program gives the editor: the check that the fiscal printer allows a paper
+    // consumer invoice (model 02), and the release of an inactive product for the note (the
+    // release appended to the observation). One missing is refused where it is needed.
+    struct Servicos {
+        std::function<bool()> impressoraNotaConsumidor;
+        std::function<bool(int produto, QString *obs)> produtoInativo;
+    };
 
-    // The program's check that the fiscal printer allows a paper consumer invoice (model 02),
-    // given at start-up by the fiscal services; empty clears it.
-    static void SetImpressoraNotaConsumidor(std::function<bool()> permite);
-    // The program's check that an inactive product may go on the note (the release appended to
-    // the observation), given at start-up by the sale services; empty clears it.
-    static void SetProdutoInativo(std::function<bool(int produto, QString *obs)> permite);
+    TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro, Servicos servicos);
+    ~TFrmMovNotaFiscal() override;
 
     MovNotaFiscalRules &Regras() const { return *m_regras; }
     TClientDataSet *CDSItens = nullptr;
@@ -195,6 +196,7 @@ private:
     bool saiGradeParcelas();
     bool permite(const char *controle) const;
 
+    Servicos m_servicos;
     std::unique_ptr<MovNotaFiscalRules> m_regras;
     std::unique_ptr<NotaFiscalDetalhes> m_detalhes;
     QString m_docPadrao;
@@ -204,3 +206,6 @@ private:
     bool m_gerada = false;
     bool m_escolhendoFiltro = false;
 };
+
+// Makes the editor the one the screen opener creates by class name, with the program's services.
+void RegistraTelaNotaFiscal(TFrmMovNotaFiscal::Servicos servicos);

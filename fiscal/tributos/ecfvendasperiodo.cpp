@@ -46,12 +46,6 @@ const QString kSecaoVendasPeriodo = QStringLiteral("Sintegra");
 // The inventory field's empty value.
 const QDate kSemInventario(1899, 12, 30);
 
-TFrmEcfVendasPeriodo::MostraOcorrencias &vendasPeriodoOcorrencias()
-{
-    static TFrmEcfVendasPeriodo::MostraOcorrencias mostra;
-    return mostra;
-}
-
 QString vendasPeriodoCaminho(const QString &nome)
 {
     return QString(nome).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -63,16 +57,10 @@ struct VendasPeriodoAmpulheta {
     ~VendasPeriodoAmpulheta() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-void vendasPeriodoMostraOcorrencias(QWidget *pai, const QStringList &linhas)
-{
-    if (!vendasPeriodoOcorrencias())
-        PDV_SERVICO_AUSENTE("TFrmOcorrencias");
-    vendasPeriodoOcorrencias()(pai, linhas);
-}
-
 } // namespace
 
-TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametro) : TFrmRelatorio(aOwner, parametro)
+TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametro, MostraOcorrencias mostraOcorrencias)
+    : TFrmRelatorio(aOwner, parametro), m_mostraOcorrencias(std::move(mostraOcorrencias))
 {
     setObjectName(QStringLiteral("FrmEcfVendasPeriodo"));
     setWindowTitle(QStringLiteral("Vendas do Período"));
@@ -375,9 +363,11 @@ bool TFrmEcfVendasPeriodo::Sintegra()
     return true;
 }
 
-void TFrmEcfVendasPeriodo::SetMostraOcorrencias(MostraOcorrencias mostra)
+void TFrmEcfVendasPeriodo::mostraOcorrencias()
 {
-    vendasPeriodoOcorrencias() = std::move(mostra);
+    if (!m_mostraOcorrencias)
+        PDV_SERVICO_AUSENTE("TFrmOcorrencias");
+    m_mostraOcorrencias(this, mOcorrencias);
 }
 
 void TFrmEcfVendasPeriodo::Ocorrencia(const QString &texto)
@@ -426,13 +416,13 @@ bool TFrmEcfVendasPeriodo::Sped()
         Ocorrencia(o);
     if (!conteudo) {
         arquivo.cancelWriting();
-        vendasPeriodoMostraOcorrencias(this, mOcorrencias);
+        mostraOcorrencias();
         return false;
     }
     if (arquivo.write(conteudo.value()) != conteudo.value().size() || !arquivo.commit())
         throw PdvError(QStringLiteral("Não foi possível gravar %1: %2").arg(mArquivo, arquivo.errorString()));
     if (!mOcorrencias.isEmpty())
-        vendasPeriodoMostraOcorrencias(this, mOcorrencias);
+        mostraOcorrencias();
     else
         Messages::information(QStringLiteral("Arquivo Gerado com Sucesso!\rArquivo gerado em: ")
                               + QDir::toNativeSeparators(QFileInfo(vendasPeriodoCaminho(mArquivo)).absolutePath()));
@@ -508,4 +498,10 @@ void TFrmEcfVendasPeriodo::EnviaArquivoEmail(const QString &arquivo)
     }
 }
 
-PDV_REGISTRA_TELA(TFrmEcfVendasPeriodo)
+void RegistraTelaEcfVendasPeriodo(TFrmEcfVendasPeriodo::MostraOcorrencias mostraOcorrencias)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmEcfVendasPeriodo"), &TFrmEcfVendasPeriodo::staticMetaObject,
+                                  [mostraOcorrencias](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmEcfVendasPeriodo(owner, parametro, mostraOcorrencias);
+                                  });
+}

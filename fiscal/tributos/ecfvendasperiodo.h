@@ -25,7 +25,10 @@ class QToolButton;
 class TFrmEcfVendasPeriodo : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametro);
+    // The occurrences list ("Ocorrências") the program shows modally over the screen.
+    using MostraOcorrencias = std::function<void(QWidget *pai, const QStringList &linhas)>;
+
+    TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametro, MostraOcorrencias mostraOcorrencias);
 
     QLineEdit *EdtRespSintegra = nullptr;
     QLineEdit *EdtDDDSintegra = nullptr;
@@ -67,10 +70,6 @@ public:
     // The lines of the occurrences list of the last SPED run.
     const QStringList &Ocorrencias() const { return mOcorrencias; }
 
-    // The occurrences list ("Ocorrências") the program shows modally over the screen.
-    using MostraOcorrencias = std::function<void(QWidget *pai, const QStringList &linhas)>;
-    static void SetMostraOcorrencias(MostraOcorrencias mostra);
-
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     void FormShow() override;
@@ -89,8 +88,15 @@ private:
     void EdtFinalExit();
     void EdtMunicipioExit();
     void BtnMunicipioClick();
+    // The last SPED run's occurrences through the program's list.
+    void mostraOcorrencias();
 
+    MostraOcorrencias m_mostraOcorrencias;
     std::unique_ptr<VendasPeriodoTabelas> mTabelas;
     QStringList mOcorrencias;
     bool mEscolhendoMunicipio = false;
 };
+
+// Makes the screen the one the screen opener creates by class name, with the program's
+// occurrences list.
+void RegistraTelaEcfVendasPeriodo(TFrmEcfVendasPeriodo::MostraOcorrencias mostraOcorrencias);

@@ -122,6 +122,8 @@ private slots:
     void initTestCase()
     {
         TestSupport::useTestLockFolder();
+        // The editor without the printer's and the sale's services: these notes need neither.
+        RegistraTelaNotaFiscal({});
         m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/notafiscal-XXXXXX"));
         qputenv("PDV_DATA_ROOT", m_dir->filePath(QStringLiteral("dados")).toUtf8());
         qputenv("PDV_USER_ROOT", m_dir->filePath(QStringLiteral("usuario")).toUtf8());

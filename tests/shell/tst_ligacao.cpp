@@ -1029,7 +1029,13 @@ private slots:
             d->setResult(r);
             return r;
         });
-        TFrmEcfVendasPeriodo tela(nullptr, nullptr);
+        TParametro parametro;
+        TAberturaTela abertura;
+        abertura.modal = false;
+        abertura.abrirTela = false;
+        std::unique_ptr<QWidget> aberta(TFormulario::Abre(QStringLiteral("TFrmEcfVendasPeriodo"), parametro, abertura));
+        QVERIFY(qobject_cast<TFrmEcfVendasPeriodo *>(aberta.get()));
+        TFrmEcfVendasPeriodo &tela = *qobject_cast<TFrmEcfVendasPeriodo *>(aberta.get());
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));
