@@ -74,6 +74,7 @@
 #include <registrations/cadgrupocliente.h>
 #include <registrations/cadproduto.h>
 #include <registrations/libcolaboradorempresaocorrencia.h>
+#include <sale/conestoqueconsignado.h>
 #include <sale/movvenda.h>
 #include <sale/ocorrencias.h>
 #include <sale/produtoinativo.h>
@@ -189,6 +190,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
         return PrecoReferenciaDocumento(*dm.LibProdutoPreco(), p.pauta, p.produto, p.grade, p.varejoAtacado);
     };
     RegistraTelaImpressao(impressao);
+    // The consignment stock's print options are a printing dialog of their own.
+    RegistraTelaConEstoqueConsignado(impressao);
     RegistraTelaTrocaSenha();
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
     RegistraTelaConHistoricoCliente(dm);

@@ -1246,7 +1246,7 @@ private slots:
         QVERIFY2(linhaCom(QStringLiteral("A Carta de Correcao e disciplinada"), QString()),
                  qPrintable(impresso.join('\n')));
         tela.close();
-        TFrmImpressao::SetDispositivo(nullptr);
+        RegistraTelaImpressao(ServicosImpressao{});
         dm.reset();
         TFrmDM::Factories() = TFrmDMFactories();
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));
