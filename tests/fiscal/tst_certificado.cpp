@@ -29,16 +29,7 @@ class TstCertificado : public QObject {
     std::unique_ptr<FbDatabase> m_db;
 
     void sql(const QString &texto) { TestSupport::executaSql(*m_db, texto); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     QString dados() const { return TSistema::GetInstance()->GetPathDataSistema(); }
     void escreveIni(const QByteArray &texto)
     {

@@ -94,16 +94,7 @@ class TstMovNotaFiscalNFCeConsulta : public QObject {
     std::unique_ptr<TSQLQuery> m_acesso, m_consulta;
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     void propriedades(int cfem, int camb, int itec, const QString &gscl = QStringLiteral("N"))
     {
         m_prop.Close();

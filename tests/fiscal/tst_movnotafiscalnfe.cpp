@@ -80,16 +80,7 @@ class TstMovNotaFiscalNFe : public QObject {
     QString p(const QString &nome) const { return m_dir->filePath(nome); }
     QString dest() const { return p(QStringLiteral("xmldest/")); }
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     QString nota(const char *coluna)
     {
         return valor(QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = 20").arg(QLatin1String(coluna)))

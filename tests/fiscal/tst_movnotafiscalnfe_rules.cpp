@@ -39,16 +39,7 @@ class TstMovNotaFiscalNFeRules : public QObject {
     std::unique_ptr<TLibIBPT> m_ibpt;
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     void propriedades(int afen = 1, int aamb = 1, const QString &arnf = QStringLiteral("N"))
     {
         m_prop.Close();
