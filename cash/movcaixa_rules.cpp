@@ -15,8 +15,8 @@
 #include <core/sqlliteral.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
-#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>

@@ -11,11 +11,11 @@
 #include <core/movimentocaixa.h>
 #include <core/screenhelpers.h>
 #include <core/transactionguard.h>
-#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/ecf/dm_cupomnaofiscal.h>
 #include <fiscal/ecf/dm_ecf.h>
-#include <fiscal/paf/dm_relatoriospaf.h>
 #include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 

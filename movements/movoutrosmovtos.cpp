@@ -12,10 +12,10 @@
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/validators.h>
-#include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/consoles/movnotafiscalnfe.h>
-#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>

@@ -16,9 +16,9 @@
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <platform/certificados/certificatestore.h>
+#include <registrations/cadmunicipio.h>
 #include <registrations/camposligados.h>
 #include <registrations/consultacadastro.h>
-#include <registrations/cadmunicipio.h>
 #include <registrations/fiscalcodes.h>
 #include <widgets/selcertificadodigital.h>
 

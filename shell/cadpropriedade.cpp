@@ -13,10 +13,10 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/messages.h>
-#include <widgets/screenwidgets.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
+#include <widgets/screenwidgets.h>
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>

@@ -1,8 +1,8 @@
 #include <shell/servicoscaixa.h>
 
-#include <payment/controllerpix.h>
-#include <fiscal/paf/movestoquediario.h>
 #include <QtWidgets/QApplication>
+#include <fiscal/paf/movestoquediario.h>
+#include <payment/controllerpix.h>
 
 #include <cash/movcaixa_origem_rules.h>
 #include <fiscal/consoles/movnotafiscalnfce.h>

@@ -3,6 +3,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
 #include <cloud/servidorftp.h>
 #include <cloud/webservicenuvem.h>
 #include <cloud/zeltonuvemapi.h>
@@ -12,15 +14,15 @@
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <fiscal/blocox/blocox.h>
-#include <fiscal/notas/certificado.h>
-#include <fiscal/paf/dm_arquivoauxiliar.h>
-#include <fiscal/ecf/dm_ecf.h>
-#include <fiscal/paf/dm_md5paf.h>
-#include <fiscal/tributos/ibpt.h>
-#include <fiscal/notas/nfe.h>
 #include <fiscal/blocox/pdvblocox.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_md5paf.h>
 #include <fiscal/paf/pdvead.h>
 #include <fiscal/paf/pdvpaf.h>
+#include <fiscal/tributos/ibpt.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <kit/nfce/zovnfce.h>
@@ -35,8 +37,6 @@
 #include <schema/downloadcdn.h>
 #include <schema/versao.h>
 #include <widgets/reportprinter.h>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QPlainTextEdit>
 
 namespace {
 

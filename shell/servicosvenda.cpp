@@ -1,10 +1,10 @@
-#include <fiscal/paf/movestoquediario.h>
-#include <fiscal/notas/movnotafiscal.h>
+#include <QtWidgets/QApplication>
 #include <fiscal/consoles/movnotafiscalnfce.h>
 #include <fiscal/consoles/movnotafiscalnfe.h>
+#include <fiscal/notas/movnotafiscal.h>
 #include <fiscal/notas/verificacamposnota.h>
+#include <fiscal/paf/movestoquediario.h>
 #include <shell/servicosvenda.h>
-#include <QtWidgets/QApplication>
 
 #include <shell/servicosfiscais.h>
 

@@ -1,8 +1,8 @@
 #include <fiscal/blocox/blocox.h>
 
-#include <fiscal/tributos/estoquenadata.h>
 #include <fiscal/blocox/pdvblocox.h>
 #include <fiscal/blocox/pdvblocox_webservices.h>
+#include <fiscal/tributos/estoquenadata.h>
 
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>

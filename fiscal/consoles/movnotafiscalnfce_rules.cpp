@@ -1,13 +1,5 @@
 #include "movnotafiscalnfce_rules.h"
 
-#include <fiscal/notas/certificado.h>
-#include <fiscal/paf/dm_arquivoauxiliar.h>
-#include <fiscal/paf/dm_relatoriospaf.h>
-#include <fiscal/notas/emailnfe.h>
-#include <fiscal/tributos/ibpt.h>
-#include <fiscal/notas/nfe.h>
-#include <fiscal/notas/nfe_geranota.h>
-#include <fiscal/notas/notafiscalxml_p.h>
 #include <cloud/envioxmlcloud.h>
 #include <cloud/whatsappcontroller.h>
 #include <cloud/zeltonuvemapi.h>
@@ -24,6 +16,14 @@
 #include <core/sqlquery.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/emailnfe.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/notas/nfe_geranota.h>
+#include <fiscal/notas/notafiscalxml_p.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/tributos/ibpt.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceutils.h>

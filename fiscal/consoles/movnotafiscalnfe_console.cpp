@@ -1,12 +1,12 @@
 #include "movnotafiscalnfe_console.h"
 
 #include <fiscal/notas/certificado.h>
-#include <fiscal/paf/dm_arquivoauxiliar.h>
-#include <fiscal/paf/dm_relatoriospaf.h>
 #include <fiscal/notas/emailnfe.h>
-#include <fiscal/paf/movregistrospafecf_rules.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/notas/notafiscalxml_p.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
 
 #include <cloud/envioxmlcloud.h>
 #include <core/dm.h>

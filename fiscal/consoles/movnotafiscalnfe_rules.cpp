@@ -1,11 +1,11 @@
 #include "movnotafiscalnfe_rules.h"
 
-#include <fiscal/paf/dm_arquivoauxiliar.h>
-#include <fiscal/tributos/ibpt.h>
 #include <fiscal/notas/movnotafiscal_rules.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/notas/nfe_geranota.h>
 #include <fiscal/notas/notafiscalxml_p.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/tributos/ibpt.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/dm.h>

@@ -1,16 +1,16 @@
 // Cancelling the last fiscal coupon and reversing its sale.
 #include <fiscal/ecf/dm_cancelacupom.h>
 
-#include <core/movimentocaixa.h>
-#include <core/operacoesexternas.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/files.h>
 #include <core/formats.h>
-#include <core/sqlliteral.h>
 #include <core/messages.h>
+#include <core/movimentocaixa.h>
+#include <core/operacoesexternas.h>
 #include <core/screenhelpers.h>
+#include <core/sqlliteral.h>
 #include <core/transactionguard.h>
 #include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>

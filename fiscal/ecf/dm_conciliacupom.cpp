@@ -6,8 +6,8 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/transactionguard.h>
-#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 

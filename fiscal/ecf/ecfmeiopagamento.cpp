@@ -1,7 +1,7 @@
 #include <fiscal/ecf/ecfmeiopagamento.h>
 
-#include <fiscal/ecf/impressaopaf.h>
 #include <QtCore/QEvent>
+#include <fiscal/ecf/impressaopaf.h>
 
 #include <core/messages.h>
 

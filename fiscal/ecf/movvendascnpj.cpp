@@ -1,7 +1,7 @@
 #include <fiscal/ecf/movvendascnpj.h>
 
-#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/ecf/movvendascnpj_rules.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/paf/pdvpaf.h>
 
 #include <core/check.h>

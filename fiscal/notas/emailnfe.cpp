@@ -1,7 +1,7 @@
 #include "emailnfe.h"
 
-#include <cloud/zeltonuvemapi.h>
 #include <cloud/emailapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm_fiscalconfig.h>
@@ -11,13 +11,13 @@
 #include <core/messages.h>
 #include <core/nfecomponents.h>
 #include <core/sistema.h>
+#include <core/textutils.h>
 #include <fiscal/notas/nfe.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
-#include <sat/cfesat.h>
-#include <core/textutils.h>
-#include <platform/pdverror.h>
 #include <platform/mail/pdvmailsmtp.h>
+#include <platform/pdverror.h>
+#include <sat/cfesat.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

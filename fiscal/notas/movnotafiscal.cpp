@@ -15,8 +15,8 @@
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <fiscal/ecf/dm_ecf.h>
-#include <fiscal/notas/emailnfe.h>
 #include <fiscal/email/envioemail.h>
+#include <fiscal/notas/emailnfe.h>
 #include <fiscal/notas/movnotafiscalexportanfe.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/notas/verificacamposnota.h>

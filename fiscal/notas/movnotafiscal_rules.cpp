@@ -6,9 +6,9 @@
 #include <core/pafcontrol.h>
 #include <core/transactionguard.h>
 #include <fiscal/notas/documentofiscal.h>
-#include <fiscal/paf/movregistrospafecf_rules.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/notas/nfe_geranota.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDateTime>

@@ -1,7 +1,7 @@
 #include <fiscal/notas/movnotafiscalcce_rules.h>
 
-#include <fiscal/notas/emailnfe.h>
 #include <fiscal/email/envioemail.h>
+#include <fiscal/notas/emailnfe.h>
 #include <fiscal/notas/nfe.h>
 
 #include <cloud/envioxmlcloud.h>

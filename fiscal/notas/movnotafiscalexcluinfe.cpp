@@ -1,10 +1,10 @@
 #include <fiscal/notas/movnotafiscalexcluinfe.h>
 
-#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
-#include <fiscal/notas/emailnfe.h>
-#include <fiscal/email/envioemail.h>
 #include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/email/envioemail.h>
+#include <fiscal/notas/emailnfe.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
 #include <cloud/envioxmlcloud.h>

@@ -1,8 +1,8 @@
 #include <fiscal/notas/movnotafiscalexcluinfe_rules.h>
 
 #include <fiscal/notas/certificado.h>
-#include <fiscal/paf/movregistrospafecf_rules.h>
 #include <fiscal/notas/nfe.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>

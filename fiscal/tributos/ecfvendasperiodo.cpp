@@ -8,9 +8,9 @@
 #include <core/sistema.h>
 #include <core/textutils.h>
 #include <core/validators.h>
+#include <fiscal/email/envioemail.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/tributos/ecfvendasperiodo_sped.h>
-#include <fiscal/email/envioemail.h>
 #include <fiscal/tributos/relsintegra_rules.h>
 #include <framework/cadastro.h>
 #include <framework/formulario.h>

@@ -6,6 +6,7 @@
 #include <core/movimentocaixa.h>
 
 #include <core/clientdataset.h>
+#include <core/textpage.h>
 #include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/formulario.h>
 #include <framework/formzelto_rules.h>
@@ -13,7 +14,6 @@
 #include <tests/cash/caixafixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/textpagerecorder.h>
-#include <core/textpage.h>
 #include <widgets/textpageprinter.h>
 
 #include <QtGui/QAction>

@@ -2,9 +2,9 @@
 // the PAF folder, its EAD line, the e-mail through the relay account, the two stops (no folder,
 // no address), and the SPED file with its occurrences list.
 #include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/pdvead.h>
 #include <fiscal/tributos/ecfvendasperiodo.h>
 #include <fiscal/tributos/ecfvendasperiodo_rules.h>
-#include <fiscal/paf/pdvead.h>
 
 #include <core/dm.h>
 #include <core/inifile.h>

@@ -2,17 +2,17 @@
 // authority is cancelled by event, a typed one voided, a duplicate event recovered from the
 // stored logs, a denied one unlinked from its sale; correction letters typed, sent and kept;
 // a paper note annulled with its sale. The real NF-e component writes its logs throughout.
-#include <fiscal/notas/certificado.h>
+#include <fiscal/consoles/movnotafiscalnfe_console.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
-#include <fiscal/tributos/ibpt.h>
+#include <fiscal/notas/certificado.h>
 #include <fiscal/notas/movnotafiscalcce.h>
 #include <fiscal/notas/movnotafiscalcce_rules.h>
 #include <fiscal/notas/movnotafiscalexclui_rules.h>
 #include <fiscal/notas/movnotafiscalexcluinfe.h>
 #include <fiscal/notas/movnotafiscalexcluinfe_rules.h>
-#include <fiscal/consoles/movnotafiscalnfe_console.h>
-#include <fiscal/paf/movregistrospafecf_rules.h>
 #include <fiscal/notas/nfe.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
+#include <fiscal/tributos/ibpt.h>
 
 #include <fiscal/email/envioemail.h>
 

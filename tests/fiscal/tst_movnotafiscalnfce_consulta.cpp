@@ -1,9 +1,9 @@
 // The NFC-e console's settling of a sent note against the authority's stand-in: how many
 // situation queries are asked, what each answer stores (authorised, in processing, back to
 // typing, denied), and the delivery of an authorised note with its copy in the cloud storage.
-#include <fiscal/notas/certificado.h>
 #include <fiscal/consoles/movnotafiscalnfce.h>
 #include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/notas/certificado.h>
 #include <fiscal/notas/nfe.h>
 
 #include <core/check.h>

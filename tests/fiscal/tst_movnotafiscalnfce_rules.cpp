@@ -2,11 +2,11 @@
 // automatic start, the run (denied note, deselected row, occurrences, the program's missing
 // emission steps), the identification, issuer, recipient, download, totals and payment groups of
 // its XML, and the program's signing and sending against the authority's stand-in.
+#include <fiscal/consoles/movnotafiscalnfce_rules.h>
 #include <fiscal/notas/certificado.h>
 #include <fiscal/notas/emailnfe.h>
-#include <fiscal/tributos/ibpt.h>
-#include <fiscal/consoles/movnotafiscalnfce_rules.h>
 #include <fiscal/notas/nfe.h>
+#include <fiscal/tributos/ibpt.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/check.h>

@@ -1,12 +1,12 @@
 // The NF-e issuing screen against the authority's stand-in: a stored note built, signed, sent
 // and authorised with its digests, DANFE and payment entries; denials, refusals, a dropped
 // connection, the status step of a note sent before, and the screen used as the cashier does.
-#include <fiscal/notas/certificado.h>
-#include <fiscal/tributos/ibpt.h>
 #include <fiscal/consoles/movnotafiscalnfe.h>
 #include <fiscal/consoles/movnotafiscalnfe_console.h>
-#include <fiscal/paf/movregistrospafecf_rules.h>
+#include <fiscal/notas/certificado.h>
 #include <fiscal/notas/nfe.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
+#include <fiscal/tributos/ibpt.h>
 
 #include <core/fbdatabase.h>
 #include <core/inifile.h>

@@ -1,10 +1,10 @@
 // The NF-e filling of a stored note in a copy of the template database: identification, parties,
 // items and their tax groups, references, payments and billing, the additional information, the
 // stored random code and the failures, and the filled note signed and checked by the schema.
-#include <fiscal/tributos/ibpt.h>
 #include <fiscal/consoles/movnotafiscalnfe_rules.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/notas/nfe_geranota.h>
+#include <fiscal/tributos/ibpt.h>
 
 #include <core/fbdatabase.h>
 #include <core/sistema.h>

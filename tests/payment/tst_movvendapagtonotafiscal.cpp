@@ -6,6 +6,7 @@
 #include <payment/movvendapagtonotafiscal.h>
 #include <payment/pagamentovenda.h>
 
+#include <QtWidgets/QComboBox>
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
 #include <fiscal/notas/movvendadocfiscalnotafiscal.h>
@@ -20,7 +21,6 @@
 #include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testmain.h>
-#include <QtWidgets/QComboBox>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

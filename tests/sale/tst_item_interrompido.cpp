@@ -13,10 +13,10 @@
 #include <fiscal/ecf/dm_ecf.h>
 #include <shell/inicializacao.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakefechamento.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
-#include <tests/support/fakefechamento.h>
 
 #include <QtCore/QProcess>
 #include <QtTest/QTest>

@@ -11,14 +11,14 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/transactionguard.h>
-#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/ecfemulator.h>
 #include <schema/versao.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>

@@ -17,6 +17,8 @@
 #include <shell/servicosvenda.h>
 #include <shell/telaspendentes.h>
 
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QToolButton>
 #include <cash/movopnaofiscal.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -27,9 +29,9 @@
 #include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
-#include <fiscal/tributos/ecfvendasperiodo.h>
 #include <fiscal/paf/movregistrospafecf.h>
 #include <fiscal/paf/pdvead.h>
+#include <fiscal/tributos/ecfvendasperiodo.h>
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -57,8 +59,6 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
-#include <QtWidgets/QDoubleSpinBox>
-#include <QtWidgets/QToolButton>
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

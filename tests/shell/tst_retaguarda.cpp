@@ -4,10 +4,10 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
-#include <fiscal/tributos/ibpt.h>
 #include <core/pafcontrol.h>
-#include <fiscal/paf/dm_relatoriospaf.h>
 #include <fiscal/notas/nfe.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/tributos/ibpt.h>
 #include <sat/cfesat.h>
 #include <shell/carregapropriedades.h>
 #include <tests/support/sqlteste.h>
