@@ -1181,9 +1181,8 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
         }
         if (saida == QLatin1String("E")) {
             const QString arquivo = pasta + nome + QStringLiteral(".xlsx");
-            QString erro;
-            if (!planilhaRelatorio(paginas, nome).Grava(arquivo, &erro))
-                throw PdvError(erro);
+            if (const Result<> gravou = planilhaRelatorio(paginas, nome).Grava(arquivo); !gravou)
+                throw PdvError(gravou.message());
             abreArquivoExportado(m_servicos, arquivo);
             return;
         }
