@@ -4,8 +4,8 @@
 #pragma once
 
 #include <core/dm.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_pagamento.h>
 #include <tests/support/fakefechamento.h>

@@ -4,7 +4,7 @@
 // and the movements after the inventory date).
 #include "bancaperiodo.h"
 
-#include <fiscal/relsintegra_rules.h>
+#include <fiscal/tributos/relsintegra_rules.h>
 
 #include <stdexcept>
 

@@ -5,8 +5,8 @@
 #include "bancaperiodo.h"
 
 #include <core/clientdataset.h>
-#include <fiscal/ecfvendasperiodo_rules.h>
-#include <fiscal/ecfvendasperiodo_sped.h>
+#include <fiscal/tributos/ecfvendasperiodo_rules.h>
+#include <fiscal/tributos/ecfvendasperiodo_sped.h>
 
 #include <stdexcept>
 

@@ -1868,6 +1868,7 @@ void TCaixaImpressao::imprimeRoloEstreito(bool epson)
             try {
                 doc.ImpASCII(Linha - 1, 1, QStringLiteral("29 86 1"));
             } catch (const std::exception &) {
+                // The cut is optional: the statement is already on the paper.
             }
             if (contratoListado("CONTRATOS_CORTE_ESC_I", m_licenca))
                 doc.ImpASCII(Linha - 1, 1, QStringLiteral("27 105"));

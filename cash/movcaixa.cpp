@@ -9,11 +9,11 @@
 #include <core/formats.h>
 #include <core/messages.h>
 #include <core/movimentocaixa.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/impressaopaf.h>
-#include <fiscal/movvendacupomadicional.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/impressaopaf.h>
+#include <fiscal/ecf/movvendacupomadicional.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <framework/formulario.h>
 #include <framework/formzelto_rules.h>
 #include <framework/impressaodocumento.h>

@@ -4,7 +4,7 @@
 
 #include <cash/movcaixa_rules.h>
 #include <core/currency.h>
-#include <fiscal/tipomovimento.h>
+#include <fiscal/notas/tipomovimento.h>
 
 #include <QtCore/QString>
 

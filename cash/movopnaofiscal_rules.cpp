@@ -11,11 +11,11 @@
 #include <core/movimentocaixa.h>
 #include <core/screenhelpers.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cupomnaofiscal.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_relatoriospaf.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/dm_cupomnaofiscal.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 
@@ -382,6 +382,7 @@ void TMovOpNaoFiscalRules::compensa(QList<Documento> documentos)
         const TPdvECFEstado e = ecf.Estado();
         aberto = e == TPdvECFEstado::estNaoFiscal || e == TPdvECFEstado::estPagamento;
     } catch (const std::exception &) {
+        // A state that cannot be read counts as no receipt open; the cancel below asks the printer.
     }
     // The printer cancels only the open receipt or its last document.
     bool cancelado = false;

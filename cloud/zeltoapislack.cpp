@@ -59,5 +59,6 @@ void TZeltoApiSlack::EnviaMensagem(const QString &Titulo, const QString &Mensage
     try {
         TUtilEndpoint::DoRequest(p);
     } catch (const PdvError &) {
+        // An alert that does not go is not the caller's failure.
     }
 }

@@ -1,7 +1,36 @@
 # The check behind tst_readme (pdv_add_readme_test): each library folder's README.md is 5 to 15
-# lines long and its "Depends on:" line names exactly the project folders its library links.
+# lines long, none of them wider than the code's 120 columns, and its "Depends on:" line (with the
+# indented lines that go on with it) names exactly the project folders its library links;
+# CONTRIBUTING.md keeps the same width.
 cmake_policy(VERSION 3.25)
 include(${PDV_LISTING})
+
+set(width 120)
+# The bytes that continue a UTF-8 character, taken out before a line is measured in characters.
+set(continuation "")
+foreach(byte RANGE 128 191)
+  string(ASCII ${byte} c)
+  string(APPEND continuation "${c}")
+endforeach()
+# Reports the lines of `file` wider than `width` characters; sets <out> TRUE when there is one.
+function(_pdv_check_width file out)
+  file(STRINGS ${file} lines)
+  set(line_number 0)
+  set(wide FALSE)
+  foreach(line IN LISTS lines)
+    math(EXPR line_number "${line_number} + 1")
+    string(REGEX REPLACE "[${continuation}]" "" chars "${line}")
+    string(LENGTH "${chars}" length)
+    if(length GREATER width)
+      file(RELATIVE_PATH rel ${PDV_SOURCE_DIR} ${file})
+      message(SEND_ERROR "${rel}:${line_number} is ${length} characters wide, more than ${width}")
+      set(wide TRUE)
+    endif()
+  endforeach()
+  set(${out} ${wide} PARENT_SCOPE)
+endfunction()
+
+_pdv_check_width(${PDV_SOURCE_DIR}/CONTRIBUTING.md contributing_wide)
 
 foreach(lib IN LISTS PDV_LIBRARIES)
   set(folder ${PDV_FOLDER_${lib}})
@@ -19,12 +48,20 @@ foreach(lib IN LISTS PDV_LIBRARIES)
   if(count LESS 5 OR count GREATER 15)
     message(SEND_ERROR "${folder}/README.md has ${count} lines, not 5 to 15")
   endif()
+  _pdv_check_width(${readme} wide)
+  # The "Depends on:" line, with the indented lines right after it that go on with it.
   set(depends)
   set(found 0)
+  set(continuing FALSE)
   foreach(line IN LISTS lines)
     if(line MATCHES "^Depends on:(.*)$")
       string(APPEND depends " ${CMAKE_MATCH_1}")
       math(EXPR found "${found} + 1")
+      set(continuing TRUE)
+    elseif(continuing AND line MATCHES "^ +(.*)$")
+      string(APPEND depends " ${CMAKE_MATCH_1}")
+    else()
+      set(continuing FALSE)
     endif()
   endforeach()
   if(NOT found EQUAL 1)

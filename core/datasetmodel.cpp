@@ -157,6 +157,7 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     } catch (const EDatabaseError &e) {
         emit editError(e.message());
     } catch (const EAbort &) {
+        // A silent abort: the handler that raised it has already told the user.
     }
     return false;
 }
@@ -237,6 +238,7 @@ void TDataSetModel::bindSelection(QItemSelectionModel *selection)
                 } catch (const EDatabaseError &e) {
                     emit editError(e.message());
                 } catch (const EAbort &) {
+                    // A silent abort: the handler that raised it has already told the user.
                 }
                 m_syncing = false;
                 syncSelection(m_dataSet->currentViewRow());

@@ -51,7 +51,7 @@ FiscalNoteConfig::FiscalNoteConfig(FbDatabase &conexao, const TClientDataSet &pr
 LoadConfigResult FiscalNoteConfig::LoadConfig(const QString &documento, const QString &cnpj, const QString &uf,
                                               const QString &protocolo)
 {
-    Andamento result;
+    LoadConfigResult resultado = false;
     try {
         FiscalNoteIssuer emissor;
         bool ok = false;
@@ -77,23 +77,19 @@ LoadConfigResult FiscalNoteConfig::LoadConfig(const QString &documento, const QS
             }
         }
         if (emissor.modelo == QLatin1String("55"))
-            configuraNfe(emissor, cnpj, uf, protocolo, result);
+            resultado = configuraNfe(emissor, cnpj, uf, protocolo);
         else if (emissor.modelo == QLatin1String("65"))
-            configuraNfce(emissor, cnpj, uf, protocolo, result);
+            resultado = configuraNfce(emissor, cnpj, uf, protocolo);
     } catch (const NfeComponentError &e) {
-        result.ok = false;
-        result.mensagem = e.message();
+        return Failure(e.message());
     } catch (const FbError &e) {
-        result.ok = false;
-        result.mensagem = e.message();
+        return Failure(e.message());
     }
-    if (!result.ok)
-        return Failure(result.mensagem);
-    return result.configurado;
+    return resultado;
 }
 
-void FiscalNoteConfig::configuraNfe(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf,
-                                    const QString &protocolo, Andamento &result)
+LoadConfigResult FiscalNoteConfig::configuraNfe(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf,
+                                                const QString &protocolo)
 {
     const Propriedades prop(m_propriedade);
     const QString data = pastaData();
@@ -148,21 +144,19 @@ void FiscalNoteConfig::configuraNfe(const FiscalNoteIssuer &emissor, const QStri
     m_nfe.SetUF(uf);
     m_nfe.SetCNPJ(cnpj);
     carregaLogoMarca(m_nfe, emissor);
-    result.configurado = true;
-    configuraCertificado(m_nfe, emissor, protocolo, result);
+    if (const Result<> certificado = configuraCertificado(m_nfe, emissor, protocolo); !certificado)
+        return Failure(certificado.message());
+    return true;
 }
 
-void FiscalNoteConfig::configuraNfce(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf,
-                                     const QString &protocolo, Andamento &result)
+LoadConfigResult FiscalNoteConfig::configuraNfce(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf,
+                                                 const QString &protocolo)
 {
     const Propriedades prop(m_propriedade);
     const QString data = pastaData();
     const QString sys = pastaSistema();
-    if (!QFileInfo(data + QStringLiteral("NFCe")).isDir()) {
-        result.ok = false;
-        result.mensagem = QStringLiteral("Favor instalar a NFC-e 4.00 9!");
-        return;
-    }
+    if (!QFileInfo(data + QStringLiteral("NFCe")).isDir())
+        return Failure(QStringLiteral("Favor instalar a NFC-e 4.00 9!"));
     const QString templates = data + QStringLiteral("NFCe/Templates/") + V;
     const QString dicionario = templates + QStringLiteral("/Conversor/NFCeDataSets.xml");
     const QString retrato = templates + QStringLiteral("/Danfce/Retrato.rtm");
@@ -208,12 +202,13 @@ void FiscalNoteConfig::configuraNfce(const FiscalNoteIssuer &emissor, const QStr
     m_nfce.SetUF(uf);
     m_nfce.SetCNPJ(cnpj);
     carregaLogoMarca(m_nfce, emissor);
-    result.configurado = true;
-    configuraCertificado(m_nfce, emissor, protocolo, result);
+    if (const Result<> certificado = configuraCertificado(m_nfce, emissor, protocolo); !certificado)
+        return Failure(certificado.message());
+    return true;
 }
 
-bool FiscalNoteConfig::configuraCertificado(NfeComponent &componente, const FiscalNoteIssuer &emissor, const QString &protocolo,
-                                            Andamento &result)
+Result<> FiscalNoteConfig::configuraCertificado(NfeComponent &componente, const FiscalNoteIssuer &emissor,
+                                                const QString &protocolo)
 {
     if (emissor.tipoCertificado == 0) {
         instalaCertificadoDoRegistro(emissor);
@@ -224,7 +219,7 @@ bool FiscalNoteConfig::configuraCertificado(NfeComponent &componente, const Fisc
         } catch (const NfeComponentError &) {
             // The file certificate is checked again when the note is signed.
         }
-        return true;
+        return {};
     }
     if (emissor.tipoCertificado == 1 && protocolo.isEmpty()) {
         try {
@@ -232,13 +227,13 @@ bool FiscalNoteConfig::configuraCertificado(NfeComponent &componente, const Fisc
                 componente.SetTipoCertificado(TipoCertificado::CartaoInteligente);
         } catch (const NfeComponentError &) {
             // Without the card the component is not fit to sign: the caller must stop.
-            result.ok = false;
-            result.mensagem = QStringLiteral("Nenhum recurso de cartão inteligente tipo A3 detectado, favor verificar!");
-            Messages::information(result.mensagem);
-            return false;
+            const QString semCartao =
+                QStringLiteral("Nenhum recurso de cartão inteligente tipo A3 detectado, favor verificar!");
+            Messages::information(semCartao);
+            return Failure(semCartao);
         }
     }
-    return true;
+    return {};
 }
 
 void FiscalNoteConfig::instalaCertificadoDoRegistro(const FiscalNoteIssuer &emissor)

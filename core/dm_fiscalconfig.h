@@ -32,18 +32,12 @@ public:
                                 const QString &protocolo);
 
 private:
-    // What the configuration steps leave for LoadConfig's answer.
-    struct Andamento {
-        bool ok = true;
-        bool configurado = false;
-        QString mensagem;
-    };
-    void configuraNfe(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf, const QString &protocolo,
-                      Andamento &result);
-    void configuraNfce(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf, const QString &protocolo,
-                       Andamento &result);
-    bool configuraCertificado(NfeComponent &componente, const FiscalNoteIssuer &emissor, const QString &protocolo,
-                              Andamento &result);
+    // Each configuration step answers LoadConfig's result: configured, or the text shown.
+    LoadConfigResult configuraNfe(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf,
+                                  const QString &protocolo);
+    LoadConfigResult configuraNfce(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf,
+                                   const QString &protocolo);
+    Result<> configuraCertificado(NfeComponent &componente, const FiscalNoteIssuer &emissor, const QString &protocolo);
     void instalaCertificadoDoRegistro(const FiscalNoteIssuer &emissor);
     void configuraEmail(NfeComponent &componente);
     void carregaLogoMarca(NfeComponent &componente, const FiscalNoteIssuer &emissor);

@@ -482,6 +482,7 @@ QString DmRules::GetVersaoFirebird() const
         if (st.next())
             return st.value(QStringLiteral("FIREBIRD")).toString();
     } catch (const FbError &) {
+        // A server without the context variable is older than 2.1: the version below.
     }
     return QStringLiteral("1.5");
 }

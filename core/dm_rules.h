@@ -71,7 +71,7 @@ struct ClienteIncompletoDialogos {
 class DmRules {
 public:
     // What the open-till check writes once it has accepted a movement. The program's is
-    // RegistroCaixaPaf (fiscal/registrocaixa.h): the PAF register R01 while the fiscal printer
+    // RegistroCaixaPaf (fiscal/ecf/registrocaixa.h): the PAF register R01 while the fiscal printer
     // is in use. A failure it throws refuses the movement.
     class TServicos {
     public:

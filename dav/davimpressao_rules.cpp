@@ -5,7 +5,7 @@
 #include <core/formats.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
-#include <fiscal/impressaopaf.h>
+#include <fiscal/ecf/impressaopaf.h>
 #include <platform/ecf/pdvecf.h>
 
 #include <QtCore/QScopeGuard>

@@ -5,7 +5,7 @@
 
 #include <core/currency.h>
 #include <core/result.h>
-#include <fiscal/davdigest.h>
+#include <fiscal/paf/davdigest.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QString>

@@ -18,7 +18,7 @@
 #include <dav/movvendadavdevolucao.h>
 #include <dav/movvendadavitens.h>
 #include <dav/movvendadavitens_rules.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>

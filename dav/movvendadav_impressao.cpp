@@ -10,8 +10,8 @@
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <dav/davimpressao_rules.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/impressaopaf.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/impressaopaf.h>
 #include <framework/formzelto_rules.h>
 #include <framework/impressao.h>
 #include <framework/impressaodocumento.h>

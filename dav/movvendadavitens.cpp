@@ -11,7 +11,7 @@
 #include <core/sistema.h>
 #include <dav/movvendadav_rules.h>
 #include <dav/movvendadavitens_rules.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/dbgrid.h>
 #include <platform/pdverror.h>
 #include <sale/leitorrfid.h>

@@ -541,6 +541,7 @@ void TFrmCadastro::BtnExcluiClick()
         try {
             CadastroRules::Exclui(*CDSCadastro);
         } catch (const EAbort &) {
+            // A silent abort: the rule that refused the delete has said why.
         }
         if (CDSCadastro->IsEmpty()) {
             mostraAbaPesquisa();

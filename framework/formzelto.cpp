@@ -210,14 +210,13 @@ void TFormZelto::RestauraLayouts()
         // A row with only the legacy stream of the old program carries no layout we can read.
         if (linha.ccu.trimmed().isEmpty())
             continue;
-        QList<TFieldsDTO> elementos;
-        QString erro;
-        if (!GridLayout::LeJson(linha.ccu, &elementos, &erro)) {
+        const Result<QList<TFieldsDTO>> elementos = GridLayout::LeJson(linha.ccu);
+        if (!elementos) {
             Messages::information(kErroRestauracao);
             RestauraColunasPadrao(grid);
             continue;
         }
-        QList<TColumn> colunas = GridLayout::ColunasDoLayout(elementos, grid->DataSource());
+        QList<TColumn> colunas = GridLayout::ColunasDoLayout(elementos.value(), grid->DataSource());
         for (int i = 0; i < colunas.size();) {
             if (colunas[i].FieldName.trimmed() == registro.fOrdemDefault && !registro.fOrdemDefault.isEmpty())
                 SetIndiceOrdem(i);
@@ -453,9 +452,8 @@ QString TFormZelto::ExportaDataSetExcel(const QString &titulo, TClientDataSet *d
     const QString arquivo = QDir(TSistema::GetInstance()->GetPathUserSistemaDocmentsTemp())
                                 .filePath(base + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_hhmmss_zzz"))
                                           + QStringLiteral(".xlsx"));
-    QString erro;
-    if (!planilha.Grava(arquivo, &erro)) {
-        Messages::error(erro);
+    if (const Result<> gravou = planilha.Grava(arquivo); !gravou) {
+        Messages::error(gravou.message());
         return QString();
     }
     UltimaExportacao = arquivo;

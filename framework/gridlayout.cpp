@@ -38,16 +38,13 @@ QByteArray EscreveJson(const QList<TFieldsDTO> &fields)
     return out;
 }
 
-bool LeJson(const QByteArray &json, QList<TFieldsDTO> *fields, QString *erro)
+Result<QList<TFieldsDTO>> LeJson(const QByteArray &json)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        if (erro)
-            *erro = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                  : QStringLiteral("not a JSON object");
-        return false;
-    }
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return Failure(parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                     : QStringLiteral("not a JSON object"));
     // Qt keeps the last value of a repeated member, which is the filled "fields" array.
     QList<TFieldsDTO> lidos;
     for (const QJsonValue &v : doc.object().value(QLatin1String("fields")).toArray()) {
@@ -59,9 +56,7 @@ bool LeJson(const QByteArray &json, QList<TFieldsDTO> *fields, QString *erro)
         f.width = o.value(QLatin1String("width")).toInt(0);
         lidos.append(f);
     }
-    if (fields)
-        *fields = lidos;
-    return true;
+    return lidos;
 }
 
 QList<TFieldsDTO> ElementosDasColunas(const QList<TColumn> &colunas)

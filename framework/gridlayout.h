@@ -2,6 +2,8 @@
 // arrange grids, and reading and writing the rows. No widgets: the grid binds to these.
 #pragma once
 
+#include <core/result.h>
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -42,8 +44,8 @@ namespace GridLayout {
 // and "/" escaped too, so the bytes are plain ASCII.
 QByteArray EscreveJson(const QList<TFieldsDTO> &fields);
 // Any JSON object: the last "fields" member wins; a missing displayWidth or width reads as 0.
-// False (with the parser's reason) when the text is no JSON object.
-bool LeJson(const QByteArray &json, QList<TFieldsDTO> *fields, QString *erro = nullptr);
+// A failure (with the parser's reason) when the text is no JSON object.
+Result<QList<TFieldsDTO>> LeJson(const QByteArray &json);
 
 // The stored elements of the grid's columns that have a field, displayWidth always -1.
 QList<TFieldsDTO> ElementosDasColunas(const QList<TColumn> &colunas);

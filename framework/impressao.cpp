@@ -37,7 +37,6 @@
 
 namespace {
 
-ServicosImpressao g_servicosImpressao;
 
 // The kinds as numbers only: the list reaches the query as text.
 QString listaTiposDocumento(const QString &tipos)
@@ -344,13 +343,15 @@ QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QV
     return linhasConsulta(db, sql, {}, parametros, extras);
 }
 
-TFrmImpressao::TFrmImpressao(QWidget *aOwner, const QString &tipos) : TFrmRelatorio(aOwner, tipos)
+TFrmImpressao::TFrmImpressao(QWidget *aOwner, const QString &tipos, ServicosImpressao servicos)
+    : TFrmRelatorio(aOwner, tipos), m_servicos(std::move(servicos))
 {
     Monta();
     CarregaDocumentos();
 }
 
-TFrmImpressao::TFrmImpressao(QWidget *aOwner, TParametro *parametro) : TFrmRelatorio(aOwner, parametro)
+TFrmImpressao::TFrmImpressao(QWidget *aOwner, TParametro *parametro, ServicosImpressao servicos)
+    : TFrmRelatorio(aOwner, parametro), m_servicos(std::move(servicos))
 {
     if (parametro) {
         Parametro = parametro->Parametro;
@@ -358,11 +359,6 @@ TFrmImpressao::TFrmImpressao(QWidget *aOwner, TParametro *parametro) : TFrmRelat
     }
     Monta();
     CarregaDocumentos();
-}
-
-void TFrmImpressao::SetDispositivo(ReportDevice *dispositivo)
-{
-    g_servicosImpressao.dispositivo = dispositivo;
 }
 
 void TFrmImpressao::Monta()
@@ -699,14 +695,14 @@ XlsxWriter planilhaRelatorio(const QList<ReportPage> &paginas, const QString &no
 
 // The default template of `nome` from the installation's template store, checked before it is
 // kept: a 2xx answer whose body the engine reads.
-QByteArray modeloPadrao(const QString &nome)
+QByteArray modeloPadrao(const ServicosImpressao &servicos, const QString &nome)
 {
-    if (!g_servicosImpressao.buscaModeloPadrao)
+    if (!servicos.buscaModeloPadrao)
         PDV_SERVICO_AUSENTE("loja de modelos de documento");
     const QString grupo = nome.left(3);
     const QString caminho =
         QStringLiteral("relatorios/") + grupo + QLatin1Char('/') + grupo + QStringLiteral("_000.rtm");
-    const RespostaModeloPadrao r = g_servicosImpressao.buscaModeloPadrao(caminho);
+    const RespostaModeloPadrao r = servicos.buscaModeloPadrao(caminho);
     if (r.status < 200 || r.status > 299) {
         const QString motivo = r.status == 0 ? r.erro : QStringLiteral("HTTP %1").arg(r.status);
         throw PdvError(QStringLiteral("Não foi possível obter o modelo padrão do documento %1: %2").arg(nome, motivo));
@@ -723,7 +719,8 @@ QByteArray modeloPadrao(const QString &nome)
 }
 
 // The document's template: the stored one, or the store's default kept in its row for the next print.
-QByteArray modeloDocumento(FbDatabase &db, const QString &nomeModelo, QString *nomeLido)
+QByteArray modeloDocumento(const ServicosImpressao &servicos, FbDatabase &db, const QString &nomeModelo,
+                           QString *nomeLido)
 {
     QByteArray modelo;
     QVariant pasta, tipoItem, modificado;
@@ -748,7 +745,7 @@ QByteArray modeloDocumento(FbDatabase &db, const QString &nomeModelo, QString *n
         throw PdvError(QStringLiteral("Modelo %1 não encontrado.").arg(nomeModelo));
     if (!modelo.trimmed().isEmpty())
         return modelo;
-    modelo = modeloPadrao(*nomeLido);
+    modelo = modeloPadrao(servicos, *nomeLido);
     TransactionGuard guarda(db);
     FbStatement st(guarda.transaction(),
                    QStringLiteral("update RB_ITEM set TEMPLATE = :TEMPLATE where FOLDER_ID = :FOLDER_ID "
@@ -789,7 +786,8 @@ QHash<QString, QString> parametrosRelatorio(const TConfiguraImpressao &job, cons
 }
 
 // The report as a PDF attachment to the job's recipient over its SMTP server (explicit TLS).
-void enviaEmailRelatorio(const TConfiguraImpressao &job, const QList<ReportPage> &paginas, const QString &nome)
+void enviaEmailRelatorio(const ServicosImpressao &servicos, const TConfiguraImpressao &job,
+                         const QList<ReportPage> &paginas, const QString &nome)
 {
     const TEmailImpressao &e = job.Email();
     bool ok = false;
@@ -814,7 +812,7 @@ void enviaEmailRelatorio(const TConfiguraImpressao &job, const QList<ReportPage>
     mail.SetTLS = true;
     mail.SetSSL = false;
     mail.TimeoutSegundos = 30;
-    mail.ArquivoCA = g_servicosImpressao.arquivoCAEmail;
+    mail.ArquivoCA = servicos.arquivoCAEmail;
     mail.AddAddress(e.Destinatario);
     mail.SetSubject(e.NomeArquivo);
     mail.SetBody(e.Conteudo);
@@ -825,10 +823,10 @@ void enviaEmailRelatorio(const TConfiguraImpressao &job, const QList<ReportPage>
     mail.Send();
 }
 
-void abreArquivoExportado(const QString &arquivo)
+void abreArquivoExportado(const ServicosImpressao &servicos, const QString &arquivo)
 {
-    if (g_servicosImpressao.abreArquivo)
-        g_servicosImpressao.abreArquivo(arquivo);
+    if (servicos.abreArquivo)
+        servicos.abreArquivo(arquivo);
 }
 
 bool temDadosEmbutidos(int tipoDocumento)
@@ -838,12 +836,13 @@ bool temDadosEmbutidos(int tipoDocumento)
 }
 
 // The built-in datasets of a kind "C" document, their datasets owned by `formulario`.
-ReportData dadosEmbutidos(FbDatabase &db, QObject &formulario, int tipoDocumento, TConfiguraImpressao &job,
-                          const Propriedades &prop, QString *principal)
+ReportData dadosEmbutidos(const ServicosImpressao &servicos, FbDatabase &db, QObject &formulario, int tipoDocumento,
+                          TConfiguraImpressao &job, const Propriedades &prop, QString *principal)
 {
     ReportData dados;
     if (ImpressaoVenda::TemDados(tipoDocumento)) {
-        dados = ImpressaoVenda::Dados(db, tipoDocumento, job, prop, g_servicosImpressao.precoReferencia, principal);
+        dados = ImpressaoVenda::Dados(db, tipoDocumento, job, prop, servicos.precoReferencia, principal,
+                                      servicos.fotoProduto);
     } else if (tipoDocumento == 2) {
         dados = DadosExtratoCaixa(db, job.fWhereCampos, prop);
         *principal = QStringLiteral("plCaixaExtrato");
@@ -914,10 +913,11 @@ const char *const kRecusaPreviaCabecalho = "Atenção, Não é permitido fazer P
 // The designer mode: the job's stored template opened in the designer over the document's data,
 // nothing fetched; what the operator saves is kept in its row (a new one in the designer's
 // folder) only when it reads back as a template.
-void editaModelo(FbDatabase &db, const TConfiguraImpressao &job, const ReportData &dados, const QString &titulo,
+void editaModelo(const ServicosImpressao &servicos, FbDatabase &db, const TConfiguraImpressao &job,
+                 const ReportData &dados, const QString &titulo,
                  const QString &nomeDocumento)
 {
-    if (!g_servicosImpressao.dispositivo)
+    if (!servicos.dispositivo)
         PDV_SERVICO_AUSENTE("impressão de documentos");
     const QString nome = job.FileName();
     QString texto;
@@ -934,7 +934,7 @@ void editaModelo(FbDatabase &db, const TConfiguraImpressao &job, const ReportDat
                                  || nomeDocumento == QStringLiteral("Cabeçalho Padrão Documentos")
                                  || nomeDocumento == QStringLiteral("Rodapé Padrão Documentos");
     QString editado = texto;
-    if (!g_servicosImpressao.dispositivo->edita(
+    if (!servicos.dispositivo->edita(
             editado, dados, titulo, cabecalhoRodape ? QString::fromUtf8(kRecusaPreviaCabecalho) : QString()))
         return;
     ReportTemplate::parse(editado);
@@ -970,11 +970,12 @@ void editaModelo(FbDatabase &db, const TConfiguraImpressao &job, const ReportDat
 
 } // namespace
 
-void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job, const QString &titulo)
+void TFrmImpressao::MostraModelo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job,
+                                 const QString &titulo)
 {
     if (!FrmDM)
         PDV_SERVICO_AUSENTE("banco de dados");
-    if (!g_servicosImpressao.dispositivo)
+    if (!m_servicos.dispositivo)
         PDV_SERVICO_AUSENTE("impressão de documentos");
     if (!temDadosEmbutidos(tipoDocumento))
         throw PdvError(QStringLiteral("Documento %1 sem dados para o modelo %2.").arg(tipoDocumento).arg(arquivo));
@@ -982,21 +983,41 @@ void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraIm
     const Propriedades prop(FrmDM->QryPropriedade());
     QObject formulario;
     QString principal;
-    ReportData dados = dadosEmbutidos(db, formulario, tipoDocumento, job, prop, &principal);
+    ReportData dados = dadosEmbutidos(m_servicos, db, formulario, tipoDocumento, job, prop, &principal);
     QImage logomarca;
     ligaCabecalho(dados, cabecalhoRelatorio(db, job, &logomarca), principal);
     if (!logomarca.isNull())
         dados.imagens.insert(QStringLiteral("LOGOMARCA_FILIAL"), logomarca);
     dados.parametros = parametrosRelatorio(job, prop);
     dados.parametros.insert(QStringLiteral("Mascara"), GetMascaraProduto(prop));
-    g_servicosImpressao.dispositivo->mostra(ReportTemplate::load(arquivo).render(dados), titulo);
+    m_servicos.dispositivo->mostra(ReportTemplate::load(arquivo).render(dados), titulo);
 }
 
-QByteArray FotoProdutoDocumento(int produto)
+std::unique_ptr<TFrmImpressao> CriaTelaImpressao(QWidget *owner, const QString &tipos)
 {
-    if (!g_servicosImpressao.fotoProduto)
+    const QString classe = QStringLiteral("TFrmImpressao");
+    if (!TFormulario::FabricaRegistrada(classe))
         return {};
-    return g_servicosImpressao.fotoProduto(produto, QStringLiteral("@500_375.jpg"));
+    TParametro parametro;
+    parametro.AOwner = owner;
+    parametro.Modal = true;
+    parametro.Parametro = tipos;
+    TAberturaTela semMostrar;
+    semMostrar.abrirTela = false;
+    std::unique_ptr<QWidget> tela(TFormulario::Abre(classe, parametro, semMostrar));
+    auto *dialogo = qobject_cast<TFrmImpressao *>(tela.get());
+    if (!dialogo)
+        return {};
+    tela.release();
+    return std::unique_ptr<TFrmImpressao>(dialogo);
+}
+
+void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job, const QString &titulo)
+{
+    const std::unique_ptr<TFrmImpressao> dialogo = CriaTelaImpressao(nullptr, QString::number(tipoDocumento));
+    if (!dialogo)
+        PDV_SERVICO_AUSENTE("impressão de documentos");
+    dialogo->MostraModelo(arquivo, tipoDocumento, job, titulo);
 }
 
 QString mascaraQuantidadeRelatorio(int casas)
@@ -1100,7 +1121,7 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
             if (designer)
                 amostrasTela(dados, *job, nroItens);
         } else if (tipo == QLatin1String("C") && temDadosEmbutidos(tipoDocumento)) {
-            dados = dadosEmbutidos(db, formulario, tipoDocumento, *job, prop, &principal);
+            dados = dadosEmbutidos(m_servicos, db, formulario, tipoDocumento, *job, prop, &principal);
             if (designer && tipoDocumento == 80)
                 amostrasDav(dados, formulario, nroItens);
         } else {
@@ -1115,7 +1136,7 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
         if (!logomarca.isNull())
             dados.imagens.insert(QStringLiteral("LOGOMARCA_FILIAL"), logomarca);
         if (designer) {
-            editaModelo(db, *job, dados,
+            editaModelo(m_servicos, db, *job, dados,
                         QStringLiteral("Relatório %1 - Tipo documento %2 - %3").arg(doc).arg(tipoDocumento).arg(nome),
                         nome);
             return;
@@ -1124,7 +1145,7 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
 
         // The template is written to the user's report folder and always read from there.
         QString nomeModelo = job->FileName();
-        const QByteArray modelo = modeloDocumento(db, job->FileName(), &nomeModelo);
+        const QByteArray modelo = modeloDocumento(m_servicos, db, job->FileName(), &nomeModelo);
         const QString pasta = TSistema::GetInstance()->GetPathUserSistemaReport();
         QDir().mkpath(pasta);
         const QString cache = pasta + nomeModelo + QStringLiteral(".rtm");
@@ -1139,7 +1160,7 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
         job->fImpressora = local.isEmpty() ? impressora : local;
 
         if (!job->Email().Destinatario.trimmed().isEmpty()) {
-            enviaEmailRelatorio(*job, paginas, nome);
+            enviaEmailRelatorio(m_servicos, *job, paginas, nome);
             if (job->Email().MostraMsg)
                 Messages::information(QStringLiteral("E-mail enviado com sucesso!"));
             return;
@@ -1151,7 +1172,7 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
         }
         if (saida == QLatin1String("P")) {
             ReportOutput::pdf(paginas, pasta + nome + QStringLiteral(".pdf"), nome);
-            abreArquivoExportado(pasta + nome + QStringLiteral(".pdf"));
+            abreArquivoExportado(m_servicos, pasta + nome + QStringLiteral(".pdf"));
             return;
         }
         if (saida == QLatin1String("H")) {
@@ -1160,13 +1181,12 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
         }
         if (saida == QLatin1String("E")) {
             const QString arquivo = pasta + nome + QStringLiteral(".xlsx");
-            QString erro;
-            if (!planilhaRelatorio(paginas, nome).Grava(arquivo, &erro))
-                throw PdvError(erro);
-            abreArquivoExportado(arquivo);
+            if (const Result<> gravou = planilhaRelatorio(paginas, nome).Grava(arquivo); !gravou)
+                throw PdvError(gravou.message());
+            abreArquivoExportado(m_servicos, arquivo);
             return;
         }
-        if (!g_servicosImpressao.dispositivo)
+        if (!m_servicos.dispositivo)
             PDV_SERVICO_AUSENTE("impressão de documentos");
         const bool previa = saida == QLatin1String("V");
         const int vezes = agrupa == QLatin1String("S") ? (copias > 0 ? 1 : 0) : copias;
@@ -1174,9 +1194,9 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
             QStringLiteral("Relatório %1 - Tipo documento %2 - %3").arg(doc).arg(tipoDocumento).arg(nome);
         for (int i = 0; i < vezes; ++i) {
             if (previa)
-                g_servicosImpressao.dispositivo->mostra(paginas, titulo);
+                m_servicos.dispositivo->mostra(paginas, titulo);
             else
-                g_servicosImpressao.dispositivo->imprime(paginas, job->fImpressora,
+                m_servicos.dispositivo->imprime(paginas, job->fImpressora,
                                                          agrupa == QLatin1String("S") ? copias : 1);
         }
     } catch (...) {
@@ -1188,10 +1208,9 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
 
 void RegistraTelaImpressao(const ServicosImpressao &servicos)
 {
-    g_servicosImpressao = servicos;
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmImpressao"), &TFrmImpressao::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmImpressao(owner, parametro);
+                                  [servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmImpressao(owner, parametro, servicos);
                                   });
 }
 

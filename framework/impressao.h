@@ -11,6 +11,7 @@
 #include <QtCore/QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class FbDatabase;
@@ -21,16 +22,39 @@ class TConfiguraImpressao;
 struct ReportData;
 struct ReportRecord;
 
+// One answer of the default template store: status 0 when none came (erro says why).
+struct RespostaModeloPadrao {
+    int status = 0;
+    QByteArray corpo;
+    QString erro;
+};
+
+// What the printing reaches of the program: the device that prints and previews, the default
+// template store (a GET of a path under the installation's store address, "relatorios/PDV/
+// PDV_000.rtm"), the opener of an exported PDF or spreadsheet, and the certificate authorities
+// a shop's SMTP server may be signed by besides the system's, and a product's picture from the
+// online store in a size ("@500_375.jpg"; empty when none) for the documents that print it.
+struct ServicosImpressao {
+    ReportDevice *dispositivo = nullptr;
+    BuscaFotoProduto fotoProduto;
+    std::function<RespostaModeloPadrao(const QString &caminho)> buscaModeloPadrao;
+    std::function<void(const QString &arquivo)> abreArquivo;
+    QString arquivoCAEmail;
+    // The counter sale's reference price of an item, for the sale and pre-sale documents.
+    PrecoReferencia precoReferencia;
+};
+
 // TFrmImpressao: created with a comma-separated list of document kinds ("3", "218,81,211"); its
 // CDSRelatorio holds the DOCUMENTO rows of those kinds by DOC_COD, the box DBCDocumento their
 // DOC_NOM. "F8-Confirma" ends with OK. Callers use the current row without showing the dialog
-// when the list holds exactly one document.
+// when the list holds exactly one document. The program's services come at construction, from
+// the factory RegistraTelaImpressao gives the screen opener.
 class TFrmImpressao : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmImpressao(QWidget *aOwner, const QString &tipos);
+    TFrmImpressao(QWidget *aOwner, const QString &tipos, ServicosImpressao servicos);
     // The screen opener's path: Parametro is the kind list, Parametro2 the origin.
-    TFrmImpressao(QWidget *aOwner, TParametro *parametro);
+    TFrmImpressao(QWidget *aOwner, TParametro *parametro, ServicosImpressao servicos);
 
     TClientDataSet *CDSRelatorio = nullptr;
     QComboBox *DBCDocumento = nullptr;
@@ -48,8 +72,8 @@ public:
     // goes by e-mail as a PDF instead; "E" writes a spreadsheet. Failures are shown, not thrown.
     Q_INVOKABLE void ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMarketing);
 
-    // The device prints, previews and saves; the program's is the desktop's.
-    static void SetDispositivo(ReportDevice *dispositivo);
+    // A template file shown on the device over the built-in datasets (see MostraModeloArquivo).
+    void MostraModelo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job, const QString &titulo);
 
 protected:
     void FormShow() override;
@@ -57,6 +81,8 @@ protected:
 private:
     void Monta();
     void CarregaDocumentos();
+
+    ServicosImpressao m_servicos;
 };
 
 // The datasets a template of kind "T" prints: copies of the screen's datasets, each master record
@@ -70,42 +96,21 @@ QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QV
 QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QVariantMap &parametros,
                                     const std::function<void(FbStatement &, ReportRecord &)> &extras);
 
-// One answer of the default template store: status 0 when none came (erro says why).
-struct RespostaModeloPadrao {
-    int status = 0;
-    QByteArray corpo;
-    QString erro;
-};
-
-// What the printing reaches of the program: the device that prints and previews, the default
-// template store (a GET of a path under the installation's store address, "relatorios/PDV/
-// PDV_000.rtm"), the opener of an exported PDF or spreadsheet, and the certificate authorities
-// a shop's SMTP server may be signed by besides the system's, and a product's picture from the
-// online store in a size ("@500_375.jpg"; empty when none) for the documents that print it.
-struct ServicosImpressao {
-    ReportDevice *dispositivo = nullptr;
-    std::function<QByteArray(int produto, const QString &tamanho)> fotoProduto;
-    std::function<RespostaModeloPadrao(const QString &caminho)> buscaModeloPadrao;
-    std::function<void(const QString &arquivo)> abreArquivo;
-    QString arquivoCAEmail;
-    // The counter sale's reference price of an item, for the sale and pre-sale documents.
-    PrecoReferencia precoReferencia;
-};
-
 // Makes the dialog the one the screen opener creates by class name, with the program's services.
 void RegistraTelaImpressao(const ServicosImpressao &servicos);
 // The same with the device alone: a template with no text is then refused, not fetched.
 void RegistraTelaImpressao(ReportDevice &dispositivo);
 
+// The printing dialog of the document kinds `tipos` as the screen opener creates it, with the
+// program's services, unshown; null when the program registered none.
+std::unique_ptr<TFrmImpressao> CriaTelaImpressao(QWidget *owner, const QString &tipos);
+
 // A template file shown on the printing device over the built-in datasets of document kind
 // `tipoDocumento` (2 the cash statement and 10 the cash closing from the job's register
 // condition, 3 the booklet, 80 the DAV from the job's fCDSItens/fCDSSubItens), with the
-// parameters of every template and "Mascara", the product code's mask. Failures are thrown.
+// parameters of every template and "Mascara", the product code's mask, through the printing
+// dialog the screen opener creates with the program's services. Failures are thrown.
 void MostraModeloArquivo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job, const QString &titulo);
-
-// The picture a sale document's item prints (its FOTO), in the size the built-in documents ask
-// for; empty when the program gave no picture service, pictures are off or none is found.
-QByteArray FotoProdutoDocumento(int produto);
 
 // The quantity mask of the templates: ",0." and one zero per decimal of PRS_CDQ (at most 8).
 QString mascaraQuantidadeRelatorio(int casas);

@@ -439,7 +439,7 @@ QList<ReportRecord> vendaParcelas(FbDatabase &db, const MestreVenda &m, bool pix
 
 // An item's FOTO names the product's picture among the report's pictures (fetched once per product);
 // it stays empty when pictures are off or the product has none.
-void vendaFoto(ReportRecord &r, ReportData &dados, QHash<int, QString> &fotos)
+void vendaFoto(ReportRecord &r, ReportData &dados, QHash<int, QString> &fotos, const BuscaFotoProduto &foto)
 {
     const int produto = r.campos.value(QStringLiteral("PRODUTO_CHAVE")).toInt();
     if (produto <= 0)
@@ -448,7 +448,7 @@ void vendaFoto(ReportRecord &r, ReportData &dados, QHash<int, QString> &fotos)
     if (it == fotos.end()) {
         QString nome;
         QImage img;
-        if (img.loadFromData(FotoProdutoDocumento(produto))) {
+        if (foto && img.loadFromData(foto(produto, QStringLiteral("@500_375.jpg")))) {
             nome = QStringLiteral("FOTO_%1").arg(produto);
             dados.imagens.insert(nome, img);
         }
@@ -458,7 +458,7 @@ void vendaFoto(ReportRecord &r, ReportData &dados, QHash<int, QString> &fotos)
 }
 
 ReportData vendaDados(FbDatabase &db, int tipoDocumento, const TConfiguraImpressao &job, const Propriedades &prop,
-                      const PrecoReferencia &preco, QString *principal)
+                      const PrecoReferencia &preco, QString *principal, const BuscaFotoProduto &foto)
 {
     const bool preVenda = tipoDocumento == 6;
     const QString mestre = tipoDocumento == 4   ? QStringLiteral("plVenda")
@@ -482,7 +482,7 @@ ReportData vendaDados(FbDatabase &db, int tipoDocumento, const TConfiguraImpress
             for (const ItemVenda &i : vendaItens(db, m, preVenda, prop, preco))
                 itens << i.registro;
         for (ReportRecord &r : itens)
-            vendaFoto(r, dados, fotos);
+            vendaFoto(r, dados, fotos, foto);
         m.registro.detalhes.insert(nomeItens, itens);
         todosItens << itens;
         if (!preVenda) {
@@ -652,7 +652,7 @@ bool TemDados(int tipoDocumento)
 }
 
 ReportData Dados(FbDatabase &db, int tipoDocumento, TConfiguraImpressao &job, const Propriedades &prop,
-                 const PrecoReferencia &preco, QString *principal)
+                 const PrecoReferencia &preco, QString *principal, const BuscaFotoProduto &foto)
 {
     if (tipoDocumento == 20) {
         ReportData dados;
@@ -666,7 +666,7 @@ ReportData Dados(FbDatabase &db, int tipoDocumento, TConfiguraImpressao &job, co
         *principal = QStringLiteral("plEtqTransporte");
         return dados;
     }
-    return vendaDados(db, tipoDocumento, job, prop, preco, principal);
+    return vendaDados(db, tipoDocumento, job, prop, preco, principal, foto);
 }
 
 QString PrazoRemessa(const QString &situacao, const QDate &emissao, const QString &tipoPrazo, int dias)

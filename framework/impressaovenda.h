@@ -4,6 +4,7 @@
 
 #include <core/currency.h>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
@@ -22,6 +23,8 @@ struct PedidoPrecoReferencia {
     QString varejoAtacado;
 };
 using PrecoReferencia = std::function<Currency(const PedidoPrecoReferencia &)>;
+// A product's picture from the online store in a size ("@500_375.jpg"); empty when there is none.
+using BuscaFotoProduto = std::function<QByteArray(int produto, const QString &tamanho)>;
 
 namespace ImpressaoVenda {
 
@@ -29,9 +32,9 @@ bool TemDados(int tipoDocumento);
 
 // The datasets of `tipoDocumento` and the name of its master pipeline. In print mode the rows
 // come from the job's conditions; in the designer mode from the newest sale, pre-sale or
-// transport list. Types 4 and 6 need `preco`.
+// transport list. Types 4 and 6 need `preco`; an item's FOTO comes from `foto`, none without it.
 ReportData Dados(FbDatabase &db, int tipoDocumento, TConfiguraImpressao &job, const Propriedades &prop,
-                 const PrecoReferencia &preco, QString *principal);
+                 const PrecoReferencia &preco, QString *principal, const BuscaFotoProduto &foto = {});
 
 // The consignment's settlement deadline of a sale of situation `situacao` made on `emissao`:
 // empty but for a consignment shipment ('R').

@@ -429,7 +429,9 @@ void TFrmPesVenda::FormCreate()
             CDSCadastro->Close();
             defineCampos(CDSCadastro);
         } catch (const EDatabaseError &) {
+            // The base screen shows the error when it opens the list.
         } catch (const FbError &) {
+            // The base screen shows the error when it opens the list.
         }
     }
     TFrmCadastro::FormCreate();

@@ -51,15 +51,13 @@ void XlsxWriter::AdicionaLinha(const QVariantList &celulas, bool negrito)
     m_linhas.append({celulas, negrito});
 }
 
-bool XlsxWriter::Grava(const QString &arquivo, QString *erro) const
+Result<> XlsxWriter::Grava(const QString &arquivo) const
 {
     const QString temporario = arquivo + QStringLiteral(".tmp");
     QFile::remove(temporario);
-    const auto falha = [&](const QString &motivo) {
-        if (erro)
-            *erro = motivo;
+    const auto falha = [&](const QString &motivo) -> Result<> {
         QFile::remove(temporario);
-        return false;
+        return Failure(motivo);
     };
     const QString naoCriou = QStringLiteral("Não foi possível criar o arquivo %1").arg(arquivo);
 
@@ -110,5 +108,5 @@ bool XlsxWriter::Grava(const QString &arquivo, QString *erro) const
     QFile::remove(arquivo);
     if (!QFile::rename(temporario, arquivo))
         return falha(naoCriou);
-    return true;
+    return {};
 }

@@ -2,6 +2,8 @@
 // rows, numbers as numbers, texts inline, bold rows and fitted column widths. No widgets.
 #pragma once
 
+#include <core/result.h>
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -16,8 +18,8 @@ public:
     void AdicionaLinha(const QVariantList &celulas, bool negrito = false);
     int Linhas() const { return int(m_linhas.size()); }
     bool Negrito(int linha) const { return m_linhas.value(linha).negrito; }
-    // Writes the file through a temporary name; false with the reason in *erro.
-    bool Grava(const QString &arquivo, QString *erro = nullptr) const;
+    // Writes the file through a temporary name; a failure carries the reason.
+    Result<> Grava(const QString &arquivo) const;
 
 private:
     struct Linha {

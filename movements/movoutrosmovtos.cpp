@@ -12,10 +12,10 @@
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/validators.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/movnotafiscalnfe.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/consoles/movnotafiscalnfe.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -59,19 +59,6 @@ const char *const kSqlLista =
     "VEN.FUN_COD = MOV_FUN Left outer join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING Left outer join "
     "CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ Left outer join CAIXA on CXA_DTA = MOV_DTF and "
     "CXA_PER = MOV_PEF Left outer join NOTAFISCAL on NFS_MOV = MOV_COD ";
-
-QVariantList linha(FbDatabase &db, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(db.readTransaction(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    QVariantList r;
-    if (st.next())
-        for (int i = 0; i < st.columnCount(); ++i)
-            r << st.value(i);
-    return r;
-}
 
 QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
 {
@@ -203,10 +190,10 @@ void TFrmMovOutrosMovtos::monta()
     EdtDataInicial->setInputMask(QStringLiteral("99/99/9999;_"));
     EdtDataInicial->setMaximumWidth(90);
     QDate inicio = QDate::currentDate();
-    if (FrmDM) {
-        const QVariantList r = linha(FrmDM->Conexao(), QStringLiteral("select MAX(CXA_DTA) as CXA_DTA from CAIXA"), {});
-        if (!r.isEmpty() && r.first().toDate().isValid())
-            inicio = r.first().toDate();
+    if (m_regras) {
+        const QDate ultimo = m_regras->UltimoCaixa();
+        if (ultimo.isValid())
+            inicio = ultimo;
     }
     EdtDataInicial->setText(inicio.toString(QStringLiteral("dd/MM/yyyy")));
     EdtGrupo = new QLineEdit(GRBSelecao);
@@ -498,16 +485,14 @@ void TFrmMovOutrosMovtos::BtnConsultaClick()
 
 void TFrmMovOutrosMovtos::EdtGrupoExit()
 {
-    if (m_escolhendo || !FrmDM)
+    if (m_escolhendo || !m_regras)
         return;
     LblGrupo->clear();
     const QString grupo = EdtGrupo->text().trimmed();
     if (grupo.isEmpty())
         return;
-    const QVariantList r =
-        linha(FrmDM->Conexao(), QStringLiteral("select GRU_NOM from GRUPO where GRU_COD = ?"), {grupo.toInt()});
-    if (!r.isEmpty()) {
-        LblGrupo->setText(r.first().toString().trimmed());
+    if (const std::optional<QString> nome = m_regras->NomeGrupo(grupo.toInt())) {
+        LblGrupo->setText(*nome);
         return;
     }
     BtnGrupoClick();
@@ -632,9 +617,7 @@ void TFrmMovOutrosMovtos::BtnGeraClick()
     if (MOV_COD <= 0)
         return;
     try {
-        FbDatabase &db = FrmDM->Conexao();
-        if (!linha(db, QStringLiteral("select NFS_COD from NOTAFISCAL where NFS_MOV = ? and NFS_DOP = 'N'"), {MOV_COD})
-                 .isEmpty()) {
+        if (m_regras->TemNota(MOV_COD, true)) {
             Messages::information(QStringLiteral("Nota Fiscal de Entrada já Gerada, Favor Verificar!"));
             return;
         }
@@ -642,7 +625,7 @@ void TFrmMovOutrosMovtos::BtnGeraClick()
             GeraNotaEntradaPropria();
             return;
         }
-        if (!linha(db, QStringLiteral("select NFS_COD from NOTAFISCAL where NFS_MOV = ?"), {MOV_COD}).isEmpty()) {
+        if (m_regras->TemNota(MOV_COD, false)) {
             if (AbreEditorNotaMovimento(this, QString::number(MOV_COD), QString(), QStringLiteral("NFEDEV"), nullptr))
                 BtnConsultaClick();
             return;
@@ -674,12 +657,8 @@ void TFrmMovOutrosMovtos::GeraNotaEntradaPropria()
     }
     PagPrincipal->setCurrentWidget(TabPesquisa);
     FbDatabase &db = FrmDM->Conexao();
-    const QVariantList nota = linha(db,
-                                    QStringLiteral("select NFS_COD, DOF_MOD from NOTAFISCAL left join DOCUMENTOFISCAL "
-                                                   "on DOF_COD = NFS_DOF where NFS_MOV = ?"),
-                                    {MOV_COD});
-    if (!nota.isEmpty()) {
-        CarregaNFeAplicativoProprio(*FrmDM, nota.first().toString(), QStringLiteral("5"));
+    if (const std::optional<QString> nota = m_regras->NotaDoMovimento(MOV_COD)) {
+        CarregaNFeAplicativoProprio(*FrmDM, *nota, QStringLiteral("5"));
     } else {
         TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, db);
         dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
@@ -877,23 +856,15 @@ void TFrmMovOutrosMovtos::mostraMovimento()
     const int detalhe = DBCDetalhe->findData(m_mov.MOV_DOM);
     if (detalhe >= 0)
         DBCDetalhe->setCurrentIndex(detalhe);
-    if (FrmDM && !m_mov.MOV_INC.isEmpty()) {
-        const QVariantList r =
-            m_tipo == 3 || m_tipo == 4
-                ? linha(FrmDM->Conexao(),
-                        QStringLiteral("select FIL_APE from FILIAL where FIL_TIP = ? and FIL_INF = ?"),
-                        {m_mov.MOV_TPC.trimmed(), m_mov.MOV_INC.trimmed()})
-                : linha(FrmDM->Conexao(),
-                        QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ?"),
-                        {m_mov.MOV_TPC.trimmed(), m_mov.MOV_INC.trimmed()});
-        if (!r.isEmpty())
-            DBTColaborador->setText(r.first().toString().trimmed());
+    if (m_regras && !m_mov.MOV_INC.isEmpty()) {
+        const QString nome = m_regras->NomeColaborador(m_mov.MOV_TPC, m_mov.MOV_INC);
+        if (!nome.isEmpty())
+            DBTColaborador->setText(nome);
     }
-    if (FrmDM && m_mov.MOV_FUN > 0) {
-        const QVariantList r = linha(
-            FrmDM->Conexao(), QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ?"), {m_mov.MOV_FUN});
-        if (!r.isEmpty())
-            DBTResponsavel->setText(r.first().toString().trimmed());
+    if (m_regras && m_mov.MOV_FUN > 0) {
+        const QString nome = m_regras->NomeFuncionario(m_mov.MOV_FUN, false);
+        if (!nome.isEmpty())
+            DBTResponsavel->setText(nome);
     }
     mostraItens();
     mostraOutras();
@@ -909,21 +880,14 @@ void TFrmMovOutrosMovtos::mostraItens()
     for (int r = 0; r < m_mov.itens.size(); ++r) {
         const TItemOutrosMovtos &i = m_mov.itens.at(r);
         QString ccp, nome;
-        if (FrmDM) {
-            const QVariantList p =
-                linha(FrmDM->Conexao(),
-                      QStringLiteral("select PRO_CCP, PRO_NOM, PRO_G01, PRO_G02, PRO_G03, PRO_G04, "
-                                     "PRO_G05, PRO_G06, PRO_G07, PRO_G08, PRO_G09, PRO_G10, PRO_G11, "
-                                     "PRO_G12, PRO_G13, PRO_G14 from PRODUTO where PRO_COD = ?"),
-                      {i.MOI_PRO});
+        if (m_regras) {
             QStringList tamanhos;
-            if (!p.isEmpty()) {
-                ccp = p.at(0).toString().trimmed();
-                nome = p.at(1).toString().trimmed();
+            if (const std::optional<TMovOutrosMovtosRules::Produto> p = m_regras->LeProduto(i.MOI_PRO)) {
+                ccp = p->PRO_CCP;
+                nome = p->PRO_NOM;
                 for (int t = 0; t < 14; ++t)
                     if (i.MOI_Q[size_t(t)] > 0)
-                        tamanhos
-                            << QStringLiteral("%1:%2").arg(p.at(2 + t).toString().trimmed()).arg(i.MOI_Q[size_t(t)]);
+                        tamanhos << QStringLiteral("%1:%2").arg(p->tamanhos.at(t)).arg(i.MOI_Q[size_t(t)]);
             }
             DBGItens->setItem(r, 2, new QTableWidgetItem(tamanhos.join(QLatin1Char(' '))));
         }
@@ -956,12 +920,8 @@ void TFrmMovOutrosMovtos::DBEColaboradorExit()
         return;
     }
     if (m_tipo == 5 || m_tipo == 6 || m_tipo == 8) {
-        const QVariantList r = linha(FrmDM->Conexao(),
-                                     QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ? "
-                                                    "and CLI_BLQ = 'N'"),
-                                     {m_mov.MOV_TPC, m_mov.MOV_INC});
-        if (!r.isEmpty()) {
-            DBTColaborador->setText(r.first().toString().trimmed());
+        if (const std::optional<QString> nome = m_regras->ClienteLiberado(m_mov.MOV_TPC, m_mov.MOV_INC)) {
+            DBTColaborador->setText(*nome);
             return;
         }
         TClienteEscolhido c;
@@ -976,14 +936,9 @@ void TFrmMovOutrosMovtos::DBEColaboradorExit()
         }
         return;
     }
-    const int propria = Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
-    const QVariantList r = linha(FrmDM->Conexao(),
-                                 QStringLiteral("select FIL_COD, FIL_APE from FILIAL where FIL_TIP = ? and FIL_INF = ? "
-                                                "and FIL_COD <> ?"),
-                                 {m_mov.MOV_TPC, m_mov.MOV_INC, propria});
-    if (!r.isEmpty()) {
-        m_mov.MOV_FIL = r.at(0).toInt();
-        DBTColaborador->setText(r.at(1).toString().trimmed());
+    if (const std::optional<QPair<int, QString>> filial = m_regras->OutraFilial(m_mov.MOV_TPC, m_mov.MOV_INC)) {
+        m_mov.MOV_FIL = filial->first;
+        DBTColaborador->setText(filial->second);
         return;
     }
     m_mov.MOV_FIL = 0;
@@ -1015,11 +970,9 @@ void TFrmMovOutrosMovtos::DBEResponsavelExit()
     DBTResponsavel->clear();
     if (m_mov.MOV_FUN <= 0)
         return;
-    const QVariantList r =
-        linha(FrmDM->Conexao(), QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ? and FUN_VND = 'S'"),
-              {m_mov.MOV_FUN});
-    if (!r.isEmpty()) {
-        DBTResponsavel->setText(r.first().toString().trimmed());
+    const QString vendedor = m_regras->NomeFuncionario(m_mov.MOV_FUN, true);
+    if (!vendedor.isEmpty()) {
+        DBTResponsavel->setText(vendedor);
         return;
     }
     TParametro parametro;
@@ -1254,13 +1207,8 @@ void TFrmMovOutrosMovtos::BtnItensIncluiClick()
 
 bool TFrmMovOutrosMovtos::aplicaProduto(int PRO_COD, bool novo)
 {
-    const QVariantList p =
-        linha(FrmDM->Conexao(),
-              QStringLiteral("select PRO_COD, PRO_CCP, PRO_NOM, PRO_GRD, PRO_G01, PRO_G02, PRO_G03, "
-                             "PRO_G04, PRO_G05, PRO_G06, PRO_G07, PRO_G08, PRO_G09, PRO_G10, PRO_G11, "
-                             "PRO_G12, PRO_G13, PRO_G14 from PRODUTO where PRO_COD = ?"),
-              {PRO_COD});
-    if (p.isEmpty())
+    const std::optional<TMovOutrosMovtosRules::Produto> p = m_regras->LeProduto(PRO_COD);
+    if (!p)
         return false;
     QString obs3 = m_mov.MOV_OB3;
     TListaOcorrencia notas;
@@ -1269,10 +1217,10 @@ bool TFrmMovOutrosMovtos::aplicaProduto(int PRO_COD, bool novo)
         return false;
     m_mov.MOV_OB3 = obs3;
     m_linha.MOI_PRO = PRO_COD;
-    DBEProduto->setText(p.at(1).toString().trimmed());
-    DBTProduto->setText(p.at(2).toString().trimmed());
+    DBEProduto->setText(p->PRO_CCP);
+    DBTProduto->setText(p->PRO_NOM);
     m_linha.MOI_PRU = m_itens->PrecoUnitario(m_mov, PRO_COD, false);
-    const int grade = p.at(3).toInt();
+    const int grade = p->PRO_GRD;
     if (grade < 1) {
         m_linha.MOI_GRD = 0;
         m_linha.MOI_Q.fill(0);
@@ -1285,7 +1233,7 @@ bool TFrmMovOutrosMovtos::aplicaProduto(int PRO_COD, bool novo)
         DBEQtdade->setEnabled(false);
     }
     for (int i = 0; i < 14; ++i) {
-        const QString rotulo = grade < 1 ? QString() : p.at(4 + i).toString().trimmed();
+        const QString rotulo = grade < 1 ? QString() : p->tamanhos.at(i);
         LblGrade[size_t(i)]->setText(rotulo);
         DBEGrade[size_t(i)]->setEnabled(!rotulo.isEmpty());
         if (rotulo.isEmpty())
@@ -1317,9 +1265,7 @@ void TFrmMovOutrosMovtos::DBEProdutoExit()
     const int dcs = Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_DCS"));
     if (dcs > 0 && codigo.size() < dcs)
         codigo = codigo.rightJustified(dcs, QLatin1Char('0'));
-    const QVariantList r =
-        linha(FrmDM->Conexao(), QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = ?"), {codigo});
-    int produto = r.isEmpty() ? 0 : r.first().toInt();
+    int produto = m_regras->ProdutoDoCodigo(codigo);
     bool novo = true;
     if (produto == 0) {
         novo = false;
@@ -1566,22 +1512,16 @@ void TFrmMovOutrosMovtos::mostraFatura()
 {
     DBGParcelas->setRowCount(0);
     std::array<Currency, 4> soma{};
-    if (FrmDM && m_mov.MOV_COD > 0 && PagItens->isTabVisible(PagItens->indexOf(TabFatura))) {
-        FbStatement st(
-            FrmDM->Conexao().readTransaction(),
-            QStringLiteral("select MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA from MOVIMENTOPARCELAS where MOP_MOV = "
-                           "? order by MOP_NRO"));
-        st.setParam(0, m_mov.MOV_COD);
-        st.execute();
+    if (m_regras && m_mov.MOV_COD > 0 && PagItens->isTabVisible(PagItens->indexOf(TabFatura))) {
         // Days counted from the billing date, or from the emission when there is none.
         const QDate base = m_mov.MOV_DTF.isValid() ? m_mov.MOV_DTF : m_mov.MOV_DTE;
-        while (st.next()) {
+        for (const TMovOutrosMovtosRules::Parcela &parcela : m_regras->Parcelas(m_mov.MOV_COD)) {
             const int r = DBGParcelas->rowCount();
             DBGParcelas->insertRow(r);
-            const QDate vencimento = st.value(1).toDate();
-            const Currency valor = Currency::fromVariant(st.value(2));
-            const int forma = st.value(3).toInt();
-            DBGParcelas->setItem(r, 0, celula(st.value(0).toString(), true));
+            const QDate vencimento = parcela.MOP_DTV;
+            const Currency valor = parcela.MOP_VLR;
+            const int forma = parcela.MOP_FPA;
+            DBGParcelas->setItem(r, 0, celula(parcela.MOP_NRO, true));
             DBGParcelas->setItem(r, 1, celula(vencimento.toString(QStringLiteral("dd/MM/yyyy"))));
             DBGParcelas->setItem(r, 2, celula(QString::number(base.daysTo(vencimento)), true));
             DBGParcelas->setItem(r, 3, celula(nomeFormaPagto(forma)));
@@ -1620,42 +1560,20 @@ void TFrmMovOutrosMovtos::mostraDevolucao()
     const bool mostra = m_mov.MOV_DEV > Currency() && m_mov.MOV_DTF.isValid() && m_mov.MOV_PEF > 0 && m_mov.MOV_MCF > 0;
     PagItens->setTabVisible(PagItens->indexOf(TabDevolucao), mostra);
     DBGDevolucao->setRowCount(0);
-    if (mostra && FrmDM) {
-        QStringList colunas{
-            QStringLiteral("PRO_CCP"), QStringLiteral("PRO_NOM"),
-            QStringLiteral("COR_NOM"), QStringLiteral("MOI_QTD"),
-            QStringLiteral("MOI_PRU"), QStringLiteral("cast(MOI_PRU * MOI_QTD as NUMERIC(15,2)) as SUBTOTAL"),
-            QStringLiteral("MOI_GRD")};
-        for (int t = 1; t <= 14; ++t)
-            colunas << QStringLiteral("PRO_G%1").arg(t, 2, 10, QLatin1Char('0'))
-                    << QStringLiteral("MOI_Q%1").arg(t, 2, 10, QLatin1Char('0'));
-        FbStatement st(FrmDM->Conexao().readTransaction(),
-                       QStringLiteral("select ") + colunas.join(QStringLiteral(", "))
-                           + QStringLiteral(" from MOVIMENTOITENS join MOVIMENTO on MOV_COD = MOI_MOV left outer join "
-                                            "PRODUTO on PRO_COD = MOI_PRO left outer join COR on COR_COD = PRO_COR "
-                                            "where MOV_DTF = ? and MOV_PEF = ? and MOV_MCF = ? and MOV_MOT = 8 "
-                                            "order by MOI_COD"));
-        st.setParam(0, m_mov.MOV_DTF);
-        st.setParam(1, m_mov.MOV_PEF);
-        st.setParam(2, m_mov.MOV_MCF);
-        st.execute();
-        while (st.next()) {
+    if (mostra && m_regras) {
+        for (const TMovOutrosMovtosRules::ItemDevolucao &i :
+             m_regras->ItensDevolucao(m_mov.MOV_DTF, m_mov.MOV_PEF, m_mov.MOV_MCF)) {
             const int r = DBGDevolucao->rowCount();
             DBGDevolucao->insertRow(r);
-            const auto texto = [&st](int c) { return st.isNull(c) ? QString() : st.value(c).toString().trimmed(); };
-            auto *produto = celula(texto(0));
+            auto *produto = celula(i.PRO_CCP);
             // The sizes of a grid line, for the grid under the list.
-            QStringList tamanhos;
-            if (!st.isNull(6) && st.value(6).toInt() > 0)
-                for (int t = 0; t < 14; ++t)
-                    tamanhos << texto(7 + 2 * t) << texto(8 + 2 * t);
-            produto->setData(Qt::UserRole, tamanhos);
+            produto->setData(Qt::UserRole, i.tamanhos);
             DBGDevolucao->setItem(r, 0, produto);
-            DBGDevolucao->setItem(r, 1, celula(texto(1)));
-            DBGDevolucao->setItem(r, 2, celula(texto(2)));
-            DBGDevolucao->setItem(r, 3, celula(quantidade(Currency::fromVariant(st.value(3))), true));
-            DBGDevolucao->setItem(r, 4, celula(dinheiroTexto(Currency::fromVariant(st.value(4))), true));
-            DBGDevolucao->setItem(r, 5, celula(dinheiroTexto(Currency::fromVariant(st.value(5))), true));
+            DBGDevolucao->setItem(r, 1, celula(i.PRO_NOM));
+            DBGDevolucao->setItem(r, 2, celula(i.COR_NOM));
+            DBGDevolucao->setItem(r, 3, celula(quantidade(i.MOI_QTD), true));
+            DBGDevolucao->setItem(r, 4, celula(dinheiroTexto(i.MOI_PRU), true));
+            DBGDevolucao->setItem(r, 5, celula(dinheiroTexto(i.subtotal), true));
         }
         if (DBGDevolucao->rowCount() > 0)
             DBGDevolucao->setCurrentCell(0, 0);

@@ -9,7 +9,7 @@
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/textpage.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <platform/pdverror.h>
 
 namespace {

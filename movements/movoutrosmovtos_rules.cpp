@@ -537,3 +537,175 @@ Result<> TMovOutrosMovtosRules::Exclui(int MOV_COD)
     g.commit();
     return {};
 }
+
+namespace {
+
+// The first row of a look-up, its columns in order; empty without one.
+QVariantList outrosMovtosLinha(FbDatabase &db, const QString &sql, const QVariantList &params)
+{
+    FbStatement st(db.readTransaction(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    QVariantList r;
+    if (st.next())
+        for (int i = 0; i < st.columnCount(); ++i)
+            r << st.value(i);
+    return r;
+}
+
+} // namespace
+
+QDate TMovOutrosMovtosRules::UltimoCaixa()
+{
+    const QVariantList r =
+        outrosMovtosLinha(m_dm.Conexao(), QStringLiteral("select MAX(CXA_DTA) as CXA_DTA from CAIXA"), {});
+    return r.isEmpty() ? QDate() : r.first().toDate();
+}
+
+std::optional<QString> TMovOutrosMovtosRules::NomeGrupo(int GRU_COD)
+{
+    const QVariantList r =
+        outrosMovtosLinha(m_dm.Conexao(), QStringLiteral("select GRU_NOM from GRUPO where GRU_COD = ?"), {GRU_COD});
+    if (r.isEmpty())
+        return std::nullopt;
+    return r.first().toString().trimmed();
+}
+
+bool TMovOutrosMovtosRules::TemNota(int MOV_COD, bool soEntrada)
+{
+    const QString sql = soEntrada ? QStringLiteral("select NFS_COD from NOTAFISCAL where NFS_MOV = ? and NFS_DOP = 'N'")
+                                  : QStringLiteral("select NFS_COD from NOTAFISCAL where NFS_MOV = ?");
+    return !outrosMovtosLinha(m_dm.Conexao(), sql, {MOV_COD}).isEmpty();
+}
+
+std::optional<QString> TMovOutrosMovtosRules::NotaDoMovimento(int MOV_COD)
+{
+    const QVariantList r = outrosMovtosLinha(m_dm.Conexao(),
+                                             QStringLiteral("select NFS_COD, DOF_MOD from NOTAFISCAL left join "
+                                                            "DOCUMENTOFISCAL on DOF_COD = NFS_DOF where NFS_MOV = ?"),
+                                             {MOV_COD});
+    if (r.isEmpty())
+        return std::nullopt;
+    return r.first().toString();
+}
+
+QString TMovOutrosMovtosRules::NomeColaborador(const QString &MOV_TPC, const QString &MOV_INC)
+{
+    const QString sql = m_tipo == 3 || m_tipo == 4
+                            ? QStringLiteral("select FIL_APE from FILIAL where FIL_TIP = ? and FIL_INF = ?")
+                            : QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ?");
+    const QVariantList r = outrosMovtosLinha(m_dm.Conexao(), sql, {MOV_TPC.trimmed(), MOV_INC.trimmed()});
+    return r.isEmpty() ? QString() : r.first().toString().trimmed();
+}
+
+std::optional<QString> TMovOutrosMovtosRules::ClienteLiberado(const QString &CLI_TIP, const QString &CLI_INF)
+{
+    const QVariantList r = outrosMovtosLinha(
+        m_dm.Conexao(),
+        QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ? and CLI_BLQ = 'N'"),
+        {CLI_TIP, CLI_INF});
+    if (r.isEmpty())
+        return std::nullopt;
+    return r.first().toString().trimmed();
+}
+
+std::optional<QPair<int, QString>> TMovOutrosMovtosRules::OutraFilial(const QString &FIL_TIP, const QString &FIL_INF)
+{
+    const int propria = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
+    const QVariantList r = outrosMovtosLinha(
+        m_dm.Conexao(),
+        QStringLiteral("select FIL_COD, FIL_APE from FILIAL where FIL_TIP = ? and FIL_INF = ? and FIL_COD <> ?"),
+        {FIL_TIP, FIL_INF, propria});
+    if (r.isEmpty())
+        return std::nullopt;
+    return qMakePair(r.at(0).toInt(), r.at(1).toString().trimmed());
+}
+
+QString TMovOutrosMovtosRules::NomeFuncionario(int FUN_COD, bool soVendedor)
+{
+    const QString sql = soVendedor
+                            ? QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ? and FUN_VND = 'S'")
+                            : QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ?");
+    const QVariantList r = outrosMovtosLinha(m_dm.Conexao(), sql, {FUN_COD});
+    return r.isEmpty() ? QString() : r.first().toString().trimmed();
+}
+
+std::optional<TMovOutrosMovtosRules::Produto> TMovOutrosMovtosRules::LeProduto(int PRO_COD)
+{
+    const QVariantList p = outrosMovtosLinha(
+        m_dm.Conexao(),
+        QStringLiteral("select PRO_COD, PRO_CCP, PRO_NOM, PRO_GRD, PRO_G01, PRO_G02, PRO_G03, PRO_G04, PRO_G05, "
+                       "PRO_G06, PRO_G07, PRO_G08, PRO_G09, PRO_G10, PRO_G11, PRO_G12, PRO_G13, PRO_G14 from PRODUTO "
+                       "where PRO_COD = ?"),
+        {PRO_COD});
+    if (p.isEmpty())
+        return std::nullopt;
+    Produto r;
+    r.PRO_COD = p.at(0).toInt();
+    r.PRO_CCP = p.at(1).toString().trimmed();
+    r.PRO_NOM = p.at(2).toString().trimmed();
+    r.PRO_GRD = p.at(3).toInt();
+    for (int t = 0; t < 14; ++t)
+        r.tamanhos << p.at(4 + t).toString().trimmed();
+    return r;
+}
+
+int TMovOutrosMovtosRules::ProdutoDoCodigo(const QString &PRO_CCP)
+{
+    const QVariantList r =
+        outrosMovtosLinha(m_dm.Conexao(), QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = ?"), {PRO_CCP});
+    return r.isEmpty() ? 0 : r.first().toInt();
+}
+
+QList<TMovOutrosMovtosRules::Parcela> TMovOutrosMovtosRules::Parcelas(int MOV_COD)
+{
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA from MOVIMENTOPARCELAS where MOP_MOV = "
+                                  "? order by MOP_NRO"));
+    st.setParam(0, MOV_COD);
+    st.execute();
+    QList<Parcela> r;
+    while (st.next())
+        r << Parcela{st.value(0).toString(), st.value(1).toDate(), Currency::fromVariant(st.value(2)),
+                     st.value(3).toInt()};
+    return r;
+}
+
+QList<TMovOutrosMovtosRules::ItemDevolucao> TMovOutrosMovtosRules::ItensDevolucao(const QDate &MOV_DTF, int MOV_PEF,
+                                                                                 int MOV_MCF)
+{
+    QStringList colunas{QStringLiteral("PRO_CCP"), QStringLiteral("PRO_NOM"),
+                        QStringLiteral("COR_NOM"), QStringLiteral("MOI_QTD"),
+                        QStringLiteral("MOI_PRU"), QStringLiteral("cast(MOI_PRU * MOI_QTD as NUMERIC(15,2)) as SUBTOTAL"),
+                        QStringLiteral("MOI_GRD")};
+    for (int t = 1; t <= 14; ++t)
+        colunas << QStringLiteral("PRO_G%1").arg(t, 2, 10, QLatin1Char('0'))
+                << QStringLiteral("MOI_Q%1").arg(t, 2, 10, QLatin1Char('0'));
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select ") + colunas.join(QStringLiteral(", "))
+                       + QStringLiteral(" from MOVIMENTOITENS join MOVIMENTO on MOV_COD = MOI_MOV left outer join "
+                                        "PRODUTO on PRO_COD = MOI_PRO left outer join COR on COR_COD = PRO_COR "
+                                        "where MOV_DTF = ? and MOV_PEF = ? and MOV_MCF = ? and MOV_MOT = 8 "
+                                        "order by MOI_COD"));
+    st.setParam(0, MOV_DTF);
+    st.setParam(1, MOV_PEF);
+    st.setParam(2, MOV_MCF);
+    st.execute();
+    QList<ItemDevolucao> r;
+    while (st.next()) {
+        const auto texto = [&st](int c) { return st.isNull(c) ? QString() : st.value(c).toString().trimmed(); };
+        ItemDevolucao i;
+        i.PRO_CCP = texto(0);
+        i.PRO_NOM = texto(1);
+        i.COR_NOM = texto(2);
+        i.MOI_QTD = Currency::fromVariant(st.value(3));
+        i.MOI_PRU = Currency::fromVariant(st.value(4));
+        i.subtotal = Currency::fromVariant(st.value(5));
+        if (!st.isNull(6) && st.value(6).toInt() > 0)
+            for (int t = 0; t < 14; ++t)
+                i.tamanhos << texto(7 + 2 * t) << texto(8 + 2 * t);
+        r << i;
+    }
+    return r;
+}

@@ -8,10 +8,13 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class DmRules;
 class TFrmDM;
@@ -83,6 +86,51 @@ public:
     Result<> Exclui(int MOV_COD);
     // The stored movement with its items; MOV_COD 0 when there is none.
     TMovimentoOutros Carrega(int MOV_COD);
+
+    // The screen's look-ups, each one read of the database; database errors reach the caller.
+    // The latest till's date, the list's first "A partir de"; invalid without one.
+    QDate UltimoCaixa();
+    // A product group's name; none when there is no such group.
+    std::optional<QString> NomeGrupo(int GRU_COD);
+    // Whether a note was made from the movement; `soEntrada`: only an entry note (NFS_DOP 'N').
+    bool TemNota(int MOV_COD, bool soEntrada);
+    // The note made from the movement (NFS_COD); none without one.
+    std::optional<QString> NotaDoMovimento(int MOV_COD);
+    // The counterpart's name: a branch's short name for the transfers (kinds 3 and 4), a
+    // customer's for the others; empty when there is none.
+    QString NomeColaborador(const QString &MOV_TPC, const QString &MOV_INC);
+    // A customer's name when the customer is not blocked; none otherwise.
+    std::optional<QString> ClienteLiberado(const QString &CLI_TIP, const QString &CLI_INF);
+    // Another branch than the shop's own (PRS_COD): its code and short name; none otherwise.
+    std::optional<QPair<int, QString>> OutraFilial(const QString &FIL_TIP, const QString &FIL_INF);
+    // An employee's name (only a salesperson's with `soVendedor`); empty when there is none.
+    QString NomeFuncionario(int FUN_COD, bool soVendedor);
+    // A product as the item line shows it; the size names PRO_G01 to PRO_G14 at 0 to 13.
+    struct Produto {
+        int PRO_COD = 0;
+        QString PRO_CCP, PRO_NOM;
+        int PRO_GRD = 0;
+        QStringList tamanhos;
+    };
+    std::optional<Produto> LeProduto(int PRO_COD);
+    // The product of a typed code (PRO_CCP); 0 when there is none.
+    int ProdutoDoCodigo(const QString &PRO_CCP);
+    // The movement's instalments in order.
+    struct Parcela {
+        QString MOP_NRO;
+        QDate MOP_DTV;
+        Currency MOP_VLR;
+        int MOP_FPA = 0;
+    };
+    QList<Parcela> Parcelas(int MOV_COD);
+    // The items of the sale return booked in the same till entry (MOV_MOT 8), in order.
+    struct ItemDevolucao {
+        QString PRO_CCP, PRO_NOM, COR_NOM;
+        Currency MOI_QTD, MOI_PRU, subtotal;
+        // Of a grid line: the size name and its quantity, fourteen times; empty otherwise.
+        QStringList tamanhos;
+    };
+    QList<ItemDevolucao> ItensDevolucao(const QDate &MOV_DTF, int MOV_PEF, int MOV_MCF);
 
 private:
     QString propriedade(const char *campo) const;

@@ -5,7 +5,7 @@
 #include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/messages.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <widgets/libformzelto.h>

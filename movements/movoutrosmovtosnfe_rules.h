@@ -5,7 +5,7 @@
 
 #include <core/currency.h>
 #include <core/result.h>
-#include <fiscal/notafiscalorigem.h>
+#include <fiscal/notas/notafiscalorigem.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QList>

@@ -4,7 +4,7 @@
 
 #include <core/currency.h>
 #include <core/result.h>
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <sale/movvenda_fechamento.h>
 
 #include <QtCore/QList>

@@ -14,7 +14,7 @@
 #include <core/messages.h>
 #include <core/textutils.h>
 #include <core/validators.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/registrocaixa.h>
 #include <framework/vendaibasi.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_devolucao.h>

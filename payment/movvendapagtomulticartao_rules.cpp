@@ -14,7 +14,7 @@
 #include <platform/tef/pdvtefd.h>
 
 #include <cloud/zeltonuvemapi.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <sat/cfesat.h>
 
 #include <QtCore/QFile>

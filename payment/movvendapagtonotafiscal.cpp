@@ -4,7 +4,7 @@
 #include <payment/movvendapagtonotafiscalconfirma_rules.h>
 
 #include <core/dm.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 
 #include <core/clientdataset.h>
 #include <core/messages.h>

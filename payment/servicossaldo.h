@@ -2,8 +2,8 @@
 // platform client serving the sale's close, the coupon cancel, the returns and the payment form.
 #pragma once
 
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/ibasi.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/ibasi.h>
 #include <payment/cartaopresente.h>
 #include <payment/cashback.h>
 

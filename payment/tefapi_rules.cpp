@@ -2,9 +2,9 @@
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
-#include <fiscal/dm_cancelacupom.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDebug>

@@ -20,10 +20,10 @@
 #include <core/sistema.h>
 #include <core/textpage.h>
 #include <core/textutils.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/impressaopaf.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/impressaopaf.h>
+#include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <framework/cadastro_rules.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>

@@ -14,11 +14,11 @@
 #include <core/sistema.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cupomnaofiscal.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_relatoriospaf.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/dm_cupomnaofiscal.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 #include <platform/tef/pdvtefd.h>

@@ -7,7 +7,7 @@
 #include <core/currency.h>
 #include <core/movimentocaixa.h>
 #include <core/result.h>
-#include <fiscal/impressaopaf.h>
+#include <fiscal/ecf/impressaopaf.h>
 #include <receivables/movbaixa_rules.h>
 
 #include <QtCore/QDate>

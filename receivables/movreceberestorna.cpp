@@ -8,7 +8,7 @@
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <framework/cadastro.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>

@@ -7,10 +7,10 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cupomnaofiscal.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/ecf/dm_cupomnaofiscal.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 #include <receivables/servicosreceber.h>

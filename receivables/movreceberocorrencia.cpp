@@ -4,9 +4,9 @@
 #include <core/dm.h>
 #include <core/messages.h>
 #include <framework/cadastro.h>
+#include <framework/camposagenda.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
-#include <registrations/movagendadortarefas_rules.h>
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QRegularExpressionValidator>

@@ -856,6 +856,7 @@ void TFrmCadCliente::montaAniversario()
         try {
             CadastroRules::Exclui(*CDSAniversario);
         } catch (const EAbort &) {
+            // A silent abort: the rule that refused the delete has said why.
         }
         habilitaAniversario();
     });
@@ -870,6 +871,7 @@ void TFrmCadCliente::montaAniversario()
         try {
             CadastroRules::Grava(*CDSAniversario);
         } catch (const EAbort &) {
+            // A silent abort: the rule that refused the save has said why.
         }
         habilitaAniversario();
     });

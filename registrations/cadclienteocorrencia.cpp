@@ -322,6 +322,7 @@ void TFrmCadClienteOcorrencia::BtnExcluiClick()
     try {
         CadastroRules::Exclui(*CDSCadastro);
     } catch (const EAbort &) {
+        // A silent abort: the rule that refused the delete has said why.
     }
     if (CDSCadastro->IsEmpty())
         SetPaginaPesquisa();

@@ -11,14 +11,14 @@
 #include <core/sqlquery.h>
 #include <core/textutils.h>
 #include <core/validators.h>
-#include <fiscal/certificado.h>
-#include <fiscal/nfe.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/nfe.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <platform/certificados/certificatestore.h>
+#include <registrations/cadmunicipio.h>
 #include <registrations/camposligados.h>
 #include <registrations/consultacadastro.h>
-#include <registrations/cadmunicipio.h>
 #include <registrations/fiscalcodes.h>
 #include <widgets/selcertificadodigital.h>
 

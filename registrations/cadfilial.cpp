@@ -10,7 +10,7 @@
 #include <core/pictures.h>
 #include <core/textutils.h>
 #include <core/validators.h>
-#include <fiscal/nfe.h>
+#include <fiscal/notas/nfe.h>
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
 #include <platform/certificados/certificatestore.h>

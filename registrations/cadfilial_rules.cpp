@@ -5,7 +5,7 @@
 #include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <core/validators.h>
-#include <fiscal/nfe.h>
+#include <fiscal/notas/nfe.h>
 
 #include <QtCore/QVariant>
 

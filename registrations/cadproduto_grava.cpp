@@ -9,7 +9,7 @@
 #include <core/pafcontrol.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QSet>

@@ -6,7 +6,7 @@
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
 #include <core/validators.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <QtCore/QDebug>
 #include <QtCore/QRegularExpression>

@@ -5,7 +5,7 @@
 #include <core/fbdatabase.h>
 #include <core/pictures.h>
 #include <core/sistema.h>
-#include <fiscal/nfe.h>
+#include <fiscal/notas/nfe.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>

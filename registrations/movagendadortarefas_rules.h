@@ -3,7 +3,7 @@
 #pragma once
 
 #include <core/result.h>
-#include <framework/parametro.h>
+#include <framework/camposagenda.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -16,18 +16,6 @@
 #include <optional>
 
 class FbDatabase;
-
-// Where a task comes from, and its AGT_ORI.
-enum class TOrigem { oriManual = 1, oriColaboradorOcorrencia = 2, oriReceberOcorrencia = 3 };
-
-// What a caller opens the agenda for: its origin row, the text a new task starts with and the
-// customer. Made and freed by the caller; handed over as the screen's sub-parameter.
-class TCamposAgenda : public TSubParametro {
-public:
-    TOrigem FOrigem = TOrigem::oriManual;
-    int FIntegracao = 0;
-    QString FDescricao, FTipoCliente, FInscricaoCliente;
-};
 
 // One task of AGENDADORTAREFAS as it is typed.
 struct TarefaAgenda {

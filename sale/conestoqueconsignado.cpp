@@ -10,7 +10,7 @@
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <core/textpage.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/registrocaixa.h>
 #include <framework/buttonselecao.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -35,7 +35,6 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-PDV_REGISTRA_TELA(TFrmConEstoqueConsignado)
 
 namespace {
 
@@ -68,8 +67,9 @@ QString totalConsignado(const TClientDataSet &ds, const char *agregado, const QS
 
 } // namespace
 
-TFrmConEstoqueConsignado::TFrmConEstoqueConsignado(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro)
+TFrmConEstoqueConsignado::TFrmConEstoqueConsignado(QWidget *aOwner, TParametro *parametro,
+                                                   ServicosImpressao impressao)
+    : TFrmCadastro(aOwner, parametro), m_servicosImpressao(std::move(impressao))
 {
     PDV_CHECK(FrmDM, throw PdvError(QStringLiteral("Módulo de dados não disponível.")));
     m_regras = std::make_unique<TConEstoqueConsignadoRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(),
@@ -772,7 +772,8 @@ void TFrmConEstoqueConsignado::imprimeOpcoes()
     const FiltroConsignado f = Filtro();
     const QVariant total = CDSCadastro->AggregateValue(QStringLiteral("TOTQTD"));
     TFrmConEstoqueConsignadoImp dialogo(this, f.agrupamento,
-                                        total.isNull() ? Currency() : Currency::fromVariant(total));
+                                        total.isNull() ? Currency() : Currency::fromVariant(total),
+                                        m_servicosImpressao);
     if (Messages::execModal(&dialogo) != QDialog::Accepted)
         return;
     const OpcoesImpressaoConsignado &o = dialogo.Opcoes();
@@ -893,4 +894,12 @@ void TFrmConEstoqueConsignado::imprimeMovimentos()
         doc.Descarta();
         throw;
     }
+}
+
+void RegistraTelaConEstoqueConsignado(ServicosImpressao impressao)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmConEstoqueConsignado"), &TFrmConEstoqueConsignado::staticMetaObject,
+                                  [impressao](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmConEstoqueConsignado(owner, parametro, impressao);
+                                  });
 }

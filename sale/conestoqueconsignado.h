@@ -3,6 +3,7 @@
 #pragma once
 
 #include <framework/cadastro.h>
+#include <framework/impressao.h>
 #include <sale/conestoqueconsignado_rules.h>
 #include <sale/conestoqueconsignadoimp_rules.h>
 
@@ -22,7 +23,8 @@ class TButtonSelecaoPDV;
 class TFrmConEstoqueConsignado : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmConEstoqueConsignado(QWidget *aOwner, TParametro *parametro);
+    // `impressao`: the program's printing services, for the print options' dialog.
+    TFrmConEstoqueConsignado(QWidget *aOwner, TParametro *parametro, ServicosImpressao impressao);
     ~TFrmConEstoqueConsignado() override;
 
     TConEstoqueConsignadoRules &Regras() { return *m_regras; }
@@ -122,4 +124,9 @@ private:
     bool m_movimentosCarregados = false;
     bool m_remessaCarregada = false;
     bool m_avisoPrincipal = false;
+    ServicosImpressao m_servicosImpressao;
 };
+
+// Makes the screen the one the screen opener creates by class name, with the program's printing
+// services.
+void RegistraTelaConEstoqueConsignado(ServicosImpressao impressao);

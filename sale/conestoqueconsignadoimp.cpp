@@ -9,8 +9,9 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmConEstoqueConsignadoImp::TFrmConEstoqueConsignadoImp(QWidget *aOwner, int agrupamento, const Currency &saldoTotal)
-    : TFrmImpressao(aOwner, OpcoesImpressaoConsignado::Tipos(agrupamento)),
+TFrmConEstoqueConsignadoImp::TFrmConEstoqueConsignadoImp(QWidget *aOwner, int agrupamento, const Currency &saldoTotal,
+                                                         ServicosImpressao servicos)
+    : TFrmImpressao(aOwner, OpcoesImpressaoConsignado::Tipos(agrupamento), std::move(servicos)),
       m_agrupamento(agrupamento),
       m_opcoes(OpcoesImpressaoConsignado::Inicial(agrupamento, saldoTotal))
 {

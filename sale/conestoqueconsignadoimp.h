@@ -17,7 +17,8 @@ class QRadioButton;
 class TFrmConEstoqueConsignadoImp : public TFrmImpressao {
     Q_OBJECT
 public:
-    TFrmConEstoqueConsignadoImp(QWidget *aOwner, int agrupamento, const Currency &saldoTotal);
+    TFrmConEstoqueConsignadoImp(QWidget *aOwner, int agrupamento, const Currency &saldoTotal,
+                                ServicosImpressao servicos);
 
     const OpcoesImpressaoConsignado &Opcoes() const { return m_opcoes; }
 

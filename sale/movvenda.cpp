@@ -10,18 +10,18 @@
 #include <sale/movvendavaloritem.h>
 #include <sale/totaisvenda.h>
 
+#include <access/senhagerenteautorizacao_rules.h>
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/registrocaixa.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
-#include <access/senhagerenteautorizacao_rules.h>
-#include <core/check.h>
-#include <core/dm_rules.h>
-#include <fiscal/registrocaixa.h>
-#include <fiscal/dm_cancelacupom.h>
 #include <framework/principaldavenda.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/tef/pdvtefd.h>

@@ -2,13 +2,13 @@
 // tape, the item and coupon totals, the customer strip and the sale buttons by printer state.
 #pragma once
 
-#include <widgets/libformzelto.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
+#include <widgets/libformzelto.h>
 
 #include <functional>
 #include <memory>

@@ -10,8 +10,8 @@
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/textutils.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <framework/cadastro.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>

@@ -1,8 +1,6 @@
 // F8 of the counter sale: from the checks to the committed sale.
 #include <sale/movvenda_fechamento.h>
 
-#include <core/movimentocaixa.h>
-#include <core/operacoesexternas.h>
 #include <core/calculations.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -11,22 +9,24 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/messages.h>
+#include <core/movimentocaixa.h>
+#include <core/operacoesexternas.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_conciliacupom.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/ecf/dm_conciliacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 #include <sale/bloqueioentrada.h>
 #include <sale/camposvenda.h>
+#include <sale/estadoecf.h>
 #include <sale/movvenda_devolucao.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 #include <sale/pontoteste.h>
 #include <sale/vendavalorliquido.h>
-#include <sale/estadoecf.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>

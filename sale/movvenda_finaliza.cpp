@@ -1,22 +1,22 @@
 #include <sale/movvenda_finaliza.h>
 #include <sale/servicosvenda.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
-#include <core/formats.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
+#include <core/formats.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
-#include <widgets/screenwidgets.h>
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/ecf/pdvecf.h>
-#include <core/check.h>
 #include <platform/pdverror.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_devolucao.h>
 #include <sale/movvenda_devolucaotela.h>
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_pagamento.h>
+#include <widgets/screenwidgets.h>
 
 #include <framework/formulario.h>
 #include <framework/parametro.h>

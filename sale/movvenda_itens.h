@@ -5,8 +5,8 @@
 
 #include <core/currency.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_conciliacupom.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/dm_conciliacupom.h>
+#include <fiscal/ecf/registrocaixa.h>
 #include <sale/entradaproduto.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>

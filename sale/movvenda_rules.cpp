@@ -12,9 +12,9 @@
 #include <core/screenhelpers.h>
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 

@@ -2,13 +2,13 @@
 // sale of this printer, the buttons by printer state, the sale totals and the error texts.
 #pragma once
 
+#include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
 #include <core/currency.h>
 #include <core/databaseerror.h>
 #include <core/dm_rules.h>
 #include <core/result.h>
-#include <fiscal/dm_conciliacupom.h>
-#include <access/geraocorrenciasenha.h>
+#include <fiscal/ecf/dm_conciliacupom.h>
 #include <sale/vendaemcurso.h>
 
 #include <QtCore/QDateTime>

@@ -2,6 +2,7 @@
 #include <sale/servicosvenda.h>
 #include <sale/camposvenda.h>
 
+#include <access/geraocorrenciasenha.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -9,15 +10,14 @@
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
+#include <sale/estadoecf.h>
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
-#include <sale/estadoecf.h>
-#include <access/geraocorrenciasenha.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>

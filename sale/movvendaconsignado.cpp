@@ -6,7 +6,7 @@
 #include <core/formats.h>
 #include <core/messages.h>
 #include <core/textpage.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/registrocaixa.h>
 #include <framework/cadastro.h>
 #include <framework/parametro.h>
 #include <platform/pdverror.h>

@@ -11,7 +11,7 @@
 #include <core/operacoesexternas.h>
 #include <core/sqlliteral.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/pdverror.h>
 #include <sale/camposvenda.h>
 #include <sale/movvenda_devolucao.h>

@@ -22,8 +22,8 @@
 #include <core/screenhelpers.h>
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDate>

@@ -1,7 +1,7 @@
 #include <sale/movvendaproduto.h>
 
 #include <core/messages.h>
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <sale/servicosvenda.h>
 #include <widgets/screenwidgets.h>
 

@@ -2,7 +2,7 @@
 // and shipping data collected for it and the NF-e data check it goes through.
 #pragma once
 
-#include <fiscal/notafiscalorigem.h>
+#include <fiscal/notas/notafiscalorigem.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QList>

@@ -5,7 +5,7 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/registrocaixa.h>
 #include <framework/formulario.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/entradaproduto.h>

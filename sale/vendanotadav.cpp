@@ -3,7 +3,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/registrocaixa.h>
 #include <sale/camposvenda.h>
 #include <sale/entradaproduto.h>
 #include <sale/movvendanotafiscal_rules.h>

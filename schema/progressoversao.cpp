@@ -77,11 +77,13 @@ void TProcessoVersaoThread::run()
         try {
             m_engine.RollbackStep();
         } catch (const std::exception &) {
+            // The step's own failure is already logged; the rollback's adds nothing.
         }
         m_engine.SetShutDown(true);
         try {
             m_engine.CloseConexao();
         } catch (const std::exception &) {
+            // The step's own failure is already logged; the close's adds nothing.
         }
     }
     m_engine.FreeConexao();

@@ -199,6 +199,7 @@ void declareFloor(StepContext &ctx)
         st.next();
         return;
     } catch (const FbError &) {
+        // No built-in FLOOR: the function is declared below.
     }
     try {
         ctx.executeSql(QStringLiteral(

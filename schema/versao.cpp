@@ -515,6 +515,7 @@ int TVersao::atualizaChecada()
             RollbackStep();
             CloseConexao();
         } catch (const std::exception &) {
+            // The step's own failure is already logged; the rollback's adds nothing.
         }
         SetShutDown(true);
         showError(QStringLiteral("Erro na atualização do banco: ") + errorText(e));
@@ -912,6 +913,7 @@ void TVersao::ExecutaScriptTxt(const QString &Script)
             RollbackStep();
             CloseConexao();
         } catch (const std::exception &) {
+            // The step's own failure is thrown below; the rollback's adds nothing.
         }
         showError(QStringLiteral("Erro na atualização do banco: ") + errorText(e));
     }

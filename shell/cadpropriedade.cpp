@@ -13,10 +13,10 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/messages.h>
-#include <widgets/screenwidgets.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
+#include <widgets/screenwidgets.h>
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>
@@ -502,6 +502,7 @@ void TFrmCadPropriedade::BtnCarregaCompNaoFiscalClick()
             lista = ecf->ComprovantesNaoFiscais();
         }
     } catch (const std::exception &) {
+        // A printer that does not answer lists none, and the message below says so.
     }
     if (lista.isEmpty())
         return MemImpressora->appendPlainText(QStringLiteral("Nenhum Comprovante Não Fiscal Cadastrado, Favor Verificar!"));
@@ -520,6 +521,7 @@ void TFrmCadPropriedade::BtnCarregaRelatorioGerencialClick()
             lista = ecf->RelatoriosGerenciais();
         }
     } catch (const std::exception &) {
+        // A printer that does not answer lists none, and the message below says so.
     }
     if (lista.isEmpty())
         return MemImpressora->appendPlainText(QStringLiteral("Nenhum Relatório Gerencial Cadastrado, Favor Verificar!"));
@@ -553,6 +555,7 @@ void TFrmCadPropriedade::BtnConfirmaClick()
             if (FrmDM->ECF()->AcharPorta(3))
                 EdtPortaECF->setText(FrmDM->ECF()->Porta());
         } catch (const std::exception &) {
+            // No printer found: the port stays empty for the user to type.
         }
     }
     using C = ColunaPropriedade;

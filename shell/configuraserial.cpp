@@ -1,7 +1,7 @@
 #include "configuraserial.h"
 
 #include <core/inifile.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

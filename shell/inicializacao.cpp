@@ -15,10 +15,10 @@
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_conciliacupom.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_conciliacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>

@@ -3,7 +3,7 @@
 //   vezidazozo-instala [program]   -- program: the till's executable (default: beside this one)
 // Ends 0 when the file was made or was already there.
 #include <core/scrambler.h>
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/ecf/pdvecf.h>
 #include <schema/versaosistema.h>
 

@@ -24,27 +24,28 @@
 #include <core/sistema.h>
 #include <core/textpage.h>
 #include <dav/movvendadav.h>
-#include <fiscal/blocox.h>
-#include <fiscal/cadidentificacaopafnfce.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/ecfcarga.h>
-#include <fiscal/ecfmemorias.h>
-#include <fiscal/ecfrelprodutos.h>
-#include <fiscal/ecfvendasperiodo.h>
-#include <fiscal/ferblocox.h>
-#include <fiscal/fercolaboradoremail.h>
-#include <fiscal/ferimpressoracheque.h>
-#include <fiscal/ferinutilizanfe.h>
-#include <fiscal/movnotafiscalcce.h>
-#include <fiscal/movnotafiscalexcluinfe.h>
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/movnotafiscalnfe.h>
-#include <fiscal/movregistrospafecf.h>
-#include <fiscal/movvendascnpj.h>
-#include <fiscal/recepcao.h>
-#include <fiscal/relincluireducaoz.h>
+#include <fiscal/blocox/blocox.h>
+#include <fiscal/blocox/ferblocox.h>
+#include <fiscal/blocox/recepcao.h>
+#include <fiscal/consoles/movnotafiscalnfce.h>
+#include <fiscal/consoles/movnotafiscalnfe.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/ecfcarga.h>
+#include <fiscal/ecf/ecfmemorias.h>
+#include <fiscal/ecf/ecfrelprodutos.h>
+#include <fiscal/ecf/ferimpressoracheque.h>
+#include <fiscal/ecf/movvendascnpj.h>
+#include <fiscal/ecf/relincluireducaoz.h>
+#include <fiscal/email/fercolaboradoremail.h>
+#include <fiscal/notas/ferinutilizanfe.h>
+#include <fiscal/notas/movnotafiscal.h>
+#include <fiscal/notas/movnotafiscalcce.h>
+#include <fiscal/notas/movnotafiscalexcluinfe.h>
+#include <fiscal/paf/cadidentificacaopafnfce.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/movregistrospafecf.h>
+#include <fiscal/tributos/ecfvendasperiodo.h>
 #include <framework/formulario.h>
 #include <framework/impressao.h>
 #include <framework/pesvenda.h>
@@ -73,9 +74,12 @@
 #include <registrations/cadgrupocliente.h>
 #include <registrations/cadproduto.h>
 #include <registrations/libcolaboradorempresaocorrencia.h>
+#include <sale/conestoqueconsignado.h>
 #include <sale/movvenda.h>
 #include <sale/ocorrencias.h>
+#include <sale/produtoinativo.h>
 #include <sale/produtopreco.h>
+#include <sale/servicosvenda.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
@@ -186,6 +190,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
         return PrecoReferenciaDocumento(*dm.LibProdutoPreco(), p.pauta, p.produto, p.grade, p.varejoAtacado);
     };
     RegistraTelaImpressao(impressao);
+    // The consignment stock's print options are a printing dialog of their own.
+    RegistraTelaConEstoqueConsignado(impressao);
     RegistraTelaTrocaSenha();
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
     RegistraTelaConHistoricoCliente(dm);
@@ -228,7 +234,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaEcfRelProdutos(dm);
     RegistraTelaMovVendasCNPJ(dm);
     // The SPED file's warnings in the occurrences list, to read before going on.
-    TFrmEcfVendasPeriodo::SetMostraOcorrencias([](QWidget *pai, const QStringList &linhas) {
+    RegistraTelaEcfVendasPeriodo([](QWidget *pai, const QStringList &linhas) {
         TFrmOcorrencias dialogo(pai);
         dialogo.MemOcorrencia->setPlainText(linhas.join(QLatin1Char('\n')));
         dialogo.BtnLibera->setVisible(false);
@@ -250,6 +256,15 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaColaboradorEmail(dm);
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
     RegistraTelaNFe(dm);
+    // The note editor: a paper consumer invoice only on a printer that is online, an inactive
+    // product only with the sale's release.
+    TFrmMovNotaFiscal::Servicos nota;
+    EcfStation *estacao = &fiscais.estacao();
+    nota.impressoraNotaConsumidor = [estacao, &dm] { return estacao->VerificaImpressoraEmLinha(*dm.pArquivoAuxiliar()); };
+    nota.produtoInativo = [&dm, &venda](int produto, QString *obs) {
+        return VerificaProdutoInativo(dm.Conexao(), dm.QryPropriedade(), produto, obs, nullptr, QString(), venda);
+    };
+    RegistraTelaNotaFiscal(nota);
     // The note editor's F4 dialogs (cancelling, voiding, annulling) and its F10 correction letters.
     RegistraTelasAnulacaoNota(dm, venda.cancelamentoCupom());
     RegistraTelaCCe(dm);

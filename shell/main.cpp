@@ -22,8 +22,8 @@
 #include <core/log.h>
 #include <core/messages.h>
 #include <core/sistema.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_md5paf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_md5paf.h>
 #include <widgets/messagedialogs.h>
 
 #include <QtCore/QProcess>

@@ -1,7 +1,7 @@
 // The note generator set from the stored sale and the transport data of a closing screen.
 #pragma once
 
-#include <fiscal/nfe_geranota.h>
+#include <fiscal/notas/nfe_geranota.h>
 
 // `Nota` carries the sale's code, the recipient, the volumes, the freight and the carrier the way
 // the close that stored the sale gathered them (the till's F9, the fiscal-note sale's F8).

@@ -5,16 +5,16 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <cloud/geravisos.h>
 #include <cloud/threadavisos.h>
-#include <fiscal/blocox.h>
-#include <fiscal/dm_integridadepaf.h>
-#include <fiscal/dm_relatoriospaf.h>
-#include <fiscal/ecfmeiopagamento.h>
-#include <fiscal/ecfmemorias.h>
-#include <fiscal/impressaopaf.h>
-#include <fiscal/movestoquediario.h>
-#include <fiscal/movregistrospafecf.h>
-#include <fiscal/reducaoz_rules.h>
-#include <fiscal/reducaozmanual_rules.h>
+#include <fiscal/blocox/blocox.h>
+#include <fiscal/ecf/ecfmeiopagamento.h>
+#include <fiscal/ecf/ecfmemorias.h>
+#include <fiscal/ecf/impressaopaf.h>
+#include <fiscal/ecf/reducaoz_rules.h>
+#include <fiscal/ecf/reducaozmanual_rules.h>
+#include <fiscal/paf/dm_integridadepaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/paf/movestoquediario.h>
+#include <fiscal/paf/movregistrospafecf.h>
 #include <payment/movtef.h>
 #include <payment/movtefapi.h>
 #include <payment/posmfe.h>
@@ -34,8 +34,8 @@
 
 #include <framework/parametro.h>
 
-#include <core/clientdataset.h>
 #include <core/check.h>
+#include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -45,12 +45,12 @@
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_md5paf.h>
-#include <fiscal/nfe.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_md5paf.h>
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
 #include <platform/cheque/impressoracheque.h>

@@ -1,12 +1,12 @@
 #include <shell/servicoscaixa.h>
 
-#include <payment/controllerpix.h>
-#include <fiscal/movestoquediario.h>
 #include <QtWidgets/QApplication>
+#include <fiscal/paf/movestoquediario.h>
+#include <payment/controllerpix.h>
 
 #include <cash/movcaixa_origem_rules.h>
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/nfe_geranota.h>
+#include <fiscal/consoles/movnotafiscalnfce.h>
+#include <fiscal/notas/nfe_geranota.h>
 #include <registrations/cadcliente.h>
 #include <shell/notavenda.h>
 #include <shell/servicosfiscais.h>

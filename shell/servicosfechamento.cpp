@@ -15,19 +15,20 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/impostometro.h>
-#include <fiscal/impressaopaf.h>
-#include <fiscal/movestoquediario.h>
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/movnotafiscalnfe.h>
-#include <fiscal/nfe_geranota.h>
+#include <fiscal/consoles/movnotafiscalnfce.h>
+#include <fiscal/consoles/movnotafiscalnfe.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/impressaopaf.h>
+#include <fiscal/notas/nfe_geranota.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/movestoquediario.h>
+#include <fiscal/tributos/impostometro.h>
 #include <framework/formzelto_rules.h>
 #include <framework/impressaodocumento.h>
 #include <payment/atualizaparcelas_rules.h>
 #include <payment/controllerdivulgadigital.h>
+#include <payment/divulgadigital_rules.h>
 #include <payment/movtefapi.h>
 #include <payment/pagamentovenda.h>
 #include <payment/servicossaldo.h>
@@ -140,31 +141,10 @@ void ServicosFechamento::DivulgaDigital(int MOV_COD, const Currency &totalPagar)
     p.URL = prop.texto(QStringLiteral("PRS_DDUR")).trimmed();
     p.Token = prop.texto(QStringLiteral("PRS_DDTK")).trimmed();
     p.arquivoCA = configuracaoInstalacao(QStringLiteral("DIVULGA_DIGITAL_CA_FILE")).trimmed();
-    TVODivulgaDigitalVenda &v = p.Venda;
-    FbTransaction &tr = m_dm.Conexao().readTransaction();
-    FbStatement mov(tr, QStringLiteral("select MOV_TPC, MOV_INC, MOV_DTE from MOVIMENTO where MOV_COD = ?"));
-    mov.setParam(0, MOV_COD);
-    mov.execute();
-    if (!mov.next())
+    std::optional<TVODivulgaDigitalVenda> venda = DivulgaDigitalRules(m_dm.Conexao()).Venda(MOV_COD, totalPagar);
+    if (!venda)
         return;
-    const QString tpc = mov.value(0).toString().trimmed();
-    v.CPFCNPJ = mov.value(1).toString().trimmed();
-    v.DataPedido = mov.value(2).toDate();
-    v.NumeroPedido = MOV_COD;
-    v.ValorTransacao = totalPagar;
-    FbStatement cli(tr, QStringLiteral("select CLI_RAZ, CLI_DDC, CLI_CEL, CLI_DTI, CLI_EMA from CLIENTE "
-                                       "where CLI_TIP = ? and CLI_INF = ?"));
-    cli.setParam(0, tpc);
-    cli.setParam(1, v.CPFCNPJ);
-    cli.execute();
-    if (cli.next()) {
-        v.NomeCliente = cli.value(0).toString().trimmed();
-        const QString ddd = cli.value(1).toString().trimmed(), celular = cli.value(2).toString().trimmed();
-        if (celular.size() > 7 && ddd.size() > 1)
-            v.Celular = ddd + celular;
-        v.Nascimento = cli.value(3).toDate();
-        v.Email = cli.value(4).toString().trimmed();
-    }
+    p.Venda = *venda;
     TControllerDivulgaDigital::Grava(p);
 }
 

@@ -3,6 +3,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
 #include <cloud/servidorftp.h>
 #include <cloud/webservicenuvem.h>
 #include <cloud/zeltonuvemapi.h>
@@ -11,17 +13,16 @@
 #include <core/dm_rules.h>
 #include <core/messages.h>
 #include <core/sistema.h>
-#include <fiscal/blocox.h>
-#include <fiscal/certificado.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_md5paf.h>
-#include <fiscal/ibpt.h>
-#include <fiscal/movnotafiscal.h>
-#include <fiscal/nfe.h>
-#include <fiscal/pdvblocox.h>
-#include <fiscal/pdvead.h>
-#include <fiscal/pdvpaf.h>
+#include <fiscal/blocox/blocox.h>
+#include <fiscal/blocox/pdvblocox.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_md5paf.h>
+#include <fiscal/paf/pdvead.h>
+#include <fiscal/paf/pdvpaf.h>
+#include <fiscal/tributos/ibpt.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <kit/nfce/zovnfce.h>
@@ -36,8 +37,6 @@
 #include <schema/downloadcdn.h>
 #include <schema/versao.h>
 #include <widgets/reportprinter.h>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QPlainTextEdit>
 
 namespace {
 
@@ -219,17 +218,12 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
 
     m_consultaCadastro = std::make_unique<ConsultaCadastroDoComponente>(dm);
 
-    EcfStation *estacao = m_estacao.get();
-    TFrmMovNotaFiscal::SetImpressoraNotaConsumidor(
-        [estacao, &dm] { return estacao->VerificaImpressoraEmLinha(*dm.pArquivoAuxiliar()); });
-
     m_anterior = g_instancia;
     g_instancia = this;
 }
 
 ServicosFiscais::~ServicosFiscais()
 {
-    TFrmMovNotaFiscal::SetImpressoraNotaConsumidor({});
     if (g_instancia == this)
         g_instancia = m_anterior;
 }

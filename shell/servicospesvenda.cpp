@@ -5,9 +5,9 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/messages.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/registrocaixa.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/registrocaixa.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 
 bool ServicosPesVenda::autorizaVenda(const QString &titulo, const QString &tipo)
 {

@@ -1,10 +1,10 @@
-#include <fiscal/movestoquediario.h>
-#include <fiscal/movnotafiscal.h>
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/movnotafiscalnfe.h>
-#include <fiscal/verificacamposnota.h>
-#include <shell/servicosvenda.h>
 #include <QtWidgets/QApplication>
+#include <fiscal/consoles/movnotafiscalnfce.h>
+#include <fiscal/consoles/movnotafiscalnfe.h>
+#include <fiscal/notas/movnotafiscal.h>
+#include <fiscal/notas/verificacamposnota.h>
+#include <fiscal/paf/movestoquediario.h>
+#include <shell/servicosvenda.h>
 
 #include <shell/servicosfiscais.h>
 
@@ -33,7 +33,6 @@
 #include <sale/movvenda_rules.h>
 #include <sale/movvendavaloritem.h>
 #include <sale/notafiscaldav.h>
-#include <sale/produtoinativo.h>
 #include <shell/cadpropriedade_rules.h>
 
 #include <QtCore/QDateTime>
@@ -56,15 +55,9 @@ void CarregaOpcoesInstalacao(const QString &iniEstacao)
 ServicosVendaPrograma::ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais)
 {
     CarregaOpcoesInstalacao(m_fiscais.estacao().iniEstacao());
-    TFrmMovNotaFiscal::SetProdutoInativo([this](int produto, QString *obs) {
-        return VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), produto, obs, nullptr, QString(), *this);
-    });
 }
 
-ServicosVendaPrograma::~ServicosVendaPrograma()
-{
-    TFrmMovNotaFiscal::SetProdutoInativo({});
-}
+ServicosVendaPrograma::~ServicosVendaPrograma() = default;
 
 bool ServicosVendaPrograma::pedeSenhaGerente(const QString &titulo)
 {

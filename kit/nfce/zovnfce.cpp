@@ -549,6 +549,7 @@ QString TzovNFCe::ExtrairRetorno(const QString &aRetorno)
         if (u.XPathSelectSingleNode(aRetorno, QStringLiteral("./soap:Envelope/soap:Body/*"), &valor, ns))
             return valor;
     } catch (const PdvError &) {
+        // A reply that is not XML is handed back as it came.
     }
     return aRetorno;
 }

@@ -878,6 +878,7 @@ bool TzovNFCe::ValidarArquivoXmlDestinatario(const QString &aXml, QStringList *a
     try {
         GetUtils().XPathSelectSingleNode(aXml, QStringLiteral("//*[local-name()=\"infProt\"]"), &prot);
     } catch (const PdvError &) {
+        // No protocol read: the digest check below reports it.
     }
     if (nota.isEmpty() || prot.isEmpty() || !ValidarDigestValue(nota, prot))
         erros << QStringLiteral("O DigestValue da nota assinada, difere do digVal do protocolo processado");

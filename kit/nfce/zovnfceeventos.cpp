@@ -452,6 +452,7 @@ QString TzovNFCe::MontarEPEC(const QString &aIdLote, const QString &aXmlEnvio, c
         try {
             notas = GetUtils().XPathSelectNodes(documento, QStringLiteral("//*[local-name()=\"infNFe\"]"));
         } catch (const PdvError &) {
+            // No note read: refused below as an invalid XML.
         }
         if (notas.isEmpty())
             throw EzovNFCeEventoException(QStringLiteral("Xml inválido para montar o evento EPEC."), FDiretorioLogErro);

@@ -78,6 +78,7 @@ QString TzovNFCeXMLLogs::AchaNFCeAssinadaLogEnvio(const QString &aIdNFCe, const 
     try {
         notas = TzovVerUdidu().XPathSelectNodes(log, QStringLiteral("//*[local-name()=\"NFe\"]"));
     } catch (const PdvError &) {
+        // No note read: refused below as a log without the key.
     }
     if (notas.isEmpty())
         throw EzovNFCeCheckParamsException(QStringLiteral("Arquivo Log não contém Chave de NFCe ou é inválido."), aPathLogErro);
@@ -136,6 +137,7 @@ void TzovNFCeXMLLogs::ListaChavesLogEnv(const QString &aLogEnv, QStringList *aLi
     try {
         ids = TzovVerUdidu().XPathSelectNodes(log, QStringLiteral(".//tec:infNFe/@Id"), kNsLogs, true);
     } catch (const PdvError &) {
+        // A log that cannot be read lists no keys.
     }
     for (const QString &id : ids)
         aListOut->append(id.mid(3, 44));

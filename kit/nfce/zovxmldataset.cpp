@@ -365,6 +365,7 @@ void TzovXMLDataSetNFCe::Incluir()
                 t->Append();
         }
     } catch (const EzovDataSetException &) {
+        // A dataset that refuses the new row stays as it is.
     }
 }
 

@@ -500,6 +500,7 @@ TzovVirA &TzovNFe::servicos()
         try {
             m_via->SetNomeCertificado(nome);
         } catch (const NfeComponentError &) {
+            // Kept as a setting only: the signing checks the certificate and says why.
         }
     }
     AtualizarInterfaceVersao();

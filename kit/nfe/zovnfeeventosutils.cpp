@@ -77,6 +77,7 @@ QString TzovEventosXMLUtils::Eventos_DesenveloparSOAP(const QString &aXML)
                                        QStringLiteral("xmlns:soap=\"") + ns + QLatin1Char('"')))
             return corpo;
     } catch (const PdvError &) {
+        // Not a SOAP envelope: the XML is handed back whole.
     }
     return aXML;
 }

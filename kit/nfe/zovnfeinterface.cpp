@@ -317,6 +317,7 @@ QString TzovNFE50aIntf::primeiroNo(const QString &aRetorno, std::initializer_lis
                 return valor;
         }
     } catch (const PdvError &) {
+        // A reply that is not XML is handed back as it came.
     }
     return aRetorno;
 }

@@ -4,9 +4,9 @@
 #include <core/fbdatabase.h>
 #include <core/pafcontrol.h>
 #include <core/transactionguard.h>
-#include <fiscal/ibpt.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/tributos/ibpt.h>
 #include <sat/cfesat.h>
-#include <fiscal/dm_relatoriospaf.h>
 #include <shell/carregapropriedades.h>
 
 #include <QtCore/QDir>

@@ -14,8 +14,8 @@
 #include <core/formats.h>
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/pdverror.h>
 #include <tests/support/privatefbserver.h>

@@ -6,14 +6,14 @@
 #include <core/movimentocaixa.h>
 
 #include <core/clientdataset.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <core/textpage.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/formulario.h>
 #include <framework/formzelto_rules.h>
 #include <framework/parametro.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/textpagerecorder.h>
-#include <core/textpage.h>
 #include <widgets/textpageprinter.h>
 
 #include <QtGui/QAction>

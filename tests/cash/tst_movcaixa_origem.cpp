@@ -3,7 +3,7 @@
 #include <cash/movcaixa.h>
 #include <cash/movcaixa_origem_rules.h>
 #include <cash/movopnaofiscal.h>
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <framework/pesvenda.h>

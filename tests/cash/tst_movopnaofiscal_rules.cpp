@@ -5,7 +5,7 @@
 #include <cash/pagamentodiario.h>
 
 #include <core/movimentocaixa.h>
-#include <fiscal/dm_cupomnaofiscal.h>
+#include <fiscal/ecf/dm_cupomnaofiscal.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/support/messagerecorder.h>
 

@@ -39,16 +39,7 @@ class TstEnvioXmlCloud : public QObject {
     std::unique_ptr<FbDatabase> m_db;
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     QString emulador() const { return m_dir->filePath(QStringLiteral("dados/azure-emulator/")); }
     QString container(const QString &conta, const QString &nome = kNuvemCnpj) const
     {

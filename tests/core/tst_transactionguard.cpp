@@ -70,6 +70,7 @@ private slots:
             guard.commit();
             QFAIL("the duplicate key was accepted");
         } catch (const FbError &) {
+            // Expected: the duplicate key is refused.
         }
         QCOMPARE(rows(), 0);
     }

@@ -392,7 +392,7 @@ void TstDavImpressao::documentoTipo80PelaTela()
     QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("DAV_COD"), 1));
     tela->BtnImprime->setEnabled(true);
     tela->BtnImprime->click();
-    TFrmImpressao::SetDispositivo(nullptr);
+    RegistraTelaImpressao(ServicosImpressao{});
     QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join('|')));
     QCOMPARE(dispositivo.saidas.size(), 1);
     QCOMPARE(dispositivo.saidas.first().tipo, QStringLiteral("mostra"));

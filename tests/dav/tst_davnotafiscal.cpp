@@ -7,7 +7,7 @@
 #include <dav/movvendadav.h>
 #include <dav/movvendadavitens.h>
 #include <dav/movvendadavitens_rules.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>

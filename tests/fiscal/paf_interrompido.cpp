@@ -2,9 +2,9 @@
 // signer, so it dies where PDV_MATA_EM names. "chave": makes the installation's EAD key;
 // "lista <pasta>": writes and signs <pasta>/ArqMD5.txt over the program files of <pasta>/programa.
 // Exit 0 when it got there.
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_md5paf.h>
-#include <fiscal/pdvead.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_md5paf.h>
+#include <fiscal/paf/pdvead.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QCoreApplication>

@@ -3,9 +3,9 @@
 // followed up, the receipts list, the product check and the warning about pending documents; the
 // Z-reduction documents with each coupon's discount and surcharge spread over its items.
 #include <core/log.h>
-#include <fiscal/blocox.h>
-#include <fiscal/pdvblocox.h>
-#include <fiscal/pdvblocox_webservices.h>
+#include <fiscal/blocox/blocox.h>
+#include <fiscal/blocox/pdvblocox.h>
+#include <fiscal/blocox/pdvblocox_webservices.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

@@ -1,7 +1,7 @@
 // The series' certificate check: expiry warnings, the file certificates of the store (a real
 // PKCS#12 folder through the NFC-e component, and the chooser writing the series row), the chip
 // card, the component INI files and the e-mail settings check.
-#include <fiscal/certificado.h>
+#include <fiscal/notas/certificado.h>
 
 #include <core/fbdatabase.h>
 #include <core/nfecomponents.h>
@@ -29,16 +29,7 @@ class TstCertificado : public QObject {
     std::unique_ptr<FbDatabase> m_db;
 
     void sql(const QString &texto) { TestSupport::executaSql(*m_db, texto); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     QString dados() const { return TSistema::GetInstance()->GetPathDataSistema(); }
     void escreveIni(const QByteArray &texto)
     {

@@ -1,5 +1,5 @@
 // The PAF auxiliary file: reading, the two rewrites and the serial and grand-total checks.
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

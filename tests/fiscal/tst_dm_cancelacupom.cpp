@@ -1,6 +1,6 @@
 // Cancelling the last coupon: the checks, the printer side and the sale's reversal.
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

@@ -1,6 +1,6 @@
 // The non-fiscal receipt from start to end on the printer emulator of each closing model.
-#include <fiscal/dm_cupomnaofiscal.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_cupomnaofiscal.h>
+#include <fiscal/ecf/dm_ecf.h>
 
 #include <core/inifile.h>
 #include <platform/ecf/ecfemulator.h>

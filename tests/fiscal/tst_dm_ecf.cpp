@@ -1,8 +1,8 @@
 // The station's printer set-up from its INI, the state names and the consumer-invoice check,
 // on the printer emulator.
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 
 #include <core/clientdataset.h>
 #include <core/inifile.h>

@@ -1,7 +1,7 @@
 // The PAF tables' integrity tests (U1's marks, A2's validity) and the restore that makes the
 // digests and control counts agree with the data again.
-#include <fiscal/dm_integridadepaf.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_integridadepaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <core/fbdatabase.h>
 #include <core/pafcontrol.h>

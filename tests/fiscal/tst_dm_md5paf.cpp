@@ -1,8 +1,8 @@
 // ArqMD5.txt: its fixed-width lines, its EAD line, when it is written again, and a missing file.
-#include <fiscal/dm_md5paf.h>
+#include <fiscal/paf/dm_md5paf.h>
 
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/pdvead.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/pdvead.h>
 
 #include <core/currency.h>
 #include <core/files.h>

@@ -1,5 +1,5 @@
 // The PAF register writers: digest text forms, totalizer codes, and the rows they leave.
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <core/fbdatabase.h>
 #include <core/files.h>

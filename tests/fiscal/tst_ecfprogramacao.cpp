@@ -1,8 +1,8 @@
 // The printer's programming dialogs, its memory readings and files, and the maker's MFD library
 // binding when the library is absent.
-#include <fiscal/ecfcarga.h>
-#include <fiscal/ecfmemorias.h>
-#include <fiscal/pdvead.h>
+#include <fiscal/ecf/ecfcarga.h>
+#include <fiscal/ecf/ecfmemorias.h>
+#include <fiscal/paf/pdvead.h>
 
 #include <platform/bematech/bemamfd.h>
 #include <platform/ecf/ecfemulator.h>

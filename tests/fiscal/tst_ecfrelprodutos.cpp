@@ -1,7 +1,7 @@
 // "Vendas por ECF": the spread of a coupon's discount and surcharge over its items, the day table
 // of one printer and the refusal when no printer has reductions.
-#include <fiscal/ecfrelprodutos.h>
-#include <fiscal/ecfrelprodutos_rules.h>
+#include <fiscal/ecf/ecfrelprodutos.h>
+#include <fiscal/ecf/ecfrelprodutos_rules.h>
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>

@@ -1,10 +1,10 @@
 // "Vendas do período": the contact and e-mail checks, the remembered fields, the file's name in
 // the PAF folder, its EAD line, the e-mail through the relay account, the two stops (no folder,
 // no address), and the SPED file with its occurrences list.
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/ecfvendasperiodo.h>
-#include <fiscal/ecfvendasperiodo_rules.h>
-#include <fiscal/pdvead.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/pdvead.h>
+#include <fiscal/tributos/ecfvendasperiodo.h>
+#include <fiscal/tributos/ecfvendasperiodo_rules.h>
 
 #include <core/dm.h>
 #include <core/inifile.h>
@@ -66,9 +66,14 @@ class TstEcfVendasPeriodo : public QObject {
         p.AppendRecord({QStringLiteral("11222333000181"), QStringLiteral("CNPJ"), QStringLiteral("CONFECÇÃO MARÉ LTDA"),
                         QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("7"), QStringLiteral("1")});
     }
+    // The occurrences list as the screen shows it, kept for the test to read.
+    TFrmEcfVendasPeriodo::MostraOcorrencias mostraOcorrencias()
+    {
+        return [this](QWidget *, const QStringList &linhas) { m_ocorrencias << linhas; };
+    }
     std::unique_ptr<TFrmEcfVendasPeriodo> tela()
     {
-        auto t = std::make_unique<TFrmEcfVendasPeriodo>(nullptr, nullptr);
+        auto t = std::make_unique<TFrmEcfVendasPeriodo>(nullptr, nullptr, mostraOcorrencias());
         t->show();
         t->activateWindow();
         [&] { QVERIFY(QTest::qWaitForWindowActive(t.get())); }();
@@ -123,12 +128,9 @@ private slots:
         m_dm->SetInfFilial(filial);
         propriedades();
         m_ocorrencias.clear();
-        TFrmEcfVendasPeriodo::SetMostraOcorrencias(
-            [this](QWidget *, const QStringList &linhas) { m_ocorrencias << linhas; });
     }
     void cleanup()
     {
-        TFrmEcfVendasPeriodo::SetMostraOcorrencias({});
         m_dm.reset();
         TFrmDM::Factories() = TFrmDMFactories();
         m_dir.reset();
@@ -164,7 +166,7 @@ private slots:
         const TIniFile ini(TFrmEcfVendasPeriodo::ArquivoIni());
         QCOMPARE(ini.ReadString(QStringLiteral("Sintegra"), QStringLiteral("EdtRespSintegra.Text"), QString()),
                  QStringLiteral("MARIA SOUZA"));
-        auto outra = std::make_unique<TFrmEcfVendasPeriodo>(nullptr, nullptr);
+        auto outra = std::make_unique<TFrmEcfVendasPeriodo>(nullptr, nullptr, mostraOcorrencias());
         QCOMPARE(outra->EdtRespSintegra->text(), QStringLiteral("MARIA SOUZA"));
         QCOMPARE(SintegraDigitos(outra->EdtFoneSintegra->text()), QStringLiteral("33334444"));
         QCOMPARE(outra->EdtContador->text(), QStringLiteral("JOAO CONTADOR"));

@@ -1,8 +1,8 @@
 // The SPED EFD file of the sales-of-period screen on a small fixture: the line form, block 0 by
 // end month, the notes of block C with their warnings, the printer's coupons with the spread
 // discount and the rate by printer, the inventory, and the closing counts of block 9.
-#include <fiscal/ecfvendasperiodo_rules.h>
-#include <fiscal/ecfvendasperiodo_sped.h>
+#include <fiscal/tributos/ecfvendasperiodo_rules.h>
+#include <fiscal/tributos/ecfvendasperiodo_sped.h>
 
 #include <core/clientdataset.h>
 #include <core/currency.h>

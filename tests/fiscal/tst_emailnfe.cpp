@@ -2,7 +2,7 @@
 // chooses (relay service, maker's relay, the shop's OAuth2 server, the INI server), STARTTLS before
 // every login, the bearer login with a token renewed at a local token endpoint, and the message.
 #include <cloud/emailapi.h>
-#include <fiscal/emailnfe.h>
+#include <fiscal/notas/emailnfe.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

@@ -2,7 +2,7 @@
 // correction letter, the NFC-e's cancellation, the SAT CF-e and its cancellation. Each member's
 // status line, subject, body and attachments; who receives them; the environments that send
 // nothing; an XML already in the folder attached as it stands; a failed mail leaves the note alone.
-#include <fiscal/emailnfe.h>
+#include <fiscal/notas/emailnfe.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -88,16 +88,7 @@ class TstEmailNfeDocumentos : public QObject {
 
     QString sis() const { return TSistema::GetInstance()->GetPathDataSistema(); }
     void sql(const QString &texto) { TestSupport::executaSql(*m_db, texto); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     void propriedades(const QString &ecn, const QString &contador, int afen = 1, int aamb = 1, int camb = 1)
     {
         m_prop.Close();

@@ -1,7 +1,7 @@
 // The program's SMTP sender at a real SMTP server on the loopback: which server it takes (the
 // user's, the caller's, the relay account), the sender it writes, recipients in Cc, the caller's
 // attachment kept, and a refused send's message.
-#include <fiscal/envioemail.h>
+#include <fiscal/email/envioemail.h>
 
 #include <cloud/emailapi.h>
 

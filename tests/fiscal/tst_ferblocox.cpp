@@ -1,10 +1,10 @@
 // The Bloco X maintenance screen and the totalizer mapping screen, used as the support user uses
 // them: the list of a period with its states, the buttons each state allows, the reason asked
 // before a reprocessing, a resend rebuilt and transmitted by the stock cycle, and the mapping rows.
-#include <fiscal/blocox.h>
-#include <fiscal/ferblocox.h>
-#include <fiscal/fertotalizadorespaf.h>
-#include <fiscal/recepcao.h>
+#include <fiscal/blocox/blocox.h>
+#include <fiscal/blocox/ferblocox.h>
+#include <fiscal/blocox/fertotalizadorespaf.h>
+#include <fiscal/blocox/recepcao.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>

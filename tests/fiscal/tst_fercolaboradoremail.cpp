@@ -2,8 +2,8 @@
 // the send button's state, and the report's PDF going out through the shop's SMTP server (Cc),
 // Office 365 (To) or the workstation's mail program (blind copies), with the stops that send
 // nothing.
-#include <fiscal/fercolaboradoremail.h>
-#include <fiscal/fercolaboradoremail_rules.h>
+#include <fiscal/email/fercolaboradoremail.h>
+#include <fiscal/email/fercolaboradoremail_rules.h>
 
 #include <cloud/emailapi.h>
 #include <core/clientdataset.h>

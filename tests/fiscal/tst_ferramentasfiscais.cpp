@@ -1,11 +1,11 @@
 // The tools menu's fiscal tools: the cheque printer's command line and DP-20 set-up, the NF-e
 // number voiding, the series' current number, and the PAF-NFC-e identification.
-#include <fiscal/cadidentificacaopafnfce.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/ferdocfiscal_rules.h>
-#include <fiscal/ferimpressoracheque.h>
-#include <fiscal/ferinutilizanfe.h>
-#include <fiscal/nfe.h>
+#include <fiscal/ecf/ferimpressoracheque.h>
+#include <fiscal/notas/ferdocfiscal_rules.h>
+#include <fiscal/notas/ferinutilizanfe.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/paf/cadidentificacaopafnfce.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <kit/nfe/zovnfe.h>
 
 #include <core/check.h>

@@ -1,6 +1,6 @@
 // The mall's sales report: the request lines a sale and a cancellation make, the reply's reading,
 // and the exchange with a small client program that reads the request and answers (or not).
-#include <fiscal/ibasi.h>
+#include <fiscal/ecf/ibasi.h>
 
 #include <platform/pdverror.h>
 #include <tests/support/messagerecorder.h>

@@ -2,7 +2,7 @@
 // exports, the tables of the run by state and version with the download from the update storage,
 // and the IBPT web queries, against stand-in servers over HTTPS.
 #include <cloud/webservice.h>
-#include <fiscal/ibpt.h>
+#include <fiscal/tributos/ibpt.h>
 #include <tests/support/messagerecorder.h>
 
 #include <tests/support/stubserver.h>

@@ -1,7 +1,7 @@
 // The approximate-tax text of a coupon from its register items and the state's table, and the
 // table itself.
-#include <fiscal/ibpt.h>
-#include <fiscal/impostometro.h>
+#include <fiscal/tributos/ibpt.h>
+#include <fiscal/tributos/impostometro.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

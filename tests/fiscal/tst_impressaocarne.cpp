@@ -1,8 +1,8 @@
 // The sale's documents on the fiscal printer: the coupon copy, the booklet, the promissory note
 // and the linked coupon after a sale.
-#include <fiscal/dm_ecf.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/impressaopaf.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/impressaopaf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

@@ -1,8 +1,8 @@
 // The managerial reports on the fiscal printer: the report index, the PAF-ECF reports of the
 // fiscal menu, the DAVs issued, the payment means and the till's statement.
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/ecfmeiopagamento.h>
-#include <fiscal/impressaopaf.h>
+#include <fiscal/ecf/ecfmeiopagamento.h>
+#include <fiscal/ecf/impressaopaf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 
 #include <core/clientdataset.h>
 #include <core/dateutils.h>

@@ -1,8 +1,8 @@
 // The daily stock snapshot: the stamps, the digests it renews or keeps, and the dialog that runs it
 // once per printer day.
-#include <fiscal/movestoquediario.h>
-#include <fiscal/movestoquediario_rules.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/paf/movestoquediario.h>
+#include <fiscal/paf/movestoquediario_rules.h>
 
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>

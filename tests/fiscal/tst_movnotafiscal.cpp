@@ -1,12 +1,12 @@
 // The fiscal note editor as the menu opens it: a note typed with F2, its item and instalments, and
 // saved with F8; a bad item kept in the panel; the annulment of an NF-e past its 168 hours.
-#include <fiscal/movnotafiscal.h>
+#include <fiscal/notas/movnotafiscal.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/sistema.h>
-#include <fiscal/movnotafiscalexportanfe.h>
+#include <fiscal/notas/movnotafiscalexportanfe.h>
 #include <framework/cadastro.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
@@ -132,7 +132,7 @@ private slots:
                            "'MARIA SILVA', 3550308)"));
         sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (1, '000001', 'CAMISA')"));
         sql(QStringLiteral("insert into CFOP (CFO_COD, CFO_NOM) values ('5102', 'VENDA')"));
-        TFrmMovNotaFiscal::SetProdutoInativo([](int, QString *) { return true; });
+        RegistraTelaNotaFiscal({{}, [](int, QString *) { return true; }});
         // The last note names the default issuer.
         sql(QStringLiteral(
                 "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_NRO, NFS_DOP, NFS_SIT, NFS_STS, "
@@ -141,7 +141,6 @@ private slots:
     }
     void cleanup()
     {
-        TFrmMovNotaFiscal::SetProdutoInativo({});
         m_dm.reset();
         m_dir.reset();
     }

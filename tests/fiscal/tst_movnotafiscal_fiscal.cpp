@@ -2,7 +2,7 @@
 // an authorised NF-e and its latest correction letter mailed to the customer at a real SMTP
 // server on the loopback, no configured mail refused, and the DAV screen opened with its
 // parameters and the list run again after it.
-#include <fiscal/movnotafiscal.h>
+#include <fiscal/notas/movnotafiscal.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -10,7 +10,7 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
-#include <fiscal/envioemail.h>
+#include <fiscal/email/envioemail.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <kit/nfce/zovnfce.h>
@@ -122,6 +122,8 @@ private slots:
     void initTestCase()
     {
         TestSupport::useTestLockFolder();
+        // The editor without the printer's and the sale's services: these notes need neither.
+        RegistraTelaNotaFiscal({});
         m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/notafiscal-XXXXXX"));
         qputenv("PDV_DATA_ROOT", m_dir->filePath(QStringLiteral("dados")).toUtf8());
         qputenv("PDV_USER_ROOT", m_dir->filePath(QStringLiteral("usuario")).toUtf8());

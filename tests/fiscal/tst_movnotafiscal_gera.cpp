@@ -2,8 +2,8 @@
 // the operation picked by name, prices with the discount and the transfer price, the note's
 // discount, volumes, a return's references, the DAV marked on saving; and the list's filter and
 // the fiscal menu by status.
-#include <fiscal/movnotafiscal_rules.h>
-#include <fiscal/notafiscalorigem.h>
+#include <fiscal/notas/movnotafiscal_rules.h>
+#include <fiscal/notas/notafiscalorigem.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>

@@ -2,8 +2,8 @@
 // instalments and their adjustment, the item shares and the Simples texts, the save checks, the
 // save in one unit of work (number, movement link, PAF counts, model-02 digests, DAV) and the
 // routing of the annulment.
-#include <fiscal/movnotafiscal_rules.h>
-#include <fiscal/movregistrospafecf_rules.h>
+#include <fiscal/notas/movnotafiscal_rules.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>

@@ -2,19 +2,19 @@
 // authority is cancelled by event, a typed one voided, a duplicate event recovered from the
 // stored logs, a denied one unlinked from its sale; correction letters typed, sent and kept;
 // a paper note annulled with its sale. The real NF-e component writes its logs throughout.
-#include <fiscal/certificado.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/ibpt.h>
-#include <fiscal/movnotafiscalcce.h>
-#include <fiscal/movnotafiscalcce_rules.h>
-#include <fiscal/movnotafiscalexclui_rules.h>
-#include <fiscal/movnotafiscalexcluinfe.h>
-#include <fiscal/movnotafiscalexcluinfe_rules.h>
-#include <fiscal/movnotafiscalnfe_console.h>
-#include <fiscal/movregistrospafecf_rules.h>
-#include <fiscal/nfe.h>
+#include <fiscal/consoles/movnotafiscalnfe_console.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/movnotafiscalcce.h>
+#include <fiscal/notas/movnotafiscalcce_rules.h>
+#include <fiscal/notas/movnotafiscalexclui_rules.h>
+#include <fiscal/notas/movnotafiscalexcluinfe.h>
+#include <fiscal/notas/movnotafiscalexcluinfe_rules.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
+#include <fiscal/tributos/ibpt.h>
 
-#include <fiscal/envioemail.h>
+#include <fiscal/email/envioemail.h>
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -1246,7 +1246,7 @@ private slots:
         QVERIFY2(linhaCom(QStringLiteral("A Carta de Correcao e disciplinada"), QString()),
                  qPrintable(impresso.join('\n')));
         tela.close();
-        TFrmImpressao::SetDispositivo(nullptr);
+        RegistraTelaImpressao(ServicosImpressao{});
         dm.reset();
         TFrmDM::Factories() = TFrmDMFactories();
         sql(QStringLiteral("delete from NOTAFISCALCCE where NFC_NFS = 20"));

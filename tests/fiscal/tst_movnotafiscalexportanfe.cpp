@@ -1,7 +1,7 @@
 // The NF-e XML export on an upgraded database: the folder tree and file names per issuer of a
 // number range, the states chosen, the refusals, the cloud key of a voided note, and the mail to
 // the accountant at a real SMTP server on the loopback (production only, a refused connection).
-#include <fiscal/movnotafiscalexportanfe_rules.h>
+#include <fiscal/notas/movnotafiscalexportanfe_rules.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>

@@ -1,9 +1,9 @@
 // The NFC-e console as the cashier sees it, offscreen at 1366x768: the list and its columns, the
 // selection column, F9 on a denied note, a run that closes the console and one that stays open
 // on "Ocorrências", and the pre-issue check's error display.
-#include <fiscal/certificado.h>
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/nfe.h>
+#include <fiscal/consoles/movnotafiscalnfce.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/nfe.h>
 
 #include <framework/dbgrid.h>
 #include <core/fbdatabase.h>

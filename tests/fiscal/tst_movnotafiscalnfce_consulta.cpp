@@ -1,10 +1,10 @@
 // The NFC-e console's settling of a sent note against the authority's stand-in: how many
 // situation queries are asked, what each answer stores (authorised, in processing, back to
 // typing, denied), and the delivery of an authorised note with its copy in the cloud storage.
-#include <fiscal/certificado.h>
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/movnotafiscalnfce_rules.h>
-#include <fiscal/nfe.h>
+#include <fiscal/consoles/movnotafiscalnfce.h>
+#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/nfe.h>
 
 #include <core/check.h>
 #include <core/fbdatabase.h>
@@ -94,16 +94,7 @@ class TstMovNotaFiscalNFCeConsulta : public QObject {
     std::unique_ptr<TSQLQuery> m_acesso, m_consulta;
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     void propriedades(int cfem, int camb, int itec, const QString &gscl = QStringLiteral("N"))
     {
         m_prop.Close();

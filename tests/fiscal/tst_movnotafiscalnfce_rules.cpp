@@ -2,11 +2,11 @@
 // automatic start, the run (denied note, deselected row, occurrences, the program's missing
 // emission steps), the identification, issuer, recipient, download, totals and payment groups of
 // its XML, and the program's signing and sending against the authority's stand-in.
-#include <fiscal/certificado.h>
-#include <fiscal/emailnfe.h>
-#include <fiscal/ibpt.h>
-#include <fiscal/movnotafiscalnfce_rules.h>
-#include <fiscal/nfe.h>
+#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/emailnfe.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/tributos/ibpt.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
@@ -185,16 +185,7 @@ class TstMovNotaFiscalNFCeRules : public QObject {
     NfceEmissaoGravada m_emissao;
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     void propriedades(int cfem, int camb = 1, const QString &infa = QStringLiteral("N"))
     {
         m_prop.Close();

@@ -1,12 +1,12 @@
 // The NF-e issuing screen against the authority's stand-in: a stored note built, signed, sent
 // and authorised with its digests, DANFE and payment entries; denials, refusals, a dropped
 // connection, the status step of a note sent before, and the screen used as the cashier does.
-#include <fiscal/certificado.h>
-#include <fiscal/ibpt.h>
-#include <fiscal/movnotafiscalnfe.h>
-#include <fiscal/movnotafiscalnfe_console.h>
-#include <fiscal/movregistrospafecf_rules.h>
-#include <fiscal/nfe.h>
+#include <fiscal/consoles/movnotafiscalnfe.h>
+#include <fiscal/consoles/movnotafiscalnfe_console.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
+#include <fiscal/tributos/ibpt.h>
 
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
@@ -80,16 +80,7 @@ class TstMovNotaFiscalNFe : public QObject {
     QString p(const QString &nome) const { return m_dir->filePath(nome); }
     QString dest() const { return p(QStringLiteral("xmldest/")); }
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     QString nota(const char *coluna)
     {
         return valor(QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = 20").arg(QLatin1String(coluna)))

@@ -2,11 +2,11 @@
 // strict stand-in authority: a normal-regime note with IPI and ST, a Simples note with CSOSN 201,
 // a cash sale paid beyond its total, four card instalments. Each is authorised with every total
 // the sum of its items, and the note sent passes the official schema and verifies with xmlsec1.
-#include <fiscal/certificado.h>
-#include <fiscal/ibpt.h>
-#include <fiscal/movnotafiscal_rules.h>
-#include <fiscal/movnotafiscalnfe_console.h>
-#include <fiscal/nfe.h>
+#include <fiscal/consoles/movnotafiscalnfe_console.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/movnotafiscal_rules.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/tributos/ibpt.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>

@@ -1,10 +1,10 @@
 // The NF-e filling of a stored note in a copy of the template database: identification, parties,
 // items and their tax groups, references, payments and billing, the additional information, the
 // stored random code and the failures, and the filled note signed and checked by the schema.
-#include <fiscal/ibpt.h>
-#include <fiscal/movnotafiscalnfe_rules.h>
-#include <fiscal/nfe.h>
-#include <fiscal/nfe_geranota.h>
+#include <fiscal/consoles/movnotafiscalnfe_rules.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/notas/nfe_geranota.h>
+#include <fiscal/tributos/ibpt.h>
 
 #include <core/fbdatabase.h>
 #include <core/sistema.h>
@@ -39,16 +39,7 @@ class TstMovNotaFiscalNFeRules : public QObject {
     std::unique_ptr<TLibIBPT> m_ibpt;
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        t.commit();
-        return v;
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     void propriedades(int afen = 1, int aamb = 1, const QString &arnf = QStringLiteral("N"))
     {
         m_prop.Close();

@@ -1,10 +1,10 @@
 // The PAF register file: its name, its signature, what goes into the registers and the marks of
 // the registers whose rows changed outside the program.
-#include <fiscal/dm_integridadepaf.h>
-#include <fiscal/dm_relatoriospaf.h>
-#include <fiscal/movregistrospafecf_rules.h>
-#include <fiscal/pdvead.h>
-#include <fiscal/pdvpaf.h>
+#include <fiscal/paf/dm_integridadepaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
+#include <fiscal/paf/pdvead.h>
+#include <fiscal/paf/pdvpaf.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

@@ -1,15 +1,15 @@
 // "Registros do PAF-NFC-e": the electronic-note station's register file from the database, its
 // name, its signature through the installation's signer, the marks of rows changed outside the
 // program, and the run in its window from the data module's entry.
-#include <fiscal/davdigest.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_integridadepaf.h>
-#include <fiscal/movregistrospafecf.h>
-#include <fiscal/movregistrospafecf_rules.h>
-#include <fiscal/movregistrospafnfce.h>
-#include <fiscal/movregistrospafnfce_rules.h>
-#include <fiscal/pdvead.h>
-#include <fiscal/pdvpaf.h>
+#include <fiscal/paf/davdigest.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_integridadepaf.h>
+#include <fiscal/paf/movregistrospafecf.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
+#include <fiscal/paf/movregistrospafnfce.h>
+#include <fiscal/paf/movregistrospafnfce_rules.h>
+#include <fiscal/paf/pdvead.h>
+#include <fiscal/paf/pdvpaf.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>

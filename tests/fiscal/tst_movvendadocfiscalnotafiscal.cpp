@@ -1,7 +1,7 @@
 // "Finaliza venda" on a copy of the template database: the issuer it proposes, the generic
 // consumer, the confirmation's refusals in their order against a ledger of the data module's
 // services, the model-02 number and the typed fields' own checks.
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 
 #include <core/fbdatabase.h>
 #include <core/inifile.h>

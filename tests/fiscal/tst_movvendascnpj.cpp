@@ -1,10 +1,10 @@
 // "Vendas Identificadas pelo CPF/CNPJ": the Z file's lines, the period's checks, which notes
 // count, the signed file in the PAF folder, and the screen's refusals.
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/movvendascnpj.h>
-#include <fiscal/movvendascnpj_rules.h>
-#include <fiscal/pdvead.h>
-#include <fiscal/pdvpaf.h>
+#include <fiscal/ecf/movvendascnpj.h>
+#include <fiscal/ecf/movvendascnpj_rules.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/pdvead.h>
+#include <fiscal/paf/pdvpaf.h>
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>

@@ -1,6 +1,6 @@
 // The fiscal layer's code tables and helpers: CFOP sets, state codes and offsets, the item CFOP,
 // CEST, XML text, volumes, log clean-up, the registry reply, the SUFRAMA file and the note check.
-#include <fiscal/nfe.h>
+#include <fiscal/notas/nfe.h>
 
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>

@@ -1,9 +1,9 @@
 // The note header of a stored sale: series numbering (local and through the cloud), refusals,
 // the header columns, the note CFOP and the price factor, over one fixture sale.
-#include <fiscal/documentofiscal.h>
-#include <fiscal/nfe_geranota.h>
-#include <fiscal/notavendapendente.h>
 #include <cloud/webservicenuvem.h>
+#include <fiscal/notas/documentofiscal.h>
+#include <fiscal/notas/nfe_geranota.h>
+#include <fiscal/notas/notavendapendente.h>
 
 #include <core/fbdatabase.h>
 #include <tests/support/sqlteste.h>

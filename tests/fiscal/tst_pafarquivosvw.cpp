@@ -1,7 +1,7 @@
 // The V and W files and what the file component keeps over a layout change.
-#include <fiscal/pdvead.h>
-#include <fiscal/pdvpaf.h>
-#include <fiscal/pdvpafvw.h>
+#include <fiscal/paf/pdvead.h>
+#include <fiscal/paf/pdvpaf.h>
+#include <fiscal/paf/pdvpafvw.h>
 
 #include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>

@@ -1,8 +1,8 @@
 // The N and TITP files and the fuel, donation, table, ticket, transport and toll groups, on their
 // own and through the file component.
-#include <fiscal/pdvaac.h>
-#include <fiscal/pdvead.h>
-#include <fiscal/pdvpaf.h>
+#include <fiscal/paf/pdvaac.h>
+#include <fiscal/paf/pdvead.h>
+#include <fiscal/paf/pdvpaf.h>
 
 #include <core/files.h>
 

@@ -1,7 +1,7 @@
 // The U, A, P, E, D and J register writers: widths per layout, fields, marks, order and tests.
-#include <fiscal/pdvpaf.h>
-#include <fiscal/pdvpafdj.h>
-#include <fiscal/pdvpafuape.h>
+#include <fiscal/paf/pdvpaf.h>
+#include <fiscal/paf/pdvpafdj.h>
+#include <fiscal/paf/pdvpafuape.h>
 
 #include <tests/support/testmain.h>
 #include <QtTest/QTest>

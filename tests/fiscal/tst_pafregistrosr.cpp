@@ -1,5 +1,5 @@
 // The R register writer: the order of the printers' lines, widths, fields, marks and tests.
-#include <fiscal/pdvpafr.h>
+#include <fiscal/paf/pdvpafr.h>
 
 #include <tests/support/testmain.h>
 #include <QtCore/QHash>

@@ -1,5 +1,5 @@
 // The enciphered auxiliary file: its printers, grand totals, checksum, key and backups.
-#include <fiscal/pdvaac.h>
+#include <fiscal/paf/pdvaac.h>
 
 #include <core/crc16.h>
 #include <core/sistema.h>

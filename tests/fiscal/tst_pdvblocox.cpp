@@ -1,9 +1,9 @@
 // The Bloco X documents (Z reduction, stock, the signed requests), their signature, and the
 // reception service's operations against its stand-in over TLS: what goes on the wire and what
 // the replies give.
-#include <fiscal/fisretenvblocox.h>
-#include <fiscal/pdvblocox.h>
-#include <fiscal/pdvblocox_webservices.h>
+#include <fiscal/blocox/fisretenvblocox.h>
+#include <fiscal/blocox/pdvblocox.h>
+#include <fiscal/blocox/pdvblocox_webservices.h>
 
 #include <core/files.h>
 #include <tests/support/recepcaoblocox.h>

@@ -1,5 +1,5 @@
 // The EAD line: format, replacement of an old line, and the check with the public key.
-#include <fiscal/pdvead.h>
+#include <fiscal/paf/pdvead.h>
 
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>

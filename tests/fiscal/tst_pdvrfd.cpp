@@ -1,7 +1,7 @@
 // The fiscal-tape recorder linked to the printer emulator: work lines, folders and INIs, the day's
 // file at the Z reduction and at a day change, and what it refuses.
-#include <fiscal/pdvead.h>
-#include <fiscal/pdvrfd.h>
+#include <fiscal/paf/pdvead.h>
+#include <fiscal/paf/pdvrfd.h>
 
 #include <core/dmcomponents.h>
 #include <platform/ecf/ecfemulator.h>

@@ -1,5 +1,5 @@
 // The PAF line writer: the fill rules, Add and the buffer written (and appended) to a file.
-#include <fiscal/pdvtxtclass.h>
+#include <fiscal/paf/pdvtxtclass.h>
 
 #include <tests/support/testsupport.h>
 

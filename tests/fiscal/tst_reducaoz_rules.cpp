@@ -1,8 +1,8 @@
 // The Z reduction of the fiscal menu: the rows written around the printer's Z, the rollback of a
 // failed Z and the question of a day without sales.
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_relatoriospaf.h>
-#include <fiscal/reducaoz_rules.h>
+#include <fiscal/ecf/reducaoz_rules.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

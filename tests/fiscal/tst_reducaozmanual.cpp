@@ -1,8 +1,8 @@
 // Missed Z reductions: the support user's manual entry, driven on its screen, and the recovery
 // from the text capture of the printed reductions with its grand totals.
-#include <fiscal/dm_relatoriospaf.h>
-#include <fiscal/reducaozmanual_rules.h>
-#include <fiscal/relincluireducaoz.h>
+#include <fiscal/ecf/reducaozmanual_rules.h>
+#include <fiscal/ecf/relincluireducaoz.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>

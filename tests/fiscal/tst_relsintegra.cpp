@@ -1,6 +1,6 @@
 // The Sintegra screen: the month's FISCAL.TXT from the notes, the printer registers and the
 // inventory of a seeded database, driven through its controls, and its refusals.
-#include <fiscal/relsintegra.h>
+#include <fiscal/tributos/relsintegra.h>
 
 #include <core/currency.h>
 #include <core/dm.h>

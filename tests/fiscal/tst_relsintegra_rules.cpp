@@ -1,6 +1,6 @@
 // The Sintegra record writers: field forms, line widths, key order, the totals of record 90, and
 // the valuation of coupon items with the spread of discount and surcharge.
-#include <fiscal/relsintegra_rules.h>
+#include <fiscal/tributos/relsintegra_rules.h>
 
 #include <tests/support/testmain.h>
 #include <QtTest/QTest>

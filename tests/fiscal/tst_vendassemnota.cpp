@@ -1,9 +1,9 @@
 // The fiscal-note sales stored without their note as the cashier reaches them from the NFC-e
 // console, offscreen: the list, F9 issuing the current sale's note once, the sale another till
 // issued first, and the console's list read again with the new note.
-#include <fiscal/movnotafiscalnfce.h>
-#include <fiscal/notavendapendente.h>
-#include <fiscal/vendassemnota.h>
+#include <fiscal/consoles/movnotafiscalnfce.h>
+#include <fiscal/consoles/vendassemnota.h>
+#include <fiscal/notas/notavendapendente.h>
 
 #include <core/fbdatabase.h>
 #include <framework/dbgrid.h>

@@ -1,7 +1,7 @@
 // The pre-issue checks of the NF-e and NFC-e on a copy of the template database: the lines a
 // stored note, a typed sale and a DAV give, the product codes, the NFC-e's own rejections, the
 // carrier and the approximate-tax folder that the check never creates.
-#include <fiscal/verificacamposnota.h>
+#include <fiscal/notas/verificacamposnota.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

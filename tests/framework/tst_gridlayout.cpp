@@ -47,9 +47,9 @@ private slots:
         const QByteArray json =
             GridLayout::EscreveJson({{QStringLiteral("a\"b\\c/d\te\nf\x01g"), -1, QStringLiteral("X"), 1}});
         QVERIFY(json.contains("a\\\"b\\\\c\\/d\\te\\nf\\u0001g"));
-        QList<TFieldsDTO> lidos;
-        QVERIFY(GridLayout::LeJson(json, &lidos));
-        QCOMPARE(lidos.first().displayName, QStringLiteral("a\"b\\c/d\te\nf\x01g"));
+        const Result<QList<TFieldsDTO>> lidos = GridLayout::LeJson(json);
+        QVERIFY(lidos);
+        QCOMPARE(lidos.value().first().displayName, QStringLiteral("a\"b\\c/d\te\nf\x01g"));
     }
 
     void leitura_data()
@@ -85,9 +85,9 @@ private slots:
         TClientDataSet ds;
         ds.AddField(QStringLiteral("A"), ftString, 10);
         ds.CreateDataSet();
-        QList<TFieldsDTO> elementos;
-        QCOMPARE(GridLayout::LeJson(json, &elementos), valido);
-        const QList<TColumn> colunas = GridLayout::ColunasDoLayout(elementos, &ds);
+        const Result<QList<TFieldsDTO>> lido = GridLayout::LeJson(json);
+        QCOMPARE(lido.ok(), valido);
+        const QList<TColumn> colunas = GridLayout::ColunasDoLayout(lido ? lido.value() : QList<TFieldsDTO>(), &ds);
         QStringList nomes;
         QList<int> ws;
         for (const TColumn &c : colunas) {
@@ -103,9 +103,10 @@ private slots:
     {
         const QList<TColumn> colunas = {{QStringLiteral("COR_COD"), QStringLiteral("Código"), 60, true},
                                         {QStringLiteral("COR_NOM"), QStringLiteral("Descrição ção"), 220, true}};
-        QList<TFieldsDTO> lidos;
-        QVERIFY(GridLayout::LeJson(GridLayout::EscreveJson(GridLayout::ElementosDasColunas(colunas)), &lidos));
-        const QList<TColumn> volta = GridLayout::ColunasDoLayout(lidos, nullptr);
+        const Result<QList<TFieldsDTO>> lidos =
+            GridLayout::LeJson(GridLayout::EscreveJson(GridLayout::ElementosDasColunas(colunas)));
+        QVERIFY(lidos);
+        const QList<TColumn> volta = GridLayout::ColunasDoLayout(lidos.value(), nullptr);
         QCOMPARE(volta.size(), 2);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(volta[i].FieldName, colunas[i].FieldName);

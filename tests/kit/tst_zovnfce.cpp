@@ -311,6 +311,7 @@ private slots:
             c.SetNomeCertificado(QStringLiteral("LOJA"));
             QFAIL("wrong password accepted");
         } catch (const NfeComponentError &) {
+            // Expected: the wrong password is refused.
         }
         c.SenhaCertificado = kSenha;
         c.SetNomeCertificado(QStringLiteral("LOJA"));
@@ -321,11 +322,13 @@ private slots:
             c.SetTipoCertificado(::TipoCertificado::CartaoInteligente);
             QFAIL("smart card accepted");
         } catch (const NfeComponentError &) {
+            // Expected: the smart card is refused.
         }
         try {
             c.SetVersaoEsquema(QStringLiteral("pl_010"), p(QStringLiteral("logerro")));
             QFAIL("unknown package accepted");
         } catch (const NfeComponentError &) {
+            // Expected: the unknown package is refused.
         }
     }
 
@@ -719,6 +722,7 @@ private slots:
             c.StatusDoServico();
             QFAIL("another session's answer taken");
         } catch (const EzovNFCeIntegradorException &) {
+            // Expected: another session's answer is refused.
         }
         QCOMPARE(c.Integrador().NumeroSessao, 111112);
         // The next request has its own session; its answer comes late but within the time.
@@ -1690,6 +1694,7 @@ private slots:
                 enviar();
                 QFAIL("an empty payment value passed the schema");
             } catch (const EzovSchemaValidationException &) {
+                // Expected: the schema refuses the empty value.
             }
             const QString erros = c.ErrosValidador().join(QLatin1Char('\n'));
             QVERIFY2(erros.contains(QStringLiteral("vPag")) && erros.contains(QStringLiteral("''")), qPrintable(erros));

@@ -103,6 +103,7 @@ private slots:
         try {
             throw EzovNFCeAddressException(QStringLiteral("Servidor para NFeStatusServico não definido"), pasta);
         } catch (const EzovException &) {
+            // Expected: raised to write its log.
         }
         QVERIFY(QFile::exists(pasta + QStringLiteral("/nfce_exception.log")));
         QVERIFY(!QFile::exists(pasta + QStringLiteral("nfce_exception.log")));
@@ -116,6 +117,7 @@ private slots:
         try {
             throw EzovNFCeConfigException(QStringLiteral("valor inválido"));
         } catch (const EzovException &) {
+            // Expected: raised to write its log.
         }
         if (old.isEmpty())
             qunsetenv("PDV_PROGRAM_ROOT");
@@ -169,6 +171,7 @@ private slots:
                 try {
                     throw EzovNFCeRuleException(msg + QString::number(i), pasta);
                 } catch (const EzovException &) {
+                    // Expected: raised to write its log.
                 }
             }
         };

@@ -6,7 +6,7 @@
 #include <movements/movoutrosmovtosnfe.h>
 
 #include <core/clientdataset.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <tests/sale/vendafixture.h>

@@ -165,7 +165,7 @@ class TstConCartaoPresente : public QObject {
 
 private slots:
     void initTestCase() { RegistraTelaImpressao(m_device); }
-    void cleanupTestCase() { TFrmImpressao::SetDispositivo(nullptr); }
+    void cleanupTestCase() { RegistraTelaImpressao(ServicosImpressao{}); }
 
     void init()
     {

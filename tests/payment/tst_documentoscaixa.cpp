@@ -11,6 +11,7 @@
 
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 
@@ -51,14 +52,7 @@ class TstDocumentosCaixa : public QObject {
     FbDatabase &db() { return m_dm->Conexao(); }
     void executa(const QString &s, const QVariantList &valores = {})
     {
-        FbTransaction tr(db());
-        {
-            FbStatement st(tr, s);
-            for (int i = 0; i < valores.size(); ++i)
-                st.setParam(i, valores[i]);
-            st.execute();
-        }
-        tr.commit();
+        TestSupport::executaSql(db(), s, valores);
     }
     void chaves(const QString &valor, const char *excecao = nullptr, const QString &valorExcecao = {})
     {
@@ -202,7 +196,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        TFrmImpressao::SetDispositivo(nullptr);
+        RegistraTelaImpressao(ServicosImpressao{});
         m_dm.reset();
     }
 
@@ -542,8 +536,9 @@ private slots:
         job.fWhereCampos = onde();
         job.fCodigoDocto = 10;
         job.fCodigoRelatorio = 1;
-        TFrmImpressao f(nullptr, QStringLiteral("10"));
-        f.ImprimeDocumento(&job, false);
+        const std::unique_ptr<TFrmImpressao> f = CriaTelaImpressao(nullptr, QStringLiteral("10"));
+        QVERIFY(f);
+        f->ImprimeDocumento(&job, false);
         QCOMPARE(mensagens.texts(MessageKind::Error), QStringList());
         QVERIFY(!m_device.saidas.isEmpty());
         const QStringList linhas = m_device.saidas.last().paginas.first().linhasTexto();

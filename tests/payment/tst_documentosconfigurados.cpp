@@ -17,6 +17,7 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
 #include <tests/support/smtpsink.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -45,14 +46,7 @@ class TstDocumentosConfigurados : public QObject {
     void sql(const QString &s) { db().executeImmediate(s); }
     void executa(const QString &s, const QVariantList &valores)
     {
-        FbTransaction tr(db());
-        {
-            FbStatement st(tr, s);
-            for (int i = 0; i < valores.size(); ++i)
-                st.setParam(i, valores[i]);
-            st.execute();
-        }
-        tr.commit();
+        TestSupport::executaSql(db(), s, valores);
     }
     QVariant valor(const QString &s)
     {
@@ -154,10 +148,11 @@ class TstDocumentosConfigurados : public QObject {
     }
     void imprime(int dot, int doc, TConfiguraImpressao &job)
     {
-        TFrmImpressao f(nullptr, QString::number(dot));
+        const std::unique_ptr<TFrmImpressao> f = CriaTelaImpressao(nullptr, QString::number(dot));
+        QVERIFY(f);
         job.fCodigoDocto = dot;
         job.fCodigoRelatorio = doc;
-        f.ImprimeDocumento(&job, false);
+        f->ImprimeDocumento(&job, false);
     }
     // Receivables 1..n of the till entry (2026-03-02, period 1, entry 9), of 25,00 each.
     void receberDoLancamento(int n)
@@ -214,7 +209,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        TFrmImpressao::SetDispositivo(nullptr);
+        RegistraTelaImpressao(ServicosImpressao{});
         m_loja.reset();
         m_dm.reset();
     }

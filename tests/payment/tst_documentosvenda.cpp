@@ -15,6 +15,7 @@
 
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 
 #include <tests/support/testmain.h>
@@ -40,14 +41,7 @@ class TstDocumentosVenda : public QObject {
     void sql(const QString &s) { db().executeImmediate(s); }
     void executa(const QString &s, const QVariantList &valores)
     {
-        FbTransaction tr(db());
-        {
-            FbStatement st(tr, s);
-            for (int i = 0; i < valores.size(); ++i)
-                st.setParam(i, valores[i]);
-            st.execute();
-        }
-        tr.commit();
+        TestSupport::executaSql(db(), s, valores);
     }
     QVariant valor(const QString &s)
     {
@@ -84,10 +78,11 @@ class TstDocumentosVenda : public QObject {
     }
     void imprime(int dot, int doc, TConfiguraImpressao &job)
     {
-        TFrmImpressao f(nullptr, QString::number(dot));
+        const std::unique_ptr<TFrmImpressao> f = CriaTelaImpressao(nullptr, QString::number(dot));
+        QVERIFY(f);
         job.fCodigoDocto = dot;
         job.fCodigoRelatorio = doc;
-        f.ImprimeDocumento(&job, false);
+        f->ImprimeDocumento(&job, false);
     }
     void servicos(ReportDevice &dispositivo)
     {
@@ -170,7 +165,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        TFrmImpressao::SetDispositivo(nullptr);
+        RegistraTelaImpressao(ServicosImpressao{});
         m_dm.reset();
     }
 
@@ -258,7 +253,8 @@ private slots:
         job.fWhereCampos = QStringLiteral(" where MOV_COD = 7201");
         QString principal;
         const ReportData dados =
-            ImpressaoVenda::Dados(db(), 4, job, Propriedades(m_dm->QryPropriedade()), s.precoReferencia, &principal);
+            ImpressaoVenda::Dados(db(), 4, job, Propriedades(m_dm->QryPropriedade()), s.precoReferencia, &principal,
+                                  s.fotoProduto);
         const QList<ReportRecord> itens = dados.datasets.value(QStringLiteral("plVendaItens"));
         QCOMPARE(coluna(itens, "FOTO"),
                  (QStringList{QStringLiteral("FOTO_7101"), QStringLiteral("FOTO_7101"), QString()}));

@@ -101,10 +101,11 @@ class TstImpressao : public QObject {
     // Prints document `doc` of kind `dot` as a caller that picked it in the chooser.
     void imprime(int dot, int doc, TConfiguraImpressao &job)
     {
-        TFrmImpressao f(nullptr, QString::number(dot));
+        const std::unique_ptr<TFrmImpressao> f = CriaTelaImpressao(nullptr, QString::number(dot));
+        QVERIFY(f);
         job.fCodigoDocto = dot;
         job.fCodigoRelatorio = doc;
-        f.ImprimeDocumento(&job, false);
+        f->ImprimeDocumento(&job, false);
     }
 
 private slots:
@@ -125,7 +126,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        TFrmImpressao::SetDispositivo(nullptr);
+        RegistraTelaImpressao(ServicosImpressao{});
         m_dm.reset();
     }
 
@@ -164,21 +165,24 @@ private slots:
         documento(11, 3, QStringLiteral("Três"));
         documento(10, 4, QStringLiteral("Quatro A"));
         documento(13, 5, QStringLiteral("Cinco"));
-        TFrmImpressao f(nullptr, QStringLiteral("3, 4"));
-        QCOMPARE(f.windowTitle(), QStringLiteral("Imprimir"));
-        QCOMPARE(f.CDSRelatorio->RecordCount(), 3);
-        QCOMPARE(f.CDSRelatorio->FieldByName(QStringLiteral("DOC_COD"))->AsInteger(), 10);
-        QCOMPARE(f.DBCDocumento->count(), 3);
-        QCOMPARE(f.DBCDocumento->currentText(), QStringLiteral("Quatro A"));
-        f.DBCDocumento->setCurrentIndex(2);
-        QCOMPARE(f.CDSRelatorio->FieldByName(QStringLiteral("DOC_COD"))->AsInteger(), 12);
-        QCOMPARE(f.CDSRelatorio->FieldByName(QStringLiteral("DOC_DOT"))->AsInteger(), 4);
+        const std::unique_ptr<TFrmImpressao> f = CriaTelaImpressao(nullptr, QStringLiteral("3, 4"));
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Imprimir"));
+        QCOMPARE(f->CDSRelatorio->RecordCount(), 3);
+        QCOMPARE(f->CDSRelatorio->FieldByName(QStringLiteral("DOC_COD"))->AsInteger(), 10);
+        QCOMPARE(f->DBCDocumento->count(), 3);
+        QCOMPARE(f->DBCDocumento->currentText(), QStringLiteral("Quatro A"));
+        f->DBCDocumento->setCurrentIndex(2);
+        QCOMPARE(f->CDSRelatorio->FieldByName(QStringLiteral("DOC_COD"))->AsInteger(), 12);
+        QCOMPARE(f->CDSRelatorio->FieldByName(QStringLiteral("DOC_DOT"))->AsInteger(), 4);
 
-        TFrmImpressao injetado(nullptr, QStringLiteral("5) or (1=1"));
-        QCOMPARE(injetado.CDSRelatorio->RecordCount(), 0);
-        TFrmImpressao vazio(nullptr, QString());
-        QVERIFY(vazio.CDSRelatorio->Active());
-        QCOMPARE(vazio.CDSRelatorio->RecordCount(), 0);
+        const std::unique_ptr<TFrmImpressao> injetado = CriaTelaImpressao(nullptr, QStringLiteral("5) or (1=1"));
+        QVERIFY(injetado);
+        QCOMPARE(injetado->CDSRelatorio->RecordCount(), 0);
+        const std::unique_ptr<TFrmImpressao> vazio = CriaTelaImpressao(nullptr, QString());
+        QVERIFY(vazio);
+        QVERIFY(vazio->CDSRelatorio->Active());
+        QCOMPARE(vazio->CDSRelatorio->RecordCount(), 0);
     }
 
     // The kind's queries give the master and its items; the job's where texts are appended.

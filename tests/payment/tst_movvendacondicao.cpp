@@ -1,7 +1,7 @@
 // "Condição de Pagto" used as a cashier would, offscreen: the grid in Brazilian numbers, the
 // preview following the arrow keys, F5 releasing and locking, Enter choosing and Esc leaving; and
 // the program's F8 services opening it for the sale on the screen.
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <payment/movvendacondicao.h>
 #include <payment/movvendacondicao_rules.h>
 

@@ -2,7 +2,7 @@
 // base and discount fields, the channel controls, Esc refused while card money is held, the grid
 // keeping the focus on a short sum, the method typed or chosen, the down payment split by F2, and
 // the program's F8 services opening it and handing the confirmed payment to the close.
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <payment/atualizaparcelas_rules.h>
 #include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>

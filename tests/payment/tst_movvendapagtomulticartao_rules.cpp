@@ -1,13 +1,13 @@
 // The multi-card payment's rules on the payment form's card datasets: typed POS lines, the sums,
 // F2 and F4, instalment values and due dates, and cards charged through the TEF API emulator
 // (a refused second card leaves the first charged) and the classic TEF emulator.
-#include <fiscal/dm_cancelacupom.h>
-#include <payment/movvendapagtomulticartao_rules.h>
+#include <core/sistema.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <payment/movtefapi.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtomulticartao.h>
-#include <payment/movtefapi.h>
-#include <core/sistema.h>
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <payment/movvendapagtomulticartao_rules.h>
 #include <platform/tef/pdvtefd.h>
 #include <shell/servicosfechamento.h>
 

@@ -6,9 +6,10 @@
 #include <payment/movvendapagtonotafiscal.h>
 #include <payment/pagamentovenda.h>
 
+#include <QtWidgets/QComboBox>
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -20,7 +21,6 @@
 #include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testmain.h>
-#include <QtWidgets/QComboBox>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

@@ -69,7 +69,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        TFrmImpressao::SetDispositivo(nullptr);
+        RegistraTelaImpressao(ServicosImpressao{});
         m_f.desmonta();
     }
 

@@ -6,7 +6,7 @@
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/files.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <framework/dbedit.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>

@@ -5,7 +5,7 @@
 
 #include <access/escolhetransportadora.h>
 #include <core/clientdataset.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal.h>
 #include <framework/dbedit.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>

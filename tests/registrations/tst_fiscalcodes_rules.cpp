@@ -5,7 +5,7 @@
 
 #include <core/fbdatabase.h>
 #include <core/sqlquery.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <tests/registrations/cadastrofixture.h>
 
 #include <QtTest/QTest>

@@ -9,9 +9,9 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/scrambler.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/ecf/ecfemulator.h>
 #include <sale/camposvenda.h>
 #include <sale/movvenda_fechamento.h>

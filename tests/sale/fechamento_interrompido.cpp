@@ -14,7 +14,7 @@
 
 #include <access/geraocorrenciasenha.h>
 #include <core/tefestacao.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <payment/cartaopresente.h>
 #include <payment/controllerpix.h>
 #include <payment/posmfe.h>

@@ -2,7 +2,7 @@
 // (15.50) rung up through the item road, then the printer or the database moved on its own as a
 // crash between them leaves it, then the reconcile. Also the close's refusal to pay an amount the
 // printer's subtotal does not show.
-#include <fiscal/dm_conciliacupom.h>
+#include <fiscal/ecf/dm_conciliacupom.h>
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>

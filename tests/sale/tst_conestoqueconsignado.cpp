@@ -73,6 +73,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaConEstoqueConsignado({});
         // Exports and the user's screen settings go to this test's folder, and no spreadsheet
         // program is started.
         m_usuario = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/usuario-XXXXXX"));
@@ -179,7 +180,7 @@ private slots:
         TParametro parametro;
         parametro.Modal = true;
         parametro.Parametro = QStringLiteral("V");
-        TFrmConEstoqueConsignado tela(nullptr, &parametro);
+        TFrmConEstoqueConsignado tela(nullptr, &parametro, {});
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_RAZ"), QStringLiteral("DORA")));

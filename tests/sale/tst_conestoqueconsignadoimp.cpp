@@ -52,6 +52,13 @@ class TstConEstoqueConsignadoImp : public QObject {
                      {QStringLiteral("PDV%1_%2").arg(tipo, 3, 10, QLatin1Char('0')).arg(cod, 3, 10, QLatin1Char('0')),
                       modelo});
     }
+    // The printing services the program gives, on this test's recorder.
+    ServicosImpressao impressao()
+    {
+        ServicosImpressao s;
+        s.dispositivo = &m_relatorios;
+        return s;
+    }
     std::unique_ptr<TFrmConEstoqueConsignado> abre(int agrupamento, int situacao = 0)
     {
         TFormulario formulario;
@@ -81,6 +88,7 @@ private slots:
         qputenv("PDV_USER_ROOT", m_usuario->path().toLocal8Bit());
         m_relatorios = TestSupport::ReportRecorder();
         RegistraTelaImpressao(m_relatorios);
+        RegistraTelaConEstoqueConsignado(impressao());
         m_f.exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G03, GRD_G14) values (1, 'LETRAS', "
                                 "'P', 'G', 'XGG')"));
         m_f.cliente(QStringLiteral("CPF"), kImpCpf, QStringLiteral("MARIA"));
@@ -89,7 +97,7 @@ private slots:
     }
     void cleanup()
     {
-        TFrmImpressao::SetDispositivo(nullptr);
+        RegistraTelaImpressao(ServicosImpressao{});
         m_f.desmonta();
         m_usuario.reset();
     }
@@ -121,7 +129,7 @@ private slots:
         documento(902, 219, QStringLiteral("DETALHE REMESSA"));
         documento(903, 81, QStringLiteral("PRODUTOS"));
         documento(904, 211, QStringLiteral("RESUMO"));
-        TFrmConEstoqueConsignadoImp d(nullptr, agrupamento, Currency::fromString(saldo));
+        TFrmConEstoqueConsignadoImp d(nullptr, agrupamento, Currency::fromString(saldo), impressao());
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("Imprime"));
         if (clica >= 0)

@@ -13,9 +13,9 @@
 #include <core/fbdatabase.h>
 #include <core/operacoesexternas.h>
 #include <core/tefestacao.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <payment/cartaopresente.h>
 #include <payment/controllerpix.h>
 #include <payment/posmfe.h>

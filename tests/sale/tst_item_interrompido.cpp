@@ -2,7 +2,7 @@
 // the restart the start-up check and the sale screen bring the printer's coupon and the sale back
 // in step, so the sale resumes with every item the printer holds (or the coupon is cancelled and
 // the operator told), the grand-total check passes and paying closes the coupon.
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>
@@ -10,13 +10,13 @@
 
 #include <core/clientdataset.h>
 #include <core/formats.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <shell/inicializacao.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakefechamento.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
-#include <tests/support/fakefechamento.h>
 
 #include <QtCore/QProcess>
 #include <QtTest/QTest>

@@ -1,6 +1,6 @@
 // The sale screen offscreen: opened by class name as the main frame's "Vendas" does, with the
 // coupon panel and totals of a resumed sale, its buttons by printer state, F-keys and Esc.
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <payment/servicossaldo.h>
 #include <sale/movvenda.h>
 #include <shell/principal.h>
@@ -8,7 +8,7 @@
 
 #include <core/formats.h>
 #include <core/scrambler.h>
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <platform/ecf/pdvecf.h>

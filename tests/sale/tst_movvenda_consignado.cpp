@@ -7,7 +7,7 @@
 #include <sale/movvenda_rules.h>
 
 #include <core/clientdataset.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakevisaovenda.h>
 #include <tests/support/messagerecorder.h>

@@ -6,18 +6,18 @@
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 
-#include <core/movimentocaixa.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <core/movimentocaixa.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <sale/movvenda_itens.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakefechamento.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
-#include <tests/support/fakefechamento.h>
 
 #include <QtCore/QFile>
 

@@ -9,13 +9,13 @@
 #include <core/fbdatabase.h>
 #include <core/operacoesexternas.h>
 #include <core/tefestacao.h>
-#include <sale/repostagemsaldos.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <payment/cartaopresente.h>
 #include <payment/posmfe.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/saldos/saldosemulator.h>
 #include <platform/tef/pdvtefd.h>
+#include <sale/repostagemsaldos.h>
 #include <tests/sale/cartaopresentelivro.h>
 #include <tests/sale/validadorposlivro.h>
 #include <tests/sale/vendafixture.h>

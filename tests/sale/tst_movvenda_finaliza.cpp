@@ -6,7 +6,7 @@
 #include <sale/movvenda_finaliza.h>
 
 #include <core/sistema.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <tests/sale/vendafixture.h>

@@ -4,10 +4,10 @@
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 
-#include <core/screenhelpers.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
-#include <fiscal/dm_relatoriospaf.h>
+#include <core/screenhelpers.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>

@@ -3,14 +3,14 @@
 // the product digest, the dialog's walk and the unique-code road.
 #include <sale/movvendacancela_rules.h>
 
-#include <fiscal/dm_relatoriospaf.h>
 #include <access/geraocorrenciasenha.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 #include <sale/feravisoproduto.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 #include <tests/sale/vendafixture.h>
-#include <tests/support/tempdatabase.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/tempdatabase.h>
 
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>

@@ -3,10 +3,10 @@
 // and the product's stock, the cash entries and the receivables exact; with the program's note
 // generator, every sale with its note and the series numbered without a gap or a repeat, each
 // note then authorised by the tax authority's stand-in.
-#include <fiscal/certificado.h>
-#include <fiscal/ibpt.h>
-#include <fiscal/movnotafiscalnfce_rules.h>
-#include <fiscal/nfe.h>
+#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/tributos/ibpt.h>
 
 #include <core/fbdatabase.h>
 #include <core/nfecomponents.h>

@@ -5,21 +5,21 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/formats.h>
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <platform/ecf/ecfemulator.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/fakevisaovenda.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>

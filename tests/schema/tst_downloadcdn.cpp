@@ -369,6 +369,7 @@ void TstDownloadCDN::atualizaMD5()
             db.executeImmediate(QStringLiteral("CREATE TABLE ARQUIVOAUXILIAR (AAX_NLD VARCHAR(48) NOT NULL PRIMARY KEY, "
                                                "AAX_MD5 VARCHAR(32), AAX_VER VARCHAR(10))"));
         } catch (const FbError &) {
+            // The table is there already.
         }
         db.executeImmediate(QStringLiteral("delete from ARQUIVOAUXILIAR"));
         db.executeImmediate(QStringLiteral("insert into ARQUIVOAUXILIAR (AAX_NLD) values ('VELHO')"));
@@ -432,6 +433,7 @@ void TstDownloadCDN::atualizaMD5AoFimDaAtualizacao()
             db.executeImmediate(QStringLiteral("CREATE TABLE ARQUIVOAUXILIAR (AAX_NLD VARCHAR(48) NOT NULL PRIMARY KEY, "
                                                "AAX_MD5 VARCHAR(32), AAX_VER VARCHAR(10))"));
         } catch (const FbError &) {
+            // The table is there already.
         }
         db.executeImmediate(QStringLiteral("delete from ARQUIVOAUXILIAR"));
         db.executeImmediate(QStringLiteral("insert into ARQUIVOAUXILIAR (AAX_NLD) values ('VELHO')"));

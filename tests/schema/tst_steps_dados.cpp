@@ -59,16 +59,7 @@ public:
 
     void exec(const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(m_db, sql, params); }
 
-    QVariant value(const QString &sql)
-    {
-        FbTransaction tr(m_db);
-        FbStatement st(tr, sql);
-        st.execute();
-        const QVariant v = st.next() ? st.value(0) : QVariant();
-        st.close();
-        tr.commit();
-        return v;
-    }
+    QVariant value(const QString &sql) { return TestSupport::valorSql(m_db, sql); }
 
     QList<QVariantList> rows(const QString &sql)
     {

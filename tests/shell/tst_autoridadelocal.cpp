@@ -13,12 +13,13 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
-#include <fiscal/movnotafiscalexcluinfe_rules.h>
-#include <fiscal/movnotafiscalnfce_rules.h>
-#include <fiscal/movnotafiscalnfe_console.h>
-#include <fiscal/movvendadocfiscalnotafiscal_rules.h>
+#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/consoles/movnotafiscalnfe_console.h>
+#include <fiscal/notas/movnotafiscalexcluinfe_rules.h>
+#include <fiscal/notas/movvendadocfiscalnotafiscal_rules.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
+#include <platform/certificados/certificatestore.h>
 #include <platform/nfecadastro/consultacadastro.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
@@ -26,7 +27,6 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
-#include <platform/certificados/certificatestore.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

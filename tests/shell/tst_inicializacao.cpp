@@ -1,7 +1,7 @@
 // The start-up checks on a database copy and the emulated printer: a sale left unfinished,
 // a card sale without its till posting, another printer's sale, the pre-sale reservations,
 // the contingency warning and the cheque printer's port.
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <shell/carregapropriedades.h>
 #include <shell/inicializacao.h>
 #include <shell/servicosfiscais.h>
@@ -11,14 +11,14 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
+#include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/ecfemulator.h>
 #include <schema/versao.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>

@@ -4,7 +4,7 @@
 // one shows its notice, and every service the screens' rules reach is there: a service the wiring
 // left out fails here, not at a shop's till.
 #include <cloud/servidorftp.h>
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <payment/servicossaldo.h>
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
@@ -17,6 +17,8 @@
 #include <shell/servicosvenda.h>
 #include <shell/telaspendentes.h>
 
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QToolButton>
 #include <cash/movopnaofiscal.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -26,10 +28,10 @@
 #include <core/scrambler.h>
 #include <core/sistema.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/ecfvendasperiodo.h>
-#include <fiscal/movregistrospafecf.h>
-#include <fiscal/pdvead.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/movregistrospafecf.h>
+#include <fiscal/paf/pdvead.h>
+#include <fiscal/tributos/ecfvendasperiodo.h>
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -57,8 +59,6 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
-#include <QtWidgets/QDoubleSpinBox>
-#include <QtWidgets/QToolButton>
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -1029,7 +1029,13 @@ private slots:
             d->setResult(r);
             return r;
         });
-        TFrmEcfVendasPeriodo tela(nullptr, nullptr);
+        TParametro parametro;
+        TAberturaTela abertura;
+        abertura.modal = false;
+        abertura.abrirTela = false;
+        std::unique_ptr<QWidget> aberta(TFormulario::Abre(QStringLiteral("TFrmEcfVendasPeriodo"), parametro, abertura));
+        QVERIFY(qobject_cast<TFrmEcfVendasPeriodo *>(aberta.get()));
+        TFrmEcfVendasPeriodo &tela = *qobject_cast<TFrmEcfVendasPeriodo *>(aberta.get());
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));

@@ -27,7 +27,7 @@
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/integrador/integradorvalidador.h>
 #include <platform/tef/pdvtefd.h>

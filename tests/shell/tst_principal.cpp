@@ -4,7 +4,7 @@
 // requests of sibling programs over the frame's socket.
 #include <cloud/geravisos.h>
 #include <cloud/threadavisos.h>
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <framework/principaldavenda.h>
 #include <payment/servicossaldo.h>
 #include <sale/movvenda.h>
@@ -25,7 +25,7 @@
 #include <core/scrambler.h>
 #include <core/sistema.h>
 #include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/ecfemulator.h>

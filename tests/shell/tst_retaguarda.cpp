@@ -5,13 +5,14 @@
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/pafcontrol.h>
-#include <fiscal/dm_relatoriospaf.h>
-#include <fiscal/ibpt.h>
-#include <fiscal/nfe.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/tributos/ibpt.h>
 #include <payment/cashback.h>
 #include <payment/controllerpix.h>
 #include <sat/cfesat.h>
 #include <shell/carregapropriedades.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -30,18 +31,7 @@ class TstRetaguarda : public QObject {
     void exec(const QString &sql) { m_db.executeImmediate(sql); }
     QVariant valor(const QString &sql, const QVariantList &params = {})
     {
-        FbTransaction tr(m_db);
-        QVariant v;
-        {
-            FbStatement st(tr, sql);
-            for (int i = 0; i < params.size(); ++i)
-                st.setParam(i, params.at(i));
-            st.execute();
-            if (st.next())
-                v = st.value(0);
-        }
-        tr.commit();
-        return v;
+        return TestSupport::valorSql(m_db, sql, params);
     }
 
 private slots:

@@ -5,8 +5,8 @@
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/cheque/impressoracheque.h>
 #include <sale/notafiscaldav.h>
 #include <sale/servicosvenda.h>

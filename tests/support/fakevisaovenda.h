@@ -3,7 +3,7 @@
 #pragma once
 
 #include <core/currency.h>
-#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_itens.h>

@@ -1,0 +1,274 @@
+#include "movnotafiscalnfce.h"
+#include <cloud/ferwhatsappinstancias.h>
+#include <cloud/zeltonuvemapi.h>
+
+#include <core/check.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/messages.h>
+#include <fiscal/consoles/vendassemnota.h>
+#include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <platform/pdverror.h>
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
+
+TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
+                                             const NfceConsoleServicos &servicos, const QString &Origem,
+                                             const QString &Codigo, bool EPEC)
+    : TFrmlibFormZelto(owner),
+      m_rules(std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+{
+    setObjectName(QStringLiteral("FrmMovNotaFiscalNFCe"));
+    setWindowTitle(QStringLiteral("Geração e Impressão da NFC-e"));
+    // The fiscal-note sales left without their note are issued from here (the menu's console).
+    BtnVendaSemNota = new QPushButton(QStringLiteral("F6-Vendas sem Nota"));
+    BtnVendaSemNota->setObjectName(QStringLiteral("BtnVendaSemNota"));
+    montaTela(this, this, {BtnVendaSemNota});
+    BtnVendaSemNota->setVisible(Origem == QLatin1String("0"));
+    connect(BtnVendaSemNota, &QPushButton::clicked, this, [this, &conexao, nuvem = servicos.nuvem] {
+        if (m_tagGrava != 8 || !AbreVendasSemNota(this, conexao, nuvem))
+            return;
+        FormCreate();
+        DSNotaStateChange();
+    });
+
+    connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnGravaClick);
+    connect(BtnPreveDanfe, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick);
+    connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnCancelaClick);
+    connect(DBGNFe, &QTableView::clicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeCellClick);
+    connect(DBGNFe, &TDBGrid::titleClicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeTitleClick);
+    connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFCe::Timer1Timer);
+    connect(m_rules.get(), &TMovNotaFiscalNFCeRules::statusChanged, this, &TFrmMovNotaFiscalNFCe::LblConexaoTexto);
+
+    FormCreate();
+}
+
+TFrmMovNotaFiscalNFCe::~TFrmMovNotaFiscalNFCe() = default;
+
+void TFrmMovNotaFiscalNFCe::FormCreate()
+{
+    if (m_rules->Origem() == QLatin1String("99"))
+        return;
+    setWindowTitle(m_rules->Titulo());
+    try {
+        m_rules->AbreLista();
+    } catch (...) {
+        Messages::caughtError(QStringLiteral("Erro: \n"));
+    }
+    configuraGrade();
+    REOcorrencia->clear();
+    PagNota->setTabVisible(1, false);
+}
+
+void TFrmMovNotaFiscalNFCe::configuraGrade()
+{
+    configuraGradeNotas(m_rules->CDSNota(), m_rules->ProtocoloVisivel(), m_rules->DestacaLinhaAtual());
+}
+
+void TFrmMovNotaFiscalNFCe::AdicionaOcorrencia(const QString &linha)
+{
+    m_rules->AdicionaOcorrencia(linha);
+    REOcorrencia->append(linha);
+}
+
+bool TFrmMovNotaFiscalNFCe::ocorrenciasVisiveis() const { return PagNota->isTabVisible(1); }
+
+void TFrmMovNotaFiscalNFCe::mostraOcorrencias()
+{
+    REOcorrencia->setPlainText(m_rules->Ocorrencias().join(QLatin1Char('\n')));
+    if (m_rules->Ocorrencias().isEmpty())
+        return;
+    PagNota->setTabVisible(1, true);
+    PagNota->setCurrentWidget(TabOcorrencia);
+    REOcorrencia->setFocus();
+}
+
+void TFrmMovNotaFiscalNFCe::FormShow()
+{
+    TFrmlibFormZelto::FormShow();
+    PagNota->setCurrentWidget(TabNota);
+    DBGNFe->setFocus();
+    const bool erro = m_rules->Origem() == QLatin1String("99");
+    PnlBotao->setVisible(!erro);
+    PagNota->setTabVisible(0, !erro);
+    mostraOcorrencias();
+    DSNotaStateChange();
+    if (!m_mostrado) {
+        m_mostrado = true;
+        Timer1->start();
+    }
+}
+
+void TFrmMovNotaFiscalNFCe::DSNotaStateChange()
+{
+    if (m_tagGrava != 8)
+        return;
+    const TClientDataSet &cds = m_rules->CDSNota();
+    BtnGrava->setEnabled(cds.Active() && cds.State() == dsBrowse && !cds.IsEmpty() && !ocorrenciasVisiveis());
+}
+
+void TFrmMovNotaFiscalNFCe::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F9) {
+        if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
+            BtnGrava->setFocus();
+            BtnGravaClick();
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_F6 && BtnVendaSemNota->isVisible()) {
+        BtnVendaSemNota->click();
+        return;
+    }
+    TFrmlibFormZelto::FormKeyDown(event);
+}
+
+bool TFrmMovNotaFiscalNFCe::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == REOcorrencia && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return TFrmlibFormZelto::eventFilter(watched, event);
+}
+
+void TFrmMovNotaFiscalNFCe::BtnCancelaClick() { reject(); }
+
+void TFrmMovNotaFiscalNFCe::DBGNFeCellClick(const QModelIndex &index)
+{
+    if (index.column() != m_colunaSelecao || m_tagGrava != 8)
+        return;
+    m_rules->CDSNota().SetRecNo(index.row() + 1);
+    m_rules->AlternaSelecao();
+}
+
+void TFrmMovNotaFiscalNFCe::DBGNFeTitleClick(int secao)
+{
+    if (secao != m_colunaSelecao || m_tagGrava != 8)
+        return;
+    DBGNFe->setUpdatesEnabled(false);
+    m_rules->MarcaTodos(DBGNFe->Tag() == 1);
+    DBGNFe->setUpdatesEnabled(true);
+    DBGNFe->SetTag(DBGNFe->Tag() == 0 ? 1 : 0);
+    QList<TColumn> colunas = DBGNFe->Columns();
+    colunas.first().Title = DBGNFe->Tag() == 1 ? QStringLiteral("S") : QStringLiteral("D");
+    DBGNFe->SetColumns(colunas);
+}
+
+void TFrmMovNotaFiscalNFCe::LblConexaoTexto(const QString &texto)
+{
+    LblConexao->setText(texto);
+    LblConexao->repaint();
+    if (!m_rules->XmlNFe().isEmpty() && MmXML->toPlainText() != m_rules->XmlNFe())
+        MmXML->setPlainText(m_rules->XmlNFe());
+}
+
+void TFrmMovNotaFiscalNFCe::BtnGravaClick()
+{
+    PagNota->setCurrentWidget(TabNota);
+    TMovNotaFiscalNFCeRules &r = *m_rules;
+    if (!r.PodeExecutar())
+        return;
+    bool imprime = true;
+    if (r.EPEC())
+        imprime = Messages::confirm(QStringLiteral("Deseja Imprimir as Notas Fiscais?"));
+    TMovNotaFiscalNFCeRules::FimExecucao fim = TMovNotaFiscalNFCeRules::FimExecucao::Recusada;
+    LblConexao->clear();
+    LblConexao->show();
+    BtnGrava->setEnabled(false);
+    m_tagGrava = 99;
+    PagNota->setTabVisible(1, false);
+    REOcorrencia->clear();
+    try {
+        fim = r.Executa(imprime);
+    } catch (...) {
+        m_tagGrava = 8;
+        BtnGrava->setEnabled(true);
+        Messages::caughtError(QStringLiteral("Erro: \n"));
+        return;
+    }
+    m_tagGrava = 8;
+    BtnGrava->setEnabled(true);
+    mostraOcorrencias();
+    LblConexao->hide();
+    if (fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {
+        DSNotaStateChange();
+        return;
+    }
+    if (PagNota->currentWidget() == TabNota)
+        DBGNFe->setFocus();
+    if (!ocorrenciasVisiveis())
+        accept();
+}
+
+void TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick()
+{
+    PagNota->setCurrentWidget(TabNota);
+    LblConexao->clear();
+    LblConexao->show();
+    PagNota->setTabVisible(1, false);
+    REOcorrencia->clear();
+    // The console closes in every case, as after a run.
+    auto fecha = qScopeGuard([this] { accept(); });
+    try {
+        m_rules->PreveDanfe();
+    } catch (...) {
+        Messages::caughtError(QStringLiteral("Erro: \n"));
+    }
+}
+
+void TFrmMovNotaFiscalNFCe::Timer1Timer()
+{
+    Timer1->stop();
+    if (m_rules->IniciaAutomaticamente() && m_tagGrava == 8 && BtnGrava->isEnabled())
+        BtnGravaClick();
+}
+
+namespace {
+
+// The module's services with the console's own chooser of the WhatsApp instance.
+NfceConsoleServicos servicosDoConsole(TFrmDM &dm, NfceEmissaoServicos &emissao)
+{
+    NfceConsoleServicos s = NfceConsoleServicos::doModulo(dm, emissao);
+    s.escolheInstanciaWhatsApp = [&dm](const QStringList &instancias) {
+        return EscolheInstanciaWhatsApp(dm.Conexao(), contratoInstalacao(),
+                                        Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD")),
+                                        instancias);
+    };
+    return s;
+}
+
+} // namespace
+
+void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, const QString &Cod, const QString &Orig)
+{
+    // The program's number formats are fixed (Brazilian), so only the cursor needs restoring.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    TFrmMovNotaFiscalNFCe console(nullptr, dm.Conexao(), dm.QryPropriedade(), servicosDoConsole(dm, emissao), Orig, Cod, false);
+    restaura.dismiss();
+    QApplication::restoreOverrideCursor();
+    Messages::execModal(&console);
+}
+
+void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalNFCe"), &TFrmMovNotaFiscalNFCe::staticMetaObject,
+                                  [&dm, &emissao](QWidget *owner, TParametro *p) -> QWidget * {
+                                      // The menu gives nothing: every open note; the editor its note.
+                                      const QString origem = p && !p->Parametro.trimmed().isEmpty()
+                                                                 ? p->Parametro.trimmed()
+                                                                 : QStringLiteral("0");
+                                      return new TFrmMovNotaFiscalNFCe(owner, dm.Conexao(), dm.QryPropriedade(),
+                                                                       servicosDoConsole(dm, emissao), origem,
+                                                                       p ? p->Parametro2 : QString(), false);
+                                  });
+}

@@ -1,0 +1,2048 @@
+#include "movnotafiscalnfce_rules.h"
+
+#include <cloud/envioxmlcloud.h>
+#include <cloud/whatsappcontroller.h>
+#include <cloud/zeltonuvemapi.h>
+#include <core/check.h>
+#include <core/dm.h>
+#include <core/dm_fiscalconfig.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/lookupsql.h>
+#include <core/messages.h>
+#include <core/nfecomponents.h>
+#include <core/sistema.h>
+#include <core/sqlquery.h>
+#include <core/textutils.h>
+#include <core/transactionguard.h>
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/documentofiscal.h>
+#include <fiscal/notas/emailnfe.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/notas/nfe_geranota.h>
+#include <fiscal/notas/notafiscalxml_p.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/tributos/ibpt.h>
+#include <kit/nfce/zovnfce.h>
+#include <kit/nfce/zovnfcedatasets.h>
+#include <kit/nfce/zovnfceexception.h>
+#include <kit/nfce/zovnfceutils.h>
+#include <platform/fiscalxml/zovverudidu.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
+#include <QtCore/QVariantMap>
+#include <QtNetwork/QHostInfo>
+
+NfceEmissaoServicos::~NfceEmissaoServicos() = default;
+
+bool NfceEmissaoServicos::ImprimeDanfce(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("impressão do DANFCE"); }
+bool NfceEmissaoServicos::EnviaEmailNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("e-mail da NFC-e"); }
+void NfceEmissaoServicos::EnviaWhatsAppNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("WhatsApp da NFC-e"); }
+
+bool NfceEmissaoPendente::AssinaNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("assinatura da NFC-e"); }
+bool NfceEmissaoPendente::ValidaNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("validação da NFC-e"); }
+bool NfceEmissaoPendente::EnviaNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("envio da NFC-e"); }
+void NfceEmissaoPendente::ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &, const QString &)
+{
+    PDV_SERVICO_AUSENTE("consulta da NFC-e");
+}
+
+NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServicos &emissao)
+{
+    NfceConsoleServicos s;
+    s.componente = dynamic_cast<NfeComponent *>(dm.zovNFCe());
+    s.dataSets = dm.zovNFCeDataSets();
+    s.nfe = dm.NFe();
+    s.ibpt = dm.LibIBPT();
+    s.certificado = dm.Certificado();
+    s.emissao = &emissao;
+    s.email = dm.Email();
+    s.acesso = &dm.QryAcesso();
+    s.consulta = &dm.QryPesGeral();
+    s.ecf = dm.ECF();
+    s.webService = dm.WebService();
+    s.serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
+    s.versaoPrograma = TFrmDM::VersaoSistema();
+    s.nuvem = dm.WebService();
+    return s;
+}
+
+using namespace notafiscalxml;
+
+namespace {
+
+QString colunasLista(const QString &selecao)
+{
+    return QStringLiteral(
+               "select NFS_COD, DOF_MOD, NFS_SER, NFS_SUB, NFS_NRO, NFS_DTE, NFS_TON, NFS_DHD, NFS_TGN, NFS_CHA, NFS_RCB, "
+               "NFS_PTC, NFS_STS, NFS_TIN, NFS_TUF, NFS_TPC, NFS_INC, "
+               "Cast(Case NFS_STS when '1' then 'Digitação' when '2' then 'Rejeitada' when '3' then 'Autorizada' "
+               "when '4' then 'Cancelado' when '5' then 'Inutilizada' when '6' then 'Lote Em Processamento' "
+               "when '7' then 'Denegada' else '' end as Varchar(30)) as STATUS, "
+               "NFS_PLC, NFS_PUF, CLI.CLI_INE, CLI.CLI_RAZ, CLI.CLI_BAI, CLI.CLI_EMA, CLI.CLI_END, CLI.CLI_NRO, CLI.CLI_PAS, "
+               "CLIMUN.MUN_NOM, CLIMUN.MUN_IBG, CLIMUN.MUN_EST, NFS_TNM, NFS_TCN, NFE_XML, %1, DOF_RAZ, DOF_COD, "
+               "DOFMUN.MUN_EST as DOF_MUN_EST, DOF_INF, DOF_LGM, NFE_ARX, NFE_XRN, DOF_TPC, DOF_DTV, NFS_ORI, NFS_MOV, NFS_NFP "
+               "from NOTAFISCAL NF left outer join DOCUMENTOFISCAL DOF on DOF_COD = NF.NFS_DOF "
+               "left outer join MUNICIPIO DOFMUN on DOFMUN.MUN_COD = DOF.DOF_MUN "
+               "left outer join CLIENTE CLI on CLI_TIP = NF.NFS_TPC and CLI_INF = NF.NFS_INC "
+               "left outer join MUNICIPIO CLIMUN on CLIMUN.MUN_COD = CLI.CLI_MUN "
+               "left outer join NOTAFISCALNFE on NFE_NFS = NFS_COD ")
+        .arg(selecao);
+}
+
+// What the authority's server sent instead of a lot answer, in a line the operator can read: a
+// SOAP fault's reason, else the text of the page without its markup.
+QString motivoSemRetornoNfce(const QString &resposta)
+{
+    static const QRegularExpression razao(QStringLiteral("<(?:[A-Za-z0-9_]+:)?(?:Text|faultstring)[^>]*>([^<]*)<"));
+    static const QRegularExpression marcacao(QStringLiteral("<[^>]*>"));
+    const QRegularExpressionMatch m = razao.match(resposta);
+    QString texto = m.hasMatch() ? m.captured(1) : QString(resposta).replace(marcacao, QStringLiteral(" "));
+    texto = texto.simplified().left(200);
+    return texto.isEmpty() ? QStringLiteral("resposta vazia") : texto;
+}
+
+// A pause between two situation queries that keeps the screen painting (but takes no input,
+// so the run cannot be started again under itself).
+void esperaConsultaNfce(int ms)
+{
+    QEventLoop espera;
+    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+TMovNotaFiscalNFCeRules::TMovNotaFiscalNFCeRules(FbDatabase &conexao, const TClientDataSet &propriedade,
+                                                 const NfceConsoleServicos &servicos, const QString &origem,
+                                                 const QString &codigo, bool epec, QObject *parent)
+    : QObject(parent), m_db(conexao), m_prop(propriedade), m_servicos(servicos), m_origem(origem), m_codigo(codigo),
+      m_epec(epec), m_dspNota(conexao)
+{
+    m_dspNota.SetTableName(QStringLiteral("NOTAFISCAL"));
+    m_dspNota.SetUpdateMode(upWhereKeyOnly);
+    m_cdsNota.SetProvider(&m_dspNota);
+    QDir().mkpath(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML"));
+}
+
+TMovNotaFiscalNFCeRules::~TMovNotaFiscalNFCeRules() = default;
+
+QString TMovNotaFiscalNFCeRules::SqlEntrada() const
+{
+    return colunasLista(QStringLiteral("Cast('S' as Varchar(1)) as SELECAO"));
+}
+
+QString TMovNotaFiscalNFCeRules::ClausulaWhere() const
+{
+    const Propriedades prop(m_prop);
+    QString where = QStringLiteral("Where DOF_MOD = '65'   and NFS_SIT = 'A' ");
+    static const QStringList origensNota = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                            QStringLiteral("4"), QStringLiteral("5")};
+    if (m_epec) {
+        where += QStringLiteral(" and (NFS_STS in ('1','2','3','6') and NFS_TGN = '2') ");
+    } else if (origensNota.contains(m_origem)) {
+        // The code is the program's own note code: only its digits go into the text.
+        where += QStringLiteral(" and NFS_COD = ") + QString::number(m_codigo.trimmed().toLongLong());
+        if (prop.inteiro(QStringLiteral("PRS_CFEM")) == 2)
+            where += QStringLiteral(" and ((NFS_STS in ('1','2','3','6') and NFS_TGN = '2') or "
+                                    "     (NFS_STS in ('1','2','6') and NFS_TGN = '1')) ");
+    }
+    return where;
+}
+
+QString TMovNotaFiscalNFCeRules::Titulo() const
+{
+    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 2
+               ? QStringLiteral("Geração e Impressão da NFC-e em Contingência Off-Line")
+               : QStringLiteral("Geração e Impressão da NFC-e");
+}
+
+bool TMovNotaFiscalNFCeRules::DestacaLinhaAtual() const
+{
+    const TField *f = m_prop.Active() ? m_prop.FindField(QStringLiteral("PRS_GSCL")) : nullptr;
+    return f && f->AsString().trimmed() == QLatin1String("S");
+}
+
+bool TMovNotaFiscalNFCeRules::ProtocoloVisivel() const
+{
+    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 1;
+}
+
+void TMovNotaFiscalNFCeRules::AbreLista()
+{
+    m_ocorrencias.clear();
+    if (m_origem == QLatin1String("99"))
+        return;
+    abreListaNotas(m_cdsNota, m_dspNota, SqlEntrada() + ClausulaWhere() + QStringLiteral(" order by 5 "));
+    if (m_cdsNota.IsEmpty() || !m_servicos.componente)
+        return;
+    FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
+    const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
+    if (!r.ok()) {
+        // Without a configured component no note may be run: the list goes with the refusal.
+        m_cdsNota.Close();
+        throw PdvError(r.message());
+    }
+}
+
+QString TMovNotaFiscalNFCeRules::texto(const char *campo) const
+{
+    const TField *f = m_cdsNota.FindField(QLatin1String(campo));
+    return f ? f->AsString() : QString();
+}
+
+void TMovNotaFiscalNFCeRules::AlternaSelecao()
+{
+    if (m_cdsNota.IsEmpty())
+        return;
+    const bool marcado = texto("SELECAO") == QLatin1String("S");
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcado ? QString() : QStringLiteral("S"));
+    m_cdsNota.Post();
+}
+
+void TMovNotaFiscalNFCeRules::MarcaTodos(bool marcar)
+{
+    marcaTodasNotas(m_cdsNota, marcar);
+}
+
+void TMovNotaFiscalNFCeRules::FiltraSelecao()
+{
+    // The codes are the list's own integers; nothing else reaches the statement.
+    const auto codigos = [](const QString &lista) {
+        QStringList r;
+        for (const QString &c : lista.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            r << QString::number(c.trimmed().toLongLong());
+        return r.isEmpty() ? QStringLiteral("-1") : r.join(QLatin1Char(','));
+    };
+    m_dspNota.SetSQL(colunasLista(QStringLiteral("Cast(Case when NFS_COD in(%1) Then 'S' else 'N' end as Varchar(1)) as SELECAO")
+                                      .arg(codigos(m_selecao)))
+                     + QStringLiteral("Where NFS_COD in(%1)").arg(codigos(m_selecaoNfe)) + QStringLiteral(" order by 5 "));
+}
+
+bool TMovNotaFiscalNFCeRules::IniciaAutomaticamente() const
+{
+    if (!m_ocorrencias.isEmpty())
+        return false;
+    if (m_origem != QLatin1String("3") && m_origem != QLatin1String("4"))
+        return false;
+    return Propriedades(m_prop).texto(QStringLiteral("PRS_INFA")) == QLatin1String("S");
+}
+
+QString TMovNotaFiscalNFCeRules::Nota(const QString &serie, const QString &subSerie, const QString &numero)
+{
+    QString t;
+    if (!serie.trimmed().isEmpty())
+        t += QStringLiteral("Série.: ") + serie.trimmed();
+    if (!subSerie.trimmed().isEmpty())
+        t += QStringLiteral("   Sub Série.: ") + subSerie.trimmed();
+    if (!numero.trimmed().isEmpty())
+        t += QStringLiteral("   Num.: ") + numero.trimmed();
+    return t;
+}
+
+void TMovNotaFiscalNFCeRules::MostraStatus(const QString &t) { emit statusChanged(t); }
+
+QString TMovNotaFiscalNFCeRules::DataHoraXml(const QDateTime &momento, const QString &uf) const
+{
+    PDV_CHECK(m_servicos.nfe, return momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    return momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + m_servicos.nfe->GetFuso(uf, momento.date());
+}
+
+bool TMovNotaFiscalNFCeRules::VerificaCertificadoNota()
+{
+    const QString cfem = QString::number(Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")));
+    if (texto("NFS_TGN") == cfem && !texto("NFS_PTC").trimmed().isEmpty())
+        return true;
+    if (!m_servicos.certificado)
+        PDV_SERVICO_AUSENTE("certificado digital");
+    if (!m_servicos.componente)
+        PDV_SERVICO_AUSENTE("componente NFC-e");
+    QDate validade = m_cdsNota.FieldByName(QStringLiteral("DOF_DTV"))->AsDateTime().date();
+    if (!validade.isValid() || validade <= QDate(1899, 12, 30))
+        validade = m_servicos.componente->GetVencimentoCertificado().date();
+    return m_servicos.certificado->VerificaCertificado(*m_servicos.componente, m_db,
+                                                       Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")),
+                                                       texto("DOF_COD").toInt(), validade, texto("DOF_TPC").toInt());
+}
+
+void TMovNotaFiscalNFCeRules::marcaSelecao()
+{
+    for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
+        const QString cod = texto("NFS_COD");
+        m_selecaoNfe += (m_selecaoNfe.isEmpty() ? QString() : QStringLiteral(",")) + cod;
+        if (texto("SELECAO") == QLatin1String("S"))
+            m_selecao += (m_selecao.isEmpty() ? QString() : QStringLiteral(",")) + cod;
+    }
+}
+
+bool TMovNotaFiscalNFCeRules::PodeExecutar()
+{
+    if (!m_cdsNota.Active() || m_cdsNota.IsEmpty())
+        return false;
+    if (texto("NFS_STS") == QLatin1String("7")) {
+        Messages::information(QStringLiteral("Não é permitido imprimir Nota fiscal Denegada, Favor Verificar!"));
+        return false;
+    }
+    return true;
+}
+
+TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool imprime)
+{
+    if (!PodeExecutar())
+        return FimExecucao::Recusada;
+    m_imprime = imprime;
+    if (!VerificaCertificadoNota())
+        return FimExecucao::Recusada;
+    if (!m_servicos.emissao)
+        PDV_SERVICO_AUSENTE("emissão da NFC-e");
+    MostraStatus(QString());
+    m_ocorrencias.clear();
+    if (m_epec)
+        marcaSelecao();
+
+    m_autoridadeSilenciosa = false;
+    for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
+        m_tagNota = 0;
+        m_formaNota = 0;
+        m_semResposta = false;
+        if (texto("SELECAO") != QLatin1String("S"))
+            continue;
+        NfceEmissaoServicos &e = *m_servicos.emissao;
+        // A contingency note stored before is sent now; its payments were registered then.
+        const bool jaEmitida = texto("NFS_STS") == QLatin1String("3");
+        if (formaEmissao() == 2 && !novoNumeroParaContingencia())
+            continue;
+        bool enviada = GeraXmlNFCe() && e.AssinaNFCe(*this) && e.ValidaNFCe(*this) && e.EnviaNFCe(*this);
+        if (!enviada && m_semResposta) {
+            // The cashier took offline contingency for this note alone; the station's setting stays.
+            m_formaNota = 2;
+            enviada = novoNumeroParaContingencia() && GeraXmlNFCe() && e.AssinaNFCe(*this) && e.ValidaNFCe(*this)
+                      && e.EnviaNFCe(*this);
+        }
+        if (enviada)
+            e.ConsultaSituacaoNFCe(*this, texto("NFS_CHA"));
+        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3") && !jaEmitida)
+            registraPagamentos();
+    }
+    m_formaNota = 0;
+    m_cdsNota.CancelUpdates();
+    m_cdsNota.Refresh();
+    // Keys earlier notes left behind are settled after the notes, once their substitutes may
+    // stand; an authority that just gave no answer is not asked, so a sale in an outage costs
+    // the cashier one wait only.
+    if (!m_autoridadeSilenciosa)
+        ResolveChavesPendentes();
+    return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;
+}
+
+void TMovNotaFiscalNFCeRules::registraPagamentos()
+{
+    if (!m_servicos.ecf)
+        PDV_SERVICO_AUSENTE("registro de pagamentos");
+    TransactionGuard guarda(m_db);
+    FbStatement st(guarda.transaction(),
+                   QStringLiteral("select NFP_NRO, NFP_FPA, NFP_VLR, NFS_DTE, MOP_TCT from NOTAFISCAL "
+                                  "left outer join NOTAFISCALPARCELAS on NFP_NFS = NFS_COD "
+                                  "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
+                                  "left outer join MOVIMENTOPARCELAS on MOP_MOV = NFS_MOV and MOP_NRO = NFP_NRO "
+                                  "where NFS_COD = :NFS_COD"));
+    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+    st.execute();
+    PafRegisters paf(guarda.transaction(), *m_servicos.ecf, m_servicos.serieEcf);
+    while (st.next()) {
+        if (st.isNull(0) || st.value(0).toInt() == 0)
+            continue;
+        const int fpa = st.value(1).toInt();
+        const int forma = fpa == 3 ? st.value(4).toInt() : (fpa >= 4 && fpa <= 8) ? 4 : fpa;
+        paf.RelatorioA02(st.value(3).toDate(), forma, 4, Currency::fromVariant(st.value(2)));
+    }
+    guarda.commit();
+}
+
+void TMovNotaFiscalNFCeRules::GravaNotaFiscalInf(int codigo)
+{
+    try {
+        TransactionGuard guarda(m_db);
+        FbStatement st(guarda.transaction(),
+                       QStringLiteral("update or insert into NOTAFISCALINF ( NIF_NFS, NIF_TIF)                              "
+                                      "values (:NIF_NFS,:NIF_TIF)"));
+        st.setParam(QStringLiteral("NIF_NFS"), texto("NFS_COD").toInt());
+        st.setParam(QStringLiteral("NIF_TIF"), codigo);
+        st.execute();
+        guarda.commit();
+    } catch (...) {
+        // A missing link only loses the printed text reference; the note is still built.
+    }
+}
+
+bool TMovNotaFiscalNFCeRules::reenvioPendente() const
+{
+    const QString cfem = QString::number(formaEmissao());
+    const QString tgn = texto("NFS_TGN");
+    if (tgn == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty()))
+        return true;
+    return tgn == QLatin1String("2") && cfem == QLatin1String("1");
+}
+
+bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
+{
+    if (reenvioPendente())
+        return true;
+    if (!m_servicos.dataSets)
+        PDV_SERVICO_AUSENTE("datasets da NFC-e");
+    if (!m_servicos.nfe)
+        PDV_SERVICO_AUSENTE("serviços fiscais");
+    TzovNFCeDataSets &ds = *m_servicos.dataSets;
+    const TNFe &nfe = *m_servicos.nfe;
+    const Propriedades prop(m_prop);
+    const int camb = prop.inteiro(QStringLiteral("PRS_CAMB"));
+    const int cfem = formaEmissao();
+    const int codigo = texto("NFS_COD").toInt();
+    const auto campo = [&ds](const char *nome, const QString &valor) { ds.Campo(QLatin1String(nome)).SetAsString(valor); };
+
+    MostraStatus(QStringLiteral("---> Inicia a geração do XML"));
+    QVariantMap n;
+    {
+        TransactionGuard leitura(m_db);
+        FbStatement st(leitura.transaction(), QStringLiteral(
+            "select NF.*, DOF_INF, DOF_INE, DOF_RAZ, DOF_NMF, DOF_END, DOF_NRO, DOF_CPL, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, "
+            "DOF_LGM, DOF_SFI, DOF_FCI, DOF_CNA, DOFMUN.MUN_NOM as DOF_MUN_NOM, DOFMUN.MUN_EST as DOF_MUN_EST, "
+            "DOFMUN.MUN_IBG as DOF_MUN_IBG, CLI.CLI_TIP, CLI.CLI_INF, CLI.CLI_RAZ, CLI.CLI_END, CLI.CLI_CPL, CLI.CLI_BAI, "
+            "CLI.CLI_CEP, CLI.CLI_DDD, CLI.CLI_FON, CLI.CLI_INE, CLI.CLI_NRO, CLI.CLI_ICM, CLI.CLI_INM, CLI.CLI_PAS, "
+            "CLI.CLI_EMA, CLI.CLI_EEN, CLI.CLI_ENU, CLI.CLI_ECP, CLI.CLI_EBA, CLI.CLI_ECE, CLIMUN.MUN_NOM, CLIMUN.MUN_EST, "
+            "CLIMUN.MUN_IBG, CLIENT.MUN_NOM as MUN_NOM_CLI, CLIENT.MUN_EST as MUN_EST_CLI, CLIENT.MUN_IBG as MUN_IBG_CLI, "
+            "CFO_NOM, OPC_NOM, OPC_GNO from NOTAFISCAL NF "
+            "left outer join DOCUMENTOFISCAL on DOF_COD = NF.NFS_DOF "
+            "left outer join MUNICIPIO DOFMUN on DOFMUN.MUN_COD = DOF_MUN "
+            "left outer join CLIENTE CLI on CLI.CLI_TIP = NF.NFS_TPC and CLI.CLI_INF = NF.NFS_INC "
+            "left outer join MUNICIPIO CLIMUN on CLIMUN.MUN_COD = CLI.CLI_MUN "
+            "left outer join MUNICIPIO CLIENT on CLIENT.MUN_COD = CLI.CLI_EMU "
+            "left outer join CFOP on CFO_COD = NFS_CFO "
+            "left outer join OPERACAOCOMERCIAL on OPC_COD = NFS_OPC "
+            "where NF.NFS_COD = :COD"));
+        st.setParam(QStringLiteral("COD"), codigo);
+        st.execute();
+        if (st.next())
+            n = linha(st);
+    }
+    const auto v = [&n](const char *c) { return n.value(QLatin1String(c)).toString(); };
+
+    // A build that failed half-way leaves its item open; the sets start afresh for each note.
+    ds.Cancelar();
+    ds.LoteNFCe().clear();
+    ds.Incluir();
+
+    // Identification.
+    MostraStatus(QStringLiteral("---> XML -> Dados da NFC-e"));
+    const QString ufEmitente = v("DOF_MUN_EST").trimmed();
+    const QDateTime agora = QDateTime::currentDateTime();
+    QString cnf = v("NFS_CNF").trimmed();
+    if (inteiro64(cnf) == 0) {
+        // The code is stored at once, so a later build of the note gives the same access key.
+        // Never 0: a stored 0 reads as "no code" and the next build would draw another key.
+        cnf = QString::number(QRandomGenerator::global()->bounded(1, 99999999));
+        TransactionGuard guarda(m_db);
+        FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL set NFS_CNF = :NFS_CNF where NFS_COD = :NFS_COD"));
+        st.setParam(QStringLiteral("NFS_CNF"), cnf.toInt());
+        st.setParam(QStringLiteral("NFS_COD"), codigo);
+        st.execute();
+        guarda.commit();
+    } else {
+        cnf = QString::number(inteiro64(cnf));
+    }
+    campo("versao_A02", QStringLiteral("4.00"));
+    campo("cUF_B02", nfe.R_Cod_Uf_IBGE(ufEmitente));
+    campo("cNF_B03", cnf);
+    if (v("NFS_FIN").trimmed() == QLatin1String("2"))
+        campo("natOp_B04", QStringLiteral("NOTA FISCAL COMPLEMENTAR"));
+    else
+        campo("natOp_B04", limpo(v("OPC_GNO").trimmed() != QLatin1String("C") ? v("OPC_NOM") : v("CFO_NOM"), 60));
+    campo("mod_B06", QStringLiteral("65"));
+    campo("serie_B07", QString::number(inteiro64(SomenteNumeros(v("NFS_SER")))));
+    campo("nNF_B08", v("NFS_NRO"));
+    campo("dhEmi_B09", DataHoraXml(agora, ufEmitente));
+    const QString sentido = v("NFS_SEN").trimmed();
+    campo("tpNF_B11", (sentido == QLatin1String("E") || sentido == QLatin1String("F") || sentido == QLatin1String("G"))
+                          ? QStringLiteral("0")
+                          : QStringLiteral("1"));
+    campo("idDest_B11a", QStringLiteral("1"));
+    campo("cMunFG_B12", v("DOF_MUN_IBG"));
+    campo("tpImp_B21", QStringLiteral("4"));
+    campo("tpEmis_B22", cfem == 2 ? QStringLiteral("9") : QStringLiteral("1"));
+    if (cfem == 2) {
+        campo("dhCont_B28", DataHoraXml(agora, ufEmitente));
+        campo("xJust_B29", QStringLiteral("PARADA DO SERVIDOR DA SEFAZ DE ORIGEM"));
+    }
+    campo("cDV_B23", QString());
+    campo("tpAmb_B24", QString::number(camb));
+    campo("finNFe_B25", v("NFS_FIN").trimmed());
+    campo("indFinal_B25a", QStringLiteral("1"));
+    campo("indPres_B25b", QStringLiteral("1"));
+    campo("procEmi_B26", QStringLiteral("0"));
+    campo("verProc_B27", m_servicos.versaoPrograma);
+
+    // Issuer.
+    MostraStatus(QStringLiteral("---> XML -> Dados do Emitente NFC-e"));
+    campo("CNPJ_C02", v("DOF_INF").left(14));
+    campo("xNome_C03", limpo(v("DOF_RAZ"), 60));
+    campo("xFant_C04", limpo(v("DOF_NMF"), 60));
+    campo("xLgr_C06", limpo(v("DOF_END"), 60));
+    campo("nro_C07", numeroEndereco(v("DOF_NRO")));
+    campo("xCpl_C08", limpo(v("DOF_CPL"), 60));
+    campo("xBairro_C09", limpo(v("DOF_BAI"), 60));
+    campo("cMun_C10", v("DOF_MUN_IBG"));
+    campo("xMun_C11", limpo(v("DOF_MUN_NOM"), 60));
+    campo("UF_C12", v("DOF_MUN_EST").left(2));
+    campo("CEP_C13", zeros(8, SomenteNumeros(v("DOF_CEP"))));
+    campo("cPais_C14", QStringLiteral("1058"));
+    campo("xPais_C15", QStringLiteral("BRASIL"));
+    campo("fone_C16", fone(v("DOF_DDD"), v("DOF_FON")));
+    campo("IE_C17", SomenteNumeros(v("DOF_INE")).left(14));
+    campo("CRT_C21", v("NFS_REG").trimmed());
+
+    // Recipient.
+    MostraStatus(QStringLiteral("---> XML -> Dados do Destinatario NFC-e"));
+    const QString cliInf = v("CLI_INF");
+    const QString nfp = v("NFS_NFP");
+    if (!cliInf.trimmed().isEmpty()) {
+        if (inteiro64(v("CLI_PAS")) == 1) {
+            if (cliInf.size() == 14)
+                campo("CNPJ_E02", zeros(14, SomenteNumeros(cliInf)));
+            else if (cliInf.size() == 11)
+                campo("CPF_E03", zeros(11, SomenteNumeros(cliInf)));
+        } else {
+            campo("CNPJ_E02", QString());
+            ds.Campo(QStringLiteral("idEstrangeiro_E03a")).SetGeraTagVazia(true);
+        }
+        campo("xNome_E04", camb != 1 ? QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
+                                     : limpo(v("CLI_RAZ"), 60));
+        campo("xLgr_E06", limpo(v("CLI_END"), 60));
+        campo("nro_E07", numeroEndereco(v("CLI_NRO")));
+        campo("xCpl_E08", limpo(v("CLI_CPL"), 60));
+        campo("xBairro_E09", limpo(v("CLI_BAI"), 60));
+        campo("cMun_E10", v("MUN_IBG"));
+        campo("xMun_E11", limpo(v("MUN_NOM")));
+        campo("UF_E12", v("MUN_EST").left(2));
+        campo("CEP_E13", zeros(8, SomenteNumeros(v("CLI_CEP"))));
+        QString paisIbge, paisNome;
+        {
+            TSQLQuery pais(m_db);
+            if (locateSqlBound(QStringLiteral("PAIS"), pais, {QStringLiteral("PAI_COD")}, {int(inteiro64(v("CLI_PAS")))})) {
+                paisIbge = pais.FieldByName(QStringLiteral("PAI_IBG"))->AsString();
+                paisNome = pais.FieldByName(QStringLiteral("PAI_NOM"))->AsString();
+            }
+        }
+        campo("cPais_E14", paisIbge);
+        campo("xPais_E15", paisNome);
+        campo("indIEDest_E16a", QStringLiteral("9"));
+        campo("fone_E16", fone(v("CLI_DDD"), v("CLI_FON")));
+        campo("email_E19", limpo(v("CLI_EMA")).left(60).trimmed());
+    } else if (!nfp.trimmed().isEmpty()) {
+        const QString doc = SomenteNumeros(nfp);
+        if (doc.size() == 14)
+            campo("CNPJ_E02", zeros(14, doc));
+        else if (doc.size() == 11)
+            campo("CPF_E03", zeros(11, doc));
+        campo("xNome_E04", QString());
+        campo("indIEDest_E16a", QStringLiteral("9"));
+    }
+
+    // Authorised download of the XML, for the shop's accountant.
+    const QString cna = v("DOF_CNA");
+    if (!cna.trimmed().isEmpty() && cna != cliInf) {
+        if (cna.trimmed().size() == 11)
+            campo("CPF_GA03", zeros(11, SomenteNumeros(cna)));
+        else
+            campo("CNPJ_GA02", zeros(14, SomenteNumeros(cna)));
+    }
+
+    // Items.
+    MostraStatus(QStringLiteral("---> XML -> Itens da NFC-e"));
+    Currency tributoFederal, tributoEstadual;
+    geraItens(n, tributoFederal, tributoEstadual);
+
+    // Totals.
+    MostraStatus(QStringLiteral("---> XML -> Totais da NFC-e"));
+    const auto moeda = [&n](const char *c) { return Currency::fromVariant(n.value(QLatin1String(c))); };
+    const QString zero = QStringLiteral("0.00");
+    campo("vBC_W03", valor2(moeda("NFS_BAS")));
+    campo("vICMS_W04", valor2(moeda("NFS_ICM")));
+    campo("vICMSDeson_W04a", zero);
+    campo("vFCP_W04h", zero);
+    campo("vBCST_W05", valor2(moeda("NFS_SBA")));
+    campo("vST_W06", valor2(moeda("NFS_SIC")));
+    campo("vFCPST_W06a", zero);
+    campo("vFCPSTRet_W06b", zero);
+    campo("vProd_W07", valor2(moeda("NFS_TOP") + moeda("NFS_TOS") + moeda("NFS_DES") - moeda("NFS_ACR")));
+    campo("vFrete_W08", valor2(moeda("NFS_VLF")));
+    campo("vSeg_W09", valor2(moeda("NFS_VLS")));
+    campo("vDesc_W10", valor2(moeda("NFS_DES")));
+    campo("vII_W11", zero);
+    campo("vIPI_W12", valor2(moeda("NFS_VIP")));
+    campo("vIPIDevol_W12a", zero);
+    campo("vPIS_W13", valor2(moeda("NFS_VTP")));
+    campo("vCOFINS_W14", valor2(moeda("NFS_VTC")));
+    campo("vOutro_W15", valor2(moeda("NFS_VLD") + moeda("NFS_ACR")));
+    campo("vNF_W16", valor2(moeda("NFS_TON")));
+    if (tributoFederal + tributoEstadual != Currency())
+        campo("vTotTrib_W16a", valor2(tributoFederal + tributoEstadual));
+
+    // Payments, one per instalment in due-date order, then the change.
+    MostraStatus(QStringLiteral("---> XML -> Pagamentos da NFC-e"));
+    Currency pagos;
+    {
+        const QString fin = v("NFS_FIN").trimmed();
+        const QDate emissao = n.value(QStringLiteral("NFS_DTE")).toDate();
+        TransactionGuard leitura(m_db);
+        FbStatement st(leitura.transaction(),
+                       QStringLiteral("select NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV, NFP_CTC from NOTAFISCALPARCELAS "
+                                      "where NFP_NFS = :NFS_COD order by NFP_DTV"));
+        st.setParam(QStringLiteral("NFS_COD"), codigo);
+        st.execute();
+        while (st.next()) {
+            const QString tipo = st.value(0).toString().trimmed();
+            const QString integracao = st.value(1).toString().trimmed();
+            ds.IncluirPart(QStringLiteral("YA"));
+            campo("indPag_YA01b", st.value(5).toDate() != emissao ? QStringLiteral("1") : QStringLiteral("0"));
+            campo("tPag_YA02", (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo);
+            campo("vPag_YA03", valor2(Currency::fromVariant(st.value(4))));
+            pagos += Currency::fromVariant(st.value(4)).roundTo(2);
+            if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
+                escreveCartao(campo, m_db, integracao, st.value(6), st.value(2).toString().trimmed(),
+                              st.value(3).toString().trimmed());
+            } else if (tipo == QLatin1String("17")) {
+                campo("tpIntegra_YA04a", integracao);
+            }
+            ds.SalvarPart(QStringLiteral("YA"));
+        }
+    }
+    if (const Currency troco = trocoDaNota(pagos, moeda("NFS_TON")); troco > Currency())
+        campo("vTroco_YA09", valor2(troco));
+
+    campo("modFrete_X02", QStringLiteral("9"));
+
+    // The technical responsible of the program, from the installation's settings. Without a CNPJ
+    // the group is left out: an empty one is refused by the authority's schema.
+    if (QDate::currentDate() >= QDate(2019, 6, 3) || prop.inteiro(QStringLiteral("PRS_AAMB")) == 2) {
+        const QString cnpj = configuracaoInstalacao(QStringLiteral("RespTecCNPJ"));
+        if (!cnpj.trimmed().isEmpty()) {
+            campo("CNPJ_ZD02", cnpj);
+            campo("xContato_ZD04", configuracaoInstalacao(QStringLiteral("RespTecContato")));
+            campo("email_ZD05", configuracaoInstalacao(QStringLiteral("RespTecEmail")));
+            campo("fone_ZD06", configuracaoInstalacao(QStringLiteral("RespTecFone")));
+        }
+    }
+
+    // Additional information: the pre-sale document first, then the note's texts.
+    QString dav;
+    if (!v("NFS_MOV").trimmed().isEmpty()) {
+        TSQLQuery q(m_db);
+        if (locateSqlBound(QStringLiteral("DOCUMENTOAUXILIARVENDA"), q, {QStringLiteral("DAV_MOV")}, {int(inteiro64(v("NFS_MOV")))}))
+            dav = QStringLiteral("DAV ") + zeros(13, q.FieldByName(QStringLiteral("DAV_SEQ"))->AsString()) + QLatin1Char('|');
+    }
+    QStringList textos;
+    for (const char *c : {"NFS_OB1", "NFS_OB2", "NFS_OB3", "NFS_OB4", "NFS_OB5", "NFS_OB6", "NFS_OB7", "NFS_OB8", "NFS_OB9", "NFS_AD1",
+                          "NFS_AD2", "NFS_OBS"})
+        textos << limpo(v(c));
+    const QString infCpl = (dav + textos.join(QLatin1Char(' '))).trimmed();
+    if (!infCpl.isEmpty())
+        campo("infCpl_Z03", infCpl);
+    const QString fisco = v("NFS_OBF").trimmed();
+    if (!fisco.isEmpty())
+        campo("infAdFisco_Z02", fisco.left(2000));
+
+    ds.Salvar();
+    m_xmlNFe = ds.LoteNFCe().join(QString());
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(ds.Campo(QStringLiteral("Id_A03")).AsString().mid(3, 44));
+    m_cdsNota.Post();
+
+    if (cfem == 2) {
+        // Whole or not at all: a kill while writing never leaves half a copy.
+        const QString arquivo = TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario() + texto("NFS_CHA")
+                                + QStringLiteral("-EPEC.xml");
+        QSaveFile copia(arquivo);
+        const QByteArray bytes = m_xmlNFe.toUtf8();
+        if (!copia.open(QIODevice::WriteOnly) || copia.write(bytes) != bytes.size() || !copia.commit())
+            qWarning().noquote() << "NFC-e: cópia EPEC não gravada em" << arquivo << copia.errorString();
+    }
+    MostraStatus(QStringLiteral("<--- Arquivo XML da Nota Fiscal Gerado com Sucesso!"));
+    return true;
+}
+
+void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoFederal, Currency &tributoEstadual)
+{
+    TzovNFCeDataSets &ds = *m_servicos.dataSets;
+    const TNFe &nfe = *m_servicos.nfe;
+    const auto campo = [&ds](const char *nome, const QString &valor) { ds.Campo(QLatin1String(nome)).SetAsString(valor); };
+    const auto v = [&n](const char *c) { return n.value(QLatin1String(c)).toString(); };
+    const bool homologacao = Propriedades(m_prop).inteiro(QStringLiteral("PRS_CAMB")) == 2;
+    const QString fin = v("NFS_FIN").trimmed();
+    const bool simples = v("NFS_REG").trimmed() == QLatin1String("1");
+    const bool reportaFci = v("DOF_FCI").trimmed() == QLatin1String("S");
+    const Currency taxaSimples = Currency::fromVariant(n.value(QStringLiteral("DOF_SFI")));
+    const QString ufEmitente = v("DOF_MUN_EST").trimmed();
+
+    QList<QVariantMap> itens;
+    {
+        // Ordered by the item's key, so the numbering stays the same from one build to the next.
+        TransactionGuard leitura(m_db);
+        FbStatement st(leitura.transaction(), QStringLiteral(
+            "select NFI.*, PRO_CFI, PRO_CCP, PRO_TER, PRO_TRI, PRO_EAN, PRO_FCI, PRO_ORI, CFO_TIP, "
+            "TIF_COD, TIF_DES, TIF_SPU, TIF_IMP, TIF_CPR, TIF_ACP, "
+            "cast(coalesce(NFI_TOT, 0) + coalesce(NFI_VLF, 0) + coalesce(NFI_VLS, 0) - coalesce(NFI_DES, 0) "
+            "+ coalesce(NFI_VLD, 0) + coalesce(NFI_ACR, 0) as numeric(15,2)) as TOTAL "
+            "from NOTAFISCALITENS NFI "
+            "left outer join NOTAFISCAL on NFS_COD = NFI.NFI_NFS "
+            "left outer join PRODUTO on PRO_COD = NFI.NFI_PRO "
+            "left outer join CFOP on CFO_COD = coalesce(nullif(trim(NFI.NFI_CFO), ''), NFS_CFO) "
+            "left outer join TABINFOFISCAL on TIF_COD = NFI.NFI_TIF "
+            "where NFI.NFI_NFS = :NFS_COD order by NFI.NFI_COD"));
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        while (st.next())
+            itens << linha(st);
+    }
+
+    int numero = 0;
+    for (const QVariantMap &i : itens) {
+        const auto t = [&i](const char *c) { return i.value(QLatin1String(c)).toString(); };
+        const auto m = [&i](const char *c) { return Currency::fromVariant(i.value(QLatin1String(c))); };
+        ++numero;
+        ds.IncluirItem();
+
+        // Product.
+        campo("nItem_H02", QString::number(numero));
+        campo("cProd_I02", fin == QLatin1String("3") ? QStringLiteral("CFOP") + v("NFS_CFO").trimmed() : t("PRO_CCP").trimmed());
+        campo("xProd_I04", homologacao && numero == 1
+                               ? QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
+                               : limpo(t("NFI_PN1") + t("NFI_PN2"), 120));
+        const QString gtin = t("PRO_EAN").trimmed().isEmpty() ? QStringLiteral("SEM GTIN") : t("PRO_EAN").trimmed();
+        campo("cEAN_I03", gtin);
+        campo("cEANTrib_I12", gtin);
+        const QString ncm = SomenteNumeros(t("PRO_CFI")).left(8);
+        campo("NCM_I05", ncm);
+        campo("CFOP_I08", t("NFI_CFO").left(4));
+        const QString unidade = t("NFI_UND");
+        campo("uCom_I09", unidade.trimmed().isEmpty() ? QStringLiteral("UN") : limpo(unidade).trimmed());
+        campo("uTrib_I13", unidade.trimmed().isEmpty() ? QStringLiteral("UN") : limpo(unidade.left(6)));
+        campo("qCom_I10", valor4(m("NFI_QTD")));
+        campo("qTrib_I14", valor4(m("NFI_QTD")));
+        campo("vUnCom_I10a", valor4(m("NFI_VLR")));
+        campo("vUnTrib_I14a", valor4(m("NFI_VLR")));
+        campo("vProd_I11", valor2(m("NFI_TOT")));
+        if (m("NFI_VLF") > Currency())
+            campo("vFrete_I15", valor2(m("NFI_VLF")));
+        if (m("NFI_VLS") > Currency())
+            campo("vSeg_I16", valor2(m("NFI_VLS")));
+        if (m("NFI_DES") > Currency())
+            campo("vDesc_I17", valor2(m("NFI_DES")));
+        if (m("NFI_VLD") + m("NFI_ACR") > Currency())
+            campo("vOutro_I17a", valor2(m("NFI_VLD") + m("NFI_ACR")));
+        campo("indTot_I17b", QStringLiteral("1"));
+
+        // Origin of the goods, the first digit of the stored situation.
+        const QString cstItem = t("NFI_CST").trimmed();
+        const int origem = (!cstItem.isEmpty() && cstItem.at(0).isDigit()) ? cstItem.at(0).digitValue() : 0;
+
+        if (reportaFci && (origem == 3 || origem == 5 || origem == 8) && !t("PRO_FCI").trimmed().isEmpty()) {
+            campo("nFCI_I70", t("PRO_FCI").trimmed());
+            campo("infAdProd_V01", QStringLiteral("Resolução do Senado Federal nº 13/12, nº FCI:") + t("PRO_FCI").trimmed());
+        }
+
+        // ICMS by the note's regime and the item's CST or CSOSN.
+        Currency credito;
+        const QString csosn = cstItem.mid(1, 3);
+        if (simples && (csosn == QLatin1String("101") || csosn == QLatin1String("201")))
+            credito = CreditoSimplesNacional(m("NFI_TOT"), m("NFI_VLF"), m("NFI_VLS"), m("NFI_DES"), m("NFI_VLD"),
+                                             m("NFI_ACR"), taxaSimples);
+        Currency icmsSt;
+        const QString cstEscrito = escreveIcms(campo, i, simples, taxaSimples, credito, icmsSt);
+
+        {
+            TransactionGuard leitura(m_db);
+            const QString cest = nfe.LocateCest(leitura.transaction(), ncm, cstEscrito, icmsSt);
+            if (!cest.isEmpty())
+                campo("CEST_I05c", cest);
+        }
+
+        // Tax benefit, or the presumed credit of the fiscal information.
+        const QString beneficio = t("TIF_SPU").trimmed();
+        if (!beneficio.isEmpty()) {
+            if (t("TIF_CPR").trimmed() != QLatin1String("S")) {
+                campo("cBenef_I05f", beneficio);
+            } else {
+                ds.IncluirPart(QStringLiteral("I05G"));
+                campo("cCredPresumido_I05h", beneficio);
+                campo("pCredPresumido_I05i", valor4(Currency()));
+                campo("vCredPresumido_I05j", valor2(Currency()));
+                ds.SalvarPart(QStringLiteral("I05G"));
+            }
+        }
+        if (t("TIF_IMP").trimmed() == QLatin1String("S"))
+            GravaNotaFiscalInf(i.value(QStringLiteral("TIF_COD")).toInt());
+
+        // IPI: the taxed situations carry base, rate and value.
+        const QString ipi = t("NFI_STI").trimmed();
+        if (!ipi.isEmpty()) {
+            static const QStringList naoTributados{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                                   QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("51"),
+                                                   QStringLiteral("52"), QStringLiteral("53"), QStringLiteral("54"),
+                                                   QStringLiteral("55")};
+            campo("cEnq_O06", QStringLiteral("999"));
+            campo("CST_O09", t("NFI_STI"));
+            if (!naoTributados.contains(t("NFI_STI"))) {
+                campo("vBC_O10", valor2(m("NFI_TOT")));
+                campo("pIPI_O13", valor2(m("NFI_IPP")));
+                campo("vIPI_O14", valor2(m("NFI_IPV")));
+            }
+        }
+
+        escrevePisCofins(campo, i);
+
+        // Approximate tax of a sale item, from the issuer state's table.
+        if (t("CFO_TIP").trimmed() == QLatin1String("S")) {
+            if (!m_servicos.ibpt)
+                throw PdvError(QStringLiteral("Tabela de itens ainda não foi aberta!"));
+            const TributoAproximado tributo = tributoAproximado(m_servicos.ibpt->GetTable(ufEmitente), i);
+            const Currency federal = tributo.federal;
+            const Currency doEstado = tributo.estadual;
+            campo("vTotTrib_M02", valor2(federal + doEstado));
+            tributoFederal += federal;
+            tributoEstadual += doEstado;
+        }
+
+        ds.SalvarItem();
+    }
+}
+
+bool NfceEmissaoComponente::AssinaNFCe(TMovNotaFiscalNFCeRules &console) { return console.AssinaNFCe(); }
+bool NfceEmissaoComponente::ValidaNFCe(TMovNotaFiscalNFCeRules &console) { return console.ValidaNFCe(); }
+bool NfceEmissaoComponente::EnviaNFCe(TMovNotaFiscalNFCeRules &console) { return console.EnviaNFCe(); }
+void NfceEmissaoComponente::ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave)
+{
+    console.ConsultaSituacaoNFCe(chave);
+}
+bool NfceEmissaoComponente::ImprimeDanfce(TMovNotaFiscalNFCeRules &console) { return console.ImprimeDanfce(); }
+void NfceEmissaoComponente::EnviaWhatsAppNFCe(TMovNotaFiscalNFCeRules &console) { console.EnviaWhatsAppNFCe(); }
+bool NfceEmissaoComponente::EnviaEmailNFCe(TMovNotaFiscalNFCeRules &console) { return console.EnviaEmailNFCe(); }
+
+namespace {
+
+nfce::TzovNFCe &componenteNFCe(NfeComponent *componente)
+{
+    auto *c = dynamic_cast<nfce::TzovNFCe *>(componente);
+    if (!c)
+        PDV_SERVICO_AUSENTE("componente da NFC-e");
+    return *c;
+}
+
+// The authority's "AAAA-MM-DDTHH:MM:SS-03:00" as a local date-time; invalid when it does not read.
+// The authority already holds a note of this number: this key (204) or another one (539).
+bool duplicidade(int cStat) { return cStat == 204 || cStat == 539; }
+
+QDateTime dataHoraRecebimento(const QString &dhRecbto)
+{
+    const QString d = SomenteNumeros(dhRecbto);
+    return QDateTime::fromString(d.left(14), QStringLiteral("yyyyMMddHHmmss"));
+}
+
+} // namespace
+
+int TMovNotaFiscalNFCeRules::formaEmissao() const
+{
+    return m_formaNota != 0 ? m_formaNota : Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM"));
+}
+
+QString TMovNotaFiscalNFCeRules::chavePendente() const
+{
+    TransactionGuard leitura(m_db);
+    FbStatement st(leitura.transaction(), QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = :NFS "
+                                                         "and NCP_NRO = :NRO and NCP_SIT is null"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
+    st.execute();
+    return st.next() ? st.value(0).toString().trimmed() : QString();
+}
+
+void TMovNotaFiscalNFCeRules::registraChavePendente(const QString &chave)
+{
+    TransactionGuard guarda(m_db);
+    FbStatement st(guarda.transaction(),
+                   QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH) "
+                                  "values (:NFS, :CHA, :NRO, current_timestamp) matching (NCP_CHA)"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("CHA"), chave);
+    st.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
+    st.execute();
+    guarda.commit();
+}
+
+void TMovNotaFiscalNFCeRules::liberaChavePendente(FbTransaction &t)
+{
+    // Only the keys of the number the authority just answered for: a first key the note left
+    // under another number still waits to be settled.
+    FbStatement st(
+        t, QStringLiteral("delete from NFCECHAVEPENDENTE where NCP_NFS = :NFS and NCP_NRO = :NRO and NCP_SIT is null"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
+    st.execute();
+}
+
+int TMovNotaFiscalNFCeRules::numeroDaChave(const QString &chave)
+{
+    return chave.mid(25, 9).toInt();
+}
+
+bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
+{
+    if (texto("NFS_TGN") == QLatin1String("2"))
+        return true;
+    const QString chave = chavePendente();
+    if (chave.isEmpty())
+        return true;
+    // The key sent may have been authorised with its answer lost: the same number under a
+    // contingency key would then stand twice (the authority refuses it as a duplicate). The note
+    // takes the series' next number in one transaction while its first key stays kept, so no
+    // number is lost and none stands twice; the first key is settled once the authority answers.
+    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    const int codigo = texto("NFS_COD").toInt();
+    int numero = 0;
+    {
+        TransactionGuard guarda(m_db);
+        FbTransaction &t = guarda.transaction();
+        // A series numbered by the cloud is brought in step first, as before a note is inserted.
+        TDocumentoFiscal documento(t, m_servicos.webService);
+        documento.Sistema = tipoSistema::tsPDV;
+        documento.CodigoDocumento = texto("DOF_COD").toInt();
+        if (!documento.AtualizaNumeroAtual()) {
+            m_ocorrencias << nota + QStringLiteral("\nNúmero da NFC-e em contingência não obtido.");
+            return false;
+        }
+        FbStatement serie(t, QStringLiteral("update DOCUMENTOFISCAL set DOF_NRA = coalesce(DOF_NRA, 0) + 1 "
+                                            "where DOF_COD = (select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
+        serie.setParam(QStringLiteral("NFS"), codigo);
+        serie.execute();
+        FbStatement le(
+            t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = (select NFS_DOF from NOTAFISCAL "
+                              "where NFS_COD = :NFS)"));
+        le.setParam(QStringLiteral("NFS"), codigo);
+        le.execute();
+        numero = le.next() ? le.value(0).toInt() : 0;
+        le.close();
+        FbStatement usado(t, QStringLiteral("select count(*) from NOTAFISCAL where NFS_NRO = :NRO and NFS_DOF = "
+                                            "(select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
+        usado.setParam(QStringLiteral("NRO"), numero);
+        usado.setParam(QStringLiteral("NFS"), codigo);
+        usado.execute();
+        const bool livre = numero > 0 && usado.next() && usado.value(0).toInt() == 0;
+        usado.close();
+        if (!livre) {
+            m_ocorrencias << nota + QStringLiteral("\nNúmero da Nota Fiscal já Cadastrado!");
+            return false;
+        }
+        // Still the number of the key sent, still not issued: another till may have got there.
+        FbStatement nf(t, QStringLiteral("update NOTAFISCAL set NFS_NRO = :NOVO, NFS_CHA = null where NFS_COD = :NFS "
+                                         "and NFS_NRO = :NRO and NFS_STS in ('1', '2') and NFS_TGN = '1'"));
+        nf.setParam(QStringLiteral("NOVO"), numero);
+        nf.setParam(QStringLiteral("NFS"), codigo);
+        nf.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
+        nf.execute();
+        if (nf.rowsAffected() != 1) {
+            m_ocorrencias << nota + QStringLiteral("\nA nota foi alterada em outro caixa; consulte-a de novo.");
+            return false;
+        }
+        guarda.commit();
+    }
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFS_NRO"))->SetAsInteger(numero);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->Clear();
+    m_cdsNota.Post();
+    MostraStatus(QStringLiteral(
+                     "<--- NFC-e em contingência com o número %1 (a chave %2 será consultada quando a SEFAZ responder)")
+                     .arg(numero)
+                     .arg(chave));
+    return true;
+}
+
+bool TMovNotaFiscalNFCeRules::enviadaAntes() const
+{
+    const QString cfem = QString::number(formaEmissao());
+    return texto("NFS_TGN") == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
+}
+
+void TMovNotaFiscalNFCeRules::guardaErroXml(const QString &sufixo, const QString &conteudo)
+{
+    const QString pasta = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML/");
+    QDir().mkpath(pasta);
+    escreveTexto(pasta + texto("NFS_NRO") + sufixo + QStringLiteral(".xml"), conteudo);
+}
+
+void TMovNotaFiscalNFCeRules::gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas)
+{
+    notafiscalxml::gravaNotaFiscalNFe(t, texto("NFS_COD").toInt(), colunas);
+}
+
+bool TMovNotaFiscalNFCeRules::AssinaNFCe()
+{
+    if (reenvioPendente())
+        return true;
+    MostraStatus(QStringLiteral("---> Início do Processo de Assinatura Digital"));
+    try {
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        m_xmlAssinadoEPEC.clear();
+        m_xmlNFe = c.AssinarNota(m_xmlNFe);
+        if (formaEmissao() == 2) {
+            m_xmlAssinadoEPEC = m_xmlNFe;
+            m_xmlNFe = eventoContingencia(m_xmlAssinadoEPEC);
+        }
+    } catch (const PdvError &e) {
+        m_tagBotao = 8;
+        MostraStatus(QStringLiteral("<--- Falha no Processo de Assinatura Digital"));
+        Messages::error(QStringLiteral("Erro: \n") + e.message());
+        throw;
+    }
+    MostraStatus(QStringLiteral("<--- Processo de Assinatura Digital OK"));
+    return !m_xmlNFe.trimmed().isEmpty();
+}
+
+QString TMovNotaFiscalNFCeRules::eventoContingencia(const QString &assinada)
+{
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString momento = DataHoraXml(QDateTime::currentDateTime(), texto("DOF_MUN_EST").trimmed());
+    return c.AssinarEPEC(c.MontarEPEC(QStringLiteral("1"), assinada, momento));
+}
+
+bool TMovNotaFiscalNFCeRules::ValidaNFCe()
+{
+    if (reenvioPendente())
+        return true;
+    MostraStatus(QStringLiteral("---> Validando XML da NFC-e"));
+    try {
+        if (formaEmissao() == 1) {
+            nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+            c.ValidarEsquemaAntesEnvio = false;
+            c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
+            MostraStatus(QStringLiteral("<--- XML Validado com Sucesso"));
+        }
+    } catch (const PdvError &e) {
+        m_tagBotao = 8;
+        MostraStatus(QStringLiteral("<--- XML com Erros de Formatação"));
+        guardaErroXml(QStringLiteral(" Validacao"), m_xmlNFe);
+        Messages::error(QStringLiteral("Erro: \n") + e.message());
+        throw;
+    }
+    return true;
+}
+
+bool TMovNotaFiscalNFCeRules::EnviaNFCe()
+{
+    if (enviadaAntes())
+        return true;
+    MostraStatus(QString());
+    MostraStatus(QStringLiteral("---> Enviando NFC-e"));
+    m_passo = QStringLiteral("Envio 1");
+    try {
+        return transmiteNFCe();
+    } catch (const nfce::EzovNFCeSemRespostaException &e) {
+        guardaErroXml(QStringLiteral(" Linha ") + m_passo, m_xmlNFe);
+        if (dynamic_cast<const nfce::EzovNFCeSemConexaoException *>(&e)) {
+            // The post never left: the number is free for the contingency key.
+            TransactionGuard guarda(m_db);
+            liberaChavePendente(guarda.transaction());
+            guarda.commit();
+        }
+        MostraStatus(QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
+        // Sent in normal emission (its key kept as awaiting the answer, unless the post never
+        // left): the cashier may go on in offline contingency rather than hold the customer.
+        if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2")
+            && Messages::confirm(
+                e.message()
+                + QStringLiteral("\n\nA SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?"))) {
+            m_semResposta = true;
+            m_autoridadeSilenciosa = true;
+            return false;
+        }
+        m_tagBotao = 8;
+        Messages::error(QStringLiteral("Erro Linha: ") + m_passo + QLatin1Char('\n') + e.message());
+        throw;
+    } catch (const PdvError &e) {
+        m_tagBotao = 8;
+        guardaErroXml(QStringLiteral(" Linha ") + m_passo, m_xmlNFe);
+        MostraStatus(QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
+        if (e.message().contains(QLatin1String("403 - Forbidden")))
+            Messages::information(QStringLiteral("Acessso negado a URL da receita, verifique sua internet e tente novamente!"));
+        else
+            Messages::error(QStringLiteral("Erro Linha: ") + m_passo + QLatin1Char('\n') + e.message());
+        throw;
+    }
+}
+
+bool TMovNotaFiscalNFCeRules::transmiteNFCe()
+{
+    const int cfem = formaEmissao();
+    const QString chave = texto("NFS_CHA").trimmed();
+    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    const QString uf = texto("DOF_MUN_EST").trimmed();
+
+    if (cfem == 2) {
+        // Offline contingency: nothing goes to the authority; the signed note is kept as issued.
+        if (m_xmlAssinadoEPEC.isEmpty()) {
+            m_ocorrencias << nota + QStringLiteral("\nErro1: 0  \nErro2: 0  ");
+            m_tagNota = 99;
+            return false;
+        }
+        const QDateTime agora = QDateTime::currentDateTime();
+        TransactionGuard guarda(m_db);
+        // The key goes with the row: the later send, query, e-mail and cancellation read it there.
+        FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL set NFS_TGN = :NFS_TGN, NFS_DHD = :NFS_DHD, "
+                                                            "NFS_STS = :NFS_STS, NFS_CHA = :NFS_CHA where NFS_COD = :NFS_COD"));
+        st.setParam(QStringLiteral("NFS_CHA"), chave);
+        st.setParam(QStringLiteral("NFS_TGN"), QString::number(cfem));
+        st.setParam(QStringLiteral("NFS_DHD"), agora);
+        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XML"), m_xmlAssinadoEPEC}});
+        guarda.commit();
+        m_cdsNota.Edit();
+        m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(QString::number(cfem));
+        m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->SetAsDateTime(agora);
+        m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(m_xmlAssinadoEPEC);
+        m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
+        m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
+        m_cdsNota.Post();
+        m_tagNota = 99;
+        return true;
+    }
+
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString xmlGuardado = texto("NFE_XML");
+    const bool guardadaEmContingencia = texto("NFS_TGN") == QLatin1String("2") && !xmlGuardado.trimmed().isEmpty();
+    const QString enviar = guardadaEmContingencia ? xmlGuardado : m_xmlNFe;
+    // Until the authority answers, the key sent holds the note's number.
+    if (!guardadaEmContingencia)
+        registraChavePendente(chave);
+    m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), enviar, false);
+    m_passo = QStringLiteral("Envio 2");
+    MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
+
+    const QString resposta = m_xmlNFe;
+    const int cStatLote = nfce::GetValorTag(QStringLiteral("cStat"), resposta).trimmed().toInt();
+    const QString xMotivoLote = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta);
+    // From the protocol on, so the look-ups find its elements and not the batch's.
+    const qsizetype inicioProtocolo = resposta.indexOf(QLatin1String("<protNFe"));
+    const QString protocolo = inicioProtocolo < 0 ? QString() : resposta.mid(inicioProtocolo);
+    int cStat = nfce::GetValorTag(QStringLiteral("cStat"), protocolo).trimmed().toInt();
+    const QString xMotivo = nfce::GetValorTag(QStringLiteral("xMotivo"), protocolo);
+    QString nProt = nfce::GetValorTag(QStringLiteral("nProt"), protocolo).trimmed();
+    const QDateTime recebimento =
+        dataHoraRecebimento(nfce::GetValorTag(QStringLiteral("dhRecbto"), protocolo.isEmpty() ? resposta : protocolo));
+    if (nProt.isEmpty() && cStatLote == 204) {
+        cStat = 204;
+        nProt = SomenteNumeros(xMotivoLote);
+    }
+    if (cStatLote == 0 && cStat == 0) {
+        // No lot answer at all (a fault, a page, a server error): the operator reads what came.
+        m_ocorrencias << nota + QStringLiteral("\nA SEFAZ não processou a NFC-e: ") + motivoSemRetornoNfce(resposta);
+        MostraStatus(QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
+        m_tagNota = 99;
+        return false;
+    }
+    MostraStatus(QStringLiteral("<--- ") + xMotivoLote);
+
+    const QString pasta = c.DiretorioXmlDestinatario();
+    // The batch as sent, so a later run can rebuild the recipient XML without sending again.
+    QString lote, logLote;
+    QString arx = texto("NFE_ARX").trimmed(), xrn = texto("NFE_XRN");
+    if (cStat == 100 || cStat == 204 || cStatLote == 204 || cStatLote == 539) {
+        const QString fim = chave + QStringLiteral("-env-sinc-lot.xml");
+        for (const QString &nome : QDir(pasta).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+            if (nome.endsWith(fim)) {
+                logLote = nome.left(100);
+                lote = leTexto(pasta + nome);
+                break;
+            }
+        }
+        if (!logLote.isEmpty()) {
+            TransactionGuard guarda(m_db);
+            gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), lote}, {QStringLiteral("NFE_ARX"), logLote}});
+            guarda.commit();
+            arx = logLote;
+            xrn = lote;
+        }
+    }
+
+    const QString arquivo = pasta + chave + QStringLiteral("-nfce.xml");
+    // The component builds the recipient XML from its send log and a situation query: its files
+    // are written again from the stored batch first, in case they were lost.
+    const auto recuperaDestinatario = [&] {
+        escreveTexto(pasta + chave, QStringLiteral("env-lot=") + arx);
+        escreveTexto(c.DiretorioLog() + arx, xrn);
+        try {
+            c.ConsultarNF(chave);
+        } catch (const PdvError &e) {
+            // The file stays missing and the steps below say why (a disputed digest leaves its
+            // file); the note keeps its batch for the next run.
+            qWarning("NFC-e %s: arquivo do destinatário não gerado: %s", qPrintable(chave), qPrintable(e.message()));
+        }
+    };
+    m_passo = QStringLiteral("Envio 16");
+    if (!QFile::exists(arquivo) && !arx.isEmpty())
+        recuperaDestinatario();
+
+    QString autorizado = leTexto(arquivo);
+    QString erro3;
+    if (autorizado.isEmpty() && (cStat == 100 || cStat == 150))
+        erro3 = QStringLiteral("Arquivo XML não encontrado: ") + arquivo;
+    // A file named after the key is not enough: its protocol must authorise this key.
+    if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
+        autorizado.clear();
+
+    // The authority processed a note whose digest differs from the batch kept: the kept batch
+    // takes the authority's digest and the recipient XML is asked for again.
+    m_passo = QStringLiteral("Envio 22");
+    const bool reparaDigest = autorizado.isEmpty() && (cStat == 204 || cStatLote == 539);
+    if (reparaDigest && reparaDigestLote(chave, xrn)) {
+        if (!arx.isEmpty())
+            recuperaDestinatario();
+        autorizado = leTexto(arquivo);
+        if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
+            autorizado.clear();
+        lote = xrn;
+    }
+    const bool autorizada = !autorizado.isEmpty();
+
+    if (autorizada) {
+        m_passo = QStringLiteral("23");
+        if (nProt.isEmpty())
+            nProt = nfce::GetValorTag(QStringLiteral("nProt"), autorizado, QStringLiteral("infProt")).trimmed();
+        TransactionGuard guarda(m_db);
+        FbStatement st(guarda.transaction(),
+                       QStringLiteral("update NOTAFISCAL   set NFS_CHA = :NFS_CHA,       NFS_TGN = :NFS_TGN,       NFS_DHD = :NFS_DHD,"
+                                      "       NFS_PTC = :NFS_PTC,       NFS_STS = :NFS_STS,       NFS_RCB = null  where NFS_COD = :NFS_COD  "));
+        st.setParam(QStringLiteral("NFS_CHA"), chave);
+        st.setParam(QStringLiteral("NFS_TGN"), QString::number(cfem));
+        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
+        st.setParam(QStringLiteral("NFS_PTC"), nProt);
+        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        gravaNotaFiscalNFe(guarda.transaction(),
+                           {{QStringLiteral("NFE_XRN"), lote}, {QStringLiteral("NFE_XML"), autorizado}, {QStringLiteral("NFE_ARX"), QString()}});
+        liberaChavePendente(guarda.transaction());
+        guarda.commit();
+        m_cdsNota.Edit();
+        m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(QString::number(cfem));
+        m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
+        m_cdsNota.FieldByName(QStringLiteral("NFE_ARX"))->SetAsString(QString());
+        m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
+        m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(autorizado);
+        m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
+        m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
+        m_cdsNota.Post();
+        m_tagNota = 99;
+        return true;
+    }
+
+    if (!reparaDigest)
+        m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4").arg(cStat).arg(xMotivo).arg(cStatLote).arg(erro3);
+    // Denial codes first: 205 also reads as a rejection, and a denied note must not be sent again.
+    if (TNFe::RetornaErroDenegada(cStat)) {
+        m_passo = QStringLiteral("31");
+        const QString denegada = leTexto(pasta + chave + QStringLiteral("-den.xml"));
+        if (denegada.isEmpty()) {
+            Messages::error(QStringLiteral("Xml da nota fiscal Denegada não encontrado, Favor verificar!"));
+            return false;
+        }
+        try {
+            TransactionGuard guarda(m_db);
+            gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), denegada}});
+            liberaChavePendente(guarda.transaction());
+            FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,"
+                                                                "        NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD "));
+            st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
+            st.setParam(QStringLiteral("NFS_PTC"), nProt);
+            st.setParam(QStringLiteral("NFS_CHA"), chave);
+            st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+            st.execute();
+            guarda.commit();
+        } catch (const PdvError &e) {
+            m_tagBotao = 8;
+            guardaErroXml(QStringLiteral(" Denegada "), denegada);
+            Messages::error(QStringLiteral("Erro : ") + e.message());
+        }
+    } else {
+        m_passo = QStringLiteral("98");
+        QString linha = nota + QStringLiteral("\nErro1: %1  %2\nErro2: %3  %4").arg(cStatLote).arg(xMotivoLote).arg(cStat).arg(xMotivo);
+        if (!erro3.isEmpty())
+            linha += QStringLiteral("\nErro3: ") + erro3;
+        m_ocorrencias << linha;
+        // A rejection answers for the key sent; a duplicate says a note of the number stands.
+        if (!duplicidade(cStat) && !duplicidade(cStatLote)) {
+            TransactionGuard guarda(m_db);
+            liberaChavePendente(guarda.transaction());
+            guarda.commit();
+        }
+    }
+    m_tagNota = 99;
+    return false;
+}
+
+// ---- the settling of a sent note ----------------------------------------------------------------
+
+namespace {
+
+// The text of an element of an authority's reply (any namespace), inside the first `pai` when
+// given; empty when the reply is not XML or lacks it.
+QString valorResposta(nfce::TzovNFCe &c, const QString &tag, const QString &xml, const QString &pai = {})
+{
+    if (!TzovVerUdidu::IsValidXml(xml))
+        return {};
+    return c.GetUtils().GetValueTag(tag, xml, pai).trimmed();
+}
+
+int codigoStatus(const QString &texto)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// What a receipt (or, without a receipt, the situation answer) says of the note's protocol.
+struct ProtocoloLido {
+    int cStatLote = 0;
+    QString xMotivoLote;
+    int cStat = 0;
+    QString xMotivo, nProt;
+    QDateTime recebimento;
+};
+
+} // namespace
+
+namespace {
+
+// The voided or cancelled number's reason, as the authority takes it (15 to 255 characters).
+const QString kJustificativaSubstituicao =
+    QStringLiteral("NFC-e sem resposta da SEFAZ no envio, substituida pela NFC-e emitida em contingencia");
+const QString kJustificativaInutilizacao =
+    QStringLiteral("NFC-e sem resposta da SEFAZ no envio, nao recebida; emitida em contingencia com outro numero");
+
+} // namespace
+
+void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
+{
+    if (formaEmissao() != 1)
+        return;
+    {
+        TransactionGuard leitura(m_db);
+        FbStatement st(leitura.transaction(),
+                       QStringLiteral("select first 1 1 from NFCECHAVEPENDENTE join NOTAFISCAL on NFS_COD = NCP_NFS "
+                                      "where NCP_SIT is null and NCP_NRO <> NFS_NRO"));
+        st.execute();
+        if (!st.next())
+            return;
+    }
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    struct Pendente {
+        QString chave, substituta, protocoloSubstituta, uf;
+        int numero = 0;
+        bool substitutaAutorizada = false;
+    };
+    QList<Pendente> pendentes;
+    {
+        TransactionGuard leitura(m_db);
+        // Keys whose note went on under another number, of the issuer the component signs for.
+        FbStatement st(
+            leitura.transaction(),
+            QStringLiteral("select NCP_CHA, NCP_NRO, NFS_CHA, NFS_STS, NFS_PTC, MUN_EST from NFCECHAVEPENDENTE "
+                           "join NOTAFISCAL on NFS_COD = NCP_NFS "
+                           "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
+                           "left outer join MUNICIPIO on MUN_COD = DOF_MUN "
+                           "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 7 for 14) = :CNPJ "
+                           "order by NCP_DTH"));
+        st.setParam(QStringLiteral("CNPJ"), SomenteNumeros(c.CNPJ()));
+        st.execute();
+        while (st.next()) {
+            Pendente p;
+            p.chave = st.value(0).toString().trimmed();
+            p.numero = st.value(1).toInt();
+            p.substituta = st.value(2).toString().trimmed();
+            p.protocoloSubstituta = st.value(4).toString().trimmed();
+            p.substitutaAutorizada = st.value(3).toString() == QLatin1String("3") && !p.protocoloSubstituta.isEmpty();
+            p.uf = st.value(5).toString().trimmed();
+            pendentes << p;
+        }
+    }
+    for (const Pendente &p : pendentes) {
+        const QString nota = QStringLiteral("Chave %1 (Num.: %2)").arg(p.chave).arg(p.numero);
+        try {
+            MostraStatus(QStringLiteral("---> Consultando a chave enviada sem resposta"));
+            const QString resposta =
+                m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarNF(p.chave)) : c.ConsultarNF(p.chave);
+            const int cStat =
+                codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
+            const QString xMotivo =
+                valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
+            if (cStat == 101 || cStat == 151) {
+                resolveChave(p.chave, QStringLiteral("C"), QString(), resposta);
+            } else if (autorizacao(cStat)) {
+                // Authorised after all: cancelled by substitution, which the authority takes only
+                // once the substitute is authorised.
+                if (!p.substitutaAutorizada)
+                    continue;
+                const QString nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+                MostraStatus(QStringLiteral("---> Cancelamento por substituição"));
+                const QString evento = c.CancelarNFSubstituicao(
+                    p.chave, nProt, kJustificativaSubstituicao,
+                    QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), 1,
+                    m_servicos.nfe ? m_servicos.nfe->GetFuso(p.uf) : QString(), p.chave.left(2),
+                    m_servicos.versaoPrograma, p.substituta, nfce::taEmpresaEmitente, QStringLiteral("1"));
+                const int cEvento =
+                    codigoStatus(valorResposta(c, QStringLiteral("cStat"), evento, QStringLiteral("infEvento")));
+                const QString mEvento =
+                    valorResposta(c, QStringLiteral("xMotivo"), evento, QStringLiteral("infEvento"));
+                // 573: the same event registered before (a run stopped before storing it); 218: cancelled.
+                if (cEvento == 135 || cEvento == 136 || cEvento == 155 || cEvento == 573 || cEvento == 218)
+                    resolveChave(p.chave, QStringLiteral("C"),
+                                 valorResposta(c, QStringLiteral("nProt"), evento, QStringLiteral("infEvento")),
+                                 evento);
+                else
+                    m_ocorrencias << nota
+                                         + QStringLiteral("\nCancelamento por substituição recusado: %1  %2")
+                                               .arg(cEvento)
+                                               .arg(mEvento);
+            } else if (cStat == 217) {
+                // Never received: the number is voided, so the series has no gap.
+                MostraStatus(QStringLiteral("---> Env. Inutilização"));
+                const QString retorno =
+                    c.InutilizarNF(QString(), p.chave.mid(2, 2), p.chave.mid(6, 14), QStringLiteral("65"),
+                                   QString::number(p.chave.mid(22, 3).toInt()), QString::number(p.numero),
+                                   QString::number(p.numero), kJustificativaInutilizacao);
+                const QString inut = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(retorno) : retorno;
+                const int cInut =
+                    codigoStatus(valorResposta(c, QStringLiteral("cStat"), inut, QStringLiteral("infInut")));
+                const QString mInut = valorResposta(c, QStringLiteral("xMotivo"), inut, QStringLiteral("infInut"));
+                if (cInut == 102 || cInut == 256 || cInut == 563)
+                    resolveChave(p.chave, QStringLiteral("I"),
+                                 valorResposta(c, QStringLiteral("nProt"), inut, QStringLiteral("infInut")), inut);
+                else
+                    m_ocorrencias << nota + QStringLiteral("\nInutilização recusada: %1  %2").arg(cInut).arg(mInut);
+            } else {
+                m_ocorrencias
+                    << nota
+                           + QStringLiteral("\nSituação da chave enviada sem resposta: %1  %2").arg(cStat).arg(xMotivo);
+            }
+        } catch (const nfce::EzovNFCeSemRespostaException &e) {
+            // The authority still silent: every key waits for the next run.
+            m_ocorrencias << nota + QStringLiteral("\nA SEFAZ não respondeu sobre a chave enviada: ") + e.message();
+            m_autoridadeSilenciosa = true;
+            break;
+        } catch (const PdvError &e) {
+            m_ocorrencias << nota + QStringLiteral("\nA chave enviada sem resposta não foi resolvida: ") + e.message();
+        }
+    }
+}
+
+void TMovNotaFiscalNFCeRules::resolveChave(const QString &chave, const QString &situacao, const QString &protocolo,
+                                           const QString &resposta)
+{
+    TransactionGuard guarda(m_db);
+    FbStatement st(guarda.transaction(),
+                   QStringLiteral("update NFCECHAVEPENDENTE set NCP_SIT = :SIT, NCP_PTC = :PTC, NCP_XML = :XML "
+                                  "where NCP_CHA = :CHA and NCP_SIT is null"));
+    st.setParam(QStringLiteral("SIT"), situacao);
+    st.setParam(QStringLiteral("PTC"), protocolo.isEmpty() ? QVariant() : QVariant(protocolo));
+    st.setParam(QStringLiteral("XML"), resposta);
+    st.setParam(QStringLiteral("CHA"), chave);
+    st.execute();
+    guarda.commit();
+    MostraStatus(situacao == QLatin1String("I")
+                     ? QStringLiteral("<--- Número da chave enviada sem resposta inutilizado")
+                     : QStringLiteral("<--- Chave enviada sem resposta cancelada por substituição"));
+}
+
+QString TMovNotaFiscalNFCeRules::xmlAutorizado() const
+{
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString chave = texto("NFS_CHA").trimmed();
+    if (chave.isEmpty())
+        return {};
+    const QString xml = leTexto(c.DiretorioXmlDestinatario() + chave + QStringLiteral("-nfce.xml"));
+    // A file named after the key counts only when its protocol authorises this very key.
+    return autorizaChave(xml, chave) ? xml : QString();
+}
+
+bool TMovNotaFiscalNFCeRules::reparaDigestLote(const QString &chave, QString &lote)
+{
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString erroDigest = leTexto(c.DiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave));
+    const QLatin1String frase("difere do digVal de processamento");
+    const qsizetype p = erroDigest.indexOf(frase);
+    const QString digestSefaz = p < 0 ? QString() : erroDigest.mid(p + 34).trimmed();
+    const qsizetype abre = lote.indexOf(QLatin1String("<DigestValue>"));
+    const qsizetype fecha = lote.indexOf(QLatin1String("</DigestValue>"));
+    if (digestSefaz.isEmpty() || abre < 0 || fecha <= abre + 13)
+        return false;
+    const QString antigo = lote.mid(abre + 13, fecha - abre - 13);
+    lote.replace(lote.indexOf(antigo, 0, Qt::CaseInsensitive), antigo.size(), digestSefaz);
+    {
+        TransactionGuard guarda(m_db);
+        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), lote}});
+        guarda.commit();
+    }
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFE_XRN"))->SetAsString(lote);
+    m_cdsNota.Post();
+    return true;
+}
+
+void TMovNotaFiscalNFCeRules::RecriaArquivosLote()
+{
+    if (formaEmissao() != 1)
+        return;
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString log = soNome(texto("NFE_ARX"));
+    if (log.isEmpty())
+        return;
+    // The column keeps the bare log name; the pointer line is the component's own form.
+    const QString pasta = c.DiretorioXmlDestinatario();
+    for (const char *campo : {"NFS_RCB", "NFS_CHA"}) {
+        const QString nome = soNome(texto(campo));
+        if (!nome.isEmpty())
+            escreveTexto(pasta + nome, QStringLiteral("env-lot=") + log);
+    }
+    const QString lote = c.DiretorioLog() + log;
+    QFile::remove(lote);
+    const QString xrn = texto("NFE_XRN");
+    if (!QFileInfo::exists(lote) && !xrn.trimmed().isEmpty())
+        escreveTexto(lote, xrn);
+}
+
+bool TMovNotaFiscalNFCeRules::gravaAutorizacao(const QString &nProt, const QDateTime &recebimento, const QString &xml,
+                                               const QString &marcador)
+{
+    const QString cfem = QString::number(formaEmissao());
+    try {
+        TransactionGuard guarda(m_db);
+        FbStatement st(guarda.transaction(),
+                       QStringLiteral("update NOTAFISCAL    set NFS_TGN = :NFS_TGN,        NFS_DHD = :NFS_DHD,        "
+                                      "NFS_PTC = :NFS_PTC,        NFS_STS = :NFS_STS   where NFS_COD = :NFS_COD  "));
+        st.setParam(QStringLiteral("NFS_TGN"), cfem);
+        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
+        st.setParam(QStringLiteral("NFS_PTC"), nProt);
+        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XML"), xml}});
+        liberaChavePendente(guarda.transaction());
+        guarda.commit();
+    } catch (const PdvError &e) {
+        m_tagBotao = 8;
+        guardaErroXml(QStringLiteral(" Linha ") + marcador, m_xmlNFe);
+        if (e.message().contains(QLatin1String("403 - Forbidden")))
+            Messages::information(QStringLiteral("Acessso negado a URL da receita, verifique sua internet e tente novamente!"));
+        else
+            Messages::error(QStringLiteral("Erro Linha: ") + marcador + QLatin1Char('\n') + e.message());
+        return false;
+    }
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(cfem);
+    if (recebimento.isValid())
+        m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->SetAsDateTime(recebimento);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
+    m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
+    m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(xml);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
+    m_cdsNota.Post();
+    m_tagNota = 99;
+    return true;
+}
+
+bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
+{
+    const int cfem = formaEmissao();
+    const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
+    if (cfem == 1 && mesmaForma && !texto("NFS_PTC").trimmed().isEmpty() && texto("NFS_STS") == QLatin1String("3"))
+        return true;
+    if (cfem == 2 && mesmaForma && !m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->IsNull())
+        return true;
+    MostraStatus(QStringLiteral("---> Consultando Recibo da NFC-e"));
+    MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
+
+    ProtocoloLido p;
+    QString autorizado;
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    if (cfem == 1) {
+        try {
+            const QString recibo = texto("NFS_RCB").trimmed();
+            // A note sent synchronously has no receipt: the situation answer carries its protocol.
+            QString resposta = m_respostaSituacao;
+            if (!recibo.isEmpty()) {
+                resposta = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo)) : c.ConsultarRecibo(recibo);
+                m_xmlNFe = resposta;
+                p.cStatLote = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsReciNFe")));
+                p.xMotivoLote = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsReciNFe"));
+            }
+            p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("infProt")));
+            p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("infProt"));
+            p.nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+            p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("infProt")));
+            if (recibo.isEmpty() && p.cStat == 0) {
+                p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
+                p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
+                p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("retConsSitNFe")));
+            }
+            if (p.nProt.isEmpty())
+                p.nProt = protocolo;
+        } catch (const PdvError &) {
+            m_tagBotao = 8;
+        }
+        try {
+            autorizado = xmlAutorizado();
+            if (autorizado.isEmpty() && !texto("NFE_XRN").trimmed().isEmpty()) {
+                c.ConsultarNF(texto("NFS_CHA").trimmed());
+                autorizado = xmlAutorizado();
+            }
+        } catch (const PdvError &) {
+            m_tagBotao = 8;
+        }
+    } else {
+        const QString resposta = m_xmlNFe;
+        p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta));
+        p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta);
+        p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRegEPEC"), resposta, QStringLiteral("infEPECReg")));
+        p.nProt = protocolo;
+        autorizado = m_xmlAssinadoEPEC;
+    }
+    MostraStatus(QStringLiteral("<--- ") + (p.xMotivoLote + QLatin1Char(' ') + p.xMotivo).trimmed());
+
+    bool autorizada = false;
+    if (cfem == 1)
+        autorizada = (!autorizado.isEmpty() && (autorizacao(p.cStat) || p.cStat == 204 || p.cStat == 635)) || p.cStatLote == 106;
+    else
+        autorizada = p.cStat == 125 || p.cStat == 150;
+    // No recipient XML because the authority holds the note under another digest: the kept batch
+    // takes the authority's digest and the component is asked again. An authorisation whose digest
+    // is disputed is repaired as a duplicate is, or it would never be stored.
+    QString xrn = texto("NFE_XRN");
+    if (cfem == 1 && !autorizada && autorizado.isEmpty() && (p.cStat == 204 || autorizacao(p.cStat))
+        && reparaDigestLote(texto("NFS_CHA").trimmed(), xrn)) {
+        RecriaArquivosLote();
+        try {
+            autorizado = xmlAutorizado();
+            if (autorizado.isEmpty() && !xrn.trimmed().isEmpty()) {
+                c.ConsultarNF(texto("NFS_CHA").trimmed());
+                autorizado = xmlAutorizado();
+            }
+        } catch (const PdvError &) {
+            m_tagBotao = 8;
+        }
+        autorizada = !autorizado.isEmpty();
+    }
+    // A lot answer of 106 without the authorised file gives nothing to store.
+    if (autorizada && autorizado.isEmpty())
+        autorizada = false;
+    if (!autorizada) {
+        const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+        m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4").arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
+        return false;
+    }
+    if (!p.recebimento.isValid() && cfem == 2)
+        p.recebimento = QDateTime::currentDateTime();
+    return gravaAutorizacao(p.nProt, p.recebimento, autorizado, QStringLiteral("Recibo"));
+}
+
+void TMovNotaFiscalNFCeRules::entregaAutorizada()
+{
+    NfceEmissaoServicos &e = *m_servicos.emissao;
+    if (m_imprime)
+        e.ImprimeDanfce(*this);
+    const Propriedades prop(m_prop);
+    if (m_servicos.email && m_servicos.acesso && m_servicos.consulta
+        && m_servicos.email->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), *m_servicos.acesso, *m_servicos.consulta)) {
+        if (!e.EnviaEmailNFCe(*this))
+            m_tagBotao = 8;
+    }
+    e.EnviaWhatsAppNFCe(*this);
+    TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, texto("NFS_COD").toInt(), prop.inteiro(QStringLiteral("PRS_CAMB")));
+}
+
+bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
+{
+    const TIniFile config(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+    const int tipoImpressao = config.ReadInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFCE_ItemIndex"), 0);
+    const TIniFile local(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+    QString impressora = local.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("CBLocalImpressaoNFCE_Text"), QString()).trimmed();
+    if (impressora.isEmpty())
+        impressora = local.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("CBLocalImpressao_Text"), QString()).trimmed();
+    QString xml = texto("NFE_XML");
+
+    if (m_origem != QLatin1String("2")) {
+        // The stores of the run wrote the note to the database: print what was stored. The marks
+        // of the notes still to run survive the re-reading.
+        releListaNotas(m_cdsNota, [this] {
+            if (m_epec)
+                FiltraSelecao();
+        });
+        if (!texto("NFE_XML").isEmpty())
+            xml = texto("NFE_XML");
+    }
+
+    const Propriedades prop(m_prop);
+    const int cfem = formaEmissao();
+    const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
+    if (mesmaForma && xml.isEmpty() && (cfem == 2 || (cfem == 1 && texto("NFS_PTC").isEmpty())))
+        return true;
+
+    try {
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        nfce::TDanfceSettings &d = c.DanfceSettings();
+        d.SetParamsAvancados(QStringLiteral("ValorRecebido=") + FormatarDecimalPonto(2, m_cdsNota.FieldByName(QStringLiteral("NFS_TON"))->AsCurrency()));
+        MostraStatus(QStringLiteral("---> Imprimindo DANFE"));
+        const QString modelo = prop.inteiro(QStringLiteral("PRS_CDAM")) == 1 ? d.ModeloDanfce() : d.ModeloDanfceMensagemEletronica();
+        if (tipoImpressao == 1)
+            c.VisualizarDanfce(QStringLiteral("1"), xml, modelo);
+        else
+            // Without a configured printer the empty name is the system's current printer.
+            c.ImprimirDanfce(QStringLiteral("1"), xml, modelo, impressora);
+    } catch (const PdvError &e) {
+        m_tagBotao = 8;
+        MostraStatus(QStringLiteral("<--- Falha na Impressão do DANFE "));
+        Messages::error(QStringLiteral("Erro: \n") + e.message());
+        throw;
+    }
+    MostraStatus(QStringLiteral("<--- Impressão do DANFE OK"));
+    return true;
+}
+
+bool TMovNotaFiscalNFCeRules::EnviaEmailNFCe()
+{
+    if (!m_servicos.componente)
+        PDV_SERVICO_AUSENTE("componente da NFC-e");
+    return TEmailNfe::EnviaEmailNFCe(m_db, m_prop, *m_servicos.componente, texto("NFS_COD").toInt(),
+                                     [this](const QString &t) { MostraStatus(t); }, true);
+}
+
+void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
+{
+    if (texto("NFE_XML").isEmpty())
+        throw PdvError(QStringLiteral("XML da nota não informado!"));
+    TControllerApiWhatsApp controle;
+    const QString pdf = TSistema::GetInstance()->GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
+    try {
+        const QString contrato = contratoInstalacao();
+        const QString dominio = configuracaoInstalacao(QStringLiteral("WHATSAPP_DOMINIO_FABRICANTE")).trimmed();
+        const QString marcador = configuracaoInstalacao(QStringLiteral("WHATSAPP_MARCADOR_CONTRATO_INTERNO"), QStringLiteral("2000"));
+        if (!dominio.isEmpty() && QHostInfo::localDomainName().compare(dominio, Qt::CaseInsensitive) == 0 && !contrato.contains(marcador))
+            throw PdvError(QStringLiteral("Não faz envio automático no domínio da Zelto!"));
+
+        const TIniFile local(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+        const QString tipo = local.ReadString(QStringLiteral("WhatsApp"), QStringLiteral("CbxTipoEnvioAutomatico_ItemIndex"), QStringLiteral("0")).trimmed();
+        const QString apelido = local.ReadString(QStringLiteral("WhatsApp"), QStringLiteral("CbxPadraoNotaFiscal_Text"), QString()).trimmed();
+        if (tipo == QLatin1String("0"))
+            throw PdvError(QStringLiteral("Configurado para não fazer o envio automático!"));
+        if (tipo == QLatin1String("2") && apelido.isEmpty())
+            throw PdvError(QStringLiteral("Instancia padrão não definida nas configurações"));
+
+        TParametros p;
+        p.FConexao = &m_db;
+        p.FFilial = Propriedades(m_prop).inteiro(QStringLiteral("PRS_COD"));
+        p.FContrato = contrato;
+        p.FDocumento = 2;
+        p.FSistema = QStringLiteral("VIDURID");
+        p.FModulo = 99;
+        if (!controle.ValidaDocumento(p))
+            return;
+        const QStringList instancias = controle.getDocumentosInstancia(p).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (instancias.isEmpty())
+            throw PdvError(QStringLiteral("Não existem Instancias do WhatsApp cadastradas para essa filial"));
+        QString instancia;
+        if (tipo == QLatin1String("1") && m_servicos.escolheInstanciaWhatsApp) {
+            // The operator picks the instance in the chooser; leaving it sends nothing.
+            instancia = m_servicos.escolheInstanciaWhatsApp(instancias);
+            if (!instancias.contains(instancia))
+                return;
+        } else if (tipo == QLatin1String("1")) {
+            // The operator picks the instance; leaving the choice or naming none of them sends nothing.
+            InputRequest pedido;
+            pedido.caption = QStringLiteral("Instâncias do WhatsApp");
+            pedido.prompt = instancias.join(QStringLiteral(", "));
+            pedido.defaultText = instancias.first();
+            const InputReply escolha = Messages::input(pedido);
+            if (!escolha.accepted || !instancias.contains(escolha.text.trimmed()))
+                return;
+            instancia = escolha.text.trimmed();
+        } else if (tipo == QLatin1String("2")) {
+            for (const QString &i : instancias)
+                if (TControllerApiWhatsApp::getApelidoInstancia(p, i) == apelido) {
+                    instancia = i;
+                    break;
+                }
+            if (instancia.isEmpty())
+                throw PdvError(QStringLiteral("Instancia padrão não definida nas configurações"));
+        } else {
+            instancia = instancias.first();
+        }
+
+        QString ddd, celular;
+        {
+            FbTransaction t(m_db);
+            FbStatement st(t, QStringLiteral("select CLI_DDC, CLI_CEL from CLIENTE where CLI_TIP = :CLI_TIP and CLI_INF = :CLI_INF"));
+            st.setParam(QStringLiteral("CLI_TIP"), texto("NFS_TPC"));
+            st.setParam(QStringLiteral("CLI_INF"), texto("NFS_INC"));
+            st.execute();
+            const bool achou = st.next();
+            if (achou) {
+                ddd = st.value(0).toString().trimmed();
+                celular = st.value(1).toString().trimmed();
+            }
+            st.close();
+            t.commit();
+            if (!achou)
+                throw PdvError(QStringLiteral("Cliente não encontrado na base de dados"));
+        }
+        const TZeltoApiWhatsApp &api = controle.api();
+        const QStringList contatos = api.ValidaNumeros(instancia, contrato, (QStringLiteral("55") + ddd + celular).split(QLatin1Char(',')));
+        if (contatos.isEmpty())
+            throw PdvError(QStringLiteral("Telefone do cliente não é valido"));
+
+        if (m_servicos.componente) {
+            FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
+            const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), QString());
+            if (!r.ok())
+                throw PdvError(r.message());
+        }
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        QFile::remove(pdf);
+        c.ExportarDanfce(QStringLiteral("1"), texto("NFE_XML"), c.DanfceSettings().ModeloDanfce(), 1, pdf);
+
+        TVOWhatsAppMontaMensagem m;
+        const QString data = m_cdsNota.FieldByName(QStringLiteral("NFS_DTE"))->AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        m.FArquivoEmissao = data;
+        m.FArquivoVencimento = data;
+        m.FContrato = contrato;
+        m.FOrigem = QStringLiteral("vidurid");
+        m.FTipoCampanha = QStringLiteral("whatsapp");
+        m.FTipoDocumento = 2;
+        m.FContatos = contatos;
+        m.FNomeInstancia = instancia;
+        if (QFileInfo::exists(pdf))
+            m.FArquivo = QFileInfo(pdf).absoluteFilePath();
+        if (m.FArquivo.isEmpty())
+            throw PdvError(QStringLiteral("Não foi possível gerar PDF"));
+        // An empty text is a send the hub refused (it said so): nothing to log as sent.
+        const bool enviada = !api.MontaMensagem(m).isEmpty();
+        QFile::remove(pdf);
+        if (enviada) {
+            controle.AddLog(
+                QStringLiteral("NFC-e %1 enviada para %2").arg(texto("NFS_NRO"), contatos.join(QLatin1Char(','))),
+                true);
+            controle.SaveLog();
+        }
+    } catch (const std::exception &e) {
+        // Nothing reaches the cashier: the attempt is in the WhatsApp log and the run goes on.
+        QFile::remove(pdf);
+        controle.AddLog(errorText(e), false);
+        try {
+            controle.SaveLog();
+        } catch (const std::exception &) {
+            // The log file itself cannot be written; the run goes on without it.
+        }
+    }
+}
+
+void TMovNotaFiscalNFCeRules::gravaSituacao(const QString &status, bool limpaChave)
+{
+    TransactionGuard guarda(m_db);
+    FbStatement st(guarda.transaction(),
+                   limpaChave ? QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,        "
+                                               "NFS_RCB = :NFS_RCB,        NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD ")
+                              : QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS  where NFS_COD = :NFS_COD "));
+    st.setParam(QStringLiteral("NFS_STS"), status);
+    if (limpaChave) {
+        st.setParam(QStringLiteral("NFS_PTC"), QVariant());
+        st.setParam(QStringLiteral("NFS_RCB"), QVariant());
+        st.setParam(QStringLiteral("NFS_CHA"), QVariant());
+    }
+    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+    st.execute();
+    if (limpaChave)
+        liberaChavePendente(guarda.transaction());
+    guarda.commit();
+}
+
+void TMovNotaFiscalNFCeRules::gravaDenegacao(const QString &nProt, const QString &xml)
+{
+    TransactionGuard guarda(m_db);
+    gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), xml.isEmpty() ? QVariant() : QVariant(xml)}});
+    liberaChavePendente(guarda.transaction());
+    FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC   "
+                                                        "where NFS_COD = :NFS_COD "));
+    st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
+    st.setParam(QStringLiteral("NFS_PTC"), nProt);
+    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+    st.execute();
+    guarda.commit();
+}
+
+void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
+{
+    const Propriedades prop(m_prop);
+    const int cfem = formaEmissao();
+    const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
+    const bool guardada = texto("NFS_STS") == QLatin1String("3") && !texto("NFE_XML").trimmed().isEmpty();
+    m_situacao = 0;
+    m_respostaSituacao.clear();
+    QString xMotivo, nProt;
+
+    if (cfem == 2) {
+        if (mesmaForma && guardada)
+            m_situacao = 125;
+    } else if (mesmaForma && guardada && !texto("NFS_PTC").trimmed().isEmpty()) {
+        m_situacao = 100;
+    } else {
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        const int tentativas = prop.inteiro(QStringLiteral("PRS_ITEC"));
+        for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
+            if (tentativa > 1)
+                esperaConsultaNfce(1000);
+            const QString resposta = c.ConsultarNF(chave);
+            m_respostaSituacao = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(resposta) : resposta;
+            m_situacao = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_respostaSituacao, QStringLiteral("retConsSitNFe")));
+            xMotivo = valorResposta(c, QStringLiteral("xMotivo"), m_respostaSituacao, QStringLiteral("retConsSitNFe"));
+            nProt = valorResposta(c, QStringLiteral("nProt"), m_respostaSituacao, QStringLiteral("infProt"));
+            if (TNFe::RetornaErro(m_situacao, TNFe::SistemaPdv) || TNFe::RetornaErroDenegada(m_situacao) || autorizacao(m_situacao))
+                break;
+        }
+    }
+
+    if (autorizacao(m_situacao) || m_situacao == 125) {
+        if (ConsultaReciboNFCe(nProt))
+            entregaAutorizada();
+        return;
+    }
+    // Denials first: 205 is in both sets, and a denied note must never be reset and sent again.
+    if (TNFe::RetornaErroDenegada(m_situacao)) {
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        QString resposta = m_respostaSituacao;
+        const QString recibo = texto("NFS_RCB").trimmed();
+        QString denegada;
+        try {
+            if (!recibo.isEmpty()) {
+                resposta = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo)) : c.ConsultarRecibo(recibo);
+                m_xmlNFe = resposta;
+            }
+            if (cfem == 1) {
+                const QString n = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+                if (!n.isEmpty())
+                    nProt = n;
+                denegada = leTexto(c.DiretorioXmlDestinatario() + soNome(chave) + QStringLiteral("-den.xml"));
+            }
+            gravaDenegacao(nProt, denegada);
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("7"));
+            m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
+            m_cdsNota.Post();
+        } catch (const PdvError &e) {
+            guardaErroXml(QStringLiteral(" Denegada "), m_xmlNFe);
+            Messages::error(QStringLiteral("Erro : ") + e.message());
+        }
+        return;
+    }
+    if (!TNFe::RetornaErro(m_situacao, TNFe::SistemaPdv))
+        return;
+
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    RecriaArquivosLote();
+    ProtocoloLido p;
+    QString autorizado;
+    bool armazenada = false, disputada = false;
+    try {
+        const QString recibo = texto("NFS_RCB").trimmed();
+        if (!recibo.isEmpty()) {
+            m_xmlNFe = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo)) : c.ConsultarRecibo(recibo);
+            if (cfem == 1) {
+                p.cStatLote = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_xmlNFe, QStringLiteral("retConsReciNFe")));
+                p.xMotivoLote = valorResposta(c, QStringLiteral("xMotivo"), m_xmlNFe, QStringLiteral("retConsReciNFe"));
+                p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_xmlNFe, QStringLiteral("infProt")));
+                p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), m_xmlNFe, QStringLiteral("infProt"));
+                p.nProt = valorResposta(c, QStringLiteral("nProt"), m_xmlNFe, QStringLiteral("infProt"));
+                p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), m_xmlNFe, QStringLiteral("infProt")));
+            }
+        }
+        autorizado = xmlAutorizado();
+        QString xrn = texto("NFE_XRN");
+        if (cfem == 1 && autorizacao(p.cStat) && autorizado.isEmpty() && reparaDigestLote(chave, xrn)) {
+            // The receipt authorises the note under the digest the authority names: with the kept
+            // batch repaired the component builds the recipient XML from the receipt again.
+            disputada = true;
+            RecriaArquivosLote();
+            try {
+                c.ConsultarRecibo(recibo);
+            } catch (const PdvError &e) {
+                qWarning("NFC-e %s: arquivo do destinatário não gerado: %s", qPrintable(chave), qPrintable(e.message()));
+            }
+            autorizado = xmlAutorizado();
+        }
+        if (autorizacao(p.cStat) && !autorizado.isEmpty()) {
+            // The authorisation found through the receipt is stored and delivered as any other.
+            armazenada = gravaAutorizacao(p.nProt, p.recebimento, autorizado, QStringLiteral("Situacao"));
+        } else if (disputada) {
+            // Authorised by the authority: going back to typing would send it again under a new key.
+        } else if (m_situacao == 656) {
+            gravaSituacao(QStringLiteral("6"), false);
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("6"));
+            m_cdsNota.Post();
+        } else {
+            gravaSituacao(QStringLiteral("1"), true);
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("1"));
+            for (const char *campo : {"NFS_PTC", "NFS_RCB", "NFS_CHA"})
+                m_cdsNota.FieldByName(QLatin1String(campo))->Clear();
+            m_cdsNota.Post();
+        }
+    } catch (const PdvError &e) {
+        guardaErroXml(QStringLiteral(" Denegada "), m_xmlNFe);
+        Messages::error(QStringLiteral("Erro : ") + e.message());
+    }
+    if (armazenada) {
+        entregaAutorizada();
+        return;
+    }
+    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2 --> Erro2: %3  %4   --> Erro3: %5  %6")
+                                .arg(m_situacao).arg(xMotivo).arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
+}
+
+bool TMovNotaFiscalNFCeRules::PreveDanfe()
+{
+    if (!PodeExecutar())
+        return false;
+    // A note never sent has no protocol: the certificate must still be good to sign it.
+    if (texto("NFS_PTC").trimmed().isEmpty() && !VerificaCertificadoNota())
+        return false;
+    if (!m_servicos.emissao)
+        PDV_SERVICO_AUSENTE("emissão da NFC-e");
+    MostraStatus(QString());
+    m_ocorrencias.clear();
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString modelo = c.DanfceSettings().ModeloDanfce();
+    if (!GeraXmlNFCe() || !m_servicos.emissao->AssinaNFCe(*this))
+        return false;
+    // In offline contingency the console holds the signed event: the preview is of the note itself.
+    c.PreverDanfce(m_xmlAssinadoEPEC.isEmpty() ? m_xmlNFe : m_xmlAssinadoEPEC, modelo);
+    return true;
+}

@@ -1,0 +1,966 @@
+#include "movnotafiscalnfe_console.h"
+
+#include <fiscal/notas/certificado.h>
+#include <fiscal/notas/emailnfe.h>
+#include <fiscal/notas/nfe.h>
+#include <fiscal/notas/notafiscalxml_p.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
+#include <fiscal/paf/movregistrospafecf_rules.h>
+
+#include <cloud/envioxmlcloud.h>
+#include <core/dm.h>
+#include <core/dm_fiscalconfig.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/messages.h>
+#include <core/sistema.h>
+#include <core/sqlquery.h>
+#include <core/textutils.h>
+#include <core/transactionguard.h>
+#include <kit/nfce/zovnfceutils.h>
+#include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfeutils.h>
+#include <platform/fiscalxml/zovverudidu.h>
+#include <platform/pdverror.h>
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+
+NfeConsoleServicos NfeConsoleServicos::doModulo(TFrmDM &dm)
+{
+    NfeConsoleServicos s;
+    s.componente = dynamic_cast<nfe::TzovNFe *>(dm.zovNFe());
+    s.nota = NfeNotaServicos::doModulo(dm);
+    s.certificado = dm.Certificado();
+    s.email = dm.Email();
+    s.acesso = &dm.QryAcesso();
+    s.consulta = &dm.QryPesGeral();
+    s.ecf = dm.ECF();
+    s.serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
+    return s;
+}
+
+namespace {
+
+QString colunasListaNFe()
+{
+    return QStringLiteral(
+        "select Cast('S' as Varchar(1)) as SELECAO, "
+        "Cast(Case NFS_STS when '1' then 'Digitação' when '2' then 'Rejeitada' when '3' then 'Autorizada' "
+        "when '4' then 'Cancelado' when '5' then 'Inutilizada' when '6' then 'Lote Em Processamento' "
+        "when '7' then 'Denegada' else '' end as Varchar(30)) as STATUS, "
+        "DOF_MOD, NFS_SER, NFS_DTE, NFS_NRO, NFS_CHA, NFS_RCB, NFS_PTC, NFS_COD, NFS_SUB, NFS_TON, NFS_PLC, "
+        "NFS_TIN, NFS_PUF, NFS_TUF, DOFMUN.MUN_EST as DOF_MUN_EST, CLIMUN.MUN_EST, CLIMUN.MUN_IBG, CLIMUN.MUN_NOM, "
+        "(select count(*) from NOTAFISCALITENS where NFI_NFS = NFS_COD and coalesce(NFI_UND, '') = '') as PRO_UND, "
+        "NFS_TNM, NFS_TCN, NFE_XML, NFS_DHD, NFS_TGN, NFS_STS, NFS_TPC, NFS_INC, CLI.CLI_INE, CLI.CLI_RAZ, "
+        "CLI.CLI_BAI, CLI.CLI_EMA, CLI.CLI_END, CLI.CLI_NRO, CLI.CLI_PAS, DOF_RAZ, DOF_COD, DOF_INF, DOF_LGM, "
+        "NFE_ARX, NFE_XRN, DOF_TPC, DOF_DTV, NFS_SEN, NFS_FPN "
+        "from NOTAFISCAL NF left outer join DOCUMENTOFISCAL DOF on DOF_COD = NF.NFS_DOF "
+        "left outer join MUNICIPIO DOFMUN on DOFMUN.MUN_COD = DOF.DOF_MUN "
+        "left outer join CLIENTE CLI on CLI_TIP = NF.NFS_TPC and CLI_INF = NF.NFS_INC "
+        "left outer join MUNICIPIO CLIMUN on CLIMUN.MUN_COD = CLI.CLI_MUN "
+        "left outer join NOTAFISCALNFE on NFE_NFS = NFS_COD ");
+}
+
+int codigo(const QString &texto)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// The text after the first `marca` (and the character after it), as the reply pickers read it.
+QString depoisDe(const QString &xml, const QString &marca)
+{
+    const qsizetype i = xml.indexOf(marca);
+    return i < 0 ? QString() : xml.mid(i + marca.size() + 1);
+}
+
+// A child of the first `pai` element, whatever attributes (namespace, Id) its start tag carries.
+QString filho(const QString &pai, const QString &tag, const QString &xml)
+{
+    const qsizetype i = xml.indexOf(QLatin1Char('<') + pai);
+    return i < 0 ? QString() : nfce::GetValorTag(tag, xml.mid(i));
+}
+
+nfe::TzovNFe &componente(nfe::TzovNFe *c)
+{
+    if (!c)
+        PDV_SERVICO_AUSENTE("componente da NF-e");
+    return *c;
+}
+
+// A pause between two situation queries that keeps the screen painting but takes no input.
+void espera(int ms)
+{
+    QEventLoop laco;
+    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+    laco.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+using namespace notafiscalxml;
+
+TMovNotaFiscalNFeConsole::TMovNotaFiscalNFeConsole(FbDatabase &conexao, const TClientDataSet &propriedade,
+                                                   const NfeConsoleServicos &servicos, const QString &origem,
+                                                   const QString &codigo, bool epec, QObject *parent)
+    : QObject(parent),
+      m_db(conexao),
+      m_prop(propriedade),
+      m_servicos(servicos),
+      m_origem(origem),
+      m_codigo(codigo),
+      m_epec(epec),
+      m_dspNota(conexao)
+{
+    m_dspNota.SetTableName(QStringLiteral("NOTAFISCAL"));
+    m_dspNota.SetUpdateMode(upWhereKeyOnly);
+    m_cdsNota.SetProvider(&m_dspNota);
+}
+
+TMovNotaFiscalNFeConsole::~TMovNotaFiscalNFeConsole() = default;
+
+int TMovNotaFiscalNFeConsole::afen() const
+{
+    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_AFEN"));
+}
+
+QString TMovNotaFiscalNFeConsole::texto(const char *campo) const
+{
+    const TField *f = m_cdsNota.Active() ? m_cdsNota.FindField(QLatin1String(campo)) : nullptr;
+    return f ? f->AsString() : QString();
+}
+
+QString TMovNotaFiscalNFeConsole::SqlEntrada() const
+{
+    return colunasListaNFe();
+}
+
+QString TMovNotaFiscalNFeConsole::ClausulaWhere() const
+{
+    QString where = QStringLiteral("Where DOF_MOD = 55   and NFS_SIT = 'A' ");
+    static const QStringList origensNota = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                            QStringLiteral("4"), QStringLiteral("5")};
+    if (m_epec) {
+        where += QStringLiteral(" and (NFS_STS in ('1','2','3','6') and NFS_TGN = '2') ");
+    } else if (origensNota.contains(m_origem)) {
+        // The code is the program's own note code: only its digits go into the text.
+        where += QStringLiteral(" and NFS_COD = ") + QString::number(m_codigo.trimmed().toLongLong());
+        if (afen() == 2)
+            where += QStringLiteral(" and ((NFS_STS in ('1','2','3','6') and NFS_TGN = '2') or "
+                                    "     (NFS_STS in ('1','2','6') and NFS_TGN = '1')) ");
+    }
+    return where;
+}
+
+QString TMovNotaFiscalNFeConsole::Titulo() const
+{
+    return afen() == 2 ? QStringLiteral("Geração e Impressão da NF-e em Contingência EPEC")
+                       : QStringLiteral("Geração e Impressão da NF-e");
+}
+
+bool TMovNotaFiscalNFeConsole::ProtocoloVisivel() const
+{
+    return afen() == 1;
+}
+
+bool TMovNotaFiscalNFeConsole::DestacaLinhaAtual() const
+{
+    const TField *f = m_prop.Active() ? m_prop.FindField(QStringLiteral("PRS_GSCL")) : nullptr;
+    return f && f->AsString().trimmed() == QLatin1String("S");
+}
+
+void TMovNotaFiscalNFeConsole::AbreLista()
+{
+    m_ocorrencias.clear();
+    if (m_origem == QLatin1String("99"))
+        return;
+    abreListaNotas(m_cdsNota, m_dspNota, SqlEntrada() + ClausulaWhere() + QStringLiteral(" order by 6 "));
+    if (m_cdsNota.IsEmpty() || !m_servicos.componente)
+        return;
+    FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
+    const LoadConfigResult r =
+        config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
+    if (!r.ok()) {
+        // Without a configured component no note may be run: the list goes with the refusal.
+        m_cdsNota.Close();
+        throw PdvError(r.message());
+    }
+}
+
+void TMovNotaFiscalNFeConsole::AlternaSelecao()
+{
+    if (!m_cdsNota.Active() || m_cdsNota.RecordCount() <= 1)
+        return;
+    const bool marcado = texto("SELECAO") == QLatin1String("S");
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcado ? QString() : QStringLiteral("S"));
+    m_cdsNota.Post();
+}
+
+void TMovNotaFiscalNFeConsole::MarcaTodos(bool marcar)
+{
+    marcaTodasNotas(m_cdsNota, marcar);
+}
+
+bool TMovNotaFiscalNFeConsole::IniciaAutomaticamente() const
+{
+    if (!m_ocorrencias.isEmpty())
+        return false;
+    return m_origem != QLatin1String("1") && m_origem != QLatin1String("2") && m_origem != QLatin1String("5");
+}
+
+QString TMovNotaFiscalNFeConsole::Nota(const QString &serie, const QString &subSerie, const QString &numero)
+{
+    QString t;
+    if (!serie.trimmed().isEmpty())
+        t += QStringLiteral("Série.: ") + serie.trimmed();
+    if (!subSerie.trimmed().isEmpty())
+        t += QStringLiteral("   Sub Série.: ") + subSerie.trimmed();
+    if (!numero.trimmed().isEmpty())
+        t += QStringLiteral("   Num.: ") + numero.trimmed();
+    return t;
+}
+
+QString TMovNotaFiscalNFeConsole::notaAtual() const
+{
+    return Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+}
+
+QDateTime TMovNotaFiscalNFeConsole::DataHoraResposta(const QString &t)
+{
+    return QDateTime::fromString(SomenteNumeros(t).left(14), QStringLiteral("yyyyMMddHHmmss"));
+}
+
+bool TMovNotaFiscalNFeConsole::enviadaAntes() const
+{
+    return texto("NFS_TGN") == QString::number(afen())
+           && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
+}
+
+bool TMovNotaFiscalNFeConsole::PodeExecutar()
+{
+    if (!m_cdsNota.Active())
+        return false;
+    if (texto("NFS_STS") == QLatin1String("7")) {
+        Messages::information(QStringLiteral("Não é permitido imprimir Nota fiscal Denegada, Favor Verificar!"));
+        return false;
+    }
+    return true;
+}
+
+TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
+{
+    if (!PodeExecutar())
+        return FimExecucao::Recusada;
+    mostra(QString());
+    m_tagBotao = 99;
+    if (!m_cdsNota.IsEmpty()
+        && !(texto("NFS_TGN") == QString::number(afen()) && !texto("NFS_PTC").trimmed().isEmpty())) {
+        if (!m_servicos.certificado)
+            PDV_SERVICO_AUSENTE("certificado digital");
+        nfe::TzovNFe &c = componente(m_servicos.componente);
+        QDate validade = m_cdsNota.FieldByName(QStringLiteral("DOF_DTV"))->AsDateTime().date();
+        if (!validade.isValid() || validade <= QDate(1899, 12, 30))
+            validade = c.GetVencimentoCertificado().date();
+        if (!m_servicos.certificado->VerificaCertificado(c, m_db, afen(), texto("DOF_COD").toInt(), validade,
+                                                         texto("DOF_TPC").toInt()))
+            return FimExecucao::Recusada;
+    }
+    m_ocorrencias.clear();
+    for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
+        m_tagNota = 0;
+        if (texto("SELECAO") != QLatin1String("S"))
+            continue;
+        if (GeraXmlNFe() && AssinaXmlNFe() && ValidaXmlNFe() && EnviaNFe())
+            ConsultaNFe(texto("NFS_CHA"));
+        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3") && texto("NFS_SEN") == QLatin1String("S"))
+            registraPagamentos();
+    }
+    m_cdsNota.CancelUpdates();
+    m_cdsNota.Refresh();
+    m_tagBotao = 8;
+    if (texto("NFS_STS") == QLatin1String("7"))
+        TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsDenegada, texto("NFS_COD").toInt(),
+                                    Propriedades(m_prop).inteiro(QStringLiteral("PRS_AAMB")));
+    return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;
+}
+
+void TMovNotaFiscalNFeConsole::registraPagamentos()
+{
+    if (!m_servicos.ecf)
+        PDV_SERVICO_AUSENTE("registro de pagamentos");
+    TransactionGuard guarda(m_db);
+    FbStatement st(
+        guarda.transaction(),
+        QStringLiteral("select MOP_FPA, MOP_TCT, MOP_VLR, MOV_DTE, NFS_DHD, NFS_TON, NFS_FPN from NOTAFISCAL "
+                       "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
+                       "left outer join MOVIMENTOPARCELAS on MOP_MOV = NFS_MOV "
+                       "where NFS_COD = :NFS_COD"));
+    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+    st.execute();
+    PafRegisters paf(guarda.transaction(), *m_servicos.ecf, m_servicos.serieEcf);
+    while (st.next()) {
+        const int fpa = st.value(0).toInt();
+        if (fpa != 0) {
+            const int forma = fpa == 3 ? st.value(1).toInt() : (fpa >= 4 && fpa <= 8) ? 4 : fpa;
+            paf.RelatorioA02(st.value(3).toDate(), forma, 3, Currency::fromVariant(st.value(2)));
+            continue;
+        }
+        // A note not made from a sale pays by its payment form's name.
+        const QString nome = st.value(6).toString().trimmed().toUpper();
+        const int forma = nome == QLatin1String("CHEQUE") ? 2 : nome == QLatin1String("CARTAO") ? 10 : 1;
+        paf.RelatorioA02(st.value(4).toDateTime().date(), forma, 3, Currency::fromVariant(st.value(5)));
+    }
+    guarda.commit();
+}
+
+bool TMovNotaFiscalNFeConsole::GeraXmlNFe()
+{
+    TMovNotaFiscalNFeRules regras(m_db, m_prop, m_servicos.nota, texto("NFS_COD").toInt(), m_layoutDanfe);
+    connect(&regras, &TMovNotaFiscalNFeRules::statusChanged, this, &TMovNotaFiscalNFeConsole::statusChanged);
+    connect(&regras, &TMovNotaFiscalNFeRules::erro, this, [](const QString &t) { Messages::error(t); });
+    try {
+        if (!regras.GeraXmlNFe())
+            return false;
+    } catch (...) {
+        m_tagBotao = 8;
+        throw;
+    }
+    if (regras.XmlNFe().isEmpty())
+        return true; // sent before: the later steps settle it
+    m_xmlNFe = regras.XmlNFe();
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(regras.Chave());
+    m_cdsNota.Post();
+    return true;
+}
+
+bool TMovNotaFiscalNFeConsole::AssinaXmlNFe()
+{
+    const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && afen() == 1
+                              && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
+    if (enviadaAntes() || epecEmNormal)
+        return true;
+    mostra(QStringLiteral("---> Início do Processo de Assinatura Digital"));
+    try {
+        nfe::TzovNFe &c = componente(m_servicos.componente);
+        m_xmlAssinadoEPEC.clear();
+        m_xmlNFe = c.AssinarNota(m_xmlNFe);
+        if (afen() == 2) {
+            // The signed note waits aside; what goes out is its EPEC event, signed too.
+            m_xmlAssinadoEPEC = m_xmlNFe;
+            const QDateTime agora = QDateTime::currentDateTime();
+            const QString uf = texto("DOF_MUN_EST").trimmed();
+            const QString fuso = m_servicos.nota.nfe ? m_servicos.nota.nfe->GetFuso(uf, agora.date()) : QString();
+            m_xmlNFe = c.AssinarEPEC(c.MontarEPEC(QStringLiteral("1"), m_xmlAssinadoEPEC,
+                                                  agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), fuso));
+        }
+    } catch (const std::exception &e) {
+        m_tagBotao = 8;
+        mostra(QStringLiteral("<--- Falha no Processo de Assinatura Digital"));
+        Messages::error(QStringLiteral("Erro: \r") + errorText(e));
+        throw;
+    }
+    mostra(QStringLiteral("<--- Processo de Assinatura Digital OK"));
+    return !m_xmlNFe.trimmed().isEmpty();
+}
+
+bool TMovNotaFiscalNFeConsole::ValidaXmlNFe()
+{
+    if (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty())
+        return true;
+    mostra(QStringLiteral("---> Validando XML da NF-e"));
+    try {
+        if (afen() == 1) {
+            nfe::TzovNFe &c = componente(m_servicos.componente);
+            // Against the official schema here, before anything is posted; the sending itself
+            // does not check it a second time.
+            c.ValidarEsquemaAntesEnvio = true;
+            auto semSegunda = qScopeGuard([&c] { c.ValidarEsquemaAntesEnvio = false; });
+            c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
+            mostra(QStringLiteral("<--- XML Validado com Sucesso"));
+        }
+    } catch (const std::exception &e) {
+        m_tagBotao = 8;
+        mostra(QStringLiteral("<--- XML com Erros de Formatação"));
+        guardaErroXml(QStringLiteral(" Validacao"), m_xmlNFe);
+        Messages::error(QStringLiteral("Erro: \r") + errorText(e));
+        throw;
+    }
+    return true;
+}
+
+void TMovNotaFiscalNFeConsole::guardaErroXml(const QString &sufixo, const QString &conteudo)
+{
+    const QString pasta = TSistema::GetInstance()->GetPathDataSistemaErroXML();
+    QDir().mkpath(pasta);
+    escreveTexto(pasta + soNome(texto("NFS_NRO")) + sufixo + QStringLiteral(".xml"), conteudo);
+}
+
+void TMovNotaFiscalNFeConsole::gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas)
+{
+    notafiscalxml::gravaNotaFiscalNFe(t, texto("NFS_COD").toInt(), colunas);
+}
+
+void TMovNotaFiscalNFeConsole::gravaDigests(FbTransaction &t)
+{
+    PafDigestNota::RenovaNota(t, texto("NFS_COD").toInt());
+}
+
+bool TMovNotaFiscalNFeConsole::gravaAutorizacao(const QString &chave, const QString &nProt,
+                                                const QDateTime &recebimento, const QString *lote,
+                                                const QString &processada, const QString &marcador)
+{
+    const QString forma = QString::number(afen());
+    try {
+        TransactionGuard guarda(m_db);
+        FbStatement st(
+            guarda.transaction(),
+            QStringLiteral("Update NOTAFISCAL    set NFS_CHA = :NFS_CHA,        NFS_TGN = :NFS_TGN,        "
+                           "NFS_DHD = :NFS_DHD,        NFS_PTC = :NFS_PTC,        NFS_STS = :NFS_STS,        "
+                           "NFS_RCB = null   Where NFS_COD = :NFS_COD  "));
+        st.setParam(QStringLiteral("NFS_CHA"), chave);
+        st.setParam(QStringLiteral("NFS_TGN"), forma);
+        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
+        st.setParam(QStringLiteral("NFS_PTC"), nProt);
+        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        gravaDigests(guarda.transaction());
+        QVariantMap nfe{{QStringLiteral("NFE_XML"), processada}, {QStringLiteral("NFE_ARX"), QString()}};
+        if (lote)
+            nfe.insert(QStringLiteral("NFE_XRN"), *lote);
+        gravaNotaFiscalNFe(guarda.transaction(), nfe);
+        guarda.commit();
+    } catch (const std::exception &e) {
+        // Nothing was stored: the files stay, and the next status query recovers the note.
+        m_tagBotao = 8;
+        guardaErroXml(QStringLiteral(" Linha ") + marcador, m_xmlNFe);
+        Messages::error(QStringLiteral("Erro Linha: ") + marcador + QLatin1Char('\r') + errorText(e));
+        m_ocorrencias << notaAtual() + QStringLiteral(" --> Autorizada pela SEFAZ, mas não gravada: ") + errorText(e);
+        return false;
+    }
+    m_tipoNfe = texto("NFS_TGN");
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(chave);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(forma);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
+    m_cdsNota.FieldByName(QStringLiteral("NFE_ARX"))->SetAsString(QString());
+    if (lote)
+        m_cdsNota.FieldByName(QStringLiteral("NFE_XRN"))->SetAsString(*lote);
+    if (recebimento.isValid())
+        m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->SetAsDateTime(recebimento);
+    m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
+    m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(processada);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
+    m_cdsNota.Post();
+    m_tagNota = 99;
+    return true;
+}
+
+bool TMovNotaFiscalNFeConsole::gravaDenegacao(const QString &chave, const QString &nProt, const QString &denegada,
+                                              const QString &arquivo)
+{
+    if (denegada.isEmpty()) {
+        Messages::error(QStringLiteral("Xml da nota fiscal Denegada não encontrado, Favor verificar!"));
+        return false;
+    }
+    try {
+        TransactionGuard guarda(m_db);
+        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), denegada}});
+        FbStatement st(guarda.transaction(),
+                       QStringLiteral("Update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,        "
+                                      "NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD "));
+        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
+        st.setParam(QStringLiteral("NFS_PTC"), nProt);
+        st.setParam(QStringLiteral("NFS_CHA"), chave);
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        guarda.commit();
+    } catch (const std::exception &e) {
+        m_tagBotao = 8;
+        guardaErroXml(arquivo, denegada);
+        Messages::error(QStringLiteral("Erro : ") + errorText(e));
+        return false;
+    }
+    return true;
+}
+
+QString TMovNotaFiscalNFeConsole::processadaDaChave(const QString &chave) const
+{
+    nfe::TzovNFe &c = componente(m_servicos.componente);
+    const QString xml = leTexto(c.GetDiretorioXmlDestinatario() + soNome(chave) + QStringLiteral("-nfe.xml"));
+    return autorizaChave(xml, chave) ? xml : QString();
+}
+
+bool TMovNotaFiscalNFeConsole::digestDisputado(const QString &chave)
+{
+    nfe::TzovNFe &c = componente(m_servicos.componente);
+    const QString erro = leTexto(c.GetDiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave));
+    if (erro.isEmpty())
+        return false;
+    const QLatin1String frase("difere do digVal de processamento");
+    const qsizetype p = erro.indexOf(frase);
+    const QString sefaz = p < 0 ? QString() : erro.mid(p + 34).trimmed();
+    const QString lote = texto("NFE_XRN");
+    const qsizetype abre = lote.indexOf(QLatin1String("<DigestValue>"));
+    const qsizetype fecha = lote.indexOf(QLatin1String("</DigestValue>"));
+    const QString enviado = abre < 0 || fecha < abre ? QString() : lote.mid(abre + 13, fecha - abre - 13);
+    // The signed batch is never edited: the authority holds another document under this key.
+    m_ocorrencias << notaAtual()
+                         + QStringLiteral(" --> Digest da SEFAZ (%1) difere do digest do lote assinado (%2)")
+                               .arg(sefaz.isEmpty() ? QStringLiteral("não informado") : sefaz,
+                                    enviado.isEmpty() ? QStringLiteral("não encontrado") : enviado);
+    return true;
+}
+
+bool TMovNotaFiscalNFeConsole::EnviaNFe()
+{
+    if (enviadaAntes())
+        return true;
+    mostra(QStringLiteral("---> Enviando NF-e"));
+    m_passo.clear();
+    try {
+        return transmite();
+    } catch (const std::exception &e) {
+        // A dropped connection or a failing road: the note stays as it was, the send's log and
+        // references stay for the next run.
+        m_tagBotao = 8;
+        guardaErroXml(QStringLiteral(" Linha ") + m_passo, m_xmlNFe);
+        mostra(QStringLiteral("<--- Falha no Envio da NF-e ou na Obtenção do Recibo"));
+        m_ocorrencias << notaAtual() + QStringLiteral(" --> Erro no envio: ") + errorText(e);
+        return false;
+    }
+}
+
+bool TMovNotaFiscalNFeConsole::transmite()
+{
+    nfe::TzovNFe &c = componente(m_servicos.componente);
+    const QString nota = notaAtual();
+    const QString guardada = texto("NFE_XML");
+    const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && afen() == 1 && !guardada.trimmed().isEmpty();
+    if (afen() == 2)
+        return registraEpec();
+    m_passo = QStringLiteral("Envio 2");
+    m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), epecEmNormal ? guardada : m_xmlNFe, false);
+    mostra(QStringLiteral("---> Obtendo o Número do Protocolo"));
+    m_passo = QStringLiteral("Envio 3");
+    if (!c.FalhaArquivoDestinatario().isEmpty())
+        qWarning().noquote() << "NF-e: arquivo do destinatário não gerado:" << c.FalhaArquivoDestinatario();
+    const QString resposta = m_xmlNFe;
+    const int cStatLote = codigo(nfce::GetValorTag(QStringLiteral("cStat"), resposta));
+    const QString xMotivoLote = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta);
+    const QString protocolo = depoisDe(resposta, QStringLiteral("<protNFe"));
+    const int cStat = codigo(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), protocolo));
+    const QString xMotivo = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), protocolo);
+    const QString nProt = nfce::GetValorTag(QStringLiteral("nProt"), protocolo).trimmed();
+    const QDateTime recebimento = DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), protocolo));
+    m_passo = QStringLiteral("Envio 4");
+    if (cStatLote == 0 && cStat == 0) {
+        // Not an answer of the authority (a page, a fault): the row stays as it was.
+        m_ocorrencias
+            << nota + QStringLiteral(" --> A SEFAZ não processou a NF-e: ")
+                   + QString(resposta).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).simplified().left(200);
+        return false;
+    }
+    mostra(QStringLiteral("<--- ") + xMotivoLote);
+
+    // The key the document carries (a stored EPEC note keeps its own).
+    QString chave = texto("NFS_CHA").trimmed();
+    const QString idNota = nfce::GetValorTag(QStringLiteral("chNFe"), protocolo).trimmed();
+    if (chave.isEmpty())
+        chave = idNota;
+    const QString pasta = c.GetDiretorioXmlDestinatario();
+    QString lote, nomeLote, erro3;
+    m_passo = QStringLiteral("Envio 9");
+    if (cStat == 100 || cStat == 204 || cStatLote == 204) {
+        const QString fim = chave + QStringLiteral("-env-sinc-lot.xml");
+        for (const QString &dir : {pasta, c.DiretorioLog()}) {
+            for (const QString &nome : QDir(dir).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+                if (nome.endsWith(fim)) {
+                    nomeLote = nome;
+                    lote = leTexto(dir + nome);
+                    break;
+                }
+            }
+            if (!nomeLote.isEmpty())
+                break;
+        }
+        m_passo = QStringLiteral("23");
+        const QString arquivo = pasta + soNome(chave) + QStringLiteral("-nfe.xml");
+        if (!QFile::exists(arquivo) && !lote.isEmpty()) {
+            escreveTexto(pasta + soNome(chave), QStringLiteral("env-lot=") + nomeLote);
+            m_passo = QStringLiteral("24");
+            c.ConsultarNF(chave);
+            if (!c.FalhaArquivoDestinatario().isEmpty())
+                qWarning().noquote() << "NF-e: arquivo do destinatário não gerado:" << c.FalhaArquivoDestinatario();
+        }
+    }
+    QString processada = processadaDaChave(chave);
+    if (processada.isEmpty() && autorizacao(cStat))
+        erro3 = QStringLiteral("Arquivo XML não encontrado: ") + pasta + soNome(chave) + QStringLiteral("-nfe.xml");
+
+    const auto umDe = [&](std::initializer_list<int> codigos) {
+        for (int n : codigos)
+            if (n == cStat || n == cStatLote)
+                return true;
+        return false;
+    };
+    // Only with the processed note: a duplicate (204) whose "Erro-" file names another digest is not ours.
+    const bool autorizada = !processada.isEmpty() && (autorizacao(cStat) || umDe({204, 635, 106}));
+    if (autorizada) {
+        m_passo = QStringLiteral("Envio 12");
+        QString prot = nProt;
+        if (prot.isEmpty())
+            prot = nfce::GetValorTag(QStringLiteral("nProt"), processada, QStringLiteral("infProt")).trimmed();
+        QDateTime quando = recebimento;
+        if (!quando.isValid())
+            quando =
+                DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), processada, QStringLiteral("infProt")));
+        return gravaAutorizacao(chave, prot, quando, &lote, processada, m_passo);
+    }
+    if (TNFe::RetornaErroDenegada(cStat)) {
+        const QString denegacao = depoisDe(resposta, QStringLiteral("<protNFe>"));
+        const QString chaveDen = nfce::GetValorTag(QStringLiteral("chNFe"), denegacao).trimmed();
+        const QString k = chaveDen.isEmpty() ? chave : chaveDen;
+        gravaDenegacao(k, nProt, leTexto(pasta + soNome(k) + QStringLiteral("-den.xml")), QStringLiteral(" Denegada "));
+        return false;
+    }
+    if ((cStat == 204 || cStatLote == 204) && digestDisputado(chave))
+        return false;
+    QString linha =
+        nota + QStringLiteral("\rErro1: %1  %2\rErro2: %3  %4").arg(cStatLote).arg(xMotivoLote).arg(cStat).arg(xMotivo);
+    if (!erro3.isEmpty())
+        linha += QStringLiteral("\rErro3: ") + erro3;
+    m_ocorrencias << linha;
+    return false;
+}
+
+bool TMovNotaFiscalNFeConsole::registraEpec()
+{
+    nfe::TzovNFe &c = componente(m_servicos.componente);
+    m_passo = QStringLiteral("Envio 2");
+    m_xmlNFe = c.EnviarEPEC(m_xmlNFe);
+    mostra(QStringLiteral("---> Obtendo o Número do Protocolo"));
+    m_passo = QStringLiteral("Envio 3");
+    const QString resposta = m_xmlNFe;
+    const int cStatLote = codigo(nfe::GetCStat(resposta));
+    const QString xMotivoLote = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta);
+    // The event's own answer follows the batch's.
+    const qsizetype inicio = resposta.indexOf(QLatin1String("<infEvento"));
+    const QString evento = inicio < 0 ? QString() : resposta.mid(inicio + 11);
+    const int cStat = codigo(nfe::GetCStat(evento));
+    const QString xMotivo = nfce::GetValorTag(QStringLiteral("xMotivo"), evento);
+    const QString nProt = nfe::GetNProt(evento).trimmed();
+    QString chave = nfe::GetChNFe(evento).trimmed();
+    if (chave.isEmpty())
+        chave = texto("NFS_CHA").trimmed();
+    const QDateTime registro = DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRegEvento"), evento));
+    mostra(QStringLiteral("<--- ") + (xMotivo.isEmpty() ? xMotivoLote : xMotivo));
+    if (cStat != 136 || m_xmlAssinadoEPEC.trimmed().isEmpty()) {
+        m_ocorrencias << notaAtual() + QStringLiteral(" --> %1  %2").arg(cStat ? cStat : cStatLote)
+                                           .arg(xMotivo.isEmpty() ? xMotivoLote : xMotivo);
+        return false;
+    }
+    // Registered: the signed note is the note's document until it is sent back in normal mode.
+    m_passo = QStringLiteral("31");
+    return gravaAutorizacao(chave, nProt, registro.isValid() ? registro : QDateTime::currentDateTime(), nullptr,
+                            m_xmlAssinadoEPEC, m_passo);
+}
+
+void TMovNotaFiscalNFeConsole::RecriaArquivosLote()
+{
+    if (afen() != 1)
+        return;
+    nfe::TzovNFe &c = componente(m_servicos.componente);
+    const QString pasta = c.GetDiretorioXmlDestinatario();
+    const QString arx = texto("NFE_ARX").trimmed();
+    for (const char *campo : {"NFS_RCB", "NFS_CHA"}) {
+        const QString nome = soNome(texto(campo));
+        if (!nome.isEmpty() && !arx.isEmpty())
+            escreveTexto(pasta + nome, arx);
+    }
+    const QString lote = soNome(arx.mid(8));
+    if (lote.isEmpty())
+        return;
+    QFile::remove(pasta + lote);
+    if (!texto("NFE_XRN").trimmed().isEmpty())
+        escreveTexto(pasta + lote, texto("NFE_XRN"));
+}
+
+bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
+{
+    const int forma = afen();
+    const bool mesmaForma = texto("NFS_TGN") == QString::number(forma);
+    if (forma == 1 && mesmaForma && texto("NFS_STS") == QLatin1String("3") && !texto("NFS_PTC").trimmed().isEmpty())
+        return true;
+    if (forma == 2 && mesmaForma && !m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->IsNull())
+        return true;
+    if (forma != 1)
+        return false;
+    mostra(QStringLiteral("---> Consultando Recibo da NF-e"));
+    mostra(QStringLiteral("---> Obtendo o Número do Protocolo"));
+    nfe::TzovNFe &c = componente(m_servicos.componente);
+    const QString chave = texto("NFS_CHA").trimmed();
+    int cStatRecibo = 0, cStat = 0;
+    QString xMotivoRecibo, xMotivo, nProt;
+    QDateTime recebimento;
+    QString processada;
+    try {
+        QString resposta = m_respostaSituacao;
+        const QString recibo = texto("NFS_RCB").trimmed();
+        if (!recibo.isEmpty()) {
+            resposta = m_servicos.nota.nfe ? m_servicos.nota.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo))
+                                           : c.ConsultarRecibo(recibo);
+            cStatRecibo = codigo(filho(QStringLiteral("retConsReciNFe"), QStringLiteral("cStat"), resposta));
+            xMotivoRecibo = filho(QStringLiteral("retConsReciNFe"), QStringLiteral("xMotivo"), resposta);
+        }
+        m_xmlNFe = resposta;
+        const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
+        cStat = codigo(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
+        xMotivo = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), prot);
+        nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
+        recebimento = DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), prot));
+        if (nProt.isEmpty())
+            nProt = protocolo;
+        processada = processadaDaChave(chave);
+        if (processada.isEmpty() && !texto("NFE_XRN").trimmed().isEmpty()) {
+            c.ConsultarNF(chave);
+            processada = processadaDaChave(chave);
+        }
+    } catch (const std::exception &) {
+        m_tagBotao = 8;
+    }
+    if (!xMotivoRecibo.isEmpty())
+        mostra(QStringLiteral("<--- ") + xMotivoRecibo);
+    if (!xMotivo.isEmpty())
+        mostra(QStringLiteral("<--- ") + xMotivo);
+    const bool autorizada =
+        !processada.isEmpty() && (autorizacao(cStat) || cStat == 204 || cStat == 635 || cStatRecibo == 106);
+    if (!autorizada) {
+        if (cStat == 204 && processada.isEmpty()) {
+            digestDisputado(chave);
+            return false;
+        }
+        m_ocorrencias << notaAtual()
+                             + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4")
+                                   .arg(cStatRecibo)
+                                   .arg(xMotivoRecibo)
+                                   .arg(cStat)
+                                   .arg(xMotivo);
+        return false;
+    }
+    if (!recebimento.isValid())
+        recebimento =
+            DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), processada, QStringLiteral("infProt")));
+    return gravaAutorizacao(chave, nProt, recebimento, nullptr, processada, QStringLiteral("Recibo"));
+}
+
+void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
+{
+    const Propriedades prop(m_prop);
+    const int forma = afen();
+    const bool guardada = texto("NFS_TGN") == QString::number(forma) && !texto("NFS_PTC").trimmed().isEmpty()
+                          && texto("NFS_STS") == QLatin1String("3") && !texto("NFE_XML").trimmed().isEmpty();
+    int situacao = 0;
+    QString xMotivo, nProt;
+    m_respostaSituacao.clear();
+    if (guardada) {
+        situacao = forma == 2 ? 125 : 100;
+    } else if (forma == 1) {
+        nfe::TzovNFe &c = componente(m_servicos.componente);
+        const int tentativas = prop.inteiro(QStringLiteral("PRS_ITEC"));
+        if (tentativas <= 0)
+            return;
+        for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
+            if (tentativa > 1)
+                espera(1000);
+            const QString resposta = c.ConsultarNF(chave);
+            m_respostaSituacao = m_servicos.nota.nfe ? m_servicos.nota.nfe->RemoveInvalidoXml(resposta) : resposta;
+            situacao = codigo(filho(QStringLiteral("retConsSitNFe"), QStringLiteral("cStat"), m_respostaSituacao));
+            xMotivo = filho(QStringLiteral("retConsSitNFe"), QStringLiteral("xMotivo"), m_respostaSituacao);
+            nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"),
+                          depoisDe(m_respostaSituacao, QStringLiteral("<protNFe>")))
+                        .trimmed();
+            if (TNFe::RetornaErro(situacao, TNFe::SistemaPdv) || TNFe::RetornaErroDenegada(situacao)
+                || autorizacao(situacao))
+                break;
+        }
+    }
+
+    if (autorizacao(situacao) || situacao == 125) {
+        if (ConsultaReciboNFe(nProt))
+            entregaAutorizada();
+        return;
+    }
+    nfe::TzovNFe &c = componente(m_servicos.componente);
+    if (TNFe::RetornaErro(situacao, TNFe::SistemaPdv)) {
+        RecriaArquivosLote();
+        int cStatRecibo = 0, cStat = 0;
+        QString xMotivoRecibo, xMotivoProt, nProtRecibo;
+        QDateTime recebimento;
+        QString processada;
+        bool entrega = false;
+        try {
+            const QString recibo = texto("NFS_RCB").trimmed();
+            QString resposta = m_respostaSituacao;
+            if (!recibo.isEmpty()) {
+                // A receipt that cannot be asked leaves the situation answer to decide.
+                try {
+                    resposta = m_servicos.nota.nfe ? m_servicos.nota.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo))
+                                                   : c.ConsultarRecibo(recibo);
+                } catch (const std::exception &e) {
+                    m_tagBotao = 8;
+                    xMotivoRecibo = errorText(e);
+                }
+                cStatRecibo = codigo(filho(QStringLiteral("retConsReciNFe"), QStringLiteral("cStat"), resposta));
+                if (cStatRecibo != 0)
+                    xMotivoRecibo = filho(QStringLiteral("retConsReciNFe"), QStringLiteral("xMotivo"), resposta);
+                m_xmlNFe = resposta;
+            }
+            const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
+            cStat = codigo(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
+            xMotivoProt = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), prot);
+            nProtRecibo = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
+            recebimento = DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), prot));
+            processada = processadaDaChave(chave);
+            TransactionGuard guarda(m_db);
+            if (!processada.isEmpty() && autorizacao(cStat)) {
+                FbStatement st(
+                    guarda.transaction(),
+                    QStringLiteral("Update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,   "
+                                   "     NFS_DHD = :NFS_DHD   where NFS_COD = :NFS_COD "));
+                st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
+                st.setParam(QStringLiteral("NFS_PTC"), nProtRecibo);
+                st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
+                st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+                st.execute();
+                gravaDigests(guarda.transaction());
+                gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XML"), processada}});
+                entrega = true;
+            } else if (situacao == 656) {
+                FbStatement st(
+                    guarda.transaction(),
+                    QStringLiteral("Update NOTAFISCAL    set NFS_STS = :NFS_STS  where NFS_COD = :NFS_COD "));
+                st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("6"));
+                st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+                st.execute();
+            } else {
+                FbStatement st(
+                    guarda.transaction(),
+                    QStringLiteral("Update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,   "
+                                   "     NFS_RCB = :NFS_RCB,        NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD "));
+                st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("1"));
+                st.setParam(QStringLiteral("NFS_PTC"), QVariant());
+                st.setParam(QStringLiteral("NFS_RCB"), QVariant());
+                st.setParam(QStringLiteral("NFS_CHA"), QVariant());
+                st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+                st.execute();
+            }
+            guarda.commit();
+        } catch (const std::exception &e) {
+            entrega = false;
+            m_tagBotao = 8;
+            guardaErroXml(QStringLiteral(" Denegada "), m_xmlNFe);
+            Messages::error(QStringLiteral("Erro : ") + errorText(e));
+        }
+        if (entrega) {
+            ImprimeDanfe();
+            return;
+        }
+        m_ocorrencias << notaAtual()
+                             + QStringLiteral(" --> Erro1: %1  %2 --> Erro2: %3  %4   --> Erro3: %5  %6")
+                                   .arg(situacao)
+                                   .arg(xMotivo)
+                                   .arg(cStatRecibo)
+                                   .arg(xMotivoRecibo)
+                                   .arg(cStat)
+                                   .arg(xMotivoProt);
+        return;
+    }
+    if (TNFe::RetornaErroDenegada(situacao)) {
+        QString resposta = m_respostaSituacao;
+        try {
+            const QString recibo = texto("NFS_RCB").trimmed();
+            if (!recibo.isEmpty())
+                resposta = c.ConsultarRecibo(recibo);
+        } catch (const std::exception &) {
+            m_tagBotao = 8;
+        }
+        const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
+        const QString n = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
+        const QString denegada = leTexto(c.GetDiretorioXmlDestinatario() + soNome(chave) + QStringLiteral("-den.xml"));
+        gravaDenegacao(chave, n.isEmpty() ? nProt : n, denegada, QStringLiteral("Denegada"));
+    }
+}
+
+void TMovNotaFiscalNFeConsole::entregaAutorizada()
+{
+    ImprimeDanfe();
+    const Propriedades prop(m_prop);
+    if (m_servicos.email && m_servicos.acesso && m_servicos.consulta
+        && m_servicos.email->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), *m_servicos.acesso,
+                                                  *m_servicos.consulta)) {
+        nfe::TzovNFe &c = componente(m_servicos.componente);
+        if (!TEmailNfe::EnviaEmail(
+                m_db, m_prop, c, texto("NFS_COD").toInt(), [this](const QString &t) { mostra(t); }, false))
+            m_tagBotao = 8;
+    }
+    TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, texto("NFS_COD").toInt(),
+                                prop.inteiro(QStringLiteral("PRS_AAMB")));
+}
+
+bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
+{
+    const TIniFile config(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+    const int tipoImpressao = config.ReadInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFE_ItemIndex"), 0);
+    const TIniFile estacao(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini"));
+    const QString impressora =
+        estacao.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBLocalImpressao_Text"), QString())
+            .trimmed();
+    QString xml = texto("NFE_XML");
+    if (m_origem != QLatin1String("2")) {
+        // The run's stores wrote the note: print what was stored. Marks survive the re-reading.
+        releListaNotas(m_cdsNota, [] {});
+        if (!texto("NFE_XML").isEmpty())
+            xml = texto("NFE_XML");
+    }
+    const int forma = afen();
+    const bool mesmaForma = texto("NFS_TGN") == QString::number(forma);
+    if (mesmaForma && xml.isEmpty() && (forma == 2 || texto("NFS_PTC").isEmpty()))
+        return true;
+    try {
+        nfe::TzovNFe &c = componente(m_servicos.componente);
+        mostra(QStringLiteral("---> Imprimindo DANFE"));
+        // The layout is a file of the component's DANFE settings; the configuration puts the label and 80 mm
+        // layouts in its cancellation and correction-letter slots. An empty slot leaves the component's default.
+        const nfe::TDanfeSettings &ds = c.DanfeSettings();
+        const QString modelos[] = {ds.ModeloRetrato(), ds.ModeloPaisagem(), ds.ModeloDanfeSimplificado(),
+                                   ds.ModeloRetratoCancelamento(), ds.ModeloRTMCCe()};
+        const QString modelo = modelos[qBound(1, m_layoutDanfe, 5) - 1];
+        // The INI's preview mode shows the DANFE; otherwise it goes to the station's printer, or to the
+        // system's current one when none is named.
+        if (tipoImpressao == 1)
+            c.VisualizarDanfe(QStringLiteral("1"), xml, modelo);
+        else
+            c.ImprimirDanfe(QStringLiteral("1"), xml, modelo, impressora);
+    } catch (const std::exception &e) {
+        m_tagBotao = 8;
+        mostra(QStringLiteral("<--- Falha na Impressão do DANFE "));
+        Messages::error(QStringLiteral("Erro: \r") + errorText(e));
+        throw;
+    }
+    mostra(QStringLiteral("<--- Impressão do DANFE OK"));
+    return true;
+}
