@@ -6,6 +6,8 @@
 
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
+
 namespace nfe {
 
 // ---- field --------------------------------------------------------------------------------------
@@ -21,12 +23,10 @@ QString TzovNFeXMLField::TextoDica() const
     return Dica().isEmpty() ? QString() : QStringLiteral(" Dica: ") + Dica();
 }
 
-void TzovNFeXMLField::ValidarConteudo() const
+void TzovNFeXMLField::ValidarConteudo(const QString &valor) const
 {
-    const QString valor = AsString();
-    const QString enumText = GetEnumText();
-    if (enumText.isEmpty() || valor.isEmpty()
-        || enumText.split(QStringLiteral("\r\n")).contains(valor, Qt::CaseInsensitive))
+    const QStringList &valores = EnumValores();
+    if (valores.isEmpty() || valor.isEmpty() || valores.contains(valor, Qt::CaseInsensitive))
         return;
     throw EzovDataSetException::CreateFmt(QStringLiteral("Conteúdo %s é inválido para o campo %s [%s].%s"),
                                           {valor, FieldName(), Field().DisplayLabel(), TextoDica()},
@@ -65,6 +65,15 @@ void TzovNFeXMLField::EscaparValorCampo()
 }
 
 // ---- set ----------------------------------------------------------------------------------------
+
+namespace {
+
+bool campoNFeEmBranco(const QString &texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
 
 TzovNFeCustomDataSet::TzovNFeCustomDataSet() = default;
 TzovNFeCustomDataSet::~TzovNFeCustomDataSet() = default;
@@ -167,14 +176,17 @@ void TzovNFeCustomDataSet::ValidarCampos(TXmlDataSetNFe &T)
 {
     for (const auto &c : T.CamposXml()) {
         const auto &f = static_cast<const TzovNFeXMLField &>(*c);
-        if (!f.IsNull() && !f.AsString().trimmed().isEmpty())
-            f.ValidarConteudo();
+        // Most of a group's fields are empty: their text is neither read nor checked twice.
+        const bool nulo = f.IsNull();
+        const QString valor = nulo ? QString() : f.AsString();
+        if (!nulo && !campoNFeEmBranco(valor))
+            f.ValidarConteudo(valor);
         else if (f.Field().Required())
             throw EzovDataSetException::CreateFmt(
                 QStringLiteral("O Campo [%s] referente a [%s] deve ser preenchido.%s"),
                 {f.FieldName(), f.Field().DisplayLabel(), f.TextoDica()}, DiretorioLogErro());
         else
-            f.ValidarConteudo();
+            f.ValidarConteudo(valor);
     }
     // The application's version the note carries has a default of its own.
     for (const auto &t : ListDataSets()) {

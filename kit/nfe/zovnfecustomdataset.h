@@ -27,7 +27,8 @@ public:
     bool PermiteEscapar() const { return FPermiteEscapar; }
     void SetPermiteEscapar(bool v) { FPermiteEscapar = v; }
     // A value outside the allowed ones raises EzovDataSetException (an empty value passes).
-    void ValidarConteudo() const;
+    void ValidarConteudo() const { ValidarConteudo(AsString()); }
+    void ValidarConteudo(const QString &valor) const;
     // " Dica: " and the hint, or nothing.
     QString TextoDica() const;
 
