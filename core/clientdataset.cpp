@@ -345,6 +345,9 @@ QVariant TField::toStorage(const QVariant &value) const
 
 QString TField::textOf(const QVariant &v) const
 {
+    // Text fields hold a QString: shared as it is, without the variant's conversion.
+    if (v.typeId() == QMetaType::QString && (m_type == ftString || m_type == ftMemo))
+        return *static_cast<const QString *>(v.constData());
     if (v.isNull())
         return QString();
     switch (m_type) {
@@ -1034,6 +1037,13 @@ void TClientDataSet::recalcAll()
 // ===========================================================================
 // notifications
 
+void TClientDataSet::connectNotify(const QMetaMethod &signal)
+{
+    // Never cleared: a dataset that had a control keeps telling, as before.
+    m_listened = true;
+    QObject::connectNotify(signal);
+}
+
 void TClientDataSet::notifyDataSetChanged()
 {
     touch();
@@ -1041,7 +1051,7 @@ void TClientDataSet::notifyDataSetChanged()
         m_pendingReset = true;
         return;
     }
-    emit dataSetChanged();
+    emitDataSetChanged();
     if (OnDataChange)
         OnDataChange(*this, nullptr);
 }
@@ -1053,9 +1063,28 @@ void TClientDataSet::notifyRow(int viewRow, TField *field)
         m_pendingReset = true;
         return;
     }
-    emit rowChanged(viewRow);
+    if (m_listened)
+        emit rowChanged(viewRow);
     if (OnDataChange)
         OnDataChange(*this, field);
+}
+
+void TClientDataSet::emitCurrentChanged()
+{
+    if (m_listened)
+        emit currentChanged(currentViewRow());
+}
+
+void TClientDataSet::emitDataSetChanged()
+{
+    if (m_listened)
+        emit dataSetChanged();
+}
+
+void TClientDataSet::emitStateChanged()
+{
+    if (m_listened)
+        emit stateChanged(int(m_state));
 }
 
 void TClientDataSet::notifyState()
@@ -1064,7 +1093,7 @@ void TClientDataSet::notifyState()
         m_pendingReset = true;
         return;
     }
-    emit stateChanged(int(m_state));
+    emitStateChanged();
     if (OnStateChange)
         OnStateChange(*this);
 }
@@ -1073,11 +1102,11 @@ void TClientDataSet::EnableControls()
 {
     if (m_disableCount > 0 && --m_disableCount == 0) {
         m_pendingReset = false;
-        emit stateChanged(int(m_state));
+        emitStateChanged();
         if (OnStateChange)
             OnStateChange(*this);
-        emit dataSetChanged();
-        emit currentChanged(currentViewRow());
+        emitDataSetChanged();
+        emitCurrentChanged();
         if (OnDataChange)
             OnDataChange(*this, nullptr);
     }
@@ -1087,7 +1116,7 @@ void TClientDataSet::setCurrent(int viewIndex)
 {
     m_cur = viewIndex;
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     masterMoved();
 }
 
@@ -1130,7 +1159,7 @@ void TClientDataSet::finishOpen()
     notifyState();
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     for (TClientDataSet *d : m_details)
         d->m_hasLastMasterKey = false;
     masterMoved();
@@ -1796,7 +1825,7 @@ void TClientDataSet::masterMoved()
         d->m_eof = d->m_view.empty();
         d->notifyDataSetChanged();
         if (!d->ControlsDisabled())
-            emit d->currentChanged(d->currentViewRow());
+            d->emitCurrentChanged();
         d->masterMoved();
         if (d->AfterScroll)
             d->AfterScroll(*d);
@@ -1989,7 +2018,7 @@ void TClientDataSet::beginInsert(bool append)
     m_bof = m_eof = false;
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     masterMoved();
     if (AfterInsert)
         AfterInsert(*this);
@@ -2150,7 +2179,7 @@ void TClientDataSet::Post()
     setState(dsBrowse);
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     masterMoved();
     if (AfterPost)
         AfterPost(*this);
@@ -2171,7 +2200,7 @@ void TClientDataSet::Cancel()
     setState(dsBrowse);
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     masterMoved();
     if (AfterCancel)
         AfterCancel(*this);
@@ -2254,7 +2283,7 @@ void TClientDataSet::Delete()
     m_bof = m_eof = m_view.empty();
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     masterMoved();
     if (AfterDelete)
         AfterDelete(*this);
@@ -2613,7 +2642,7 @@ void TClientDataSet::SetFilter(const QString &filter)
         m_eof = m_view.empty();
         notifyDataSetChanged();
         if (!ControlsDisabled())
-            emit currentChanged(currentViewRow());
+            emitCurrentChanged();
         masterMoved();
     }
 }
@@ -2633,7 +2662,7 @@ void TClientDataSet::SetFiltered(bool filtered)
         m_eof = m_view.empty();
         notifyDataSetChanged();
         if (!ControlsDisabled())
-            emit currentChanged(currentViewRow());
+            emitCurrentChanged();
         masterMoved();
     }
 }
@@ -2878,7 +2907,7 @@ void TClientDataSet::reopenPosted(TDataSetState state)
     setState(state);
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
 }
 
 void TClientDataSet::RevertRecord()
