@@ -11,6 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include <QtCore/QVarLengthArray>
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -1446,7 +1447,7 @@ private:
         Conversion conversion = Conversion::NotTried;
     };
     bool m_none;
-    std::vector<Part> m_parts;
+    QVarLengthArray<Part, 2> m_parts; // links are of one or two fields: no allocation per range
 };
 
 } // namespace
@@ -1806,17 +1807,25 @@ void TClientDataSet::masterMoved()
         if (d->m_state == dsInactive)
             continue;
         d->resolveLink();
-        std::vector<QVariant> key = d->masterKey();
-        if (d->m_hasLastMasterKey && key.size() == d->m_lastMasterKey.size()) {
+        // The key as masterKey() gives it, in place: a move of a master with many details would
+        // otherwise allocate a key per detail, most of them the key the detail already has.
+        QVarLengthArray<QVariant, 2> key;
+        if (m_state != dsInactive) {
+            refreshCalcFields();
+            if (const std::vector<QVariant> *mv = activeValues())
+                for (int f : d->m_masterFields)
+                    key.append((*mv)[size_t(f)]);
+        }
+        if (d->m_hasLastMasterKey && size_t(key.size()) == d->m_lastMasterKey.size()) {
             bool same = true;
-            for (size_t i = 0; same && i < key.size(); ++i)
-                same = key[i].isNull() == d->m_lastMasterKey[i].isNull() && key[i] == d->m_lastMasterKey[i];
+            for (qsizetype i = 0; same && i < key.size(); ++i)
+                same = key[i].isNull() == d->m_lastMasterKey[size_t(i)].isNull() && key[i] == d->m_lastMasterKey[size_t(i)];
             if (same)
                 continue;
         }
         if (d->m_state == dsEdit || d->m_state == dsInsert)
             d->CheckBrowseMode();
-        d->m_lastMasterKey = std::move(key);
+        d->m_lastMasterKey.assign(std::make_move_iterator(key.begin()), std::make_move_iterator(key.end()));
         d->m_hasLastMasterKey = true;
         d->fetchDetailRows();
         d->rebuildView();
@@ -1967,10 +1976,13 @@ void TClientDataSet::newBuffer()
         m_buffer[size_t(f->Index())] = f->toStorage(literal);
     }
     resolveLink();
-    if (m_master) {
-        const std::vector<QVariant> key = masterKey();
-        for (size_t i = 0; i < m_detailFields.size() && i < key.size(); ++i)
-            m_buffer[size_t(m_detailFields[i])] = Fields(m_detailFields[i])->toStorage(key[i]);
+    // The master's key straight from its values (masterKey() without the copy).
+    if (m_master && m_master->m_state != dsInactive) {
+        m_master->refreshCalcFields();
+        if (const std::vector<QVariant> *mv = m_master->activeValues())
+            for (size_t i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i)
+                m_buffer[size_t(m_detailFields[i])] =
+                    Fields(m_detailFields[i])->toStorage((*mv)[size_t(m_masterFields[i])]);
     }
 }
 
