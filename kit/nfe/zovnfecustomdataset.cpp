@@ -99,6 +99,7 @@ void TzovNFeCustomDataSet::LerAtributosCampo(const QHash<QString, QString> &atri
 
 void TzovNFeCustomDataSet::CarregarDicionario()
 {
+    fCamposDasListas.clear(); // its fields are of the groups the dictionary makes again
     fPartsNFe.clear();
     fPartsNFeItem.clear();
     if (!QFileInfo(XMLDicionario()).isFile())
@@ -291,14 +292,35 @@ QString TzovNFeCustomDataSet::ConvCampo(const nfce::TzovNFCeXMLField *F) const
 
 QString TzovNFeCustomDataSet::ConvCamposObrigatorios(const TXmlDataSetNFe &T, const QStringList &aNomes) const
 {
-    QString r;
-    for (const QString &n : aNomes) {
-        const nfce::TzovNFCeXMLField *f = T.CampoXml(n);
-        if (!f)
-            throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {n},
-                                                               DiretorioLogErro());
-        r += ConvCampo(f);
+    // The writers pass the same kept lists item after item: their fields are looked up by name
+    // once. A list no one else holds is a passing one and is looked up as it comes; the entries
+    // are few (one per group and list), bounded all the same.
+    constexpr qsizetype kListasGuardadas = 1024;
+    const bool passageira = aNomes.isDetached();
+    const std::pair<const void *, const void *> chave{&T, aNomes.constData()};
+    auto it = passageira ? fCamposDasListas.end() : fCamposDasListas.find(chave);
+    if (it == fCamposDasListas.end()) {
+        CamposDaListaNFe lista{aNomes, {}};
+        for (const QString &n : aNomes) {
+            const nfce::TzovNFCeXMLField *f = T.CampoXml(n);
+            if (!f)
+                throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {n},
+                                                                   DiretorioLogErro());
+            lista.campos.push_back(f);
+        }
+        if (passageira) {
+            QString r;
+            for (const nfce::TzovNFCeXMLField *f : lista.campos)
+                r += ConvCampo(f);
+            return r;
+        }
+        if (fCamposDasListas.size() >= kListasGuardadas)
+            fCamposDasListas.clear();
+        it = fCamposDasListas.insert(chave, std::move(lista));
     }
+    QString r;
+    for (const nfce::TzovNFCeXMLField *f : it->campos)
+        r += ConvCampo(f);
     return r;
 }
 
