@@ -11,6 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include <QtCore/QVarLengthArray>
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -345,6 +346,9 @@ QVariant TField::toStorage(const QVariant &value) const
 
 QString TField::textOf(const QVariant &v) const
 {
+    // Text fields hold a QString: shared as it is, without the variant's conversion.
+    if (v.typeId() == QMetaType::QString && (m_type == ftString || m_type == ftMemo))
+        return *static_cast<const QString *>(v.constData());
     if (v.isNull())
         return QString();
     switch (m_type) {
@@ -1034,6 +1038,13 @@ void TClientDataSet::recalcAll()
 // ===========================================================================
 // notifications
 
+void TClientDataSet::connectNotify(const QMetaMethod &signal)
+{
+    // Never cleared: a dataset that had a control keeps telling, as before.
+    m_listened = true;
+    QObject::connectNotify(signal);
+}
+
 void TClientDataSet::notifyDataSetChanged()
 {
     touch();
@@ -1041,7 +1052,7 @@ void TClientDataSet::notifyDataSetChanged()
         m_pendingReset = true;
         return;
     }
-    emit dataSetChanged();
+    emitDataSetChanged();
     if (OnDataChange)
         OnDataChange(*this, nullptr);
 }
@@ -1053,9 +1064,28 @@ void TClientDataSet::notifyRow(int viewRow, TField *field)
         m_pendingReset = true;
         return;
     }
-    emit rowChanged(viewRow);
+    if (m_listened)
+        emit rowChanged(viewRow);
     if (OnDataChange)
         OnDataChange(*this, field);
+}
+
+void TClientDataSet::emitCurrentChanged()
+{
+    if (m_listened)
+        emit currentChanged(currentViewRow());
+}
+
+void TClientDataSet::emitDataSetChanged()
+{
+    if (m_listened)
+        emit dataSetChanged();
+}
+
+void TClientDataSet::emitStateChanged()
+{
+    if (m_listened)
+        emit stateChanged(int(m_state));
 }
 
 void TClientDataSet::notifyState()
@@ -1064,7 +1094,7 @@ void TClientDataSet::notifyState()
         m_pendingReset = true;
         return;
     }
-    emit stateChanged(int(m_state));
+    emitStateChanged();
     if (OnStateChange)
         OnStateChange(*this);
 }
@@ -1073,11 +1103,11 @@ void TClientDataSet::EnableControls()
 {
     if (m_disableCount > 0 && --m_disableCount == 0) {
         m_pendingReset = false;
-        emit stateChanged(int(m_state));
+        emitStateChanged();
         if (OnStateChange)
             OnStateChange(*this);
-        emit dataSetChanged();
-        emit currentChanged(currentViewRow());
+        emitDataSetChanged();
+        emitCurrentChanged();
         if (OnDataChange)
             OnDataChange(*this, nullptr);
     }
@@ -1087,7 +1117,7 @@ void TClientDataSet::setCurrent(int viewIndex)
 {
     m_cur = viewIndex;
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     masterMoved();
 }
 
@@ -1130,7 +1160,7 @@ void TClientDataSet::finishOpen()
     notifyState();
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     for (TClientDataSet *d : m_details)
         d->m_hasLastMasterKey = false;
     masterMoved();
@@ -1417,7 +1447,7 @@ private:
         Conversion conversion = Conversion::NotTried;
     };
     bool m_none;
-    std::vector<Part> m_parts;
+    QVarLengthArray<Part, 2> m_parts; // links are of one or two fields: no allocation per range
 };
 
 } // namespace
@@ -1777,17 +1807,25 @@ void TClientDataSet::masterMoved()
         if (d->m_state == dsInactive)
             continue;
         d->resolveLink();
-        std::vector<QVariant> key = d->masterKey();
-        if (d->m_hasLastMasterKey && key.size() == d->m_lastMasterKey.size()) {
+        // The key as masterKey() gives it, in place: a move of a master with many details would
+        // otherwise allocate a key per detail, most of them the key the detail already has.
+        QVarLengthArray<QVariant, 2> key;
+        if (m_state != dsInactive) {
+            refreshCalcFields();
+            if (const std::vector<QVariant> *mv = activeValues())
+                for (int f : d->m_masterFields)
+                    key.append((*mv)[size_t(f)]);
+        }
+        if (d->m_hasLastMasterKey && size_t(key.size()) == d->m_lastMasterKey.size()) {
             bool same = true;
-            for (size_t i = 0; same && i < key.size(); ++i)
-                same = key[i].isNull() == d->m_lastMasterKey[i].isNull() && key[i] == d->m_lastMasterKey[i];
+            for (qsizetype i = 0; same && i < key.size(); ++i)
+                same = key[i].isNull() == d->m_lastMasterKey[size_t(i)].isNull() && key[i] == d->m_lastMasterKey[size_t(i)];
             if (same)
                 continue;
         }
         if (d->m_state == dsEdit || d->m_state == dsInsert)
             d->CheckBrowseMode();
-        d->m_lastMasterKey = std::move(key);
+        d->m_lastMasterKey.assign(std::make_move_iterator(key.begin()), std::make_move_iterator(key.end()));
         d->m_hasLastMasterKey = true;
         d->fetchDetailRows();
         d->rebuildView();
@@ -1796,7 +1834,7 @@ void TClientDataSet::masterMoved()
         d->m_eof = d->m_view.empty();
         d->notifyDataSetChanged();
         if (!d->ControlsDisabled())
-            emit d->currentChanged(d->currentViewRow());
+            d->emitCurrentChanged();
         d->masterMoved();
         if (d->AfterScroll)
             d->AfterScroll(*d);
@@ -1938,10 +1976,13 @@ void TClientDataSet::newBuffer()
         m_buffer[size_t(f->Index())] = f->toStorage(literal);
     }
     resolveLink();
-    if (m_master) {
-        const std::vector<QVariant> key = masterKey();
-        for (size_t i = 0; i < m_detailFields.size() && i < key.size(); ++i)
-            m_buffer[size_t(m_detailFields[i])] = Fields(m_detailFields[i])->toStorage(key[i]);
+    // The master's key straight from its values (masterKey() without the copy).
+    if (m_master && m_master->m_state != dsInactive) {
+        m_master->refreshCalcFields();
+        if (const std::vector<QVariant> *mv = m_master->activeValues())
+            for (size_t i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i)
+                m_buffer[size_t(m_detailFields[i])] =
+                    Fields(m_detailFields[i])->toStorage((*mv)[size_t(m_masterFields[i])]);
     }
 }
 
@@ -1989,7 +2030,7 @@ void TClientDataSet::beginInsert(bool append)
     m_bof = m_eof = false;
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     masterMoved();
     if (AfterInsert)
         AfterInsert(*this);
@@ -2150,7 +2191,7 @@ void TClientDataSet::Post()
     setState(dsBrowse);
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     masterMoved();
     if (AfterPost)
         AfterPost(*this);
@@ -2171,7 +2212,7 @@ void TClientDataSet::Cancel()
     setState(dsBrowse);
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     masterMoved();
     if (AfterCancel)
         AfterCancel(*this);
@@ -2254,7 +2295,7 @@ void TClientDataSet::Delete()
     m_bof = m_eof = m_view.empty();
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
     masterMoved();
     if (AfterDelete)
         AfterDelete(*this);
@@ -2613,7 +2654,7 @@ void TClientDataSet::SetFilter(const QString &filter)
         m_eof = m_view.empty();
         notifyDataSetChanged();
         if (!ControlsDisabled())
-            emit currentChanged(currentViewRow());
+            emitCurrentChanged();
         masterMoved();
     }
 }
@@ -2633,7 +2674,7 @@ void TClientDataSet::SetFiltered(bool filtered)
         m_eof = m_view.empty();
         notifyDataSetChanged();
         if (!ControlsDisabled())
-            emit currentChanged(currentViewRow());
+            emitCurrentChanged();
         masterMoved();
     }
 }
@@ -2878,7 +2919,7 @@ void TClientDataSet::reopenPosted(TDataSetState state)
     setState(state);
     notifyDataSetChanged();
     if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
+        emitCurrentChanged();
 }
 
 void TClientDataSet::RevertRecord()

@@ -438,6 +438,9 @@ public:
     void mergeRecord(TDataRecord *record);
     bool hasCalcFields() const;
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 signals:
     // Controls refresh everything (open, close, sort, filter, bulk changes).
     void dataSetChanged();
@@ -490,6 +493,11 @@ private:
     int matchRecord(const std::vector<int> &fields, const QVariantList &values, TLocateOptions options) const;
     void notifyDataSetChanged();
     void notifyRow(int viewRow, TField *field);
+    // Signals are sent once something was connected to this dataset: most have no control on
+    // them, and a signal nobody hears still costs its dispatch.
+    void emitCurrentChanged();
+    void emitDataSetChanged();
+    void emitStateChanged();
     void notifyState();
     void touch() { ++m_generation; }
     std::vector<int> fieldList(const QString &names) const;
@@ -529,6 +537,7 @@ private:
     // fields were worked out): only those can differ from the record when it is posted.
     std::vector<char> m_written;
     bool m_calcWritten = false;
+    bool m_listened = false; // something was ever connected to it
     std::vector<std::unique_ptr<TDataRecord>> m_records;   // natural order, not deleted
     std::vector<std::unique_ptr<TDataRecord>> m_deleted;   // deleted, still in the log
     std::vector<TDataRecord *> m_view;                     // shown, in index order

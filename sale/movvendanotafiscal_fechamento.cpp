@@ -325,18 +325,26 @@ void TMovVendaNotaFiscalFechamento::aposCommit(int mov)
 void TMovVendaNotaFiscalFechamento::notaFiscal(int mov)
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
+    m_modeloNota.reset();
     try {
         {
             FbStatement st(m_dm.Conexao().readTransaction(),
-                           QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = ?"));
+                           QStringLiteral("select first 1 NFS_COD, NFS_MOD from NOTAFISCAL where NFS_MOV = ?"));
             st.setParam(0, mov);
             st.execute();
-            if (st.next())
+            if (st.next()) {
                 m_nota = st.value(0).toString().trimmed();
+                m_modeloNota = st.value(1).toString().trimmed();
+            }
         }
         const QString doc = texto(cab, "DOCFISCAL").trimmed();
-        if (!m_nota.isEmpty() || doc.isEmpty() || !(moeda(cab, "MOV_TOT") > Currency()))
+        if (!m_nota.isEmpty())
             return;
+        m_modeloNota.reset();
+        if (doc.isEmpty() || !(moeda(cab, "MOV_TOT") > Currency())) {
+            m_modeloNota = QString(); // no note found, and none is made
+            return;
+        }
         TNotaFiscalVenda n;
         n.DocFiscal = doc;
         n.Movimento = mov;
@@ -368,8 +376,9 @@ void TMovVendaNotaFiscalFechamento::notaFiscal(int mov)
 
 void TMovVendaNotaFiscalFechamento::registrosA02(int mov)
 {
-    QString modelo;
-    {
+    // The note read after the commit tells its model; one made since is read here.
+    QString modelo = m_modeloNota.value_or(QString());
+    if (!m_modeloNota) {
         FbStatement st(m_dm.Conexao().readTransaction(),
                        QStringLiteral("select first 1 NFS_MOD from NOTAFISCAL where NFS_MOV = ?"));
         st.setParam(0, mov);

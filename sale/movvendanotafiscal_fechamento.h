@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <optional>
 
 class TMovVendaNotaFiscalRules;
 
@@ -65,6 +66,8 @@ private:
     Currency m_totalPagar;
     int m_mcx = 0;
     QString m_nota;
+    // The stored note's model as read after the commit; none when no note was read or made.
+    std::optional<QString> m_modeloNota;
     QList<int> m_cartaoLoja;
     std::unique_ptr<TSaldosVenda> m_saldos;
 };

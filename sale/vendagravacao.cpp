@@ -15,6 +15,7 @@
 #include <sale/vendaemcurso.h>
 
 #include <QtCore/QDebug>
+#include <QtCore/QHash>
 #include <QtCore/QLocale>
 
 #include <algorithm>
@@ -407,17 +408,34 @@ void TVendaGravacao::SomaItensVendidos()
 
 void TVendaGravacao::GravaDigestos()
 {
-    for (auto it = m_digestos.cbegin(); it != m_digestos.cend(); ++it) {
-        FbStatement st(m_tr, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
-                                            "PRO_QTD, PRO_DEM, PRO_MD5 from PRODUTO where PRO_COD = ?"));
-        st.setParam(0, it.key());
+    // The products' rows are read in one statement per group of products, not one each; the
+    // updates go in product order, as the rows were touched.
+    constexpr int kPorLeitura = 50;
+    const QList<int> produtos = m_digestos.keys();
+    QHash<int, QVariantList> linhas;
+    for (qsizetype de = 0; de < produtos.size(); de += kPorLeitura) {
+        const qsizetype n = std::min<qsizetype>(kPorLeitura, produtos.size() - de);
+        QString marcas = QStringLiteral("?");
+        for (qsizetype i = 1; i < n; ++i)
+            marcas += QStringLiteral(", ?");
+        FbStatement st(m_tr, QStringLiteral("select PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, "
+                                            "PRO_VLR, PRO_QTD, PRO_DEM, PRO_MD5 from PRODUTO where PRO_COD in (%1)")
+                                 .arg(marcas));
+        for (qsizetype i = 0; i < n; ++i)
+            st.setParam(int(i), produtos.at(de + i));
         st.execute();
-        if (!st.next())
+        while (st.next()) {
+            QVariantList v;
+            for (int c = 1; c <= 10; ++c)
+                v << st.value(c);
+            linhas.insert(st.value(0).toInt(), v);
+        }
+    }
+    for (auto it = m_digestos.cbegin(); it != m_digestos.cend(); ++it) {
+        const auto linha = linhas.constFind(it.key());
+        if (linha == linhas.constEnd())
             continue;
-        QVariantList v;
-        for (int c = 0; c < 10; ++c)
-            v << st.value(c);
-        st.close();
+        const QVariantList &v = *linha;
         // The stock now holds every row of the sale; the digest is checked against the stock before it.
         const Currency agora = moeda(v[7]);
         const QDateTime dem = v[8].toDateTime();

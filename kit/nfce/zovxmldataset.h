@@ -53,6 +53,7 @@ public:
     void SetEnum(const QString &Value);
     // The allowed values, one a line.
     QString GetEnumText() const { return fEnum.join(QStringLiteral("\r\n")); }
+    const QStringList &EnumValores() const { return fEnum; }
     // A value outside the allowed ones raises EzovDataSetException (an empty value passes).
     void ValidarConteudo() const;
 

@@ -6,6 +6,8 @@
 
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
+
 namespace nfe {
 
 // ---- field --------------------------------------------------------------------------------------
@@ -21,12 +23,10 @@ QString TzovNFeXMLField::TextoDica() const
     return Dica().isEmpty() ? QString() : QStringLiteral(" Dica: ") + Dica();
 }
 
-void TzovNFeXMLField::ValidarConteudo() const
+void TzovNFeXMLField::ValidarConteudo(const QString &valor) const
 {
-    const QString valor = AsString();
-    const QString enumText = GetEnumText();
-    if (enumText.isEmpty() || valor.isEmpty()
-        || enumText.split(QStringLiteral("\r\n")).contains(valor, Qt::CaseInsensitive))
+    const QStringList &valores = EnumValores();
+    if (valores.isEmpty() || valor.isEmpty() || valores.contains(valor, Qt::CaseInsensitive))
         return;
     throw EzovDataSetException::CreateFmt(QStringLiteral("Conteúdo %s é inválido para o campo %s [%s].%s"),
                                           {valor, FieldName(), Field().DisplayLabel(), TextoDica()},
@@ -66,6 +66,15 @@ void TzovNFeXMLField::EscaparValorCampo()
 
 // ---- set ----------------------------------------------------------------------------------------
 
+namespace {
+
+bool campoNFeEmBranco(const QString &texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
+
 TzovNFeCustomDataSet::TzovNFeCustomDataSet() = default;
 TzovNFeCustomDataSet::~TzovNFeCustomDataSet() = default;
 
@@ -90,6 +99,7 @@ void TzovNFeCustomDataSet::LerAtributosCampo(const QHash<QString, QString> &atri
 
 void TzovNFeCustomDataSet::CarregarDicionario()
 {
+    fCamposDasListas.clear(); // its fields are of the groups the dictionary makes again
     fPartsNFe.clear();
     fPartsNFeItem.clear();
     if (!QFileInfo(XMLDicionario()).isFile())
@@ -167,14 +177,17 @@ void TzovNFeCustomDataSet::ValidarCampos(TXmlDataSetNFe &T)
 {
     for (const auto &c : T.CamposXml()) {
         const auto &f = static_cast<const TzovNFeXMLField &>(*c);
-        if (!f.IsNull() && !f.AsString().trimmed().isEmpty())
-            f.ValidarConteudo();
+        // Most of a group's fields are empty: their text is neither read nor checked twice.
+        const bool nulo = f.IsNull();
+        const QString valor = nulo ? QString() : f.AsString();
+        if (!nulo && !campoNFeEmBranco(valor))
+            f.ValidarConteudo(valor);
         else if (f.Field().Required())
             throw EzovDataSetException::CreateFmt(
                 QStringLiteral("O Campo [%s] referente a [%s] deve ser preenchido.%s"),
                 {f.FieldName(), f.Field().DisplayLabel(), f.TextoDica()}, DiretorioLogErro());
         else
-            f.ValidarConteudo();
+            f.ValidarConteudo(valor);
     }
     // The application's version the note carries has a default of its own.
     for (const auto &t : ListDataSets()) {
@@ -279,14 +292,35 @@ QString TzovNFeCustomDataSet::ConvCampo(const nfce::TzovNFCeXMLField *F) const
 
 QString TzovNFeCustomDataSet::ConvCamposObrigatorios(const TXmlDataSetNFe &T, const QStringList &aNomes) const
 {
-    QString r;
-    for (const QString &n : aNomes) {
-        const nfce::TzovNFCeXMLField *f = T.CampoXml(n);
-        if (!f)
-            throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {n},
-                                                               DiretorioLogErro());
-        r += ConvCampo(f);
+    // The writers pass the same kept lists item after item: their fields are looked up by name
+    // once. A list no one else holds is a passing one and is looked up as it comes; the entries
+    // are few (one per group and list), bounded all the same.
+    constexpr qsizetype kListasGuardadas = 1024;
+    const bool passageira = aNomes.isDetached();
+    const std::pair<const void *, const void *> chave{&T, aNomes.constData()};
+    auto it = passageira ? fCamposDasListas.end() : fCamposDasListas.find(chave);
+    if (it == fCamposDasListas.end()) {
+        CamposDaListaNFe lista{aNomes, {}};
+        for (const QString &n : aNomes) {
+            const nfce::TzovNFCeXMLField *f = T.CampoXml(n);
+            if (!f)
+                throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {n},
+                                                                   DiretorioLogErro());
+            lista.campos.push_back(f);
+        }
+        if (passageira) {
+            QString r;
+            for (const nfce::TzovNFCeXMLField *f : lista.campos)
+                r += ConvCampo(f);
+            return r;
+        }
+        if (fCamposDasListas.size() >= kListasGuardadas)
+            fCamposDasListas.clear();
+        it = fCamposDasListas.insert(chave, std::move(lista));
     }
+    QString r;
+    for (const nfce::TzovNFCeXMLField *f : it->campos)
+        r += ConvCampo(f);
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <kit/nfce/zovxmldataset.h>
 #include <kit/nfe/zovnfetype.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -27,7 +28,8 @@ public:
     bool PermiteEscapar() const { return FPermiteEscapar; }
     void SetPermiteEscapar(bool v) { FPermiteEscapar = v; }
     // A value outside the allowed ones raises EzovDataSetException (an empty value passes).
-    void ValidarConteudo() const;
+    void ValidarConteudo() const { ValidarConteudo(AsString()); }
+    void ValidarConteudo(const QString &valor) const;
     // " Dica: " and the hint, or nothing.
     QString TextoDica() const;
 
@@ -152,6 +154,13 @@ private:
     void atribuirGrupos();
 
     std::vector<TXmlDataSetNFe *> fPartsNFe, fPartsNFeItem;
+    // The fields of a group's list of names, found once: by the group and the list's shared
+    // text, which the entry keeps (so no other list can take its place while it lives).
+    struct CamposDaListaNFe {
+        QStringList nomes;
+        std::vector<const nfce::TzovNFCeXMLField *> campos;
+    };
+    mutable QHash<std::pair<const void *, const void *>, CamposDaListaNFe> fCamposDasListas;
     QStringList fLoteNFe;
     TDataSetState fState = dsInactive;
     TDataSetState fStateItem = dsInactive;

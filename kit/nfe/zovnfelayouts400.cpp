@@ -4,15 +4,33 @@
 #include <kit/nfe/zovnfeutils.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
+
+#include <unordered_map>
 
 namespace nfe {
 
 namespace {
 
+// The writers name their fields by fixed texts, per item: each text is split once per thread.
 QStringList l4Lista(const char *nomes)
 {
-    return QString::fromLatin1(nomes).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    thread_local std::unordered_map<const char *, QStringList> partidas;
+    const auto it = partidas.find(nomes);
+    if (it != partidas.end())
+        return it->second;
+    return partidas.emplace(nomes, QString::fromLatin1(nomes).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        .first->second;
+}
+
+QStringList l4Lista(const QString &nomes)
+{
+    thread_local QHash<QString, QStringList> partidas;
+    const auto it = partidas.constFind(nomes);
+    if (it != partidas.constEnd())
+        return *it;
+    return *partidas.insert(nomes, nomes.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 // The fuels whose ICMS the substitution already passed on (CST 60 of layout 4.00).
@@ -368,9 +386,7 @@ QString TzovDS_pl008a::ConvPartG()
 QString TzovDS_pl008a::ConvPartI()
 {
     const TXmlDataSetNFe &I = FindDataSet(QStringLiteral("I"));
-    const auto campos = [&](const QString &nomes) {
-        return ConvCamposObrigatorios(I, nomes.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-    };
+    const auto campos = [&](const QString &nomes) { return ConvCamposObrigatorios(I, l4Lista(nomes)); };
     const bool barras = Desde(pl_009g);
     QString r = QStringLiteral("<prod>");
     r += campos(barras ? QStringLiteral("cProd_I02 cEAN_I03 cBarra_I03a xProd_I04 NCM_I05")

@@ -7,6 +7,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
+
 namespace nfe {
 
 namespace {
@@ -307,6 +309,13 @@ QString GetCStat(const QString &aXml)
 
 QString TratarCaracteresEspeciaisXml(const QString &aTexto)
 {
+    // Most values hold none of the characters below: every replacement would leave them as they are.
+    const auto especial = [](QChar c) {
+        return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>')
+               || c == QLatin1Char('&');
+    };
+    if (std::none_of(aTexto.begin(), aTexto.end(), especial))
+        return aTexto;
     QString s = aTexto;
     s.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
     s.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
@@ -324,6 +333,8 @@ QString TratarCaracteresEspeciaisXml(const QString &aTexto)
 
 bool ContemEntidadeXml(const QString &aTexto)
 {
+    if (!aTexto.contains(QLatin1Char('&')))
+        return false;
     for (const char *e : {"&apos;", "&quot;", "&lt;", "&gt;", "&amp;"}) {
         if (aTexto.contains(QLatin1String(e), Qt::CaseInsensitive))
             return true;

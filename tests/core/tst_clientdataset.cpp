@@ -1110,6 +1110,36 @@ private slots:
         QCOMPARE(moved.count(), 1);
     }
 
+    // A grid put on a detail that was moved, filled and posted with nobody listening still hears
+    // every later move, change and state of it.
+    void controlConnectedLate()
+    {
+        TClientDataSet header, items;
+        header.AddField(QStringLiteral("MOV_COD"), ftInteger);
+        header.CreateDataSet();
+        items.AddField(QStringLiteral("MOI_COD"), ftInteger);
+        items.AddField(QStringLiteral("MOI_MOV"), ftInteger);
+        items.SetMasterSource(&header, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
+        items.CreateDataSet();
+        for (int mov = 1; mov <= 2; ++mov) {
+            header.AppendRecord({mov});
+            items.AppendRecord({mov * 10});
+        }
+        QSignalSpy reset(&items, &TClientDataSet::dataSetChanged);
+        QSignalSpy moved(&items, &TClientDataSet::currentChanged);
+        QSignalSpy row(&items, &TClientDataSet::rowChanged);
+        QSignalSpy state(&items, &TClientDataSet::stateChanged);
+        header.First();
+        QCOMPARE(items.FieldByName(QStringLiteral("MOI_COD"))->AsInteger(), 10);
+        QVERIFY(reset.count() >= 1);
+        QVERIFY(moved.count() >= 1);
+        items.Edit();
+        items.FieldByName(QStringLiteral("MOI_COD"))->SetAsInteger(11);
+        QCOMPARE(row.count(), 1);
+        QCOMPARE(state.count(), 1);
+        QCOMPARE(state.first().first().toInt(), int(dsEdit));
+    }
+
     void saveAndLoad()
     {
         QTemporaryDir dir(TestSupport::tempRoot() + QStringLiteral("/cdsXXXXXX"));

@@ -543,6 +543,38 @@ private slots:
                  QStringLiteral("ALTERADO"));
     }
 
+    // A sale of more products than one reading of the catalogue takes: every product's digest
+    // follows its stock, the last ones as the first.
+    void digestosDeMuitosProdutos()
+    {
+        constexpr int primeiro = 101, produtos = 120;
+        VendaGravacaoTeste v(*m_f.dm);
+        for (int p = primeiro; p < primeiro + produtos; ++p) {
+            m_f.exec(QStringLiteral("update or insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, "
+                                    "PRO_VLR, PRO_QTD, PRO_UND) values (?, ?, ?, 'T', 0, 10, 10, 'UN') "
+                                    "matching (PRO_COD)"),
+                     {p, QString::number(p), QStringLiteral("PRODUTO %1").arg(p)});
+            m_f.exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"), {digestoAtual(p), p});
+            v.itens.AppendRecord({7000 + p, p, QVariant::fromValue(vgMoeda("1")), QStringLiteral("S")});
+        }
+        {
+            TransactionGuard g(m_f.dm->writeTransaction());
+            FbTransaction &tr = g.transaction();
+            TVendaGravacao linhas(*m_f.dm, tr, v, caixa(), TOrigemVenda::NotaFiscal);
+            linhas.SomaItensVendidos();
+            aplica(tr, v);
+            linhas.GravaDigestos();
+            g.commit();
+        }
+        for (int p = primeiro; p < primeiro + produtos; ++p) {
+            QCOMPARE(m_f.valor(QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = ?"), {p}).value<Currency>(),
+                     vgMoeda("9"));
+            QCOMPARE(
+                m_f.valor(QStringLiteral("select PRO_MD5 from PRODUTO where PRO_COD = ?"), {p}).toString().trimmed(),
+                digestoAtual(p));
+        }
+    }
+
     // Two sold tags and one taken back, two sold pieces and one taken back: the sold ones on the
     // sale, the others on the return movement; the sold tags' registry rows carry the sale. A sale
     // without money has no return movement: its returned tag is not linked, its pieces stay on the
