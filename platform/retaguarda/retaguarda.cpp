@@ -160,7 +160,7 @@ QStringList RetaguardaEmulator::TabelasCarga()
     // What the head office sends a station: places, the branch and its staff, products, price
     // lists with their conditions, payment methods and their fiscal payment codes, the card
     // contracts the shop signed with their administrators and brands (and the POS terminals of
-    // each), and the issuer's
+    // each), the commercial operations its notes are issued under, and the issuer's
     // fiscal-document records.
     return {QStringLiteral("MUNICIPIO"),
             QStringLiteral("FILIAL"),
@@ -179,6 +179,7 @@ QStringList RetaguardaEmulator::TabelasCarga()
             QStringLiteral("CONTRATOCARTAO"),
             QStringLiteral("CONTRATOCARTAOPOS"),
             QStringLiteral("NCM"),
+            QStringLiteral("OPERACAOCOMERCIAL"),
             QStringLiteral("DOCUMENTOFISCAL")};
 }
 

@@ -29,6 +29,7 @@ QStringList g_caixas;
 bool g_soEnter = false;
 QString g_menuEscolha;
 QStringList g_respondeSim;
+QString g_proximaEntrada;
 
 namespace {
 
@@ -151,7 +152,8 @@ bool respondeCaixa()
         QTimer::singleShot(0, m, [pauta] { tecla(pauta ? Qt::Key_Return : Qt::Key_F8); });
         return true;
     }
-    // The manager's password the stock check asks for an item without stock: the shop's, typed.
+    // The manager's password the stock check asks for an item without stock: the shop's, typed;
+    // or the text a step gave for the next input box.
     if (QWidget *m = QApplication::activeModalWidget(); m && !qobject_cast<QMessageBox *>(m)) {
         if (auto *senha = m->findChild<QLineEdit *>(QStringLiteral("EdtRetorno")); senha && m->isVisible()) {
             const auto *rotulo = m->findChild<QLabel *>();
@@ -159,9 +161,11 @@ bool respondeCaixa()
                             + (rotulo ? rotulo->text() : QString());
             passo(g_caixas.last());
             g_respondida = m;
-            QTimer::singleShot(0, senha, [senha] {
+            const QString texto = g_proximaEntrada.isEmpty() ? QStringLiteral("4321") : g_proximaEntrada;
+            g_proximaEntrada.clear();
+            QTimer::singleShot(0, senha, [senha, texto] {
                 senha->setFocus();
-                QTest::keyClicks(senha, QStringLiteral("4321"));
+                QTest::keyClicks(senha, texto);
                 QTest::keyClick(senha, Qt::Key_Return);
             });
             return true;
@@ -241,7 +245,8 @@ int colunaParcela(const QTableView *grade, const char *titulo)
 QStringList parcelas()
 {
     QWidget *m = QApplication::activeModalWidget();
-    const auto *grade = m && m->objectName() == QLatin1String("FrmMovVendaPagto")
+    // The counter sale's payment form or the fiscal-note sale's.
+    const auto *grade = m && m->objectName().startsWith(QLatin1String("FrmMovVendaPagto"))
                             ? m->findChild<QTableView *>(QStringLiteral("DBGParcelas"))
                             : nullptr;
     QStringList l;

@@ -27,6 +27,8 @@ extern bool g_soEnter;
 extern QString g_menuEscolha;
 // Questions answered yes (by the start of their text); every other question is answered no.
 extern QStringList g_respondeSim;
+// What the next input box gets instead of the manager's password.
+extern QString g_proximaEntrada;
 
 void falha(const QString &texto);
 void passo(const QString &texto);
