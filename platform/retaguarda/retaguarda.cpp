@@ -160,8 +160,8 @@ QStringList RetaguardaEmulator::TabelasCarga()
     // What the head office sends a station: places, the branch and its staff, products, price
     // lists with their conditions, payment methods and their fiscal payment codes, the card
     // contracts the shop signed with their administrators and brands (and the POS terminals of
-    // each), the commercial operations its notes are issued under, and the issuer's
-    // fiscal-document records.
+    // each), the commercial operations its notes are issued under with their CFOP, the company
+    // customers it bills, and the issuer's fiscal-document records.
     return {QStringLiteral("MUNICIPIO"),
             QStringLiteral("FILIAL"),
             QStringLiteral("FUNCIONARIO"),
@@ -179,7 +179,9 @@ QStringList RetaguardaEmulator::TabelasCarga()
             QStringLiteral("CONTRATOCARTAO"),
             QStringLiteral("CONTRATOCARTAOPOS"),
             QStringLiteral("NCM"),
+            QStringLiteral("CFOP"),
             QStringLiteral("OPERACAOCOMERCIAL"),
+            QStringLiteral("CLIENTE"),
             QStringLiteral("DOCUMENTOFISCAL")};
 }
 

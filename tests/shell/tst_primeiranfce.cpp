@@ -8,8 +8,9 @@
 // scanned with a scanner's Enter only (three codes, one twice, a quantity changed, an item
 // removed, a discount the condition refuses and then one it allows), paid 100,00 cash and the
 // rest by card, ending in an NFC-e the authority authorises and its DANFCE; that NFC-e cancelled
-// on the NFC-e console; an NF-e to a company customer authorised. The database, the authority's
-// ledger and the DANFCE are checked at the end.
+// on the notes screen; an NF-e to the company customer the back office sent, typed in the fiscal
+// note editor and authorised. The database, the authority's ledger and the DANFCE are checked at
+// the end.
 // Run as tst_primeiranfce_semresposta the authority never answers: the road the console's
 // offline contingency takes (skipped while the console does not offer it).
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
@@ -432,10 +433,112 @@ QList<Passo> roteiro()
              escreve(filho("EdtJustificativa"), QStringLiteral("cliente desistiu da compra"));
              tecla(Qt::Key_F8);
          }},
-        {QStringLiteral("NFC-e cancelada: fecha Notas fiscais"),
+        // The NF-e to a company customer, typed in the fiscal note editor of the same screen.
+        {QStringLiteral("NFC-e cancelada: F2 inclui a NF-e"),
          [] {
-             auto *b = qobject_cast<QPushButton *>(filho("BtnExclui"));
-             return modal("FrmMovNotaFiscal")() && b && !filho("EdtJustificativa");
+             auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+             return modal("FrmMovNotaFiscal")() && b && b->isEnabled() && !filho("EdtJustificativa");
+         },
+         [] {
+             filho("BtnInclui")->setFocus();
+             tecla(Qt::Key_F2);
+         }},
+        {QStringLiteral("NF-e: o emissor do modelo 55, a operação, o CFOP e o cliente"),
+         [] {
+             QWidget *c = filho("DBEDocFiscal");
+             auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             return modal("FrmMovNotaFiscal")() && c && c->isVisible() && c->isEnabled() && t
+                    && t->CDSCadastro->State() == dsInsert;
+         },
+         [] {
+             auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             if (!t || t->CDSCadastro->State() != dsInsert)
+                 falha(QStringLiteral("F2 não incluiu uma nota: estado %1").arg(t ? int(t->CDSCadastro->State()) : -1));
+             substitui("DBEDocFiscal", QStringLiteral("2"));
+             tecla(Qt::Key_Tab);
+             substitui("DBEOpComercial", QStringLiteral("1"));
+             tecla(Qt::Key_Tab);
+             substitui("DBECfop", QStringLiteral("5102"));
+             tecla(Qt::Key_Tab);
+             if (auto *tipo = qobject_cast<QComboBox *>(filho("DBCTipoColaborador"))) {
+                 tipo->setFocus();
+                 tipo->setCurrentIndex(tipo->findText(QStringLiteral("CNPJ")));
+             }
+             substitui("DBEColaborador", QStringLiteral("11444777000161"));
+             tecla(Qt::Key_Tab);
+             qobject_cast<QAbstractButton *>(filho("BtnOutrosInclui"))->click();
+         }},
+        {QStringLiteral("NF-e: três camisetas a 59,90"),
+         [] {
+             QWidget *c = filho("DBEProduto");
+             return modal("FrmMovNotaFiscal")() && c && c->isVisible() && c->isEnabled();
+         },
+         [] {
+             substitui("DBEProduto", QStringLiteral("000001"));
+             tecla(Qt::Key_Tab);
+             substitui("DBEQuantidade", QStringLiteral("3"));
+             tecla(Qt::Key_Tab);
+             substitui("DBEUnitario", QStringLiteral("59,90"));
+             tecla(Qt::Key_Tab);
+             qobject_cast<QAbstractButton *>(filho("BtnOutrosGrava"))->click();
+         }},
+        {QStringLiteral("NF-e: F8 grava a nota"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnOutrosInclui"));
+             return modal("FrmMovNotaFiscal")() && b && b->isEnabled();
+         },
+         [] { qobject_cast<QAbstractButton *>(filho("BtnGrava"))->click(); }},
+        {QStringLiteral("NF-e gravada: a lista vai à NF-e"),
+         [] {
+             auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             return modal("FrmMovNotaFiscal")() && t && t->CDSCadastro->State() == dsBrowse;
+         },
+         [] {
+             // The list stands on the counter's issuer: the cashier goes back to the search (Esc),
+             // clears the issuer filter, searches again (F12) and walks down to the new note.
+             auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             if (t->PagPrincipal->currentWidget() != t->TabPesquisa)
+                 tecla(Qt::Key_Escape);
+             if (auto *doc = qobject_cast<QLineEdit *>(filho("EdtDocFiscal")); doc && doc->text() != QLatin1String("1"))
+                 falha(QStringLiteral("a lista das notas filtra o emissor \"%1\"").arg(doc->text()));
+             substitui("EdtDocFiscal", QString());
+             tecla(Qt::Key_Delete);
+             tecla(Qt::Key_F12);
+             QWidget *lista = filho("DBGPesquisa");
+             if (lista)
+                 lista->setFocus();
+             for (int i = 0;
+                  i < 3 && t->CDSCadastro->FieldByName(QStringLiteral("NFS_MOD"))->AsString() != QLatin1String("55");
+                  ++i)
+                 tecla(Qt::Key_Down);
+         }},
+        {QStringLiteral("NF-e na lista: F9 a gera"),
+         [] {
+             auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             auto *b = qobject_cast<QPushButton *>(filho("BtnImprime"));
+             return modal("FrmMovNotaFiscal")() && t
+                    && t->CDSCadastro->FieldByName(QStringLiteral("NFS_MOD"))->AsString() == QLatin1String("55") && b
+                    && b->isEnabled();
+         },
+         [] {
+             filho("BtnImprime")->setFocus();
+             tecla(Qt::Key_F9);
+         }},
+        {QStringLiteral("Geração e Impressão da NF-e: F9 envia a nota"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
+             return modal("FrmMovNotaFiscalNFe")() && b && b->isEnabled();
+         },
+         [] {
+             cabeNaTela(QStringLiteral("Geração e Impressão da NF-e"));
+             tecla(Qt::Key_F9);
+         }},
+        {QStringLiteral("DANFE na tela: fecha"), modal("FrmPreviewRelatorio"),
+         [] { qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click(); }},
+        {QStringLiteral("NF-e autorizada: fecha Notas fiscais"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+             return modal("FrmMovNotaFiscal")() && b && b->isEnabled();
          },
          [] { QApplication::activeModalWidget()->close(); }},
         {QStringLiteral("encerra o programa"),
@@ -460,6 +563,19 @@ void ondeEstava()
     if (TFrmMovVendaNotaFiscal *v = venda())
         std::fprintf(stderr, "  venda: total \"%s\", itens %d, mensagem \"%s\"\n", qPrintable(v->LblTotal->text()),
                      itensNaVenda(), qPrintable(v->LblMensagem->text()));
+    // The list and the fields of the window in front.
+    if (auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget()); t && t->CDSCadastro->Active())
+        std::fprintf(stderr, "  lista: %d registro(s), no %d (%s), estado %d, página %s, consulta %s\n",
+                     t->CDSCadastro->RecordCount(), t->CDSCadastro->RecNo(),
+                     qPrintable(t->CDSCadastro->FieldByName(QStringLiteral("NFS_COD"))->AsString() + QLatin1Char('/')
+                                + t->CDSCadastro->FieldByName(QStringLiteral("NFS_MOD"))->AsString()),
+                     int(t->CDSCadastro->State()), qPrintable(t->PagPrincipal->currentWidget()->objectName()),
+                     t->BtnConsulta && t->BtnConsulta->isVisible() ? "visível" : "oculta");
+    if (QWidget *m = QApplication::activeModalWidget())
+        for (const QLineEdit *e : m->findChildren<QLineEdit *>())
+            if (e->isVisible() && !e->objectName().isEmpty())
+                std::fprintf(stderr, "  campo %s: \"%s\"%s\n", qPrintable(e->objectName()), qPrintable(e->text()),
+                             e->isEnabled() ? "" : " (desabilitado)");
     // What the note consoles said.
     if (auto *o = janela<QTextEdit>("REOcorrencia"))
         std::fprintf(stderr, "  ocorrências: %s\n", qPrintable(o->toPlainText()));
@@ -483,11 +599,14 @@ void confere(const QString &dados)
                {QStringLiteral("--base"), dados + QStringLiteral("Zelto/vezidazozo/ViduRID.fdb")});
     if (!base.waitForFinished(60000) || base.exitCode() != 0)
         falha(QStringLiteral("a base não tem o dia"));
-    const QString chave = QString::fromLatin1(base.readAllStandardOutput()).trimmed();
+    const QStringList chaves = QString::fromLatin1(base.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QString chave = chaves.value(0).trimmed(), chaveNFe = chaves.value(1).trimmed();
     if (!QRegularExpression(QStringLiteral("^35\\d{4}11222333000181650010{8}1\\d{10}$")).match(chave).hasMatch())
         falha(QStringLiteral("chave da NFC-e: ") + chave);
+    if (!QRegularExpression(QStringLiteral("^35\\d{4}11222333000181550020{8}1\\d{10}$")).match(chaveNFe).hasMatch())
+        falha(QStringLiteral("chave da NF-e: ") + chaveNFe);
 
-    // The authority authorised one note per number, this one, and registered its cancellation.
+    // The authority authorised one note per number, these two, and registered the NFC-e's cancellation.
     const auto linhas = [](const QString &arquivo) {
         QFile f(arquivo);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
@@ -498,7 +617,8 @@ void confere(const QString &dados)
     for (const QString &d : decisoes)
         if (d.section(QLatin1Char(' '), 1, 1) == QLatin1String("100"))
             ++autorizadas[d.section(QLatin1Char(' '), 0, 0).mid(20, 14)];
-    if (autorizadas.value(chave.mid(20, 14)) != 1 || decisoes.filter(chave + QStringLiteral(" 100 ")).size() != 1)
+    if (autorizadas.value(chave.mid(20, 14)) != 1 || decisoes.filter(chave + QStringLiteral(" 100 ")).size() != 1
+        || decisoes.filter(chaveNFe + QStringLiteral(" 100 ")).size() != 1)
         falha(QStringLiteral("decisões da autoridade:\n") + decisoes.join(QLatin1Char('\n')));
     for (auto i = autorizadas.cbegin(); i != autorizadas.cend(); ++i)
         if (i.value() != 1)
@@ -562,21 +682,31 @@ int confereBase(const QString &banco)
                  "select list(PRO_CCP || 'x' || cast(MOI_QTD as integer), ' ') from (select PRO_CCP, MOI_QTD "
                  "from MOVIMENTOITENS join PRODUTO on PRO_COD = MOI_PRO order by PRO_CCP)"),
              QStringLiteral("000001x2 000003x2")},
-            // Cancelled (4), inactive and let go of the sale, as the cancellation leaves a note.
-            {QStringLiteral(
-                 "select count(*), min(NFS_MOD), min(NFS_NRO), min(NFS_STS), min(NFS_SIT), "
-                 "cast(cast(min(NFS_TON) as numeric(15, 2)) as varchar(20)), count(NFS_MOV) from NOTAFISCAL"),
-             QStringLiteral("1|65|1|4|I|208.62|0")},
+            // The NFC-e cancelled (4), inactive and let go of the sale, as the cancellation leaves a note.
+            {QStringLiteral("select count(*), min(NFS_NRO), min(NFS_STS), min(NFS_SIT), "
+                            "cast(cast(min(NFS_TON) as numeric(15, 2)) as varchar(20)), count(NFS_MOV) from NOTAFISCAL "
+                            "where NFS_MOD = '65'"),
+             QStringLiteral("1|1|4|I|208.62|0")},
+            // The NF-e: authorised (3), to the company customer, three pieces at 59,90.
+            {QStringLiteral("select count(*), min(NFS_NRO), min(NFS_STS), min(NFS_TPC), min(NFS_INC), "
+                            "cast(cast(min(NFS_TON) as numeric(15, 2)) as varchar(20)), (select count(*) from "
+                            "NOTAFISCALITENS join NOTAFISCAL N on N.NFS_COD = NFI_NFS where N.NFS_MOD = '55' and "
+                            "NFI_QTD = 3) from NOTAFISCAL where NFS_MOD = '55'"),
+             QStringLiteral("1|1|3|CNPJ|11444777000161|179.70|1")},
             {QStringLiteral("select count(*) from NOTAVENDAPENDENTE"), QStringLiteral("0")},
             {QStringLiteral(
                  "select list(DOF_MOD || ':' || DOF_SER || ':' || DOF_NRA || ':' || trim(DOF_CER), ' ') from "
                  "(select * from DOCUMENTOFISCAL order by DOF_MOD desc)"),
-             QStringLiteral("65:001:1:LOJA 55:002:0:LOJA")},
+             QStringLiteral("65:001:1:LOJA 55:002:1:LOJA")},
         };
         for (const auto &[sql, valor] : esperado)
             if (const QString visto = linha(sql); visto != valor)
                 falha(QStringLiteral("base: %1\n  esperado %2, visto %3").arg(sql, valor, visto));
-        std::printf("%s\n", qPrintable(linha(QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_MOD = '65'"))));
+        for (const char *modelo : {"65", "55"})
+            std::printf(
+                "%s\n",
+                qPrintable(linha(
+                    QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_MOD = '%1'").arg(QLatin1String(modelo)))));
         tr.commit();
         db.detach();
     } catch (const std::exception &e) {
@@ -673,7 +803,9 @@ int main(int argc, char *argv[])
                                                                           {"BANDEIRACARTAO", "bandeiras"},
                                                                           {"CONTRATOCARTAO", "contratoscartao"},
                                                                           {"NCM", "ncm"},
+                                                                          {"CFOP", "cfop"},
                                                                           {"OPERACAOCOMERCIAL", "operacoes"},
+                                                                          {"CLIENTE", "clientes"},
                                                                           {"PRODUTO", "produtos"},
                                                                           {"PAUTAPRODUTO", "pautaprodutos"}})
             roda(retaguarda, {QStringLiteral("carrega"), QLatin1String(tabela),
