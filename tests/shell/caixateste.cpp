@@ -68,8 +68,12 @@ void digita(const QString &texto)
 
 void tecla(Qt::Key k, Qt::KeyboardModifiers m)
 {
-    QWidget *foco = QApplication::focusWidget();
-    QTest::keyClick(foco ? foco : QApplication::activeWindow(), k, m);
+    QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!alvo) {
+        falha(QStringLiteral("nenhuma janela ativa para a tecla %1").arg(int(k), 0, 16));
+        return;
+    }
+    QTest::keyClick(alvo, k, m);
 }
 
 void escreve(QWidget *campo, const QString &texto)
