@@ -50,6 +50,8 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
 
+#include <sys/prctl.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -815,6 +817,8 @@ int main(int argc, char *argv[])
         // The authority, left running: it says its port once its files are written.
         QProcess *sefaz = new QProcess;
         sefaz->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Should this test die before it stops the authority, the authority goes with it.
+        sefaz->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         sefaz->start(autoridade, {});
         QByteArray saida;
         while (sefaz->waitForReadyRead(60000) && !(saida += sefaz->readAllStandardOutput()).contains("porta ")) {}
