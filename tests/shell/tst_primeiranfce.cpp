@@ -84,7 +84,7 @@ QString totalNaVenda()
     return v ? v->LblTotal->text() : QString();
 }
 
-// The sale screen in front, the keyboard on its item grid (where the Parts put it after each item).
+// The sale screen in front, the keyboard on its item grid (where the screen leaves it after each item).
 bool vendaProntaParaBipar()
 {
     TFrmMovVendaNotaFiscal *v = venda();
@@ -453,9 +453,6 @@ QList<Passo> roteiro()
                     && t->CDSCadastro->State() == dsInsert;
          },
          [] {
-             auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
-             if (!t || t->CDSCadastro->State() != dsInsert)
-                 falha(QStringLiteral("F2 não incluiu uma nota: estado %1").arg(t ? int(t->CDSCadastro->State()) : -1));
              substitui("DBEDocFiscal", QStringLiteral("2"));
              tecla(Qt::Key_Tab);
              substitui("DBEOpComercial", QStringLiteral("1"));
