@@ -160,9 +160,9 @@ QStringList RetaguardaEmulator::TabelasCarga()
     // What the head office sends a station: places, the branch and its staff, products, price
     // lists with their conditions, payment methods and their fiscal payment codes, the card
     // contracts the shop signed with their administrators and brands (and the POS terminals of
-    // each), and the issuer's
-    // fiscal-document records; the cashback programme with its campaigns, and the accounts that
-    // take PIX under the provider's contract.
+    // each), the commercial operations its notes are issued under with their CFOP, the company
+    // customers it bills, and the issuer's fiscal-document records; the cashback programme with its
+    // campaigns, and the accounts that take PIX under the provider's contract.
     return {QStringLiteral("MUNICIPIO"),
             QStringLiteral("FILIAL"),
             QStringLiteral("FUNCIONARIO"),
@@ -180,6 +180,9 @@ QStringList RetaguardaEmulator::TabelasCarga()
             QStringLiteral("CONTRATOCARTAO"),
             QStringLiteral("CONTRATOCARTAOPOS"),
             QStringLiteral("NCM"),
+            QStringLiteral("CFOP"),
+            QStringLiteral("OPERACAOCOMERCIAL"),
+            QStringLiteral("CLIENTE"),
             QStringLiteral("DOCUMENTOFISCAL"),
             QStringLiteral("CASHBACK"),
             QStringLiteral("CASHBACKTIPO"),

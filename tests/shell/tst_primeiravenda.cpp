@@ -17,6 +17,8 @@
 // the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar
 // POS", "Confirmar pagamento POS"), and the integrator's books hold it confirmed for the coupon.
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
+#include "caixateste.h"
+
 #include <framework/cadastro.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
@@ -62,270 +64,15 @@
 
 int vezidazozoMain(int argc, char *argv[]);
 
+using namespace CaixaTeste;
+
 namespace {
 
-QStringList g_falhas;
-QStringList g_caixas;   // every message box, "kind: text"
 QString g_pasta;
 bool g_sat = false;     // a SAT station
 bool g_mfe = false;     // an MF-e station taking cards on POS terminals
 bool g_abertura = false; // the first start alone: the database made, the program closed
-bool g_soEnter = false;  // the cashier answers the next box with Enter alone
 bool g_segundoDia = false; // the next day's run, under a clock a day ahead
-QString g_menuEscolha; // the entry to take from the next pop-up menu
-
-void falha(const QString &texto)
-{
-    g_falhas << texto;
-    std::fprintf(stderr, "FALHA: %s\n", qPrintable(texto));
-}
-
-void passo(const QString &texto)
-{
-    std::fprintf(stderr, "passo: %s\n", qPrintable(texto));
-}
-
-template <typename T> T *janela(const char *nome)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible()) {
-            if (w->objectName() == QLatin1String(nome))
-                if (auto *t = qobject_cast<T *>(w))
-                    return t;
-            if (auto *t = w->findChild<T *>(QLatin1String(nome)); t && t->isVisible())
-                return t;
-        }
-    return nullptr;
-}
-
-TFrmPrincipalPAF *principal()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<TFrmPrincipalPAF *>(w); p && p->isVisible())
-            return p;
-    return nullptr;
-}
-
-// Keys go where the focus is, as a keyboard's do.
-void digita(const QString &texto)
-{
-    QWidget *foco = QApplication::focusWidget();
-    if (!foco) {
-        falha(QStringLiteral("sem foco para digitar \"%1\"").arg(texto));
-        return;
-    }
-    QTest::keyClicks(foco, texto);
-}
-
-void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QWidget *foco = QApplication::focusWidget();
-    QTest::keyClick(foco ? foco : QApplication::activeWindow(), k, m);
-}
-
-// The message boxes: the cashier reads each and answers it. Only the question about leaving the
-// sale or the session is answered yes; a question about a new version must never come.
-QPointer<QWidget> g_respondida;   // the box being answered: read once
-
-bool respondeCaixa()
-{
-    // A pop-up menu: "Novo" of the product screen's F2, or the entry the step chose.
-    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-        const QString escolha =
-            menu->objectName() == QLatin1String("PMNInclui") ? QStringLiteral("MenNovo") : g_menuEscolha;
-        for (QAction *a : menu->actions())
-            if (!escolha.isEmpty() && a->objectName() == escolha) {
-                g_menuEscolha.clear();
-                passo(QStringLiteral("menu: ") + a->text());
-                // As a click on the entry: the menu closes, then its action runs.
-                menu->close();
-                QTimer::singleShot(0, a, [a] {
-                    // The window under the menu takes the keyboard back, as a desktop gives it.
-                    if (QWidget *m = QApplication::activeModalWidget())
-                        QApplication::setActiveWindow(m);
-                    a->trigger();
-                });
-                return true;
-            }
-        return false;
-    }
-    if (g_respondida && g_respondida->isVisible() && g_respondida == QApplication::activeModalWidget())
-        return true;
-    // The product warning of the sale: its own window, read and closed with OK (the Enter key).
-    if (QWidget *m = QApplication::activeModalWidget(); m && m->objectName() == QLatin1String("FrmFerAvisoProduto")) {
-        if (!m->isVisible())
-            return false;
-        auto *texto = m->findChild<QPlainTextEdit *>(QStringLiteral("LblMensagem"));
-        g_caixas << QStringLiteral("aviso do produto: ") + (texto ? texto->toPlainText() : QString());
-        passo(g_caixas.last());
-        g_respondida = m;
-        if (auto *ok = m->findChild<QAbstractButton *>(QStringLiteral("BtnOk")))
-            QTimer::singleShot(0, ok, &QAbstractButton::click);
-        return true;
-    }
-    // What the coupon's opening asks: the price list offered (the price-list registration as a
-    // look-up, standing on the list) is taken with Enter, the buyer's CPF of the state's invoice
-    // programme is left empty with F8.
-    if (QWidget *m = QApplication::activeModalWidget();
-        m && (m->objectName() == QLatin1String("FrmCadPauta") || m->objectName() == QLatin1String("FrmMovVendaNf"))) {
-        if (!m->isVisible())
-            return false;
-        const bool pauta = m->objectName() == QLatin1String("FrmCadPauta");
-        auto *lista = qobject_cast<TFrmCadastro *>(m);
-        g_caixas << (pauta ? QStringLiteral("pauta: ")
-                                 + (lista && lista->CDSCadastro->Active() && !lista->CDSCadastro->IsEmpty()
-                                        ? lista->CDSCadastro->FieldByName(QStringLiteral("EPT_PAT"))->AsString()
-                                              + QStringLiteral(" - ")
-                                              + lista->CDSCadastro->FieldByName(QStringLiteral("EPT_NOM"))->AsString()
-                                        : QString())
-                           : QStringLiteral("documento do comprador"));
-        passo(g_caixas.last());
-        g_respondida = m;
-        QTimer::singleShot(0, m, [pauta] { tecla(pauta ? Qt::Key_Return : Qt::Key_F8); });
-        return true;
-    }
-    // The manager's password the stock check asks for an item without stock: the shop's, typed.
-    if (QWidget *m = QApplication::activeModalWidget(); m && !qobject_cast<QMessageBox *>(m)) {
-        if (auto *senha = m->findChild<QLineEdit *>(QStringLiteral("EdtRetorno")); senha && m->isVisible()) {
-            const auto *rotulo = m->findChild<QLabel *>();
-            g_caixas << QStringLiteral("senha: ") + m->windowTitle() + QLatin1Char(' ')
-                            + (rotulo ? rotulo->text() : QString());
-            passo(g_caixas.last());
-            g_respondida = m;
-            QTimer::singleShot(0, senha, [senha] {
-                senha->setFocus();
-                QTest::keyClicks(senha, QStringLiteral("4321"));
-                QTest::keyClick(senha, Qt::Key_Return);
-            });
-            return true;
-        }
-    }
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
-        return false;
-    const QString texto = box->text();
-    const QString tipo = box->icon() == QMessageBox::Critical ? QStringLiteral("erro")
-                         : box->icon() == QMessageBox::Warning ? QStringLiteral("aviso")
-                         : box->icon() == QMessageBox::Question ? QStringLiteral("pergunta")
-                                                                 : QStringLiteral("informação");
-    g_caixas << tipo + QStringLiteral(": ") + texto;
-    passo(QStringLiteral("caixa %1: %2").arg(tipo, texto));
-    if (texto.startsWith(QStringLiteral("Nova versão do sistema")))
-        falha(QStringLiteral("a base recém-criada perguntou pela atualização"));
-    const bool sim = texto.startsWith(QLatin1String("Deseja sair da venda?"))
-                     || texto.startsWith(QStringLiteral("Abandonar sessão do sistema?"))
-                     || texto.startsWith(QStringLiteral("Nova versão do sistema"))
-                     || texto.startsWith(QStringLiteral("Deseja imprimir a Redução Z"))
-                     || texto.startsWith(QStringLiteral("Deseja dividir a entrada?"))
-                     || texto.startsWith(QStringLiteral("Deseja imprimir o extrato do caixa?"));
-    QAbstractButton *escolha = nullptr;
-    for (QAbstractButton *b : box->buttons()) {
-        const QMessageBox::ButtonRole r = box->buttonRole(b);
-        if ((sim && r == QMessageBox::YesRole) || (!sim && r == QMessageBox::NoRole))
-            escolha = b;
-        if (!escolha && r == QMessageBox::AcceptRole)
-            escolha = b;
-    }
-    if (!escolha && !box->buttons().isEmpty())
-        escolha = box->buttons().first();
-    g_respondida = box;
-    if (g_soEnter) {
-        // Enter alone, as a hurried cashier does: the box's own default answers.
-        g_soEnter = false;
-        QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
-        return true;
-    }
-    QTimer::singleShot(0, escolha, &QAbstractButton::click);
-    return true;
-}
-
-// The cashier's day as steps: each waits for its window and acts once; a step that waits too
-// long ends the run.
-struct Passo {
-    QString nome;
-    std::function<bool()> pronto;
-    std::function<void()> age;
-};
-
-QList<Passo> roteiro();
-QStringList parcelas();
-
-class Caixa : public QObject {
-public:
-    Caixa() : m_roteiro(roteiro())
-    {
-        m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, &Caixa::tick);
-        m_timer.start();
-        m_relogio.start();
-    }
-
-private:
-    void tick()
-    {
-        if (m_agindo)
-            return;
-        if (m_relogio.elapsed() <= 120000 && respondeCaixa())
-            return;
-        if (m_relogio.elapsed() > 120000) {
-            falha(m_atual < m_roteiro.size()
-                      ? QStringLiteral("o passo \"%1\" não aconteceu").arg(m_roteiro.at(m_atual).nome)
-                      : QStringLiteral("o programa não terminou"));
-            for (const QString &c : std::as_const(g_caixas))
-                std::fprintf(stderr, "  %s\n", qPrintable(c));
-            // Where the program stood: its windows and the focus.
-            const QWidget *foco = QApplication::focusWidget();
-            std::fprintf(stderr, "  foco: %s (%s); janela ativa: %s; modal: %s\n",
-                         foco ? qPrintable(foco->objectName()) : "-", foco ? foco->metaObject()->className() : "-",
-                         QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "-",
-                         QApplication::activeModalWidget() ? qPrintable(QApplication::activeModalWidget()->objectName())
-                                                           : "-");
-            if (const auto *v = janela<TFrmMovVenda>("FrmMovVenda"))
-                std::fprintf(stderr, "  venda: estado \"%s\", troco %s \"%s\", itens %d\n",
-                             qPrintable(v->LblStatusCupom->text()), v->PnlTroco->isVisible() ? "visível" : "oculto",
-                             qPrintable(v->PnlTroco->text()),
-                             v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : -1),
-                    std::fprintf(stderr, "  mensagem: \"%s\"\n", qPrintable(v->LblMensagem->text()));
-            std::fprintf(stderr, "  parcelas: %s\n", qPrintable(parcelas().join(QLatin1Char('|'))));
-            if (QWidget *c = janela<QWidget>("FrmMovCaixa"))
-                for (const char *nome : {"BtnImprime", "DBGPesquisa", "DEDataBase"})
-                    if (const auto *w = c->findChild<QWidget *>(QLatin1String(nome)))
-                        std::fprintf(stderr, "  caixas %s: %s %s\n", nome, w->isVisible() ? "visível" : "oculto",
-                                     w->isEnabled() ? "habilitado" : "desabilitado");
-            if (QWidget *t = janela<QWidget>("FrmCadProduto"))
-                for (const char *nome : {"DBENome", "DBEGrade", "BtnGrava", "BtnInclui", "DBCGrade01"})
-                    if (const auto *w = t->findChild<QWidget *>(QLatin1String(nome)))
-                        std::fprintf(stderr, "  produtos %s: %s %s\n", nome, w->isVisible() ? "visível" : "oculto",
-                                     w->isEnabled() ? "habilitado" : "desabilitado");
-            for (const QWidget *w : QApplication::topLevelWidgets())
-                if (w->isVisible())
-                    std::fprintf(stderr, "  janela: %s (%s) \"%s\"\n", qPrintable(w->objectName()),
-                                 w->metaObject()->className(), qPrintable(w->windowTitle()));
-            std::fflush(stderr);
-            std::_Exit(2);
-        }
-        if (m_atual >= m_roteiro.size())
-            return;
-        const Passo &p = m_roteiro.at(m_atual);
-        if (!p.pronto())
-            return;
-        passo(p.nome);
-        ++m_atual;
-        m_relogio.restart();
-        // The action may open a modal window: it runs from the event loop, never inside this tick.
-        QTimer::singleShot(0, this, [this, age = p.age] {
-            m_agindo = false;
-            age();
-        });
-        m_agindo = true;
-    }
-
-    QList<Passo> m_roteiro;
-    qsizetype m_atual = 0;
-    QTimer m_timer;
-    QElapsedTimer m_relogio;
-    bool m_agindo = false;
-};
 
 TFrmMovVenda *venda() { return janela<TFrmMovVenda>("FrmMovVenda"); }
 
@@ -345,29 +92,6 @@ void lancamentoManual(const char *valor, const char *historico)
     texto->setFocus();
     digita(QLatin1String(historico));
     tecla(Qt::Key_F8);
-}
-
-// Typing into a field the cashier clicked first.
-void escreve(QWidget *campo, const QString &texto)
-{
-    if (!campo) {
-        falha(QStringLiteral("sem o campo para \"%1\"").arg(texto));
-        return;
-    }
-    campo->setFocus();
-    QTest::keyClicks(campo, texto);
-}
-
-// Tab until the focus is on the named field (or inside it).
-void vaiAoCampo(const char *nome)
-{
-    for (int i = 0; i < 12; ++i) {
-        const QWidget *f = QApplication::focusWidget();
-        if (!f || f->objectName() == QLatin1String(nome)
-            || (f->parentWidget() && f->parentWidget()->objectName() == QLatin1String(nome)))
-            return;
-        tecla(Qt::Key_Tab);
-    }
 }
 
 // The sale screen is itself modal: nothing stands in front of it.
@@ -390,11 +114,6 @@ int itensNaVenda()
     return v->Rules().CDSItens().RecordCount();
 }
 
-int caixasCom(const QString &texto)
-{
-    return int(g_caixas.filter(texto).size());
-}
-
 // The product screen is modal: nothing stands in front of it.
 bool produtoNaFrente()
 {
@@ -408,29 +127,6 @@ bool produtoEmConsulta()
     QWidget *t = janela<QWidget>("FrmCadProduto");
     auto *b = t ? t->findChild<QPushButton *>(QStringLiteral("BtnInclui")) : nullptr;
     return b && b->isEnabled() && !QApplication::activePopupWidget() && produtoNaFrente();
-}
-
-// The payment grid's column under a title.
-int colunaParcela(const QTableView *grade, const char *titulo)
-{
-    for (int c = 0; c < grade->model()->columnCount(); ++c)
-        if (grade->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String(titulo))
-            return c;
-    return -1;
-}
-
-// The payment form's instalments as the grid shows them: "value method" per row.
-QStringList parcelas()
-{
-    QWidget *m = QApplication::activeModalWidget();
-    const auto *grade = m && m->objectName() == QLatin1String("FrmMovVendaPagto")
-                            ? m->findChild<QTableView *>(QStringLiteral("DBGParcelas"))
-                            : nullptr;
-    QStringList l;
-    for (int r = 0; grade && r < grade->model()->rowCount(); ++r)
-        l << grade->model()->index(r, colunaParcela(grade, "Valor")).data().toString() + QLatin1Char(' ')
-                 + grade->model()->index(r, colunaParcela(grade, "Forma pagamento")).data().toString();
-    return l;
 }
 
 // Where the cash statement's summary starts on the printer's tape (-1 while not printed).
@@ -580,12 +276,6 @@ QList<Passo> segundoDia();
 // POS" (the integrator's customer pays at once), "Confirmar pagamento POS", F8.
 QList<Passo> cartaoNoPos()
 {
-    const auto modal = [](const char *nome) {
-        return [nome] {
-            QWidget *m = QApplication::activeModalWidget();
-            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
-        };
-    };
     return {
         {QStringLiteral("cartões: a rede do POS e Conectar POS"), modal("FrmMovVendaPagtoMultiCartao"),
          [] {
@@ -631,23 +321,6 @@ QList<Passo> cartaoNoPos()
 
 QList<Passo> roteiro()
 {
-    const auto modal = [](const char *nome) {
-        return [nome] {
-            QWidget *m = QApplication::activeModalWidget();
-            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
-        };
-    };
-    const auto clica = [](const char *janelaNome, const char *botao) {
-        return [janelaNome, botao] {
-            QWidget *m = QApplication::activeModalWidget();
-            auto *b = m && m->objectName() == QLatin1String(janelaNome) ? m->findChild<QAbstractButton *>(QLatin1String(botao))
-                                                                        : nullptr;
-            if (!b)
-                falha(QStringLiteral("%1 sem %2").arg(QLatin1String(janelaNome), QLatin1String(botao)));
-            else
-                b->click();
-        };
-    };
     const auto itens = [](int n) { return [n] { return itensNaVenda() == n && focoNoCodigo(); }; };
     if (g_abertura)
         return {
@@ -762,7 +435,7 @@ QList<Passo> roteiro()
              tecla(Qt::Key_F8);
          }},
         {QStringLiteral("999999 peças recusadas antes da impressora: uma peça a 39,90"),
-         [modal] {
+         [] {
              return caixasCom(QStringLiteral("Quantidade máxima por item: 9.999!")) == 1 && modal("FrmMovVendaProduto")()
                     && QApplication::focusWidget();
          },
@@ -998,12 +671,6 @@ QList<Passo> roteiro()
 // one piece paid in cash, the program closed.
 QList<Passo> segundoDia()
 {
-    const auto modal = [](const char *nome) {
-        return [nome] {
-            QWidget *m = QApplication::activeModalWidget();
-            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
-        };
-    };
     return {
         {QStringLiteral("dia seguinte: OK na tela inicial"), modal("FrmAcesso"),
          [] { QApplication::activeModalWidget()->findChild<QAbstractButton *>(QStringLiteral("BtnOk"))->click(); }},
@@ -1064,16 +731,34 @@ QList<Passo> segundoDia()
     };
 }
 
+// Where the sale, the till and the product screen stood when a step did not happen.
+void ondeEstava()
+{
+    if (const auto *v = janela<TFrmMovVenda>("FrmMovVenda"))
+        std::fprintf(stderr, "  venda: estado \"%s\", troco %s \"%s\", itens %d\n",
+                     qPrintable(v->LblStatusCupom->text()), v->PnlTroco->isVisible() ? "visível" : "oculto",
+                     qPrintable(v->PnlTroco->text()),
+                     v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : -1),
+            std::fprintf(stderr, "  mensagem: \"%s\"\n", qPrintable(v->LblMensagem->text()));
+    if (QWidget *c = janela<QWidget>("FrmMovCaixa"))
+        for (const char *nome : {"BtnImprime", "DBGPesquisa", "DEDataBase"})
+            if (const auto *w = c->findChild<QWidget *>(QLatin1String(nome)))
+                std::fprintf(stderr, "  caixas %s: %s %s\n", nome, w->isVisible() ? "visível" : "oculto",
+                             w->isEnabled() ? "habilitado" : "desabilitado");
+    if (QWidget *t = janela<QWidget>("FrmCadProduto"))
+        for (const char *nome : {"DBENome", "DBEGrade", "BtnGrava", "BtnInclui", "DBCGrade01"})
+            if (const auto *w = t->findChild<QWidget *>(QLatin1String(nome)))
+                std::fprintf(stderr, "  produtos %s: %s %s\n", nome, w->isVisible() ? "visível" : "oculto",
+                             w->isEnabled() ? "habilitado" : "desabilitado");
+}
+
 // Runs when the program makes its QApplication; the cashier starts once its loop runs.
 void comeca()
 {
-    QTimer::singleShot(0, [] {
-        static bool comecou = false;
-        if (!comecou && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            comecou = true;
-            new Caixa;
-        }
-    });
+    g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
+                     QStringLiteral("Deseja imprimir a Redução Z"), QStringLiteral("Deseja dividir a entrada?"),
+                     QStringLiteral("Deseja imprimir o extrato do caixa?")};
+    CaixaTeste::comeca(roteiro, ondeEstava);
 }
 
 } // namespace

@@ -1,0 +1,345 @@
+// The first-day tests' cashier: keys, message boxes and the step machine.
+#include "caixateste.h"
+
+#include <framework/cadastro.h>
+#include <shell/principal.h>
+
+#include <core/clientdataset.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTableView>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace CaixaTeste {
+
+QStringList g_falhas;
+QStringList g_caixas;
+bool g_soEnter = false;
+QString g_menuEscolha;
+QStringList g_respondeSim;
+QString g_proximaEntrada;
+
+namespace {
+
+QPointer<QWidget> g_respondida; // the box being answered: read once
+
+} // namespace
+
+void falha(const QString &texto)
+{
+    g_falhas << texto;
+    std::fprintf(stderr, "FALHA: %s\n", qPrintable(texto));
+}
+
+void passo(const QString &texto)
+{
+    std::fprintf(stderr, "passo: %s\n", qPrintable(texto));
+}
+
+TFrmPrincipalPAF *principal()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<TFrmPrincipalPAF *>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+void digita(const QString &texto)
+{
+    QWidget *foco = QApplication::focusWidget();
+    if (!foco) {
+        falha(QStringLiteral("sem foco para digitar \"%1\"").arg(texto));
+        return;
+    }
+    QTest::keyClicks(foco, texto);
+}
+
+void tecla(Qt::Key k, Qt::KeyboardModifiers m)
+{
+    QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!alvo) {
+        falha(QStringLiteral("nenhuma janela ativa para a tecla %1").arg(int(k), 0, 16));
+        return;
+    }
+    QTest::keyClick(alvo, k, m);
+}
+
+void escreve(QWidget *campo, const QString &texto)
+{
+    if (!campo) {
+        falha(QStringLiteral("sem o campo para \"%1\"").arg(texto));
+        return;
+    }
+    campo->setFocus();
+    QTest::keyClicks(campo, texto);
+}
+
+void vaiAoCampo(const char *nome)
+{
+    for (int i = 0; i < 12; ++i) {
+        const QWidget *f = QApplication::focusWidget();
+        if (!f || f->objectName() == QLatin1String(nome)
+            || (f->parentWidget() && f->parentWidget()->objectName() == QLatin1String(nome)))
+            return;
+        tecla(Qt::Key_Tab);
+    }
+}
+
+// The message boxes: the cashier reads each and answers it; only the questions of g_respondeSim
+// are answered yes, and a question about a new version must never come.
+bool respondeCaixa()
+{
+    // A pop-up menu: "Novo" of the product screen's F2, or the entry the step chose.
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        const QString escolha =
+            menu->objectName() == QLatin1String("PMNInclui") ? QStringLiteral("MenNovo") : g_menuEscolha;
+        for (QAction *a : menu->actions())
+            if (!escolha.isEmpty() && a->objectName() == escolha) {
+                g_menuEscolha.clear();
+                passo(QStringLiteral("menu: ") + a->text());
+                // As a click on the entry: the menu closes, then its action runs.
+                menu->close();
+                QTimer::singleShot(0, a, [a] {
+                    // The window under the menu takes the keyboard back, as a desktop gives it.
+                    if (QWidget *m = QApplication::activeModalWidget())
+                        QApplication::setActiveWindow(m);
+                    a->trigger();
+                });
+                return true;
+            }
+        return false;
+    }
+    if (g_respondida && g_respondida->isVisible() && g_respondida == QApplication::activeModalWidget())
+        return true;
+    // The product warning of the sale: its own window, read and closed with OK (the Enter key).
+    if (QWidget *m = QApplication::activeModalWidget(); m && m->objectName() == QLatin1String("FrmFerAvisoProduto")) {
+        if (!m->isVisible())
+            return false;
+        auto *texto = m->findChild<QPlainTextEdit *>(QStringLiteral("LblMensagem"));
+        g_caixas << QStringLiteral("aviso do produto: ") + (texto ? texto->toPlainText() : QString());
+        passo(g_caixas.last());
+        g_respondida = m;
+        if (auto *ok = m->findChild<QAbstractButton *>(QStringLiteral("BtnOk")))
+            QTimer::singleShot(0, ok, &QAbstractButton::click);
+        return true;
+    }
+    // What the coupon's opening asks: the price list offered (the price-list registration as a
+    // look-up, standing on the list) is taken with Enter, the buyer's CPF of the state's invoice
+    // programme is left empty with F8.
+    if (QWidget *m = QApplication::activeModalWidget();
+        m && (m->objectName() == QLatin1String("FrmCadPauta") || m->objectName() == QLatin1String("FrmMovVendaNf"))) {
+        if (!m->isVisible())
+            return false;
+        const bool pauta = m->objectName() == QLatin1String("FrmCadPauta");
+        auto *lista = qobject_cast<TFrmCadastro *>(m);
+        g_caixas << (pauta ? QStringLiteral("pauta: ")
+                                 + (lista && lista->CDSCadastro->Active() && !lista->CDSCadastro->IsEmpty()
+                                        ? lista->CDSCadastro->FieldByName(QStringLiteral("EPT_PAT"))->AsString()
+                                              + QStringLiteral(" - ")
+                                              + lista->CDSCadastro->FieldByName(QStringLiteral("EPT_NOM"))->AsString()
+                                        : QString())
+                           : QStringLiteral("documento do comprador"));
+        passo(g_caixas.last());
+        g_respondida = m;
+        QTimer::singleShot(0, m, [pauta] { tecla(pauta ? Qt::Key_Return : Qt::Key_F8); });
+        return true;
+    }
+    // The manager's password the stock check asks for an item without stock: the shop's, typed;
+    // or the text a step gave for the next input box.
+    if (QWidget *m = QApplication::activeModalWidget(); m && !qobject_cast<QMessageBox *>(m)) {
+        if (auto *senha = m->findChild<QLineEdit *>(QStringLiteral("EdtRetorno")); senha && m->isVisible()) {
+            const auto *rotulo = m->findChild<QLabel *>();
+            g_caixas << QStringLiteral("senha: ") + m->windowTitle() + QLatin1Char(' ')
+                            + (rotulo ? rotulo->text() : QString());
+            passo(g_caixas.last());
+            g_respondida = m;
+            const QString texto = g_proximaEntrada.isEmpty() ? QStringLiteral("4321") : g_proximaEntrada;
+            g_proximaEntrada.clear();
+            QTimer::singleShot(0, senha, [senha, texto] {
+                senha->setFocus();
+                QTest::keyClicks(senha, texto);
+                QTest::keyClick(senha, Qt::Key_Return);
+            });
+            return true;
+        }
+    }
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return false;
+    const QString texto = box->text();
+    const QString tipo = box->icon() == QMessageBox::Critical   ? QStringLiteral("erro")
+                         : box->icon() == QMessageBox::Warning  ? QStringLiteral("aviso")
+                         : box->icon() == QMessageBox::Question ? QStringLiteral("pergunta")
+                                                                : QStringLiteral("informação");
+    g_caixas << tipo + QStringLiteral(": ") + texto;
+    passo(QStringLiteral("caixa %1: %2").arg(tipo, texto));
+    if (texto.startsWith(QStringLiteral("Nova versão do sistema")))
+        falha(QStringLiteral("a base recém-criada perguntou pela atualização"));
+    bool sim = texto.startsWith(QStringLiteral("Nova versão do sistema"));
+    for (const QString &s : std::as_const(g_respondeSim))
+        sim = sim || texto.startsWith(s);
+    QAbstractButton *escolha = nullptr;
+    for (QAbstractButton *b : box->buttons()) {
+        const QMessageBox::ButtonRole r = box->buttonRole(b);
+        if ((sim && r == QMessageBox::YesRole) || (!sim && r == QMessageBox::NoRole))
+            escolha = b;
+        if (!escolha && r == QMessageBox::AcceptRole)
+            escolha = b;
+    }
+    if (!escolha && !box->buttons().isEmpty())
+        escolha = box->buttons().first();
+    g_respondida = box;
+    if (g_soEnter) {
+        // Enter alone, as a hurried cashier does: the box's own default answers.
+        g_soEnter = false;
+        QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+        return true;
+    }
+    QTimer::singleShot(0, escolha, &QAbstractButton::click);
+    return true;
+}
+
+int caixasCom(const QString &texto)
+{
+    return int(g_caixas.filter(texto).size());
+}
+
+std::function<bool()> modal(const char *nome)
+{
+    return [nome] {
+        QWidget *m = QApplication::activeModalWidget();
+        return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+    };
+}
+
+std::function<void()> clica(const char *janelaNome, const char *botao)
+{
+    return [janelaNome, botao] {
+        QWidget *m = QApplication::activeModalWidget();
+        auto *b = m && m->objectName() == QLatin1String(janelaNome)
+                      ? m->findChild<QAbstractButton *>(QLatin1String(botao))
+                      : nullptr;
+        if (!b)
+            falha(QStringLiteral("%1 sem %2").arg(QLatin1String(janelaNome), QLatin1String(botao)));
+        else
+            b->click();
+    };
+}
+
+int colunaParcela(const QTableView *grade, const char *titulo)
+{
+    for (int c = 0; c < grade->model()->columnCount(); ++c)
+        if (grade->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String(titulo))
+            return c;
+    return -1;
+}
+
+QStringList parcelas()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    // The counter sale's payment form or the fiscal-note sale's.
+    const auto *grade = m && m->objectName().startsWith(QLatin1String("FrmMovVendaPagto"))
+                            ? m->findChild<QTableView *>(QStringLiteral("DBGParcelas"))
+                            : nullptr;
+    QStringList l;
+    for (int r = 0; grade && r < grade->model()->rowCount(); ++r)
+        l << grade->model()->index(r, colunaParcela(grade, "Valor")).data().toString() + QLatin1Char(' ')
+                 + grade->model()->index(r, colunaParcela(grade, "Forma pagamento")).data().toString();
+    return l;
+}
+
+namespace {
+
+// The day as steps: each waits for its window and acts once; a step that waits too long ends the run.
+class Caixa : public QObject {
+public:
+    Caixa(QList<Passo> roteiro, std::function<void()> ondeEstava, int esperaMs)
+        : m_roteiro(std::move(roteiro)), m_ondeEstava(std::move(ondeEstava)), m_esperaMs(esperaMs)
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, &Caixa::tick);
+        m_timer.start();
+        m_relogio.start();
+    }
+
+private:
+    void tick()
+    {
+        if (m_agindo)
+            return;
+        if (m_relogio.elapsed() <= m_esperaMs && respondeCaixa())
+            return;
+        if (m_relogio.elapsed() > m_esperaMs) {
+            falha(m_atual < m_roteiro.size()
+                      ? QStringLiteral("o passo \"%1\" não aconteceu").arg(m_roteiro.at(m_atual).nome)
+                      : QStringLiteral("o programa não terminou"));
+            for (const QString &c : std::as_const(g_caixas))
+                std::fprintf(stderr, "  %s\n", qPrintable(c));
+            // Where the program stood: its windows and the focus.
+            const QWidget *foco = QApplication::focusWidget();
+            std::fprintf(stderr, "  foco: %s (%s); janela ativa: %s; modal: %s\n",
+                         foco ? qPrintable(foco->objectName()) : "-", foco ? foco->metaObject()->className() : "-",
+                         QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "-",
+                         QApplication::activeModalWidget() ? qPrintable(QApplication::activeModalWidget()->objectName())
+                                                           : "-");
+            if (m_ondeEstava)
+                m_ondeEstava();
+            std::fprintf(stderr, "  parcelas: %s\n", qPrintable(parcelas().join(QLatin1Char('|'))));
+            for (const QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    std::fprintf(stderr, "  janela: %s (%s) \"%s\"\n", qPrintable(w->objectName()),
+                                 w->metaObject()->className(), qPrintable(w->windowTitle()));
+            std::fflush(stderr);
+            std::_Exit(2);
+        }
+        if (m_atual >= m_roteiro.size())
+            return;
+        const Passo &p = m_roteiro.at(m_atual);
+        if (!p.pronto())
+            return;
+        passo(p.nome);
+        ++m_atual;
+        m_relogio.restart();
+        // The action may open a modal window: it runs from the event loop, never inside this tick.
+        QTimer::singleShot(0, this, [this, age = p.age] {
+            m_agindo = false;
+            age();
+        });
+        m_agindo = true;
+    }
+
+    QList<Passo> m_roteiro;
+    std::function<void()> m_ondeEstava;
+    int m_esperaMs;
+    qsizetype m_atual = 0;
+    QTimer m_timer;
+    QElapsedTimer m_relogio;
+    bool m_agindo = false;
+};
+
+} // namespace
+
+void comeca(std::function<QList<Passo>()> roteiro, std::function<void()> ondeEstava, int esperaMs)
+{
+    QTimer::singleShot(0, [roteiro = std::move(roteiro), ondeEstava = std::move(ondeEstava), esperaMs] {
+        static bool comecou = false;
+        if (!comecou && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            comecou = true;
+            new Caixa(roteiro(), ondeEstava, esperaMs);
+        }
+    });
+}
+
+} // namespace CaixaTeste

@@ -1,0 +1,85 @@
+// The cashier of the first-day tests: a timer that plays the keyboard on whatever window of the
+// real program is in front, answers its message boxes as a cashier reads them, and runs the day
+// as a list of steps, each waiting for its window and acting once. Shared by the printer shop's
+// and the electronic-note shop's first days; the steps themselves belong to each test.
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QTableView;
+class TFrmPrincipalPAF;
+
+namespace CaixaTeste {
+
+// What went wrong, in order; the test fails when it is not empty.
+extern QStringList g_falhas;
+// Every message box and window the cashier read, "kind: text".
+extern QStringList g_caixas;
+// The cashier answers the next box with Enter alone.
+extern bool g_soEnter;
+// The entry to take from the next pop-up menu.
+extern QString g_menuEscolha;
+// Questions answered yes (by the start of their text); every other question is answered no.
+extern QStringList g_respondeSim;
+// What the next input box gets instead of the manager's password.
+extern QString g_proximaEntrada;
+
+void falha(const QString &texto);
+void passo(const QString &texto);
+
+// The visible window, or the visible widget inside one, of that object name.
+template<typename T> T *janela(const char *nome)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) {
+            if (w->objectName() == QLatin1String(nome))
+                if (auto *t = qobject_cast<T *>(w))
+                    return t;
+            if (auto *t = w->findChild<T *>(QLatin1String(nome)); t && t->isVisible())
+                return t;
+        }
+    return nullptr;
+}
+
+TFrmPrincipalPAF *principal();
+
+// Keys go where the focus is, as a keyboard's do.
+void digita(const QString &texto);
+void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
+// Typing into a field the cashier clicked first.
+void escreve(QWidget *campo, const QString &texto);
+// Tab until the focus is on the named field (or inside it).
+void vaiAoCampo(const char *nome);
+
+// Answers what stands in front (a message box, a pop-up menu, the sale's own questions) and
+// records it; false when nothing waits for the cashier.
+bool respondeCaixa();
+int caixasCom(const QString &texto);
+
+// The modal window of that name is in front.
+std::function<bool()> modal(const char *nome);
+// A click on a button of the modal window in front.
+std::function<void()> clica(const char *janela, const char *botao);
+
+// The payment grid's column under a title, and its instalments as "value method" per row.
+int colunaParcela(const QTableView *grade, const char *titulo);
+QStringList parcelas();
+
+struct Passo {
+    QString nome;
+    std::function<bool()> pronto;
+    std::function<void()> age;
+};
+
+// Starts the cashier once the program's QApplication runs its loop (call it from the test's
+// startup function). A step that waits longer than `esperaMs` ends the process with code 2
+// after printing where the program stood (`ondeEstava` adds the test's own details).
+void comeca(std::function<QList<Passo>()> roteiro, std::function<void()> ondeEstava = {}, int esperaMs = 120000);
+
+} // namespace CaixaTeste

@@ -1,0 +1,849 @@
+// A new shop on electronic notes issues its first NFC-e and NF-e on the real program, offscreen at
+// 1366x768, as README's "A shop on electronic notes" walks it: empty data folders, the
+// installation's step, a first start that creates the database, the back office's stand-in with
+// the electronic-note settings and the example shop, the tax authority's stand-in program on the
+// loopback (stopped by its PID) and a throw-away A1 certificate it makes for the shop. Then only
+// the program's screens: the issuer records of models 65 and 55 with the certificate imported
+// from its file and password (a wrong password told first), a sale on the fiscal-note screen
+// scanned with a scanner's Enter only (three codes, one twice, a quantity changed, an item
+// removed, a discount the condition refuses and then one it allows), paid 100,00 cash and the
+// rest by card, ending in an NFC-e the authority authorises and its DANFCE; that NFC-e cancelled
+// on the notes screen; an NF-e to the company customer the back office sent, typed in the fiscal
+// note editor and authorised. The database, the authority's ledger and the DANFCE are checked at
+// the end.
+// Run as tst_primeiranfce_semresposta the authority never answers: the road the console's
+// offline contingency takes (skipped while the console does not offer it).
+// The program's own main runs; a timer plays the cashier on whatever window is in front.
+#include "caixateste.h"
+
+#include <framework/cadastro.h>
+#include <framework/dbgrid.h>
+#include <sale/movvendanotafiscal.h>
+#include <sale/movvendanotafiscal_rules.h>
+#include <shell/principal.h>
+
+#include <core/clientdataset.h>
+#include <core/currency.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtPrintSupport/QPrintPreviewWidget>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTextEdit>
+
+#include <sys/prctl.h>
+
+#include <csignal>
+#include <cstdio>
+
+int vezidazozoMain(int argc, char *argv[]);
+
+using namespace CaixaTeste;
+
+namespace {
+
+bool g_abertura = false; // the first start alone: the database made, the program closed
+QString g_pfx; // the shop's A1 file
+QString g_danfce; // the DANFCE printed, as a PDF
+QPrinter *g_impressora = nullptr; // the DANFCE preview's printer
+const char *const kSenhaPfx = "minha-senha";
+
+TFrmMovVendaNotaFiscal *venda()
+{
+    return janela<TFrmMovVendaNotaFiscal>("FrmMovVendaNotaFiscal");
+}
+
+int itensNaVenda()
+{
+    TFrmMovVendaNotaFiscal *v = venda();
+    return v && v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : 0;
+}
+
+QString totalNaVenda()
+{
+    TFrmMovVendaNotaFiscal *v = venda();
+    return v ? v->LblTotal->text() : QString();
+}
+
+// The sale screen in front, the keyboard on its item grid (where the screen leaves it after each item).
+bool vendaProntaParaBipar()
+{
+    TFrmMovVendaNotaFiscal *v = venda();
+    QWidget *m = QApplication::activeModalWidget();
+    return v && (!m || m == v) && QApplication::focusWidget() == static_cast<QWidget *>(v->DBGItens);
+}
+
+// A scanner: the code's characters into whatever has the keyboard, then Enter.
+void bipa(const QString &codigo)
+{
+    for (const QChar c : codigo)
+        digita(QString(c));
+    tecla(Qt::Key_Return);
+}
+
+// A window in front fits the shop's screen.
+void cabeNaTela(const QString &nome)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    if (!m)
+        return;
+    const QRect g = m->frameGeometry();
+    if (g.width() > 1366 || g.height() > 768)
+        falha(QStringLiteral("%1 não cabe na tela: %2x%3").arg(nome).arg(g.width()).arg(g.height()));
+}
+
+QWidget *filho(const char *nome)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+}
+
+// Clears a field the cashier clicked, then types.
+void substitui(const char *nome, const QString &texto)
+{
+    QWidget *campo = filho(nome);
+    if (!campo) {
+        falha(QStringLiteral("sem o campo %1").arg(QLatin1String(nome)));
+        return;
+    }
+    campo->setFocus();
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        e->selectAll();
+    else
+        tecla(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, texto);
+}
+
+// The issuer record of one model: F2, model, series, the NFC-e token for 65, then "Importa".
+QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada)
+{
+    const QString m = QLatin1String(modelo);
+    QList<Passo> l{
+        {QStringLiteral("documentos fiscais: F2 inclui o modelo ") + m,
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+             return modal("FrmCadDocFiscal")() && b && b->isEnabled();
+         },
+         [] {
+             cabeNaTela(QStringLiteral("Documentos fiscais"));
+             filho("BtnInclui")->setFocus();
+             tecla(Qt::Key_F2);
+         }},
+        {QStringLiteral("modelo ") + m + QStringLiteral(": série, token e Importa"),
+         [] {
+             QWidget *c = filho("DBEModelo");
+             return modal("FrmCadDocFiscal")() && c && c->isEnabled() && c->isVisible();
+         },
+         [m, serie = QLatin1String(serie)] {
+             substitui("DBEModelo", m);
+             tecla(Qt::Key_Tab);
+             substitui("DBESerie", serie);
+             if (m == QLatin1String("65")) {
+                 substitui("DBEIDToken", QStringLiteral("1"));
+                 substitui("DBEToken", QStringLiteral("CSC-DE-TESTE-0123456789"));
+             }
+             qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
+         }},
+    };
+    // "Importa" opens the file chooser: the path typed and Enter; then the password it asks.
+    const auto arquivo = [](const QString &nome, const QString &senha) {
+        return Passo{nome, [] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr; },
+                     [senha] {
+                         auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                         auto *e = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                         if (!e) {
+                             falha(QStringLiteral("o seletor de arquivos sem o campo do nome"));
+                             d->reject();
+                             return;
+                         }
+                         g_proximaEntrada = senha;
+                         e->setFocus();
+                         QTest::keyClicks(e, g_pfx);
+                         QTest::keyClick(e, Qt::Key_Return);
+                     }};
+    };
+    if (senhaErrada)
+        l << arquivo(QStringLiteral("seletor: o arquivo do certificado, uma senha errada"),
+                     QStringLiteral("nao-e-esta"))
+          << Passo{QStringLiteral("senha recusada: Importa outra vez"),
+                   [] {
+                       return caixasCom(QStringLiteral("Senha do certificado incorreta, favor verificar!")) == 1
+                              && modal("FrmCadDocFiscal")();
+                   },
+                   [] {
+                       auto *cer = qobject_cast<QLineEdit *>(filho("DBECertificado"));
+                       if (cer && !cer->text().isEmpty())
+                           falha(QStringLiteral("o certificado ficou com a senha errada: ") + cer->text());
+                       qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
+                   }};
+    l << arquivo(QStringLiteral("seletor: o arquivo do certificado e sua senha"), QLatin1String(kSenhaPfx))
+      << Passo{QStringLiteral("certificado lido: F8 grava o modelo ") + m,
+               [] {
+                   auto *v = qobject_cast<QLineEdit *>(filho("DBEValidadeCertificado"));
+                   return modal("FrmCadDocFiscal")() && v && !v->text().trimmed().isEmpty()
+                          && v->text().trimmed() != QLatin1String("/  /");
+               },
+               [] {
+                   auto *cer = qobject_cast<QLineEdit *>(filho("DBECertificado"));
+                   // The store keeps it by its file's name.
+                   if (!cer || cer->text() != QLatin1String("LOJA"))
+                       falha(QStringLiteral("certificado no registro: \"%1\"").arg(cer ? cer->text() : QString()));
+                   tecla(Qt::Key_F8);
+               }};
+    return l;
+}
+
+QList<Passo> roteiro()
+{
+    if (g_abertura)
+        return {
+            {QStringLiteral("primeira entrada: OK cria e atualiza a base"), modal("FrmAcesso"),
+             clica("FrmAcesso", "BtnOk")},
+            {QStringLiteral("base criada: fecha o programa para a retaguarda"),
+             [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
+             [] { principal()->close(); }},
+        };
+    const auto semModal = [] { return principal() && !QApplication::activeModalWidget(); };
+    QList<Passo> dia{
+        {QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
+        {QStringLiteral("quadro principal: Documentos fiscais"),
+         [semModal] { return semModal() && FrmDM && FrmDM->Conexao().isAttached(); },
+         [] {
+             if (!principal()->windowTitle().contains(QStringLiteral("NFC-e")))
+                 falha(QStringLiteral("o quadro principal fora do modo NFC-e: ") + principal()->windowTitle());
+             principal()->acao(QStringLiteral("MenCadDocFiscal"))->trigger();
+         }},
+    };
+    dia << emissor("65", "001", true);
+    dia << emissor("55", "002", false);
+    dia << QList<Passo>{
+        {QStringLiteral("emissores gravados: fecha Documentos fiscais"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+             return modal("FrmCadDocFiscal")() && b && b->isEnabled();
+         },
+         [] { QApplication::activeModalWidget()->close(); }},
+        {QStringLiteral("abre a venda"), [semModal] { return semModal() && !janela<QWidget>("FrmCadDocFiscal"); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {QStringLiteral("venda aberta: bipa 000001"), [] { return vendaProntaParaBipar(); },
+         [] { bipa(QStringLiteral("000001")); }},
+        {QStringLiteral("59,90: bipa 000002"),
+         [] { return vendaProntaParaBipar() && totalNaVenda() == QLatin1String("59,90"); },
+         [] { bipa(QStringLiteral("000002")); }},
+        {QStringLiteral("149,70: bipa 000001 outra vez"),
+         [] { return vendaProntaParaBipar() && totalNaVenda() == QLatin1String("149,70"); },
+         [] { bipa(QStringLiteral("000001")); }},
+        {QStringLiteral("209,60: bipa 000003"),
+         [] { return vendaProntaParaBipar() && totalNaVenda() == QLatin1String("209,60"); },
+         [] { bipa(QStringLiteral("000003")); }},
+        {QStringLiteral("259,50: F3 altera a bermuda"),
+         [] { return vendaProntaParaBipar() && totalNaVenda() == QLatin1String("259,50"); }, [] { tecla(Qt::Key_F3); }},
+        {QStringLiteral("item da venda: duas bermudas"), modal("FrmMovVendaProduto"),
+         [] {
+             vaiAoCampo("CEQuantidade");
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("2"));
+             tecla(Qt::Key_Tab);
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("309,40: a calça sai com F4"),
+         [] { return vendaProntaParaBipar() && totalNaVenda() == QLatin1String("309,40"); },
+         [] {
+             // The cashier walks the grid up to the trousers.
+             TFrmMovVendaNotaFiscal *v = venda();
+             for (int i = 0; i < 4
+                             && v->Rules().CDSItens().FieldByName(QStringLiteral("PRO_CCP"))->AsString()
+                                    != QLatin1String("000002");
+                  ++i)
+                 tecla(Qt::Key_Up);
+             tecla(Qt::Key_F4);
+         }},
+        {QStringLiteral("219,60: F8 pagamento"),
+         [] { return vendaProntaParaBipar() && totalNaVenda() == QLatin1String("219,60"); },
+         [] {
+             cabeNaTela(QStringLiteral("Vendas"));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("condição de pagamento: A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
+         [] {
+             cabeNaTela(QStringLiteral("Condição de Pagto"));
+             tecla(Qt::Key_Down);
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("pagamento: 15% de desconto, acima do limite da condição"), modal("FrmMovVendaPagtoNotaFiscal"),
+         [] {
+             cabeNaTela(QStringLiteral("Pagamento"));
+             if (parcelas() != QStringList{QStringLiteral("219,60 Cartão")})
+                 falha(QStringLiteral("pagamento sem a parcela de 219,60 no cartão: %1")
+                           .arg(parcelas().join(QLatin1Char('|'))));
+             substitui("DBEPerDesconto", QStringLiteral("15"));
+             tecla(Qt::Key_Tab);
+         }},
+        {QStringLiteral("desconto recusado: o pagamento como antes, 5%"),
+         [] {
+             return caixasCom(QStringLiteral("O valor de desconto é maior do que o permitido na condição de pagamento"))
+                        == 1
+                    && modal("FrmMovVendaPagtoNotaFiscal")();
+         },
+         [] {
+             if (parcelas() != QStringList{QStringLiteral("219,60 Cartão")})
+                 falha(QStringLiteral("o desconto recusado deixou as parcelas %1")
+                           .arg(parcelas().join(QLatin1Char('|'))));
+             substitui("DBEPerDesconto", QStringLiteral("5"));
+             tecla(Qt::Key_Tab);
+         }},
+        {QStringLiteral("5% de desconto, 208,62: F6 à parcela e F2 divide a entrada"),
+         [] {
+             return modal("FrmMovVendaPagtoNotaFiscal")() && parcelas() == QStringList{QStringLiteral("208,62 Cartão")};
+         },
+         [] {
+             tecla(Qt::Key_F6);
+             tecla(Qt::Key_F2);
+         }},
+        {QStringLiteral("entrada dividida: a primeira em dinheiro"),
+         [] { return modal("FrmMovVendaPagtoNotaFiscal")() && parcelas().size() == 2; },
+         [] {
+             auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
+             grade->setFocus();
+             grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Forma pagamento")));
+             QTest::keyClick(grade, Qt::Key_D);
+             if (auto *lista = grade->findChild<QComboBox *>(QStringLiteral("CBFormaParcela")))
+                 QTest::keyClick(lista, Qt::Key_Return);
+             else
+                 falha(QStringLiteral("a célula da forma não abriu sua lista"));
+         }},
+        {QStringLiteral("a primeira em dinheiro: 100,00"),
+         [] { return parcelas().value(0).endsWith(QLatin1String(" Dinheiro")) && !QApplication::activePopupWidget(); },
+         [] {
+             auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
+             grade->setFocus();
+             grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Valor")));
+             QTest::keyClick(grade, Qt::Key_1);
+             QWidget *editor = QApplication::focusWidget();
+             if (!editor || editor == grade) {
+                 falha(QStringLiteral("a célula do valor não abriu"));
+                 return;
+             }
+             QTest::keyClicks(editor, QStringLiteral("00,00"));
+             QTest::keyClick(editor, Qt::Key_Return);
+         }},
+        {QStringLiteral("100,00 em dinheiro e 108,62 no cartão: F8"),
+         [] {
+             return modal("FrmMovVendaPagtoNotaFiscal")()
+                    && parcelas() == QStringList{QStringLiteral("100,00 Dinheiro"), QStringLiteral("108,62 Cartão")};
+         },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("cartões: a rede e F8"), modal("FrmMovVendaPagtoMultiCartao"),
+         [] {
+             cabeNaTela(QStringLiteral("Pagamento com múltiplos cartões"));
+             QWidget *m = QApplication::activeModalWidget();
+             auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"));
+             auto *valor = m->findChild<QLineEdit *>(QStringLiteral("DBEValor"));
+             if (!rede || rede->count() == 0 || !valor || valor->text() != QLatin1String("108,62"))
+                 falha(QStringLiteral("cartões: rede %1, valor \"%2\"")
+                           .arg(rede ? rede->currentText() : QString(), valor ? valor->text() : QString()));
+             if (rede)
+                 rede->setFocus();
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("finaliza venda: o emissor da NFC-e e F12"), modal("FrmMovVendaDocFiscalNotaFiscal"),
+         [] {
+             cabeNaTela(QStringLiteral("Finaliza venda"));
+             auto *doc = qobject_cast<QLineEdit *>(filho("DBEDocFiscal"));
+             if (!doc || doc->text() != QLatin1String("1"))
+                 falha(QStringLiteral("Finaliza venda propõe o emissor \"%1\"").arg(doc ? doc->text() : QString()));
+             tecla(Qt::Key_F12);
+         }},
+        {QStringLiteral("Geração e Impressão da NFC-e: F9 envia a nota"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
+             return modal("FrmMovNotaFiscalNFCe")() && b && b->isEnabled();
+         },
+         [] {
+             cabeNaTela(QStringLiteral("Geração e Impressão da NFC-e"));
+             tecla(Qt::Key_F9);
+         }},
+        // The DANFCE on screen: the cashier prints it, on a PDF printer here.
+        {QStringLiteral("DANFCE na tela: imprime"),
+         [] {
+             if (!modal("FrmPreviewRelatorio")())
+                 return false;
+             auto *previa = qobject_cast<QPrintPreviewWidget *>(filho("PreviewPaginas"));
+             if (previa && !g_impressora) {
+                 QObject::connect(previa, &QPrintPreviewWidget::paintRequested, previa,
+                                  [](QPrinter *p) { g_impressora = p; });
+                 previa->updatePreview();
+             }
+             return g_impressora != nullptr;
+         },
+         [] {
+             cabeNaTela(QStringLiteral("DANFCE"));
+             if (QApplication::activeModalWidget()->windowTitle() != QLatin1String("DANFCE"))
+                 falha(
+                     QStringLiteral("a prévia se chama \"%1\"").arg(QApplication::activeModalWidget()->windowTitle()));
+             g_impressora->setOutputFormat(QPrinter::PdfFormat);
+             g_impressora->setOutputFileName(g_danfce);
+             qobject_cast<QAbstractButton *>(filho("BtnImprimir"))->click();
+             qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+         }},
+        {QStringLiteral("NFC-e autorizada: Esc sai da venda"),
+         [] {
+             TFrmMovVendaNotaFiscal *v = venda();
+             QWidget *m = QApplication::activeModalWidget();
+             return v && (!m || m == v) && itensNaVenda() == 0;
+         },
+         [] {
+             if (!venda()->LblMensagem->text().contains(QStringLiteral("208,62")))
+                 falha(QStringLiteral("a venda diz \"%1\"").arg(venda()->LblMensagem->text()));
+             tecla(Qt::Key_Escape);
+         }},
+        {QStringLiteral("venda fechada: Nota fiscal"), [semModal] { return semModal() && !venda(); },
+         [] { principal()->acao(QStringLiteral("MenNotaFiscalNFCe"))->trigger(); }},
+        {QStringLiteral("notas fiscais: F4 anula a NFC-e"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnExclui"));
+             return modal("FrmMovNotaFiscal")() && b && b->isEnabled();
+         },
+         [] {
+             cabeNaTela(QStringLiteral("Notas fiscais"));
+             filho("BtnExclui")->setFocus();
+             tecla(Qt::Key_F4);
+         }},
+        {QStringLiteral("cancelamento da NFC-e: a justificativa e F8"),
+         [] { return filho("EdtJustificativa") != nullptr; },
+         [] {
+             cabeNaTela(QStringLiteral("Cancelamento de NFC-e"));
+             escreve(filho("EdtJustificativa"), QStringLiteral("cliente desistiu da compra"));
+             tecla(Qt::Key_F8);
+         }},
+        // The NF-e to a company customer, typed in the fiscal note editor of the same screen.
+        {QStringLiteral("NFC-e cancelada: F2 inclui a NF-e"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+             return modal("FrmMovNotaFiscal")() && b && b->isEnabled() && !filho("EdtJustificativa");
+         },
+         [] {
+             filho("BtnInclui")->setFocus();
+             tecla(Qt::Key_F2);
+         }},
+        {QStringLiteral("NF-e: o emissor do modelo 55, a operação, o CFOP e o cliente"),
+         [] {
+             QWidget *c = filho("DBEDocFiscal");
+             auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             return modal("FrmMovNotaFiscal")() && c && c->isVisible() && c->isEnabled() && t
+                    && t->CDSCadastro->State() == dsInsert;
+         },
+         [] {
+             substitui("DBEDocFiscal", QStringLiteral("2"));
+             tecla(Qt::Key_Tab);
+             substitui("DBEOpComercial", QStringLiteral("1"));
+             tecla(Qt::Key_Tab);
+             substitui("DBECfop", QStringLiteral("5102"));
+             tecla(Qt::Key_Tab);
+             if (auto *tipo = qobject_cast<QComboBox *>(filho("DBCTipoColaborador"))) {
+                 tipo->setFocus();
+                 tipo->setCurrentIndex(tipo->findText(QStringLiteral("CNPJ")));
+             }
+             substitui("DBEColaborador", QStringLiteral("11444777000161"));
+             tecla(Qt::Key_Tab);
+             qobject_cast<QAbstractButton *>(filho("BtnOutrosInclui"))->click();
+         }},
+        {QStringLiteral("NF-e: três camisetas a 59,90"),
+         [] {
+             QWidget *c = filho("DBEProduto");
+             return modal("FrmMovNotaFiscal")() && c && c->isVisible() && c->isEnabled();
+         },
+         [] {
+             substitui("DBEProduto", QStringLiteral("000001"));
+             tecla(Qt::Key_Tab);
+             substitui("DBEQuantidade", QStringLiteral("3"));
+             tecla(Qt::Key_Tab);
+             substitui("DBEUnitario", QStringLiteral("59,90"));
+             tecla(Qt::Key_Tab);
+             qobject_cast<QAbstractButton *>(filho("BtnOutrosGrava"))->click();
+         }},
+        {QStringLiteral("NF-e: F8 grava a nota"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnOutrosInclui"));
+             return modal("FrmMovNotaFiscal")() && b && b->isEnabled();
+         },
+         [] { qobject_cast<QAbstractButton *>(filho("BtnGrava"))->click(); }},
+        {QStringLiteral("NF-e gravada: a lista vai à NF-e"),
+         [] {
+             auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             return modal("FrmMovNotaFiscal")() && t && t->CDSCadastro->State() == dsBrowse;
+         },
+         [] {
+             // The list stands on the counter's issuer: the cashier goes back to the search (Esc),
+             // clears the issuer filter, searches again (F12) and walks down to the new note.
+             auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             if (t->PagPrincipal->currentWidget() != t->TabPesquisa)
+                 tecla(Qt::Key_Escape);
+             if (auto *doc = qobject_cast<QLineEdit *>(filho("EdtDocFiscal")); doc && doc->text() != QLatin1String("1"))
+                 falha(QStringLiteral("a lista das notas filtra o emissor \"%1\"").arg(doc->text()));
+             substitui("EdtDocFiscal", QString());
+             tecla(Qt::Key_Delete);
+             tecla(Qt::Key_F12);
+             QWidget *lista = filho("DBGPesquisa");
+             if (lista)
+                 lista->setFocus();
+             for (int i = 0;
+                  i < 3 && t->CDSCadastro->FieldByName(QStringLiteral("NFS_MOD"))->AsString() != QLatin1String("55");
+                  ++i)
+                 tecla(Qt::Key_Down);
+         }},
+        {QStringLiteral("NF-e na lista: F9 a gera"),
+         [] {
+             auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             auto *b = qobject_cast<QPushButton *>(filho("BtnImprime"));
+             return modal("FrmMovNotaFiscal")() && t
+                    && t->CDSCadastro->FieldByName(QStringLiteral("NFS_MOD"))->AsString() == QLatin1String("55") && b
+                    && b->isEnabled();
+         },
+         [] {
+             filho("BtnImprime")->setFocus();
+             tecla(Qt::Key_F9);
+         }},
+        {QStringLiteral("Geração e Impressão da NF-e: F9 envia a nota"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
+             return modal("FrmMovNotaFiscalNFe")() && b && b->isEnabled();
+         },
+         [] {
+             cabeNaTela(QStringLiteral("Geração e Impressão da NF-e"));
+             tecla(Qt::Key_F9);
+         }},
+        {QStringLiteral("DANFE na tela: fecha"), modal("FrmPreviewRelatorio"),
+         [] { qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click(); }},
+        {QStringLiteral("NF-e autorizada: fecha Notas fiscais"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+             return modal("FrmMovNotaFiscal")() && b && b->isEnabled();
+         },
+         [] { QApplication::activeModalWidget()->close(); }},
+        {QStringLiteral("encerra o programa"),
+         [semModal] { return semModal() && !janela<QWidget>("FrmMovNotaFiscal"); }, [] { principal()->close(); }},
+    };
+    return dia;
+}
+
+qint64 g_pidAutoridade = 0;
+
+void paraAutoridade()
+{
+    if (g_pidAutoridade > 0)
+        ::kill(pid_t(g_pidAutoridade), SIGTERM);
+    g_pidAutoridade = 0;
+}
+
+void ondeEstava()
+{
+    // The run ends here: the authority goes with it.
+    paraAutoridade();
+    if (TFrmMovVendaNotaFiscal *v = venda())
+        std::fprintf(stderr, "  venda: total \"%s\", itens %d, mensagem \"%s\"\n", qPrintable(v->LblTotal->text()),
+                     itensNaVenda(), qPrintable(v->LblMensagem->text()));
+    // The list and the fields of the window in front.
+    if (auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget()); t && t->CDSCadastro->Active())
+        std::fprintf(stderr, "  lista: %d registro(s), no %d (%s), estado %d, página %s, consulta %s\n",
+                     t->CDSCadastro->RecordCount(), t->CDSCadastro->RecNo(),
+                     qPrintable(t->CDSCadastro->FieldByName(QStringLiteral("NFS_COD"))->AsString() + QLatin1Char('/')
+                                + t->CDSCadastro->FieldByName(QStringLiteral("NFS_MOD"))->AsString()),
+                     int(t->CDSCadastro->State()), qPrintable(t->PagPrincipal->currentWidget()->objectName()),
+                     t->BtnConsulta && t->BtnConsulta->isVisible() ? "visível" : "oculta");
+    if (QWidget *m = QApplication::activeModalWidget())
+        for (const QLineEdit *e : m->findChildren<QLineEdit *>())
+            if (e->isVisible() && !e->objectName().isEmpty())
+                std::fprintf(stderr, "  campo %s: \"%s\"%s\n", qPrintable(e->objectName()), qPrintable(e->text()),
+                             e->isEnabled() ? "" : " (desabilitado)");
+    // What the note consoles said.
+    if (auto *o = janela<QTextEdit>("REOcorrencia"))
+        std::fprintf(stderr, "  ocorrências: %s\n", qPrintable(o->toPlainText()));
+}
+
+void comeca()
+{
+    g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
+                     QStringLiteral("Confirma a exclusão?"), QStringLiteral("Deseja dividir a entrada?"),
+                     QStringLiteral("Deseja Cancelar a Nota Fiscal?")};
+    // Each step is a window or an answer of the authority on the loopback: a minute is plenty.
+    CaixaTeste::comeca(roteiro, ondeEstava, 60000);
+}
+
+// The day's ledgers: the database's (a process of its own), the authority's and the DANFCE's.
+void confere(const QString &dados)
+{
+    QProcess base;
+    base.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    base.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--base"), dados + QStringLiteral("Zelto/vezidazozo/ViduRID.fdb")});
+    if (!base.waitForFinished(60000) || base.exitCode() != 0)
+        falha(QStringLiteral("a base não tem o dia"));
+    const QStringList chaves = QString::fromLatin1(base.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QString chave = chaves.value(0).trimmed(), chaveNFe = chaves.value(1).trimmed();
+    if (!QRegularExpression(QStringLiteral("^35\\d{4}11222333000181650010{8}1\\d{10}$")).match(chave).hasMatch())
+        falha(QStringLiteral("chave da NFC-e: ") + chave);
+    if (!QRegularExpression(QStringLiteral("^35\\d{4}11222333000181550020{8}1\\d{10}$")).match(chaveNFe).hasMatch())
+        falha(QStringLiteral("chave da NF-e: ") + chaveNFe);
+
+    // The authority authorised one note per number, these two, and registered the NFC-e's cancellation.
+    const auto linhas = [](const QString &arquivo) {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    const QStringList decisoes = linhas(dados + QStringLiteral("Zelto/autoridade/decisoes.txt"));
+    QHash<QString, int> autorizadas; // by model, series and number
+    for (const QString &d : decisoes)
+        if (d.section(QLatin1Char(' '), 1, 1) == QLatin1String("100"))
+            ++autorizadas[d.section(QLatin1Char(' '), 0, 0).mid(20, 14)];
+    if (autorizadas.value(chave.mid(20, 14)) != 1 || decisoes.filter(chave + QStringLiteral(" 100 ")).size() != 1
+        || decisoes.filter(chaveNFe + QStringLiteral(" 100 ")).size() != 1)
+        falha(QStringLiteral("decisões da autoridade:\n") + decisoes.join(QLatin1Char('\n')));
+    for (auto i = autorizadas.cbegin(); i != autorizadas.cend(); ++i)
+        if (i.value() != 1)
+            falha(QStringLiteral("a autoridade autorizou %1 notas do número %2").arg(i.value()).arg(i.key()));
+    const QStringList eventos = linhas(dados + QStringLiteral("Zelto/autoridade/eventos.txt"));
+    if (eventos.filter(chave).filter(QStringLiteral("110111")).size() != 1)
+        falha(QStringLiteral("eventos da autoridade:\n") + eventos.join(QLatin1Char('\n')));
+
+    // The DANFCE the cashier printed: the shop, the items, the sums, the payment, the key, the protocol.
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), g_danfce, QStringLiteral("-")});
+    if (!texto.waitForFinished(30000) || texto.exitCode() != 0) {
+        falha(QStringLiteral("DANFCE não impresso (pdftotext, de poppler-utils, lê o PDF)"));
+        return;
+    }
+    const QString danfce = QString::fromUtf8(texto.readAllStandardOutput());
+    for (const QString &padrao :
+         {QStringLiteral("LOJA EMULADA LTDA"), QStringLiteral("CNPJ: 11222333000181"), QStringLiteral("BERMUDA"),
+          QStringLiteral("2,0000 UN x 59,9000 +119,80"), QStringLiteral("Valor total R\\$ +219,60"),
+          QStringLiteral("Valor a Pagar R\\$ +208,62"), QStringLiteral("Dinheiro +100,00"),
+          QStringLiteral("Cartão de Crédito +108,62"), QStringLiteral("NFC-e nº 000000001 Série 1"),
+          QStringLiteral("Protocolo de autorização: \\d{15}"), QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO")})
+        if (!danfce.contains(QRegularExpression(padrao)))
+            falha(QStringLiteral("o DANFCE não tem \"%1\":\n%2").arg(padrao, danfce));
+    if (!QString(danfce).remove(QLatin1Char(' ')).contains(chave))
+        falha(QStringLiteral("o DANFCE sem a chave ") + chave);
+}
+
+} // namespace
+
+// The database the day left, read by a fresh process (the program's exit has shut the embedded
+// engine of this one down): the sale stored once with its payment, its one NFC-e authorised under
+// the ledger's key and then cancelled, nothing left pending. Prints the NFC-e's key.
+int confereBase(const QString &banco)
+{
+    try {
+        FbDatabase::prepareEmbeddedEnvironment();
+        FbDatabase db;
+        FbConnectParams params;
+        params.database = banco;
+        db.attach(params);
+        FbTransaction tr(db);
+        const auto linha = [&tr](const QString &sql) {
+            QStringList l;
+            FbStatement st(tr, sql);
+            st.execute();
+            if (st.next())
+                for (int i = 0; i < st.columnCount(); ++i)
+                    l << st.value(i).toString().trimmed();
+            st.close();
+            return l.join(QLatin1Char('|'));
+        };
+        const QList<std::pair<QString, QString>> esperado{
+            {QStringLiteral("select count(*), cast(cast(sum(MOV_TOT) as numeric(15, 2)) as varchar(20)) from MOVIMENTO "
+                            "where MOV_MOT = 1 and MOV_DTF is not null"),
+             QStringLiteral("1|208.62")},
+            {QStringLiteral("select list(MOP_FPA || ':' || cast(MOP_VLR as numeric(15, 2)), ' ') from (select MOP_FPA, "
+                            "MOP_VLR from MOVIMENTOPARCELAS order by MOP_NRO)"),
+             QStringLiteral("1:100.00 3:108.62")},
+            {QStringLiteral(
+                 "select list(PRO_CCP || 'x' || cast(MOI_QTD as integer), ' ') from (select PRO_CCP, MOI_QTD "
+                 "from MOVIMENTOITENS join PRODUTO on PRO_COD = MOI_PRO order by PRO_CCP)"),
+             QStringLiteral("000001x2 000003x2")},
+            // The NFC-e cancelled (4), inactive and let go of the sale, as the cancellation leaves a note.
+            {QStringLiteral("select count(*), min(NFS_NRO), min(NFS_STS), min(NFS_SIT), "
+                            "cast(cast(min(NFS_TON) as numeric(15, 2)) as varchar(20)), count(NFS_MOV) from NOTAFISCAL "
+                            "where NFS_MOD = '65'"),
+             QStringLiteral("1|1|4|I|208.62|0")},
+            // The NF-e: authorised (3), to the company customer, three pieces at 59,90.
+            {QStringLiteral("select count(*), min(NFS_NRO), min(NFS_STS), min(NFS_TPC), min(NFS_INC), "
+                            "cast(cast(min(NFS_TON) as numeric(15, 2)) as varchar(20)), (select count(*) from "
+                            "NOTAFISCALITENS join NOTAFISCAL N on N.NFS_COD = NFI_NFS where N.NFS_MOD = '55' and "
+                            "NFI_QTD = 3) from NOTAFISCAL where NFS_MOD = '55'"),
+             QStringLiteral("1|1|3|CNPJ|11444777000161|179.70|1")},
+            {QStringLiteral("select count(*) from NOTAVENDAPENDENTE"), QStringLiteral("0")},
+            {QStringLiteral(
+                 "select list(DOF_MOD || ':' || DOF_SER || ':' || DOF_NRA || ':' || trim(DOF_CER), ' ') from "
+                 "(select * from DOCUMENTOFISCAL order by DOF_MOD desc)"),
+             QStringLiteral("65:001:1:LOJA 55:002:1:LOJA")},
+        };
+        for (const auto &[sql, valor] : esperado)
+            if (const QString visto = linha(sql); visto != valor)
+                falha(QStringLiteral("base: %1\n  esperado %2, visto %3").arg(sql, valor, visto));
+        for (const char *modelo : {"65", "55"})
+            std::printf(
+                "%s\n",
+                qPrintable(linha(
+                    QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_MOD = '%1'").arg(QLatin1String(modelo)))));
+        tr.commit();
+        db.detach();
+    } catch (const std::exception &e) {
+        falha(QStringLiteral("base: ") + QString::fromUtf8(e.what()));
+    }
+    return g_falhas.isEmpty() ? 0 : 1;
+}
+
+Q_COREAPP_STARTUP_FUNCTION(comeca)
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--base") == 0) {
+        TestSupport::useTestLockFolder();
+        QCoreApplication app(argc, argv);
+        return confereBase(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc >= 2 && qstrcmp(argv[1], "--abertura") == 0) {
+        g_abertura = true;
+        int argc1 = 1;
+        const int rc = vezidazozoMain(argc1, argv);
+        return rc == 0 && g_falhas.isEmpty() ? 0 : 1;
+    }
+    // The same day with an authority that never answers: the console is to offer the offline
+    // contingency on "Tempo esgotado", print the note with its key and send it once the authority
+    // answers again. Neither the silent authority program nor that offer exists yet.
+    if (!qEnvironmentVariableIsEmpty("PDV_PRIMEIRANFCE_SEMRESPOSTA")) {
+        std::fprintf(stderr, "a contingência offline oferecida pelo console ainda não existe: nada a percorrer\n");
+        return 77;
+    }
+    TestSupport::useTestLockFolder();
+    QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/primeiranfce-XXXXXX"));
+    for (const char *r : {"data", "user", "docs", "program"}) {
+        QDir().mkpath(raiz.filePath(QString::fromLatin1(r)));
+        qputenv(QByteArray("PDV_") + (QByteArray(r) == "docs" ? QByteArray("DOCUMENTS") : QByteArray(r).toUpper())
+                    + "_ROOT",
+                QFile::encodeName(raiz.filePath(QString::fromLatin1(r))));
+    }
+    qputenv("PDV_SYSTEM_NAME", "vezidazozo");
+    qputenv("TMPDIR", QFile::encodeName(raiz.path()));
+    // The shop's 1366x768 screen, which the offscreen platform takes from its configuration file.
+    {
+        QFile tela(raiz.filePath(QStringLiteral("tela.json")));
+        if (!tela.open(QIODevice::WriteOnly)
+            || tela.write(R"({"screens": [{"name": "loja", "x": 0, "y": 0, "width": 1366, "height": 768,
+                                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   <= 0)
+            falha(QStringLiteral("tela.json não gravado"));
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(tela.fileName()));
+    }
+    // A machine whose own locale is the US one.
+    qputenv("LC_ALL", "en_US.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    g_pfx = raiz.filePath(QStringLiteral("loja/LOJA.pfx"));
+    g_danfce = raiz.filePath(QStringLiteral("danfce.pdf"));
+
+    // What the build installs beside the program: the kits' dictionaries and the system's data.
+    for (const char *pasta : {"NFe", "NFCe", "DadosSistema"})
+        if (!QFile::link(TestSupport::buildPath("PDV_PROGRAMA_PASTA") + QLatin1Char('/') + QLatin1String(pasta),
+                         raiz.filePath(QStringLiteral("program/") + QLatin1String(pasta))))
+            falha(QStringLiteral("sem a pasta %1 do programa").arg(QLatin1String(pasta)));
+
+    const auto roda = [](const QString &programa, const QStringList &argumentos, const QByteArray &entrada = {}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(programa, argumentos);
+        if (!entrada.isEmpty()) {
+            p.write(entrada);
+            p.closeWriteChannel();
+        }
+        if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            falha(QStringLiteral("%1 recusou: %2")
+                      .arg(QFileInfo(programa).fileName(), argumentos.join(QLatin1Char(' '))));
+    };
+    const QString retaguarda = TestSupport::buildPath("PDV_RETAGUARDA");
+    const QString autoridade = TestSupport::buildPath("PDV_AUTORIDADE");
+    const QString exemplo = qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
+    {
+        QCoreApplication preparo(argc, argv);
+        // README's first steps: the installation, the first start, then the back office's part.
+        roda(TestSupport::buildPath("PDV_INSTALA"), {QCoreApplication::applicationFilePath()});
+        roda(QCoreApplication::applicationFilePath(), {QStringLiteral("--abertura")});
+        roda(retaguarda, {QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades-nfce.txt")});
+        for (const auto &[tabela, arquivo] :
+             std::initializer_list<std::pair<const char *, const char *>>{{"MUNICIPIO", "municipios"},
+                                                                          {"FILIAL", "filial"},
+                                                                          {"FUNCIONARIO", "funcionarios"},
+                                                                          {"PAUTA", "pautas"},
+                                                                          {"CONDICAOPAGTO", "condicoes"},
+                                                                          {"PAUTACONDICAO", "pautacondicoes"},
+                                                                          {"FORMAPAGTO", "formaspagto"},
+                                                                          {"FORMAPAGTONF", "formaspagtonf"},
+                                                                          {"ADMINISTRADORACARTAO", "administradoras"},
+                                                                          {"BANDEIRACARTAO", "bandeiras"},
+                                                                          {"CONTRATOCARTAO", "contratoscartao"},
+                                                                          {"NCM", "ncm"},
+                                                                          {"CFOP", "cfop"},
+                                                                          {"OPERACAOCOMERCIAL", "operacoes"},
+                                                                          {"CLIENTE", "clientes"},
+                                                                          {"PRODUTO", "produtos"},
+                                                                          {"PAUTAPRODUTO", "pautaprodutos"}})
+            roda(retaguarda, {QStringLiteral("carrega"), QLatin1String(tabela),
+                              exemplo + QLatin1String(arquivo) + QStringLiteral(".csv")});
+        roda(retaguarda, {QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
+                          QStringLiteral("--valor"), QStringLiteral("100,00")});
+        // The authority, left running: it says its port once its files are written.
+        QProcess *sefaz = new QProcess;
+        sefaz->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Should this test die before it stops the authority, the authority goes with it.
+        sefaz->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        sefaz->start(autoridade, {});
+        QByteArray saida;
+        while (sefaz->waitForReadyRead(60000) && !(saida += sefaz->readAllStandardOutput()).contains("porta ")) {}
+        if (!saida.contains("porta "))
+            falha(QStringLiteral("a autoridade não começou: ") + QString::fromUtf8(saida));
+        g_pidAutoridade = sefaz->processId();
+        // Detached from this process's objects: it lives until its PID is told to stop.
+        sefaz->setParent(nullptr);
+        // The shop's throw-away certificate, its password on the input.
+        roda(autoridade, {QStringLiteral("certificado"), g_pfx}, QByteArray(kSenhaPfx) + '\n');
+    }
+    if (g_falhas.isEmpty()) {
+        const int rc = vezidazozoMain(argc, argv);
+        if (rc != 0)
+            falha(QStringLiteral("o programa terminou com %1").arg(rc));
+    }
+    paraAutoridade();
+
+    QCoreApplication fim(argc, argv);
+    if (g_falhas.isEmpty())
+        confere(raiz.filePath(QStringLiteral("data/")));
+    std::fprintf(stderr, "caixas vistas:\n");
+    for (const QString &c : std::as_const(g_caixas))
+        std::fprintf(stderr, "  %s\n", qPrintable(c));
+    if (!g_falhas.isEmpty()) {
+        std::fprintf(stderr, "%d falha(s)\n", int(g_falhas.size()));
+        return 1;
+    }
+    std::fprintf(stderr, "primeira NFC-e: tudo certo\n");
+    return 0;
+}
