@@ -975,12 +975,52 @@ QList<Passo> roteiro()
         {QStringLiteral("Caixas fechado: a redução Z do dia"),
          [] { return principal() && !janela<QWidget>("FrmMovCaixa") && !QApplication::activeModalWidget(); },
          [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
-        {QStringLiteral("redução Z impressa: encerra o programa"),
+        {QStringLiteral("redução Z impressa: os registros do PAF-ECF"),
          [] {
              return caixasCom(QStringLiteral("Deseja imprimir a Redução Z")) == 1 && principal()
                     && !QApplication::activeModalWidget();
          },
-         [] { principal()->close(); }},
+         [] { principal()->acao(QStringLiteral("MenRegistrosPAFECF"))->trigger(); }},
+        {QStringLiteral("registros do PAF-ECF: o dia de hoje, F8"), modal("FrmRegistrosPAFECF"),
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("registros gravados: o Sintegra do mês"),
+         [] {
+             // The Z wrote the day's file first; the menu's writes it again.
+             return caixasCom(QStringLiteral("Arquivo gerado com sucesso em")) == 2 && principal()
+                    && !QApplication::activeModalWidget();
+         },
+         [] { principal()->acao(QStringLiteral("MenRelSintegra"))->trigger(); }},
+        {QStringLiteral("Sintegra: o responsável, o fone e este mês, F8"), modal("FrmRelSintegra"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             // Masked fields take the digits from their start.
+             for (const auto &[campo, texto] : std::initializer_list<std::pair<const char *, QString>>{
+                      {"EdtRespSintegra", QStringLiteral("ANA")},
+                      {"EdtDDDSintegra", QStringLiteral("11")},
+                      {"EdtFoneSintegra", QStringLiteral("555512345")},
+                      {"EdtInicio", QDate::currentDate().toString(QStringLiteral("MMyyyy"))}}) {
+                 auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
+                 if (!e) {
+                     falha(QStringLiteral("Sintegra sem %1").arg(QLatin1String(campo)));
+                     continue;
+                 }
+                 e->setFocus();
+                 tecla(Qt::Key_A, Qt::ControlModifier);
+                 tecla(Qt::Key_Delete);
+                 tecla(Qt::Key_Home);
+                 digita(texto);
+             }
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("Sintegra gravado: Fecha"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             return caixasCom(QStringLiteral("Arquivo Gerado com Sucesso!")) == 1 && m
+                    && m->objectName() == QLatin1String("FrmRelSintegra");
+         },
+         [] { QApplication::activeModalWidget()->close(); }},
+        {QStringLiteral("Sintegra fechado: encerra o programa"),
+         [] { return principal() && !QApplication::activeModalWidget(); }, [] { principal()->close(); }},
     };
     if (g_mfe)
         for (qsizetype i = 0; i < dia.size(); ++i)
@@ -1062,6 +1102,77 @@ QList<Passo> segundoDia()
          },
          [] { principal()->close(); }},
     };
+}
+
+// The tenders of each document on the printer's tape, by COO: the lines after a document's
+// "TOTAL R$" up to its closing rule (the change left out), and a card slip's own line.
+QMap<int, QStringList> pagamentosNaFita(const QStringList &fita)
+{
+    static const QRegularExpression inicio(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d +COO:(\\d{6})$"));
+    static const QRegularExpression valor(QStringLiteral("^\\S.*\\s(\\d{1,3}(\\.\\d{3})*,\\d\\d)$"));
+    QMap<int, QStringList> porCoo;
+    int coo = 0;
+    bool pagamentos = false, vinculado = false;
+    for (const QString &l : fita) {
+        if (const QRegularExpressionMatch m = inicio.match(l); m.hasMatch()) {
+            coo = m.captured(1).toInt();
+            pagamentos = vinculado = false;
+            continue;
+        }
+        if (l.startsWith(QLatin1String("TOTAL R$"))) {
+            pagamentos = true;
+            continue;
+        }
+        if (l.startsWith(QLatin1String("COO do documento vinculado:"))) {
+            vinculado = true;
+            continue;
+        }
+        if (l.startsWith(QLatin1String("---")))
+            pagamentos = false;
+        const QRegularExpressionMatch m = valor.match(l);
+        if ((pagamentos || vinculado) && m.hasMatch() && !l.startsWith(QLatin1String("TROCO")))
+            porCoo[coo] << m.captured(1).remove(QLatin1Char('.'));
+        vinculado = false;
+    }
+    for (QStringList &l : porCoo)
+        l.sort();
+    return porCoo;
+}
+
+// The register file of the day as the fiscal officer reads it: no line marked as changed outside
+// the program, and each document's R07 rows the tenders its tape shows, value for value.
+void confereRegistrosPaf(const QString &caminho, const QStringList &fita)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        falha(QStringLiteral("registros do PAF-ECF ilegíveis: %1").arg(caminho));
+        return;
+    }
+    QMap<int, QStringList> r07;
+    for (const QByteArray &bruta : f.readAll().split('\n')) {
+        const QString l = QString::fromLatin1(bruta).trimmed();
+        if (l.startsWith(QLatin1String("EAD")) || l.isEmpty())
+            continue;
+        if (l.contains(QLatin1Char('?')))
+            falha(QStringLiteral("registro marcado como alterado: %1").arg(l));
+        // R07: the header to column 46, COO (9), CCF (9), GNF (6), the means (15), the value (13).
+        if (l.startsWith(QLatin1String("R07"))) {
+            const qint64 centavos = l.mid(85, 13).toLongLong();
+            r07[l.mid(46, 9).toInt()]
+                << QStringLiteral("%1,%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
+        }
+    }
+    for (QStringList &l : r07)
+        l.sort();
+    const QMap<int, QStringList> naFita = pagamentosNaFita(fita);
+    if (r07 != naFita) {
+        QStringList a, b;
+        for (auto it = r07.cbegin(); it != r07.cend(); ++it)
+            a << QStringLiteral("%1:%2").arg(it.key()).arg(it.value().join(QLatin1Char('+')));
+        for (auto it = naFita.cbegin(); it != naFita.cend(); ++it)
+            b << QStringLiteral("%1:%2").arg(it.key()).arg(it.value().join(QLatin1Char('+')));
+        falha(QStringLiteral("R07 %1, na fita %2").arg(a.join(QLatin1Char(' ')), b.join(QLatin1Char(' '))));
+    }
 }
 
 // Runs when the program makes its QApplication; the cashier starts once its loop runs.
@@ -1385,6 +1496,12 @@ int main(int argc, char *argv[])
         const QStringList dinheiro = z < 0 ? QStringList() : linhas.mid(z).filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
         if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 120,00")))
             falha(QStringLiteral("dinheiro na redução Z: %1").arg(dinheiro.join(QLatin1Char('|'))));
+        // The register file written from the menu after the Z, against the tape.
+        if (const QStringList escritos = g_caixas.filter(QStringLiteral("Arquivo gerado com sucesso em"));
+            escritos.isEmpty())
+            falha(QStringLiteral("sem os registros do PAF-ECF"));
+        else
+            confereRegistrosPaf(escritos.last().section(QLatin1Char('\r'), 1), linhas);
         // Its file went to the program root, not beside the executable.
         if (QDir(raiz.filePath(QStringLiteral("program"))).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty())
             falha(QStringLiteral("a redução Z não gravou o arquivo na pasta do programa"));
