@@ -1,23 +1,25 @@
 // A cashier's first day and the next on the real program, offscreen at 1366x768, with nothing but
 // the program's screens and the back office's stand-in: empty data folders, the installation's
 // auxiliary file, a first start that creates and upgrades the database, the stand-in's settings,
-// registrations, approximate-tax table and open till, then the settings screen, two products with a size grid registered
-// on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces
-// refused before the printer, the grid products without stock by their labels with the manager's
-// password, the new products' ICMS rate proposed from the printer's, Esc and Enter leaving the sale
-// open), the payment split into 100,00 cash and the rest on a card charged through the TEF
-// client, a supply, a withdrawal, the cash statement on the fiscal printer and the Z. The stand-in
-// closes the till and opens the next day's; on a clock a day ahead the program sells once more (a
-// short cash payment refused first, then change given) and prints that day's Z, whose cash is what
-// stayed in the drawer. The database rows, the TEF client's ledger, the printer's
-// tape, statement and Z and the auxiliary file's grand total are checked.
-// Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
-// CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
-// Run as tst_primeiravenda_mfe the back office also sets the station's MF-e up as README says and
-// the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar
-// POS", "Confirmar pagamento POS"), and the integrator's books hold it confirmed for the coupon.
-// The program's own main runs; a timer plays the cashier on whatever window is in front.
+// registrations, approximate-tax table and open till, then the settings screen, two products with a size grid
+// registered on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces refused before
+// the printer, the grid products without stock by their labels with the manager's password, the new products' ICMS rate
+// proposed from the printer's, Esc and Enter leaving the sale open), the payment split into 100,00 cash and the rest on
+// a card charged through the TEF client; an exchange by a customer new to the shop (registered from the sale's pick
+// list), whose returned dress is worth more than the shorts she takes, the rest as her store credit; her next sale
+// paying with that credit and cash; a supply, a withdrawal, the cash statement on the fiscal printer, the Z, the
+// register file and the month's Sintegra from the menus. The stand-in closes the till and opens the next day's; on a
+// clock a day ahead the program sells once more (a short cash payment refused first, then change given) and prints that
+// day's Z, whose cash is what stayed in the drawer. The database rows, the TEF client's ledger, the printer's tape,
+// statement and Z (its cash what the drawer moved), the register file (no line marked, each R07 a tender of the tape),
+// Sintegra and the auxiliary file's grand total are checked. Run as tst_primeiravenda_sat the station also has
+// CFESAT.ini (naming the device emulator and the CF-e's issuer record): the coupon is the sale's one fiscal document,
+// no CF-e is issued for it. Run as tst_primeiravenda_mfe the back office also sets the station's MF-e up as README says
+// and the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar POS", "Confirmar
+// pagamento POS"), and the integrator's books hold it confirmed for the coupon. The program's own main runs; a timer
+// plays the cashier on whatever window is in front.
 #include <framework/cadastro.h>
+#include <framework/dbgrid.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <shell/principal.h>
@@ -629,6 +631,165 @@ QList<Passo> cartaoNoPos()
     };
 }
 
+// A customer new to the shop brings the dress M back for a pair of shorts: F6 asks who she is,
+// the pick list of customers registers her (F2, CPF, name, municipality, F8) and Enter takes
+// her; the dress by its label in the return dialog, Esc back to the sale. The 79,90 returned pays the 39,90 of
+// the coupon and the 40,00 left becomes her store credit.
+QList<Passo> trocaComCredito()
+{
+    const auto modal = [](const char *nome) {
+        return [nome] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+        };
+    };
+    const auto campo = [](const char *nome) -> QWidget * {
+        QWidget *m = QApplication::activeModalWidget();
+        return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+    };
+    // The customers' registration as the pick list of the sale.
+    const auto clientes = [] {
+        QWidget *m = QApplication::activeModalWidget();
+        return m && m->objectName() == QLatin1String("FrmCadCliente") && m->isVisible()
+                   ? qobject_cast<TFrmCadastro *>(m)
+                   : nullptr;
+    };
+    return {
+        {QStringLiteral("troca: abre a venda"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {QStringLiteral("troca: bipa a bermuda, código 3"), [] { return focoNoCodigo() && itensNaVenda() == 0; },
+         [] {
+             digita(QStringLiteral("3"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("troca: F6 devolução"), [] { return focoNoCodigo() && itensNaVenda() == 1; },
+         [] { tecla(Qt::Key_F6); }},
+        {QStringLiteral("troca: clientes, F2 inclui"),
+         [clientes] { return clientes() && clientes()->BtnInclui->isEnabled(); },
+         [clientes] { QTest::keyClick(clientes()->BtnInclui, Qt::Key_F2); }},
+        {QStringLiteral("cliente: CPF, nome e município, F8"),
+         [clientes, campo] {
+             QWidget *c = campo("DBEInscricao");
+             return clientes() && c && c->isVisible() && c->isEnabled();
+         },
+         [campo] {
+             for (const auto &[nome, texto] : std::initializer_list<std::pair<const char *, const char *>>{
+                      {"DBEInscricao", "52998224725"}, {"DBERazao", "MARIA DA SILVA"}, {"DBEMunicipio", "7107"}}) {
+                 escreve(campo(nome), QLatin1String(texto));
+                 tecla(Qt::Key_Tab);
+             }
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("cliente gravado: Enter o escolhe"),
+         [clientes] {
+             TFrmCadastro *c = clientes();
+             return c && c->BtnInclui->isEnabled() && c->DBGPesquisa->isVisible()
+                    && c->DBGPesquisa->model()->rowCount() == 1;
+         },
+         [clientes] {
+             clientes()->DBGPesquisa->setFocus();
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("devolução: o vestido M pela etiqueta"), modal("FrmMovVendaDevolucao"),
+         [campo] {
+             // She never bought here: the cashier goes on with Enter.
+             g_soEnter = true;
+             escreve(campo("EdtProduto"), QStringLiteral("1000000040020"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("devolução: uma peça na lista, Esc volta à venda"),
+         [modal, campo] {
+             auto *g = qobject_cast<QTableView *>(campo("DBGItens"));
+             return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() == 1;
+         },
+         [campo] {
+             campo("DBGItens")->setFocus();
+             tecla(Qt::Key_Escape);
+         }},
+        {QStringLiteral("troca: o valor devolvido na tela, F8 pagamento"),
+         [] { return focoNoCodigo() && itensNaVenda() == 1 && !venda()->Rules().CDSDevolucao().IsEmpty(); },
+         [] {
+             if (!venda()->LblQtdDevolucao->text().contains(QLatin1String("79,90")))
+                 falha(QStringLiteral("devolução na tela: \"%1\"").arg(venda()->LblQtdDevolucao->text()));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("troca: A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("troca: o vendedor, o troco em crédito, F8"), modal("FrmMovVendaPagto"),
+         [] {
+             if (parcelas() != QStringList{QStringLiteral("79,90 Devolução")})
+                 falha(QStringLiteral("parcelas da troca: %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             // What the coupon does not take becomes her credit: the change's kind says so already.
+             auto *tipo = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("DBCTipoTroco"));
+             if (!tipo || !tipo->isVisible() || tipo->currentText() != QStringLiteral("2-Crédito"))
+                 falha(QStringLiteral("tipo do troco: \"%1\"").arg(tipo ? tipo->currentText() : QString()));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("troca: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("troca fechada: Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = venda();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensNaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+        // She comes back for a T-shirt: her CPF in the payment shows her credit, "Utiliza" marks it
+        // with F6 and F8, the rest in cash.
+        {QStringLiteral("crédito: abre a venda"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {QStringLiteral("crédito: bipa a camiseta, código 1"), [] { return focoNoCodigo() && itensNaVenda() == 0; },
+         [] {
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("crédito: F8 pagamento"), [] { return focoNoCodigo() && itensNaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("crédito: A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("crédito: o vendedor e o CPF da cliente"), modal("FrmMovVendaPagto"),
+         [campo] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             escreve(campo("DBEColaborador"), QStringLiteral("52998224725"));
+             tecla(Qt::Key_Tab);
+         }},
+        {QStringLiteral("crédito disponível: Utiliza"),
+         [modal, campo] {
+             auto *b = qobject_cast<QPushButton *>(campo("BtnCredito"));
+             return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+         },
+         [campo] {
+             auto *disponivel = qobject_cast<QLineEdit *>(campo("DBCCredito"));
+             if (!disponivel || disponivel->text() != QLatin1String("30,00"))
+                 falha(QStringLiteral("crédito disponível: \"%1\"").arg(disponivel ? disponivel->text() : QString()));
+             qobject_cast<QPushButton *>(campo("BtnCredito"))->click();
+         }},
+        {QStringLiteral("créditos: F6 marca, F8 confirma"), modal("FrmCadSaldoAbatimento"),
+         [campo] {
+             campo("DBGPesquisa")->setFocus();
+             tecla(Qt::Key_F6);
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("crédito abatido: o resto em dinheiro, F8"),
+         [modal] { return modal("FrmMovVendaPagto")() && parcelas().size() == 2; },
+         [] {
+             if (parcelas() != QStringList{QStringLiteral("30,00 Crédito"), QStringLiteral("29,90 Dinheiro")})
+                 falha(QStringLiteral("parcelas com o crédito: %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("crédito: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("crédito usado: Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = venda();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensNaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+    };
+}
+
 QList<Passo> roteiro()
 {
     const auto modal = [](const char *nome) {
@@ -920,6 +1081,9 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("a venda passou da largura da tela: %1").arg(v->frameGeometry().width()));
              tecla(Qt::Key_Escape);
          }},
+    };
+    dia << trocaComCredito();
+    dia << QList<Passo>{
         {QStringLiteral("venda fechada: suprimento"),
          [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
          [] { principal()->acao(QStringLiteral("MenMovSuprimento"))->trigger(); }},
@@ -1175,6 +1339,34 @@ void confereRegistrosPaf(const QString &caminho, const QStringList &fita)
     }
 }
 
+// The month's Sintegra: the day's items sold on the printer by product (60D), each product with
+// its NCM (75). The dress came back in the exchange as a return movement, not as an item of its
+// coupon: it stays sold once, by the first coupon, as the printer's memory has it.
+void confereSintegra(const QString &pasta)
+{
+    QFile f(pasta + QStringLiteral("/FISCAL.TXT"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        falha(QStringLiteral("Sintegra ilegível em %1").arg(pasta));
+        return;
+    }
+    QStringList vendidos, ncm;
+    for (const QByteArray &bruta : f.readAll().split('\n')) {
+        const QString l = QString::fromLatin1(bruta).trimmed();
+        // 60D: date to column 11, series (20), product (14), quantity (13, three decimals).
+        if (l.startsWith(QLatin1String("60D")))
+            vendidos << l.mid(31, 14).trimmed() + QLatin1Char(':') + QString::number(l.mid(45, 13).toLongLong() / 1000);
+        // 75: the period to column 18, product (14), NCM (8).
+        if (l.startsWith(QLatin1String("75")))
+            ncm << l.mid(18, 14).trimmed() + QLatin1Char(':') + l.mid(32, 8);
+    }
+    vendidos.sort();
+    ncm.sort();
+    if (vendidos != QStringList{"000001:2", "000002:1", "000003:2", "000004:1", "000005:1"})
+        falha(QStringLiteral("Sintegra 60D: %1").arg(vendidos.join(QLatin1Char(' '))));
+    if (ncm.size() != 5 || ncm.filter(QRegularExpression(QStringLiteral(":61091000$"))).size() != 5)
+        falha(QStringLiteral("Sintegra 75: %1").arg(ncm.join(QLatin1Char(' '))));
+}
+
 // Runs when the program makes its QApplication; the cashier starts once its loop runs.
 void comeca()
 {
@@ -1216,13 +1408,14 @@ int confereBase(const QString &banco, bool sat, int dia)
         };
         const auto dinheiro = [](const QVariant &v) { return v.value<Currency>(); };
         const auto valor = [](const char *v) { return Currency::fromString(QLatin1String(v)); };
+        // The first day's three (the exchange's coupon the shorts alone) and the next day's one.
         QVariantList l = umaLinha(QStringLiteral("select count(*), max(MOV_TOT), min(MOV_TOT) from MOVIMENTO "
                                                  "where MOV_MOT = 1 and MOV_DTF is not null"));
-        if (l.value(0).toInt() != dia || dinheiro(l.value(1)) != valor("299.40")
-            || (dia == 2 && dinheiro(l.value(2)) != valor("59.90")))
+        if (l.value(0).toInt() != dia + 2 || dinheiro(l.value(1)) != valor("299.40")
+            || dinheiro(l.value(2)) != valor("49.90"))
             falha(QStringLiteral("vendas fechadas na base: %1, totais %2 e %3")
                       .arg(l.value(0).toInt())
-                      .arg(l.value(1).toString(), l.value(2).toString()));
+                      .arg(dinheiro(l.value(1)).toPlainString(), dinheiro(l.value(2)).toPlainString()));
         // The first day's sale: five items paid with 100,00 cash and the rest by the TEF card.
         l = umaLinha(QStringLiteral(
             "select count(*), cast(sum(MOI_QTD * MOI_PRU) as numeric(15, 2)) from MOVIMENTOITENS where MOI_MOV = "
@@ -1263,11 +1456,27 @@ int confereBase(const QString &banco, bool sat, int dia)
         l = umaLinha(QStringLiteral("select count(*) from NOTAFISCAL where NFS_MOD = '59'"));
         if (const int notas = l.value(0).toInt(); notas != 0)
             falha(QStringLiteral("CF-e na base: %1 (SAT: %2)").arg(notas).arg(sat));
-        // The first day's cash in the payment totals: 100,00 from the coupon, 50,00 in, 30,00 out.
-        l = umaLinha(QStringLiteral("select sum(A02_VLR) from RELATORIOA02 where A02_FPA = 1 and A02_DTE = "
-                                    "(select min(CXA_DTA) from CAIXA)"));
-        if (dinheiro(l.value(0)) != valor("120"))
-            falha(QStringLiteral("A2 do dinheiro: %1").arg(l.value(0).toString()));
+        // The first day's cash in the payment totals: 100,00 and 29,90 from the coupons, 50,00 in,
+        // 30,00 out; the drawer moved as much, its opening aside.
+        l = umaLinha(QStringLiteral("select sum(A02_VLR), (select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = "
+                                    "(select min(CXA_DTA) from CAIXA) and MCX_TIP <> 1) from RELATORIOA02 where "
+                                    "A02_FPA = 1 and A02_DTE = (select min(CXA_DTA) from CAIXA)"));
+        if (dinheiro(l.value(0)) != valor("149.90") || dinheiro(l.value(1)) != valor("149.90"))
+            falha(QStringLiteral("A2 do dinheiro %1, gaveta %2")
+                      .arg(dinheiro(l.value(0)).toPlainString(), dinheiro(l.value(1)).toPlainString()));
+        // The exchange: the dress back as a return movement, the 30,00 left over as her credit,
+        // which the next sale used up.
+        l = umaLinha(QStringLiteral(
+            "select (select count(*) from MOVIMENTO M join MOVIMENTOITENS I on I.MOI_MOV = M.MOV_COD where "
+            "M.MOV_MOT = 8 and M.MOV_SIT = 'E' and I.MOI_PRO = 4 and I.MOI_QTD = 1 and M.MOV_INC = '52998224725'), "
+            "R.REC_VLR, R.REC_OB1, (select sum(PRE_VLP) from RECEBERPAGTO where PRE_DTA = R.REC_DTA and PRE_PER = "
+            "R.REC_PER and PRE_MCX = R.REC_MCX and PRE_REC = R.REC_COD) from RECEBER R where R.REC_INF = "
+            "'52998224725' and R.REC_ORI = 2"));
+        if (l.value(0).toInt() != 1 || dinheiro(l.value(1)) != valor("-30")
+            || !l.value(2).toString().startsWith(QLatin1String("CREDITO REFERENTE DEV OU TROCO DE VENDA"))
+            || dinheiro(l.value(3)) != valor("-30"))
+            falha(
+                QStringLiteral("troca com crédito na base: %1").arg(QVariant(l).toStringList().join(QLatin1Char('|'))));
         // The back office's tills: the first day's opened with its opening row and closed, the
         // next day's opened with its own.
         l = umaLinha(QStringLiteral(
@@ -1479,22 +1688,26 @@ int main(int argc, char *argv[])
         const auto temLinha = [&extrato](const QString &padrao) {
             return !extrato.filter(QRegularExpression(padrao)).isEmpty();
         };
-        // The summary by method (cash, cheque, card, store credit, total), the supply and the
-        // withdrawal with their histories.
+        // The summary by method (cash, cheque, card, store credit, total), each column and row
+        // adding up: the store credit given in the exchange and used in the next sale cancel out.
+        // The supply and the withdrawal with their histories, the three sales.
         if (!temLinha(QStringLiteral("^Ini +100,00 +0,00 +0,00 +0,00 +100,00$"))
             || !temLinha(QStringLiteral("^Rec +50,00 +0,00 +0,00 +0,00 +50,00$"))
             || !temLinha(QStringLiteral("^Pag +-30,00 +0,00 +0,00 +0,00 +-30,00$"))
-            || !temLinha(QStringLiteral("^Ven +100,00 +0,00 +199,40 +0,00 +299,40$"))
-            || !temLinha(QStringLiteral("^SLD +220,00 +0,00 +199,40 +0,00 +419,40$"))
-            || !temLinha(QStringLiteral("^000003 SUPRIMENTO TROCO +50,00$"))
-            || !temLinha(QStringLiteral("^000004 SANGRIA COFRE +30,00$"))
-            || !temLinha(QStringLiteral("^TOTAL\\.: +299,40 +0,00 +299,40$"))
+            || !temLinha(QStringLiteral("^Ven +129,90 +0,00 +199,40 +0,00 +329,30$"))
+            || !temLinha(QStringLiteral("^SLD +249,90 +0,00 +199,40 +0,00 +449,30$"))
+            || !temLinha(QStringLiteral("^000006 SUPRIMENTO TROCO +50,00$"))
+            || !temLinha(QStringLiteral("^000007 SANGRIA COFRE +30,00$"))
+            || !temLinha(QStringLiteral("^0003 MARIA DA SILVA +0,00 +-30,00$"))
+            || !temLinha(QStringLiteral("^0004 MARIA DA SILVA +0,00 +59,90$"))
+            || !temLinha(QStringLiteral("^TOTAL\\.: +329,30 +0,00 +329,30$"))
             || linhas.mid(0, resumo).filter(QRegularExpression(QStringLiteral("^CAIXA\\.+: "))).isEmpty())
             falha(QStringLiteral("extrato do caixa na impressora:\n%1").arg(extrato.join(QLatin1Char('\n'))));
-        // The day's Z: its cash form agrees with the day's payment totals checked in the database.
+        // The day's Z: its cash form is what the drawer moved (the database's check), the
+        // returned dress and the credit used not counted as cash.
         const qsizetype z = linhas.lastIndexOf(QRegularExpression(QStringLiteral(".*REDUÇÃO Z.*")));
         const QStringList dinheiro = z < 0 ? QStringList() : linhas.mid(z).filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
-        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 120,00")))
+        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 149,90")))
             falha(QStringLiteral("dinheiro na redução Z: %1").arg(dinheiro.join(QLatin1Char('|'))));
         // The register file written from the menu after the Z, against the tape.
         if (const QStringList escritos = g_caixas.filter(QStringLiteral("Arquivo gerado com sucesso em"));
@@ -1502,6 +1715,11 @@ int main(int argc, char *argv[])
             falha(QStringLiteral("sem os registros do PAF-ECF"));
         else
             confereRegistrosPaf(escritos.last().section(QLatin1Char('\r'), 1), linhas);
+        if (const QStringList escritos = g_caixas.filter(QStringLiteral("Arquivo Gerado com Sucesso!"));
+            escritos.isEmpty())
+            falha(QStringLiteral("sem o Sintegra"));
+        else
+            confereSintegra(escritos.last().section(QStringLiteral("Arquivo gerado em: "), 1));
         // Its file went to the program root, not beside the executable.
         if (QDir(raiz.filePath(QStringLiteral("program"))).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty())
             falha(QStringLiteral("a redução Z não gravou o arquivo na pasta do programa"));
@@ -1539,7 +1757,7 @@ int main(int argc, char *argv[])
         falha(QStringLiteral("grande total do arquivo auxiliar %1, da impressora %2")
                   .arg(aux.GrandeTotal)
                   .arg(ecf.GrandeTotal()));
-    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("359.30")))
+    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("469.10")))
         falha(QStringLiteral("grande total da impressora: %1").arg(ecf.GrandeTotal()));
 
     if (g_sat) {
