@@ -790,6 +790,122 @@ QList<Passo> trocaComCredito()
     };
 }
 
+// A pre-sale document: the DAV screen, F2, the seller, the condition and the jeans scanned, F8,
+// F9 prints it on the fiscal printer; then the sale's F10 marks it, F7 and F8 bring its items
+// (Enter says yes to the sale) and it is paid in cash.
+QList<Passo> davVendido()
+{
+    const auto davs = [] {
+        QWidget *m = QApplication::activeModalWidget();
+        auto *d = janela<TFrmCadastro>("FrmMovVendaDAV");
+        return d && (!m || m == d) ? d : nullptr;
+    };
+    const auto modal = [](const char *nome) {
+        return [nome] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+        };
+    };
+    const auto campo = [](const char *nome) -> QWidget * {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m)
+            m = janela<QWidget>("FrmMovVendaDAV");
+        return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+    };
+    return {
+        {QStringLiteral("DAV: abre os documentos auxiliares"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovDocumentoAuxiliarVenda"))->trigger(); }},
+        {QStringLiteral("DAV: F2 inclui"), [davs] { return davs() && davs()->BtnInclui->isEnabled(); },
+         [davs] {
+             davs()->activateWindow();
+             QTest::keyClick(davs()->DBGPesquisa, Qt::Key_F2);
+         }},
+        {QStringLiteral("DAV: o vendedor, a condição, a calça pelo código 2, F8 no cabeçalho"),
+         [davs, campo] {
+             QWidget *v = campo("DBEVendedor");
+             return davs() && v && v->isVisible() && v->isEnabled();
+         },
+         [campo] {
+             for (const char *nome : {"DBEVendedor", "DBECondicaoPagto"}) {
+                 escreve(campo(nome), QStringLiteral("1"));
+                 tecla(Qt::Key_Return);
+             }
+             QTest::keyClick(campo("DBEObs"), Qt::Key_F11);
+             digita(QStringLiteral("2"));
+             tecla(Qt::Key_Return);
+             // Back on the header, F8 saves the DAV.
+             campo("DBEObs")->setFocus();
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("DAV gravado: F9 imprime"),
+         [davs, campo] {
+             auto *b = qobject_cast<QPushButton *>(campo("BtnImprime"));
+             return davs() && davs()->BtnInclui->isEnabled() && b && b->isEnabled();
+         },
+         [davs] {
+             // Printed once: Enter says yes to that.
+             g_menuEscolha = QStringLiteral("MenuImprimeDav");
+             g_soEnter = true;
+             QTest::keyClick(davs()->DBGPesquisa, Qt::Key_F9);
+         }},
+        {QStringLiteral("DAV impresso: fecha"),
+         [davs] {
+             return davs() && g_menuEscolha.isEmpty()
+                    && EcfEmulator(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder())
+                           .tape()
+                           .join(QLatin1Char('\n'))
+                           .contains(QLatin1String("DOCUMENTO AUXILIAR DE VENDA - "));
+         },
+         [davs] { davs()->close(); }},
+        {QStringLiteral("DAV: abre a venda"),
+         [] {
+             return principal() && !janela<QWidget>("FrmMovVendaDAV") && !venda() && !QApplication::activeModalWidget();
+         },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {QStringLiteral("venda: F10 os DAVs"), [] { return focoNoCodigo() && itensNaVenda() == 0; },
+         [] { tecla(Qt::Key_F10); }},
+        {QStringLiteral("DAVs: marca o do dia, F7"), modal("FrmMovVendaDAV"),
+         [] {
+             auto *d = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             const QModelIndex celula = d->DBGPesquisa->model()->index(0, 0);
+             QTest::mouseClick(d->DBGPesquisa->viewport(), Qt::LeftButton, {},
+                               d->DBGPesquisa->visualRect(celula).center());
+             QTest::keyClick(d->DBGPesquisa, Qt::Key_F7);
+         }},
+        {QStringLiteral("itens do DAV: F8, Enter confirma a venda"), modal("FrmMovVendaDavItens"),
+         [] {
+             auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGPesquisa"));
+             if (!grade) {
+                 falha(QStringLiteral("Itens do DAV sem a lista"));
+                 return;
+             }
+             grade->setFocus();
+             g_soEnter = true;
+             QTest::keyClick(grade, Qt::Key_F8);
+         }},
+        {QStringLiteral("DAV na venda: F8 pagamento"), [] { return focoNoCodigo() && itensNaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("DAV: A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("DAV: o vendedor, F8"), modal("FrmMovVendaPagto"),
+         [] {
+             if (parcelas() != QStringList{QStringLiteral("89,80 Dinheiro")})
+                 falha(QStringLiteral("parcelas do DAV: %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("DAV: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("DAV vendido: Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = venda();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensNaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+    };
+}
+
 QList<Passo> roteiro()
 {
     const auto modal = [](const char *nome) {
@@ -1083,6 +1199,7 @@ QList<Passo> roteiro()
          }},
     };
     dia << trocaComCredito();
+    dia << davVendido();
     dia << QList<Passo>{
         {QStringLiteral("venda fechada: suprimento"),
          [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
@@ -1361,7 +1478,7 @@ void confereSintegra(const QString &pasta)
     }
     vendidos.sort();
     ncm.sort();
-    if (vendidos != QStringList{"000001:2", "000002:1", "000003:2", "000004:1", "000005:1"})
+    if (vendidos != QStringList{"000001:2", "000002:2", "000003:2", "000004:1", "000005:1"})
         falha(QStringLiteral("Sintegra 60D: %1").arg(vendidos.join(QLatin1Char(' '))));
     if (ncm.size() != 5 || ncm.filter(QRegularExpression(QStringLiteral(":61091000$"))).size() != 5)
         falha(QStringLiteral("Sintegra 75: %1").arg(ncm.join(QLatin1Char(' '))));
@@ -1408,10 +1525,10 @@ int confereBase(const QString &banco, bool sat, int dia)
         };
         const auto dinheiro = [](const QVariant &v) { return v.value<Currency>(); };
         const auto valor = [](const char *v) { return Currency::fromString(QLatin1String(v)); };
-        // The first day's three (the exchange's coupon the shorts alone) and the next day's one.
+        // The first day's four (the exchange's coupon the shorts alone) and the next day's one.
         QVariantList l = umaLinha(QStringLiteral("select count(*), max(MOV_TOT), min(MOV_TOT) from MOVIMENTO "
                                                  "where MOV_MOT = 1 and MOV_DTF is not null"));
-        if (l.value(0).toInt() != dia + 2 || dinheiro(l.value(1)) != valor("299.40")
+        if (l.value(0).toInt() != dia + 3 || dinheiro(l.value(1)) != valor("299.40")
             || dinheiro(l.value(2)) != valor("49.90"))
             falha(QStringLiteral("vendas fechadas na base: %1, totais %2 e %3")
                       .arg(l.value(0).toInt())
@@ -1456,12 +1573,12 @@ int confereBase(const QString &banco, bool sat, int dia)
         l = umaLinha(QStringLiteral("select count(*) from NOTAFISCAL where NFS_MOD = '59'"));
         if (const int notas = l.value(0).toInt(); notas != 0)
             falha(QStringLiteral("CF-e na base: %1 (SAT: %2)").arg(notas).arg(sat));
-        // The first day's cash in the payment totals: 100,00 and 29,90 from the coupons, 50,00 in,
-        // 30,00 out; the drawer moved as much, its opening aside.
+        // The first day's cash in the payment totals: 100,00, 29,90 and 89,80 from the coupons,
+        // 50,00 in, 30,00 out; the drawer moved as much, its opening aside.
         l = umaLinha(QStringLiteral("select sum(A02_VLR), (select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = "
                                     "(select min(CXA_DTA) from CAIXA) and MCX_TIP <> 1) from RELATORIOA02 where "
                                     "A02_FPA = 1 and A02_DTE = (select min(CXA_DTA) from CAIXA)"));
-        if (dinheiro(l.value(0)) != valor("149.90") || dinheiro(l.value(1)) != valor("149.90"))
+        if (dinheiro(l.value(0)) != valor("239.70") || dinheiro(l.value(1)) != valor("239.70"))
             falha(QStringLiteral("A2 do dinheiro %1, gaveta %2")
                       .arg(dinheiro(l.value(0)).toPlainString(), dinheiro(l.value(1)).toPlainString()));
         // The exchange: the dress back as a return movement, the 30,00 left over as her credit,
@@ -1477,6 +1594,13 @@ int confereBase(const QString &banco, bool sat, int dia)
             || dinheiro(l.value(3)) != valor("-30"))
             falha(
                 QStringLiteral("troca com crédito na base: %1").arg(QVariant(l).toStringList().join(QLatin1Char('|'))));
+        // The DAV: printed once (its COO kept) and finished by the sale that took its items.
+        l = umaLinha(QStringLiteral("select count(*), min(D.DAV_SIT), min(D.DAV_COV), min(M.MOV_TOT) from "
+                                    "DOCUMENTOAUXILIARVENDA D join MOVIMENTO M on M.MOV_COD = D.DAV_MOV and "
+                                    "M.MOV_MOT = 1 and M.MOV_DTF is not null"));
+        if (l.value(0).toInt() != 1 || l.value(1).toString() != QLatin1String("F") || l.value(2).toInt() <= 0
+            || dinheiro(l.value(3)) != valor("89.80"))
+            falha(QStringLiteral("DAV na base: %1").arg(QVariant(l).toStringList().join(QLatin1Char('|'))));
         // The back office's tills: the first day's opened with its opening row and closed, the
         // next day's opened with its own.
         l = umaLinha(QStringLiteral(
@@ -1694,20 +1818,21 @@ int main(int argc, char *argv[])
         if (!temLinha(QStringLiteral("^Ini +100,00 +0,00 +0,00 +0,00 +100,00$"))
             || !temLinha(QStringLiteral("^Rec +50,00 +0,00 +0,00 +0,00 +50,00$"))
             || !temLinha(QStringLiteral("^Pag +-30,00 +0,00 +0,00 +0,00 +-30,00$"))
-            || !temLinha(QStringLiteral("^Ven +129,90 +0,00 +199,40 +0,00 +329,30$"))
-            || !temLinha(QStringLiteral("^SLD +249,90 +0,00 +199,40 +0,00 +449,30$"))
-            || !temLinha(QStringLiteral("^000006 SUPRIMENTO TROCO +50,00$"))
-            || !temLinha(QStringLiteral("^000007 SANGRIA COFRE +30,00$"))
+            || !temLinha(QStringLiteral("^Ven +219,70 +0,00 +199,40 +0,00 +419,10$"))
+            || !temLinha(QStringLiteral("^SLD +339,70 +0,00 +199,40 +0,00 +539,10$"))
+            || !temLinha(QStringLiteral("^000007 SUPRIMENTO TROCO +50,00$"))
+            || !temLinha(QStringLiteral("^000008 SANGRIA COFRE +30,00$"))
             || !temLinha(QStringLiteral("^0003 MARIA DA SILVA +0,00 +-30,00$"))
             || !temLinha(QStringLiteral("^0004 MARIA DA SILVA +0,00 +59,90$"))
-            || !temLinha(QStringLiteral("^TOTAL\\.: +329,30 +0,00 +329,30$"))
+            || !temLinha(QStringLiteral("^0006 +0,00 +89,80$"))
+            || !temLinha(QStringLiteral("^TOTAL\\.: +419,10 +0,00 +419,10$"))
             || linhas.mid(0, resumo).filter(QRegularExpression(QStringLiteral("^CAIXA\\.+: "))).isEmpty())
             falha(QStringLiteral("extrato do caixa na impressora:\n%1").arg(extrato.join(QLatin1Char('\n'))));
         // The day's Z: its cash form is what the drawer moved (the database's check), the
         // returned dress and the credit used not counted as cash.
         const qsizetype z = linhas.lastIndexOf(QRegularExpression(QStringLiteral(".*REDUÇÃO Z.*")));
         const QStringList dinheiro = z < 0 ? QStringList() : linhas.mid(z).filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
-        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 149,90")))
+        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 239,70")))
             falha(QStringLiteral("dinheiro na redução Z: %1").arg(dinheiro.join(QLatin1Char('|'))));
         // The register file written from the menu after the Z, against the tape.
         if (const QStringList escritos = g_caixas.filter(QStringLiteral("Arquivo gerado com sucesso em"));
@@ -1757,7 +1882,7 @@ int main(int argc, char *argv[])
         falha(QStringLiteral("grande total do arquivo auxiliar %1, da impressora %2")
                   .arg(aux.GrandeTotal)
                   .arg(ecf.GrandeTotal()));
-    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("469.10")))
+    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("558.90")))
         falha(QStringLiteral("grande total da impressora: %1").arg(ecf.GrandeTotal()));
 
     if (g_sat) {
