@@ -7,17 +7,17 @@
 // proposed from the printer's, Esc and Enter leaving the sale open), the payment split into 100,00 cash and the rest on
 // a card charged through the TEF client; an exchange by a customer new to the shop (registered from the sale's pick
 // list), whose returned dress is worth more than the shorts she takes, the rest as her store credit; her next sale
-// paying with that credit and cash; a supply, a withdrawal, the cash statement on the fiscal printer, the Z, the
-// register file and the month's Sintegra from the menus. The stand-in closes the till and opens the next day's; on a
-// clock a day ahead the program sells once more (a short cash payment refused first, then change given) and prints that
-// day's Z, whose cash is what stayed in the drawer. The database rows, the TEF client's ledger, the printer's tape,
-// statement and Z (its cash what the drawer moved), the register file (no line marked, each R07 a tender of the tape),
-// Sintegra and the auxiliary file's grand total are checked. Run as tst_primeiravenda_sat the station also has
-// CFESAT.ini (naming the device emulator and the CF-e's issuer record): the coupon is the sale's one fiscal document,
-// no CF-e is issued for it. Run as tst_primeiravenda_mfe the back office also sets the station's MF-e up as README says
-// and the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar POS", "Confirmar
-// pagamento POS"), and the integrator's books hold it confirmed for the coupon. The program's own main runs; a timer
-// plays the cashier on whatever window is in front.
+// paying with that credit and cash; a DAV made, printed on the fiscal printer and sold; a supply, a withdrawal, the
+// cash statement on the fiscal printer, the Z, the register file and the month's Sintegra from the menus. The stand-in
+// closes the till and opens the next day's; on a clock a day ahead the program sells once more (a short cash payment
+// refused first, then change given) and prints that day's Z, whose cash is what stayed in the drawer. The database
+// rows, the TEF client's ledger, the printer's tape, statement and Z (its cash what the drawer moved), the register
+// file (no line marked, each R07 a tender of the tape), Sintegra and the auxiliary file's grand total are checked. Run
+// as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the CF-e's issuer record):
+// the coupon is the sale's one fiscal document, no CF-e is issued for it. Run as tst_primeiravenda_mfe the back office
+// also sets the station's MF-e up as README says and the integrator's stand-in program runs beside the till: the card
+// goes on the POS ("Conectar POS", "Confirmar pagamento POS"), and the integrator's books hold it confirmed for the
+// coupon. The program's own main runs; a timer plays the cashier on whatever window is in front.
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
 #include <sale/movvenda.h>
