@@ -633,8 +633,8 @@ QList<Passo> cartaoNoPos()
 
 // A customer new to the shop brings the dress M back for a pair of shorts: F6 asks who she is,
 // the pick list of customers registers her (F2, CPF, name, municipality, F8) and Enter takes
-// her; the dress by its label in the return dialog, Esc back to the sale. The 79,90 returned pays the 39,90 of
-// the coupon and the 40,00 left becomes her store credit.
+// her; the dress by its label in the return dialog, Esc back to the sale. The 79,90 returned pays the 49,90 of
+// the coupon and the 30,00 left becomes her store credit.
 QList<Passo> trocaComCredito()
 {
     const auto modal = [](const char *nome) {
