@@ -7,7 +7,8 @@
 // proposed from the printer's, Esc and Enter leaving the sale open), the payment split into 100,00 cash and the rest on
 // a card charged through the TEF client; an exchange by a customer new to the shop (registered from the sale's pick
 // list), whose returned dress is worth more than the shorts she takes, the rest as her store credit; her next sale
-// paying with that credit and cash; a DAV made, printed on the fiscal printer and sold; a supply, a withdrawal, the
+// paying with that credit and cash; a DAV made, printed on the fiscal printer and sold; a credit sale to her in three
+// instalments, the first settled at the till with its receipt on the fiscal printer; a supply, a withdrawal, the
 // cash statement on the fiscal printer, the Z, the register file and the month's Sintegra from the menus. The stand-in
 // closes the till and opens the next day's; on a clock a day ahead the program sells once more (a short cash payment
 // refused first, then change given) and prints that day's Z, whose cash is what stayed in the drawer. The database
@@ -906,6 +907,105 @@ QList<Passo> davVendido()
     };
 }
 
+// The jeans to the same customer in three monthly instalments, then the first of them paid at the
+// till: "Contas a receber", her CPF and F12, F6 takes the title, F7 the cash, F8; the receipt
+// prints on the fiscal printer before the title counts as paid.
+QList<Passo> crediarioRecebido()
+{
+    const auto modal = [](const char *nome) {
+        return [nome] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+        };
+    };
+    const auto campo = [](const char *nome) -> QWidget * {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m)
+            m = janela<QWidget>("FrmMovReceber");
+        return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+    };
+    const auto receber = [] {
+        QWidget *m = QApplication::activeModalWidget();
+        auto *r = janela<TFrmCadastro>("FrmMovReceber");
+        return r && (!m || m == r) ? r : nullptr;
+    };
+    return {
+        {QStringLiteral("crediário: abre a venda"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {QStringLiteral("crediário: bipa a calça, código 2"), [] { return focoNoCodigo() && itensNaVenda() == 0; },
+         [] {
+             digita(QStringLiteral("2"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("crediário: F8 pagamento"), [] { return focoNoCodigo() && itensNaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("crediário: 3X CREDIARIO"), modal("FrmMovVendaCondicao"),
+         [] {
+             tecla(Qt::Key_Down);
+             tecla(Qt::Key_Down);
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("crediário: o vendedor e o CPF da cliente, F8"), modal("FrmMovVendaPagto"),
+         [campo] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             escreve(campo("DBEColaborador"), QStringLiteral("52998224725"));
+             tecla(Qt::Key_Tab);
+             if (parcelas()
+                 != QStringList{QStringLiteral("29,93 Crediário"), QStringLiteral("29,93 Crediário"),
+                                QStringLiteral("29,94 Crediário")})
+                 falha(QStringLiteral("parcelas do crediário: %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("crediário: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("crediário fechado: Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = venda();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensNaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+        {QStringLiteral("contas a receber: abre"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovReceber"))->trigger(); }},
+        {QStringLiteral("contas a receber: o CPF e F12"),
+         [receber, campo] {
+             QWidget *e = campo("EdtSelecao");
+             return receber() && e && e->isVisible() && e->isEnabled();
+         },
+         [campo] {
+             escreve(campo("EdtSelecao"), QStringLiteral("52998224725"));
+             tecla(Qt::Key_F12);
+         }},
+        // Her credit used up this morning heads the list, then the three instalments.
+        {QStringLiteral("títulos da cliente: a primeira parcela, F6"),
+         [receber] { return receber() && receber()->DBGPesquisa->model()->rowCount() == 4; },
+         [receber] {
+             receber()->DBGPesquisa->setFocus();
+             tecla(Qt::Key_Down);
+             tecla(Qt::Key_F6);
+         }},
+        {QStringLiteral("título: F8 o toma como está"), modal("FrmMovReceberSeleciona"), [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("título escolhido: F7 baixa"),
+         [receber, campo] {
+             auto *b = qobject_cast<QPushButton *>(campo("BtnBaixa"));
+             return receber() && b && b->isEnabled();
+         },
+         [receber] {
+             receber()->DBGPesquisa->setFocus();
+             tecla(Qt::Key_F7);
+         }},
+        {QStringLiteral("baixa: F8 em dinheiro"), modal("FrmMovBaixa"), [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("baixa gravada: fecha Contas a receber"),
+         [receber, campo] {
+             auto *b = qobject_cast<QPushButton *>(campo("BtnBaixa"));
+             return receber() && b && !b->isEnabled();
+         },
+         [receber] { receber()->close(); }},
+    };
+}
+
 QList<Passo> roteiro()
 {
     const auto modal = [](const char *nome) {
@@ -1087,9 +1187,10 @@ QList<Passo> roteiro()
          [] {
              QWidget *m = QApplication::activeModalWidget();
              const auto *grade = m->findChild<QTableView *>(QStringLiteral("DBGCadastro"));
-             if (!grade || grade->model()->rowCount() != 2
+             if (!grade || grade->model()->rowCount() != 3
                  || grade->model()->index(0, 0).data().toString() != QLatin1String("A VISTA")
                  || grade->model()->index(1, 0).data().toString() != QLatin1String("A VISTA CARTAO")
+                 || grade->model()->index(2, 0).data().toString() != QLatin1String("3X CREDIARIO")
                  || grade->model()->index(1, 5).data().toString() != QLatin1String("299,40"))
                  falha(QStringLiteral("condições na tela: %1").arg(grade ? grade->model()->rowCount() : -1));
              if (!m->screen()->geometry().contains(m->frameGeometry()))
@@ -1200,6 +1301,7 @@ QList<Passo> roteiro()
     };
     dia << trocaComCredito();
     dia << davVendido();
+    dia << crediarioRecebido();
     dia << QList<Passo>{
         {QStringLiteral("venda fechada: suprimento"),
          [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
@@ -1478,7 +1580,7 @@ void confereSintegra(const QString &pasta)
     }
     vendidos.sort();
     ncm.sort();
-    if (vendidos != QStringList{"000001:2", "000002:2", "000003:2", "000004:1", "000005:1"})
+    if (vendidos != QStringList{"000001:2", "000002:3", "000003:2", "000004:1", "000005:1"})
         falha(QStringLiteral("Sintegra 60D: %1").arg(vendidos.join(QLatin1Char(' '))));
     if (ncm.size() != 5 || ncm.filter(QRegularExpression(QStringLiteral(":61091000$"))).size() != 5)
         falha(QStringLiteral("Sintegra 75: %1").arg(ncm.join(QLatin1Char(' '))));
@@ -1525,10 +1627,10 @@ int confereBase(const QString &banco, bool sat, int dia)
         };
         const auto dinheiro = [](const QVariant &v) { return v.value<Currency>(); };
         const auto valor = [](const char *v) { return Currency::fromString(QLatin1String(v)); };
-        // The first day's four (the exchange's coupon the shorts alone) and the next day's one.
+        // The first day's five (the exchange's coupon the shorts alone) and the next day's one.
         QVariantList l = umaLinha(QStringLiteral("select count(*), max(MOV_TOT), min(MOV_TOT) from MOVIMENTO "
                                                  "where MOV_MOT = 1 and MOV_DTF is not null"));
-        if (l.value(0).toInt() != dia + 3 || dinheiro(l.value(1)) != valor("299.40")
+        if (l.value(0).toInt() != dia + 4 || dinheiro(l.value(1)) != valor("299.40")
             || dinheiro(l.value(2)) != valor("49.90"))
             falha(QStringLiteral("vendas fechadas na base: %1, totais %2 e %3")
                       .arg(l.value(0).toInt())
@@ -1574,11 +1676,12 @@ int confereBase(const QString &banco, bool sat, int dia)
         if (const int notas = l.value(0).toInt(); notas != 0)
             falha(QStringLiteral("CF-e na base: %1 (SAT: %2)").arg(notas).arg(sat));
         // The first day's cash in the payment totals: 100,00, 29,90 and 89,80 from the coupons,
-        // 50,00 in, 30,00 out; the drawer moved as much, its opening aside.
+        // 29,93 from the instalment settled, 50,00 in, 30,00 out; the drawer moved as much, its
+        // opening aside.
         l = umaLinha(QStringLiteral("select sum(A02_VLR), (select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = "
                                     "(select min(CXA_DTA) from CAIXA) and MCX_TIP <> 1) from RELATORIOA02 where "
                                     "A02_FPA = 1 and A02_DTE = (select min(CXA_DTA) from CAIXA)"));
-        if (dinheiro(l.value(0)) != valor("239.70") || dinheiro(l.value(1)) != valor("239.70"))
+        if (dinheiro(l.value(0)) != valor("269.63") || dinheiro(l.value(1)) != valor("269.63"))
             falha(QStringLiteral("A2 do dinheiro %1, gaveta %2")
                       .arg(dinheiro(l.value(0)).toPlainString(), dinheiro(l.value(1)).toPlainString()));
         // The exchange: the dress back as a return movement, the 30,00 left over as her credit,
@@ -1594,6 +1697,14 @@ int confereBase(const QString &banco, bool sat, int dia)
             || dinheiro(l.value(3)) != valor("-30"))
             falha(
                 QStringLiteral("troca com crédito na base: %1").arg(QVariant(l).toStringList().join(QLatin1Char('|'))));
+        // The credit sale's three instalments a month apart, the first paid with its receipt.
+        l = umaLinha(QStringLiteral(
+            "select list(R.REC_VLR || '/' || (R.REC_DTV - R.REC_DTE) || '/' || coalesce((select sum(PRE_VLP) from "
+            "RECEBERPAGTO where PRE_DTA = R.REC_DTA and PRE_PER = R.REC_PER and PRE_MCX = R.REC_MCX and PRE_REC = "
+            "R.REC_COD), 0), ' ') from (select * from RECEBER where REC_INF = '52998224725' and REC_VLR > 0 order by "
+            "REC_DTV) R"));
+        if (l.value(0).toString() != QLatin1String("29.93/30/29.93 29.93/60/0.00 29.94/90/0.00"))
+            falha(QStringLiteral("crediário na base: %1").arg(l.value(0).toString()));
         // The DAV: printed once (its COO kept) and finished by the sale that took its items.
         l = umaLinha(QStringLiteral("select count(*), min(D.DAV_SIT), min(D.DAV_COV), min(M.MOV_TOT) from "
                                     "DOCUMENTOAUXILIARVENDA D join MOVIMENTO M on M.MOV_COD = D.DAV_MOV and "
@@ -1799,8 +1910,9 @@ int main(int argc, char *argv[])
         EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
         const QStringList linhas = ecf.tape();
         const QString fita = linhas.join(QLatin1Char('\n'));
-        for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "VESTIDO MALHA", "BLUSA REGATA",
-                                  "299,40", "DINHEIRO", "COMPROVANTE TEF", "VALOR: 199,40", "Trib aprox R$:"})
+        for (const char *linha :
+             {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "VESTIDO MALHA", "BLUSA REGATA", "299,40", "DINHEIRO",
+              "COMPROVANTE TEF", "VALOR: 199,40", "Trib aprox R$:", "RECEBIMENTO"})
             // The POS prints its own receipt: no TEF receipt on the printer.
             if ((!g_mfe || (!QByteArray(linha).contains("199,40") && !QByteArray(linha).contains("TEF")))
                 && !fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
@@ -1818,21 +1930,23 @@ int main(int argc, char *argv[])
         if (!temLinha(QStringLiteral("^Ini +100,00 +0,00 +0,00 +0,00 +100,00$"))
             || !temLinha(QStringLiteral("^Rec +50,00 +0,00 +0,00 +0,00 +50,00$"))
             || !temLinha(QStringLiteral("^Pag +-30,00 +0,00 +0,00 +0,00 +-30,00$"))
-            || !temLinha(QStringLiteral("^Ven +219,70 +0,00 +199,40 +0,00 +419,10$"))
-            || !temLinha(QStringLiteral("^SLD +339,70 +0,00 +199,40 +0,00 +539,10$"))
-            || !temLinha(QStringLiteral("^000007 SUPRIMENTO TROCO +50,00$"))
-            || !temLinha(QStringLiteral("^000008 SANGRIA COFRE +30,00$"))
+            || !temLinha(QStringLiteral("^RCr +29,93 +0,00 +0,00 +-29,93 +0,00$"))
+            || !temLinha(QStringLiteral("^Ven +219,70 +0,00 +199,40 +89,80 +508,90$"))
+            || !temLinha(QStringLiteral("^SLD +369,63 +0,00 +199,40 +59,87 +628,90$"))
+            || !temLinha(QStringLiteral("^000009 SUPRIMENTO TROCO +50,00$"))
+            || !temLinha(QStringLiteral("^000010 SANGRIA COFRE +30,00$"))
             || !temLinha(QStringLiteral("^0003 MARIA DA SILVA +0,00 +-30,00$"))
             || !temLinha(QStringLiteral("^0004 MARIA DA SILVA +0,00 +59,90$"))
             || !temLinha(QStringLiteral("^0006 +0,00 +89,80$"))
-            || !temLinha(QStringLiteral("^TOTAL\\.: +419,10 +0,00 +419,10$"))
+            || !temLinha(QStringLiteral("^0007 MARIA DA SILVA +0,00 +89,80$"))
+            || !temLinha(QStringLiteral("^TOTAL\\.: +508,90 +0,00 +508,90$"))
             || linhas.mid(0, resumo).filter(QRegularExpression(QStringLiteral("^CAIXA\\.+: "))).isEmpty())
             falha(QStringLiteral("extrato do caixa na impressora:\n%1").arg(extrato.join(QLatin1Char('\n'))));
         // The day's Z: its cash form is what the drawer moved (the database's check), the
         // returned dress and the credit used not counted as cash.
         const qsizetype z = linhas.lastIndexOf(QRegularExpression(QStringLiteral(".*REDUÇÃO Z.*")));
         const QStringList dinheiro = z < 0 ? QStringList() : linhas.mid(z).filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
-        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 239,70")))
+        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 269,63")))
             falha(QStringLiteral("dinheiro na redução Z: %1").arg(dinheiro.join(QLatin1Char('|'))));
         // The register file written from the menu after the Z, against the tape.
         if (const QStringList escritos = g_caixas.filter(QStringLiteral("Arquivo gerado com sucesso em"));
@@ -1882,7 +1996,7 @@ int main(int argc, char *argv[])
         falha(QStringLiteral("grande total do arquivo auxiliar %1, da impressora %2")
                   .arg(aux.GrandeTotal)
                   .arg(ecf.GrandeTotal()));
-    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("558.90")))
+    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("648.70")))
         falha(QStringLiteral("grande total da impressora: %1").arg(ecf.GrandeTotal()));
 
     if (g_sat) {
