@@ -1726,6 +1726,11 @@ int confereBase(const QString &banco, bool sat, int dia)
                                         "MOV_DTE = (select max(CXA_DTA) from CAIXA)"));
             if (l.value(0).toInt() != 1)
                 falha(QStringLiteral("venda do dia seguinte no caixa do dia seguinte: %1").arg(l.value(0).toInt()));
+            // 60,00 handed over and 0,10 given back: the drawer kept 59,90, the next day's Z's cash.
+            l = umaLinha(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = (select max(CXA_DTA) "
+                                        "from CAIXA) and MCX_TIP <> 1"));
+            if (dinheiro(l.value(0)) != valor("59.90"))
+                falha(QStringLiteral("gaveta do dia seguinte: %1").arg(dinheiro(l.value(0)).toPlainString()));
         }
         tr.commit();
         db.detach();
