@@ -13,13 +13,14 @@ class TstCaixaDia : public QObject {
     Q_OBJECT
     ConflitoVendaTeste m_t;
 
-    // Product `codigo` rung up and paid with `pago` in cash (change in cash).
-    void vende(const QString &codigo, const QString &pago)
+    // Product `codigo` rung up and paid with `pago` in cash (change in cash), or on the POS card.
+    void vende(const QString &codigo, const QString &pago, int forma = 1)
     {
         QVERIFY(m_t.caixa->itens->EdtProdutoEnter(codigo));
-        TPagamentoLinha dinheiro;
-        dinheiro.MOP_VLR = Currency::fromString(pago);
-        m_t.caixa->pagto.linhas = {dinheiro};
+        TPagamentoLinha linha;
+        linha.MOP_FPA = forma;
+        linha.MOP_VLR = Currency::fromString(pago);
+        m_t.caixa->pagto.linhas = {linha};
         QCOMPARE(int(m_t.caixa->fecha->BtnPagamentoClick()), int(TFimPagamento::Gravada));
     }
     // The last coupon, paid and closed, cancelled as the main frame's menu does.
@@ -36,7 +37,8 @@ private slots:
     void init() { m_t.abre(); }
     void cleanup() { m_t.fecha(); }
 
-    // Each movement "venda CODIGO PAGO" or "cancela"; products cost 9,90.
+    // Each movement "venda CODIGO PAGO" (cash), "cartao CODIGO PAGO" or "cancela" (the last
+    // coupon); products cost 9,90.
     void dinheiroDaReducaoZ_data()
     {
         QTest::addColumn<QStringList>("movimentos");
@@ -44,6 +46,8 @@ private slots:
         QTest::newRow("venda paga exata") << QStringList{"venda 1 9.90"} << QStringLiteral("9.90");
         QTest::newRow("troco devolvido") << QStringList{"venda 1 50"} << QStringLiteral("9.90");
         QTest::newRow("cupom pago e cancelado") << QStringList{"venda 1 9.90", "cancela"} << QStringLiteral("0");
+        QTest::newRow("cartão fora da gaveta")
+            << QStringList{"cartao 1 9.90", "venda 2 9.90"} << QStringLiteral("9.90");
         QTest::newRow("cupom com troco cancelado")
             << QStringList{"venda 2 9.90", "venda 1 20", "cancela"} << QStringLiteral("9.90");
     }
@@ -57,6 +61,8 @@ private slots:
             const QStringList p = m.split(QLatin1Char(' '));
             if (p.first() == QLatin1String("venda"))
                 vende(p.at(1), p.at(2));
+            else if (p.first() == QLatin1String("cartao"))
+                vende(p.at(1), p.at(2), 3);
             else
                 cancelaUltimo();
             if (QTest::currentTestFailed())
