@@ -1,25 +1,28 @@
 // A cashier's first day and the next on the real program, offscreen at 1366x768, with nothing but
 // the program's screens and the back office's stand-in: empty data folders, the installation's
 // auxiliary file, a first start that creates and upgrades the database, the stand-in's settings,
-// registrations, approximate-tax table and open till, then the settings screen, two products with a size grid registered
-// on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces
-// refused before the printer, the grid products without stock by their labels with the manager's
-// password, the new products' ICMS rate proposed from the printer's, Esc and Enter leaving the sale
-// open), the payment split into 100,00 cash and the rest on a card charged through the TEF
-// client, a supply, a withdrawal, the cash statement on the fiscal printer and the Z. The stand-in
-// closes the till and opens the next day's; on a clock a day ahead the program sells once more (a
-// short cash payment refused first, then change given) and prints that day's Z, whose cash is what
-// stayed in the drawer. The database rows, the TEF client's ledger, the printer's
-// tape, statement and Z and the auxiliary file's grand total are checked.
-// Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
-// CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
-// Run as tst_primeiravenda_mfe the back office also sets the station's MF-e up as README says and
-// the integrator's stand-in program runs beside the till: the card goes on the POS ("Conectar
-// POS", "Confirmar pagamento POS"), and the integrator's books hold it confirmed for the coupon.
-// The program's own main runs; a timer plays the cashier on whatever window is in front.
+// registrations, approximate-tax table and open till, then the settings screen, two products with a size grid
+// registered on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces refused before
+// the printer, the grid products without stock by their labels with the manager's password, the new products' ICMS rate
+// proposed from the printer's, Esc and Enter leaving the sale open), the payment split into 100,00 cash and the rest on
+// a card charged through the TEF client; an exchange by a customer new to the shop (registered from the sale's pick
+// list), whose returned dress is worth more than the shorts she takes, the rest as her store credit; her next sale
+// paying with that credit and cash; a DAV made, printed on the fiscal printer and sold; a credit sale to her in three
+// instalments, the first settled at the till with its receipt on the fiscal printer; a supply, a withdrawal, the
+// cash statement on the fiscal printer, the Z, the register file and the month's Sintegra from the menus. The stand-in
+// closes the till and opens the next day's; on a clock a day ahead the program sells once more (a short cash payment
+// refused first, then change given) and prints that day's Z, whose cash is what stayed in the drawer. The database
+// rows, the TEF client's ledger, the printer's tape, statement and Z (its cash what the drawer moved), the register
+// file (no line marked, each R07 a tender of the tape), Sintegra and the auxiliary file's grand total are checked. Run
+// as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the CF-e's issuer record):
+// the coupon is the sale's one fiscal document, no CF-e is issued for it. Run as tst_primeiravenda_mfe the back office
+// also sets the station's MF-e up as README says and the integrator's stand-in program runs beside the till: the card
+// goes on the POS ("Conectar POS", "Confirmar pagamento POS"), and the integrator's books hold it confirmed for the
+// coupon. The program's own main runs; a timer plays the cashier on whatever window is in front.
 #include "caixateste.h"
 
 #include <framework/cadastro.h>
+#include <framework/dbgrid.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <shell/principal.h>
@@ -319,6 +322,380 @@ QList<Passo> cartaoNoPos()
     };
 }
 
+// A customer new to the shop brings the dress M back for a pair of shorts: F6 asks who she is,
+// the pick list of customers registers her (F2, CPF, name, municipality, F8) and Enter takes
+// her; the dress by its label in the return dialog, Esc back to the sale. The 79,90 returned pays the 49,90 of
+// the coupon and the 30,00 left becomes her store credit.
+QList<Passo> trocaComCredito()
+{
+    const auto modal = [](const char *nome) {
+        return [nome] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+        };
+    };
+    const auto campo = [](const char *nome) -> QWidget * {
+        QWidget *m = QApplication::activeModalWidget();
+        return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+    };
+    // The customers' registration as the pick list of the sale.
+    const auto clientes = [] {
+        QWidget *m = QApplication::activeModalWidget();
+        return m && m->objectName() == QLatin1String("FrmCadCliente") && m->isVisible()
+                   ? qobject_cast<TFrmCadastro *>(m)
+                   : nullptr;
+    };
+    return {
+        {QStringLiteral("troca: abre a venda"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {QStringLiteral("troca: bipa a bermuda, código 3"), [] { return focoNoCodigo() && itensNaVenda() == 0; },
+         [] {
+             digita(QStringLiteral("3"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("troca: F6 devolução"), [] { return focoNoCodigo() && itensNaVenda() == 1; },
+         [] { tecla(Qt::Key_F6); }},
+        {QStringLiteral("troca: clientes, F2 inclui"),
+         [clientes] { return clientes() && clientes()->BtnInclui->isEnabled(); },
+         [clientes] { QTest::keyClick(clientes()->BtnInclui, Qt::Key_F2); }},
+        {QStringLiteral("cliente: CPF, nome e município, F8"),
+         [clientes, campo] {
+             QWidget *c = campo("DBEInscricao");
+             return clientes() && c && c->isVisible() && c->isEnabled();
+         },
+         [campo] {
+             for (const auto &[nome, texto] : std::initializer_list<std::pair<const char *, const char *>>{
+                      {"DBEInscricao", "52998224725"}, {"DBERazao", "MARIA DA SILVA"}, {"DBEMunicipio", "7107"}}) {
+                 escreve(campo(nome), QLatin1String(texto));
+                 tecla(Qt::Key_Tab);
+             }
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("cliente gravado: Enter o escolhe"),
+         [clientes] {
+             TFrmCadastro *c = clientes();
+             return c && c->BtnInclui->isEnabled() && c->DBGPesquisa->isVisible()
+                    && c->DBGPesquisa->model()->rowCount() == 1;
+         },
+         [clientes] {
+             clientes()->DBGPesquisa->setFocus();
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("devolução: o vestido M pela etiqueta"), modal("FrmMovVendaDevolucao"),
+         [campo] {
+             // She never bought here: the cashier goes on with Enter.
+             g_soEnter = true;
+             escreve(campo("EdtProduto"), QStringLiteral("1000000040020"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("devolução: uma peça na lista, Esc volta à venda"),
+         [modal, campo] {
+             auto *g = qobject_cast<QTableView *>(campo("DBGItens"));
+             return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() == 1;
+         },
+         [campo] {
+             campo("DBGItens")->setFocus();
+             tecla(Qt::Key_Escape);
+         }},
+        {QStringLiteral("troca: o valor devolvido na tela, F8 pagamento"),
+         [] { return focoNoCodigo() && itensNaVenda() == 1 && !venda()->Rules().CDSDevolucao().IsEmpty(); },
+         [] {
+             if (!venda()->LblQtdDevolucao->text().contains(QLatin1String("79,90")))
+                 falha(QStringLiteral("devolução na tela: \"%1\"").arg(venda()->LblQtdDevolucao->text()));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("troca: A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("troca: o vendedor, o troco em crédito, F8"), modal("FrmMovVendaPagto"),
+         [] {
+             if (parcelas() != QStringList{QStringLiteral("79,90 Devolução")})
+                 falha(QStringLiteral("parcelas da troca: %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             // What the coupon does not take becomes her credit: the change's kind says so already.
+             auto *tipo = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("DBCTipoTroco"));
+             if (!tipo || !tipo->isVisible() || tipo->currentText() != QStringLiteral("2-Crédito"))
+                 falha(QStringLiteral("tipo do troco: \"%1\"").arg(tipo ? tipo->currentText() : QString()));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("troca: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("troca fechada: Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = venda();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensNaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+        // She comes back for a T-shirt: her CPF in the payment shows her credit, "Utiliza" marks it
+        // with F6 and F8, the rest in cash.
+        {QStringLiteral("crédito: abre a venda"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {QStringLiteral("crédito: bipa a camiseta, código 1"), [] { return focoNoCodigo() && itensNaVenda() == 0; },
+         [] {
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("crédito: F8 pagamento"), [] { return focoNoCodigo() && itensNaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("crédito: A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("crédito: o vendedor e o CPF da cliente"), modal("FrmMovVendaPagto"),
+         [campo] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             escreve(campo("DBEColaborador"), QStringLiteral("52998224725"));
+             tecla(Qt::Key_Tab);
+         }},
+        {QStringLiteral("crédito disponível: Utiliza"),
+         [modal, campo] {
+             auto *b = qobject_cast<QPushButton *>(campo("BtnCredito"));
+             return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+         },
+         [campo] {
+             auto *disponivel = qobject_cast<QLineEdit *>(campo("DBCCredito"));
+             if (!disponivel || disponivel->text() != QLatin1String("30,00"))
+                 falha(QStringLiteral("crédito disponível: \"%1\"").arg(disponivel ? disponivel->text() : QString()));
+             qobject_cast<QPushButton *>(campo("BtnCredito"))->click();
+         }},
+        {QStringLiteral("créditos: F6 marca, F8 confirma"), modal("FrmCadSaldoAbatimento"),
+         [campo] {
+             campo("DBGPesquisa")->setFocus();
+             tecla(Qt::Key_F6);
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("crédito abatido: o resto em dinheiro, F8"),
+         [modal] { return modal("FrmMovVendaPagto")() && parcelas().size() == 2; },
+         [] {
+             if (parcelas() != QStringList{QStringLiteral("30,00 Crédito"), QStringLiteral("29,90 Dinheiro")})
+                 falha(QStringLiteral("parcelas com o crédito: %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("crédito: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("crédito usado: Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = venda();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensNaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+    };
+}
+
+// A pre-sale document: the DAV screen, F2, the seller, the condition and the jeans scanned, F8,
+// F9 prints it on the fiscal printer; then the sale's F10 marks it, F7 and F8 bring its items
+// (Enter says yes to the sale) and it is paid in cash.
+QList<Passo> davVendido()
+{
+    const auto davs = [] {
+        QWidget *m = QApplication::activeModalWidget();
+        auto *d = janela<TFrmCadastro>("FrmMovVendaDAV");
+        return d && (!m || m == d) ? d : nullptr;
+    };
+    const auto modal = [](const char *nome) {
+        return [nome] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+        };
+    };
+    const auto campo = [](const char *nome) -> QWidget * {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m)
+            m = janela<QWidget>("FrmMovVendaDAV");
+        return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+    };
+    return {
+        {QStringLiteral("DAV: abre os documentos auxiliares"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovDocumentoAuxiliarVenda"))->trigger(); }},
+        {QStringLiteral("DAV: F2 inclui"), [davs] { return davs() && davs()->BtnInclui->isEnabled(); },
+         [davs] {
+             davs()->activateWindow();
+             QTest::keyClick(davs()->DBGPesquisa, Qt::Key_F2);
+         }},
+        {QStringLiteral("DAV: o vendedor, a condição, a calça pelo código 2, F8 no cabeçalho"),
+         [davs, campo] {
+             QWidget *v = campo("DBEVendedor");
+             return davs() && v && v->isVisible() && v->isEnabled();
+         },
+         [campo] {
+             for (const char *nome : {"DBEVendedor", "DBECondicaoPagto"}) {
+                 escreve(campo(nome), QStringLiteral("1"));
+                 tecla(Qt::Key_Return);
+             }
+             QTest::keyClick(campo("DBEObs"), Qt::Key_F11);
+             digita(QStringLiteral("2"));
+             tecla(Qt::Key_Return);
+             // Back on the header, F8 saves the DAV.
+             campo("DBEObs")->setFocus();
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("DAV gravado: F9 imprime"),
+         [davs, campo] {
+             auto *b = qobject_cast<QPushButton *>(campo("BtnImprime"));
+             return davs() && davs()->BtnInclui->isEnabled() && b && b->isEnabled();
+         },
+         [davs] {
+             // Printed once: Enter says yes to that.
+             g_menuEscolha = QStringLiteral("MenuImprimeDav");
+             g_soEnter = true;
+             QTest::keyClick(davs()->DBGPesquisa, Qt::Key_F9);
+         }},
+        {QStringLiteral("DAV impresso: fecha"),
+         [davs] {
+             return davs() && g_menuEscolha.isEmpty()
+                    && EcfEmulator(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder())
+                           .tape()
+                           .join(QLatin1Char('\n'))
+                           .contains(QLatin1String("DOCUMENTO AUXILIAR DE VENDA - "));
+         },
+         [davs] { davs()->close(); }},
+        {QStringLiteral("DAV: abre a venda"),
+         [] {
+             return principal() && !janela<QWidget>("FrmMovVendaDAV") && !venda() && !QApplication::activeModalWidget();
+         },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {QStringLiteral("venda: F10 os DAVs"), [] { return focoNoCodigo() && itensNaVenda() == 0; },
+         [] { tecla(Qt::Key_F10); }},
+        {QStringLiteral("DAVs: marca o do dia, F7"), modal("FrmMovVendaDAV"),
+         [] {
+             auto *d = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             const QModelIndex celula = d->DBGPesquisa->model()->index(0, 0);
+             QTest::mouseClick(d->DBGPesquisa->viewport(), Qt::LeftButton, {},
+                               d->DBGPesquisa->visualRect(celula).center());
+             QTest::keyClick(d->DBGPesquisa, Qt::Key_F7);
+         }},
+        {QStringLiteral("itens do DAV: F8, Enter confirma a venda"), modal("FrmMovVendaDavItens"),
+         [] {
+             auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGPesquisa"));
+             if (!grade) {
+                 falha(QStringLiteral("Itens do DAV sem a lista"));
+                 return;
+             }
+             grade->setFocus();
+             g_soEnter = true;
+             QTest::keyClick(grade, Qt::Key_F8);
+         }},
+        {QStringLiteral("DAV na venda: F8 pagamento"), [] { return focoNoCodigo() && itensNaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("DAV: A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("DAV: o vendedor, F8"), modal("FrmMovVendaPagto"),
+         [] {
+             if (parcelas() != QStringList{QStringLiteral("89,80 Dinheiro")})
+                 falha(QStringLiteral("parcelas do DAV: %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("DAV: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("DAV vendido: Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = venda();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensNaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+    };
+}
+
+// The jeans to the same customer in three monthly instalments, then the first of them paid at the
+// till: "Contas a receber", her CPF and F12, F6 takes the title, F7 the cash, F8; the receipt
+// prints on the fiscal printer before the title counts as paid.
+QList<Passo> crediarioRecebido()
+{
+    const auto modal = [](const char *nome) {
+        return [nome] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+        };
+    };
+    const auto campo = [](const char *nome) -> QWidget * {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m)
+            m = janela<QWidget>("FrmMovReceber");
+        return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+    };
+    const auto receber = [] {
+        QWidget *m = QApplication::activeModalWidget();
+        auto *r = janela<TFrmCadastro>("FrmMovReceber");
+        return r && (!m || m == r) ? r : nullptr;
+    };
+    return {
+        {QStringLiteral("crediário: abre a venda"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {QStringLiteral("crediário: bipa a calça, código 2"), [] { return focoNoCodigo() && itensNaVenda() == 0; },
+         [] {
+             digita(QStringLiteral("2"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("crediário: F8 pagamento"), [] { return focoNoCodigo() && itensNaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("crediário: 3X CREDIARIO"), modal("FrmMovVendaCondicao"),
+         [] {
+             tecla(Qt::Key_Down);
+             tecla(Qt::Key_Down);
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("crediário: o vendedor e o CPF da cliente, F8"), modal("FrmMovVendaPagto"),
+         [campo] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             escreve(campo("DBEColaborador"), QStringLiteral("52998224725"));
+             tecla(Qt::Key_Tab);
+             if (parcelas()
+                 != QStringList{QStringLiteral("29,93 Crediário"), QStringLiteral("29,93 Crediário"),
+                                QStringLiteral("29,94 Crediário")})
+                 falha(QStringLiteral("parcelas do crediário: %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("crediário: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("crediário fechado: Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = venda();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensNaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+        {QStringLiteral("contas a receber: abre"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovReceber"))->trigger(); }},
+        {QStringLiteral("contas a receber: o CPF e F12"),
+         [receber, campo] {
+             QWidget *e = campo("EdtSelecao");
+             return receber() && e && e->isVisible() && e->isEnabled();
+         },
+         [campo] {
+             escreve(campo("EdtSelecao"), QStringLiteral("52998224725"));
+             tecla(Qt::Key_F12);
+         }},
+        // Her credit used up this morning heads the list, then the three instalments.
+        {QStringLiteral("títulos da cliente: a primeira parcela, F6"),
+         [receber] { return receber() && receber()->DBGPesquisa->model()->rowCount() == 4; },
+         [receber] {
+             receber()->DBGPesquisa->setFocus();
+             tecla(Qt::Key_Down);
+             tecla(Qt::Key_F6);
+         }},
+        {QStringLiteral("título: F8 o toma como está"), modal("FrmMovReceberSeleciona"), [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("título escolhido: F7 baixa"),
+         [receber, campo] {
+             auto *b = qobject_cast<QPushButton *>(campo("BtnBaixa"));
+             return receber() && b && b->isEnabled();
+         },
+         [receber] {
+             receber()->DBGPesquisa->setFocus();
+             tecla(Qt::Key_F7);
+         }},
+        {QStringLiteral("baixa: F8 em dinheiro"), modal("FrmMovBaixa"), [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("baixa gravada: fecha Contas a receber"),
+         [receber, campo] {
+             auto *b = qobject_cast<QPushButton *>(campo("BtnBaixa"));
+             return receber() && b && !b->isEnabled();
+         },
+         [receber] { receber()->close(); }},
+    };
+}
+
 QList<Passo> roteiro()
 {
     const auto itens = [](int n) { return [n] { return itensNaVenda() == n && focoNoCodigo(); }; };
@@ -483,9 +860,10 @@ QList<Passo> roteiro()
          [] {
              QWidget *m = QApplication::activeModalWidget();
              const auto *grade = m->findChild<QTableView *>(QStringLiteral("DBGCadastro"));
-             if (!grade || grade->model()->rowCount() != 2
+             if (!grade || grade->model()->rowCount() != 3
                  || grade->model()->index(0, 0).data().toString() != QLatin1String("A VISTA")
                  || grade->model()->index(1, 0).data().toString() != QLatin1String("A VISTA CARTAO")
+                 || grade->model()->index(2, 0).data().toString() != QLatin1String("3X CREDIARIO")
                  || grade->model()->index(1, 5).data().toString() != QLatin1String("299,40"))
                  falha(QStringLiteral("condições na tela: %1").arg(grade ? grade->model()->rowCount() : -1));
              if (!m->screen()->geometry().contains(m->frameGeometry()))
@@ -593,6 +971,11 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("a venda passou da largura da tela: %1").arg(v->frameGeometry().width()));
              tecla(Qt::Key_Escape);
          }},
+    };
+    dia << trocaComCredito();
+    dia << davVendido();
+    dia << crediarioRecebido();
+    dia << QList<Passo>{
         {QStringLiteral("venda fechada: suprimento"),
          [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
          [] { principal()->acao(QStringLiteral("MenMovSuprimento"))->trigger(); }},
@@ -648,12 +1031,52 @@ QList<Passo> roteiro()
         {QStringLiteral("Caixas fechado: a redução Z do dia"),
          [] { return principal() && !janela<QWidget>("FrmMovCaixa") && !QApplication::activeModalWidget(); },
          [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
-        {QStringLiteral("redução Z impressa: encerra o programa"),
+        {QStringLiteral("redução Z impressa: os registros do PAF-ECF"),
          [] {
              return caixasCom(QStringLiteral("Deseja imprimir a Redução Z")) == 1 && principal()
                     && !QApplication::activeModalWidget();
          },
-         [] { principal()->close(); }},
+         [] { principal()->acao(QStringLiteral("MenRegistrosPAFECF"))->trigger(); }},
+        {QStringLiteral("registros do PAF-ECF: o dia de hoje, F8"), modal("FrmRegistrosPAFECF"),
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("registros gravados: o Sintegra do mês"),
+         [] {
+             // The Z wrote the day's file first; the menu's writes it again.
+             return caixasCom(QStringLiteral("Arquivo gerado com sucesso em")) == 2 && principal()
+                    && !QApplication::activeModalWidget();
+         },
+         [] { principal()->acao(QStringLiteral("MenRelSintegra"))->trigger(); }},
+        {QStringLiteral("Sintegra: o responsável, o fone e este mês, F8"), modal("FrmRelSintegra"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             // Masked fields take the digits from their start.
+             for (const auto &[campo, texto] : std::initializer_list<std::pair<const char *, QString>>{
+                      {"EdtRespSintegra", QStringLiteral("ANA")},
+                      {"EdtDDDSintegra", QStringLiteral("11")},
+                      {"EdtFoneSintegra", QStringLiteral("555512345")},
+                      {"EdtInicio", QDate::currentDate().toString(QStringLiteral("MMyyyy"))}}) {
+                 auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
+                 if (!e) {
+                     falha(QStringLiteral("Sintegra sem %1").arg(QLatin1String(campo)));
+                     continue;
+                 }
+                 e->setFocus();
+                 tecla(Qt::Key_A, Qt::ControlModifier);
+                 tecla(Qt::Key_Delete);
+                 tecla(Qt::Key_Home);
+                 digita(texto);
+             }
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("Sintegra gravado: Fecha"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             return caixasCom(QStringLiteral("Arquivo Gerado com Sucesso!")) == 1 && m
+                    && m->objectName() == QLatin1String("FrmRelSintegra");
+         },
+         [] { QApplication::activeModalWidget()->close(); }},
+        {QStringLiteral("Sintegra fechado: encerra o programa"),
+         [] { return principal() && !QApplication::activeModalWidget(); }, [] { principal()->close(); }},
     };
     if (g_mfe)
         for (qsizetype i = 0; i < dia.size(); ++i)
@@ -752,6 +1175,105 @@ void ondeEstava()
                              w->isEnabled() ? "habilitado" : "desabilitado");
 }
 
+// The tenders of each document on the printer's tape, by COO: the lines after a document's
+// "TOTAL R$" up to its closing rule (the change left out), and a card slip's own line.
+QMap<int, QStringList> pagamentosNaFita(const QStringList &fita)
+{
+    static const QRegularExpression inicio(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d +COO:(\\d{6})$"));
+    static const QRegularExpression valor(QStringLiteral("^\\S.*\\s(\\d{1,3}(\\.\\d{3})*,\\d\\d)$"));
+    QMap<int, QStringList> porCoo;
+    int coo = 0;
+    bool pagamentos = false, vinculado = false;
+    for (const QString &l : fita) {
+        if (const QRegularExpressionMatch m = inicio.match(l); m.hasMatch()) {
+            coo = m.captured(1).toInt();
+            pagamentos = vinculado = false;
+            continue;
+        }
+        if (l.startsWith(QLatin1String("TOTAL R$"))) {
+            pagamentos = true;
+            continue;
+        }
+        if (l.startsWith(QLatin1String("COO do documento vinculado:"))) {
+            vinculado = true;
+            continue;
+        }
+        if (l.startsWith(QLatin1String("---")))
+            pagamentos = false;
+        const QRegularExpressionMatch m = valor.match(l);
+        if ((pagamentos || vinculado) && m.hasMatch() && !l.startsWith(QLatin1String("TROCO")))
+            porCoo[coo] << m.captured(1).remove(QLatin1Char('.'));
+        vinculado = false;
+    }
+    for (QStringList &l : porCoo)
+        l.sort();
+    return porCoo;
+}
+
+// The register file of the day as the fiscal officer reads it: no line marked as changed outside
+// the program, and each document's R07 rows the tenders its tape shows, value for value.
+void confereRegistrosPaf(const QString &caminho, const QStringList &fita)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        falha(QStringLiteral("registros do PAF-ECF ilegíveis: %1").arg(caminho));
+        return;
+    }
+    QMap<int, QStringList> r07;
+    for (const QByteArray &bruta : f.readAll().split('\n')) {
+        const QString l = QString::fromLatin1(bruta).trimmed();
+        if (l.startsWith(QLatin1String("EAD")) || l.isEmpty())
+            continue;
+        if (l.contains(QLatin1Char('?')))
+            falha(QStringLiteral("registro marcado como alterado: %1").arg(l));
+        // R07: the header to column 46, COO (9), CCF (9), GNF (6), the means (15), the value (13).
+        if (l.startsWith(QLatin1String("R07"))) {
+            const qint64 centavos = l.mid(85, 13).toLongLong();
+            r07[l.mid(46, 9).toInt()]
+                << QStringLiteral("%1,%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
+        }
+    }
+    for (QStringList &l : r07)
+        l.sort();
+    const QMap<int, QStringList> naFita = pagamentosNaFita(fita);
+    if (r07 != naFita) {
+        QStringList a, b;
+        for (auto it = r07.cbegin(); it != r07.cend(); ++it)
+            a << QStringLiteral("%1:%2").arg(it.key()).arg(it.value().join(QLatin1Char('+')));
+        for (auto it = naFita.cbegin(); it != naFita.cend(); ++it)
+            b << QStringLiteral("%1:%2").arg(it.key()).arg(it.value().join(QLatin1Char('+')));
+        falha(QStringLiteral("R07 %1, na fita %2").arg(a.join(QLatin1Char(' ')), b.join(QLatin1Char(' '))));
+    }
+}
+
+// The month's Sintegra: the day's items sold on the printer by product (60D), each product with
+// its NCM (75). The dress came back in the exchange as a return movement, not as an item of its
+// coupon: it stays sold once, by the first coupon, as the printer's memory has it.
+void confereSintegra(const QString &pasta)
+{
+    QFile f(pasta + QStringLiteral("/FISCAL.TXT"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        falha(QStringLiteral("Sintegra ilegível em %1").arg(pasta));
+        return;
+    }
+    QStringList vendidos, ncm;
+    for (const QByteArray &bruta : f.readAll().split('\n')) {
+        const QString l = QString::fromLatin1(bruta).trimmed();
+        // 60D: date to column 11, series (20), product (14), quantity (13, three decimals).
+        if (l.startsWith(QLatin1String("60D")))
+            vendidos << l.mid(31, 14).trimmed() + QLatin1Char(':') + QString::number(l.mid(45, 13).toLongLong() / 1000);
+        // 75: the period to column 18, product (14), NCM (8).
+        if (l.startsWith(QLatin1String("75")))
+            ncm << l.mid(18, 14).trimmed() + QLatin1Char(':') + l.mid(32, 8);
+    }
+    vendidos.sort();
+    ncm.sort();
+    if (vendidos != QStringList{"000001:2", "000002:3", "000003:2", "000004:1", "000005:1"})
+        falha(QStringLiteral("Sintegra 60D: %1").arg(vendidos.join(QLatin1Char(' '))));
+    if (ncm.size() != 5 || ncm.filter(QRegularExpression(QStringLiteral(":61091000$"))).size() != 5)
+        falha(QStringLiteral("Sintegra 75: %1").arg(ncm.join(QLatin1Char(' '))));
+}
+
 // Runs when the program makes its QApplication; the cashier starts once its loop runs.
 void comeca()
 {
@@ -790,13 +1312,14 @@ int confereBase(const QString &banco, bool sat, int dia)
         };
         const auto dinheiro = [](const QVariant &v) { return v.value<Currency>(); };
         const auto valor = [](const char *v) { return Currency::fromString(QLatin1String(v)); };
+        // The first day's five (the exchange's coupon the shorts alone) and the next day's one.
         QVariantList l = umaLinha(QStringLiteral("select count(*), max(MOV_TOT), min(MOV_TOT) from MOVIMENTO "
                                                  "where MOV_MOT = 1 and MOV_DTF is not null"));
-        if (l.value(0).toInt() != dia || dinheiro(l.value(1)) != valor("299.40")
-            || (dia == 2 && dinheiro(l.value(2)) != valor("59.90")))
+        if (l.value(0).toInt() != dia + 4 || dinheiro(l.value(1)) != valor("299.40")
+            || dinheiro(l.value(2)) != valor("49.90"))
             falha(QStringLiteral("vendas fechadas na base: %1, totais %2 e %3")
                       .arg(l.value(0).toInt())
-                      .arg(l.value(1).toString(), l.value(2).toString()));
+                      .arg(dinheiro(l.value(1)).toPlainString(), dinheiro(l.value(2)).toPlainString()));
         // The first day's sale: five items paid with 100,00 cash and the rest by the TEF card.
         l = umaLinha(QStringLiteral(
             "select count(*), cast(sum(MOI_QTD * MOI_PRU) as numeric(15, 2)) from MOVIMENTOITENS where MOI_MOV = "
@@ -837,11 +1360,43 @@ int confereBase(const QString &banco, bool sat, int dia)
         l = umaLinha(QStringLiteral("select count(*) from NOTAFISCAL where NFS_MOD = '59'"));
         if (const int notas = l.value(0).toInt(); notas != 0)
             falha(QStringLiteral("CF-e na base: %1 (SAT: %2)").arg(notas).arg(sat));
-        // The first day's cash in the payment totals: 100,00 from the coupon, 50,00 in, 30,00 out.
-        l = umaLinha(QStringLiteral("select sum(A02_VLR) from RELATORIOA02 where A02_FPA = 1 and A02_DTE = "
-                                    "(select min(CXA_DTA) from CAIXA)"));
-        if (dinheiro(l.value(0)) != valor("120"))
-            falha(QStringLiteral("A2 do dinheiro: %1").arg(l.value(0).toString()));
+        // The first day's cash in the payment totals: 100,00, 29,90 and 89,80 from the coupons,
+        // 29,93 from the instalment settled, 50,00 in, 30,00 out; the drawer moved as much, its
+        // opening aside.
+        l = umaLinha(QStringLiteral("select sum(A02_VLR), (select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = "
+                                    "(select min(CXA_DTA) from CAIXA) and MCX_TIP <> 1) from RELATORIOA02 where "
+                                    "A02_FPA = 1 and A02_DTE = (select min(CXA_DTA) from CAIXA)"));
+        if (dinheiro(l.value(0)) != valor("269.63") || dinheiro(l.value(1)) != valor("269.63"))
+            falha(QStringLiteral("A2 do dinheiro %1, gaveta %2")
+                      .arg(dinheiro(l.value(0)).toPlainString(), dinheiro(l.value(1)).toPlainString()));
+        // The exchange: the dress back as a return movement, the 30,00 left over as her credit,
+        // which the next sale used up.
+        l = umaLinha(QStringLiteral(
+            "select (select count(*) from MOVIMENTO M join MOVIMENTOITENS I on I.MOI_MOV = M.MOV_COD where "
+            "M.MOV_MOT = 8 and M.MOV_SIT = 'E' and I.MOI_PRO = 4 and I.MOI_QTD = 1 and M.MOV_INC = '52998224725'), "
+            "R.REC_VLR, R.REC_OB1, (select sum(PRE_VLP) from RECEBERPAGTO where PRE_DTA = R.REC_DTA and PRE_PER = "
+            "R.REC_PER and PRE_MCX = R.REC_MCX and PRE_REC = R.REC_COD) from RECEBER R where R.REC_INF = "
+            "'52998224725' and R.REC_ORI = 2"));
+        if (l.value(0).toInt() != 1 || dinheiro(l.value(1)) != valor("-30")
+            || !l.value(2).toString().startsWith(QLatin1String("CREDITO REFERENTE DEV OU TROCO DE VENDA"))
+            || dinheiro(l.value(3)) != valor("-30"))
+            falha(
+                QStringLiteral("troca com crédito na base: %1").arg(QVariant(l).toStringList().join(QLatin1Char('|'))));
+        // The credit sale's three instalments a month apart, the first paid with its receipt.
+        l = umaLinha(QStringLiteral(
+            "select list(R.REC_VLR || '/' || (R.REC_DTV - R.REC_DTE) || '/' || coalesce((select sum(PRE_VLP) from "
+            "RECEBERPAGTO where PRE_DTA = R.REC_DTA and PRE_PER = R.REC_PER and PRE_MCX = R.REC_MCX and PRE_REC = "
+            "R.REC_COD), 0), ' ') from (select * from RECEBER where REC_INF = '52998224725' and REC_VLR > 0 order by "
+            "REC_DTV) R"));
+        if (l.value(0).toString() != QLatin1String("29.93/30/29.93 29.93/60/0.00 29.94/90/0.00"))
+            falha(QStringLiteral("crediário na base: %1").arg(l.value(0).toString()));
+        // The DAV: printed once (its COO kept) and finished by the sale that took its items.
+        l = umaLinha(QStringLiteral("select count(*), min(D.DAV_SIT), min(D.DAV_COV), min(M.MOV_TOT) from "
+                                    "DOCUMENTOAUXILIARVENDA D join MOVIMENTO M on M.MOV_COD = D.DAV_MOV and "
+                                    "M.MOV_MOT = 1 and M.MOV_DTF is not null"));
+        if (l.value(0).toInt() != 1 || l.value(1).toString() != QLatin1String("F") || l.value(2).toInt() <= 0
+            || dinheiro(l.value(3)) != valor("89.80"))
+            falha(QStringLiteral("DAV na base: %1").arg(QVariant(l).toStringList().join(QLatin1Char('|'))));
         // The back office's tills: the first day's opened with its opening row and closed, the
         // next day's opened with its own.
         l = umaLinha(QStringLiteral(
@@ -856,6 +1411,11 @@ int confereBase(const QString &banco, bool sat, int dia)
                                         "MOV_DTE = (select max(CXA_DTA) from CAIXA)"));
             if (l.value(0).toInt() != 1)
                 falha(QStringLiteral("venda do dia seguinte no caixa do dia seguinte: %1").arg(l.value(0).toInt()));
+            // 60,00 handed over and 0,10 given back: the drawer kept 59,90, the next day's Z's cash.
+            l = umaLinha(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = (select max(CXA_DTA) "
+                                        "from CAIXA) and MCX_TIP <> 1"));
+            if (dinheiro(l.value(0)) != valor("59.90"))
+                falha(QStringLiteral("gaveta do dia seguinte: %1").arg(dinheiro(l.value(0)).toPlainString()));
         }
         tr.commit();
         db.detach();
@@ -1040,8 +1600,9 @@ int main(int argc, char *argv[])
         EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
         const QStringList linhas = ecf.tape();
         const QString fita = linhas.join(QLatin1Char('\n'));
-        for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "VESTIDO MALHA", "BLUSA REGATA",
-                                  "299,40", "DINHEIRO", "COMPROVANTE TEF", "VALOR: 199,40", "Trib aprox R$:"})
+        for (const char *linha :
+             {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "VESTIDO MALHA", "BLUSA REGATA", "299,40", "DINHEIRO",
+              "COMPROVANTE TEF", "VALOR: 199,40", "Trib aprox R$:", "RECEBIMENTO"})
             // The POS prints its own receipt: no TEF receipt on the printer.
             if ((!g_mfe || (!QByteArray(linha).contains("199,40") && !QByteArray(linha).contains("TEF")))
                 && !fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
@@ -1053,23 +1614,41 @@ int main(int argc, char *argv[])
         const auto temLinha = [&extrato](const QString &padrao) {
             return !extrato.filter(QRegularExpression(padrao)).isEmpty();
         };
-        // The summary by method (cash, cheque, card, store credit, total), the supply and the
-        // withdrawal with their histories.
+        // The summary by method (cash, cheque, card, store credit, total), each column and row
+        // adding up: the store credit given in the exchange and used in the next sale cancel out.
+        // The supply and the withdrawal with their histories, the three sales.
         if (!temLinha(QStringLiteral("^Ini +100,00 +0,00 +0,00 +0,00 +100,00$"))
             || !temLinha(QStringLiteral("^Rec +50,00 +0,00 +0,00 +0,00 +50,00$"))
             || !temLinha(QStringLiteral("^Pag +-30,00 +0,00 +0,00 +0,00 +-30,00$"))
-            || !temLinha(QStringLiteral("^Ven +100,00 +0,00 +199,40 +0,00 +299,40$"))
-            || !temLinha(QStringLiteral("^SLD +220,00 +0,00 +199,40 +0,00 +419,40$"))
-            || !temLinha(QStringLiteral("^000003 SUPRIMENTO TROCO +50,00$"))
-            || !temLinha(QStringLiteral("^000004 SANGRIA COFRE +30,00$"))
-            || !temLinha(QStringLiteral("^TOTAL\\.: +299,40 +0,00 +299,40$"))
+            || !temLinha(QStringLiteral("^RCr +29,93 +0,00 +0,00 +-29,93 +0,00$"))
+            || !temLinha(QStringLiteral("^Ven +219,70 +0,00 +199,40 +89,80 +508,90$"))
+            || !temLinha(QStringLiteral("^SLD +369,63 +0,00 +199,40 +59,87 +628,90$"))
+            || !temLinha(QStringLiteral("^000009 SUPRIMENTO TROCO +50,00$"))
+            || !temLinha(QStringLiteral("^000010 SANGRIA COFRE +30,00$"))
+            || !temLinha(QStringLiteral("^0003 MARIA DA SILVA +0,00 +-30,00$"))
+            || !temLinha(QStringLiteral("^0004 MARIA DA SILVA +0,00 +59,90$"))
+            || !temLinha(QStringLiteral("^0006 +0,00 +89,80$"))
+            || !temLinha(QStringLiteral("^0007 MARIA DA SILVA +0,00 +89,80$"))
+            || !temLinha(QStringLiteral("^TOTAL\\.: +508,90 +0,00 +508,90$"))
             || linhas.mid(0, resumo).filter(QRegularExpression(QStringLiteral("^CAIXA\\.+: "))).isEmpty())
             falha(QStringLiteral("extrato do caixa na impressora:\n%1").arg(extrato.join(QLatin1Char('\n'))));
-        // The day's Z: its cash form agrees with the day's payment totals checked in the database.
+        // The day's Z: its cash form is what the drawer moved (the database's check), the
+        // returned dress and the credit used not counted as cash.
         const qsizetype z = linhas.lastIndexOf(QRegularExpression(QStringLiteral(".*REDUÇÃO Z.*")));
         const QStringList dinheiro = z < 0 ? QStringList() : linhas.mid(z).filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
-        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 120,00")))
+        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 269,63")))
             falha(QStringLiteral("dinheiro na redução Z: %1").arg(dinheiro.join(QLatin1Char('|'))));
+        // The register file written from the menu after the Z, against the tape.
+        if (const QStringList escritos = g_caixas.filter(QStringLiteral("Arquivo gerado com sucesso em"));
+            escritos.isEmpty())
+            falha(QStringLiteral("sem os registros do PAF-ECF"));
+        else
+            confereRegistrosPaf(escritos.last().section(QLatin1Char('\r'), 1), linhas);
+        if (const QStringList escritos = g_caixas.filter(QStringLiteral("Arquivo Gerado com Sucesso!"));
+            escritos.isEmpty())
+            falha(QStringLiteral("sem o Sintegra"));
+        else
+            confereSintegra(escritos.last().section(QStringLiteral("Arquivo gerado em: "), 1));
         // Its file went to the program root, not beside the executable.
         if (QDir(raiz.filePath(QStringLiteral("program"))).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty())
             falha(QStringLiteral("a redução Z não gravou o arquivo na pasta do programa"));
@@ -1107,7 +1686,7 @@ int main(int argc, char *argv[])
         falha(QStringLiteral("grande total do arquivo auxiliar %1, da impressora %2")
                   .arg(aux.GrandeTotal)
                   .arg(ecf.GrandeTotal()));
-    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("359.30")))
+    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("648.70")))
         falha(QStringLiteral("grande total da impressora: %1").arg(ecf.GrandeTotal()));
 
     if (g_sat) {
