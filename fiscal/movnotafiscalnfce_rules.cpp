@@ -492,6 +492,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     MostraStatus(QStringLiteral("---> XML -> Dados do Destinatario NFC-e"));
     const QString cliInf = v("CLI_INF");
     const QString nfp = v("NFS_NFP");
+    // The empty-tag mark stays on the field: a foreign customer's must not reach the next note.
+    ds.Campo(QStringLiteral("idEstrangeiro_E03a")).SetGeraTagVazia(false);
     if (!cliInf.trimmed().isEmpty()) {
         if (inteiro64(v("CLI_PAS")) == 1) {
             if (cliInf.size() == 14)
