@@ -6,6 +6,7 @@
 #include <fiscal/ibpt.h>
 #include <fiscal/movnotafiscal_rules.h>
 #include <fiscal/movnotafiscalnfe_console.h>
+#include <fiscal/movnotafiscalnfe_rules.h>
 #include <fiscal/nfe.h>
 
 #include <core/clientdataset.h>
@@ -22,6 +23,7 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
+#include <tests/support/xmlreferencia.h>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -218,14 +220,19 @@ private slots:
         QTest::addColumn<QStringList>("itens");
         QTest::addColumn<QString>("parcelas");
         QTest::addColumn<QStringList>("noXml");
+        // The note as built, compared byte for byte, under a number of its own.
+        QTest::addColumn<QString>("referencia");
+        QTest::addColumn<int>("numero");
         const QString ipi10 = QStringLiteral("NFI_STI=50;NFI_IPP=10;");
         QTest::newRow("regime normal com IPI e ST, frete e desconto")
             << kEdtNormal << "NFS_VLF=10;NFS_DES=5;NFS_NRP=1;NFS_CEN=S"
             << QStringList{"NFI_QTD=1;NFI_VLR=123.44;NFI_CST=000;NFI_ICP=18;" + ipi10,
                            "NFI_QTD=1;NFI_VLR=123.44;NFI_CST=010;NFI_ICP=18;NFI_MSC=4;NFI_MVA=40;NFI_SAS=18;" + ipi10}
             << "NFP_NFE=15"
-            << QStringList{"<vIPI>12.34</vIPI>", "<vBCST>193.59</vBCST><pICMSST>18.00</pICMSST><vICMSST>12.18</vICMSST>",
-                           "<vBCST>193.59</vBCST><vST>12.18</vST>", "<vIPI>24.68</vIPI>", "<vNF>288.74</vNF>"};
+            << QStringList{"<vIPI>12.34</vIPI>",
+                           "<vBCST>193.59</vBCST><pICMSST>18.00</pICMSST><vICMSST>12.18</vICMSST>",
+                           "<vBCST>193.59</vBCST><vST>12.18</vST>", "<vIPI>24.68</vIPI>", "<vNF>288.74</vNF>"}
+            << "nfe-normal-ipi-st.xml" << 901;
         QTest::newRow("Simples com CSOSN 201")
             << kEdtSimples << "NFS_NRP=1;NFS_CEN=S"
             << QStringList{"NFI_QTD=2;NFI_VLR=50;NFI_CST=0201;NFI_ICP=18;NFI_MSC=4;NFI_MVA=40;NFI_SAS=18"}
@@ -233,17 +240,20 @@ private slots:
             << QStringList{"<CSOSN>201</CSOSN><modBCST>4</modBCST><pMVAST>40.00</pMVAST><vBCST>140.00</vBCST>"
                            "<pICMSST>18.00</pICMSST><vICMSST>7.20</vICMSST><pCredSN>2.50</pCredSN>"
                            "<vCredICMSSN>2.50</vCredICMSSN>",
-                           "<vST>7.20</vST>", "<vNF>107.20</vNF>"};
+                           "<vST>7.20</vST>", "<vNF>107.20</vNF>"}
+            << "nfe-simples-201.xml" << 902;
         QTest::newRow("à vista em dinheiro com troco")
             << kEdtNormal << "NFS_NRP=1;NFS_CEN=S" << QStringList{"NFI_QTD=1;NFI_VLR=142;NFI_CST=040"}
             << "NFP_NFE=01;NFP_VLR=150"
-            << QStringList{"<tPag>01</tPag><vPag>150.00</vPag></detPag><vTroco>8.00</vTroco>", "<vNF>142.00</vNF>"};
+            << QStringList{"<tPag>01</tPag><vPag>150.00</vPag></detPag><vTroco>8.00</vTroco>", "<vNF>142.00</vNF>"}
+            << "nfe-dinheiro-troco.xml" << 903;
         QTest::newRow("quatro parcelas no cartão")
             << kEdtNormal << "NFS_NRP=4" << QStringList{"NFI_QTD=4;NFI_VLR=100;NFI_CST=040"}
             << "NFP_NFE=03;NFP_INT=1;NFP_CTC=7;NFP_BDC=01;NFP_AUT=AUT123"
             << QStringList{"<tPag>03</tPag><vPag>100.00</vPag><card><tpIntegra>1</tpIntegra><CNPJ>60701190000104"
                            "</CNPJ><tBand>01</tBand><cAut>AUT123</cAut></card>",
-                           "<nDup>004</nDup>", "<vNF>400.00</vNF>"};
+                           "<nDup>004</nDup>", "<vNF>400.00</vNF>"}
+            << "nfe-cartao-quatro-parcelas.xml" << 904;
     }
     void notaDoEditor()
     {
@@ -252,6 +262,8 @@ private slots:
         QFETCH(QStringList, itens);
         QFETCH(QString, parcelas);
         QFETCH(QStringList, noXml);
+        QFETCH(QString, referencia);
+        QFETCH(int, numero);
         MessageRecorder mensagens;
         int codigo = 0;
         {
@@ -291,6 +303,18 @@ private slots:
                                       "NFI_MSC = '4'"),
                        {codigo})
                      .value<Currency>());
+
+        // The note as the builder writes it, before signing; number and code fixed, so it does not
+        // hang on the rows run before it.
+        sql(QStringLiteral("update NOTAFISCAL set NFS_NRO = ?, NFS_CNF = 12345678 where NFS_COD = ?"),
+            {numero, codigo});
+        {
+            TMovNotaFiscalNFeRules gerador(*m_db, m_prop, servicos().nota, codigo,
+                                           m_prop.FieldByName(QStringLiteral("PRS_ADAN"))->AsInteger());
+            QVERIFY(gerador.GeraXmlNFe());
+            const QString diferenca = TestSupport::comparaReferencia(gerador.XmlNFe(), referencia);
+            QVERIFY2(diferenca.isEmpty(), qPrintable(diferenca));
+        }
 
         TMovNotaFiscalNFeConsole c(*m_db, m_prop, servicos(), QStringLiteral("1"), QString::number(codigo), false);
         try {
