@@ -387,6 +387,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     const int cfem = prop.inteiro(QStringLiteral("PRS_CFEM"));
     const int codigo = texto("NFS_COD").toInt();
     const auto campo = [&ds](const char *nome, const QString &valor) { ds.Campo(QLatin1String(nome)).SetAsString(valor); };
+    DestinoDataSets<TzovNFCeDataSets> destino(ds);
+    const ModeloNota modelo = ModeloNota::nfce();
 
     MostraStatus(QStringLiteral("---> Inicia a geração do XML"));
     QVariantMap n;
@@ -424,20 +426,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     MostraStatus(QStringLiteral("---> XML -> Dados da NFC-e"));
     const QString ufEmitente = v("DOF_MUN_EST").trimmed();
     const QDateTime agora = QDateTime::currentDateTime();
-    QString cnf = v("NFS_CNF").trimmed();
-    if (inteiro64(cnf) == 0) {
-        // The code is stored at once, so a later build of the note gives the same access key.
-        // Never 0: a stored 0 reads as "no code" and the next build would draw another key.
-        cnf = QString::number(QRandomGenerator::global()->bounded(1, 99999999));
-        TransactionGuard guarda(m_db);
-        FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL set NFS_CNF = :NFS_CNF where NFS_COD = :NFS_COD"));
-        st.setParam(QStringLiteral("NFS_CNF"), cnf.toInt());
-        st.setParam(QStringLiteral("NFS_COD"), codigo);
-        st.execute();
-        guarda.commit();
-    } else {
-        cnf = QString::number(inteiro64(cnf));
-    }
+    const QString cnf = codigoNumerico(m_db, codigo, v("NFS_CNF").trimmed());
     campo("versao_A02", QStringLiteral("4.00"));
     campo("cUF_B02", nfe.R_Cod_Uf_IBGE(ufEmitente));
     campo("cNF_B03", cnf);
@@ -445,7 +434,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
         campo("natOp_B04", QStringLiteral("NOTA FISCAL COMPLEMENTAR"));
     else
         campo("natOp_B04", limpo(v("OPC_GNO").trimmed() != QLatin1String("C") ? v("OPC_NOM") : v("CFO_NOM"), 60));
-    campo("mod_B06", QStringLiteral("65"));
+    campo("mod_B06", modelo.modelo);
     campo("serie_B07", QString::number(inteiro64(SomenteNumeros(v("NFS_SER")))));
     campo("nNF_B08", v("NFS_NRO"));
     campo("dhEmi_B09", DataHoraXml(agora, ufEmitente));
@@ -471,22 +460,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
 
     // Issuer.
     MostraStatus(QStringLiteral("---> XML -> Dados do Emitente NFC-e"));
-    campo("CNPJ_C02", v("DOF_INF").left(14));
-    campo("xNome_C03", limpo(v("DOF_RAZ"), 60));
-    campo("xFant_C04", limpo(v("DOF_NMF"), 60));
-    campo("xLgr_C06", limpo(v("DOF_END"), 60));
-    campo("nro_C07", numeroEndereco(v("DOF_NRO")));
-    campo("xCpl_C08", limpo(v("DOF_CPL"), 60));
-    campo("xBairro_C09", limpo(v("DOF_BAI"), 60));
-    campo("cMun_C10", v("DOF_MUN_IBG"));
-    campo("xMun_C11", limpo(v("DOF_MUN_NOM"), 60));
-    campo("UF_C12", v("DOF_MUN_EST").left(2));
-    campo("CEP_C13", zeros(8, SomenteNumeros(v("DOF_CEP"))));
-    campo("cPais_C14", QStringLiteral("1058"));
-    campo("xPais_C15", QStringLiteral("BRASIL"));
-    campo("fone_C16", fone(v("DOF_DDD"), v("DOF_FON")));
-    campo("IE_C17", SomenteNumeros(v("DOF_INE")).left(14));
-    campo("CRT_C21", v("NFS_REG").trimmed());
+    escreveEmitente(destino, n, modelo);
 
     // Recipient.
     MostraStatus(QStringLiteral("---> XML -> Dados do Destinatario NFC-e"));
@@ -506,24 +480,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
         }
         campo("xNome_E04", camb != 1 ? QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
                                      : limpo(v("CLI_RAZ"), 60));
-        campo("xLgr_E06", limpo(v("CLI_END"), 60));
-        campo("nro_E07", numeroEndereco(v("CLI_NRO")));
-        campo("xCpl_E08", limpo(v("CLI_CPL"), 60));
-        campo("xBairro_E09", limpo(v("CLI_BAI"), 60));
-        campo("cMun_E10", v("MUN_IBG"));
-        campo("xMun_E11", limpo(v("MUN_NOM")));
-        campo("UF_E12", v("MUN_EST").left(2));
-        campo("CEP_E13", zeros(8, SomenteNumeros(v("CLI_CEP"))));
-        QString paisIbge, paisNome;
-        {
-            TSQLQuery pais(m_db);
-            if (locateSqlBound(QStringLiteral("PAIS"), pais, {QStringLiteral("PAI_COD")}, {int(inteiro64(v("CLI_PAS")))})) {
-                paisIbge = pais.FieldByName(QStringLiteral("PAI_IBG"))->AsString();
-                paisNome = pais.FieldByName(QStringLiteral("PAI_NOM"))->AsString();
-            }
-        }
-        campo("cPais_E14", paisIbge);
-        campo("xPais_E15", paisNome);
+        escreveEnderecoDestinatario(destino, n);
+        escrevePaisDestinatario(destino, m_db, n);
         campo("indIEDest_E16a", QStringLiteral("9"));
         campo("fone_E16", fone(v("CLI_DDD"), v("CLI_FON")));
         campo("email_E19", limpo(v("CLI_EMA")).left(60).trimmed());
@@ -554,28 +512,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     // Totals.
     MostraStatus(QStringLiteral("---> XML -> Totais da NFC-e"));
     const auto moeda = [&n](const char *c) { return Currency::fromVariant(n.value(QLatin1String(c))); };
-    const QString zero = QStringLiteral("0.00");
-    campo("vBC_W03", valor2(moeda("NFS_BAS")));
-    campo("vICMS_W04", valor2(moeda("NFS_ICM")));
-    campo("vICMSDeson_W04a", zero);
-    campo("vFCP_W04h", zero);
-    campo("vBCST_W05", valor2(moeda("NFS_SBA")));
-    campo("vST_W06", valor2(moeda("NFS_SIC")));
-    campo("vFCPST_W06a", zero);
-    campo("vFCPSTRet_W06b", zero);
-    campo("vProd_W07", valor2(moeda("NFS_TOP") + moeda("NFS_TOS") + moeda("NFS_DES") - moeda("NFS_ACR")));
-    campo("vFrete_W08", valor2(moeda("NFS_VLF")));
-    campo("vSeg_W09", valor2(moeda("NFS_VLS")));
-    campo("vDesc_W10", valor2(moeda("NFS_DES")));
-    campo("vII_W11", zero);
-    campo("vIPI_W12", valor2(moeda("NFS_VIP")));
-    campo("vIPIDevol_W12a", zero);
-    campo("vPIS_W13", valor2(moeda("NFS_VTP")));
-    campo("vCOFINS_W14", valor2(moeda("NFS_VTC")));
-    campo("vOutro_W15", valor2(moeda("NFS_VLD") + moeda("NFS_ACR")));
-    campo("vNF_W16", valor2(moeda("NFS_TON")));
-    if (tributoFederal + tributoEstadual != Currency())
-        campo("vTotTrib_W16a", valor2(tributoFederal + tributoEstadual));
+    escreveTotais(destino, n, modelo, tributoFederal + tributoEstadual);
 
     // Payments, one per instalment in due-date order, then the change.
     MostraStatus(QStringLiteral("---> XML -> Pagamentos da NFC-e"));
@@ -590,38 +527,20 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
         st.setParam(QStringLiteral("NFS_COD"), codigo);
         st.execute();
         while (st.next()) {
-            const QString tipo = st.value(0).toString().trimmed();
-            const QString integracao = st.value(1).toString().trimmed();
-            ds.IncluirPart(QStringLiteral("YA"));
-            campo("indPag_YA01b", st.value(5).toDate() != emissao ? QStringLiteral("1") : QStringLiteral("0"));
-            campo("tPag_YA02", (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo);
-            campo("vPag_YA03", valor2(Currency::fromVariant(st.value(4))));
-            pagos += Currency::fromVariant(st.value(4)).roundTo(2);
-            if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
-                escreveCartao(campo, m_db, integracao, st.value(6), st.value(2).toString().trimmed(),
-                              st.value(3).toString().trimmed());
-            } else if (tipo == QLatin1String("17")) {
-                campo("tpIntegra_YA04a", integracao);
-            }
-            ds.SalvarPart(QStringLiteral("YA"));
+            const QVariantMap parcela = linha(st);
+            const QString tipo = parcela.value(QStringLiteral("NFP_NFE")).toString().trimmed();
+            pagos += escrevePagamento(
+                destino, m_db, modelo, parcela,
+                (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo, emissao);
         }
     }
-    if (const Currency troco = trocoDaNota(pagos, moeda("NFS_TON")); troco > Currency())
-        campo("vTroco_YA09", valor2(troco));
+    escreveTroco(destino, pagos, moeda("NFS_TON"));
 
     campo("modFrete_X02", QStringLiteral("9"));
 
     // The technical responsible of the program, from the installation's settings. Without a CNPJ
     // the group is left out: an empty one is refused by the authority's schema.
-    if (QDate::currentDate() >= QDate(2019, 6, 3) || prop.inteiro(QStringLiteral("PRS_AAMB")) == 2) {
-        const QString cnpj = configuracaoInstalacao(QStringLiteral("RespTecCNPJ"));
-        if (!cnpj.trimmed().isEmpty()) {
-            campo("CNPJ_ZD02", cnpj);
-            campo("xContato_ZD04", configuracaoInstalacao(QStringLiteral("RespTecContato")));
-            campo("email_ZD05", configuracaoInstalacao(QStringLiteral("RespTecEmail")));
-            campo("fone_ZD06", configuracaoInstalacao(QStringLiteral("RespTecFone")));
-        }
-    }
+    escreveResponsavelTecnico(destino, QDate::currentDate(), prop.inteiro(QStringLiteral("PRS_AAMB")));
 
     // Additional information: the pre-sale document first, then the note's texts.
     QString dav;
@@ -665,6 +584,8 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
     TzovNFCeDataSets &ds = *m_servicos.dataSets;
     const TNFe &nfe = *m_servicos.nfe;
     const auto campo = [&ds](const char *nome, const QString &valor) { ds.Campo(QLatin1String(nome)).SetAsString(valor); };
+    DestinoDataSets<TzovNFCeDataSets> destino(ds);
+    const ModeloNota modelo = ModeloNota::nfce();
     const auto v = [&n](const char *c) { return n.value(QLatin1String(c)).toString(); };
     const bool homologacao = Propriedades(m_prop).inteiro(QStringLiteral("PRS_CAMB")) == 2;
     const QString fin = v("NFS_FIN").trimmed();
@@ -701,35 +622,8 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
         ++numero;
         ds.IncluirItem();
 
-        // Product.
-        campo("nItem_H02", QString::number(numero));
-        campo("cProd_I02", fin == QLatin1String("3") ? QStringLiteral("CFOP") + v("NFS_CFO").trimmed() : t("PRO_CCP").trimmed());
-        campo("xProd_I04", homologacao && numero == 1
-                               ? QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
-                               : limpo(t("NFI_PN1") + t("NFI_PN2"), 120));
-        const QString gtin = t("PRO_EAN").trimmed().isEmpty() ? QStringLiteral("SEM GTIN") : t("PRO_EAN").trimmed();
-        campo("cEAN_I03", gtin);
-        campo("cEANTrib_I12", gtin);
+        escreveProduto(destino, i, modelo, numero, fin, v("NFS_CFO").trimmed(), homologacao);
         const QString ncm = SomenteNumeros(t("PRO_CFI")).left(8);
-        campo("NCM_I05", ncm);
-        campo("CFOP_I08", t("NFI_CFO").left(4));
-        const QString unidade = t("NFI_UND");
-        campo("uCom_I09", unidade.trimmed().isEmpty() ? QStringLiteral("UN") : limpo(unidade).trimmed());
-        campo("uTrib_I13", unidade.trimmed().isEmpty() ? QStringLiteral("UN") : limpo(unidade.left(6)));
-        campo("qCom_I10", valor4(m("NFI_QTD")));
-        campo("qTrib_I14", valor4(m("NFI_QTD")));
-        campo("vUnCom_I10a", valor4(m("NFI_VLR")));
-        campo("vUnTrib_I14a", valor4(m("NFI_VLR")));
-        campo("vProd_I11", valor2(m("NFI_TOT")));
-        if (m("NFI_VLF") > Currency())
-            campo("vFrete_I15", valor2(m("NFI_VLF")));
-        if (m("NFI_VLS") > Currency())
-            campo("vSeg_I16", valor2(m("NFI_VLS")));
-        if (m("NFI_DES") > Currency())
-            campo("vDesc_I17", valor2(m("NFI_DES")));
-        if (m("NFI_VLD") + m("NFI_ACR") > Currency())
-            campo("vOutro_I17a", valor2(m("NFI_VLD") + m("NFI_ACR")));
-        campo("indTot_I17b", QStringLiteral("1"));
 
         // Origin of the goods, the first digit of the stored situation.
         const QString cstItem = t("NFI_CST").trimmed();
@@ -772,22 +666,7 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
         if (t("TIF_IMP").trimmed() == QLatin1String("S"))
             GravaNotaFiscalInf(i.value(QStringLiteral("TIF_COD")).toInt());
 
-        // IPI: the taxed situations carry base, rate and value.
-        const QString ipi = t("NFI_STI").trimmed();
-        if (!ipi.isEmpty()) {
-            static const QStringList naoTributados{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
-                                                   QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("51"),
-                                                   QStringLiteral("52"), QStringLiteral("53"), QStringLiteral("54"),
-                                                   QStringLiteral("55")};
-            campo("cEnq_O06", QStringLiteral("999"));
-            campo("CST_O09", t("NFI_STI"));
-            if (!naoTributados.contains(t("NFI_STI"))) {
-                campo("vBC_O10", valor2(m("NFI_TOT")));
-                campo("pIPI_O13", valor2(m("NFI_IPP")));
-                campo("vIPI_O14", valor2(m("NFI_IPV")));
-            }
-        }
-
+        escreveIpi(destino, i);
         escrevePisCofins(campo, i);
 
         // Approximate tax of a sale item, from the issuer state's table.
