@@ -1,0 +1,95 @@
+#include <sale/vendadatasets.h>
+
+#include <core/clientdataset.h>
+#include <core/datasetprovider.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+
+void montaDataSetsVenda(TFrmDM &dm, const FormaDataSetsVenda &forma, const DataSetsVenda &d)
+{
+    FbDatabase &db = dm.Conexao();
+    d.cadastro = std::make_unique<TClientDataSet>();
+    d.cadastro->SetName(QStringLiteral("CDSCadastro"));
+    d.dspCadastro = std::make_unique<TDataSetProvider>(db);
+    d.dspCadastro->SetTableName(QStringLiteral("MOVIMENTO"));
+    d.dspCadastro->SetUpdateMode(upWhereKeyOnly);
+    d.cadastro->SetProvider(d.dspCadastro.get());
+
+    d.itens = std::make_unique<TClientDataSet>();
+    d.itens->SetName(QStringLiteral("CDSItens"));
+    d.dspItens = std::make_unique<TDataSetProvider>(db, forma.sqlItens);
+    d.dspItens->SetTableName(QStringLiteral("MOVIMENTOITENS"));
+    d.itens->SetProvider(d.dspItens.get());
+    d.parcelas = std::make_unique<TClientDataSet>();
+    d.parcelas->SetName(QStringLiteral("CDSParcelas"));
+    d.dspParcelas = std::make_unique<TDataSetProvider>(
+        db, QStringLiteral("select * from MOVIMENTOPARCELAS where MOP_MOV = :MOV_COD order by MOP_NRO"));
+    d.dspParcelas->SetTableName(QStringLiteral("MOVIMENTOPARCELAS"));
+    d.parcelas->SetProvider(d.dspParcelas.get());
+
+    for (TDataSetProvider *p : {d.dspCadastro.get(), d.dspItens.get(), d.dspParcelas.get()})
+        p->SetTransaction(&dm.writeTransaction());
+
+    d.devolucao = std::make_unique<TClientDataSet>();
+    d.devolucao->SetName(QStringLiteral("CDSDevolucao"));
+    {
+        TClientDataSet &dv = *d.devolucao;
+        dv.AddField(QStringLiteral("DEV_PRO"), ftInteger);
+        dv.AddField(QStringLiteral("DEV_CCP"), ftString, 14);
+        dv.AddField(QStringLiteral("PRO_NOM"), ftString, 120);
+        dv.AddField(QStringLiteral("DEV_VLR"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
+        dv.AddField(QStringLiteral("DEV_QTD"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
+        dv.AddField(QStringLiteral("DEV_GRD"), ftInteger);
+        for (int i = 1; i <= 14; ++i)
+            dv.AddField(QStringLiteral("DEV_Q%1").arg(i, 2, 10, QLatin1Char('0')), ftInteger)
+                ->SetDefaultExpression(QStringLiteral("0"));
+        const auto subtotal = [&dv] {
+            dv.AddField(QStringLiteral("SUBTOT"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
+        };
+        if (!forma.subtotalAposGrades)
+            subtotal();
+        for (int i = 1; i <= 14; ++i)
+            dv.AddField(QStringLiteral("DEV_G%1").arg(i, 2, 10, QLatin1Char('0')), ftString, 3);
+        if (forma.subtotalAposGrades)
+            subtotal();
+        for (const char *c : {"PROMO", "RFID", "CUNI", "LIBERADA", "COLECAOLIB"})
+            dv.AddField(QLatin1String(c), ftString, 1);
+        dv.AddField(QStringLiteral("DEV_MOI"), ftInteger);
+        dv.AddField(QStringLiteral("ERRO"), ftString, 10);
+        dv.AddField(QStringLiteral("NR"), ftInteger);
+        dv.AddIndex(QStringLiteral("IdxProduto"), QStringLiteral("DEV_PRO;DEV_VLR"));
+        dv.AddAggregate(QStringLiteral("AgrTot"), QStringLiteral("sum(SUBTOT)"));
+        dv.AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(DEV_QTD)"));
+        dv.AddAggregate(QStringLiteral("AgrNR"), QStringLiteral("sum(NR)"));
+    }
+
+    d.epc = std::make_unique<TClientDataSet>();
+    d.epc->SetName(QStringLiteral("CDSEpc"));
+    d.epc->AddField(QStringLiteral("MOE_CEC"), ftString, 24)->SetDisplayLabel(QStringLiteral("Código EPC"));
+    d.epc->AddField(QStringLiteral("MOE_MOI"), ftInteger);
+    d.epc->AddField(QStringLiteral("MOE_SIT"), ftString, 1);
+    d.unico = std::make_unique<TClientDataSet>();
+    d.unico->SetName(QStringLiteral("CDSUnico"));
+    d.unico->AddField(QStringLiteral("MOB_CBA"), ftString, 25)->SetDisplayLabel(QStringLiteral("Código Unico"));
+    d.unico->AddField(QStringLiteral("MOB_MOI"), ftInteger);
+    d.unico->AddField(QStringLiteral("MOB_SIT"), ftString, 1);
+
+    d.formaPagto = std::make_unique<TClientDataSet>();
+    d.formaPagto->SetName(QStringLiteral("CDSFormaPagto"));
+    d.formaPagto->AddField(QStringLiteral("FPA_COD"), ftInteger);
+    d.formaPagto->AddField(QStringLiteral("FPA_NOM"), ftString, 40);
+
+    d.cartaoPresente = std::make_unique<TClientDataSet>();
+    d.cartaoPresente->SetName(QStringLiteral("CDSCartaoPresente"));
+    d.cartaoPresente->AddField(QStringLiteral("MCP_CRP"), ftString, 30)
+        ->SetDisplayLabel(QStringLiteral("Cartão presente"));
+    d.cartaoPresente->AddField(QStringLiteral("MCP_SLD"), ftCurrency)->SetDisplayLabel(QStringLiteral("Saldo"));
+    d.cartaoPresente->AddField(QStringLiteral("MCP_VLR"), ftCurrency)->SetDisplayLabel(QStringLiteral("Valor"));
+    if (forma.cartaoUnico)
+        d.cartaoPresente->AddIndex(QStringLiteral("IdxCartao"), QStringLiteral("MCP_CRP"), ixUnique);
+    d.cartaoPresente->AddAggregate(QStringLiteral("AgrMCP_VLR"), QStringLiteral("sum(MCP_VLR)"));
+
+    // The customer's open credits: the payment side sets their statement and fills them.
+    d.abtDevolucao = std::make_unique<TClientDataSet>();
+    d.abtDevolucao->SetName(QStringLiteral("CDSAbtDevolucao"));
+}

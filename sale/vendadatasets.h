@@ -1,0 +1,32 @@
+// The datasets both sale screens open, the counter sale (TMovVendaRules) and the fiscal-note sale
+// (TMovVendaNotaFiscalRules): the movement's header, items and instalments on their providers in
+// the data module's write transaction, and the in-memory sets of the return, the RFID tags, the
+// unique codes, the payment forms, the gift cards and the customer's credits. Each screen then
+// hooks its own events on them.
+#pragma once
+
+#include <QtCore/QString>
+
+#include <memory>
+
+class TClientDataSet;
+class TDataSetProvider;
+class TFrmDM;
+
+// The screen's members the sets are made into.
+struct DataSetsVenda {
+    std::unique_ptr<TDataSetProvider> &dspCadastro, &dspItens, &dspParcelas;
+    std::unique_ptr<TClientDataSet> &cadastro, &itens, &parcelas, &devolucao, &epc, &unico, &formaPagto,
+        &cartaoPresente, &abtDevolucao;
+};
+
+// Where the two screens' sets differ: the items' statement, and in the return's set the subtotal
+// after the grid positions' names (the fiscal-note sale) or before them; the counter sale keeps
+// one row per gift card.
+struct FormaDataSetsVenda {
+    QString sqlItens;
+    bool subtotalAposGrades = false;
+    bool cartaoUnico = false;
+};
+
+void montaDataSetsVenda(TFrmDM &dm, const FormaDataSetsVenda &forma, const DataSetsVenda &d);
