@@ -549,18 +549,7 @@ void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
     mSaldoLimite = 0;
     m_cdsAbtDevolucao->Close();
 
-    // The shop's first sales channel, by one statement: a dataset per coupon costs more than the read.
-    FbStatement q(m_dm.Conexao().readTransaction(),
-                  QStringLiteral("select CNV_COD, CNV_DES from CANALVENDA where CNV_COD = ?"));
-    q.setParam(0, 1);
-    q.execute();
-    if (q.next()) {
-        const int cnv = q.value(0).toInt();
-        const QString des = q.isNull(1) ? QString() : q.value(1).toString();
-        q.close();
-        campo("MOV_CNV")->SetAsInteger(cnv);
-        campo("CNV_DES")->SetAsString(des);
-    }
+    canalVendaInicial(m_dm, ds);
 }
 
 void TMovVendaRules::antesGravarCabecalho(TClientDataSet &ds)

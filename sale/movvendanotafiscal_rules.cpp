@@ -387,17 +387,7 @@ void TMovVendaNotaFiscalRules::novoCabecalho(TClientDataSet &ds)
         }
     }
     m_cdsAbtDevolucao->Close();
-    FbStatement q(m_dm.Conexao().readTransaction(),
-                  QStringLiteral("select CNV_COD, CNV_DES from CANALVENDA where CNV_COD = ?"));
-    q.setParam(0, 1);
-    q.execute();
-    if (q.next()) {
-        const int cnv = q.value(0).toInt();
-        const QString des = q.isNull(1) ? QString() : q.value(1).toString();
-        q.close();
-        campo("MOV_CNV")->SetAsInteger(cnv);
-        campo("CNV_DES")->SetAsString(des);
-    }
+    canalVendaInicial(m_dm, ds);
     mSaldoLimite = 0;
 }
 

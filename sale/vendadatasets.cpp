@@ -93,3 +93,18 @@ void montaDataSetsVenda(TFrmDM &dm, const FormaDataSetsVenda &forma, const DataS
     d.abtDevolucao = std::make_unique<TClientDataSet>();
     d.abtDevolucao->SetName(QStringLiteral("CDSAbtDevolucao"));
 }
+
+void canalVendaInicial(TFrmDM &dm, TClientDataSet &cabecalho)
+{
+    FbStatement q(dm.Conexao().readTransaction(),
+                  QStringLiteral("select CNV_COD, CNV_DES from CANALVENDA where CNV_COD = ?"));
+    q.setParam(0, 1);
+    q.execute();
+    if (q.next()) {
+        const int cnv = q.value(0).toInt();
+        const QString des = q.isNull(1) ? QString() : q.value(1).toString();
+        q.close();
+        cabecalho.FieldByName(QStringLiteral("MOV_CNV"))->SetAsInteger(cnv);
+        cabecalho.FieldByName(QStringLiteral("CNV_DES"))->SetAsString(des);
+    }
+}

@@ -2,7 +2,7 @@
 // (TMovVendaNotaFiscalRules): the movement's header, items and instalments on their providers in
 // the data module's write transaction, and the in-memory sets of the return, the RFID tags, the
 // unique codes, the payment forms, the gift cards and the customer's credits. Each screen then
-// hooks its own events on them.
+// hooks its own events on them. And the first sales channel a new sale of either screen takes.
 #pragma once
 
 #include <QtCore/QString>
@@ -30,3 +30,7 @@ struct FormaDataSetsVenda {
 };
 
 void montaDataSetsVenda(TFrmDM &dm, const FormaDataSetsVenda &forma, const DataSetsVenda &d);
+
+// The shop's first sales channel on a new sale's header (MOV_CNV, CNV_DES), by one statement: a
+// dataset per coupon costs more than the read.
+void canalVendaInicial(TFrmDM &dm, TClientDataSet &cabecalho);
