@@ -48,14 +48,6 @@ const QList<QPair<int, QString>> &formasPagto()
     return formas;
 }
 
-QString dias(const QString &modelo, int n, const QString &junta)
-{
-    QStringList partes;
-    for (int i = 1; i <= n; ++i)
-        partes << modelo.arg(i, 2, 10, QLatin1Char('0'));
-    return partes.join(junta);
-}
-
 } // namespace
 
 bool &TMovVendaRules::VendedorUnicoNoCaixa()
@@ -167,27 +159,7 @@ void TMovVendaRules::montaSelectCabecalho()
         colunas << (c == QLatin1String("MOV_DEV") ? QStringLiteral("cast(0 as numeric(14,2)) as MOV_DEV")
                                                   : QStringLiteral("MOVIMENTO.") + c);
     }
-    const QString somaDias = dias(QStringLiteral("coalesce(CDP_C%1, 0)"), 36, QStringLiteral(" + "));
-    const QString contaDias = dias(QStringLiteral("iif(CDP_C%1 is null, 0, 1)"), 36, QStringLiteral(" + "));
-    pSQLEntradaVenda =
-        QStringLiteral("select ") + colunas.join(QStringLiteral(", "))
-        + QStringLiteral(", CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, CLI_BLQ, "
-                         "coalesce(CLI_RAZ, FCL.FUN_NOM) as COL_RAZ, GUI_RAZ, GUI_CTD, FVD.FUN_NOM as FUN_NOM, "
-                         "GRC_DST, CNV_DES, FPA_NOM, EPT_NOM, ")
-        + QStringLiteral("cast(case CDP_TIP when 'F' then ") + somaDias
-        + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_DIAS, ")
-        + QStringLiteral("cast(case CDP_TIP when 'F' then ") + contaDias
-        + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_VEZ ")
-        + QStringLiteral("from MOVIMENTO "
-                         "left join CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ "
-                         "left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
-                         "left join FUNCIONARIO FCL on FCL.FUN_TIP = MOV_TPC and FCL.FUN_INF = MOV_INC "
-                         "left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING "
-                         "left join FUNCIONARIO FVD on FVD.FUN_COD = MOV_FUN "
-                         "left join GRUPOCLIENTE on GRC_COD = CLI_GRC "
-                         "left join CANALVENDA on CNV_COD = MOV_CNV "
-                         "left join FORMAPAGTO on FPA_COD = MOV_FPA "
-                         "left join PAUTA on EPT_PAT = MOV_EPT ");
+    pSQLEntradaVenda = sqlEntradaVenda(colunas.join(QStringLiteral(", ")), QStringLiteral("FPA_NOM, EPT_NOM, "));
 }
 
 void TMovVendaRules::AplicaVenda(bool mostraRecusa)

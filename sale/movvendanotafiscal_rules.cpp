@@ -39,14 +39,6 @@ namespace {
 const QString kCancelamentoNegado = QStringLiteral("Cancelamento da inclusão da venda não permitido!");
 const QString kTituloCancelamento = QStringLiteral("Cancelar a inclusão da venda");
 
-QString diasNotaFiscal(const QString &modelo, const QString &junta)
-{
-    QStringList partes;
-    for (int i = 1; i <= 36; ++i)
-        partes << modelo.arg(i, 2, 10, QLatin1Char('0'));
-    return partes.join(junta);
-}
-
 QVariant nuloSeVazio(const TClientDataSet &ds, const char *campo)
 {
     const QString t = ds.FieldByName(QLatin1String(campo))->AsString().trimmed();
@@ -214,25 +206,7 @@ void TMovVendaNotaFiscalRules::Carrega()
     mAlteraForma = false;
     m_cdsCartaoPresente->CreateDataSet();
 
-    const QString somaDias = diasNotaFiscal(QStringLiteral("coalesce(CDP_C%1, 0)"), QStringLiteral(" + "));
-    const QString contaDias = diasNotaFiscal(QStringLiteral("iif(CDP_C%1 is null, 0, 1)"), QStringLiteral(" + "));
-    mSQLEntrada = QStringLiteral("select MOVIMENTO.*, CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, CLI_BLQ, "
-                                 "coalesce(CLI_RAZ, FCL.FUN_NOM) as COL_RAZ, GUI_RAZ, GUI_CTD, FVD.FUN_NOM as FUN_NOM, "
-                                 "GRC_DST, CNV_DES, EPT_NOM, FPA_NOM, 0 as MOV_DAV, ")
-                  + QStringLiteral("cast(case CDP_TIP when 'F' then ") + somaDias
-                  + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_DIAS, ")
-                  + QStringLiteral("cast(case CDP_TIP when 'F' then ") + contaDias
-                  + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_VEZ ")
-                  + QStringLiteral("from MOVIMENTO "
-                                   "left join CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ "
-                                   "left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
-                                   "left join FUNCIONARIO FCL on FCL.FUN_TIP = MOV_TPC and FCL.FUN_INF = MOV_INC "
-                                   "left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING "
-                                   "left join FUNCIONARIO FVD on FVD.FUN_COD = MOV_FUN "
-                                   "left join GRUPOCLIENTE on GRC_COD = CLI_GRC "
-                                   "left join CANALVENDA on CNV_COD = MOV_CNV "
-                                   "left join PAUTA on EPT_PAT = MOV_EPT "
-                                   "left join FORMAPAGTO on FPA_COD = MOV_FPA ");
+    mSQLEntrada = sqlEntradaVenda(QStringLiteral("MOVIMENTO.*"), QStringLiteral("EPT_NOM, FPA_NOM, 0 as MOV_DAV, "));
     RecarregaVenda();
     m_parcelas->Liga();
     const int cdq = qBound(0, Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CDQ")), 8);

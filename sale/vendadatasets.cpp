@@ -5,6 +5,8 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 
+#include <QtCore/QStringList>
+
 void montaDataSetsVenda(TFrmDM &dm, const FormaDataSetsVenda &forma, const DataSetsVenda &d)
 {
     FbDatabase &db = dm.Conexao();
@@ -107,4 +109,41 @@ void canalVendaInicial(TFrmDM &dm, TClientDataSet &cabecalho)
         cabecalho.FieldByName(QStringLiteral("MOV_CNV"))->SetAsInteger(cnv);
         cabecalho.FieldByName(QStringLiteral("CNV_DES"))->SetAsString(des);
     }
+}
+
+namespace {
+
+// The condition's 36 day columns by `modelo`, joined by `junta`.
+QString diasCondicao(const QString &modelo, const QString &junta)
+{
+    QStringList partes;
+    for (int i = 1; i <= 36; ++i)
+        partes << modelo.arg(i, 2, 10, QLatin1Char('0'));
+    return partes.join(junta);
+}
+
+} // namespace
+
+QString sqlEntradaVenda(const QString &colunasMovimento, const QString &colunasProprias)
+{
+    const QString somaDias = diasCondicao(QStringLiteral("coalesce(CDP_C%1, 0)"), QStringLiteral(" + "));
+    const QString contaDias = diasCondicao(QStringLiteral("iif(CDP_C%1 is null, 0, 1)"), QStringLiteral(" + "));
+    return QStringLiteral("select ") + colunasMovimento
+           + QStringLiteral(", CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, CLI_BLQ, "
+                            "coalesce(CLI_RAZ, FCL.FUN_NOM) as COL_RAZ, GUI_RAZ, GUI_CTD, FVD.FUN_NOM as FUN_NOM, "
+                            "GRC_DST, CNV_DES, ")
+           + colunasProprias + QStringLiteral("cast(case CDP_TIP when 'F' then ") + somaDias
+           + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_DIAS, ")
+           + QStringLiteral("cast(case CDP_TIP when 'F' then ") + contaDias
+           + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_VEZ ")
+           + QStringLiteral("from MOVIMENTO "
+                            "left join CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ "
+                            "left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
+                            "left join FUNCIONARIO FCL on FCL.FUN_TIP = MOV_TPC and FCL.FUN_INF = MOV_INC "
+                            "left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING "
+                            "left join FUNCIONARIO FVD on FVD.FUN_COD = MOV_FUN "
+                            "left join GRUPOCLIENTE on GRC_COD = CLI_GRC "
+                            "left join CANALVENDA on CNV_COD = MOV_CNV "
+                            "left join FORMAPAGTO on FPA_COD = MOV_FPA "
+                            "left join PAUTA on EPT_PAT = MOV_EPT ");
 }

@@ -34,3 +34,9 @@ void montaDataSetsVenda(TFrmDM &dm, const FormaDataSetsVenda &forma, const DataS
 // The shop's first sales channel on a new sale's header (MOV_CNV, CNV_DES), by one statement: a
 // dataset per coupon costs more than the read.
 void canalVendaInicial(TFrmDM &dm, TClientDataSet &cabecalho);
+
+// The statement a sale screen reads its header with: `colunasMovimento` (the movement's own
+// columns), the payment condition's, the customer's, guide's, seller's, group's and channel's
+// names, the screen's `colunasProprias` (each followed by ", "), then the condition's days
+// (CDP_DIAS) and instalments (CDP_VEZ). The caller adds the where clause.
+QString sqlEntradaVenda(const QString &colunasMovimento, const QString &colunasProprias);
