@@ -63,97 +63,46 @@ void TFrmMovNotaFiscalNFCe::configuraGrade()
 
 void TFrmMovNotaFiscalNFCe::AdicionaOcorrencia(const QString &linha)
 {
-    m_rules->AdicionaOcorrencia(linha);
-    REOcorrencia->append(linha);
-}
-
-bool TFrmMovNotaFiscalNFCe::ocorrenciasVisiveis() const { return PagNota->isTabVisible(1); }
-
-void TFrmMovNotaFiscalNFCe::mostraOcorrencias()
-{
-    REOcorrencia->setPlainText(m_rules->Ocorrencias().join(QLatin1Char('\n')));
-    if (m_rules->Ocorrencias().isEmpty())
-        return;
-    PagNota->setTabVisible(1, true);
-    PagNota->setCurrentWidget(TabOcorrencia);
-    REOcorrencia->setFocus();
+    acrescentaOcorrencia(*m_rules, linha);
 }
 
 void TFrmMovNotaFiscalNFCe::FormShow()
 {
     TFrmlibFormZelto::FormShow();
-    PagNota->setCurrentWidget(TabNota);
-    DBGNFe->setFocus();
-    const bool erro = m_rules->Origem() == QLatin1String("99");
-    PnlBotao->setVisible(!erro);
-    PagNota->setTabVisible(0, !erro);
-    mostraOcorrencias();
-    DSNotaStateChange();
-    if (!m_mostrado) {
-        m_mostrado = true;
-        Timer1->start();
-    }
+    mostraTelaNotas(*m_rules);
 }
 
 void TFrmMovNotaFiscalNFCe::DSNotaStateChange()
 {
-    if (m_tagGrava != 8)
-        return;
-    const TClientDataSet &cds = m_rules->CDSNota();
-    BtnGrava->setEnabled(cds.Active() && cds.State() == dsBrowse && !cds.IsEmpty() && !ocorrenciasVisiveis());
+    habilitaGrava(m_rules->CDSNota());
 }
 
 void TFrmMovNotaFiscalNFCe::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F9) {
-        if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
-            BtnGrava->setFocus();
-            BtnGravaClick();
-        }
-        return;
-    }
-    TFrmlibFormZelto::FormKeyDown(event);
+    if (!teclaGrava(event, [this] { BtnGravaClick(); }))
+        TFrmlibFormZelto::FormKeyDown(event);
 }
 
 bool TFrmMovNotaFiscalNFCe::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == REOcorrencia && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return TFrmlibFormZelto::eventFilter(watched, event);
+    return escapeFecha(watched, event, this) || TFrmlibFormZelto::eventFilter(watched, event);
 }
 
 void TFrmMovNotaFiscalNFCe::BtnCancelaClick() { reject(); }
 
 void TFrmMovNotaFiscalNFCe::DBGNFeCellClick(const QModelIndex &index)
 {
-    if (index.column() != m_colunaSelecao || m_tagGrava != 8)
-        return;
-    m_rules->CDSNota().SetRecNo(index.row() + 1);
-    m_rules->AlternaSelecao();
+    celulaClicada(*m_rules, index);
 }
 
 void TFrmMovNotaFiscalNFCe::DBGNFeTitleClick(int secao)
 {
-    if (secao != m_colunaSelecao || m_tagGrava != 8)
-        return;
-    DBGNFe->setUpdatesEnabled(false);
-    m_rules->MarcaTodos(DBGNFe->Tag() == 1);
-    DBGNFe->setUpdatesEnabled(true);
-    DBGNFe->SetTag(DBGNFe->Tag() == 0 ? 1 : 0);
-    QList<TColumn> colunas = DBGNFe->Columns();
-    colunas.first().Title = DBGNFe->Tag() == 1 ? QStringLiteral("S") : QStringLiteral("D");
-    DBGNFe->SetColumns(colunas);
+    tituloClicado(*m_rules, secao);
 }
 
 void TFrmMovNotaFiscalNFCe::LblConexaoTexto(const QString &texto)
 {
-    LblConexao->setText(texto);
-    LblConexao->repaint();
-    if (!m_rules->XmlNFe().isEmpty() && MmXML->toPlainText() != m_rules->XmlNFe())
-        MmXML->setPlainText(m_rules->XmlNFe());
+    mostraStatus(*m_rules, texto);
 }
 
 void TFrmMovNotaFiscalNFCe::BtnGravaClick()
@@ -182,7 +131,7 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
     }
     m_tagGrava = 8;
     BtnGrava->setEnabled(true);
-    mostraOcorrencias();
+    mostraOcorrencias(*m_rules);
     LblConexao->hide();
     if (fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {
         DSNotaStateChange();

@@ -37,14 +37,9 @@ private slots:
 
 private:
     void FormCreate();
-    void mostraOcorrencias();
     void configuraGrade();
-    bool ocorrenciasVisiveis() const;
 
     std::unique_ptr<TMovNotaFiscalNFCeRules> m_rules;
-    int m_colunaSelecao = 0;
-    int m_tagGrava = 8;   // 99 while a run is going on
-    bool m_mostrado = false;
 };
 
 class TFrmDM;

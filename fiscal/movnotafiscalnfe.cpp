@@ -68,69 +68,29 @@ void TFrmMovNotaFiscalNFe::configuraGrade()
 
 void TFrmMovNotaFiscalNFe::AdicionaOcorrencia(const QString &linha)
 {
-    m_rules->AdicionaOcorrencia(linha);
-    REOcorrencia->append(linha);
-}
-
-bool TFrmMovNotaFiscalNFe::ocorrenciasVisiveis() const
-{
-    return PagNota->isTabVisible(1);
-}
-
-void TFrmMovNotaFiscalNFe::mostraOcorrencias()
-{
-    REOcorrencia->setPlainText(m_rules->Ocorrencias().join(QLatin1Char('\n')));
-    if (m_rules->Ocorrencias().isEmpty())
-        return;
-    PagNota->setTabVisible(1, true);
-    PagNota->setCurrentWidget(TabOcorrencia);
-    REOcorrencia->setFocus();
+    acrescentaOcorrencia(*m_rules, linha);
 }
 
 void TFrmMovNotaFiscalNFe::FormShow()
 {
     TFrmlibFormZelto::FormShow();
-    PagNota->setCurrentWidget(TabNota);
-    DBGNFe->setFocus();
-    const bool erro = m_rules->Origem() == QLatin1String("99");
-    PnlBotao->setVisible(!erro);
-    PagNota->setTabVisible(0, !erro);
-    mostraOcorrencias();
-    DSNotaStateChange();
-    if (!m_mostrado) {
-        m_mostrado = true;
-        Timer1->start();
-    }
+    mostraTelaNotas(*m_rules);
 }
 
 void TFrmMovNotaFiscalNFe::DSNotaStateChange()
 {
-    if (m_tagGrava != 8)
-        return;
-    const TClientDataSet &cds = m_rules->CDSNota();
-    BtnGrava->setEnabled(cds.Active() && cds.State() == dsBrowse && !cds.IsEmpty() && !ocorrenciasVisiveis());
+    habilitaGrava(m_rules->CDSNota());
 }
 
 void TFrmMovNotaFiscalNFe::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F9) {
-        if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
-            BtnGrava->setFocus();
-            BtnGravaClick();
-        }
-        return;
-    }
-    TFrmlibFormZelto::FormKeyDown(event);
+    if (!teclaGrava(event, [this] { BtnGravaClick(); }))
+        TFrmlibFormZelto::FormKeyDown(event);
 }
 
 bool TFrmMovNotaFiscalNFe::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == REOcorrencia && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return TFrmlibFormZelto::eventFilter(watched, event);
+    return escapeFecha(watched, event, this) || TFrmlibFormZelto::eventFilter(watched, event);
 }
 
 void TFrmMovNotaFiscalNFe::BtnCancelaClick()
@@ -140,31 +100,17 @@ void TFrmMovNotaFiscalNFe::BtnCancelaClick()
 
 void TFrmMovNotaFiscalNFe::DBGNFeCellClick(const QModelIndex &index)
 {
-    if (index.column() != m_colunaSelecao || m_tagGrava != 8)
-        return;
-    m_rules->CDSNota().SetRecNo(index.row() + 1);
-    m_rules->AlternaSelecao();
+    celulaClicada(*m_rules, index);
 }
 
 void TFrmMovNotaFiscalNFe::DBGNFeTitleClick(int secao)
 {
-    if (secao != m_colunaSelecao || m_tagGrava != 8)
-        return;
-    DBGNFe->setUpdatesEnabled(false);
-    m_rules->MarcaTodos(DBGNFe->Tag() == 1);
-    DBGNFe->setUpdatesEnabled(true);
-    DBGNFe->SetTag(DBGNFe->Tag() == 0 ? 1 : 0);
-    QList<TColumn> colunas = DBGNFe->Columns();
-    colunas.first().Title = DBGNFe->Tag() == 1 ? QStringLiteral("S") : QStringLiteral("D");
-    DBGNFe->SetColumns(colunas);
+    tituloClicado(*m_rules, secao);
 }
 
 void TFrmMovNotaFiscalNFe::LblConexaoTexto(const QString &texto)
 {
-    LblConexao->setText(texto);
-    LblConexao->repaint();
-    if (!m_rules->XmlNFe().isEmpty() && MmXML->toPlainText() != m_rules->XmlNFe())
-        MmXML->setPlainText(m_rules->XmlNFe());
+    mostraStatus(*m_rules, texto);
 }
 
 void TFrmMovNotaFiscalNFe::BtnGravaClick()
@@ -197,7 +143,7 @@ void TFrmMovNotaFiscalNFe::BtnGravaClick()
     }
     m_tagGrava = 8;
     BtnGrava->setEnabled(true);
-    mostraOcorrencias();
+    mostraOcorrencias(*m_rules);
     LblConexao->hide();
     if (PagNota->currentWidget() == TabNota)
         DBGNFe->setFocus();
