@@ -43,22 +43,7 @@ TFrmMovNotaFiscalNFCe::~TFrmMovNotaFiscalNFCe() = default;
 
 void TFrmMovNotaFiscalNFCe::FormCreate()
 {
-    if (m_rules->Origem() == QLatin1String("99"))
-        return;
-    setWindowTitle(m_rules->Titulo());
-    try {
-        m_rules->AbreLista();
-    } catch (...) {
-        Messages::caughtError(QStringLiteral("Erro: \n"));
-    }
-    configuraGrade();
-    REOcorrencia->clear();
-    PagNota->setTabVisible(1, false);
-}
-
-void TFrmMovNotaFiscalNFCe::configuraGrade()
-{
-    configuraGradeNotas(m_rules->CDSNota(), m_rules->ProtocoloVisivel(), m_rules->DestacaLinhaAtual());
+    carregaNotas(*m_rules, this);
 }
 
 void TFrmMovNotaFiscalNFCe::AdicionaOcorrencia(const QString &linha)

@@ -37,7 +37,6 @@ private slots:
 
 private:
     void FormCreate();
-    void configuraGrade();
 
     std::unique_ptr<TMovNotaFiscalNFCeRules> m_rules;
 };

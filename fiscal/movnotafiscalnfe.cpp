@@ -48,22 +48,7 @@ void TFrmMovNotaFiscalNFe::FormCreate()
 {
     const int layout = Propriedades(m_rules->Propriedade()).inteiro(QStringLiteral("PRS_ADAN"));
     CbEmissaoDanfe->setCurrentIndex(layout >= 1 && layout <= 5 ? layout - 1 : 0);
-    if (m_rules->Origem() == QLatin1String("99"))
-        return;
-    setWindowTitle(m_rules->Titulo());
-    try {
-        m_rules->AbreLista();
-    } catch (...) {
-        Messages::caughtError(QStringLiteral("Erro: \n"));
-    }
-    configuraGrade();
-    REOcorrencia->clear();
-    PagNota->setTabVisible(1, false);
-}
-
-void TFrmMovNotaFiscalNFe::configuraGrade()
-{
-    configuraGradeNotas(m_rules->CDSNota(), m_rules->ProtocoloVisivel(), m_rules->DestacaLinhaAtual());
+    carregaNotas(*m_rules, this);
 }
 
 void TFrmMovNotaFiscalNFe::AdicionaOcorrencia(const QString &linha)

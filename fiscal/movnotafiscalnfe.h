@@ -39,7 +39,6 @@ private slots:
 
 private:
     void FormCreate();
-    void configuraGrade();
 
     std::unique_ptr<TMovNotaFiscalNFeConsole> m_rules;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <core/clientdataset.h>
+#include <core/messages.h>
 #include <framework/dbgrid.h>
 
 #include <QtCore/QTimer>
@@ -40,6 +41,23 @@ protected:
     bool m_mostrado = false;
 
     bool ocorrenciasVisiveis() const { return PagNota->isTabVisible(1); }
+
+    // The list of the origin's notes opened into the grid under the console's title; nothing for
+    // the pre-issue findings (origin "99"). A list that cannot open is told and leaves the grid empty.
+    template<class Regras> void carregaNotas(Regras &regras, QWidget *dono)
+    {
+        if (regras.Origem() == QLatin1String("99"))
+            return;
+        dono->setWindowTitle(regras.Titulo());
+        try {
+            regras.AbreLista();
+        } catch (...) {
+            Messages::caughtError(QStringLiteral("Erro: \n"));
+        }
+        configuraGradeNotas(regras.CDSNota(), regras.ProtocoloVisivel(), regras.DestacaLinhaAtual());
+        REOcorrencia->clear();
+        PagNota->setTabVisible(1, false);
+    }
 
     template<class Regras> void acrescentaOcorrencia(Regras &regras, const QString &linha)
     {
