@@ -427,36 +427,15 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     const QString ufEmitente = v("DOF_MUN_EST").trimmed();
     const QDateTime agora = QDateTime::currentDateTime();
     const QString cnf = codigoNumerico(m_db, codigo, v("NFS_CNF").trimmed());
-    campo("versao_A02", QStringLiteral("4.00"));
-    campo("cUF_B02", nfe.R_Cod_Uf_IBGE(ufEmitente));
-    campo("cNF_B03", cnf);
-    if (v("NFS_FIN").trimmed() == QLatin1String("2"))
-        campo("natOp_B04", QStringLiteral("NOTA FISCAL COMPLEMENTAR"));
-    else
-        campo("natOp_B04", limpo(v("OPC_GNO").trimmed() != QLatin1String("C") ? v("OPC_NOM") : v("CFO_NOM"), 60));
-    campo("mod_B06", modelo.modelo);
-    campo("serie_B07", QString::number(inteiro64(SomenteNumeros(v("NFS_SER")))));
-    campo("nNF_B08", v("NFS_NRO"));
+    escreveIdentificacao(destino, n, modelo, nfe.R_Cod_Uf_IBGE(ufEmitente), cnf, camb, m_servicos.versaoPrograma);
     campo("dhEmi_B09", DataHoraXml(agora, ufEmitente));
-    const QString sentido = v("NFS_SEN").trimmed();
-    campo("tpNF_B11", (sentido == QLatin1String("E") || sentido == QLatin1String("F") || sentido == QLatin1String("G"))
-                          ? QStringLiteral("0")
-                          : QStringLiteral("1"));
     campo("idDest_B11a", QStringLiteral("1"));
-    campo("cMunFG_B12", v("DOF_MUN_IBG"));
     campo("tpImp_B21", QStringLiteral("4"));
     campo("tpEmis_B22", cfem == 2 ? QStringLiteral("9") : QStringLiteral("1"));
-    if (cfem == 2) {
-        campo("dhCont_B28", DataHoraXml(agora, ufEmitente));
-        campo("xJust_B29", QStringLiteral("PARADA DO SERVIDOR DA SEFAZ DE ORIGEM"));
-    }
-    campo("cDV_B23", QString());
-    campo("tpAmb_B24", QString::number(camb));
-    campo("finNFe_B25", v("NFS_FIN").trimmed());
+    if (cfem == 2)
+        escreveContingencia(destino, DataHoraXml(agora, ufEmitente));
     campo("indFinal_B25a", QStringLiteral("1"));
     campo("indPres_B25b", QStringLiteral("1"));
-    campo("procEmi_B26", QStringLiteral("0"));
-    campo("verProc_B27", m_servicos.versaoPrograma);
 
     // Issuer.
     MostraStatus(QStringLiteral("---> XML -> Dados do Emitente NFC-e"));
@@ -623,7 +602,6 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
         ds.IncluirItem();
 
         escreveProduto(destino, i, modelo, numero, fin, v("NFS_CFO").trimmed(), homologacao);
-        const QString ncm = SomenteNumeros(t("PRO_CFI")).left(8);
 
         // Origin of the goods, the first digit of the stored situation.
         const QString cstItem = t("NFI_CST").trimmed();
@@ -635,20 +613,7 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
         }
 
         // ICMS by the note's regime and the item's CST or CSOSN.
-        Currency credito;
-        const QString csosn = cstItem.mid(1, 3);
-        if (simples && (csosn == QLatin1String("101") || csosn == QLatin1String("201")))
-            credito = CreditoSimplesNacional(m("NFI_TOT"), m("NFI_VLF"), m("NFI_VLS"), m("NFI_DES"), m("NFI_VLD"),
-                                             m("NFI_ACR"), taxaSimples);
-        Currency icmsSt;
-        const QString cstEscrito = escreveIcms(campo, i, simples, taxaSimples, credito, icmsSt);
-
-        {
-            TransactionGuard leitura(m_db);
-            const QString cest = nfe.LocateCest(leitura.transaction(), ncm, cstEscrito, icmsSt);
-            if (!cest.isEmpty())
-                campo("CEST_I05c", cest);
-        }
+        escreveIcmsItem(destino, m_db, nfe, i, modelo, simples, taxaSimples);
 
         // Tax benefit, or the presumed credit of the fiscal information.
         const QString beneficio = t("TIF_SPU").trimmed();
@@ -673,12 +638,7 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
         if (t("CFO_TIP").trimmed() == QLatin1String("S")) {
             if (!m_servicos.ibpt)
                 throw PdvError(QStringLiteral("Tabela de itens ainda não foi aberta!"));
-            const TributoAproximado tributo = tributoAproximado(m_servicos.ibpt->GetTable(ufEmitente), i);
-            const Currency federal = tributo.federal;
-            const Currency doEstado = tributo.estadual;
-            campo("vTotTrib_M02", valor2(federal + doEstado));
-            tributoFederal += federal;
-            tributoEstadual += doEstado;
+            escreveTributoItem(destino, m_servicos.ibpt->GetTable(ufEmitente), i, tributoFederal, tributoEstadual);
         }
 
         ds.SalvarItem();

@@ -184,20 +184,7 @@ bool TMovNotaFiscalNFeRules::gera()
     const QDate hoje = QDate::currentDate();
     const QDate emissao = n.value(QStringLiteral("NFS_DTE")).toDate();
     const QString cnf = codigoNumerico(m_db, m_codigo, v("NFS_CNF").trimmed());
-    campo("versao_A02", QStringLiteral("4.00"));
-    campo("cUF_B02", nfe.R_Cod_Uf_IBGE(ufEmitente));
-    campo("cNF_B03", cnf);
-    if (fin == QLatin1String("2"))
-        campo("natOp_B04", QStringLiteral("NOTA FISCAL COMPLEMENTAR"));
-    else if (v("OPC_GNO").trimmed() == QLatin1String("C"))
-        campo("natOp_B04", limpo(v("CFO_NOM"), 60));
-    else if (v("OPC_GNO").trimmed() == QLatin1String("N") && !v("NOP_NOM").trimmed().isEmpty())
-        campo("natOp_B04", limpo(v("NOP_NOM"), 60));
-    else
-        campo("natOp_B04", limpo(v("OPC_NOM"), 60));
-    campo("mod_B06", modelo.modelo);
-    campo("serie_B07", QString::number(inteiro64(SomenteNumeros(v("NFS_SER")))));
-    campo("nNF_B08", v("NFS_NRO"));
+    escreveIdentificacao(xml, n, modelo, nfe.R_Cod_Uf_IBGE(ufEmitente), cnf, aamb, m_servicos.versaoPrograma);
     campo("dhEmi_B09", dataHora(nfe, QDateTime(emissao, QTime(0, 0)), ufEmitente));
     const QDate saida = n.value(QStringLiteral("NFS_DTS")).toDate();
     const QString hrs = SomenteNumeros(v("NFS_HRS"));
@@ -210,24 +197,14 @@ bool TMovNotaFiscalNFeRules::gera()
                                                                 : QStringLiteral("3"));
     campo("indFinal_B25a", v("NFS_ICF").trimmed());
     campo("indPres_B25b", fin == QLatin1String("1") ? v("NFS_IPC").trimmed() : QStringLiteral("0"));
-    const QString sentido = v("NFS_SEN").trimmed();
-    campo("tpNF_B11", umDe(sentido, {"E", "F", "G"}) ? QStringLiteral("0") : QStringLiteral("1"));
-    campo("cMunFG_B12", v("DOF_MUN_IBG"));
     static const char *const impressao[] = {"1", "2", "3", "3", "3"};
     if (m_layoutDanfe >= 1 && m_layoutDanfe <= 5)
         campo("tpImp_B21", QLatin1String(impressao[m_layoutDanfe - 1]));
     campo("tpEmis_B22", afen == 2 ? QStringLiteral("4") : QString::number(afen));
-    if (afen == 2) {
-        campo("dhCont_B28", dataHora(nfe, QDateTime::currentDateTime(), ufEmitente));
-        campo("xJust_B29", QStringLiteral("PARADA DO SERVIDOR DA SEFAZ DE ORIGEM"));
-    }
-    campo("cDV_B23", QString());
-    campo("tpAmb_B24", QString::number(aamb));
-    campo("finNFe_B25", fin);
+    if (afen == 2)
+        escreveContingencia(xml, dataHora(nfe, QDateTime::currentDateTime(), ufEmitente));
     if (hoje >= QDate(2021, 9, 1) && fin == QLatin1String("1") && umDe(v("NFS_IPC").trimmed(), {"2", "3", "4", "9"}))
         campo("indIntermed_B25c", v("NFS_IMK").trimmed());
-    campo("procEmi_B26", QStringLiteral("0"));
-    campo("verProc_B27", m_servicos.versaoPrograma);
 
     // Referenced documents.
     {
@@ -324,7 +301,6 @@ bool TMovNotaFiscalNFeRules::gera()
         item5405 = item5405 || cfop5405;
 
         escreveProduto(xml, i, modelo, numero, fin, cfop, false);
-        const QString ncm = SomenteNumeros(t("PRO_CFI")).left(8);
         QString adicional = t("NFI_IAD");
         adicional.replace(QLatin1Char('\r'), QLatin1Char('|')).remove(QLatin1Char('\n'));
         const QString cstItem = t("NFI_CST").trimmed();
@@ -336,13 +312,7 @@ bool TMovNotaFiscalNFeRules::gera()
         campo("infAdProd_V01", adicional);
 
         // ICMS, with the Simples credit where the situation carries it.
-        const QString csosn = cstItem.mid(1, 3);
-        Currency credito;
-        if (simples && umDe(csosn, {"101", "201", "900"}))
-            credito = CreditoSimplesNacional(m("NFI_TOT"), m("NFI_VLF"), m("NFI_VLS"), m("NFI_DES"), m("NFI_VLD"),
-                                             m("NFI_ACR"), taxaSimples);
-        Currency icmsSt;
-        const QString codigo = escreveIcms(campo, i, simples, taxaSimples, credito, icmsSt);
+        const QString codigo = escreveIcmsItem(xml, m_db, nfe, i, modelo, simples, taxaSimples);
         if (cfop5405 && (codigo == QLatin1String("500") || (!simples && codigo == QLatin1String("60")))) {
             baseSt5405 += m("NFI_BST");
             valorSt5405 += m("NFI_SVS");
@@ -359,13 +329,6 @@ bool TMovNotaFiscalNFeRules::gera()
             && ufEmitente == QLatin1String("PR") && v("CLI_ICM").trimmed() == QLatin1String("S")
             && ufCliente == QLatin1String("PR") && m("NFI_IDP").roundTo(2) == Currency::fromDouble(33.33))
             diferimentoPr = true;
-        {
-            TransactionGuard leitura(m_db);
-            const QString cest = nfe.LocateCest(leitura.transaction(), ncm, codigo, icmsSt);
-            if (!cest.isEmpty())
-                campo("CEST_I05c", cest);
-        }
-
         // Interstate sale to a final consumer.
         if (m("NFI_PPAR") > Currency()) {
             campo("vBCUFDest_NA03", valor2(m("NFI_VBCD")));
@@ -386,10 +349,7 @@ bool TMovNotaFiscalNFeRules::gera()
             if (!m_servicos.ibpt)
                 throw PdvError(QStringLiteral("Tabela de itens ainda não foi aberta!"));
             tabela = &m_servicos.ibpt->GetTable(ufEmitente);
-            const TributoAproximado tributo = tributoAproximado(*tabela, i);
-            campo("vTotTrib_M02", valor2(tributo.federal + tributo.estadual));
-            tributoFederal += tributo.federal;
-            tributoEstadual += tributo.estadual;
+            escreveTributoItem(xml, *tabela, i, tributoFederal, tributoEstadual);
         }
         if (dinheiro("NFS_TID") > Currency()) {
             campo("pDevol_UA02", valor2(m("NFI_IPP")));

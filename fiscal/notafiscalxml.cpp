@@ -1,6 +1,8 @@
 #include "notafiscalxml.h"
 
 #include "movnotafiscal_rules.h"
+#include "nfe.h"
+#include "nfe_geranota.h"
 #include "notafiscalxml_p.h"
 
 #include <cloud/zeltonuvemapi.h>
@@ -32,6 +34,7 @@ ModeloNota ModeloNota::nfe()
     m.inscricaoSubstituto = true;
     m.partilhaInterestadual = true;
     m.ipiDevolvido = true;
+    m.creditoSimples900 = true;
     return m;
 }
 
@@ -58,6 +61,45 @@ QString codigoNumerico(FbDatabase &db, int codigoNota, const QString &armazenado
     st.execute();
     guarda.commit();
     return cnf;
+}
+
+void escreveIdentificacao(NotaXmlDestino &d, const QVariantMap &n, const ModeloNota &m, const QString &cUF,
+                          const QString &cnf, int ambiente, const QString &versaoPrograma)
+{
+    const auto v = [&n](const char *c) { return textoDe(n, c); };
+    const QString fin = v("NFS_FIN").trimmed();
+    const QString grupo = v("OPC_GNO").trimmed();
+    d.campo("versao_A02", QStringLiteral("4.00"));
+    d.campo("cUF_B02", cUF);
+    d.campo("cNF_B03", cnf);
+    if (fin == QLatin1String("2"))
+        d.campo("natOp_B04", QStringLiteral("NOTA FISCAL COMPLEMENTAR"));
+    else if (grupo == QLatin1String("C"))
+        d.campo("natOp_B04", limpo(v("CFO_NOM"), 60));
+    else if (grupo == QLatin1String("N") && !v("NOP_NOM").trimmed().isEmpty())
+        d.campo("natOp_B04", limpo(v("NOP_NOM"), 60));
+    else
+        d.campo("natOp_B04", limpo(v("OPC_NOM"), 60));
+    d.campo("mod_B06", m.modelo);
+    d.campo("serie_B07", QString::number(inteiro64(SomenteNumeros(v("NFS_SER")))));
+    d.campo("nNF_B08", v("NFS_NRO"));
+    const QString sentido = v("NFS_SEN").trimmed();
+    d.campo("tpNF_B11",
+            (sentido == QLatin1String("E") || sentido == QLatin1String("F") || sentido == QLatin1String("G"))
+                ? QStringLiteral("0")
+                : QStringLiteral("1"));
+    d.campo("cMunFG_B12", v("DOF_MUN_IBG"));
+    d.campo("cDV_B23", QString());
+    d.campo("tpAmb_B24", QString::number(ambiente));
+    d.campo("finNFe_B25", fin);
+    d.campo("procEmi_B26", QStringLiteral("0"));
+    d.campo("verProc_B27", versaoPrograma);
+}
+
+void escreveContingencia(NotaXmlDestino &d, const QString &dataHora)
+{
+    d.campo("dhCont_B28", dataHora);
+    d.campo("xJust_B29", QStringLiteral("PARADA DO SERVIDOR DA SEFAZ DE ORIGEM"));
 }
 
 void escreveEmitente(NotaXmlDestino &d, const QVariantMap &n, const ModeloNota &m)
@@ -147,6 +189,37 @@ void escreveProduto(NotaXmlDestino &d, const QVariantMap &i, const ModeloNota &m
     if (v("NFI_VLD") + v("NFI_ACR") > Currency())
         d.campo("vOutro_I17a", valor2(v("NFI_VLD") + v("NFI_ACR")));
     d.campo("indTot_I17b", QStringLiteral("1"));
+}
+
+QString escreveIcmsItem(NotaXmlDestino &d, FbDatabase &db, const TNFe &nfe, const QVariantMap &i, const ModeloNota &m,
+                        bool simples, Currency taxaSimples)
+{
+    const auto v = [&i](const char *c) { return valorDe(i, c); };
+    const auto campo = [&d](const char *nome, const QString &valor) { d.campo(nome, valor); };
+    const QString csosn = textoDe(i, "NFI_CST").trimmed().mid(1, 3);
+    Currency credito;
+    if (simples
+        && (csosn == QLatin1String("101") || csosn == QLatin1String("201")
+            || (m.creditoSimples900 && csosn == QLatin1String("900"))))
+        credito = CreditoSimplesNacional(v("NFI_TOT"), v("NFI_VLF"), v("NFI_VLS"), v("NFI_DES"), v("NFI_VLD"),
+                                         v("NFI_ACR"), taxaSimples);
+    Currency icmsSt;
+    const QString codigo = escreveIcms(campo, i, simples, taxaSimples, credito, icmsSt);
+    TransactionGuard leitura(db);
+    const QString cest =
+        nfe.LocateCest(leitura.transaction(), SomenteNumeros(textoDe(i, "PRO_CFI")).left(8), codigo, icmsSt);
+    if (!cest.isEmpty())
+        d.campo("CEST_I05c", cest);
+    return codigo;
+}
+
+void escreveTributoItem(NotaXmlDestino &d, TPdvIBPTax &tabela, const QVariantMap &i, Currency &federal,
+                        Currency &estadual)
+{
+    const TributoAproximado tributo = tributoAproximado(tabela, i);
+    d.campo("vTotTrib_M02", valor2(tributo.federal + tributo.estadual));
+    federal += tributo.federal;
+    estadual += tributo.estadual;
 }
 
 void escreveIpi(NotaXmlDestino &d, const QVariantMap &i)

@@ -12,6 +12,8 @@
 #include <QtCore/QVariantMap>
 
 class FbDatabase;
+class TNFe;
+class TPdvIBPTax;
 
 namespace notafiscalxml {
 
@@ -35,6 +37,7 @@ struct ModeloNota {
     bool integracaoPix = false; // a PIX payment tells its integration
     bool unidadeLimpa = false; // the item's units cleaned as the item's texts are
     bool descricaoHomologacao = false; // the first item's description in homologation says so
+    bool creditoSimples900 = false; // CSOSN 900 carries the Simples credit
 
     static ModeloNota nfe();
     static ModeloNota nfce();
@@ -44,6 +47,16 @@ struct ModeloNota {
 // its own, so a later build of the note gives the same access key. Never 0: a stored 0 reads as
 // "no code".
 QString codigoNumerico(FbDatabase &db, int codigoNota, const QString &armazenado);
+
+// The identification both models write alike (B02 to B27 but the dates, destination, print,
+// emission form and presence): the layout's version, the state's code `cUF`, the numeric code,
+// the nature of the operation (a complementary note's, the CFOP's for a commercial operation of
+// group C, the nature's for group N when it has one, else the operation's name), model, series,
+// number, direction, municipality, environment, purpose and the program's version.
+void escreveIdentificacao(NotaXmlDestino &d, const QVariantMap &n, const ModeloNota &m, const QString &cUF,
+                          const QString &cnf, int ambiente, const QString &versaoPrograma);
+// A note issued in contingency: when it went into it and why.
+void escreveContingencia(NotaXmlDestino &d, const QString &dataHora);
 
 // The issuer (C02 to C21) from the note's DOF_ columns, its municipality (DOF_MUN_*) and NFS_REG;
 // the NF-e's IEST from FST_INE.
@@ -59,6 +72,16 @@ void escrevePaisDestinatario(NotaXmlDestino &d, FbDatabase &db, const QVariantMa
 // item's description.
 void escreveProduto(NotaXmlDestino &d, const QVariantMap &i, const ModeloNota &m, int numero, const QString &fin,
                     const QString &cfopNota, bool homologacao);
+
+// An item's ICMS group by the note's regime, with the Simples credit of `taxaSimples` where the
+// situation carries it, then its CEST by NCM, situation and ST. Answers the situation written
+// (empty: no group).
+QString escreveIcmsItem(NotaXmlDestino &d, FbDatabase &db, const TNFe &nfe, const QVariantMap &i, const ModeloNota &m,
+                        bool simples, Currency taxaSimples);
+
+// A sale item's approximate tax by the issuer state's table, added to the note's.
+void escreveTributoItem(NotaXmlDestino &d, TPdvIBPTax &tabela, const QVariantMap &i, Currency &federal,
+                        Currency &estadual);
 
 // An item's IPI group: the taxed situations carry base, rate and value.
 void escreveIpi(NotaXmlDestino &d, const QVariantMap &i);
