@@ -21,8 +21,8 @@
 TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
                                              const NfceConsoleServicos &servicos, const QString &Origem,
                                              const QString &Codigo, bool EPEC)
-    : TFrmlibFormZelto(owner),
-      m_rules(std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+    : TelaConsoleNota(owner,
+                      std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
 {
     setObjectName(QStringLiteral("FrmMovNotaFiscalNFCe"));
     setWindowTitle(QStringLiteral("Geração e Impressão da NFC-e"));
@@ -44,50 +44,6 @@ TFrmMovNotaFiscalNFCe::~TFrmMovNotaFiscalNFCe() = default;
 void TFrmMovNotaFiscalNFCe::FormCreate()
 {
     carregaNotas(*m_rules, this);
-}
-
-void TFrmMovNotaFiscalNFCe::AdicionaOcorrencia(const QString &linha)
-{
-    acrescentaOcorrencia(*m_rules, linha);
-}
-
-void TFrmMovNotaFiscalNFCe::FormShow()
-{
-    TFrmlibFormZelto::FormShow();
-    mostraTelaNotas(*m_rules);
-}
-
-void TFrmMovNotaFiscalNFCe::DSNotaStateChange()
-{
-    habilitaGrava(m_rules->CDSNota());
-}
-
-void TFrmMovNotaFiscalNFCe::FormKeyDown(QKeyEvent *event)
-{
-    if (!teclaGrava(event, [this] { BtnGravaClick(); }))
-        TFrmlibFormZelto::FormKeyDown(event);
-}
-
-bool TFrmMovNotaFiscalNFCe::eventFilter(QObject *watched, QEvent *event)
-{
-    return escapeFecha(watched, event, this) || TFrmlibFormZelto::eventFilter(watched, event);
-}
-
-void TFrmMovNotaFiscalNFCe::BtnCancelaClick() { reject(); }
-
-void TFrmMovNotaFiscalNFCe::DBGNFeCellClick(const QModelIndex &index)
-{
-    celulaClicada(*m_rules, index);
-}
-
-void TFrmMovNotaFiscalNFCe::DBGNFeTitleClick(int secao)
-{
-    tituloClicado(*m_rules, secao);
-}
-
-void TFrmMovNotaFiscalNFCe::LblConexaoTexto(const QString &texto)
-{
-    mostraStatus(*m_rules, texto);
 }
 
 void TFrmMovNotaFiscalNFCe::BtnGravaClick()

@@ -20,8 +20,8 @@
 TFrmMovNotaFiscalNFe::TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
                                            const NfeConsoleServicos &servicos, const QString &Origem,
                                            const QString &Codigo, bool EPEC)
-    : TFrmlibFormZelto(owner),
-      m_rules(std::make_unique<TMovNotaFiscalNFeConsole>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+    : TelaConsoleNota(owner,
+                      std::make_unique<TMovNotaFiscalNFeConsole>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
 {
     setObjectName(QStringLiteral("FrmMovNotaFiscalNFe"));
     setWindowTitle(QStringLiteral("Geração e Impressão da NF-e"));
@@ -49,53 +49,6 @@ void TFrmMovNotaFiscalNFe::FormCreate()
     const int layout = Propriedades(m_rules->Propriedade()).inteiro(QStringLiteral("PRS_ADAN"));
     CbEmissaoDanfe->setCurrentIndex(layout >= 1 && layout <= 5 ? layout - 1 : 0);
     carregaNotas(*m_rules, this);
-}
-
-void TFrmMovNotaFiscalNFe::AdicionaOcorrencia(const QString &linha)
-{
-    acrescentaOcorrencia(*m_rules, linha);
-}
-
-void TFrmMovNotaFiscalNFe::FormShow()
-{
-    TFrmlibFormZelto::FormShow();
-    mostraTelaNotas(*m_rules);
-}
-
-void TFrmMovNotaFiscalNFe::DSNotaStateChange()
-{
-    habilitaGrava(m_rules->CDSNota());
-}
-
-void TFrmMovNotaFiscalNFe::FormKeyDown(QKeyEvent *event)
-{
-    if (!teclaGrava(event, [this] { BtnGravaClick(); }))
-        TFrmlibFormZelto::FormKeyDown(event);
-}
-
-bool TFrmMovNotaFiscalNFe::eventFilter(QObject *watched, QEvent *event)
-{
-    return escapeFecha(watched, event, this) || TFrmlibFormZelto::eventFilter(watched, event);
-}
-
-void TFrmMovNotaFiscalNFe::BtnCancelaClick()
-{
-    reject();
-}
-
-void TFrmMovNotaFiscalNFe::DBGNFeCellClick(const QModelIndex &index)
-{
-    celulaClicada(*m_rules, index);
-}
-
-void TFrmMovNotaFiscalNFe::DBGNFeTitleClick(int secao)
-{
-    tituloClicado(*m_rules, secao);
-}
-
-void TFrmMovNotaFiscalNFe::LblConexaoTexto(const QString &texto)
-{
-    mostraStatus(*m_rules, texto);
 }
 
 void TFrmMovNotaFiscalNFe::BtnGravaClick()

@@ -8,6 +8,7 @@
 #include <core/clientdataset.h>
 #include <core/messages.h>
 #include <framework/dbgrid.h>
+#include <widgets/libformzelto.h>
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -19,6 +20,8 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
+
+#include <memory>
 
 class TelaEmissaoNota {
 public:
@@ -254,4 +257,44 @@ protected:
         DBGNFe->SetSelecao(QStringLiteral("SELECAO"), 1);
         DBGNFe->SetDestacaLinhaAtual(destacaLinha);
     }
+};
+
+// The two consoles' screens over their rules (TMovNotaFiscalNFCeRules, TMovNotaFiscalNFeConsole):
+// the show, F9 and Escape, the selection's clicks, the grava button's state, the status line and
+// the pre-issue check's lines, alike. The screen runs its notes on F9 (BtnGravaClick).
+template<class Regras> class TelaConsoleNota : public TFrmlibFormZelto, public TelaEmissaoNota {
+public:
+    Regras &rules() { return *m_rules; }
+    // The pre-issue check adds its lines here before the console is shown.
+    void AdicionaOcorrencia(const QString &linha) { acrescentaOcorrencia(*m_rules, linha); }
+
+protected:
+    TelaConsoleNota(QWidget *owner, std::unique_ptr<Regras> regras)
+        : TFrmlibFormZelto(owner), m_rules(std::move(regras))
+    {
+    }
+
+    virtual void BtnGravaClick() = 0;
+
+    void FormShow() override
+    {
+        TFrmlibFormZelto::FormShow();
+        mostraTelaNotas(*m_rules);
+    }
+    void FormKeyDown(QKeyEvent *event) override
+    {
+        if (!teclaGrava(event, [this] { BtnGravaClick(); }))
+            TFrmlibFormZelto::FormKeyDown(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return escapeFecha(watched, event, this) || TFrmlibFormZelto::eventFilter(watched, event);
+    }
+    void BtnCancelaClick() { reject(); }
+    void DBGNFeCellClick(const QModelIndex &index) { celulaClicada(*m_rules, index); }
+    void DBGNFeTitleClick(int secao) { tituloClicado(*m_rules, secao); }
+    void DSNotaStateChange() { habilitaGrava(m_rules->CDSNota()); }
+    void LblConexaoTexto(const QString &texto) { mostraStatus(*m_rules, texto); }
+
+    std::unique_ptr<Regras> m_rules;
 };
