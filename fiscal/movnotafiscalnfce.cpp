@@ -28,13 +28,9 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
     setWindowTitle(QStringLiteral("Geração e Impressão da NFC-e"));
     montaTela(this, this);
 
-    connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnGravaClick);
     connect(BtnPreveDanfe, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick);
-    connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnCancelaClick);
-    connect(DBGNFe, &QTableView::clicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeCellClick);
-    connect(DBGNFe, &TDBGrid::titleClicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeTitleClick);
+    ligaTela();
     connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFCe::Timer1Timer);
-    connect(m_rules.get(), &TMovNotaFiscalNFCeRules::statusChanged, this, &TFrmMovNotaFiscalNFCe::LblConexaoTexto);
 
     FormCreate();
 }

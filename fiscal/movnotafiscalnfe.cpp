@@ -32,12 +32,8 @@ TFrmMovNotaFiscalNFe::TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, 
          QStringLiteral("4-Retrato simplificado etiqueta"), QStringLiteral("5-Retrato simplificado 80mm")});
     montaTela(this, this, {new QLabel(QStringLiteral("DANFE")), CbEmissaoDanfe});
 
-    connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFe::BtnGravaClick);
-    connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFe::BtnCancelaClick);
-    connect(DBGNFe, &QTableView::clicked, this, &TFrmMovNotaFiscalNFe::DBGNFeCellClick);
-    connect(DBGNFe, &TDBGrid::titleClicked, this, &TFrmMovNotaFiscalNFe::DBGNFeTitleClick);
+    ligaTela();
     connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFe::Timer1Timer);
-    connect(m_rules.get(), &TMovNotaFiscalNFeConsole::statusChanged, this, &TFrmMovNotaFiscalNFe::LblConexaoTexto);
 
     FormCreate();
 }

@@ -276,6 +276,16 @@ protected:
 
     virtual void BtnGravaClick() = 0;
 
+    // The buttons, the grid's clicks and the rules' status on this screen, once montaTela built them.
+    void ligaTela()
+    {
+        connect(BtnGrava, &QPushButton::clicked, this, [this] { BtnGravaClick(); });
+        connect(BtnCancela, &QPushButton::clicked, this, &TelaConsoleNota::BtnCancelaClick);
+        connect(DBGNFe, &QTableView::clicked, this, &TelaConsoleNota::DBGNFeCellClick);
+        connect(DBGNFe, &TDBGrid::titleClicked, this, &TelaConsoleNota::DBGNFeTitleClick);
+        connect(m_rules.get(), &Regras::statusChanged, this, &TelaConsoleNota::LblConexaoTexto);
+    }
+
     void FormShow() override
     {
         TFrmlibFormZelto::FormShow();
