@@ -96,6 +96,30 @@ QString cashKindShortName(int kind)
     return cashKindName(kind);
 }
 
+QString cashKindSummaryName(int kind)
+{
+    static const KindName proprios[] = {{9, "Entrada transferência"},
+                                        {10, "Saída transferência"},
+                                        {11, "Outras entradas"},
+                                        {12, "Outras saídas"},
+                                        {16, "Devolução"},
+                                        {30, "Receber cloud"},
+                                        {33, "Estorno receber títulos on-line"},
+                                        {34, "Reparcelamento"},
+                                        {35, "Estorno reparcelamento"},
+                                        {36, "Compra"},
+                                        {37, "Adiantamento de cliente"},
+                                        {38, "Estorno adiantamento de cliente"},
+                                        {39, "Devolução adiantamento de cliente"},
+                                        {40, "Estorno devolução adiantamento cliente"},
+                                        {41, "Manutenção de título pagar"},
+                                        {99, "Fechamento (RETIRADA)"}};
+    for (const KindName &p : proprios)
+        if (p.kind == kind)
+            return QString::fromUtf8(p.name);
+    return cashKindName(kind);
+}
+
 QString cashKindRollLabel(int kind, CashStatementRoll layout)
 {
     struct Rotulo {

@@ -41,6 +41,10 @@ QList<int> cashKinds();
 // The short name the cash statements' summaries give a kind ("Vendas", "Estorno de movtos",
 // "Fechamento (RETIRADA)"), also for the shop's other kinds 34, 35 and 41; empty for an unknown one.
 QString cashKindShortName(int kind);
+// The label the cash statement's summary prints for a kind ("Entrada transferência", "Receber
+// cloud", "Fechamento (RETIRADA)"), also for the shop's other kinds 34 to 41; the kind's name
+// where the summary has no label of its own; empty for an unknown kind.
+QString cashKindSummaryName(int kind);
 // The roll printers' cash statement layouts, each with its own kind labels.
 enum class CashStatementRoll { Bobina, Bematech, Daruma, Epson };
 // A kind's label in a roll layout, at the layout's width with its trailing blanks (Bematech 15,

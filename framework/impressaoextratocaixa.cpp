@@ -2,6 +2,7 @@
 
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <core/movimentocaixa.h>
 #include <core/reportengine.h>
 #include <framework/impressao.h>
 
@@ -15,52 +16,6 @@ namespace {
 struct Rotulo {
     int tipo;
     const char *nome;
-};
-
-// The summary's labels of the movement kinds, as the statement templates print them.
-const Rotulo kRotulosResumo[] = {
-    {1, "Abertura do caixa"},
-    {2, "Recebimento manual"},
-    {3, "Pagamento manual"},
-    {4, "Cheque manual"},
-    {5, "Contas a receber"},
-    {6, "Recebimento crediário"},
-    {7, "Estorno do crediário"},
-    {8, "Venda"},
-    {9, "Entrada transferência"},
-    {10, "Saída transferência"},
-    {11, "Outras entradas"},
-    {12, "Outras saídas"},
-    {13, "Estorno de movimentos"},
-    {14, "Venda cancelada"},
-    {15, "Contas a pagar"},
-    {16, "Devolução"},
-    {17, "Estorno pagar"},
-    {18, "Crédito crediário"},
-    {19, "Estorno crédito crediário"},
-    {20, "Ajuste de caixa"},
-    {21, "Manutenção de título"},
-    {22, "Estorno troca controle pagamento"},
-    {23, "Lançamento de pagar"},
-    {24, "Pagamento comissão guia"},
-    {25, "Estorno pagamento comissão guia"},
-    {26, "Estorno recebimento/pagamento manual"},
-    {27, "Estorno financeiro"},
-    {28, "Estorno recebimento/pagamento fiscal"},
-    {29, "Devolução de compra"},
-    {30, "Receber cloud"},
-    {31, "Ativação/recarga cartão presente"},
-    {32, "Estorno cartão presente"},
-    {33, "Estorno receber títulos on-line"},
-    {34, "Reparcelamento"},
-    {35, "Estorno reparcelamento"},
-    {36, "Compra"},
-    {37, "Adiantamento de cliente"},
-    {38, "Estorno adiantamento de cliente"},
-    {39, "Devolução adiantamento de cliente"},
-    {40, "Estorno devolução adiantamento cliente"},
-    {41, "Manutenção de título pagar"},
-    {99, "Fechamento (RETIRADA)"},
 };
 
 // The other-movements section's own labels.
@@ -104,6 +59,14 @@ QString rotulo(const Rotulo (&tabela)[N], const QString &codigo)
     return QString();
 }
 
+// The summary's label of a kind, as the statement templates print it.
+QString rotuloResumo(const QString &codigo)
+{
+    bool ok = false;
+    const int tipo = codigo.toInt(&ok);
+    return ok ? cashKindSummaryName(tipo) : QString();
+}
+
 // The summary read from the instalments names the renegotiations after the receivables, and has
 // no label for the kinds from 39 on.
 QString rotuloParcelas(const QString &codigo)
@@ -115,7 +78,7 @@ QString rotuloParcelas(const QString &codigo)
         return QStringLiteral("Estorno reparcelamento contas a receber");
     if (tipo >= 39 && tipo <= 41)
         return QString();
-    return rotulo(kRotulosResumo, codigo);
+    return rotuloResumo(codigo);
 }
 
 // Each section's kind label beside its code column.
@@ -597,7 +560,7 @@ ReportData DadosExtratoCaixa(FbDatabase &db, const QString &whereCampos, const P
     if (!colunasCaixa)
         resumo.insert(QStringLiteral("ISC"), prop.texto(QStringLiteral("PRS_ISC")).trimmed());
     rotula(secao("plCaixaResumo", "PRS_IRMC", sqlResumo(colunasCaixa), resumo), "CODIGO", "TIPO",
-           [colunasCaixa](const QString &c) { return colunasCaixa ? rotulo(kRotulosResumo, c) : rotuloParcelas(c); });
+           [colunasCaixa](const QString &c) { return colunasCaixa ? rotuloResumo(c) : rotuloParcelas(c); });
     secao("plCaixaEstoque", "PRS_IMEC", sqlEstoque());
     secao("plCaixaRecebimento", "PRS_IPRC", sqlManuais(2));
     secao("plCaixaPagamento", "PRS_IPRC", sqlManuais(3));

@@ -10,10 +10,11 @@
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <registrations/cadmunicipio.h>
 #include <registrations/camposligados.h>
 #include <registrations/conenderecocep.h>
-#include <registrations/cadmunicipio.h>
 #include <registrations/fiscalcodes.h>
+#include <registrations/fococadastro.h>
 #include <widgets/screenwidgets.h>
 
 #include <QtCore/QDateTime>
@@ -466,28 +467,17 @@ bool TFrmCadGuia::eventFilter(QObject *watched, QEvent *event)
         AbreLista(CadGuiaRules::SQLListaVazia());
         DSCadastroStateChange();
         estadosProprios();
-    } else if (event->type() == QEvent::FocusIn && watched == DBEDocumento) {
-        const bool r = TFrmCadastro::eventFilter(watched, event);
-        DBEDocumento->Refresh();
-        return r;
-    } else if (event->type() == QEvent::FocusOut && !m_procurando) {
-        const bool saida = FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event));
-        const bool r = TFrmCadastro::eventFilter(watched, event);
-        if (saida && editandoGuia(*CDSCadastro)) {
-            if (watched == DBEDocumento)
-                saiDocumento();
-            else if (watched == DBEMunicipio)
-                saiMunicipio();
-            else if (watched == DBERazao && CDSCadastro->State() == dsInsert) {
-                TField *fantasia = CDSCadastro->FieldByName(QStringLiteral("GUI_NMF"));
-                if (fantasia->AsString().trimmed().isEmpty())
-                    fantasia->SetAsString(CDSCadastro->FieldByName(QStringLiteral("GUI_RAZ"))->AsString());
-            }
-        }
-        if (watched == DBEDocumento)
-            DBEDocumento->Refresh();
-        return r;
     }
+    const CamposFocoCadastro campos{DBEDocumento,
+                                    DBEMunicipio,
+                                    DBERazao,
+                                    QStringLiteral("GUI_RAZ"),
+                                    QStringLiteral("GUI_NMF"),
+                                    [this] { saiDocumento(); },
+                                    [this] { saiMunicipio(); }};
+    if (const auto r = roteiaFocoCadastro(watched, event, *CDSCadastro, m_procurando, campos,
+                                          [&] { return TFrmCadastro::eventFilter(watched, event); }))
+        return *r;
     return TFrmCadastro::eventFilter(watched, event);
 }
 

@@ -1,4 +1,5 @@
 #include <registrations/cadparceiro.h>
+#include <registrations/fococadastro.h>
 #include <widgets/screenwidgets.h>
 
 #include <core/clientdataset.h>
@@ -352,29 +353,16 @@ void TFrmCadParceiro::focaDepois(QWidget *w)
 
 bool TFrmCadParceiro::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && watched == DBEInscricao) {
-        const bool r = TFrmCadastro::eventFilter(watched, event);
-        DBEInscricao->Refresh();
-        return r;
-    }
-    if (event->type() == QEvent::FocusOut && !m_procurando) {
-        const bool saida = FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event));
-        const bool r = TFrmCadastro::eventFilter(watched, event);
-        if (saida && editando()) {
-            if (watched == DBEInscricao)
-                saiInscricao();
-            else if (watched == DBEMunicipio)
-                saiMunicipio();
-            else if (watched == DBERazao && CDSCadastro->State() == dsInsert) {
-                TField *fantasia = CDSCadastro->FieldByName(campo("NMF"));
-                if (fantasia->AsString().trimmed().isEmpty())
-                    fantasia->SetAsString(CDSCadastro->FieldByName(campo("RAZ"))->AsString());
-            }
-        }
-        if (watched == DBEInscricao)
-            DBEInscricao->Refresh();
-        return r;
-    }
+    const CamposFocoCadastro campos{DBEInscricao,
+                                    DBEMunicipio,
+                                    DBERazao,
+                                    campo("RAZ"),
+                                    campo("NMF"),
+                                    [this] { saiInscricao(); },
+                                    [this] { saiMunicipio(); }};
+    if (const auto r = roteiaFocoCadastro(watched, event, *CDSCadastro, m_procurando, campos,
+                                          [&] { return TFrmCadastro::eventFilter(watched, event); }))
+        return *r;
     return TFrmCadastro::eventFilter(watched, event);
 }
 

@@ -259,24 +259,9 @@ private:
 };
 
 // The customer identification's dialogs and strip on this screen.
-class TFrmMovVenda::VisaoClienteTela : public TMovVendaCliente::TVisao {
+class TFrmMovVenda::VisaoClienteTela : public VisaoClienteDialogos {
 public:
-    explicit VisaoClienteTela(TFrmMovVenda &tela) : m_tela(tela) {}
-
-    int AvisoCliente(const QString &mensagem, bool liberaVisivel) override
-    {
-        TFrmMovAvisoCliente aviso(&m_tela, mensagem, liberaVisivel);
-        return Messages::execModal(&aviso) == QDialog::Accepted ? aviso.pTipo : 0;
-    }
-    bool LiberaCliente(int &operador, QString &nome) override
-    {
-        TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
-        if (Messages::execModal(&libera) != QDialog::Accepted)
-            return false;
-        operador = libera.Operador();
-        nome = libera.PnlOperador->text();
-        return true;
-    }
+    explicit VisaoClienteTela(TFrmMovVenda &tela) : VisaoClienteDialogos(tela), m_tela(tela) {}
     // The customer's history is whatever the screen's history button opens.
     void MostraHistorico() override { m_tela.BtnHistoricoCliente->click(); }
     void MostraCliente(const QString &rotulo, bool alerta, bool adverte) override

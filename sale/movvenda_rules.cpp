@@ -1,7 +1,8 @@
-#include <sale/movvenda_rules.h>
 #include <sale/camposvenda.h>
 #include <sale/estadoecf.h>
+#include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
+#include <sale/vendadatasets.h>
 
 #include <core/check.h>
 #include <core/databaseerror.h>
@@ -45,14 +46,6 @@ const QList<QPair<int, QString>> &formasPagto()
         {7, QStringLiteral("Boleto")},           {8, QStringLiteral("Depósito")},
         {9, QStringLiteral("Pix")},              {10, QStringLiteral("Cartão TEF")}};
     return formas;
-}
-
-QString dias(const QString &modelo, int n, const QString &junta)
-{
-    QStringList partes;
-    for (int i = 1; i <= n; ++i)
-        partes << modelo.arg(i, 2, 10, QLatin1Char('0'));
-    return partes.join(junta);
 }
 
 } // namespace
@@ -104,91 +97,20 @@ QString TMovVendaRules::NumeroSerie() const
 
 void TMovVendaRules::montaDatasets()
 {
-    FbDatabase &db = m_dm.Conexao();
-    m_cdsCadastro = std::make_unique<TClientDataSet>();
-    m_cdsCadastro->SetName(QStringLiteral("CDSCadastro"));
-    m_dspCadastro = std::make_unique<TDataSetProvider>(db);
-    m_dspCadastro->SetTableName(QStringLiteral("MOVIMENTO"));
-    m_dspCadastro->SetUpdateMode(upWhereKeyOnly);
-    m_cdsCadastro->SetProvider(m_dspCadastro.get());
-
-    m_cdsItens = std::make_unique<TClientDataSet>();
-    m_cdsItens->SetName(QStringLiteral("CDSItens"));
-    m_dspItens = std::make_unique<TDataSetProvider>(
-        db, QStringLiteral("select MOVIMENTOITENS.*, PRODUTO.*, "
-                           "cast(MOI_QTD * MOI_PRU as numeric(14,2)) as SUBTOTAL, "
-                           "cast(case when MOI_SIT = 'C' then -(MOI_QTD * MOI_PRU) else 0 end as numeric(14,2)) "
-                           "as SUBTOTALCANCELADO, "
-                           "cast('N' as char(1)) as RFID, 0 as CONSIGNADO, 0 as PERMITE_DESCONTO, "
-                           "cast(null as numeric(14,2)) as BASE_DESCONTO "
-                           "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
-                           "where MOI_MOV = :MOV_COD order by MOI_COD"));
-    m_dspItens->SetTableName(QStringLiteral("MOVIMENTOITENS"));
-    m_cdsItens->SetProvider(m_dspItens.get());
-    m_cdsParcelas = std::make_unique<TClientDataSet>();
-    m_cdsParcelas->SetName(QStringLiteral("CDSParcelas"));
-    m_dspParcelas = std::make_unique<TDataSetProvider>(
-        db, QStringLiteral("select * from MOVIMENTOPARCELAS where MOP_MOV = :MOV_COD order by MOP_NRO"));
-    m_dspParcelas->SetTableName(QStringLiteral("MOVIMENTOPARCELAS"));
-    m_cdsParcelas->SetProvider(m_dspParcelas.get());
-
-    for (TDataSetProvider *p : {m_dspCadastro.get(), m_dspItens.get(), m_dspParcelas.get()})
-        p->SetTransaction(&m_dm.writeTransaction());
-
-    m_cdsDevolucao = std::make_unique<TClientDataSet>();
-    m_cdsDevolucao->SetName(QStringLiteral("CDSDevolucao"));
-    {
-        TClientDataSet &d = *m_cdsDevolucao;
-        d.AddField(QStringLiteral("DEV_PRO"), ftInteger);
-        d.AddField(QStringLiteral("DEV_CCP"), ftString, 14);
-        d.AddField(QStringLiteral("PRO_NOM"), ftString, 120);
-        d.AddField(QStringLiteral("DEV_VLR"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
-        d.AddField(QStringLiteral("DEV_QTD"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
-        d.AddField(QStringLiteral("DEV_GRD"), ftInteger);
-        for (int i = 1; i <= 14; ++i)
-            d.AddField(QStringLiteral("DEV_Q%1").arg(i, 2, 10, QLatin1Char('0')), ftInteger)
-                ->SetDefaultExpression(QStringLiteral("0"));
-        d.AddField(QStringLiteral("SUBTOT"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
-        for (int i = 1; i <= 14; ++i)
-            d.AddField(QStringLiteral("DEV_G%1").arg(i, 2, 10, QLatin1Char('0')), ftString, 3);
-        for (const char *c : {"PROMO", "RFID", "CUNI", "LIBERADA", "COLECAOLIB"})
-            d.AddField(QLatin1String(c), ftString, 1);
-        d.AddField(QStringLiteral("DEV_MOI"), ftInteger);
-        d.AddField(QStringLiteral("ERRO"), ftString, 10);
-        d.AddField(QStringLiteral("NR"), ftInteger);
-        d.AddIndex(QStringLiteral("IdxProduto"), QStringLiteral("DEV_PRO;DEV_VLR"));
-        d.AddAggregate(QStringLiteral("AgrTot"), QStringLiteral("sum(SUBTOT)"));
-        d.AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(DEV_QTD)"));
-        d.AddAggregate(QStringLiteral("AgrNR"), QStringLiteral("sum(NR)"));
-    }
-
-    m_cdsEpc = std::make_unique<TClientDataSet>();
-    m_cdsEpc->SetName(QStringLiteral("CDSEpc"));
-    m_cdsEpc->AddField(QStringLiteral("MOE_CEC"), ftString, 24)->SetDisplayLabel(QStringLiteral("Código EPC"));
-    m_cdsEpc->AddField(QStringLiteral("MOE_MOI"), ftInteger);
-    m_cdsEpc->AddField(QStringLiteral("MOE_SIT"), ftString, 1);
-    m_cdsUnico = std::make_unique<TClientDataSet>();
-    m_cdsUnico->SetName(QStringLiteral("CDSUnico"));
-    m_cdsUnico->AddField(QStringLiteral("MOB_CBA"), ftString, 25)->SetDisplayLabel(QStringLiteral("Código Unico"));
-    m_cdsUnico->AddField(QStringLiteral("MOB_MOI"), ftInteger);
-    m_cdsUnico->AddField(QStringLiteral("MOB_SIT"), ftString, 1);
-
-    m_cdsFormaPagto = std::make_unique<TClientDataSet>();
-    m_cdsFormaPagto->SetName(QStringLiteral("CDSFormaPagto"));
-    m_cdsFormaPagto->AddField(QStringLiteral("FPA_COD"), ftInteger);
-    m_cdsFormaPagto->AddField(QStringLiteral("FPA_NOM"), ftString, 40);
-
-    m_cdsCartaoPresente = std::make_unique<TClientDataSet>();
-    m_cdsCartaoPresente->SetName(QStringLiteral("CDSCartaoPresente"));
-    m_cdsCartaoPresente->AddField(QStringLiteral("MCP_CRP"), ftString, 30)->SetDisplayLabel(QStringLiteral("Cartão presente"));
-    m_cdsCartaoPresente->AddField(QStringLiteral("MCP_SLD"), ftCurrency)->SetDisplayLabel(QStringLiteral("Saldo"));
-    m_cdsCartaoPresente->AddField(QStringLiteral("MCP_VLR"), ftCurrency)->SetDisplayLabel(QStringLiteral("Valor"));
-    m_cdsCartaoPresente->AddIndex(QStringLiteral("IdxCartao"), QStringLiteral("MCP_CRP"), ixUnique);
-    m_cdsCartaoPresente->AddAggregate(QStringLiteral("AgrMCP_VLR"), QStringLiteral("sum(MCP_VLR)"));
-
-    // The customer's open credits are selected by the payment side.
-    m_cdsAbtDevolucao = std::make_unique<TClientDataSet>();
-    m_cdsAbtDevolucao->SetName(QStringLiteral("CDSAbtDevolucao"));
+    FormaDataSetsVenda forma;
+    forma.sqlItens =
+        QStringLiteral("select MOVIMENTOITENS.*, PRODUTO.*, "
+                       "cast(MOI_QTD * MOI_PRU as numeric(14,2)) as SUBTOTAL, "
+                       "cast(case when MOI_SIT = 'C' then -(MOI_QTD * MOI_PRU) else 0 end as numeric(14,2)) "
+                       "as SUBTOTALCANCELADO, "
+                       "cast('N' as char(1)) as RFID, 0 as CONSIGNADO, 0 as PERMITE_DESCONTO, "
+                       "cast(null as numeric(14,2)) as BASE_DESCONTO "
+                       "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
+                       "where MOI_MOV = :MOV_COD order by MOI_COD");
+    forma.cartaoUnico = true;
+    montaDataSetsVenda(m_dm, forma,
+                       {m_dspCadastro, m_dspItens, m_dspParcelas, m_cdsCadastro, m_cdsItens, m_cdsParcelas,
+                        m_cdsDevolucao, m_cdsEpc, m_cdsUnico, m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao});
 
     TClientDataSet &cab = *m_cdsCadastro;
     cab.OnNewRecord = [this](TClientDataSet &ds) { novoCabecalho(ds); };
@@ -237,27 +159,7 @@ void TMovVendaRules::montaSelectCabecalho()
         colunas << (c == QLatin1String("MOV_DEV") ? QStringLiteral("cast(0 as numeric(14,2)) as MOV_DEV")
                                                   : QStringLiteral("MOVIMENTO.") + c);
     }
-    const QString somaDias = dias(QStringLiteral("coalesce(CDP_C%1, 0)"), 36, QStringLiteral(" + "));
-    const QString contaDias = dias(QStringLiteral("iif(CDP_C%1 is null, 0, 1)"), 36, QStringLiteral(" + "));
-    pSQLEntradaVenda =
-        QStringLiteral("select ") + colunas.join(QStringLiteral(", "))
-        + QStringLiteral(", CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, CLI_BLQ, "
-                         "coalesce(CLI_RAZ, FCL.FUN_NOM) as COL_RAZ, GUI_RAZ, GUI_CTD, FVD.FUN_NOM as FUN_NOM, "
-                         "GRC_DST, CNV_DES, FPA_NOM, EPT_NOM, ")
-        + QStringLiteral("cast(case CDP_TIP when 'F' then ") + somaDias
-        + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_DIAS, ")
-        + QStringLiteral("cast(case CDP_TIP when 'F' then ") + contaDias
-        + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_VEZ ")
-        + QStringLiteral("from MOVIMENTO "
-                         "left join CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ "
-                         "left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
-                         "left join FUNCIONARIO FCL on FCL.FUN_TIP = MOV_TPC and FCL.FUN_INF = MOV_INC "
-                         "left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING "
-                         "left join FUNCIONARIO FVD on FVD.FUN_COD = MOV_FUN "
-                         "left join GRUPOCLIENTE on GRC_COD = CLI_GRC "
-                         "left join CANALVENDA on CNV_COD = MOV_CNV "
-                         "left join FORMAPAGTO on FPA_COD = MOV_FPA "
-                         "left join PAUTA on EPT_PAT = MOV_EPT ");
+    pSQLEntradaVenda = sqlEntradaVenda(colunas.join(QStringLiteral(", ")), QStringLiteral("FPA_NOM, EPT_NOM, "));
 }
 
 void TMovVendaRules::AplicaVenda(bool mostraRecusa)
@@ -619,18 +521,7 @@ void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
     mSaldoLimite = 0;
     m_cdsAbtDevolucao->Close();
 
-    // The shop's first sales channel, by one statement: a dataset per coupon costs more than the read.
-    FbStatement q(m_dm.Conexao().readTransaction(),
-                  QStringLiteral("select CNV_COD, CNV_DES from CANALVENDA where CNV_COD = ?"));
-    q.setParam(0, 1);
-    q.execute();
-    if (q.next()) {
-        const int cnv = q.value(0).toInt();
-        const QString des = q.isNull(1) ? QString() : q.value(1).toString();
-        q.close();
-        campo("MOV_CNV")->SetAsInteger(cnv);
-        campo("CNV_DES")->SetAsString(des);
-    }
+    canalVendaInicial(m_dm, ds);
 }
 
 void TMovVendaRules::antesGravarCabecalho(TClientDataSet &ds)

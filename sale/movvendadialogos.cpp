@@ -1,7 +1,9 @@
 #include <sale/movvendadialogos.h>
 
+#include <core/dm.h>
 #include <core/messages.h>
 #include <sale/movvenda_itens.h>
+#include <sale/movvendapagtoclientebloq.h>
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QGroupBox>
@@ -145,4 +147,20 @@ void TFrmMovAvisoCliente::keyPressEvent(QKeyEvent *event)
         return;
     }
     TFrmRelatorio::keyPressEvent(event);
+}
+
+int VisaoClienteDialogos::AvisoCliente(const QString &mensagem, bool liberaVisivel)
+{
+    TFrmMovAvisoCliente aviso(&m_pai, mensagem, liberaVisivel);
+    return Messages::execModal(&aviso) == QDialog::Accepted ? aviso.pTipo : 0;
+}
+
+bool VisaoClienteDialogos::LiberaCliente(int &operador, QString &nome)
+{
+    TFrmMovVendaPagtoClienteBloq libera(&m_pai, FrmDM->Conexao());
+    if (Messages::execModal(&libera) != QDialog::Accepted)
+        return false;
+    operador = libera.Operador();
+    nome = libera.PnlOperador->text();
+    return true;
 }

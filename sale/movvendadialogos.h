@@ -1,9 +1,10 @@
 // The small windows around the counter sale: the retail/wholesale chooser, the barcode entry
-// window and the customer warning.
+// window and the customer warning; the customer road's dialogs as both sale screens show them.
 #pragma once
 
-#include <widgets/libformzelto.h>
 #include <framework/relatorio.h>
+#include <sale/movvenda_cliente.h>
+#include <widgets/libformzelto.h>
 
 class QGroupBox;
 class QLabel;
@@ -62,4 +63,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+};
+
+// The customer road's two dialogs over a sale screen, the counter sale's and the fiscal-note
+// sale's alike: the customer warning and the operator's release. Each screen's view adds its
+// strip, its history button and its buttons.
+class VisaoClienteDialogos : public TMovVendaCliente::TVisao {
+public:
+    explicit VisaoClienteDialogos(QWidget &tela) : m_pai(tela) {}
+    int AvisoCliente(const QString &mensagem, bool liberaVisivel) override;
+    bool LiberaCliente(int &operador, QString &nome) override;
+
+private:
+    QWidget &m_pai;
 };

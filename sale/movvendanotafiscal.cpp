@@ -92,24 +92,9 @@ TFrmMovVendaNotaFiscal *TFrmMovVendaNotaFiscal::Instancia()
 }
 
 // The customer road's dialogs and strip on this screen.
-class TFrmMovVendaNotaFiscal::VisaoCliente : public TMovVendaCliente::TVisao {
+class TFrmMovVendaNotaFiscal::VisaoCliente : public VisaoClienteDialogos {
 public:
-    explicit VisaoCliente(TFrmMovVendaNotaFiscal &tela) : m_tela(tela) {}
-
-    int AvisoCliente(const QString &mensagem, bool liberaVisivel) override
-    {
-        TFrmMovAvisoCliente aviso(&m_tela, mensagem, liberaVisivel);
-        return Messages::execModal(&aviso) == QDialog::Accepted ? aviso.pTipo : 0;
-    }
-    bool LiberaCliente(int &operador, QString &nome) override
-    {
-        TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
-        if (Messages::execModal(&libera) != QDialog::Accepted)
-            return false;
-        operador = libera.Operador();
-        nome = libera.PnlOperador->text();
-        return true;
-    }
+    explicit VisaoCliente(TFrmMovVendaNotaFiscal &tela) : VisaoClienteDialogos(tela), m_tela(tela) {}
     void MostraHistorico() override { m_tela.BtnHistorico->click(); }
     void MostraCliente(const QString &rotulo, bool, bool) override { m_tela.LblCliente->setText(rotulo); }
     void HabilitaBotao() override { m_tela.DSItensStateChange(); }

@@ -10,6 +10,7 @@
 #include <sale/produtoinativo.h>
 #include <sale/produtopreco.h>
 #include <sale/servicosvenda.h>
+#include <sale/vendadatasets.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -37,14 +38,6 @@ namespace {
 
 const QString kCancelamentoNegado = QStringLiteral("Cancelamento da inclusão da venda não permitido!");
 const QString kTituloCancelamento = QStringLiteral("Cancelar a inclusão da venda");
-
-QString diasNotaFiscal(const QString &modelo, const QString &junta)
-{
-    QStringList partes;
-    for (int i = 1; i <= 36; ++i)
-        partes << modelo.arg(i, 2, 10, QLatin1Char('0'));
-    return partes.join(junta);
-}
 
 QVariant nuloSeVazio(const TClientDataSet &ds, const char *campo)
 {
@@ -95,97 +88,26 @@ QString TMovVendaNotaFiscalRules::propriedade(const char *campo) const
 
 void TMovVendaNotaFiscalRules::montaDatasets()
 {
-    FbDatabase &db = m_dm.Conexao();
-    m_cdsCadastro = std::make_unique<TClientDataSet>();
-    m_cdsCadastro->SetName(QStringLiteral("CDSCadastro"));
-    m_dspCadastro = std::make_unique<TDataSetProvider>(db);
-    m_dspCadastro->SetTableName(QStringLiteral("MOVIMENTO"));
-    m_dspCadastro->SetUpdateMode(upWhereKeyOnly);
-    m_cdsCadastro->SetProvider(m_dspCadastro.get());
-
-    m_cdsItens = std::make_unique<TClientDataSet>();
-    m_cdsItens->SetName(QStringLiteral("CDSItens"));
-    m_dspItens = std::make_unique<TDataSetProvider>(
-        db, QStringLiteral("select MOVIMENTOITENS.*, PRODUTO.*, "
-                           "cast(MOI_QTD * MOI_PRU as numeric(15,2)) as SUBTOTAL, "
-                           "cast(case MOI_SIT when 'R' then 'Acerto' when 'S' then 'Venda' end as varchar(6)) as TIPO, "
-                           "cast('N' as char(1)) as PROMO, cast('N' as char(1)) as RFID, 0 as CONSIGNADO, "
-                           "0 as PERMITE_DESCONTO, cast(null as numeric(18,5)) as BASE_DESCONTO, 0 as CASHBACK "
-                           "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
-                           "where MOI_MOV = :MOV_COD order by MOI_COD"));
-    m_dspItens->SetTableName(QStringLiteral("MOVIMENTOITENS"));
-    m_cdsItens->SetProvider(m_dspItens.get());
-
-    m_cdsParcelas = std::make_unique<TClientDataSet>();
-    m_cdsParcelas->SetName(QStringLiteral("CDSParcelas"));
-    m_dspParcelas = std::make_unique<TDataSetProvider>(
-        db, QStringLiteral("select * from MOVIMENTOPARCELAS where MOP_MOV = :MOV_COD order by MOP_NRO"));
-    m_dspParcelas->SetTableName(QStringLiteral("MOVIMENTOPARCELAS"));
-    m_cdsParcelas->SetProvider(m_dspParcelas.get());
-    for (TDataSetProvider *p : {m_dspCadastro.get(), m_dspItens.get(), m_dspParcelas.get()})
-        p->SetTransaction(&m_dm.writeTransaction());
-
-    m_cdsDevolucao = std::make_unique<TClientDataSet>();
-    m_cdsDevolucao->SetName(QStringLiteral("CDSDevolucao"));
-    {
-        TClientDataSet &d = *m_cdsDevolucao;
-        d.AddField(QStringLiteral("DEV_PRO"), ftInteger);
-        d.AddField(QStringLiteral("DEV_CCP"), ftString, 14);
-        d.AddField(QStringLiteral("PRO_NOM"), ftString, 120);
-        d.AddField(QStringLiteral("DEV_VLR"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
-        d.AddField(QStringLiteral("DEV_QTD"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
-        d.AddField(QStringLiteral("DEV_GRD"), ftInteger);
-        for (int i = 1; i <= 14; ++i)
-            d.AddField(QStringLiteral("DEV_Q%1").arg(i, 2, 10, QLatin1Char('0')), ftInteger)
-                ->SetDefaultExpression(QStringLiteral("0"));
-        for (int i = 1; i <= 14; ++i)
-            d.AddField(QStringLiteral("DEV_G%1").arg(i, 2, 10, QLatin1Char('0')), ftString, 3);
-        d.AddField(QStringLiteral("SUBTOT"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
-        for (const char *c : {"PROMO", "RFID", "CUNI", "LIBERADA", "COLECAOLIB"})
-            d.AddField(QLatin1String(c), ftString, 1);
-        d.AddField(QStringLiteral("DEV_MOI"), ftInteger);
-        d.AddField(QStringLiteral("ERRO"), ftString, 10);
-        d.AddField(QStringLiteral("NR"), ftInteger);
-        d.AddIndex(QStringLiteral("IdxProduto"), QStringLiteral("DEV_PRO;DEV_VLR"));
-        d.AddAggregate(QStringLiteral("AgrTot"), QStringLiteral("sum(SUBTOT)"));
-        d.AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(DEV_QTD)"));
-        d.AddAggregate(QStringLiteral("AgrNR"), QStringLiteral("sum(NR)"));
-        d.OnNewRecord = [this](TClientDataSet &ds) {
-            ds.FieldByName(QStringLiteral("RFID"))->SetAsString(QStringLiteral("N"));
-            ds.FieldByName(QStringLiteral("CUNI"))->SetAsString(QStringLiteral("N"));
-            ds.FieldByName(QStringLiteral("LIBERADA"))->SetAsString(QStringLiteral("N"));
-            ds.FieldByName(QStringLiteral("NR"))->SetAsInteger(0);
-            ds.FieldByName(QStringLiteral("DEV_MOI"))->SetAsInteger(m_dm.ValorGenerator(QStringLiteral("GEN_MOI_COD")));
-        };
-    }
-
-    m_cdsEpc = std::make_unique<TClientDataSet>();
-    m_cdsEpc->SetName(QStringLiteral("CDSEpc"));
-    m_cdsEpc->AddField(QStringLiteral("MOE_CEC"), ftString, 24)->SetDisplayLabel(QStringLiteral("Código EPC"));
-    m_cdsEpc->AddField(QStringLiteral("MOE_MOI"), ftInteger);
-    m_cdsEpc->AddField(QStringLiteral("MOE_SIT"), ftString, 1);
-    m_cdsUnico = std::make_unique<TClientDataSet>();
-    m_cdsUnico->SetName(QStringLiteral("CDSUnico"));
-    m_cdsUnico->AddField(QStringLiteral("MOB_CBA"), ftString, 25)->SetDisplayLabel(QStringLiteral("Código Unico"));
-    m_cdsUnico->AddField(QStringLiteral("MOB_MOI"), ftInteger);
-    m_cdsUnico->AddField(QStringLiteral("MOB_SIT"), ftString, 1);
-
-    m_cdsFormaPagto = std::make_unique<TClientDataSet>();
-    m_cdsFormaPagto->SetName(QStringLiteral("CDSFormaPagto"));
-    m_cdsFormaPagto->AddField(QStringLiteral("FPA_COD"), ftInteger);
-    m_cdsFormaPagto->AddField(QStringLiteral("FPA_NOM"), ftString, 40);
-
-    m_cdsCartaoPresente = std::make_unique<TClientDataSet>();
-    m_cdsCartaoPresente->SetName(QStringLiteral("CDSCartaoPresente"));
-    m_cdsCartaoPresente->AddField(QStringLiteral("MCP_CRP"), ftString, 30)
-        ->SetDisplayLabel(QStringLiteral("Cartão presente"));
-    m_cdsCartaoPresente->AddField(QStringLiteral("MCP_SLD"), ftCurrency)->SetDisplayLabel(QStringLiteral("Saldo"));
-    m_cdsCartaoPresente->AddField(QStringLiteral("MCP_VLR"), ftCurrency)->SetDisplayLabel(QStringLiteral("Valor"));
-    m_cdsCartaoPresente->AddAggregate(QStringLiteral("AgrMCP_VLR"), QStringLiteral("sum(MCP_VLR)"));
-
-    // The payment form sets the customer credits' statement and fills them.
-    m_cdsAbtDevolucao = std::make_unique<TClientDataSet>();
-    m_cdsAbtDevolucao->SetName(QStringLiteral("CDSAbtDevolucao"));
+    FormaDataSetsVenda forma;
+    forma.sqlItens =
+        QStringLiteral("select MOVIMENTOITENS.*, PRODUTO.*, "
+                       "cast(MOI_QTD * MOI_PRU as numeric(15,2)) as SUBTOTAL, "
+                       "cast(case MOI_SIT when 'R' then 'Acerto' when 'S' then 'Venda' end as varchar(6)) as TIPO, "
+                       "cast('N' as char(1)) as PROMO, cast('N' as char(1)) as RFID, 0 as CONSIGNADO, "
+                       "0 as PERMITE_DESCONTO, cast(null as numeric(18,5)) as BASE_DESCONTO, 0 as CASHBACK "
+                       "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
+                       "where MOI_MOV = :MOV_COD order by MOI_COD");
+    forma.subtotalAposGrades = true;
+    montaDataSetsVenda(m_dm, forma,
+                       {m_dspCadastro, m_dspItens, m_dspParcelas, m_cdsCadastro, m_cdsItens, m_cdsParcelas,
+                        m_cdsDevolucao, m_cdsEpc, m_cdsUnico, m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao});
+    m_cdsDevolucao->OnNewRecord = [this](TClientDataSet &ds) {
+        ds.FieldByName(QStringLiteral("RFID"))->SetAsString(QStringLiteral("N"));
+        ds.FieldByName(QStringLiteral("CUNI"))->SetAsString(QStringLiteral("N"));
+        ds.FieldByName(QStringLiteral("LIBERADA"))->SetAsString(QStringLiteral("N"));
+        ds.FieldByName(QStringLiteral("NR"))->SetAsInteger(0);
+        ds.FieldByName(QStringLiteral("DEV_MOI"))->SetAsInteger(m_dm.ValorGenerator(QStringLiteral("GEN_MOI_COD")));
+    };
 
     TClientDataSet &cab = *m_cdsCadastro;
     cab.OnNewRecord = [this](TClientDataSet &ds) { novoCabecalho(ds); };
@@ -284,25 +206,7 @@ void TMovVendaNotaFiscalRules::Carrega()
     mAlteraForma = false;
     m_cdsCartaoPresente->CreateDataSet();
 
-    const QString somaDias = diasNotaFiscal(QStringLiteral("coalesce(CDP_C%1, 0)"), QStringLiteral(" + "));
-    const QString contaDias = diasNotaFiscal(QStringLiteral("iif(CDP_C%1 is null, 0, 1)"), QStringLiteral(" + "));
-    mSQLEntrada = QStringLiteral("select MOVIMENTO.*, CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, CLI_BLQ, "
-                                 "coalesce(CLI_RAZ, FCL.FUN_NOM) as COL_RAZ, GUI_RAZ, GUI_CTD, FVD.FUN_NOM as FUN_NOM, "
-                                 "GRC_DST, CNV_DES, EPT_NOM, FPA_NOM, 0 as MOV_DAV, ")
-                  + QStringLiteral("cast(case CDP_TIP when 'F' then ") + somaDias
-                  + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_DIAS, ")
-                  + QStringLiteral("cast(case CDP_TIP when 'F' then ") + contaDias
-                  + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_VEZ ")
-                  + QStringLiteral("from MOVIMENTO "
-                                   "left join CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ "
-                                   "left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
-                                   "left join FUNCIONARIO FCL on FCL.FUN_TIP = MOV_TPC and FCL.FUN_INF = MOV_INC "
-                                   "left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING "
-                                   "left join FUNCIONARIO FVD on FVD.FUN_COD = MOV_FUN "
-                                   "left join GRUPOCLIENTE on GRC_COD = CLI_GRC "
-                                   "left join CANALVENDA on CNV_COD = MOV_CNV "
-                                   "left join PAUTA on EPT_PAT = MOV_EPT "
-                                   "left join FORMAPAGTO on FPA_COD = MOV_FPA ");
+    mSQLEntrada = sqlEntradaVenda(QStringLiteral("MOVIMENTO.*"), QStringLiteral("EPT_NOM, FPA_NOM, 0 as MOV_DAV, "));
     RecarregaVenda();
     m_parcelas->Liga();
     const int cdq = qBound(0, Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CDQ")), 8);
@@ -457,17 +361,7 @@ void TMovVendaNotaFiscalRules::novoCabecalho(TClientDataSet &ds)
         }
     }
     m_cdsAbtDevolucao->Close();
-    FbStatement q(m_dm.Conexao().readTransaction(),
-                  QStringLiteral("select CNV_COD, CNV_DES from CANALVENDA where CNV_COD = ?"));
-    q.setParam(0, 1);
-    q.execute();
-    if (q.next()) {
-        const int cnv = q.value(0).toInt();
-        const QString des = q.isNull(1) ? QString() : q.value(1).toString();
-        q.close();
-        campo("MOV_CNV")->SetAsInteger(cnv);
-        campo("CNV_DES")->SetAsString(des);
-    }
+    canalVendaInicial(m_dm, ds);
     mSaldoLimite = 0;
 }
 

@@ -22,8 +22,8 @@
 TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
                                              const NfceConsoleServicos &servicos, const QString &Origem,
                                              const QString &Codigo, bool EPEC)
-    : TFrmlibFormZelto(owner),
-      m_rules(std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+    : TelaConsoleNota(owner,
+                      std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
 {
     setObjectName(QStringLiteral("FrmMovNotaFiscalNFCe"));
     setWindowTitle(QStringLiteral("Geração e Impressão da NFC-e"));
@@ -39,136 +39,27 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
         DSNotaStateChange();
     });
 
-    connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnGravaClick);
     connect(BtnPreveDanfe, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick);
-    connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnCancelaClick);
-    connect(DBGNFe, &QTableView::clicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeCellClick);
-    connect(DBGNFe, &TDBGrid::titleClicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeTitleClick);
+    ligaTela();
     connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFCe::Timer1Timer);
-    connect(m_rules.get(), &TMovNotaFiscalNFCeRules::statusChanged, this, &TFrmMovNotaFiscalNFCe::LblConexaoTexto);
 
     FormCreate();
 }
 
 TFrmMovNotaFiscalNFCe::~TFrmMovNotaFiscalNFCe() = default;
 
-void TFrmMovNotaFiscalNFCe::FormCreate()
-{
-    if (m_rules->Origem() == QLatin1String("99"))
-        return;
-    setWindowTitle(m_rules->Titulo());
-    try {
-        m_rules->AbreLista();
-    } catch (...) {
-        Messages::caughtError(QStringLiteral("Erro: \n"));
-    }
-    configuraGrade();
-    REOcorrencia->clear();
-    PagNota->setTabVisible(1, false);
-}
-
-void TFrmMovNotaFiscalNFCe::configuraGrade()
-{
-    configuraGradeNotas(m_rules->CDSNota(), m_rules->ProtocoloVisivel(), m_rules->DestacaLinhaAtual());
-}
-
-void TFrmMovNotaFiscalNFCe::AdicionaOcorrencia(const QString &linha)
-{
-    m_rules->AdicionaOcorrencia(linha);
-    REOcorrencia->append(linha);
-}
-
-bool TFrmMovNotaFiscalNFCe::ocorrenciasVisiveis() const { return PagNota->isTabVisible(1); }
-
-void TFrmMovNotaFiscalNFCe::mostraOcorrencias()
-{
-    REOcorrencia->setPlainText(m_rules->Ocorrencias().join(QLatin1Char('\n')));
-    if (m_rules->Ocorrencias().isEmpty())
-        return;
-    PagNota->setTabVisible(1, true);
-    PagNota->setCurrentWidget(TabOcorrencia);
-    REOcorrencia->setFocus();
-}
-
-void TFrmMovNotaFiscalNFCe::FormShow()
-{
-    TFrmlibFormZelto::FormShow();
-    PagNota->setCurrentWidget(TabNota);
-    DBGNFe->setFocus();
-    const bool erro = m_rules->Origem() == QLatin1String("99");
-    PnlBotao->setVisible(!erro);
-    PagNota->setTabVisible(0, !erro);
-    mostraOcorrencias();
-    DSNotaStateChange();
-    if (!m_mostrado) {
-        m_mostrado = true;
-        Timer1->start();
-    }
-}
-
-void TFrmMovNotaFiscalNFCe::DSNotaStateChange()
-{
-    if (m_tagGrava != 8)
-        return;
-    const TClientDataSet &cds = m_rules->CDSNota();
-    BtnGrava->setEnabled(cds.Active() && cds.State() == dsBrowse && !cds.IsEmpty() && !ocorrenciasVisiveis());
-}
-
 void TFrmMovNotaFiscalNFCe::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F9) {
-        if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
-            BtnGrava->setFocus();
-            BtnGravaClick();
-        }
-        return;
-    }
     if (event->key() == Qt::Key_F6 && BtnVendaSemNota->isVisible()) {
         BtnVendaSemNota->click();
         return;
     }
-    TFrmlibFormZelto::FormKeyDown(event);
+    TelaConsoleNota::FormKeyDown(event);
 }
 
-bool TFrmMovNotaFiscalNFCe::eventFilter(QObject *watched, QEvent *event)
+void TFrmMovNotaFiscalNFCe::FormCreate()
 {
-    if (watched == REOcorrencia && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return TFrmlibFormZelto::eventFilter(watched, event);
-}
-
-void TFrmMovNotaFiscalNFCe::BtnCancelaClick() { reject(); }
-
-void TFrmMovNotaFiscalNFCe::DBGNFeCellClick(const QModelIndex &index)
-{
-    if (index.column() != m_colunaSelecao || m_tagGrava != 8)
-        return;
-    m_rules->CDSNota().SetRecNo(index.row() + 1);
-    m_rules->AlternaSelecao();
-}
-
-void TFrmMovNotaFiscalNFCe::DBGNFeTitleClick(int secao)
-{
-    if (secao != m_colunaSelecao || m_tagGrava != 8)
-        return;
-    DBGNFe->setUpdatesEnabled(false);
-    m_rules->MarcaTodos(DBGNFe->Tag() == 1);
-    DBGNFe->setUpdatesEnabled(true);
-    DBGNFe->SetTag(DBGNFe->Tag() == 0 ? 1 : 0);
-    QList<TColumn> colunas = DBGNFe->Columns();
-    colunas.first().Title = DBGNFe->Tag() == 1 ? QStringLiteral("S") : QStringLiteral("D");
-    DBGNFe->SetColumns(colunas);
-}
-
-void TFrmMovNotaFiscalNFCe::LblConexaoTexto(const QString &texto)
-{
-    LblConexao->setText(texto);
-    LblConexao->repaint();
-    if (!m_rules->XmlNFe().isEmpty() && MmXML->toPlainText() != m_rules->XmlNFe())
-        MmXML->setPlainText(m_rules->XmlNFe());
+    carregaNotas(*m_rules, this);
 }
 
 void TFrmMovNotaFiscalNFCe::BtnGravaClick()
@@ -197,7 +88,7 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
     }
     m_tagGrava = 8;
     BtnGrava->setEnabled(true);
-    mostraOcorrencias();
+    mostraOcorrencias(*m_rules);
     LblConexao->hide();
     if (fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {
         DSNotaStateChange();

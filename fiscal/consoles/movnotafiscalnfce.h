@@ -3,49 +3,30 @@
 
 #include <fiscal/consoles/movnotafiscalnfce_rules.h>
 #include <fiscal/consoles/telaemissaonota_p.h>
-#include <widgets/libformzelto.h>
 
 // TFrmMovNotaFiscalNFCe: opened modally by the note editor (origin "1"), the cash register
 // ("2"), the fiscal-note sale ("3") and the pre-issue check's error display ("99"). The program
 // gives the data module's components and the emission steps; the widget only binds the rules.
-class TFrmMovNotaFiscalNFCe : public TFrmlibFormZelto, public TelaEmissaoNota {
+class TFrmMovNotaFiscalNFCe : public TelaConsoleNota<TMovNotaFiscalNFCeRules> {
     Q_OBJECT
 public:
     TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
                           const NfceConsoleServicos &servicos, const QString &Origem, const QString &Codigo, bool EPEC);
     ~TFrmMovNotaFiscalNFCe() override;
 
-    TMovNotaFiscalNFCeRules &rules() { return *m_rules; }
-    // The pre-issue check adds its lines here before the console is shown.
-    void AdicionaOcorrencia(const QString &linha);
-
-protected:
-    void FormShow() override;
-    void FormKeyDown(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private slots:
-    void BtnGravaClick();
+    void BtnGravaClick() override;
     // The hidden "F7-Preve Danfe": the note built and signed, shown, never sent.
     void BtnPreveDanfeClick();
-    void BtnCancelaClick();
-    void DBGNFeCellClick(const QModelIndex &index);
-    void DBGNFeTitleClick(int secao);
-    void DSNotaStateChange();
     void Timer1Timer();
-    void LblConexaoTexto(const QString &texto);
+
+protected:
+    // F6 opens the sales without their note, where the button shows.
+    void FormKeyDown(QKeyEvent *event) override;
 
 private:
     void FormCreate();
-    void mostraOcorrencias();
-    void configuraGrade();
-    bool ocorrenciasVisiveis() const;
-
     QPushButton *BtnVendaSemNota = nullptr; // the menu's console only
-    std::unique_ptr<TMovNotaFiscalNFCeRules> m_rules;
-    int m_colunaSelecao = 0;
-    int m_tagGrava = 8;   // 99 while a run is going on
-    bool m_mostrado = false;
 };
 
 class TFrmDM;

@@ -409,6 +409,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     const int cfem = formaEmissao();
     const int codigo = texto("NFS_COD").toInt();
     const auto campo = [&ds](const char *nome, const QString &valor) { ds.Campo(QLatin1String(nome)).SetAsString(valor); };
+    DestinoDataSets<TzovNFCeDataSets> destino(ds);
+    const ModeloNota modelo = ModeloNota::nfce();
 
     MostraStatus(QStringLiteral("---> Inicia a geração do XML"));
     QVariantMap n;
@@ -446,74 +448,27 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     MostraStatus(QStringLiteral("---> XML -> Dados da NFC-e"));
     const QString ufEmitente = v("DOF_MUN_EST").trimmed();
     const QDateTime agora = QDateTime::currentDateTime();
-    QString cnf = v("NFS_CNF").trimmed();
-    if (inteiro64(cnf) == 0) {
-        // The code is stored at once, so a later build of the note gives the same access key.
-        // Never 0: a stored 0 reads as "no code" and the next build would draw another key.
-        cnf = QString::number(QRandomGenerator::global()->bounded(1, 99999999));
-        TransactionGuard guarda(m_db);
-        FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL set NFS_CNF = :NFS_CNF where NFS_COD = :NFS_COD"));
-        st.setParam(QStringLiteral("NFS_CNF"), cnf.toInt());
-        st.setParam(QStringLiteral("NFS_COD"), codigo);
-        st.execute();
-        guarda.commit();
-    } else {
-        cnf = QString::number(inteiro64(cnf));
-    }
-    campo("versao_A02", QStringLiteral("4.00"));
-    campo("cUF_B02", nfe.R_Cod_Uf_IBGE(ufEmitente));
-    campo("cNF_B03", cnf);
-    if (v("NFS_FIN").trimmed() == QLatin1String("2"))
-        campo("natOp_B04", QStringLiteral("NOTA FISCAL COMPLEMENTAR"));
-    else
-        campo("natOp_B04", limpo(v("OPC_GNO").trimmed() != QLatin1String("C") ? v("OPC_NOM") : v("CFO_NOM"), 60));
-    campo("mod_B06", QStringLiteral("65"));
-    campo("serie_B07", QString::number(inteiro64(SomenteNumeros(v("NFS_SER")))));
-    campo("nNF_B08", v("NFS_NRO"));
+    const QString cnf = codigoNumerico(m_db, codigo, v("NFS_CNF").trimmed());
+    escreveIdentificacao(destino, n, modelo, nfe.R_Cod_Uf_IBGE(ufEmitente), cnf, camb, m_servicos.versaoPrograma);
     campo("dhEmi_B09", DataHoraXml(agora, ufEmitente));
-    const QString sentido = v("NFS_SEN").trimmed();
-    campo("tpNF_B11", (sentido == QLatin1String("E") || sentido == QLatin1String("F") || sentido == QLatin1String("G"))
-                          ? QStringLiteral("0")
-                          : QStringLiteral("1"));
     campo("idDest_B11a", QStringLiteral("1"));
-    campo("cMunFG_B12", v("DOF_MUN_IBG"));
     campo("tpImp_B21", QStringLiteral("4"));
     campo("tpEmis_B22", cfem == 2 ? QStringLiteral("9") : QStringLiteral("1"));
-    if (cfem == 2) {
-        campo("dhCont_B28", DataHoraXml(agora, ufEmitente));
-        campo("xJust_B29", QStringLiteral("PARADA DO SERVIDOR DA SEFAZ DE ORIGEM"));
-    }
-    campo("cDV_B23", QString());
-    campo("tpAmb_B24", QString::number(camb));
-    campo("finNFe_B25", v("NFS_FIN").trimmed());
+    if (cfem == 2)
+        escreveContingencia(destino, DataHoraXml(agora, ufEmitente));
     campo("indFinal_B25a", QStringLiteral("1"));
     campo("indPres_B25b", QStringLiteral("1"));
-    campo("procEmi_B26", QStringLiteral("0"));
-    campo("verProc_B27", m_servicos.versaoPrograma);
 
     // Issuer.
     MostraStatus(QStringLiteral("---> XML -> Dados do Emitente NFC-e"));
-    campo("CNPJ_C02", v("DOF_INF").left(14));
-    campo("xNome_C03", limpo(v("DOF_RAZ"), 60));
-    campo("xFant_C04", limpo(v("DOF_NMF"), 60));
-    campo("xLgr_C06", limpo(v("DOF_END"), 60));
-    campo("nro_C07", numeroEndereco(v("DOF_NRO")));
-    campo("xCpl_C08", limpo(v("DOF_CPL"), 60));
-    campo("xBairro_C09", limpo(v("DOF_BAI"), 60));
-    campo("cMun_C10", v("DOF_MUN_IBG"));
-    campo("xMun_C11", limpo(v("DOF_MUN_NOM"), 60));
-    campo("UF_C12", v("DOF_MUN_EST").left(2));
-    campo("CEP_C13", zeros(8, SomenteNumeros(v("DOF_CEP"))));
-    campo("cPais_C14", QStringLiteral("1058"));
-    campo("xPais_C15", QStringLiteral("BRASIL"));
-    campo("fone_C16", fone(v("DOF_DDD"), v("DOF_FON")));
-    campo("IE_C17", SomenteNumeros(v("DOF_INE")).left(14));
-    campo("CRT_C21", v("NFS_REG").trimmed());
+    escreveEmitente(destino, n, modelo);
 
     // Recipient.
     MostraStatus(QStringLiteral("---> XML -> Dados do Destinatario NFC-e"));
     const QString cliInf = v("CLI_INF");
     const QString nfp = v("NFS_NFP");
+    // The empty-tag mark stays on the field: a foreign customer's must not reach the next note.
+    ds.Campo(QStringLiteral("idEstrangeiro_E03a")).SetGeraTagVazia(false);
     if (!cliInf.trimmed().isEmpty()) {
         if (inteiro64(v("CLI_PAS")) == 1) {
             if (cliInf.size() == 14)
@@ -526,24 +481,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
         }
         campo("xNome_E04", camb != 1 ? QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
                                      : limpo(v("CLI_RAZ"), 60));
-        campo("xLgr_E06", limpo(v("CLI_END"), 60));
-        campo("nro_E07", numeroEndereco(v("CLI_NRO")));
-        campo("xCpl_E08", limpo(v("CLI_CPL"), 60));
-        campo("xBairro_E09", limpo(v("CLI_BAI"), 60));
-        campo("cMun_E10", v("MUN_IBG"));
-        campo("xMun_E11", limpo(v("MUN_NOM")));
-        campo("UF_E12", v("MUN_EST").left(2));
-        campo("CEP_E13", zeros(8, SomenteNumeros(v("CLI_CEP"))));
-        QString paisIbge, paisNome;
-        {
-            TSQLQuery pais(m_db);
-            if (locateSqlBound(QStringLiteral("PAIS"), pais, {QStringLiteral("PAI_COD")}, {int(inteiro64(v("CLI_PAS")))})) {
-                paisIbge = pais.FieldByName(QStringLiteral("PAI_IBG"))->AsString();
-                paisNome = pais.FieldByName(QStringLiteral("PAI_NOM"))->AsString();
-            }
-        }
-        campo("cPais_E14", paisIbge);
-        campo("xPais_E15", paisNome);
+        escreveEnderecoDestinatario(destino, n);
+        escrevePaisDestinatario(destino, m_db, n);
         campo("indIEDest_E16a", QStringLiteral("9"));
         campo("fone_E16", fone(v("CLI_DDD"), v("CLI_FON")));
         campo("email_E19", limpo(v("CLI_EMA")).left(60).trimmed());
@@ -574,28 +513,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     // Totals.
     MostraStatus(QStringLiteral("---> XML -> Totais da NFC-e"));
     const auto moeda = [&n](const char *c) { return Currency::fromVariant(n.value(QLatin1String(c))); };
-    const QString zero = QStringLiteral("0.00");
-    campo("vBC_W03", valor2(moeda("NFS_BAS")));
-    campo("vICMS_W04", valor2(moeda("NFS_ICM")));
-    campo("vICMSDeson_W04a", zero);
-    campo("vFCP_W04h", zero);
-    campo("vBCST_W05", valor2(moeda("NFS_SBA")));
-    campo("vST_W06", valor2(moeda("NFS_SIC")));
-    campo("vFCPST_W06a", zero);
-    campo("vFCPSTRet_W06b", zero);
-    campo("vProd_W07", valor2(moeda("NFS_TOP") + moeda("NFS_TOS") + moeda("NFS_DES") - moeda("NFS_ACR")));
-    campo("vFrete_W08", valor2(moeda("NFS_VLF")));
-    campo("vSeg_W09", valor2(moeda("NFS_VLS")));
-    campo("vDesc_W10", valor2(moeda("NFS_DES")));
-    campo("vII_W11", zero);
-    campo("vIPI_W12", valor2(moeda("NFS_VIP")));
-    campo("vIPIDevol_W12a", zero);
-    campo("vPIS_W13", valor2(moeda("NFS_VTP")));
-    campo("vCOFINS_W14", valor2(moeda("NFS_VTC")));
-    campo("vOutro_W15", valor2(moeda("NFS_VLD") + moeda("NFS_ACR")));
-    campo("vNF_W16", valor2(moeda("NFS_TON")));
-    if (tributoFederal + tributoEstadual != Currency())
-        campo("vTotTrib_W16a", valor2(tributoFederal + tributoEstadual));
+    escreveTotais(destino, n, modelo, tributoFederal + tributoEstadual);
 
     // Payments, one per instalment in due-date order, then the change.
     MostraStatus(QStringLiteral("---> XML -> Pagamentos da NFC-e"));
@@ -610,38 +528,20 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
         st.setParam(QStringLiteral("NFS_COD"), codigo);
         st.execute();
         while (st.next()) {
-            const QString tipo = st.value(0).toString().trimmed();
-            const QString integracao = st.value(1).toString().trimmed();
-            ds.IncluirPart(QStringLiteral("YA"));
-            campo("indPag_YA01b", st.value(5).toDate() != emissao ? QStringLiteral("1") : QStringLiteral("0"));
-            campo("tPag_YA02", (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo);
-            campo("vPag_YA03", valor2(Currency::fromVariant(st.value(4))));
-            pagos += Currency::fromVariant(st.value(4)).roundTo(2);
-            if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
-                escreveCartao(campo, m_db, integracao, st.value(6), st.value(2).toString().trimmed(),
-                              st.value(3).toString().trimmed());
-            } else if (tipo == QLatin1String("17")) {
-                campo("tpIntegra_YA04a", integracao);
-            }
-            ds.SalvarPart(QStringLiteral("YA"));
+            const QVariantMap parcela = linha(st);
+            const QString tipo = parcela.value(QStringLiteral("NFP_NFE")).toString().trimmed();
+            pagos += escrevePagamento(
+                destino, m_db, modelo, parcela,
+                (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo, emissao);
         }
     }
-    if (const Currency troco = trocoDaNota(pagos, moeda("NFS_TON")); troco > Currency())
-        campo("vTroco_YA09", valor2(troco));
+    escreveTroco(destino, pagos, moeda("NFS_TON"));
 
     campo("modFrete_X02", QStringLiteral("9"));
 
     // The technical responsible of the program, from the installation's settings. Without a CNPJ
     // the group is left out: an empty one is refused by the authority's schema.
-    if (QDate::currentDate() >= QDate(2019, 6, 3) || prop.inteiro(QStringLiteral("PRS_AAMB")) == 2) {
-        const QString cnpj = configuracaoInstalacao(QStringLiteral("RespTecCNPJ"));
-        if (!cnpj.trimmed().isEmpty()) {
-            campo("CNPJ_ZD02", cnpj);
-            campo("xContato_ZD04", configuracaoInstalacao(QStringLiteral("RespTecContato")));
-            campo("email_ZD05", configuracaoInstalacao(QStringLiteral("RespTecEmail")));
-            campo("fone_ZD06", configuracaoInstalacao(QStringLiteral("RespTecFone")));
-        }
-    }
+    escreveResponsavelTecnico(destino, QDate::currentDate(), prop.inteiro(QStringLiteral("PRS_AAMB")));
 
     // Additional information: the pre-sale document first, then the note's texts.
     QString dav;
@@ -685,6 +585,8 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
     TzovNFCeDataSets &ds = *m_servicos.dataSets;
     const TNFe &nfe = *m_servicos.nfe;
     const auto campo = [&ds](const char *nome, const QString &valor) { ds.Campo(QLatin1String(nome)).SetAsString(valor); };
+    DestinoDataSets<TzovNFCeDataSets> destino(ds);
+    const ModeloNota modelo = ModeloNota::nfce();
     const auto v = [&n](const char *c) { return n.value(QLatin1String(c)).toString(); };
     const bool homologacao = Propriedades(m_prop).inteiro(QStringLiteral("PRS_CAMB")) == 2;
     const QString fin = v("NFS_FIN").trimmed();
@@ -721,35 +623,7 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
         ++numero;
         ds.IncluirItem();
 
-        // Product.
-        campo("nItem_H02", QString::number(numero));
-        campo("cProd_I02", fin == QLatin1String("3") ? QStringLiteral("CFOP") + v("NFS_CFO").trimmed() : t("PRO_CCP").trimmed());
-        campo("xProd_I04", homologacao && numero == 1
-                               ? QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
-                               : limpo(t("NFI_PN1") + t("NFI_PN2"), 120));
-        const QString gtin = t("PRO_EAN").trimmed().isEmpty() ? QStringLiteral("SEM GTIN") : t("PRO_EAN").trimmed();
-        campo("cEAN_I03", gtin);
-        campo("cEANTrib_I12", gtin);
-        const QString ncm = SomenteNumeros(t("PRO_CFI")).left(8);
-        campo("NCM_I05", ncm);
-        campo("CFOP_I08", t("NFI_CFO").left(4));
-        const QString unidade = t("NFI_UND");
-        campo("uCom_I09", unidade.trimmed().isEmpty() ? QStringLiteral("UN") : limpo(unidade).trimmed());
-        campo("uTrib_I13", unidade.trimmed().isEmpty() ? QStringLiteral("UN") : limpo(unidade.left(6)));
-        campo("qCom_I10", valor4(m("NFI_QTD")));
-        campo("qTrib_I14", valor4(m("NFI_QTD")));
-        campo("vUnCom_I10a", valor4(m("NFI_VLR")));
-        campo("vUnTrib_I14a", valor4(m("NFI_VLR")));
-        campo("vProd_I11", valor2(m("NFI_TOT")));
-        if (m("NFI_VLF") > Currency())
-            campo("vFrete_I15", valor2(m("NFI_VLF")));
-        if (m("NFI_VLS") > Currency())
-            campo("vSeg_I16", valor2(m("NFI_VLS")));
-        if (m("NFI_DES") > Currency())
-            campo("vDesc_I17", valor2(m("NFI_DES")));
-        if (m("NFI_VLD") + m("NFI_ACR") > Currency())
-            campo("vOutro_I17a", valor2(m("NFI_VLD") + m("NFI_ACR")));
-        campo("indTot_I17b", QStringLiteral("1"));
+        escreveProduto(destino, i, modelo, numero, fin, v("NFS_CFO").trimmed(), homologacao);
 
         // Origin of the goods, the first digit of the stored situation.
         const QString cstItem = t("NFI_CST").trimmed();
@@ -761,20 +635,7 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
         }
 
         // ICMS by the note's regime and the item's CST or CSOSN.
-        Currency credito;
-        const QString csosn = cstItem.mid(1, 3);
-        if (simples && (csosn == QLatin1String("101") || csosn == QLatin1String("201")))
-            credito = CreditoSimplesNacional(m("NFI_TOT"), m("NFI_VLF"), m("NFI_VLS"), m("NFI_DES"), m("NFI_VLD"),
-                                             m("NFI_ACR"), taxaSimples);
-        Currency icmsSt;
-        const QString cstEscrito = escreveIcms(campo, i, simples, taxaSimples, credito, icmsSt);
-
-        {
-            TransactionGuard leitura(m_db);
-            const QString cest = nfe.LocateCest(leitura.transaction(), ncm, cstEscrito, icmsSt);
-            if (!cest.isEmpty())
-                campo("CEST_I05c", cest);
-        }
+        escreveIcmsItem(destino, m_db, nfe, i, modelo, simples, taxaSimples);
 
         // Tax benefit, or the presumed credit of the fiscal information.
         const QString beneficio = t("TIF_SPU").trimmed();
@@ -792,34 +653,14 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
         if (t("TIF_IMP").trimmed() == QLatin1String("S"))
             GravaNotaFiscalInf(i.value(QStringLiteral("TIF_COD")).toInt());
 
-        // IPI: the taxed situations carry base, rate and value.
-        const QString ipi = t("NFI_STI").trimmed();
-        if (!ipi.isEmpty()) {
-            static const QStringList naoTributados{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
-                                                   QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("51"),
-                                                   QStringLiteral("52"), QStringLiteral("53"), QStringLiteral("54"),
-                                                   QStringLiteral("55")};
-            campo("cEnq_O06", QStringLiteral("999"));
-            campo("CST_O09", t("NFI_STI"));
-            if (!naoTributados.contains(t("NFI_STI"))) {
-                campo("vBC_O10", valor2(m("NFI_TOT")));
-                campo("pIPI_O13", valor2(m("NFI_IPP")));
-                campo("vIPI_O14", valor2(m("NFI_IPV")));
-            }
-        }
-
+        escreveIpi(destino, i);
         escrevePisCofins(campo, i);
 
         // Approximate tax of a sale item, from the issuer state's table.
         if (t("CFO_TIP").trimmed() == QLatin1String("S")) {
             if (!m_servicos.ibpt)
                 throw PdvError(QStringLiteral("Tabela de itens ainda não foi aberta!"));
-            const TributoAproximado tributo = tributoAproximado(m_servicos.ibpt->GetTable(ufEmitente), i);
-            const Currency federal = tributo.federal;
-            const Currency doEstado = tributo.estadual;
-            campo("vTotTrib_M02", valor2(federal + doEstado));
-            tributoFederal += federal;
-            tributoEstadual += doEstado;
+            escreveTributoItem(destino, m_servicos.ibpt->GetTable(ufEmitente), i, tributoFederal, tributoEstadual);
         }
 
         ds.SalvarItem();

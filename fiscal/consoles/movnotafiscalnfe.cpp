@@ -20,8 +20,8 @@
 TFrmMovNotaFiscalNFe::TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
                                            const NfeConsoleServicos &servicos, const QString &Origem,
                                            const QString &Codigo, bool EPEC)
-    : TFrmlibFormZelto(owner),
-      m_rules(std::make_unique<TMovNotaFiscalNFeConsole>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+    : TelaConsoleNota(owner,
+                      std::make_unique<TMovNotaFiscalNFeConsole>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
 {
     setObjectName(QStringLiteral("FrmMovNotaFiscalNFe"));
     setWindowTitle(QStringLiteral("Geração e Impressão da NF-e"));
@@ -32,12 +32,8 @@ TFrmMovNotaFiscalNFe::TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, 
          QStringLiteral("4-Retrato simplificado etiqueta"), QStringLiteral("5-Retrato simplificado 80mm")});
     montaTela(this, this, {new QLabel(QStringLiteral("DANFE")), CbEmissaoDanfe});
 
-    connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFe::BtnGravaClick);
-    connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFe::BtnCancelaClick);
-    connect(DBGNFe, &QTableView::clicked, this, &TFrmMovNotaFiscalNFe::DBGNFeCellClick);
-    connect(DBGNFe, &TDBGrid::titleClicked, this, &TFrmMovNotaFiscalNFe::DBGNFeTitleClick);
+    ligaTela();
     connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFe::Timer1Timer);
-    connect(m_rules.get(), &TMovNotaFiscalNFeConsole::statusChanged, this, &TFrmMovNotaFiscalNFe::LblConexaoTexto);
 
     FormCreate();
 }
@@ -48,123 +44,7 @@ void TFrmMovNotaFiscalNFe::FormCreate()
 {
     const int layout = Propriedades(m_rules->Propriedade()).inteiro(QStringLiteral("PRS_ADAN"));
     CbEmissaoDanfe->setCurrentIndex(layout >= 1 && layout <= 5 ? layout - 1 : 0);
-    if (m_rules->Origem() == QLatin1String("99"))
-        return;
-    setWindowTitle(m_rules->Titulo());
-    try {
-        m_rules->AbreLista();
-    } catch (...) {
-        Messages::caughtError(QStringLiteral("Erro: \n"));
-    }
-    configuraGrade();
-    REOcorrencia->clear();
-    PagNota->setTabVisible(1, false);
-}
-
-void TFrmMovNotaFiscalNFe::configuraGrade()
-{
-    configuraGradeNotas(m_rules->CDSNota(), m_rules->ProtocoloVisivel(), m_rules->DestacaLinhaAtual());
-}
-
-void TFrmMovNotaFiscalNFe::AdicionaOcorrencia(const QString &linha)
-{
-    m_rules->AdicionaOcorrencia(linha);
-    REOcorrencia->append(linha);
-}
-
-bool TFrmMovNotaFiscalNFe::ocorrenciasVisiveis() const
-{
-    return PagNota->isTabVisible(1);
-}
-
-void TFrmMovNotaFiscalNFe::mostraOcorrencias()
-{
-    REOcorrencia->setPlainText(m_rules->Ocorrencias().join(QLatin1Char('\n')));
-    if (m_rules->Ocorrencias().isEmpty())
-        return;
-    PagNota->setTabVisible(1, true);
-    PagNota->setCurrentWidget(TabOcorrencia);
-    REOcorrencia->setFocus();
-}
-
-void TFrmMovNotaFiscalNFe::FormShow()
-{
-    TFrmlibFormZelto::FormShow();
-    PagNota->setCurrentWidget(TabNota);
-    DBGNFe->setFocus();
-    const bool erro = m_rules->Origem() == QLatin1String("99");
-    PnlBotao->setVisible(!erro);
-    PagNota->setTabVisible(0, !erro);
-    mostraOcorrencias();
-    DSNotaStateChange();
-    if (!m_mostrado) {
-        m_mostrado = true;
-        Timer1->start();
-    }
-}
-
-void TFrmMovNotaFiscalNFe::DSNotaStateChange()
-{
-    if (m_tagGrava != 8)
-        return;
-    const TClientDataSet &cds = m_rules->CDSNota();
-    BtnGrava->setEnabled(cds.Active() && cds.State() == dsBrowse && !cds.IsEmpty() && !ocorrenciasVisiveis());
-}
-
-void TFrmMovNotaFiscalNFe::FormKeyDown(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F9) {
-        if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
-            BtnGrava->setFocus();
-            BtnGravaClick();
-        }
-        return;
-    }
-    TFrmlibFormZelto::FormKeyDown(event);
-}
-
-bool TFrmMovNotaFiscalNFe::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == REOcorrencia && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return TFrmlibFormZelto::eventFilter(watched, event);
-}
-
-void TFrmMovNotaFiscalNFe::BtnCancelaClick()
-{
-    reject();
-}
-
-void TFrmMovNotaFiscalNFe::DBGNFeCellClick(const QModelIndex &index)
-{
-    if (index.column() != m_colunaSelecao || m_tagGrava != 8)
-        return;
-    m_rules->CDSNota().SetRecNo(index.row() + 1);
-    m_rules->AlternaSelecao();
-}
-
-void TFrmMovNotaFiscalNFe::DBGNFeTitleClick(int secao)
-{
-    if (secao != m_colunaSelecao || m_tagGrava != 8)
-        return;
-    DBGNFe->setUpdatesEnabled(false);
-    m_rules->MarcaTodos(DBGNFe->Tag() == 1);
-    DBGNFe->setUpdatesEnabled(true);
-    DBGNFe->SetTag(DBGNFe->Tag() == 0 ? 1 : 0);
-    QList<TColumn> colunas = DBGNFe->Columns();
-    colunas.first().Title = DBGNFe->Tag() == 1 ? QStringLiteral("S") : QStringLiteral("D");
-    DBGNFe->SetColumns(colunas);
-}
-
-void TFrmMovNotaFiscalNFe::LblConexaoTexto(const QString &texto)
-{
-    LblConexao->setText(texto);
-    LblConexao->repaint();
-    if (!m_rules->XmlNFe().isEmpty() && MmXML->toPlainText() != m_rules->XmlNFe())
-        MmXML->setPlainText(m_rules->XmlNFe());
+    carregaNotas(*m_rules, this);
 }
 
 void TFrmMovNotaFiscalNFe::BtnGravaClick()
@@ -197,7 +77,7 @@ void TFrmMovNotaFiscalNFe::BtnGravaClick()
     }
     m_tagGrava = 8;
     BtnGrava->setEnabled(true);
-    mostraOcorrencias();
+    mostraOcorrencias(*m_rules);
     LblConexao->hide();
     if (PagNota->currentWidget() == TabNota)
         DBGNFe->setFocus();

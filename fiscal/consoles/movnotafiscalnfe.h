@@ -3,50 +3,30 @@
 
 #include <fiscal/consoles/movnotafiscalnfe_console.h>
 #include <fiscal/consoles/telaemissaonota_p.h>
-#include <widgets/libformzelto.h>
 
 class QComboBox;
 
 // TFrmMovNotaFiscalNFe: opened modally by the note editor (origin "1"), the cash register ("2"),
 // the fiscal-note sale ("3"), the other stock movements ("5") and the pre-issue check's findings
 // ("99"). The program gives the data module's components; the widget only binds the rules.
-class TFrmMovNotaFiscalNFe : public TFrmlibFormZelto, public TelaEmissaoNota {
+class TFrmMovNotaFiscalNFe : public TelaConsoleNota<TMovNotaFiscalNFeConsole> {
     Q_OBJECT
 public:
     TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
                          const NfeConsoleServicos &servicos, const QString &Origem, const QString &Codigo, bool EPEC);
     ~TFrmMovNotaFiscalNFe() override;
 
-    TMovNotaFiscalNFeConsole &rules() { return *m_rules; }
-    // The pre-issue check adds its lines here before the console is shown.
-    Q_INVOKABLE void AdicionaOcorrencia(const QString &linha);
+    // The pre-issue check adds its lines here, by name, before the console is shown.
+    Q_INVOKABLE void AdicionaOcorrencia(const QString &linha) { TelaConsoleNota::AdicionaOcorrencia(linha); }
 
     QComboBox *CbEmissaoDanfe;
 
-protected:
-    void FormShow() override;
-    void FormKeyDown(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private slots:
-    void BtnGravaClick();
-    void BtnCancelaClick();
-    void DBGNFeCellClick(const QModelIndex &index);
-    void DBGNFeTitleClick(int secao);
-    void DSNotaStateChange();
+    void BtnGravaClick() override;
     void Timer1Timer();
-    void LblConexaoTexto(const QString &texto);
 
 private:
     void FormCreate();
-    void mostraOcorrencias();
-    void configuraGrade();
-    bool ocorrenciasVisiveis() const;
-
-    std::unique_ptr<TMovNotaFiscalNFeConsole> m_rules;
-    int m_colunaSelecao = 0;
-    int m_tagGrava = 8; // 99 while a run is going on
-    bool m_mostrado = false;
 };
 
 class TFrmDM;

@@ -113,6 +113,8 @@ bool TMovNotaFiscalNFeRules::gera()
     const auto campo = [&ds](const char *nome, const QString &valor) {
         ds.Campo(QLatin1String(nome)).SetAsString(valor);
     };
+    DestinoDataSets<TzovNFeDataSets> xml(ds);
+    const ModeloNota modelo = ModeloNota::nfe();
 
     const QList<QVariantMap> notas = linhas(
         m_db,
@@ -181,35 +183,8 @@ bool TMovNotaFiscalNFeRules::gera()
     const QString cfop = v("NFS_CFO").trimmed();
     const QDate hoje = QDate::currentDate();
     const QDate emissao = n.value(QStringLiteral("NFS_DTE")).toDate();
-    QString cnf = v("NFS_CNF").trimmed();
-    if (inteiro64(cnf) == 0) {
-        // Stored at once in a transaction of its own, so a rebuild keeps the access key even when
-        // a later field fails. Never 0: a stored 0 reads as "no code".
-        cnf = QString::number(QRandomGenerator::global()->bounded(1, 99999998));
-        TransactionGuard guarda(m_db);
-        FbStatement st(guarda.transaction(),
-                       QStringLiteral("update NOTAFISCAL set NFS_CNF = :NFS_CNF where NFS_COD = :NFS_COD"));
-        st.setParam(QStringLiteral("NFS_CNF"), cnf.toInt());
-        st.setParam(QStringLiteral("NFS_COD"), m_codigo);
-        st.execute();
-        guarda.commit();
-    } else {
-        cnf = QString::number(inteiro64(cnf));
-    }
-    campo("versao_A02", QStringLiteral("4.00"));
-    campo("cUF_B02", nfe.R_Cod_Uf_IBGE(ufEmitente));
-    campo("cNF_B03", cnf);
-    if (fin == QLatin1String("2"))
-        campo("natOp_B04", QStringLiteral("NOTA FISCAL COMPLEMENTAR"));
-    else if (v("OPC_GNO").trimmed() == QLatin1String("C"))
-        campo("natOp_B04", limpo(v("CFO_NOM"), 60));
-    else if (v("OPC_GNO").trimmed() == QLatin1String("N") && !v("NOP_NOM").trimmed().isEmpty())
-        campo("natOp_B04", limpo(v("NOP_NOM"), 60));
-    else
-        campo("natOp_B04", limpo(v("OPC_NOM"), 60));
-    campo("mod_B06", QStringLiteral("55"));
-    campo("serie_B07", QString::number(inteiro64(SomenteNumeros(v("NFS_SER")))));
-    campo("nNF_B08", v("NFS_NRO"));
+    const QString cnf = codigoNumerico(m_db, m_codigo, v("NFS_CNF").trimmed());
+    escreveIdentificacao(xml, n, modelo, nfe.R_Cod_Uf_IBGE(ufEmitente), cnf, aamb, m_servicos.versaoPrograma);
     campo("dhEmi_B09", dataHora(nfe, QDateTime(emissao, QTime(0, 0)), ufEmitente));
     const QDate saida = n.value(QStringLiteral("NFS_DTS")).toDate();
     const QString hrs = SomenteNumeros(v("NFS_HRS"));
@@ -222,24 +197,14 @@ bool TMovNotaFiscalNFeRules::gera()
                                                                 : QStringLiteral("3"));
     campo("indFinal_B25a", v("NFS_ICF").trimmed());
     campo("indPres_B25b", fin == QLatin1String("1") ? v("NFS_IPC").trimmed() : QStringLiteral("0"));
-    const QString sentido = v("NFS_SEN").trimmed();
-    campo("tpNF_B11", umDe(sentido, {"E", "F", "G"}) ? QStringLiteral("0") : QStringLiteral("1"));
-    campo("cMunFG_B12", v("DOF_MUN_IBG"));
     static const char *const impressao[] = {"1", "2", "3", "3", "3"};
     if (m_layoutDanfe >= 1 && m_layoutDanfe <= 5)
         campo("tpImp_B21", QLatin1String(impressao[m_layoutDanfe - 1]));
     campo("tpEmis_B22", afen == 2 ? QStringLiteral("4") : QString::number(afen));
-    if (afen == 2) {
-        campo("dhCont_B28", dataHora(nfe, QDateTime::currentDateTime(), ufEmitente));
-        campo("xJust_B29", QStringLiteral("PARADA DO SERVIDOR DA SEFAZ DE ORIGEM"));
-    }
-    campo("cDV_B23", QString());
-    campo("tpAmb_B24", QString::number(aamb));
-    campo("finNFe_B25", fin);
+    if (afen == 2)
+        escreveContingencia(xml, dataHora(nfe, QDateTime::currentDateTime(), ufEmitente));
     if (hoje >= QDate(2021, 9, 1) && fin == QLatin1String("1") && umDe(v("NFS_IPC").trimmed(), {"2", "3", "4", "9"}))
         campo("indIntermed_B25c", v("NFS_IMK").trimmed());
-    campo("procEmi_B26", QStringLiteral("0"));
-    campo("verProc_B27", m_servicos.versaoPrograma);
 
     // Referenced documents.
     {
@@ -274,23 +239,7 @@ bool TMovNotaFiscalNFeRules::gera()
 
     // Issuer.
     mostra(QStringLiteral("---> XML -> Dados do Emitente NF-e"));
-    campo("CNPJ_C02", v("DOF_INF").left(14));
-    campo("xNome_C03", limpo(v("DOF_RAZ"), 60));
-    campo("xFant_C04", limpo(v("DOF_NMF"), 60));
-    campo("xLgr_C06", limpo(v("DOF_END"), 60));
-    campo("nro_C07", numeroEndereco(v("DOF_NRO")));
-    campo("xCpl_C08", limpo(v("DOF_CPL"), 60));
-    campo("xBairro_C09", limpo(v("DOF_BAI"), 60));
-    campo("cMun_C10", v("DOF_MUN_IBG"));
-    campo("xMun_C11", limpo(v("DOF_MUN_NOM"), 60));
-    campo("UF_C12", v("DOF_MUN_EST").left(2));
-    campo("CEP_C13", zeros(8, SomenteNumeros(v("DOF_CEP"))));
-    campo("cPais_C14", QStringLiteral("1058"));
-    campo("xPais_C15", QStringLiteral("BRASIL"));
-    campo("fone_C16", fone(v("DOF_DDD"), v("DOF_FON"), 8));
-    campo("IE_C17", SomenteNumeros(v("DOF_INE")).left(14));
-    campo("CRT_C21", v("NFS_REG").trimmed());
-    campo("IEST_C18", v("FST_INE").trimmed());
+    escreveEmitente(xml, n, modelo);
 
     // Recipient.
     mostra(QStringLiteral("---> XML -> Dados do Destinatario NF-e"));
@@ -311,27 +260,11 @@ bool TMovNotaFiscalNFeRules::gera()
     } else {
         campo("CNPJ_E02", QString());
     }
-    {
-        QString paisIbge, paisNome;
-        TSQLQuery pais(m_db);
-        if (locateSqlBound(QStringLiteral("PAIS"), pais, {QStringLiteral("PAI_COD")}, {int(inteiro64(v("CLI_PAS")))})) {
-            paisIbge = pais.FieldByName(QStringLiteral("PAI_IBG"))->AsString();
-            paisNome = pais.FieldByName(QStringLiteral("PAI_NOM"))->AsString();
-        }
-        campo("cPais_E14", paisIbge);
-        campo("xPais_E15", paisNome);
-    }
+    escrevePaisDestinatario(xml, m_db, n);
     campo("fone_E16", fone(v("CLI_DDD"), v("CLI_FON"), 8));
     campo("indIEDest_E16a", !contribuinte ? QStringLiteral("9") : isento ? QStringLiteral("2") : QStringLiteral("1"));
     campo("xNome_E04", limpo(v("CLI_RAZ"), 60));
-    campo("xLgr_E06", limpo(v("CLI_END"), 60));
-    campo("nro_E07", numeroEndereco(v("CLI_NRO")));
-    campo("xCpl_E08", limpo(v("CLI_CPL"), 60));
-    campo("xBairro_E09", limpo(v("CLI_BAI"), 60));
-    campo("cMun_E10", v("MUN_IBG"));
-    campo("xMun_E11", limpo(v("MUN_NOM")));
-    campo("UF_E12", v("MUN_EST").left(2));
-    campo("CEP_E13", zeros(8, SomenteNumeros(v("CLI_CEP"))));
+    escreveEnderecoDestinatario(xml, n);
     // The digits only: blanks after them are refused by the schema.
     if (brasil && contribuinte && !isento)
         campo("IE_E17", SomenteNumeros(v("CLI_INE")).left(14));
@@ -367,32 +300,7 @@ bool TMovNotaFiscalNFeRules::gera()
         const bool cfop5405 = t("NFI_CFO").trimmed() == QLatin1String("5405");
         item5405 = item5405 || cfop5405;
 
-        campo("nItem_H02", QString::number(numero));
-        campo("cProd_I02", fin == QLatin1String("3") ? QStringLiteral("CFOP") + cfop : t("PRO_CCP").trimmed());
-        campo("xProd_I04", limpo(t("NFI_PN1") + t("NFI_PN2"), 120));
-        const QString ncm = SomenteNumeros(t("PRO_CFI")).left(8);
-        campo("NCM_I05", ncm);
-        campo("CFOP_I08", t("NFI_CFO").left(4));
-        const QString unidade = t("NFI_UND").trimmed();
-        campo("uCom_I09", unidade.isEmpty() ? QStringLiteral("UN") : unidade);
-        campo("uTrib_I13", unidade.isEmpty() ? QStringLiteral("UN") : t("NFI_UND").left(6));
-        campo("qCom_I10", valor4(m("NFI_QTD")));
-        campo("qTrib_I14", valor4(m("NFI_QTD")));
-        campo("vUnCom_I10a", valor4(m("NFI_VLR")));
-        campo("vUnTrib_I14a", valor4(m("NFI_VLR")));
-        campo("vProd_I11", valor2(m("NFI_TOT")));
-        const QString gtin = t("PRO_EAN").trimmed().isEmpty() ? QStringLiteral("SEM GTIN") : t("PRO_EAN").trimmed();
-        campo("cEAN_I03", gtin);
-        campo("cEANTrib_I12", gtin);
-        if (m("NFI_VLF") > Currency())
-            campo("vFrete_I15", valor2(m("NFI_VLF")));
-        if (m("NFI_VLS") > Currency())
-            campo("vSeg_I16", valor2(m("NFI_VLS")));
-        if (m("NFI_DES") > Currency())
-            campo("vDesc_I17", valor2(m("NFI_DES")));
-        if (m("NFI_VLD") + m("NFI_ACR") > Currency())
-            campo("vOutro_I17a", valor2(m("NFI_VLD") + m("NFI_ACR")));
-        campo("indTot_I17b", QStringLiteral("1"));
+        escreveProduto(xml, i, modelo, numero, fin, cfop, false);
         QString adicional = t("NFI_IAD");
         adicional.replace(QLatin1Char('\r'), QLatin1Char('|')).remove(QLatin1Char('\n'));
         const QString cstItem = t("NFI_CST").trimmed();
@@ -404,13 +312,7 @@ bool TMovNotaFiscalNFeRules::gera()
         campo("infAdProd_V01", adicional);
 
         // ICMS, with the Simples credit where the situation carries it.
-        const QString csosn = cstItem.mid(1, 3);
-        Currency credito;
-        if (simples && umDe(csosn, {"101", "201", "900"}))
-            credito = CreditoSimplesNacional(m("NFI_TOT"), m("NFI_VLF"), m("NFI_VLS"), m("NFI_DES"), m("NFI_VLD"),
-                                             m("NFI_ACR"), taxaSimples);
-        Currency icmsSt;
-        const QString codigo = escreveIcms(campo, i, simples, taxaSimples, credito, icmsSt);
+        const QString codigo = escreveIcmsItem(xml, m_db, nfe, i, modelo, simples, taxaSimples);
         if (cfop5405 && (codigo == QLatin1String("500") || (!simples && codigo == QLatin1String("60")))) {
             baseSt5405 += m("NFI_BST");
             valorSt5405 += m("NFI_SVS");
@@ -427,13 +329,6 @@ bool TMovNotaFiscalNFeRules::gera()
             && ufEmitente == QLatin1String("PR") && v("CLI_ICM").trimmed() == QLatin1String("S")
             && ufCliente == QLatin1String("PR") && m("NFI_IDP").roundTo(2) == Currency::fromDouble(33.33))
             diferimentoPr = true;
-        {
-            TransactionGuard leitura(m_db);
-            const QString cest = nfe.LocateCest(leitura.transaction(), ncm, codigo, icmsSt);
-            if (!cest.isEmpty())
-                campo("CEST_I05c", cest);
-        }
-
         // Interstate sale to a final consumer.
         if (m("NFI_PPAR") > Currency()) {
             campo("vBCUFDest_NA03", valor2(m("NFI_VBCD")));
@@ -447,26 +342,14 @@ bool TMovNotaFiscalNFeRules::gera()
             campo("vICMSUFRemet_NA17", valor2(m("NFI_VIUO")));
         }
 
-        const QString ipi = t("NFI_STI").trimmed();
-        if (!ipi.isEmpty()) {
-            campo("cEnq_O06", QStringLiteral("999"));
-            campo("CST_O09", ipi);
-            if (MovNotaFiscalRules::IpiComValor(ipi)) {
-                campo("vBC_O10", valor2(m("NFI_TOT")));
-                campo("pIPI_O13", valor2(m("NFI_IPP")));
-                campo("vIPI_O14", valor2(m("NFI_IPV")));
-            }
-        }
+        escreveIpi(xml, i);
         escrevePisCofins(campo, i);
 
         if (t("CFO_TIP").trimmed() == QLatin1String("S")) {
             if (!m_servicos.ibpt)
                 throw PdvError(QStringLiteral("Tabela de itens ainda não foi aberta!"));
             tabela = &m_servicos.ibpt->GetTable(ufEmitente);
-            const TributoAproximado tributo = tributoAproximado(*tabela, i);
-            campo("vTotTrib_M02", valor2(tributo.federal + tributo.estadual));
-            tributoFederal += tributo.federal;
-            tributoEstadual += tributo.estadual;
+            escreveTributoItem(xml, *tabela, i, tributoFederal, tributoEstadual);
         }
         if (dinheiro("NFS_TID") > Currency()) {
             campo("pDevol_UA02", valor2(m("NFI_IPP")));
@@ -478,30 +361,7 @@ bool TMovNotaFiscalNFeRules::gera()
     // Totals.
     mostra(QStringLiteral("---> XML -> Totalizadores da NF-e"));
     const QString zero = QStringLiteral("0.00");
-    campo("vBC_W03", valor2(dinheiro("NFS_BAS")));
-    campo("vICMS_W04", valor2(dinheiro("NFS_ICM")));
-    campo("vICMSDeson_W04a", zero);
-    campo("vFCP_W04h", zero);
-    campo("vFCPST_W06a", zero);
-    campo("vFCPSTRet_W06b", zero);
-    campo("vFCPUFDest_W04c", valor2(dinheiro("NFS_FCP")));
-    campo("vICMSUFDest_W04e", valor2(dinheiro("NFS_VID")));
-    campo("vICMSUFRemet_W04g", valor2(dinheiro("NFS_VIO")));
-    campo("vBCST_W05", valor2(dinheiro("NFS_SBA")));
-    campo("vST_W06", valor2(dinheiro("NFS_SIC")));
-    campo("vProd_W07", valor2(dinheiro("NFS_TOP") + dinheiro("NFS_TOS") + dinheiro("NFS_DES") - dinheiro("NFS_ACR")));
-    campo("vFrete_W08", valor2(dinheiro("NFS_VLF")));
-    campo("vSeg_W09", valor2(dinheiro("NFS_VLS")));
-    campo("vDesc_W10", valor2(dinheiro("NFS_DES")));
-    campo("vII_W11", zero);
-    campo("vIPI_W12", valor2(dinheiro("NFS_VIP")));
-    campo("vIPIDevol_W12a", valor2(dinheiro("NFS_TID")));
-    campo("vPIS_W13", valor2(dinheiro("NFS_VTP")));
-    campo("vCOFINS_W14", valor2(dinheiro("NFS_VTC")));
-    campo("vOutro_W15", valor2(dinheiro("NFS_VLD") + dinheiro("NFS_ACR")));
-    campo("vNF_W16", valor2(dinheiro("NFS_TON")));
-    if (tributoFederal + tributoEstadual != Currency())
-        campo("vTotTrib_W16a", valor2(tributoFederal + tributoEstadual));
+    escreveTotais(xml, n, modelo, tributoFederal + tributoEstadual);
 
     // Payments and billing.
     mostra(QStringLiteral("---> XML -> Dados de Cobranca da Nf-e"));
@@ -513,17 +373,7 @@ bool TMovNotaFiscalNFeRules::gera()
             const QString tipo = p.value(QStringLiteral("NFP_NFE")).toString().trimmed();
             const QDate vencimento = p.value(QStringLiteral("NFP_DTV")).toDate();
             const Currency valor = Currency::fromVariant(p.value(QStringLiteral("NFP_VLR")));
-            ds.IncluirPart(QStringLiteral("YA"));
-            campo("indPag_YA01b", vencimento != emissao ? QStringLiteral("1") : QStringLiteral("0"));
-            campo("tPag_YA02", tipo);
-            campo("vPag_YA03", valor2(valor));
-            pagos += valor.roundTo(2);
-            if (tipo == QLatin1String("03") || tipo == QLatin1String("04"))
-                escreveCartao(campo, m_db, p.value(QStringLiteral("NFP_INT")).toString().trimmed(),
-                              p.value(QStringLiteral("NFP_CTC")),
-                              p.value(QStringLiteral("NFP_BDC")).toString().trimmed(),
-                              p.value(QStringLiteral("NFP_AUT")).toString().trimmed());
-            ds.SalvarPart(QStringLiteral("YA"));
+            pagos += escrevePagamento(xml, m_db, modelo, p, tipo, emissao);
             pagamento = true;
             if ((fin == QLatin1String("1") || fin == QLatin1String("2"))
                 && (parcelas.size() > 1 || vencimento != emissao)) {
@@ -542,8 +392,8 @@ bool TMovNotaFiscalNFeRules::gera()
         campo("tPag_YA02", QStringLiteral("90"));
         campo("vPag_YA03", zero);
         ds.SalvarPart(QStringLiteral("YA"));
-    } else if (const Currency troco = trocoDaNota(pagos, dinheiro("NFS_TON")); troco > Currency()) {
-        campo("vTroco_YA09", valor2(troco));
+    } else {
+        escreveTroco(xml, pagos, dinheiro("NFS_TON"));
     }
     if (pagamento && cobranca) {
         campo("nFat_Y03", QStringLiteral("001"));
@@ -609,15 +459,7 @@ bool TMovNotaFiscalNFeRules::gera()
 
     // The program's technical responsible, from the installation's settings; without a CNPJ the
     // group is left out, as an empty one is refused by the schema.
-    if (hoje >= QDate(2019, 6, 3) || aamb == 2) {
-        const QString cnpj = configuracaoInstalacao(QStringLiteral("RespTecCNPJ"));
-        if (!cnpj.trimmed().isEmpty()) {
-            campo("CNPJ_ZD02", cnpj);
-            campo("xContato_ZD04", configuracaoInstalacao(QStringLiteral("RespTecContato")));
-            campo("email_ZD05", configuracaoInstalacao(QStringLiteral("RespTecEmail")));
-            campo("fone_ZD06", configuracaoInstalacao(QStringLiteral("RespTecFone")));
-        }
-    }
+    escreveResponsavelTecnico(xml, hoje, aamb);
 
     // Additional information.
     mostra(QStringLiteral("---> XML -> Dados Adicionais"));

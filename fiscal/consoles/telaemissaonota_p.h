@@ -1,11 +1,17 @@
 // What the NF-e and NFC-e issuing screens share: their widgets (the notes and occurrences pages,
-// the hidden XML memo, the button panel and the start timer) and the grid's columns.
+// the hidden XML memo, the button panel and the start timer), the grid's columns, and what the
+// screens do on them over their console's rules (TMovNotaFiscalNFCeRules, TMovNotaFiscalNFeConsole,
+// which answer to the same names): the occurrences, the show, F9 and Escape, the selection's
+// clicks and the status line.
 #pragma once
 
 #include <core/clientdataset.h>
+#include <core/messages.h>
 #include <framework/dbgrid.h>
+#include <widgets/libformzelto.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -14,6 +20,8 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
+
+#include <memory>
 
 class TelaEmissaoNota {
 public:
@@ -31,6 +39,123 @@ public:
     QTimer *Timer1 = nullptr;
 
 protected:
+    int m_colunaSelecao = 0;
+    int m_tagGrava = 8; // 99 while a run is going on
+    bool m_mostrado = false;
+
+    bool ocorrenciasVisiveis() const { return PagNota->isTabVisible(1); }
+
+    // The list of the origin's notes opened into the grid under the console's title; nothing for
+    // the pre-issue findings (origin "99"). A list that cannot open is told and leaves the grid empty.
+    template<class Regras> void carregaNotas(Regras &regras, QWidget *dono)
+    {
+        if (regras.Origem() == QLatin1String("99"))
+            return;
+        dono->setWindowTitle(regras.Titulo());
+        try {
+            regras.AbreLista();
+        } catch (...) {
+            Messages::caughtError(QStringLiteral("Erro: \n"));
+        }
+        configuraGradeNotas(regras.CDSNota(), regras.ProtocoloVisivel(), regras.DestacaLinhaAtual());
+        REOcorrencia->clear();
+        PagNota->setTabVisible(1, false);
+    }
+
+    template<class Regras> void acrescentaOcorrencia(Regras &regras, const QString &linha)
+    {
+        regras.AdicionaOcorrencia(linha);
+        REOcorrencia->append(linha);
+    }
+
+    // The occurrences page, shown and focused when there are any.
+    template<class Regras> void mostraOcorrencias(Regras &regras)
+    {
+        REOcorrencia->setPlainText(regras.Ocorrencias().join(QLatin1Char('\n')));
+        if (regras.Ocorrencias().isEmpty())
+            return;
+        PagNota->setTabVisible(1, true);
+        PagNota->setCurrentWidget(TabOcorrencia);
+        REOcorrencia->setFocus();
+    }
+
+    // F9 is allowed on a browsing list with notes, no run going on and no occurrences shown.
+    void habilitaGrava(const TClientDataSet &cds)
+    {
+        if (m_tagGrava != 8)
+            return;
+        BtnGrava->setEnabled(cds.Active() && cds.State() == dsBrowse && !cds.IsEmpty() && !ocorrenciasVisiveis());
+    }
+
+    // On show: the notes' page (only the occurrences for the pre-issue findings, origin "99"), and
+    // the start timer once.
+    template<class Regras> void mostraTelaNotas(Regras &regras)
+    {
+        PagNota->setCurrentWidget(TabNota);
+        DBGNFe->setFocus();
+        const bool erro = regras.Origem() == QLatin1String("99");
+        PnlBotao->setVisible(!erro);
+        PagNota->setTabVisible(0, !erro);
+        mostraOcorrencias(regras);
+        habilitaGrava(regras.CDSNota());
+        if (!m_mostrado) {
+            m_mostrado = true;
+            Timer1->start();
+        }
+    }
+
+    // F9 clicks the issue when its button can; true when the key was taken.
+    template<class Grava> bool teclaGrava(const QKeyEvent *event, Grava grava)
+    {
+        if (event->key() != Qt::Key_F9)
+            return false;
+        if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
+            BtnGrava->setFocus();
+            grava();
+        }
+        return true;
+    }
+
+    // Escape in the occurrences closes the screen; true when taken.
+    bool escapeFecha(QObject *watched, QEvent *event, QDialog *dono)
+    {
+        if (watched != REOcorrencia || event->type() != QEvent::KeyPress
+            || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        dono->close();
+        return true;
+    }
+
+    // A click on the selection column marks or clears that note; on its title, every note.
+    template<class Regras> void celulaClicada(Regras &regras, const QModelIndex &index)
+    {
+        if (index.column() != m_colunaSelecao || m_tagGrava != 8)
+            return;
+        regras.CDSNota().SetRecNo(index.row() + 1);
+        regras.AlternaSelecao();
+    }
+    template<class Regras> void tituloClicado(Regras &regras, int secao)
+    {
+        if (secao != m_colunaSelecao || m_tagGrava != 8)
+            return;
+        DBGNFe->setUpdatesEnabled(false);
+        regras.MarcaTodos(DBGNFe->Tag() == 1);
+        DBGNFe->setUpdatesEnabled(true);
+        DBGNFe->SetTag(DBGNFe->Tag() == 0 ? 1 : 0);
+        QList<TColumn> colunas = DBGNFe->Columns();
+        colunas.first().Title = DBGNFe->Tag() == 1 ? QStringLiteral("S") : QStringLiteral("D");
+        DBGNFe->SetColumns(colunas);
+    }
+
+    // The status line, and the XML of the step in the hidden memo.
+    template<class Regras> void mostraStatus(Regras &regras, const QString &texto)
+    {
+        LblConexao->setText(texto);
+        LblConexao->repaint();
+        if (!regras.XmlNFe().isEmpty() && MmXML->toPlainText() != regras.XmlNFe())
+            MmXML->setPlainText(regras.XmlNFe());
+    }
+
     // The widgets on `dono`; `extras` go on the button panel before the buttons. The occurrences
     // page's keys go to `filtro`.
     void montaTela(QDialog *dono, QObject *filtro, const QList<QWidget *> &extras = {})
@@ -132,4 +257,54 @@ protected:
         DBGNFe->SetSelecao(QStringLiteral("SELECAO"), 1);
         DBGNFe->SetDestacaLinhaAtual(destacaLinha);
     }
+};
+
+// The two consoles' screens over their rules (TMovNotaFiscalNFCeRules, TMovNotaFiscalNFeConsole):
+// the show, F9 and Escape, the selection's clicks, the grava button's state, the status line and
+// the pre-issue check's lines, alike. The screen runs its notes on F9 (BtnGravaClick).
+template<class Regras> class TelaConsoleNota : public TFrmlibFormZelto, public TelaEmissaoNota {
+public:
+    Regras &rules() { return *m_rules; }
+    // The pre-issue check adds its lines here before the console is shown.
+    void AdicionaOcorrencia(const QString &linha) { acrescentaOcorrencia(*m_rules, linha); }
+
+protected:
+    TelaConsoleNota(QWidget *owner, std::unique_ptr<Regras> regras)
+        : TFrmlibFormZelto(owner), m_rules(std::move(regras))
+    {
+    }
+
+    virtual void BtnGravaClick() = 0;
+
+    // The buttons, the grid's clicks and the rules' status on this screen, once montaTela built them.
+    void ligaTela()
+    {
+        connect(BtnGrava, &QPushButton::clicked, this, [this] { BtnGravaClick(); });
+        connect(BtnCancela, &QPushButton::clicked, this, &TelaConsoleNota::BtnCancelaClick);
+        connect(DBGNFe, &QTableView::clicked, this, &TelaConsoleNota::DBGNFeCellClick);
+        connect(DBGNFe, &TDBGrid::titleClicked, this, &TelaConsoleNota::DBGNFeTitleClick);
+        connect(m_rules.get(), &Regras::statusChanged, this, &TelaConsoleNota::LblConexaoTexto);
+    }
+
+    void FormShow() override
+    {
+        TFrmlibFormZelto::FormShow();
+        mostraTelaNotas(*m_rules);
+    }
+    void FormKeyDown(QKeyEvent *event) override
+    {
+        if (!teclaGrava(event, [this] { BtnGravaClick(); }))
+            TFrmlibFormZelto::FormKeyDown(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return escapeFecha(watched, event, this) || TFrmlibFormZelto::eventFilter(watched, event);
+    }
+    void BtnCancelaClick() { reject(); }
+    void DBGNFeCellClick(const QModelIndex &index) { celulaClicada(*m_rules, index); }
+    void DBGNFeTitleClick(int secao) { tituloClicado(*m_rules, secao); }
+    void DSNotaStateChange() { habilitaGrava(m_rules->CDSNota()); }
+    void LblConexaoTexto(const QString &texto) { mostraStatus(*m_rules, texto); }
+
+    std::unique_ptr<Regras> m_rules;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fiscal/tributos/ibpt.h>
+#include "notafiscalxml.h"
 
 #include <core/clientdataset.h>
 #include <core/currency.h>
@@ -261,6 +262,18 @@ inline TributoAproximado tributoAproximado(TPdvIBPTax &tabela, const QVariantMap
     const Currency total = Currency::fromVariant(i.value(QStringLiteral("TOTAL")));
     return {percentual(total, nacionalOrigem ? nacional : importado), percentual(total, estadual)};
 }
+
+// The writers' destination over a model's datasets (TzovNFCeDataSets, TzovNFeDataSets).
+template<class DataSets> class DestinoDataSets final : public NotaXmlDestino {
+public:
+    explicit DestinoDataSets(DataSets &ds) : m_ds(ds) {}
+    void campo(const char *nome, const QString &valor) override { m_ds.Campo(QLatin1String(nome)).SetAsString(valor); }
+    void incluirPart(const QString &parte) override { m_ds.IncluirPart(parte); }
+    void salvarPart(const QString &parte) override { m_ds.SalvarPart(parte); }
+
+private:
+    DataSets &m_ds;
+};
 
 // The list columns the issuing consoles write back to NOTAFISCAL.
 inline const char *const kColunasUpdate[] = {"NFS_CHA", "NFS_RCB", "NFS_PTC", "NFS_DHD", "NFS_TGN", "NFS_STS"};

@@ -65,6 +65,79 @@ QStringList danfceLinhas(const QString &texto)
     return QString(texto).replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
 }
 
+void danfeCortaLinhas(QStringList linhas, int cols, int rows, QStringList &primeira, QStringList &resto)
+{
+    primeira.clear();
+    resto.clear();
+    while (!linhas.isEmpty()) {
+        if (primeira.size() >= rows) {
+            resto = linhas;
+            return;
+        }
+        QString &l = linhas.first();
+        if (l.size() > cols) {
+            primeira << l.left(cols);
+            l.remove(0, cols);
+        } else {
+            primeira << linhas.takeFirst();
+        }
+    }
+}
+
+void danfeQuebraPalavras(const QStringList &palavras, int cols, int rows, QString &primeira, QString &resto)
+{
+    const auto comoTexto = [](const QStringList &l) {
+        QString s;
+        for (const QString &x : l)
+            s += x + kCrLf;
+        return s;
+    };
+    const qsizetype limite = qsizetype(cols) * std::max(0, rows);
+    primeira.clear();
+    resto.clear();
+    QString atual;
+    QStringList prontas;
+    bool transbordo = false;
+    for (qsizetype i = 0; i < palavras.size(); ++i) {
+        const QString &palavra = palavras[i];
+        const bool ultima = i == palavras.size() - 1;
+        if (transbordo) {
+            atual += palavra + QLatin1Char(' ');
+            if (ultima)
+                resto += atual;
+        } else if ((atual + palavra).size() < cols) {
+            atual += palavra + QLatin1Char(' ');
+            if (ultima) {
+                prontas << atual;
+                primeira = comoTexto(prontas);
+                prontas.clear();
+            }
+        } else {
+            if (!atual.trimmed().isEmpty())
+                prontas << atual;
+            // The line just finished counts twice here, as it always has on the printed box.
+            transbordo = (comoTexto(prontas) + atual + palavra).size() >= limite;
+            atual = palavra + QLatin1Char(' ');
+            if (ultima) {
+                if (transbordo)
+                    resto = atual;
+                else
+                    prontas << atual;
+                primeira = comoTexto(prontas);
+                prontas.clear();
+            } else if (transbordo) {
+                if (!comoTexto(prontas).trimmed().isEmpty()) {
+                    primeira = comoTexto(prontas);
+                    prontas.clear();
+                } else {
+                    primeira = atual;
+                    atual.clear();
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 // The option lines of "ParamsAvancados": its value split at ";".
@@ -716,75 +789,17 @@ void TzovNFCeDanfceDados::DivideObsContribuinte(const QString &aTexto, int aMaxC
 {
     // A width below one column could never consume the text.
     const int maxCol = std::max(1, aMaxCol);
-    QStringList primeira, continuacao;
     if (!InfCplQuebrarLinhaAut) {
-        QStringList restantes = danfceLinhas(aTexto);
-        while (!restantes.isEmpty()) {
-            if (primeira.size() >= aMaxRow) {
-                continuacao = restantes;
-                break;
-            }
-            QString &l = restantes.first();
-            if (l.size() > maxCol) {
-                primeira << l.left(maxCol);
-                l.remove(0, maxCol);
-            } else {
-                primeira << restantes.takeFirst();
-            }
-        }
+        QStringList primeira, continuacao;
+        danfeCortaLinhas(danfceLinhas(aTexto), maxCol, aMaxRow, primeira, continuacao);
         aPrimeira = primeira.join(kCrLf);
         aContinuacao = continuacao.join(kCrLf);
     } else {
         QString texto = QString(aTexto).replace(kCrLf, QStringLiteral(" "));
         while (texto.contains(QLatin1String("  ")))
             texto.replace(QStringLiteral("  "), QStringLiteral(" "));
-        const QStringList palavras = DividirString(texto, QStringLiteral(" "));
-        QString atual, primeiraTexto, cont;
-        QStringList prontas;
-        bool transbordo = false;
-        const auto comoTexto = [](const QStringList &l) {
-            QString s;
-            for (const QString &x : l)
-                s += x + QStringLiteral("\r\n");
-            return s;
-        };
-        for (int i = 0; i < palavras.size(); ++i) {
-            const QString &palavra = palavras[i];
-            const bool ultima = i == palavras.size() - 1;
-            if (transbordo) {
-                atual += palavra + QLatin1Char(' ');
-                if (ultima)
-                    cont += atual;
-            } else if ((atual + palavra).size() < maxCol) {
-                atual += palavra + QLatin1Char(' ');
-                if (ultima) {
-                    prontas << atual;
-                    primeiraTexto = comoTexto(prontas);
-                    prontas.clear();
-                }
-            } else {
-                if (!atual.trimmed().isEmpty())
-                    prontas << atual;
-                transbordo = (comoTexto(prontas) + atual + palavra).size() >= qsizetype(maxCol) * std::max(0, aMaxRow);
-                atual = palavra + QLatin1Char(' ');
-                if (ultima) {
-                    if (transbordo)
-                        cont = atual;
-                    else
-                        prontas << atual;
-                    primeiraTexto = comoTexto(prontas);
-                    prontas.clear();
-                } else if (transbordo) {
-                    if (!comoTexto(prontas).trimmed().isEmpty()) {
-                        primeiraTexto = comoTexto(prontas);
-                        prontas.clear();
-                    } else {
-                        primeiraTexto = atual;
-                        atual.clear();
-                    }
-                }
-            }
-        }
+        QString primeiraTexto, cont;
+        danfeQuebraPalavras(DividirString(texto, QStringLiteral(" ")), maxCol, aMaxRow, primeiraTexto, cont);
         const auto titulo = [](QString s) {
             return s.replace(QStringLiteral("Observações destinadas ao Fisco: "), QStringLiteral("\r\nObservações destinadas ao Fisco:\r\n"));
         };

@@ -27,6 +27,15 @@ QString danfceMilhar(const QString &inteiro);
 QStringList danfceLinhas(const QString &texto);
 QString danfceTexto(const QString &v);
 
+// The complementary information box of both DANFEs, NFC-e and NF-e, broken as it is printed; each
+// model joins the lines its own way. danfeCortaLinhas: the text's lines as typed, a line wider
+// than `cols` cut into pieces of `cols`, the first `rows` in `primeira` and every line after them
+// whole in `resto`. danfeQuebraPalavras: the words laid into lines narrower than `cols`, each line
+// ending with CR LF; once the words would pass `cols` x `rows` characters, the rest goes to
+// `resto` as one run of words. `cols` is at least 1.
+void danfeCortaLinhas(QStringList linhas, int cols, int rows, QStringList &primeira, QStringList &resto);
+void danfeQuebraPalavras(const QStringList &palavras, int cols, int rows, QString &primeira, QString &resto);
+
 // The eleven in-memory datasets of the DANFCE: "Dados", one record per note, and its details on
 // "nNF" (items, collection, volumes, referenced documents, payments, contributor observations).
 // Every value is text already in the Brazilian form. Used by TzovNFCeDanfce only; raises

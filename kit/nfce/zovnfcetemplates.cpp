@@ -19,11 +19,6 @@ const QString kSoapNs = QStringLiteral("http://www.w3.org/2003/05/soap-envelope"
 const QString kXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 const QString kXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 
-QString wsdl(const QString &service)
-{
-    return kNs + QStringLiteral("/wsdl/") + service;
-}
-
 QString param(const QString &name, const QString &value = QStringLiteral("%s"))
 {
     return QStringLiteral("<Parametro><Nome>%1</Nome><Valor>%2</Valor></Parametro>").arg(name, value);
@@ -97,6 +92,43 @@ QString validaItemCabec(const QString &versao)
 
 } // namespace
 
+// ---- what both kits share ---------------------------------------------------------------------
+
+namespace modelos {
+
+QString nsNFe()
+{
+    return QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+}
+
+QString wsdl(const QString &servico)
+{
+    return kNs + QStringLiteral("/wsdl/") + servico;
+}
+
+QString envelopeCabecalho(const QString &declaracao, const QString &servico, const QString &versaoDados,
+                          const QString &corpo, const QString &prefixo)
+{
+    return declaracao
+           + QStringLiteral(
+                 "<%1:Envelope xmlns:xsi=\"%2\" xmlns:xsd=\"%3\" xmlns:%1=\"%4\"><%1:Header><nfeCabecMsg xmlns=\"%5\">"
+                 "<cUF>%s</cUF><versaoDados>%6</versaoDados></nfeCabecMsg></%1:Header><%1:Body><%7 xmlns=\"%5\">%s</%7>"
+                 "</%1:Body></%1:Envelope>")
+                 .arg(prefixo, kXsi, kXsd, kSoapNs, modelos::wsdl(servico), versaoDados, corpo);
+}
+
+QString assinarNota()
+{
+    return QStringLiteral("<NFe xmlns=\"%1\">%s%s</NFe>").arg(kNs);
+}
+
+QString assinarEvento()
+{
+    return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\">%s%s</evento>").arg(kNs);
+}
+
+} // namespace modelos
+
 // ---- base class -------------------------------------------------------------------------------
 
 QString TzovNFCeTemplateVersaoUF::GetVersaoLayout() const
@@ -108,16 +140,14 @@ QString TzovNFCeTemplateVersaoUF::soapForm4(const QString &prefix, const QString
 {
     return QStringLiteral("<soap:Envelope xmlns:soap=\"%1\" xmlns:%2=\"%3\"><soap:Header/><soap:Body><%2:%4>%s</%2:%4>"
                           "</soap:Body></soap:Envelope>")
-        .arg(kSoapNs, prefix, wsdl(service), body);
+        .arg(kSoapNs, prefix, modelos::wsdl(service), body);
 }
 
 QString TzovNFCeTemplateVersaoUF::soapForm2(const QString &service, const QString &versaoDados, const QString &body,
                                              const QString &envelopePrefix)
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><%1:Envelope xmlns:xsi=\"%2\" xmlns:xsd=\"%3\" "
-                          "xmlns:%1=\"%4\"><%1:Header><nfeCabecMsg xmlns=\"%5\"><cUF>%s</cUF><versaoDados>%6</versaoDados>"
-                          "</nfeCabecMsg></%1:Header><%1:Body><%7 xmlns=\"%5\">%s</%7></%1:Body></%1:Envelope>")
-        .arg(envelopePrefix, kXsi, kXsd, kSoapNs, wsdl(service), versaoDados, body);
+    return modelos::envelopeCabecalho(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"), service,
+                                      versaoDados, body, envelopePrefix);
 }
 
 QString TzovNFCeTemplateVersaoUF::getAssinarInutilizacao_Xml() const
@@ -127,12 +157,12 @@ QString TzovNFCeTemplateVersaoUF::getAssinarInutilizacao_Xml() const
 
 QString TzovNFCeTemplateVersaoUF::getAssinarNota_Xml() const
 {
-    return QStringLiteral("<NFe xmlns=\"%1\">%s%s</NFe>").arg(kNs);
+    return modelos::assinarNota();
 }
 
 QString TzovNFCeTemplateVersaoUF::getAssinarEvento_Xml() const
 {
-    return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\">%s%s</evento>").arg(kNs);
+    return modelos::assinarEvento();
 }
 
 QString TzovNFCeTemplateVersaoUF::getCabecConsultaNf_Xml() const
@@ -321,11 +351,12 @@ QString TzovNFCeTemplateVersaoUF::getEventoEpec_Xml() const
 
 QString TzovNFCeTemplateVersaoUF::getPedidoEnviaEpec_Soap() const
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"%1\" xmlns:xsd=\"%2\" "
-                          "xmlns:xsi=\"%3\"><soap12:Header><nfeCabecMsg xmlns=\"%4\"><cUF>%s</cUF><versaoDados>1.00</versaoDados>"
-                          "</nfeCabecMsg></soap12:Header><soap12:Body><nfeDadosMsg xmlns=\"%4\">%s</nfeDadosMsg></soap12:Body>"
-                          "</soap12:Envelope>")
-        .arg(kSoapNs, kXsd, kXsi, wsdl(QStringLiteral("RecepcaoEvento")));
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"%1\" xmlns:xsd=\"%2\" "
+               "xmlns:xsi=\"%3\"><soap12:Header><nfeCabecMsg xmlns=\"%4\"><cUF>%s</cUF><versaoDados>1.00</versaoDados>"
+               "</nfeCabecMsg></soap12:Header><soap12:Body><nfeDadosMsg xmlns=\"%4\">%s</nfeDadosMsg></soap12:Body>"
+               "</soap12:Envelope>")
+        .arg(kSoapNs, kXsd, kXsi, modelos::wsdl(QStringLiteral("RecepcaoEvento")));
 }
 
 QString TzovNFCeTemplateVersaoUF::getEventoConciliacaoFinanceira_Xml() const
@@ -395,10 +426,11 @@ QString TzovNFCeTemplateVersaoUF::getConsultaGtin_Xml() const
 
 QString TzovNFCeTemplateVersaoUF::getConsultaGtin_Soap() const
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:xsi=\"%1\" xmlns:xsd=\"%2\" "
-                          "xmlns:soap12=\"%3\"><soap12:Body><ccgConsGTIN xmlns=\"%4\"><nfeDadosMsg>%s</nfeDadosMsg></ccgConsGTIN>"
-                          "</soap12:Body></soap12:Envelope>")
-        .arg(kXsi, kXsd, kSoapNs, wsdl(QStringLiteral("ccgConsGtin")));
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:xsi=\"%1\" xmlns:xsd=\"%2\" "
+               "xmlns:soap12=\"%3\"><soap12:Body><ccgConsGTIN xmlns=\"%4\"><nfeDadosMsg>%s</nfeDadosMsg></ccgConsGTIN>"
+               "</soap12:Body></soap12:Envelope>")
+        .arg(kXsi, kXsd, kSoapNs, modelos::wsdl(QStringLiteral("ccgConsGtin")));
 }
 
 QString TzovNFCeTemplateVersaoUF::getMenuFiscal_Xml() const
@@ -469,7 +501,7 @@ QString TzovNFCeTemplateVersaoUF_CE::getEnvio_Soap() const
 {
     if (FVersaoManual != vm50b)
         return TzovNFCeTemplateVersaoUF::getEnvio_Soap();
-    const QString service = wsdl(QStringLiteral("RecepcaoEvento"));
+    const QString service = modelos::wsdl(QStringLiteral("RecepcaoEvento"));
     return QStringLiteral("<?xml version=\"1.0\"?><soap12:Envelope xmlns:soap12=\"%1\"><soap12:Header><nfeCabecMsg xmlns=\"%2\">"
                           "<cUF>%s</cUF><versaoDados>1.00</versaoDados></nfeCabecMsg></soap12:Header><soap12:Body>"
                           "<nfeDadosMsg xmlns=\"%2\">%s</nfeDadosMsg></soap12:Body></soap12:Envelope>")
@@ -483,7 +515,7 @@ QString TzovNFCeTemplateVersaoUF_CE::getPedidoConsultaRecibo_Soap() const
     return QStringLiteral("<soap:Envelope xmlns:soap=\"%1\" xmlns:rec=\"%2\"><soap:Header><rec:nfeCabecMsg>"
                           "<rec:versaoDados>3.10</rec:versaoDados><rec:cUF>%s</rec:cUF></rec:nfeCabecMsg></soap:Header>"
                           "<soap:Body><rec:nfeDadosMsg>%s</rec:nfeDadosMsg></soap:Body></soap:Envelope>")
-        .arg(kSoapNs, wsdl(QStringLiteral("RecepcaoEvento")));
+        .arg(kSoapNs, modelos::wsdl(QStringLiteral("RecepcaoEvento")));
 }
 
 // ---- loading ----------------------------------------------------------------------------------

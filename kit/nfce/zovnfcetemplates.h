@@ -9,6 +9,18 @@
 
 namespace nfce {
 
+// The pieces of the request templates both kits, NFC-e and NF-e, build on: the authority's
+// namespace and services, the envelope whose header carries cUF and versaoDados (behind the
+// declaration each kit writes), and the bodies signed for a note and for an event.
+namespace modelos {
+QString nsNFe();
+QString wsdl(const QString &servico);
+QString envelopeCabecalho(const QString &declaracao, const QString &servico, const QString &versaoDados,
+                          const QString &corpo, const QString &prefixo);
+QString assinarNota();
+QString assinarEvento();
+} // namespace modelos
+
 // The built-in texts for one manual version. A state class replaces single getters; the
 // cancellation of a financial conciliation is the same for every state.
 class TzovNFCeTemplateVersaoUF {

@@ -170,10 +170,11 @@ private:
     bool fResumidoEscPos = false;
 };
 
-// The mail of the DANFCE to the customer. Senha (the SMTP password) stays in memory only.
-class TzovEmailSettings {
+// The mail account and message both kits' e-mail settings carry: the SMTP server and login, the
+// addresses, subject and text, and the OAuth2 tokens. The secrets stay in memory.
+class EmailSettingsBase {
 public:
-    virtual ~TzovEmailSettings() = default;
+    virtual ~EmailSettingsBase() = default;
     virtual QString Assunto() const { return FAssunto; }
     virtual bool Autenticacao() const { return FAutenticacao; }
     virtual QString CC() const { return FCC; }
@@ -198,7 +199,28 @@ public:
     virtual void SetServidorSmtp(const QString &v) { FServidorSmtp = v; }
     virtual void SetUsuario(const QString &v) { FUsuario = v; }
     virtual void SetTimeOut(int v) { FTimeOut = v; }
+    // OAuth2: with it the login is Usuario with AccessToken as its bearer token, no password.
+    virtual void SetAccessToken(const QString &v) { FAccessToken = v; }
+    virtual void SetExpireIn(const QString &v) { FExpireIn = v; }
+    virtual void SetRefreshToken(const QString &v) { FRefreshToken = v; }
+    virtual void SetProvedorOAuth(const QString &v) { FProvedorOAuth = v; }
+    QString AccessToken() const { return FAccessToken; }
+    QString ExpireIn() const { return FExpireIn; }
+    QString RefreshToken() const { return FRefreshToken; }
+    QString ProvedorOAuth() const { return FProvedorOAuth; }
 
+protected:
+    QString FEmailDestinatario, FEmailRemetente, FServidorSmtp, FUsuario, FSenha, FAssunto, FMensagem;
+    int FPorta = 0;
+    bool FAutenticacao = false;
+    QString FCCo, FCC;
+    int FTimeOut = 0;
+    QString FAccessToken, FExpireIn, FRefreshToken, FProvedorOAuth;
+};
+
+// The mail of the DANFCE to the customer. Senha (the SMTP password) stays in memory only.
+class TzovEmailSettings : public EmailSettingsBase {
+public:
     bool AnexarDanfcePDF() const { return FAnexarDanfce; }
     void SetAnexarDanfcePDF(bool v) { FAnexarDanfce = v; }
     bool ConteudoHtml() const { return FConteudoHtml; }
@@ -209,15 +231,6 @@ public:
     void SetQtdeTentativas(int v) { FQtdeTentativas = v; }
     TUseTLS UseTLS() const { return FUseTLS; }
     void SetUseTLS(TUseTLS v) { FUseTLS = v; }
-    // OAuth2: with UseOAuth2 the login is Usuario with AccessToken as its bearer token, no password.
-    QString ProvedorOAuth() const { return FProvedorOAuth; }
-    void SetProvedorOAuth(const QString &v) { FProvedorOAuth = v; }
-    QString RefreshToken() const { return FRefreshToken; }
-    void SetRefreshToken(const QString &v) { FRefreshToken = v; }
-    QString AccessToken() const { return FAccessToken; }
-    void SetAccessToken(const QString &v) { FAccessToken = v; }
-    QString ExpireIn() const { return FExpireIn; }
-    void SetExpireIn(const QString &v) { FExpireIn = v; }
     bool UseOAuth2() const { return FUseOAuth2; }
     void SetUseOAuth2(bool v) { FUseOAuth2 = v; }
     QString ClientId() const { return FClientId; }
@@ -228,17 +241,12 @@ public:
     void SetTenantId(const QString &v) { FTenantId = v; }
 
 private:
-    QString FEmailDestinatario, FEmailRemetente, FServidorSmtp, FUsuario, FSenha, FAssunto, FMensagem;
-    int FPorta = 0;
-    bool FAutenticacao = false;
-    QString FCCo, FCC;
-    int FTimeOut = 0;
     bool FAnexarDanfce = true;
     bool FConteudoHtml = false;
     bool FUseSecureBlackBox = false;
     int FQtdeTentativas = 0;
     TUseTLS FUseTLS = utNoTLSSupport;
-    QString FProvedorOAuth, FRefreshToken, FAccessToken, FExpireIn, FClientId, FClientSecret, FTenantId;
+    QString FClientId, FClientSecret, FTenantId;
     bool FUseOAuth2 = false;
 };
 

@@ -25,6 +25,8 @@ const QString kIdNota = QStringLiteral("IdNota");
 using nfce::danfceLinhas;
 using nfce::danfceMilhar;
 using nfce::danfceTexto;
+using nfce::danfeCortaLinhas;
+using nfce::danfeQuebraPalavras;
 
 QString L(const char *s)
 {
@@ -1437,21 +1439,10 @@ void TzovNFeDanfeDados::QuebrarInfCpl(const QString &aTexto, int aCols, int aRow
     if (InfCplQuebrarLinhaAut) {
         QuebrarLinhasAutomatico(texto, cols, aRows, aPrimeira, aResto);
     } else {
-        QStringList saida, restantes = texto;
-        while (!restantes.isEmpty()) {
-            if (saida.size() >= aRows) {
-                aResto = comLinhas(restantes);
-                break;
-            }
-            QString &l = restantes.first();
-            if (l.size() > cols) {
-                saida << l.left(cols);
-                l.remove(0, cols);
-            } else {
-                saida << restantes.takeFirst();
-            }
-        }
-        aPrimeira = comLinhas(saida);
+        QStringList primeira, resto;
+        danfeCortaLinhas(texto, cols, aRows, primeira, resto);
+        aPrimeira = comLinhas(primeira);
+        aResto = comLinhas(resto);
     }
     if (!aResto.isEmpty())
         aResto = L("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES") + kCrLf + aResto;
@@ -1463,49 +1454,7 @@ void TzovNFeDanfeDados::QuebrarLinhasAutomatico(const QStringList &aLinhas, int 
     QString texto =
         comLinhas(aLinhas).replace(kCrLf, QStringLiteral(" ")).replace(QStringLiteral("  "), QStringLiteral(" "));
     texto = comLinhas(danfceLinhas(texto));
-    const QStringList palavras = texto.split(QLatin1Char(' '));
-    const qsizetype limite = qsizetype(aCols) * std::max(0, aRows);
-    QString linha;
-    QStringList saida;
-    bool transbordo = false;
-    for (qsizetype i = 0; i < palavras.size(); ++i) {
-        const QString &w = palavras[i];
-        const bool ultima = i == palavras.size() - 1;
-        if (transbordo) {
-            linha += w + QLatin1Char(' ');
-            if (ultima)
-                aResto += linha;
-        } else if ((linha + w).size() < aCols) {
-            linha += w + QLatin1Char(' ');
-            if (ultima) {
-                saida << linha;
-                aPrimeira = comLinhas(saida);
-                saida.clear();
-            }
-        } else {
-            if (!linha.trimmed().isEmpty())
-                saida << linha;
-            // The line just finished counts twice here, as it always has on the printed box.
-            transbordo = (comLinhas(saida) + linha + w).size() >= limite;
-            linha = w + QLatin1Char(' ');
-            if (ultima) {
-                if (transbordo)
-                    aResto = linha;
-                else
-                    saida << linha;
-                aPrimeira = comLinhas(saida);
-                saida.clear();
-            } else if (transbordo) {
-                if (!comLinhas(saida).trimmed().isEmpty()) {
-                    aPrimeira = comLinhas(saida);
-                    saida.clear();
-                } else {
-                    aPrimeira = linha;
-                    linha.clear();
-                }
-            }
-        }
-    }
+    danfeQuebraPalavras(texto.split(QLatin1Char(' ')), aCols, aRows, aPrimeira, aResto);
     aResto.replace(L("Observações destinadas ao Fisco: "), kCrLf + L("Observações destinadas ao Fisco:") + kCrLf);
 }
 

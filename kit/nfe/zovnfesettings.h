@@ -3,6 +3,7 @@
 // values (OAuth2 tokens).
 #pragma once
 
+#include <kit/nfce/zovnfcetype.h>
 #include <kit/nfe/zovnfetype.h>
 
 #include <QtCore/QByteArray>
@@ -93,42 +94,8 @@ private:
 
 // The mail of notes. The secrets (Senha, tokens, ClientSecret) live in memory; SalvarSegredos
 // writes them protected with the installation's key and CarregarSegredos reads them back.
-class TzovEmailSettings {
+class TzovEmailSettings : public nfce::EmailSettingsBase {
 public:
-    virtual ~TzovEmailSettings() = default;
-    virtual QString Assunto() const { return FAssunto; }
-    virtual bool Autenticacao() const { return FAutenticacao; }
-    virtual QString CC() const { return FCC; }
-    virtual QString CCo() const { return FCCo; }
-    virtual QString EmailDestinatario() const { return FEmailDestinatario; }
-    virtual QString EmailRemetente() const { return FEmailRemetente; }
-    virtual QString Mensagem() const { return FMensagem; }
-    virtual int Porta() const { return FPorta; }
-    virtual QString Senha() const { return FSenha; }
-    virtual QString ServidorSmtp() const { return FServidorSmtp; }
-    virtual QString Usuario() const { return FUsuario; }
-    virtual int TimeOut() const { return FTimeOut; }
-    virtual void SetAssunto(const QString &v) { FAssunto = v; }
-    virtual void SetAutenticacao(bool v) { FAutenticacao = v; }
-    virtual void SetCC(const QString &v) { FCC = v; }
-    virtual void SetCCo(const QString &v) { FCCo = v; }
-    virtual void SetEmailDestinatario(const QString &v) { FEmailDestinatario = v; }
-    virtual void SetEmailRemetente(const QString &v) { FEmailRemetente = v; }
-    virtual void SetMensagem(const QString &v) { FMensagem = v; }
-    virtual void SetPorta(int v) { FPorta = v; }
-    virtual void SetSenha(const QString &v) { FSenha = v; }
-    virtual void SetServidorSmtp(const QString &v) { FServidorSmtp = v; }
-    virtual void SetUsuario(const QString &v) { FUsuario = v; }
-    virtual void SetTimeOut(int v) { FTimeOut = v; }
-    virtual void SetAccessToken(const QString &v) { FAccessToken = v; }
-    virtual void SetExpireIn(const QString &v) { FExpireIn = v; }
-    virtual void SetRefreshToken(const QString &v) { FRefreshToken = v; }
-    virtual void SetProvedorOAuth(const QString &v) { FProvedorOAuth = v; }
-
-    QString AccessToken() const { return FAccessToken; }
-    QString ExpireIn() const { return FExpireIn; }
-    QString RefreshToken() const { return FRefreshToken; }
-    QString ProvedorOAuth() const { return FProvedorOAuth; }
     bool ConteudoHtml = false;
     bool UseSecureBlackBox = false;
     int QtdeTentativas = 0;
@@ -145,14 +112,6 @@ public:
     // as it stands; a protected one that the key cannot open raises EzovConfigINIException.
     void CarregarSegredos(const TCustomIniFile &aIni, const QString &aSecao, const QByteArray &aChave,
                           const QString &aPathLog = {});
-
-private:
-    QString FEmailDestinatario, FEmailRemetente, FServidorSmtp, FUsuario, FSenha, FAssunto, FMensagem;
-    int FPorta = 0;
-    bool FAutenticacao = false;
-    QString FCCo, FCC;
-    int FTimeOut = 0;
-    QString FAccessToken, FExpireIn, FRefreshToken, FProvedorOAuth;
 };
 
 // The size of the window that shows the audit report; the component only keeps it.

@@ -1,6 +1,7 @@
 #include <kit/nfe/zovnfetemplates.h>
 
 #include <core/inifile.h>
+#include <kit/nfce/zovnfcetemplates.h>
 
 #include <memory>
 
@@ -8,18 +9,13 @@ namespace nfe {
 
 namespace {
 
-const QString tplKNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+const QString tplKNs = nfce::modelos::nsNFe();
 const QString tplKSoapNs = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
 const QString tplKXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 const QString tplKXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 const QString tplKDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 // The recipient files of events declare their encoding in lower case.
 const QString tplKDeclEvento = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
-
-QString tplWsdl(const QString &service)
-{
-    return tplKNs + QStringLiteral("/wsdl/") + service;
-}
 
 QString tplTag(const char *name, const QString &value = QStringLiteral("%s"))
 {
@@ -57,18 +53,13 @@ QString TzovNFeTemplateVersaoUF::soap60(const QString &service, const QString &b
            + QStringLiteral("<soap12:Envelope xmlns:xsi=\"%1\" xmlns:xsd=\"%2\" xmlns:soap12=\"%3\">%4<soap12:Body>"
                             "<%5 xmlns=\"%6\">%s</%5></soap12:Body></soap12:Envelope>")
                  .arg(tplKXsi, tplKXsd, tplKSoapNs, header ? QStringLiteral("<soap12:Header/>") : QString(), body,
-                      tplWsdl(service));
+                      nfce::modelos::wsdl(service));
 }
 
 QString TzovNFeTemplateVersaoUF::soap50a(const QString &service, const QString &versaoDados, const QString &body,
                                          const QString &envelopePrefix)
 {
-    return tplKDecl
-           + QStringLiteral(
-                 "<%1:Envelope xmlns:xsi=\"%2\" xmlns:xsd=\"%3\" xmlns:%1=\"%4\"><%1:Header><nfeCabecMsg xmlns=\"%5\">"
-                 "<cUF>%s</cUF><versaoDados>%6</versaoDados></nfeCabecMsg></%1:Header><%1:Body><%7 xmlns=\"%5\">%s</%7>"
-                 "</%1:Body></%1:Envelope>")
-                 .arg(envelopePrefix, tplKXsi, tplKXsd, tplKSoapNs, tplWsdl(service), versaoDados, body);
+    return nfce::modelos::envelopeCabecalho(tplKDecl, service, versaoDados, body, envelopePrefix);
 }
 
 QString TzovNFeTemplateVersaoUF::infEvento(const QString &autor, const QString &detalhe, const QString &tpEvento)
@@ -86,12 +77,12 @@ QString TzovNFeTemplateVersaoUF::getAssinarInutilizacao_Xml() const
 
 QString TzovNFeTemplateVersaoUF::getAssinarNota_Xml() const
 {
-    return QStringLiteral("<NFe xmlns=\"%1\">%s%s</NFe>").arg(tplKNs);
+    return nfce::modelos::assinarNota();
 }
 
 QString TzovNFeTemplateVersaoUF::getAssinarEvento_Xml() const
 {
-    return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\">%s%s</evento>").arg(tplKNs);
+    return nfce::modelos::assinarEvento();
 }
 
 QString TzovNFeTemplateVersaoUF::getCabecConsulta_Xml() const
@@ -125,7 +116,7 @@ QString TzovNFeTemplateVersaoUF::getConsultaDFe_Soap() const
                  "<soap12:Envelope xmlns:xsi=\"%1\" xmlns:xsd=\"%2\" xmlns:soap12=\"%3\"><soap12:Body>"
                  "<nfeDistDFeInteresse xmlns=\"%4\"><nfeDadosMsg>%s</nfeDadosMsg></nfeDistDFeInteresse></soap12:Body>"
                  "</soap12:Envelope>")
-                 .arg(tplKXsi, tplKXsd, tplKSoapNs, tplWsdl(QStringLiteral("NFeDistribuicaoDFe")));
+                 .arg(tplKXsi, tplKXsd, tplKSoapNs, nfce::modelos::wsdl(QStringLiteral("NFeDistribuicaoDFe")));
 }
 
 QString TzovNFeTemplateVersaoUF::getConsultaDistribuicaoDFe_Xml() const
@@ -265,7 +256,7 @@ QString TzovNFeTemplateVersaoUF::getPedidoConsultaCadastro_Soap() const
                  "<soap12:Envelope xmlns:xsi=\"%1\" xmlns:xsd=\"%2\" xmlns:soap12=\"%3\"><soap12:Header/><soap12:Body>"
                  "<consultaCadastro xmlns=\"%4\"><nfeDadosMsg>%s</nfeDadosMsg></consultaCadastro></soap12:Body>"
                  "</soap12:Envelope>")
-                 .arg(tplKXsi, tplKXsd, tplKSoapNs, tplWsdl(QStringLiteral("CadConsultaCadastro4")));
+                 .arg(tplKXsi, tplKXsd, tplKSoapNs, nfce::modelos::wsdl(QStringLiteral("CadConsultaCadastro4")));
 }
 
 QString TzovNFeTemplateVersaoUF::getPedidoConsultaCadastro_Xml() const
@@ -400,7 +391,7 @@ QString TzovNFeTemplateVersaoUF::getConsultaGtin_Soap() const
            + QStringLiteral("<soap12:Envelope xmlns:xsi=\"%1\" xmlns:xsd=\"%2\" "
                             "xmlns:soap12=\"%3\"><soap12:Body><ccgConsGTIN xmlns=\"%4\">"
                             "<nfeDadosMsg>%s</nfeDadosMsg></ccgConsGTIN></soap12:Body></soap12:Envelope>")
-                 .arg(tplKXsi, tplKXsd, tplKSoapNs, tplWsdl(QStringLiteral("ccgConsGtin")));
+                 .arg(tplKXsi, tplKXsd, tplKSoapNs, nfce::modelos::wsdl(QStringLiteral("ccgConsGtin")));
 }
 
 QString TzovNFeTemplateVersaoUF::getConsultaGtin_Xml() const

@@ -2,6 +2,8 @@
 // the operation picked by name, prices with the discount and the transfer price, the note's
 // discount, volumes, a return's references, the DAV marked on saving; and the list's filter and
 // the fiscal menu by status.
+#include "notaeditordatasets.h"
+
 #include <fiscal/notas/movnotafiscal_rules.h>
 #include <fiscal/notas/notafiscalorigem.h>
 
@@ -21,32 +23,6 @@ namespace {
 
 const char *const kGeraFilial = "11222333000262";
 
-struct GeraDataSets {
-    GeraDataSets(FbDatabase &db, MovNotaFiscalRules &regras) : lista(db)
-    {
-        FiltroNota filtro;
-        filtro.de = QDate(2000, 1, 1);
-        filtro.ate = QDate(2100, 1, 1);
-        QVariantMap params;
-        lista.SetSQL(MovNotaFiscalRules::SQLLista(filtro, params));
-        lista.SetTableName(QStringLiteral("NOTAFISCAL"));
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            nota.SetParam(it.key(), it.value());
-        nota.SetProvider(&lista);
-        nota.OnNewRecord = [&regras](TClientDataSet &ds) { regras.NovaNota(ds); };
-        nota.Open();
-        MovNotaFiscalRules::PreparaDataSet(nota);
-        detalhes = std::make_unique<NotaFiscalDetalhes>(db, nota);
-        detalhes->Abre();
-        detalhes->itens->OnNewRecord = [&regras, this](TClientDataSet &ds) { regras.NovoItem(nota, ds); };
-        detalhes->parcelas->AfterInsert = [](TClientDataSet &ds) { MovNotaFiscalRules::NovaParcela(ds); };
-    }
-    ~GeraDataSets() { detalhes.reset(); }
-    TDataSetProvider lista;
-    TClientDataSet nota;
-    std::unique_ptr<NotaFiscalDetalhes> detalhes;
-};
-
 QString geraTexto(const TClientDataSet &ds, const char *campo)
 {
     return ds.FieldByName(QLatin1String(campo))->AsString().trimmed();
@@ -65,7 +41,7 @@ class TstMovNotaFiscalGera : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FbDatabase> m_db;
     std::unique_ptr<MovNotaFiscalRules> m_regras;
-    std::unique_ptr<GeraDataSets> m_ds;
+    std::unique_ptr<NotaEditorDataSets> m_ds;
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     QVariant valor(const QString &texto, const QVariantList &params = {})
@@ -74,7 +50,7 @@ class TstMovNotaFiscalGera : public QObject {
     }
     GeracaoNota geracao(const QString &parametro, const QString &desconto, const QString &tipo)
     {
-        m_ds = std::make_unique<GeraDataSets>(*m_db, *m_regras);
+        m_ds = std::make_unique<NotaEditorDataSets>(*m_db, *m_regras);
         m_ds->nota.Append();
         GeracaoNota g;
         g.nota = &m_ds->nota;

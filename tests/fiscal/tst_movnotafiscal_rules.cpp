@@ -2,6 +2,8 @@
 // instalments and their adjustment, the item shares and the Simples texts, the save checks, the
 // save in one unit of work (number, movement link, PAF counts, model-02 digests, DAV) and the
 // routing of the annulment.
+#include "notaeditordatasets.h"
+
 #include <fiscal/notas/movnotafiscal_rules.h>
 #include <fiscal/paf/movregistrospafecf_rules.h>
 
@@ -33,37 +35,6 @@ const char *const kFilial = "11222333000262"; // a branch of the issuer, in São
 const char *const kOutra = "44555666000199"; // another company, in Rio
 const char *const kPessoa = "12345678909"; // a person in São Paulo
 
-// The editor's datasets as the screen builds them: the list of every note and its rows.
-struct NotaDataSets {
-    NotaDataSets(FbDatabase &db, MovNotaFiscalRules &regras) : lista(db)
-    {
-        FiltroNota filtro;
-        filtro.de = QDate(2000, 1, 1);
-        filtro.ate = QDate(2100, 1, 1);
-        QVariantMap params;
-        lista.SetSQL(MovNotaFiscalRules::SQLLista(filtro, params));
-        lista.SetTableName(QStringLiteral("NOTAFISCAL"));
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            nota.SetParam(it.key(), it.value());
-        nota.SetProvider(&lista);
-        nota.OnNewRecord = [&regras](TClientDataSet &ds) { regras.NovaNota(ds); };
-        nota.Open();
-        MovNotaFiscalRules::PreparaDataSet(nota);
-        detalhes = std::make_unique<NotaFiscalDetalhes>(db, nota);
-        detalhes->Abre();
-        detalhes->itens->OnNewRecord = [&regras, this](TClientDataSet &ds) { regras.NovoItem(nota, ds); };
-        detalhes->parcelas->AfterInsert = [](TClientDataSet &ds) { MovNotaFiscalRules::NovaParcela(ds); };
-    }
-    ~NotaDataSets() { detalhes.reset(); }
-    TClientDataSet &itens() { return *detalhes->itens; }
-    TClientDataSet &parcelas() { return *detalhes->parcelas; }
-    TClientDataSet &ref() { return *detalhes->ref; }
-
-    TDataSetProvider lista;
-    TClientDataSet nota;
-    std::unique_ptr<NotaFiscalDetalhes> detalhes;
-};
-
 void nfTstSet(TClientDataSet &ds, const char *campo, const QVariant &v)
 {
     ds.FieldByName(QLatin1String(campo))->SetValue(v);
@@ -87,7 +58,7 @@ class TstMovNotaFiscalRules : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FbDatabase> m_db;
     std::unique_ptr<MovNotaFiscalRules> m_regras;
-    std::unique_ptr<NotaDataSets> m_ds;
+    std::unique_ptr<NotaEditorDataSets> m_ds;
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     QVariant valor(const QString &texto, const QVariantList &params = {})
@@ -105,7 +76,7 @@ class TstMovNotaFiscalRules : public QObject {
     {
         m_ds.reset();
         m_regras = std::make_unique<MovNotaFiscalRules>(*m_db, prsAfen);
-        m_ds = std::make_unique<NotaDataSets>(*m_db, *m_regras);
+        m_ds = std::make_unique<NotaEditorDataSets>(*m_db, *m_regras);
     }
     // A new note of the issuer, with the recipient, CFOP and operation given.
     void novaNota(int documento, const QString &destinatario = QString::fromLatin1(kPessoa),

@@ -2,6 +2,8 @@
 // authority is cancelled by event, a typed one voided, a duplicate event recovered from the
 // stored logs, a denied one unlinked from its sale; correction letters typed, sent and kept;
 // a paper note annulled with its sale. The real NF-e component writes its logs throughout.
+#include "nfeemissaofixture.h"
+
 #include <fiscal/consoles/movnotafiscalnfe_console.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <fiscal/notas/certificado.h>
@@ -73,29 +75,9 @@ QString excSituacao(const QString &chave, int cStat, const QString &nProt)
 
 } // namespace
 
-class TstMovNotaFiscalExcluiNfe : public QObject {
+class TstMovNotaFiscalExcluiNfe : public QObject, protected NfeEmissaoFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FbDatabase> m_db;
-    std::unique_ptr<SefazStub> m_sefaz;
-    TClientDataSet m_prop;
-    std::unique_ptr<TzovNFeDataSets> m_ds = std::make_unique<TzovNFeDataSets>();
-    TNFe m_nfe;
-    TCertificado m_certificado{QString()};
-    std::unique_ptr<TLibIBPT> m_ibpt;
-    std::unique_ptr<nfe::TzovNFe> m_componente;
-    // The station's printer: the issue prints the DANFE of each note it authorises.
-    TestSupport::ReportRecorder m_impressora;
-    std::unique_ptr<EcfEmulator> m_ecf;
-
-    QString p(const QString &nome) const { return m_dir->filePath(nome); }
-    QString dest() const { return p(QStringLiteral("xmldest/")); }
-    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto, const QVariantList &params = {})
-    {
-        return TestSupport::valorSql(*m_db, texto, params);
-    }
     QString nota(const char *coluna, int nfs = 20)
     {
         return valor(QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = ?").arg(QLatin1String(coluna)), {nfs})
@@ -112,37 +94,7 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
         QFile f(caminho);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
-    void configura(nfe::TzovNFe &c)
-    {
-        c.SetDiretorioLogErro(p(QStringLiteral("logerro")));
-        c.SetUF(QStringLiteral("SP"));
-        c.SetCNPJ(QStringLiteral("12345678000195"));
-        c.SetArquivoServidoresHom(p(QStringLiteral("hom.ini")));
-        c.SetArquivoServidoresProd(p(QStringLiteral("hom.ini")));
-        // The installation keeps the logs beside the receiver files.
-        c.SetDiretorioLog(dest());
-        c.SetDiretorioEsquemas(p(QStringLiteral("Esquemas/")));
-        c.SetDiretorioTemplates(p(QStringLiteral("Templates/")));
-        c.SetDiretorioXmlDestinatario(dest());
-        c.AtualizarArquivoServidores = false;
-        c.Via().ArquivoCA = m_sefaz->certificatePath();
-        c.SenhaCertificado = kExcSenha;
-        c.Via().SenhaCertificado = kExcSenha;
-        c.SetNomeCertificado(QStringLiteral("LOJA"));
-    }
-    NfeConsoleServicos emissao()
-    {
-        NfeConsoleServicos s;
-        s.componente = m_componente.get();
-        s.nota.dataSets = m_ds.get();
-        s.nota.nfe = &m_nfe;
-        s.nota.ibpt = m_ibpt.get();
-        s.nota.versaoPrograma = QStringLiteral("25.021.81");
-        s.nota.pastaXmlDestinatario = dest();
-        s.certificado = &m_certificado;
-        s.ecf = m_ecf.get();
-        return s;
-    }
+    NfeConsoleServicos emissao() { return NfeEmissaoFixture::servicos(); }
     // Note 20 issued and authorised by the authority; its key.
     QString autoriza()
     {
@@ -153,14 +105,7 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
         // The configuration's notices about the test's missing files.
         MessageRecorder mensagens;
         TMovNotaFiscalNFeConsole c(*m_db, m_prop, emissao(), QStringLiteral("1"), QStringLiteral("20"), false);
-        try {
-            c.AbreLista();
-        } catch (const PdvError &) {
-            // The test's own configuration follows.
-        }
-        if (!c.CDSNota().Active())
-            c.CDSNota().Open();
-        configura(*m_componente);
+        abreConsole(c);
         c.Executa();
         return nota("NFS_STS") == QLatin1String("3") ? nota("NFS_CHA") : QString();
     }
@@ -275,72 +220,12 @@ class TstMovNotaFiscalExcluiNfe : public QObject {
 private slots:
     void initTestCase()
     {
-        TestSupport::useTestLockFolder();
-        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/nfeanula-XXXXXX"));
-        qputenv("PDV_DATA_ROOT", p(QStringLiteral("dados")).toUtf8());
-        qputenv("PDV_USER_ROOT", p(QStringLiteral("usuario")).toUtf8());
-        qputenv("PDV_PROGRAM_ROOT", p(QStringLiteral("programa")).toUtf8());
-        QDir().mkpath(p(QStringLiteral("programa")));
-        QDir().mkpath(CertificateStore::defaultFolder());
         QString erro;
-        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA"),
-                                         QStringLiteral("LOJA E FILHOS LTDA:12345678000195"), kExcSenha, &erro),
-                 qPrintable(erro));
-        QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
-        m_sefaz = std::make_unique<SefazStub>();
         // The authority judges the fixture's notes on their own day.
-        m_sefaz->autoridade().defineRelogio(QDateTime(QDate(2024, 5, 2), QTime(12, 0)));
-        QVERIFY(m_sefaz->start());
-        m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
-        m_componente = std::make_unique<nfe::TzovNFe>();
-        m_componente->SetDispositivoRelatorio(&m_impressora);
-        const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
-        for (const QString &danfe : {TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/"),
-                                     p(QStringLiteral("Templates/vm60/Danfe/"))}) {
-            QDir().mkpath(danfe);
-            for (const QString &m : modelos.entryList({QStringLiteral("*.rtm")}))
-                QVERIFY(QFile::copy(modelos.filePath(m), danfe + m));
-        }
-        m_ecf = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, p(QStringLiteral("ecf")));
-        m_prop.AddField(QStringLiteral("PRS_AFEN"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_AAMB"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_ITEC"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_ADAN"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_ARNF"), ftString, 1);
-        m_prop.CreateDataSet();
-        m_prop.AppendRecord({1, 2, 1, 2, QStringLiteral("N")});
-
-        const QString path = p(QStringLiteral("nfe.fdb"));
-        QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
-        m_db = std::make_unique<FbDatabase>();
-        FbConnectParams cp;
-        cp.database = path;
-        m_db->attach(cp);
-        m_ds->SetDiretorioLogErro(p(QStringLiteral("erros/")));
-        m_ds->SetVersaoEsquema(nfe::pl_009);
-        m_ds->SetXMLDicionario(TestSupport::buildPath("PDV_NFE_DICIONARIO"));
-        m_ibpt = std::make_unique<TLibIBPT>(QString(), p(QStringLiteral("ibpt")));
-
-        sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
-                           "(3550308, 'SAO PAULO', 'SP', 3550308) matching (MUN_COD)"));
-        sql(QStringLiteral(
-            "update or insert into PAIS (PAI_COD, PAI_IBG, PAI_NOM) values (1, 1058, 'BRASIL') matching (PAI_COD)"));
-        sql(QStringLiteral(
-            "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_RAZ, DOF_NMF, DOF_END, "
-            "DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, DOF_INE, DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV) values (3, "
-            "'12345678000195', '55', '1', 41, 'LOJA E FILHOS LTDA', 'LOJA', 'RUA DAS FLORES', '120', 'CENTRO', "
-            "'01001000', '11', '33334444', '110042490114', 3550308, '0', 'LOJA', '2030-12-31')"));
-        sql(QStringLiteral(
-            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO, CLI_BAI, CLI_CEP, CLI_MUN, CLI_PAS, "
-            "CLI_ICM, CLI_INE) values ('J', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
-            "'03001000', 3550308, 1, 'S', '111.222.333.444')"));
-        sql(QStringLiteral(
-            "update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('5102', 'VENDA DE MERCADORIA', 'O') "
-            "matching (CFO_COD)"));
-        sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO) values "
-                           "(2, 'VENDA', 'VENDA ATACADO', 'O') matching (OPC_COD)"));
-        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM, PRO_CCP, PRO_CFI, PRO_ORI) values (11, 'CAMISA', "
-                           "'1001', '61051000', '0')"));
+        QVERIFY2(preparaEmissao(QStringLiteral("nfeanula"), &erro, QDateTime(QDate(2024, 5, 2), QTime(12, 0))),
+                 qPrintable(erro));
+        semeiaCadastros();
+        semeiaEmitente();
         sql(QStringLiteral(
             "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_SEN, NFS_DTE, NFS_TPC, NFS_INC, "
             "NFS_OPC, NFS_CFO, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG, NFS_ICF, NFS_IPC, NFS_FPC, NFS_TON, NFS_TOP, "

@@ -31,6 +31,7 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
+#include <tests/support/xmlreferencia.h>
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -197,8 +198,8 @@ class TstMovNotaFiscalNFCeRules : public QObject {
         m_prop.CreateDataSet();
         m_prop.AppendRecord({cfem, camb, camb, infa});
     }
-    // "TABLE.COLUMN=value" on the fixture's note, issuer or customer; "<null>" for null.
-    void ajusta(const QStringList &ajustes)
+    // The where clause of the fixture's row of a table.
+    static QString chaveFixture(const QString &tabela)
     {
         static const QHash<QString, QString> chaves = {
             {QStringLiteral("NOTAFISCAL"), QStringLiteral("NFS_COD = 10")},
@@ -210,14 +211,34 @@ class TstMovNotaFiscalNFCeRules : public QObject {
             {QStringLiteral("CFOP"), QStringLiteral("CFO_COD = '5102'")},
             {QStringLiteral("TABINFOFISCAL"), QStringLiteral("TIF_COD = 7")},
         };
+        return chaves.value(tabela);
+    }
+    // "TABLE.COLUMN=value" on the fixture's note, issuer or customer; "<null>" for null.
+    void ajusta(const QStringList &ajustes)
+    {
         for (const QString &a : ajustes) {
             const qsizetype ponto = a.indexOf(QLatin1Char('.'));
             const qsizetype igual = a.indexOf(QLatin1Char('='));
             const QString tabela = a.left(ponto);
             const QString v = a.mid(igual + 1);
-            sql(QStringLiteral("update %1 set %2 = ? where %3").arg(tabela, a.mid(ponto + 1, igual - ponto - 1), chaves.value(tabela)),
+            sql(QStringLiteral("update %1 set %2 = ? where %3")
+                    .arg(tabela, a.mid(ponto + 1, igual - ponto - 1), chaveFixture(tabela)),
                 {v == QLatin1String("<null>") ? QVariant() : QVariant(v)});
         }
+    }
+    // The adjustments that put back what `ajustes` will change.
+    QStringList desfazer(const QStringList &ajustes)
+    {
+        QStringList r;
+        for (const QString &a : ajustes) {
+            const qsizetype ponto = a.indexOf(QLatin1Char('.'));
+            const qsizetype igual = a.indexOf(QLatin1Char('='));
+            const QString coluna = a.mid(ponto + 1, igual - ponto - 1);
+            const QVariant antes = valor(QStringLiteral("select cast(%1 as varchar(4000)) from %2 where %3")
+                                             .arg(coluna, a.left(ponto), chaveFixture(a.left(ponto))));
+            r.prepend(a.left(igual + 1) + (antes.isNull() ? QStringLiteral("<null>") : antes.toString()));
+        }
+        return r;
     }
     NfceConsoleServicos servicos(NfceEmissaoServicos *emissao = nullptr)
     {
@@ -2140,6 +2161,140 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(f.readAll()), c->XmlNFe());
         }
+    }
+
+    // Notes of the console's fixture built whole and compared byte for byte with their reference
+    // copies: every group the builder writes, by regime, recipient and payment. "ITEM2.COLUMN=value"
+    // adds a second item (a pair of trousers) and sets it; "env:" sets an installation setting.
+    void notaConferida_data()
+    {
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QStringList>("parcelas"); // "due date;type;integration;brand;authorisation;amount[;contract]"
+        QTest::addColumn<QString>("referencia");
+        QTest::newRow("consumidor com CPF no Simples, em dinheiro")
+            << QStringList{} << QStringList{"2024-05-10;01;;;;100"} << "nfce-simples-dinheiro.xml";
+        QTest::newRow("regime normal, tributado e isento, cartão integrado e troco")
+            << QStringList{"NOTAFISCAL.NFS_REG=3",
+                           "NOTAFISCALITENS.NFI_CST=000",
+                           "NOTAFISCALITENS.NFI_BAS=100",
+                           "NOTAFISCALITENS.NFI_ICP=18",
+                           "NOTAFISCALITENS.NFI_ICV=18",
+                           "ITEM2.NFI_CST=040",
+                           "ITEM2.NFI_QTD=2",
+                           "ITEM2.NFI_VLR=5",
+                           "ITEM2.NFI_TOT=10",
+                           "NOTAFISCAL.NFS_TOP=110",
+                           "NOTAFISCAL.NFS_TON=110",
+                           "NOTAFISCAL.NFS_BAS=100",
+                           "NOTAFISCAL.NFS_ICM=18"}
+            << QStringList{"2024-05-10;03;1;01;AUT7;60;5", "2024-05-10;01;;;;70"} << "nfce-normal-cartao-troco.xml";
+        QTest::newRow("substituição retida, IPI, PIS e COFINS tributados, frete e desconto")
+            << QStringList{"NOTAFISCAL.NFS_REG=3",         "NOTAFISCALITENS.NFI_CST=060",
+                           "NOTAFISCALITENS.NFI_BST=100",  "NOTAFISCALITENS.NFI_SAS=18",
+                           "NOTAFISCALITENS.NFI_SVS=18",   "NOTAFISCALITENS.NFI_STI=50",
+                           "NOTAFISCALITENS.NFI_IPP=10",   "NOTAFISCALITENS.NFI_IPV=10",
+                           "NOTAFISCALITENS.NFI_STP=01",   "NOTAFISCALITENS.NFI_PIB=100",
+                           "NOTAFISCALITENS.NFI_PIP=0.65", "NOTAFISCALITENS.NFI_PIV=0.65",
+                           "NOTAFISCALITENS.NFI_STC=01",   "NOTAFISCALITENS.NFI_COB=100",
+                           "NOTAFISCALITENS.NFI_COP=3",    "NOTAFISCALITENS.NFI_COV=3",
+                           "NOTAFISCALITENS.NFI_VLF=5",    "NOTAFISCALITENS.NFI_DES=3",
+                           "NOTAFISCAL.NFS_VLF=5",         "NOTAFISCAL.NFS_DES=3",
+                           "NOTAFISCAL.NFS_VIP=10",        "NOTAFISCAL.NFS_VTP=0.65",
+                           "NOTAFISCAL.NFS_VTC=3",         "NOTAFISCAL.NFS_TON=112"}
+            << QStringList{"2024-05-10;17;2;;;112"} << "nfce-st-ipi-pis-cofins.xml";
+        QTest::newRow("CPF na nota sem cliente, pré-venda, textos, contador e responsável técnico")
+            << QStringList{"NOTAFISCAL.NFS_TPC=<null>",
+                           "NOTAFISCAL.NFS_INC=<null>",
+                           "NOTAFISCAL.NFS_NFP=123.456.789-09",
+                           "NOTAFISCAL.NFS_MOV=500",
+                           "NOTAFISCAL.NFS_OB1=Troca em 30 dias",
+                           "NOTAFISCAL.NFS_OBS=Obrigado",
+                           "NOTAFISCAL.NFS_OBF=Regime especial 123",
+                           "DOCUMENTOFISCAL.DOF_CNA=11222333000181",
+                           "env:RespTecCNPJ=11222333000181",
+                           "env:RespTecContato=Suporte Zelto",
+                           "env:RespTecEmail=suporte@exemplo.com.br",
+                           "env:RespTecFone=2133334444"}
+            << QStringList{"2024-06-10;05;;;;100"} << "nfce-cpf-dav-textos.xml";
+        QTest::newRow("cliente estrangeiro, importado com FCI e benefício fiscal")
+            << QStringList{"CLIENTE.CLI_PAS=2",
+                           "NOTAFISCALITENS.NFI_CST=8102",
+                           "PRODUTO.PRO_ORI=8",
+                           "DOCUMENTOFISCAL.DOF_FCI=S",
+                           "PRODUTO.PRO_FCI=B01F70AF-10BF-4B1F-848C-65FF57F616FE",
+                           "NOTAFISCALITENS.NFI_TIF=7",
+                           "TABINFOFISCAL.TIF_SPU=RJ801001"}
+            << QStringList{"2024-05-10;04;2;;;100"} << "nfce-estrangeiro-fci.xml";
+        QTest::newRow("Simples com substituição e crédito, em homologação")
+            << QStringList{"homologacao",
+                           "NOTAFISCALITENS.NFI_CST=0201",
+                           "NOTAFISCALITENS.NFI_MVA=40",
+                           "NOTAFISCALITENS.NFI_BST=140",
+                           "NOTAFISCALITENS.NFI_SAS=18",
+                           "NOTAFISCALITENS.NFI_SVS=7.2",
+                           "NOTAFISCAL.NFS_SBA=140",
+                           "NOTAFISCAL.NFS_SIC=7.2",
+                           "NOTAFISCAL.NFS_TON=107.2"}
+            << QStringList{"2024-05-10;01;;;;107.2"} << "nfce-simples-st-homologacao.xml";
+    }
+    void notaConferida()
+    {
+        QFETCH(QStringList, ajustes);
+        QFETCH(QStringList, parcelas);
+        QFETCH(QString, referencia);
+        propriedades(1, ajustes.contains(QStringLiteral("homologacao")) ? 2 : 1);
+        sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
+        QStringList daNota{QStringLiteral("NOTAFISCAL.NFS_NRO=321"), QStringLiteral("NOTAFISCAL.NFS_CNF=12345678")};
+        QStringList variaveis, doSegundo;
+        for (const QString &a : ajustes) {
+            if (a.startsWith(QLatin1String("env:"))) {
+                const qsizetype igual = a.indexOf(QLatin1Char('='));
+                variaveis << QStringLiteral("PDV_") + a.mid(4, igual - 4);
+                qputenv(qPrintable(variaveis.last()), a.mid(igual + 1).toUtf8());
+            } else if (a.startsWith(QLatin1String("ITEM2."))) {
+                doSegundo << a.mid(6);
+            } else if (a.contains(QLatin1Char('='))) {
+                daNota << a;
+            }
+        }
+        const QStringList desfaz = desfazer(daNota);
+        const auto limpa = qScopeGuard([&] {
+            for (const QString &v : variaveis)
+                qunsetenv(qPrintable(v));
+            ajusta(desfaz);
+            sql(QStringLiteral("delete from NOTAFISCALITENS where NFI_COD = 101"));
+            sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
+        });
+        ajusta(daNota);
+        if (!doSegundo.isEmpty()) {
+            sql(QStringLiteral(
+                "insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_CFO, NFI_CST, NFI_PN1, NFI_UND, "
+                "NFI_QTD, NFI_VLR, NFI_TOT, NFI_VLF, NFI_VLS, NFI_DES, NFI_VLD, NFI_ACR, NFI_MBI, NFI_RED, "
+                "NFI_BAS, NFI_ICP, NFI_ICV, NFI_MSC, NFI_MVA, NFI_BST, NFI_SAS, NFI_SVS, NFI_IPP, NFI_IPV, "
+                "NFI_STP, NFI_PIB, NFI_PIP, NFI_PIV, NFI_STC, NFI_COB, NFI_COP, NFI_COV) values (101, 10, 2, "
+                "'5102', '0102', 'BERMUDA', 'PC', 1, 0, 0, 0, 0, 0, 0, 0, '3', 0, 0, 0, 0, '4', 0, 0, 0, 0, "
+                "0, 0, '07', 0, 0, 0, '07', 0, 0, 0)"));
+            for (const QString &a : doSegundo)
+                sql(QStringLiteral("update NOTAFISCALITENS set %1 = ? where NFI_COD = 101")
+                        .arg(a.section(QLatin1Char('='), 0, 0)),
+                    {a.section(QLatin1Char('='), 1)});
+        }
+        int nro = 0;
+        for (const QString &p : parcelas) {
+            const QStringList c = p.split(QLatin1Char(';'));
+            sql(QStringLiteral(
+                    "insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, "
+                    "NFP_VLR, NFP_CTC) values (10, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {++nro, c.at(0), c.at(1), c.at(2).isEmpty() ? QVariant() : QVariant(c.at(2)), c.at(3), c.at(4), c.at(5),
+                 c.size() > 6 ? QVariant(c.at(6).toInt()) : QVariant()});
+        }
+        MessageRecorder mensagens;
+        auto c = abre(mensagens, QStringLiteral("1"));
+        QVERIFY(c->GeraXmlNFCe());
+        const QString diferenca = TestSupport::comparaReferencia(c->XmlNFe(), referencia);
+        QVERIFY2(diferenca.isEmpty(), qPrintable(diferenca));
+        const QString erros = errosDeEsquema(c->XmlNFe());
+        QVERIFY2(erros.isEmpty(), qPrintable(erros));
     }
 
     void informacaoFiscalDaNota()

@@ -1,6 +1,8 @@
 // The NF-e issuing screen against the authority's stand-in: a stored note built, signed, sent
 // and authorised with its digests, DANFE and payment entries; denials, refusals, a dropped
 // connection, the status step of a note sent before, and the screen used as the cashier does.
+#include "nfeemissaofixture.h"
+
 #include <fiscal/consoles/movnotafiscalnfe.h>
 #include <fiscal/consoles/movnotafiscalnfe_console.h>
 #include <fiscal/notas/certificado.h>
@@ -37,7 +39,6 @@
 
 namespace {
 
-const QString kSenha = QStringLiteral("senha-nfe");
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kAcaoEnvio = kNs + QStringLiteral("/wsdl/NfeAutorizacao4/NfeAutorizacaoLote");
 const QString kAcaoConsulta = kNs + QStringLiteral("/wsdl/NfeConsulta4/nfeConsultaNF");
@@ -62,25 +63,9 @@ QString retEnviNFe(const QString &chave, int cStatLote, const QString &motivoLot
 
 } // namespace
 
-class TstMovNotaFiscalNFe : public QObject {
+class TstMovNotaFiscalNFe : public QObject, protected NfeEmissaoFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FbDatabase> m_db;
-    std::unique_ptr<SefazStub> m_sefaz;
-    TClientDataSet m_prop;
-    std::unique_ptr<TzovNFeDataSets> m_ds = std::make_unique<TzovNFeDataSets>();
-    TNFe m_nfe;
-    TCertificado m_certificado{QString()};
-    std::unique_ptr<TLibIBPT> m_ibpt;
-    std::unique_ptr<nfe::TzovNFe> m_componente;
-    std::unique_ptr<EcfEmulator> m_ecf;
-    TestSupport::ReportRecorder m_impressora;
-
-    QString p(const QString &nome) const { return m_dir->filePath(nome); }
-    QString dest() const { return p(QStringLiteral("xmldest/")); }
-    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     QString nota(const char *coluna)
     {
         return valor(QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = 20").arg(QLatin1String(coluna)))
@@ -91,62 +76,12 @@ class TstMovNotaFiscalNFe : public QObject {
         return valor(QStringLiteral("select %1 from NOTAFISCALNFE where NFE_NFS = 20").arg(QLatin1String(coluna)))
             .toString();
     }
-    void propriedades(int afen = 1, int itec = 1)
-    {
-        m_prop.Close();
-        m_prop.ClearFields();
-        m_prop.AddField(QStringLiteral("PRS_AFEN"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_AAMB"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_ITEC"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_ADAN"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_ARNF"), ftString, 1);
-        m_prop.CreateDataSet();
-        m_prop.AppendRecord({afen, 2, itec, 2, QStringLiteral("N")});
-    }
-    void configura(nfe::TzovNFe &c)
-    {
-        c.SetDiretorioLogErro(p(QStringLiteral("logerro")));
-        c.SetUF(QStringLiteral("SP"));
-        c.SetCNPJ(QStringLiteral("12345678000195"));
-        c.SetArquivoServidoresHom(p(QStringLiteral("hom.ini")));
-        c.SetArquivoServidoresProd(p(QStringLiteral("hom.ini")));
-        // The installation keeps the logs beside the receiver files.
-        c.SetDiretorioLog(dest());
-        c.SetDiretorioEsquemas(p(QStringLiteral("Esquemas/")));
-        c.SetDiretorioTemplates(p(QStringLiteral("Templates/")));
-        c.SetDiretorioXmlDestinatario(dest());
-        c.AtualizarArquivoServidores = false;
-        c.Via().ArquivoCA = m_sefaz->certificatePath();
-        c.SenhaCertificado = kSenha;
-        c.Via().SenhaCertificado = kSenha;
-        c.SetNomeCertificado(QStringLiteral("LOJA"));
-    }
-    NfeConsoleServicos servicos()
-    {
-        NfeConsoleServicos s;
-        s.componente = m_componente.get();
-        s.nota.dataSets = m_ds.get();
-        s.nota.nfe = &m_nfe;
-        s.nota.ibpt = m_ibpt.get();
-        s.nota.versaoPrograma = QStringLiteral("25.021.81");
-        s.nota.pastaXmlDestinatario = dest();
-        s.certificado = &m_certificado;
-        s.ecf = m_ecf.get();
-        return s;
-    }
     // The console on note 20 with its list open and the component pointed at the stand-in.
     std::unique_ptr<TMovNotaFiscalNFeConsole> console(const QString &origem = QStringLiteral("1"))
     {
         auto c =
             std::make_unique<TMovNotaFiscalNFeConsole>(*m_db, m_prop, servicos(), origem, QStringLiteral("20"), false);
-        try {
-            c->AbreLista();
-        } catch (const PdvError &) {
-            // The test's own configuration follows.
-        }
-        if (!c->CDSNota().Active())
-            c->CDSNota().Open();
-        configura(*m_componente);
+        abreConsole(*c);
         return c;
     }
     // The key the note will carry: the building stores its random code, so every build gives it.
@@ -167,67 +102,12 @@ class TstMovNotaFiscalNFe : public QObject {
 private slots:
     void initTestCase()
     {
-        TestSupport::useTestLockFolder();
-        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/nfetela-XXXXXX"));
-        qputenv("PDV_DATA_ROOT", p(QStringLiteral("dados")).toUtf8());
-        qputenv("PDV_USER_ROOT", p(QStringLiteral("usuario")).toUtf8());
-        qputenv("PDV_PROGRAM_ROOT", p(QStringLiteral("programa")).toUtf8());
-        QDir().mkpath(p(QStringLiteral("programa")));
-        QDir().mkpath(CertificateStore::defaultFolder());
         QString erro;
-        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA"),
-                                         QStringLiteral("LOJA E FILHOS LTDA:12345678000195"), kSenha, &erro),
-                 qPrintable(erro));
-        QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
-        m_sefaz = std::make_unique<SefazStub>();
         // The authority judges the fixture's notes on their own day.
-        m_sefaz->autoridade().defineRelogio(QDateTime(QDate(2024, 5, 2), QTime(12, 0)));
-        QVERIFY(m_sefaz->start());
-        m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
-        m_componente = std::make_unique<nfe::TzovNFe>();
-        m_componente->SetDispositivoRelatorio(&m_impressora);
-        // The DANFE templates the program installs into the data folder.
-        const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
-        // Both the data folder's and the component's own template folder hold them, as an installation does.
-        for (const QString &danfe : {TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/"),
-                                     p(QStringLiteral("Templates/vm60/Danfe/"))}) {
-            QDir().mkpath(danfe);
-            for (const QString &m : modelos.entryList({QStringLiteral("*.rtm")}))
-                QVERIFY(QFile::copy(modelos.filePath(m), danfe + m));
-        }
-        m_ecf = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, p(QStringLiteral("ecf")));
-
-        const QString path = p(QStringLiteral("nfe.fdb"));
-        QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
-        m_db = std::make_unique<FbDatabase>();
-        FbConnectParams cp;
-        cp.database = path;
-        m_db->attach(cp);
-        m_ds->SetDiretorioLogErro(p(QStringLiteral("erros/")));
-        m_ds->SetVersaoEsquema(nfe::pl_009);
-        m_ds->SetXMLDicionario(TestSupport::buildPath("PDV_NFE_DICIONARIO"));
-        m_ibpt = std::make_unique<TLibIBPT>(QString(), p(QStringLiteral("ibpt")));
-
-        sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
-                           "(3550308, 'SAO PAULO', 'SP', 3550308) matching (MUN_COD)"));
-        sql(QStringLiteral(
-            "update or insert into PAIS (PAI_COD, PAI_IBG, PAI_NOM) values (1, 1058, 'BRASIL') matching (PAI_COD)"));
-        sql(QStringLiteral(
-            "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_RAZ, DOF_NMF, DOF_END, "
-            "DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, DOF_INE, DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV) values (3, "
-            "'12345678000195', '55', '1', 41, 'LOJA E FILHOS LTDA', 'LOJA', 'RUA DAS FLORES', '120', 'CENTRO', "
-            "'01001000', '11', '33334444', '110042490114', 3550308, '0', 'LOJA', '2030-12-31')"));
-        sql(QStringLiteral(
-            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO, CLI_BAI, CLI_CEP, CLI_MUN, CLI_PAS, "
-            "CLI_ICM, CLI_INE) values ('J', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
-            "'03001000', 3550308, 1, 'S', '111.222.333.444')"));
-        sql(QStringLiteral(
-            "update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('5102', 'VENDA DE MERCADORIA', 'O') "
-            "matching (CFO_COD)"));
-        sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO) values "
-                           "(2, 'VENDA', 'VENDA ATACADO', 'O') matching (OPC_COD)"));
-        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM, PRO_CCP, PRO_CFI, PRO_ORI) values (11, 'CAMISA', "
-                           "'1001', '61051000', '0')"));
+        QVERIFY2(preparaEmissao(QStringLiteral("nfetela"), &erro, QDateTime(QDate(2024, 5, 2), QTime(12, 0))),
+                 qPrintable(erro));
+        semeiaCadastros();
+        semeiaEmitente();
         sql(QStringLiteral(
             "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_SEN, NFS_DTE, NFS_TPC, NFS_INC, "
             "NFS_OPC, NFS_CFO, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG, NFS_ICF, NFS_IPC, NFS_FPC, NFS_TON, NFS_TOP, "

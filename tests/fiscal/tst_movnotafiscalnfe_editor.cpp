@@ -2,67 +2,26 @@
 // strict stand-in authority: a normal-regime note with IPI and ST, a Simples note with CSOSN 201,
 // a cash sale paid beyond its total, four card instalments. Each is authorised with every total
 // the sum of its items, and the note sent passes the official schema and verifies with xmlsec1.
+#include "nfeemissaofixture.h"
+#include "notaeditordatasets.h"
+
 #include <fiscal/consoles/movnotafiscalnfe_console.h>
-#include <fiscal/notas/certificado.h>
+#include <fiscal/consoles/movnotafiscalnfe_rules.h>
 #include <fiscal/notas/movnotafiscal_rules.h>
-#include <fiscal/notas/nfe.h>
-#include <fiscal/tributos/ibpt.h>
 
 #include <core/clientdataset.h>
-#include <core/datasetprovider.h>
-#include <core/fbdatabase.h>
-#include <kit/nfe/zovnfe.h>
-#include <kit/nfe/zovnfedatasets.h>
-#include <platform/certificados/certificatestore.h>
-#include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
-#include <tests/support/reportrecorder.h>
-#include <tests/support/sefazstub.h>
-#include <tests/support/sqlteste.h>
-#include <tests/support/templatedatabase.h>
-#include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
+#include <tests/support/xmlreferencia.h>
 
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <tests/support/testmain.h>
 
 namespace {
 
-const QString kEdtSenha = QStringLiteral("senha-nfe");
 constexpr int kEdtNormal = 3; // model 55, normal regime
 constexpr int kEdtSimples = 4; // model 55, Simples ME with a 2.5 % credit
-
-// The editor's datasets as its screen opens them.
-struct EdtDataSets {
-    EdtDataSets(FbDatabase &db, MovNotaFiscalRules &regras) : lista(db)
-    {
-        FiltroNota filtro;
-        filtro.de = QDate(2000, 1, 1);
-        filtro.ate = QDate(2100, 1, 1);
-        QVariantMap params;
-        lista.SetSQL(MovNotaFiscalRules::SQLLista(filtro, params));
-        lista.SetTableName(QStringLiteral("NOTAFISCAL"));
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            nota.SetParam(it.key(), it.value());
-        nota.SetProvider(&lista);
-        nota.OnNewRecord = [&regras](TClientDataSet &ds) { regras.NovaNota(ds); };
-        nota.Open();
-        MovNotaFiscalRules::PreparaDataSet(nota);
-        detalhes = std::make_unique<NotaFiscalDetalhes>(db, nota);
-        detalhes->Abre();
-        detalhes->itens->OnNewRecord = [&regras, this](TClientDataSet &ds) { regras.NovoItem(nota, ds); };
-        detalhes->parcelas->AfterInsert = [](TClientDataSet &ds) { MovNotaFiscalRules::NovaParcela(ds); };
-    }
-    ~EdtDataSets() { detalhes.reset(); }
-    TClientDataSet &itens() { return *detalhes->itens; }
-    TClientDataSet &parcelas() { return *detalhes->parcelas; }
-
-    TDataSetProvider lista;
-    TClientDataSet nota;
-    std::unique_ptr<NotaFiscalDetalhes> detalhes;
-};
 
 void edtSet(TClientDataSet &ds, const QString &campo, const QString &valor)
 {
@@ -84,128 +43,25 @@ void edtAplica(TClientDataSet &ds, const QString &campos)
 
 } // namespace
 
-class TstMovNotaFiscalNFeEditor : public QObject {
+class TstMovNotaFiscalNFeEditor : public QObject, protected NfeEmissaoFixture {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FbDatabase> m_db;
-    std::unique_ptr<SefazStub> m_sefaz;
-    TClientDataSet m_prop;
-    std::unique_ptr<TzovNFeDataSets> m_ds = std::make_unique<TzovNFeDataSets>();
-    TNFe m_nfe;
-    TCertificado m_certificado{QString()};
-    std::unique_ptr<TLibIBPT> m_ibpt;
-    std::unique_ptr<nfe::TzovNFe> m_componente;
-    std::unique_ptr<EcfEmulator> m_ecf;
-    TestSupport::ReportRecorder m_impressora;
-
-    QString p(const QString &nome) const { return m_dir->filePath(nome); }
-    QString dest() const { return p(QStringLiteral("xmldest/")); }
-    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    QVariant valor(const QString &texto, const QVariantList &params = {})
-    {
-        return TestSupport::valorSql(*m_db, texto, params);
-    }
-    void configura(nfe::TzovNFe &c)
-    {
-        c.SetDiretorioLogErro(p(QStringLiteral("logerro")));
-        c.SetUF(QStringLiteral("SP"));
-        c.SetCNPJ(QStringLiteral("12345678000195"));
-        c.SetArquivoServidoresHom(p(QStringLiteral("hom.ini")));
-        c.SetArquivoServidoresProd(p(QStringLiteral("hom.ini")));
-        c.SetDiretorioLog(dest());
-        c.SetDiretorioEsquemas(p(QStringLiteral("Esquemas/")));
-        c.SetDiretorioTemplates(p(QStringLiteral("Templates/")));
-        c.SetDiretorioXmlDestinatario(dest());
-        c.AtualizarArquivoServidores = false;
-        c.Via().ArquivoCA = m_sefaz->certificatePath();
-        c.SenhaCertificado = kEdtSenha;
-        c.Via().SenhaCertificado = kEdtSenha;
-        c.SetNomeCertificado(QStringLiteral("LOJA"));
-    }
-    NfeConsoleServicos servicos()
-    {
-        NfeConsoleServicos s;
-        s.componente = m_componente.get();
-        s.nota.dataSets = m_ds.get();
-        s.nota.nfe = &m_nfe;
-        s.nota.ibpt = m_ibpt.get();
-        s.nota.versaoPrograma = QStringLiteral("25.021.81");
-        s.nota.pastaXmlDestinatario = dest();
-        s.certificado = &m_certificado;
-        s.ecf = m_ecf.get();
-        return s;
-    }
 
 private slots:
     void initTestCase()
     {
-        TestSupport::useTestLockFolder();
-        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/nfeeditor-XXXXXX"));
-        qputenv("PDV_DATA_ROOT", p(QStringLiteral("dados")).toUtf8());
-        qputenv("PDV_USER_ROOT", p(QStringLiteral("usuario")).toUtf8());
-        qputenv("PDV_PROGRAM_ROOT", p(QStringLiteral("programa")).toUtf8());
-        QDir().mkpath(p(QStringLiteral("programa")));
-        QDir().mkpath(CertificateStore::defaultFolder());
         QString erro;
-        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA"),
-                                         QStringLiteral("LOJA E FILHOS LTDA:12345678000195"), kEdtSenha, &erro),
-                 qPrintable(erro));
-        QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
-        m_sefaz = std::make_unique<SefazStub>();
-        QVERIFY(m_sefaz->start());
-        m_sefaz->escreveServidores(p(QStringLiteral("hom.ini")), QStringLiteral("SP"));
-        m_componente = std::make_unique<nfe::TzovNFe>();
-        m_componente->SetDispositivoRelatorio(&m_impressora);
-        const QDir modelos(TestSupport::buildPath("PDV_DANFE_MODELOS"));
-        for (const QString &danfe : {TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/"),
-                                     p(QStringLiteral("Templates/vm60/Danfe/"))}) {
-            QDir().mkpath(danfe);
-            for (const QString &m : modelos.entryList({QStringLiteral("*.rtm")}))
-                QVERIFY(QFile::copy(modelos.filePath(m), danfe + m));
-        }
-        m_ecf = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, p(QStringLiteral("ecf")));
-
-        const QString path = p(QStringLiteral("nfe.fdb"));
-        QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
-        m_db = std::make_unique<FbDatabase>();
-        FbConnectParams cp;
-        cp.database = path;
-        m_db->attach(cp);
-        m_ds->SetDiretorioLogErro(p(QStringLiteral("erros/")));
-        m_ds->SetVersaoEsquema(nfe::pl_009);
-        m_ds->SetXMLDicionario(TestSupport::buildPath("PDV_NFE_DICIONARIO"));
-        m_ibpt = std::make_unique<TLibIBPT>(QString(), p(QStringLiteral("ibpt")));
-        m_prop.AddField(QStringLiteral("PRS_AFEN"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_AAMB"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_ITEC"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_ADAN"), ftInteger);
-        m_prop.AddField(QStringLiteral("PRS_ARNF"), ftString, 1);
-        m_prop.CreateDataSet();
-        m_prop.AppendRecord({1, 2, 1, 2, QStringLiteral("N")});
-
-        sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
-                           "(3550308, 'SAO PAULO', 'SP', 3550308) matching (MUN_COD)"));
-        sql(QStringLiteral(
-            "update or insert into PAIS (PAI_COD, PAI_IBG, PAI_NOM) values (1, 1058, 'BRASIL') matching (PAI_COD)"));
+        QVERIFY2(preparaEmissao(QStringLiteral("nfeeditor"), &erro), qPrintable(erro));
+        semeiaCadastros();
+        sql(QStringLiteral("update OPERACAOCOMERCIAL set OPC_CFO = '5102' where OPC_COD = 2"));
         for (const QVariantList &d : QList<QVariantList>{{kEdtNormal, "1", "N", 0}, {kEdtSimples, "2", "M", 2.5}})
             sql(QStringLiteral(
                     "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_RAZ, DOF_NMF, "
-                    "DOF_END, DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, DOF_INE, DOF_MUN, DOF_TPC, DOF_CER, DOF_DTV, "
+                    "DOF_END, DOF_NRO, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, DOF_INE, DOF_MUN, DOF_TPC, DOF_CER, "
+                    "DOF_DTV, "
                     "DOF_AZU, DOF_SIT, DOF_OSF, DOF_SFI) values (?, '12345678000195', '55', ?, 0, 'LOJA E FILHOS "
                     "LTDA', 'LOJA', 'RUA DAS FLORES', '120', 'CENTRO', '01001000', '11', '33334444', '110042490114', "
                     "3550308, '0', 'LOJA', '2030-12-31', 'N', 'A', ?, ?)"),
                 d);
-        sql(QStringLiteral(
-            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO, CLI_BAI, CLI_CEP, CLI_MUN, CLI_PAS, "
-            "CLI_ICM, CLI_INE) values ('J', '11222333000181', 'CONFECCOES AVILA LTDA', 'RUA B', '45', 'BRAS', "
-            "'03001000', 3550308, 1, 'S', '111.222.333.444')"));
-        sql(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM, CFO_TIP) values ('5102', 'VENDA DE "
-                           "MERCADORIA', 'O') matching (CFO_COD)"));
-        sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO, OPC_CFO) "
-                           "values (2, 'VENDA', 'VENDA ATACADO', 'O', '5102') matching (OPC_COD)"));
-        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM, PRO_CCP, PRO_CFI, PRO_ORI) values (11, 'CAMISA', "
-                           "'1001', '61051000', '0')"));
         sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_INC) values (7, 7, '60701190000104')"));
     }
 
@@ -218,14 +74,19 @@ private slots:
         QTest::addColumn<QStringList>("itens");
         QTest::addColumn<QString>("parcelas");
         QTest::addColumn<QStringList>("noXml");
+        // The note as built, compared byte for byte, under a number of its own.
+        QTest::addColumn<QString>("referencia");
+        QTest::addColumn<int>("numero");
         const QString ipi10 = QStringLiteral("NFI_STI=50;NFI_IPP=10;");
         QTest::newRow("regime normal com IPI e ST, frete e desconto")
             << kEdtNormal << "NFS_VLF=10;NFS_DES=5;NFS_NRP=1;NFS_CEN=S"
             << QStringList{"NFI_QTD=1;NFI_VLR=123.44;NFI_CST=000;NFI_ICP=18;" + ipi10,
                            "NFI_QTD=1;NFI_VLR=123.44;NFI_CST=010;NFI_ICP=18;NFI_MSC=4;NFI_MVA=40;NFI_SAS=18;" + ipi10}
             << "NFP_NFE=15"
-            << QStringList{"<vIPI>12.34</vIPI>", "<vBCST>193.59</vBCST><pICMSST>18.00</pICMSST><vICMSST>12.18</vICMSST>",
-                           "<vBCST>193.59</vBCST><vST>12.18</vST>", "<vIPI>24.68</vIPI>", "<vNF>288.74</vNF>"};
+            << QStringList{"<vIPI>12.34</vIPI>",
+                           "<vBCST>193.59</vBCST><pICMSST>18.00</pICMSST><vICMSST>12.18</vICMSST>",
+                           "<vBCST>193.59</vBCST><vST>12.18</vST>", "<vIPI>24.68</vIPI>", "<vNF>288.74</vNF>"}
+            << "nfe-normal-ipi-st.xml" << 901;
         QTest::newRow("Simples com CSOSN 201")
             << kEdtSimples << "NFS_NRP=1;NFS_CEN=S"
             << QStringList{"NFI_QTD=2;NFI_VLR=50;NFI_CST=0201;NFI_ICP=18;NFI_MSC=4;NFI_MVA=40;NFI_SAS=18"}
@@ -233,17 +94,20 @@ private slots:
             << QStringList{"<CSOSN>201</CSOSN><modBCST>4</modBCST><pMVAST>40.00</pMVAST><vBCST>140.00</vBCST>"
                            "<pICMSST>18.00</pICMSST><vICMSST>7.20</vICMSST><pCredSN>2.50</pCredSN>"
                            "<vCredICMSSN>2.50</vCredICMSSN>",
-                           "<vST>7.20</vST>", "<vNF>107.20</vNF>"};
+                           "<vST>7.20</vST>", "<vNF>107.20</vNF>"}
+            << "nfe-simples-201.xml" << 902;
         QTest::newRow("à vista em dinheiro com troco")
             << kEdtNormal << "NFS_NRP=1;NFS_CEN=S" << QStringList{"NFI_QTD=1;NFI_VLR=142;NFI_CST=040"}
             << "NFP_NFE=01;NFP_VLR=150"
-            << QStringList{"<tPag>01</tPag><vPag>150.00</vPag></detPag><vTroco>8.00</vTroco>", "<vNF>142.00</vNF>"};
+            << QStringList{"<tPag>01</tPag><vPag>150.00</vPag></detPag><vTroco>8.00</vTroco>", "<vNF>142.00</vNF>"}
+            << "nfe-dinheiro-troco.xml" << 903;
         QTest::newRow("quatro parcelas no cartão")
             << kEdtNormal << "NFS_NRP=4" << QStringList{"NFI_QTD=4;NFI_VLR=100;NFI_CST=040"}
             << "NFP_NFE=03;NFP_INT=1;NFP_CTC=7;NFP_BDC=01;NFP_AUT=AUT123"
             << QStringList{"<tPag>03</tPag><vPag>100.00</vPag><card><tpIntegra>1</tpIntegra><CNPJ>60701190000104"
                            "</CNPJ><tBand>01</tBand><cAut>AUT123</cAut></card>",
-                           "<nDup>004</nDup>", "<vNF>400.00</vNF>"};
+                           "<nDup>004</nDup>", "<vNF>400.00</vNF>"}
+            << "nfe-cartao-quatro-parcelas.xml" << 904;
     }
     void notaDoEditor()
     {
@@ -252,11 +116,13 @@ private slots:
         QFETCH(QStringList, itens);
         QFETCH(QString, parcelas);
         QFETCH(QStringList, noXml);
+        QFETCH(QString, referencia);
+        QFETCH(int, numero);
         MessageRecorder mensagens;
         int codigo = 0;
         {
             MovNotaFiscalRules regras(*m_db, 1);
-            EdtDataSets ds(*m_db, regras);
+            NotaEditorDataSets ds(*m_db, regras);
             TClientDataSet &n = ds.nota;
             n.Append();
             const auto doc = regras.DocumentoPadrao(QString::number(documento));
@@ -292,15 +158,20 @@ private slots:
                        {codigo})
                      .value<Currency>());
 
-        TMovNotaFiscalNFeConsole c(*m_db, m_prop, servicos(), QStringLiteral("1"), QString::number(codigo), false);
-        try {
-            c.AbreLista();
-        } catch (const PdvError &) {
-            // The test's own configuration follows.
+        // The note as the builder writes it, before signing; number and code fixed, so it does not
+        // hang on the rows run before it.
+        sql(QStringLiteral("update NOTAFISCAL set NFS_NRO = ?, NFS_CNF = 12345678 where NFS_COD = ?"),
+            {numero, codigo});
+        {
+            TMovNotaFiscalNFeRules gerador(*m_db, m_prop, servicos().nota, codigo,
+                                           m_prop.FieldByName(QStringLiteral("PRS_ADAN"))->AsInteger());
+            QVERIFY(gerador.GeraXmlNFe());
+            const QString diferenca = TestSupport::comparaReferencia(gerador.XmlNFe(), referencia);
+            QVERIFY2(diferenca.isEmpty(), qPrintable(diferenca));
         }
-        if (!c.CDSNota().Active())
-            c.CDSNota().Open();
-        configura(*m_componente);
+
+        TMovNotaFiscalNFeConsole c(*m_db, m_prop, servicos(), QStringLiteral("1"), QString::number(codigo), false);
+        abreConsole(c);
         mensagens.clear();
         QCOMPARE(c.Executa(), TMovNotaFiscalNFeConsole::FimExecucao::SemOcorrencias);
         QVERIFY2(c.Ocorrencias().isEmpty(), qPrintable(c.Ocorrencias().join('\n')));
