@@ -228,7 +228,11 @@ void SefazStub::escreveServidores(const QString &arquivo, const QString &uf, con
           "NfeRetRecepcao3", "NfeRecepcao4", "nfeRecepcaoEvento4", "nfeRecepcaoEvento3", "NfeInutilizacao4",
           "NfeInutilizacao3", "NfeRecepcaoEPEC", "CadConsulta4"})
         linhas << QLatin1String(chave) + QLatin1Char('=') + url(QLatin1String(chave));
+    // The national environment's events (the NF-e's EPEC) have a section of their own, unless
+    // the caller gives one; after the extras, which may go on with the state's keys.
     linhas << extras;
+    if (!extras.contains(QStringLiteral("[AN]")))
+        linhas << QStringLiteral("[AN]") << QStringLiteral("nfeRecepcaoEvento4=") + url(QStringLiteral("nfeRecepcaoEvento4"));
     linhas << QStringLiteral("[URLQRCODE]") << qrcode;
     QFile f(arquivo);
     if (f.open(QIODevice::WriteOnly))

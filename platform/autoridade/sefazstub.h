@@ -54,7 +54,8 @@ public:
     static QString acao(const StubServer::Request &r);
 
     // A server list with a section for the state: every service key points at this stub, plus
-    // the extra lines given ("SoapActionStatus=..."); a [URLQRCODE] section with the lines given.
+    // the extra lines given ("SoapActionStatus=..."); the national environment's [AN] with its
+    // events (the NF-e's EPEC) unless the extras hold one; a [URLQRCODE] section with the lines given.
     void escreveServidores(const QString &arquivo, const QString &uf, const QStringList &extras = {},
                            const QStringList &qrcode = {}) const;
 

@@ -234,10 +234,8 @@ private slots:
     void contingenciaEpec()
     {
         MessageRecorder mensagens;
-        // The EPEC is the national environment's: its own section of the server list.
-        TIniFile(p(QStringLiteral("hom.ini")))
-            .WriteString(QStringLiteral("AN"), QStringLiteral("nfeRecepcaoEvento4"),
-                         m_sefaz->url(QStringLiteral("nfeRecepcaoEvento4")));
+        // The EPEC is the national environment's: its own section of the server list, which the
+        // authority's stand-in writes with the state's.
         propriedades(2);
         const qsizetype autorizadas = m_sefaz->autoridade().autorizadas().size();
         const int envios = pedidos(kAcaoEnvio);
