@@ -328,12 +328,6 @@ QList<Passo> cartaoNoPos()
 // the coupon and the 30,00 left becomes her store credit.
 QList<Passo> trocaComCredito()
 {
-    const auto modal = [](const char *nome) {
-        return [nome] {
-            QWidget *m = QApplication::activeModalWidget();
-            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
-        };
-    };
     const auto campo = [](const char *nome) -> QWidget * {
         QWidget *m = QApplication::activeModalWidget();
         return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
@@ -390,7 +384,7 @@ QList<Passo> trocaComCredito()
              tecla(Qt::Key_Return);
          }},
         {QStringLiteral("devolução: uma peça na lista, Esc volta à venda"),
-         [modal, campo] {
+         [campo] {
              auto *g = qobject_cast<QTableView *>(campo("DBGItens"));
              return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() == 1;
          },
@@ -448,7 +442,7 @@ QList<Passo> trocaComCredito()
              tecla(Qt::Key_Tab);
          }},
         {QStringLiteral("crédito disponível: Utiliza"),
-         [modal, campo] {
+         [campo] {
              auto *b = qobject_cast<QPushButton *>(campo("BtnCredito"));
              return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
          },
@@ -465,7 +459,7 @@ QList<Passo> trocaComCredito()
              tecla(Qt::Key_F8);
          }},
         {QStringLiteral("crédito abatido: o resto em dinheiro, F8"),
-         [modal] { return modal("FrmMovVendaPagto")() && parcelas().size() == 2; },
+         [] { return modal("FrmMovVendaPagto")() && parcelas().size() == 2; },
          [] {
              if (parcelas() != QStringList{QStringLiteral("30,00 Crédito"), QStringLiteral("29,90 Dinheiro")})
                  falha(QStringLiteral("parcelas com o crédito: %1").arg(parcelas().join(QLatin1Char('|'))));
@@ -490,12 +484,6 @@ QList<Passo> davVendido()
         QWidget *m = QApplication::activeModalWidget();
         auto *d = janela<TFrmCadastro>("FrmMovVendaDAV");
         return d && (!m || m == d) ? d : nullptr;
-    };
-    const auto modal = [](const char *nome) {
-        return [nome] {
-            QWidget *m = QApplication::activeModalWidget();
-            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
-        };
     };
     const auto campo = [](const char *nome) -> QWidget * {
         QWidget *m = QApplication::activeModalWidget();
@@ -602,12 +590,6 @@ QList<Passo> davVendido()
 // prints on the fiscal printer before the title counts as paid.
 QList<Passo> crediarioRecebido()
 {
-    const auto modal = [](const char *nome) {
-        return [nome] {
-            QWidget *m = QApplication::activeModalWidget();
-            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
-        };
-    };
     const auto campo = [](const char *nome) -> QWidget * {
         QWidget *m = QApplication::activeModalWidget();
         if (!m)
