@@ -8,6 +8,7 @@
 #include <core/files.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
+#include <platform/roots.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -25,12 +26,12 @@ namespace {
 const QLatin1String kMarcaProducao("endereco=https://www.nfe.fazenda.gov.br/portal/webServices.aspx");
 const QLatin1String kMarcaHomologacao("endereco=https://hom.nfe.fazenda.gov.br/portal/webServices.aspx");
 
+// The station's program folder, where the NF-e's own file is looked for too.
 QString configPastaPrograma()
 {
-    QString pasta = QCoreApplication::applicationDirPath();
-    if (pasta.isEmpty())
-        pasta = QDir::currentPath();
-    return pasta + QLatin1Char('/');
+    QString pasta = PlatformRoots::programFolder();
+    IncluirBarraDiretorio(pasta);
+    return pasta;
 }
 
 QString repositorioDe(TCertificadoKind k)

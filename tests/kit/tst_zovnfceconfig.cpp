@@ -12,6 +12,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
 #include <QtTest/QTest>
@@ -204,6 +205,18 @@ private slots:
                  QStringLiteral("Parâmetro não pode ser nil para realizar o SaveConfig"));
         const QString faltando = p(QStringLiteral("naoexiste/x.ini"));
         QVERIFY(falha([&] { c.LoadConfig(faltando); }).endsWith(QStringLiteral("nfceConfig.ini não foi encontrado")));
+        // Unnamed, the station's file is the one in the program folder, where the NF-e's is.
+        {
+            const QByteArray antes = qgetenv("PDV_PROGRAM_ROOT");
+            const auto volta = qScopeGuard([&antes] {
+                if (antes.isNull())
+                    qunsetenv("PDV_PROGRAM_ROOT");
+                else
+                    qputenv("PDV_PROGRAM_ROOT", antes);
+            });
+            qputenv("PDV_PROGRAM_ROOT", p(QStringLiteral("programa")).toUtf8());
+            QCOMPARE(c.ResolverArquivoConfig({}), p(QStringLiteral("programa/nfceConfig.ini")));
+        }
 
         // The caller's object is read and written, and stays as the caller left it.
         TMemIniFile meu(QString{});

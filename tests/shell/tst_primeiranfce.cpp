@@ -11,8 +11,12 @@
 // on the notes screen; an NF-e to the company customer the back office sent, typed in the fiscal
 // note editor and authorised. The database, the authority's ledger and the DANFCE are checked at
 // the end.
-// Run as tst_primeiranfce_semresposta the authority never answers: the road the console's
-// offline contingency takes (skipped while the console does not offer it).
+// Run as tst_primeiranfce_semresposta, the same sale with the authority stopped (SIGSTOP) before
+// F12 and a station waiting 5 s for it: the console's offline contingency accepted, the note
+// printed under the series' next number with its contingency key and text; then the authority
+// continued (SIGCONT) and the console of the menu run again, which sends the note and settles the
+// unanswered first key. Checked: one authorised note per number, number 1 voided or cancelled by
+// substitution, the sale with its one valid note, nothing pending.
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
 #include "caixateste.h"
 
@@ -62,8 +66,11 @@ using namespace CaixaTeste;
 namespace {
 
 bool g_abertura = false; // the first start alone: the database made, the program closed
+bool g_semResposta = false; // the authority stops answering before the sale's note
+qint64 g_pidAutoridade = 0;
 QString g_pfx; // the shop's A1 file
 QString g_danfce; // the DANFCE printed, as a PDF
+QString g_danfceEnviada; // the contingency note's DANFCE once the authority authorised it
 QPrinter *g_impressora = nullptr; // the DANFCE preview's printer
 const char *const kSenhaPfx = "minha-senha";
 
@@ -210,6 +217,34 @@ QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada)
                    tecla(Qt::Key_F8);
                }};
     return l;
+}
+
+// The DANFCE on screen: the cashier prints it, on a PDF printer here, and closes the preview.
+Passo imprimeDanfce(const QString &nome, const QString *pdf = &g_danfce)
+{
+    return {
+        nome,
+        [] {
+            if (!modal("FrmPreviewRelatorio")())
+                return false;
+            auto *previa = qobject_cast<QPrintPreviewWidget *>(filho("PreviewPaginas"));
+            if (previa && !g_impressora) {
+                QObject::connect(previa, &QPrintPreviewWidget::paintRequested, previa,
+                                 [](QPrinter *p) { g_impressora = p; });
+                previa->updatePreview();
+            }
+            return g_impressora != nullptr;
+        },
+        [pdf] {
+            cabeNaTela(QStringLiteral("DANFCE"));
+            if (QApplication::activeModalWidget()->windowTitle() != QLatin1String("DANFCE"))
+                falha(QStringLiteral("a prévia se chama \"%1\"").arg(QApplication::activeModalWidget()->windowTitle()));
+            g_impressora->setOutputFormat(QPrinter::PdfFormat);
+            g_impressora->setOutputFileName(*pdf);
+            qobject_cast<QAbstractButton *>(filho("BtnImprimir"))->click();
+            qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+            g_impressora = nullptr;
+        }};
 }
 
 QList<Passo> roteiro()
@@ -371,6 +406,9 @@ QList<Passo> roteiro()
              auto *doc = qobject_cast<QLineEdit *>(filho("DBEDocFiscal"));
              if (!doc || doc->text() != QLatin1String("1"))
                  falha(QStringLiteral("Finaliza venda propõe o emissor \"%1\"").arg(doc ? doc->text() : QString()));
+             // The authority stops answering: its connections wait, unread, until it runs again.
+             if (g_semResposta)
+                 ::kill(pid_t(g_pidAutoridade), SIGSTOP);
              tecla(Qt::Key_F12);
          }},
         {QStringLiteral("Geração e Impressão da NFC-e: F9 envia a nota"),
@@ -382,30 +420,9 @@ QList<Passo> roteiro()
              cabeNaTela(QStringLiteral("Geração e Impressão da NFC-e"));
              tecla(Qt::Key_F9);
          }},
-        // The DANFCE on screen: the cashier prints it, on a PDF printer here.
-        {QStringLiteral("DANFCE na tela: imprime"),
-         [] {
-             if (!modal("FrmPreviewRelatorio")())
-                 return false;
-             auto *previa = qobject_cast<QPrintPreviewWidget *>(filho("PreviewPaginas"));
-             if (previa && !g_impressora) {
-                 QObject::connect(previa, &QPrintPreviewWidget::paintRequested, previa,
-                                  [](QPrinter *p) { g_impressora = p; });
-                 previa->updatePreview();
-             }
-             return g_impressora != nullptr;
-         },
-         [] {
-             cabeNaTela(QStringLiteral("DANFCE"));
-             if (QApplication::activeModalWidget()->windowTitle() != QLatin1String("DANFCE"))
-                 falha(
-                     QStringLiteral("a prévia se chama \"%1\"").arg(QApplication::activeModalWidget()->windowTitle()));
-             g_impressora->setOutputFormat(QPrinter::PdfFormat);
-             g_impressora->setOutputFileName(g_danfce);
-             qobject_cast<QAbstractButton *>(filho("BtnImprimir"))->click();
-             qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
-         }},
-        {QStringLiteral("NFC-e autorizada: Esc sai da venda"),
+        imprimeDanfce(QStringLiteral("DANFCE na tela: imprime")),
+        {g_semResposta ? QStringLiteral("NFC-e em contingência: Esc sai da venda")
+                       : QStringLiteral("NFC-e autorizada: Esc sai da venda"),
          [] {
              TFrmMovVendaNotaFiscal *v = venda();
              QWidget *m = QApplication::activeModalWidget();
@@ -416,6 +433,40 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("a venda diz \"%1\"").arg(venda()->LblMensagem->text()));
              tecla(Qt::Key_Escape);
          }},
+    };
+    if (g_semResposta) {
+        // The authority answers again: the console of the menu sends the contingency note and
+        // settles the key that went unanswered.
+        dia << QList<Passo>{
+            {QStringLiteral("venda fechada: a autoridade volta, Geração e Impressão da NFC-e"),
+             [semModal] { return semModal() && !venda(); },
+             [] {
+                 ::kill(pid_t(g_pidAutoridade), SIGCONT);
+                 QAction *console = principal()->acao(QStringLiteral("MenMovNotaFiscalNFCe"));
+                 if (!console->isVisible() || !console->isEnabled())
+                     falha(QStringLiteral("o menu sem \"Geração e Impressão da NFC-e\""));
+                 console->trigger();
+             }},
+            {QStringLiteral("a nota em contingência na lista: F9 a envia"),
+             [] {
+                 auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
+                 return modal("FrmMovNotaFiscalNFCe")() && b && b->isEnabled();
+             },
+             [] { tecla(Qt::Key_F9); }},
+            imprimeDanfce(QStringLiteral("autorizada: o DANFCE outra vez, imprime"), &g_danfceEnviada),
+            {QStringLiteral("encerra o programa"),
+             [semModal] { return semModal() && !janela<QWidget>("FrmMovNotaFiscalNFCe"); },
+             [] {
+                 // Asked once, on the wait; the second run had the authority's answers.
+                 if (caixasCom(QStringLiteral("A SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?"))
+                     != 1)
+                     falha(QStringLiteral("a contingência não foi oferecida uma vez"));
+                 principal()->close();
+             }},
+        };
+        return dia;
+    }
+    dia << QList<Passo>{
         {QStringLiteral("venda fechada: Nota fiscal"), [semModal] { return semModal() && !venda(); },
          [] { principal()->acao(QStringLiteral("MenNotaFiscalNFCe"))->trigger(); }},
         {QStringLiteral("notas fiscais: F4 anula a NFC-e"),
@@ -546,12 +597,13 @@ QList<Passo> roteiro()
     return dia;
 }
 
-qint64 g_pidAutoridade = 0;
-
 void paraAutoridade()
 {
-    if (g_pidAutoridade > 0)
+    if (g_pidAutoridade > 0) {
         ::kill(pid_t(g_pidAutoridade), SIGTERM);
+        // A stopped authority takes its TERM only once it runs again.
+        ::kill(pid_t(g_pidAutoridade), SIGCONT);
+    }
     g_pidAutoridade = 0;
 }
 
@@ -585,6 +637,9 @@ void comeca()
     g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
                      QStringLiteral("Confirma a exclusão?"), QStringLiteral("Deseja dividir a entrada?"),
                      QStringLiteral("Deseja Cancelar a Nota Fiscal?")};
+    // The console's question after the wait: "<why> ... A SEFAZ não respondeu. Deseja emitir ...?"
+    if (g_semResposta)
+        g_respondeSim << QStringLiteral("Tempo esgotado na comunicação com o servidor");
     // Each step is a window or an answer of the authority on the loopback: a minute is plenty.
     CaixaTeste::comeca(roteiro, ondeEstava, 60000);
 }
@@ -599,58 +654,102 @@ void confere(const QString &dados)
     if (!base.waitForFinished(60000) || base.exitCode() != 0)
         falha(QStringLiteral("a base não tem o dia"));
     const QStringList chaves = QString::fromLatin1(base.readAllStandardOutput()).split(QLatin1Char('\n'));
-    const QString chave = chaves.value(0).trimmed(), chaveNFe = chaves.value(1).trimmed();
-    if (!QRegularExpression(QStringLiteral("^35\\d{4}11222333000181650010{8}1\\d{10}$")).match(chave).hasMatch())
+    const QString chave = chaves.value(0).trimmed();
+    // Without the authority the NFC-e is number 2 issued offline (9); number 1's key went unanswered.
+    const QString nfce = g_semResposta ? QStringLiteral("0{8}29") : QStringLiteral("0{8}11");
+    if (!QRegularExpression(QStringLiteral("^35\\d{4}1122233300018165001%1\\d{9}$").arg(nfce)).match(chave).hasMatch())
         falha(QStringLiteral("chave da NFC-e: ") + chave);
-    if (!QRegularExpression(QStringLiteral("^35\\d{4}11222333000181550020{8}1\\d{10}$")).match(chaveNFe).hasMatch())
+    const QString chaveNFe = g_semResposta ? QString() : chaves.value(1).trimmed();
+    const QStringList semResposta = g_semResposta ? chaves.value(1).trimmed().split(QLatin1Char('|')) : QStringList();
+    const QString enviada = semResposta.value(0);
+    if (!g_semResposta
+        && !QRegularExpression(QStringLiteral("^35\\d{4}11222333000181550020{8}11\\d{9}$")).match(chaveNFe).hasMatch())
         falha(QStringLiteral("chave da NF-e: ") + chaveNFe);
+    if (g_semResposta
+        && !QRegularExpression(QStringLiteral("^35\\d{4}11222333000181650010{8}11\\d{9}$")).match(enviada).hasMatch())
+        falha(QStringLiteral("chave enviada sem resposta: ") + chaves.value(1));
 
-    // The authority authorised one note per number, these two, and registered the NFC-e's cancellation.
+    // The authority authorised one note per number, and these.
     const auto linhas = [](const QString &arquivo) {
         QFile f(arquivo);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                            : QStringList();
     };
-    const QStringList decisoes = linhas(dados + QStringLiteral("Zelto/autoridade/decisoes.txt"));
+    const QString autoridade = dados + QStringLiteral("Zelto/autoridade/");
+    const QStringList decisoes = linhas(autoridade + QStringLiteral("decisoes.txt"));
     QHash<QString, int> autorizadas; // by model, series and number
     for (const QString &d : decisoes)
         if (d.section(QLatin1Char(' '), 1, 1) == QLatin1String("100"))
             ++autorizadas[d.section(QLatin1Char(' '), 0, 0).mid(20, 14)];
     if (autorizadas.value(chave.mid(20, 14)) != 1 || decisoes.filter(chave + QStringLiteral(" 100 ")).size() != 1
-        || decisoes.filter(chaveNFe + QStringLiteral(" 100 ")).size() != 1)
+        || (!g_semResposta && decisoes.filter(chaveNFe + QStringLiteral(" 100 ")).size() != 1))
         falha(QStringLiteral("decisões da autoridade:\n") + decisoes.join(QLatin1Char('\n')));
     for (auto i = autorizadas.cbegin(); i != autorizadas.cend(); ++i)
         if (i.value() != 1)
             falha(QStringLiteral("a autoridade autorizou %1 notas do número %2").arg(i.value()).arg(i.key()));
-    const QStringList eventos = linhas(dados + QStringLiteral("Zelto/autoridade/eventos.txt"));
-    if (eventos.filter(chave).filter(QStringLiteral("110111")).size() != 1)
+    const QStringList eventos = linhas(autoridade + QStringLiteral("eventos.txt"));
+    if (!g_semResposta && eventos.filter(chave).filter(QStringLiteral("110111")).size() != 1)
         falha(QStringLiteral("eventos da autoridade:\n") + eventos.join(QLatin1Char('\n')));
-
-    // The DANFCE the cashier printed: the shop, the items, the sums, the payment, the key, the protocol.
-    QProcess texto;
-    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), g_danfce, QStringLiteral("-")});
-    if (!texto.waitForFinished(30000) || texto.exitCode() != 0) {
-        falha(QStringLiteral("DANFCE não impresso (pdftotext, de poppler-utils, lê o PDF)"));
-        return;
+    if (g_semResposta) {
+        // Number 1 is accounted for as the database says: the key the authority got and authorised
+        // cancelled by substitution, or, never received, its number voided under the protocol kept.
+        const QString situacao = semResposta.value(1), protocolo = semResposta.value(2);
+        const QStringList livro = linhas(autoridade + QStringLiteral("livro.txt"));
+        const bool substituida = situacao == QLatin1String("C")
+                                 && decisoes.filter(enviada + QStringLiteral(" 100 ")).size() == 1
+                                 && eventos.filter(enviada).filter(QStringLiteral("110112")).size() == 1;
+        const bool inutilizada = situacao == QLatin1String("I") && decisoes.filter(enviada).isEmpty()
+                                 && livro.filter(QStringLiteral("I 11222333000181 65 1 1 1 ") + protocolo).size() == 1;
+        if (!substituida && !inutilizada)
+            falha(QStringLiteral("o número 1 sem conta (%1):\n%2\n%3\n%4")
+                      .arg(chaves.value(1), decisoes.join(QLatin1Char('\n')), eventos.join(QLatin1Char('\n')),
+                           livro.join(QLatin1Char('\n'))));
     }
-    const QString danfce = QString::fromUtf8(texto.readAllStandardOutput());
-    for (const QString &padrao :
-         {QStringLiteral("LOJA EMULADA LTDA"), QStringLiteral("CNPJ: 11222333000181"), QStringLiteral("BERMUDA"),
-          QStringLiteral("2,0000 UN x 59,9000 +119,80"), QStringLiteral("Valor total R\\$ +219,60"),
-          QStringLiteral("Valor a Pagar R\\$ +208,62"), QStringLiteral("Dinheiro +100,00"),
-          QStringLiteral("Cartão de Crédito +108,62"), QStringLiteral("NFC-e nº 000000001 Série 1"),
-          QStringLiteral("Protocolo de autorização: \\d{15}"), QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO")})
-        if (!danfce.contains(QRegularExpression(padrao)))
-            falha(QStringLiteral("o DANFCE não tem \"%1\":\n%2").arg(padrao, danfce));
-    if (!QString(danfce).remove(QLatin1Char(' ')).contains(chave))
-        falha(QStringLiteral("o DANFCE sem a chave ") + chave);
+
+    // The DANFCE the cashier printed: the shop, the items, the sums, the payment, the key, the
+    // protocol; offline, the contingency text instead of the protocol, and the protocol on the
+    // one printed once the authority answered.
+    const auto le = [](const QString &pdf) {
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!texto.waitForFinished(30000) || texto.exitCode() != 0) {
+            falha(QStringLiteral("DANFCE não impresso (pdftotext, de poppler-utils, lê o PDF): ") + pdf);
+            return QString();
+        }
+        return QString::fromUtf8(texto.readAllStandardOutput());
+    };
+    const QString contingencia = QStringLiteral("Danfce em contingência - Impresso em decorrência");
+    const QString protocolo = QStringLiteral("Protocolo de autorização: \\d{15}");
+    QList<std::pair<QString, QStringList>> impressos{{g_danfce, {g_semResposta ? contingencia : protocolo}}};
+    if (g_semResposta)
+        impressos << std::pair<QString, QStringList>{g_danfceEnviada, {contingencia, protocolo}};
+    for (const auto &[pdf, proprios] : std::as_const(impressos)) {
+        const QString danfce = le(pdf);
+        if (danfce.isEmpty())
+            continue;
+        for (const QString &padrao :
+             QStringList{QStringLiteral("LOJA EMULADA LTDA"), QStringLiteral("CNPJ: 11222333000181"),
+                         QStringLiteral("BERMUDA"), QStringLiteral("2,0000 UN x 59,9000 +119,80"),
+                         QStringLiteral("Valor total R\\$ +219,60"), QStringLiteral("Valor a Pagar R\\$ +208,62"),
+                         QStringLiteral("Dinheiro +100,00"), QStringLiteral("Cartão de Crédito +108,62"),
+                         QStringLiteral("NFC-e nº 00000000%1 Série 1").arg(g_semResposta ? 2 : 1),
+                         QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO")}
+                 + proprios)
+            if (!danfce.contains(QRegularExpression(padrao)))
+                falha(QStringLiteral("o DANFCE não tem \"%1\":\n%2").arg(padrao, danfce));
+        if (!QString(danfce).remove(QLatin1Char(' ')).contains(chave))
+            falha(QStringLiteral("o DANFCE sem a chave ") + chave);
+        if (!proprios.contains(protocolo) && danfce.contains(QRegularExpression(protocolo)))
+            falha(QStringLiteral("o DANFCE em contingência com protocolo:\n") + danfce);
+    }
 }
 
 } // namespace
 
 // The database the day left, read by a fresh process (the program's exit has shut the embedded
 // engine of this one down): the sale stored once with its payment, its one NFC-e authorised under
-// the ledger's key and then cancelled, nothing left pending. Prints the NFC-e's key.
+// the ledger's key and then cancelled, nothing left pending. Prints the NFC-e's key, then the
+// NF-e's; without the authority, the key sent unanswered with how it was settled.
 int confereBase(const QString &banco)
 {
     try {
@@ -670,7 +769,7 @@ int confereBase(const QString &banco)
             st.close();
             return l.join(QLatin1Char('|'));
         };
-        const QList<std::pair<QString, QString>> esperado{
+        QList<std::pair<QString, QString>> esperado{
             {QStringLiteral("select count(*), cast(cast(sum(MOV_TOT) as numeric(15, 2)) as varchar(20)) from MOVIMENTO "
                             "where MOV_MOT = 1 and MOV_DTF is not null"),
              QStringLiteral("1|208.62")},
@@ -681,31 +780,48 @@ int confereBase(const QString &banco)
                  "select list(PRO_CCP || 'x' || cast(MOI_QTD as integer), ' ') from (select PRO_CCP, MOI_QTD "
                  "from MOVIMENTOITENS join PRODUTO on PRO_COD = MOI_PRO order by PRO_CCP)"),
              QStringLiteral("000001x2 000003x2")},
-            // The NFC-e cancelled (4), inactive and let go of the sale, as the cancellation leaves a note.
-            {QStringLiteral("select count(*), min(NFS_NRO), min(NFS_STS), min(NFS_SIT), "
-                            "cast(cast(min(NFS_TON) as numeric(15, 2)) as varchar(20)), count(NFS_MOV) from NOTAFISCAL "
-                            "where NFS_MOD = '65'"),
-             QStringLiteral("1|1|4|I|208.62|0")},
-            // The NF-e: authorised (3), to the company customer, three pieces at 59,90.
-            {QStringLiteral("select count(*), min(NFS_NRO), min(NFS_STS), min(NFS_TPC), min(NFS_INC), "
-                            "cast(cast(min(NFS_TON) as numeric(15, 2)) as varchar(20)), (select count(*) from "
-                            "NOTAFISCALITENS join NOTAFISCAL N on N.NFS_COD = NFI_NFS where N.NFS_MOD = '55' and "
-                            "NFI_QTD = 3) from NOTAFISCAL where NFS_MOD = '55'"),
-             QStringLiteral("1|1|3|CNPJ|11444777000161|179.70|1")},
             {QStringLiteral("select count(*) from NOTAVENDAPENDENTE"), QStringLiteral("0")},
-            {QStringLiteral(
-                 "select list(DOF_MOD || ':' || DOF_SER || ':' || DOF_NRA || ':' || trim(DOF_CER), ' ') from "
-                 "(select * from DOCUMENTOFISCAL order by DOF_MOD desc)"),
-             QStringLiteral("65:001:1:LOJA 55:002:1:LOJA")},
         };
+        const QString nfce = QStringLiteral(
+            "select count(*), min(NFS_NRO), min(NFS_STS), min(NFS_SIT), min(NFS_TGN), "
+            "cast(cast(min(NFS_TON) as numeric(15, 2)) as varchar(20)), count(NFS_MOV), count(NFS_PTC) from NOTAFISCAL "
+            "where NFS_MOD = '65'");
+        const QString emissores = QStringLiteral(
+            "select list(DOF_MOD || ':' || DOF_SER || ':' || coalesce(DOF_NRA, 0) || ':' || trim(DOF_CER), ' ') from "
+            "(select * from DOCUMENTOFISCAL order by DOF_MOD desc)");
+        if (g_semResposta)
+            esperado << QList<std::pair<QString, QString>>{
+                // The sale's one valid note: issued offline under the series' next number, then sent
+                // and authorised (3, normal form 1 again) with its protocol, still the sale's.
+                {nfce, QStringLiteral("1|2|3|A|1|208.62|1|1")},
+                // The key sent unanswered under number 1, settled with the authority's protocol.
+                {QStringLiteral("select count(*), min(NCP_NRO), count(NCP_SIT), count(NCP_PTC), min(NCP_NFS) - "
+                                "(select min(NFS_COD) from NOTAFISCAL) from NFCECHAVEPENDENTE"),
+                 QStringLiteral("1|1|1|1|0")},
+                {QStringLiteral("select count(*) from NOTAFISCAL where NFS_MOD = '55'"), QStringLiteral("0")},
+                {emissores, QStringLiteral("65:001:2:LOJA 55:002:0:LOJA")},
+            };
+        else
+            esperado << QList<std::pair<QString, QString>>{
+                // The NFC-e cancelled (4), inactive and let go of the sale, as the cancellation leaves a note.
+                {nfce, QStringLiteral("1|1|4|I|1|208.62|0|1")},
+                // The NF-e: authorised (3), to the company customer, three pieces at 59,90.
+                {QStringLiteral("select count(*), min(NFS_NRO), min(NFS_STS), min(NFS_TPC), min(NFS_INC), "
+                                "cast(cast(min(NFS_TON) as numeric(15, 2)) as varchar(20)), (select count(*) from "
+                                "NOTAFISCALITENS join NOTAFISCAL N on N.NFS_COD = NFI_NFS where N.NFS_MOD = '55' and "
+                                "NFI_QTD = 3) from NOTAFISCAL where NFS_MOD = '55'"),
+                 QStringLiteral("1|1|3|CNPJ|11444777000161|179.70|1")},
+                {QStringLiteral("select count(*) from NFCECHAVEPENDENTE"), QStringLiteral("0")},
+                {emissores, QStringLiteral("65:001:1:LOJA 55:002:1:LOJA")},
+            };
         for (const auto &[sql, valor] : esperado)
             if (const QString visto = linha(sql); visto != valor)
                 falha(QStringLiteral("base: %1\n  esperado %2, visto %3").arg(sql, valor, visto));
-        for (const char *modelo : {"65", "55"})
-            std::printf(
-                "%s\n",
-                qPrintable(linha(
-                    QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_MOD = '%1'").arg(QLatin1String(modelo)))));
+        std::printf("%s\n", qPrintable(linha(QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_MOD = '65'"))));
+        std::printf("%s\n", qPrintable(linha(g_semResposta ? QStringLiteral("select NCP_CHA, NCP_SIT, NCP_PTC from "
+                                                                            "NFCECHAVEPENDENTE")
+                                                           : QStringLiteral("select NFS_CHA from NOTAFISCAL where "
+                                                                            "NFS_MOD = '55'"))));
         tr.commit();
         db.detach();
     } catch (const std::exception &e) {
@@ -718,6 +834,7 @@ Q_COREAPP_STARTUP_FUNCTION(comeca)
 
 int main(int argc, char *argv[])
 {
+    g_semResposta = !qEnvironmentVariableIsEmpty("PDV_PRIMEIRANFCE_SEMRESPOSTA");
     if (argc == 3 && qstrcmp(argv[1], "--base") == 0) {
         TestSupport::useTestLockFolder();
         QCoreApplication app(argc, argv);
@@ -728,13 +845,6 @@ int main(int argc, char *argv[])
         int argc1 = 1;
         const int rc = vezidazozoMain(argc1, argv);
         return rc == 0 && g_falhas.isEmpty() ? 0 : 1;
-    }
-    // The same day with an authority that never answers: the console is to offer the offline
-    // contingency on "Tempo esgotado", print the note with its key and send it once the authority
-    // answers again. Neither the silent authority program nor that offer exists yet.
-    if (!qEnvironmentVariableIsEmpty("PDV_PRIMEIRANFCE_SEMRESPOSTA")) {
-        std::fprintf(stderr, "a contingência offline oferecida pelo console ainda não existe: nada a percorrer\n");
-        return 77;
     }
     TestSupport::useTestLockFolder();
     QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/primeiranfce-XXXXXX"));
@@ -761,7 +871,15 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     g_pfx = raiz.filePath(QStringLiteral("loja/LOJA.pfx"));
     g_danfce = raiz.filePath(QStringLiteral("danfce.pdf"));
+    g_danfceEnviada = raiz.filePath(QStringLiteral("danfce-enviada.pdf"));
 
+    // A station trying the contingency waits for the authority a few seconds, not the default 30,
+    // through the NFC-e component's own file beside the program.
+    if (g_semResposta) {
+        QFile ini(raiz.filePath(QStringLiteral("program/nfceConfig.ini")));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[NFCE]\r\nTimeOut=5000\r\n") <= 0)
+            falha(QStringLiteral("nfceConfig.ini não gravado"));
+    }
     // What the build installs beside the program: the kits' dictionaries and the system's data.
     for (const char *pasta : {"NFe", "NFCe", "DadosSistema"})
         if (!QFile::link(TestSupport::buildPath("PDV_PROGRAMA_PASTA") + QLatin1Char('/') + QLatin1String(pasta),
