@@ -12,6 +12,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -258,6 +259,38 @@ QStringList parcelas()
         l << grade->model()->index(r, colunaParcela(grade, "Valor")).data().toString() + QLatin1Char(' ')
                  + grade->model()->index(r, colunaParcela(grade, "Forma pagamento")).data().toString();
     return l;
+}
+
+void formaDaPrimeiraParcela(Qt::Key letra, const QString &forma)
+{
+    auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
+    grade->setFocus();
+    grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Forma pagamento")));
+    QTest::keyClick(grade, letra);
+    auto *lista = grade->findChild<QComboBox *>(QStringLiteral("CBFormaParcela"));
+    if (!lista) {
+        falha(QStringLiteral("a célula da forma não abriu sua lista"));
+        return;
+    }
+    if (lista->currentText() != forma)
+        falha(QStringLiteral("a lista de formas ficou em \"%1\"").arg(lista->currentText()));
+    QTest::keyClick(lista, Qt::Key_Return);
+}
+
+void valorDaPrimeiraParcela(const QString &valor)
+{
+    auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
+    grade->setFocus();
+    grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Valor")));
+    // The first key opens the cell's editor, the rest is typed into it.
+    QTest::keyClick(grade, valor.at(0).toLatin1());
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor || editor == grade) {
+        falha(QStringLiteral("a célula do valor não abriu"));
+        return;
+    }
+    QTest::keyClicks(editor, valor.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 namespace {

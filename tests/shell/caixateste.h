@@ -70,6 +70,10 @@ std::function<void()> clica(const char *janela, const char *botao);
 // The payment grid's column under a title, and its instalments as "value method" per row.
 int colunaParcela(const QTableView *grade, const char *titulo);
 QStringList parcelas();
+// The first instalment's method chosen by its first letter in the cell's list, and its value
+// typed over its cell ("100,00"), as a cashier splits the payment.
+void formaDaPrimeiraParcela(Qt::Key letra, const QString &forma);
+void valorDaPrimeiraParcela(const QString &valor);
 
 struct Passo {
     QString nome;

@@ -356,31 +356,10 @@ QList<Passo> roteiro()
          }},
         {QStringLiteral("entrada dividida: a primeira em dinheiro"),
          [] { return modal("FrmMovVendaPagtoNotaFiscal")() && parcelas().size() == 2; },
-         [] {
-             auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
-             grade->setFocus();
-             grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Forma pagamento")));
-             QTest::keyClick(grade, Qt::Key_D);
-             if (auto *lista = grade->findChild<QComboBox *>(QStringLiteral("CBFormaParcela")))
-                 QTest::keyClick(lista, Qt::Key_Return);
-             else
-                 falha(QStringLiteral("a célula da forma não abriu sua lista"));
-         }},
+         [] { formaDaPrimeiraParcela(Qt::Key_D, QStringLiteral("Dinheiro")); }},
         {QStringLiteral("a primeira em dinheiro: 100,00"),
          [] { return parcelas().value(0).endsWith(QLatin1String(" Dinheiro")) && !QApplication::activePopupWidget(); },
-         [] {
-             auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
-             grade->setFocus();
-             grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Valor")));
-             QTest::keyClick(grade, Qt::Key_1);
-             QWidget *editor = QApplication::focusWidget();
-             if (!editor || editor == grade) {
-                 falha(QStringLiteral("a célula do valor não abriu"));
-                 return;
-             }
-             QTest::keyClicks(editor, QStringLiteral("00,00"));
-             QTest::keyClick(editor, Qt::Key_Return);
-         }},
+         [] { valorDaPrimeiraParcela(QStringLiteral("100,00")); }},
         {QStringLiteral("100,00 em dinheiro e 108,62 no cartão: F8"),
          [] {
              return modal("FrmMovVendaPagtoNotaFiscal")()

@@ -878,34 +878,11 @@ QList<Passo> roteiro()
          [] {
              if (parcelas() != QStringList{QStringLiteral("149,70 Cartão"), QStringLiteral("149,70 Cartão")})
                  falha(QStringLiteral("entrada dividida: %1").arg(parcelas().join(QLatin1Char('|'))));
-             auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
-             grade->setFocus();
-             // The method by its first letter in the cell's list, then the value typed over.
-             grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Forma pagamento")));
-             QTest::keyClick(grade, Qt::Key_D);
-             if (auto *lista = grade->findChild<QComboBox *>(QStringLiteral("CBFormaParcela"))) {
-                 if (lista->currentText() != QLatin1String("Dinheiro"))
-                     falha(QStringLiteral("a lista de formas ficou em \"%1\"").arg(lista->currentText()));
-                 QTest::keyClick(lista, Qt::Key_Return);
-             } else {
-                 falha(QStringLiteral("a célula da forma não abriu sua lista"));
-             }
+             formaDaPrimeiraParcela(Qt::Key_D, QStringLiteral("Dinheiro"));
          }},
         {QStringLiteral("a primeira em dinheiro: o valor de 100,00"),
          [] { return parcelas().value(0).endsWith(QLatin1String(" Dinheiro")) && !QApplication::activePopupWidget(); },
-         [] {
-             auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
-             grade->setFocus();
-             grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Valor")));
-             QTest::keyClick(grade, Qt::Key_1);
-             QWidget *editor = QApplication::focusWidget();
-             if (!editor || editor == grade) {
-                 falha(QStringLiteral("a célula do valor não abriu"));
-                 return;
-             }
-             QTest::keyClicks(editor, QStringLiteral("00,00"));
-             QTest::keyClick(editor, Qt::Key_Return);
-         }},
+         [] { valorDaPrimeiraParcela(QStringLiteral("100,00")); }},
         {QStringLiteral("a segunda parcela segue a primeira: F8 confirma"),
          [] {
              QWidget *m = QApplication::activeModalWidget();
