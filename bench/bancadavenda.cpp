@@ -187,6 +187,26 @@ double mediana(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+void somaAtividade(FbActivity &s, const FbActivity &antes, const FbActivity &depois)
+{
+    s.readWriteStarts += depois.readWriteStarts - antes.readWriteStarts;
+    s.readOnlyStarts += depois.readOnlyStarts - antes.readOnlyStarts;
+    s.commits += depois.commits - antes.commits;
+    s.rollbacks += depois.rollbacks - antes.rollbacks;
+    s.prepares += depois.prepares - antes.prepares;
+    s.executes += depois.executes - antes.executes;
+    s.startCommitNs += depois.startCommitNs - antes.startCommitNs;
+}
+
+QString atividadePorFechamento(const FbActivity &s, int n)
+{
+    const auto d = [n](qint64 v) { return QString::number(double(v) / qMax(1, n), 'f', 1); };
+    return d(s.readWriteStarts) + QStringLiteral(" read-write transactions, ") + d(s.readOnlyStarts)
+           + QStringLiteral(" read-only starts, ") + d(s.commits) + QStringLiteral(" commits, ") + d(s.rollbacks)
+           + QStringLiteral(" rollbacks, ") + d(s.executes) + QStringLiteral(" statements run, ") + d(s.prepares)
+           + QStringLiteral(" prepared");
+}
+
 void exec(FbDatabase &db, const QString &sql, const QVariantList &params)
 {
     FbTransaction tr(db);

@@ -19,6 +19,7 @@
 
 class EcfEmulator;
 class FbDatabase;
+struct FbActivity;
 class FbTransaction;
 class QTextStream;
 class TMovVendaRules;
@@ -71,6 +72,10 @@ private:
 int abreCupomNoBanco(FbTransaction &tr, int coo, int cro, int ccf, const QString &serie = BancadaVenda::Serie);
 
 double mediana(std::vector<double> v);
+// Adds to `s` what the attachment did between the two readings of its activity.
+void somaAtividade(FbActivity &s, const FbActivity &antes, const FbActivity &depois);
+// The transactions, commits, rollbacks and statements of `s` per one of `n` closes, as one line.
+QString atividadePorFechamento(const FbActivity &s, int n);
 // Instructions of one step, counted when the benchmark runs under callgrind started with
 // --collect-atstart=no: each step between the two calls goes into a dump of its own named
 // `passo`, which bench/instrucoes.sh sums up. Outside valgrind both do nothing.

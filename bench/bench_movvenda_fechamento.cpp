@@ -182,13 +182,7 @@ bool mede(bool ano, int vendas, int produtos, QTextStream &out, MessageRecorder 
         venda10.push_back(double(t.nsecsElapsed()) / 1e6);
         fimInstrucoes(ano ? "close year" : "close empty");
         const FbActivity &depois = db.activity();
-        m.soma.readWriteStarts += depois.readWriteStarts - antes.readWriteStarts;
-        m.soma.readOnlyStarts += depois.readOnlyStarts - antes.readOnlyStarts;
-        m.soma.commits += depois.commits - antes.commits;
-        m.soma.rollbacks += depois.rollbacks - antes.rollbacks;
-        m.soma.prepares += depois.prepares - antes.prepares;
-        m.soma.executes += depois.executes - antes.executes;
-        m.soma.startCommitNs += depois.startCommitNs - antes.startCommitNs;
+        somaAtividade(m.soma, antes, depois);
         commitFecha.push_back(double(depois.startCommitNs - antes.startCommitNs) / 1e6);
         if (fim != TFimPagamento::Gravada) {
             out << "sale " << mov << " not written: " << mensagens.texts().join(QLatin1Char('|')) << "\n";
@@ -236,12 +230,8 @@ int main(int argc, char *argv[])
             << x(ano.fecha, ano.escritas) << " (each " << QString::number(ano.razao, 'f', 2) << ")\n";
         out << "  year/empty " << x(ano.fecha, vazio.fecha) << " (target <= 1.15); required writes year/empty "
             << x(ano.escritas, vazio.escritas) << "\n";
-        const auto porVenda = [vendas](qint64 n) { return QString::number(double(n) / vendas, 'f', 1); };
         const FbActivity &soma = vazio.soma;
-        out << "  per close (empty): " << porVenda(soma.readWriteStarts) << " read-write transactions, "
-            << porVenda(soma.readOnlyStarts) << " read-only starts, " << porVenda(soma.commits) << " commits, "
-            << porVenda(soma.rollbacks) << " rollbacks, " << porVenda(soma.executes) << " statements run, "
-            << porVenda(soma.prepares) << " prepared; "
+        out << "  per close (empty): " << atividadePorFechamento(soma, vendas) << "; "
             << QString::number(double(soma.startCommitNs) / vendas / 1e6, 'f', 3) << " ms of it starting and committing\n";
         out << "  starting and committing p50, close / its floor: empty " << ms(vazio.commitFecha) << " / "
             << ms(vazio.commitPiso) << " ms, year " << ms(ano.commitFecha) << " / " << ms(ano.commitPiso) << " ms\n";

@@ -44,17 +44,6 @@ struct Medida {
     int cupons = 0;
 };
 
-void soma(FbActivity &s, const FbActivity &antes, const FbActivity &depois)
-{
-    s.readWriteStarts += depois.readWriteStarts - antes.readWriteStarts;
-    s.readOnlyStarts += depois.readOnlyStarts - antes.readOnlyStarts;
-    s.commits += depois.commits - antes.commits;
-    s.rollbacks += depois.rollbacks - antes.rollbacks;
-    s.prepares += depois.prepares - antes.prepares;
-    s.executes += depois.executes - antes.executes;
-    s.startCommitNs += depois.startCommitNs - antes.startCommitNs;
-}
-
 // The rows one item stores, by prepared statements and no reads, in `tr`: the item (its trigger
 // moves the product's stock), the header's totals, R05 and its PAF count.
 void escreveItem(FbTransaction &tr, int mov, int coo, int item, int produto, const QString &um)
@@ -224,7 +213,7 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
             (i == 0 ? primeiro : item).push_back(double(t.nsecsElapsed()) / 1e6);
             fimInstrucoes(i == 0 ? (ano ? "item year first" : "item empty first")
                                  : (ano ? "item year later" : "item empty later"));
-            soma(i == 0 ? m.abertura : m.seguintes, antes, db.activity());
+            somaAtividade(i == 0 ? m.abertura : m.seguintes, antes, db.activity());
             if (i != 0)
                 commitItem.push_back(double(db.activity().startCommitNs - antes.startCommitNs) / 1e6);
             if (i == 0) {
@@ -236,7 +225,7 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
                 escritas.push_back(pisoEscritas(db, auxiliar, movPiso, n, produtoPiso, um,
                                                 ano ? "item required writes year" : "item required writes empty"));
                 razao.push_back(item.back() / escritas.back());
-                soma(m.pisoSeguintes, antesPiso, db.activity());
+                somaAtividade(m.pisoSeguintes, antesPiso, db.activity());
                 commitPiso.push_back(double(db.activity().startCommitNs - antesPiso.startCommitNs) / 1e6);
             }
         }

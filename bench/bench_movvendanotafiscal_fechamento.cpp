@@ -223,13 +223,7 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
             out << "sale not written: " << mensagens.texts().join(QLatin1Char('|')) << "\n";
             return false;
         }
-        m.soma.readWriteStarts += a1.readWriteStarts - a0.readWriteStarts;
-        m.soma.readOnlyStarts += a1.readOnlyStarts - a0.readOnlyStarts;
-        m.soma.commits += a1.commits - a0.commits;
-        m.soma.rollbacks += a1.rollbacks - a0.rollbacks;
-        m.soma.prepares += a1.prepares - a0.prepares;
-        m.soma.executes += a1.executes - a0.executes;
-        m.soma.startCommitNs += a1.startCommitNs - a0.startCommitNs;
+        somaAtividade(m.soma, a0, a1);
         commitFecha.push_back(double(a1.startCommitNs - a0.startCommitNs) / 1e6);
         QMap<QString, qint64> meio;
         if (confere) {
@@ -280,12 +274,8 @@ int main(int argc, char *argv[])
         }
         out << "  year/empty " << x(ano.fecha, vazio.fecha) << "; required writes year/empty "
             << x(ano.escritas, vazio.escritas) << "\n";
-        const auto porVenda = [vendas](qint64 n) { return QString::number(double(n) / vendas, 'f', 1); };
         const FbActivity &soma = vazio.soma;
-        out << "  per close (empty): " << porVenda(soma.readWriteStarts) << " read-write transactions, "
-            << porVenda(soma.readOnlyStarts) << " read-only starts, " << porVenda(soma.commits) << " commits, "
-            << porVenda(soma.rollbacks) << " rollbacks, " << porVenda(soma.executes) << " statements run, "
-            << porVenda(soma.prepares) << " prepared\n";
+        out << "  per close (empty): " << atividadePorFechamento(soma, vendas) << "\n";
         if (!mensagens.texts(MessageKind::Error).isEmpty())
             out << "errors: " << mensagens.texts(MessageKind::Error).join(QLatin1Char('|')) << "\n";
     } catch (const std::exception &e) {
