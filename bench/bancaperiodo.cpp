@@ -1,6 +1,7 @@
 #include "bancaperiodo.h"
 
 #include "anoloja.h"
+#include "isqltempo.h"
 
 #include <core/fbdatabase.h>
 #include <tests/support/testsupport.h>
@@ -21,53 +22,18 @@
 
 namespace {
 
-struct PeriodoTempo {
-    double wallMs = 0;
-    double cpuMs = 0;
-};
-
-double periodoCpuProcesso()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-double periodoCpuFilhos()
-{
-    rusage r{};
-    getrusage(RUSAGE_CHILDREN, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0
-           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
-}
-
-PeriodoTempo periodoIsql(const QString &banco, const QString &script)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    const double cpu = periodoCpuFilhos();
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral("isql-fb"),
-            {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
-             QStringLiteral("masterkey"), banco, QStringLiteral("-i"), script});
-    p.waitForFinished(-1);
-    return {double(t.nsecsElapsed()) / 1e6, periodoCpuFilhos() - cpu};
-}
-
 // min, median and max of the wall times, and of the processor times, each sorted on its own.
 struct PeriodoSerie {
-    PeriodoTempo min, med, max;
+    Tempo min, med, max;
 };
-PeriodoSerie periodoSerie(std::vector<PeriodoTempo> v)
+PeriodoSerie periodoSerie(std::vector<Tempo> v)
 {
     PeriodoSerie s;
-    std::sort(v.begin(), v.end(), [](const PeriodoTempo &a, const PeriodoTempo &b) { return a.wallMs < b.wallMs; });
+    std::sort(v.begin(), v.end(), [](const Tempo &a, const Tempo &b) { return a.wallMs < b.wallMs; });
     s.min.wallMs = v.front().wallMs;
     s.med.wallMs = v[v.size() / 2].wallMs;
     s.max.wallMs = v.back().wallMs;
-    std::sort(v.begin(), v.end(), [](const PeriodoTempo &a, const PeriodoTempo &b) { return a.cpuMs < b.cpuMs; });
+    std::sort(v.begin(), v.end(), [](const Tempo &a, const Tempo &b) { return a.cpuMs < b.cpuMs; });
     s.min.cpuMs = v.front().cpuMs;
     s.med.cpuMs = v[v.size() / 2].cpuMs;
     s.max.cpuMs = v.back().cpuMs;
@@ -128,12 +94,12 @@ int executa(const char *nome, int argc, char **argv, const QString &leitura,
             m.write(doMes.join(QLatin1Char('\n')).toLatin1());
             v.write("select 1 from RDB$DATABASE;\n");
         }
-        periodoIsql(banco, leituraSql); // the page cache as the runs below find it
-        std::vector<PeriodoTempo> pisos, pisosMes, partidas;
+        isqlTempo(banco, leituraSql); // the page cache as the runs below find it
+        std::vector<Tempo> pisos, pisosMes, partidas;
         for (int i = 0; i < vezes; ++i) {
-            const PeriodoTempo l = periodoIsql(banco, leituraSql);
-            const PeriodoTempo m = periodoIsql(banco, mesSql);
-            const PeriodoTempo p = periodoIsql(banco, vazioSql);
+            const Tempo l = isqlTempo(banco, leituraSql);
+            const Tempo m = isqlTempo(banco, mesSql);
+            const Tempo p = isqlTempo(banco, vazioSql);
             pisos.push_back({l.wallMs - p.wallMs, l.cpuMs - p.cpuMs});
             pisosMes.push_back({m.wallMs - p.wallMs, m.cpuMs - p.cpuMs});
             partidas.push_back(p);
@@ -144,15 +110,15 @@ int executa(const char *nome, int argc, char **argv, const QString &leitura,
         params.password = QStringLiteral("masterkey");
         FbDatabase db;
         db.attach(params);
-        std::vector<PeriodoTempo> arquivos;
+        std::vector<Tempo> arquivos;
         qsizetype bytes = 0;
         for (int i = 0; i <= vezes; ++i) {
-            const double cpu = periodoCpuProcesso();
+            const double cpu = cpuDoProcesso();
             QElapsedTimer t;
             t.start();
             bytes = gera(db, mes).size();
             if (i > 0) // the first run warms the engine's cache as isql's warm-up did
-                arquivos.push_back({double(t.nsecsElapsed()) / 1e6, periodoCpuProcesso() - cpu});
+                arquivos.push_back({double(t.nsecsElapsed()) / 1e6, cpuDoProcesso() - cpu});
         }
         db.detach();
         const PeriodoSerie a = periodoSerie(arquivos), piso = periodoSerie(pisos), partida = periodoSerie(partidas),

@@ -2,6 +2,8 @@
 // provider, and applying 1,000 edits back. Prints the time of each step, and beside the load
 // its floor: isql-fb printing the same select (to nowhere), less isql-fb's own start and
 // attachment (the same run with a select of one row). Wall and processor time, medians of 3.
+#include "isqltempo.h"
+
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
@@ -17,45 +19,8 @@
 #include <ctime>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
-
-struct Tempo {
-    double wallMs = 0;
-    double cpuMs = 0;
-};
-
-double cpuDoProcesso()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-double cpuDosFilhos()
-{
-    rusage r{};
-    getrusage(RUSAGE_CHILDREN, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0
-           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
-}
-
-// isql-fb running the script on the database, its output thrown away.
-Tempo isql(const QString &database, const QString &script)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    const double cpu = cpuDosFilhos();
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                        QStringLiteral("-password"), QStringLiteral("masterkey"), database,
-                                        QStringLiteral("-i"), script});
-    p.waitForFinished(-1);
-    return {double(t.nsecsElapsed()) / 1e6, cpuDosFilhos() - cpu};
-}
 
 Tempo mediana(std::vector<Tempo> v)
 {
@@ -105,10 +70,10 @@ int main(int argc, char **argv)
         || !escreve(vazio, "select PRO_COD from PRODUTO where PRO_COD = 1;\n"))
         return 1;
     std::vector<Tempo> comSelecao, semSelecao;
-    isql(params.database, selecao); // warms the page cache as the loads below find it
+    isqlTempo(params.database, selecao); // warms the page cache as the loads below find it
     for (int i = 0; i < 3; ++i) {
-        comSelecao.push_back(isql(params.database, selecao));
-        semSelecao.push_back(isql(params.database, vazio));
+        comSelecao.push_back(isqlTempo(params.database, selecao));
+        semSelecao.push_back(isqlTempo(params.database, vazio));
     }
     const Tempo tudo = mediana(comSelecao), partida = mediana(semSelecao);
     const Tempo piso{tudo.wallMs - partida.wallMs, tudo.cpuMs - partida.cpuMs};
