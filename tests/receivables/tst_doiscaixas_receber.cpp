@@ -52,8 +52,12 @@ class TstDoisCaixasReceber : public QObject {
 
     CaixaFixture m_f;
     FakeServicosReceber m_servicos[2];
-    // The second till: a data module of its own on the same database.
+    // The second till: a data module, a printer station, an auxiliary file and till services of its
+    // own on the same database, as a second process has; sharing the first till's would race.
     std::unique_ptr<TFrmDM> m_outro;
+    std::unique_ptr<EcfStation> m_estacaoOutro;
+    std::unique_ptr<PafAuxiliaryFile> m_auxOutro;
+    FakeServicosCaixa m_caixaOutro;
 
     TFrmDM &dm(int caixa) { return caixa == 0 ? *m_f.m_dm : *m_outro; }
 
@@ -118,16 +122,35 @@ private slots:
         QString erro;
         QVERIFY2(m_f.monta(QStringLiteral("doiscaixasreceber"), &erro), qPrintable(erro));
         m_f.escreveIni(1, 0);
+        // The second till's printer keeps a memory of its own.
+        const QString memoria = m_f.dir("ecf2");
+        TFrmDM::Factories().ecf = [memoria]() -> std::unique_ptr<TPdvECF> {
+            return std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
+        };
         m_outro = std::make_unique<TFrmDM>();
         m_outro->Conectar(m_f.m_banco);
-        for (FakeServicosReceber &s : m_servicos) {
-            s = FakeServicosReceber();
-            s.m_caixa = &m_f.m_servicos;
-            s.m_hoje = QDate::currentDate();
+        QVERIFY(m_outro->ECF());
+        m_outro->ECF()->Ativar();
+        TClientDataSet &p = m_f.m_dm->QryPropriedade();
+        m_auxOutro = std::make_unique<PafAuxiliaryFile>(m_f.dir("ArquivoAuxiliar.aax"), m_f.dir("ViduRID_PAF_ECF.ini"));
+        m_auxOutro->setChave(m_f.chave());
+        m_auxOutro->setEcf(m_outro->ECF());
+        m_auxOutro->setPropriedade(&p);
+        m_estacaoOutro = std::make_unique<EcfStation>(*m_outro->ECF(), m_f.dir("ViduRID_PAF_ECF.ini"));
+        m_estacaoOutro->setPropriedade(&p);
+        m_caixaOutro = FakeServicosCaixa();
+        m_caixaOutro.m_estacao = m_estacaoOutro.get();
+        m_caixaOutro.m_aux = m_auxOutro.get();
+        for (int c = 0; c < 2; ++c) {
+            m_servicos[c] = FakeServicosReceber();
+            m_servicos[c].m_caixa = c == 0 ? static_cast<ServicosCaixa *>(&m_f.m_servicos) : &m_caixaOutro;
+            m_servicos[c].m_hoje = QDate::currentDate();
         }
     }
     void cleanup()
     {
+        m_estacaoOutro.reset();
+        m_auxOutro.reset();
         m_outro.reset();
         m_f.desmonta();
     }
