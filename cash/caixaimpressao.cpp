@@ -1186,6 +1186,301 @@ public:
     const Propriedades prop;
 };
 
+// The 75-column roll statement's text, section by section from the line after the header.
+class TCaixaImpressao::Bobina {
+public:
+    Bobina(TCaixaImpressao &ci, const Rolo &rolo) : m_caixa(ci), r(rolo), doc(ci.m_documento) {}
+
+    void imprime();
+
+private:
+    void cabecalho();
+    void resumo();
+    void estoque();
+    void lancamentos(TSQLQuery &q, bool pagamentos);
+    void chequesPagto();
+    void vendas();
+    void produtos();
+    void cheques();
+
+    TCaixaImpressao &m_caixa;
+    const Rolo &r;
+    TTextPageDocument &doc;
+    int Linha = 0;
+};
+
+void TCaixaImpressao::Bobina::imprime()
+{
+    cabecalho();
+    Linha = 11;
+
+    if (r.resumo())
+        resumo();
+    if (r.estoque())
+        estoque();
+    if (r.receber())
+        lancamentos(*m_caixa.m_receber, false);
+    if (r.pagar()) {
+        lancamentos(*m_caixa.m_pagto, true);
+        if (r.chequesPagto())
+            chequesPagto();
+        Linha += 2;
+    }
+    if (r.vendas())
+        vendas();
+    if (r.produtos()) {
+        produtos();
+    } else if (r.sim("PRS_IPV")) {
+        Linha += 2;
+    }
+    if (r.cheques())
+        cheques();
+}
+
+void TCaixaImpressao::Bobina::cabecalho()
+{
+    const CaixaDaLista &l = m_caixa.m_lista;
+    doc.ImpF(1, 2, r.loja(), kCondensado);
+    doc.ImpD(1, 75, hoje(), kCondensado);
+    doc.ImpF(2, 2, QStringLiteral("EXTRATO DO CAIXA"), kCondensado);
+    doc.ImpD(2, 75, QStringLiteral("Pagina: 0001"), kCondensado);
+    doc.ImpF(4, 2, QStringLiteral("CAIXA"), kNegritoCondensado);
+    doc.ImpF(4, 14, QStringLiteral("PER"), kNegritoCondensado);
+    doc.ImpF(4, 19, QStringLiteral("ABERTURA"), kCondensado);
+    doc.ImpF(4, 39, QStringLiteral("FECHAMENTO"), kCondensado);
+    doc.ImpF(4, 59, QStringLiteral("TRANSMISSAO"), kCondensado);
+    doc.ImpF(5, 2, FormatDateTime(QStringLiteral("dd/mm/yyyy"), l.MCX_DTA), kNegritoCondensado);
+    doc.ImpF(5, 14, QString::number(l.MCX_PER), kNegritoCondensado);
+    doc.ImpF(5, 19, data(QStringLiteral("dd/mm/yyyy hh:nn"), l.CXA_DHA), kCondensado);
+    if (depoisDoZero(l.CXA_DHF))
+        doc.ImpF(5, 39, data(QStringLiteral("dd/mm/yyyy hh:nn"), l.CXA_DHF), kCondensado);
+    if (depoisDoZero(l.CXA_DHT))
+        doc.ImpD(5, 75, data(QStringLiteral("dd/mm/yyyy hh:nn"), l.CXA_DHT), kCondensado);
+    doc.ImpF(6, 2, QStringLiteral("Funcionario.: ") + zeros(5, l.CXA_FUN) + QStringLiteral(" - ") + l.FUN_NOM.left(40),
+             kCondensado);
+    doc.ImpF(7, 2, QStringLiteral("OBSERVACAO..: ") + l.CXA_OB1, kCondensado);
+    if (!l.CXA_OB2.trimmed().isEmpty())
+        doc.ImpF(8, 16, l.CXA_OB2, kCondensado);
+    if (!l.CXA_OB3.trimmed().isEmpty())
+        doc.ImpF(9, 16, l.CXA_OB3, kCondensado);
+}
+
+void TCaixaImpressao::Bobina::resumo()
+{
+    doc.ImpF(Linha, 2, titulo(QStringLiteral("RESUMO"), 73), kNegritoCondensado);
+    ++Linha;
+    const std::pair<int, const char *> cab[] = {{2, "Movimento"}, {26, "Dinheiro"}, {39, "Cheque"},
+                                                {48, "Cartao"},   {55, "Crediario"}, {70, "Total"}};
+    for (const auto &[coluna, t] : cab)
+        doc.ImpF(Linha, coluna, QString::fromLatin1(t), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, regra(73), kCondensado);
+    const bool isc = r.sim("PRS_ISC");
+    Currency din, chq, crt, crd, total;
+    for (m_caixa.m_resumo->First(); !m_caixa.m_resumo->Eof(); m_caixa.m_resumo->Next()) {
+        ++Linha;
+        const int tipo = int(inteiroDe(*m_caixa.m_resumo, "MCX_TIP"));
+        const Currency tDin = moedaDe(*m_caixa.m_resumo, "TOTDIN"), tChq = moedaDe(*m_caixa.m_resumo, "TOTCHQ"),
+                       tCrt = moedaDe(*m_caixa.m_resumo, "TOTCRT"), tCrd = moedaDe(*m_caixa.m_resumo, "TOTCRD"),
+                       tTot = moedaDe(*m_caixa.m_resumo, "TOTAL");
+        const bool semCredito = tipo == CashKind::Abertura && !isc;
+        const TextFaces valores = tipo == CashKind::Venda || tipo == CashKind::Fechamento ? kNegritoCondensado : kCondensado;
+        doc.ImpF(Linha, 2, cashKindRollLabel(tipo, CashStatementRoll::Bobina),
+                 tipo == CashKind::Fechamento ? kNegritoCondensado : kCondensado);
+        doc.ImpD(Linha, 34, cheio(QStringLiteral("###,##0.00"), tDin), valores);
+        doc.ImpD(Linha, 45, cheio(QStringLiteral("###,##0.00"), tChq), valores);
+        doc.ImpD(Linha, 54, cheio(QStringLiteral("#,##0.00"), tCrt), valores);
+        doc.ImpD(Linha, 64, cheio(QStringLiteral("##,##0.00"), semCredito ? Currency() : tCrd), valores);
+        doc.ImpD(Linha, 75, cheio(QStringLiteral("###,##0.00"), semCredito ? tTot - tCrd : tTot), valores);
+        din += tDin;
+        chq += tChq;
+        crt += tCrt;
+        crd += tCrd;
+        total += tTot;
+    }
+    ++Linha;
+    doc.ImpF(Linha, 2, regra(73), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, r.fechado() ? QStringLiteral("SALDO PROXIMO CAIXA") : QStringLiteral("SALDO ATUAL"), kNegritoCondensado);
+    doc.ImpD(Linha, 34, cheio(QStringLiteral("###,##0.00"), din), kNegritoCondensado);
+    doc.ImpD(Linha, 45, cheio(QStringLiteral("###,##0.00"), chq), kNegritoCondensado);
+    doc.ImpD(Linha, 54, cheio(QStringLiteral("#,##0.00"), crt), kNegritoCondensado);
+    doc.ImpD(Linha, 64, cheio(QStringLiteral("##,##0.00"), isc ? crd : Currency()), kNegritoCondensado);
+    doc.ImpD(Linha, 75, cheio(QStringLiteral("###,##0.00"), isc ? total : din + chq + crt), kNegritoCondensado);
+    Linha += 2;
+}
+
+void TCaixaImpressao::Bobina::estoque()
+{
+    const QString m = QStringLiteral("###,0");
+    doc.ImpF(Linha, 2, titulo(QStringLiteral("ESTOQUE"), 73), kNegritoCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 4, QStringLiteral("Saldo |"), kCondensado);
+    doc.ImpF(Linha, 21, QStringLiteral("S A I D A S      |"), kCondensado);
+    doc.ImpF(Linha, 47, QStringLiteral("E N T R A D A S    |"), kCondensado);
+    doc.ImpF(Linha, 70, QStringLiteral("Saldo"), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, QStringLiteral("Inicial |Vendas Transf Consig Outras| Devol Transf Consig Outras|   Final |"), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, regra(73), kCondensado);
+    ++Linha;
+    doc.ImpD(Linha, 11, cheio(m, r.inicial()) + QLatin1Char('|'), kCondensado);
+    doc.ImpD(Linha, 17, cheio(m, r.estoqueDe("VENDAS")), kCondensado);
+    doc.ImpD(Linha, 24, cheio(m, r.estoqueDe("TRANSFSAIDA")), kCondensado);
+    doc.ImpD(Linha, 31, cheio(m, r.estoqueDe("REMESSACONSIGNADA")), kCondensado);
+    doc.ImpD(Linha, 39, cheio(m, r.estoqueDe("OUTRASSAIDAS")) + QLatin1Char('|'), kCondensado);
+    doc.ImpD(Linha, 45, cheio(m, r.estoqueDe("DEVOLUCAO")), kCondensado);
+    doc.ImpD(Linha, 52, cheio(m, r.estoqueDe("TRANSFENTRADA")), kCondensado);
+    doc.ImpD(Linha, 59, cheio(m, r.estoqueDe("DEVOLUCAOCONSIGNADA")), kCondensado);
+    doc.ImpD(Linha, 67, cheio(m, r.estoqueDe("OUTRASENTRADAS")) + QLatin1Char('|'), kCondensado);
+    doc.ImpD(Linha, 75, cheio(m, m_caixa.m_lista.CXA_QTD), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, regra(73), kCondensado);
+    Linha += 2;
+}
+
+void TCaixaImpressao::Bobina::lancamentos(TSQLQuery &q, bool pagamentos)
+{
+    ++Linha;
+    doc.ImpF(Linha, 2, titulo(pagamentos ? QStringLiteral("PAGAMENTOS") : QStringLiteral("RECEBIMENTOS"), 73), kNegritoCondensado);
+    ++Linha;
+    const std::pair<int, const char *> cab[] = {{2, "Lancto"}, {9, "Emissao"}, {20, "Historico"}, {70, "Valor"}};
+    for (const auto &[coluna, t] : cab)
+        doc.ImpF(Linha, coluna, QString::fromLatin1(t), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, regra(73), kCondensado);
+    Currency soma;
+    for (q.First(); !q.Eof(); q.Next()) {
+        ++Linha;
+        doc.ImpF(Linha, 2, zeros(6, inteiroDe(q, "LANCTO")), kCondensado);
+        doc.ImpF(Linha, 9, data(QStringLiteral("dd/mm/yyyy"), dataDe(q, "EMISSAO")), kCondensado);
+        doc.ImpF(Linha, 20, pad(textoDe(q, "HISTORICO"), 40), kCondensado);
+        doc.ImpD(Linha, 75, curto(QStringLiteral("##,0.00"), moedaDe(q, "TOTAL")), kCondensado);
+        soma += moedaDe(q, "TOTAL");
+    }
+    ++Linha;
+    doc.ImpF(Linha, 2, regra(73), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 40, pagamentos ? QStringLiteral("TOTAL DOS PAGAMENTOS:") : QStringLiteral("TOTAL DOS RECEBIMENTOS:"),
+             kNegritoCondensado);
+    doc.ImpD(Linha, 75, curto(QStringLiteral("###,0.00"), soma), kNegritoCondensado);
+    Linha += 2;
+}
+
+void TCaixaImpressao::Bobina::chequesPagto()
+{
+    ++Linha;
+    doc.ImpF(Linha, 2, titulo(QStringLiteral("CHEQUES UTILIZADOS NOS PAGAMENTOS"), 73), kNegritoCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, QStringLiteral("Banco Agencia Conta      Numero      Valor Vencimento Lancto Responsavel"),
+             kCondensado);
+    Cheques ch;
+    TSQLQuery &q = *m_caixa.m_chequesPagto;
+    for (q.First(); !q.Eof(); q.Next()) {
+        ++Linha;
+        doc.ImpF(Linha, 2, textoDe(q, "CHQ_BCO"), kCondensado);
+        doc.ImpF(Linha, 8, textoDe(q, "CHQ_AGE"), kCondensado);
+        doc.ImpF(Linha, 16, textoDe(q, "CHQ_CTA"), kCondensado);
+        doc.ImpF(Linha, 27, textoDe(q, "CHQ_NRO"), kCondensado);
+        doc.ImpD(Linha, 44, curto(QStringLiteral("###,0.00"), moedaDe(q, "CHQ_VLR")), kCondensado);
+        doc.ImpF(Linha, 45, data(QStringLiteral("dd/mm/yyyy"), dataDe(q, "CHQ_DTV")), kCondensado);
+        doc.ImpF(Linha, 56, zeros(6, inteiroDe(q, "CHQ_BMC")), kCondensado);
+        doc.ImpF(Linha, 63, responsavel(q).left(12), kCondensado);
+        ch.soma(q);
+    }
+    ++Linha;
+    doc.ImpF(Linha, 2, regra(73), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, QStringLiteral("MEDIA: ") + ch.media() + QStringLiteral(" DIAS"), kNegritoCondensado);
+    doc.ImpD(Linha, 44, QStringLiteral("TOTAL: ") + curto(QStringLiteral("###,##0.00"), ch.valor), kNegritoCondensado);
+    doc.ImpD(Linha, 75, QStringLiteral("QTIDADE de CHEQUE ") + zeros(3, ch.quantidade), kNegritoCondensado);
+    Linha += 2;
+}
+
+void TCaixaImpressao::Bobina::vendas()
+{
+    ++Linha;
+    doc.ImpF(Linha, 2, titulo(QStringLiteral("VENDAS"), 73), kNegritoCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, QStringLiteral("Lancto Cliente                    |Ven Aco Dev|    Venda Des/Ac     Total"), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, QStringLiteral("----------------------------------+-----------+--------------------------"), kCondensado);
+    Currency venda, acr, total;
+    int n = 0;
+    TSQLQuery &q = *m_caixa.m_vendas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        ++Linha;
+        doc.ImpF(Linha, 2, zeros(6, inteiroDe(q, "LANCTO")), kCondensado);
+        doc.ImpF(Linha, 9, pad(textoDe(q, "CLIENTE"), 27) + QLatin1Char('|'), kCondensado);
+        const char *const pecas[] = {"PECAS", "ACERTO", "DEVOL"};
+        for (int k = 0; k < 3; ++k)
+            if (moedaDe(q, pecas[k]) > Currency())
+                doc.ImpD(Linha, 40 + 4 * k, CurrToStr(moedaDe(q, pecas[k])), kCondensado);
+        doc.ImpF(Linha, 48, QStringLiteral("|"), kCondensado);
+        doc.ImpD(Linha, 58, curto(QStringLiteral("###,0.00"), moedaDe(q, "VENDA")), kCondensado);
+        doc.ImpD(Linha, 65, curto(QStringLiteral("###,0.00"), moedaDe(q, "ACR_DES")), kCondensado);
+        doc.ImpD(Linha, 75, curto(QStringLiteral("###,0.00"), moedaDe(q, "TOTAL")), kCondensado);
+        venda += moedaDe(q, "VENDA");
+        acr += moedaDe(q, "ACR_DES");
+        total += moedaDe(q, "TOTAL");
+        ++n;
+    }
+    ++Linha;
+    doc.ImpF(Linha, 2, regra(73), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, QStringLiteral("VENDAS:"), kCondensado);
+    doc.ImpD(Linha, 13, zeros(3, n), kCondensado);
+    doc.ImpF(Linha, 41, QStringLiteral("TOTAL:"), kCondensado);
+    doc.ImpD(Linha, 58, curto(QStringLiteral("###,0.00"), venda), kCondensado);
+    doc.ImpD(Linha, 65, curto(QStringLiteral("###,0.00"), acr), kCondensado);
+    doc.ImpD(Linha, 75, curto(QStringLiteral("###,0.00"), total), kCondensado);
+    Linha += 2;
+}
+
+void TCaixaImpressao::Bobina::produtos()
+{
+    ++Linha;
+    doc.ImpF(Linha, 2, titulo(QStringLiteral("PRODUTOS"), 73), kNegritoCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, QStringLiteral("Codigo            Descricao                                    Quantidade"), kCondensado);
+    TSQLQuery &q = *m_caixa.m_produtos;
+    for (q.First(); !q.Eof(); q.Next()) {
+        ++Linha;
+        doc.ImpF(Linha, 2, r.codigo(q), kCondensado);
+        doc.ImpF(Linha, 20, pad(textoDe(q, "PRO_NOM"), 45), kCondensado);
+        doc.ImpD(Linha, 75, curto(QStringLiteral("###,##0"), moedaDe(q, "VENDA") - moedaDe(q, "DEVOLUCAO")), kCondensado);
+    }
+    Linha += 3;
+}
+
+void TCaixaImpressao::Bobina::cheques()
+{
+    ++Linha;
+    doc.ImpF(Linha, 2, titulo(QStringLiteral("CHEQUES ENVIADOS"), 73), kNegritoCondensado);
+    ++Linha;
+    const std::pair<int, const char *> cab[] = {{2, "Banco"},   {8, "Agencia"}, {16, "Conta"},
+                                                {27, "Numero"}, {39, "Valor"},  {45, "Vencimento"}};
+    for (const auto &[coluna, t] : cab)
+        doc.ImpF(Linha, coluna, QString::fromLatin1(t), kCondensado);
+    Cheques ch;
+    TSQLQuery &q = *m_caixa.m_cheques;
+    for (q.First(); !q.Eof(); q.Next()) {
+        ++Linha;
+        doc.ImpF(Linha, 2, textoDe(q, "CHQ_BCO"), kCondensado);
+        doc.ImpF(Linha, 8, textoDe(q, "CHQ_AGE"), kCondensado);
+        doc.ImpF(Linha, 16, textoDe(q, "CHQ_CTA"), kCondensado);
+        doc.ImpF(Linha, 27, textoDe(q, "CHQ_NRO"), kCondensado);
+        doc.ImpD(Linha, 44, curto(QStringLiteral("###,0.00"), moedaDe(q, "CHQ_VLR")), kCondensado);
+        doc.ImpF(Linha, 45, data(QStringLiteral("dd/mm/yyyy"), dataDe(q, "CHQ_DTV")), kCondensado);
+        ch.soma(q);
+    }
+    ++Linha;
+    doc.ImpF(Linha, 2, regra(73), kCondensado);
+    ++Linha;
+    doc.ImpF(Linha, 2, QStringLiteral("MEDIA: ") + ch.media() + QStringLiteral(" DIAS"), kNegritoCondensado);
+    doc.ImpD(Linha, 44, QStringLiteral("TOTAL: ") + curto(QStringLiteral("###,##0.00"), ch.valor), kNegritoCondensado);
+}
+
 void TCaixaImpressao::ImprimeCaixaBobina()
 {
     const Rolo r(*this);
@@ -1224,242 +1519,7 @@ void TCaixaImpressao::ImprimeCaixaBobina()
         return;
     }
     try {
-        const CaixaDaLista &l = m_lista;
-        doc.ImpF(1, 2, r.loja(), kCondensado);
-        doc.ImpD(1, 75, hoje(), kCondensado);
-        doc.ImpF(2, 2, QStringLiteral("EXTRATO DO CAIXA"), kCondensado);
-        doc.ImpD(2, 75, QStringLiteral("Pagina: 0001"), kCondensado);
-        doc.ImpF(4, 2, QStringLiteral("CAIXA"), kNegritoCondensado);
-        doc.ImpF(4, 14, QStringLiteral("PER"), kNegritoCondensado);
-        doc.ImpF(4, 19, QStringLiteral("ABERTURA"), kCondensado);
-        doc.ImpF(4, 39, QStringLiteral("FECHAMENTO"), kCondensado);
-        doc.ImpF(4, 59, QStringLiteral("TRANSMISSAO"), kCondensado);
-        doc.ImpF(5, 2, FormatDateTime(QStringLiteral("dd/mm/yyyy"), l.MCX_DTA), kNegritoCondensado);
-        doc.ImpF(5, 14, QString::number(l.MCX_PER), kNegritoCondensado);
-        doc.ImpF(5, 19, data(QStringLiteral("dd/mm/yyyy hh:nn"), l.CXA_DHA), kCondensado);
-        if (depoisDoZero(l.CXA_DHF))
-            doc.ImpF(5, 39, data(QStringLiteral("dd/mm/yyyy hh:nn"), l.CXA_DHF), kCondensado);
-        if (depoisDoZero(l.CXA_DHT))
-            doc.ImpD(5, 75, data(QStringLiteral("dd/mm/yyyy hh:nn"), l.CXA_DHT), kCondensado);
-        doc.ImpF(6, 2, QStringLiteral("Funcionario.: ") + zeros(5, l.CXA_FUN) + QStringLiteral(" - ") + l.FUN_NOM.left(40),
-                 kCondensado);
-        doc.ImpF(7, 2, QStringLiteral("OBSERVACAO..: ") + l.CXA_OB1, kCondensado);
-        if (!l.CXA_OB2.trimmed().isEmpty())
-            doc.ImpF(8, 16, l.CXA_OB2, kCondensado);
-        if (!l.CXA_OB3.trimmed().isEmpty())
-            doc.ImpF(9, 16, l.CXA_OB3, kCondensado);
-        int Linha = 11;
-
-        if (r.resumo()) {
-            doc.ImpF(Linha, 2, titulo(QStringLiteral("RESUMO"), 73), kNegritoCondensado);
-            ++Linha;
-            const std::pair<int, const char *> cab[] = {{2, "Movimento"}, {26, "Dinheiro"}, {39, "Cheque"},
-                                                        {48, "Cartao"},   {55, "Crediario"}, {70, "Total"}};
-            for (const auto &[coluna, t] : cab)
-                doc.ImpF(Linha, coluna, QString::fromLatin1(t), kCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, regra(73), kCondensado);
-            const bool isc = r.sim("PRS_ISC");
-            Currency din, chq, crt, crd, total;
-            for (m_resumo->First(); !m_resumo->Eof(); m_resumo->Next()) {
-                ++Linha;
-                const int tipo = int(inteiroDe(*m_resumo, "MCX_TIP"));
-                const Currency tDin = moedaDe(*m_resumo, "TOTDIN"), tChq = moedaDe(*m_resumo, "TOTCHQ"),
-                               tCrt = moedaDe(*m_resumo, "TOTCRT"), tCrd = moedaDe(*m_resumo, "TOTCRD"),
-                               tTot = moedaDe(*m_resumo, "TOTAL");
-                const bool semCredito = tipo == CashKind::Abertura && !isc;
-                const TextFaces valores = tipo == CashKind::Venda || tipo == CashKind::Fechamento ? kNegritoCondensado : kCondensado;
-                doc.ImpF(Linha, 2, cashKindRollLabel(tipo, CashStatementRoll::Bobina),
-                         tipo == CashKind::Fechamento ? kNegritoCondensado : kCondensado);
-                doc.ImpD(Linha, 34, cheio(QStringLiteral("###,##0.00"), tDin), valores);
-                doc.ImpD(Linha, 45, cheio(QStringLiteral("###,##0.00"), tChq), valores);
-                doc.ImpD(Linha, 54, cheio(QStringLiteral("#,##0.00"), tCrt), valores);
-                doc.ImpD(Linha, 64, cheio(QStringLiteral("##,##0.00"), semCredito ? Currency() : tCrd), valores);
-                doc.ImpD(Linha, 75, cheio(QStringLiteral("###,##0.00"), semCredito ? tTot - tCrd : tTot), valores);
-                din += tDin;
-                chq += tChq;
-                crt += tCrt;
-                crd += tCrd;
-                total += tTot;
-            }
-            ++Linha;
-            doc.ImpF(Linha, 2, regra(73), kCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, r.fechado() ? QStringLiteral("SALDO PROXIMO CAIXA") : QStringLiteral("SALDO ATUAL"), kNegritoCondensado);
-            doc.ImpD(Linha, 34, cheio(QStringLiteral("###,##0.00"), din), kNegritoCondensado);
-            doc.ImpD(Linha, 45, cheio(QStringLiteral("###,##0.00"), chq), kNegritoCondensado);
-            doc.ImpD(Linha, 54, cheio(QStringLiteral("#,##0.00"), crt), kNegritoCondensado);
-            doc.ImpD(Linha, 64, cheio(QStringLiteral("##,##0.00"), isc ? crd : Currency()), kNegritoCondensado);
-            doc.ImpD(Linha, 75, cheio(QStringLiteral("###,##0.00"), isc ? total : din + chq + crt), kNegritoCondensado);
-            Linha += 2;
-        }
-        if (r.estoque()) {
-            const QString m = QStringLiteral("###,0");
-            doc.ImpF(Linha, 2, titulo(QStringLiteral("ESTOQUE"), 73), kNegritoCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 4, QStringLiteral("Saldo |"), kCondensado);
-            doc.ImpF(Linha, 21, QStringLiteral("S A I D A S      |"), kCondensado);
-            doc.ImpF(Linha, 47, QStringLiteral("E N T R A D A S    |"), kCondensado);
-            doc.ImpF(Linha, 70, QStringLiteral("Saldo"), kCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, QStringLiteral("Inicial |Vendas Transf Consig Outras| Devol Transf Consig Outras|   Final |"), kCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, regra(73), kCondensado);
-            ++Linha;
-            doc.ImpD(Linha, 11, cheio(m, r.inicial()) + QLatin1Char('|'), kCondensado);
-            doc.ImpD(Linha, 17, cheio(m, r.estoqueDe("VENDAS")), kCondensado);
-            doc.ImpD(Linha, 24, cheio(m, r.estoqueDe("TRANSFSAIDA")), kCondensado);
-            doc.ImpD(Linha, 31, cheio(m, r.estoqueDe("REMESSACONSIGNADA")), kCondensado);
-            doc.ImpD(Linha, 39, cheio(m, r.estoqueDe("OUTRASSAIDAS")) + QLatin1Char('|'), kCondensado);
-            doc.ImpD(Linha, 45, cheio(m, r.estoqueDe("DEVOLUCAO")), kCondensado);
-            doc.ImpD(Linha, 52, cheio(m, r.estoqueDe("TRANSFENTRADA")), kCondensado);
-            doc.ImpD(Linha, 59, cheio(m, r.estoqueDe("DEVOLUCAOCONSIGNADA")), kCondensado);
-            doc.ImpD(Linha, 67, cheio(m, r.estoqueDe("OUTRASENTRADAS")) + QLatin1Char('|'), kCondensado);
-            doc.ImpD(Linha, 75, cheio(m, m_lista.CXA_QTD), kCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, regra(73), kCondensado);
-            Linha += 2;
-        }
-        const auto lancamentos = [&](TSQLQuery &q, bool pagamentos) {
-            ++Linha;
-            doc.ImpF(Linha, 2, titulo(pagamentos ? QStringLiteral("PAGAMENTOS") : QStringLiteral("RECEBIMENTOS"), 73), kNegritoCondensado);
-            ++Linha;
-            const std::pair<int, const char *> cab[] = {{2, "Lancto"}, {9, "Emissao"}, {20, "Historico"}, {70, "Valor"}};
-            for (const auto &[coluna, t] : cab)
-                doc.ImpF(Linha, coluna, QString::fromLatin1(t), kCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, regra(73), kCondensado);
-            Currency soma;
-            for (q.First(); !q.Eof(); q.Next()) {
-                ++Linha;
-                doc.ImpF(Linha, 2, zeros(6, inteiroDe(q, "LANCTO")), kCondensado);
-                doc.ImpF(Linha, 9, data(QStringLiteral("dd/mm/yyyy"), dataDe(q, "EMISSAO")), kCondensado);
-                doc.ImpF(Linha, 20, pad(textoDe(q, "HISTORICO"), 40), kCondensado);
-                doc.ImpD(Linha, 75, curto(QStringLiteral("##,0.00"), moedaDe(q, "TOTAL")), kCondensado);
-                soma += moedaDe(q, "TOTAL");
-            }
-            ++Linha;
-            doc.ImpF(Linha, 2, regra(73), kCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 40, pagamentos ? QStringLiteral("TOTAL DOS PAGAMENTOS:") : QStringLiteral("TOTAL DOS RECEBIMENTOS:"),
-                     kNegritoCondensado);
-            doc.ImpD(Linha, 75, curto(QStringLiteral("###,0.00"), soma), kNegritoCondensado);
-            Linha += 2;
-        };
-        if (r.receber())
-            lancamentos(*m_receber, false);
-        if (r.pagar()) {
-            lancamentos(*m_pagto, true);
-            if (r.chequesPagto()) {
-                ++Linha;
-                doc.ImpF(Linha, 2, titulo(QStringLiteral("CHEQUES UTILIZADOS NOS PAGAMENTOS"), 73), kNegritoCondensado);
-                ++Linha;
-                doc.ImpF(Linha, 2, QStringLiteral("Banco Agencia Conta      Numero      Valor Vencimento Lancto Responsavel"),
-                         kCondensado);
-                Cheques ch;
-                TSQLQuery &q = *m_chequesPagto;
-                for (q.First(); !q.Eof(); q.Next()) {
-                    ++Linha;
-                    doc.ImpF(Linha, 2, textoDe(q, "CHQ_BCO"), kCondensado);
-                    doc.ImpF(Linha, 8, textoDe(q, "CHQ_AGE"), kCondensado);
-                    doc.ImpF(Linha, 16, textoDe(q, "CHQ_CTA"), kCondensado);
-                    doc.ImpF(Linha, 27, textoDe(q, "CHQ_NRO"), kCondensado);
-                    doc.ImpD(Linha, 44, curto(QStringLiteral("###,0.00"), moedaDe(q, "CHQ_VLR")), kCondensado);
-                    doc.ImpF(Linha, 45, data(QStringLiteral("dd/mm/yyyy"), dataDe(q, "CHQ_DTV")), kCondensado);
-                    doc.ImpF(Linha, 56, zeros(6, inteiroDe(q, "CHQ_BMC")), kCondensado);
-                    doc.ImpF(Linha, 63, responsavel(q).left(12), kCondensado);
-                    ch.soma(q);
-                }
-                ++Linha;
-                doc.ImpF(Linha, 2, regra(73), kCondensado);
-                ++Linha;
-                doc.ImpF(Linha, 2, QStringLiteral("MEDIA: ") + ch.media() + QStringLiteral(" DIAS"), kNegritoCondensado);
-                doc.ImpD(Linha, 44, QStringLiteral("TOTAL: ") + curto(QStringLiteral("###,##0.00"), ch.valor), kNegritoCondensado);
-                doc.ImpD(Linha, 75, QStringLiteral("QTIDADE de CHEQUE ") + zeros(3, ch.quantidade), kNegritoCondensado);
-                Linha += 2;
-            }
-            Linha += 2;
-        }
-        if (r.vendas()) {
-            ++Linha;
-            doc.ImpF(Linha, 2, titulo(QStringLiteral("VENDAS"), 73), kNegritoCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, QStringLiteral("Lancto Cliente                    |Ven Aco Dev|    Venda Des/Ac     Total"), kCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, QStringLiteral("----------------------------------+-----------+--------------------------"), kCondensado);
-            Currency venda, acr, total;
-            int n = 0;
-            TSQLQuery &q = *m_vendas;
-            for (q.First(); !q.Eof(); q.Next()) {
-                ++Linha;
-                doc.ImpF(Linha, 2, zeros(6, inteiroDe(q, "LANCTO")), kCondensado);
-                doc.ImpF(Linha, 9, pad(textoDe(q, "CLIENTE"), 27) + QLatin1Char('|'), kCondensado);
-                const char *const pecas[] = {"PECAS", "ACERTO", "DEVOL"};
-                for (int k = 0; k < 3; ++k)
-                    if (moedaDe(q, pecas[k]) > Currency())
-                        doc.ImpD(Linha, 40 + 4 * k, CurrToStr(moedaDe(q, pecas[k])), kCondensado);
-                doc.ImpF(Linha, 48, QStringLiteral("|"), kCondensado);
-                doc.ImpD(Linha, 58, curto(QStringLiteral("###,0.00"), moedaDe(q, "VENDA")), kCondensado);
-                doc.ImpD(Linha, 65, curto(QStringLiteral("###,0.00"), moedaDe(q, "ACR_DES")), kCondensado);
-                doc.ImpD(Linha, 75, curto(QStringLiteral("###,0.00"), moedaDe(q, "TOTAL")), kCondensado);
-                venda += moedaDe(q, "VENDA");
-                acr += moedaDe(q, "ACR_DES");
-                total += moedaDe(q, "TOTAL");
-                ++n;
-            }
-            ++Linha;
-            doc.ImpF(Linha, 2, regra(73), kCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, QStringLiteral("VENDAS:"), kCondensado);
-            doc.ImpD(Linha, 13, zeros(3, n), kCondensado);
-            doc.ImpF(Linha, 41, QStringLiteral("TOTAL:"), kCondensado);
-            doc.ImpD(Linha, 58, curto(QStringLiteral("###,0.00"), venda), kCondensado);
-            doc.ImpD(Linha, 65, curto(QStringLiteral("###,0.00"), acr), kCondensado);
-            doc.ImpD(Linha, 75, curto(QStringLiteral("###,0.00"), total), kCondensado);
-            Linha += 2;
-        }
-        if (r.produtos()) {
-            ++Linha;
-            doc.ImpF(Linha, 2, titulo(QStringLiteral("PRODUTOS"), 73), kNegritoCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, QStringLiteral("Codigo            Descricao                                    Quantidade"), kCondensado);
-            TSQLQuery &q = *m_produtos;
-            for (q.First(); !q.Eof(); q.Next()) {
-                ++Linha;
-                doc.ImpF(Linha, 2, r.codigo(q), kCondensado);
-                doc.ImpF(Linha, 20, pad(textoDe(q, "PRO_NOM"), 45), kCondensado);
-                doc.ImpD(Linha, 75, curto(QStringLiteral("###,##0"), moedaDe(q, "VENDA") - moedaDe(q, "DEVOLUCAO")), kCondensado);
-            }
-            Linha += 3;
-        } else if (r.sim("PRS_IPV")) {
-            Linha += 2;
-        }
-        if (r.cheques()) {
-            ++Linha;
-            doc.ImpF(Linha, 2, titulo(QStringLiteral("CHEQUES ENVIADOS"), 73), kNegritoCondensado);
-            ++Linha;
-            const std::pair<int, const char *> cab[] = {{2, "Banco"},   {8, "Agencia"}, {16, "Conta"},
-                                                        {27, "Numero"}, {39, "Valor"},  {45, "Vencimento"}};
-            for (const auto &[coluna, t] : cab)
-                doc.ImpF(Linha, coluna, QString::fromLatin1(t), kCondensado);
-            Cheques ch;
-            TSQLQuery &q = *m_cheques;
-            for (q.First(); !q.Eof(); q.Next()) {
-                ++Linha;
-                doc.ImpF(Linha, 2, textoDe(q, "CHQ_BCO"), kCondensado);
-                doc.ImpF(Linha, 8, textoDe(q, "CHQ_AGE"), kCondensado);
-                doc.ImpF(Linha, 16, textoDe(q, "CHQ_CTA"), kCondensado);
-                doc.ImpF(Linha, 27, textoDe(q, "CHQ_NRO"), kCondensado);
-                doc.ImpD(Linha, 44, curto(QStringLiteral("###,0.00"), moedaDe(q, "CHQ_VLR")), kCondensado);
-                doc.ImpF(Linha, 45, data(QStringLiteral("dd/mm/yyyy"), dataDe(q, "CHQ_DTV")), kCondensado);
-                ch.soma(q);
-            }
-            ++Linha;
-            doc.ImpF(Linha, 2, regra(73), kCondensado);
-            ++Linha;
-            doc.ImpF(Linha, 2, QStringLiteral("MEDIA: ") + ch.media() + QStringLiteral(" DIAS"), kNegritoCondensado);
-            doc.ImpD(Linha, 44, QStringLiteral("TOTAL: ") + curto(QStringLiteral("###,##0.00"), ch.valor), kNegritoCondensado);
-        }
+        Bobina(*this, r).imprime();
     } catch (...) {
         // The shared document must not stay open or mapped to the roll printer for the next report.
         doc.Descarta();
@@ -1631,21 +1691,91 @@ void TCaixaImpressao::ImprimeCaixaEpsonTM88()
     BloqueiaEntradaUsuario(false);
 }
 
+// The narrow rolls' statement, Daruma DR700 (45 columns) or Epson TM-88 (42): its lines first,
+// each with the empty lines before it and the printer codes it needs, then one pass on the printer.
+class TCaixaImpressao::Estreito {
+public:
+    Estreito(TCaixaImpressao &ci, bool comEpson)
+        : m_caixa(ci),
+          r(ci),
+          doc(ci.m_documento),
+          epson(comEpson),
+          w(epson ? 42 : 45),
+          wl(epson ? 43 : 46),
+          layout(epson ? CashStatementRoll::Epson : CashStatementRoll::Daruma),
+          l(ci.m_lista),
+          inicializa("\x1b\x40", 2),
+          cupom(epson ? pad(QStringLiteral("    C U P O M   N A O   F I S C A L     "), 43)
+                      : pad(QStringLiteral("     C U P O M    N A O    F I S C A L     "), 45)),
+          hist(epson ? 26 : 29)
+    {
+    }
+
+    void monta();
+    void imprime();
+
+private:
+    void linha(int brancas, const QString &t, bool condensado = false, const QByteArray &codigos = {})
+    {
+        linhas.append({brancas, t, condensado, codigos, false});
+    }
+    // Each section's title goes with the printer's initialisation before it.
+    void secao(int brancas, const QString &nome) { linha(brancas, titulo(nome, w), false, inicializa); }
+    void cabecalho();
+    void resumo();
+    void estoque();
+    void lancamentos(TSQLQuery &q, bool pagamentos);
+    void cheques(TSQLQuery &q, const QString &nome);
+    void vendas();
+    void produtos();
+
+    TCaixaImpressao &m_caixa;
+    const Rolo r;
+    TTextPageDocument &doc;
+    const bool epson;
+    const int w;
+    const int wl;
+    const CashStatementRoll layout;
+    const CaixaDaLista &l;
+    QList<LinhaRolo> linhas;
+    const QByteArray inicializa;
+    const QString cupom;
+    const int hist;
+};
+
 void TCaixaImpressao::imprimeRoloEstreito(bool epson)
 {
-    Rolo r(*this);
-    TTextPageDocument &doc = m_documento;
-    const int w = epson ? 42 : 45;
-    const int wl = epson ? 43 : 46;
-    const CashStatementRoll layout = epson ? CashStatementRoll::Epson : CashStatementRoll::Daruma;
-    const CaixaDaLista &l = m_lista;
-    QList<LinhaRolo> linhas;
-    const QByteArray inicializa("\x1b\x40", 2);
-    const auto linha = [&linhas](int brancas, const QString &t, bool condensado = false, const QByteArray &codigos = {}) {
-        linhas.append({brancas, t, condensado, codigos, false});
-    };
-    const QString cupom = epson ? pad(QStringLiteral("    C U P O M   N A O   F I S C A L     "), 43)
-                                : pad(QStringLiteral("     C U P O M    N A O    F I S C A L     "), 45);
+    Estreito e(*this, epson);
+    e.monta();
+    e.imprime();
+}
+
+void TCaixaImpressao::Estreito::monta()
+{
+    cabecalho();
+    if (r.resumo())
+        resumo();
+    if (r.estoque())
+        estoque();
+    if (r.receber())
+        lancamentos(*m_caixa.m_receber, false);
+    if (r.pagar()) {
+        lancamentos(*m_caixa.m_pagto, true);
+        if (r.chequesPagto())
+            cheques(*m_caixa.m_chequesPagto, QStringLiteral("CHEQUES UTILIZADOS NOS PAGAMENTOS"));
+    }
+    if (r.vendas())
+        vendas();
+    if (r.sim("PRS_IPV"))
+        produtos();
+    if (r.cheques())
+        cheques(*m_caixa.m_cheques, QStringLiteral("CHEQUES ENVIADOS"));
+    linha(2, cupom);
+    linha(9, QStringLiteral(" \n\r"));
+}
+
+void TCaixaImpressao::Estreito::cabecalho()
+{
     linha(0, cupom);
     linha(1, pad(r.loja(), wl));
     linha(0, pad(QStringLiteral("EXTRATO DO CAIXA") + Espacos(epson ? 7 : 10) + hoje(), wl));
@@ -1672,155 +1802,157 @@ void TCaixaImpressao::imprimeRoloEstreito(bool epson)
             if (!o.trimmed().isEmpty())
                 linha(0, pad(QStringLiteral("  ") + o, 46));
     }
-    // Each section's title goes with the printer's initialisation before it.
-    const auto secao = [&](int brancas, const QString &nome) { linha(brancas, titulo(nome, w), false, inicializa); };
-    if (r.resumo()) {
-        secao(0, QStringLiteral("RESUMO"));
+}
+
+void TCaixaImpressao::Estreito::resumo()
+{
+    secao(0, QStringLiteral("RESUMO"));
+    if (epson)
+        linha(0, QStringLiteral("Movimento     Dinheiro      Cheque      Cartao   Crediario         Total"), true);
+    else
+        linha(0, QStringLiteral("Movimento        Din  Cheque Cartao     Total"));
+    Currency din, chq, crt, crd, total;
+    const QString m11 = QStringLiteral("####,##0.00"), m13 = QStringLiteral("##,###,##0.00");
+    for (m_caixa.m_resumo->First(); !m_caixa.m_resumo->Eof(); m_caixa.m_resumo->Next()) {
+        const Currency a = moedaDe(*m_caixa.m_resumo, "TOTDIN"), b = moedaDe(*m_caixa.m_resumo, "TOTCHQ"),
+                       c = moedaDe(*m_caixa.m_resumo, "TOTCRT"), d = moedaDe(*m_caixa.m_resumo, "TOTCRD"),
+                       t = moedaDe(*m_caixa.m_resumo, "TOTAL");
+        const QString rotulo = cashKindRollLabel(int(inteiroDe(*m_caixa.m_resumo, "MCX_TIP")), layout);
         if (epson)
-            linha(0, QStringLiteral("Movimento     Dinheiro      Cheque      Cartao   Crediario         Total"), true);
-        else
-            linha(0, QStringLiteral("Movimento        Din  Cheque Cartao     Total"));
-        Currency din, chq, crt, crd, total;
-        const QString m11 = QStringLiteral("####,##0.00"), m13 = QStringLiteral("##,###,##0.00");
-        for (m_resumo->First(); !m_resumo->Eof(); m_resumo->Next()) {
-            const Currency a = moedaDe(*m_resumo, "TOTDIN"), b = moedaDe(*m_resumo, "TOTCHQ"), c = moedaDe(*m_resumo, "TOTCRT"),
-                           d = moedaDe(*m_resumo, "TOTCRD"), t = moedaDe(*m_resumo, "TOTAL");
-            const QString rotulo = cashKindRollLabel(int(inteiroDe(*m_resumo, "MCX_TIP")), layout);
-            if (epson)
-                linha(0, rotulo + QLatin1Char(' ') + cheio(m11, a) + QLatin1Char(' ') + cheio(m11, b) + QLatin1Char(' ') + cheio(m11, c)
-                             + QLatin1Char(' ') + cheio(m11, d) + QLatin1Char(' ') + cheio(m13, t),
-                      true);
-            else
-                linha(0, rotulo + cheio(QStringLiteral("###0.00"), a) + QLatin1Char(' ') + cheio(QStringLiteral("###0.00"), b)
-                             + QLatin1Char(' ') + cheio(QStringLiteral("##0.00"), c) + QLatin1Char(' ')
-                             + cheio(QStringLiteral("#####0.00"), t));
-            din += a;
-            chq += b;
-            crt += c;
-            crd += d;
-            total += t;
-        }
-        linha(0, regra(w));
-        if (epson)
-            linha(0, (r.fechado() ? QStringLiteral("SALDO SEG  ") : QStringLiteral("SLD ATUAL  ")) + cheio(m11, din) + QLatin1Char(' ')
-                         + cheio(m11, chq) + QLatin1Char(' ') + cheio(m11, crt) + QLatin1Char(' ') + cheio(m11, crd)
-                         + QLatin1Char(' ') + cheio(m13, total),
+            linha(0, rotulo + QLatin1Char(' ') + cheio(m11, a) + QLatin1Char(' ') + cheio(m11, b) + QLatin1Char(' ') + cheio(m11, c)
+                         + QLatin1Char(' ') + cheio(m11, d) + QLatin1Char(' ') + cheio(m13, t),
                   true);
         else
-            linha(0, (r.fechado() ? QStringLiteral("SALDO SEG    ") : QStringLiteral("SLD ATUAL    "))
-                         + cheio(QStringLiteral("###0.00"), din) + QLatin1Char(' ') + cheio(QStringLiteral("###0.00"), chq)
-                         + QLatin1Char(' ') + cheio(QStringLiteral("##0.00"), crt) + QLatin1Char(' ')
-                         + cheio(QStringLiteral("#####0.00"), total));
+            linha(0, rotulo + cheio(QStringLiteral("###0.00"), a) + QLatin1Char(' ') + cheio(QStringLiteral("###0.00"), b)
+                         + QLatin1Char(' ') + cheio(QStringLiteral("##0.00"), c) + QLatin1Char(' ')
+                         + cheio(QStringLiteral("#####0.00"), t));
+        din += a;
+        chq += b;
+        crt += c;
+        crd += d;
+        total += t;
     }
-    if (r.estoque()) {
-        const QString m = QStringLiteral("####,##0");
-        const QString junta = epson ? QStringLiteral("   ") : QStringLiteral("    ");
-        secao(1, QStringLiteral("ESTOQUE"));
-        linha(0, QStringLiteral(" Saldo Inicial.: ") + cheio(m, r.inicial()));
-        linha(0, QStringLiteral(" S A I D A S"));
-        linha(0, epson ? QStringLiteral("   Vendas   Transfer Consignado     Outras") : QStringLiteral("   Vendas    Transfer  Consignado      Outras"));
-        linha(0, QLatin1Char(' ') + QStringList{cheio(m, r.estoqueDe("VENDAS")), cheio(m, r.estoqueDe("TRANSFSAIDA")),
-                                                cheio(m, r.estoqueDe("REMESSACONSIGNADA")), cheio(m, r.estoqueDe("OUTRASSAIDAS"))}
-                                        .join(junta));
-        linha(0, QStringLiteral(" E N T R A D A S"));
-        linha(0, epson ? QStringLiteral("Devolucao   Transfer Consignado     Outras") : QStringLiteral("Devolucao    Transfer  Consignado      Outras"));
-        linha(0, QLatin1Char(' ') + QStringList{cheio(m, r.estoqueDe("DEVOLUCAO")), cheio(m, r.estoqueDe("TRANSFENTRADA")),
-                                                cheio(m, r.estoqueDe("DEVOLUCAOCONSIGNADA")), cheio(m, r.estoqueDe("OUTRASENTRADAS"))}
-                                        .join(junta));
-        linha(0, QStringLiteral(" Saldo Final.: ") + cheio(QStringLiteral("###,##0"), l.CXA_QTD));
-        linha(0, regra(w));
-    }
-    const int hist = epson ? 26 : 29;
-    const auto lancamentos = [&](TSQLQuery &q, bool pagamentos) {
-        secao(1, pagamentos ? QStringLiteral("PAGAMENTOS") : QStringLiteral("RECEBIMENTOS"));
-        linha(0, epson ? QStringLiteral("Lancto Historico                     Valor") : QStringLiteral("Lancto Historico                        Valor"));
-        Currency soma;
-        for (q.First(); !q.Eof(); q.Next()) {
-            linha(0, zeros(6, inteiroDe(q, "LANCTO")) + QLatin1Char(' ') + pad(textoDe(q, "HISTORICO"), hist)
-                         + cheio(QStringLiteral("##,##0.00"), moedaDe(q, "TOTAL")));
-            soma += moedaDe(q, "TOTAL");
-        }
-        linha(0, regra(w));
-        QString rotulo;
-        if (pagamentos)
-            rotulo = epson ? QStringLiteral("           TOTAL DOS PAGAMENTOS: ") : QStringLiteral("              TOTAL DOS PAGAMENTOS: ");
-        else
-            rotulo = epson ? QStringLiteral("         TOTAL DOS RECEBIMENTOS: ") : QStringLiteral("            TOTAL DOS RECEBIMENTOS: ");
-        linha(0, rotulo + cheio(QStringLiteral("##,##0.00"), soma));
-    };
-    const auto cheques = [&](TSQLQuery &q, const QString &nome) {
-        secao(1, nome);
-        linha(0, epson ? QStringLiteral("Bco Ag    Conta   Numero    Valor     Vcto") : QStringLiteral("Bco Ag    Conta      Numero    Valor     Vcto"));
-        Cheques ch;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QString conta = textoDe(q, "CHQ_CTA");
-            if (epson) {
-                // The Epson statement prints the account as a number: separators and letters give 0.
-                bool ok = false;
-                const qint64 n = conta.toLongLong(&ok);
-                conta = pad(QString::number(ok ? n : 0), 8);
-            } else {
-                conta = pad(conta, 11);
-            }
-            linha(0, pad(textoDe(q, "CHQ_BCO"), 4) + pad(textoDe(q, "CHQ_AGE"), 6) + conta + pad(textoDe(q, "CHQ_NRO"), 7)
-                         + cheio(QStringLiteral("#,##0.00"), moedaDe(q, "CHQ_VLR")) + QLatin1Char(' ')
-                         + data(QStringLiteral("dd/mm/yy"), dataDe(q, "CHQ_DTV")));
-            ch.soma(q);
-        }
-        linha(0, regra(w));
-        linha(0, pad(QStringLiteral("MEDIA: ") + ch.media() + QStringLiteral(" DIAS"), epson ? 25 : 28) + QStringLiteral("TOTAL: ")
-                     + cheio(QStringLiteral("###,##0.00"), ch.valor));
-    };
-    if (r.receber())
-        lancamentos(*m_receber, false);
-    if (r.pagar()) {
-        lancamentos(*m_pagto, true);
-        if (r.chequesPagto())
-            cheques(*m_chequesPagto, QStringLiteral("CHEQUES UTILIZADOS NOS PAGAMENTOS"));
-    }
-    if (r.vendas()) {
-        secao(1, QStringLiteral("VENDAS"));
-        linha(0, epson ? QStringLiteral("Lcto Cliente                         Total") : QStringLiteral("Lcto Cliente                            Total"));
-        Currency venda, acr, total;
-        int n = 0;
-        TSQLQuery &q = *m_vendas;
-        for (q.First(); !q.Eof(); q.Next()) {
-            linha(0, zeros(4, inteiroDe(q, "LANCTO")) + QLatin1Char(' ') + pad(textoDe(q, "CLIENTE"), epson ? 25 : 28)
-                         + QStringLiteral("   ") + cheio(QStringLiteral("##,##0.00"), moedaDe(q, "TOTAL")));
-            venda += moedaDe(q, "VENDA");
-            acr += moedaDe(q, "ACR_DES");
-            total += moedaDe(q, "TOTAL");
-            ++n;
-        }
-        linha(0, regra(w));
-        if (epson) {
-            linha(0, QStringLiteral("VENDAS: ") + zeros(3, n) + QStringLiteral("   Venda    Acr/Des       Total"));
-            linha(0, QStringLiteral("TOTAL.: ") + cheio(QStringLiteral("####,##0.00"), venda) + QLatin1Char(' ')
-                         + cheio(QStringLiteral("###,##0.00"), acr) + QLatin1Char(' ') + cheio(QStringLiteral("####,##0.00"), total));
-        } else {
-            linha(0, QStringLiteral("VENDAS: ") + zeros(3, n));
-            linha(0, QStringLiteral("TOTAL.: ") + cheio(QStringLiteral("##,##0.00"), venda) + QLatin1Char(' ')
-                         + cheio(QStringLiteral("##0.00"), acr) + QLatin1Char(' ') + cheio(QStringLiteral("##,##0.00"), total));
-        }
-    }
-    if (r.sim("PRS_IPV")) {
-        if (r.produtos()) {
-            secao(1, QStringLiteral("PRODUTOS"));
-            linha(0, epson ? QStringLiteral("Codigo         Descricao            Qtdade") : QStringLiteral("Codigo         Descricao               Qtdade"));
-            TSQLQuery &q = *m_produtos;
-            for (q.First(); !q.Eof(); q.Next())
-                linha(0, pad(r.codigo(q), 15) + pad(textoDe(q, "PRO_NOM"), epson ? 20 : 23)
-                             + cheio(QStringLiteral("###,##0"), moedaDe(q, "VENDA") - moedaDe(q, "DEVOLUCAO")));
-        } else {
-            // The initialisation goes out for the products section also when it has no rows.
-            linhas.append({0, QString(), false, inicializa, true});
-        }
-    }
-    if (r.cheques())
-        cheques(*m_cheques, QStringLiteral("CHEQUES ENVIADOS"));
-    linha(2, cupom);
-    linha(9, QStringLiteral(" \n\r"));
+    linha(0, regra(w));
+    if (epson)
+        linha(0, (r.fechado() ? QStringLiteral("SALDO SEG  ") : QStringLiteral("SLD ATUAL  ")) + cheio(m11, din) + QLatin1Char(' ')
+                     + cheio(m11, chq) + QLatin1Char(' ') + cheio(m11, crt) + QLatin1Char(' ') + cheio(m11, crd)
+                     + QLatin1Char(' ') + cheio(m13, total),
+              true);
+    else
+        linha(0, (r.fechado() ? QStringLiteral("SALDO SEG    ") : QStringLiteral("SLD ATUAL    "))
+                     + cheio(QStringLiteral("###0.00"), din) + QLatin1Char(' ') + cheio(QStringLiteral("###0.00"), chq)
+                     + QLatin1Char(' ') + cheio(QStringLiteral("##0.00"), crt) + QLatin1Char(' ')
+                     + cheio(QStringLiteral("#####0.00"), total));
+}
 
+void TCaixaImpressao::Estreito::estoque()
+{
+    const QString m = QStringLiteral("####,##0");
+    const QString junta = epson ? QStringLiteral("   ") : QStringLiteral("    ");
+    secao(1, QStringLiteral("ESTOQUE"));
+    linha(0, QStringLiteral(" Saldo Inicial.: ") + cheio(m, r.inicial()));
+    linha(0, QStringLiteral(" S A I D A S"));
+    linha(0, epson ? QStringLiteral("   Vendas   Transfer Consignado     Outras") : QStringLiteral("   Vendas    Transfer  Consignado      Outras"));
+    linha(0, QLatin1Char(' ') + QStringList{cheio(m, r.estoqueDe("VENDAS")), cheio(m, r.estoqueDe("TRANSFSAIDA")),
+                                            cheio(m, r.estoqueDe("REMESSACONSIGNADA")), cheio(m, r.estoqueDe("OUTRASSAIDAS"))}
+                                    .join(junta));
+    linha(0, QStringLiteral(" E N T R A D A S"));
+    linha(0, epson ? QStringLiteral("Devolucao   Transfer Consignado     Outras") : QStringLiteral("Devolucao    Transfer  Consignado      Outras"));
+    linha(0, QLatin1Char(' ') + QStringList{cheio(m, r.estoqueDe("DEVOLUCAO")), cheio(m, r.estoqueDe("TRANSFENTRADA")),
+                                            cheio(m, r.estoqueDe("DEVOLUCAOCONSIGNADA")), cheio(m, r.estoqueDe("OUTRASENTRADAS"))}
+                                    .join(junta));
+    linha(0, QStringLiteral(" Saldo Final.: ") + cheio(QStringLiteral("###,##0"), l.CXA_QTD));
+    linha(0, regra(w));
+}
+
+void TCaixaImpressao::Estreito::lancamentos(TSQLQuery &q, bool pagamentos)
+{
+    secao(1, pagamentos ? QStringLiteral("PAGAMENTOS") : QStringLiteral("RECEBIMENTOS"));
+    linha(0, epson ? QStringLiteral("Lancto Historico                     Valor") : QStringLiteral("Lancto Historico                        Valor"));
+    Currency soma;
+    for (q.First(); !q.Eof(); q.Next()) {
+        linha(0, zeros(6, inteiroDe(q, "LANCTO")) + QLatin1Char(' ') + pad(textoDe(q, "HISTORICO"), hist)
+                     + cheio(QStringLiteral("##,##0.00"), moedaDe(q, "TOTAL")));
+        soma += moedaDe(q, "TOTAL");
+    }
+    linha(0, regra(w));
+    QString rotulo;
+    if (pagamentos)
+        rotulo = epson ? QStringLiteral("           TOTAL DOS PAGAMENTOS: ") : QStringLiteral("              TOTAL DOS PAGAMENTOS: ");
+    else
+        rotulo = epson ? QStringLiteral("         TOTAL DOS RECEBIMENTOS: ") : QStringLiteral("            TOTAL DOS RECEBIMENTOS: ");
+    linha(0, rotulo + cheio(QStringLiteral("##,##0.00"), soma));
+}
+
+void TCaixaImpressao::Estreito::cheques(TSQLQuery &q, const QString &nome)
+{
+    secao(1, nome);
+    linha(0, epson ? QStringLiteral("Bco Ag    Conta   Numero    Valor     Vcto") : QStringLiteral("Bco Ag    Conta      Numero    Valor     Vcto"));
+    Cheques ch;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QString conta = textoDe(q, "CHQ_CTA");
+        if (epson) {
+            // The Epson statement prints the account as a number: separators and letters give 0.
+            bool ok = false;
+            const qint64 n = conta.toLongLong(&ok);
+            conta = pad(QString::number(ok ? n : 0), 8);
+        } else {
+            conta = pad(conta, 11);
+        }
+        linha(0, pad(textoDe(q, "CHQ_BCO"), 4) + pad(textoDe(q, "CHQ_AGE"), 6) + conta + pad(textoDe(q, "CHQ_NRO"), 7)
+                     + cheio(QStringLiteral("#,##0.00"), moedaDe(q, "CHQ_VLR")) + QLatin1Char(' ')
+                     + data(QStringLiteral("dd/mm/yy"), dataDe(q, "CHQ_DTV")));
+        ch.soma(q);
+    }
+    linha(0, regra(w));
+    linha(0, pad(QStringLiteral("MEDIA: ") + ch.media() + QStringLiteral(" DIAS"), epson ? 25 : 28) + QStringLiteral("TOTAL: ")
+                 + cheio(QStringLiteral("###,##0.00"), ch.valor));
+}
+
+void TCaixaImpressao::Estreito::vendas()
+{
+    secao(1, QStringLiteral("VENDAS"));
+    linha(0, epson ? QStringLiteral("Lcto Cliente                         Total") : QStringLiteral("Lcto Cliente                            Total"));
+    Currency venda, acr, total;
+    int n = 0;
+    TSQLQuery &q = *m_caixa.m_vendas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        linha(0, zeros(4, inteiroDe(q, "LANCTO")) + QLatin1Char(' ') + pad(textoDe(q, "CLIENTE"), epson ? 25 : 28)
+                     + QStringLiteral("   ") + cheio(QStringLiteral("##,##0.00"), moedaDe(q, "TOTAL")));
+        venda += moedaDe(q, "VENDA");
+        acr += moedaDe(q, "ACR_DES");
+        total += moedaDe(q, "TOTAL");
+        ++n;
+    }
+    linha(0, regra(w));
+    if (epson) {
+        linha(0, QStringLiteral("VENDAS: ") + zeros(3, n) + QStringLiteral("   Venda    Acr/Des       Total"));
+        linha(0, QStringLiteral("TOTAL.: ") + cheio(QStringLiteral("####,##0.00"), venda) + QLatin1Char(' ')
+                     + cheio(QStringLiteral("###,##0.00"), acr) + QLatin1Char(' ') + cheio(QStringLiteral("####,##0.00"), total));
+    } else {
+        linha(0, QStringLiteral("VENDAS: ") + zeros(3, n));
+        linha(0, QStringLiteral("TOTAL.: ") + cheio(QStringLiteral("##,##0.00"), venda) + QLatin1Char(' ')
+                     + cheio(QStringLiteral("##0.00"), acr) + QLatin1Char(' ') + cheio(QStringLiteral("##,##0.00"), total));
+    }
+}
+
+void TCaixaImpressao::Estreito::produtos()
+{
+    if (r.produtos()) {
+        secao(1, QStringLiteral("PRODUTOS"));
+        linha(0, epson ? QStringLiteral("Codigo         Descricao            Qtdade") : QStringLiteral("Codigo         Descricao               Qtdade"));
+        TSQLQuery &q = *m_caixa.m_produtos;
+        for (q.First(); !q.Eof(); q.Next())
+            linha(0, pad(r.codigo(q), 15) + pad(textoDe(q, "PRO_NOM"), epson ? 20 : 23)
+                         + cheio(QStringLiteral("###,##0"), moedaDe(q, "VENDA") - moedaDe(q, "DEVOLUCAO")));
+    } else {
+        // The initialisation goes out for the products section also when it has no rows.
+        linhas.append({0, QString(), false, inicializa, true});
+    }
+}
+
+void TCaixaImpressao::Estreito::imprime()
+{
     r.mapeiaBobina();
     TextPageOptions &o = doc.Opcoes();
     o.fontePadrao = TextFontSize::S10cpp;
@@ -1870,7 +2002,7 @@ void TCaixaImpressao::imprimeRoloEstreito(bool epson)
             } catch (const std::exception &) {
                 // The cut is optional: the statement is already on the paper.
             }
-            if (contratoListado("CONTRATOS_CORTE_ESC_I", m_licenca))
+            if (contratoListado("CONTRATOS_CORTE_ESC_I", m_caixa.m_licenca))
                 doc.ImpASCII(Linha - 1, 1, QStringLiteral("27 105"));
         } else {
             doc.ImpASCII(Linha, 1, QStringLiteral("27 109"));

@@ -71,6 +71,8 @@ public:
 private:
     class Pagina;
     class Rolo;
+    class Bobina;
+    class Estreito;
     void imprimeRoloEstreito(bool epson);
 
     FbDatabase &m_conexao;

@@ -147,61 +147,19 @@ void TFrmMovVendaDAV::monta()
     resize(980, 620);
     BtnExclui->setText(QStringLiteral("F4-Cancela"));
 
-    // Filter box.
-    GRBSelecao->setVisible(true);
-    CbxSituacao = comboDav(GRBSelecao, "CbxSituacao",
-                           {{QStringLiteral("A"), QStringLiteral("Aberto")},
-                            {QStringLiteral("F"), QStringLiteral("Finalizado")},
-                            {QStringLiteral("C"), QStringLiteral("Cancelado")},
-                            {QString(), QStringLiteral("Todos")}});
-    CbxTipo = comboDav(GRBSelecao, "CbxTipo",
-                       {{QStringLiteral("P"), QStringLiteral("Pedido venda")},
-                        {QStringLiteral("O"), QStringLiteral("Orçamento")},
-                        {QStringLiteral("C"), QStringLiteral("Condicional")},
-                        {QString(), QStringLiteral("Todos")}});
-    CbxTipo->setCurrentIndex(3);
-    EdtEmissaoInicial = dataDav(GRBSelecao, "EdtEmissaoInicial");
-    EdtEmissaoFinal = dataDav(GRBSelecao, "EdtEmissaoFinal");
-    EdtCancelamentoInicial = dataDav(GRBSelecao, "EdtCancelamentoInicial");
-    EdtCancelamentoFinal = dataDav(GRBSelecao, "EdtCancelamentoFinal");
-    EdtFinalizacaoInicial = dataDav(GRBSelecao, "EdtFinalizacaoInicial");
-    EdtFinalizacaoFinal = dataDav(GRBSelecao, "EdtFinalizacaoFinal");
-    if (auto *l = qobject_cast<QHBoxLayout *>(GRBSelecao->layout())) {
-        auto *campos = new QWidget(GRBSelecao);
-        auto *g = new QGridLayout(campos);
-        g->setContentsMargins(0, 0, 0, 0);
-        g->addWidget(new QLabel(QStringLiteral("Situação"), campos), 0, 0);
-        g->addWidget(CbxSituacao, 1, 0);
-        g->addWidget(new QLabel(QStringLiteral("Tipo"), campos), 0, 1);
-        g->addWidget(CbxTipo, 1, 1);
-        g->addWidget(new QLabel(QStringLiteral("Emissão"), campos), 0, 2, 1, 2);
-        g->addWidget(EdtEmissaoInicial, 1, 2);
-        g->addWidget(EdtEmissaoFinal, 1, 3);
-        g->addWidget(new QLabel(QStringLiteral("Cancelamento"), campos), 0, 4, 1, 2);
-        g->addWidget(EdtCancelamentoInicial, 1, 4);
-        g->addWidget(EdtCancelamentoFinal, 1, 5);
-        g->addWidget(new QLabel(QStringLiteral("Finalização"), campos), 0, 6, 1, 2);
-        g->addWidget(EdtFinalizacaoInicial, 1, 6);
-        g->addWidget(EdtFinalizacaoFinal, 1, 7);
-        l->insertWidget(0, campos);
-    }
-    const auto datasPorSituacao = [this] {
-        const auto s = filtro().situacao;
-        for (QLineEdit *e : {EdtCancelamentoInicial, EdtCancelamentoFinal})
-            e->setEnabled(MovVendaDavRules::DatasCancelamento(s));
-        for (QLineEdit *e : {EdtFinalizacaoInicial, EdtFinalizacaoFinal})
-            e->setEnabled(MovVendaDavRules::DatasFinalizacao(s));
-    };
-    connect(CbxSituacao, &QComboBox::currentIndexChanged, this, datasPorSituacao);
-    datasPorSituacao();
-    PnlSelecao = new QLabel(TabPesquisa);
-    PnlSelecao->setObjectName(QStringLiteral("PnlSelecao"));
-    PnlSelecao->setVisible(false);
-    if (auto *l = qobject_cast<QBoxLayout *>(TabPesquisa->layout()))
-        l->addWidget(PnlSelecao);
-
+    montaSelecao();
     // Record page: header fields, item pages and totals.
     auto *raiz = new QVBoxLayout(TabCadastro);
+    montaCabecalho(raiz);
+    montaPaginas(raiz);
+    montaItens(raiz);
+    montaTotais(raiz);
+    montaBotoes();
+    ligaSinais();
+}
+
+void TFrmMovVendaDAV::montaCabecalho(QVBoxLayout *raiz)
+{
     PnlCabecalho = new QWidget(TabCadastro);
     PnlCabecalho->setObjectName(QStringLiteral("PnlCabecalho"));
     auto *cab = new QGridLayout(PnlCabecalho);
@@ -256,6 +214,67 @@ void TFrmMovVendaDAV::monta()
     DBESituacao = editorDav(PnlCabecalho, CDSCadastro, "DBESituacao", "SITUACAO", true);
     LblFinalizacao = new QLabel(QStringLiteral("Finalizado"), PnlCabecalho);
     LblFinalizacao->setObjectName(QStringLiteral("LblFinalizacao"));
+    dispoeCabecalho(cab);
+    raiz->addWidget(PnlCabecalho);
+}
+
+void TFrmMovVendaDAV::montaSelecao()
+{
+    GRBSelecao->setVisible(true);
+    CbxSituacao = comboDav(GRBSelecao, "CbxSituacao",
+                           {{QStringLiteral("A"), QStringLiteral("Aberto")},
+                            {QStringLiteral("F"), QStringLiteral("Finalizado")},
+                            {QStringLiteral("C"), QStringLiteral("Cancelado")},
+                            {QString(), QStringLiteral("Todos")}});
+    CbxTipo = comboDav(GRBSelecao, "CbxTipo",
+                       {{QStringLiteral("P"), QStringLiteral("Pedido venda")},
+                        {QStringLiteral("O"), QStringLiteral("Orçamento")},
+                        {QStringLiteral("C"), QStringLiteral("Condicional")},
+                        {QString(), QStringLiteral("Todos")}});
+    CbxTipo->setCurrentIndex(3);
+    EdtEmissaoInicial = dataDav(GRBSelecao, "EdtEmissaoInicial");
+    EdtEmissaoFinal = dataDav(GRBSelecao, "EdtEmissaoFinal");
+    EdtCancelamentoInicial = dataDav(GRBSelecao, "EdtCancelamentoInicial");
+    EdtCancelamentoFinal = dataDav(GRBSelecao, "EdtCancelamentoFinal");
+    EdtFinalizacaoInicial = dataDav(GRBSelecao, "EdtFinalizacaoInicial");
+    EdtFinalizacaoFinal = dataDav(GRBSelecao, "EdtFinalizacaoFinal");
+    if (auto *l = qobject_cast<QHBoxLayout *>(GRBSelecao->layout())) {
+        auto *campos = new QWidget(GRBSelecao);
+        auto *g = new QGridLayout(campos);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->addWidget(new QLabel(QStringLiteral("Situação"), campos), 0, 0);
+        g->addWidget(CbxSituacao, 1, 0);
+        g->addWidget(new QLabel(QStringLiteral("Tipo"), campos), 0, 1);
+        g->addWidget(CbxTipo, 1, 1);
+        g->addWidget(new QLabel(QStringLiteral("Emissão"), campos), 0, 2, 1, 2);
+        g->addWidget(EdtEmissaoInicial, 1, 2);
+        g->addWidget(EdtEmissaoFinal, 1, 3);
+        g->addWidget(new QLabel(QStringLiteral("Cancelamento"), campos), 0, 4, 1, 2);
+        g->addWidget(EdtCancelamentoInicial, 1, 4);
+        g->addWidget(EdtCancelamentoFinal, 1, 5);
+        g->addWidget(new QLabel(QStringLiteral("Finalização"), campos), 0, 6, 1, 2);
+        g->addWidget(EdtFinalizacaoInicial, 1, 6);
+        g->addWidget(EdtFinalizacaoFinal, 1, 7);
+        l->insertWidget(0, campos);
+    }
+    const auto datasPorSituacao = [this] {
+        const auto s = filtro().situacao;
+        for (QLineEdit *e : {EdtCancelamentoInicial, EdtCancelamentoFinal})
+            e->setEnabled(MovVendaDavRules::DatasCancelamento(s));
+        for (QLineEdit *e : {EdtFinalizacaoInicial, EdtFinalizacaoFinal})
+            e->setEnabled(MovVendaDavRules::DatasFinalizacao(s));
+    };
+    connect(CbxSituacao, &QComboBox::currentIndexChanged, this, datasPorSituacao);
+    datasPorSituacao();
+    PnlSelecao = new QLabel(TabPesquisa);
+    PnlSelecao->setObjectName(QStringLiteral("PnlSelecao"));
+    PnlSelecao->setVisible(false);
+    if (auto *l = qobject_cast<QBoxLayout *>(TabPesquisa->layout()))
+        l->addWidget(PnlSelecao);
+}
+
+void TFrmMovVendaDAV::dispoeCabecalho(QGridLayout *cab)
+{
     int linha = 0;
     cab->addWidget(new QLabel(QStringLiteral("Código DAV"), PnlCabecalho), linha, 0);
     cab->addWidget(DBESequencial, linha, 1);
@@ -289,8 +308,10 @@ void TFrmMovVendaDAV::monta()
     cab->addWidget(new QLabel(QStringLiteral("Observação"), PnlCabecalho), linha, 0);
     cab->addWidget(DBEObs, linha, 1, 1, 5);
     cab->addWidget(PnlPauta, linha, 6, 1, 2);
-    raiz->addWidget(PnlCabecalho);
+}
 
+void TFrmMovVendaDAV::montaPaginas(QVBoxLayout *raiz)
+{
     PagItens = new QTabWidget(TabCadastro);
     PagItens->setObjectName(QStringLiteral("PagItens"));
     TabItens = new QWidget(PagItens);
@@ -322,8 +343,10 @@ void TFrmMovVendaDAV::monta()
     outras->addRow(QStringLiteral("% Desconto"), DBEPercDesconto);
     outras->addRow(QStringLiteral("Desconto"), DBEDesconto);
     raiz->addWidget(PagItens, 1);
-    montaItens(raiz);
+}
 
+void TFrmMovVendaDAV::montaTotais(QVBoxLayout *raiz)
+{
     auto *totais = new QWidget(TabCadastro);
     totais->setObjectName(QStringLiteral("PnlTotais"));
     auto *lt = new QHBoxLayout(totais);
@@ -339,7 +362,10 @@ void TFrmMovVendaDAV::monta()
     LblDesconto = total("LblDesconto", QStringLiteral("(-) Desconto"));
     LblTotal = total("LblTotal", QStringLiteral("(=) Total"));
     raiz->addWidget(totais);
+}
 
+void TFrmMovVendaDAV::montaBotoes()
+{
     // The other DAV commands sit beside the framework's.
     BtnMescla = botaoDav(PnlBotao, "BtnMescla", QStringLiteral("F6-Mescla"));
     BtnGeraVenda = botaoDav(PnlBotao, "BtnGeraVenda", QStringLiteral("F7-Gera venda"));
@@ -371,7 +397,10 @@ void TFrmMovVendaDAV::monta()
     connect(MenDevolucao, &QAction::triggered, this, &TFrmMovVendaDAV::MenDevolucaoClick);
     connect(BtnOutros, &QPushButton::clicked, this,
             [this] { PMNBotao->popup(BtnOutros->mapToGlobal(QPoint(0, BtnOutros->height()))); });
+}
 
+void TFrmMovVendaDAV::ligaSinais()
+{
     // Combos write their column while the DAV is written or changed.
     const auto liga = [this](QComboBox *c, const char *campo) {
         connect(c, &QComboBox::activated, this, [this, c, campo](int i) {

@@ -14,6 +14,7 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QGroupBox;
+class QGridLayout;
 class QRadioButton;
 class ServicosVenda;
 class TVendaDav;
@@ -149,6 +150,16 @@ private:
     void ImprimeDocumentoDav();
     bool InformaOperador(const QString &titulo) override;
     void monta();
+    // The filter box; the cancellation and closing dates follow the chosen state.
+    void montaSelecao();
+    void montaCabecalho(QVBoxLayout *raiz);
+    void dispoeCabecalho(QGridLayout *cab);
+    // The item, cancelled-item and other-information pages over the DAV's item datasets.
+    void montaPaginas(QVBoxLayout *raiz);
+    void montaTotais(QVBoxLayout *raiz);
+    // The merge, sale, print and other commands with their pop-ups.
+    void montaBotoes();
+    void ligaSinais();
     void mostraCabecalho();
     void mostraSelecao();
     void focaCampo(CampoDav campo);

@@ -136,30 +136,16 @@ QString somasTransacao(const char *tipo, const char *valor)
     return c.join(QLatin1String(", "));
 }
 
-} // namespace
 
-ReportData DadosFechamentoCaixa(FbDatabase &db, const QString &whereCampos, const Propriedades &prop)
+// The register's own fields; one that does not exist shows the zero date.
+ReportRecord registroFechamento(const QVariantMap &caixa, const QDate &data, int periodo)
 {
-    ReportData dados;
-
-    // The register, one row whether it exists or not.
-    const QVariantMap caixa = umaLinha(
-        db,
-        QStringLiteral("select FIL_COD, FIL_APE, FIL_RAZ, CXA_DTA, CXA_PER, CXA_NRO, CXA_DHA, CXA_DHF, CXA_DHT, "
-                       "CXA_FUN, FUN_NOM, coalesce(CXA_OB1, '') || '#13' || coalesce(CXA_OB2, '') || '#13' || "
-                       "coalesce(CXA_OB3, '') || '#13' || coalesce(CXA_OB4, '') || '#13' || coalesce(CXA_OB5, '') "
-                       "as OBSERVACAO, CXA_QTC, CXA_VLC from CAIXA left join FUNCIONARIO on FUN_COD = CXA_FUN left "
-                       "join FILIAL on FIL_COD = :FIL ")
-            + whereCampos,
-        {{QStringLiteral("FIL"), prop.inteiro(QStringLiteral("PRS_COD"))}});
     const auto texto = [&caixa](const char *c) { return caixa.value(QLatin1String(c)).toString().trimmed(); };
     const auto inteiro = [&caixa](const char *c) { return QString::number(caixa.value(QLatin1String(c)).toInt()); };
     const auto momento = [&caixa](const char *c) {
         const QDateTime dt = caixa.value(QLatin1String(c)).toDateTime();
         return dt.isValid() && dt.date() > kDataZero ? textoMomento(dt) : QString();
     };
-    const QDate data = caixa.value(QStringLiteral("CXA_DTA")).toDate();
-    const int periodo = caixa.value(QStringLiteral("CXA_PER")).toInt();
     ReportRecord r;
     r.campos.insert(QStringLiteral("FILIAL_CODIGO"), inteiro("FIL_COD"));
     r.campos.insert(QStringLiteral("FILIAL_APELIDO"), texto("FIL_APE"));
@@ -176,19 +162,13 @@ ReportData DadosFechamentoCaixa(FbDatabase &db, const QString &whereCampos, cons
     r.campos.insert(QStringLiteral("OBSERVACAO"), caixa.isEmpty() ? QString() : texto("OBSERVACAO"));
     r.campos.insert(QStringLiteral("QTD_ANT_CONSIG"), textoMoeda(moeda(caixa.value(QStringLiteral("CXA_QTC")))));
     r.campos.insert(QStringLiteral("VLR_ANT_CONSIG"), textoMoeda(moeda(caixa.value(QStringLiteral("CXA_VLC")))));
+    return r;
+}
 
-    // No register: no date, so every section below finds nothing.
-    const QVariantMap p{
-        {QStringLiteral("DTA"), data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate))},
-        {QStringLiteral("PER"), periodo}};
-
-    const QVariantMap presente = umaLinha(
-        db, QStringLiteral("select count(*) as QTD, coalesce(sum(C.MCX_CRT), 0) as CRT") + cartoesPresente(), p);
-    const Currency presenteQtd = moeda(presente.value(QStringLiteral("QTD")));
-    const Currency presenteCartao = moeda(presente.value(QStringLiteral("CRT")));
-
-    // The period's totals; a period without movements leaves them all at 0.
-    const QString venda = QStringLiteral("MOV_MOT = 1 and coalesce(MOV_SIT, '') <> 'R'");
+// The period's sale, return, cancellation and consignment totals on the register.
+void totaisFechamento(FbDatabase &db, ReportRecord &r, const QString &venda, const QVariantMap &p, int periodo,
+                      Currency presenteCartao)
+{
     const QVariantMap t = umaLinha(
         db,
         QStringLiteral(
@@ -234,7 +214,11 @@ ReportData DadosFechamentoCaixa(FbDatabase &db, const QString &whereCampos, cons
     r.campos.insert(
         QStringLiteral("QUANTIDADE_VEN_CONSIGNADO"),
         QString::number(temMovimentos ? t.value(QStringLiteral("QUANTIDADE_VEN_CONSIGNADO")).toLongLong() : 0));
+}
 
+// Gift cards, receivables and payables moved at the till.
+void totaisCaixaFechamento(FbDatabase &db, ReportRecord &r, const QVariantMap &p)
+{
     const QVariantMap caixaTotais = umaLinha(
         db,
         QStringLiteral("select coalesce(sum(case when MCX_TIP in (31, 32) then MCX_VLR end), 0) as PRESENTE, "
@@ -246,10 +230,11 @@ ReportData DadosFechamentoCaixa(FbDatabase &db, const QString &whereCampos, cons
                     textoMoeda(moeda(caixaTotais.value(QStringLiteral("PRESENTE")))));
     r.campos.insert(QStringLiteral("TOTAL_RECEBER"), textoMoeda(moeda(caixaTotais.value(QStringLiteral("RECEBER")))));
     r.campos.insert(QStringLiteral("TOTAL_PAGAR"), textoMoeda(moeda(caixaTotais.value(QStringLiteral("PAGAR")))));
+}
 
-    // Payment methods of the sales; cash counts what stayed after the change.
-    QList<LinhaTotal> pagamentos;
-    QList<LinhaTotal> recebiveis;
+void formasFechamento(FbDatabase &db, const QString &venda, const QVariantMap &p, int periodo, Currency presenteQtd,
+                      Currency presenteCartao, QList<LinhaTotal> &pagamentos, QList<LinhaTotal> &recebiveis)
+{
     const QList<QVariantMap> formas = linhasValores(
         db,
         QStringLiteral("select MOP_FPA, count(*) as QUANTIDADE, sum(MOP_VLR) as TOTAL, sum(TROCO) as TROCO from "
@@ -285,8 +270,10 @@ ReportData DadosFechamentoCaixa(FbDatabase &db, const QString &whereCampos, cons
         pagamentos << LinhaTotal{QStringLiteral("CREDITO DEVOLUCAO"),
                                  moeda(devolucao.value(QStringLiteral("QUANTIDADE"))),
                                  moeda(devolucao.value(QStringLiteral("TOTAL")))};
+}
 
-    // Store-credit receipts add to the money received, by tender.
+void crediarioFechamento(FbDatabase &db, const QVariantMap &p, QList<LinhaTotal> &recebiveis)
+{
     const QVariantMap crediario = umaLinha(
         db,
         QStringLiteral("select coalesce(sum(MCX_DIN), 0) as DIN, coalesce(sum(MCX_CHQ), 0) as CHQ, "
@@ -310,8 +297,10 @@ ReportData DadosFechamentoCaixa(FbDatabase &db, const QString &whereCampos, cons
             it->total = it->total + v;
         }
     }
+}
 
-    // Sellers, then the operators who sold gift cards with no sale.
+QList<ReportRecord> vendedoresFechamento(FbDatabase &db, const QVariantMap &p)
+{
     QList<ReportRecord> vendedores;
     const auto vendedor = [&vendedores](const QVariantMap &v) {
         ReportRecord s;
@@ -341,15 +330,12 @@ ReportData DadosFechamentoCaixa(FbDatabase &db, const QString &whereCampos, cons
                  + QStringLiteral(" group by C.MCX_FUN, FUN_NOM order by C.MCX_FUN"),
              p))
         vendedor(v);
+    return vendedores;
+}
 
-    QList<ReportRecord> &pagto = dados.datasets[QStringLiteral("FechamentoCaixaPagto")];
-    for (const LinhaTotal &l : pagamentos)
-        pagto << registroTotal(l);
-    QList<ReportRecord> &recebidos = dados.datasets[QStringLiteral("FechamentoCaixaRecebiveis")];
-    for (const LinhaTotal &l : recebiveis)
-        recebidos << registroTotal(l);
-    dados.datasets.insert(QStringLiteral("plFechamentoCaixaVendedor"), vendedores);
-
+// The sections listed row by row: cards, PIX, consignment, sales channels and cheques handed over.
+void listasFechamento(FbDatabase &db, const Propriedades &prop, const QVariantMap &p, ReportData &dados)
+{
     dados.datasets.insert(
         QStringLiteral("plCartao"),
         LinhasRelatorio(db,
@@ -412,6 +398,64 @@ ReportData DadosFechamentoCaixa(FbDatabase &db, const QString &whereCampos, cons
                         p));
     // Every closing movement of the period hands its cheques over.
     dados.datasets.insert(QStringLiteral("plCheque"), LinhasRelatorio(db, SqlChequesEntregues(), p));
+}
+
+} // namespace
+
+ReportData DadosFechamentoCaixa(FbDatabase &db, const QString &whereCampos, const Propriedades &prop)
+{
+    ReportData dados;
+
+    // The register, one row whether it exists or not.
+    const QVariantMap caixa = umaLinha(
+        db,
+        QStringLiteral("select FIL_COD, FIL_APE, FIL_RAZ, CXA_DTA, CXA_PER, CXA_NRO, CXA_DHA, CXA_DHF, CXA_DHT, "
+                       "CXA_FUN, FUN_NOM, coalesce(CXA_OB1, '') || '#13' || coalesce(CXA_OB2, '') || '#13' || "
+                       "coalesce(CXA_OB3, '') || '#13' || coalesce(CXA_OB4, '') || '#13' || coalesce(CXA_OB5, '') "
+                       "as OBSERVACAO, CXA_QTC, CXA_VLC from CAIXA left join FUNCIONARIO on FUN_COD = CXA_FUN left "
+                       "join FILIAL on FIL_COD = :FIL ")
+            + whereCampos,
+        {{QStringLiteral("FIL"), prop.inteiro(QStringLiteral("PRS_COD"))}});
+    const QDate data = caixa.value(QStringLiteral("CXA_DTA")).toDate();
+    const int periodo = caixa.value(QStringLiteral("CXA_PER")).toInt();
+    ReportRecord r = registroFechamento(caixa, data, periodo);
+
+    // No register: no date, so every section below finds nothing.
+    const QVariantMap p{
+        {QStringLiteral("DTA"), data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate))},
+        {QStringLiteral("PER"), periodo}};
+
+    const QVariantMap presente = umaLinha(
+        db, QStringLiteral("select count(*) as QTD, coalesce(sum(C.MCX_CRT), 0) as CRT") + cartoesPresente(), p);
+    const Currency presenteQtd = moeda(presente.value(QStringLiteral("QTD")));
+    const Currency presenteCartao = moeda(presente.value(QStringLiteral("CRT")));
+
+    // The period's totals; a period without movements leaves them all at 0.
+    const QString venda = QStringLiteral("MOV_MOT = 1 and coalesce(MOV_SIT, '') <> 'R'");
+    totaisFechamento(db, r, venda, p, periodo, presenteCartao);
+
+    totaisCaixaFechamento(db, r, p);
+
+    // Payment methods of the sales; cash counts what stayed after the change.
+    QList<LinhaTotal> pagamentos;
+    QList<LinhaTotal> recebiveis;
+    formasFechamento(db, venda, p, periodo, presenteQtd, presenteCartao, pagamentos, recebiveis);
+
+    // Store-credit receipts add to the money received, by tender.
+    crediarioFechamento(db, p, recebiveis);
+
+    // Sellers, then the operators who sold gift cards with no sale.
+    const QList<ReportRecord> vendedores = vendedoresFechamento(db, p);
+
+    QList<ReportRecord> &pagto = dados.datasets[QStringLiteral("FechamentoCaixaPagto")];
+    for (const LinhaTotal &l : pagamentos)
+        pagto << registroTotal(l);
+    QList<ReportRecord> &recebidos = dados.datasets[QStringLiteral("FechamentoCaixaRecebiveis")];
+    for (const LinhaTotal &l : recebiveis)
+        recebidos << registroTotal(l);
+    dados.datasets.insert(QStringLiteral("plFechamentoCaixaVendedor"), vendedores);
+
+    listasFechamento(db, prop, p, dados);
 
     // The register's band prints every section as its details.
     for (auto it = dados.datasets.cbegin(); it != dados.datasets.cend(); ++it)

@@ -166,6 +166,22 @@ void TFrmMovOutrosMovtos::monta()
     const QString caption = CaptionOutrosMovtos(m_tipo);
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Outros Movtos") : caption);
     resize(1000, 640);
+    montaRegras();
+    static const TClientDataSet semPropriedade;
+    const Propriedades prop(FrmDM ? FrmDM->QryPropriedade() : semPropriedade);
+    const bool offline = FrmDM && prop.texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S");
+    montaPesquisa(offline);
+    // Record page: header, item pages, bar code and totals.
+    auto *raiz = new QVBoxLayout(TabCadastro);
+    montaCabecalho(raiz, prop, offline);
+    montaItens(raiz);
+    montaTotais(raiz);
+    montaBotoes();
+    ligaSinais(prop);
+}
+
+void TFrmMovOutrosMovtos::montaRegras()
+{
     if (FrmDM) {
         const TIniFile ini(EcfStation::caminhoIniEstacao());
         m_atacado = ini.ReadString(QStringLiteral("Venda"), QStringLiteral("MenDefaultAtacado_Checked"),
@@ -179,10 +195,10 @@ void TFrmMovOutrosMovtos::monta()
         const int cdq = qBound(0, Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_CDQ")), 4);
         m_formatoQtd = QStringLiteral(",0.") + QString(cdq, QLatin1Char('0'));
     }
-    static const TClientDataSet semPropriedade;
-    const Propriedades prop(FrmDM ? FrmDM->QryPropriedade() : semPropriedade);
-    const bool offline = FrmDM && prop.texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S");
+}
 
+void TFrmMovOutrosMovtos::montaPesquisa(bool offline)
+{
     // Search page: the list from the "A partir de" date (the latest till's).
     GRBSelecao->setVisible(mWhereOrigem.isEmpty());
     EdtDataInicial = new QLineEdit(GRBSelecao);
@@ -221,9 +237,10 @@ void TFrmMovOutrosMovtos::monta()
     EdtGrupo->installEventFilter(this);
     connect(BtnGrupo, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnGrupoClick);
     SQLCadastro = sqlPesquisa();
+}
 
-    // Record page: header, item pages, bar code and totals.
-    auto *raiz = new QVBoxLayout(TabCadastro);
+void TFrmMovOutrosMovtos::montaCabecalho(QVBoxLayout *raiz, const Propriedades &prop, bool offline)
+{
     PnlCabecalho = new QWidget(TabCadastro);
     PnlCabecalho->setObjectName(QStringLiteral("PnlCabecalho"));
     auto *cab = new QGridLayout(PnlCabecalho);
@@ -290,7 +307,10 @@ void TFrmMovOutrosMovtos::monta()
     DBCPauta->setVisible(m_tipo == 4 || m_tipo == 5 || (m_tipo == 8 && duasPautas));
     DBCDetalhe->setVisible(m_tipo != 8);
     DBCDetalhe->setEnabled((m_tipo == 5 || m_tipo == 6) && offline);
+}
 
+void TFrmMovOutrosMovtos::montaItens(QVBoxLayout *raiz)
+{
     PagItens = new QTabWidget(TabCadastro);
     PagItens->setObjectName(QStringLiteral("PagItens"));
     TabItens = new QWidget(PagItens);
@@ -331,6 +351,10 @@ void TFrmMovOutrosMovtos::monta()
     montaEntrada(TabItens);
     li->addWidget(PnlCadItens);
     raiz->addWidget(PagItens, 1);
+}
+
+void TFrmMovOutrosMovtos::montaTotais(QVBoxLayout *raiz)
+{
     auto *totais = new QHBoxLayout;
     LblQuantidade = new QLabel(TabCadastro);
     LblQuantidade->setObjectName(QStringLiteral("LblQuantidade"));
@@ -346,7 +370,10 @@ void TFrmMovOutrosMovtos::monta()
     totais->addWidget(new QLabel(QStringLiteral("Total"), TabCadastro));
     totais->addWidget(LblTotal);
     raiz->addLayout(totais);
+}
 
+void TFrmMovOutrosMovtos::montaBotoes()
+{
     // The commands of the later functions sit on the button bar beside the base ones.
     BtnExporta = botao(PnlBotao, "BtnExporta", QStringLiteral("F6-Exporta"));
     BtnGeraNF = botao(PnlBotao, "BtnGeraNF", QStringLiteral("F7-Gera NF"));
@@ -385,6 +412,10 @@ void TFrmMovOutrosMovtos::monta()
     connect(MenMovimento, &QAction::triggered, this, [this] { imprime(false, false); });
     connect(MenMovimentoValor, &QAction::triggered, this, [this] { imprime(true, false); });
     connect(MovimentocomValorCusto, &QAction::triggered, this, [this] { imprime(true, true); });
+}
+
+void TFrmMovOutrosMovtos::ligaSinais(const Propriedades &prop)
+{
     connect(BtnItensExclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensExcluiClick);
     connect(BtnItensInclui, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensIncluiClick);
     connect(BtnItensGrava, &QPushButton::clicked, this, &TFrmMovOutrosMovtos::BtnItensGravaClick);

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTableWidget;
+class QVBoxLayout;
 class ServicosVenda;
 
 // TFrmMovOutrosMovtos: opened with Parametro the kind as text and, from a link, WhereOrigem the
@@ -111,6 +112,16 @@ private slots:
 
 private:
     void monta();
+    // The rules, the station's wholesale choice and the quantity format, once the database is there.
+    void montaRegras();
+    // The search box; the group filter only offline, for kinds 5, 6 and 8.
+    void montaPesquisa(bool offline);
+    void montaCabecalho(QVBoxLayout *raiz, const Propriedades &prop, bool offline);
+    void montaItens(QVBoxLayout *raiz);
+    void montaTotais(QVBoxLayout *raiz);
+    // The export, note and print commands, the export's progress and the print pop-up.
+    void montaBotoes();
+    void ligaSinais(const Propriedades &prop);
     // The own entry note of a return (kind 8).
     void GeraNotaEntradaPropria();
     // The voucher of the movement under the cursor: with values (sale or cost) or not.

@@ -92,20 +92,22 @@ void TFrmCadDocFiscal::monta()
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("DOCUMENTOFISCAL"));
 
-    GRBSelecao->setVisible(true);
-    auto *ls = static_cast<QHBoxLayout *>(GRBSelecao->layout());
-    ls->insertWidget(0, new QLabel(QString::fromUtf8("Situação"), GRBSelecao));
-    CbbSituacao = new QComboBox(GRBSelecao);
-    CbbSituacao->setObjectName(QStringLiteral("CbbSituacao"));
-    CbbSituacao->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo"), QStringLiteral("Ambos")});
-    ls->insertWidget(1, CbbSituacao);
+    montaSelecao();
 
     auto *raiz = new QVBoxLayout(TabCadastro);
     PagDoc = new QTabWidget(TabCadastro);
     PagDoc->setObjectName(QStringLiteral("PagDoc"));
     raiz->addWidget(PagDoc);
+    // The record's pages in tab order, then the dataset's events and the controls' signals.
+    montaGeral();
+    montaFilial();
+    montaLogomarca();
+    ligaCadastro();
+    ligaSinais();
+}
 
-    // Geral
+void TFrmCadDocFiscal::montaGeral()
+{
     TabGeral = new QWidget(PagDoc);
     TabGeral->setObjectName(QStringLiteral("TabGeral"));
     PagDoc->addTab(TabGeral, QStringLiteral("Geral"));
@@ -159,6 +161,27 @@ void TFrmCadDocFiscal::monta()
                                   QStringLiteral("Exclusivo revenda CFOP 5102/6102")), 1, 1);
     g->addRow(QString(), caixas);
 
+    montaCertificado(direita);
+    montaNfce(direita);
+    BtnInscricoesST = new QPushButton(QString::fromUtf8("Inscrições ST"), TabGeral);
+    BtnInscricoesST->setObjectName(QStringLiteral("BtnInscricoesST"));
+    g->addRow(QString(), BtnInscricoesST);
+    direita->addStretch(1);
+}
+
+void TFrmCadDocFiscal::montaSelecao()
+{
+    GRBSelecao->setVisible(true);
+    auto *ls = static_cast<QHBoxLayout *>(GRBSelecao->layout());
+    ls->insertWidget(0, new QLabel(QString::fromUtf8("Situação"), GRBSelecao));
+    CbbSituacao = new QComboBox(GRBSelecao);
+    CbbSituacao->setObjectName(QStringLiteral("CbbSituacao"));
+    CbbSituacao->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo"), QStringLiteral("Ambos")});
+    ls->insertWidget(1, CbbSituacao);
+}
+
+void TFrmCadDocFiscal::montaCertificado(QVBoxLayout *direita)
+{
     auto *certificado = new QGroupBox(QString::fromUtf8("Certificado - Nota Fiscal Eletrônica (NF-e e NFC-e)"), TabGeral);
     certificado->setObjectName(QStringLiteral("GrbCertificado"));
     auto *gc = new QFormLayout(certificado);
@@ -204,7 +227,10 @@ void TFrmCadDocFiscal::monta()
     linhaExporta->addWidget(BtnExporta);
     gc->addRow(QStringLiteral("Exporta cert. (PFX)"), linhaExporta);
     direita->addWidget(certificado);
+}
 
+void TFrmCadDocFiscal::montaNfce(QVBoxLayout *direita)
+{
     auto *nfce = new QGroupBox(QString::fromUtf8("Nota fiscal consumidor eletrônica"), TabGeral);
     nfce->setObjectName(QStringLiteral("GrbNfce"));
     auto *gn = new QFormLayout(nfce);
@@ -216,12 +242,10 @@ void TFrmCadDocFiscal::monta()
     DBEToken->setEchoMode(QLineEdit::Password);
     gn->addRow(QStringLiteral("Token NFC-e"), DBEToken);
     direita->addWidget(nfce);
-    BtnInscricoesST = new QPushButton(QString::fromUtf8("Inscrições ST"), TabGeral);
-    BtnInscricoesST->setObjectName(QStringLiteral("BtnInscricoesST"));
-    g->addRow(QString(), BtnInscricoesST);
-    direita->addStretch(1);
+}
 
-    // Filial
+void TFrmCadDocFiscal::montaFilial()
+{
     TabFilial = new QWidget(PagDoc);
     TabFilial->setObjectName(QStringLiteral("TabFilial"));
     PagDoc->addTab(TabFilial, QStringLiteral("Filial"));
@@ -271,8 +295,10 @@ void TFrmCadDocFiscal::monta()
     f->addRow(QStringLiteral("Fone"), editorDoc(TabFilial, CDSCadastro, "DBEFone", "DOF_FON"));
     DBEContador = editorDoc(TabFilial, CDSCadastro, "DBEContador", "DOF_CNA");
     f->addRow(QString::fromUtf8("Inscrição contador"), DBEContador);
+}
 
-    // Logomarca
+void TFrmCadDocFiscal::montaLogomarca()
+{
     TabLogomarca = new QWidget(PagDoc);
     TabLogomarca->setObjectName(QStringLiteral("TabLogomarca"));
     PagDoc->addTab(TabLogomarca, QStringLiteral("Logomarca"));
@@ -293,7 +319,10 @@ void TFrmCadDocFiscal::monta()
         lb->addWidget(b);
     lb->addStretch(1);
     l->addLayout(lb);
+}
 
+void TFrmCadDocFiscal::ligaCadastro()
+{
     CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
         EdtSenha1->clear();
         EdtSenha2->clear();
@@ -331,7 +360,10 @@ void TFrmCadDocFiscal::monta()
             if (TField *c = ds.FindField(QLatin1String(campo)))
                 c->SetDisplayLabel(QString::fromUtf8(titulo));
     };
+}
 
+void TFrmCadDocFiscal::ligaSinais()
+{
     connect(CDSCadastro, &TClientDataSet::stateChanged, this, [this] { estados(); });
     connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] { estados(); mostraLogo(); });
     connect(CDSCadastro, &TClientDataSet::dataSetChanged, this, [this] { estados(); });

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 class TDBEdit;
 
 // The decoded PFX password is never put into the edits: they stay empty until the manager
@@ -74,6 +75,15 @@ protected slots:
 
 private:
     void monta();
+    void montaSelecao();
+    void montaGeral();
+    void montaCertificado(QVBoxLayout *direita);
+    void montaNfce(QVBoxLayout *direita);
+    void montaFilial();
+    void montaLogomarca();
+    // The new record's defaults and the list's columns and titles.
+    void ligaCadastro();
+    void ligaSinais();
     QString sqlLista() const;
     void estados();
     void modeloDeixado();

@@ -89,46 +89,17 @@ void TFrmCadGuia::monta()
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("GUIA"));
 
-    CbbSituacao = new QComboBox(GRBSelecao);
-    CbbSituacao->setObjectName(QStringLiteral("CbbSituacao"));
-    CbbSituacao->addItems({QStringLiteral("Não bloqueados"), QStringLiteral("Bloqueados"), QStringLiteral("Ambos")});
-    if (auto *l = qobject_cast<QHBoxLayout *>(GRBSelecao->layout())) {
-        l->insertWidget(0, new QLabel(QStringLiteral("Situação"), GRBSelecao));
-        l->insertWidget(1, CbbSituacao);
-    }
-    CbbSituacao->installEventFilter(this);
+    montaSelecao();
 
     auto *raiz = new QVBoxLayout(TabCadastro);
-    PnlCabecalho = new QWidget(TabCadastro);
-    PnlCabecalho->setObjectName(QStringLiteral("PnlCabecalho"));
-    auto *lc = new QGridLayout(PnlCabecalho);
-    QList<QPair<QString, QString>> tipos;
-    for (const QString &t : m_regras->Tipos())
-        tipos.append({t, t});
-    DBCTipo = ComboLigado(PnlCabecalho, CDSCadastro, QStringLiteral("DBCTipo"), QStringLiteral("GUI_TIP"), tipos);
-    DBEDocumento = EditorLigado(PnlCabecalho, CDSCadastro, "DBEDocumento", "GUI_INF", 14);
-    caixaGuia(DBEDocumento, true);
-    LblRazao = new QLabel(QStringLiteral("Razão Social"), PnlCabecalho);
-    LblRazao->setObjectName(QStringLiteral("LblRazao"));
-    DBERazao = EditorLigado(PnlCabecalho, CDSCadastro, "DBERazao", "GUI_RAZ", 60);
-    caixaGuia(DBERazao, true);
-    DBEApelido = EditorLigado(PnlCabecalho, CDSCadastro, "DBEApelido", "GUI_APE", 60);
-    caixaGuia(DBEApelido, true);
-    DBENomeFantasia = EditorLigado(PnlCabecalho, CDSCadastro, "DBENomeFantasia", "GUI_NMF", 60);
-    caixaGuia(DBENomeFantasia, true);
-    lc->addWidget(new QLabel(QStringLiteral("Tipo"), PnlCabecalho), 0, 0);
-    lc->addWidget(DBCTipo, 1, 0);
-    lc->addWidget(new QLabel(QStringLiteral("Inscrição"), PnlCabecalho), 0, 1);
-    lc->addWidget(DBEDocumento, 1, 1);
-    lc->addWidget(LblRazao, 0, 2);
-    lc->addWidget(DBERazao, 1, 2);
-    lc->addWidget(new QLabel(QStringLiteral("Apelido"), PnlCabecalho), 2, 0, 1, 2);
-    lc->addWidget(DBEApelido, 3, 0, 1, 2);
-    lc->addWidget(new QLabel(QStringLiteral("Nome fantasia"), PnlCabecalho), 2, 2);
-    lc->addWidget(DBENomeFantasia, 3, 2);
-    lc->setColumnStretch(2, 1);
-    raiz->addWidget(PnlCabecalho);
+    montaCabecalho(raiz);
+    montaInformacoes(raiz);
+    montaBotoes();
+    ligaSinais();
+}
 
+void TFrmCadGuia::montaInformacoes(QVBoxLayout *raiz)
+{
     PagGuia = new QTabWidget(TabCadastro);
     PagGuia->setObjectName(QStringLiteral("PagGuia"));
     TabInformacoes = new QWidget;
@@ -191,6 +162,57 @@ void TFrmCadGuia::monta()
     for (TDBEdit *e : {DBEMunicipio, DBECep, DBECodigoAdm, DBEComissao, DBEData})
         e->setMaximumWidth(100);
 
+    dispoeInformacoes(li);
+}
+
+void TFrmCadGuia::montaSelecao()
+{
+    CbbSituacao = new QComboBox(GRBSelecao);
+    CbbSituacao->setObjectName(QStringLiteral("CbbSituacao"));
+    CbbSituacao->addItems({QStringLiteral("Não bloqueados"), QStringLiteral("Bloqueados"), QStringLiteral("Ambos")});
+    if (auto *l = qobject_cast<QHBoxLayout *>(GRBSelecao->layout())) {
+        l->insertWidget(0, new QLabel(QStringLiteral("Situação"), GRBSelecao));
+        l->insertWidget(1, CbbSituacao);
+    }
+    CbbSituacao->installEventFilter(this);
+}
+
+void TFrmCadGuia::montaCabecalho(QVBoxLayout *raiz)
+{
+    PnlCabecalho = new QWidget(TabCadastro);
+    PnlCabecalho->setObjectName(QStringLiteral("PnlCabecalho"));
+    auto *lc = new QGridLayout(PnlCabecalho);
+    QList<QPair<QString, QString>> tipos;
+    for (const QString &t : m_regras->Tipos())
+        tipos.append({t, t});
+    DBCTipo = ComboLigado(PnlCabecalho, CDSCadastro, QStringLiteral("DBCTipo"), QStringLiteral("GUI_TIP"), tipos);
+    DBEDocumento = EditorLigado(PnlCabecalho, CDSCadastro, "DBEDocumento", "GUI_INF", 14);
+    caixaGuia(DBEDocumento, true);
+    LblRazao = new QLabel(QStringLiteral("Razão Social"), PnlCabecalho);
+    LblRazao->setObjectName(QStringLiteral("LblRazao"));
+    DBERazao = EditorLigado(PnlCabecalho, CDSCadastro, "DBERazao", "GUI_RAZ", 60);
+    caixaGuia(DBERazao, true);
+    DBEApelido = EditorLigado(PnlCabecalho, CDSCadastro, "DBEApelido", "GUI_APE", 60);
+    caixaGuia(DBEApelido, true);
+    DBENomeFantasia = EditorLigado(PnlCabecalho, CDSCadastro, "DBENomeFantasia", "GUI_NMF", 60);
+    caixaGuia(DBENomeFantasia, true);
+    lc->addWidget(new QLabel(QStringLiteral("Tipo"), PnlCabecalho), 0, 0);
+    lc->addWidget(DBCTipo, 1, 0);
+    lc->addWidget(new QLabel(QStringLiteral("Inscrição"), PnlCabecalho), 0, 1);
+    lc->addWidget(DBEDocumento, 1, 1);
+    lc->addWidget(LblRazao, 0, 2);
+    lc->addWidget(DBERazao, 1, 2);
+    lc->addWidget(new QLabel(QStringLiteral("Apelido"), PnlCabecalho), 2, 0, 1, 2);
+    lc->addWidget(DBEApelido, 3, 0, 1, 2);
+    lc->addWidget(new QLabel(QStringLiteral("Nome fantasia"), PnlCabecalho), 2, 2);
+    lc->addWidget(DBENomeFantasia, 3, 2);
+    lc->setColumnStretch(2, 1);
+    raiz->addWidget(PnlCabecalho);
+}
+
+void TFrmCadGuia::dispoeInformacoes(QGridLayout *li)
+{
+    QWidget *t = TabInformacoes;
     int linha = 0;
     const auto rotulo = [t](const QString &texto) { return new QLabel(texto, t); };
     li->addWidget(LblInscricaoEstadual, linha, 0);
@@ -262,7 +284,10 @@ void TFrmCadGuia::monta()
     li->setRowStretch(linha, 1);
     li->setColumnStretch(1, 1);
     li->setColumnStretch(3, 1);
+}
 
+void TFrmCadGuia::montaBotoes()
+{
     // Printing: the record card and the list, from a pop-up under the button.
     BtnImprime = new QPushButton(QStringLiteral("F9-Imprime"), PnlBotao);
     BtnImprime->setObjectName(QStringLiteral("BtnImprime"));
@@ -289,7 +314,10 @@ void TFrmCadGuia::monta()
     if (auto *lb = qobject_cast<QHBoxLayout *>(PnlBotao->layout()))
         lb->insertWidget(0, BtnImporta);
     connect(BtnImporta, &QPushButton::clicked, this, &TFrmCadGuia::ImportaAgencias);
+}
 
+void TFrmCadGuia::ligaSinais()
+{
     for (QWidget *w : {static_cast<QWidget *>(DBEDocumento), static_cast<QWidget *>(DBEMunicipio),
                        static_cast<QWidget *>(DBERazao)})
         w->installEventFilter(this);

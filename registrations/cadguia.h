@@ -8,9 +8,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
+class QVBoxLayout;
 class TDBEdit;
 
 // TFrmCadGuia: registers guides, checks their documents, numbers guides without a document and
@@ -71,6 +73,15 @@ protected slots:
 
 private:
     void monta();
+    void montaSelecao();
+    // The type, document and names above the pages.
+    void montaCabecalho(QVBoxLayout *raiz);
+    // The registration page's editors, then their places on its grid.
+    void montaInformacoes(QVBoxLayout *raiz);
+    void dispoeInformacoes(QGridLayout *li);
+    // The print pop-up and the support's import of the agencies' file.
+    void montaBotoes();
+    void ligaSinais();
     void estadosProprios();
     void mostraTipo();
     void saiDocumento();

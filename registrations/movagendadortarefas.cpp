@@ -93,6 +93,21 @@ void TFrmMovAgendadorTarefas::monta()
     m_regras = std::make_unique<MovAgendadorTarefasRules>(FrmDM->Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("AGENDADORTAREFAS"));
+    montaConsulta();
+    montaLista();
+    montaSelecao();
+    montaCadastro();
+    BtnFinaliza = new QPushButton(QStringLiteral("F7-Finaliza"), PnlBotao);
+    BtnFinaliza->setObjectName(QStringLiteral("BtnFinaliza"));
+    if (auto *l = PnlBotao->layout())
+        l->addWidget(BtnFinaliza);
+    connect(BtnFinaliza, &QPushButton::clicked, this, &TFrmMovAgendadorTarefas::BtnFinalizaClick);
+
+    ligaSinais();
+}
+
+void TFrmMovAgendadorTarefas::montaConsulta()
+{
     FiltroAgenda filtro;
     if (m_campos)
         filtro.situacao = SituacaoTarefa::Ambos;
@@ -125,7 +140,10 @@ void TFrmMovAgendadorTarefas::monta()
                 f->SetDisplayLabel(QString::fromUtf8(titulo));
             }
     };
+}
 
+void TFrmMovAgendadorTarefas::montaLista()
+{
     // Tasks due today or before are drawn in red.
     DBGPesquisa->CorTextoLinha = [](const TClientDataSet &ds, int row) {
         const QDate d = ds.valueAt(row, ds.fieldIndex(QStringLiteral("AGT_DTA"))).toDate();
@@ -160,7 +178,10 @@ void TFrmMovAgendadorTarefas::monta()
         else if (f->FieldName() == QLatin1String("TIT"))
             AbreTitulo();
     });
+}
 
+void TFrmMovAgendadorTarefas::montaSelecao()
+{
     // The search box; entering it empties the list until F12.
     GRBSelecao->setVisible(true);
     CbbSituacao = new QComboBox(GRBSelecao);
@@ -197,7 +218,10 @@ void TFrmMovAgendadorTarefas::monta()
         l->addWidget(MemDescricaoLista);
         l->addWidget(legenda);
     }
+}
 
+void TFrmMovAgendadorTarefas::montaCadastro()
+{
     auto *form = new QFormLayout(TabCadastro);
     EdtResponsavel = new QLineEdit(TabCadastro);
     EdtResponsavel->setObjectName(QStringLiteral("EdtResponsavel"));
@@ -254,13 +278,10 @@ void TFrmMovAgendadorTarefas::monta()
     LblOrigem->setObjectName(QStringLiteral("LblOrigem"));
     LblOrigem->installEventFilter(this);
     form->addRow(LblOrigem);
+}
 
-    BtnFinaliza = new QPushButton(QStringLiteral("F7-Finaliza"), PnlBotao);
-    BtnFinaliza->setObjectName(QStringLiteral("BtnFinaliza"));
-    if (auto *l = PnlBotao->layout())
-        l->addWidget(BtnFinaliza);
-    connect(BtnFinaliza, &QPushButton::clicked, this, &TFrmMovAgendadorTarefas::BtnFinalizaClick);
-
+void TFrmMovAgendadorTarefas::ligaSinais()
+{
     // Typed text goes in capitals.
     connect(MemDescricao, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = MemDescricao->toPlainText();

@@ -70,6 +70,13 @@ protected slots:
 
 private:
     void monta();
+    // The list's query from the filter the screen opened with, and its columns.
+    void montaConsulta();
+    // The list's colours and origin icons, and the click that opens an origin.
+    void montaLista();
+    void montaSelecao();
+    void montaCadastro();
+    void ligaSinais();
     void estados();
     void mostraTarefa();
     void resetaMeses();

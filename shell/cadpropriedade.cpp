@@ -93,35 +93,71 @@ QWidget *TFrmCadPropriedade::pagina(const QString &titulo)
     return w;
 }
 
+QWidget *TFrmCadPropriedade::nomeia(QWidget *w, const char *nome)
+{
+    w->setObjectName(QString::fromLatin1(nome));
+    return w;
+}
+
+QLineEdit *TFrmCadPropriedade::edit(const char *nome, int max)
+{
+    auto *e = new QLineEdit(this);
+    nomeia(e, nome);
+    if (max)
+        e->setMaxLength(max);
+    return e;
+}
+
+QComboBox *TFrmCadPropriedade::combo(const char *nome, const QStringList &itens)
+{
+    auto *c = new QComboBox(this);
+    nomeia(c, nome);
+    c->addItems(itens);
+    return c;
+}
+
+QCheckBox *TFrmCadPropriedade::check(const char *nome, const QString &texto)
+{
+    auto *c = new QCheckBox(texto, this);
+    nomeia(c, nome);
+    return c;
+}
+
+void TFrmCadPropriedade::estacao(QWidget *w, const char *prop) { m_vinculos->push_back({w, QString::fromLatin1(prop)}); }
+
 void TFrmCadPropriedade::criaControles()
 {
     PgcPropriedade = new QTabWidget(this);
     PgcPropriedade->setObjectName(QStringLiteral("PgcPropriedade"));
-    auto nomeia = [](QWidget *w, const char *nome) {
-        w->setObjectName(QString::fromLatin1(nome));
-        return w;
-    };
-    auto edit = [&](const char *nome, int max = 0) {
-        auto *e = new QLineEdit(this);
-        nomeia(e, nome);
-        if (max)
-            e->setMaxLength(max);
-        return e;
-    };
-    auto combo = [&](const char *nome, const QStringList &itens) {
-        auto *c = new QComboBox(this);
-        nomeia(c, nome);
-        c->addItems(itens);
-        return c;
-    };
-    auto check = [&](const char *nome, const QString &texto) {
-        auto *c = new QCheckBox(texto, this);
-        nomeia(c, nome);
-        return c;
-    };
-    auto estacao = [this](QWidget *w, const char *prop) { m_vinculos->push_back({w, QString::fromLatin1(prop)}); };
+    montaGeral();
+    montaEcf();
+    montaCheckExpress();
+    montaBlocoX();
 
-    // Geral
+    BtnConfirma = new QPushButton(QStringLiteral("F8-Confirma"), this);
+    nomeia(BtnConfirma, "BtnConfirma");
+    BtnCancela = new QPushButton(QStringLiteral("Cancela"), this);
+    nomeia(BtnCancela, "BtnCancela");
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(BtnConfirma);
+    botoes->addWidget(BtnCancela);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(PgcPropriedade);
+    v->addLayout(botoes);
+
+    vinculaEstacao();
+
+    connect(BtnConfirma, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnConfirmaClick);
+    connect(BtnCancela, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnCancelaClick);
+    connect(CBModo, &QComboBox::currentIndexChanged, this, &TFrmCadPropriedade::CBModoChange);
+    connect(ChkChekExpress, &QCheckBox::clicked, this, &TFrmCadPropriedade::ChkChekExpressClick);
+    connect(CBImpressoraCheque, &QComboBox::activated, this, &TFrmCadPropriedade::CBImpressoraChequeSelect);
+    connect(BtnLocImpressora, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnLocImpressoraClick);
+}
+
+void TFrmCadPropriedade::montaGeral()
+{
     QWidget *geral = pagina(QStringLiteral("Geral"));
     auto *fg = static_cast<QFormLayout *>(geral->layout());
     CBModo = combo("CBModo", {QStringLiteral("Local"), QStringLiteral("Remoto")});
@@ -183,8 +219,10 @@ void TFrmCadPropriedade::criaControles()
     ChkAtualizacao = check("ChkAtualizacao", QStringLiteral("Verifica atualização automática da versão do sistema"));
     ChkAtualizacao->setChecked(true);
     fg->addRow(ChkAtualizacao);
+}
 
-    // ECF
+void TFrmCadPropriedade::montaEcf()
+{
     QWidget *ecf = pagina(QStringLiteral("ECF"));
     auto *fe = static_cast<QFormLayout *>(ecf->layout());
     struct Nome {
@@ -233,8 +271,14 @@ void TFrmCadPropriedade::criaControles()
     for (QPushButton *b : {bf, bc, br})
         fe->addRow(b);
     fe->addRow(MemImpressora);
+    connect(porta, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnConfiguraPortaClick);
+    connect(bf, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnCarregaFormaPagtoClick);
+    connect(bc, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnCarregaCompNaoFiscalClick);
+    connect(br, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnCarregaRelatorioGerencialClick);
+}
 
-    // Check Express
+void TFrmCadPropriedade::montaCheckExpress()
+{
     QWidget *ce = pagina(QStringLiteral("Check Express"));
     auto *fc = static_cast<QFormLayout *>(ce->layout());
     ChkChekExpress = check("ChkChekExpress", QStringLiteral("Utiliza Check Express"));
@@ -254,8 +298,10 @@ void TFrmCadPropriedade::criaControles()
     ChkParametrizada = check("ChkParametrizada", QStringLiteral("Parametrizada"));
     for (QCheckBox *c : {ChkBacen, ChkPlus, ChkCheckDividas, ChkDVB, ChkCartorial, ChkCompleta, ChkCaptura, ChkParametrizada})
         fc->addRow(c);
+}
 
-    // Bloco X
+void TFrmCadPropriedade::montaBlocoX()
+{
     QWidget *bx = pagina(QStringLiteral("Bloco X"));
     auto *fb = static_cast<QFormLayout *>(bx->layout());
     ChkBlocoX = check("ChkBlocoX", QStringLiteral("Transmite arquivos do Bloco X"));
@@ -281,19 +327,10 @@ void TFrmCadPropriedade::criaControles()
     EdtBlocoXTimeOut = edit("EdtBlocoXTimeOut");
     EdtBlocoXTimeOut->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this));
     fb->addRow(QStringLiteral("TimeOut"), EdtBlocoXTimeOut);
+}
 
-    BtnConfirma = new QPushButton(QStringLiteral("F8-Confirma"), this);
-    nomeia(BtnConfirma, "BtnConfirma");
-    BtnCancela = new QPushButton(QStringLiteral("Cancela"), this);
-    nomeia(BtnCancela, "BtnCancela");
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(BtnConfirma);
-    botoes->addWidget(BtnCancela);
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(PgcPropriedade);
-    v->addLayout(botoes);
-
+void TFrmCadPropriedade::vinculaEstacao()
+{
     estacao(CBLocalImpressao, "Text");
     estacao(CBImpressoraCheque, "ItemIndex");
     estacao(CBPortaCheque, "Text");
@@ -307,17 +344,6 @@ void TFrmCadPropriedade::criaControles()
     estacao(EdtPortaECF, "Text");
     estacao(EdtRelatorioGerencial, "Text");
     estacao(ChkAtualizacao, "Checked");
-
-    connect(BtnConfirma, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnConfirmaClick);
-    connect(BtnCancela, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnCancelaClick);
-    connect(CBModo, &QComboBox::currentIndexChanged, this, &TFrmCadPropriedade::CBModoChange);
-    connect(ChkChekExpress, &QCheckBox::clicked, this, &TFrmCadPropriedade::ChkChekExpressClick);
-    connect(CBImpressoraCheque, &QComboBox::activated, this, &TFrmCadPropriedade::CBImpressoraChequeSelect);
-    connect(BtnLocImpressora, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnLocImpressoraClick);
-    connect(porta, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnConfiguraPortaClick);
-    connect(bf, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnCarregaFormaPagtoClick);
-    connect(bc, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnCarregaCompNaoFiscalClick);
-    connect(br, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnCarregaRelatorioGerencialClick);
 }
 
 void TFrmCadPropriedade::leArquivos()

@@ -48,6 +48,20 @@ private slots:
 private:
     struct Vinculo;
     void criaControles();
+    // The page's controls, named after the settings they show; `estacao` lists a control kept
+    // in the station's file, in the order the file is read and written.
+    static QWidget *nomeia(QWidget *w, const char *nome);
+    QLineEdit *edit(const char *nome, int max = 0);
+    QComboBox *combo(const char *nome, const QStringList &itens);
+    QCheckBox *check(const char *nome, const QString &texto);
+    void estacao(QWidget *w, const char *prop);
+    void montaGeral();
+    // The printer's payment names and commands; its buttons connect here.
+    void montaEcf();
+    void montaCheckExpress();
+    void montaBlocoX();
+    // The station's controls besides the printer's payment names.
+    void vinculaEstacao();
     void leArquivos();
     void gravaEstacao();
     void gravaCheckExpress();

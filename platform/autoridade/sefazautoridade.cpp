@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -471,6 +472,165 @@ QString cnpjDoCertificado(xmlNodePtr assinatura)
 
 QDateTime leDataHora(const QString &t) { return QDateTime::fromString(t.trimmed(), Qt::ISODate); }
 
+
+// A refusal of the note: its status and the detail added to the status's reason.
+struct RecusaNota {
+    int cStat = 0;
+    QString detalhe;
+};
+
+// The items' sums the note's totals are held against.
+struct SomasNota {
+    qint64 vProd = 0, vDesc = 0, vBC = 0, vICMS = 0, vBCST = 0, vST = 0, vFrete = 0, vSeg = 0, vII = 0, vIPI = 0,
+           vIPIDevol = 0, vPIS = 0, vCOFINS = 0, vOutro = 0, vFCP = 0, vFCPST = 0;
+};
+
+bool umCentavo(qint64 a, qint64 b) { return qAbs(a - b) <= 1; }
+
+// The QR code of an NFC-e against its note and the shop's CSCs by identifier: 0 when it holds,
+// else the refusal's status.
+int confereQrCode(xmlNodePtr nfe, const QString &chave, const QString &tpAmb, const QString &tpEmis, const QString &dhEmi,
+                  const QString &digest, xmlNodePtr tot, const QMap<int, QString> &csc)
+{
+    const QString qr = texto(caminho(nfe, {"infNFeSupl", "qrCode"})).trimmed();
+    QString entrada, hash, chaveQr;
+    int idCsc = -1;
+    bool formaOk = true;
+    const qsizetype p = qr.indexOf(QLatin1String("?p="));
+    if (p >= 0) {
+        QStringList partes = qr.mid(p + 3).split(QLatin1Char('|'));
+        hash = partes.takeLast();
+        entrada = partes.join(QLatin1Char('|'));
+        const bool offline = tpEmis == QLatin1String("9");
+        formaOk = partes.size() == (offline ? 7 : 4) && partes.value(1) == QLatin1String("2") && partes.value(2) == tpAmb;
+        if (formaOk && offline) {
+            const QString digestHex = QString::fromLatin1(digest.toLatin1().toHex());
+            formaOk = partes.at(3) == dhEmi.mid(8, 2) && centavos(partes.at(4)) == centavos(texto(filho(tot, "vNF"))) &&
+                      partes.at(5).compare(digestHex, Qt::CaseInsensitive) == 0;
+        }
+        chaveQr = partes.value(0);
+        idCsc = partes.isEmpty() ? -1 : partes.last().toInt();
+    } else {
+        const qsizetype q = qr.indexOf(QLatin1Char('?'));
+        const qsizetype h = qr.indexOf(QLatin1String("&cHashQRCode="));
+        formaOk = q >= 0 && h > q;
+        entrada = formaOk ? qr.mid(q + 1, h - q - 1) : QString();
+        hash = formaOk ? qr.mid(h + 13) : QString();
+        static const QRegularExpression chaveRe(QStringLiteral("chNFe=([0-9]{44})")), idRe(QStringLiteral("cIdToken=([0-9]+)"));
+        chaveQr = chaveRe.match(entrada).captured(1);
+        idCsc = idRe.match(entrada).hasMatch() ? idRe.match(entrada).captured(1).toInt() : -1;
+    }
+    if (!formaOk || chaveQr != chave)
+        return 464;
+    if (!csc.contains(idCsc))
+        return 462;
+    if (sha1Hex(entrada + csc.value(idCsc)).compare(hash, Qt::CaseInsensitive) != 0)
+        return 464;
+    return 0;
+}
+
+std::optional<RecusaNota> confereItens(xmlNodePtr inf, xmlNodePtr emitente, SomasNota &s)
+{
+    const bool simples = texto(filho(emitente, "CRT")) == QLatin1String("1");
+    const QString ufEmitente = texto(caminho(emitente, {"enderEmit", "UF"}));
+    xmlNodePtr destinatario = filho(inf, "dest");
+    const QString ufDestino = texto(caminho(destinatario, {"enderDest", "UF"}));
+    const auto produto = [](const QString &a, const QString &b) {
+        return qRound64(a.toDouble() * b.toDouble() * 100.0 + (a.toDouble() * b.toDouble() >= 0 ? 1e-7 : -1e-7));
+    };
+    for (xmlNodePtr det : filhos(inf, "det")) {
+        xmlNodePtr prod = filho(det, "prod");
+        const QString n = QStringLiteral(" [nItem:%1]").arg(atributo(det, "nItem"));
+        if (!umCentavo(produto(texto(filho(prod, "qCom")), texto(filho(prod, "vUnCom"))), centavos(texto(filho(prod, "vProd")))))
+            return RecusaNota{629, n};
+        if (texto(filho(prod, "indTot")) == QLatin1String("1"))
+            s.vProd += centavos(texto(filho(prod, "vProd")));
+        s.vDesc += centavos(texto(filho(prod, "vDesc")));
+        s.vFrete += centavos(texto(filho(prod, "vFrete")));
+        s.vSeg += centavos(texto(filho(prod, "vSeg")));
+        s.vOutro += centavos(texto(filho(prod, "vOutro")));
+        const QString cfop = texto(filho(prod, "CFOP"));
+        if (destinatario && !ufDestino.isEmpty()) {
+            const QChar c = cfop.isEmpty() ? QChar() : cfop.at(0);
+            if ((c == QLatin1Char('5') || c == QLatin1Char('1')) && ufDestino != ufEmitente)
+                return RecusaNota{522, n};
+            if ((c == QLatin1Char('6') || c == QLatin1Char('2')) && ufDestino == ufEmitente)
+                return RecusaNota{523, n};
+            if ((c == QLatin1Char('7') || c == QLatin1Char('3')) && ufDestino != QLatin1String("EX"))
+                return RecusaNota{520, n};
+        }
+        xmlNodePtr imposto = filho(det, "imposto");
+        for (xmlNodePtr grupo : filhos(filho(imposto, "ICMS"))) {
+            const bool grupoSimples = nomeLocal(grupo).startsWith(QLatin1String("ICMSSN"));
+            if (simples && !grupoSimples && nomeLocal(grupo) != QLatin1String("ICMSST"))
+                return RecusaNota{590, n};
+            if (!simples && grupoSimples)
+                return RecusaNota{591, n};
+            const qint64 vBC = centavos(texto(filho(grupo, "vBC"))), vICMS = centavos(texto(filho(grupo, "vICMS")));
+            if (filho(grupo, "pICMS") && filho(grupo, "vICMS") && !filho(grupo, "pDif")
+                && !umCentavo(produto(texto(filho(grupo, "vBC")), QString::number(texto(filho(grupo, "pICMS")).toDouble() / 100.0, 'g', 12)), vICMS))
+                return RecusaNota{528, n};
+            s.vBC += vBC;
+            s.vICMS += vICMS;
+            s.vBCST += centavos(texto(filho(grupo, "vBCST")));
+            s.vST += centavos(texto(filho(grupo, "vICMSST")));
+            s.vFCP += centavos(texto(filho(grupo, "vFCP")));
+            s.vFCPST += centavos(texto(filho(grupo, "vFCPST")));
+        }
+        s.vIPI += centavos(texto(caminho(imposto, {"IPI", "IPITrib", "vIPI"})));
+        s.vII += centavos(texto(caminho(imposto, {"II", "vII"})));
+        for (xmlNodePtr g : filhos(filho(imposto, "PIS")))
+            s.vPIS += centavos(texto(filho(g, "vPIS")));
+        for (xmlNodePtr g : filhos(filho(imposto, "COFINS")))
+            s.vCOFINS += centavos(texto(filho(g, "vCOFINS")));
+        s.vIPIDevol += centavos(texto(caminho(det, {"impostoDevol", "IPI", "vIPIDevol"})));
+    }
+    return std::nullopt;
+}
+
+std::optional<RecusaNota> confereTotais(xmlNodePtr inf, xmlNodePtr tot, const SomasNota &s)
+{
+    // The sums of the items against the totals, within a cent, in the authority's order.
+    const auto total = [&](const char *nome) { return centavos(texto(filho(tot, nome))); };
+    const auto difere = [](qint64 itens, qint64 totalNota) {
+        return QStringLiteral(" [itens %1, total %2]").arg(reais(itens), reais(totalNota));
+    };
+    const struct {
+        qint64 itens;
+        const char *total;
+        int cStat;
+    } somas[] = {{s.vProd, "vProd", 564}, {s.vDesc, "vDesc", 537}, {s.vICMS, "vICMS", 532}, {s.vBC, "vBC", 531},
+                 {s.vBCST, "vBCST", 533},  {s.vST, "vST", 534},     {s.vFrete, "vFrete", 535}, {s.vSeg, "vSeg", 536},
+                 {s.vIPI, "vIPI", 538},    {s.vII, "vII", 601},     {s.vPIS, "vPIS", 602},   {s.vCOFINS, "vCOFINS", 603},
+                 {s.vOutro, "vOutro", 604}};
+    for (const auto &c : somas)
+        if (!umCentavo(c.itens, total(c.total)))
+            return RecusaNota{c.cStat, difere(c.itens, total(c.total))};
+    const qint64 vNF = total("vProd") - total("vDesc") - total("vICMSDeson") + total("vST") + total("vFCPST") + total("vFrete") +
+                       total("vSeg") + total("vOutro") + total("vII") + total("vIPI") + total("vIPIDevol");
+    if (!umCentavo(vNF, total("vNF")))
+        return RecusaNota{610, difere(vNF, total("vNF"))};
+
+    // Payments less change are the note's total.
+    xmlNodePtr pag = filho(inf, "pag");
+    qint64 pagos = 0;
+    bool semPagamento = true;
+    for (xmlNodePtr det : filhos(pag, "detPag")) {
+        pagos += centavos(texto(filho(det, "vPag")));
+        semPagamento = semPagamento && texto(filho(det, "tPag")) == QLatin1String("90");
+    }
+    if (!semPagamento) {
+        xmlNodePtr troco = filho(pag, "vTroco");
+        if (pagos < total("vNF") - 1)
+            return RecusaNota{865, difere(pagos, total("vNF"))};
+        if (pagos > total("vNF") + 1 && !troco)
+            return RecusaNota{866, {}};
+        if (troco && !umCentavo(pagos - centavos(texto(troco)), total("vNF")))
+            return RecusaNota{869, QStringLiteral(" [pagos %1, troco %2, total %3]").arg(reais(pagos), reais(centavos(texto(troco))), reais(total("vNF")))};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString SefazAutoridade::julgaNota(void *no, const QString &dh, bool registra, bool &autorizada)
@@ -539,40 +699,8 @@ QString SefazAutoridade::julgaNota(void *no, const QString &dh, bool registra, b
 
     // The QR code: its hash with the CSC the shop registered under its identifier.
     if (modelo == QLatin1String("65")) {
-        const QString qr = texto(caminho(nfe, {"infNFeSupl", "qrCode"})).trimmed();
-        QString entrada, hash, chaveQr;
-        int idCsc = -1;
-        bool formaOk = true;
-        const qsizetype p = qr.indexOf(QLatin1String("?p="));
-        if (p >= 0) {
-            QStringList partes = qr.mid(p + 3).split(QLatin1Char('|'));
-            hash = partes.takeLast();
-            entrada = partes.join(QLatin1Char('|'));
-            const bool offline = tpEmis == QLatin1String("9");
-            formaOk = partes.size() == (offline ? 7 : 4) && partes.value(1) == QLatin1String("2") && partes.value(2) == tpAmb;
-            if (formaOk && offline) {
-                const QString digestHex = QString::fromLatin1(digest.toLatin1().toHex());
-                formaOk = partes.at(3) == dhEmi.mid(8, 2) && centavos(partes.at(4)) == centavos(texto(filho(tot, "vNF"))) &&
-                          partes.at(5).compare(digestHex, Qt::CaseInsensitive) == 0;
-            }
-            chaveQr = partes.value(0);
-            idCsc = partes.isEmpty() ? -1 : partes.last().toInt();
-        } else {
-            const qsizetype q = qr.indexOf(QLatin1Char('?'));
-            const qsizetype h = qr.indexOf(QLatin1String("&cHashQRCode="));
-            formaOk = q >= 0 && h > q;
-            entrada = formaOk ? qr.mid(q + 1, h - q - 1) : QString();
-            hash = formaOk ? qr.mid(h + 13) : QString();
-            static const QRegularExpression chaveRe(QStringLiteral("chNFe=([0-9]{44})")), idRe(QStringLiteral("cIdToken=([0-9]+)"));
-            chaveQr = chaveRe.match(entrada).captured(1);
-            idCsc = idRe.match(entrada).hasMatch() ? idRe.match(entrada).captured(1).toInt() : -1;
-        }
-        if (!formaOk || chaveQr != chave)
-            return recusa(464);
-        if (!m_csc.contains(idCsc))
-            return recusa(462);
-        if (sha1Hex(entrada + m_csc.value(idCsc)).compare(hash, Qt::CaseInsensitive) != 0)
-            return recusa(464);
+        if (const int cStat = confereQrCode(nfe, chave, tpAmb, tpEmis, dhEmi, digest, tot, m_csc))
+            return recusa(cStat);
     }
 
     // A number the authority authorised before.
@@ -594,104 +722,11 @@ QString SefazAutoridade::julgaNota(void *no, const QString &dh, bool registra, b
 
     // Each item on its own: its value against quantity times price, its ICMS against base times
     // rate, its situation against the issuer's regime, its CFOP against where the goods go.
-    const bool simples = texto(filho(emitente, "CRT")) == QLatin1String("1");
-    const QString ufEmitente = texto(caminho(emitente, {"enderEmit", "UF"}));
-    xmlNodePtr destinatario = filho(inf, "dest");
-    const QString ufDestino = texto(caminho(destinatario, {"enderDest", "UF"}));
-    const auto umCentavo = [](qint64 a, qint64 b) { return qAbs(a - b) <= 1; };
-    const auto produto = [](const QString &a, const QString &b) {
-        return qRound64(a.toDouble() * b.toDouble() * 100.0 + (a.toDouble() * b.toDouble() >= 0 ? 1e-7 : -1e-7));
-    };
-    struct Somas {
-        qint64 vProd = 0, vDesc = 0, vBC = 0, vICMS = 0, vBCST = 0, vST = 0, vFrete = 0, vSeg = 0, vII = 0, vIPI = 0,
-               vIPIDevol = 0, vPIS = 0, vCOFINS = 0, vOutro = 0, vFCP = 0, vFCPST = 0;
-    } s;
-    for (xmlNodePtr det : filhos(inf, "det")) {
-        xmlNodePtr prod = filho(det, "prod");
-        const QString n = QStringLiteral(" [nItem:%1]").arg(atributo(det, "nItem"));
-        if (!umCentavo(produto(texto(filho(prod, "qCom")), texto(filho(prod, "vUnCom"))), centavos(texto(filho(prod, "vProd")))))
-            return recusa(629, n);
-        if (texto(filho(prod, "indTot")) == QLatin1String("1"))
-            s.vProd += centavos(texto(filho(prod, "vProd")));
-        s.vDesc += centavos(texto(filho(prod, "vDesc")));
-        s.vFrete += centavos(texto(filho(prod, "vFrete")));
-        s.vSeg += centavos(texto(filho(prod, "vSeg")));
-        s.vOutro += centavos(texto(filho(prod, "vOutro")));
-        const QString cfop = texto(filho(prod, "CFOP"));
-        if (destinatario && !ufDestino.isEmpty()) {
-            const QChar c = cfop.isEmpty() ? QChar() : cfop.at(0);
-            if ((c == QLatin1Char('5') || c == QLatin1Char('1')) && ufDestino != ufEmitente)
-                return recusa(522, n);
-            if ((c == QLatin1Char('6') || c == QLatin1Char('2')) && ufDestino == ufEmitente)
-                return recusa(523, n);
-            if ((c == QLatin1Char('7') || c == QLatin1Char('3')) && ufDestino != QLatin1String("EX"))
-                return recusa(520, n);
-        }
-        xmlNodePtr imposto = filho(det, "imposto");
-        for (xmlNodePtr grupo : filhos(filho(imposto, "ICMS"))) {
-            const bool grupoSimples = nomeLocal(grupo).startsWith(QLatin1String("ICMSSN"));
-            if (simples && !grupoSimples && nomeLocal(grupo) != QLatin1String("ICMSST"))
-                return recusa(590, n);
-            if (!simples && grupoSimples)
-                return recusa(591, n);
-            const qint64 vBC = centavos(texto(filho(grupo, "vBC"))), vICMS = centavos(texto(filho(grupo, "vICMS")));
-            if (filho(grupo, "pICMS") && filho(grupo, "vICMS") && !filho(grupo, "pDif")
-                && !umCentavo(produto(texto(filho(grupo, "vBC")), QString::number(texto(filho(grupo, "pICMS")).toDouble() / 100.0, 'g', 12)), vICMS))
-                return recusa(528, n);
-            s.vBC += vBC;
-            s.vICMS += vICMS;
-            s.vBCST += centavos(texto(filho(grupo, "vBCST")));
-            s.vST += centavos(texto(filho(grupo, "vICMSST")));
-            s.vFCP += centavos(texto(filho(grupo, "vFCP")));
-            s.vFCPST += centavos(texto(filho(grupo, "vFCPST")));
-        }
-        s.vIPI += centavos(texto(caminho(imposto, {"IPI", "IPITrib", "vIPI"})));
-        s.vII += centavos(texto(caminho(imposto, {"II", "vII"})));
-        for (xmlNodePtr g : filhos(filho(imposto, "PIS")))
-            s.vPIS += centavos(texto(filho(g, "vPIS")));
-        for (xmlNodePtr g : filhos(filho(imposto, "COFINS")))
-            s.vCOFINS += centavos(texto(filho(g, "vCOFINS")));
-        s.vIPIDevol += centavos(texto(caminho(det, {"impostoDevol", "IPI", "vIPIDevol"})));
-    }
-
-    // The sums of the items against the totals, within a cent, in the authority's order.
-    const auto total = [&](const char *nome) { return centavos(texto(filho(tot, nome))); };
-    const auto difere = [](qint64 itens, qint64 totalNota) {
-        return QStringLiteral(" [itens %1, total %2]").arg(reais(itens), reais(totalNota));
-    };
-    const struct {
-        qint64 itens;
-        const char *total;
-        int cStat;
-    } somas[] = {{s.vProd, "vProd", 564}, {s.vDesc, "vDesc", 537}, {s.vICMS, "vICMS", 532}, {s.vBC, "vBC", 531},
-                 {s.vBCST, "vBCST", 533},  {s.vST, "vST", 534},     {s.vFrete, "vFrete", 535}, {s.vSeg, "vSeg", 536},
-                 {s.vIPI, "vIPI", 538},    {s.vII, "vII", 601},     {s.vPIS, "vPIS", 602},   {s.vCOFINS, "vCOFINS", 603},
-                 {s.vOutro, "vOutro", 604}};
-    for (const auto &c : somas)
-        if (!umCentavo(c.itens, total(c.total)))
-            return recusa(c.cStat, difere(c.itens, total(c.total)));
-    const qint64 vNF = total("vProd") - total("vDesc") - total("vICMSDeson") + total("vST") + total("vFCPST") + total("vFrete") +
-                       total("vSeg") + total("vOutro") + total("vII") + total("vIPI") + total("vIPIDevol");
-    if (!umCentavo(vNF, total("vNF")))
-        return recusa(610, difere(vNF, total("vNF")));
-
-    // Payments less change are the note's total.
-    xmlNodePtr pag = filho(inf, "pag");
-    qint64 pagos = 0;
-    bool semPagamento = true;
-    for (xmlNodePtr det : filhos(pag, "detPag")) {
-        pagos += centavos(texto(filho(det, "vPag")));
-        semPagamento = semPagamento && texto(filho(det, "tPag")) == QLatin1String("90");
-    }
-    if (!semPagamento) {
-        xmlNodePtr troco = filho(pag, "vTroco");
-        if (pagos < total("vNF") - 1)
-            return recusa(865, difere(pagos, total("vNF")));
-        if (pagos > total("vNF") + 1 && !troco)
-            return recusa(866);
-        if (troco && !umCentavo(pagos - centavos(texto(troco)), total("vNF")))
-            return recusa(869, QStringLiteral(" [pagos %1, troco %2, total %3]").arg(reais(pagos), reais(centavos(texto(troco))), reais(total("vNF"))));
-    }
+    SomasNota s;
+    if (const auto r = confereItens(inf, emitente, s))
+        return recusa(r->cStat, r->detalhe);
+    if (const auto r = confereTotais(inf, tot, s))
+        return recusa(r->cStat, r->detalhe);
 
     if (!registra)
         return {};
