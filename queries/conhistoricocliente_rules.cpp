@@ -543,9 +543,9 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
     return linhas;
 }
 
-TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const QString &tipo,
-                                                    const QString &inscricao, const QDate &hoje,
-                                                    const PeriodoCompras &periodo, QString *erroRetaguarda)
+Result<TextoHistorico> TConHistoricoClienteRules::Historico(FonteHistorico fonte, const QString &tipo,
+                                                            const QString &inscricao, const QDate &hoje,
+                                                            const PeriodoCompras &periodo)
 {
     QList<RegistroHistorico> linhas;
     std::unique_ptr<FbDatabase> matriz;
@@ -554,16 +554,14 @@ TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const 
             m_retaguarda = BuscaHistoricoRetaguarda(m_config.retaguarda, m_config.filial, inscricao, periodo.condicao);
         } catch (const std::exception &e) {
             m_retaguarda = {};
-            if (erroRetaguarda)
-                *erroRetaguarda = errorText(e);
-            return {};
+            return Failure(errorText(e));
         }
         try {
             linhas = daRetaguarda();
             m_colCod = linhas.isEmpty() ? 0 : linhas.first().colCod;
             advertenciasLocais(linhas, tipo, inscricao);
         } catch (const std::exception &e) {
-            return {{kSemBanco + errorText(e), false, false, CorLinha::Preto}};
+            return TextoHistorico{{kSemBanco + errorText(e), false, false, CorLinha::Preto}};
         }
         return MontaTexto(linhas, fonte, tipo, inscricao, m_conexao, hoje);
     }
@@ -573,12 +571,12 @@ TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const 
         } else {
             matriz = m_conectaMatriz ? m_conectaMatriz() : nullptr;
             if (!matriz || !matriz->isAttached())
-                return {{kSemBanco, false, false, CorLinha::Preto}};
+                return TextoHistorico{{kSemBanco, false, false, CorLinha::Preto}};
             linhas = carregaMatriz(*matriz, tipo, inscricao);
             advertenciasLocais(linhas, tipo, inscricao);
         }
     } catch (const std::exception &e) {
-        return {{kSemBanco + errorText(e), false, false, CorLinha::Preto}};
+        return TextoHistorico{{kSemBanco + errorText(e), false, false, CorLinha::Preto}};
     }
     return MontaTexto(linhas, fonte, tipo, inscricao, matriz ? *matriz : m_conexao, hoje);
 }

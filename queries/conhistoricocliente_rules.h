@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/result.h>
 #include <registrations/fotoproduto.h>
 
 #include <QtCore/QDate>
@@ -144,9 +145,9 @@ public:
 
     // The history text of one source; a source that cannot be read gives its message text.
     // With PRS_APIW "S" the head office's history comes from the back office, asked for the period's
-    // purchases; its failure is the text of *erroRetaguarda and the history stays empty.
-    TextoHistorico Historico(FonteHistorico fonte, const QString &tipo, const QString &inscricao, const QDate &hoje,
-                             const PeriodoCompras &periodo = {}, QString *erroRetaguarda = nullptr);
+    // purchases; when the back office fails the answer is its text, to be shown as an error.
+    Result<TextoHistorico> Historico(FonteHistorico fonte, const QString &tipo, const QString &inscricao,
+                                     const QDate &hoje, const PeriodoCompras &periodo = {});
     // The history text of the given rows (totals, status, identification, limits, sections).
     TextoHistorico MontaTexto(const QList<RegistroHistorico> &linhas, FonteHistorico fonte, const QString &tipo,
                               const QString &inscricao, FbDatabase &conexaoHistorico, const QDate &hoje) const;
