@@ -174,6 +174,29 @@ private:
     void linhasCompras(EscritorHistorico &w, const QList<LinhaDados> &linhas, const PeriodoCompras &periodo,
                        const QDate &hoje) const;
     QList<RegistroHistorico> daRetaguarda() const;
+    // The history text's steps, in the order MontaTexto writes them.
+    struct Totais {
+        Currency chqEmitidos, chqAberto, chqBaixa, chqDevolvidos, crdEmitido, crdPago, vencido, aVencer, creditos;
+    };
+    static Totais totais(const QList<RegistroHistorico> &linhas, const QDate &hoje);
+    void linhaSituacao(EscritorHistorico &w, const QString &tipo, const QString &inscricao, const Totais &t) const;
+    void blocoClientes(EscritorHistorico &w, const QList<RegistroHistorico> &linhas, const Totais &t,
+                       FonteHistorico fonte, const QString &tipo, const QString &inscricao,
+                       FbDatabase &conexaoHistorico) const;
+    void identificacaoCliente(EscritorHistorico &w, const RegistroHistorico &r, bool primeiro, FonteHistorico fonte,
+                              const QString &tipo, const QString &inscricao, FbDatabase &conexaoHistorico) const;
+    // The limits and the purchase summary, after the group's last customer.
+    void posicaoCliente(EscritorHistorico &w, const RegistroHistorico &r, const Totais &t, Currency limite,
+                        Currency disponivel, FonteHistorico fonte, const QString &tipo, const QString &inscricao) const;
+    void secoes(EscritorHistorico &w, const QList<RegistroHistorico> &linhas, const Totais &t, FonteHistorico fonte,
+                const QDate &hoje) const;
+    void secaoCheques(EscritorHistorico &w, const QList<const RegistroHistorico *> &s, FonteHistorico fonte) const;
+    void secaoCrediario(EscritorHistorico &w, const QList<const RegistroHistorico *> &s, const Totais &t,
+                        const QDate &hoje) const;
+    static void secaoAdvertencias(EscritorHistorico &w, const QList<const RegistroHistorico *> &s);
+    static void secaoColecoes(EscritorHistorico &w, const QList<const RegistroHistorico *> &s);
+    void secaoConsignado(EscritorHistorico &w, const QList<const RegistroHistorico *> &s) const;
+    void secaoChequesTerceiros(EscritorHistorico &w, const QList<const RegistroHistorico *> &s) const;
     // The customers' open amounts booked here since the last load from the head office.
     QList<LinhaDados> posicaoLocal(const QString &where) const;
     TextoHistorico textoResumo(const QList<LinhaDados> &linhas) const;
