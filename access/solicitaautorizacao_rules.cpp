@@ -83,14 +83,13 @@ QStringList TSolicitaAutorizacaoRules::Solicita(const QString &codigo, const QSt
     pedido.FMac = m_servicos.mac;
     pedido.FJson = mDescricaoJson;
 
-    QString erro;
-    const QString resposta = m_servicos.hub ? m_servicos.hub->Gravar(pedido, &erro) : QString();
+    const Result<QString> resposta = m_servicos.hub ? m_servicos.hub->Gravar(pedido) : Result<QString>(QString());
     bool numero = false;
-    const int protocolo = resposta.toInt(&numero);
+    const int protocolo = resposta ? resposta->toInt(&numero) : 0;
     if (!numero || protocolo <= 0) {
         QStringList mensagens;
-        if (!erro.isEmpty())
-            mensagens << erro;
+        if (!resposta.message().isEmpty())
+            mensagens << resposta.message();
         return mensagens << QStringLiteral("Erro ao processar a solicitação, tente novamente!");
     }
     mCodigo = protocolo;

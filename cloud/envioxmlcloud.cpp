@@ -233,9 +233,9 @@ QString TEnvioXmlCloud::GetXML(TStatus Status, const QString &Chave, int Codigo,
                 QFile::remove(*extraido);
         }
     } limpeza{zip, &extraido};
-    const QString entrada = DescompactaArquivo(zip, false);
-    if (!entrada.isEmpty())
-        extraido = pasta + QFileInfo(entrada).fileName();
+    const Result<QString> entrada = DescompactaArquivo(zip, false);
+    if (entrada && !entrada->isEmpty())
+        extraido = pasta + QFileInfo(entrada.value()).fileName();
     QFile f(extraido);
     if (extraido.isEmpty() || !f.open(QIODevice::ReadOnly))
         return {};

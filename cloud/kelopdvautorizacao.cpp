@@ -156,28 +156,23 @@ QString TEndpointAutorizacao::textoErroHttp(const RespostaHttp &r)
            + QStringLiteral("Error         : ") + QString::fromUtf8(r.corpo);
 }
 
-QString TEndpointAutorizacao::Gravar(const TVOAutorizacao &Parametro, QString *erro)
+Result<QString> TEndpointAutorizacao::Gravar(const TVOAutorizacao &Parametro)
 {
-    const auto falha = [erro](const QString &texto) {
-        if (erro)
-            *erro = texto;
-        return QString();
-    };
     try {
         const RespostaHttp r = TUtilEndpoint::DoRequestZelto("POST", base(Parametro.FContrato) + kRota,
                                                              KeloPdvJson::autorizacao(Parametro), m_config.timeoutMs);
         if (r.status == 0)
-            return falha(QStringLiteral("Erro: ") + r.erro);
+            return Failure(QStringLiteral("Erro: ") + r.erro);
         if (r.status >= 400)
-            return falha(textoErroHttp(r));
+            return Failure(textoErroHttp(r));
         if (r.status != 200 && r.status != 201)
             return QString();
         TVOAutorizacao resposta;
         if (!KeloPdvJson::leAutorizacao(r.corpo, &resposta))
-            return falha(QStringLiteral("Erro: ") + QStringLiteral("resposta inválida do servidor"));
+            return Failure(QStringLiteral("Erro: ") + QStringLiteral("resposta inválida do servidor"));
         return QString::number(resposta.FCodigo);
     } catch (const std::exception &e) {
-        return falha(QStringLiteral("Erro: ") + errorText(e));
+        return Failure(QStringLiteral("Erro: ") + errorText(e));
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cloud/zeltonuvemapi.h>
+#include <core/result.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
@@ -55,9 +56,10 @@ QString consulta(const TVOAutorizacao &filtro, int pagina);
 class AutorizacaoHub {
 public:
     virtual ~AutorizacaoHub();
-    // Posts the request (or its cancellation); the hub's code as decimal text, or empty when the
-    // post failed, with the text for the user in *erro when it was refused or did not arrive.
-    virtual QString Gravar(const TVOAutorizacao &Parametro, QString *erro = nullptr) = 0;
+    // Posts the request (or its cancellation): the hub's code as decimal text (empty when the hub
+    // answered with neither a record nor an error), or the text for the user when it was refused
+    // or did not arrive.
+    virtual Result<QString> Gravar(const TVOAutorizacao &Parametro) = 0;
     // Every request matching the filters, all pages. Throws PdvError on failure.
     virtual std::vector<TVOAutorizacao> Listagem(const TVOAutorizacao &Parametro) = 0;
 };
@@ -74,7 +76,7 @@ public:
                                   QTimeZone fusoLocal = QTimeZone::systemTimeZone(),
                                   std::function<QString(const QString &contrato)> baseUrl = {});
 
-    QString Gravar(const TVOAutorizacao &Parametro, QString *erro = nullptr) override;
+    Result<QString> Gravar(const TVOAutorizacao &Parametro) override;
     std::vector<TVOAutorizacao> Listagem(const TVOAutorizacao &Parametro) override;
 
     static QString textoErroHttp(const RespostaHttp &resposta);

@@ -45,14 +45,12 @@ struct EntryCloser {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
 
-bool failed(const QString &prefix, const QString &reason, bool show, QString *erro)
+Failure failed(const QString &prefix, const QString &reason, bool show)
 {
     const QString text = prefix + QLatin1Char('\n') + reason;
-    if (erro)
-        *erro = text;
     if (show)
         Messages::error(text);
-    return false;
+    return Failure(text);
 }
 
 // The place an entry is written to, or empty when its name climbs out of the folder
@@ -232,7 +230,7 @@ QString PerfilRegionalHash::dataHora(const QDateTime &momento) const
     return momento.date().toString(dataCurta) + QLatin1Char(' ') + momento.time().toString(horaLonga);
 }
 
-bool CompactaArquivo(const QString &pasta, const QString &arquivo, const QString &nomeZip, QString *erro)
+Result<> CompactaArquivo(const QString &pasta, const QString &arquivo, const QString &nomeZip)
 {
     static const QString prefix = QStringLiteral("Erro ao compactar o arquivo: ");
     const QString source = pasta + arquivo;
@@ -240,44 +238,45 @@ bool CompactaArquivo(const QString &pasta, const QString &arquivo, const QString
 
     QFile input(source);
     if (!QFileInfo(source).isFile() || !input.open(QIODevice::ReadOnly))
-        return failed(prefix, QStringLiteral("Cannot open file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(source),
-                                       input.error() == QFileDevice::NoError ? QStringLiteral("O arquivo não existe.")
-                                                                              : input.errorString()),
-                      true, erro);
+        return failed(prefix,
+                      QStringLiteral("Cannot open file \"%1\". %2")
+                          .arg(QDir::toNativeSeparators(source), input.error() == QFileDevice::NoError
+                                                                     ? QStringLiteral("O arquivo não existe.")
+                                                                     : input.errorString()),
+                      true);
     input.close();
 
     int code = 0;
     ArchivePtr archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!archive)
-        return failed(prefix, zipErrorText(code), true, erro);
+        return failed(prefix, zipErrorText(code), true);
 
     zip_source_t *data = zip_source_file(archive.get(), QFile::encodeName(source).constData(), 0, -1);
     if (!data)
-        return failed(prefix, archiveErrorText(archive.get()), true, erro);
+        return failed(prefix, archiveErrorText(archive.get()), true);
     const QByteArray entryName = QFileInfo(source).fileName().toUtf8();
     const zip_int64_t index = zip_file_add(archive.get(), entryName.constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(data);
-        return failed(prefix, archiveErrorText(archive.get()), true, erro);
+        return failed(prefix, archiveErrorText(archive.get()), true);
     }
     if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0) < 0)
-        return failed(prefix, archiveErrorText(archive.get()), true, erro);
+        return failed(prefix, archiveErrorText(archive.get()), true);
     // zip_close writes a temporary file and renames it over the target, so a failure
     // leaves any previous archive untouched.
     if (zip_close(archive.get()) < 0)
-        return failed(prefix, archiveErrorText(archive.get()), true, erro);
+        return failed(prefix, archiveErrorText(archive.get()), true);
     archive.release();
-    return true;
+    return {};
 }
 
-bool CompactaArquivos(const QStringList &pastas, const QString &arquivoZip, QString *erro)
+Result<> CompactaArquivos(const QStringList &pastas, const QString &arquivoZip)
 {
     static const QString prefix = QStringLiteral("Erro ao compactar o arquivo: ");
     int code = 0;
     ArchivePtr archive(zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!archive)
-        return failed(prefix, zipErrorText(code), false, erro);
+        return failed(prefix, zipErrorText(code), false);
     const QString destino = QFileInfo(arquivoZip).absoluteFilePath();
     for (const QString &pasta : pastas) {
         QDir raiz(pasta);
@@ -289,25 +288,25 @@ bool CompactaArquivos(const QStringList &pastas, const QString &arquivoZip, QStr
                 continue;
             zip_source_t *data = zip_source_file(archive.get(), QFile::encodeName(arquivo).constData(), 0, -1);
             if (!data)
-                return failed(prefix, archiveErrorText(archive.get()), false, erro);
+                return failed(prefix, archiveErrorText(archive.get()), false);
             const QByteArray nome = raiz.relativeFilePath(arquivo).toUtf8();
             const zip_int64_t index =
                 zip_file_add(archive.get(), nome.constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
             if (index < 0) {
                 zip_source_free(data);
-                return failed(prefix, archiveErrorText(archive.get()), false, erro);
+                return failed(prefix, archiveErrorText(archive.get()), false);
             }
             if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0) < 0)
-                return failed(prefix, archiveErrorText(archive.get()), false, erro);
+                return failed(prefix, archiveErrorText(archive.get()), false);
         }
     }
     if (zip_close(archive.get()) < 0)
-        return failed(prefix, archiveErrorText(archive.get()), false, erro);
+        return failed(prefix, archiveErrorText(archive.get()), false);
     archive.release();
-    return true;
+    return {};
 }
 
-QString DescompactaArquivo(const QString &arquivo, bool mostraErro, QString *erro)
+Result<QString> DescompactaArquivo(const QString &arquivo, bool mostraErro)
 {
     static const QString prefix = QStringLiteral("Erro ao descompactar o arquivo: ");
     QString archivePath = arquivo;
@@ -317,26 +316,20 @@ QString DescompactaArquivo(const QString &arquivo, bool mostraErro, QString *err
     QString firstName;
     int code = 0;
     ArchivePtr archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
-    if (!archive) {
-        failed(prefix, zipErrorText(code), mostraErro, erro);
-        return firstName;
-    }
+    if (!archive)
+        return failed(prefix, zipErrorText(code), mostraErro);
     const QDir folder = QFileInfo(archivePath).absoluteDir();
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (!rawName) {
-            failed(prefix, archiveErrorText(archive.get()), mostraErro, erro);
-            return firstName;
-        }
+        if (!rawName)
+            return failed(prefix, archiveErrorText(archive.get()), mostraErro);
         const QString name = QString::fromUtf8(rawName);
         if (i == 0)
             firstName = name;
         const QString target = entryTarget(folder, name);
-        if (target.isEmpty()) {
-            failed(prefix, QStringLiteral("Nome inválido no arquivo compactado: ") + name, mostraErro, erro);
-            return firstName;
-        }
+        if (target.isEmpty())
+            return failed(prefix, QStringLiteral("Nome inválido no arquivo compactado: ") + name, mostraErro);
         if (name.endsWith(QLatin1Char('/'))) {
             QDir().mkpath(target);
             continue;
@@ -344,47 +337,38 @@ QString DescompactaArquivo(const QString &arquivo, bool mostraErro, QString *err
         QDir().mkpath(QFileInfo(target).absolutePath());
         std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
         QSaveFile out(target);
-        if (!entry || !out.open(QIODevice::WriteOnly)) {
-            failed(prefix, entry ? out.errorString() : archiveErrorText(archive.get()), mostraErro, erro);
-            return firstName;
-        }
+        if (!entry || !out.open(QIODevice::WriteOnly))
+            return failed(prefix, entry ? out.errorString() : archiveErrorText(archive.get()), mostraErro);
         char buffer[65536];
         zip_int64_t read;
         while ((read = zip_fread(entry.get(), buffer, sizeof buffer)) > 0) {
             if (out.write(buffer, read) != read)
                 break;
         }
-        if (read < 0) {
-            failed(prefix, QString::fromUtf8(zip_error_strerror(zip_file_get_error(entry.get()))), mostraErro, erro);
-            return firstName;
-        }
-        if (!out.commit()) {
-            failed(prefix, out.errorString(), mostraErro, erro);
-            return firstName;
-        }
+        if (read < 0)
+            return failed(prefix, QString::fromUtf8(zip_error_strerror(zip_file_get_error(entry.get()))), mostraErro);
+        if (!out.commit())
+            return failed(prefix, out.errorString(), mostraErro);
     }
     return firstName;
 }
 
-QByteArray CompactaEmMemoria(const QString &entrada, const QByteArray &dados, QString *erro)
+Result<QByteArray> CompactaEmMemoria(const QString &entrada, const QByteArray &dados)
 {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!buffer) {
-        if (erro)
-            *erro = QString::fromUtf8(zip_error_strerror(&error));
+        const QString texto = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        return {};
+        return Failure(texto);
     }
     // The archive is written into the buffer source, which outlives the archive's close.
     zip_source_keep(buffer);
     const auto falha = [&](const QString &texto) {
-        if (erro)
-            *erro = texto;
         zip_source_free(buffer);
         zip_error_fini(&error);
-        return QByteArray();
+        return Failure(texto);
     };
     zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (!archive)
@@ -401,53 +385,46 @@ QByteArray CompactaEmMemoria(const QString &entrada, const QByteArray &dados, QS
         zip_discard(archive);
         return falha(texto);
     }
+    // A buffer that does not read back is no archive: it must not go out as an empty one.
+    if (zip_source_open(buffer) != 0)
+        return falha(QString::fromUtf8(zip_error_strerror(zip_source_error(buffer))));
     QByteArray zip;
-    if (zip_source_open(buffer) == 0) {
-        char bloco[8192];
-        zip_int64_t lidos = 0;
-        while ((lidos = zip_source_read(buffer, bloco, sizeof bloco)) > 0)
-            zip.append(bloco, int(lidos));
-        zip_source_close(buffer);
-    }
+    char bloco[8192];
+    zip_int64_t lidos = 0;
+    while ((lidos = zip_source_read(buffer, bloco, sizeof bloco)) > 0)
+        zip.append(bloco, int(lidos));
+    zip_source_close(buffer);
     zip_source_free(buffer);
     zip_error_fini(&error);
     return zip;
 }
 
-QByteArray DescompactaPrimeiraEntrada(const QByteArray &zip, QString *nome, QString *erro)
+Result<EntradaCompactada> DescompactaPrimeiraEntrada(const QByteArray &zip)
 {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &error);
     zip_t *archive = buffer ? zip_open_from_source(buffer, ZIP_RDONLY, &error) : nullptr;
     if (!archive) {
-        if (erro)
-            *erro = QString::fromUtf8(zip_error_strerror(&error));
+        const QString texto = QString::fromUtf8(zip_error_strerror(&error));
         if (buffer)
             zip_source_free(buffer);
         zip_error_fini(&error);
-        return {};
+        return Failure(texto);
     }
     zip_error_fini(&error);
     ArchivePtr dono(archive);
-    if (zip_get_num_entries(archive, 0) < 1) {
-        if (erro)
-            *erro = QStringLiteral("arquivo compactado vazio");
-        return {};
-    }
-    if (nome)
-        *nome = QString::fromUtf8(zip_get_name(archive, 0, ZIP_FL_ENC_GUESS));
+    if (zip_get_num_entries(archive, 0) < 1)
+        return Failure(QStringLiteral("arquivo compactado vazio"));
+    EntradaCompactada entrada;
+    entrada.nome = QString::fromUtf8(zip_get_name(archive, 0, ZIP_FL_ENC_GUESS));
     zip_file_t *f = zip_fopen_index(archive, 0, 0);
-    if (!f) {
-        if (erro)
-            *erro = archiveErrorText(archive);
-        return {};
-    }
-    QByteArray dados;
+    if (!f)
+        return Failure(archiveErrorText(archive));
     char bloco[8192];
     zip_int64_t lidos = 0;
     while ((lidos = zip_fread(f, bloco, sizeof bloco)) > 0)
-        dados.append(bloco, int(lidos));
+        entrada.dados.append(bloco, int(lidos));
     zip_fclose(f);
-    return dados;
+    return entrada;
 }

@@ -1,7 +1,9 @@
 // File sizes, MD5 digests and single-file zip archives.
 #pragma once
 
+#include <core/result.h>
 #include <platform/pdverror.h>
+#include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -49,24 +51,26 @@ struct PerfilRegionalHash {
 // Writes nomeZip + ".zip" (pasta + ".zip" when nomeZip is empty), a new archive that
 // replaces any old one, holding the file pasta + arquivo deflated under its own file
 // name. On failure shows "Erro ao compactar o arquivo: " + line break + the reason as
-// an error box, hands that text to `erro` when given, and answers false; an old
-// archive of that name is then left as it was.
-bool CompactaArquivo(const QString &pasta, const QString &arquivo, const QString &nomeZip,
-                     QString *erro = nullptr);
+// an error box and answers that text; an old archive of that name is then left as it was.
+Result<> CompactaArquivo(const QString &pasta, const QString &arquivo, const QString &nomeZip);
 // Every file of each folder of `pastas` (with its subfolders, deflated) into `arquivoZip`, each
-// entry named by its path below the folder's parent. No box is shown; false with the reason in *erro.
-bool CompactaArquivos(const QStringList &pastas, const QString &arquivoZip, QString *erro = nullptr);
+// entry named by its path below the folder's parent. No box is shown; a failure answers the reason.
+Result<> CompactaArquivos(const QStringList &pastas, const QString &arquivoZip);
 
 // Opens `arquivo` (".zip" appended when its name lacks it), extracts every entry into
 // the archive's own folder and answers the name of the first entry. Entries whose
 // names would land outside that folder are refused. On failure, with `mostraErro`,
-// shows "Erro ao descompactar o arquivo: " + line break + the reason as an error box;
-// the answer then holds what was read before the failure (empty when the archive
-// could not be opened).
-QString DescompactaArquivo(const QString &arquivo, bool mostraErro, QString *erro = nullptr);
+// shows "Erro ao descompactar o arquivo: " + line break + the reason as an error box,
+// and answers that text; entries extracted before the failure stay on disk.
+Result<QString> DescompactaArquivo(const QString &arquivo, bool mostraErro);
 
-// A zip archive in memory with one deflated entry; empty with the reason in *erro on failure.
-QByteArray CompactaEmMemoria(const QString &entrada, const QByteArray &dados, QString *erro = nullptr);
-// The bytes of an in-memory archive's first entry and its name; empty with the reason in *erro
-// when the archive does not read (an empty entry gives empty bytes and no reason).
-QByteArray DescompactaPrimeiraEntrada(const QByteArray &zip, QString *nome = nullptr, QString *erro = nullptr);
+// A zip archive in memory with one deflated entry, or the reason it could not be made.
+Result<QByteArray> CompactaEmMemoria(const QString &entrada, const QByteArray &dados);
+// The first entry of an in-memory archive.
+struct EntradaCompactada {
+    QString nome;
+    QByteArray dados;
+};
+// The first entry's name and bytes, or the reason when the archive does not read (an empty
+// entry gives empty bytes).
+Result<EntradaCompactada> DescompactaPrimeiraEntrada(const QByteArray &zip);

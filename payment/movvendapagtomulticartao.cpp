@@ -131,9 +131,9 @@ TFrmMovVendaPagtoMultiCartao::TFrmMovVendaPagtoMultiCartao(QWidget *owner, TFrmD
     connect(DBCTransacao, &QComboBox::activated, this, [this](int i) {
         if (m_mostrando || m_cartoes.IsEmpty())
             return;
-        const auto r = m_rules.Transacao(DBCTransacao->itemData(i).toInt());
-        if (!r.ok) {
-            Messages::information(r.texto);
+        const Result<> r = m_rules.Transacao(DBCTransacao->itemData(i).toInt());
+        if (!r) {
+            Messages::information(r.message());
             DBCTransacao->setCurrentIndex(mTransEntrada);
             DBCTransacao->setFocus();
             return;
@@ -263,12 +263,15 @@ void TFrmMovVendaPagtoMultiCartao::mostra()
     m_mostrando = false;
 }
 
-void TFrmMovVendaPagtoMultiCartao::mostraResposta(const TMovVendaPagtoMultiCartaoRules::Resposta &r)
+void TFrmMovVendaPagtoMultiCartao::mostraResposta(const Result<> &r)
 {
     mostra();
-    if (!r.texto.isEmpty())
-        Messages::information(r.texto);
-    if (QWidget *w = r.foco.isEmpty() ? nullptr : findChild<QWidget *>(r.foco))
+    if (r)
+        return;
+    if (!r.message().isEmpty())
+        Messages::information(r.message());
+    const QString foco = m_rules.FocoRecusa();
+    if (QWidget *w = foco.isEmpty() ? nullptr : findChild<QWidget *>(foco))
         w->setFocus();
 }
 
@@ -279,8 +282,8 @@ void TFrmMovVendaPagtoMultiCartao::valorEnter()
     Currency v;
     if (!TryStrToCurr(DBEValor->text(), &v))
         v = Currency();
-    const auto r = m_rules.Valor(v);
-    if (!r.ok) {
+    const Result<> r = m_rules.Valor(v);
+    if (!r) {
         // The amount held on entering the field comes back.
         mostraResposta(r);
         return;
@@ -319,9 +322,9 @@ bool TFrmMovVendaPagtoMultiCartao::eventFilter(QObject *objeto, QEvent *event)
         const auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             DBENroPar->interpretText();
-            const auto r = m_rules.Parcelas(DBENroPar->value());
+            const Result<> r = m_rules.Parcelas(DBENroPar->value());
             mostraResposta(r);
-            if (r.ok)
+            if (r)
                 DBEValor->setFocus();
             return true;
         }
@@ -353,7 +356,7 @@ void TFrmMovVendaPagtoMultiCartao::BtnGravaClick()
     // While a card is charged the TEF dialogs have the operator.
     habilita(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TMovVendaPagtoMultiCartaoRules::Resposta r;
+    Result<> r;
     m_cobrando = true;
     try {
         r = m_rules.Confirma();
@@ -368,13 +371,13 @@ void TFrmMovVendaPagtoMultiCartao::BtnGravaClick()
     }
     QApplication::restoreOverrideCursor();
     habilita(true);
-    if (r.cancelado) {
+    if (r)
+        return accept();
+    if (m_rules.CanceladoPeloTef()) {
         // The TEF layer gave this payment's cards up: the others it charged go too.
         reject();
         return;
     }
-    if (r.ok)
-        return accept();
     mostraResposta(r);
 }
 
@@ -390,7 +393,7 @@ void TFrmMovVendaPagtoMultiCartao::posOcioso()
 
 void TFrmMovVendaPagtoMultiCartao::BtnConectarPOSClick()
 {
-    TMovVendaPagtoMultiCartaoRules::Resposta r;
+    Result<> r;
     try {
         r = m_rules.ConectaPos();
     } catch (...) {
@@ -398,7 +401,7 @@ void TFrmMovVendaPagtoMultiCartao::BtnConectarPOSClick()
         mostra();
         return;
     }
-    if (!r.ok)
+    if (!r)
         return mostraResposta(r);
     mostra();
     DBGCartao->setEnabled(false);

@@ -57,7 +57,7 @@ private:
     void mostra();
     void carregaListas();
     void grava(const char *campo, const QVariant &valor);
-    void mostraResposta(const TMovVendaPagtoMultiCartaoRules::Resposta &r);
+    void mostraResposta(const Result<> &r);
     void valorEnter();
     void autorizacaoEnter();
     void habilita(bool sim);

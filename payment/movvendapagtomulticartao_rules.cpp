@@ -190,7 +190,7 @@ void TMovVendaPagtoMultiCartaoRules::Rede(int rede)
     c.Post();
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Transacao(int transacao)
+Result<> TMovVendaPagtoMultiCartaoRules::Transacao(int transacao)
 {
     TClientDataSet &c = m_cartoes;
     if (c.IsEmpty())
@@ -209,7 +209,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Transac
     return {};
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Valor(const Currency &valor)
+Result<> TMovVendaPagtoMultiCartaoRules::Valor(const Currency &valor)
 {
     TClientDataSet &c = m_cartoes;
     if (c.IsEmpty())
@@ -222,8 +222,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Valor(c
     const Currency atual = c.FieldByName(QStringLiteral("VALOR"))->AsCurrency().roundTo(2);
     if (Soma() - atual + v > m_total)
         return recusa(kMaior, QStringLiteral("DBEValor"));
-    const Resposta linha = linhaCompleta();
-    if (!linha.ok)
+    if (const Result<> linha = linhaCompleta(); !linha)
         return linha;
     if (c.State() != dsEdit && c.State() != dsInsert)
         c.Edit();
@@ -273,7 +272,7 @@ void TMovVendaPagtoMultiCartaoRules::RedistribuiValores()
     c.SetRecNo(p);
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Parcelas(int parcelas)
+Result<> TMovVendaPagtoMultiCartaoRules::Parcelas(int parcelas)
 {
     TClientDataSet &c = m_cartoes;
     if (c.IsEmpty())
@@ -297,7 +296,21 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Parcela
     return {};
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::linhaCompleta() const
+Failure TMovVendaPagtoMultiCartaoRules::recusa(const QString &texto, const QString &foco)
+{
+    m_foco = foco;
+    m_canceladoTef = false;
+    return Failure(texto);
+}
+
+Failure TMovVendaPagtoMultiCartaoRules::canceladoPeloTef()
+{
+    m_foco.clear();
+    m_canceladoTef = true;
+    return Failure(QString());
+}
+
+Result<> TMovVendaPagtoMultiCartaoRules::linhaCompleta()
 {
     const TClientDataSet &c = m_cartoes;
     if (c.FieldByName(QStringLiteral("REDE"))->AsInteger() == 0)
@@ -310,11 +323,10 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::linhaCo
     return {};
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Adicional()
+Result<> TMovVendaPagtoMultiCartaoRules::Adicional()
 {
     if (!m_cartoes.IsEmpty() && m_chamador != TChamador::Outro) {
-        const Resposta r = linhaCompleta();
-        if (!r.ok)
+        if (const Result<> r = linhaCompleta(); !r)
             return r;
     }
     if (m_cartoes.State() == dsEdit || m_cartoes.State() == dsInsert)
@@ -340,7 +352,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Adicion
     return {};
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Exclui()
+Result<> TMovVendaPagtoMultiCartaoRules::Exclui()
 {
     if (m_cartoes.IsEmpty())
         return {};
@@ -414,7 +426,7 @@ static int multicartaoTransacaoDaResposta(bool debito, int parceladoPor, int tip
     return tipoOperacao == 3 ? 5 : tipoOperacao == 2 ? 6 : 4;
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTefApi()
+Result<> TMovVendaPagtoMultiCartaoRules::cobraTefApi()
 {
     TefApiComponent *componente = m_dm.TEFAPI();
     TPdvTEFAPI *cliente = componente ? componente->Cliente() : nullptr;
@@ -462,7 +474,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTe
     if (!aprovado || respostas.isEmpty() || !respostas.last().sucesso) {
         if (m_dm.fCanceladoTef) {
             m_tef.EmptyDataSet();
-            return {false, QString(), QString(), true};
+            return canceladoPeloTef();
         }
         return recusa(respostas.isEmpty() ? QString() : respostas.last().textoEspecialOperador,
                       QStringLiteral("DBGCartao"));
@@ -491,7 +503,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTe
     return {};
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTef()
+Result<> TMovVendaPagtoMultiCartaoRules::cobraTef()
 {
     TefComponent *componente = m_dm.TEF();
     TPdvTEFD *cliente = componente ? componente->Cliente() : nullptr;
@@ -507,7 +519,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTe
     if (!cliente->CRT(campo("VALOR")->AsCurrency().toDouble(), forma, m_cupom, r)) {
         if (m_dm.fCanceladoTef) {
             m_tef.EmptyDataSet();
-            return {false, QString(), QString(), true};
+            return canceladoPeloTef();
         }
         return recusa(QString(), QStringLiteral("DBGCartao"));
     }
@@ -524,8 +536,9 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTe
     return {};
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Confirma()
+Result<> TMovVendaPagtoMultiCartaoRules::Confirma()
 {
+    m_canceladoTef = false;
     TClientDataSet &c = m_cartoes;
     if (c.State() == dsEdit || c.State() == dsInsert)
         c.Post();
@@ -534,8 +547,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Confirm
     const auto typed = [&campo] { return campo("TEF")->AsString() != QLatin1String("S"); };
 
     for (c.First(); !c.Eof(); c.Next()) {
-        const Resposta r = linhaCompleta();
-        if (!r.ok)
+        if (const Result<> r = linhaCompleta(); !r)
             return r;
         const TContrato k = Contrato(m_dm.Conexao(), campo("REDE")->AsInteger());
         if (!k.bandeiras.isEmpty()
@@ -556,8 +568,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Confirm
         return recusa(kMenor, QStringLiteral("DBEValor"));
 
     if (MFeAtivo()) {
-        const Resposta r = enviaPagamentosPos();
-        if (!r.ok)
+        if (const Result<> r = enviaPagamentosPos(); !r)
             return r;
     }
     m_dm.pValorTef = Currency();
@@ -619,14 +630,14 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Confirm
         if (typed() || !campo("NSU")->AsString().trimmed().isEmpty())
             continue;
         const int tipo = Contrato(m_dm.Conexao(), campo("REDE")->AsInteger()).sts;
-        Resposta r;
+        Result<> r;
         if (tipo == 4)
             r = cobraTefApi();
         else if (tipo == 2)
             r = cobraTef();
         else
             continue;
-        if (!r.ok)
+        if (!r)
             return r;
     }
     c.First();
@@ -711,7 +722,7 @@ bool TMovVendaPagtoMultiCartaoRules::MFeBotoesPos()
     return ini.logico("ChkMFE_Checked", false) && ini.inteiro("CbAmbienteCfe_ItemIndex", 0) == 1;
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::enviaPagamentosPos()
+Result<> TMovVendaPagtoMultiCartaoRules::enviaPagamentosPos()
 {
     if (!m_mfe)
         PDV_SERVICO_AUSENTE("MF-e");
@@ -750,7 +761,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::enviaPa
     return {};
 }
 
-TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::ConectaPos() { return enviaPagamentosPos(); }
+Result<> TMovVendaPagtoMultiCartaoRules::ConectaPos() { return enviaPagamentosPos(); }
 
 TMovVendaPagtoMultiCartaoRules::TPos TMovVendaPagtoMultiCartaoRules::ConfirmaPagamentoPos(QString &texto)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/result.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -48,17 +49,10 @@ public:
 // instalments of the charged cards (CDSTEF), for the card amount. It writes no database row.
 // A charged line (one with an NSU) is never charged again nor removed; a refused card leaves the
 // earlier ones charged and pending in their client; giving the dialog up undoes every card it
-// charged. It never shows a box: a refusal is its text and the control to focus; an empty text
-// on a refusal was explained by the TEF dialogs.
+// charged. It never shows a box: a refusal is its text, and FocoRecusa() names the control to
+// focus; an empty text on a refusal was explained by the TEF dialogs.
 class TMovVendaPagtoMultiCartaoRules {
 public:
-    struct Resposta {
-        bool ok = true;
-        QString texto;
-        QString foco;
-        // The TEF layer cancelled this payment's cards: the dialog closes with Cancel.
-        bool cancelado = false;
-    };
     // Who opened the dialog: the counter sale's payment form, the fiscal-note sale's (POS
     // contracts only) or another screen.
     enum class TChamador { Pagamento, PagamentoNotaFiscal, Outro };
@@ -105,24 +99,29 @@ public:
     // The current line's network chosen: its flags, kind and instalments follow the contract.
     void Rede(int rede);
     // The current line's transaction chosen; refused when the contract does not allow it.
-    Resposta Transacao(int transacao);
+    Result<> Transacao(int transacao);
     // Enter in the amount: the checks of the line, then the amount kept.
-    Resposta Valor(const Currency &valor);
+    Result<> Valor(const Currency &valor);
     // After an accepted amount: where the operator goes next (a control name); a new line for the
     // rest when the lines fall short and the last one was left, or the later lines share it.
     QString AvancaValor();
     // The lines after the current one share what the lines up to it leave of the card amount.
     void RedistribuiValores();
     // Enter in the instalments.
-    Resposta Parcelas(int parcelas);
+    Result<> Parcelas(int parcelas);
 
     // F2: a new line like the last one for the rest of the amount; the current line must name
     // its administrator, brand and (typed) transaction first.
-    Resposta Adicional();
+    Result<> Adicional();
     // F4: a charged line stays; the only line stays; another goes and its amount joins the last.
-    Resposta Exclui();
+    Result<> Exclui();
     // F8: every line checked, then each uncharged TEF line charged through its contract's client.
-    Resposta Confirma();
+    Result<> Confirma();
+    // The control the last refusal sends the operator back to (empty when it names none).
+    QString FocoRecusa() const { return m_foco; }
+    // The last F8 was refused because the TEF layer cancelled this payment's cards: the dialog
+    // closes with Cancel.
+    bool CanceladoPeloTef() const { return m_canceladoTef; }
     // The dialog given up: every card it charged is undone through its client and the lines lose
     // their NSU; CDSTEF keeps nothing.
     void Cancela();
@@ -130,7 +129,7 @@ public:
     static void DesfazCartoes(TFrmDM &dm, TClientDataSet &cartoes, TClientDataSet &tef);
 
     // "Conectar POS": the lines registered with the MF-e (each once, with its own terminal).
-    Resposta ConectaPos();
+    Result<> ConectaPos();
     // "Confirmar pagamento POS": every registered line still without NSU asked for its payment.
     TPos ConfirmaPagamentoPos(QString &texto);
     // The station has the MF-e (CFESAT.ini), and whether its POS buttons show.
@@ -142,12 +141,14 @@ public:
     static QDate Vencimento(int transacao, int i, const QDate &hoje);
 
 private:
-    Resposta recusa(const QString &texto, const QString &foco) const { return {false, texto, foco, false}; }
-    Resposta linhaCompleta() const;
+    Failure recusa(const QString &texto, const QString &foco);
+    // The TEF layer cancelled the cards: a refusal without text.
+    Failure canceladoPeloTef();
+    Result<> linhaCompleta();
     void parcelas(const QDate &hoje, bool carteira);
-    Resposta cobraTefApi();
-    Resposta cobraTef();
-    Resposta enviaPagamentosPos();
+    Result<> cobraTefApi();
+    Result<> cobraTef();
+    Result<> enviaPagamentosPos();
     QString marcador() const;
     QString integracao(bool tef) const;
 
@@ -159,6 +160,8 @@ private:
     TChamador m_chamador = TChamador::Outro;
     int m_parcelasVenda = 0;
     TMFePagamentoPos *m_mfe = nullptr;
+    QString m_foco;
+    bool m_canceladoTef = false;
 };
 
 // The station's MF-e for the POS road: the wrapper made at the first request from the station's

@@ -341,12 +341,12 @@ void TFrmConHistoricoCliente::Historico(QTextEdit *RTexto)
     RTexto->clear();
     const bool local = abaAtiva() != TabGeral;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString erro;
-    escreve(RTexto, m_rules->Historico(local ? FonteHistorico::Local : FonteHistorico::Matriz, mTipoCliente, inf,
-                                       QDate::currentDate(), periodo(), &erro));
+    const Result<TextoHistorico> texto = m_rules->Historico(local ? FonteHistorico::Local : FonteHistorico::Matriz,
+                                                            mTipoCliente, inf, QDate::currentDate(), periodo());
+    escreve(RTexto, texto ? texto.value() : TextoHistorico());
     QApplication::restoreOverrideCursor();
-    if (!erro.isEmpty()) {
-        Messages::error(erro);
+    if (!texto) {
+        Messages::error(texto.message());
         return;
     }
     mLocal = local;

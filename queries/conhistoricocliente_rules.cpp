@@ -107,6 +107,23 @@ QString histCodigoProduto(const QString &ccp, const QString &mascara)
     return (mascara.isEmpty() ? bruto : MaskApply(mascara, bruto)).left(15);
 }
 
+// One cheque of a section: dates, branch, bank, account, number, amount, situation and `ultima`.
+QString histLinhaCheque(const RegistroHistorico &r, const QString &ultima)
+{
+    return dataCurta(r.chqDte) + QStringLiteral(" ") + PreencherZeros(3, true, r.chqFil) + QStringLiteral(" ")
+           + dataCurta(r.chqDtv) + QStringLiteral(" ") + PreencherZeros(3, true, r.chqBco) + QStringLiteral(" ")
+           + PreencherZeros(5, true, r.chqAge) + QStringLiteral("   ") + pad(r.chqCta, 10) + QStringLiteral(" ")
+           + PreencherZeros(6, true, r.chqNro) + QStringLiteral(" ") + moeda(QStringLiteral("###,##0.00"), r.chqVlr)
+           + QStringLiteral(" ") + pad(r.status, 12) + QStringLiteral(" ") + ultima;
+}
+
+// Returned cheques in red, cleared ones in green.
+CorLinha histCorCheque(const RegistroHistorico &r)
+{
+    const int sts = r.chqSts.toInt();
+    return sts == 3 ? CorLinha::Vermelho : (sts == 2 || sts == 5) ? CorLinha::Verde : CorLinha::Preto;
+}
+
 } // namespace
 
 ConfigHistorico ConfigHistorico::Le(const TClientDataSet &propriedade)
@@ -543,9 +560,9 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
     return linhas;
 }
 
-TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const QString &tipo,
-                                                    const QString &inscricao, const QDate &hoje,
-                                                    const PeriodoCompras &periodo, QString *erroRetaguarda)
+Result<TextoHistorico> TConHistoricoClienteRules::Historico(FonteHistorico fonte, const QString &tipo,
+                                                            const QString &inscricao, const QDate &hoje,
+                                                            const PeriodoCompras &periodo)
 {
     QList<RegistroHistorico> linhas;
     std::unique_ptr<FbDatabase> matriz;
@@ -554,16 +571,14 @@ TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const 
             m_retaguarda = BuscaHistoricoRetaguarda(m_config.retaguarda, m_config.filial, inscricao, periodo.condicao);
         } catch (const std::exception &e) {
             m_retaguarda = {};
-            if (erroRetaguarda)
-                *erroRetaguarda = errorText(e);
-            return {};
+            return Failure(errorText(e));
         }
         try {
             linhas = daRetaguarda();
             m_colCod = linhas.isEmpty() ? 0 : linhas.first().colCod;
             advertenciasLocais(linhas, tipo, inscricao);
         } catch (const std::exception &e) {
-            return {{kSemBanco + errorText(e), false, false, CorLinha::Preto}};
+            return TextoHistorico{{kSemBanco + errorText(e), false, false, CorLinha::Preto}};
         }
         return MontaTexto(linhas, fonte, tipo, inscricao, m_conexao, hoje);
     }
@@ -573,12 +588,12 @@ TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const 
         } else {
             matriz = m_conectaMatriz ? m_conectaMatriz() : nullptr;
             if (!matriz || !matriz->isAttached())
-                return {{kSemBanco, false, false, CorLinha::Preto}};
+                return TextoHistorico{{kSemBanco, false, false, CorLinha::Preto}};
             linhas = carregaMatriz(*matriz, tipo, inscricao);
             advertenciasLocais(linhas, tipo, inscricao);
         }
     } catch (const std::exception &e) {
-        return {{kSemBanco + errorText(e), false, false, CorLinha::Preto}};
+        return TextoHistorico{{kSemBanco + errorText(e), false, false, CorLinha::Preto}};
     }
     return MontaTexto(linhas, fonte, tipo, inscricao, matriz ? *matriz : m_conexao, hoje);
 }
@@ -678,43 +693,61 @@ RespostaRetaguarda BuscaHistoricoRetaguarda(ParametroRetaguarda p, int filial, c
     return resposta;
 }
 
+TConHistoricoClienteRules::Totais TConHistoricoClienteRules::totais(const QList<RegistroHistorico> &linhas,
+                                                                    const QDate &hoje)
+{
+    Totais t;
+    for (const RegistroHistorico &r : linhas) {
+        const int sts = r.chqSts.toInt();
+        if (r.historico == 2)
+            t.chqEmitidos += r.chqVlr;
+        else if (r.historico == 3) {
+            if (sts == 1 || sts == 4 || sts == 6)
+                t.chqAberto += r.chqVlr;
+            else if (sts == 2 || sts == 5)
+                t.chqBaixa += r.chqVlr;
+            else if (sts == 3)
+                t.chqDevolvidos += r.chqVlr;
+        } else if (r.historico == 4) {
+            t.crdEmitido += r.chqVlr;
+            t.crdPago += r.totalCompra;
+            if (r.limite > Currency()) {
+                if (hoje > r.chqDtv)
+                    t.vencido += r.limite;
+                else
+                    t.aVencer += r.limite;
+            } else {
+                t.creditos -= r.limite;
+            }
+        }
+    }
+    return t;
+}
+
 TextoHistorico TConHistoricoClienteRules::MontaTexto(const QList<RegistroHistorico> &linhas, FonteHistorico fonte,
                                                      const QString &tipo, const QString &inscricao,
                                                      FbDatabase &conexaoHistorico, const QDate &hoje) const
 {
     // A. Totals.
-    Currency chqEmitidos, chqAberto, chqBaixa, chqDevolvidos, crdEmitido, crdPago, vencido, aVencer, creditos;
-    for (const RegistroHistorico &r : linhas) {
-        const int sts = r.chqSts.toInt();
-        if (r.historico == 2)
-            chqEmitidos += r.chqVlr;
-        else if (r.historico == 3) {
-            if (sts == 1 || sts == 4 || sts == 6)
-                chqAberto += r.chqVlr;
-            else if (sts == 2 || sts == 5)
-                chqBaixa += r.chqVlr;
-            else if (sts == 3)
-                chqDevolvidos += r.chqVlr;
-        } else if (r.historico == 4) {
-            crdEmitido += r.chqVlr;
-            crdPago += r.totalCompra;
-            if (r.limite > Currency()) {
-                if (hoje > r.chqDtv)
-                    vencido += r.limite;
-                else
-                    aVencer += r.limite;
-            } else {
-                creditos -= r.limite;
-            }
-        }
-    }
+    const Totais t = totais(linhas, hoje);
     EscritorHistorico w;
     // B1. Status line.
+    linhaSituacao(w, tipo, inscricao, t);
+    // B2. The customers of the group, then limits and summary after the last one.
+    blocoClientes(w, linhas, t, fonte, tipo, inscricao, conexaoHistorico);
+    // B3. The sections in order.
+    secoes(w, linhas, t, fonte, hoje);
+    return w.texto();
+}
+
+void TConHistoricoClienteRules::linhaSituacao(EscritorHistorico &w, const QString &tipo, const QString &inscricao,
+                                              const Totais &t) const
+{
     w.estilo(true, false);
     if (Bloqueado(tipo, inscricao)) {
         w.cor = CorLinha::Vermelho;
         w.linha(Espacos(38) + QStringLiteral("CLIENTE BLOQUEADO"));
-    } else if (vencido > Currency()) {
+    } else if (t.vencido > Currency()) {
         w.cor = CorLinha::Vermelho;
         w.linha(Espacos(32) + QStringLiteral("CLIENTE COM CREDIARIO VENCIDO"));
     } else {
@@ -722,7 +755,12 @@ TextoHistorico TConHistoricoClienteRules::MontaTexto(const QList<RegistroHistori
         w.linha(Espacos(36) + QStringLiteral("CLIENTE SEM RESTRIÇÕES"));
     }
     w.cor = CorLinha::Preto;
-    // B2. The customers of the group, then limits and summary after the last one.
+}
+
+void TConHistoricoClienteRules::blocoClientes(EscritorHistorico &w, const QList<RegistroHistorico> &linhas,
+                                              const Totais &t, FonteHistorico fonte, const QString &tipo,
+                                              const QString &inscricao, FbDatabase &conexaoHistorico) const
+{
     QList<const RegistroHistorico *> clientes;
     for (const RegistroHistorico &r : linhas)
         if (r.historico == 1)
@@ -740,119 +778,127 @@ TextoHistorico TConHistoricoClienteRules::MontaTexto(const QList<RegistroHistori
             if (st.next())
                 limite = histMoeda(st, "CLI_LTC");
         }
-        const Currency disponivel = limite - chqAberto - chqDevolvidos - vencido - aVencer;
-        if (exibeDac) {
-            if (i == 0) {
-                w.estilo(true, false);
-                w.linha(pad(tipo, 19) + QStringLiteral("NOME                                      TELEFONE        CELULAR"));
-            }
-            w.estilo(false, true);
-            // Each member of the group with its own document.
-            const QString tipoLinha = r.colTip.isEmpty() ? tipo : r.colTip;
-            const QString infLinha = r.colInf.isEmpty() ? inscricao : r.colInf;
-            w.linha(pad(MascaraCPFCNPJ(infLinha, tipoLinha), 19) + pad(r.colRaz, 42) +
-                    pad(QStringLiteral("(") + r.colDdd + QStringLiteral(") ") + r.colFon, 16) +
-                    pad(QStringLiteral("(") + r.colDdc + QStringLiteral(") ") + r.colCel, 16));
-            w.linha(QStringLiteral("EMAIL ") + r.colEma);
-            QDate cadastro;
-            if (fonte == FonteHistorico::Matriz && m_config.apiw == QLatin1String("S")) {
-                const QString texto = m_retaguarda.historicoCliente.isEmpty()
-                                          ? QString()
-                                          : m_retaguarda.historicoCliente.first().value(QStringLiteral("CLI_DTI"))
-                                                .toString().trimmed();
-                if (!texto.isEmpty() && texto != QLatin1String("0")) {
-                    const QDate d = dData(m_retaguarda.historicoCliente.first(), "CLI_DTI");
-                    w.linha(QStringLiteral("Data Cadastro: ") + (d.isValid() ? data(d) : texto));
-                }
-            } else try {
-                const bool local = fonte == FonteHistorico::Local;
-                FbStatement st(conexaoHistorico.readTransaction(),
-                               local ? QStringLiteral(" select CLI_DTC AS CLI_DTI from CLIENTE where CLI_TIP = ? and "
-                                                      "CLI_INF = ? ")
-                                     : QStringLiteral(" select CLH_DTI AS CLI_DTI from CLIENTEHISTORICO where CLH_EMP = "
-                                                      "1 and CLH_FIL = 1 and CLH_COL = ?"));
-                if (local) {
-                    st.setParam(0, tipoLinha);
-                    st.setParam(1, infLinha);
-                } else {
-                    st.setParam(0, r.colCod);
-                }
-                st.execute();
-                if (st.next())
-                    cadastro = histData(st, "CLI_DTI");
-            } catch (const std::exception &e) {
-                qWarning("Histórico do cliente: data de cadastro não lida: %s", qUtf8Printable(errorText(e)));
-            }
-            if (cadastro.isValid())
-                w.linha(QStringLiteral("Data Cadastro: ") + data(cadastro));
-        }
+        const Currency disponivel = limite - t.chqAberto - t.chqDevolvidos - t.vencido - t.aVencer;
+        if (exibeDac)
+            identificacaoCliente(w, r, i == 0, fonte, tipo, inscricao, conexaoHistorico);
         if (i != clientes.size() - 1)
             continue;
-        if (fonte == FonteHistorico::Local)
-            w.acrescenta(PosicaoCategoriaCompartilhada(tipo, inscricao));
-        const QString mascara = QStringLiteral("###,##0.00");
-        auto limites = [&](const QString &titulo, Currency liberado, Currency disp) {
-            w.estilo(true, false);
-            w.linha(titulo);
-            w.estilo(false, true);
-            w.linha(QStringLiteral("CREDITO LIBERADO.: ") + moeda(mascara, liberado) + Espacos(6) +
-                    QStringLiteral("CREDITO UTILIZADO.: ") + moeda(mascara, liberado - disp) + Espacos(6) +
-                    QStringLiteral("DISPONÍVEL.: ") + moeda(mascara, disp));
-            w.linha(QStringLiteral(" "));
-        };
-        if (ExibeItemHistorico(QStringLiteral("CLH_POF"))) {
-            if (limite != Currency())
-                limites(QStringLiteral("LIMITE DE CREDITO PARA FORMA DE PAGAMENTO CREDIARIO"), limite, disponivel);
-            FbStatement st(m_conexao.readTransaction(),
-                           QStringLiteral("select FUN_LCA, FUN_SDL, FUN_LIM, FUN_SLD from CLIENTE left outer join "
-                                          "FUNCIONARIO on CLI_TIP = FUN_TIP and CLI_INF = FUN_INF where CLI_TIP = ? and "
-                                          "CLI_INF = ?"));
-            st.setParam(0, tipo);
-            st.setParam(1, inscricao);
-            st.execute();
-            if (st.next()) {
-                const Currency lca = histMoeda(st, "FUN_LCA"), lim = histMoeda(st, "FUN_LIM");
-                if (lca > Currency())
-                    limites(QStringLiteral("LIMITE DE CREDITO PARA FORMA DE PAGAMENTO FOLHA"), lca,
-                            histMoeda(st, "FUN_SDL"));
-                if (lim > Currency())
-                    limites(QStringLiteral("LIMITE DE CREDITO PARA FORMA DE PAGAMENTO FOLHA ( ANUAL )"), lim,
-                            histMoeda(st, "FUN_SLD"));
-            }
+        posicaoCliente(w, r, t, limite, disponivel, fonte, tipo, inscricao);
+    }
+}
+
+void TConHistoricoClienteRules::identificacaoCliente(EscritorHistorico &w, const RegistroHistorico &r, bool primeiro,
+                                                     FonteHistorico fonte, const QString &tipo,
+                                                     const QString &inscricao, FbDatabase &conexaoHistorico) const
+{
+    if (primeiro) {
+        w.estilo(true, false);
+        w.linha(pad(tipo, 19) + QStringLiteral("NOME                                      TELEFONE        CELULAR"));
+    }
+    w.estilo(false, true);
+    // Each member of the group with its own document.
+    const QString tipoLinha = r.colTip.isEmpty() ? tipo : r.colTip;
+    const QString infLinha = r.colInf.isEmpty() ? inscricao : r.colInf;
+    w.linha(pad(MascaraCPFCNPJ(infLinha, tipoLinha), 19) + pad(r.colRaz, 42)
+            + pad(QStringLiteral("(") + r.colDdd + QStringLiteral(") ") + r.colFon, 16)
+            + pad(QStringLiteral("(") + r.colDdc + QStringLiteral(") ") + r.colCel, 16));
+    w.linha(QStringLiteral("EMAIL ") + r.colEma);
+    QDate cadastro;
+    if (fonte == FonteHistorico::Matriz && m_config.apiw == QLatin1String("S")) {
+        const QString texto =
+            m_retaguarda.historicoCliente.isEmpty()
+                ? QString()
+                : m_retaguarda.historicoCliente.first().value(QStringLiteral("CLI_DTI")).toString().trimmed();
+        if (!texto.isEmpty() && texto != QLatin1String("0")) {
+            const QDate d = dData(m_retaguarda.historicoCliente.first(), "CLI_DTI");
+            w.linha(QStringLiteral("Data Cadastro: ") + (d.isValid() ? data(d) : texto));
         }
-        if (ExibeItemHistorico(QStringLiteral("CLH_CHQ"))) {
-            const QString a = QStringLiteral("###,###,##0.00"), b = QStringLiteral("##,###,##0.00");
-            w.estilo(true, false);
-            w.linha(QStringLiteral("CHEQUES                         CREDIARIO                   COMPRAS"));
-            w.estilo(false, true);
-            auto dataSe = [](const QString &rotulo, const QDate &d) { return d.isValid() ? rotulo + data(d) : QString(); };
-            w.linha(QStringLiteral("Emitidos....: ") + moeda(a, chqEmitidos) + QStringLiteral("    Emitidos.: ") +
-                    moeda(b, crdEmitido) + dataSe(QStringLiteral("    Primeira..: "), r.primeiraCompra));
-            w.linha(QStringLiteral("Em Aberto...: ") + moeda(a, chqAberto) + QStringLiteral("    Pagos....: ") +
-                    moeda(b, crdPago) + dataSe(QStringLiteral("    Última....: "), r.ultimaCompra));
-            w.linha(QStringLiteral("Baixa 5 dias: ") + moeda(a, chqBaixa) + QStringLiteral("    Vencidos.: ") +
-                    moeda(b, vencido) + QStringLiteral("    Total.....: ") + moeda(b, r.totalCompra) +
-                    QStringLiteral(" (") + histQuantidade(r.qtdCompra) + QStringLiteral(")"));
-            w.linha(QStringLiteral("Devolvidos..: ") + moeda(a, chqDevolvidos) + QStringLiteral("    A Vencer.: ") +
-                    moeda(b, aVencer) + QStringLiteral("    Devolução.: ") + moeda(b, r.totalDevolucao) +
-                    QStringLiteral(" (") + histQuantidade(r.qtdDevolucao) + QStringLiteral(")"));
-            if (creditos > Currency())
-                w.linha(Espacos(32) + QStringLiteral("Créditos.: ") + moeda(b, creditos));
-            w.linha(separador());
+    } else {
+        try {
+            const bool local = fonte == FonteHistorico::Local;
+            FbStatement st(conexaoHistorico.readTransaction(),
+                           local ? QStringLiteral(" select CLI_DTC AS CLI_DTI from CLIENTE where CLI_TIP = ? and "
+                                                  "CLI_INF = ? ")
+                                 : QStringLiteral(" select CLH_DTI AS CLI_DTI from CLIENTEHISTORICO where CLH_EMP = "
+                                                  "1 and CLH_FIL = 1 and CLH_COL = ?"));
+            if (local) {
+                st.setParam(0, tipoLinha);
+                st.setParam(1, infLinha);
+            } else {
+                st.setParam(0, r.colCod);
+            }
+            st.execute();
+            if (st.next())
+                cadastro = histData(st, "CLI_DTI");
+        } catch (const std::exception &e) {
+            qWarning("Histórico do cliente: data de cadastro não lida: %s", qUtf8Printable(errorText(e)));
         }
     }
-    // B3. The sections in order.
-    auto linhaCheque = [](const RegistroHistorico &r, const QString &ultima) {
-        return dataCurta(r.chqDte) + QStringLiteral(" ") + PreencherZeros(3, true, r.chqFil) + QStringLiteral(" ") +
-               dataCurta(r.chqDtv) + QStringLiteral(" ") + PreencherZeros(3, true, r.chqBco) + QStringLiteral(" ") +
-               PreencherZeros(5, true, r.chqAge) + QStringLiteral("   ") + pad(r.chqCta, 10) + QStringLiteral(" ") +
-               PreencherZeros(6, true, r.chqNro) + QStringLiteral(" ") + moeda(QStringLiteral("###,##0.00"), r.chqVlr) +
-               QStringLiteral(" ") + pad(r.status, 12) + QStringLiteral(" ") + ultima;
+    if (cadastro.isValid())
+        w.linha(QStringLiteral("Data Cadastro: ") + data(cadastro));
+}
+
+void TConHistoricoClienteRules::posicaoCliente(EscritorHistorico &w, const RegistroHistorico &r, const Totais &t,
+                                               Currency limite, Currency disponivel, FonteHistorico fonte,
+                                               const QString &tipo, const QString &inscricao) const
+{
+    if (fonte == FonteHistorico::Local)
+        w.acrescenta(PosicaoCategoriaCompartilhada(tipo, inscricao));
+    const QString mascara = QStringLiteral("###,##0.00");
+    auto limites = [&](const QString &titulo, Currency liberado, Currency disp) {
+        w.estilo(true, false);
+        w.linha(titulo);
+        w.estilo(false, true);
+        w.linha(QStringLiteral("CREDITO LIBERADO.: ") + moeda(mascara, liberado) + Espacos(6)
+                + QStringLiteral("CREDITO UTILIZADO.: ") + moeda(mascara, liberado - disp) + Espacos(6)
+                + QStringLiteral("DISPONÍVEL.: ") + moeda(mascara, disp));
+        w.linha(QStringLiteral(" "));
     };
-    auto corCheque = [](const RegistroHistorico &r) {
-        const int sts = r.chqSts.toInt();
-        return sts == 3 ? CorLinha::Vermelho : (sts == 2 || sts == 5) ? CorLinha::Verde : CorLinha::Preto;
-    };
+    if (ExibeItemHistorico(QStringLiteral("CLH_POF"))) {
+        if (limite != Currency())
+            limites(QStringLiteral("LIMITE DE CREDITO PARA FORMA DE PAGAMENTO CREDIARIO"), limite, disponivel);
+        FbStatement st(m_conexao.readTransaction(),
+                       QStringLiteral("select FUN_LCA, FUN_SDL, FUN_LIM, FUN_SLD from CLIENTE left outer join "
+                                      "FUNCIONARIO on CLI_TIP = FUN_TIP and CLI_INF = FUN_INF where CLI_TIP = ? and "
+                                      "CLI_INF = ?"));
+        st.setParam(0, tipo);
+        st.setParam(1, inscricao);
+        st.execute();
+        if (st.next()) {
+            const Currency lca = histMoeda(st, "FUN_LCA"), lim = histMoeda(st, "FUN_LIM");
+            if (lca > Currency())
+                limites(QStringLiteral("LIMITE DE CREDITO PARA FORMA DE PAGAMENTO FOLHA"), lca,
+                        histMoeda(st, "FUN_SDL"));
+            if (lim > Currency())
+                limites(QStringLiteral("LIMITE DE CREDITO PARA FORMA DE PAGAMENTO FOLHA ( ANUAL )"), lim,
+                        histMoeda(st, "FUN_SLD"));
+        }
+    }
+    if (ExibeItemHistorico(QStringLiteral("CLH_CHQ"))) {
+        const QString a = QStringLiteral("###,###,##0.00"), b = QStringLiteral("##,###,##0.00");
+        w.estilo(true, false);
+        w.linha(QStringLiteral("CHEQUES                         CREDIARIO                   COMPRAS"));
+        w.estilo(false, true);
+        auto dataSe = [](const QString &rotulo, const QDate &d) { return d.isValid() ? rotulo + data(d) : QString(); };
+        w.linha(QStringLiteral("Emitidos....: ") + moeda(a, t.chqEmitidos) + QStringLiteral("    Emitidos.: ")
+                + moeda(b, t.crdEmitido) + dataSe(QStringLiteral("    Primeira..: "), r.primeiraCompra));
+        w.linha(QStringLiteral("Em Aberto...: ") + moeda(a, t.chqAberto) + QStringLiteral("    Pagos....: ")
+                + moeda(b, t.crdPago) + dataSe(QStringLiteral("    Última....: "), r.ultimaCompra));
+        w.linha(QStringLiteral("Baixa 5 dias: ") + moeda(a, t.chqBaixa) + QStringLiteral("    Vencidos.: ")
+                + moeda(b, t.vencido) + QStringLiteral("    Total.....: ") + moeda(b, r.totalCompra)
+                + QStringLiteral(" (") + histQuantidade(r.qtdCompra) + QStringLiteral(")"));
+        w.linha(QStringLiteral("Devolvidos..: ") + moeda(a, t.chqDevolvidos) + QStringLiteral("    A Vencer.: ")
+                + moeda(b, t.aVencer) + QStringLiteral("    Devolução.: ") + moeda(b, r.totalDevolucao)
+                + QStringLiteral(" (") + histQuantidade(r.qtdDevolucao) + QStringLiteral(")"));
+        if (t.creditos > Currency())
+            w.linha(Espacos(32) + QStringLiteral("Créditos.: ") + moeda(b, t.creditos));
+        w.linha(separador());
+    }
+}
+
+void TConHistoricoClienteRules::secoes(EscritorHistorico &w, const QList<RegistroHistorico> &linhas, const Totais &t,
+                                       FonteHistorico fonte, const QDate &hoje) const
+{
     int i = 0;
     const int n = int(linhas.size());
     auto secao = [&](int numero) {
@@ -869,136 +915,149 @@ TextoHistorico TConHistoricoClienteRules::MontaTexto(const QList<RegistroHistori
             continue;
         }
         switch (numero) {
-        case 3: {
-            if (ExibeItemHistorico(QStringLiteral("CLH_CHQ"))) {
-                w.estilo(true, false);
-                w.linha(fonte == FonteHistorico::Local
-                            ? Espacos(29) + QStringLiteral("RELAÇÃO DE CHEQUES EM ESTABELECIMENTO")
-                            : Espacos(37) + QStringLiteral("RELAÇÃO DE CHEQUES"));
-                w.normal();
-                w.linha(QStringLiteral("Emissão  Fil   Vencto Bco Agência Conta      Número      Valor Situação     "
-                                       "Cpf/Cnpj Emitente"));
-                for (const RegistroHistorico *r : s) {
-                    w.estilo(false, true, corCheque(*r));
-                    w.linha(linhaCheque(*r, r->chqEin));
-                    if (!r->chqEno.isEmpty()) {
-                        w.cor = CorLinha::Marinho;
-                        QString l = QStringLiteral("         Emitente: ") + CompletaTexto(r->chqEno, 1, 40);
-                        if (!r->chqEfo.isEmpty())
-                            l += QStringLiteral(" Fone: ") + r->chqEdd + QStringLiteral(" - ") + r->chqEfo;
-                        if (!r->chqEie.isEmpty())
-                            l += QStringLiteral(" RG/IE: ") + r->chqEie;
-                        w.linha(l);
-                    }
-                    w.cor = CorLinha::Preto;
-                }
-            }
-            w.normal();
-            w.linha(separador());
-            break;
-        }
-        case 4: {
-            if (!ExibeItemHistorico(QStringLiteral("CLH_CRE")))
-                break;
-            if (vencido + aVencer > Currency()) {
-                w.estilo(true, false);
-                w.linha(Espacos(37) + QStringLiteral("PAGAMENTOS EM ABERTO"));
-                w.normal();
-                w.linha(QStringLiteral("Emissao  Fil Par   Vencto       Valor  Situação     Forma de Pagamento"));
-            }
-            const bool obs = ExibeItemHistorico(QStringLiteral("CLH_OBS"));
-            QList<const RegistroHistorico *> abertos;
-            for (const RegistroHistorico *r : s)
-                if (r->limite > Currency())
-                    abertos.append(r);
-            std::stable_sort(abertos.begin(), abertos.end(),
-                             [](const RegistroHistorico *a, const RegistroHistorico *b) { return a->chqDtv < b->chqDtv; });
-            for (const RegistroHistorico *r : abertos) {
-                const bool venc = hoje > r->chqDtv;
-                w.estilo(false, true, venc ? CorLinha::Vermelho : CorLinha::Verde);
-                w.linha(dataCurta(r->chqDte) + QStringLiteral(" ") + PreencherZeros(3, true, r->chqFil) +
-                        QStringLiteral(" ") + PreencherZeros(3, true, r->chqBco) + QStringLiteral(" ") +
-                        dataCurta(r->chqDtv) + QStringLiteral(" ") + moeda(QStringLiteral("####,##0.00"), r->limite) +
-                        QStringLiteral("  ") + (venc ? QStringLiteral("Vencido      ") : QStringLiteral("A Vencer     ")) +
-                        QString::number(r->fpaCod) + QStringLiteral(" - ") + r->fpaNom);
-                if (obs && !r->obs.isEmpty())
-                    w.linha(QStringLiteral("Obs: ") + r->obs);
-            }
-            w.normal();
-            if (vencido + aVencer > Currency())
-                w.linha(separador());
-            break;
-        }
-        case 5: {
-            w.estilo(true, false);
-            w.linha(Espacos(43) + QStringLiteral("ADVERTENCIAS"));
-            w.estilo(false, true);
-            for (const RegistroHistorico *r : s) {
-                w.linha(data(r->chqDte));
-                w.linha(r->obs.trimmed());
-            }
-            w.normal();
-            w.linha(separador());
-            break;
-        }
-        case 6: {
-            w.estilo(true, false);
-            w.linha(Espacos(36) + QStringLiteral("MOVIMENTO POR COLECAO"));
-            w.estilo(false, true);
-            w.linha(QStringLiteral("Colecao                                                            Qtd Compra   "
-                                   "Qtd Devolucao"));
-            for (const RegistroHistorico *r : s)
-                w.linha(pad(r->colRaz, 63) + moeda(QStringLiteral("##,####,##0.00"), Currency::fromDouble(r->qtdCompra)) +
-                        QStringLiteral("  ") +
-                        moeda(QStringLiteral("##,####,##0.00"), Currency::fromDouble(r->qtdDevolucao)));
-            w.normal();
-            w.linha(separador());
-            break;
-        }
-        case 7: {
-            if (!ExibeItemHistorico(QStringLiteral("CLH_RCO")))
-                break;
-            bool titulo = false;
-            for (const RegistroHistorico *r : s) {
-                if (m_config.mecof != QLatin1String("S") && r->colRaz.trimmed().toInt() != m_config.filial)
-                    continue;
-                if (!titulo) {
-                    w.estilo(true, false);
-                    w.linha(Espacos(37) + QStringLiteral("ESTOQUE CONSIGNADO"));
-                    w.estilo(false, true);
-                    w.linha(QStringLiteral("Filial                                                       Quantidade "
-                                           "Total     Valor Total"));
-                    titulo = true;
-                }
-                w.linha(pad(r->colRaz, 66) + moeda(QStringLiteral("##,####,##0"), Currency::fromDouble(r->qtdCompra)) +
-                        QStringLiteral("  ") + moeda(QStringLiteral("##,####,##0.00"), r->totalCompra));
-            }
-            w.normal();
-            if (titulo)
-                w.linha(separador());
-            break;
-        }
-        case 8: {
-            if (ExibeItemHistorico(QStringLiteral("CLH_CHQ"))) {
-                w.estilo(true, false);
-                w.linha(Espacos(28) + QStringLiteral("CHEQUE EMITIDOS A TERCEIROS"));
-                w.normal();
-                w.linha(QStringLiteral("Emissão  Fil   Vencto Bco Agência Conta      Número      Valor Situação     "
-                                       "Recebido de cliente"));
-                for (const RegistroHistorico *r : s) {
-                    w.estilo(false, true, corCheque(*r));
-                    w.linha(linhaCheque(*r, CompletaTexto(QString::number(r->colCod) + QStringLiteral(" ") + r->colRaz,
-                                                          1, 32)));
-                }
-            }
-            w.normal();
-            w.linha(separador());
-            break;
-        }
+        case 3: secaoCheques(w, s, fonte); break;
+        case 4: secaoCrediario(w, s, t, hoje); break;
+        case 5: secaoAdvertencias(w, s); break;
+        case 6: secaoColecoes(w, s); break;
+        case 7: secaoConsignado(w, s); break;
+        case 8: secaoChequesTerceiros(w, s); break;
         default: break;
         }
     }
-    return w.texto();
+}
+
+void TConHistoricoClienteRules::secaoCheques(EscritorHistorico &w, const QList<const RegistroHistorico *> &s,
+                                             FonteHistorico fonte) const
+{
+    if (ExibeItemHistorico(QStringLiteral("CLH_CHQ"))) {
+        w.estilo(true, false);
+        w.linha(fonte == FonteHistorico::Local ? Espacos(29) + QStringLiteral("RELAÇÃO DE CHEQUES EM ESTABELECIMENTO")
+                                               : Espacos(37) + QStringLiteral("RELAÇÃO DE CHEQUES"));
+        w.normal();
+        w.linha(QStringLiteral("Emissão  Fil   Vencto Bco Agência Conta      Número      Valor Situação     "
+                               "Cpf/Cnpj Emitente"));
+        for (const RegistroHistorico *r : s) {
+            w.estilo(false, true, histCorCheque(*r));
+            w.linha(histLinhaCheque(*r, r->chqEin));
+            if (!r->chqEno.isEmpty()) {
+                w.cor = CorLinha::Marinho;
+                QString l = QStringLiteral("         Emitente: ") + CompletaTexto(r->chqEno, 1, 40);
+                if (!r->chqEfo.isEmpty())
+                    l += QStringLiteral(" Fone: ") + r->chqEdd + QStringLiteral(" - ") + r->chqEfo;
+                if (!r->chqEie.isEmpty())
+                    l += QStringLiteral(" RG/IE: ") + r->chqEie;
+                w.linha(l);
+            }
+            w.cor = CorLinha::Preto;
+        }
+    }
+    w.normal();
+    w.linha(separador());
+}
+
+void TConHistoricoClienteRules::secaoCrediario(EscritorHistorico &w, const QList<const RegistroHistorico *> &s,
+                                               const Totais &t, const QDate &hoje) const
+{
+    if (!ExibeItemHistorico(QStringLiteral("CLH_CRE")))
+        return;
+    if (t.vencido + t.aVencer > Currency()) {
+        w.estilo(true, false);
+        w.linha(Espacos(37) + QStringLiteral("PAGAMENTOS EM ABERTO"));
+        w.normal();
+        w.linha(QStringLiteral("Emissao  Fil Par   Vencto       Valor  Situação     Forma de Pagamento"));
+    }
+    const bool obs = ExibeItemHistorico(QStringLiteral("CLH_OBS"));
+    QList<const RegistroHistorico *> abertos;
+    for (const RegistroHistorico *r : s)
+        if (r->limite > Currency())
+            abertos.append(r);
+    std::stable_sort(abertos.begin(), abertos.end(),
+                     [](const RegistroHistorico *a, const RegistroHistorico *b) { return a->chqDtv < b->chqDtv; });
+    for (const RegistroHistorico *r : abertos) {
+        const bool venc = hoje > r->chqDtv;
+        w.estilo(false, true, venc ? CorLinha::Vermelho : CorLinha::Verde);
+        w.linha(dataCurta(r->chqDte) + QStringLiteral(" ") + PreencherZeros(3, true, r->chqFil) + QStringLiteral(" ")
+                + PreencherZeros(3, true, r->chqBco) + QStringLiteral(" ") + dataCurta(r->chqDtv) + QStringLiteral(" ")
+                + moeda(QStringLiteral("####,##0.00"), r->limite) + QStringLiteral("  ")
+                + (venc ? QStringLiteral("Vencido      ") : QStringLiteral("A Vencer     "))
+                + QString::number(r->fpaCod) + QStringLiteral(" - ") + r->fpaNom);
+        if (obs && !r->obs.isEmpty())
+            w.linha(QStringLiteral("Obs: ") + r->obs);
+    }
+    w.normal();
+    if (t.vencido + t.aVencer > Currency())
+        w.linha(separador());
+}
+
+void TConHistoricoClienteRules::secaoAdvertencias(EscritorHistorico &w, const QList<const RegistroHistorico *> &s)
+{
+    w.estilo(true, false);
+    w.linha(Espacos(43) + QStringLiteral("ADVERTENCIAS"));
+    w.estilo(false, true);
+    for (const RegistroHistorico *r : s) {
+        w.linha(data(r->chqDte));
+        w.linha(r->obs.trimmed());
+    }
+    w.normal();
+    w.linha(separador());
+}
+
+void TConHistoricoClienteRules::secaoColecoes(EscritorHistorico &w, const QList<const RegistroHistorico *> &s)
+{
+    w.estilo(true, false);
+    w.linha(Espacos(36) + QStringLiteral("MOVIMENTO POR COLECAO"));
+    w.estilo(false, true);
+    w.linha(QStringLiteral("Colecao                                                            Qtd Compra   "
+                           "Qtd Devolucao"));
+    for (const RegistroHistorico *r : s)
+        w.linha(pad(r->colRaz, 63) + moeda(QStringLiteral("##,####,##0.00"), Currency::fromDouble(r->qtdCompra))
+                + QStringLiteral("  ")
+                + moeda(QStringLiteral("##,####,##0.00"), Currency::fromDouble(r->qtdDevolucao)));
+    w.normal();
+    w.linha(separador());
+}
+
+void TConHistoricoClienteRules::secaoConsignado(EscritorHistorico &w, const QList<const RegistroHistorico *> &s) const
+{
+    if (!ExibeItemHistorico(QStringLiteral("CLH_RCO")))
+        return;
+    bool titulo = false;
+    for (const RegistroHistorico *r : s) {
+        if (m_config.mecof != QLatin1String("S") && r->colRaz.trimmed().toInt() != m_config.filial)
+            continue;
+        if (!titulo) {
+            w.estilo(true, false);
+            w.linha(Espacos(37) + QStringLiteral("ESTOQUE CONSIGNADO"));
+            w.estilo(false, true);
+            w.linha(QStringLiteral("Filial                                                       Quantidade "
+                                   "Total     Valor Total"));
+            titulo = true;
+        }
+        w.linha(pad(r->colRaz, 66) + moeda(QStringLiteral("##,####,##0"), Currency::fromDouble(r->qtdCompra))
+                + QStringLiteral("  ") + moeda(QStringLiteral("##,####,##0.00"), r->totalCompra));
+    }
+    w.normal();
+    if (titulo)
+        w.linha(separador());
+}
+
+void TConHistoricoClienteRules::secaoChequesTerceiros(EscritorHistorico &w,
+                                                      const QList<const RegistroHistorico *> &s) const
+{
+    if (ExibeItemHistorico(QStringLiteral("CLH_CHQ"))) {
+        w.estilo(true, false);
+        w.linha(Espacos(28) + QStringLiteral("CHEQUE EMITIDOS A TERCEIROS"));
+        w.normal();
+        w.linha(QStringLiteral("Emissão  Fil   Vencto Bco Agência Conta      Número      Valor Situação     "
+                               "Recebido de cliente"));
+        for (const RegistroHistorico *r : s) {
+            w.estilo(false, true, histCorCheque(*r));
+            w.linha(histLinhaCheque(
+                *r, CompletaTexto(QString::number(r->colCod) + QStringLiteral(" ") + r->colRaz, 1, 32)));
+        }
+    }
+    w.normal();
+    w.linha(separador());
 }
 
 QList<LinhaDados> TConHistoricoClienteRules::posicaoLocal(const QString &where) const

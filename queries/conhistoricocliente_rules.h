@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/result.h>
 #include <registrations/fotoproduto.h>
 
 #include <QtCore/QDate>
@@ -144,9 +145,9 @@ public:
 
     // The history text of one source; a source that cannot be read gives its message text.
     // With PRS_APIW "S" the head office's history comes from the back office, asked for the period's
-    // purchases; its failure is the text of *erroRetaguarda and the history stays empty.
-    TextoHistorico Historico(FonteHistorico fonte, const QString &tipo, const QString &inscricao, const QDate &hoje,
-                             const PeriodoCompras &periodo = {}, QString *erroRetaguarda = nullptr);
+    // purchases; when the back office fails the answer is its text, to be shown as an error.
+    Result<TextoHistorico> Historico(FonteHistorico fonte, const QString &tipo, const QString &inscricao,
+                                     const QDate &hoje, const PeriodoCompras &periodo = {});
     // The history text of the given rows (totals, status, identification, limits, sections).
     TextoHistorico MontaTexto(const QList<RegistroHistorico> &linhas, FonteHistorico fonte, const QString &tipo,
                               const QString &inscricao, FbDatabase &conexaoHistorico, const QDate &hoje) const;
@@ -173,6 +174,29 @@ private:
     void linhasCompras(EscritorHistorico &w, const QList<LinhaDados> &linhas, const PeriodoCompras &periodo,
                        const QDate &hoje) const;
     QList<RegistroHistorico> daRetaguarda() const;
+    // The history text's steps, in the order MontaTexto writes them.
+    struct Totais {
+        Currency chqEmitidos, chqAberto, chqBaixa, chqDevolvidos, crdEmitido, crdPago, vencido, aVencer, creditos;
+    };
+    static Totais totais(const QList<RegistroHistorico> &linhas, const QDate &hoje);
+    void linhaSituacao(EscritorHistorico &w, const QString &tipo, const QString &inscricao, const Totais &t) const;
+    void blocoClientes(EscritorHistorico &w, const QList<RegistroHistorico> &linhas, const Totais &t,
+                       FonteHistorico fonte, const QString &tipo, const QString &inscricao,
+                       FbDatabase &conexaoHistorico) const;
+    void identificacaoCliente(EscritorHistorico &w, const RegistroHistorico &r, bool primeiro, FonteHistorico fonte,
+                              const QString &tipo, const QString &inscricao, FbDatabase &conexaoHistorico) const;
+    // The limits and the purchase summary, after the group's last customer.
+    void posicaoCliente(EscritorHistorico &w, const RegistroHistorico &r, const Totais &t, Currency limite,
+                        Currency disponivel, FonteHistorico fonte, const QString &tipo, const QString &inscricao) const;
+    void secoes(EscritorHistorico &w, const QList<RegistroHistorico> &linhas, const Totais &t, FonteHistorico fonte,
+                const QDate &hoje) const;
+    void secaoCheques(EscritorHistorico &w, const QList<const RegistroHistorico *> &s, FonteHistorico fonte) const;
+    void secaoCrediario(EscritorHistorico &w, const QList<const RegistroHistorico *> &s, const Totais &t,
+                        const QDate &hoje) const;
+    static void secaoAdvertencias(EscritorHistorico &w, const QList<const RegistroHistorico *> &s);
+    static void secaoColecoes(EscritorHistorico &w, const QList<const RegistroHistorico *> &s);
+    void secaoConsignado(EscritorHistorico &w, const QList<const RegistroHistorico *> &s) const;
+    void secaoChequesTerceiros(EscritorHistorico &w, const QList<const RegistroHistorico *> &s) const;
     // The customers' open amounts booked here since the last load from the head office.
     QList<LinhaDados> posicaoLocal(const QString &where) const;
     TextoHistorico textoResumo(const QList<LinhaDados> &linhas) const;

@@ -222,7 +222,9 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // The other stock movements: the menu's sale returns and the links to a movement's origin.
     RegistraTelaMovOutrosMovtos(venda);
     // The focused editor's colour on every screen: PRS_CSE of the settings row.
-    TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
+    static std::unique_ptr<DestaqueEditores> destaque;
+    destaque.reset();
+    destaque = std::make_unique<DestaqueEditores>(dm.QryPropriedade());
     InstalaDialogoSelecao();
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     RegistraTelasReducaoZ(dm);

@@ -16,22 +16,32 @@
 namespace {
 
 QPointer<QWidget> s_mainFrame;
-const TClientDataSet *s_propriedades = nullptr;
-
-// PRS_CSE of the settings row; nothing while the row is closed.
-std::optional<qint64> corDestaque()
-{
-    if (!s_propriedades || !s_propriedades->Active())
-        return std::nullopt;
-    const TField *cor = s_propriedades->FindField(QStringLiteral("PRS_CSE"));
-    bool numero = false;
-    const qint64 valor = cor ? cor->AsString().trimmed().toLongLong(&numero) : 0;
-    return numero ? valor : 0;
-}
+const DestaqueEditores *s_destaque = nullptr;
 QMetaObject::Connection s_focusHook;
 QPointer<QWidget> s_hookOwner;
 
 } // namespace
+
+DestaqueEditores::DestaqueEditores(const TClientDataSet &propriedades) : m_propriedades(propriedades)
+{
+    s_destaque = this;
+}
+
+DestaqueEditores::~DestaqueEditores()
+{
+    if (s_destaque == this)
+        s_destaque = nullptr;
+}
+
+std::optional<qint64> DestaqueEditores::Cor() const
+{
+    if (!m_propriedades.Active())
+        return std::nullopt;
+    const TField *cor = m_propriedades.FindField(QStringLiteral("PRS_CSE"));
+    bool numero = false;
+    const qint64 valor = cor ? cor->AsString().trimmed().toLongLong(&numero) : 0;
+    return numero ? valor : 0;
+}
 
 TFrmlibFormZelto::TFrmlibFormZelto(QWidget *parent) : QDialog(parent)
 {
@@ -55,7 +65,6 @@ void TFrmlibFormZelto::SetFormStyle(TFormStyle style)
 
 void TFrmlibFormZelto::SetMainFrame(QWidget *mainFrame) { s_mainFrame = mainFrame; }
 QWidget *TFrmlibFormZelto::MainFrame() { return s_mainFrame; }
-void TFrmlibFormZelto::SetPropriedades(const TClientDataSet *propriedades) { s_propriedades = propriedades; }
 
 int TFrmlibFormZelto::PosicaoTela(const QRect &monitor, TFormStyle tipo, const std::optional<QRect> &mainFrame,
                                   const QString &situacao, double tamanho)
@@ -126,7 +135,7 @@ void TFrmlibFormZelto::DestacaEditores(QWidget *form, QWidget *focado)
     if (!form)
         return;
     QColor destaque = QApplication::palette().color(QPalette::ToolTipBase);
-    if (const auto valor = corDestaque())
+    if (const auto valor = s_destaque ? s_destaque->Cor() : std::nullopt)
         destaque = CorDelphi(*valor);
     const QColor janela = QApplication::palette().color(QPalette::Base);
     const QColor texto = QApplication::palette().color(QPalette::Text);

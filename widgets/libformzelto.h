@@ -13,6 +13,23 @@
 class QMenu;
 class TClientDataSet;
 
+// DestaqueEditores: the colour of the focused editor on every form of the run, PRS_CSE of the
+// settings row given at construction (the data module's, which outlives it). The program's
+// composition makes one for the run; while it lives every form colours with it, without one (a
+// tool, a form shown alone) with the tooltip background. The last one made is the one in use.
+class DestaqueEditores {
+public:
+    explicit DestaqueEditores(const TClientDataSet &propriedades);
+    ~DestaqueEditores();
+    DestaqueEditores(const DestaqueEditores &) = delete;
+    DestaqueEditores &operator=(const DestaqueEditores &) = delete;
+
+    // PRS_CSE as a stored colour number (0 when it is no number); nothing while the row is closed.
+    std::optional<qint64> Cor() const;
+
+private:
+    const TClientDataSet &m_propriedades;
+};
 
 // TFrmlibFormZelto: base of the dialogs and, through TFormZelto, of every data screen.
 // Handlers are virtual and named as the screens know them; a descendant that overrides
@@ -30,11 +47,6 @@ public:
     // The main frame of the run, once it exists (normal forms are offset against it).
     static void SetMainFrame(QWidget *mainFrame);
     static QWidget *MainFrame();
-    // The settings row of the run (the data module's, which outlives every form). The focused
-    // editor takes its PRS_CSE as a stored colour number (0 when it is no number); without the
-    // row, or while it is closed, the tooltip background.
-    static void SetPropriedades(const TClientDataSet *propriedades);
-
     // The coordinate that centres a form: `situacao` "T" gives the top for a height
     // `tamanho`, anything else the left for a width. Halves are truncated; a negative top is 2.
     static int PosicaoTela(const QRect &monitor, TFormStyle tipo, const std::optional<QRect> &mainFrame,
@@ -49,8 +61,8 @@ public:
     static void SalvaTextoMemoria(const QString &texto);
     static void cp(const QString &texto) { SalvaTextoMemoria(texto); }
 
-    // Colours the editors of `form` for the focused widget (public for the data screens'
-    // own highlighter).
+    // Colours the editors of `form` for the focused widget with the run's DestaqueEditores
+    // (public for the data screens' own highlighter).
     static void DestacaEditores(QWidget *form, QWidget *focado);
     // The stored colour number as a colour ($00BBGGRR); negative numbers are system colours.
     static QColor CorDelphi(qint64 valor);

@@ -134,11 +134,11 @@ void TTransmitirArquivoBlocoX::SetXML(const QString &xml)
 QString TTransmitirArquivoBlocoX::XMLCompactado()
 {
     if (m_compactado.isEmpty() && !XML().isEmpty()) {
-        QString erro;
-        const QByteArray zip = CompactaEmMemoria(Operacao() + QStringLiteral(".xml"), XML().toUtf8(), &erro);
-        if (zip.isEmpty())
-            throw EPdvBlocoXException(QStringLiteral("Não foi possível compactar o arquivo do Bloco X: ") + erro);
-        m_compactado = QString::fromLatin1(zip.toBase64());
+        const Result<QByteArray> zip = CompactaEmMemoria(Operacao() + QStringLiteral(".xml"), XML().toUtf8());
+        if (!zip)
+            throw EPdvBlocoXException(QStringLiteral("Não foi possível compactar o arquivo do Bloco X: ")
+                                      + zip.message());
+        m_compactado = QString::fromLatin1(zip->toBase64());
     }
     return m_compactado;
 }
@@ -182,7 +182,8 @@ QString TDownloadArquivoBlocoX::ExtrairArquivo(const QString &FileName) const
 {
     if (Arquivo.isEmpty())
         return {};
-    const QByteArray bytes = DescompactaPrimeiraEntrada(QByteArray::fromBase64(Arquivo.toLatin1()));
+    const Result<EntradaCompactada> entrada = DescompactaPrimeiraEntrada(QByteArray::fromBase64(Arquivo.toLatin1()));
+    const QByteArray bytes = entrada ? entrada->dados : QByteArray();
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         return QStringLiteral("Não foi possível extrair os dados retornados.\r\nErro: ") + f.errorString();

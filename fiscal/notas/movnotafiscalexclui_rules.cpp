@@ -70,8 +70,7 @@ bool TMovNotaFiscalExcluiRules::vendaCancelada(int movimento)
     return cancelada;
 }
 
-TMovNotaFiscalExcluiRules::Fim TMovNotaFiscalExcluiRules::Anula(const std::function<QString()> &motivoPedido,
-                                                                QString *erro)
+Result<TMovNotaFiscalExcluiRules::Fim> TMovNotaFiscalExcluiRules::Anula(const std::function<QString()> &motivoPedido)
 {
     Recarrega();
     if (!Ativa() || !Messages::confirm(QStringLiteral("Deseja Anular a Nota Fiscal?")))
@@ -120,11 +119,8 @@ TMovNotaFiscalExcluiRules::Fim TMovNotaFiscalExcluiRules::Anula(const std::funct
         } catch (const std::exception &) {
             falha = errorText();
         }
-        if (!falha.isEmpty()) {
-            if (erro)
-                *erro = falha;
-            return Fim::Falhou;
-        }
+        if (!falha.isEmpty())
+            return Failure(falha);
     }
     TransactionGuard g(m_db);
     excNotaExecuta(g.transaction(),

@@ -25,10 +25,10 @@ public:
     enum class Fim {
         Nada, // not asked for, or refused before anything was written
         Ok, // committed
-        Falhou, // the sale could not be cancelled: the note is unchanged, the text says why
     };
     // F8 with "Anula a Nota Fiscal" chosen. `motivo` asks for the reason (empty when cancelled).
-    Fim Anula(const std::function<QString()> &motivo, QString *erro = nullptr);
+    // When the sale could not be cancelled the note is unchanged and the refusal says why.
+    Result<Fim> Anula(const std::function<QString()> &motivo);
     // F8 with "Desvincula ..." chosen.
     Fim Desvincula();
 

@@ -236,19 +236,16 @@ void TFrmMovNotaFiscalExclui::FormKeyDown(QKeyEvent *event)
 
 void TFrmMovNotaFiscalExclui::BtnConfirmaClick()
 {
-    TMovNotaFiscalExcluiRules::Fim fim = TMovNotaFiscalExcluiRules::Fim::Nada;
-    QString erro;
+    Result<TMovNotaFiscalExcluiRules::Fim> fim = TMovNotaFiscalExcluiRules::Fim::Nada;
     try {
         if (RDBAnula->isChecked() && RDBAnula->isEnabled()) {
-            fim = m_rules->Anula(
-                [] {
-                    InputRequest pedido;
-                    pedido.caption = QStringLiteral("Cancelamento de Venda");
-                    pedido.prompt = QStringLiteral("Informe o motivo:");
-                    const InputReply r = Messages::input(pedido);
-                    return r.accepted ? r.text : QString();
-                },
-                &erro);
+            fim = m_rules->Anula([] {
+                InputRequest pedido;
+                pedido.caption = QStringLiteral("Cancelamento de Venda");
+                pedido.prompt = QStringLiteral("Informe o motivo:");
+                const InputReply r = Messages::input(pedido);
+                return r.accepted ? r.text : QString();
+            });
         } else if (RDBDesvincula->isChecked()) {
             fim = m_rules->Desvincula();
         }
@@ -257,14 +254,15 @@ void TFrmMovNotaFiscalExclui::BtnConfirmaClick()
         reject();
         return;
     }
-    switch (fim) {
+    if (!fim) {
+        // The note stays as it was: the sale it belongs to was not cancelled.
+        Messages::error(fim.message());
+        reject();
+        return;
+    }
+    switch (fim.value()) {
     case TMovNotaFiscalExcluiRules::Fim::Ok:
         accept();
-        return;
-    case TMovNotaFiscalExcluiRules::Fim::Falhou:
-        // The note stays as it was: the sale it belongs to was not cancelled.
-        Messages::error(erro);
-        reject();
         return;
     case TMovNotaFiscalExcluiRules::Fim::Nada: reject(); return;
     }

@@ -367,8 +367,7 @@ Result<QString> MovNotaFiscalExportaNfeRules::EnviaContador(const OpcoesExportac
         status(QStringLiteral("Gerando arquivo zip."));
     const QString nome = NomeFaixa(o) + QStringLiteral(".zip");
     const QString zip = r.raizes.last() + QStringLiteral(".zip");
-    QString erro;
-    if (!CompactaArquivos(r.raizes, zip, &erro) || !QFileInfo::exists(zip))
+    if (!CompactaArquivos(r.raizes, zip) || !QFileInfo::exists(zip))
         return Failure(QStringLiteral("Erro ao gerar arquivo zip!"));
     if (o.contador.trimmed().isEmpty() || (EmailConfigurado && !EmailConfigurado()))
         return QStringLiteral("Nenhum e-mail configurado ou contador sem e-mail: o e-mail ao contador não foi "

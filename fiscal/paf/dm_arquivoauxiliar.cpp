@@ -8,6 +8,7 @@
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/result.h>
 #include <core/sistema.h>
 #include <core/scrambler.h>
 #include <core/screenhelpers.h>
@@ -56,13 +57,11 @@ QList<QByteArray> readLines(const QString &arquivo, bool *ok)
 }
 
 // Written through a temporary file renamed over the old one, so a failure leaves it whole.
-bool writeLines(const QString &arquivo, const QList<QByteArray> &lines, QString *erro)
+Result<> writeLines(const QString &arquivo, const QList<QByteArray> &lines)
 {
     QSaveFile file(arquivo);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *erro = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return Failure(file.errorString());
     qsizetype tamanho = 0;
     for (const QByteArray &line : lines)
         tamanho += line.size() + 2;
@@ -74,11 +73,9 @@ bool writeLines(const QString &arquivo, const QList<QByteArray> &lines, QString 
         *p++ = '\r';
         *p++ = '\n';
     }
-    if (file.write(data) != data.size() || !file.commit()) {
-        *erro = file.errorString();
-        return false;
-    }
-    return true;
+    if (file.write(data) != data.size() || !file.commit())
+        return Failure(file.errorString());
+    return {};
 }
 
 void mensagem(MessageKind kind, const QString &texto)
@@ -345,10 +342,10 @@ TArquivoAuxiliar PafAuxiliaryFile::arquivoAuxiliar(int tipoPDV, int Tipo, Curren
                 lines[24] = linha;
             mudada = 24;
         }
-        QString erro;
-        if (!writeLines(m_arquivo, lines, &erro)) {
+        if (const Result<> gravado = writeLines(m_arquivo, lines); !gravado) {
             m_copia = Copia();
-            mensagem(MessageKind::Information, QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + erro);
+            mensagem(MessageKind::Information,
+                     QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + gravado.message());
             return registro;
         }
         // A line scrambled with a valid key reads back as the text it was made from, when that is
@@ -508,8 +505,7 @@ QString CriaArquivoAuxiliar(const QString &arquivo, const QString &chave, TPdvEC
     for (int linha = 1; linha < kLinhas; ++linha)
         lines << EmbaralhaBytes(*r.lineField(linha), chave, 0, 1);
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    QString erro;
-    if (!writeLines(arquivo, lines, &erro))
-        return QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + erro;
+    if (const Result<> gravado = writeLines(arquivo, lines); !gravado)
+        return QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + gravado.message();
     return {};
 }

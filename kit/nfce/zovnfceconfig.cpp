@@ -476,11 +476,12 @@ void TzovNFCe::UpdateIniServidores()
             } catch (const EFiscalXmlError &e) {
                 throw EzovNFCeException(e.message(), FDiretorioLogErro);
             }
-            QString erro;
-            const QString entrada = DescompactaArquivo(zip, false, &erro);
-            if (!erro.isEmpty() || entrada.isEmpty())
-                throw EzovNFCeException(QStringLiteral("Lista de servidores inválida: ") + (erro.isEmpty() ? zip : erro), FDiretorioLogErro);
-            novas[k] = pasta + entrada;
+            const Result<QString> entrada = DescompactaArquivo(zip, false);
+            if (!entrada || entrada->isEmpty())
+                throw EzovNFCeException(QStringLiteral("Lista de servidores inválida: ")
+                                            + (entrada ? zip : entrada.message()),
+                                        FDiretorioLogErro);
+            novas[k] = pasta + entrada.value();
             if (!configTemMarca(novas[k], marcas[k]))
                 throw EzovNFCeException(QStringLiteral("Lista de servidores sem a marca do portal: ") + zips[k],
                                         FDiretorioLogErro);

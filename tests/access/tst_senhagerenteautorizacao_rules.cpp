@@ -5,6 +5,7 @@
 #include <framework/parametro.h>
 #include <tests/support/fakeautorizacao.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -54,15 +55,11 @@ class TstSenhaGerenteAutorizacaoRules : public QObject {
 
     void propriedade(const QString &cod, const QString &cha, const QString &str = QString())
     {
-        FbTransaction tr(m_db);
-        FbStatement st(tr, QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_CHA, PRP_STR) "
-                                          "values (?, ?, ?, ?) matching (PRP_COD)"));
-        st.setParam(0, cod);
-        st.setParam(1, cha.isNull() ? QStringLiteral("S") : QStringLiteral("C"));
-        st.setParam(2, cha.isNull() ? QVariant() : QVariant(cha));
-        st.setParam(3, str.isNull() ? QVariant() : QVariant(str));
-        st.execute();
-        tr.commit();
+        TestSupport::executaSql(m_db,
+                                QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_CHA, PRP_STR) "
+                                               "values (?, ?, ?, ?) matching (PRP_COD)"),
+                                {cod, cha.isNull() ? QStringLiteral("S") : QStringLiteral("C"),
+                                 cha.isNull() ? QVariant() : QVariant(cha), str.isNull() ? QVariant() : QVariant(str)});
     }
     void senhaGerente(const QString &senha) { propriedade(QStringLiteral("PRS_GSGE"), QString(), senha); }
 

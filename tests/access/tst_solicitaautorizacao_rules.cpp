@@ -225,9 +225,9 @@ private slots:
         m_hub->server.stop();
         const QString base = m_hub->base();
         TEndpointAutorizacao endpoint(config, kMenosTres, [base](const QString &) { return base; });
-        QString erro;
-        QVERIFY(endpoint.Gravar(TVOAutorizacao(), &erro).isEmpty());
-        QVERIFY2(erro.startsWith(QStringLiteral("Erro: ")), qPrintable(erro));
+        const Result<QString> gravado = endpoint.Gravar(TVOAutorizacao());
+        QVERIFY(!gravado);
+        QVERIFY2(gravado.message().startsWith(QStringLiteral("Erro: ")), qPrintable(gravado.message()));
         QVERIFY_THROWS_EXCEPTION(PdvError, endpoint.Listagem(TVOAutorizacao()));
     }
 

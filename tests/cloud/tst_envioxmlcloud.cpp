@@ -54,9 +54,11 @@ class TstEnvioXmlCloud : public QObject {
         QDir().mkpath(pasta);
         if (!QFile::copy(zip, pasta + QStringLiteral("z.zip")))
             return {};
-        const QString entrada = DescompactaArquivo(pasta + QStringLiteral("z.zip"), false);
-        QFile f(pasta + entrada);
-        return {entrada, f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString()};
+        const Result<QString> entrada = DescompactaArquivo(pasta + QStringLiteral("z.zip"), false);
+        if (!entrada)
+            return {};
+        QFile f(pasta + entrada.value());
+        return {entrada.value(), f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString()};
     }
 
 private slots:

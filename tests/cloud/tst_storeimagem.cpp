@@ -5,6 +5,7 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -30,16 +31,7 @@ class TstStoreImagem : public QObject {
     TClientDataSet m_marcas;
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
-    int linhasCache()
-    {
-        FbTransaction t(*m_db, true, true);
-        FbStatement st(t, QStringLiteral("select count(*) from MARCALINK"));
-        st.execute();
-        const int n = st.next() ? st.value(0).toInt() : -1;
-        st.close();
-        t.commit();
-        return n;
-    }
+    int linhasCache() { return TestSupport::valorSql(*m_db, QStringLiteral("select count(*) from MARCALINK")).toInt(); }
     StoreAmbiente ambiente() const
     {
         StoreAmbiente a;

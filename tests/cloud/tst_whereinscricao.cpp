@@ -4,6 +4,7 @@
 #include <cloud/whereinscricao.h>
 
 #include <core/fbdatabase.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -17,14 +18,7 @@ class TstWhereInscricao : public QObject {
     std::unique_ptr<TestSupport::TempDatabase> m_db;
     std::unique_ptr<TestSupport::TempDatabase> m_matriz;
 
-    void executa(const QString &sql, FbDatabase *db = nullptr)
-    {
-        FbTransaction tr(db ? *db : m_db->db());
-        FbStatement st(tr, sql);
-        st.execute();
-        st.close();
-        tr.commit();
-    }
+    void executa(const QString &sql, FbDatabase *db = nullptr) { TestSupport::executaSql(db ? *db : m_db->db(), sql); }
     int conta(const QString &where, const QString &tabela = QStringLiteral("CLI"))
     {
         FbDatabase &db = tabela == QLatin1String("CLI") ? m_db->db() : m_matriz->db();

@@ -36,13 +36,7 @@ class TstZeltoApiEnvio : public QObject {
     {
         TestSupport::executaSql(*m_db, comando, params);
     }
-    QVariant escalar(const QString &consulta)
-    {
-        FbTransaction tr(*m_db);
-        FbStatement st(tr, consulta);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
+    QVariant escalar(const QString &consulta) { return TestSupport::valorSql(*m_db, consulta); }
 
     static ZeltoApiAmbiente ambienteDoStub(const StubServer &stub, const QString &dominio = QStringLiteral("LOJA"))
     {

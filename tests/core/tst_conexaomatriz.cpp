@@ -9,6 +9,7 @@
 #include <platform/pdverror.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/privatefbserver.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -38,12 +39,11 @@ class TstConexaoMatriz : public QObject {
     }
     void filial(FbDatabase &db, int codigo) const
     {
-        FbTransaction tr(db);
-        FbStatement st(tr, QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_COD', ?) "
-                                          "matching (PRP_COD)"));
-        st.setParam(0, codigo);
-        st.execute();
-        tr.commit();
+        TestSupport::executaSql(
+            db,
+            QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_COD', ?) "
+                           "matching (PRP_COD)"),
+            {codigo});
     }
     FbConnectParams administrador() const
     {
@@ -53,13 +53,10 @@ class TstConexaoMatriz : public QObject {
     }
     void propriedade(FbDatabase &db, const char *codigo, const QString &valor) const
     {
-        FbTransaction tr(db);
-        FbStatement st(tr, QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_STR) values (?, ?) "
-                                          "matching (PRP_COD)"));
-        st.setParam(0, QString::fromLatin1(codigo));
-        st.setParam(1, valor);
-        st.execute();
-        tr.commit();
+        TestSupport::executaSql(db,
+                                QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_STR) values (?, ?) "
+                                               "matching (PRP_COD)"),
+                                {QString::fromLatin1(codigo), valor});
     }
 
 private slots:

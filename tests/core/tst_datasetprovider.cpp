@@ -6,6 +6,7 @@
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>
 
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QTest>
@@ -33,20 +34,8 @@ const char *const Schema[] = {
     "INSERT INTO MOVIMENTOITENS VALUES (1, 1, 1, 20)",
 };
 
-QVariant scalar(FbDatabase &db, const QString &sql)
-{
-    FbTransaction tr(db);
-    FbStatement st(tr, sql);
-    st.execute();
-    QVariant v;
-    if (st.next())
-        v = st.value(0);
-    st.close();
-    tr.commit();
-    return v;
-}
-
 using TestSupport::money;
+using TestSupport::valorSql;
 
 } // namespace
 
@@ -142,16 +131,16 @@ private slots:
 
         QCOMPARE(ds.ApplyUpdates(0), 0);
         QCOMPARE(ds.ChangeCount(), 0);
-        QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 1")).toString(),
+        QCOMPARE(valorSql(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 1")).toString(),
                  QStringLiteral("Polo nova"));
-        QCOMPARE(scalar(db(), QStringLiteral("select PRO_VLR from PRODUTO where PRO_COD = 1")).value<Currency>(),
+        QCOMPARE(valorSql(db(), QStringLiteral("select PRO_VLR from PRODUTO where PRO_COD = 1")).value<Currency>(),
                  money("64.90"));
-        QCOMPARE(scalar(db(), QStringLiteral("select PRO_BLC from PRODUTO where PRO_COD = 1")).toString(),
+        QCOMPARE(valorSql(db(), QStringLiteral("select PRO_BLC from PRODUTO where PRO_COD = 1")).toString(),
                  QStringLiteral("N"));
-        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from PRODUTO where PRO_COD = 3")).toInt(), 0);
-        QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 4")).toString(),
+        QCOMPARE(valorSql(db(), QStringLiteral("select count(*) from PRODUTO where PRO_COD = 3")).toInt(), 0);
+        QCOMPARE(valorSql(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 4")).toString(),
                  QStringLiteral("Meia"));
-        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from PRODUTO where PRO_COD = 5")).toInt(), 0);
+        QCOMPARE(valorSql(db(), QStringLiteral("select count(*) from PRODUTO where PRO_COD = 5")).toInt(), 0);
     }
 
     // The key an apply finds rows by follows the fields as they are at that apply, also when the
@@ -177,7 +166,7 @@ private slots:
         m_db->attachNew()->executeImmediate(
             QStringLiteral("update PRODUTO set PRO_NOM = 'Polo nova' where PRO_COD = 1"));
         QCOMPARE(grava("62,00"), 1);
-        QCOMPARE(scalar(db(), QStringLiteral("select PRO_VLR from PRODUTO where PRO_COD = 1")).value<Currency>(),
+        QCOMPARE(valorSql(db(), QStringLiteral("select PRO_VLR from PRODUTO where PRO_COD = 1")).value<Currency>(),
                  money("61.00"));
     }
 
@@ -225,7 +214,7 @@ private slots:
         QCOMPARE(kind, ukInsert);
         QCOMPARE(code, 1);
         QCOMPARE(ds.ChangeCount(), changesLeft);
-        QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 2")).toString(),
+        QCOMPARE(valorSql(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 2")).toString(),
                  goodRowWritten ? QStringLiteral("Camiseta gola V") : QStringLiteral("Camiseta"));
 
         if (changesLeft > 0) {
@@ -236,9 +225,9 @@ private slots:
             ds.Post();
             QCOMPARE(ds.ApplyUpdates(0), 0);
             QCOMPARE(ds.ChangeCount(), 0);
-            QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 10")).toString(),
+            QCOMPARE(valorSql(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 10")).toString(),
                      QStringLiteral("Duplicada"));
-            QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 2")).toString(),
+            QCOMPARE(valorSql(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 2")).toString(),
                      QStringLiteral("Camiseta gola V"));
         } else {
             QVERIFY(!ds.Locate(QStringLiteral("PRO_NOM"), QStringLiteral("Duplicada")));
@@ -260,7 +249,7 @@ private slots:
         QCOMPARE(ds.ApplyUpdates(0), 1);
         QCOMPARE(ds.RecordCount(), 1);
         QCOMPARE(ds.ChangeCount(), 0);
-        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
+        QCOMPARE(valorSql(db(), QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
     }
 
     void whereAllSeesOtherWriters()
@@ -317,8 +306,8 @@ private slots:
         QCOMPARE(header.ApplyUpdates(0), 1);
         QVERIFY(message.contains(QLatin1String("PRIMARY or UNIQUE KEY")));
         QCOMPARE(header.ChangeCount(), 3);
-        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTO where MOV_COD = 2")).toInt(), 0);
-        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
+        QCOMPARE(valorSql(db(), QStringLiteral("select count(*) from MOVIMENTO where MOV_COD = 2")).toInt(), 0);
+        QCOMPARE(valorSql(db(), QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
 
         // Corrected, the whole sale goes in one call (applying from the detail writes the master too).
         items.First();
@@ -327,7 +316,7 @@ private slots:
         items.Post();
         QCOMPARE(items.ApplyUpdates(0), 0);
         QCOMPARE(header.ChangeCount(), 0);
-        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_MOV = 2")).toInt(), 2);
+        QCOMPARE(valorSql(db(), QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_MOV = 2")).toInt(), 2);
 
         // Rows of each master are fetched when the master becomes current.
         header.Close();
@@ -341,8 +330,8 @@ private slots:
         // Deleting a master deletes its rows; the details go first.
         header.Delete();
         QCOMPARE(header.ApplyUpdates(0), 0);
-        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
-        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
+        QCOMPARE(valorSql(db(), QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
+        QCOMPARE(valorSql(db(), QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
         items.SetMasterSource(nullptr, {}, {});
     }
 
@@ -397,14 +386,14 @@ private slots:
             TransactionGuard guard(db());
             provider->SetTransaction(&guard.transaction());
             QCOMPARE(ds.ApplyUpdates(0), 0);
-            QCOMPARE(scalar(*m_db->attachNew(), check).toString(), before);
+            QCOMPARE(valorSql(*m_db->attachNew(), check).toString(), before);
             // Applying again inside the same unit writes nothing twice.
             QCOMPARE(ds.ApplyUpdates(0), 0);
             if (ownerCommits)
                 guard.commit();
         }
         provider->SetTransaction(nullptr);
-        QCOMPARE(scalar(db(), check).toString(), ownerCommits ? after : before);
+        QCOMPARE(valorSql(db(), check).toString(), ownerCommits ? after : before);
         QCOMPARE(ds.ChangeCount(), ownerCommits ? 0 : 1);
         QCOMPARE(ds.RecordCount(), change == QLatin1String("edit") ? 3 : change == QLatin1String("insert") ? 4 : 2);
         if (ownerCommits)
@@ -412,7 +401,7 @@ private slots:
         // The pending change is written by the next apply of its own.
         QCOMPARE(ds.ApplyUpdates(0), 0);
         QCOMPARE(ds.ChangeCount(), 0);
-        QCOMPARE(scalar(db(), check).toString(), after);
+        QCOMPARE(valorSql(db(), check).toString(), after);
     }
 };
 

@@ -206,9 +206,11 @@ private slots:
         QVERIFY(QFileInfo(folder + QStringLiteral("pacote.zip")).size() < xml.size());
 
         QFile::remove(folder + QStringLiteral("nota.xml"));
-        QCOMPARE(DescompactaArquivo(folder + QStringLiteral("pacote"), true), QStringLiteral("nota.xml"));
+        QCOMPARE(primeiraEntrada(DescompactaArquivo(folder + QStringLiteral("pacote"), true)),
+                 QStringLiteral("nota.xml"));
         QCOMPARE(readFile(folder + QStringLiteral("nota.xml")), xml);
-        QCOMPARE(DescompactaArquivo(folder + QStringLiteral("pacote.zip"), true), QStringLiteral("nota.xml"));
+        QCOMPARE(primeiraEntrada(DescompactaArquivo(folder + QStringLiteral("pacote.zip"), true)),
+                 QStringLiteral("nota.xml"));
         QVERIFY(recorder.shown().isEmpty());
     }
 
@@ -235,12 +237,13 @@ private slots:
         const QString folder = m_dir->path() + QLatin1Char('/');
         writeArchive(folder + QStringLiteral("pacote.zip"), {QStringLiteral("antigo.xml")});
         MessageRecorder recorder;
-        QString erro;
-        QVERIFY(!CompactaArquivo(folder, QStringLiteral("falta.xml"), folder + QStringLiteral("pacote"), &erro));
+        const Result<> compactado =
+            CompactaArquivo(folder, QStringLiteral("falta.xml"), folder + QStringLiteral("pacote"));
+        QVERIFY(!compactado);
         const QStringList errors = recorder.texts(MessageKind::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().startsWith(QStringLiteral("Erro ao compactar o arquivo: \n")));
-        QCOMPARE(erro, errors.first());
+        QCOMPARE(compactado.message(), errors.first());
         // The archive that was there stays as it was.
         QCOMPARE(entriesOf(folder + QStringLiteral("pacote.zip")), QStringList{QStringLiteral("antigo.xml")});
     }
@@ -255,7 +258,9 @@ private slots:
     {
         QFETCH(bool, mostra);
         MessageRecorder recorder;
-        QCOMPARE(DescompactaArquivo(m_dir->filePath(QStringLiteral("notas")), mostra), QString());
+        const Result<QString> entrada = DescompactaArquivo(m_dir->filePath(QStringLiteral("notas")), mostra);
+        QVERIFY(!entrada);
+        QVERIFY(entrada.message().startsWith(QStringLiteral("Erro ao descompactar o arquivo: \n")));
         const QStringList errors = recorder.texts(MessageKind::Error);
         QCOMPARE(errors.size(), mostra ? 1 : 0);
         if (mostra)
@@ -276,7 +281,11 @@ private slots:
         QVERIFY(QDir().mkpath(inner));
         writeArchive(inner + QStringLiteral("/mau.zip"), {QStringLiteral("ok.txt"), nome});
         MessageRecorder recorder;
-        QCOMPARE(DescompactaArquivo(inner + QStringLiteral("/mau.zip"), true), QStringLiteral("ok.txt"));
+        // The entry before the refused one is extracted; the refusal names the one refused.
+        const Result<QString> entrada = DescompactaArquivo(inner + QStringLiteral("/mau.zip"), true);
+        QVERIFY(!entrada);
+        QVERIFY2(entrada.message().endsWith(QStringLiteral("Nome inválido no arquivo compactado: ") + nome),
+                 qPrintable(entrada.message()));
         QCOMPARE(recorder.texts(MessageKind::Error).size(), 1);
         QVERIFY(QFile::exists(inner + QStringLiteral("/ok.txt")));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("fora.txt"))));
@@ -286,11 +295,18 @@ private slots:
     {
         const QString folder = m_dir->path();
         writeArchive(folder + QStringLiteral("/lote.zip"), {QStringLiteral("xml/a.xml"), QStringLiteral("xml/b.xml")});
-        QCOMPARE(DescompactaArquivo(folder + QStringLiteral("/lote"), false), QStringLiteral("xml/a.xml"));
+        QCOMPARE(primeiraEntrada(DescompactaArquivo(folder + QStringLiteral("/lote"), false)),
+                 QStringLiteral("xml/a.xml"));
         QCOMPARE(readFile(folder + QStringLiteral("/xml/b.xml")), QByteArray("conteudo"));
     }
 
 private:
+    // The first entry's name, or the refusal's text so a failed comparison shows it.
+    static QString primeiraEntrada(const Result<QString> &entrada)
+    {
+        return entrada ? entrada.value() : QStringLiteral("recusado: ") + entrada.message();
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

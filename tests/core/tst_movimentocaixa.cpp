@@ -61,11 +61,7 @@ class TstMovimentoCaixa : public QObject {
     }
     int movementCount()
     {
-        FbTransaction tr(m_db);
-        FbStatement st(tr, QStringLiteral("select count(*) from MOVIMENTOCAIXA"));
-        st.execute();
-        st.next();
-        return st.value(0).toInt();
+        return TestSupport::valorSql(m_db, QStringLiteral("select count(*) from MOVIMENTOCAIXA")).toInt();
     }
 
 private slots:

@@ -77,11 +77,7 @@ int real(FbDatabase &db, const QString &tipo)
 
 int pendingIncrements(FbDatabase &db)
 {
-    FbTransaction tr(db);
-    FbStatement q(tr, QStringLiteral("select count(*) from CONTROLEPAFMOV"));
-    q.execute();
-    q.next();
-    return q.value(0).toInt();
+    return TestSupport::valorSql(db, QStringLiteral("select count(*) from CONTROLEPAFMOV")).toInt();
 }
 
 } // namespace

@@ -29,14 +29,7 @@ class TstDmRelatoriosPaf : public QObject {
     std::unique_ptr<FbTransaction> m_tr;
     std::unique_ptr<EcfEmulator> m_ecf;
 
-    int conta(const QString &sql)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, sql);
-        st.execute();
-        st.next();
-        return st.value(0).toInt();
-    }
+    int conta(const QString &sql) { return TestSupport::valorSql(*m_db, sql).toInt(); }
     QVariant valor(const QString &sql) { return TestSupport::valorSql(*m_db, sql); }
 
     // The printer's memory with its rate table emptied, as a printer whose rates were never

@@ -58,6 +58,8 @@ const QString kExcEnvio = kExcNs + QStringLiteral("/wsdl/NfeAutorizacao4/NfeAuto
 const QString kExcConsulta = kExcNs + QStringLiteral("/wsdl/NfeConsulta4/nfeConsultaNF");
 const QString kExcEvento = kExcNs + QStringLiteral("/wsdl/NFeRecepcaoEvento4/NFeRecepcaoEvento4");
 const QString kExcInut = kExcNs + QStringLiteral("/wsdl/NfeInutilizacao4/nfeInutilizacaoNF");
+// The "fim" column of a paper note annulled whose sale could not be cancelled: a refusal, no end.
+const int kAnulaRecusada = -1;
 
 // A situation reply carrying a protocol of its own code.
 QString excSituacao(const QString &chave, int cStat, const QString &nProt)
@@ -697,7 +699,7 @@ private slots:
             << "C";
         QTest::newRow("venda que não se cancela: nota intacta")
             << 2 << false << "ATC-77"
-            << "CLIENTE DESISTIU" << int(TMovNotaFiscalExcluiRules::Fim::Falhou) << ""
+            << "CLIENTE DESISTIU" << kAnulaRecusada << ""
             << "S";
     }
     void notaPapel()
@@ -730,26 +732,23 @@ private slots:
         MessageRecorder mensagens;
         mensagens.setDefaultReply(MessageReply::Yes);
         int pedidos = 0;
-        QString erro;
-        const TMovNotaFiscalExcluiRules::Fim f = r.Anula(
-            [&] {
-                ++pedidos;
-                return motivo;
-            },
-            &erro);
-        QCOMPARE(int(f), fim);
+        const Result<TMovNotaFiscalExcluiRules::Fim> f = r.Anula([&] {
+            ++pedidos;
+            return motivo;
+        });
+        QCOMPARE(f ? int(f.value()) : kAnulaRecusada, fim);
         QCOMPARE(pedidos, 1);
         if (!mensagem.isEmpty())
             QCOMPARE(mensagens.texts(MessageKind::Information), QStringList{mensagem});
-        const bool anulada = f == TMovNotaFiscalExcluiRules::Fim::Ok;
+        const bool anulada = f && f.value() == TMovNotaFiscalExcluiRules::Fim::Ok;
         QCOMPARE(nota("NFS_SIT", 40), anulada ? QStringLiteral("I") : QStringLiteral("A"));
         QCOMPARE(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 40")).isNull(), anulada);
         QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 601")).isNull(), anulada);
         QCOMPARE(valor(QStringLiteral("select NFI_ETQ from NOTAFISCALITENS where NFI_COD = 400")).toString(),
                  anulada ? QStringLiteral("N") : QStringLiteral("S"));
         QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 601")).toString(), situacaoVenda);
-        if (f == TMovNotaFiscalExcluiRules::Fim::Falhou)
-            QVERIFY2(!erro.isEmpty(), "the failure says why");
+        if (!f)
+            QVERIFY2(!f.message().isEmpty(), "the failure says why");
     }
 
     // A paper note without a sale is annulled without a reason; unlinking one of origin 9 only
@@ -772,11 +771,12 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 603")).toInt(), 41);
         QCOMPARE(nota("NFS_SIT", 41), QStringLiteral("A"));
         int pedidos = 0;
-        QCOMPARE(r.Anula([&] {
+        const Result<TMovNotaFiscalExcluiRules::Fim> anulada = r.Anula([&] {
             ++pedidos;
             return QString();
-        }),
-                 TMovNotaFiscalExcluiRules::Fim::Ok);
+        });
+        QVERIFY2(anulada, qPrintable(anulada.message()));
+        QCOMPARE(anulada.value(), TMovNotaFiscalExcluiRules::Fim::Ok);
         QCOMPARE(pedidos, 0);
         QCOMPARE(nota("NFS_SIT", 41), QStringLiteral("I"));
     }

@@ -344,7 +344,9 @@ private slots:
             QDir().mkpath(copia);
             QFile::remove(copia + QStringLiteral("n.zip"));
             QVERIFY(QFile::copy(zip, copia + QStringLiteral("n.zip")));
-            QCOMPARE(DescompactaArquivo(copia + QStringLiteral("n.zip"), false), kConsultaChave + QStringLiteral("-nfce.xml"));
+            const Result<QString> entrada = DescompactaArquivo(copia + QStringLiteral("n.zip"), false);
+            QVERIFY2(entrada, qPrintable(entrada.message()));
+            QCOMPARE(entrada.value(), kConsultaChave + QStringLiteral("-nfce.xml"));
             QFile f(copia + kConsultaChave + QStringLiteral("-nfce.xml"));
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(f.readAll()), xml);

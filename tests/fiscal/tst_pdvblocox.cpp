@@ -260,9 +260,10 @@ private slots:
         const qsizetype ini = corpo.indexOf(QStringLiteral("<pXmlCompactado>")) + 16;
         const QByteArray zip =
             QByteArray::fromBase64(corpo.mid(ini, corpo.indexOf(QStringLiteral("</pXmlCompactado>")) - ini).toLatin1());
-        QString entrada;
-        QCOMPARE(DescompactaPrimeiraEntrada(zip, &entrada), b->Estoque.XMLAssinado.toUtf8());
-        QCOMPARE(entrada, QStringLiteral("TransmitirArquivo.xml"));
+        const Result<EntradaCompactada> entrada = DescompactaPrimeiraEntrada(zip);
+        QVERIFY2(entrada, qPrintable(entrada.message()));
+        QCOMPARE(entrada->dados, b->Estoque.XMLAssinado.toUtf8());
+        QCOMPARE(entrada->nome, QStringLiteral("TransmitirArquivo.xml"));
 
         // The same day again: read, but no receipt; a changed document is archived anew.
         b->Estoque.Produtos.Items(0).Quantidade = 3;

@@ -25,12 +25,11 @@ class TstVendasSemNota : public QObject {
     TClientDataSet m_prop;
 
     void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
+    // -1 without a row.
     qint64 conta(const QString &texto)
     {
-        FbTransaction t(*m_db, true, true);
-        FbStatement st(t, texto);
-        st.execute();
-        return st.next() ? st.value(0).toLongLong() : -1;
+        const QVariant v = TestSupport::valorSql(*m_db, texto);
+        return v.isValid() ? v.toLongLong() : -1;
     }
     // Sale `movimento` of one shirt at `preco`, stored awaiting its note in the NFC-e series.
     void venda(int movimento, double preco)

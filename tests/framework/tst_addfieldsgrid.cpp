@@ -10,6 +10,7 @@
 #include <schema/steplibrary.h>
 
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QTest>
@@ -59,10 +60,11 @@ class TstAddFieldsGrid : public QObject {
 
     QByteArray telFid()
     {
-        FbTransaction tr(m_db->db());
-        FbStatement q(tr, QStringLiteral("select TEL_FID from TELA where TEL_FOR = 'TFrmCadGrupo' and TEL_GRD = 'DBGPesquisa'"));
-        q.execute();
-        return q.next() ? q.value(0).toString().toLatin1() : QByteArray();
+        return TestSupport::valorSql(m_db->db(),
+                                     QStringLiteral("select TEL_FID from TELA where TEL_FOR = 'TFrmCadGrupo' "
+                                                    "and TEL_GRD = 'DBGPesquisa'"))
+            .toString()
+            .toLatin1();
     }
 
     // F3 on a field row, then a joined table typed into its panel.

@@ -11,6 +11,7 @@
 #include <schema/steplibrary.h>
 
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QTest>
@@ -51,22 +52,9 @@ public:
     TDBEdit *editor(const char *campo) { return findChild<TDBEdit *>(QStringLiteral("DBE") + QLatin1String(campo)); }
 };
 
-namespace {
+using TestSupport::valorSql;
 
-QString umTexto(FbDatabase &db, const QString &sql)
-{
-    FbTransaction tr(db);
-    FbStatement st(tr, sql);
-    st.execute();
-    QString out;
-    if (st.next()) {
-        const QVariant v = st.value(0);
-        out = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
-    }
-    st.close();
-    tr.commit();
-    return out;
-}
+namespace {
 
 QStringList campos(TDBGrid *grid)
 {
@@ -197,7 +185,8 @@ private slots:
         QTest::keyClick(tela.get(), Qt::Key_F8);
         QCOMPARE(tela->CDSCadastro->State(), dsBrowse);
         QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
-        QCOMPARE(umTexto(m_db->db(), QStringLiteral("select COR_NOM from COR where COR_COD = 10")), QStringLiteral("ROSA"));
+        QCOMPARE(valorSql(m_db->db(), QStringLiteral("select COR_NOM from COR where COR_COD = 10")).toString(),
+                 QStringLiteral("ROSA"));
 
         QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("COR_COD"), 10));
         QTest::keyClick(tela.get(), Qt::Key_F3);
@@ -205,7 +194,7 @@ private slots:
         tela->editor("COR_NOM")->clear();
         QTest::keyClicks(tela->editor("COR_NOM"), QStringLiteral("ROSA CHOQUE"));
         QTest::keyClick(tela.get(), Qt::Key_F8);
-        QCOMPARE(umTexto(m_db->db(), QStringLiteral("select COR_NOM from COR where COR_COD = 10")),
+        QCOMPARE(valorSql(m_db->db(), QStringLiteral("select COR_NOM from COR where COR_COD = 10")).toString(),
                  QStringLiteral("ROSA CHOQUE"));
 
         // Cancela asks, and a Yes drops the change.
@@ -221,10 +210,12 @@ private slots:
         recorder.queueReply(MessageReply::No);
         QTest::keyClick(tela.get(), Qt::Key_F4);
         QCOMPARE(recorder.texts(MessageKind::Confirmation).last(), QStringLiteral("Confirma a exclusão?"));
-        QCOMPARE(umTexto(m_db->db(), QStringLiteral("select count(*) from COR where COR_COD = 10")), QStringLiteral("1"));
+        QCOMPARE(valorSql(m_db->db(), QStringLiteral("select count(*) from COR where COR_COD = 10")).toString(),
+                 QStringLiteral("1"));
         recorder.queueReply(MessageReply::Yes);
         QTest::keyClick(tela.get(), Qt::Key_F4);
-        QCOMPARE(umTexto(m_db->db(), QStringLiteral("select count(*) from COR where COR_COD = 10")), QStringLiteral("0"));
+        QCOMPARE(valorSql(m_db->db(), QStringLiteral("select count(*) from COR where COR_COD = 10")).toString(),
+                 QStringLiteral("0"));
         QCOMPARE(tela->CDSCadastro->RecordCount(), 5);
     }
 
@@ -247,7 +238,8 @@ private slots:
         for (QFrame *f : tela->findChildren<QFrame *>())
             molduras += f->objectName().startsWith(QLatin1String("BRDZELTO")) ? 1 : 0;
         QCOMPARE(molduras, 0);
-        QCOMPARE(umTexto(m_db->db(), QStringLiteral("select count(*) from COR where COR_COD = 11")), QStringLiteral("0"));
+        QCOMPARE(valorSql(m_db->db(), QStringLiteral("select count(*) from COR where COR_COD = 11")).toString(),
+                 QStringLiteral("0"));
     }
 
     void direitos_data()
@@ -270,7 +262,7 @@ private slots:
         QTest::keyClick(tela.get(), recusado == QLatin1String("BtnInclui") ? Qt::Key_F2 : Qt::Key_F4);
         QCOMPARE(tela->CDSCadastro->State(), dsBrowse);
         QVERIFY(recorder.texts().isEmpty());
-        QCOMPARE(umTexto(m_db->db(), QStringLiteral("select count(*) from COR")), QStringLiteral("5"));
+        QCOMPARE(valorSql(m_db->db(), QStringLiteral("select count(*) from COR")).toString(), QStringLiteral("5"));
     }
 
     void direitoDeSupervisorPelaEtiqueta()
@@ -294,8 +286,9 @@ private slots:
             tela->DBGPesquisa->SetColumns({{QStringLiteral("COR_NOM"), QStringLiteral("Descrição"), 120, true}});
             tela->close();
         }
-        QCOMPARE(umTexto(m_db->db(), QStringLiteral("select TEL_CCU from TELA where TEL_FOR = 'TFrmCadCor' "
-                                                     "and TEL_GRD = 'DBGPesquisa' and TEL_USU = 5")),
+        QCOMPARE(valorSql(m_db->db(), QStringLiteral("select TEL_CCU from TELA where TEL_FOR = 'TFrmCadCor' "
+                                                     "and TEL_GRD = 'DBGPesquisa' and TEL_USU = 5"))
+                     .toString(),
                  QStringLiteral("{\"fields\":[{\"displayName\":\"Descri\\u00E7\\u00E3o\",\"displayWidth\":-1,"
                                 "\"fieldName\":\"COR_NOM\",\"width\":120}]}"));
         {
@@ -312,8 +305,10 @@ private slots:
             QCOMPARE(campos(tela->DBGPesquisa).size(), 4);
             tela->close();
         }
-        QCOMPARE(umTexto(m_db->db(), QStringLiteral("select count(*) from TELA")), QStringLiteral("2"));
-        QVERIFY(umTexto(m_db->db(), QStringLiteral("select TEL_CCU from TELA where TEL_USU = 5")).contains("\"width\":120"));
+        QCOMPARE(valorSql(m_db->db(), QStringLiteral("select count(*) from TELA")).toString(), QStringLiteral("2"));
+        QVERIFY(valorSql(m_db->db(), QStringLiteral("select TEL_CCU from TELA where TEL_USU = 5"))
+                    .toString()
+                    .contains("\"width\":120"));
         // A user who may not arrange grids writes nothing.
         usuario(7, "N");
         {
@@ -321,7 +316,7 @@ private slots:
             QVERIFY(!tela->PopColuna->isEnabled());
             tela->close();
         }
-        QCOMPARE(umTexto(m_db->db(), QStringLiteral("select count(*) from TELA")), QStringLiteral("2"));
+        QCOMPARE(valorSql(m_db->db(), QStringLiteral("select count(*) from TELA")).toString(), QStringLiteral("2"));
         QVERIFY(recorder.texts().isEmpty());
     }
 

@@ -4,6 +4,7 @@
 #include <core/fbdatabase.h>
 #include <framework/fieldsconf.h>
 
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QTest>
@@ -48,11 +49,10 @@ class TstFieldsConf : public QObject {
     void grava(const QString &fid)
     {
         m_db->db().executeImmediate(QStringLiteral("delete from TELA"));
-        FbTransaction tr(m_db->db());
-        FbStatement st(tr, QStringLiteral("insert into TELA (TEL_FOR, TEL_GRD, TEL_FID) values ('TFrmCadGrupo', 'DBGPesquisa', :F)"));
-        st.setParam(QStringLiteral("F"), fid);
-        st.execute();
-        tr.commit();
+        TestSupport::executaSql(
+            m_db->db(),
+            QStringLiteral("insert into TELA (TEL_FOR, TEL_GRD, TEL_FID) values ('TFrmCadGrupo', 'DBGPesquisa', ?)"),
+            {fid});
     }
 
 private slots:

@@ -11,8 +11,9 @@
 
 #include <tests/support/fakepesvenda.h>
 #include <tests/support/messagerecorder.h>
-#include <tests/support/templatedatabase.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
+#include <tests/support/templatedatabase.h>
 
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
@@ -103,13 +104,9 @@ class TstPesVenda : public QObject {
 
     QString att()
     {
-        FbTransaction tr(db());
-        FbStatement st(tr, QStringLiteral("select MOV_ATT from MOVIMENTO where MOV_COD = 1"));
-        st.execute();
-        const QString out = st.next() ? st.value(0).toString().trimmed() : QString();
-        st.close();
-        tr.commit();
-        return out;
+        return TestSupport::valorSql(db(), QStringLiteral("select MOV_ATT from MOVIMENTO where MOV_COD = 1"))
+            .toString()
+            .trimmed();
     }
 
 private slots:

@@ -201,8 +201,8 @@ private slots:
         this->linhas(linhas);
         auto r = regras(total);
         const auto resposta = r.Confirma();
-        QCOMPARE(resposta.texto, recusa);
-        QCOMPARE(resposta.ok, recusa.isEmpty());
+        QCOMPARE(resposta.message(), recusa);
+        QCOMPARE(resposta.ok(), recusa.isEmpty());
         QVERIFY(m_cdsTef->IsEmpty());
         QVERIFY(m_tefApi->RespostasTEF().isEmpty());
     }
@@ -211,22 +211,22 @@ private slots:
     {
         linhas({"1 1 1 1 60.00 N - -"});
         auto r = regras(QStringLiteral("100"));
-        QVERIFY(r.Adicional().ok);
+        QVERIFY(r.Adicional().ok());
         QCOMPARE(m_cartoes->RecordCount(), 2);
         m_cartoes->Last();
         QCOMPARE(m_cartoes->FieldByName(QStringLiteral("VALOR"))->AsCurrency().toPlainString(), QStringLiteral("40"));
-        QVERIFY(r.Exclui().ok);
+        QVERIFY(r.Exclui().ok());
         QCOMPARE(m_cartoes->RecordCount(), 1);
         QCOMPARE(m_cartoes->FieldByName(QStringLiteral("VALOR"))->AsCurrency().toPlainString(), QStringLiteral("100"));
         // The only line stays.
-        QVERIFY(r.Exclui().ok);
+        QVERIFY(r.Exclui().ok());
         QCOMPARE(m_cartoes->RecordCount(), 1);
         m_cartoes->Edit();
         m_cartoes->FieldByName(QStringLiteral("NSU"))->SetAsString(QStringLiteral("55"));
         m_cartoes->Post();
-        QVERIFY(r.Adicional().ok);
+        QVERIFY(r.Adicional().ok());
         m_cartoes->First();
-        QCOMPARE(r.Exclui().texto, QStringLiteral("Transação TEF não pode ser excluída!"));
+        QCOMPARE(r.Exclui().message(), QStringLiteral("Transação TEF não pode ser excluída!"));
         QCOMPARE(m_cartoes->RecordCount(), 2);
     }
 
@@ -269,7 +269,7 @@ private slots:
         linhas({"2 1 2 3 100.00 S - -"});
         m_tefApi->Inicializar();
         auto r = regras(QStringLiteral("100"));
-        QVERIFY(r.Confirma().ok);
+        QVERIFY(r.Confirma().ok());
         QCOMPARE(tef(), esperado);
         // Charged once, pending until the sale is stored.
         QCOMPARE(m_tefApi->Pendentes().size(), 1);
@@ -284,20 +284,20 @@ private slots:
         auto r = regras(QStringLiteral("100"));
         m_tefApi->RecusaProxima(QStringLiteral("CARTAO RECUSADO"), 1);
         const auto primeira = r.Confirma();
-        QVERIFY(!primeira.ok);
-        QCOMPARE(primeira.texto, QStringLiteral("CARTAO RECUSADO"));
+        QVERIFY(!primeira.ok());
+        QCOMPARE(primeira.message(), QStringLiteral("CARTAO RECUSADO"));
         QCOMPARE(tef(), QStringList{"1/1 1 60"});
         m_cartoes->First();
         const QString nsu = m_cartoes->FieldByName(QStringLiteral("NSU"))->AsString();
         QVERIFY(!nsu.isEmpty());
         QCOMPARE(m_tefApi->Pendentes().size(), 1);
-        QVERIFY(r.Confirma().ok);
+        QVERIFY(r.Confirma().ok());
         QCOMPARE(tef(), (QStringList{"1/1 1 60", "1/1 1 40"}));
         QCOMPARE(m_tefApi->Pendentes().size(), 2);
         m_cartoes->First();
         QCOMPARE(m_cartoes->FieldByName(QStringLiteral("NSU"))->AsString(), nsu);
         // A further F8 charges nothing again.
-        QVERIFY(r.Confirma().ok);
+        QVERIFY(r.Confirma().ok());
         QCOMPARE(m_tefApi->Pendentes().size(), 2);
     }
 
@@ -307,7 +307,7 @@ private slots:
         m_tefApi->Inicializar();
         m_tefApi->ProximaComCarteira(QStringLiteral("PICPAY"));
         auto r = regras(QStringLiteral("80.00"));
-        QVERIFY(r.Confirma().ok);
+        QVERIFY(r.Confirma().ok());
         QCOMPARE(tef(), QStringList{"1/1 98 80"});
         m_cdsTef->First();
         QDate d = QDate::currentDate();
@@ -354,14 +354,14 @@ private slots:
     {
         linhas({"1 1 1 1 100.00 N - -"});
         auto r = regras(QStringLiteral("100"));
-        QCOMPARE(r.Transacao(4).texto, QStringLiteral("Transação não autorizada para esta rede, favor verificar!"));
+        QCOMPARE(r.Transacao(4).message(), QStringLiteral("Transação não autorizada para esta rede, favor verificar!"));
         QCOMPARE(campo("TRANSACAO"), QStringLiteral("1"));
-        QVERIFY(r.Transacao(3).ok);
+        QVERIFY(r.Transacao(3).ok());
         QCOMPARE(campo("PARCELAS"), QStringLiteral("2"));
         r.SetChamador(TMovVendaPagtoMultiCartaoRules::TChamador::Pagamento, 4);
-        QVERIFY(r.Transacao(2).ok);
+        QVERIFY(r.Transacao(2).ok());
         QCOMPARE(campo("PARCELAS"), QStringLiteral("4"));
-        QVERIFY(r.Transacao(5).ok);
+        QVERIFY(r.Transacao(5).ok());
         QCOMPARE(campo("PARCELAS"), QStringLiteral("1"));
         const auto lista = TMovVendaPagtoMultiCartaoRules::Transacoes(TMovVendaPagtoMultiCartaoRules::Contrato(m_f.dm->Conexao(), 1));
         QCOMPARE(lista.size(), 5);
@@ -387,7 +387,8 @@ private slots:
         QCOMPARE(textos(r.Bandeiras(2)), (QStringList{"0-NENHUMA", "1-VISA", "2-MASTERCARD", "3-ELO"}));
         // F8 refuses a brand the administrator does not take.
         linhas({"1 2 1 1 100.00 N 9 A"});
-        QCOMPARE(r.Confirma().texto, QStringLiteral("Bandeira não permitida para essa administradora, favor verificar!"));
+        QCOMPARE(r.Confirma().message(),
+                 QStringLiteral("Bandeira não permitida para essa administradora, favor verificar!"));
         // The fiscal-note sale lists POS contracts only.
         QCOMPARE(textos(r.Redes()), (QStringList{"1-POS", "2-PAGO", "3-DISCADO"}));
         r.SetChamador(TMovVendaPagtoMultiCartaoRules::TChamador::PagamentoNotaFiscal);
@@ -421,7 +422,7 @@ private slots:
         const QString antes = campo("VALOR");
         auto r = regras(QStringLiteral("100"));
         const auto resposta = r.Valor(TestSupport::money(valor));
-        QCOMPARE(resposta.texto, recusa);
+        QCOMPARE(resposta.message(), recusa);
         QCOMPARE(campo("VALOR"), recusa.isEmpty() ? TestSupport::money(valor).roundTo(2).toPlainString() : antes);
     }
 
@@ -434,10 +435,10 @@ private slots:
         QCOMPARE(r.AvancaValor(), QStringLiteral("DBCRede"));
         QCOMPARE(m_cartoes->RecordCount(), 2);
         QCOMPARE(campo("VALOR", 2), QStringLiteral("70"));
-        QVERIFY(r.Adicional().ok);
+        QVERIFY(r.Adicional().ok());
         QCOMPARE(campo("VALOR", 3), QStringLiteral("0"));
         m_cartoes->First();
-        QVERIFY(r.Valor(Currency(10)).ok);
+        QVERIFY(r.Valor(Currency(10)).ok());
         QCOMPARE(r.AvancaValor(), QStringLiteral("DBENSU"));
         QCOMPARE(m_cartoes->RecNo(), 1);
         QCOMPARE(campo("VALOR", 2), QStringLiteral("45"));
@@ -476,7 +477,7 @@ private slots:
         QFETCH(int, fica);
         linhas({QStringLiteral("1 1 %1 1 100.00 N - -").arg(transacao)});
         auto r = regras(QStringLiteral("100"));
-        QCOMPARE(r.Parcelas(parcelas).texto, recusa);
+        QCOMPARE(r.Parcelas(parcelas).message(), recusa);
         QCOMPARE(campo("PARCELAS").toInt(), fica);
     }
 
@@ -515,7 +516,7 @@ private slots:
         m_tefApi->Inicializar();
         m_tefApi->ProximaBandeira(bandeiraHost);
         auto r = regras(QStringLiteral("90"));
-        QVERIFY(r.Confirma().ok);
+        QVERIFY(r.Confirma().ok());
         const TPdvTEFPagamento pedido = m_tefApi->UltimoPagamento();
         QCOMPARE(int(pedido.financiamento), financiamento);
         QCOMPARE(pedido.parcelas, pedidas);
@@ -541,11 +542,11 @@ private slots:
         const QString marcador = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF_SiTef.txt");
         m_tef->recusaProxima();
         m_tef->proximoCartao(false, 1, 0);
-        QVERIFY(!r.Confirma().ok);
+        QVERIFY(!r.Confirma().ok());
         QVERIFY(QFile::exists(marcador));
         QVERIFY(m_cdsTef->IsEmpty());
         m_tef->proximoCartao(true, 3, 0);
-        QVERIFY(r.Confirma().ok);
+        QVERIFY(r.Confirma().ok());
         QVERIFY(!QFile::exists(marcador));
         QCOMPARE(m_tef->ClientesUsados(), (QList<int>{4, 4, 4}));
         // A debit the client split in three is a "DÉBITO PARCELADO" left with the client's count.
@@ -561,7 +562,7 @@ private slots:
         linhas({"2 1 1 1 30.00 S - -", "3 1 1 1 30.00 S - -", "2 1 1 1 40.00 S - -"});
         m_tefApi->Inicializar();
         auto r = regras(QStringLiteral("100"));
-        QVERIFY(r.Confirma().ok);
+        QVERIFY(r.Confirma().ok());
         QCOMPARE(m_tefApi->Pendentes().size(), 2);
         QCOMPARE(m_tef->Pendentes().size(), 1);
         QCOMPARE(m_cdsTef->RecordCount(), 3);
@@ -580,7 +581,7 @@ private slots:
         TPdvTEFAPIConfiguracao c = m_tefApi->Configuracao();
         c.confirmarTransacaoAutomaticamente = true;
         m_tefApi->SetConfiguracao(c);
-        QVERIFY(r.Confirma().ok);
+        QVERIFY(r.Confirma().ok());
         QCOMPARE(m_tefApi->Confirmadas().size(), 1);
         TMovVendaPagtoMultiCartaoRules::DesfazCartoes(*m_f.dm, *m_cartoes, *m_cdsTef);
         QVERIFY(m_tefApi->Confirmadas().isEmpty());
@@ -608,12 +609,12 @@ private slots:
         MFeGravado mfe;
         auto r = regras(QStringLiteral("100"));
         r.SetMFe(&mfe);
-        QVERIFY(r.ConectaPos().ok);
+        QVERIFY(r.ConectaPos().ok());
         QCOMPARE(mfe.enviados, (QStringList{"POS-A 60", "POS-B 40"}));
         QCOMPARE(campo("IDPAGAMENTO", 1), QStringLiteral("701"));
         QCOMPARE(campo("BANDEIRAMFE", 2), QStringLiteral("1-VISA"));
         QCOMPARE(campo("ADQUIRENTEMFE", 2), QStringLiteral("4-CIELO"));
-        QVERIFY(r.ConectaPos().ok);
+        QVERIFY(r.ConectaPos().ok());
         QCOMPARE(mfe.enviados.size(), 2);
 
         QString texto;
@@ -655,7 +656,7 @@ private slots:
         m_cartoes->FieldByName(QStringLiteral("BANDEIRA"))->SetAsInteger(1);
         m_cartoes->Post();
         const auto f8 = r.Confirma();
-        QVERIFY2(f8.ok, qPrintable(f8.texto));
+        QVERIFY2(f8.ok(), qPrintable(f8.message()));
         QCOMPARE(mfe.enviados.size(), 2);
         QVERIFY(m_cdsTef->IsEmpty());
     }
@@ -828,7 +829,7 @@ private slots:
         linhas({"2 1 1 1 70.00 S - -"});
         m_tefApi->Inicializar();
         auto r = regras(QStringLiteral("70.00"));
-        QVERIFY(r.Confirma().ok);
+        QVERIFY(r.Confirma().ok());
         QCOMPARE(m_tefApi->Pendentes().size(), 1);
         const TPdvTEFResp cartao = m_tefApi->Pendentes().first();
         PafAuxiliaryFile aux;
@@ -844,7 +845,7 @@ private slots:
         m_cdsTef->EmptyDataSet();
         linhas({"2 1 1 1 30.00 S - -"});
         auto outra = regras(QStringLiteral("30.00"));
-        QVERIFY(outra.Confirma().ok);
+        QVERIFY(outra.Confirma().ok());
         QVERIFY(tef->TemTransacoesPendentes());
         tef->CancelarTransacoesPendentes();
         QVERIFY(!tef->TemTransacoesPendentes());

@@ -32,6 +32,12 @@ QStringList histTextos(const TextoHistorico &t)
     return l;
 }
 
+// The history answered; a refusal becomes one line with its text, so the checks that follow show it.
+TextoHistorico histAceito(const Result<TextoHistorico> &r)
+{
+    return r ? r.value() : TextoHistorico{{QStringLiteral("recusado: ") + r.message()}};
+}
+
 const LinhaHistorico *histLinha(const TextoHistorico &t, const QString &trecho)
 {
     for (const LinhaHistorico &x : t)
@@ -204,7 +210,7 @@ private slots:
         QFETCH(CorLinha, cor);
         fixtura();
         auto r = rules();
-        const TextoHistorico t = r.Historico(FonteHistorico::Local, QStringLiteral("CPF"), kCpf, m_hoje);
+        const TextoHistorico t = histAceito(r.Historico(FonteHistorico::Local, QStringLiteral("CPF"), kCpf, m_hoje));
         const LinhaHistorico *l = histLinha(t, trecho);
         QVERIFY2((l != nullptr) == presente, qPrintable(histTextos(t).join(QLatin1Char('\n'))));
         if (l)
@@ -231,10 +237,12 @@ private slots:
         QFETCH(QString, fica);
         fixtura();
         auto r = rules();
-        const TextoHistorico antes = r.Historico(FonteHistorico::Local, QStringLiteral("CPF"), kCpf, m_hoje);
+        const TextoHistorico antes =
+            histAceito(r.Historico(FonteHistorico::Local, QStringLiteral("CPF"), kCpf, m_hoje));
         QVERIFY(histLinha(antes, some));
         ocultos(QStringLiteral("CLH_XXX;") + chave);
-        const TextoHistorico depois = r.Historico(FonteHistorico::Local, QStringLiteral("CPF"), kCpf, m_hoje);
+        const TextoHistorico depois =
+            histAceito(r.Historico(FonteHistorico::Local, QStringLiteral("CPF"), kCpf, m_hoje));
         QVERIFY2(!histLinha(depois, some), qPrintable(histTextos(depois).join(QLatin1Char('\n'))));
         QVERIFY(histLinha(depois, fica));
     }
@@ -546,7 +554,7 @@ private slots:
             {kCpf, m_hoje.addDays(-1)});
         m_cfg.off = QStringLiteral("N");
         TConHistoricoClienteRules r(*m_db, m_cfg, [this] { return matriz(); });
-        const TextoHistorico t = r.Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje);
+        const TextoHistorico t = histAceito(r.Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje));
         const QStringList l = histTextos(t);
         const QString tudo = l.join(QLatin1Char('\n'));
         QVERIFY2(histLinha(t, QStringLiteral("529.982.247-25     MARIA MATRIZ")), qPrintable(tudo));
@@ -832,10 +840,11 @@ private slots:
         m_cfg.retaguarda.url = QString::fromLatin1(api.url("")).chopped(1);
         m_cfg.retaguarda.token = QStringLiteral("configurado");
         TConHistoricoClienteRules r(*m_db, m_cfg, [] { return std::unique_ptr<FbDatabase>(); });
-        QString erro;
-        const TextoHistorico t = r.Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje,
-                                             TConHistoricoClienteRules::Periodo(1, QDate(), m_hoje), &erro);
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        const Result<TextoHistorico> historico =
+            r.Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje,
+                        TConHistoricoClienteRules::Periodo(1, QDate(), m_hoje));
+        QVERIFY2(historico, qPrintable(historico.message()));
+        const TextoHistorico t = historico.value();
         const QStringList l = histTextos(t);
         const QString tudo = l.join(QLatin1Char('\n'));
         QVERIFY2(histLinha(t, QStringLiteral("JOSÉ DA RETAGUARDA")), qPrintable(tudo));
@@ -886,10 +895,9 @@ private slots:
             api.stop();
             QVERIFY(api.waitForStopped(5000));
         }
-        QString texto;
-        const TextoHistorico t = rules().Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje, {}, &texto);
-        QVERIFY(t.isEmpty());
-        QVERIFY2(texto.contains(erro), qPrintable(texto));
+        const Result<TextoHistorico> t = rules().Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje);
+        QVERIFY(!t);
+        QVERIFY2(t.message().contains(erro), qPrintable(t.message()));
     }
 
     void matrizForaDoAr_data()
@@ -909,7 +917,7 @@ private slots:
         auto r = rules();
         TextoHistorico t;
         if (texto == 0)
-            t = r.Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje);
+            t = histAceito(r.Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje));
         else if (texto == 1)
             t = r.UltimasCompras(kCpf, TConHistoricoClienteRules::Periodo(7, QDate(), m_hoje), m_hoje);
         else

@@ -11,6 +11,7 @@
 #include <framework/dbedit.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
 
 #include <tests/support/testmain.h>
@@ -37,13 +38,7 @@ class TstCadClienteOcorrencia : public QObject {
                            "COC_OBS, COC_ORI, COC_CPM) values (?, 'CPF', ?, '2026-03-02', ?, ?, ?, 'N')"),
             {cod, inf, avs, obs, origem});
     }
-    QVariant matriz(const QString &sql) const
-    {
-        FbTransaction tr(*m_matriz);
-        FbStatement st(tr, sql);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
+    QVariant matriz(const QString &sql) const { return TestSupport::valorSql(*m_matriz, sql); }
     static QStringList textos(const QList<LinhaOcorrencia> &linhas)
     {
         QStringList r;

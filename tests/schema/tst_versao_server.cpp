@@ -7,6 +7,7 @@
 
 #include "../support/privatefbserver.h"
 #include "../support/templatedatabase.h"
+#include <tests/support/sqlteste.h>
 
 #include <QtCore/QFile>
 #include <QtTest/QTest>
@@ -28,17 +29,6 @@ int versaoRows(const FbConnectParams &p, QString *max = nullptr)
     st.close();
     tr.commit();
     return n;
-}
-
-QVariant value(FbDatabase &db, const QString &sql)
-{
-    FbTransaction tr(db);
-    FbStatement st(tr, sql);
-    st.execute();
-    const QVariant v = st.next() ? st.value(0) : QVariant();
-    st.close();
-    tr.commit();
-    return v;
 }
 
 } // namespace
@@ -76,7 +66,7 @@ void TstVersaoServer::emptyDatabaseOnServer()
             return;
         FbDatabase other;
         other.attach(params);
-        if (value(other, QStringLiteral("select count(*) from PROPSISTEMA")).toInt() == 0)
+        if (TestSupport::valorSql(other, QStringLiteral("select count(*) from PROPSISTEMA")).toInt() == 0)
             other.executeImmediate(QStringLiteral("insert into PROPSISTEMA (PRS_COD) values (1)"));
         other.executeImmediate(QStringLiteral("CREATE EXCEPTION E_TESTE_RECUSA 'ajuste recusado'"));
         other.executeImmediate(QStringLiteral(
@@ -92,7 +82,8 @@ void TstVersaoServer::emptyDatabaseOnServer()
     {
         FbDatabase other;
         other.attach(params);
-        QCOMPARE(value(other, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_MCX_INS'"))
+        QCOMPARE(TestSupport::valorSql(
+                     other, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_MCX_INS'"))
                      .toInt(),
                  1);
         other.executeImmediate(QStringLiteral("DROP TRIGGER TR_TESTE_RECUSA"));
@@ -111,9 +102,12 @@ void TstVersaoServer::emptyDatabaseOnServer()
     QCOMPARE(versaoRows(params), steps);
     FbDatabase other;
     other.attach(params);
-    QCOMPARE(value(other, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_MCX_INS'")).toInt(),
+    QCOMPARE(TestSupport::valorSql(
+                 other, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_MCX_INS'"))
+                 .toInt(),
              0);
-    QCOMPARE(value(other, QStringLiteral("select first 1 PRS_ECP from PROPSISTEMA")).toString(), QStringLiteral("S"));
+    QCOMPARE(TestSupport::valorSql(other, QStringLiteral("select first 1 PRS_ECP from PROPSISTEMA")).toString(),
+             QStringLiteral("S"));
 }
 
 PDV_TEST_GUILESS_MAIN(TstVersaoServer)

@@ -106,12 +106,11 @@ class TstPrincipal : public QObject {
             f.write((EmbaralhaTexto(v, chaveEmbaralhamento(), 0, 1) + QStringLiteral("\r\n")).toLatin1());
         }
     }
+    // -1 without a row.
     int inteiro(const QString &sql)
     {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        st.execute();
-        return st.next() ? st.value(0).toInt() : -1;
+        const QVariant v = TestSupport::valorSql(m_dm->Conexao(), sql);
+        return v.isValid() ? v.toInt() : -1;
     }
 
     // The temporary folders as the process found them: each test moves TMPDIR into its own

@@ -236,10 +236,10 @@ QString RecepcaoBlocoX::transmite(const QString &corpo)
                      .arg(situacao)
                      .arg(bxKSituacoes.value(situacao), mensagem);
     };
-    QString entrada;
-    const QByteArray xml = DescompactaPrimeiraEntrada(
-        QByteArray::fromBase64(corpo.toLatin1(), QByteArray::AbortOnBase64DecodingErrors), &entrada);
-    if (xml.isEmpty() || entrada != QLatin1String("TransmitirArquivo.xml"))
+    const Result<EntradaCompactada> entrada =
+        DescompactaPrimeiraEntrada(QByteArray::fromBase64(corpo.toLatin1(), QByteArray::AbortOnBase64DecodingErrors));
+    const QByteArray xml = entrada ? entrada->dados : QByteArray();
+    if (xml.isEmpty() || entrada->nome != QLatin1String("TransmitirArquivo.xml"))
         return resposta({}, 2, recusa(op, 1003));
     const bxDocumento doc = bxLe(xml);
     xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;

@@ -78,7 +78,7 @@ private slots:
         propriedades.AddField(QStringLiteral("PRS_CSE"), ftString, 20);
         propriedades.CreateDataSet();
         propriedades.AppendRecord({QStringLiteral("255")});  // red, stored as BGR
-        TFrmlibFormZelto::SetPropriedades(&propriedades);
+        const DestaqueEditores destaque(propriedades);
         TFrmlibFormZelto form;
         auto *comum = new QLineEdit(&form);
         auto *outro = new QLineEdit(&form);
@@ -93,7 +93,6 @@ private slots:
         TFrmlibFormZelto::DestacaEditores(&form, marcado);
         QCOMPARE(marcado->palette().color(QPalette::Base), QColor(Qt::green));
         QCOMPARE(comum->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
-        TFrmlibFormZelto::SetPropriedades(nullptr);
     }
 
     // The shop's colour from the settings row as it stands when an editor takes the focus.
@@ -125,12 +124,14 @@ private slots:
         propriedades.AppendRecord({cse});
         if (!aberta)
             propriedades.Close();
-        TFrmlibFormZelto::SetPropriedades(cse.isEmpty() ? nullptr : &propriedades);
+        std::optional<DestaqueEditores> destaque;
+        if (!cse.isEmpty())
+            destaque.emplace(propriedades);
         TFrmlibFormZelto form;
         auto *editor = new QLineEdit(&form);
         auto *outro = new QLineEdit(&form);
         TFrmlibFormZelto::DestacaEditores(&form, editor);
-        TFrmlibFormZelto::SetPropriedades(nullptr);
+        destaque.reset();
         QCOMPARE(editor->palette().color(QPalette::Base), cor);
         QCOMPARE(editor->palette().color(QPalette::Text), texto);
         QCOMPARE(outro->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
