@@ -1213,10 +1213,7 @@ void TFrmMovNotaFiscal::escolheContratoParcela()
         || CDSParcelas->FieldByName(QStringLiteral("NFP_NRO"))->AsInteger() <= 0
         || nfCampo(CDSParcelas, "NFP_INT") != QLatin1String("1") || !mWhereOrigem.isEmpty())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadContratoCartao"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadContratoCartao"));
     if (!lista)
         return;
     try {
@@ -2015,14 +2012,23 @@ void TFrmMovNotaFiscal::aplicaProduto(const QVariantMap &produto, bool escolhido
         volta(DBEUnidade);
 }
 
+std::unique_ptr<TFrmCadastro> TFrmMovNotaFiscal::escolheNaLista(const QString &classe, const QString &parametro,
+                                                                const QString &parametro2, const QString &parametro3)
+{
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    p.Parametro = parametro;
+    p.Parametro2 = parametro2;
+    p.Parametro3 = parametro3;
+    return EscolheNoCadastro(classe, p);
+}
+
 void TFrmMovNotaFiscal::escolheDocumentoFiltro()
 {
     m_escolhendoFiltro = true;
     auto fim = qScopeGuard([this] { m_escolhendoFiltro = false; });
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadDocFiscal"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadDocFiscal"));
     if (!lista) {
         EdtDocFiscal->setFocus();
         return;
@@ -2035,10 +2041,7 @@ void TFrmMovNotaFiscal::escolheDocumento()
 {
     if (!editando())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadDocFiscal"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadDocFiscal"));
     if (!lista) {
         volta(DBEDocFiscal);
         return;
@@ -2068,12 +2071,10 @@ void TFrmMovNotaFiscal::escolheOperacao()
 {
     if (!editando())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
+    QString ativas;
     if (nfCampo(CDSCadastro, "NFS_MOD") == QLatin1String("65"))
-        p.Parametro = QStringLiteral(" where OPC_ATV = 'A'    and OPC_SIT = 'S' ");
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadOperacaoComercial"), p);
+        ativas = QStringLiteral(" where OPC_ATV = 'A'    and OPC_SIT = 'S' ");
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadOperacaoComercial"), ativas);
     if (!lista) {
         volta(DBEOpComercial);
         return;
@@ -2099,15 +2100,13 @@ void TFrmMovNotaFiscal::escolheCfop(bool item)
 {
     if (!editando() || (item && !nfEmEdicao(CDSItens)))
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    p.Parametro = nfCampo(CDSCadastro, "NFS_SEN") + MovNotaFiscalRules::UfTributado(*CDSCadastro);
+    const QString sentidoUf = nfCampo(CDSCadastro, "NFS_SEN") + MovNotaFiscalRules::UfTributado(*CDSCadastro);
+    QString consumidor;
     if (nfCampo(CDSCadastro, "NFS_MOD") == QLatin1String("65"))
-        p.Parametro2 = QStringLiteral(" where CFO_COD = '5101'     or CFO_COD = '5102'     or CFO_COD = '5103'     or "
-                                      "CFO_COD = '5104'     or CFO_COD = '5115'     or CFO_COD = '5405'     or CFO_COD "
-                                      "= '5656'     or CFO_COD = '5667'     or CFO_COD = '5933' ");
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadCfop"), p);
+        consumidor = QStringLiteral(" where CFO_COD = '5101'     or CFO_COD = '5102'     or CFO_COD = '5103'     or "
+                                    "CFO_COD = '5104'     or CFO_COD = '5115'     or CFO_COD = '5405'     or CFO_COD "
+                                    "= '5656'     or CFO_COD = '5667'     or CFO_COD = '5933' ");
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadCfop"), sentidoUf, consumidor);
     TDBEdit *campo = item ? DBECfopItem : DBECfop;
     if (!lista) {
         EstadoItens();
@@ -2138,11 +2137,7 @@ void TFrmMovNotaFiscal::escolheCliente()
 {
     if (!editando())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    p.Parametro = QStringLiteral("N");
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadCliente"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadCliente"), QStringLiteral("N"));
     if (!lista) {
         volta(DBEColaborador);
         return;
@@ -2172,10 +2167,7 @@ void TFrmMovNotaFiscal::escolheProduto()
 {
     if (!nfEmEdicao(CDSItens))
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadProduto"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadProduto"));
     if (!lista) {
         volta(DBEProduto);
         return;
@@ -2198,12 +2190,8 @@ void TFrmMovNotaFiscal::escolheCst()
 {
     if (!nfEmEdicao(CDSItens))
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    p.Parametro = nfCampo(CDSCadastro, "NFS_REG");
-    p.Parametro2 = MovNotaFiscalRules::RestricaoCst(*CDSCadastro);
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadCst"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(
+        QStringLiteral("TFrmCadCst"), nfCampo(CDSCadastro, "NFS_REG"), MovNotaFiscalRules::RestricaoCst(*CDSCadastro));
     if (!lista) {
         volta(DBECst);
         return;
@@ -2231,10 +2219,7 @@ void TFrmMovNotaFiscal::escolheTransportador()
 {
     if (!editando())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadTransportadora"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadTransportadora"));
     if (!lista) {
         volta(DBETraNom);
         return;
@@ -2262,10 +2247,7 @@ void TFrmMovNotaFiscal::escolheMunicipio()
 {
     if (!editando())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadMunicipio"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadMunicipio"));
     if (!lista) {
         volta(DBETraMun);
         return;
@@ -2289,13 +2271,9 @@ void TFrmMovNotaFiscal::escolheReferencia()
 {
     if (!nfEmEdicao(CDSRef))
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    p.Parametro = nfCampo(CDSCadastro, "NFS_TPC");
-    p.Parametro2 = nfCampo(CDSCadastro, "NFS_INC");
-    p.Parametro3 = CDSCadastro->FieldByName(QStringLiteral("NFS_DTE"))->AsString();
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmMovNotafiscalManutencaoRef"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(
+        QStringLiteral("TFrmMovNotafiscalManutencaoRef"), nfCampo(CDSCadastro, "NFS_TPC"),
+        nfCampo(CDSCadastro, "NFS_INC"), CDSCadastro->FieldByName(QStringLiteral("NFS_DTE"))->AsString());
     if (!lista) {
         volta(DBEChave);
         return;

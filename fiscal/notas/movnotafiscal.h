@@ -205,6 +205,10 @@ private:
     void saiCampoValor(QWidget *campo);
     void saiCampoTexto(TDBEdit *campo);
     void volta(QWidget *campo);
+    // A registration's list opened modal over the editor; empty when nothing was picked.
+    std::unique_ptr<TFrmCadastro> escolheNaLista(const QString &classe, const QString &parametro = QString(),
+                                                 const QString &parametro2 = QString(),
+                                                 const QString &parametro3 = QString());
     void escolheDocumento();
     void escolheDocumentoFiltro();
     void escolheOperacao();
