@@ -162,7 +162,22 @@ bool TFrmMovNotaFiscal::editando() const
 void TFrmMovNotaFiscal::monta()
 {
     CDSCadastro->SetName(QStringLiteral("CDSCadastro"));
-    // Search filter.
+    montaFiltro();
+    montaBotoes();
+    montaCadastro();
+    montaTabItens();
+    montaTabFatura();
+    montaTabTransportador();
+    montaTabsAdicionais();
+    montaTabReferenciada();
+    montaTabObservacao();
+    ligaBotoes();
+    ligaCombos();
+    ligaEscolhas();
+}
+
+void TFrmMovNotaFiscal::montaFiltro()
+{
     auto *filtroLay = new QHBoxLayout;
     DEApartir = new QLineEdit(GRBSelecao);
     DEApartir->setObjectName(QStringLiteral("DEApartir"));
@@ -214,7 +229,10 @@ void TFrmMovNotaFiscal::monta()
     else
         GRBSelecao->setLayout(filtroLay);
     GRBSelecao->setVisible(true);
+}
 
+void TFrmMovNotaFiscal::montaBotoes()
+{
     BtnExclui->setText(QStringLiteral("F4-Anula"));
     BtnImprime = nfBotao(PnlBotao, "BtnImprime", QStringLiteral("F9-Imprime"));
     BtnCCe = nfBotao(PnlBotao, "BtnCCe", QStringLiteral("F10-CCe"));
@@ -246,9 +264,10 @@ void TFrmMovNotaFiscal::monta()
     TmOPComercial->setObjectName(QStringLiteral("TmOPComercial"));
     TmOPComercial->setSingleShot(true);
     TmOPComercial->setInterval(50);
+}
 
-    // Record page.
-    TClientDataSet *n = CDSCadastro;
+void TFrmMovNotaFiscal::montaCadastro()
+{
     // The record page scrolls: its fields need more height than a till's 768-pixel screen has.
     auto *rolagem = new QScrollArea(TabCadastro);
     rolagem->setObjectName(QStringLiteral("ScrCadastro"));
@@ -256,6 +275,20 @@ void TFrmMovNotaFiscal::monta()
     rolagem->setWidgetResizable(true);
     auto *conteudo = new QWidget(rolagem);
     auto *pagina = new QVBoxLayout(conteudo);
+    montaPnlNota(pagina);
+    montaGrpNota(pagina);
+    montaGrpRemetente(pagina);
+    montaGrpImposto(pagina);
+    montaPagOutros(pagina);
+    rolagem->setWidget(conteudo);
+    auto *externo = new QVBoxLayout(TabCadastro);
+    externo->setContentsMargins(0, 0, 0, 0);
+    externo->addWidget(rolagem);
+}
+
+void TFrmMovNotaFiscal::montaPnlNota(QVBoxLayout *pagina)
+{
+    TClientDataSet *n = CDSCadastro;
     PnlNota = new QWidget(TabCadastro);
     PnlNota->setObjectName(QStringLiteral("PnlNota"));
     auto *nl = new QHBoxLayout(PnlNota);
@@ -281,7 +314,11 @@ void TFrmMovNotaFiscal::monta()
         nl->addWidget(w);
     }
     pagina->addWidget(PnlNota);
+}
 
+void TFrmMovNotaFiscal::montaGrpNota(QVBoxLayout *pagina)
+{
+    TClientDataSet *n = CDSCadastro;
     GrpNota = new QGroupBox(TabCadastro);
     GrpNota->setObjectName(QStringLiteral("GrpNota"));
     auto *gn = new QGridLayout(GrpNota);
@@ -329,7 +366,11 @@ void TFrmMovNotaFiscal::monta()
         QGuiApplication::clipboard()->setText(nfCampo(CDSCadastro, "NFS_CHA"));
         QApplication::restoreOverrideCursor();
     });
+}
 
+void TFrmMovNotaFiscal::montaGrpRemetente(QVBoxLayout *pagina)
+{
+    TClientDataSet *n = CDSCadastro;
     GrpRemetente = new QGroupBox(QStringLiteral("Destinatário/Remetente"), TabCadastro);
     GrpRemetente->setObjectName(QStringLiteral("GrpRemetente"));
     auto *gr = new QHBoxLayout(GrpRemetente);
@@ -345,7 +386,11 @@ void TFrmMovNotaFiscal::monta()
     gr->addWidget(LblDocumento);
     gr->addWidget(LblNome, 1);
     pagina->addWidget(GrpRemetente);
+}
 
+void TFrmMovNotaFiscal::montaGrpImposto(QVBoxLayout *pagina)
+{
+    TClientDataSet *n = CDSCadastro;
     GrpImposto = new QGroupBox(QStringLiteral("Cálculo do imposto"), TabCadastro);
     GrpImposto->setObjectName(QStringLiteral("GrpImposto"));
     auto *gi = new QGridLayout(GrpImposto);
@@ -375,7 +420,10 @@ void TFrmMovNotaFiscal::monta()
         ++col;
     }
     pagina->addWidget(GrpImposto);
+}
 
+void TFrmMovNotaFiscal::montaPagOutros(QVBoxLayout *pagina)
+{
     PagOutros = new QTabWidget(TabCadastro);
     PagOutros->setObjectName(QStringLiteral("PagOutros"));
     const auto aba = [this](QWidget *&w, const char *nome, const QString &titulo) {
@@ -392,11 +440,10 @@ void TFrmMovNotaFiscal::monta()
     aba(TabReferenciada, "TabReferenciada", QStringLiteral("Referenciada"));
     aba(TabObservacao, "TabObservacao", QStringLiteral("Observação"));
     pagina->addWidget(PagOutros, 1);
-    rolagem->setWidget(conteudo);
-    auto *externo = new QVBoxLayout(TabCadastro);
-    externo->setContentsMargins(0, 0, 0, 0);
-    externo->addWidget(rolagem);
+}
 
+void TFrmMovNotaFiscal::montaTabItens()
+{
     // Items: created once the nested datasets exist (FormCreate); the widgets are made here.
     auto *li = new QVBoxLayout(TabItens);
     DBGItens = new TDBGrid(TabItens);
@@ -418,7 +465,11 @@ void TFrmMovNotaFiscal::monta()
     PnlItensCadastro->setObjectName(QStringLiteral("PnlItensCadastro"));
     PnlItensCadastro->setVisible(false);
     li->addWidget(PnlItensCadastro);
+}
 
+void TFrmMovNotaFiscal::montaTabFatura()
+{
+    TClientDataSet *n = CDSCadastro;
     auto *lf = new QVBoxLayout(TabFatura);
     PnlFatura = new QWidget(TabFatura);
     PnlFatura->setObjectName(QStringLiteral("PnlFatura"));
@@ -447,7 +498,11 @@ void TFrmMovNotaFiscal::monta()
     DBGParcelas = new TDBGrid(TabFatura);
     DBGParcelas->setObjectName(QStringLiteral("DBGParcelas"));
     lf->addWidget(DBGParcelas, 1);
+}
 
+void TFrmMovNotaFiscal::montaTabTransportador()
+{
+    TClientDataSet *n = CDSCadastro;
     auto *lt = new QGridLayout(TabTransportador);
     int linha = 0;
     for (auto [rotulo, nome, campo] :
@@ -482,6 +537,12 @@ void TFrmMovNotaFiscal::monta()
             emit DBEPlaca->textEdited(placa);
         }
     });
+}
+
+// The additional data, services and export pages.
+void TFrmMovNotaFiscal::montaTabsAdicionais()
+{
+    TClientDataSet *n = CDSCadastro;
     auto *la = new QFormLayout(TabAdicionais);
     for (int i = 1; i <= 9; ++i)
         la->addRow(QString::number(i), nfEdit(TabAdicionais, n, qPrintable(QStringLiteral("DBEOb%1").arg(i)),
@@ -497,7 +558,10 @@ void TFrmMovNotaFiscal::monta()
     DigitaMaiusculas(DBEUFEmbarque);
     le->addRow(QStringLiteral("Local de embarque"), DBELocalEmbarque);
     le->addRow(QStringLiteral("UF de embarque"), DBEUFEmbarque);
+}
 
+void TFrmMovNotaFiscal::montaTabReferenciada()
+{
     auto *lr = new QVBoxLayout(TabReferenciada);
     DBGRef = new TDBGrid(TabReferenciada);
     DBGRef->setObjectName(QStringLiteral("DBGRef"));
@@ -515,12 +579,18 @@ void TFrmMovNotaFiscal::monta()
         br->addWidget(b);
     br->addStretch();
     lr->addLayout(br);
+}
 
+void TFrmMovNotaFiscal::montaTabObservacao()
+{
     auto *lo = new QVBoxLayout(TabObservacao);
     DBMObs = new QPlainTextEdit(TabObservacao);
     DBMObs->setObjectName(QStringLiteral("DBMObs"));
     lo->addWidget(DBMObs);
+}
 
+void TFrmMovNotaFiscal::ligaBotoes()
+{
     connect(BtnOutrosInclui, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnOutrosIncluiClick);
     connect(BtnOutrosAltera, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnOutrosAlteraClick);
     connect(BtnOutrosExclui, &QPushButton::clicked, this, &TFrmMovNotaFiscal::BtnOutrosExcluiClick);
@@ -562,7 +632,10 @@ void TFrmMovNotaFiscal::monta()
             Messages::caughtError();
         }
     });
+}
 
+void TFrmMovNotaFiscal::ligaCombos()
+{
     // Combos write their field while the note is edited.
     const auto liga = [this](QComboBox *c, const char *campo) {
         connect(c, qOverload<int>(&QComboBox::activated), this, [this, c, campo] {
@@ -611,8 +684,10 @@ void TFrmMovNotaFiscal::monta()
     };
     ligaUf(DBEIndicador, "NFS_IPC", false);
     ligaUf(DBCConsumidor, "NFS_ICF", true);
+}
 
-    // The look-ups.
+void TFrmMovNotaFiscal::ligaEscolhas()
+{
     // The "..." buttons take no focus: the field beside them is not left by a click on them.
     for (QPushButton *b : {BtnDocFiscal, BtnOpComercial, BtnCfop, BtnColaborador, BtnTra, BtnTraMun})
         b->setFocusPolicy(Qt::NoFocus);
@@ -717,7 +792,20 @@ void TFrmMovNotaFiscal::FormCreate()
     const bool destaca = MovNotaFiscalRules::DestacaLinhaAtual(FrmDM->QryPropriedade());
     for (TDBGrid *g : {DBGItens, DBGParcelas, DBGRef})
         g->SetDestacaLinhaAtual(destaca);
+    montaPesquisa();
+    if (!CDSCadastro->Active())
+        return;
+    abreDetalhes(db);
+    ligaGrades();
+    montaPnlItensCadastro();
+    montaPnlItensRef();
+    instalaFiltros();
+    ligaDataSets();
+    EstadoNota();
+}
 
+void TFrmMovNotaFiscal::montaPesquisa()
+{
     DBGPesquisa->SetColumns({{QStringLiteral("NFS_DTE"), QStringLiteral("Emissão"), 80},
                              {QStringLiteral("NFS_MOD"), QStringLiteral("Modelo"), 50},
                              {QStringLiteral("NFS_SER"), QStringLiteral("Série"), 50},
@@ -739,8 +827,10 @@ void TFrmMovNotaFiscal::FormCreate()
         }
         return QColor(Qt::black);
     };
-    if (!CDSCadastro->Active())
-        return;
+}
+
+void TFrmMovNotaFiscal::abreDetalhes(FbDatabase &db)
+{
     m_detalhes = std::make_unique<NotaFiscalDetalhes>(db, *CDSCadastro);
     CDSItens = m_detalhes->itens.get();
     CDSParcelas = m_detalhes->parcelas.get();
@@ -765,7 +855,10 @@ void TFrmMovNotaFiscal::FormCreate()
     CDSRef->OnNewRecord = [this](TClientDataSet &ds) {
         ds.FieldByName(QStringLiteral("NFR_COD"))->SetAsInteger(++mNFR_COD);
     };
+}
 
+void TFrmMovNotaFiscal::ligaGrades()
+{
     DBGItens->SetDataSource(CDSItens);
     DBGItens->SetColumns({{QStringLiteral("NFI_PRO"), QStringLiteral("Produto"), 70},
                           {QStringLiteral("NFI_PN1"), QStringLiteral("Descrição"), 220},
@@ -799,8 +892,10 @@ void TFrmMovNotaFiscal::FormCreate()
                         {QStringLiteral("NFR_ECF"), QStringLiteral("Nº Documento"), 80},
                         {QStringLiteral("NFR_COO"), QStringLiteral("COO"), 70},
                         {QStringLiteral("NFR_DTA"), QStringLiteral("Data"), 80}});
+}
 
-    // The item panel.
+void TFrmMovNotaFiscal::montaPnlItensCadastro()
+{
     auto *pi = new QGridLayout(PnlItensCadastro);
     TClientDataSet *it = CDSItens;
     DBEProduto = nfEdit(PnlItensCadastro, it, "DBEProduto", "PRO_CCP");
@@ -916,7 +1011,10 @@ void TFrmMovNotaFiscal::FormCreate()
     connect(BtnCfopItens, &QPushButton::clicked, this, [this] { escolheCfop(true); });
     connect(BtnProduto, &QPushButton::clicked, this, [this] { escolheProduto(); });
     connect(BtnCST, &QPushButton::clicked, this, [this] { escolheCst(); });
+}
 
+void TFrmMovNotaFiscal::montaPnlItensRef()
+{
     auto *pr = new QHBoxLayout(PnlItensRef);
     DBEChave = nfEdit(PnlItensRef, CDSRef, "DBEChave", "NFR_CHA");
     DBESerie = nfEdit(PnlItensRef, CDSRef, "DBESerie", "NFR_FAB");
@@ -967,7 +1065,10 @@ void TFrmMovNotaFiscal::FormCreate()
             emit DBEChave->textEdited(digitos);
         }
     });
+}
 
+void TFrmMovNotaFiscal::instalaFiltros()
+{
     // Fields whose exit recomputes.
     for (QWidget *w :
          {static_cast<QWidget *>(DBEQuantidade), static_cast<QWidget *>(DBEUnitario),
@@ -983,7 +1084,10 @@ void TFrmMovNotaFiscal::FormCreate()
     for (QWidget *w : {static_cast<QWidget *>(DBCTipoColaborador), static_cast<QWidget *>(DBCConsumidor),
                        static_cast<QWidget *>(DBEIndicador)})
         w->installEventFilter(this);
+}
 
+void TFrmMovNotaFiscal::ligaDataSets()
+{
     for (TClientDataSet *ds : {CDSCadastro, CDSItens, CDSRef})
         connect(ds, &TClientDataSet::stateChanged, this, [this] { EstadoNota(); });
     connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] { EstadoNota(); });
@@ -991,7 +1095,6 @@ void TFrmMovNotaFiscal::FormCreate()
     connect(CDSCadastro, &TClientDataSet::rowChanged, this, [this] { mostraNota(); });
     connect(CDSItens, &TClientDataSet::dataSetChanged, this, [this] { EstadoItens(); });
     connect(CDSRef, &TClientDataSet::dataSetChanged, this, [this] { EstadoRef(); });
-    EstadoNota();
 }
 
 bool TFrmMovNotaFiscal::eventFilter(QObject *watched, QEvent *event)
@@ -1110,10 +1213,7 @@ void TFrmMovNotaFiscal::escolheContratoParcela()
         || CDSParcelas->FieldByName(QStringLiteral("NFP_NRO"))->AsInteger() <= 0
         || nfCampo(CDSParcelas, "NFP_INT") != QLatin1String("1") || !mWhereOrigem.isEmpty())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadContratoCartao"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadContratoCartao"));
     if (!lista)
         return;
     try {
@@ -1912,14 +2012,23 @@ void TFrmMovNotaFiscal::aplicaProduto(const QVariantMap &produto, bool escolhido
         volta(DBEUnidade);
 }
 
+std::unique_ptr<TFrmCadastro> TFrmMovNotaFiscal::escolheNaLista(const QString &classe, const QString &parametro,
+                                                                const QString &parametro2, const QString &parametro3)
+{
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    p.Parametro = parametro;
+    p.Parametro2 = parametro2;
+    p.Parametro3 = parametro3;
+    return EscolheNoCadastro(classe, p);
+}
+
 void TFrmMovNotaFiscal::escolheDocumentoFiltro()
 {
     m_escolhendoFiltro = true;
     auto fim = qScopeGuard([this] { m_escolhendoFiltro = false; });
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadDocFiscal"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadDocFiscal"));
     if (!lista) {
         EdtDocFiscal->setFocus();
         return;
@@ -1932,10 +2041,7 @@ void TFrmMovNotaFiscal::escolheDocumento()
 {
     if (!editando())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadDocFiscal"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadDocFiscal"));
     if (!lista) {
         volta(DBEDocFiscal);
         return;
@@ -1965,12 +2071,10 @@ void TFrmMovNotaFiscal::escolheOperacao()
 {
     if (!editando())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
+    QString ativas;
     if (nfCampo(CDSCadastro, "NFS_MOD") == QLatin1String("65"))
-        p.Parametro = QStringLiteral(" where OPC_ATV = 'A'    and OPC_SIT = 'S' ");
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadOperacaoComercial"), p);
+        ativas = QStringLiteral(" where OPC_ATV = 'A'    and OPC_SIT = 'S' ");
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadOperacaoComercial"), ativas);
     if (!lista) {
         volta(DBEOpComercial);
         return;
@@ -1996,15 +2100,13 @@ void TFrmMovNotaFiscal::escolheCfop(bool item)
 {
     if (!editando() || (item && !nfEmEdicao(CDSItens)))
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    p.Parametro = nfCampo(CDSCadastro, "NFS_SEN") + MovNotaFiscalRules::UfTributado(*CDSCadastro);
+    const QString sentidoUf = nfCampo(CDSCadastro, "NFS_SEN") + MovNotaFiscalRules::UfTributado(*CDSCadastro);
+    QString consumidor;
     if (nfCampo(CDSCadastro, "NFS_MOD") == QLatin1String("65"))
-        p.Parametro2 = QStringLiteral(" where CFO_COD = '5101'     or CFO_COD = '5102'     or CFO_COD = '5103'     or "
-                                      "CFO_COD = '5104'     or CFO_COD = '5115'     or CFO_COD = '5405'     or CFO_COD "
-                                      "= '5656'     or CFO_COD = '5667'     or CFO_COD = '5933' ");
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadCfop"), p);
+        consumidor = QStringLiteral(" where CFO_COD = '5101'     or CFO_COD = '5102'     or CFO_COD = '5103'     or "
+                                    "CFO_COD = '5104'     or CFO_COD = '5115'     or CFO_COD = '5405'     or CFO_COD "
+                                    "= '5656'     or CFO_COD = '5667'     or CFO_COD = '5933' ");
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadCfop"), sentidoUf, consumidor);
     TDBEdit *campo = item ? DBECfopItem : DBECfop;
     if (!lista) {
         EstadoItens();
@@ -2035,11 +2137,7 @@ void TFrmMovNotaFiscal::escolheCliente()
 {
     if (!editando())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    p.Parametro = QStringLiteral("N");
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadCliente"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadCliente"), QStringLiteral("N"));
     if (!lista) {
         volta(DBEColaborador);
         return;
@@ -2069,10 +2167,7 @@ void TFrmMovNotaFiscal::escolheProduto()
 {
     if (!nfEmEdicao(CDSItens))
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadProduto"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadProduto"));
     if (!lista) {
         volta(DBEProduto);
         return;
@@ -2095,12 +2190,8 @@ void TFrmMovNotaFiscal::escolheCst()
 {
     if (!nfEmEdicao(CDSItens))
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    p.Parametro = nfCampo(CDSCadastro, "NFS_REG");
-    p.Parametro2 = MovNotaFiscalRules::RestricaoCst(*CDSCadastro);
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadCst"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(
+        QStringLiteral("TFrmCadCst"), nfCampo(CDSCadastro, "NFS_REG"), MovNotaFiscalRules::RestricaoCst(*CDSCadastro));
     if (!lista) {
         volta(DBECst);
         return;
@@ -2128,10 +2219,7 @@ void TFrmMovNotaFiscal::escolheTransportador()
 {
     if (!editando())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadTransportadora"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadTransportadora"));
     if (!lista) {
         volta(DBETraNom);
         return;
@@ -2159,10 +2247,7 @@ void TFrmMovNotaFiscal::escolheMunicipio()
 {
     if (!editando())
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadMunicipio"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(QStringLiteral("TFrmCadMunicipio"));
     if (!lista) {
         volta(DBETraMun);
         return;
@@ -2186,13 +2271,9 @@ void TFrmMovNotaFiscal::escolheReferencia()
 {
     if (!nfEmEdicao(CDSRef))
         return;
-    TParametro p;
-    p.Modal = true;
-    p.AOwner = this;
-    p.Parametro = nfCampo(CDSCadastro, "NFS_TPC");
-    p.Parametro2 = nfCampo(CDSCadastro, "NFS_INC");
-    p.Parametro3 = CDSCadastro->FieldByName(QStringLiteral("NFS_DTE"))->AsString();
-    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmMovNotafiscalManutencaoRef"), p);
+    const std::unique_ptr<TFrmCadastro> lista = escolheNaLista(
+        QStringLiteral("TFrmMovNotafiscalManutencaoRef"), nfCampo(CDSCadastro, "NFS_TPC"),
+        nfCampo(CDSCadastro, "NFS_INC"), CDSCadastro->FieldByName(QStringLiteral("NFS_DTE"))->AsString());
     if (!lista) {
         volta(DBEChave);
         return;

@@ -20,6 +20,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QVBoxLayout;
+class FbDatabase;
 class TDBEdit;
 class TDBGrid;
 
@@ -143,7 +145,33 @@ protected slots:
     void BtnMostraClick() override;
 
 private:
+    // The screen built one panel at a time; the item and reference panels wait for the nested
+    // datasets (FormCreate).
     void monta();
+    void montaFiltro();
+    void montaBotoes();
+    void montaCadastro();
+    void montaPnlNota(QVBoxLayout *pagina);
+    void montaGrpNota(QVBoxLayout *pagina);
+    void montaGrpRemetente(QVBoxLayout *pagina);
+    void montaGrpImposto(QVBoxLayout *pagina);
+    void montaPagOutros(QVBoxLayout *pagina);
+    void montaTabItens();
+    void montaTabFatura();
+    void montaTabTransportador();
+    void montaTabsAdicionais();
+    void montaTabReferenciada();
+    void montaTabObservacao();
+    void ligaBotoes();
+    void ligaCombos();
+    void ligaEscolhas();
+    void montaPesquisa();
+    void abreDetalhes(FbDatabase &db);
+    void ligaGrades();
+    void montaPnlItensCadastro();
+    void montaPnlItensRef();
+    void instalaFiltros();
+    void ligaDataSets();
     void BtnImprimeClick();
     void BtnNFEFiscalClick();
     void BtnCCeClick();
@@ -177,6 +205,10 @@ private:
     void saiCampoValor(QWidget *campo);
     void saiCampoTexto(TDBEdit *campo);
     void volta(QWidget *campo);
+    // A registration's list opened modal over the editor; empty when nothing was picked.
+    std::unique_ptr<TFrmCadastro> escolheNaLista(const QString &classe, const QString &parametro = QString(),
+                                                 const QString &parametro2 = QString(),
+                                                 const QString &parametro3 = QString());
     void escolheDocumento();
     void escolheDocumentoFiltro();
     void escolheOperacao();

@@ -86,6 +86,202 @@ bool nftConsumidor(const QString &modelo)
 const char *const kNftColunasCliente[] = {"CLI_RAZ", "CLI_END", "CLI_BAI", "CLI_CEP", "CLI_DDD",
                                           "CLI_FON", "CLI_INE", "MUN_NOM", "MUN_EST", "CLI_ICM"};
 
+// What one item's taxes are worked out from: the note's and the product's columns read once.
+struct NftItem {
+    TClientDataSet &nota;
+    TClientDataSet &item;
+    bool simples = false;
+    QString sentido, cfopNota, ori, tri;
+    bool contribuinte = false;
+    bool saidaNota = false;
+    QString dofEst, uf;
+    Currency proIcm;
+    AliquotaEstadoLookup aliquotaEstado;
+
+    Currency interestadual(const QString &destino, const QString &cst) const
+    {
+        return GetAliquotaICMS(dofEst, destino, cst, QString(), QStringLiteral("S"), aliquotaEstado);
+    }
+};
+
+// The CSOSNs of Simples Nacional that carry an ICMS rate.
+const QStringList &nftCsosnsComAliquota()
+{
+    static const QStringList taxados = {QStringLiteral("201"), QStringLiteral("202"), QStringLiteral("203"),
+                                        QStringLiteral("900")};
+    return taxados;
+}
+
+// PIS and COFINS: the product's, when the operation taxes them; else the operation's code and none.
+void nftContribuicoes(const NftItem &x)
+{
+    TClientDataSet &nota = x.nota;
+    TClientDataSet &item = x.item;
+    if (nftTexto(nota, "OPC_PIT") == QLatin1String("S")) {
+        nftPoe(item, "NFI_STP", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_STP" : "TPC_ETP"))->Value());
+        nftPoe(item, "NFI_PIP", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_PIS" : "TPC_PIE"))->Value());
+    } else {
+        nftPoe(item, "NFI_STP", nota.FieldByName(QStringLiteral("OPC_STP"))->Value());
+        for (const char *c : {"NFI_PIB", "NFI_PIP", "NFI_PIV"})
+            nftPoe(item, c, Currency());
+    }
+    if (nftTexto(nota, "OPC_CFT") == QLatin1String("S")) {
+        nftPoe(item, "NFI_STC", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_STC" : "TPC_ETC"))->Value());
+        nftPoe(item, "NFI_COP", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_CFS" : "TPC_CFE"))->Value());
+    } else {
+        nftPoe(item, "NFI_STC", nota.FieldByName(QStringLiteral("OPC_STC"))->Value());
+        for (const char *c : {"NFI_COB", "NFI_COP", "NFI_COV"})
+            nftPoe(item, c, Currency());
+    }
+}
+
+// A Simples Nacional credit code is only for a buyer that pays ICMS.
+void nftFimCst(const NftItem &x)
+{
+    TClientDataSet &item = x.item;
+    if (nftTexto(item, "NFI_CST").mid(1, 3) == QLatin1String("101") && !x.contribuinte)
+        nftPoe(item, "NFI_CST", x.ori + QStringLiteral("102"));
+}
+
+// An item of a consumer note: the CST or CSOSN from the product's taxation, no reduction, and the
+// note's CFOP, or its resale, consignment or substitution CFOP.
+void nftTributaConsumidor(const NftItem &x, const QString &cfnf)
+{
+    TClientDataSet &item = x.item;
+    if (!x.simples) {
+        nftPoe(item, "NFI_ICP", x.proIcm);
+        static const QHash<QString, QString> csts = {{QStringLiteral("T"), QStringLiteral("00")},
+                                                     {QStringLiteral("I"), QStringLiteral("40")},
+                                                     {QStringLiteral("N"), QStringLiteral("41")},
+                                                     {QStringLiteral("S"), QStringLiteral("60")}};
+        if (csts.contains(x.tri))
+            nftPoe(item, "NFI_CST", x.ori + csts.value(x.tri));
+        if (x.tri == QLatin1String("S"))
+            nftPoe(item, "NFI_ICP", Currency());
+    } else {
+        static const QHash<QString, QString> csosns = {{QStringLiteral("T"), QStringLiteral("102")},
+                                                       {QStringLiteral("I"), QStringLiteral("102")},
+                                                       {QStringLiteral("N"), QStringLiteral("400")},
+                                                       {QStringLiteral("S"), QStringLiteral("500")}};
+        if (csosns.contains(x.tri))
+            nftPoe(item, "NFI_CST", x.ori + csosns.value(x.tri));
+        nftPoe(item, "NFI_ICP", Currency());
+    }
+    nftPoe(item, "NFI_RED", Currency());
+    const QString ter = nftTexto(item, "PRO_TER");
+    QString cfop = x.cfopNota;
+    if (cfnf == QLatin1String("S") && x.cfopNota == QLatin1String("5101") && ter == QLatin1String("S"))
+        cfop = QStringLiteral("5102");
+    else if (cfnf == QLatin1String("S") && (x.cfopNota == QLatin1String("5101") || x.cfopNota == QLatin1String("5102"))
+             && ter == QLatin1String("C"))
+        cfop = QStringLiteral("5115");
+    if (x.tri == QLatin1String("S") && x.cfopNota == QLatin1String("5102"))
+        cfop = QStringLiteral("5405");
+    nftPoe(item, "NFI_CFO", cfop);
+}
+
+// The state rule of the product's taxation for the buyer's group: CST, rates, modality and MVA.
+void nftAplicaRegraUf(const NftItem &x, const std::optional<QVariantMap> &regra, bool saida)
+{
+    TClientDataSet &item = x.item;
+    const QStringList &taxados = nftCsosnsComAliquota();
+    struct Grupo {
+        const char *cst, *aliq, *red, *dif, *mod, *sas, *vus;
+    };
+    const Grupo g =
+        saida && x.contribuinte ? Grupo{"TRU_SST", "TRU_SAL", "TRU_SRE", "TRU_SAD", "TRU_MSC", "TRU_SAS", "TRU_SVS"}
+        : !x.contribuinte
+            ? Grupo{"TRU_NST", "TRU_NAL", "TRU_NRE", saida ? "TRU_NAD" : nullptr, "TRU_MSN", "TRU_NAS", "TRU_NVS"}
+            : Grupo{"TRU_EST", "TRU_EAL", "TRU_ERE", nullptr, "TRU_MEN", "TRU_EAS", "TRU_EVS"};
+    const auto v = [&regra](const char *c) { return Currency::fromVariant(nftCampo(*regra, c)); };
+    nftPoe(item, "NFI_CST", x.ori + nftCampo(*regra, g.cst).toString().trimmed());
+    if (x.simples) {
+        const bool comAliquota = taxados.contains(nftTexto(item, "NFI_CST").mid(1, 3));
+        nftPoe(item, "NFI_ICP", comAliquota ? v(g.aliq) : Currency());
+        nftPoe(item, "NFI_RED", comAliquota ? v(g.red) : Currency());
+    } else {
+        nftPoe(item, "NFI_ICP", v(g.aliq));
+        nftPoe(item, "NFI_RED", v(g.red));
+        if (saida && g.dif)
+            nftPoe(item, "NFI_IDP", v(g.dif));
+    }
+    nftPoe(item, "NFI_MSC", nftCampo(*regra, g.mod));
+    nftPoe(item, "NFI_SAS", v(g.sas));
+    nftPoe(item, "NFI_VUS", v(g.vus));
+    if (saida && x.contribuinte && nftCampo(*regra, g.mod).toString().trimmed() == QLatin1String("4"))
+        nftPoe(item, "NFI_MVA", v("TRU_SMV"));
+}
+
+// No state rule: the CST from the product's substitution and the buyer, the rate the product's or
+// the interstate one.
+void nftSemRegraUf(const NftItem &x, bool saida)
+{
+    TClientDataSet &item = x.item;
+    const QStringList &taxados = nftCsosnsComAliquota();
+    nftPoe(item, "NFI_RED", Currency());
+    nftPoe(item, "NFI_MSC", QStringLiteral("6"));
+    nftPoe(item, "NFI_SAS", Currency());
+    nftPoe(item, "NFI_VUS", Currency());
+    const bool st = x.tri == QLatin1String("S") && x.uf == x.dofEst;
+    if (saida) {
+        if (!x.simples) {
+            nftPoe(item, "NFI_CST", x.ori + (st ? QStringLiteral("60") : QStringLiteral("00")));
+            if (st)
+                nftPoe(item, "NFI_ICP", Currency());
+            else if (x.contribuinte && x.uf != x.dofEst)
+                nftPoe(item, "NFI_ICP", x.interestadual(x.uf, nftTexto(item, "NFI_CST")));
+            else
+                nftPoe(item, "NFI_ICP", x.proIcm);
+        } else {
+            nftPoe(item, "NFI_CST",
+                   x.ori
+                       + (st               ? QStringLiteral("500")
+                          : x.contribuinte ? QStringLiteral("101")
+                                           : QStringLiteral("102")));
+            nftPoe(item, "NFI_ICP", Currency());
+        }
+    } else {
+        if (nftTexto(item, "NFI_CST").isEmpty())
+            nftPoe(item, "NFI_CST", x.ori + (x.simples ? QStringLiteral("400") : QStringLiteral("00")));
+        const bool comAliquota = taxados.contains(nftTexto(item, "NFI_CST").mid(1, 3));
+        if (x.contribuinte) {
+            if (!x.simples)
+                nftPoe(item, "NFI_ICP", x.uf != x.dofEst ? x.interestadual(x.uf, nftTexto(item, "NFI_CST")) : x.proIcm);
+            else if (comAliquota)
+                nftPoe(item, "NFI_ICP", x.uf != x.dofEst ? x.interestadual(x.uf, QStringLiteral("999")) : x.proIcm);
+            else
+                nftPoe(item, "NFI_ICP", Currency());
+        } else {
+            nftPoe(item, "NFI_ICP", !x.simples || comAliquota ? x.proIcm : Currency());
+        }
+    }
+}
+
+// The destination state's share of the ICMS of a sale to a final consumer elsewhere.
+void nftPartilha(const NftItem &x, FbDatabase &db, int aamb)
+{
+    TClientDataSet &nota = x.nota;
+    TClientDataSet &item = x.item;
+    const QDate emissao = nota.FieldByName(QStringLiteral("NFS_DTE"))->AsDate();
+    if ((aamb == 2 || (emissao.isValid() && emissao >= QDate(2016, 1, 1))) && x.sentido == QLatin1String("S")
+        && nftTexto(nota, "CLI_ICM") == QLatin1String("N") && nftTexto(nota, "NFS_ICF") == QLatin1String("1")
+        && nftTexto(item, "NFI_CFO").startsWith(QLatin1Char('6'))) {
+        const QString munEst = nftTexto(nota, "MUN_EST");
+        if (const auto estado =
+                nftLinha(db.readTransaction(), QStringLiteral("select EST_FCP, EST_ICM from ESTADO where EST_SIG = ?"),
+                         {munEst})) {
+            nftPoe(item, "NFI_PFCP", Currency::fromVariant(nftCampo(*estado, "EST_FCP")));
+            nftPoe(item, "NFI_PIUD", Currency::fromVariant(nftCampo(*estado, "EST_ICM")));
+        }
+        const Currency inter = x.interestadual(munEst, x.ori + QStringLiteral("00"));
+        nftPoe(item, "NFI_PINT", inter);
+        if (!x.simples && nftValor(item, "NFI_ICP") > inter)
+            nftPoe(item, "NFI_ICP", inter);
+        const int ano = emissao.isValid() ? emissao.year() : QDate::currentDate().year();
+        nftPoe(item, "NFI_PPAR", ano <= 2016 ? 40 : ano == 2017 ? 60 : ano == 2018 ? 80 : 100);
+    }
+}
+
 } // namespace
 
 void MovNotaFiscalRules::SetPropriedades(const QString &cfc, const QString &cfnf, int aamb)
@@ -151,208 +347,73 @@ void MovNotaFiscalRules::AplicaTributacaoItem(TClientDataSet &nota, TClientDataS
         nftLimpa(item, c);
     const QString modelo = nftTexto(nota, "NFS_MOD");
     const QString regime = nftTexto(nota, "NFS_REG");
-    const bool simples = regime == QLatin1String("1");
-    const QString sentido = nftTexto(nota, "NFS_SEN");
     const QString finalidade = nftTexto(nota, "NFS_FIN");
-    const QString cfopNota = nftTexto(nota, "NFS_CFO");
-    const QString ori = nftTexto(item, "PRO_ORI");
-    const QString tri = nftTexto(item, "PRO_TRI");
-    const bool contribuinte = nftTexto(nota, "CLI_ICM") == QLatin1String("S");
-    const bool saidaNota = sentido == QLatin1String("S");
-    const QString dofEst = nftTexto(nota, "DOF_EST");
-    const QString uf = UfTributado(nota);
-    const Currency proIcm = nftValor(item, "PRO_ICM");
-    const AliquotaEstadoLookup aliquotaEstado = aliquotaEstadoDoBanco(m_db);
-    const auto interestadual = [&](const QString &destino, const QString &cst) {
-        return GetAliquotaICMS(dofEst, destino, cst, QString(), QStringLiteral("S"), aliquotaEstado);
-    };
-    const auto contribuicoes = [&] {
-        if (nftTexto(nota, "OPC_PIT") == QLatin1String("S")) {
-            nftPoe(item, "NFI_STP", item.FieldByName(QLatin1String(saidaNota ? "TPC_STP" : "TPC_ETP"))->Value());
-            nftPoe(item, "NFI_PIP", item.FieldByName(QLatin1String(saidaNota ? "TPC_PIS" : "TPC_PIE"))->Value());
-        } else {
-            nftPoe(item, "NFI_STP", nota.FieldByName(QStringLiteral("OPC_STP"))->Value());
-            for (const char *c : {"NFI_PIB", "NFI_PIP", "NFI_PIV"})
-                nftPoe(item, c, Currency());
-        }
-        if (nftTexto(nota, "OPC_CFT") == QLatin1String("S")) {
-            nftPoe(item, "NFI_STC", item.FieldByName(QLatin1String(saidaNota ? "TPC_STC" : "TPC_ETC"))->Value());
-            nftPoe(item, "NFI_COP", item.FieldByName(QLatin1String(saidaNota ? "TPC_CFS" : "TPC_CFE"))->Value());
-        } else {
-            nftPoe(item, "NFI_STC", nota.FieldByName(QStringLiteral("OPC_STC"))->Value());
-            for (const char *c : {"NFI_COB", "NFI_COP", "NFI_COV"})
-                nftPoe(item, c, Currency());
-        }
-    };
-    const auto fim = [&] {
-        if (nftTexto(item, "NFI_CST").mid(1, 3) == QLatin1String("101") && !contribuinte)
-            nftPoe(item, "NFI_CST", ori + QStringLiteral("102"));
-    };
+    const NftItem x{.nota = nota,
+                    .item = item,
+                    .simples = regime == QLatin1String("1"),
+                    .sentido = nftTexto(nota, "NFS_SEN"),
+                    .cfopNota = nftTexto(nota, "NFS_CFO"),
+                    .ori = nftTexto(item, "PRO_ORI"),
+                    .tri = nftTexto(item, "PRO_TRI"),
+                    .contribuinte = nftTexto(nota, "CLI_ICM") == QLatin1String("S"),
+                    .saidaNota = nftTexto(nota, "NFS_SEN") == QLatin1String("S"),
+                    .dofEst = nftTexto(nota, "DOF_EST"),
+                    .uf = UfTributado(nota),
+                    .proIcm = nftValor(item, "PRO_ICM"),
+                    .aliquotaEstado = aliquotaEstadoDoBanco(m_db)};
 
     if (nftConsumidor(modelo)) {
-        if (!simples) {
-            nftPoe(item, "NFI_ICP", proIcm);
-            static const QHash<QString, QString> csts = {{QStringLiteral("T"), QStringLiteral("00")},
-                                                         {QStringLiteral("I"), QStringLiteral("40")},
-                                                         {QStringLiteral("N"), QStringLiteral("41")},
-                                                         {QStringLiteral("S"), QStringLiteral("60")}};
-            if (csts.contains(tri))
-                nftPoe(item, "NFI_CST", ori + csts.value(tri));
-            if (tri == QLatin1String("S"))
-                nftPoe(item, "NFI_ICP", Currency());
-        } else {
-            static const QHash<QString, QString> csosns = {{QStringLiteral("T"), QStringLiteral("102")},
-                                                           {QStringLiteral("I"), QStringLiteral("102")},
-                                                           {QStringLiteral("N"), QStringLiteral("400")},
-                                                           {QStringLiteral("S"), QStringLiteral("500")}};
-            if (csosns.contains(tri))
-                nftPoe(item, "NFI_CST", ori + csosns.value(tri));
-            nftPoe(item, "NFI_ICP", Currency());
-        }
-        nftPoe(item, "NFI_RED", Currency());
-        const QString ter = nftTexto(item, "PRO_TER");
-        QString cfop = cfopNota;
-        if (m_cfnf == QLatin1String("S") && cfopNota == QLatin1String("5101") && ter == QLatin1String("S"))
-            cfop = QStringLiteral("5102");
-        else if (m_cfnf == QLatin1String("S")
-                 && (cfopNota == QLatin1String("5101") || cfopNota == QLatin1String("5102"))
-                 && ter == QLatin1String("C"))
-            cfop = QStringLiteral("5115");
-        if (tri == QLatin1String("S") && cfopNota == QLatin1String("5102"))
-            cfop = QStringLiteral("5405");
-        nftPoe(item, "NFI_CFO", cfop);
-        contribuicoes();
+        nftTributaConsumidor(x, m_cfnf);
+        nftContribuicoes(x);
         nftLimpa(item, "NFI_STI");
-        fim();
+        nftFimCst(x);
         return;
     }
 
     // The item CFOP: a substitution product leaves the note's resale CFOP for its ST one.
-    if (tri == QLatin1String("S")
-        && (cfopNota == QLatin1String("5102") || cfopNota == QLatin1String("6102")
-            || cfopNota == QLatin1String("6108")))
+    if (x.tri == QLatin1String("S")
+        && (x.cfopNota == QLatin1String("5102") || x.cfopNota == QLatin1String("6102")
+            || x.cfopNota == QLatin1String("6108")))
         nftPoe(item, "NFI_CFO",
-               cfopNota.left(1)
-                   + (cfopNota.startsWith(QLatin1Char('5')) ? QStringLiteral("405") : QStringLiteral("404")));
+               x.cfopNota.left(1)
+                   + (x.cfopNota.startsWith(QLatin1Char('5')) ? QStringLiteral("405") : QStringLiteral("404")));
     else
-        nftPoe(item, "NFI_CFO", cfopNota);
+        nftPoe(item, "NFI_CFO", x.cfopNota);
 
-    const bool entrada = (sentido == QLatin1String("E") && finalidade != QLatin1String("4"))
-                         || (sentido == QLatin1String("S") && finalidade == QLatin1String("4"));
+    const bool entrada = (x.sentido == QLatin1String("E") && finalidade != QLatin1String("4"))
+                         || (x.sentido == QLatin1String("S") && finalidade == QLatin1String("4"));
     const bool saida = !entrada;
     if (nftTexto(nota, "OPC_ICM") != QLatin1String("S")) {
         nftPoe(item, "NFI_ICP", Currency());
-        if (simples)
+        if (x.simples)
             nftPoe(item, "NFI_CST",
-                   ori + (tri == QLatin1String("S") ? QStringLiteral("500") : nftTexto(nota, "OPC_CSO")));
+                   x.ori + (x.tri == QLatin1String("S") ? QStringLiteral("500") : nftTexto(nota, "OPC_CSO")));
         else
             nftPoe(item, "NFI_CST",
-                   ori + (tri == QLatin1String("S") ? QStringLiteral("60") : nftTexto(nota, "OPC_CST")));
+                   x.ori + (x.tri == QLatin1String("S") ? QStringLiteral("60") : nftTexto(nota, "OPC_CST")));
         nftPoe(item, "NFI_RED", Currency());
     } else {
-        const QString destino = contribuinte ? uf : dofEst;
+        const QString destino = x.contribuinte ? x.uf : x.dofEst;
         const auto regra =
             nftLinha(m_db.readTransaction(),
                      QStringLiteral("select * from TRIBUTACAOUF where TRU_TRI = ? and TRU_REG = ? and TRU_DES = ?"),
-                     {tributacao, simples ? QStringLiteral("1") : QStringLiteral("3"), destino});
-        static const QStringList taxados = {QStringLiteral("201"), QStringLiteral("202"), QStringLiteral("203"),
-                                            QStringLiteral("900")};
-        if (regra) {
-            struct Grupo {
-                const char *cst, *aliq, *red, *dif, *mod, *sas, *vus;
-            };
-            const Grupo g = saida && contribuinte
-                                ? Grupo{"TRU_SST", "TRU_SAL", "TRU_SRE", "TRU_SAD", "TRU_MSC", "TRU_SAS", "TRU_SVS"}
-                            : !contribuinte
-                                ? Grupo{"TRU_NST", "TRU_NAL", "TRU_NRE", saida ? "TRU_NAD" : nullptr,
-                                        "TRU_MSN", "TRU_NAS", "TRU_NVS"}
-                                : Grupo{"TRU_EST", "TRU_EAL", "TRU_ERE", nullptr, "TRU_MEN", "TRU_EAS", "TRU_EVS"};
-            const auto v = [&regra](const char *c) { return Currency::fromVariant(nftCampo(*regra, c)); };
-            nftPoe(item, "NFI_CST", ori + nftCampo(*regra, g.cst).toString().trimmed());
-            if (simples) {
-                const bool comAliquota = taxados.contains(nftTexto(item, "NFI_CST").mid(1, 3));
-                nftPoe(item, "NFI_ICP", comAliquota ? v(g.aliq) : Currency());
-                nftPoe(item, "NFI_RED", comAliquota ? v(g.red) : Currency());
-            } else {
-                nftPoe(item, "NFI_ICP", v(g.aliq));
-                nftPoe(item, "NFI_RED", v(g.red));
-                if (saida && g.dif)
-                    nftPoe(item, "NFI_IDP", v(g.dif));
-            }
-            nftPoe(item, "NFI_MSC", nftCampo(*regra, g.mod));
-            nftPoe(item, "NFI_SAS", v(g.sas));
-            nftPoe(item, "NFI_VUS", v(g.vus));
-            if (saida && contribuinte && nftCampo(*regra, g.mod).toString().trimmed() == QLatin1String("4"))
-                nftPoe(item, "NFI_MVA", v("TRU_SMV"));
-        } else {
-            nftPoe(item, "NFI_RED", Currency());
-            nftPoe(item, "NFI_MSC", QStringLiteral("6"));
-            nftPoe(item, "NFI_SAS", Currency());
-            nftPoe(item, "NFI_VUS", Currency());
-            const bool st = tri == QLatin1String("S") && uf == dofEst;
-            if (saida) {
-                if (!simples) {
-                    nftPoe(item, "NFI_CST", ori + (st ? QStringLiteral("60") : QStringLiteral("00")));
-                    if (st)
-                        nftPoe(item, "NFI_ICP", Currency());
-                    else if (contribuinte && uf != dofEst)
-                        nftPoe(item, "NFI_ICP", interestadual(uf, nftTexto(item, "NFI_CST")));
-                    else
-                        nftPoe(item, "NFI_ICP", proIcm);
-                } else {
-                    nftPoe(item, "NFI_CST",
-                           ori
-                               + (st             ? QStringLiteral("500")
-                                  : contribuinte ? QStringLiteral("101")
-                                                 : QStringLiteral("102")));
-                    nftPoe(item, "NFI_ICP", Currency());
-                }
-            } else {
-                if (nftTexto(item, "NFI_CST").isEmpty())
-                    nftPoe(item, "NFI_CST", ori + (simples ? QStringLiteral("400") : QStringLiteral("00")));
-                const bool comAliquota = taxados.contains(nftTexto(item, "NFI_CST").mid(1, 3));
-                if (contribuinte) {
-                    if (!simples)
-                        nftPoe(item, "NFI_ICP", uf != dofEst ? interestadual(uf, nftTexto(item, "NFI_CST")) : proIcm);
-                    else if (comAliquota)
-                        nftPoe(item, "NFI_ICP", uf != dofEst ? interestadual(uf, QStringLiteral("999")) : proIcm);
-                    else
-                        nftPoe(item, "NFI_ICP", Currency());
-                } else {
-                    nftPoe(item, "NFI_ICP", !simples || comAliquota ? proIcm : Currency());
-                }
-            }
-        }
+                     {tributacao, x.simples ? QStringLiteral("1") : QStringLiteral("3"), destino});
+        if (regra)
+            nftAplicaRegraUf(x, regra, saida);
+        else
+            nftSemRegraUf(x, saida);
         if (saida)
             nftPoe(nota, "NFS_AFS", nftValor(item, "NFI_ICP"));
-        // The destination state's share of the ICMS of a sale to a final consumer elsewhere.
-        const QDate emissao = nota.FieldByName(QStringLiteral("NFS_DTE"))->AsDate();
-        if ((m_aamb == 2 || (emissao.isValid() && emissao >= QDate(2016, 1, 1))) && sentido == QLatin1String("S")
-            && nftTexto(nota, "CLI_ICM") == QLatin1String("N") && nftTexto(nota, "NFS_ICF") == QLatin1String("1")
-            && nftTexto(item, "NFI_CFO").startsWith(QLatin1Char('6'))) {
-            const QString munEst = nftTexto(nota, "MUN_EST");
-            if (const auto estado =
-                    nftLinha(m_db.readTransaction(),
-                             QStringLiteral("select EST_FCP, EST_ICM from ESTADO where EST_SIG = ?"), {munEst})) {
-                nftPoe(item, "NFI_PFCP", Currency::fromVariant(nftCampo(*estado, "EST_FCP")));
-                nftPoe(item, "NFI_PIUD", Currency::fromVariant(nftCampo(*estado, "EST_ICM")));
-            }
-            const Currency inter = interestadual(munEst, ori + QStringLiteral("00"));
-            nftPoe(item, "NFI_PINT", inter);
-            if (!simples && nftValor(item, "NFI_ICP") > inter)
-                nftPoe(item, "NFI_ICP", inter);
-            const int ano = emissao.isValid() ? emissao.year() : QDate::currentDate().year();
-            nftPoe(item, "NFI_PPAR", ano <= 2016 ? 40 : ano == 2017 ? 60 : ano == 2018 ? 80 : 100);
-        }
+        nftPartilha(x, m_db, m_aamb);
     }
-    contribuicoes();
-    if (simples)
+    nftContribuicoes(x);
+    if (x.simples)
         nftLimpa(item, "NFI_STI");
     else if (nftTexto(nota, "OPC_IPI") == QLatin1String("N"))
         nftPoe(item, "NFI_STI", nftTexto(nota, "OPC_STI").isEmpty() ? QVariant() : QVariant(nftTexto(nota, "OPC_STI")));
     else
         nftPoe(item, "NFI_STI", saida ? QStringLiteral("51") : QStringLiteral("01"));
-    fim();
+    nftFimCst(x);
 }
 
 void MovNotaFiscalRules::RecalculaItens(TClientDataSet &nota, TClientDataSet &itens, TClientDataSet &parcelas,

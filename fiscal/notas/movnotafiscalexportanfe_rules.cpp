@@ -97,6 +97,35 @@ QString MovNotaFiscalExportaNfeRules::ChaveNuvem(const QString &status, const QS
     return chave.trimmed();
 }
 
+// One note of an export: its row, folder and files, each file recorded in the export's result
+// and copied to the cloud storage.
+struct MovNotaFiscalExportaNfeRules::NotaExportada {
+    MovNotaFiscalExportaNfeRules &regras;
+    const OpcoesExportacao &o;
+    const QVariantMap &n;
+    ResultadoExportacao &r;
+    TEnvioXmlCloud &nuvem;
+    QString &emissorConfigurado;
+
+    QString modelo, pasta, status, base;
+    int ambiente = 0;
+    QString xmlAutorizado;
+    bool temXml = false;
+    QString modeloDanfe;
+
+    QString campo(const char *c) const { return nfxTexto(n.value(QLatin1String(c))).trimmed(); }
+    // False when the user stopped the export after a failed file.
+    Result<bool> exporta(const QString &pastaNfe, const QString &pastaNfce);
+    void preparaPasta(const QString &pastaNfe, const QString &pastaNfce);
+    void configuraDanfe();
+    void exportaDanfe();
+    Result<void> exportaCfe();
+    bool exportaXmls();
+    void imprimeDanfe();
+    void copia(TEnvioXmlCloud::TStatus tipo, const QString &arquivo, int evento);
+    bool escreve(const QString &arquivo, const QString &xml, TEnvioXmlCloud::TStatus tipo, int evento, bool comErro);
+};
+
 Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesExportacao &o)
 {
     CampoExportacao foco = CampoExportacao::Nenhum;
@@ -112,6 +141,31 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
     const QString pastaNfe = normaliza(o.pastaNfe);
     const QString pastaNfce = normaliza(o.pastaNfce);
 
+    const QList<QVariantMap> notas = consultaNotas(o);
+    if (notas.isEmpty())
+        return Failure(QStringLiteral("Não existe nota fiscal para ser enviada, favor verificar!"));
+
+    ResultadoExportacao r;
+    TEnvioXmlCloud nuvem(m_db);
+    QString emissorConfigurado;
+    for (const QVariantMap &n : notas) {
+        ++r.notas;
+        if (Progresso)
+            Progresso(r.notas, int(notas.size()));
+        NotaExportada nota{*this, o, n, r, nuvem, emissorConfigurado};
+        const Result<bool> segue = nota.exporta(pastaNfe, pastaNfce);
+        if (!segue)
+            return Failure(segue.message());
+        if (!segue.value()) {
+            r.interrompida = true;
+            break;
+        }
+    }
+    return r;
+}
+
+QList<QVariantMap> MovNotaFiscalExportaNfeRules::consultaNotas(const OpcoesExportacao &o) const
+{
     QStringList estados;
     if (o.autorizadas)
         estados << QStringLiteral("NFS_STS = '3'");
@@ -150,173 +204,193 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
     sql += QStringLiteral(" order by DOF_COD, NFS_NRO, NFS_COD");
 
     QList<QVariantMap> notas;
-    {
-        FbStatement st(m_db.readTransaction(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        while (st.next()) {
-            QVariantMap m;
-            for (int c = 0; c < st.columnCount(); ++c)
-                m.insert(st.columns().at(c).name, st.value(c));
-            notas << m;
-        }
+    FbStatement st(m_db.readTransaction(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    while (st.next()) {
+        QVariantMap m;
+        for (int c = 0; c < st.columnCount(); ++c)
+            m.insert(st.columns().at(c).name, st.value(c));
+        notas << m;
     }
-    if (notas.isEmpty())
-        return Failure(QStringLiteral("Não existe nota fiscal para ser enviada, favor verificar!"));
+    return notas;
+}
 
-    const Propriedades prop(m_prop);
-    ResultadoExportacao r;
-    TEnvioXmlCloud nuvem(m_db);
-    QString emissorConfigurado;
-    for (const QVariantMap &n : notas) {
-        const auto campo = [&n](const char *c) { return nfxTexto(n.value(QLatin1String(c))).trimmed(); };
-        ++r.notas;
-        if (Progresso)
-            Progresso(r.notas, int(notas.size()));
-        const QString modelo = campo("NFS_MOD");
-        r.ultimoModelo = modelo;
-        const QString raiz =
-            (modelo == QLatin1String("65") ? pastaNfce : pastaNfe) + QStringLiteral("Exportacao_XML/") + NomeFaixa(o);
-        if (!r.raizes.contains(raiz))
-            r.raizes << raiz;
-        const QString pasta =
-            raiz + QStringLiteral("/DOC_") + campo("DOF_COD") + QLatin1Char('_') + campo("DOF_INF") + QLatin1Char('/');
-        QDir().mkpath(pasta);
-        bool novo = true;
-        for (const auto &e : r.emitentes)
-            novo = novo && e.cnpj != campo("DOF_INF");
-        if (novo)
-            r.emitentes.append({campo("DOF_INF"), campo("DOF_RAZ")});
+Result<bool> MovNotaFiscalExportaNfeRules::NotaExportada::exporta(const QString &pastaNfe, const QString &pastaNfce)
+{
+    preparaPasta(pastaNfe, pastaNfce);
+    xmlAutorizado = nfxTexto(n.value(QStringLiteral("NFE_XML")));
+    temXml = !xmlAutorizado.trimmed().isEmpty();
+    const bool danfePdf = o.pdf && temXml && modelo != QLatin1String("59");
+    // The components draw every DANFE, the printed one of a SAT note included: configured
+    // once per issuer, when one is drawn at all.
+    if (danfePdf || (o.imprimir && temXml))
+        configuraDanfe();
+    if (danfePdf)
+        exportaDanfe();
+    if (o.pdf && temXml && modelo == QLatin1String("59"))
+        if (const Result<void> cfe = exportaCfe(); !cfe)
+            return Failure(cfe.message());
+    const bool segue = exportaXmls();
+    if (segue && o.imprimir && temXml)
+        imprimeDanfe();
+    return segue;
+}
 
-        const QString status = campo("NFS_STS");
-        const QString base = pasta + campo("NFS_NRO") + QLatin1Char('_') + campo("NFS_CHA");
-        const int ambiente =
-            prop.inteiro(modelo == QLatin1String("65") ? QStringLiteral("PRS_CAMB") : QStringLiteral("PRS_AAMB"));
-        const auto copia = [&](TEnvioXmlCloud::TStatus tipo, const QString &arquivo, int evento) {
-            if (ambiente != 1)
-                return;
-            try {
-                nuvem.SendXMLAzure(tipo, arquivo, ChaveNuvem(status, campo("NFS_NRO"), campo("NFS_CHA")), evento,
-                                   ambiente);
-            } catch (const PdvError &e) {
-                // An upload never stops the export; the shop finds it in the log.
-                qWarning().noquote() << "Exportação: cópia na nuvem de" << arquivo << "falhou:" << e.message();
-            }
-        };
-        const auto escreve = [&](const QString &arquivo, const QString &xml, TEnvioXmlCloud::TStatus tipo, int evento,
-                                 bool comErro) {
-            QString erro;
-            if (nfxGrava(arquivo, xml, erro)) {
-                r.arquivos << arquivo;
-                copia(tipo, arquivo, evento);
-                return true;
-            }
-            QString pergunta = QStringLiteral("Ocorreu algum problema na exportação da nota número ") + campo("NFS_NRO")
-                               + QStringLiteral("!") + QStringLiteral("\r")
-                               + QStringLiteral("Deseja cancelar a exportação?");
-            if (comErro)
-                pergunta += QStringLiteral("\r") + erro;
-            return !(Cancela && Cancela(pergunta));
-        };
-        const QString xmlAutorizado = nfxTexto(n.value(QStringLiteral("NFE_XML")));
-        const bool temXml = !xmlAutorizado.trimmed().isEmpty();
-        const bool danfePdf = o.pdf && temXml && modelo != QLatin1String("59");
-        // The components draw every DANFE, the printed one of a SAT note included: configured
-        // once per issuer, when one is drawn at all.
-        QString modeloDanfe;
-        if (danfePdf || (o.imprimir && temXml)) {
-            if (!m_nfe || !m_nfce)
-                PDV_SERVICO_AUSENTE("componentes da NF-e e da NFC-e");
-            const QString emissor = campo("DOF_COD");
-            if (emissor != emissorConfigurado) {
-                const LoadConfigResult c =
-                    FiscalNoteConfig(m_db, m_prop, *m_nfe, *m_nfce)
-                        .LoadConfig(campo("DOF_COD"), campo("DOF_INF"), campo("MUN_EST"), QString());
-                if (!c)
-                    throw PdvError(c.message());
-                emissorConfigurado = emissor;
-            }
-            if (auto *c = dynamic_cast<nfe::TzovNFe *>(m_nfe))
-                modeloDanfe = ModeloDanfe(c->DanfeSettings(), prop.inteiro(QStringLiteral("PRS_ADAN")));
-        }
-        if (danfePdf) {
-            QDir().mkpath(pasta + QStringLiteral("PDF"));
-            const QString pdf = pasta + QStringLiteral("PDF/") + campo("NFS_NRO") + QLatin1Char('_') + campo("NFS_CHA")
-                                + QStringLiteral(".pdf");
-            if (modelo == QLatin1String("65")) {
-                auto *c = dynamic_cast<nfce::TzovNFCe *>(m_nfce);
-                if (!c)
-                    PDV_SERVICO_AUSENTE("componente da NFC-e");
-                c->ExportarDanfce(QStringLiteral("1"), xmlAutorizado, QString(), 1, pdf);
-            } else {
-                auto *c = dynamic_cast<nfe::TzovNFe *>(m_nfe);
-                if (!c)
-                    PDV_SERVICO_AUSENTE("componente da NF-e");
-                c->ExportarDanfe(QStringLiteral("1"), xmlAutorizado, modeloDanfe, 1, pdf);
-            }
-            r.arquivos << pdf;
-        }
-        if (o.pdf && temXml && modelo == QLatin1String("59")) {
-            // The SAT receipt is made from the XML written beside it, which then goes.
-            QDir().mkpath(pasta + QStringLiteral("PDF"));
-            const QString arquivo = pasta + QStringLiteral("PDF/") + campo("NFS_NRO") + QLatin1Char('_')
-                                    + campo("NFS_CHA") + QStringLiteral(".xml");
-            QString erro;
-            if (!QFileInfo::exists(arquivo) && !nfxGrava(arquivo, xmlAutorizado, erro))
-                return Failure(QStringLiteral("Erro: \r") + erro);
-            const QImage logo = QImage::fromData(n.value(QStringLiteral("DOF_LGM")).toByteArray());
-            Result<QString> pdf = Failure(QString());
-            try {
-                TCFeSAT sat(campo("DOF_INF"), campo("DOF_INE"), campo("DOF_OSF"), logo, 0);
-                pdf = sat.ImprimeCfe(arquivo, true);
-            } catch (const PdvError &e) {
-                pdf = Failure(e.message());
-            }
-            QFile::remove(arquivo);
-            if (!pdf)
-                return Failure(QStringLiteral("Erro: \r") + pdf.message());
-            r.arquivos << pdf.value();
-        }
-        bool segue = true;
-        if (o.xml) {
-            const QString xml = nfxTexto(n.value(QStringLiteral("NFE_XML")));
-            const QString xmc = nfxTexto(n.value(QStringLiteral("NFE_XMC")));
-            if (segue && o.autorizadas && !xml.trimmed().isEmpty())
-                segue = escreve(base + QStringLiteral("_Autorizada.xml"), xml, TEnvioXmlCloud::TStatus::stsAutorizada,
-                                0, false);
-            if (segue && o.canceladas && !xmc.trimmed().isEmpty() && status == QLatin1String("4"))
-                segue = escreve(base + QStringLiteral("_Cancelada.xml"), xmc, TEnvioXmlCloud::TStatus::stsCancelada, 0,
-                                false);
-            if (segue && o.inutilizadas && !xmc.trimmed().isEmpty() && status == QLatin1String("5"))
-                segue = escreve(base + QStringLiteral("_Inutilizada.xml"), xmc, TEnvioXmlCloud::TStatus::stsInutilizada,
-                                0, false);
-            if (segue && o.denegadas && !xmc.trimmed().isEmpty() && status == QLatin1String("7"))
-                segue = escreve(base + QStringLiteral("_Denegada.xml"), xmc, TEnvioXmlCloud::TStatus::stsDenegada, 0,
-                                false);
-        }
-        const QString cce = nfxTexto(n.value(QStringLiteral("NFC_XML")));
-        if (segue && o.cce && status == QLatin1String("3") && !cce.trimmed().isEmpty()) {
-            const int evento = n.value(QStringLiteral("NFC_EVT")).toInt();
-            segue = escreve(base + QStringLiteral("-cce-") + QString::number(evento) + QStringLiteral(".xml"), cce,
-                            TEnvioXmlCloud::TStatus::stsCCE, evento, true);
-        }
-        if (segue && o.imprimir && temXml) {
-            auto *c = dynamic_cast<nfe::TzovNFe *>(m_nfe);
-            if (!c)
-                PDV_SERVICO_AUSENTE("componente da NF-e");
-            if (o.tipoImpressao != 0)
-                c->VisualizarDanfe(QStringLiteral("1"), xmlAutorizado, modeloDanfe);
-            else
-                // The program's current printer is the desktop's default one.
-                c->ImprimirDanfe(QStringLiteral("1"), xmlAutorizado, modeloDanfe, QString());
-        }
-        if (!segue) {
-            r.interrompida = true;
-            break;
-        }
+// The note's folder under its issuer's, the issuer counted once, and the names its files take.
+void MovNotaFiscalExportaNfeRules::NotaExportada::preparaPasta(const QString &pastaNfe, const QString &pastaNfce)
+{
+    modelo = campo("NFS_MOD");
+    r.ultimoModelo = modelo;
+    const QString raiz =
+        (modelo == QLatin1String("65") ? pastaNfce : pastaNfe) + QStringLiteral("Exportacao_XML/") + NomeFaixa(o);
+    if (!r.raizes.contains(raiz))
+        r.raizes << raiz;
+    pasta = raiz + QStringLiteral("/DOC_") + campo("DOF_COD") + QLatin1Char('_') + campo("DOF_INF") + QLatin1Char('/');
+    QDir().mkpath(pasta);
+    bool novo = true;
+    for (const auto &e : r.emitentes)
+        novo = novo && e.cnpj != campo("DOF_INF");
+    if (novo)
+        r.emitentes.append({campo("DOF_INF"), campo("DOF_RAZ")});
+
+    status = campo("NFS_STS");
+    base = pasta + campo("NFS_NRO") + QLatin1Char('_') + campo("NFS_CHA");
+    const Propriedades prop(regras.m_prop);
+    ambiente = prop.inteiro(modelo == QLatin1String("65") ? QStringLiteral("PRS_CAMB") : QStringLiteral("PRS_AAMB"));
+}
+
+void MovNotaFiscalExportaNfeRules::NotaExportada::configuraDanfe()
+{
+    if (!regras.m_nfe || !regras.m_nfce)
+        PDV_SERVICO_AUSENTE("componentes da NF-e e da NFC-e");
+    const QString emissor = campo("DOF_COD");
+    if (emissor != emissorConfigurado) {
+        const LoadConfigResult c = FiscalNoteConfig(regras.m_db, regras.m_prop, *regras.m_nfe, *regras.m_nfce)
+                                       .LoadConfig(campo("DOF_COD"), campo("DOF_INF"), campo("MUN_EST"), QString());
+        if (!c)
+            throw PdvError(c.message());
+        emissorConfigurado = emissor;
     }
-    return r;
+    if (auto *c = dynamic_cast<nfe::TzovNFe *>(regras.m_nfe))
+        modeloDanfe = ModeloDanfe(c->DanfeSettings(), Propriedades(regras.m_prop).inteiro(QStringLiteral("PRS_ADAN")));
+}
+
+void MovNotaFiscalExportaNfeRules::NotaExportada::exportaDanfe()
+{
+    QDir().mkpath(pasta + QStringLiteral("PDF"));
+    const QString pdf = pasta + QStringLiteral("PDF/") + campo("NFS_NRO") + QLatin1Char('_') + campo("NFS_CHA")
+                        + QStringLiteral(".pdf");
+    if (modelo == QLatin1String("65")) {
+        auto *c = dynamic_cast<nfce::TzovNFCe *>(regras.m_nfce);
+        if (!c)
+            PDV_SERVICO_AUSENTE("componente da NFC-e");
+        c->ExportarDanfce(QStringLiteral("1"), xmlAutorizado, QString(), 1, pdf);
+    } else {
+        auto *c = dynamic_cast<nfe::TzovNFe *>(regras.m_nfe);
+        if (!c)
+            PDV_SERVICO_AUSENTE("componente da NF-e");
+        c->ExportarDanfe(QStringLiteral("1"), xmlAutorizado, modeloDanfe, 1, pdf);
+    }
+    r.arquivos << pdf;
+}
+
+// The SAT receipt is made from the XML written beside it, which then goes.
+Result<void> MovNotaFiscalExportaNfeRules::NotaExportada::exportaCfe()
+{
+    QDir().mkpath(pasta + QStringLiteral("PDF"));
+    const QString arquivo = pasta + QStringLiteral("PDF/") + campo("NFS_NRO") + QLatin1Char('_') + campo("NFS_CHA")
+                            + QStringLiteral(".xml");
+    QString erro;
+    if (!QFileInfo::exists(arquivo) && !nfxGrava(arquivo, xmlAutorizado, erro))
+        return Failure(QStringLiteral("Erro: \r") + erro);
+    const QImage logo = QImage::fromData(n.value(QStringLiteral("DOF_LGM")).toByteArray());
+    Result<QString> pdf = Failure(QString());
+    try {
+        TCFeSAT sat(campo("DOF_INF"), campo("DOF_INE"), campo("DOF_OSF"), logo, 0);
+        pdf = sat.ImprimeCfe(arquivo, true);
+    } catch (const PdvError &e) {
+        pdf = Failure(e.message());
+    }
+    QFile::remove(arquivo);
+    if (!pdf)
+        return Failure(QStringLiteral("Erro: \r") + pdf.message());
+    r.arquivos << pdf.value();
+    return {};
+}
+
+// The stored documents of the ticked kinds, then the latest correction letter; false once the
+// user stopped after a failed file.
+bool MovNotaFiscalExportaNfeRules::NotaExportada::exportaXmls()
+{
+    bool segue = true;
+    if (o.xml) {
+        const QString xml = nfxTexto(n.value(QStringLiteral("NFE_XML")));
+        const QString xmc = nfxTexto(n.value(QStringLiteral("NFE_XMC")));
+        if (segue && o.autorizadas && !xml.trimmed().isEmpty())
+            segue = escreve(base + QStringLiteral("_Autorizada.xml"), xml, TEnvioXmlCloud::TStatus::stsAutorizada, 0,
+                            false);
+        if (segue && o.canceladas && !xmc.trimmed().isEmpty() && status == QLatin1String("4"))
+            segue =
+                escreve(base + QStringLiteral("_Cancelada.xml"), xmc, TEnvioXmlCloud::TStatus::stsCancelada, 0, false);
+        if (segue && o.inutilizadas && !xmc.trimmed().isEmpty() && status == QLatin1String("5"))
+            segue = escreve(base + QStringLiteral("_Inutilizada.xml"), xmc, TEnvioXmlCloud::TStatus::stsInutilizada, 0,
+                            false);
+        if (segue && o.denegadas && !xmc.trimmed().isEmpty() && status == QLatin1String("7"))
+            segue =
+                escreve(base + QStringLiteral("_Denegada.xml"), xmc, TEnvioXmlCloud::TStatus::stsDenegada, 0, false);
+    }
+    const QString cce = nfxTexto(n.value(QStringLiteral("NFC_XML")));
+    if (segue && o.cce && status == QLatin1String("3") && !cce.trimmed().isEmpty()) {
+        const int evento = n.value(QStringLiteral("NFC_EVT")).toInt();
+        segue = escreve(base + QStringLiteral("-cce-") + QString::number(evento) + QStringLiteral(".xml"), cce,
+                        TEnvioXmlCloud::TStatus::stsCCE, evento, true);
+    }
+    return segue;
+}
+
+void MovNotaFiscalExportaNfeRules::NotaExportada::imprimeDanfe()
+{
+    auto *c = dynamic_cast<nfe::TzovNFe *>(regras.m_nfe);
+    if (!c)
+        PDV_SERVICO_AUSENTE("componente da NF-e");
+    if (o.tipoImpressao != 0)
+        c->VisualizarDanfe(QStringLiteral("1"), xmlAutorizado, modeloDanfe);
+    else
+        // The program's current printer is the desktop's default one.
+        c->ImprimirDanfe(QStringLiteral("1"), xmlAutorizado, modeloDanfe, QString());
+}
+
+// Production only.
+void MovNotaFiscalExportaNfeRules::NotaExportada::copia(TEnvioXmlCloud::TStatus tipo, const QString &arquivo,
+                                                        int evento)
+{
+    if (ambiente != 1)
+        return;
+    try {
+        nuvem.SendXMLAzure(tipo, arquivo, ChaveNuvem(status, campo("NFS_NRO"), campo("NFS_CHA")), evento, ambiente);
+    } catch (const PdvError &e) {
+        // An upload never stops the export; the shop finds it in the log.
+        qWarning().noquote() << "Exportação: cópia na nuvem de" << arquivo << "falhou:" << e.message();
+    }
+}
+
+// A file that cannot be written asks whether to stop; true goes on.
+bool MovNotaFiscalExportaNfeRules::NotaExportada::escreve(const QString &arquivo, const QString &xml,
+                                                          TEnvioXmlCloud::TStatus tipo, int evento, bool comErro)
+{
+    QString erro;
+    if (nfxGrava(arquivo, xml, erro)) {
+        r.arquivos << arquivo;
+        copia(tipo, arquivo, evento);
+        return true;
+    }
+    QString pergunta = QStringLiteral("Ocorreu algum problema na exportação da nota número ") + campo("NFS_NRO")
+                       + QStringLiteral("!") + QStringLiteral("\r") + QStringLiteral("Deseja cancelar a exportação?");
+    if (comErro)
+        pergunta += QStringLiteral("\r") + erro;
+    return !(regras.Cancela && regras.Cancela(pergunta));
 }
 
 QString MovNotaFiscalExportaNfeRules::ModeloDanfe(const nfe::TDanfeSettings &danfe, int prsAdan)

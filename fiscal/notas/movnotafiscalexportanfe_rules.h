@@ -8,6 +8,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
 
 #include <functional>
 
@@ -91,6 +92,10 @@ public:
     std::function<bool()> EmailConfigurado;
 
 private:
+    struct NotaExportada;
+    // The notes of the selection with their issuer and latest correction letter, in file order.
+    QList<QVariantMap> consultaNotas(const OpcoesExportacao &o) const;
+
     FbDatabase &m_db;
     const TClientDataSet &m_prop;
     NfeComponent *m_nfe = nullptr;

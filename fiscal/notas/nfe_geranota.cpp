@@ -67,88 +67,11 @@ TGeraNota::TGeraNota(dodedadorezevSoap *webService)
 
 Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExistente)
 {
-    const int dof = DocFiscal.trimmed().toInt();
     const int mov = Movimento.trimmed().toInt();
-
-    // The issuer series with its municipality and state row.
-    {
-        FbStatement st(transacao, QStringLiteral(
-            "select DOF_MOD, DOF_SER, DOF_SUB, DOF_OSF, DOF_SFI, DOF_ERC, DOF_INF, DOF_TIPE, DOF_PIC, DOF_PID, "
-            "MUN_EST as UF_EMITENTE, EST_VPI, EST_TFE "
-            "from DOCUMENTOFISCAL left outer join MUNICIPIO on MUN_COD = DOF_MUN "
-            "left outer join ESTADO on EST_SIG = MUN_EST where DOF_COD = :DOF"));
-        st.setParam(QStringLiteral("DOF"), dof);
-        st.execute();
-        if (st.next())
-            guardaLinha(st, m_valores);
-    }
-    const QString modelo = t("DOF_MOD");
-    const bool consumidor = modelo == QLatin1String("65") || modelo == QLatin1String("59");
-    const QString ufEmitente = t("UF_EMITENTE");
-    const QString osf = t("DOF_OSF");
-    m_regime = osf == QLatin1String("N") ? QStringLiteral("3") : osf == QLatin1String("S") ? QStringLiteral("2")
-                                                                                          : QStringLiteral("1");
-    m_modelo = modelo;
-    m_consumidor = consumidor;
-    m_ufEmitente = ufEmitente;
-    const bool revenda = t("DOF_ERC") == QLatin1String("S");
-
-    // The sale, its seller and customer, and the customer credit it used.
-    {
-        FbStatement st(transacao, QStringLiteral(
-            "select MOV_ECF, MOV_ACR, MOV_DEV, MOV_DES, MOV_DSP, MOV_DAD, MOV_TOP, MOV_MOT, MOV_SIT, "
-            "MOV_FPA, MOV_CSB, MOV_DTF, MOV_PEF, MOV_MCF, MOV_COD, MOV_TIC, FUN_NOM, MOV_TPC, "
-            "MOV_INC, CLI_INM, CLI_ICM, MUN_EST, CLI_INE, MOV_TCT, CLI_ICF, CLI_EEN, CLI_ENU, "
-            "CLI_ECP, CLI_EBA, CLI_EMU, CLI_ECE, CLI_ISF, MUN_SFM, CLI_ECN, CLI_EMN, CLI_EIN, "
-            "CLI_EPA, CLI_EEM, CLI_EDD, CLI_EFO, CLI_OSF, CLI_GNF, MOV_ORI, "
-            "coalesce((select first 1 MOP_VLR from MOVIMENTOPARCELAS where MOP_MOV = MOV_COD and MOP_FPA = -1), 0) "
-            "as CREDITO_DEV from MOVIMENTO left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
-            "left join MUNICIPIO on MUN_COD = CLI_MUN left join FUNCIONARIO on FUN_COD = MOV_FUN "
-            "where MOV_COD = :MOV"));
-        st.setParam(QStringLiteral("MOV"), mov);
-        st.execute();
-        if (st.next())
-            guardaLinha(st, m_valores);
-    }
-    // A recipient given by the caller, and every consumer note, take the customer looked up by
-    // that document in place of the sale's.
-    if ((!CLI_TPC.isEmpty() && !CLI_INC.isEmpty()) || consumidor) {
-        for (const char *c : kColunasCliente)
-            m_valores.insert(QLatin1String(c), QVariant());
-        m_valores.insert(QStringLiteral("MOV_TPC"), CLI_TPC);
-        m_valores.insert(QStringLiteral("MOV_INC"), CLI_INC);
-        TSQLQuery cli(transacao.database());
-        cli.SetTransaction(&transacao);
-        if (locateSqlBound(QStringLiteral("CLIENTE left join MUNICIPIO on MUN_COD = CLI_MUN"), cli,
-                           {QStringLiteral("CLI_TIP"), QStringLiteral("CLI_INF")}, {CLI_TPC, CLI_INC})) {
-            for (const char *c : kColunasCliente)
-                m_valores.insert(QLatin1String(c), cli.FieldByName(QLatin1String(c))->Value());
-            m_valores.insert(QStringLiteral("CLI_INM"), cli.FieldByName(QStringLiteral("CLI_INM"))->AsString().left(20));
-        }
-        if (modelo == QLatin1String("02") || modelo == QLatin1String("65")) {
-            m_valores.insert(QStringLiteral("CLI_ICM"), QStringLiteral("N"));
-            m_valores.insert(QStringLiteral("CLI_ICF"), QStringLiteral("1"));
-        }
-    }
-
-    // The settings rows, read afresh for each note.
-    {
-        static const char *const inteiros[] = {"PRS_OPV", "PRS_OAC", "PRS_OPR", "PRS_AAMB"};
-        static const char *const letras[] = {"PRS_CFC",  "PRS_DTNF", "PRS_DAN",  "PRS_MNF",  "PRS_CFNF", "PRS_TPPL",
-                                             "PRS_TDPP", "PRS_ARNF", "PRS_ONDC", "PRS_GCDN", "PRS_AGST"};
-        QStringList partes;
-        for (const char *k : inteiros)
-            partes << QStringLiteral("(select PRP_INT from PROPRIEDADE where PRP_COD = '%1') as %1").arg(QLatin1String(k));
-        for (const char *k : letras)
-            partes << QStringLiteral("(select PRP_CHA from PROPRIEDADE where PRP_COD = '%1') as %1").arg(QLatin1String(k));
-        FbStatement st(transacao, QStringLiteral("select ") + partes.join(QStringLiteral(", ")) +
-                                      QStringLiteral(" from RDB$DATABASE"));
-        st.execute();
-        if (st.next())
-            guardaLinha(st, m_valores);
-        if (const int gnf = inteiro(v("CLI_GNF")))
-            m_valores.insert(QStringLiteral("PRS_AGST"), QString::number(gnf));
-    }
+    leSerie(transacao);
+    leVenda(transacao);
+    assumeDestinatario(transacao);
+    leConfiguracoes(transacao);
 
     // A sale has one note, unless the new one refers to an earlier one.
     notaExistente = false;
@@ -161,7 +84,113 @@ Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExis
     if (notaExistente && NFS_NFS < 1)
         return Failure(QStringLiteral("Esta venda já possui Nota Fiscal gerada, favor verificar! "));
 
-    // The commercial operation.
+    const Result<int> operacao = operacaoComercial(transacao, mov);
+    if (!operacao)
+        return operacao;
+    leOperacoes(transacao, operacao.value());
+    estadosDaNota();
+    if (const Result<void> cfop = cfopDaNota(); !cfop)
+        return Failure(cfop.message());
+    if (const Result<void> fatores = fatoresDaNota(); !fatores)
+        return Failure(fatores.message());
+    return 0;
+}
+
+// The issuer series with its municipality and state row.
+void TGeraNota::leSerie(FbTransaction &transacao)
+{
+    const int dof = DocFiscal.trimmed().toInt();
+    FbStatement st(
+        transacao,
+        QStringLiteral(
+            "select DOF_MOD, DOF_SER, DOF_SUB, DOF_OSF, DOF_SFI, DOF_ERC, DOF_INF, DOF_TIPE, DOF_PIC, DOF_PID, "
+            "MUN_EST as UF_EMITENTE, EST_VPI, EST_TFE "
+            "from DOCUMENTOFISCAL left outer join MUNICIPIO on MUN_COD = DOF_MUN "
+            "left outer join ESTADO on EST_SIG = MUN_EST where DOF_COD = :DOF"));
+    st.setParam(QStringLiteral("DOF"), dof);
+    st.execute();
+    if (st.next())
+        guardaLinha(st, m_valores);
+    const QString modelo = t("DOF_MOD");
+    const bool consumidor = modelo == QLatin1String("65") || modelo == QLatin1String("59");
+    const QString ufEmitente = t("UF_EMITENTE");
+    const QString osf = t("DOF_OSF");
+    m_regime = osf == QLatin1String("N") ? QStringLiteral("3") : osf == QLatin1String("S") ? QStringLiteral("2")
+                                                                                          : QStringLiteral("1");
+    m_modelo = modelo;
+    m_consumidor = consumidor;
+    m_ufEmitente = ufEmitente;
+}
+
+// The sale, its seller and customer, and the customer credit it used.
+void TGeraNota::leVenda(FbTransaction &transacao)
+{
+    const int mov = Movimento.trimmed().toInt();
+    FbStatement st(
+        transacao,
+        QStringLiteral(
+            "select MOV_ECF, MOV_ACR, MOV_DEV, MOV_DES, MOV_DSP, MOV_DAD, MOV_TOP, MOV_MOT, MOV_SIT, "
+            "MOV_FPA, MOV_CSB, MOV_DTF, MOV_PEF, MOV_MCF, MOV_COD, MOV_TIC, FUN_NOM, MOV_TPC, "
+            "MOV_INC, CLI_INM, CLI_ICM, MUN_EST, CLI_INE, MOV_TCT, CLI_ICF, CLI_EEN, CLI_ENU, "
+            "CLI_ECP, CLI_EBA, CLI_EMU, CLI_ECE, CLI_ISF, MUN_SFM, CLI_ECN, CLI_EMN, CLI_EIN, "
+            "CLI_EPA, CLI_EEM, CLI_EDD, CLI_EFO, CLI_OSF, CLI_GNF, MOV_ORI, "
+            "coalesce((select first 1 MOP_VLR from MOVIMENTOPARCELAS where MOP_MOV = MOV_COD and MOP_FPA = -1), 0) "
+            "as CREDITO_DEV from MOVIMENTO left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
+            "left join MUNICIPIO on MUN_COD = CLI_MUN left join FUNCIONARIO on FUN_COD = MOV_FUN "
+            "where MOV_COD = :MOV"));
+    st.setParam(QStringLiteral("MOV"), mov);
+    st.execute();
+    if (st.next())
+        guardaLinha(st, m_valores);
+}
+
+// A recipient given by the caller, and every consumer note, take the customer looked up by
+// that document in place of the sale's.
+void TGeraNota::assumeDestinatario(FbTransaction &transacao)
+{
+    if ((!CLI_TPC.isEmpty() && !CLI_INC.isEmpty()) || m_consumidor) {
+        for (const char *c : kColunasCliente)
+            m_valores.insert(QLatin1String(c), QVariant());
+        m_valores.insert(QStringLiteral("MOV_TPC"), CLI_TPC);
+        m_valores.insert(QStringLiteral("MOV_INC"), CLI_INC);
+        TSQLQuery cli(transacao.database());
+        cli.SetTransaction(&transacao);
+        if (locateSqlBound(QStringLiteral("CLIENTE left join MUNICIPIO on MUN_COD = CLI_MUN"), cli,
+                           {QStringLiteral("CLI_TIP"), QStringLiteral("CLI_INF")}, {CLI_TPC, CLI_INC})) {
+            for (const char *c : kColunasCliente)
+                m_valores.insert(QLatin1String(c), cli.FieldByName(QLatin1String(c))->Value());
+            m_valores.insert(QStringLiteral("CLI_INM"), cli.FieldByName(QStringLiteral("CLI_INM"))->AsString().left(20));
+        }
+        if (m_modelo == QLatin1String("02") || m_modelo == QLatin1String("65")) {
+            m_valores.insert(QStringLiteral("CLI_ICM"), QStringLiteral("N"));
+            m_valores.insert(QStringLiteral("CLI_ICF"), QStringLiteral("1"));
+        }
+    }
+}
+
+// The settings rows, read afresh for each note.
+void TGeraNota::leConfiguracoes(FbTransaction &transacao)
+{
+    static const char *const inteiros[] = {"PRS_OPV", "PRS_OAC", "PRS_OPR", "PRS_AAMB"};
+    static const char *const letras[] = {"PRS_CFC",  "PRS_DTNF", "PRS_DAN",  "PRS_MNF",  "PRS_CFNF", "PRS_TPPL",
+                                         "PRS_TDPP", "PRS_ARNF", "PRS_ONDC", "PRS_GCDN", "PRS_AGST"};
+    QStringList partes;
+    for (const char *k : inteiros)
+        partes << QStringLiteral("(select PRP_INT from PROPRIEDADE where PRP_COD = '%1') as %1").arg(QLatin1String(k));
+    for (const char *k : letras)
+        partes << QStringLiteral("(select PRP_CHA from PROPRIEDADE where PRP_COD = '%1') as %1").arg(QLatin1String(k));
+    FbStatement st(transacao, QStringLiteral("select ") + partes.join(QStringLiteral(", "))
+                                  + QStringLiteral(" from RDB$DATABASE"));
+    st.execute();
+    if (st.next())
+        guardaLinha(st, m_valores);
+    if (const int gnf = inteiro(v("CLI_GNF")))
+        m_valores.insert(QStringLiteral("PRS_AGST"), QString::number(gnf));
+}
+
+// The commercial operation.
+Result<int> TGeraNota::operacaoComercial(FbTransaction &transacao, int mov)
+{
     const QString situacao = t("MOV_SIT");
     int operacao = 0;
     if (OperacaoComercial >= 1) {
@@ -183,9 +212,15 @@ Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExis
                 operacao = inteiro(v("PRS_OAC"));
         }
     }
-    // The note's operation, and the operation of sales made only of consigned pieces, whose CST
-    // applies to pieces that left under a consignment note; each with its least fiscal-information
-    // code of the issuer's state.
+    return operacao;
+}
+
+// The note's operation, and the operation of sales made only of consigned pieces, whose CST
+// applies to pieces that left under a consignment note; each with its least fiscal-information
+// code of the issuer's state.
+void TGeraNota::leOperacoes(FbTransaction &transacao, int operacao)
+{
+    const QString situacao = t("MOV_SIT");
     const QString colunasOperacao = QStringLiteral(
         "OPC_COD, OPC_CFO, OPC_CFF, OPC_CFX, OPC_ICM, OPC_CST, OPC_CSO, OPC_IPI, OPC_STI, OPC_EIPI, OPC_SIT, "
         "OPC_PIT, OPC_STP, OPC_CFT, OPC_STC, OPC_OBS, (select min(OTF_TIF) from OPERACAOCOMERCIALINF "
@@ -194,7 +229,7 @@ Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExis
         FbStatement st(transacao, QStringLiteral("select ") + colunasOperacao +
                                       QStringLiteral("from OPERACAOCOMERCIAL where OPC_COD = :OPC"));
         st.setParam(QStringLiteral("OPC"), operacao);
-        st.setParam(QStringLiteral("UF"), ufEmitente);
+        st.setParam(QStringLiteral("UF"), m_ufEmitente);
         st.execute();
         if (st.next())
             guardaLinha(st, m_valores);
@@ -207,7 +242,7 @@ Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExis
                                                  "where OTF_OPC = OPC_COD and TIF_EST = :UF) as OTF_TIF "
                                                  "from OPERACAOCOMERCIAL where OPC_COD = :OPC"));
         st.setParam(QStringLiteral("OPC"), inteiro(v("PRS_OAC")));
-        st.setParam(QStringLiteral("UF"), ufEmitente);
+        st.setParam(QStringLiteral("UF"), m_ufEmitente);
         st.execute();
         if (st.next()) {
             m_valores.insert(QStringLiteral("OAC_COD"), st.value(0));
@@ -216,30 +251,39 @@ Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExis
             m_valores.insert(QStringLiteral("OAC_TIF"), st.value(3));
         }
     }
+}
+
+// Destination and taxation states.
+void TGeraNota::estadosDaNota()
+{
     const QString icmsOperacao = t("OPC_ICM");
     // A sale without a customer (or one without a municipality) is a sale inside the issuer's
     // state, not an interstate one to nowhere.
-    const QString ufCliente = t("MUN_EST").isEmpty() ? ufEmitente : t("MUN_EST");
+    const QString ufCliente = t("MUN_EST").isEmpty() ? m_ufEmitente : t("MUN_EST");
     const QString contribuinte = t("CLI_ICM");
 
-    // Destination and taxation states.
-    if (consumidor) {
-        m_ufDestino = ufEmitente;
+    if (m_consumidor) {
+        m_ufDestino = m_ufEmitente;
     } else {
         const bool presencialOutroEstado = t("EST_VPI") == QLatin1String("S") && icmsOperacao == QLatin1String("S") &&
                                            Indicador == 0 && ufCliente != QLatin1String("EX") &&
                                            contribuinte == QLatin1String("N");
         const bool presencialExterior = icmsOperacao == QLatin1String("S") && Indicador == 0 &&
                                         ufCliente == QLatin1String("EX") && contribuinte == QLatin1String("N");
-        m_ufDestino = presencialOutroEstado || presencialExterior ? ufEmitente : ufCliente;
+        m_ufDestino = presencialOutroEstado || presencialExterior ? m_ufEmitente : ufCliente;
     }
-    m_ufTributacao = contribuinte == QLatin1String("S") ? m_ufDestino : ufEmitente;
+    m_ufTributacao = contribuinte == QLatin1String("S") ? m_ufDestino : m_ufEmitente;
+}
 
-    // The note CFOP.
+// The note CFOP.
+Result<void> TGeraNota::cfopDaNota()
+{
+    const bool revenda = t("DOF_ERC") == QLatin1String("S");
+    const QString contribuinte = t("CLI_ICM");
     const bool referencia = inteiro(v("MOV_ECF")) >= 1 || NFS_NFS >= 1;
     const int origemVenda = inteiro(v("MOV_ORI"));
     QString cfop;
-    if (m_ufDestino == ufEmitente || consumidor) {
+    if (m_ufDestino == m_ufEmitente || m_consumidor) {
         cfop = t("OPC_CFO");
         if (revenda)
             cfop = cabecaCfop(cfop, {{"5101", "5102"}});
@@ -274,8 +318,12 @@ Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExis
     if (!t("CLI_ISF").isEmpty() && (sfm == QLatin1String("Z") || sfm == QLatin1String("A")))
         cfop = cabecaCfop(cfop, {{"6101", "6109"}, {"6102", "6110"}});
     m_cfop = cfop;
+    return {};
+}
 
-    // Surcharge, discount and the price factor that spreads them into the prices.
+// Surcharge, discount and the price factor that spreads them into the prices.
+Result<void> TGeraNota::fatoresDaNota()
+{
     const Currency cem = Currency::fromDouble(100);
     const Currency parte = cem - PercDesconto;
     m_acrescimo = (Currency::fromVariant(v("MOV_ACR")) * parte / cem).roundTo(2);
@@ -296,7 +344,7 @@ Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExis
     }
     if (m_fatorPreco <= 1e-9)
         return Failure(QStringLiteral("Desconto/Devolução igual ou superior ao valor da venda!") + kNaoGerou);
-    return 0;
+    return {};
 }
 
 Result<int> TGeraNota::insereCabecalho(FbTransaction &transacao, bool notaExistente, int nroParcelas)
@@ -529,6 +577,31 @@ struct TGeraNota::Linha {
     int infoFiscal = 0;
     int tamanho = 0;
     QString nomeTamanho;
+    // What the steps after the taxing pass on to the line's row.
+    struct Contribuicao {
+        QString st;
+        Currency base, aliquota, valor, desonerado;
+    };
+    Currency baseOperacao; // the value, freight and surcharge less the discount
+    bool guardaIcms = false; // the line's ICMS reaches the note's totals
+    QVariant sti, eipi;
+    Contribuicao pis, cofins;
+    QString cfopItem;
+    Currency colunaBaseSt, colunaValorSt;
+    Currency icmsDesonerado, pisDesonerado, cofinsDesonerado;
+    bool diferido = false;
+    QVariant vbcd, pfcp, piud, pint, ppar, vfcp, viud, viuo;
+    QVariant adicional, ean;
+};
+
+// The note's discount spread over its lines, with the sums so far.
+struct TGeraNota::Rateio {
+    Currency descontoTotal;
+    bool casoPromocional = false;
+    bool restoNoPromocional = false;
+    Currency somaFrete, somaDesconto, somaAcrescimo, somaOutras, somaDiferencas;
+    bool restoColocado = false;
+    int linha = 0;
 };
 
 QString TGeraNota::GeraNotaFiscal(FbDatabase &conexao)
@@ -974,16 +1047,13 @@ void TGeraNota::tributaLinha(FbTransaction &transacao, const QVariantMap &item, 
 
 void TGeraNota::gravaLinhas(FbTransaction &transacao, const QList<QVariantMap> &itens, bool porTamanho, TNFe &nfe)
 {
-    const bool simples = m_regime == QLatin1String("1");
+    Rateio r;
     const bool promocaoSemDesconto = t("PRS_TPPL") == QLatin1String("S") && t("PRS_TDPP") == QLatin1String("N");
-    const Currency descontoTotal = m_desconto + m_totalDescontoItens;
-    const bool casoPromocional = promocaoSemDesconto && descontoTotal < m_basePromocional;
-    const bool restoNoPromocional = casoPromocional && t("PRS_AGST") == QLatin1String("1");
+    r.descontoTotal = m_desconto + m_totalDescontoItens;
+    r.casoPromocional = promocaoSemDesconto && r.descontoTotal < m_basePromocional;
+    r.restoNoPromocional = r.casoPromocional && t("PRS_AGST") == QLatin1String("1");
     const QString sfm = t("MUN_SFM");
     const bool suframa = sfm == QLatin1String("Z") || sfm == QLatin1String("A");
-    Currency somaFrete, somaDesconto, somaAcrescimo, somaOutras, somaDiferencas;
-    bool restoColocado = false;
-    int linha = 0;
 
     for (const QVariantMap &item : itens) {
         int tamanho = 0;
@@ -1008,312 +1078,347 @@ void TGeraNota::gravaLinhas(FbTransaction &transacao, const QList<QVariantMap> &
             l.valor = (l.preco * l.quantidade).roundTo(2);
             l.precoUnitario = l.preco.toDouble();
             tributaLinha(transacao, item, nfe, l);
-            ++linha;
-
-            // The note's freight, discount and surcharge spread over the lines by value; the
-            // last line takes what the cents left.
-            if (m_totalProdutos > Currency()) {
-                l.frete = (ValorFrete * l.valor / m_totalProdutos).truncTo(2);
-                if (casoPromocional) {
-                    l.desconto = l.diferencaPauta;
-                    if (texto(item, "MOI_PMO") == QLatin1String("N") && texto(item, "MOI_PDP") == QLatin1String("S"))
-                        l.desconto += (descontoTotal * l.valor / m_basePromocional).truncTo(2);
-                } else {
-                    l.desconto = (descontoTotal * l.valor / m_totalProdutos).truncTo(2) + l.diferencaPauta;
-                }
-                l.acrescimo = (m_acrescimo * l.valor / m_totalProdutos).truncTo(2);
-                somaDiferencas += l.diferencaPauta;
-                if (restoNoPromocional && !restoColocado && numero(item, "MOI_COD") == m_ultimoPromocional) {
-                    l.desconto += descontoTotal + somaDiferencas - (somaDesconto + l.desconto);
-                    restoColocado = true;
-                }
-                if (linha == m_qtdLinhas) {
-                    l.frete += ValorFrete - (somaFrete + l.frete);
-                    if (!restoColocado)
-                        l.desconto += descontoTotal + somaDiferencas - (somaDesconto + l.desconto);
-                    l.acrescimo += m_acrescimo - (somaAcrescimo + l.acrescimo);
-                }
-                somaFrete += l.frete;
-                somaDesconto += l.desconto;
-                somaAcrescimo += l.acrescimo;
-                somaOutras += l.outras;
-            }
-
-            // Substitution already inside the shop's price: the line keeps the net value.
-            if (l.aliquotaSt > Currency()) {
-                const Currency bruto = (l.frete + l.valor - l.desconto + l.acrescimo).roundTo(2);
-                const double divisor = (1 + l.margem.toDouble() / 100) * l.aliquotaSt.toDouble() / 100 + 1 -
-                                       l.aliquota.toDouble() / 100 * (1 - l.reducao.toDouble() / 100);
-                const Currency liquido = Currency::fromDouble(bruto.toDouble() / divisor).roundTo(2);
-                if (bruto > liquido) {
-                    l.valor -= bruto - liquido;
-                    l.precoUnitario = (l.valor / l.quantidade).roundTo(4).toDouble();
-                    l.valorSt = bruto - liquido;
-                    l.baseSt = (liquido * (Currency(1) + l.margem / Currency(100))).roundTo(2);
-                }
-            }
-
-            // ICMS, less what is deferred.
-            const Currency baseOperacao = l.frete + l.valor - l.desconto + l.acrescimo;
-            l.baseIcms = l.aliquota.isZero() ? Currency()
-                                             : (baseOperacao * (Currency(100) - l.reducao) / Currency(100)).roundTo(2);
-            l.valorIcms = pct(l.baseIcms, l.aliquota);
-            l.cst = simples ? (l.cst.trimmed() + QStringLiteral("101")).left(4)
-                            : (l.cst.trimmed() + QStringLiteral("000")).left(3);
-            const QString cst23 = l.cst.mid(1, 2);
-            const QString csosn = l.cst.mid(1, 3);
-            if (cst23 == QLatin1String("51") || cst23 == QLatin1String("90")) {
-                l.valorDiferido = pct(l.diferimento, l.valorIcms);
-                l.valorIcms -= l.valorDiferido;
-            } else {
-                l.diferimento = Currency();
-            }
-            bool guardaIcms = !simples || csosn == QLatin1String("900");
-            // The groups of these CSTs carry no ICMS base or value, and the note's totals are the
-            // sums of what its items carry: a rate on the product must not reach them. The
-            // free-trade-zone exemption below still needs the base of a CST 40 line.
-            const bool isencaoSuframa = cst23 == QLatin1String("40") && suframa &&
-                                        (m_cfop == QLatin1String("6109") || m_cfop == QLatin1String("6110"));
-            if (!simples && !isencaoSuframa &&
-                (cst23 == QLatin1String("30") || cst23 == QLatin1String("40") || cst23 == QLatin1String("41") ||
-                 cst23 == QLatin1String("50") || cst23 == QLatin1String("60"))) {
-                guardaIcms = false;
-                l.baseIcms = l.valorIcms = Currency();
-            }
-            if (guardaIcms) {
-                m_somas.baseIcms += l.baseIcms;
-                m_somas.icms += l.valorIcms;
-            } else {
-                l.aliquota = l.reducao = l.baseIcms = l.valorIcms = Currency();
-            }
-            if (simples && (csosn == QLatin1String("101") || csosn == QLatin1String("201")))
-                m_somas.creditoSimples += CreditoSimplesNacional(l.valor, l.frete, Currency(), l.desconto, l.outras,
-                                                                 l.acrescimo, valor(m_valores, "DOF_SFI"));
-
-            // IPI.
-            QVariant sti, eipi;
-            if (!m_consumidor && m_regime == QLatin1String("3")) {
-                if (t("OPC_IPI") == QLatin1String("N")) {
-                    if (!t("OPC_STI").isEmpty()) {
-                        sti = t("OPC_STI");
-                        eipi = inteiro(v("OPC_EIPI")) >= 1 ? v("OPC_EIPI") : QVariant();
-                    }
-                } else {
-                    sti = t("OPC_SIT") == QLatin1String("S") ? QStringLiteral("51") : QStringLiteral("01");
-                }
-            }
-
-            // PIS and COFINS.
-            const bool remessa = texto(item, "NFS_CFO").mid(1, 3) == QLatin1String("917");
-            struct Contribuicao { QString st; Currency base, aliquota, valor, desonerado; };
-            const auto contribuicao = [&](const char *situacao, const char *aliquota, const char *tributa,
-                                          const char *situacaoOperacao, Currency &total) {
-                Contribuicao c;
-                if (m_regime == QLatin1String("3") && t(tributa) == QLatin1String("S")) {
-                    c.st = texto(item, situacao);
-                    if (valor(item, aliquota) > Currency()) {
-                        c.base = l.frete + l.valor - l.desconto + l.outras + l.acrescimo;
-                        if (texto(item, "TPC_DIB") == QLatin1String("S"))
-                            c.base -= l.valorIcms;
-                        c.aliquota = valor(item, aliquota);
-                        c.valor = pct(c.base, c.aliquota);
-                    }
-                    if (m_cfop.startsWith(QLatin1Char('7')))
-                        c = Contribuicao{QStringLiteral("08"), {}, {}, {}, {}};
-                    total += c.valor;
-                } else {
-                    c.st = m_modelo == QLatin1String("59") || remessa ? QStringLiteral("49")
-                           : t(tributa) == QLatin1String("S")          ? QStringLiteral("99")
-                                                                       : t(situacaoOperacao);
-                    total = Currency();
-                }
-                return c;
-            };
-            Contribuicao pis = contribuicao("TPC_STP", "TPC_PIS", "OPC_PIT", "OPC_STP", m_somas.pis);
-            Contribuicao cofins = contribuicao("TPC_STC", "TPC_CFS", "OPC_CFT", "OPC_STC", m_somas.cofins);
-
-            // Item CFOP.
-            const QString cfopItem = nfe.ConfigCFOPItem(t("PRS_CFNF"), m_cfop, texto(item, "PRO_TER"),
-                                                        texto(item, "PRO_TRI"), l.aliquotaSt, texto(item, "NFS_CFO"),
-                                                        t("OPC_ICM"), t("CLI_ICM"), texto(item, "TRU_CSC"),
-                                                        texto(item, "TRU_CSN"), m_chaves.trocaCFOP401);
-            if (m_chaves.cst90Em5403 && !simples && l.cst.mid(1, 2) == QLatin1String("00") &&
-                cfopItem == QLatin1String("5403"))
-                l.cst = l.cst.left(1) + QStringLiteral("90");
-
-            // Substitution columns: what was withheld earlier for goods sold under 5405.
-            Currency baseSt = l.baseSt, valorSt = l.valorSt;
-            if (cfopItem == QLatin1String("5405") &&
-                (l.cst.mid(1, 2) == QLatin1String("60") || l.cst.mid(1, 3) == QLatin1String("500"))) {
-                baseSt = (valor(item, "PRO_BST") * l.quantidade).roundTo(2);
-                valorSt = (valor(item, "PRO_SVS") * l.quantidade).roundTo(2);
-            } else {
-                m_somas.baseSt += baseSt;
-                m_somas.st += valorSt;
-            }
-
-            // SUFRAMA: the ICMS that would have been due is exempted; only this line's amounts
-            // leave the note's totals.
-            Currency icmsDesonerado, pisDesonerado, cofinsDesonerado;
-            const QString origem = l.cst.left(1);
-            if (!simples && (l.cst.mid(1, 2) == QLatin1String("00") || l.cst.mid(1, 2) == QLatin1String("40")) &&
-                (m_cfop == QLatin1String("6109") || m_cfop == QLatin1String("6110")) && suframa) {
-                icmsDesonerado = pct(l.baseIcms, l.aliquota);
-                l.cst = origem + QStringLiteral("40");
-                if (guardaIcms) {
-                    m_somas.baseIcms -= l.baseIcms;
-                    m_somas.icms -= l.valorIcms;
-                }
-                l.reducao = l.baseIcms = l.valorIcms = l.diferimento = l.valorDiferido = Currency();
-                if (m_regime == QLatin1String("3") && sfm == QLatin1String("Z")) {
-                    const Currency baseCont = l.frete + l.valor - l.desconto + l.outras + l.acrescimo;
-                    const auto desonera = [&](Contribuicao &c, const char *tributa, const char *aliquota,
-                                              Currency &total, Currency &desonerado, Currency &totalDesonerado) {
-                        if (t(tributa) != QLatin1String("S"))
-                            return;
-                        total -= c.valor;
-                        c = Contribuicao{QStringLiteral("06"), {}, {}, {}, {}};
-                        if (valor(item, aliquota) > Currency()) {
-                            c.aliquota = valor(item, aliquota);
-                            desonerado = pct(baseCont, c.aliquota);
-                            totalDesonerado += desonerado;
-                        }
-                    };
-                    desonera(pis, "OPC_PIT", "TPC_PIS", m_somas.pis, pisDesonerado, m_somas.pisDesonerado);
-                    desonera(cofins, "OPC_CFT", "TPC_CFS", m_somas.cofins, cofinsDesonerado, m_somas.cofinsDesonerado);
-                }
-                m_somas.icmsDesonerado += icmsDesonerado;
-            }
-
+            ++r.linha;
+            rateiaLinha(item, l, r);
+            substituicaoNoPreco(l);
+            icmsLinha(l, suframa);
+            ipiLinha(l);
+            pisCofinsLinha(item, l);
+            cfopItemLinha(item, nfe, l);
+            suframaLinha(item, l, sfm, suframa);
             // Deferral.
-            const bool diferido = l.diferimento > Currency();
-            if (diferido)
+            l.diferido = l.diferimento > Currency();
+            if (l.diferido)
                 m_somas.diferido += l.valorDiferido;
-
-            // Interstate sharing with the destination state.
-            QVariant vbcd, pfcp, piud, pint, ppar, vfcp, viud, viuo;
-            if (l.partilha > Currency()) {
-                const Currency base = (t("DOF_PIC") == QLatin1String("S") && cfopItem.startsWith(QLatin1Char('6'))) ||
-                                              t("DOF_PID") == QLatin1String("S")
-                                          ? baseOperacao.roundTo(2)
-                                          : Currency();
-                const Currency valorFcp = pct(base, l.fcp);
-                const Currency diferenca = pct(base, l.aliquotaInterna - l.aliquotaInter);
-                const Currency destino = (l.partilha / Currency(100) * diferenca).roundTo(2);
-                const Currency origemPartilha = simples ? Currency() : diferenca - destino;
-                vbcd = QVariant::fromValue(base);
-                pfcp = QVariant::fromValue(l.fcp);
-                piud = QVariant::fromValue(l.aliquotaInterna);
-                pint = QVariant::fromValue(l.aliquotaInter);
-                ppar = QVariant::fromValue(l.partilha);
-                vfcp = QVariant::fromValue(valorFcp);
-                viud = QVariant::fromValue(destino);
-                if (!simples)
-                    viuo = QVariant::fromValue(origemPartilha);
-                m_somas.fcp += valorFcp;
-                m_somas.partilhaDestino += destino;
-                m_somas.partilhaOrigem += origemPartilha;
-            }
-
-            // Colour and size of a size line, with the size's marked bar code.
-            QVariant adicional, ean;
-            if (porTamanho) {
-                QString a = QStringLiteral("Cor: ") + texto(item, "COR_NOM");
-                if (!l.nomeTamanho.isEmpty())
-                    a += QStringLiteral(" Tam: ") + l.nomeTamanho;
-                adicional = a;
-                if (!l.nomeTamanho.isEmpty()) {
-                    FbStatement st(transacao, QStringLiteral("select max(CBA_COD) as CBA_COD from CODIGOBARRAS "
-                                                             "where CBA_PRO = :CBA_PRO and coalesce(CBA_TAM, 0) = "
-                                                             ":CBA_TAM and CBA_EAN = :CBA_EAN"));
-                    st.setParam(QStringLiteral("CBA_PRO"), numero(item, "MOI_PRO"));
-                    st.setParam(QStringLiteral("CBA_TAM"), l.tamanho);
-                    st.setParam(QStringLiteral("CBA_EAN"), QStringLiteral("S"));
-                    st.execute();
-                    if (st.next())
-                        ean = nuloSeVazio(st.value(0).toString().trimmed());
-                }
-            }
-
-            QList<QPair<QString, QVariant>> c;
-            const auto col = [&c](const char *nome, const QVariant &valor) { c.append({QLatin1String(nome), valor}); };
-            const auto cur = [](Currency x) { return QVariant::fromValue(x); };
-            col("NFI_COD", int(transacao.generatorValue(QStringLiteral("GEN_NFI_COD"))));
-            col("NFI_NFS", m_codNotaGerada);
-            col("NFI_DTE", Emissao);
-            col("NFI_PRO", item.value(QStringLiteral("MOI_PRO")));
-            col("NFI_PN1", item.value(QStringLiteral("PRO_NOM")).toString().left(60));
-            col("NFI_PN2", QString());
-            col("NFI_QTD", cur(l.quantidade));
-            col("NFI_VLR", l.precoUnitario);
-            col("NFI_TOT", cur(l.valor));
-            col("NFI_VLF", cur(l.frete));
-            col("NFI_DES", cur(l.desconto));
-            col("NFI_ACR", cur(l.acrescimo));
-            col("NFI_VLD", cur(l.outras));
-            col("NFI_ICP", cur(l.aliquota));
-            col("NFI_RED", cur(l.reducao));
-            col("NFI_BAS", cur(l.baseIcms));
-            col("NFI_ICV", cur(l.valorIcms));
-            col("NFI_NSI", QStringLiteral("I"));
-            col("NFI_CLF", QVariant());
-            col("NFI_CST", l.cst);
-            col("NFI_TIF", l.infoFiscal >= 1 ? QVariant(l.infoFiscal) : QVariant());
-            col("NFI_UND", item.value(QStringLiteral("PRO_UND")));
-            col("NFI_SIT", QStringLiteral("S"));
-            col("NFI_ETQ", QStringLiteral("P"));
-            col("NFI_STI", sti);
-            col("NFI_IPP", cur(Currency()));
-            col("NFI_IPB", cur(Currency()));
-            col("NFI_IPV", cur(Currency()));
-            col("NFI_STP", pis.st.isEmpty() ? QStringLiteral("99") : pis.st);
-            col("NFI_PIB", cur(pis.base));
-            col("NFI_PIP", cur(pis.aliquota));
-            col("NFI_PIV", cur(pis.valor));
-            col("NFI_STC", cofins.st.isEmpty() ? QStringLiteral("99") : cofins.st);
-            col("NFI_COB", cur(cofins.base));
-            col("NFI_COP", cur(cofins.aliquota));
-            col("NFI_COV", cur(cofins.valor));
-            col("NFI_CFO", cfopItem);
-            col("NFI_MSC", l.modalidadeSt);
-            col("NFI_SAS", cur(l.aliquotaSt));
-            col("NFI_MVA", cur(l.margem));
-            col("NFI_VUS", cur(Currency()));
-            col("NFI_BST", cur(baseSt));
-            col("NFI_SVS", cur(valorSt));
-            col("NFI_IDP", diferido ? cur(l.diferimento) : QVariant());
-            col("NFI_IDV", diferido ? cur(l.valorDiferido) : QVariant());
-            col("NFI_VBCD", vbcd);
-            col("NFI_PFCP", pfcp);
-            col("NFI_PIUD", piud);
-            col("NFI_PINT", pint);
-            col("NFI_PPAR", ppar);
-            col("NFI_VFCP", vfcp);
-            col("NFI_VIUD", viud);
-            col("NFI_VIUO", viuo);
-            col("NFI_ICMD", cur(icmsDesonerado));
-            col("NFI_PISD", cur(pisDesonerado));
-            col("NFI_COFD", cur(cofinsDesonerado));
-            col("NFI_PDP", item.value(QStringLiteral("MOI_PDP")));
-            col("NFI_PMO", item.value(QStringLiteral("MOI_PMO")));
-            col("NFI_EIPI", eipi);
-            col("NFI_IAD", adicional);
-            col("NFI_EAN", ean);
-            col("NFI_MOI", numero(item, "MOI_COD") >= 1 ? item.value(QStringLiteral("MOI_COD")) : QVariant());
-            QStringList nomes, marcas;
-            for (const auto &[nome, valorColuna] : c) {
-                nomes << nome;
-                marcas << QLatin1Char(':') + nome;
-            }
-            FbStatement ins(transacao, QStringLiteral("insert into NOTAFISCALITENS (%1) values (%2)")
-                                           .arg(nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
-            for (const auto &[nome, valorColuna] : c)
-                ins.setParam(nome, valorColuna);
-            ins.execute();
+            partilhaLinha(l);
+            adicionalLinha(transacao, item, porTamanho, l);
+            insereLinha(transacao, item, l);
             if (!grade)
                 break;
         }
     }
+}
+
+// The note's freight, discount and surcharge spread over the lines by value; the
+// last line takes what the cents left.
+void TGeraNota::rateiaLinha(const QVariantMap &item, Linha &l, Rateio &r) const
+{
+    if (m_totalProdutos > Currency()) {
+        l.frete = (ValorFrete * l.valor / m_totalProdutos).truncTo(2);
+        if (r.casoPromocional) {
+            l.desconto = l.diferencaPauta;
+            if (texto(item, "MOI_PMO") == QLatin1String("N") && texto(item, "MOI_PDP") == QLatin1String("S"))
+                l.desconto += (r.descontoTotal * l.valor / m_basePromocional).truncTo(2);
+        } else {
+            l.desconto = (r.descontoTotal * l.valor / m_totalProdutos).truncTo(2) + l.diferencaPauta;
+        }
+        l.acrescimo = (m_acrescimo * l.valor / m_totalProdutos).truncTo(2);
+        r.somaDiferencas += l.diferencaPauta;
+        if (r.restoNoPromocional && !r.restoColocado && numero(item, "MOI_COD") == m_ultimoPromocional) {
+            l.desconto += r.descontoTotal + r.somaDiferencas - (r.somaDesconto + l.desconto);
+            r.restoColocado = true;
+        }
+        if (r.linha == m_qtdLinhas) {
+            l.frete += ValorFrete - (r.somaFrete + l.frete);
+            if (!r.restoColocado)
+                l.desconto += r.descontoTotal + r.somaDiferencas - (r.somaDesconto + l.desconto);
+            l.acrescimo += m_acrescimo - (r.somaAcrescimo + l.acrescimo);
+        }
+        r.somaFrete += l.frete;
+        r.somaDesconto += l.desconto;
+        r.somaAcrescimo += l.acrescimo;
+        r.somaOutras += l.outras;
+    }
+}
+
+// Substitution already inside the shop's price: the line keeps the net value.
+void TGeraNota::substituicaoNoPreco(Linha &l)
+{
+    if (l.aliquotaSt > Currency()) {
+        const Currency bruto = (l.frete + l.valor - l.desconto + l.acrescimo).roundTo(2);
+        const double divisor = (1 + l.margem.toDouble() / 100) * l.aliquotaSt.toDouble() / 100 + 1
+                               - l.aliquota.toDouble() / 100 * (1 - l.reducao.toDouble() / 100);
+        const Currency liquido = Currency::fromDouble(bruto.toDouble() / divisor).roundTo(2);
+        if (bruto > liquido) {
+            l.valor -= bruto - liquido;
+            l.precoUnitario = (l.valor / l.quantidade).roundTo(4).toDouble();
+            l.valorSt = bruto - liquido;
+            l.baseSt = (liquido * (Currency(1) + l.margem / Currency(100))).roundTo(2);
+        }
+    }
+}
+
+// ICMS, less what is deferred.
+void TGeraNota::icmsLinha(Linha &l, bool suframa)
+{
+    const bool simples = m_regime == QLatin1String("1");
+    l.baseOperacao = l.frete + l.valor - l.desconto + l.acrescimo;
+    l.baseIcms =
+        l.aliquota.isZero() ? Currency() : (l.baseOperacao * (Currency(100) - l.reducao) / Currency(100)).roundTo(2);
+    l.valorIcms = pct(l.baseIcms, l.aliquota);
+    l.cst =
+        simples ? (l.cst.trimmed() + QStringLiteral("101")).left(4) : (l.cst.trimmed() + QStringLiteral("000")).left(3);
+    const QString cst23 = l.cst.mid(1, 2);
+    const QString csosn = l.cst.mid(1, 3);
+    if (cst23 == QLatin1String("51") || cst23 == QLatin1String("90")) {
+        l.valorDiferido = pct(l.diferimento, l.valorIcms);
+        l.valorIcms -= l.valorDiferido;
+    } else {
+        l.diferimento = Currency();
+    }
+    l.guardaIcms = !simples || csosn == QLatin1String("900");
+    // The groups of these CSTs carry no ICMS base or value, and the note's totals are the
+    // sums of what its items carry: a rate on the product must not reach them. The
+    // free-trade-zone exemption below still needs the base of a CST 40 line.
+    const bool isencaoSuframa =
+        cst23 == QLatin1String("40") && suframa && (m_cfop == QLatin1String("6109") || m_cfop == QLatin1String("6110"));
+    if (!simples && !isencaoSuframa
+        && (cst23 == QLatin1String("30") || cst23 == QLatin1String("40") || cst23 == QLatin1String("41")
+            || cst23 == QLatin1String("50") || cst23 == QLatin1String("60"))) {
+        l.guardaIcms = false;
+        l.baseIcms = l.valorIcms = Currency();
+    }
+    if (l.guardaIcms) {
+        m_somas.baseIcms += l.baseIcms;
+        m_somas.icms += l.valorIcms;
+    } else {
+        l.aliquota = l.reducao = l.baseIcms = l.valorIcms = Currency();
+    }
+    if (simples && (csosn == QLatin1String("101") || csosn == QLatin1String("201")))
+        m_somas.creditoSimples += CreditoSimplesNacional(l.valor, l.frete, Currency(), l.desconto, l.outras,
+                                                         l.acrescimo, valor(m_valores, "DOF_SFI"));
+}
+
+void TGeraNota::ipiLinha(Linha &l) const
+{
+    if (!m_consumidor && m_regime == QLatin1String("3")) {
+        if (t("OPC_IPI") == QLatin1String("N")) {
+            if (!t("OPC_STI").isEmpty()) {
+                l.sti = t("OPC_STI");
+                l.eipi = inteiro(v("OPC_EIPI")) >= 1 ? v("OPC_EIPI") : QVariant();
+            }
+        } else {
+            l.sti = t("OPC_SIT") == QLatin1String("S") ? QStringLiteral("51") : QStringLiteral("01");
+        }
+    }
+}
+
+void TGeraNota::pisCofinsLinha(const QVariantMap &item, Linha &l)
+{
+    const bool remessa = texto(item, "NFS_CFO").mid(1, 3) == QLatin1String("917");
+    const auto contribuicao = [&](const char *situacao, const char *aliquota, const char *tributa,
+                                  const char *situacaoOperacao, Currency &total) {
+        Linha::Contribuicao c;
+        if (m_regime == QLatin1String("3") && t(tributa) == QLatin1String("S")) {
+            c.st = texto(item, situacao);
+            if (valor(item, aliquota) > Currency()) {
+                c.base = l.frete + l.valor - l.desconto + l.outras + l.acrescimo;
+                if (texto(item, "TPC_DIB") == QLatin1String("S"))
+                    c.base -= l.valorIcms;
+                c.aliquota = valor(item, aliquota);
+                c.valor = pct(c.base, c.aliquota);
+            }
+            if (m_cfop.startsWith(QLatin1Char('7')))
+                c = Linha::Contribuicao{QStringLiteral("08"), {}, {}, {}, {}};
+            total += c.valor;
+        } else {
+            c.st = m_modelo == QLatin1String("59") || remessa ? QStringLiteral("49")
+                   : t(tributa) == QLatin1String("S")         ? QStringLiteral("99")
+                                                              : t(situacaoOperacao);
+            total = Currency();
+        }
+        return c;
+    };
+    l.pis = contribuicao("TPC_STP", "TPC_PIS", "OPC_PIT", "OPC_STP", m_somas.pis);
+    l.cofins = contribuicao("TPC_STC", "TPC_CFS", "OPC_CFT", "OPC_STC", m_somas.cofins);
+}
+
+void TGeraNota::cfopItemLinha(const QVariantMap &item, const TNFe &nfe, Linha &l)
+{
+    const bool simples = m_regime == QLatin1String("1");
+    l.cfopItem = nfe.ConfigCFOPItem(t("PRS_CFNF"), m_cfop, texto(item, "PRO_TER"), texto(item, "PRO_TRI"), l.aliquotaSt,
+                                    texto(item, "NFS_CFO"), t("OPC_ICM"), t("CLI_ICM"), texto(item, "TRU_CSC"),
+                                    texto(item, "TRU_CSN"), m_chaves.trocaCFOP401);
+    if (m_chaves.cst90Em5403 && !simples && l.cst.mid(1, 2) == QLatin1String("00")
+        && l.cfopItem == QLatin1String("5403"))
+        l.cst = l.cst.left(1) + QStringLiteral("90");
+
+    // Substitution columns: what was withheld earlier for goods sold under 5405.
+    l.colunaBaseSt = l.baseSt;
+    l.colunaValorSt = l.valorSt;
+    if (l.cfopItem == QLatin1String("5405")
+        && (l.cst.mid(1, 2) == QLatin1String("60") || l.cst.mid(1, 3) == QLatin1String("500"))) {
+        l.colunaBaseSt = (valor(item, "PRO_BST") * l.quantidade).roundTo(2);
+        l.colunaValorSt = (valor(item, "PRO_SVS") * l.quantidade).roundTo(2);
+    } else {
+        m_somas.baseSt += l.colunaBaseSt;
+        m_somas.st += l.colunaValorSt;
+    }
+}
+
+// SUFRAMA: the ICMS that would have been due is exempted; only this line's amounts
+// leave the note's totals.
+void TGeraNota::suframaLinha(const QVariantMap &item, Linha &l, const QString &sfm, bool suframa)
+{
+    const bool simples = m_regime == QLatin1String("1");
+    const QString origem = l.cst.left(1);
+    if (!simples && (l.cst.mid(1, 2) == QLatin1String("00") || l.cst.mid(1, 2) == QLatin1String("40"))
+        && (m_cfop == QLatin1String("6109") || m_cfop == QLatin1String("6110")) && suframa) {
+        l.icmsDesonerado = pct(l.baseIcms, l.aliquota);
+        l.cst = origem + QStringLiteral("40");
+        if (l.guardaIcms) {
+            m_somas.baseIcms -= l.baseIcms;
+            m_somas.icms -= l.valorIcms;
+        }
+        l.reducao = l.baseIcms = l.valorIcms = l.diferimento = l.valorDiferido = Currency();
+        if (m_regime == QLatin1String("3") && sfm == QLatin1String("Z")) {
+            const Currency baseCont = l.frete + l.valor - l.desconto + l.outras + l.acrescimo;
+            const auto desonera = [&](Linha::Contribuicao &c, const char *tributa, const char *aliquota,
+                                      Currency &total, Currency &desonerado, Currency &totalDesonerado) {
+                if (t(tributa) != QLatin1String("S"))
+                    return;
+                total -= c.valor;
+                c = Linha::Contribuicao{QStringLiteral("06"), {}, {}, {}, {}};
+                if (valor(item, aliquota) > Currency()) {
+                    c.aliquota = valor(item, aliquota);
+                    desonerado = pct(baseCont, c.aliquota);
+                    totalDesonerado += desonerado;
+                }
+            };
+            desonera(l.pis, "OPC_PIT", "TPC_PIS", m_somas.pis, l.pisDesonerado, m_somas.pisDesonerado);
+            desonera(l.cofins, "OPC_CFT", "TPC_CFS", m_somas.cofins, l.cofinsDesonerado, m_somas.cofinsDesonerado);
+        }
+        m_somas.icmsDesonerado += l.icmsDesonerado;
+    }
+}
+
+// Interstate sharing with the destination state.
+void TGeraNota::partilhaLinha(Linha &l)
+{
+    const bool simples = m_regime == QLatin1String("1");
+    if (l.partilha > Currency()) {
+        const Currency base = (t("DOF_PIC") == QLatin1String("S") && l.cfopItem.startsWith(QLatin1Char('6')))
+                                      || t("DOF_PID") == QLatin1String("S")
+                                  ? l.baseOperacao.roundTo(2)
+                                  : Currency();
+        const Currency valorFcp = pct(base, l.fcp);
+        const Currency diferenca = pct(base, l.aliquotaInterna - l.aliquotaInter);
+        const Currency destino = (l.partilha / Currency(100) * diferenca).roundTo(2);
+        const Currency origemPartilha = simples ? Currency() : diferenca - destino;
+        l.vbcd = QVariant::fromValue(base);
+        l.pfcp = QVariant::fromValue(l.fcp);
+        l.piud = QVariant::fromValue(l.aliquotaInterna);
+        l.pint = QVariant::fromValue(l.aliquotaInter);
+        l.ppar = QVariant::fromValue(l.partilha);
+        l.vfcp = QVariant::fromValue(valorFcp);
+        l.viud = QVariant::fromValue(destino);
+        if (!simples)
+            l.viuo = QVariant::fromValue(origemPartilha);
+        m_somas.fcp += valorFcp;
+        m_somas.partilhaDestino += destino;
+        m_somas.partilhaOrigem += origemPartilha;
+    }
+}
+
+// Colour and size of a size line, with the size's marked bar code.
+void TGeraNota::adicionalLinha(FbTransaction &transacao, const QVariantMap &item, bool porTamanho, Linha &l) const
+{
+    if (porTamanho) {
+        QString a = QStringLiteral("Cor: ") + texto(item, "COR_NOM");
+        if (!l.nomeTamanho.isEmpty())
+            a += QStringLiteral(" Tam: ") + l.nomeTamanho;
+        l.adicional = a;
+        if (!l.nomeTamanho.isEmpty()) {
+            FbStatement st(transacao, QStringLiteral("select max(CBA_COD) as CBA_COD from CODIGOBARRAS "
+                                                     "where CBA_PRO = :CBA_PRO and coalesce(CBA_TAM, 0) = "
+                                                     ":CBA_TAM and CBA_EAN = :CBA_EAN"));
+            st.setParam(QStringLiteral("CBA_PRO"), numero(item, "MOI_PRO"));
+            st.setParam(QStringLiteral("CBA_TAM"), l.tamanho);
+            st.setParam(QStringLiteral("CBA_EAN"), QStringLiteral("S"));
+            st.execute();
+            if (st.next())
+                l.ean = nuloSeVazio(st.value(0).toString().trimmed());
+        }
+    }
+}
+
+void TGeraNota::insereLinha(FbTransaction &transacao, const QVariantMap &item, const Linha &l) const
+{
+    QList<QPair<QString, QVariant>> c;
+    const auto col = [&c](const char *nome, const QVariant &valor) { c.append({QLatin1String(nome), valor}); };
+    const auto cur = [](Currency x) { return QVariant::fromValue(x); };
+    col("NFI_COD", int(transacao.generatorValue(QStringLiteral("GEN_NFI_COD"))));
+    col("NFI_NFS", m_codNotaGerada);
+    col("NFI_DTE", Emissao);
+    col("NFI_PRO", item.value(QStringLiteral("MOI_PRO")));
+    col("NFI_PN1", item.value(QStringLiteral("PRO_NOM")).toString().left(60));
+    col("NFI_PN2", QString());
+    col("NFI_QTD", cur(l.quantidade));
+    col("NFI_VLR", l.precoUnitario);
+    col("NFI_TOT", cur(l.valor));
+    col("NFI_VLF", cur(l.frete));
+    col("NFI_DES", cur(l.desconto));
+    col("NFI_ACR", cur(l.acrescimo));
+    col("NFI_VLD", cur(l.outras));
+    col("NFI_ICP", cur(l.aliquota));
+    col("NFI_RED", cur(l.reducao));
+    col("NFI_BAS", cur(l.baseIcms));
+    col("NFI_ICV", cur(l.valorIcms));
+    col("NFI_NSI", QStringLiteral("I"));
+    col("NFI_CLF", QVariant());
+    col("NFI_CST", l.cst);
+    col("NFI_TIF", l.infoFiscal >= 1 ? QVariant(l.infoFiscal) : QVariant());
+    col("NFI_UND", item.value(QStringLiteral("PRO_UND")));
+    col("NFI_SIT", QStringLiteral("S"));
+    col("NFI_ETQ", QStringLiteral("P"));
+    col("NFI_STI", l.sti);
+    col("NFI_IPP", cur(Currency()));
+    col("NFI_IPB", cur(Currency()));
+    col("NFI_IPV", cur(Currency()));
+    col("NFI_STP", l.pis.st.isEmpty() ? QStringLiteral("99") : l.pis.st);
+    col("NFI_PIB", cur(l.pis.base));
+    col("NFI_PIP", cur(l.pis.aliquota));
+    col("NFI_PIV", cur(l.pis.valor));
+    col("NFI_STC", l.cofins.st.isEmpty() ? QStringLiteral("99") : l.cofins.st);
+    col("NFI_COB", cur(l.cofins.base));
+    col("NFI_COP", cur(l.cofins.aliquota));
+    col("NFI_COV", cur(l.cofins.valor));
+    col("NFI_CFO", l.cfopItem);
+    col("NFI_MSC", l.modalidadeSt);
+    col("NFI_SAS", cur(l.aliquotaSt));
+    col("NFI_MVA", cur(l.margem));
+    col("NFI_VUS", cur(Currency()));
+    col("NFI_BST", cur(l.colunaBaseSt));
+    col("NFI_SVS", cur(l.colunaValorSt));
+    col("NFI_IDP", l.diferido ? cur(l.diferimento) : QVariant());
+    col("NFI_IDV", l.diferido ? cur(l.valorDiferido) : QVariant());
+    col("NFI_VBCD", l.vbcd);
+    col("NFI_PFCP", l.pfcp);
+    col("NFI_PIUD", l.piud);
+    col("NFI_PINT", l.pint);
+    col("NFI_PPAR", l.ppar);
+    col("NFI_VFCP", l.vfcp);
+    col("NFI_VIUD", l.viud);
+    col("NFI_VIUO", l.viuo);
+    col("NFI_ICMD", cur(l.icmsDesonerado));
+    col("NFI_PISD", cur(l.pisDesonerado));
+    col("NFI_COFD", cur(l.cofinsDesonerado));
+    col("NFI_PDP", item.value(QStringLiteral("MOI_PDP")));
+    col("NFI_PMO", item.value(QStringLiteral("MOI_PMO")));
+    col("NFI_EIPI", l.eipi);
+    col("NFI_IAD", l.adicional);
+    col("NFI_EAN", l.ean);
+    col("NFI_MOI", numero(item, "MOI_COD") >= 1 ? item.value(QStringLiteral("MOI_COD")) : QVariant());
+    QStringList nomes, marcas;
+    for (const auto &[nome, valorColuna] : c) {
+        nomes << nome;
+        marcas << QLatin1Char(':') + nome;
+    }
+    FbStatement ins(transacao, QStringLiteral("insert into NOTAFISCALITENS (%1) values (%2)")
+                                   .arg(nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
+    for (const auto &[nome, valorColuna] : c)
+        ins.setParam(nome, valorColuna);
+    ins.execute();
 }
 
 void TGeraNota::fechaNota(FbTransaction &transacao, const QList<QVariantMap> &parcelas)

@@ -93,6 +93,7 @@ public:
 
 private:
     struct Linha;
+    struct Rateio;
     // Tax totals of the lines, for the header.
     struct Somas {
         Currency baseIcms, icms, diferido, baseSt, st, pis, cofins, fcp, partilhaDestino, partilhaOrigem;
@@ -100,7 +101,18 @@ private:
     };
     QVariant v(const char *campo) const { return m_valores.value(QLatin1String(campo)); }
     QString t(const char *campo) const { return m_valores.value(QLatin1String(campo)).toString().trimmed(); }
+    // The series, sale, customer, settings and operations read, then the states, CFOP and
+    // price factor worked out from them.
     Result<int> preparaCabecalho(FbTransaction &transacao, bool &notaExistente);
+    void leSerie(FbTransaction &transacao);
+    void leVenda(FbTransaction &transacao);
+    void assumeDestinatario(FbTransaction &transacao);
+    void leConfiguracoes(FbTransaction &transacao);
+    Result<int> operacaoComercial(FbTransaction &transacao, int mov);
+    void leOperacoes(FbTransaction &transacao, int operacao);
+    void estadosDaNota();
+    Result<void> cfopDaNota();
+    Result<void> fatoresDaNota();
     Result<int> insereCabecalho(FbTransaction &transacao, bool notaExistente, int nroParcelas);
     QList<QVariantMap> consultaItens(FbTransaction &transacao);
     void primeiraPassada(const QList<QVariantMap> &itens, bool porTamanho);
@@ -108,7 +120,18 @@ private:
     Currency precoUnitario(const QVariantMap &item, Currency &quantidade, Currency &diferencaPauta,
                            Currency *semFator = nullptr) const;
     void tributaLinha(FbTransaction &transacao, const QVariantMap &item, const TNFe &nfe, Linha &l) const;
+    // Each line laid out, taxed step by step and inserted.
     void gravaLinhas(FbTransaction &transacao, const QList<QVariantMap> &itens, bool porTamanho, TNFe &nfe);
+    void rateiaLinha(const QVariantMap &item, Linha &l, Rateio &r) const;
+    static void substituicaoNoPreco(Linha &l);
+    void icmsLinha(Linha &l, bool suframa);
+    void ipiLinha(Linha &l) const;
+    void pisCofinsLinha(const QVariantMap &item, Linha &l);
+    void cfopItemLinha(const QVariantMap &item, const TNFe &nfe, Linha &l);
+    void suframaLinha(const QVariantMap &item, Linha &l, const QString &sfm, bool suframa);
+    void partilhaLinha(Linha &l);
+    void adicionalLinha(FbTransaction &transacao, const QVariantMap &item, bool porTamanho, Linha &l) const;
+    void insereLinha(FbTransaction &transacao, const QVariantMap &item, const Linha &l) const;
     void fechaNota(FbTransaction &transacao, const QList<QVariantMap> &parcelas);
 
     dodedadorezevSoap *m_webService;
