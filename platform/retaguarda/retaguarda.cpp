@@ -157,13 +157,14 @@ RetaguardaEmulator::RetaguardaEmulator(FbDatabase &db) : m_db(db) {}
 
 QStringList RetaguardaEmulator::TabelasCarga()
 {
-    // What the head office sends a station: places, the branch and its staff, products, price
+    // What the head office sends a station: the states and places, the branch and its staff, products, price
     // lists with their conditions, payment methods and their fiscal payment codes, the card
     // contracts the shop signed with their administrators and brands (and the POS terminals of
     // each), the commercial operations its notes are issued under with their CFOP, the company
     // customers it bills, and the issuer's fiscal-document records; the cashback programme with its
     // campaigns, and the accounts that take PIX under the provider's contract.
-    return {QStringLiteral("MUNICIPIO"),
+    return {QStringLiteral("ESTADO"),
+            QStringLiteral("MUNICIPIO"),
             QStringLiteral("FILIAL"),
             QStringLiteral("FUNCIONARIO"),
             QStringLiteral("GRADE"),

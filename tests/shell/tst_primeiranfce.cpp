@@ -887,7 +887,8 @@ int main(int argc, char *argv[])
         roda(QCoreApplication::applicationFilePath(), {QStringLiteral("--abertura")});
         roda(retaguarda, {QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades-nfce.txt")});
         for (const auto &[tabela, arquivo] :
-             std::initializer_list<std::pair<const char *, const char *>>{{"MUNICIPIO", "municipios"},
+             std::initializer_list<std::pair<const char *, const char *>>{{"ESTADO", "estados"},
+                                                                          {"MUNICIPIO", "municipios"},
                                                                           {"FILIAL", "filial"},
                                                                           {"FUNCIONARIO", "funcionarios"},
                                                                           {"PAUTA", "pautas"},

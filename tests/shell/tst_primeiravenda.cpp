@@ -1474,6 +1474,7 @@ int main(int argc, char *argv[])
             falha(QStringLiteral("a primeira entrada não criou a base"));
         retaguarda({QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades.txt")});
         for (const auto &[tabela, arquivo] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"ESTADO", "estados.csv"},
                  {"MUNICIPIO", "municipios.csv"},
                  {"FILIAL", "filial.csv"},
                  {"FUNCIONARIO", "funcionarios.csv"},
