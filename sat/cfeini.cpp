@@ -339,6 +339,282 @@ QString TPdvSAT::GerarCFeIni()
     return linhas.join(QStringLiteral("\r\n"));
 }
 
+namespace {
+
+// Keys of the INI in Latin-1.
+QString L(const char *t)
+{
+    return QString::fromLatin1(t);
+}
+
+// The state is the issuer's, read first: an unknown one refuses the whole INI.
+void leIdentificacaoIni(TCFe &cfe, const Leitor &r)
+{
+    TCFe::Tide &ide = cfe.ide;
+    bool ok = false;
+    const QString emi = QStringLiteral("Emitente");
+    const QString ide_ = QStringLiteral("Identificacao");
+    const QString uf = r.s(emi, QStringLiteral("UF"), CodigoUFParaSigla(ide.cUF));
+    const int codigoUF = SiglaUFParaCodigo(uf);
+    if (codigoUF == 0)
+        throw PdvError(QStringLiteral("UF inválida: ") + uf);
+    ide.cUF = r.i(ide_, QStringLiteral("cUF"), codigoUF);
+    ide.cNF = int(r.i(ide_, QStringLiteral("Codigo"), QStringLiteral("cNF"), ide.cNF));
+    ide.modelo = int(r.i(ide_, QStringLiteral("Modelo"), QStringLiteral("mod"), ide.modelo));
+    ide.nserieSAT = r.i(ide_, QStringLiteral("nserieSAT"), ide.nserieSAT);
+    ide.nCFe = int(r.i(ide_, QStringLiteral("nNF"), QStringLiteral("nCFe"), ide.nCFe));
+    const bool comHora = r.existe(ide_, QStringLiteral("dhEmi"));
+    QString emissao = r.s(ide_, QStringLiteral("Emissao"), QStringLiteral("dEmi"), QString());
+    if (comHora)
+        emissao = r.s(ide_, QStringLiteral("dhEmi"));
+    const QDateTime dataHora = LeDataHora(emissao);
+    if (dataHora.isValid()) {
+        ide.SetdEmi(dataHora.date());
+        if (comHora)
+            ide.SethEmi(dataHora.time());
+    }
+    if (!comHora) {
+        const QTime hora = LeHora(r.s(ide_, QStringLiteral("hEmi")));
+        if (hora.isValid())
+            ide.SethEmi(hora);
+    }
+    ide.cDV = r.i(ide_, QStringLiteral("cDV"), ide.cDV);
+    ide.tpAmb = TextoParaTipoAmbiente(ok, r.s(ide_, QStringLiteral("tpAmb"), TipoAmbienteParaTexto(ide.tpAmb)));
+    ide.CNPJ = r.s(ide_, QStringLiteral("CNPJ"), ide.CNPJ);
+    ide.signAC = r.s(ide_, QStringLiteral("signAC"), ide.signAC);
+    ide.assinaturaQRCODE = r.s(ide_, QStringLiteral("assinaturaQRCODE"), ide.assinaturaQRCODE);
+    ide.numeroCaixa = r.i(ide_, QStringLiteral("numeroCaixa"), ide.numeroCaixa);
+}
+
+void leEmitenteIni(TCFe::TEmit &Emit, const Leitor &r)
+{
+    bool ok = false;
+    const QString emi = QStringLiteral("Emitente");
+    Emit.CNPJ = r.s(emi, QStringLiteral("CNPJCPF"), QStringLiteral("CNPJ"), Emit.CNPJ);
+    Emit.xNome = r.s(emi, QStringLiteral("Razao"), QStringLiteral("xNome"), Emit.xNome);
+    Emit.xFant = r.s(emi, QStringLiteral("Fantasia"), QStringLiteral("xFant"), Emit.xFant);
+    Emit.IE = r.s(emi, QStringLiteral("IE"), Emit.IE);
+    Emit.IM = r.s(emi, QStringLiteral("IM"), Emit.IM);
+    Emit.cRegTrib = TextoParaRegTrib(ok, r.s(emi, QStringLiteral("cRegTrib"), RegTribParaTexto(Emit.cRegTrib)));
+    Emit.cRegTribISSQN =
+        TextoParaRegTribISSQN(ok, r.s(emi, QStringLiteral("cRegTribISSQN"), RegTribISSQNParaTexto(Emit.cRegTribISSQN)));
+    Emit.indRatISSQN =
+        TextoParaIndRatISSQN(ok, r.s(emi, QStringLiteral("indRatISSQN"), IndRatISSQNParaTexto(Emit.indRatISSQN)));
+    TCFe::TenderEmit &end = Emit.EnderEmit;
+    end.xLgr = r.s(emi, QStringLiteral("Logradouro"), QStringLiteral("xLgr"), end.xLgr);
+    end.nro = r.s(emi, QStringLiteral("Numero"), QStringLiteral("nro"), end.nro);
+    end.xCpl = r.s(emi, QStringLiteral("Complemento"), QStringLiteral("xCpl"), end.xCpl);
+    end.xBairro = r.s(emi, QStringLiteral("Bairro"), QStringLiteral("xBairro"), end.xBairro);
+    end.xMun = r.s(emi, QStringLiteral("Cidade"), QStringLiteral("xMun"), end.xMun);
+    end.CEP = r.i(emi, QStringLiteral("CEP"), end.CEP);
+}
+
+void leDestinatarioIni(TCFe &cfe, const Leitor &r)
+{
+    TCFe::TDest &Dest = cfe.Dest;
+    TCFe::TEntrega &Entrega = cfe.Entrega;
+    const QString dest = QStringLiteral("Destinatario");
+    QString doc;
+    for (const char *chave : {"CPF", "CNPJCPF", "CNPJ"})
+        if (r.existe(dest, QString::fromLatin1(chave)))
+            doc = r.s(dest, QString::fromLatin1(chave));
+    Dest.CNPJCPF = doc;
+    Dest.xNome = r.s(dest, QStringLiteral("NomeRazao"), QStringLiteral("xNome"), QString());
+
+    const QString ent = QStringLiteral("Entrega");
+    if (!r.s(ent, QStringLiteral("xLgr")).isEmpty()) {
+        Entrega.xLgr = r.s(ent, QStringLiteral("xLgr"));
+        Entrega.nro = r.s(ent, QStringLiteral("nro"));
+        Entrega.xCpl = r.s(ent, QStringLiteral("xCpl"));
+        Entrega.xBairro = r.s(ent, QStringLiteral("xBairro"));
+        Entrega.xMun = r.s(ent, QStringLiteral("xMun"));
+        Entrega.UF = r.s(ent, QStringLiteral("UF"));
+    }
+}
+
+void leImpostosIni(TCFe::TImposto &imp, const Leitor &r, int n)
+{
+    bool ok = false;
+    QString s = numerado("ICMS", n);
+    if (r.s(s, L("CST"), r.s(s, L("CSOSN"), L("FIM"))) != L("FIM")) {
+        imp.ICMS.orig = TextoParaOrigemMercadoria(ok, r.s(s, L("Origem"), L("orig"), L("0")));
+        imp.ICMS.CST = TextoParaCSTIcms(ok, r.s(s, L("CST"), L("00")));
+        imp.ICMS.CSOSN = TextoParaCSOSNIcms(ok, r.s(s, L("CSOSN")));
+        imp.ICMS.pICMS = r.m(s, L("Aliquota"), L("pICMS"), {});
+        imp.ICMS.vICMS = r.m(s, L("Valor"), L("vICMS"), {});
+    }
+    s = numerado("PIS", n);
+    if (r.existe(s, L("CST"))) {
+        imp.PIS.CST = TextoParaCstPis(ok, r.s(s, L("CST"), L("01")));
+        imp.PIS.vBC = r.m(s, L("ValorBase"), L("vBC"), {});
+        imp.PIS.pPIS = r.m(s, L("Aliquota"), L("pPIS"), {});
+        imp.PIS.qBCProd = r.m(s, L("Quantidade"), L("qBCProd"), {});
+        imp.PIS.vAliqProd = r.m(s, L("ValorAliquota"), L("vAliqProd"), {});
+        imp.PIS.vPIS = r.m(s, L("Valor"), L("vPIS"), {});
+    }
+    const auto temST = [&](const QString &sec) {
+        for (const char *k : {"ValorBase", "Quantidade", "vBC", "qBCProd"})
+            if (r.existe(sec, L(k)))
+                return true;
+        return false;
+    };
+    s = numerado("PISST", n);
+    if (temST(s)) {
+        imp.PISST.vBc = r.m(s, L("ValorBase"), L("vBC"), {});
+        imp.PISST.pPis = r.m(s, L("AliquotaPerc"), L("pPis"), {});
+        imp.PISST.qBCProd = r.m(s, L("Quantidade"), L("qBCProd"), {});
+        imp.PISST.vAliqProd = r.m(s, L("AliquotaValor"), L("vAliqProd"), {});
+        imp.PISST.vPIS = r.m(s, L("ValorPISST"), L("vPIS"), {});
+    }
+    s = numerado("COFINS", n);
+    if (r.existe(s, L("CST"))) {
+        imp.COFINS.CST = TextoParaCstCofins(ok, r.s(s, L("CST"), L("01")));
+        imp.COFINS.vBC = r.m(s, L("ValorBase"), L("vBC"), {});
+        imp.COFINS.pCOFINS = r.m(s, L("Aliquota"), L("pCOFINS"), {});
+        imp.COFINS.qBCProd = r.m(s, L("Quantidade"), L("qBCProd"), {});
+        imp.COFINS.vAliqProd = r.m(s, L("ValorAliquota"), L("vAliqProd"), {});
+        imp.COFINS.vCOFINS = r.m(s, L("Valor"), L("vCOFINS"), {});
+    }
+    s = numerado("COFINSST", n);
+    if (temST(s)) {
+        imp.COFINSST.vBC = r.m(s, L("ValorBase"), L("vBC"), {});
+        imp.COFINSST.pCOFINS = r.m(s, L("AliquotaPerc"), L("pCOFINS"), {});
+        imp.COFINSST.qBCProd = r.m(s, L("Quantidade"), L("qBCProd"), {});
+        imp.COFINSST.vAliqProd = r.m(s, L("AliquotaValor"), L("vAliqProd"), {});
+        imp.COFINSST.vCOFINS = r.m(s, L("ValorCOFINSST"), L("vCOFINS"), {});
+    }
+    s = numerado("ISSQN", n);
+    if (r.secao(s)) {
+        imp.ISSQN.vDeducISSQN = r.m(s, L("vDeducISSQN"));
+        imp.ISSQN.vBC = r.m(s, L("ValorBase"), L("vBC"), {});
+        imp.ISSQN.vAliq = r.m(s, L("Aliquota"), L("vAliq"), {});
+        imp.ISSQN.vISSQN = r.m(s, L("ValorISSQN"), L("vISSQN"), {});
+        imp.ISSQN.cMunFG = int(r.i(s, L("MunicipioFatoGerador"), L("cMunFG"), 0));
+        imp.ISSQN.cListServ = r.s(s, L("CodigoServico"), L("cListServ"), QString());
+        imp.ISSQN.cServTribMun = r.s(s, L("cServTribMun"));
+        imp.ISSQN.cNatOp = r.i(s, L("cNatOp"), 0);
+        imp.ISSQN.indIncFisc = TextoParaIndIncentivo(ok, r.s(s, L("indIncFisc"), L("0")));
+    }
+}
+
+// Products numbered from 1 until the first without a code.
+void leProdutosIni(TCFe &cfe, const Leitor &r)
+{
+    bool ok = false;
+    for (int n = 1;; ++n) {
+        const QString sec = numerado("Produto", n);
+        const QString codigo = r.s(sec, L("Codigo"), r.s(sec, L("cProd"), L("FIM")));
+        if (codigo == L("FIM"))
+            break;
+        TCFe::TDetCollectionItem *det = cfe.Det.New();
+        det->nItem = n;
+        TCFe::TProd &p = det->Prod;
+        det->infAdProd = r.s(sec, L("infAdProd"));
+        p.cProd = r.s(sec, L("Codigo"), L("cProd"), QString());
+        p.cEAN = r.s(sec, L("EAN"), L("cEAN"), QString());
+        p.xProd = r.s(sec, L("Descricao"), L("xProd"), QString());
+        p.NCM = r.s(sec, L("NCM"));
+        p.CEST = r.s(sec, L("CEST"));
+        p.CFOP = r.s(sec, L("CFOP"));
+        p.uCom = r.s(sec, L("Unidade"), L("uCom"), QString());
+        p.EhCombustivel = r.i(sec, L("Combustivel"), 0) == 1;
+        p.qCom = r.f(sec, L("Quantidade"), L("qCom"), 0);
+        p.vUnCom = r.f(sec, L("ValorUnitario"), L("vUnCom"), 0);
+        p.vProd = r.m(sec, L("ValorTotal"), L("vProd"), {});
+        p.indRegra = TextoParaIndRegra(ok, r.s(sec, L("indRegra"), L("A")));
+        p.vDesc = r.m(sec, L("ValorDesconto"), L("vDesc"), {});
+        p.vOutro = r.m(sec, L("vOutro"));
+        p.vItem = r.m(sec, L("vItem"));
+        p.vRatDesc = r.m(sec, L("vRatDesc"));
+        p.vRatAcr = r.m(sec, L("vRatAcr"));
+        det->Imposto.vItem12741 = r.m(sec, L("vTotTrib"), L("vItem12741"), {});
+
+        for (int o = 1;; ++o) {
+            const QString obs = numerado("OBSFISCODET", n) + QStringLiteral("%1").arg(o, 3, 10, QLatin1Char('0'));
+            const QString campo = r.s(obs, L("xCampoDet"));
+            if (campo.isEmpty())
+                break;
+            TCFe::TobsFiscoDetCollectionItem *item = p.obsFiscoDet.New();
+            item->xCampoDet = campo;
+            item->xTextoDet = r.s(obs, L("xTextoDet"));
+        }
+        leImpostosIni(det->Imposto, r, n);
+    }
+}
+
+void leTotaisIni(TCFe &cfe, const Leitor &r)
+{
+    TCFe::TTotal &Total = cfe.Total;
+    TCFe::TMPCollection &Pagto = cfe.Pagto;
+    const QString tot = L("Total");
+    TCFe::TICMSTot &it = Total.ICMSTot;
+    it.vICMS = r.m(tot, L("ValorICMS"), L("vICMS"), it.vICMS);
+    it.vProd = r.m(tot, L("ValorProduto"), L("vProd"), it.vProd);
+    it.vDesc = r.m(tot, L("ValorDesconto"), L("vDesc"), it.vDesc);
+    it.vPIS = r.m(tot, L("ValorPIS"), L("vPIS"), it.vPIS);
+    it.vCOFINS = r.m(tot, L("ValorCOFINS"), L("vCOFINS"), it.vCOFINS);
+    it.vPISST = r.m(tot, L("ValorPISST"), L("vPISST"), it.vPISST);
+    it.vCOFINSST = r.m(tot, L("ValorCOFINSST"), L("vCOFINSST"), it.vCOFINSST);
+    it.vOutro = r.m(tot, L("ValorOutrasDespesas"), L("vOutro"), it.vOutro);
+    Total.vCFe = r.m(tot, L("ValorNota"), L("vCFe"), Total.vCFe);
+    Total.vCFeLei12741 = r.m(tot, L("vTotTrib"), L("vCFeLei12741"), Total.vCFeLei12741);
+    // The older keys in their own sections, the layout keys in Total.
+    const auto doisLugares = [&](const QString &secAntiga, const char *antiga, const char *nova,
+                                 const Currency &atual) {
+        const Currency v = r.m(secAntiga, L(antiga), atual);
+        return r.m(tot, L(nova), v);
+    };
+    TCFe::TISSQNtot &is = Total.ISSQNtot;
+    const QString iss = L("ISSQNtot");
+    is.vBC = doisLugares(iss, "ValorBaseISS", "vBC", is.vBC);
+    is.vISS = doisLugares(iss, "ValorISSQN", "vISS", is.vISS);
+    is.vPIS = doisLugares(iss, "ValorPISISS", "vPIS", is.vPIS);
+    is.vCOFINS = doisLugares(iss, "ValorCONFINSISS", "vCOFINS", is.vCOFINS);
+    is.vPISST = doisLugares(iss, "ValorPISISSST", "vPISST", is.vPISST);
+    is.vCOFINSST = doisLugares(iss, "ValorCONFINSISSST", "vCOFINSST", is.vCOFINSST);
+    const QString da = L("DescAcrEntr");
+    Total.DescAcrEntr.vAcresSubtot = doisLugares(da, "vAcresSubtot", "vAcresSubtot", Total.DescAcrEntr.vAcresSubtot);
+    Total.DescAcrEntr.vDescSubtot = doisLugares(da, "vDescSubtot", "vDescSubtot", Total.DescAcrEntr.vDescSubtot);
+    Pagto.vTroco = r.m(tot, L("vTroco"));
+}
+
+void lePagamentosIni(TCFe &cfe, const Leitor &r)
+{
+    bool ok = false;
+    TCFe::TMPCollection &Pagto = cfe.Pagto;
+    const bool comAutorizacao = cfe.infCFe.versaoDadosEnt >= Currency::fromDecimal(9, 2);
+    for (int n = 1;; ++n) {
+        QString sec = numerado("pag", n);
+        if (r.s(sec, L("cMP")).isEmpty()) {
+            sec = numerado("Pagto", n);
+            if (r.s(sec, L("cMP")).isEmpty())
+                break;
+        }
+        TCFe::TMPCollectionItem *mp = Pagto.New();
+        mp->cMP = TextoParaCodigoMP(ok, r.s(sec, L("tpag"), L("cMP"), L("01")));
+        mp->vMP = r.m(sec, L("vPag"), L("vMP"), {});
+        mp->cAdmC = r.i(sec, L("cAdmC"), 0);
+        if (comAutorizacao)
+            mp->cAut = r.s(sec, L("cAut"));
+    }
+}
+
+void leObsFiscoIni(TCFe &cfe, const Leitor &r)
+{
+    const bool noDocumento = cfe.infCFe.versaoDadosEnt > Currency::fromDecimal(7, 2);
+    for (int n = 1;; ++n) {
+        const QString sec = numerado("ObsFisco", n);
+        const QString campo = r.s(sec, L("Campo"), L("xCampo"), L("FIM"));
+        if (campo.isEmpty() || campo == L("FIM"))
+            break;
+        TCFe::TobsFiscoCollectionItem *obs = noDocumento ? cfe.obsFisco.New() : cfe.InfAdic.obsFisco.New();
+        obs->xCampo = campo;
+        obs->xTexto = r.s(sec, L("Texto"), L("xTexto"), QString());
+    }
+}
+
+} // namespace
+
 bool TCFe::LoadFromIni(const QString &IniArquivoOuString)
 {
     const QString invalida = QStringLiteral("String INI informada não é válida.");
@@ -369,238 +645,15 @@ bool TCFe::LoadFromIni(const QString &IniArquivoOuString)
 
     const Leitor r(ini, ehTexto);
     try {
-        bool ok = false;
         infCFe.versaoDadosEnt = r.m(QStringLiteral("infCFe"), QStringLiteral("versao"), infCFe.versaoDadosEnt);
-
-        const QString emi = QStringLiteral("Emitente");
-        const QString ide_ = QStringLiteral("Identificacao");
-        const QString uf = r.s(emi, QStringLiteral("UF"), CodigoUFParaSigla(ide.cUF));
-        const int codigoUF = SiglaUFParaCodigo(uf);
-        if (codigoUF == 0)
-            throw PdvError(QStringLiteral("UF inválida: ") + uf);
-        ide.cUF = r.i(ide_, QStringLiteral("cUF"), codigoUF);
-        ide.cNF = int(r.i(ide_, QStringLiteral("Codigo"), QStringLiteral("cNF"), ide.cNF));
-        ide.modelo = int(r.i(ide_, QStringLiteral("Modelo"), QStringLiteral("mod"), ide.modelo));
-        ide.nserieSAT = r.i(ide_, QStringLiteral("nserieSAT"), ide.nserieSAT);
-        ide.nCFe = int(r.i(ide_, QStringLiteral("nNF"), QStringLiteral("nCFe"), ide.nCFe));
-        const bool comHora = r.existe(ide_, QStringLiteral("dhEmi"));
-        QString emissao = r.s(ide_, QStringLiteral("Emissao"), QStringLiteral("dEmi"), QString());
-        if (comHora)
-            emissao = r.s(ide_, QStringLiteral("dhEmi"));
-        const QDateTime dataHora = LeDataHora(emissao);
-        if (dataHora.isValid()) {
-            ide.SetdEmi(dataHora.date());
-            if (comHora)
-                ide.SethEmi(dataHora.time());
-        }
-        if (!comHora) {
-            const QTime hora = LeHora(r.s(ide_, QStringLiteral("hEmi")));
-            if (hora.isValid())
-                ide.SethEmi(hora);
-        }
-        ide.cDV = r.i(ide_, QStringLiteral("cDV"), ide.cDV);
-        ide.tpAmb = TextoParaTipoAmbiente(ok, r.s(ide_, QStringLiteral("tpAmb"), TipoAmbienteParaTexto(ide.tpAmb)));
-        ide.CNPJ = r.s(ide_, QStringLiteral("CNPJ"), ide.CNPJ);
-        ide.signAC = r.s(ide_, QStringLiteral("signAC"), ide.signAC);
-        ide.assinaturaQRCODE = r.s(ide_, QStringLiteral("assinaturaQRCODE"), ide.assinaturaQRCODE);
-        ide.numeroCaixa = r.i(ide_, QStringLiteral("numeroCaixa"), ide.numeroCaixa);
-
-        Emit.CNPJ = r.s(emi, QStringLiteral("CNPJCPF"), QStringLiteral("CNPJ"), Emit.CNPJ);
-        Emit.xNome = r.s(emi, QStringLiteral("Razao"), QStringLiteral("xNome"), Emit.xNome);
-        Emit.xFant = r.s(emi, QStringLiteral("Fantasia"), QStringLiteral("xFant"), Emit.xFant);
-        Emit.IE = r.s(emi, QStringLiteral("IE"), Emit.IE);
-        Emit.IM = r.s(emi, QStringLiteral("IM"), Emit.IM);
-        Emit.cRegTrib = TextoParaRegTrib(ok, r.s(emi, QStringLiteral("cRegTrib"), RegTribParaTexto(Emit.cRegTrib)));
-        Emit.cRegTribISSQN = TextoParaRegTribISSQN(
-            ok, r.s(emi, QStringLiteral("cRegTribISSQN"), RegTribISSQNParaTexto(Emit.cRegTribISSQN)));
-        Emit.indRatISSQN = TextoParaIndRatISSQN(
-            ok, r.s(emi, QStringLiteral("indRatISSQN"), IndRatISSQNParaTexto(Emit.indRatISSQN)));
-        TenderEmit &end = Emit.EnderEmit;
-        end.xLgr = r.s(emi, QStringLiteral("Logradouro"), QStringLiteral("xLgr"), end.xLgr);
-        end.nro = r.s(emi, QStringLiteral("Numero"), QStringLiteral("nro"), end.nro);
-        end.xCpl = r.s(emi, QStringLiteral("Complemento"), QStringLiteral("xCpl"), end.xCpl);
-        end.xBairro = r.s(emi, QStringLiteral("Bairro"), QStringLiteral("xBairro"), end.xBairro);
-        end.xMun = r.s(emi, QStringLiteral("Cidade"), QStringLiteral("xMun"), end.xMun);
-        end.CEP = r.i(emi, QStringLiteral("CEP"), end.CEP);
-
-        const QString dest = QStringLiteral("Destinatario");
-        QString doc;
-        for (const char *chave : {"CPF", "CNPJCPF", "CNPJ"})
-            if (r.existe(dest, QString::fromLatin1(chave)))
-                doc = r.s(dest, QString::fromLatin1(chave));
-        Dest.CNPJCPF = doc;
-        Dest.xNome = r.s(dest, QStringLiteral("NomeRazao"), QStringLiteral("xNome"), QString());
-
-        const QString ent = QStringLiteral("Entrega");
-        if (!r.s(ent, QStringLiteral("xLgr")).isEmpty()) {
-            Entrega.xLgr = r.s(ent, QStringLiteral("xLgr"));
-            Entrega.nro = r.s(ent, QStringLiteral("nro"));
-            Entrega.xCpl = r.s(ent, QStringLiteral("xCpl"));
-            Entrega.xBairro = r.s(ent, QStringLiteral("xBairro"));
-            Entrega.xMun = r.s(ent, QStringLiteral("xMun"));
-            Entrega.UF = r.s(ent, QStringLiteral("UF"));
-        }
-
-        const auto L = [](const char *t) { return QString::fromLatin1(t); };
-        for (int n = 1;; ++n) {
-            const QString sec = numerado("Produto", n);
-            const QString codigo = r.s(sec, L("Codigo"), r.s(sec, L("cProd"), L("FIM")));
-            if (codigo == L("FIM"))
-                break;
-            TDetCollectionItem *det = Det.New();
-            det->nItem = n;
-            TProd &p = det->Prod;
-            det->infAdProd = r.s(sec, L("infAdProd"));
-            p.cProd = r.s(sec, L("Codigo"), L("cProd"), QString());
-            p.cEAN = r.s(sec, L("EAN"), L("cEAN"), QString());
-            p.xProd = r.s(sec, L("Descricao"), L("xProd"), QString());
-            p.NCM = r.s(sec, L("NCM"));
-            p.CEST = r.s(sec, L("CEST"));
-            p.CFOP = r.s(sec, L("CFOP"));
-            p.uCom = r.s(sec, L("Unidade"), L("uCom"), QString());
-            p.EhCombustivel = r.i(sec, L("Combustivel"), 0) == 1;
-            p.qCom = r.f(sec, L("Quantidade"), L("qCom"), 0);
-            p.vUnCom = r.f(sec, L("ValorUnitario"), L("vUnCom"), 0);
-            p.vProd = r.m(sec, L("ValorTotal"), L("vProd"), {});
-            p.indRegra = TextoParaIndRegra(ok, r.s(sec, L("indRegra"), L("A")));
-            p.vDesc = r.m(sec, L("ValorDesconto"), L("vDesc"), {});
-            p.vOutro = r.m(sec, L("vOutro"));
-            p.vItem = r.m(sec, L("vItem"));
-            p.vRatDesc = r.m(sec, L("vRatDesc"));
-            p.vRatAcr = r.m(sec, L("vRatAcr"));
-            det->Imposto.vItem12741 = r.m(sec, L("vTotTrib"), L("vItem12741"), {});
-
-            for (int o = 1;; ++o) {
-                const QString obs = numerado("OBSFISCODET", n) + QStringLiteral("%1").arg(o, 3, 10, QLatin1Char('0'));
-                const QString campo = r.s(obs, L("xCampoDet"));
-                if (campo.isEmpty())
-                    break;
-                TobsFiscoDetCollectionItem *item = p.obsFiscoDet.New();
-                item->xCampoDet = campo;
-                item->xTextoDet = r.s(obs, L("xTextoDet"));
-            }
-
-            TImposto &imp = det->Imposto;
-            QString s = numerado("ICMS", n);
-            if (r.s(s, L("CST"), r.s(s, L("CSOSN"), L("FIM"))) != L("FIM")) {
-                imp.ICMS.orig = TextoParaOrigemMercadoria(ok, r.s(s, L("Origem"), L("orig"), L("0")));
-                imp.ICMS.CST = TextoParaCSTIcms(ok, r.s(s, L("CST"), L("00")));
-                imp.ICMS.CSOSN = TextoParaCSOSNIcms(ok, r.s(s, L("CSOSN")));
-                imp.ICMS.pICMS = r.m(s, L("Aliquota"), L("pICMS"), {});
-                imp.ICMS.vICMS = r.m(s, L("Valor"), L("vICMS"), {});
-            }
-            s = numerado("PIS", n);
-            if (r.existe(s, L("CST"))) {
-                imp.PIS.CST = TextoParaCstPis(ok, r.s(s, L("CST"), L("01")));
-                imp.PIS.vBC = r.m(s, L("ValorBase"), L("vBC"), {});
-                imp.PIS.pPIS = r.m(s, L("Aliquota"), L("pPIS"), {});
-                imp.PIS.qBCProd = r.m(s, L("Quantidade"), L("qBCProd"), {});
-                imp.PIS.vAliqProd = r.m(s, L("ValorAliquota"), L("vAliqProd"), {});
-                imp.PIS.vPIS = r.m(s, L("Valor"), L("vPIS"), {});
-            }
-            const auto temST = [&](const QString &sec) {
-                for (const char *k : {"ValorBase", "Quantidade", "vBC", "qBCProd"})
-                    if (r.existe(sec, L(k)))
-                        return true;
-                return false;
-            };
-            s = numerado("PISST", n);
-            if (temST(s)) {
-                imp.PISST.vBc = r.m(s, L("ValorBase"), L("vBC"), {});
-                imp.PISST.pPis = r.m(s, L("AliquotaPerc"), L("pPis"), {});
-                imp.PISST.qBCProd = r.m(s, L("Quantidade"), L("qBCProd"), {});
-                imp.PISST.vAliqProd = r.m(s, L("AliquotaValor"), L("vAliqProd"), {});
-                imp.PISST.vPIS = r.m(s, L("ValorPISST"), L("vPIS"), {});
-            }
-            s = numerado("COFINS", n);
-            if (r.existe(s, L("CST"))) {
-                imp.COFINS.CST = TextoParaCstCofins(ok, r.s(s, L("CST"), L("01")));
-                imp.COFINS.vBC = r.m(s, L("ValorBase"), L("vBC"), {});
-                imp.COFINS.pCOFINS = r.m(s, L("Aliquota"), L("pCOFINS"), {});
-                imp.COFINS.qBCProd = r.m(s, L("Quantidade"), L("qBCProd"), {});
-                imp.COFINS.vAliqProd = r.m(s, L("ValorAliquota"), L("vAliqProd"), {});
-                imp.COFINS.vCOFINS = r.m(s, L("Valor"), L("vCOFINS"), {});
-            }
-            s = numerado("COFINSST", n);
-            if (temST(s)) {
-                imp.COFINSST.vBC = r.m(s, L("ValorBase"), L("vBC"), {});
-                imp.COFINSST.pCOFINS = r.m(s, L("AliquotaPerc"), L("pCOFINS"), {});
-                imp.COFINSST.qBCProd = r.m(s, L("Quantidade"), L("qBCProd"), {});
-                imp.COFINSST.vAliqProd = r.m(s, L("AliquotaValor"), L("vAliqProd"), {});
-                imp.COFINSST.vCOFINS = r.m(s, L("ValorCOFINSST"), L("vCOFINS"), {});
-            }
-            s = numerado("ISSQN", n);
-            if (r.secao(s)) {
-                imp.ISSQN.vDeducISSQN = r.m(s, L("vDeducISSQN"));
-                imp.ISSQN.vBC = r.m(s, L("ValorBase"), L("vBC"), {});
-                imp.ISSQN.vAliq = r.m(s, L("Aliquota"), L("vAliq"), {});
-                imp.ISSQN.vISSQN = r.m(s, L("ValorISSQN"), L("vISSQN"), {});
-                imp.ISSQN.cMunFG = int(r.i(s, L("MunicipioFatoGerador"), L("cMunFG"), 0));
-                imp.ISSQN.cListServ = r.s(s, L("CodigoServico"), L("cListServ"), QString());
-                imp.ISSQN.cServTribMun = r.s(s, L("cServTribMun"));
-                imp.ISSQN.cNatOp = r.i(s, L("cNatOp"), 0);
-                imp.ISSQN.indIncFisc = TextoParaIndIncentivo(ok, r.s(s, L("indIncFisc"), L("0")));
-            }
-        }
-
-        const QString tot = L("Total");
-        TICMSTot &it = Total.ICMSTot;
-        it.vICMS = r.m(tot, L("ValorICMS"), L("vICMS"), it.vICMS);
-        it.vProd = r.m(tot, L("ValorProduto"), L("vProd"), it.vProd);
-        it.vDesc = r.m(tot, L("ValorDesconto"), L("vDesc"), it.vDesc);
-        it.vPIS = r.m(tot, L("ValorPIS"), L("vPIS"), it.vPIS);
-        it.vCOFINS = r.m(tot, L("ValorCOFINS"), L("vCOFINS"), it.vCOFINS);
-        it.vPISST = r.m(tot, L("ValorPISST"), L("vPISST"), it.vPISST);
-        it.vCOFINSST = r.m(tot, L("ValorCOFINSST"), L("vCOFINSST"), it.vCOFINSST);
-        it.vOutro = r.m(tot, L("ValorOutrasDespesas"), L("vOutro"), it.vOutro);
-        Total.vCFe = r.m(tot, L("ValorNota"), L("vCFe"), Total.vCFe);
-        Total.vCFeLei12741 = r.m(tot, L("vTotTrib"), L("vCFeLei12741"), Total.vCFeLei12741);
-        // The older keys in their own sections, the layout keys in Total.
-        const auto doisLugares = [&](const QString &secAntiga, const char *antiga, const char *nova, const Currency &atual) {
-            const Currency v = r.m(secAntiga, L(antiga), atual);
-            return r.m(tot, L(nova), v);
-        };
-        TISSQNtot &is = Total.ISSQNtot;
-        const QString iss = L("ISSQNtot");
-        is.vBC = doisLugares(iss, "ValorBaseISS", "vBC", is.vBC);
-        is.vISS = doisLugares(iss, "ValorISSQN", "vISS", is.vISS);
-        is.vPIS = doisLugares(iss, "ValorPISISS", "vPIS", is.vPIS);
-        is.vCOFINS = doisLugares(iss, "ValorCONFINSISS", "vCOFINS", is.vCOFINS);
-        is.vPISST = doisLugares(iss, "ValorPISISSST", "vPISST", is.vPISST);
-        is.vCOFINSST = doisLugares(iss, "ValorCONFINSISSST", "vCOFINSST", is.vCOFINSST);
-        const QString da = L("DescAcrEntr");
-        Total.DescAcrEntr.vAcresSubtot = doisLugares(da, "vAcresSubtot", "vAcresSubtot", Total.DescAcrEntr.vAcresSubtot);
-        Total.DescAcrEntr.vDescSubtot = doisLugares(da, "vDescSubtot", "vDescSubtot", Total.DescAcrEntr.vDescSubtot);
-        Pagto.vTroco = r.m(tot, L("vTroco"));
-
-        const bool comAutorizacao = infCFe.versaoDadosEnt >= Currency::fromDecimal(9, 2);
-        for (int n = 1;; ++n) {
-            QString sec = numerado("pag", n);
-            if (r.s(sec, L("cMP")).isEmpty()) {
-                sec = numerado("Pagto", n);
-                if (r.s(sec, L("cMP")).isEmpty())
-                    break;
-            }
-            TMPCollectionItem *mp = Pagto.New();
-            mp->cMP = TextoParaCodigoMP(ok, r.s(sec, L("tpag"), L("cMP"), L("01")));
-            mp->vMP = r.m(sec, L("vPag"), L("vMP"), {});
-            mp->cAdmC = r.i(sec, L("cAdmC"), 0);
-            if (comAutorizacao)
-                mp->cAut = r.s(sec, L("cAut"));
-        }
-
+        leIdentificacaoIni(*this, r);
+        leEmitenteIni(Emit, r);
+        leDestinatarioIni(*this, r);
+        leProdutosIni(*this, r);
+        leTotaisIni(*this, r);
+        lePagamentosIni(*this, r);
         InfAdic.infCpl = r.s(L("DadosAdicionais"), L("Complemento"), L("infCpl"), QString());
-
-        const bool noDocumento = infCFe.versaoDadosEnt > Currency::fromDecimal(7, 2);
-        for (int n = 1;; ++n) {
-            const QString sec = numerado("ObsFisco", n);
-            const QString campo = r.s(sec, L("Campo"), L("xCampo"), L("FIM"));
-            if (campo.isEmpty() || campo == L("FIM"))
-                break;
-            TobsFiscoCollectionItem *obs = noDocumento ? obsFisco.New() : InfAdic.obsFisco.New();
-            obs->xCampo = campo;
-            obs->xTexto = r.s(sec, L("Texto"), L("xTexto"), QString());
-        }
+        leObsFiscoIni(*this, r);
     } catch (const std::exception &) {
         Clear();
         return false;

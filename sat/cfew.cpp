@@ -394,270 +394,293 @@ void TCFeW::GerarSignature()
     GerarAssinatura(Gerador, CFe.signature, Opcoes.GerarTagAssinatura, CFe.infCFe.ID);
 }
 
+void TCFeW::campoMoeda(TfisTipoCampo tipo, const char *id, const char *tag, int min, int max, int ocorrencias,
+                       Currency v, const char *descricao)
+{
+    Gerador.wCampo(tipo, QLatin1String(id), QLatin1String(tag), min, max, ocorrencias, cfewMoeda(v),
+                   QString::fromUtf8(descricao));
+}
+
+void TCFeW::campoTexto(const char *id, const char *tag, int min, int max, int ocorrencias, const QString &v,
+                       const char *descricao)
+{
+    Gerador.wCampo(tcStr, QLatin1String(id), QLatin1String(tag), min, max, ocorrencias, v,
+                   QString::fromUtf8(descricao));
+}
+
 void TCFeW::GerarDet()
 {
-    const bool completo = !ApenasTagsAplicacao;
-    const Currency zero;
-    const auto moeda = [this](TfisTipoCampo tipo, const char *id, const char *tag, int min, int max, int ocorrencias,
-                              Currency v, const char *descricao) {
-        Gerador.wCampo(tipo, QLatin1String(id), QLatin1String(tag), min, max, ocorrencias, cfewMoeda(v),
-                       QString::fromUtf8(descricao));
-    };
-    const auto texto = [this](const char *id, const char *tag, int min, int max, int ocorrencias, const QString &v,
-                              const char *descricao) {
-        Gerador.wCampo(tcStr, QLatin1String(id), QLatin1String(tag), min, max, ocorrencias, v,
-                       QString::fromUtf8(descricao));
-    };
-
     for (int n = 0; n < CFe.Det.Count(); ++n) {
         TCFe::TDetCollectionItem &det = *CFe.Det.Items(n);
-        TCFe::TProd &prod = det.Prod;
         const TCFe::TImposto &imp = det.Imposto;
         Gerador.wGrupo(QStringLiteral("det nItem=\"%1\"").arg(det.nItem), QStringLiteral("H01"));
+        GerarDetProd(det.Prod);
+        GerarDetImposto(imp);
 
-        // Fuel is sold by a truncated unit price with three decimals.
-        prod.indRegra = prod.EhCombustivel ? irTruncamento : irArredondamento;
-        Gerador.wGrupo(QStringLiteral("prod"), QStringLiteral("I01"));
-        texto("I02", "cProd", 1, 60, 1, prod.cProd, "Código do produto ou serviço");
-        const bool v010 = versaoMinima(10);
-        QString ean = prod.cEAN;
-        if (v010 && ean.trimmed().isEmpty())
-            ean = QStringLiteral("SEM GTIN");
-        texto("I03", "cEAN", 8, 14, v010 ? 1 : 0, ean, "Código de Barra do Item");
-        texto("I04", "xProd", 1, 120, 1, prod.xProd, "Descrição do Produto ou Serviço");
-        texto("I05", "NCM", 2, 8, v010 ? 1 : 0, prod.NCM, "Código NCM");
-        if (versaoMinima(8))
-            texto("I05w", "CEST", 7, 7, 0, prod.CEST, "Código Identificador da Substitução Tributária");
-        Gerador.wCampo(tcEsp, QStringLiteral("I06"), QStringLiteral("CFOP"), 4, 4, 1, SomenteNumeros(prod.CFOP),
-                       QStringLiteral("CFOP"));
-        texto("I07", "uCom", 1, 6, 1, prod.uCom, "Unidade Comercial");
-        Gerador.wCampo(tcDe4, QStringLiteral("I08"), QStringLiteral("qCom"), 5, 15, 1, prod.qCom,
-                       QStringLiteral("Quantidade Comercial"));
-        Gerador.wCampo(prod.EhCombustivel ? tcDe3 : tcDe2, QStringLiteral("I09"), QStringLiteral("vUnCom"), 3, 15, 1,
-                       prod.vUnCom, QStringLiteral("Valor Unitário de Comercialização"));
-        if (completo)
-            moeda(tcDe2, "I10", "vProd", 3, 15, 1, prod.vProd, "Valor Total Bruto dos Produtos ou Serviços");
-        texto("I11", "indRegra", 1, 1, 1, IndRegraParaTexto(prod.indRegra), "Item do Pedido de Compra da DI – adição");
-        moeda(tcDe2, "I12", "vDesc", 3, 15, 0, prod.vDesc, "Valor do desconto");
-        moeda(tcDe2, "I13", "vOutro", 3, 15, 0, prod.vOutro, "Outras Despesas Acessórias");
-        if (completo) {
-            moeda(tcDe2, "I14", "vItem", 3, 15, 1, prod.vItem, "Valor líquido do Item");
-            moeda(tcDe2, "I15", "vRatDesc", 3, 15, 0, prod.vRatDesc, "Rateio do desconto sobre subtotal");
-            moeda(tcDe2, "I16", "vRatAcr", 3, 15, 0, prod.vRatAcr, "Rateio do acréscimo sobre subtotal");
-        }
-        for (int k = 0; k < prod.obsFiscoDet.Count(); ++k) {
-            const TCFe::TobsFiscoDetCollectionItem &obs = *prod.obsFiscoDet.Items(k);
-            Gerador.wGrupo(QStringLiteral("obsFiscoDet xCampoDet=\"") + TGerador::EscapaAtributo(obs.xCampoDet)
-                               + QLatin1Char('"'),
-                           QStringLiteral("I18"));
-            texto("I19", "xTextoDet", 1, 60, 1, obs.xTextoDet, "Conteúdo do Campo");
-            Gerador.wGrupo(QStringLiteral("/obsFiscoDet"));
-        }
-        if (v010)
-            Gerador.wCampo(tcInt64, QStringLiteral("I20"), QStringLiteral("cANP"), 9, 9, 0, prod.cANP,
-                           QStringLiteral("Código ANP referente ao Produto"));
-        Gerador.wGrupo(QStringLiteral("/prod"));
-
-        Gerador.wGrupo(QStringLiteral("imposto"), QStringLiteral("M01"));
-        moeda(tcDe2, "M02", "vItem12741", 3, 15, 0, imp.vItem12741,
-              "Valor aproximado dos tributos do Produto ou serviço – Lei 12741/12");
-
-        if (imp.ISSQN.cNatOp > 0) {
-            const TCFe::TISSQN &iss = imp.ISSQN;
-            if (iss.vDeducISSQN > zero || iss.vBC > zero || iss.vAliq > zero || iss.vISSQN > zero) {
-                Gerador.wGrupo(QStringLiteral("ISSQN"), QStringLiteral("U01"));
-                moeda(tcDe2, "U02", "vDeducISSQN", 3, 15, 1, iss.vDeducISSQN, "Valor das deduções para ISSQN");
-                if (completo)
-                    moeda(tcDe2, "U03", "vBC", 3, 15, 1, iss.vBC, "Valor da Base de Cálculo do ISSQN");
-                moeda(tcDe2, "U04", "vAliq", 5, 5, 1, iss.vAliq, "Alíquota");
-                if (completo)
-                    moeda(tcDe2, "U05", "vISSQN", 3, 15, 1, iss.vISSQN,
-                          "Valor do Imposto sobre Serviço de Qualquer Natureza");
-                Gerador.wCampo(tcInt, QStringLiteral("U06"), QStringLiteral("cMunFG"), 7, 7, 0, iss.cMunFG,
-                               QStringLiteral("Código do Município FG"));
-                // The place of the service is optional: only a code that was given is checked.
-                if (iss.cMunFG != 0 && !CodigoMunicipioValido(QString::number(iss.cMunFG)))
-                    Gerador.wAlerta(QStringLiteral("U06"), QStringLiteral("cMunFG"),
-                                    QStringLiteral("Código do Município FG"), cfewConteudoInvalido);
-                texto("U07", "cListServ", 5, 5, 0, iss.cListServ, "Lista Prestação de Serviços");
-                if (Opcoes.ValidarListaServicos && !iss.cListServ.trimmed().isEmpty()
-                    && !ItemListaServicosValido(iss.cListServ))
-                    Gerador.wAlerta(QStringLiteral("U07"), QStringLiteral("cListServ"),
-                                    QStringLiteral("Lista Prestação de Serviços"), cfewConteudoInvalido);
-                texto("U08", "cServTribMun", 20, 20, 0, iss.cServTribMun, "Codigo de tributação pelo ISSQN do municipio");
-                Gerador.wCampo(tcInt, QStringLiteral("U09"), QStringLiteral("cNatOp"), 2, 2, 1, iss.cNatOp,
-                               QStringLiteral("Natureza da Operação de ISSQN"));
-                texto("U10", "indIncFisc", 1, 1, 1, IndIncentivoParaTexto(iss.indIncFisc),
-                      "Indicador de Incentivo Fiscal do ISSQN");
-                Gerador.wGrupo(QStringLiteral("/ISSQN"));
-            }
-        } else {
-            const TCFe::TICMS &icms = imp.ICMS;
-            const auto orig = [&] {
-                texto("N06", "Orig", 1, 1, 1, OrigemMercadoriaParaTexto(icms.orig), "Origem da mercadoria");
-            };
-            const auto cst = [&] {
-                texto("N07", "CST", 2, 2, 1, CSTIcmsParaTexto(icms.CST), "Código da situação tributária ");
-            };
-            const auto csosn = [&] {
-                texto("N10", "CSOSN", 3, 3, 1, CSOSNIcmsParaTexto(icms.CSOSN),
-                      "Código de Situação da Operação – Simples Nacional");
-            };
-            const auto aliquota = [&] {
-                moeda(tcDe2, "N08", "pICMS", 3, 5, 1, icms.pICMS, "Alíquota do imposto");
-                if (completo)
-                    moeda(tcDe2, "N09", "vICMS", 3, 15, 1, icms.vICMS, "Valor do ICMS");
-            };
-            Gerador.wGrupo(QStringLiteral("ICMS"), QStringLiteral("N01"));
-            if (CFe.Emit.cRegTrib == RTRegimeNormal) {
-                static const QList<TfisCSTIcms> tributadas{cst00, cst20, cst90, cst01, cst12, cst13,
-                                                           cst14, cst21, cst72, cst73, cst74};
-                static const QList<TfisCSTIcms> isentas{cst30, cst40, cst41, cst50, cst60, cst61};
-                if (tributadas.contains(icms.CST)) {
-                    Gerador.wGrupo(QStringLiteral("ICMS00"));
-                    orig();
-                    cst();
-                    aliquota();
-                    Gerador.wGrupo(QStringLiteral("/ICMS00"));
-                } else if (isentas.contains(icms.CST)) {
-                    Gerador.wGrupo(QStringLiteral("ICMS40"));
-                    orig();
-                    cst();
-                    Gerador.wGrupo(QStringLiteral("/ICMS40"));
-                }
-            } else {
-                static const QList<TfisCSOSNIcms> semCredito{csosn102, csosn300, csosn400, csosn500};
-                if (semCredito.contains(icms.CSOSN)) {
-                    Gerador.wGrupo(QStringLiteral("ICMSSN102"));
-                    orig();
-                    csosn();
-                    Gerador.wGrupo(QStringLiteral("/ICMSSN102"));
-                } else if (icms.CSOSN == csosn900) {
-                    Gerador.wGrupo(QStringLiteral("ICMSSN900"));
-                    orig();
-                    csosn();
-                    aliquota();
-                    Gerador.wGrupo(QStringLiteral("/ICMSSN900"));
-                }
-            }
-            Gerador.wGrupo(QStringLiteral("/ICMS"));
-        }
-
-        // PIS and COFINS share their layout; only the values, the tags and the IDs differ.
-        struct Contribuicao {
-            int cst; // ordinal of the situation, pis01 = cof01 = 0
-            QString codigo;
-            Currency vBC, aliquota, valor, qBCProd, vAliqProd;
-        };
-        const auto contribuicao = [&](const Contribuicao &c, const QString &nome, const QString &letra,
-                                      const char *tagAliquota, const char *descricaoAliquota, const char *tagValor,
-                                      const char *descricaoValor, const char *descricaoOutr) {
-            const auto id = [&](int n) { return (letra + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))).toLatin1(); };
-            const auto cstCampo = [&] {
-                Gerador.wCampo(tcStr, QString::fromLatin1(id(7)), QStringLiteral("CST"), 2, 2, 1, c.codigo,
-                               QStringLiteral("Código da situação tributária "));
-            };
-            const auto base = [&] {
-                moeda(tcDe2, id(8).constData(), "vBC", 3, 15, 1, c.vBC, "Valor da BC do ICMS");
-                moeda(tcDe4, id(9).constData(), tagAliquota, 5, 5, 1, c.aliquota, descricaoAliquota);
-            };
-            const auto quantidade = [&](int min) {
-                moeda(tcDe4, id(11).constData(), "qBCProd", min, 16, 1, c.qBCProd, "BC da CIDE");
-                moeda(tcDe4, id(12).constData(), "vAliqProd", 5, 15, 1, c.vAliqProd, "Valor da alíquota (em reais)");
-            };
-            const auto valorCampo = [&](int min) {
-                if (completo)
-                    moeda(tcDe2, id(10).constData(), tagValor, min, 15, 1, c.valor, descricaoValor);
-            };
-            Gerador.wGrupo(nome, QString::fromLatin1(id(1)));
-            if (c.cst == pis01 || c.cst == pis02 || c.cst == pis05) {
-                Gerador.wGrupo(nome + QStringLiteral("Aliq"), QString::fromLatin1(id(2)));
-                cstCampo();
-                base();
-                valorCampo(1);
-                Gerador.wGrupo(QLatin1Char('/') + nome + QStringLiteral("Aliq"));
-            } else if (c.cst == pis03) {
-                Gerador.wGrupo(nome + QStringLiteral("Qtde"), QString::fromLatin1(id(3)));
-                cstCampo();
-                quantidade(1);
-                valorCampo(3);
-                Gerador.wGrupo(QLatin1Char('/') + nome + QStringLiteral("Qtde"));
-            } else if (c.cst >= pis04 && c.cst <= pis09) {
-                Gerador.wGrupo(nome + QStringLiteral("NT"), QString::fromLatin1(id(4)));
-                cstCampo();
-                Gerador.wGrupo(QLatin1Char('/') + nome + QStringLiteral("NT"));
-            } else if (c.cst == pis49) {
-                Gerador.wGrupo(nome + QStringLiteral("SN"), QString::fromLatin1(id(5)));
-                cstCampo();
-                Gerador.wGrupo(QLatin1Char('/') + nome + QStringLiteral("SN"));
-            } else {
-                Gerador.wGrupo(nome + QStringLiteral("Outr"), QString::fromLatin1(id(6)));
-                const bool porValor = c.aliquota + c.vBC > zero;
-                const bool porQuantidade = c.vAliqProd + c.qBCProd > zero;
-                if (porValor && porQuantidade)
-                    Gerador.wAlerta(QString::fromLatin1(id(6)), nome + QStringLiteral("Outr"),
-                                    QString::fromUtf8(descricaoOutr),
-                                    QStringLiteral("As TAG <vBC> e <%1> não podem ser informadas em conjunto com as "
-                                                   "TAG <qBCProd> e <vAliqProd>")
-                                        .arg(QLatin1String(tagAliquota)));
-                cstCampo();
-                if (!porQuantidade)
-                    base();
-                else
-                    quantidade(5);
-                valorCampo(3);
-                Gerador.wGrupo(QLatin1Char('/') + nome + QStringLiteral("Outr"));
-            }
-            Gerador.wGrupo(QLatin1Char('/') + nome);
-        };
-
-        contribuicao({int(imp.PIS.CST), CstPisParaTexto(imp.PIS.CST), imp.PIS.vBC, imp.PIS.pPIS, imp.PIS.vPIS,
-                      imp.PIS.qBCProd, imp.PIS.vAliqProd},
-                     QStringLiteral("PIS"), QStringLiteral("Q"), "pPIS", "Alíquota do PIS (em percentual)", "vPIS",
-                     "Valor do PIS", "Grupo PIS outras operações");
-
-        const TCFe::TPISST &pisst = imp.PISST;
-        if (pisst.vBc > zero || pisst.pPis > zero || pisst.qBCProd > zero || pisst.vAliqProd > zero
-            || pisst.vPIS > zero) {
-            Gerador.wGrupo(QStringLiteral("PISST"), QStringLiteral("R01"));
-            if (pisst.vAliqProd + pisst.qBCProd <= zero) {
-                moeda(tcDe2, "R02", "vBC", 3, 15, 0, pisst.vBc, "Valor da BC do ICMS");
-                moeda(tcDe4, "R03", "pPIS", 5, 5, 0, pisst.pPis, "Alíquota do PIS (em percentual)");
-            } else {
-                moeda(tcDe4, "R04", "qBCProd", 5, 16, 0, pisst.qBCProd, "BC da CIDE");
-                moeda(tcDe4, "R05", "vAliqProd", 5, 15, 0, pisst.vAliqProd, "Valor da alíquota (em reais)");
-            }
-            if (completo)
-                moeda(tcDe2, "R06", "vPIS", 3, 15, 1, pisst.vPIS, "Valor do PIS");
-            Gerador.wGrupo(QStringLiteral("/PISST"));
-        }
-
-        contribuicao({int(imp.COFINS.CST), CstCofinsParaTexto(imp.COFINS.CST), imp.COFINS.vBC, imp.COFINS.pCOFINS,
-                      imp.COFINS.vCOFINS, imp.COFINS.qBCProd, imp.COFINS.vAliqProd},
-                     QStringLiteral("COFINS"), QStringLiteral("S"), "pCOFINS", "Alíquota da COFINS (em percentual)",
-                     "vCOFINS", "Valor do COFINS", "");
-
-        const TCFe::TCOFINSST &cofst = imp.COFINSST;
-        if (cofst.vBC > zero || cofst.pCOFINS > zero || cofst.qBCProd > zero || cofst.vAliqProd > zero
-            || cofst.vCOFINS > zero) {
-            Gerador.wGrupo(QStringLiteral("COFINSST"), QStringLiteral("T01"));
-            if (cofst.vAliqProd + cofst.qBCProd <= zero) {
-                moeda(tcDe2, "T02", "vBC", 3, 15, 0, cofst.vBC, "Valor da BC do ICMS");
-                moeda(tcDe4, "T03", "pCOFINS", 5, 5, 0, cofst.pCOFINS, "Alíquota da COFINS (em percentual)");
-            } else {
-                moeda(tcDe4, "T04", "qBCProd", 4, 16, 0, cofst.qBCProd, "BC da CIDE");
-                moeda(tcDe4, "T05", "vAliqProd", 4, 15, 0, cofst.vAliqProd, "Valor da alíquota (em reais)");
-            }
-            if (completo)
-                moeda(tcDe2, "T06", "vCOFINS", 1, 15, 0, cofst.vCOFINS, "Valor do COFINS");
-            Gerador.wGrupo(QStringLiteral("/COFINSST"));
-        }
-        Gerador.wGrupo(QStringLiteral("/imposto"));
-
-        texto("V01", "infAdProd", 1, 500, 0, det.infAdProd, "Informações adicionais do Produto");
+        campoTexto("V01", "infAdProd", 1, 500, 0, det.infAdProd, "Informações adicionais do Produto");
         Gerador.wGrupo(QStringLiteral("/det"));
     }
     if (CFe.Det.Count() > 500)
         Gerador.wAlerta(QStringLiteral("H02"), QStringLiteral("nItem"), QStringLiteral("Numero do item"),
                         cfewMaximoOcorrencias + QStringLiteral("500"));
+}
+
+void TCFeW::GerarDetProd(TCFe::TProd &prod)
+{
+    const bool completo = !ApenasTagsAplicacao;
+    // Fuel is sold by a truncated unit price with three decimals.
+    prod.indRegra = prod.EhCombustivel ? irTruncamento : irArredondamento;
+    Gerador.wGrupo(QStringLiteral("prod"), QStringLiteral("I01"));
+    campoTexto("I02", "cProd", 1, 60, 1, prod.cProd, "Código do produto ou serviço");
+    const bool v010 = versaoMinima(10);
+    QString ean = prod.cEAN;
+    if (v010 && ean.trimmed().isEmpty())
+        ean = QStringLiteral("SEM GTIN");
+    campoTexto("I03", "cEAN", 8, 14, v010 ? 1 : 0, ean, "Código de Barra do Item");
+    campoTexto("I04", "xProd", 1, 120, 1, prod.xProd, "Descrição do Produto ou Serviço");
+    campoTexto("I05", "NCM", 2, 8, v010 ? 1 : 0, prod.NCM, "Código NCM");
+    if (versaoMinima(8))
+        campoTexto("I05w", "CEST", 7, 7, 0, prod.CEST, "Código Identificador da Substitução Tributária");
+    Gerador.wCampo(tcEsp, QStringLiteral("I06"), QStringLiteral("CFOP"), 4, 4, 1, SomenteNumeros(prod.CFOP),
+                   QStringLiteral("CFOP"));
+    campoTexto("I07", "uCom", 1, 6, 1, prod.uCom, "Unidade Comercial");
+    Gerador.wCampo(tcDe4, QStringLiteral("I08"), QStringLiteral("qCom"), 5, 15, 1, prod.qCom,
+                   QStringLiteral("Quantidade Comercial"));
+    Gerador.wCampo(prod.EhCombustivel ? tcDe3 : tcDe2, QStringLiteral("I09"), QStringLiteral("vUnCom"), 3, 15, 1,
+                   prod.vUnCom, QStringLiteral("Valor Unitário de Comercialização"));
+    if (completo)
+        campoMoeda(tcDe2, "I10", "vProd", 3, 15, 1, prod.vProd, "Valor Total Bruto dos Produtos ou Serviços");
+    campoTexto("I11", "indRegra", 1, 1, 1, IndRegraParaTexto(prod.indRegra), "Item do Pedido de Compra da DI – adição");
+    campoMoeda(tcDe2, "I12", "vDesc", 3, 15, 0, prod.vDesc, "Valor do desconto");
+    campoMoeda(tcDe2, "I13", "vOutro", 3, 15, 0, prod.vOutro, "Outras Despesas Acessórias");
+    if (completo) {
+        campoMoeda(tcDe2, "I14", "vItem", 3, 15, 1, prod.vItem, "Valor líquido do Item");
+        campoMoeda(tcDe2, "I15", "vRatDesc", 3, 15, 0, prod.vRatDesc, "Rateio do desconto sobre subtotal");
+        campoMoeda(tcDe2, "I16", "vRatAcr", 3, 15, 0, prod.vRatAcr, "Rateio do acréscimo sobre subtotal");
+    }
+    for (int k = 0; k < prod.obsFiscoDet.Count(); ++k) {
+        const TCFe::TobsFiscoDetCollectionItem &obs = *prod.obsFiscoDet.Items(k);
+        Gerador.wGrupo(QStringLiteral("obsFiscoDet xCampoDet=\"") + TGerador::EscapaAtributo(obs.xCampoDet)
+                           + QLatin1Char('"'),
+                       QStringLiteral("I18"));
+        campoTexto("I19", "xTextoDet", 1, 60, 1, obs.xTextoDet, "Conteúdo do Campo");
+        Gerador.wGrupo(QStringLiteral("/obsFiscoDet"));
+    }
+    if (v010)
+        Gerador.wCampo(tcInt64, QStringLiteral("I20"), QStringLiteral("cANP"), 9, 9, 0, prod.cANP,
+                       QStringLiteral("Código ANP referente ao Produto"));
+    Gerador.wGrupo(QStringLiteral("/prod"));
+}
+
+// PIS and COFINS share their layout; only the values, the tags and the IDs differ.
+struct TCFeW::Contribuicao {
+    int cst; // ordinal of the situation, pis01 = cof01 = 0
+    QString codigo;
+    Currency vBC, aliquota, valor, qBCProd, vAliqProd;
+};
+
+void TCFeW::GerarDetImposto(const TCFe::TImposto &imp)
+{
+    const bool completo = !ApenasTagsAplicacao;
+    const Currency zero;
+    Gerador.wGrupo(QStringLiteral("imposto"), QStringLiteral("M01"));
+    campoMoeda(tcDe2, "M02", "vItem12741", 3, 15, 0, imp.vItem12741,
+               "Valor aproximado dos tributos do Produto ou serviço – Lei 12741/12");
+
+    if (imp.ISSQN.cNatOp > 0)
+        GerarDetISSQN(imp.ISSQN);
+    else
+        GerarDetICMS(imp.ICMS);
+
+    GerarDetContribuicao({int(imp.PIS.CST), CstPisParaTexto(imp.PIS.CST), imp.PIS.vBC, imp.PIS.pPIS, imp.PIS.vPIS,
+                          imp.PIS.qBCProd, imp.PIS.vAliqProd},
+                         QStringLiteral("PIS"), QStringLiteral("Q"), "pPIS", "Alíquota do PIS (em percentual)", "vPIS",
+                         "Valor do PIS", "Grupo PIS outras operações");
+
+    const TCFe::TPISST &pisst = imp.PISST;
+    if (pisst.vBc > zero || pisst.pPis > zero || pisst.qBCProd > zero || pisst.vAliqProd > zero || pisst.vPIS > zero) {
+        Gerador.wGrupo(QStringLiteral("PISST"), QStringLiteral("R01"));
+        if (pisst.vAliqProd + pisst.qBCProd <= zero) {
+            campoMoeda(tcDe2, "R02", "vBC", 3, 15, 0, pisst.vBc, "Valor da BC do ICMS");
+            campoMoeda(tcDe4, "R03", "pPIS", 5, 5, 0, pisst.pPis, "Alíquota do PIS (em percentual)");
+        } else {
+            campoMoeda(tcDe4, "R04", "qBCProd", 5, 16, 0, pisst.qBCProd, "BC da CIDE");
+            campoMoeda(tcDe4, "R05", "vAliqProd", 5, 15, 0, pisst.vAliqProd, "Valor da alíquota (em reais)");
+        }
+        if (completo)
+            campoMoeda(tcDe2, "R06", "vPIS", 3, 15, 1, pisst.vPIS, "Valor do PIS");
+        Gerador.wGrupo(QStringLiteral("/PISST"));
+    }
+
+    GerarDetContribuicao({int(imp.COFINS.CST), CstCofinsParaTexto(imp.COFINS.CST), imp.COFINS.vBC, imp.COFINS.pCOFINS,
+                          imp.COFINS.vCOFINS, imp.COFINS.qBCProd, imp.COFINS.vAliqProd},
+                         QStringLiteral("COFINS"), QStringLiteral("S"), "pCOFINS", "Alíquota da COFINS (em percentual)",
+                         "vCOFINS", "Valor do COFINS", "");
+
+    const TCFe::TCOFINSST &cofst = imp.COFINSST;
+    if (cofst.vBC > zero || cofst.pCOFINS > zero || cofst.qBCProd > zero || cofst.vAliqProd > zero
+        || cofst.vCOFINS > zero) {
+        Gerador.wGrupo(QStringLiteral("COFINSST"), QStringLiteral("T01"));
+        if (cofst.vAliqProd + cofst.qBCProd <= zero) {
+            campoMoeda(tcDe2, "T02", "vBC", 3, 15, 0, cofst.vBC, "Valor da BC do ICMS");
+            campoMoeda(tcDe4, "T03", "pCOFINS", 5, 5, 0, cofst.pCOFINS, "Alíquota da COFINS (em percentual)");
+        } else {
+            campoMoeda(tcDe4, "T04", "qBCProd", 4, 16, 0, cofst.qBCProd, "BC da CIDE");
+            campoMoeda(tcDe4, "T05", "vAliqProd", 4, 15, 0, cofst.vAliqProd, "Valor da alíquota (em reais)");
+        }
+        if (completo)
+            campoMoeda(tcDe2, "T06", "vCOFINS", 1, 15, 0, cofst.vCOFINS, "Valor do COFINS");
+        Gerador.wGrupo(QStringLiteral("/COFINSST"));
+    }
+    Gerador.wGrupo(QStringLiteral("/imposto"));
+}
+
+void TCFeW::GerarDetISSQN(const TCFe::TISSQN &iss)
+{
+    const bool completo = !ApenasTagsAplicacao;
+    const Currency zero;
+    if (iss.vDeducISSQN > zero || iss.vBC > zero || iss.vAliq > zero || iss.vISSQN > zero) {
+        Gerador.wGrupo(QStringLiteral("ISSQN"), QStringLiteral("U01"));
+        campoMoeda(tcDe2, "U02", "vDeducISSQN", 3, 15, 1, iss.vDeducISSQN, "Valor das deduções para ISSQN");
+        if (completo)
+            campoMoeda(tcDe2, "U03", "vBC", 3, 15, 1, iss.vBC, "Valor da Base de Cálculo do ISSQN");
+        campoMoeda(tcDe2, "U04", "vAliq", 5, 5, 1, iss.vAliq, "Alíquota");
+        if (completo)
+            campoMoeda(tcDe2, "U05", "vISSQN", 3, 15, 1, iss.vISSQN,
+                       "Valor do Imposto sobre Serviço de Qualquer Natureza");
+        Gerador.wCampo(tcInt, QStringLiteral("U06"), QStringLiteral("cMunFG"), 7, 7, 0, iss.cMunFG,
+                       QStringLiteral("Código do Município FG"));
+        // The place of the service is optional: only a code that was given is checked.
+        if (iss.cMunFG != 0 && !CodigoMunicipioValido(QString::number(iss.cMunFG)))
+            Gerador.wAlerta(QStringLiteral("U06"), QStringLiteral("cMunFG"), QStringLiteral("Código do Município FG"),
+                            cfewConteudoInvalido);
+        campoTexto("U07", "cListServ", 5, 5, 0, iss.cListServ, "Lista Prestação de Serviços");
+        if (Opcoes.ValidarListaServicos && !iss.cListServ.trimmed().isEmpty()
+            && !ItemListaServicosValido(iss.cListServ))
+            Gerador.wAlerta(QStringLiteral("U07"), QStringLiteral("cListServ"),
+                            QStringLiteral("Lista Prestação de Serviços"), cfewConteudoInvalido);
+        campoTexto("U08", "cServTribMun", 20, 20, 0, iss.cServTribMun, "Codigo de tributação pelo ISSQN do municipio");
+        Gerador.wCampo(tcInt, QStringLiteral("U09"), QStringLiteral("cNatOp"), 2, 2, 1, iss.cNatOp,
+                       QStringLiteral("Natureza da Operação de ISSQN"));
+        campoTexto("U10", "indIncFisc", 1, 1, 1, IndIncentivoParaTexto(iss.indIncFisc),
+                   "Indicador de Incentivo Fiscal do ISSQN");
+        Gerador.wGrupo(QStringLiteral("/ISSQN"));
+    }
+}
+
+void TCFeW::GerarDetICMS(const TCFe::TICMS &icms)
+{
+    const bool completo = !ApenasTagsAplicacao;
+    const auto orig = [&] {
+        campoTexto("N06", "Orig", 1, 1, 1, OrigemMercadoriaParaTexto(icms.orig), "Origem da mercadoria");
+    };
+    const auto cst = [&] {
+        campoTexto("N07", "CST", 2, 2, 1, CSTIcmsParaTexto(icms.CST), "Código da situação tributária ");
+    };
+    const auto csosn = [&] {
+        campoTexto("N10", "CSOSN", 3, 3, 1, CSOSNIcmsParaTexto(icms.CSOSN),
+                   "Código de Situação da Operação – Simples Nacional");
+    };
+    const auto aliquota = [&] {
+        campoMoeda(tcDe2, "N08", "pICMS", 3, 5, 1, icms.pICMS, "Alíquota do imposto");
+        if (completo)
+            campoMoeda(tcDe2, "N09", "vICMS", 3, 15, 1, icms.vICMS, "Valor do ICMS");
+    };
+    Gerador.wGrupo(QStringLiteral("ICMS"), QStringLiteral("N01"));
+    if (CFe.Emit.cRegTrib == RTRegimeNormal) {
+        static const QList<TfisCSTIcms> tributadas{cst00, cst20, cst90, cst01, cst12, cst13,
+                                                   cst14, cst21, cst72, cst73, cst74};
+        static const QList<TfisCSTIcms> isentas{cst30, cst40, cst41, cst50, cst60, cst61};
+        if (tributadas.contains(icms.CST)) {
+            Gerador.wGrupo(QStringLiteral("ICMS00"));
+            orig();
+            cst();
+            aliquota();
+            Gerador.wGrupo(QStringLiteral("/ICMS00"));
+        } else if (isentas.contains(icms.CST)) {
+            Gerador.wGrupo(QStringLiteral("ICMS40"));
+            orig();
+            cst();
+            Gerador.wGrupo(QStringLiteral("/ICMS40"));
+        }
+    } else {
+        static const QList<TfisCSOSNIcms> semCredito{csosn102, csosn300, csosn400, csosn500};
+        if (semCredito.contains(icms.CSOSN)) {
+            Gerador.wGrupo(QStringLiteral("ICMSSN102"));
+            orig();
+            csosn();
+            Gerador.wGrupo(QStringLiteral("/ICMSSN102"));
+        } else if (icms.CSOSN == csosn900) {
+            Gerador.wGrupo(QStringLiteral("ICMSSN900"));
+            orig();
+            csosn();
+            aliquota();
+            Gerador.wGrupo(QStringLiteral("/ICMSSN900"));
+        }
+    }
+    Gerador.wGrupo(QStringLiteral("/ICMS"));
+}
+
+void TCFeW::GerarDetContribuicao(const Contribuicao &c, const QString &nome, const QString &letra,
+                                 const char *tagAliquota, const char *descricaoAliquota, const char *tagValor,
+                                 const char *descricaoValor, const char *descricaoOutr)
+{
+    const bool completo = !ApenasTagsAplicacao;
+    const Currency zero;
+    const auto id = [&](int n) { return (letra + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))).toLatin1(); };
+    const auto cstCampo = [&] {
+        Gerador.wCampo(tcStr, QString::fromLatin1(id(7)), QStringLiteral("CST"), 2, 2, 1, c.codigo,
+                       QStringLiteral("Código da situação tributária "));
+    };
+    const auto base = [&] {
+        campoMoeda(tcDe2, id(8).constData(), "vBC", 3, 15, 1, c.vBC, "Valor da BC do ICMS");
+        campoMoeda(tcDe4, id(9).constData(), tagAliquota, 5, 5, 1, c.aliquota, descricaoAliquota);
+    };
+    const auto quantidade = [&](int min) {
+        campoMoeda(tcDe4, id(11).constData(), "qBCProd", min, 16, 1, c.qBCProd, "BC da CIDE");
+        campoMoeda(tcDe4, id(12).constData(), "vAliqProd", 5, 15, 1, c.vAliqProd, "Valor da alíquota (em reais)");
+    };
+    const auto valorCampo = [&](int min) {
+        if (completo)
+            campoMoeda(tcDe2, id(10).constData(), tagValor, min, 15, 1, c.valor, descricaoValor);
+    };
+    Gerador.wGrupo(nome, QString::fromLatin1(id(1)));
+    if (c.cst == pis01 || c.cst == pis02 || c.cst == pis05) {
+        Gerador.wGrupo(nome + QStringLiteral("Aliq"), QString::fromLatin1(id(2)));
+        cstCampo();
+        base();
+        valorCampo(1);
+        Gerador.wGrupo(QLatin1Char('/') + nome + QStringLiteral("Aliq"));
+    } else if (c.cst == pis03) {
+        Gerador.wGrupo(nome + QStringLiteral("Qtde"), QString::fromLatin1(id(3)));
+        cstCampo();
+        quantidade(1);
+        valorCampo(3);
+        Gerador.wGrupo(QLatin1Char('/') + nome + QStringLiteral("Qtde"));
+    } else if (c.cst >= pis04 && c.cst <= pis09) {
+        Gerador.wGrupo(nome + QStringLiteral("NT"), QString::fromLatin1(id(4)));
+        cstCampo();
+        Gerador.wGrupo(QLatin1Char('/') + nome + QStringLiteral("NT"));
+    } else if (c.cst == pis49) {
+        Gerador.wGrupo(nome + QStringLiteral("SN"), QString::fromLatin1(id(5)));
+        cstCampo();
+        Gerador.wGrupo(QLatin1Char('/') + nome + QStringLiteral("SN"));
+    } else {
+        Gerador.wGrupo(nome + QStringLiteral("Outr"), QString::fromLatin1(id(6)));
+        const bool porValor = c.aliquota + c.vBC > zero;
+        const bool porQuantidade = c.vAliqProd + c.qBCProd > zero;
+        if (porValor && porQuantidade)
+            Gerador.wAlerta(QString::fromLatin1(id(6)), nome + QStringLiteral("Outr"), QString::fromUtf8(descricaoOutr),
+                            QStringLiteral("As TAG <vBC> e <%1> não podem ser informadas em conjunto com as "
+                                           "TAG <qBCProd> e <vAliqProd>")
+                                .arg(QLatin1String(tagAliquota)));
+        cstCampo();
+        if (!porQuantidade)
+            base();
+        else
+            quantidade(5);
+        valorCampo(3);
+        Gerador.wGrupo(QLatin1Char('/') + nome + QStringLiteral("Outr"));
+    }
+    Gerador.wGrupo(QLatin1Char('/') + nome);
 }

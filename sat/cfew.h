@@ -65,6 +65,20 @@ private:
     void GerarDest();
     void GerarEntrega();
     void GerarDet();
+    void GerarDetProd(TCFe::TProd &prod);
+    void GerarDetImposto(const TCFe::TImposto &imp);
+    void GerarDetISSQN(const TCFe::TISSQN &iss);
+    void GerarDetICMS(const TCFe::TICMS &icms);
+    struct Contribuicao;
+    // PIS or COFINS of an item, by its situation; `letra` starts the IDs of the group's fields.
+    void GerarDetContribuicao(const Contribuicao &c, const QString &nome, const QString &letra, const char *tagAliquota,
+                              const char *descricaoAliquota, const char *tagValor, const char *descricaoValor,
+                              const char *descricaoOutr);
+    // A field of an item: an amount at two or four decimals, or a text.
+    void campoMoeda(TfisTipoCampo tipo, const char *id, const char *tag, int min, int max, int ocorrencias, Currency v,
+                    const char *descricao);
+    void campoTexto(const char *id, const char *tag, int min, int max, int ocorrencias, const QString &v,
+                    const char *descricao);
     void GerarTotal();
     void GerarPagto();
     void GerarInfAdic();

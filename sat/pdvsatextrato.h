@@ -191,6 +191,13 @@ public:
 
 private:
     void Executar();
+    // The receipt's record, group by group, in the order GerarPaginas fills it.
+    void camposCabecalho(ReportRecord &r) const;
+    void camposItens(ReportRecord &r) const;
+    void camposTotais(ReportRecord &r) const;
+    void camposVenda(ReportRecord &r) const;
+    void camposRodapes(ReportRecord &r) const;
+    QList<ReportPage> paginasDoExtrato(const ReportRecord &r) const;
 
     ReportDevice *m_dispositivo = nullptr;
 };

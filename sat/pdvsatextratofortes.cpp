@@ -299,12 +299,12 @@ ReportRecord registro(std::initializer_list<std::pair<const char *, QString>> ca
 
 } // namespace
 
-QList<ReportPage> TPdvSATExtratoFortes::GerarPaginas() const
+// The issuer, the document's number and kind, the consumer.
+void TPdvSATExtratoFortes::camposCabecalho(ReportRecord &r) const
 {
     const bool cancelamento = LayOut() == lCancelamento;
     const bool resumido = LayOut() == lResumido;
     const TCFe &c = *CFe();
-    ReportRecord r;
     auto &f = r.campos;
     const auto &e = c.Emit.EnderEmit;
     f[QStringLiteral("xFant")] = c.Emit.xFant;
@@ -347,7 +347,14 @@ QList<ReportPage> TPdvSATExtratoFortes::GerarPaginas() const
     f[QStringLiteral("DocConsumidor")] = doc.isEmpty() ? QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO") : documento(doc);
     f[QStringLiteral("NomeConsumidor")] = c.Dest.xNome;
     f[QStringLiteral("ComItens")] = verdade(!cancelamento && !resumido);
+}
 
+// The items with their adjustments; none on a cancellation or a short receipt.
+void TPdvSATExtratoFortes::camposItens(ReportRecord &r) const
+{
+    const bool cancelamento = LayOut() == lCancelamento;
+    const bool resumido = LayOut() == lResumido;
+    const TCFe &c = *CFe();
     QList<ReportRecord> &itens = r.detalhes[QStringLiteral("Item")];
     for (int i = 0; !cancelamento && !resumido && i < c.Det.Count(); ++i) {
         const auto &d = *c.Det.Items(i);
@@ -384,7 +391,13 @@ QList<ReportPage> TPdvSATExtratoFortes::GerarPaginas() const
         }
         itens << it;
     }
+}
 
+void TPdvSATExtratoFortes::camposTotais(ReportRecord &r) const
+{
+    const bool cancelamento = LayOut() == lCancelamento;
+    const TCFe &c = *CFe();
+    auto &f = r.campos;
     QList<ReportRecord> &totais = r.detalhes[QStringLiteral("Total")];
     if (!cancelamento) {
         const auto &t = c.Total;
@@ -403,7 +416,15 @@ QList<ReportPage> TPdvSATExtratoFortes::GerarPaginas() const
                                 {"Valor", dinheiro(t.DescAcrEntr.vAcresSubtot, QStringLiteral("+,0.00"))}});
     }
     f[QStringLiteral("vCFe")] = dinheiro(c.Total.vCFe);
+}
 
+// What only a sale shows: payments, tax notes, delivery, the taxpayer's notes.
+void TPdvSATExtratoFortes::camposVenda(ReportRecord &r) const
+{
+    const bool cancelamento = LayOut() == lCancelamento;
+    const bool resumido = LayOut() == lResumido;
+    const TCFe &c = *CFe();
+    auto &f = r.campos;
     if (!cancelamento) {
         for (int i = 0; i < c.Pagto.Count(); ++i)
             r.detalhes[QStringLiteral("Pagto")] << registro({{"Nome", CodigoMPParaDescricao(c.Pagto.Items(i)->cMP)},
@@ -430,7 +451,14 @@ QList<ReportPage> TPdvSATExtratoFortes::GerarPaginas() const
         f[QStringLiteral("Lei")] = c.Total.vCFeLei12741 > Currency() ? dinheiro(c.Total.vCFeLei12741) : QString();
         f[QStringLiteral("Asterisco")] = verdade(!resumido && !ImprimeQRCodeLateral);
     }
+}
 
+void TPdvSATExtratoFortes::camposRodapes(ReportRecord &r) const
+{
+    const bool cancelamento = LayOut() == lCancelamento;
+    const bool resumido = LayOut() == lResumido;
+    const TCFe &c = *CFe();
+    auto &f = r.campos;
     // The footers: the sale's, then the cancellation's.
     auto &rodapes = r.detalhes[QStringLiteral("Rodape")];
     const auto rodape = [&](const QString &titulo, const QString &id, int serie, const QDateTime &dh, Currency total,
@@ -480,7 +508,11 @@ QList<ReportPage> TPdvSATExtratoFortes::GerarPaginas() const
     f[QStringLiteral("MsgApp")] = ImprimeQRCodeLateral ? QString() : MsgAppQRCode;
     f[QStringLiteral("Sistema")] = Sistema;
     f[QStringLiteral("Site")] = Site;
+}
 
+// The record laid out on the roll's grid and rendered.
+QList<ReportPage> TPdvSATExtratoFortes::paginasDoExtrato(const ReportRecord &r) const
+{
     // The paper in millimetres, as the PDF; 48 columns on 80 mm paper, fewer on narrower rolls.
     const double papelMm = qRound(LarguraBobina * 25.4 / 96.0);
     const double larguraMm = std::max(20.0, papelMm - MargemEsquerda - MargemDireita);
@@ -509,4 +541,15 @@ QList<ReportPage> TPdvSATExtratoFortes::GerarPaginas() const
             p.alturaMinimaMm = 297;
     }
     return paginas;
+}
+
+QList<ReportPage> TPdvSATExtratoFortes::GerarPaginas() const
+{
+    ReportRecord r;
+    camposCabecalho(r);
+    camposItens(r);
+    camposTotais(r);
+    camposVenda(r);
+    camposRodapes(r);
+    return paginasDoExtrato(r);
 }

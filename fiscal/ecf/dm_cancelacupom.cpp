@@ -584,6 +584,331 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
     return true;
 }
 
+namespace {
+
+// A product's stock digest from its row as the reversal reads it.
+QString digestoProdutoEstornado(const QVariantMap &p)
+{
+    return CalculaMD5(
+        p.value(QStringLiteral("PRO_CCP")).toString() + p.value(QStringLiteral("PRO_CES")).toString()
+            + p.value(QStringLiteral("PRO_CFI")).toString() + p.value(QStringLiteral("PRO_NOM")).toString()
+            + p.value(QStringLiteral("PRO_TRI")).toString() + PafDigest::campo(p.value(QStringLiteral("PRO_ICM")))
+            + PafDigest::campo(p.value(QStringLiteral("PRO_VLR")))
+            + CurrToStr(dinheiroDoCampo(p.value(QStringLiteral("PRO_QTD"))))
+            + p.value(QStringLiteral("PRO_DEM")).toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")),
+        true);
+}
+
+// Products whose stock digest is sound now get it renewed after the items moved back.
+QList<int> produtosDigestoSao(FbTransaction &t, const Params &mov)
+{
+    const QList<QVariantMap> produtos =
+        linhas(t,
+               QStringLiteral("select distinct PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                              "PRO_QTD, PRO_DEM, PRO_MD5 from MOVIMENTOITENS join PRODUTO on PRO_COD = MOI_PRO "
+                              "where MOI_MOV = :MOV"),
+               mov);
+    QList<int> produtosSaos;
+    for (const QVariantMap &p : produtos)
+        if (p.value(QStringLiteral("PRO_MD5")).toString() == digestoProdutoEstornado(p))
+            produtosSaos << p.value(QStringLiteral("PRO_COD")).toInt();
+    return produtosSaos;
+}
+
+// The online orders the sale took leave it, each in the state its platform expects.
+void liberaPedidosLoja(FbTransaction &t, const Params &mov, QList<OnlineOrderRelease> &pedidos)
+{
+    for (const QVariantMap &p :
+         linhas(t,
+                QStringLiteral("select PED_COD, ECO_PLA, (select count(*) from PEDIDOITENS where PEI_PED = "
+                               "PED_COD and PEI_QTD <> PEI_QTS) as DIF from PEDIDO left outer join ECOMMERCE "
+                               "on ECO_COD = PED_ECO where PED_MOV = :MOV"),
+                mov)) {
+        OnlineOrderRelease r;
+        r.PED_COD = p.value(QStringLiteral("PED_COD")).toInt();
+        r.ECO_PLA = p.value(QStringLiteral("ECO_PLA")).toInt();
+        QString sql;
+        if (r.ECO_PLA == 4) {
+            r.PED_STS = QStringLiteral("3");
+            sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_STS = :V where PED_COD = :COD");
+        } else if (r.ECO_PLA == 6) {
+            r.PED_STS = p.value(QStringLiteral("DIF")).toInt() == 0 ? QStringLiteral("6") : QStringLiteral("7");
+            sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_STS = :V where PED_COD = :COD");
+        } else {
+            r.PED_SIT = QStringLiteral("A");
+            sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_SIT = :V where PED_COD = :COD");
+        }
+        executa(
+            t, sql,
+            {{QStringLiteral("V"), r.PED_STS.isEmpty() ? r.PED_SIT : r.PED_STS}, {QStringLiteral("COD"), r.PED_COD}});
+        pedidos << r;
+    }
+}
+
+// The coupon's registers as cancelled, with their digests renewed for "S".
+void marcaRegistrosCancelados(FbTransaction &t, const Params &mov)
+{
+    for (const QVariantMap &r04 : linhas(t,
+                                         QStringLiteral("select R04_NFE, R04_CRO, R04_COO, R04_CDE, R04_VTL from "
+                                                        "RELATORIOR04 where R04_MOV = :MOV"),
+                                         mov)) {
+        const QString nfe = r04.value(QStringLiteral("R04_NFE")).toString();
+        const int cro = r04.value(QStringLiteral("R04_CRO")).toInt();
+        const int coo = r04.value(QStringLiteral("R04_COO")).toInt();
+        executa(t,
+                QStringLiteral("update RELATORIOR04 set R04_IDC = 'S', R04_MD5 = :MD5 where R04_NFE = :NFE and "
+                               "R04_COO = :COO"),
+                {{QStringLiteral("MD5"),
+                  PafDigest::R04(nfe, cro, coo, r04.value(QStringLiteral("R04_CDE")).toInt(),
+                                 dinheiroDoCampo(r04.value(QStringLiteral("R04_VTL"))), QStringLiteral("S"))},
+                 {QStringLiteral("NFE"), nfe},
+                 {QStringLiteral("COO"), coo}});
+        for (const QVariantMap &r05 : linhas(t,
+                                             QStringLiteral("select R05_ITE, R05_CRO, R05_NCD, R05_PRO, R05_QTD, "
+                                                            "R05_PRU, R05_CTP from RELATORIOR05 where R05_NFE = "
+                                                            ":NFE and R05_COO = :COO"),
+                                             {{QStringLiteral("NFE"), nfe}, {QStringLiteral("COO"), coo}}))
+            executa(t,
+                    QStringLiteral("update RELATORIOR05 set R05_IDC = 'S', R05_MD5 = :MD5 where R05_NFE = :NFE "
+                                   "and R05_COO = :COO and R05_ITE = :ITE"),
+                    {{QStringLiteral("MD5"),
+                      PafDigest::R05(nfe, r05.value(QStringLiteral("R05_CRO")).toInt(), coo,
+                                     r05.value(QStringLiteral("R05_NCD")).toInt(),
+                                     r05.value(QStringLiteral("R05_PRO")).toInt(),
+                                     dinheiroDoCampo(r05.value(QStringLiteral("R05_QTD"))),
+                                     dinheiroDoCampo(r05.value(QStringLiteral("R05_PRU"))),
+                                     r05.value(QStringLiteral("R05_CTP")).toString(), QStringLiteral("S"))},
+                     {QStringLiteral("NFE"), nfe},
+                     {QStringLiteral("COO"), coo},
+                     {QStringLiteral("ITE"), r05.value(QStringLiteral("R05_ITE"))}});
+    }
+}
+
+// Stock digests from the product rows as the items' trigger left them.
+void renovaDigestosProdutos(FbTransaction &t, const QList<int> &produtosSaos)
+{
+    for (const int pro : produtosSaos) {
+        const QVariantMap p = linha(t,
+                                    QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, "
+                                                   "PRO_VLR, PRO_QTD, PRO_DEM from PRODUTO where PRO_COD = :COD"),
+                                    {{QStringLiteral("COD"), pro}});
+        executa(t, QStringLiteral("update PRODUTO set PRO_MD5 = :MD5 where PRO_COD = :COD"),
+                {{QStringLiteral("MD5"), digestoProdutoEstornado(p)}, {QStringLiteral("COD"), pro}});
+    }
+}
+
+} // namespace
+
+// The sale a reversal works on, read once in its transaction, and what the outside services
+// hear after the commit.
+struct CouponCancellation::Estorno {
+    FbTransaction &t;
+    const QString &MotivoCancel;
+    int Movimento = 0;
+    int funcionario = 0;
+    QList<OnlineOrderRelease> &pedidos;
+    bool &avisaShopping;
+    TCancelaVendaIbasi &shopping;
+    Params mov{};
+    QVariantMap v{};
+    QDate dtf{};
+    bool finalizada = false;
+    Params entrada{};
+    OpenTill caixa{};
+};
+
+void CouponCancellation::estornaMovimento(Estorno &e)
+{
+    FbTransaction &t = e.t;
+    e.mov = {{QStringLiteral("MOV"), e.Movimento}};
+    const Params &mov = e.mov;
+    e.v = linha(t,
+                QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_ATT, MOV_DEV, MOV_TOT, MOV_TPC, MOV_INC, "
+                               "MOV_FUN, CLI_RAZ from MOVIMENTO left outer join CLIENTE on CLI_TIP = MOV_TPC and "
+                               "CLI_INF = MOV_INC where MOV_COD = :MOV"),
+                mov);
+    const QVariantMap &v = e.v;
+    e.dtf = v.value(QStringLiteral("MOV_DTF")).toDate();
+    const QDate &dtf = e.dtf;
+    const int pef = v.value(QStringLiteral("MOV_PEF")).toInt();
+    const int mcf = v.value(QStringLiteral("MOV_MCF")).toInt();
+    e.finalizada = dtf.isValid();
+    e.entrada = Params{{QStringLiteral("DTA"), dtf}, {QStringLiteral("PER"), pef}, {QStringLiteral("MCX"), mcf}};
+    e.caixa = readOpenTill(t);
+    const bool finalizada = e.finalizada;
+    const Params &entrada = e.entrada;
+
+    const QList<int> produtosSaos = produtosDigestoSao(t, mov);
+
+    if (finalizada && prop("PRS_CLC") == QStringLiteral("O"))
+        gravaSaldoConsignado(e);
+    // The paired return, found before the sale's trigger touches it.
+    int devolucao = 0;
+    if (finalizada)
+        devolucao = linha(t,
+                          QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_DTF = :DTA and "
+                                         "MOV_PEF = :PER and MOV_MCF = :MCX and MOV_MOT = 8 order by MOV_COD"),
+                          entrada)
+                        .value(QStringLiteral("MOV_COD"))
+                        .toInt();
+    executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), mov);
+    // The finishing date stays: it names the till row the sale wrote, which the
+    // statement, the reprints and the return's link look up.
+    executa(t,
+            QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C', MOV_SEQ = (select "
+                           "coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = 7) where MOV_COD = :MOV"),
+            mov);
+    if (finalizada)
+        estornaPagamentosDia(e);
+    const int nota = linha(t,
+                           QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = :MOV and "
+                                          "NFS_ORI = '1' and NFS_MOD = '02' and NFS_SER = 'D' order by NFS_COD"),
+                           mov)
+                         .value(QStringLiteral("NFS_COD"))
+                         .toInt();
+    if (nota > 0)
+        executa(t, QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = :COD"),
+                {{QStringLiteral("COD"), nota}});
+    if (finalizada) {
+        estornaVendaFinalizada(e, devolucao);
+    } else {
+        const OpenTill &caixa = e.caixa;
+        CashMovement cancelada;
+        cancelada.MCX_TIP = 14;
+        cancelada.MCX_HIS = QStringLiteral("VENDA CANCELADA SEM FINALIZAR CUPOM FISCAL");
+        cancelada.MCX_FUN = caixa.CXA_FUN;
+        const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, cancelada);
+        if (!r)
+            throw ECancelaMovimento(r.message());
+        executa(t,
+                QStringLiteral("update MOVIMENTO set MOV_DTF = :DTA, MOV_PEF = :PER, MOV_MCF = :MCX where "
+                               "MOV_COD = :MOV"),
+                {{QStringLiteral("DTA"), r->MCX_DTA},
+                 {QStringLiteral("PER"), r->MCX_PER},
+                 {QStringLiteral("MCX"), r->MCX_COD},
+                 {QStringLiteral("MOV"), e.Movimento}});
+    }
+    marcaRegistrosCancelados(t, mov);
+    renovaDigestosProdutos(t, produtosSaos);
+}
+
+void CouponCancellation::gravaSaldoConsignado(Estorno &e)
+{
+    FbTransaction &t = e.t;
+    const Params &mov = e.mov;
+    const QVariantMap &v = e.v;
+    const OpenTill &caixa = e.caixa;
+    const Currency consignado = dinheiroDoCampo(
+        linha(t,
+              QStringLiteral("select sum(MOI_QTD * MOI_PRU) as V from MOVIMENTOITENS where MOI_MOV = :MOV "
+                             "and MOI_SIT = 'V'"),
+              mov)
+            .value(QStringLiteral("V")));
+    if (consignado > Currency()) {
+        const int cfs = linha(t, QStringLiteral("select gen_id(GEN_CFS_COD, 1) as G from RDB$DATABASE"), {})
+                            .value(QStringLiteral("G"))
+                            .toInt();
+        executa(t,
+                QStringLiteral("insert into CATEGORIAFINANCEIRASALDO (CFS_COD, CFS_FIL, CFS_DTA, CFS_PER, "
+                               "CFS_TPC, CFS_INF, CFS_ORI, CFS_SLD) values (:COD, :FIL, :DTA, :PER, :TPC, "
+                               ":INF, 3, :SLD)"),
+                {{QStringLiteral("COD"), cfs},
+                 {QStringLiteral("FIL"), prop("PRS_COD").toInt()},
+                 {QStringLiteral("DTA"), caixa.CXA_DTA},
+                 {QStringLiteral("PER"), caixa.CXA_PER},
+                 {QStringLiteral("TPC"), v.value(QStringLiteral("MOV_TPC"))},
+                 {QStringLiteral("INF"), v.value(QStringLiteral("MOV_INC"))},
+                 {QStringLiteral("SLD"), QVariant::fromValue(consignado)}});
+    }
+}
+
+// The printer takes a cancelled coupon's payments off its payment forms; the
+// day's payment totals take them off too, one negative row per tender.
+void CouponCancellation::estornaPagamentosDia(Estorno &e)
+{
+    FbTransaction &t = e.t;
+    const Params &mov = e.mov;
+    const QDate dte = linha(t, QStringLiteral("select MOV_DTE from MOVIMENTO where MOV_COD = :MOV"), mov)
+                          .value(QStringLiteral("MOV_DTE"))
+                          .toDate();
+    PafRegisters paf(t, m_ecf, m_serie);
+    for (const QVariantMap &r07 : linhas(t,
+                                         QStringLiteral("select R07_FPA, sum(R07_VLR) as VLR from "
+                                                        "RELATORIOR07 where R07_MOV = :MOV group by R07_FPA"),
+                                         mov)) {
+        const int fpa = r07.value(QStringLiteral("R07_FPA")).toInt();
+        const Currency vlr = dinheiroDoCampo(r07.value(QStringLiteral("VLR")));
+        if (vlr > Currency() && fpa >= 1 && fpa <= 4)
+            paf.RelatorioA02(dte, fpa == 3 ? 10 : fpa, 1, -vlr);
+    }
+}
+
+// A finished sale gives back what it moved: its orders, its paired return, its till row,
+// the receivables and cheques it opened, the credit it used and the mall's record.
+void CouponCancellation::estornaVendaFinalizada(Estorno &e, int devolucao)
+{
+    FbTransaction &t = e.t;
+    const QVariantMap &v = e.v;
+    const QDate &dtf = e.dtf;
+    const Params &entrada = e.entrada;
+    const OpenTill &caixa = e.caixa;
+    const QString &MotivoCancel = e.MotivoCancel;
+    const int funcionario = e.funcionario;
+    liberaPedidosLoja(t, e.mov, e.pedidos);
+    if (devolucao > 0) {
+        const Params dev{{QStringLiteral("MOV"), devolucao}};
+        executa(t, QStringLiteral("update MOVIMENTO set MOV_SIT = 'C', MOV_DTF = :DTF where MOV_COD = :MOV"),
+                {{QStringLiteral("DTF"), dtf}, {QStringLiteral("MOV"), devolucao}});
+        executa(t, QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null where MOI_MOV = :MOV"), dev);
+        executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), dev);
+    }
+    executa(
+        t,
+        QStringLiteral("update MOVIMENTOCAIXA set MCX_TIP = 14, MCX_HIS = :HIS, MCX_VLR = 0, "
+                       "MCX_DIN = 0, MCX_CHQ = 0, MCX_CRT = 0, MCX_CRD = 0, MCX_CRS = 0, MCX_FLH = 0, "
+                       "MCX_BLT = 0, MCX_DPT = 0, MCX_CDV = 0, MCX_CRM = 0, MCX_TCR = 0, MCX_PIX = 0 "
+                       "where MCX_DTA = :DTA and MCX_PER = :PER and MCX_COD = :MCX"),
+        Params(entrada) << qMakePair(
+            QStringLiteral("HIS"),
+            QVariant(
+                (QStringLiteral("VENDA CANCEL (") + motivoMaiusculo(MotivoCancel) + QStringLiteral(")")).left(50))));
+    executa(t, QStringLiteral("delete from RECEBER where REC_DTA = :DTA and REC_PER = :PER and REC_MCX = :MCX"),
+            entrada);
+    executa(t, QStringLiteral("delete from CHEQUE where CHQ_DTA = :DTA and CHQ_PER = :PER and CHQ_MCX = :MCX"),
+            entrada);
+    const QVariantMap credito =
+        linha(t,
+              QStringLiteral("select first 1 MCX_DTA, MCX_PER, MCX_COD from MOVIMENTOCAIXA where MCX_DTA = :DTA "
+                             "and MCX_PER = :PER and MCX_MCX = :MCX and MCX_TIP = 6 order by MCX_COD"),
+              entrada);
+    if (!credito.isEmpty()) {
+        CashMovement estorno;
+        estorno.MCX_TIP = 7;
+        // The customer's name cut to 40, the whole to the history's 50 characters.
+        estorno.MCX_HIS =
+            (QStringLiteral("EST. DE CREDITO - ") + v.value(QStringLiteral("CLI_RAZ")).toString().left(40)).left(50);
+        estorno.MCX_FUN = funcionario > 0 ? funcionario : v.value(QStringLiteral("MOV_FUN")).toInt();
+        const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, estorno);
+        if (!r)
+            throw ECancelaMovimento(r.message());
+        executa(t,
+                QStringLiteral("delete from RECEBERPAGTO where PRE_DTB = :DTA and PRE_PEB = :PER and "
+                               "PRE_MCB = :MCX"),
+                {{QStringLiteral("DTA"), credito.value(QStringLiteral("MCX_DTA"))},
+                 {QStringLiteral("PER"), credito.value(QStringLiteral("MCX_PER"))},
+                 {QStringLiteral("MCX"), credito.value(QStringLiteral("MCX_COD"))}});
+    }
+    const QString att = v.value(QStringLiteral("MOV_ATT")).toString().trimmed();
+    if (prop("PRS_UTDS") == QStringLiteral("3") && att.toLongLong() > 0) {
+        e.avisaShopping = true;
+        e.shopping.FAutenticacao = att;
+        e.shopping.FInscricao = v.value(QStringLiteral("MOV_INC")).toString();
+        e.shopping.FData = dtf;
+        e.shopping.FValor =
+            dinheiroDoCampo(v.value(QStringLiteral("MOV_TOT"))) - dinheiroDoCampo(v.value(QStringLiteral("MOV_DEV")));
+    }
+}
+
 bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movimento, int funcionario)
 {
     TMovimentoCartaoPresente cartao;
@@ -614,227 +939,8 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                 TransactionGuard guard(m_transacao);
                 FbTransaction &t = guard.transaction();
                 if (Movimento > 0) {
-                    const Params mov{{QStringLiteral("MOV"), Movimento}};
-                    const QVariantMap v = linha(
-                        t, QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_ATT, MOV_DEV, MOV_TOT, MOV_TPC, MOV_INC, "
-                                          "MOV_FUN, CLI_RAZ from MOVIMENTO left outer join CLIENTE on CLI_TIP = MOV_TPC and "
-                                          "CLI_INF = MOV_INC where MOV_COD = :MOV"),
-                        mov);
-                    const QDate dtf = v.value(QStringLiteral("MOV_DTF")).toDate();
-                    const int pef = v.value(QStringLiteral("MOV_PEF")).toInt();
-                    const int mcf = v.value(QStringLiteral("MOV_MCF")).toInt();
-                    const bool finalizada = dtf.isValid();
-                    const Params entrada{{QStringLiteral("DTA"), dtf}, {QStringLiteral("PER"), pef}, {QStringLiteral("MCX"), mcf}};
-                    const OpenTill caixa = readOpenTill(t);
-
-                    // Products whose stock digest is sound now get it renewed after the items moved back.
-                    const QList<QVariantMap> produtos = linhas(
-                        t, QStringLiteral("select distinct PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
-                                          "PRO_QTD, PRO_DEM, PRO_MD5 from MOVIMENTOITENS join PRODUTO on PRO_COD = MOI_PRO "
-                                          "where MOI_MOV = :MOV"),
-                        mov);
-                    auto digestoProduto = [](const QVariantMap &p) {
-                        return CalculaMD5(p.value(QStringLiteral("PRO_CCP")).toString() + p.value(QStringLiteral("PRO_CES")).toString()
-                                              + p.value(QStringLiteral("PRO_CFI")).toString()
-                                              + p.value(QStringLiteral("PRO_NOM")).toString()
-                                              + p.value(QStringLiteral("PRO_TRI")).toString()
-                                              + PafDigest::campo(p.value(QStringLiteral("PRO_ICM")))
-                                              + PafDigest::campo(p.value(QStringLiteral("PRO_VLR")))
-                                              + CurrToStr(dinheiroDoCampo(p.value(QStringLiteral("PRO_QTD"))))
-                                              + p.value(QStringLiteral("PRO_DEM")).toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")),
-                                          true);
-                    };
-                    QList<int> produtosSaos;
-                    for (const QVariantMap &p : produtos)
-                        if (p.value(QStringLiteral("PRO_MD5")).toString() == digestoProduto(p))
-                            produtosSaos << p.value(QStringLiteral("PRO_COD")).toInt();
-
-                    if (finalizada && prop("PRS_CLC") == QStringLiteral("O")) {
-                        const Currency consignado = dinheiroDoCampo(
-                            linha(t, QStringLiteral("select sum(MOI_QTD * MOI_PRU) as V from MOVIMENTOITENS where MOI_MOV = :MOV "
-                                                    "and MOI_SIT = 'V'"),
-                                  mov)
-                                .value(QStringLiteral("V")));
-                        if (consignado > Currency()) {
-                            const int cfs = linha(t, QStringLiteral("select gen_id(GEN_CFS_COD, 1) as G from RDB$DATABASE"), {})
-                                                .value(QStringLiteral("G"))
-                                                .toInt();
-                            executa(t, QStringLiteral("insert into CATEGORIAFINANCEIRASALDO (CFS_COD, CFS_FIL, CFS_DTA, CFS_PER, "
-                                                      "CFS_TPC, CFS_INF, CFS_ORI, CFS_SLD) values (:COD, :FIL, :DTA, :PER, :TPC, "
-                                                      ":INF, 3, :SLD)"),
-                                    {{QStringLiteral("COD"), cfs},
-                                     {QStringLiteral("FIL"), prop("PRS_COD").toInt()},
-                                     {QStringLiteral("DTA"), caixa.CXA_DTA},
-                                     {QStringLiteral("PER"), caixa.CXA_PER},
-                                     {QStringLiteral("TPC"), v.value(QStringLiteral("MOV_TPC"))},
-                                     {QStringLiteral("INF"), v.value(QStringLiteral("MOV_INC"))},
-                                     {QStringLiteral("SLD"), QVariant::fromValue(consignado)}});
-                        }
-                    }
-                    // The paired return, found before the sale's trigger touches it.
-                    int devolucao = 0;
-                    if (finalizada)
-                        devolucao = linha(t, QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_DTF = :DTA and "
-                                                            "MOV_PEF = :PER and MOV_MCF = :MCX and MOV_MOT = 8 order by MOV_COD"),
-                                          entrada)
-                                        .value(QStringLiteral("MOV_COD"))
-                                        .toInt();
-                    executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), mov);
-                    // The finishing date stays: it names the till row the sale wrote, which the
-                    // statement, the reprints and the return's link look up.
-                    executa(t, QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C', MOV_SEQ = (select "
-                                              "coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = 7) where MOV_COD = :MOV"),
-                            mov);
-                    // The printer takes a cancelled coupon's payments off its payment forms; the
-                    // day's payment totals take them off too, one negative row per tender.
-                    if (finalizada) {
-                        const QDate dte = linha(t, QStringLiteral("select MOV_DTE from MOVIMENTO where MOV_COD = :MOV"), mov)
-                                              .value(QStringLiteral("MOV_DTE"))
-                                              .toDate();
-                        PafRegisters paf(t, m_ecf, m_serie);
-                        for (const QVariantMap &r07 : linhas(t, QStringLiteral("select R07_FPA, sum(R07_VLR) as VLR from "
-                                                                               "RELATORIOR07 where R07_MOV = :MOV group by R07_FPA"),
-                                                             mov)) {
-                            const int fpa = r07.value(QStringLiteral("R07_FPA")).toInt();
-                            const Currency vlr = dinheiroDoCampo(r07.value(QStringLiteral("VLR")));
-                            if (vlr > Currency() && fpa >= 1 && fpa <= 4)
-                                paf.RelatorioA02(dte, fpa == 3 ? 10 : fpa, 1, -vlr);
-                        }
-                    }
-                    const int nota = linha(t, QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = :MOV and "
-                                                             "NFS_ORI = '1' and NFS_MOD = '02' and NFS_SER = 'D' order by NFS_COD"),
-                                           mov)
-                                         .value(QStringLiteral("NFS_COD"))
-                                         .toInt();
-                    if (nota > 0)
-                        executa(t, QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = :COD"),
-                                {{QStringLiteral("COD"), nota}});
-                    if (finalizada) {
-                        for (const QVariantMap &p : linhas(
-                                 t, QStringLiteral("select PED_COD, ECO_PLA, (select count(*) from PEDIDOITENS where PEI_PED = "
-                                                   "PED_COD and PEI_QTD <> PEI_QTS) as DIF from PEDIDO left outer join ECOMMERCE "
-                                                   "on ECO_COD = PED_ECO where PED_MOV = :MOV"),
-                                 mov)) {
-                            OnlineOrderRelease r;
-                            r.PED_COD = p.value(QStringLiteral("PED_COD")).toInt();
-                            r.ECO_PLA = p.value(QStringLiteral("ECO_PLA")).toInt();
-                            QString sql;
-                            if (r.ECO_PLA == 4) {
-                                r.PED_STS = QStringLiteral("3");
-                                sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_STS = :V where PED_COD = :COD");
-                            } else if (r.ECO_PLA == 6) {
-                                r.PED_STS = p.value(QStringLiteral("DIF")).toInt() == 0 ? QStringLiteral("6") : QStringLiteral("7");
-                                sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_STS = :V where PED_COD = :COD");
-                            } else {
-                                r.PED_SIT = QStringLiteral("A");
-                                sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_SIT = :V where PED_COD = :COD");
-                            }
-                            executa(t, sql, {{QStringLiteral("V"), r.PED_STS.isEmpty() ? r.PED_SIT : r.PED_STS},
-                                             {QStringLiteral("COD"), r.PED_COD}});
-                            pedidos << r;
-                        }
-                        if (devolucao > 0) {
-                            const Params dev{{QStringLiteral("MOV"), devolucao}};
-                            executa(t, QStringLiteral("update MOVIMENTO set MOV_SIT = 'C', MOV_DTF = :DTF where MOV_COD = :MOV"),
-                                    {{QStringLiteral("DTF"), dtf}, {QStringLiteral("MOV"), devolucao}});
-                            executa(t, QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null where MOI_MOV = :MOV"),
-                                    dev);
-                            executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), dev);
-                        }
-                        executa(t, QStringLiteral("update MOVIMENTOCAIXA set MCX_TIP = 14, MCX_HIS = :HIS, MCX_VLR = 0, "
-                                                  "MCX_DIN = 0, MCX_CHQ = 0, MCX_CRT = 0, MCX_CRD = 0, MCX_CRS = 0, MCX_FLH = 0, "
-                                                  "MCX_BLT = 0, MCX_DPT = 0, MCX_CDV = 0, MCX_CRM = 0, MCX_TCR = 0, MCX_PIX = 0 "
-                                                  "where MCX_DTA = :DTA and MCX_PER = :PER and MCX_COD = :MCX"),
-                                Params(entrada) << qMakePair(QStringLiteral("HIS"),
-                                                             QVariant((QStringLiteral("VENDA CANCEL (") + motivoMaiusculo(MotivoCancel)
-                                                                       + QStringLiteral(")"))
-                                                                          .left(50))));
-                        executa(t, QStringLiteral("delete from RECEBER where REC_DTA = :DTA and REC_PER = :PER and REC_MCX = :MCX"),
-                                entrada);
-                        executa(t, QStringLiteral("delete from CHEQUE where CHQ_DTA = :DTA and CHQ_PER = :PER and CHQ_MCX = :MCX"),
-                                entrada);
-                        const QVariantMap credito =
-                            linha(t, QStringLiteral("select first 1 MCX_DTA, MCX_PER, MCX_COD from MOVIMENTOCAIXA where MCX_DTA = :DTA "
-                                                    "and MCX_PER = :PER and MCX_MCX = :MCX and MCX_TIP = 6 order by MCX_COD"),
-                                  entrada);
-                        if (!credito.isEmpty()) {
-                            CashMovement estorno;
-                            estorno.MCX_TIP = 7;
-                            // The customer's name cut to 40, the whole to the history's 50 characters.
-                            estorno.MCX_HIS = (QStringLiteral("EST. DE CREDITO - ")
-                                               + v.value(QStringLiteral("CLI_RAZ")).toString().left(40))
-                                                  .left(50);
-                            estorno.MCX_FUN = funcionario > 0 ? funcionario : v.value(QStringLiteral("MOV_FUN")).toInt();
-                            const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, estorno);
-                            if (!r)
-                                throw ECancelaMovimento(r.message());
-                            executa(t, QStringLiteral("delete from RECEBERPAGTO where PRE_DTB = :DTA and PRE_PEB = :PER and "
-                                                      "PRE_MCB = :MCX"),
-                                    {{QStringLiteral("DTA"), credito.value(QStringLiteral("MCX_DTA"))},
-                                     {QStringLiteral("PER"), credito.value(QStringLiteral("MCX_PER"))},
-                                     {QStringLiteral("MCX"), credito.value(QStringLiteral("MCX_COD"))}});
-                        }
-                        const QString att = v.value(QStringLiteral("MOV_ATT")).toString().trimmed();
-                        if (prop("PRS_UTDS") == QStringLiteral("3") && att.toLongLong() > 0) {
-                            avisaShopping = true;
-                            shopping.FAutenticacao = att;
-                            shopping.FInscricao = v.value(QStringLiteral("MOV_INC")).toString();
-                            shopping.FData = dtf;
-                            shopping.FValor = dinheiroDoCampo(v.value(QStringLiteral("MOV_TOT"))) - dinheiroDoCampo(v.value(QStringLiteral("MOV_DEV")));
-                        }
-                    } else {
-                        CashMovement cancelada;
-                        cancelada.MCX_TIP = 14;
-                        cancelada.MCX_HIS = QStringLiteral("VENDA CANCELADA SEM FINALIZAR CUPOM FISCAL");
-                        cancelada.MCX_FUN = caixa.CXA_FUN;
-                        const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, cancelada);
-                        if (!r)
-                            throw ECancelaMovimento(r.message());
-                        executa(t, QStringLiteral("update MOVIMENTO set MOV_DTF = :DTA, MOV_PEF = :PER, MOV_MCF = :MCX where "
-                                                  "MOV_COD = :MOV"),
-                                {{QStringLiteral("DTA"), r->MCX_DTA},
-                                 {QStringLiteral("PER"), r->MCX_PER},
-                                 {QStringLiteral("MCX"), r->MCX_COD},
-                                 {QStringLiteral("MOV"), Movimento}});
-                    }
-                    // The coupon's registers as cancelled, with their digests renewed for "S".
-                    for (const QVariantMap &r04 : linhas(t, QStringLiteral("select R04_NFE, R04_CRO, R04_COO, R04_CDE, R04_VTL from "
-                                                                           "RELATORIOR04 where R04_MOV = :MOV"),
-                                                         mov)) {
-                        const QString nfe = r04.value(QStringLiteral("R04_NFE")).toString();
-                        const int cro = r04.value(QStringLiteral("R04_CRO")).toInt();
-                        const int coo = r04.value(QStringLiteral("R04_COO")).toInt();
-                        executa(t, QStringLiteral("update RELATORIOR04 set R04_IDC = 'S', R04_MD5 = :MD5 where R04_NFE = :NFE and "
-                                                  "R04_COO = :COO"),
-                                {{QStringLiteral("MD5"), PafDigest::R04(nfe, cro, coo, r04.value(QStringLiteral("R04_CDE")).toInt(),
-                                                                        dinheiroDoCampo(r04.value(QStringLiteral("R04_VTL"))), QStringLiteral("S"))},
-                                 {QStringLiteral("NFE"), nfe},
-                                 {QStringLiteral("COO"), coo}});
-                        for (const QVariantMap &r05 : linhas(t, QStringLiteral("select R05_ITE, R05_CRO, R05_NCD, R05_PRO, R05_QTD, "
-                                                                               "R05_PRU, R05_CTP from RELATORIOR05 where R05_NFE = "
-                                                                               ":NFE and R05_COO = :COO"),
-                                                             {{QStringLiteral("NFE"), nfe}, {QStringLiteral("COO"), coo}}))
-                            executa(t, QStringLiteral("update RELATORIOR05 set R05_IDC = 'S', R05_MD5 = :MD5 where R05_NFE = :NFE "
-                                                      "and R05_COO = :COO and R05_ITE = :ITE"),
-                                    {{QStringLiteral("MD5"),
-                                      PafDigest::R05(nfe, r05.value(QStringLiteral("R05_CRO")).toInt(), coo,
-                                                     r05.value(QStringLiteral("R05_NCD")).toInt(),
-                                                     r05.value(QStringLiteral("R05_PRO")).toInt(),
-                                                     dinheiroDoCampo(r05.value(QStringLiteral("R05_QTD"))),
-                                                     dinheiroDoCampo(r05.value(QStringLiteral("R05_PRU"))),
-                                                     r05.value(QStringLiteral("R05_CTP")).toString(), QStringLiteral("S"))},
-                                     {QStringLiteral("NFE"), nfe},
-                                     {QStringLiteral("COO"), coo},
-                                     {QStringLiteral("ITE"), r05.value(QStringLiteral("R05_ITE"))}});
-                    }
-                    // Stock digests from the product rows as the items' trigger left them.
-                    for (const int pro : produtosSaos) {
-                        const QVariantMap p = linha(t, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, "
-                                                                      "PRO_VLR, PRO_QTD, PRO_DEM from PRODUTO where PRO_COD = :COD"),
-                                                    {{QStringLiteral("COD"), pro}});
-                        executa(t, QStringLiteral("update PRODUTO set PRO_MD5 = :MD5 where PRO_COD = :COD"),
-                                {{QStringLiteral("MD5"), digestoProduto(p)}, {QStringLiteral("COD"), pro}});
-                    }
+                    Estorno e{t, MotivoCancel, Movimento, funcionario, pedidos, avisaShopping, shopping};
+                    estornaMovimento(e);
                 }
                 guard.commit();
             },

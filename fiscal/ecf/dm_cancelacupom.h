@@ -190,6 +190,12 @@ private:
     bool montaCartaoPresente(int movimento, TMovimentoCartaoPresente &mov);
     bool verificaCashback(int movimento, const QString &motivo);
     bool verificaCartaoPresente(int movimento);
+    // The reversal of a stored sale, step by step, inside the caller's transaction.
+    struct Estorno;
+    void estornaMovimento(Estorno &e);
+    void gravaSaldoConsignado(Estorno &e);
+    void estornaPagamentosDia(Estorno &e);
+    void estornaVendaFinalizada(Estorno &e, int devolucao);
 
     FbTransaction &m_transacao;
     TPdvECF &m_ecf;

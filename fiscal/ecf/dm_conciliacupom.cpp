@@ -33,8 +33,10 @@ QString texto(const QString &t, const QVariantList &args)
     return r;
 }
 
+} // namespace
+
 // One line of the open sale, in the order it was sold.
-struct LinhaVenda {
+struct ConciliacaoCupom::LinhaVenda {
     int MOI_COD = 0;
     int MOI_PRO = 0;
     QString PRO_CCP;
@@ -44,13 +46,11 @@ struct LinhaVenda {
 };
 
 // A product that a printer item names by its code.
-struct ProdutoItem {
+struct ConciliacaoCupom::ProdutoItem {
     int PRO_COD = 0;
     bool grade = false;
     QString PRO_PDPV, PRO_PDPA;
 };
-
-} // namespace
 
 struct ConciliacaoCupom::Leitura {
     TPdvECFEstado estado = TPdvECFEstado::estDesconhecido;
@@ -59,6 +59,11 @@ struct ConciliacaoCupom::Leitura {
     Currency grandeTotal;
     Currency acrescimoSubtotal;
     int MOV_COD = 0;
+    // The open sale as stored, with its register rows.
+    QList<LinhaVenda> linhas;
+    QHash<int, QString> r05; // printer item -> R05_IDC
+    bool temR04 = false; // the coupon's header register, which every R05 row hangs on
+    QHash<int, ProdutoItem> produtos; // printer item -> product, for the items the sale lacks
 };
 
 ConciliacaoCupom::ConciliacaoCupom(FbTransaction &gravacao, TPdvECF &ecf, PafAuxiliaryFile &auxiliar,
@@ -105,6 +110,52 @@ TConciliacaoCupom ConciliacaoCupom::Concilia()
     l.estado = m_ecf.Estado();
     if (l.estado != TPdvECFEstado::estVenda && l.estado != TPdvECFEstado::estPagamento)
         return r;
+    leCupom(l);
+    r.COO = l.coo;
+
+    leVendaAberta(l);
+    r.MOV_COD = l.MOV_COD;
+
+    if (l.MOV_COD == 0) {
+        // The printer opened the coupon and the program died before its sale was stored.
+        acertaGrandeTotal(l, r);
+        cancelaCupom(l, r, QStringLiteral("não há venda gravada para ele"));
+        return r;
+    }
+    if (l.estado == TPdvECFEstado::estPagamento) {
+        // A coupon in payment takes no item: what the sale does with it is the screen's.
+        acertaGrandeTotal(l, r);
+        return r;
+    }
+
+    leItensVenda(l);
+    const QString motivo = motivoDivergencia(l);
+    if (!motivo.isEmpty()) {
+        // The coupon goes with its sale; the items the printer registered keep their register rows.
+        gravaR05Faltantes(l, r);
+        acertaGrandeTotal(l, r);
+        cancelaCupom(l, r, motivo);
+        return r;
+    }
+
+    cancelaNaImpressora(l, r);
+    gravaConciliacao(l, r);
+    if (r.itensGravados || r.cancelamentosGravados || r.cancelamentosImpressora || r.registrosR05)
+        qWarning().noquote() << QStringLiteral(
+                                    "Cupom %1 da venda %2 conferido com a impressora: %3 item(ns) gravado(s), "
+                                    "%4 cancelamento(s) gravado(s), %5 cancelado(s) na impressora, %6 R05.")
+                                    .arg(l.coo)
+                                    .arg(l.MOV_COD)
+                                    .arg(r.itensGravados)
+                                    .arg(r.cancelamentosGravados)
+                                    .arg(r.cancelamentosImpressora)
+                                    .arg(r.registrosR05);
+    acertaGrandeTotal(l, r);
+    return r;
+}
+
+void ConciliacaoCupom::leCupom(Leitura &l)
+{
     bool ok = false;
     l.coo = m_ecf.NumCupom().toInt();
     l.cro = m_ecf.NumCRO().toInt();
@@ -122,75 +173,65 @@ TConciliacaoCupom ConciliacaoCupom::Concilia()
     l.grandeTotal = Currency::fromDouble(m_ecf.GrandeTotal()).roundTo(2);
     if (l.estado == TPdvECFEstado::estPagamento)
         l.acrescimoSubtotal = std::max(Currency(), Currency::fromDouble(m_ecf.Subtotal()).roundTo(2) - liquido);
-    r.COO = l.coo;
+}
 
-    {
-        TransactionGuard g(m_gravacao);
-        FbStatement st(g.transaction(), QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_MOT = 1 and "
-                                                       "MOV_DTF is null and MOV_NFE = ? and MOV_ECF = ? "
-                                                       "order by MOV_COD desc"));
-        st.setParam(0, m_serie);
-        st.setParam(1, l.coo);
-        st.execute();
-        if (st.next())
-            l.MOV_COD = st.value(0).toInt();
-        st.close();
-        g.commit();
-    }
-    r.MOV_COD = l.MOV_COD;
+void ConciliacaoCupom::leVendaAberta(Leitura &l)
+{
+    TransactionGuard g(m_gravacao);
+    FbStatement st(g.transaction(), QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_MOT = 1 and "
+                                                   "MOV_DTF is null and MOV_NFE = ? and MOV_ECF = ? "
+                                                   "order by MOV_COD desc"));
+    st.setParam(0, m_serie);
+    st.setParam(1, l.coo);
+    st.execute();
+    if (st.next())
+        l.MOV_COD = st.value(0).toInt();
+    st.close();
+    g.commit();
+}
 
-    if (l.MOV_COD == 0) {
-        // The printer opened the coupon and the program died before its sale was stored.
-        acertaGrandeTotal(l, r);
-        cancelaCupom(l, r, QStringLiteral("não há venda gravada para ele"));
-        return r;
+void ConciliacaoCupom::leItensVenda(Leitura &l)
+{
+    TransactionGuard g(m_gravacao);
+    FbStatement st(g.transaction(), QStringLiteral("select MOI_COD, MOI_PRO, PRO_CCP, MOI_SIT, MOI_QTD, MOI_PRU "
+                                                   "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
+                                                   "where MOI_MOV = ? order by MOI_COD"));
+    st.setParam(0, l.MOV_COD);
+    st.execute();
+    while (st.next()) {
+        LinhaVenda v;
+        v.MOI_COD = st.value(0).toInt();
+        v.MOI_PRO = st.value(1).toInt();
+        v.PRO_CCP = st.value(2).toString().trimmed();
+        v.MOI_SIT = st.value(3).toString().trimmed();
+        v.qtd = Currency::fromVariant(st.value(4));
+        v.pru = Currency::fromVariant(st.value(5));
+        l.linhas << v;
     }
-    if (l.estado == TPdvECFEstado::estPagamento) {
-        // A coupon in payment takes no item: what the sale does with it is the screen's.
-        acertaGrandeTotal(l, r);
-        return r;
-    }
+    st.close();
+    FbStatement rr(g.transaction(), QStringLiteral("select R05_ITE, R05_IDC from RELATORIOR05 where R05_NFE = ? and "
+                                                   "R05_COO = ?"));
+    rr.setParam(0, m_serie);
+    rr.setParam(1, l.coo);
+    rr.execute();
+    while (rr.next())
+        l.r05.insert(rr.value(0).toInt(), rr.value(1).toString().trimmed());
+    rr.close();
+    FbStatement r4(g.transaction(),
+                   QStringLiteral("select count(*) from RELATORIOR04 where R04_NFE = ? and R04_COO = ?"));
+    r4.setParam(0, m_serie);
+    r4.setParam(1, l.coo);
+    r4.execute();
+    l.temR04 = r4.next() && r4.value(0).toInt() > 0;
+    r4.close();
+    g.commit();
+}
 
-    QList<LinhaVenda> linhas;
-    QHash<int, QString> r05; // printer item -> R05_IDC
-    bool temR04 = false;     // the coupon's header register, which every R05 row hangs on
-    {
-        TransactionGuard g(m_gravacao);
-        FbStatement st(g.transaction(), QStringLiteral("select MOI_COD, MOI_PRO, PRO_CCP, MOI_SIT, MOI_QTD, MOI_PRU "
-                                                       "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
-                                                       "where MOI_MOV = ? order by MOI_COD"));
-        st.setParam(0, l.MOV_COD);
-        st.execute();
-        while (st.next()) {
-            LinhaVenda v;
-            v.MOI_COD = st.value(0).toInt();
-            v.MOI_PRO = st.value(1).toInt();
-            v.PRO_CCP = st.value(2).toString().trimmed();
-            v.MOI_SIT = st.value(3).toString().trimmed();
-            v.qtd = Currency::fromVariant(st.value(4));
-            v.pru = Currency::fromVariant(st.value(5));
-            linhas << v;
-        }
-        st.close();
-        FbStatement rr(g.transaction(), QStringLiteral("select R05_ITE, R05_IDC from RELATORIOR05 where R05_NFE = ? and "
-                                                       "R05_COO = ?"));
-        rr.setParam(0, m_serie);
-        rr.setParam(1, l.coo);
-        rr.execute();
-        while (rr.next())
-            r05.insert(rr.value(0).toInt(), rr.value(1).toString().trimmed());
-        rr.close();
-        FbStatement r4(g.transaction(), QStringLiteral("select count(*) from RELATORIOR04 where R04_NFE = ? and R04_COO = ?"));
-        r4.setParam(0, m_serie);
-        r4.setParam(1, l.coo);
-        r4.execute();
-        temR04 = r4.next() && r4.value(0).toInt() > 0;
-        r4.close();
-        g.commit();
-    }
-
-    // Whether the printer's items can be the sale's: the lines both hold must be the same, and
-    // every item the sale lacks must name one product whose stock needs no size.
+// Whether the printer's items can be the sale's: the lines both hold must be the same, and
+// every item the sale lacks must name one product whose stock needs no size. Empty when they can.
+QString ConciliacaoCupom::motivoDivergencia(Leitura &l)
+{
+    const QList<LinhaVenda> &linhas = l.linhas;
     QString motivo;
     const int decQtd = m_ecf.DecimaisQtd(), decPreco = m_ecf.DecimaisPreco();
     if (linhas.size() > l.itens.size())
@@ -203,7 +244,6 @@ TConciliacaoCupom ConciliacaoCupom::Concilia()
             || v.pru.roundTo(decPreco) != daImpressora(it.ValorUnitario, decPreco))
             motivo = texto(QStringLiteral("o item %1 do cupom (código %2) difere do item da venda"), {i + 1, it.Codigo});
     }
-    QHash<int, ProdutoItem> produtos; // printer item -> product, for the items the sale lacks
     const auto produtoDe = [this](const QString &codigo) -> std::optional<ProdutoItem> {
         TransactionGuard g(m_gravacao);
         FbStatement st(g.transaction(), QStringLiteral("select PRO_COD, PRO_GRD, PRO_PDPV, PRO_PDPA from PRODUTO "
@@ -232,195 +272,223 @@ TConciliacaoCupom ConciliacaoCupom::Concilia()
                                {i + 1, it.Codigo});
             continue;
         }
-        produtos.insert(int(i + 1), *p);
+        l.produtos.insert(int(i + 1), *p);
         // The printer keeps no size: a live item of a product with sizes cannot move its stock.
         if (motivo.isEmpty() && p->grade && !it.Cancelado)
             motivo = texto(QStringLiteral("o item %1 do cupom (código %2) é de produto com grade e o tamanho não "
                                           "ficou gravado"),
                            {i + 1, it.Codigo});
     }
+    return motivo;
+}
 
-    const auto escreveR05 = [&](FbTransaction &t, int item, int PRO_COD) {
-        if (!temR04) {
-            qWarning().noquote() << "Cupom" << l.coo << "sem R04: R05 do item" << item << "não gravado.";
-            return;
-        }
-        const TPdvECFItemCupom &it = l.itens.at(item - 1);
-        const Currency qtd = daImpressora(it.Qtd, 3), pru = daImpressora(it.ValorUnitario, 3);
-        PafRegisters paf(t, m_ecf, m_serie);
-        paf.setModeloImpressora(m_modelo);
-        paf.RelatorioR05(item, PRO_COD, qtd, pru, it.Aliquota, l.coo, l.ccf, l.cro);
-        r05.insert(item, QStringLiteral("N"));
-        ++r.registrosR05;
-    };
-    // The R05 row of a cancelled item carries the mark and its digest renewed with it.
-    const auto marcaR05 = [&](FbTransaction &t, int item) {
-        if (PafRegisters::MarcaR05Cancelado(t, m_serie, l.coo, l.cro, item))
-            r05.insert(item, QStringLiteral("S"));
-    };
-
-    if (!motivo.isEmpty()) {
-        // The coupon goes with its sale; the items the printer registered keep their register rows.
-        {
-            TransactionGuard g(m_gravacao);
-            for (qsizetype i = 0; i < l.itens.size(); ++i) {
-                const int item = int(i + 1);
-                // A line whose product row is gone has no register to point at.
-                const int pro = i < linhas.size() ? (linhas.at(i).PRO_CCP.isEmpty() ? 0 : linhas.at(i).MOI_PRO)
-                                                  : produtos.value(item).PRO_COD;
-                if (!r05.contains(item) && pro > 0)
-                    escreveR05(g.transaction(), item, pro);
-            }
-            g.commit();
-        }
-        acertaGrandeTotal(l, r);
-        cancelaCupom(l, r, motivo);
-        return r;
+void ConciliacaoCupom::escreveR05(FbTransaction &t, Leitura &l, TConciliacaoCupom &r, int item, int PRO_COD)
+{
+    if (!l.temR04) {
+        qWarning().noquote() << "Cupom" << l.coo << "sem R04: R05 do item" << item << "não gravado.";
+        return;
     }
+    const TPdvECFItemCupom &it = l.itens.at(item - 1);
+    const Currency qtd = daImpressora(it.Qtd, 3), pru = daImpressora(it.ValorUnitario, 3);
+    PafRegisters paf(t, m_ecf, m_serie);
+    paf.setModeloImpressora(m_modelo);
+    paf.RelatorioR05(item, PRO_COD, qtd, pru, it.Aliquota, l.coo, l.ccf, l.cro);
+    l.r05.insert(item, QStringLiteral("N"));
+    ++r.registrosR05;
+}
 
-    // An item the sale cancelled and the printer did not (its cancel failed there) goes off the printer.
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
+// The R05 row of a cancelled item carries the mark and its digest renewed with it.
+void ConciliacaoCupom::marcaR05(FbTransaction &t, Leitura &l, int item)
+{
+    if (PafRegisters::MarcaR05Cancelado(t, m_serie, l.coo, l.cro, item))
+        l.r05.insert(item, QStringLiteral("S"));
+}
+
+void ConciliacaoCupom::gravaR05Faltantes(Leitura &l, TConciliacaoCupom &r)
+{
+    TransactionGuard g(m_gravacao);
+    for (qsizetype i = 0; i < l.itens.size(); ++i) {
+        const int item = int(i + 1);
+        // A line whose product row is gone has no register to point at.
+        const int pro = i < l.linhas.size() ? (l.linhas.at(i).PRO_CCP.isEmpty() ? 0 : l.linhas.at(i).MOI_PRO)
+                                            : l.produtos.value(item).PRO_COD;
+        if (!l.r05.contains(item) && pro > 0)
+            escreveR05(g.transaction(), l, r, item, pro);
+    }
+    g.commit();
+}
+
+// An item the sale cancelled and the printer did not (its cancel failed there) goes off the printer.
+void ConciliacaoCupom::cancelaNaImpressora(Leitura &l, TConciliacaoCupom &r)
+{
+    for (qsizetype i = 0; i < l.linhas.size(); ++i) {
         TPdvECFItemCupom &it = l.itens[i];
-        if (linhas.at(i).cancelada() && !it.Cancelado) {
+        if (l.linhas.at(i).cancelada() && !it.Cancelado) {
             m_ecf.CancelaItemVendido(int(i + 1));
             it.Cancelado = true;
             ++r.cancelamentosImpressora;
         }
     }
+}
 
+namespace {
+
+// A product's stock digest as its row stands now; `gravado` gets the digest stored with it.
+QString digestoEstoqueProduto(FbTransaction &t, int pro, QString *gravado)
+{
+    FbStatement st(t, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                                     "PRO_QTD, PRO_DEM, PRO_MD5 from PRODUTO where PRO_COD = ?"));
+    st.setParam(0, pro);
+    st.execute();
+    if (!st.next())
+        return QString();
+    if (gravado)
+        *gravado = st.value(9).toString().trimmed();
+    return PafDigest::produto(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4), st.value(5), st.value(6),
+                              st.value(7), st.value(8).toDateTime());
+}
+
+} // namespace
+
+void ConciliacaoCupom::gravaConciliacao(Leitura &l, TConciliacaoCupom &r)
+{
     bool mudouVenda = false;
-    {
-        TransactionGuard g(m_gravacao);
-        FbTransaction &t = g.transaction();
-        // The stock digests that are sound now are renewed after the items move the stock.
-        QSet<int> tocados;
-        for (qsizetype i = 0; i < l.itens.size(); ++i) {
-            if (i < linhas.size() ? (l.itens.at(i).Cancelado && !linhas.at(i).cancelada()) : !l.itens.at(i).Cancelado)
-                tocados.insert(i < linhas.size() ? linhas.at(i).MOI_PRO : produtos.value(int(i + 1)).PRO_COD);
-        }
-        const auto digesto = [&t](int pro, QString *gravado) {
-            FbStatement st(t, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
-                                             "PRO_QTD, PRO_DEM, PRO_MD5 from PRODUTO where PRO_COD = ?"));
-            st.setParam(0, pro);
-            st.execute();
-            if (!st.next())
-                return QString();
-            if (gravado)
-                *gravado = st.value(9).toString().trimmed();
-            return PafDigest::produto(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4), st.value(5),
-                                      st.value(6), st.value(7), st.value(8).toDateTime());
-        };
-        QList<int> saos;
-        for (int pro : std::as_const(tocados)) {
-            QString gravado;
-            const QString agora = digesto(pro, &gravado);
-            if (!agora.isEmpty() && agora == gravado)
-                saos << pro;
-        }
+    TransactionGuard g(m_gravacao);
+    FbTransaction &t = g.transaction();
+    const QList<int> saos = produtosComDigestoSao(t, l);
 
-        QDate dte;
-        QString vav;
-        {
-            FbStatement st(t, QStringLiteral("select MOV_DTE, MOV_VAV from MOVIMENTO where MOV_COD = ?"));
-            st.setParam(0, l.MOV_COD);
-            st.execute();
-            if (st.next()) {
-                dte = st.value(0).toDate();
-                vav = st.value(1).toString().trimmed();
-            }
+    QDate dte;
+    QString vav;
+    {
+        FbStatement st(t, QStringLiteral("select MOV_DTE, MOV_VAV from MOVIMENTO where MOV_COD = ?"));
+        st.setParam(0, l.MOV_COD);
+        st.execute();
+        if (st.next()) {
+            dte = st.value(0).toDate();
+            vav = st.value(1).toString().trimmed();
         }
-        // The printer cancelled what the sale still sells: the item cancel that did not reach the commit.
-        for (qsizetype i = 0; i < linhas.size(); ++i) {
-            LinhaVenda &v = linhas[i];
-            if (!l.itens.at(i).Cancelado || v.cancelada())
-                continue;
-            for (const QString &sql : {QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null "
-                                                      "where MOI_COD = ?"),
-                                       QStringLiteral("delete from MOVIMENTOEPC where MOE_MOI = ?"),
-                                       QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOI = ?")}) {
-                FbStatement st(t, sql);
-                st.setParam(0, v.MOI_COD);
-                st.execute();
-            }
-            v.MOI_SIT = QStringLiteral("C");
-            ++r.cancelamentosGravados;
-            mudouVenda = true;
-        }
-        // The items the printer registered after the last commit.
-        for (qsizetype i = linhas.size(); i < l.itens.size(); ++i) {
-            const TPdvECFItemCupom &it = l.itens.at(i);
-            const ProdutoItem p = produtos.value(int(i + 1));
-            int moi = 0;
-            {
-                FbStatement st(t, QStringLiteral("select gen_id(GEN_MOI_COD, 1) from RDB$DATABASE"));
-                st.execute();
-                st.next();
-                moi = st.value(0).toInt();
-            }
-            LinhaVenda v;
-            v.MOI_COD = moi;
-            v.MOI_PRO = p.PRO_COD;
-            v.PRO_CCP = it.Codigo.trimmed();
-            v.MOI_SIT = it.Cancelado ? QStringLiteral("C") : QStringLiteral("S");
-            v.qtd = daImpressora(it.Qtd, 3);
-            v.pru = daImpressora(it.ValorUnitario, 3);
-            QString pdp = vav == QLatin1String("A") ? p.PRO_PDPA : p.PRO_PDPV;
-            if (pdp.isEmpty())
-                pdp = QStringLiteral("S");
-            FbStatement ins(t, QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, "
-                                              "MOI_DTE, MOI_GRD, MOI_PRU, MOI_PMO, MOI_PDP, MOI_DAF, MOI_VLQ) values "
-                                              "(?, ?, ?, ?, ?, ?, null, ?, 'N', ?, 0, 0)"));
-            ins.setParam(0, moi);
-            ins.setParam(1, l.MOV_COD);
-            ins.setParam(2, p.PRO_COD);
-            ins.setParam(3, v.MOI_SIT);
-            ins.setParam(4, QVariant::fromValue(v.qtd));
-            ins.setParam(5, it.Cancelado ? QVariant() : QVariant(dte));
-            ins.setParam(6, QVariant::fromValue(v.pru));
-            ins.setParam(7, pdp);
-            ins.execute();
-            linhas << v;
-            ++r.itensGravados;
-            mudouVenda = true;
-        }
-        // Every printer item has its register row, marked when the printer cancelled it.
-        for (qsizetype i = 0; i < l.itens.size(); ++i) {
-            const int item = int(i + 1);
-            if (!r05.contains(item))
-                escreveR05(t, item, linhas.at(i).MOI_PRO);
-            if (l.itens.at(i).Cancelado && r05.value(item) != QLatin1String("S"))
-                marcaR05(t, item);
-        }
-        if (mudouVenda) {
-            Currency total;
-            for (const LinhaVenda &v : std::as_const(linhas))
-                if (!v.cancelada())
-                    total += (v.qtd * v.pru).roundTo(2);
-            FbStatement st(t, QStringLiteral("update MOVIMENTO set MOV_TOP = ?, MOV_TOT = ? where MOV_COD = ?"));
-            st.setParam(0, QVariant::fromValue(total));
-            st.setParam(1, QVariant::fromValue(total));
-            st.setParam(2, l.MOV_COD);
-            st.execute();
-            for (int pro : std::as_const(saos)) {
-                FbStatement up(t, QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"));
-                up.setParam(0, digesto(pro, nullptr));
-                up.setParam(1, pro);
-                up.execute();
-            }
-        }
-        g.commit();
     }
-    if (r.itensGravados || r.cancelamentosGravados || r.cancelamentosImpressora || r.registrosR05)
-        qWarning().noquote() << QStringLiteral("Cupom %1 da venda %2 conferido com a impressora: %3 item(ns) gravado(s), "
-                                               "%4 cancelamento(s) gravado(s), %5 cancelado(s) na impressora, %6 R05.")
-                                    .arg(l.coo)
-                                    .arg(l.MOV_COD)
-                                    .arg(r.itensGravados)
-                                    .arg(r.cancelamentosGravados)
-                                    .arg(r.cancelamentosImpressora)
-                                    .arg(r.registrosR05);
-    acertaGrandeTotal(l, r);
-    return r;
+    if (gravaCancelamentosImpressora(t, l, r))
+        mudouVenda = true;
+    if (gravaItensImpressora(t, l, r, dte, vav))
+        mudouVenda = true;
+    // Every printer item has its register row, marked when the printer cancelled it.
+    for (qsizetype i = 0; i < l.itens.size(); ++i) {
+        const int item = int(i + 1);
+        if (!l.r05.contains(item))
+            escreveR05(t, l, r, item, l.linhas.at(i).MOI_PRO);
+        if (l.itens.at(i).Cancelado && l.r05.value(item) != QLatin1String("S"))
+            marcaR05(t, l, item);
+    }
+    if (mudouVenda)
+        gravaTotalVenda(t, l, saos);
+    g.commit();
+}
+
+// The stock digests that are sound now are renewed after the items move the stock.
+QList<int> ConciliacaoCupom::produtosComDigestoSao(FbTransaction &t, const Leitura &l)
+{
+    const QList<LinhaVenda> &linhas = l.linhas;
+    QSet<int> tocados;
+    for (qsizetype i = 0; i < l.itens.size(); ++i) {
+        if (i < linhas.size() ? (l.itens.at(i).Cancelado && !linhas.at(i).cancelada()) : !l.itens.at(i).Cancelado)
+            tocados.insert(i < linhas.size() ? linhas.at(i).MOI_PRO : l.produtos.value(int(i + 1)).PRO_COD);
+    }
+    QList<int> saos;
+    for (int pro : std::as_const(tocados)) {
+        QString gravado;
+        const QString agora = digestoEstoqueProduto(t, pro, &gravado);
+        if (!agora.isEmpty() && agora == gravado)
+            saos << pro;
+    }
+    return saos;
+}
+
+// The printer cancelled what the sale still sells: the item cancel that did not reach the commit.
+bool ConciliacaoCupom::gravaCancelamentosImpressora(FbTransaction &t, Leitura &l, TConciliacaoCupom &r)
+{
+    bool mudouVenda = false;
+    for (qsizetype i = 0; i < l.linhas.size(); ++i) {
+        LinhaVenda &v = l.linhas[i];
+        if (!l.itens.at(i).Cancelado || v.cancelada())
+            continue;
+        for (const QString &sql : {QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null "
+                                                  "where MOI_COD = ?"),
+                                   QStringLiteral("delete from MOVIMENTOEPC where MOE_MOI = ?"),
+                                   QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOI = ?")}) {
+            FbStatement st(t, sql);
+            st.setParam(0, v.MOI_COD);
+            st.execute();
+        }
+        v.MOI_SIT = QStringLiteral("C");
+        ++r.cancelamentosGravados;
+        mudouVenda = true;
+    }
+    return mudouVenda;
+}
+
+// The items the printer registered after the last commit.
+bool ConciliacaoCupom::gravaItensImpressora(FbTransaction &t, Leitura &l, TConciliacaoCupom &r, const QDate &dte,
+                                            const QString &vav)
+{
+    bool mudouVenda = false;
+    for (qsizetype i = l.linhas.size(); i < l.itens.size(); ++i) {
+        const TPdvECFItemCupom &it = l.itens.at(i);
+        const ProdutoItem p = l.produtos.value(int(i + 1));
+        int moi = 0;
+        {
+            FbStatement st(t, QStringLiteral("select gen_id(GEN_MOI_COD, 1) from RDB$DATABASE"));
+            st.execute();
+            st.next();
+            moi = st.value(0).toInt();
+        }
+        LinhaVenda v;
+        v.MOI_COD = moi;
+        v.MOI_PRO = p.PRO_COD;
+        v.PRO_CCP = it.Codigo.trimmed();
+        v.MOI_SIT = it.Cancelado ? QStringLiteral("C") : QStringLiteral("S");
+        v.qtd = daImpressora(it.Qtd, 3);
+        v.pru = daImpressora(it.ValorUnitario, 3);
+        QString pdp = vav == QLatin1String("A") ? p.PRO_PDPA : p.PRO_PDPV;
+        if (pdp.isEmpty())
+            pdp = QStringLiteral("S");
+        FbStatement ins(t, QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, "
+                                          "MOI_DTE, MOI_GRD, MOI_PRU, MOI_PMO, MOI_PDP, MOI_DAF, MOI_VLQ) values "
+                                          "(?, ?, ?, ?, ?, ?, null, ?, 'N', ?, 0, 0)"));
+        ins.setParam(0, moi);
+        ins.setParam(1, l.MOV_COD);
+        ins.setParam(2, p.PRO_COD);
+        ins.setParam(3, v.MOI_SIT);
+        ins.setParam(4, QVariant::fromValue(v.qtd));
+        ins.setParam(5, it.Cancelado ? QVariant() : QVariant(dte));
+        ins.setParam(6, QVariant::fromValue(v.pru));
+        ins.setParam(7, pdp);
+        ins.execute();
+        l.linhas << v;
+        ++r.itensGravados;
+        mudouVenda = true;
+    }
+    return mudouVenda;
+}
+
+// The sale's total from its live lines, and the sound stock digests renewed after the stock moved.
+void ConciliacaoCupom::gravaTotalVenda(FbTransaction &t, const Leitura &l, const QList<int> &saos)
+{
+    Currency total;
+    for (const LinhaVenda &v : std::as_const(l.linhas))
+        if (!v.cancelada())
+            total += (v.qtd * v.pru).roundTo(2);
+    FbStatement st(t, QStringLiteral("update MOVIMENTO set MOV_TOP = ?, MOV_TOT = ? where MOV_COD = ?"));
+    st.setParam(0, QVariant::fromValue(total));
+    st.setParam(1, QVariant::fromValue(total));
+    st.setParam(2, l.MOV_COD);
+    st.execute();
+    for (int pro : std::as_const(saos)) {
+        FbStatement up(t, QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"));
+        up.setParam(0, digestoEstoqueProduto(t, pro, nullptr));
+        up.setParam(1, pro);
+        up.execute();
+    }
 }
 
 void ConciliacaoCupom::acertaGrandeTotal(const Leitura &l, TConciliacaoCupom &r)

@@ -10,6 +10,7 @@
 class CouponCancelServices;
 class FbTransaction;
 class PafAuxiliaryFile;
+class QDate;
 class TClientDataSet;
 class TPdvECF;
 
@@ -58,7 +59,23 @@ public:
     static Currency TotalItemECF(Currency quantidade, Currency unitario, bool arredonda);
 
 private:
+    struct LinhaVenda;
+    struct ProdutoItem;
     struct Leitura;
+    // The steps of a reconcile, in the order it runs them.
+    void leCupom(Leitura &l);
+    void leVendaAberta(Leitura &l);
+    void leItensVenda(Leitura &l);
+    QString motivoDivergencia(Leitura &l);
+    void gravaR05Faltantes(Leitura &l, TConciliacaoCupom &r);
+    void cancelaNaImpressora(Leitura &l, TConciliacaoCupom &r);
+    void gravaConciliacao(Leitura &l, TConciliacaoCupom &r);
+    QList<int> produtosComDigestoSao(FbTransaction &t, const Leitura &l);
+    bool gravaCancelamentosImpressora(FbTransaction &t, Leitura &l, TConciliacaoCupom &r);
+    bool gravaItensImpressora(FbTransaction &t, Leitura &l, TConciliacaoCupom &r, const QDate &dte, const QString &vav);
+    void gravaTotalVenda(FbTransaction &t, const Leitura &l, const QList<int> &saos);
+    void escreveR05(FbTransaction &t, Leitura &l, TConciliacaoCupom &r, int item, int PRO_COD);
+    void marcaR05(FbTransaction &t, Leitura &l, int item);
     void acertaGrandeTotal(const Leitura &l, TConciliacaoCupom &r);
     void cancelaCupom(Leitura &l, TConciliacaoCupom &r, const QString &motivo);
     QString prop(const char *campo) const;

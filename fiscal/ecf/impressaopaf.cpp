@@ -596,13 +596,298 @@ QStringList TImpressao::totalizacoes(FbTransaction &t, const QDate &D, int P, co
     return l;
 }
 
+// What a till statement selects: the till, and with this printer only, its serial and the
+// condition that a till row is of this printer's documents.
+struct TImpressao::Extrato {
+    FbTransaction &t;
+    QDate D;
+    int P = 0;
+    bool desteEcf = false;
+    QString serie;
+    QString doR06;
+};
+
+// Summary by movement kind.
+void TImpressao::extratoResumo(QStringList &l, const Extrato &e)
+{
+    FbTransaction &t = e.t;
+    const QDate &D = e.D;
+    const int P = e.P;
+    const bool desteEcf = e.desteEcf;
+    const QString &serie = e.serie;
+    const QString &doR06 = e.doR06;
+    const bool comCredito = flag("PRS_ISC");
+    QString sql = QStringLiteral(
+        "select MCX_TIP, sum(coalesce(MCX_DIN, 0)), sum(coalesce(MCX_CHQ, 0)), sum(coalesce(MCX_CRT, 0)), "
+        "sum(coalesce(MCX_RCB, 0)), sum(coalesce(MCX_VLR, 0)) from MOVIMENTOCAIXA left join MOVIMENTO on "
+        "MOV_DTF = MCX_DTA and MOV_PEF = MCX_PER and MOV_MCF = MCX_COD and MOV_MOT = 1 "
+        "where MCX_DTA = ? and MCX_PER = ? and MCX_VLR <> 0");
+    // The reversal of a receipt or payment (kind 28) has no document of its own: it belongs
+    // to the printer of the document it reverses, or this printer's cash would keep a
+    // cancelled receipt.
+    if (desteEcf)
+        sql += QStringLiteral(" and (MOV_NFE = ? or ") + doR06
+               + QStringLiteral(" or MCX_TIP in (1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18, 99) "
+                                "or (MCX_TIP = 28 and exists (select 1 from MOVIMENTOCAIXA O where "
+                                "O.MCX_MCX = MOVIMENTOCAIXA.MCX_COD and O.MCX_TIP in (2, 3) and exists (select 1 "
+                                "from RELATORIOR06 where R06_NFE = ? and R06_MCD = O.MCX_DTA and "
+                                "R06_MCP = O.MCX_PER and R06_MCC = O.MCX_COD))))");
+    sql += QStringLiteral(" group by MCX_TIP order by MCX_TIP");
+    FbStatement st(t, sql);
+    st.setParam(0, D);
+    st.setParam(1, P);
+    if (desteEcf) {
+        st.setParam(2, serie);
+        st.setParam(3, serie);
+        st.setParam(4, serie);
+    }
+    st.execute();
+    l << QStringLiteral("RESUMO ========================================")
+      << QStringLiteral("    Dinheir  Cheque  Cartao Crediario     Total");
+    Currency din, chq, crt, crd;
+    while (st.next()) {
+        const int tipo = st.value(0).toInt();
+        const Currency totDin = valorImp(st.value(1));
+        const Currency totChq = valorImp(st.value(2));
+        const Currency totCrt = valorImp(st.value(3));
+        const Currency totCrd = valorImp(st.value(4));
+        Currency c = totCrd;
+        if (tipo == 1 && !comCredito)
+            c = Currency();
+        // The row's total is the sum of its parts, as the balance line's is: a receipt of
+        // store credit brings its cash in and takes the same credit out.
+        const Currency tt = totDin + totChq + totCrt + c;
+        // A kind without a label prints none rather than the label of the row before.
+        l << Pad(RotuloMovimento(tipo), 3) + Num(totDin, QStringLiteral("####0.00"))
+                 + Num(totChq, QStringLiteral("####0.00")) + Num(totCrt, QStringLiteral("####0.00"))
+                 + Num(c, QStringLiteral("######0.00")) + Num(tt, QStringLiteral("######0.00"));
+        din += totDin;
+        chq += totChq;
+        crt += totCrt;
+        crd += totCrd;
+    }
+    QString sld = QStringLiteral("SLD") + Num(din, QStringLiteral("####0.00")) + Num(chq, QStringLiteral("####0.00"))
+                  + Num(crt, QStringLiteral("####0.00"));
+    if (comCredito)
+        sld += Num(crd, QStringLiteral("######0.00")) + Num(din + chq + crt + crd, QStringLiteral("######0.00"));
+    else
+        sld += Num(Currency(), QStringLiteral("######0.00")) + Num(din + chq + crt, QStringLiteral("######0.00"));
+    l << Dashes(47) << sld << QString();
+}
+
+// Stock of a closed till.
+void TImpressao::extratoEstoque(QStringList &l, const Extrato &e, const QVariantList &caixa)
+{
+    FbTransaction &t = e.t;
+    const QDate &D = e.D;
+    const int P = e.P;
+    FbStatement st(
+        t, QStringLiteral(
+               "select sum(case when MOV_MOT = 1 then MOI_QTD else 0 end), sum(case when MOV_MOT = 4 then MOI_QTD else "
+               "0 end), "
+               "sum(case when MOV_MOT = 6 or (MOV_MOT = 9 and MOV_SIT = 'S') then MOI_QTD else 0 end), "
+               "sum(case when MOV_MOT = 5 or (MOV_MOT = 9 and MOV_SIT = 'E') then MOI_QTD else 0 end), "
+               "sum(case when MOV_MOT = 3 then MOI_QTD else 0 end), sum(case when MOV_MOT = 8 then MOI_QTD else 0 end) "
+               "from MOVIMENTO left join MOVIMENTOITENS on MOI_MOV = MOV_COD "
+               "where MOV_DTF = ? and MOV_PEF = ? and MOI_DTE is not null"));
+    st.setParam(0, D);
+    st.setParam(1, P);
+    st.execute();
+    std::array<Currency, 6> q{};
+    if (st.next())
+        for (int i = 0; i < 6; ++i)
+            q[size_t(i)] = valorImp(st.value(i));
+    const auto [vendas, trSaida, outSaidas, outEntradas, trEntrada, devolucao] = q;
+    const Currency saldo = valorImp(caixa[10]);
+    const QString mascara = QStringLiteral("###,##0.##");
+    l << QStringLiteral("ESTOQUE =======================================");
+    l << QStringLiteral(" Saldo Inicial......: ")
+             + Num(saldo + vendas + trSaida + outSaidas - devolucao - trEntrada - outEntradas, mascara);
+    const QList<QPair<const char *, Currency>> partes{
+        {" (-) Vendas.........: ", vendas},    {" (-) Transferencia..: ", trSaida},
+        {" (-) Outras Saidas..: ", outSaidas}, {" (+) Devolucao......: ", devolucao},
+        {" (+) Transferencia..: ", trEntrada}, {" (+) Outras Entradas: ", outEntradas}};
+    for (const auto &[rotulo, v] : partes)
+        if (!v.isZero())
+            l << QLatin1String(rotulo) + Num(v, mascara);
+    l << QStringLiteral(" (=) Saldo Final....: ") + Num(saldo, mascara) << QString();
+}
+
+// Receipts and payments.
+void TImpressao::extratoRecebimentos(QStringList &l, const Extrato &e)
+{
+    FbTransaction &t = e.t;
+    const QDate &D = e.D;
+    const int P = e.P;
+    const bool desteEcf = e.desteEcf;
+    const QString &serie = e.serie;
+    const QString &doR06 = e.doR06;
+    for (int tipo : {2, 3}) {
+        QString sql = QStringLiteral("select MCX_COD, MCX_HIS, coalesce(MCX_DIN, 0) + coalesce(MCX_CHQ, 0) "
+                                     "from MOVIMENTOCAIXA where MCX_DTA = ? and MCX_PER = ? and MCX_TIP = ?");
+        if (desteEcf)
+            sql += QStringLiteral(" and ") + doR06;
+        FbStatement st(t, sql + QStringLiteral(" order by MCX_COD"));
+        st.setParam(0, D);
+        st.setParam(1, P);
+        st.setParam(2, tipo);
+        if (desteEcf)
+            st.setParam(3, serie);
+        st.execute();
+        QStringList linhas;
+        Currency soma;
+        while (st.next()) {
+            const Currency v = tipo == 3 ? -valorImp(st.value(2)) : valorImp(st.value(2));
+            linhas << Zeros(st.value(0).toInt(), 6) + QLatin1Char(' ') + Pad(textoImp(st.value(1)), 29)
+                          + Num(v, QStringLiteral("##,##0.00"));
+            soma += v;
+        }
+        if (linhas.isEmpty())
+            continue;
+        l << (tipo == 2 ? QStringLiteral("RECEBIMENTOS ================================")
+                        : QStringLiteral("PAGAMENTOS =================================="))
+          << QStringLiteral("Lancto Historico                        Valor") << linhas << Dashes(45)
+          << (tipo == 2 ? QStringLiteral("            TOTAL DOS RECEBIMENTOS: ")
+                        : QStringLiteral("              TOTAL DOS PAGAMENTOS: "))
+                 + Num(soma, QStringLiteral("##,##0.00"));
+    }
+}
+
+// Sales; a FiscNET printer takes them in reports of 70 lines.
+void TImpressao::extratoVendas(QStringList &l, const Extrato &e)
+{
+    FbTransaction &t = e.t;
+    const QDate &D = e.D;
+    const int P = e.P;
+    const bool desteEcf = e.desteEcf;
+    const QString &serie = e.serie;
+    QString sql = QStringLiteral(
+        "select MCX_COD, coalesce(CLI_RAZ, MOV_OBS), coalesce(MOV_TOP, 0) - coalesce(MOV_DEV, 0), "
+        "(coalesce(MOV_ACR, 0) + coalesce(MOV_VFR, 0)) - (coalesce(MOV_DES, 0) + coalesce(MOV_DAD, 0) + "
+        "coalesce(MOV_DSP, 0)), coalesce(MOV_TOT, 0) - coalesce(MOV_DEV, 0) from MOVIMENTOCAIXA "
+        "left join MOVIMENTO on MOV_DTF = MCX_DTA and MOV_PEF = MCX_PER and MOV_MCF = MCX_COD and MOV_MOT = 1 "
+        "left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
+        "where MCX_DTA = ? and MCX_PER = ? and MCX_TIP = 8");
+    if (desteEcf)
+        sql += QStringLiteral(" and MOV_NFE = ?");
+    FbStatement st(t, sql + QStringLiteral(" order by MCX_COD"));
+    st.setParam(0, D);
+    st.setParam(1, P);
+    if (desteEcf)
+        st.setParam(2, serie);
+    st.execute();
+    int contagem = 0;
+    Currency venda, acrDes, total;
+    bool cabecalho = false;
+    while (st.next()) {
+        if (!cabecalho) {
+            l << QStringLiteral("VENDAS ========================================")
+              << QStringLiteral("Lcto Cliente                  Acr/Des     Total");
+            cabecalho = true;
+        }
+        if (m_modelo == 9 && contagem > 0 && contagem <= 560 && contagem % 70 == 0) {
+            l << Espacos(35) + QStringLiteral("CONTINUA...");
+            imprime(l);
+            l.clear();
+        }
+        const Currency ad = valorImp(st.value(3));
+        const Currency tt = valorImp(st.value(4));
+        l << Zeros(st.value(0).toInt(), 4) + QLatin1Char(' ') + Pad(textoImp(st.value(1)).left(50), 25)
+                 + Num(ad, QStringLiteral("###0.00")) + Num(tt, QStringLiteral("###,##0.00"));
+        ++contagem;
+        venda += valorImp(st.value(2));
+        acrDes += ad;
+        total += tt;
+    }
+    if (cabecalho) {
+        l << Dashes(47) << QStringLiteral("VENDAS: ") + Zeros(contagem, 3)
+          << QStringLiteral("TOTAL.: ") + Num(venda, QStringLiteral("##,##0.00")) + QLatin1Char(' ')
+                 + Num(acrDes, QStringLiteral("##0.00")) + QLatin1Char(' ') + Num(total, QStringLiteral("##,##0.00"));
+        if (contratoListado("CONTRATOS_TOTALIZACAO_PAGAMENTO", contratoInstalacao()))
+            l << totalizacoes(t, D, P, desteEcf ? serie : QString());
+    }
+}
+
+// Products sold.
+void TImpressao::extratoProdutos(QStringList &l, const Extrato &e)
+{
+    FbTransaction &t = e.t;
+    const QDate &D = e.D;
+    const int P = e.P;
+    const bool desteEcf = e.desteEcf;
+    const QString &serie = e.serie;
+    QString sql = QStringLiteral(
+        "select PRO_CCP, PRO_NOM, sum(MOI_QTD) from MOVIMENTO join MOVIMENTOITENS on MOI_MOV = MOV_COD and "
+        "MOI_DTE is not null left join PRODUTO on PRO_COD = MOI_PRO where MOV_DTF = ? and MOV_PEF = ? and MOV_MOT = 1");
+    if (desteEcf)
+        sql += QStringLiteral(" and MOV_NFE = ?");
+    FbStatement st(t, sql + QStringLiteral(" group by PRO_CCP, PRO_NOM order by 3 desc"));
+    st.setParam(0, D);
+    st.setParam(1, P);
+    if (desteEcf)
+        st.setParam(2, serie);
+    st.execute();
+    const QString mascara = GetMascaraProduto(Propriedades(m_propriedade));
+    bool cabecalho = false;
+    while (st.next()) {
+        if (!cabecalho) {
+            l << QStringLiteral("PRODUTOS ======================================")
+              << QStringLiteral("Codigo         Descricao               Qtdade");
+            cabecalho = true;
+        }
+        const QString codigo =
+            mascara.isEmpty() ? textoImp(st.value(0)) : MaskApply(mascara, textoImp(st.value(0)), QLatin1Char(' '));
+        l << Pad(codigo, 15) + Pad(textoImp(st.value(1)), 23) + Num(valorImp(st.value(2)), QStringLiteral("###,##0"));
+    }
+}
+
+// Cheques sent with the closing.
+void TImpressao::extratoCheques(QStringList &l, const Extrato &e, int fechamento)
+{
+    FbTransaction &t = e.t;
+    const QDate &D = e.D;
+    const int P = e.P;
+    FbStatement st(t, QStringLiteral("select CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLR, CHQ_DTV, CHQ_DTE from CHEQUE "
+                                     "where CHQ_BDT = ? and CHQ_BPE = ? and CHQ_BMC = ? and CHQ_BKP = 'N' "
+                                     "order by CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_DTV, CHQ_COD"));
+    st.setParam(0, D);
+    st.setParam(1, P);
+    st.setParam(2, fechamento);
+    st.execute();
+    Currency soma;
+    qint64 dias = 0;
+    int quantos = 0;
+    while (st.next()) {
+        if (quantos == 0)
+            l << QStringLiteral("CHEQUES ENVIADOS ==============================")
+              << QStringLiteral("Bco Ag    Conta      Numero    Valor     Vcto");
+        const QDate vencimento = st.value(5).toDate();
+        const QDate emissao = st.value(6).toDate();
+        l << Pad(textoImp(st.value(0)), 4) + Pad(textoImp(st.value(1)), 6) + Pad(textoImp(st.value(2)), 11)
+                 + Pad(textoImp(st.value(3)), 7) + Num(valorImp(st.value(4)), QStringLiteral("#,##0.00"))
+                 + QLatin1Char(' ') + FormatDateTime(QStringLiteral("dd/mm/yy"), vencimento);
+        soma += valorImp(st.value(4));
+        if (emissao.isValid() && vencimento.isValid())
+            dias += emissao.daysTo(vencimento);
+        ++quantos;
+    }
+    if (quantos > 0) {
+        // The average in whole days, halves to the even number.
+        const qint64 media = (Currency::fromRaw(dias * Currency::Scale) / qint64(quantos)).roundHalfEven();
+        l << Dashes(47)
+          << Pad(QStringLiteral("MEDIA: ") + FormatFloat(QStringLiteral("###,##0"), double(media))
+                     + QStringLiteral(" DIAS"),
+                 28)
+                 + QStringLiteral("TOTAL: ") + Num(soma, QStringLiteral("###,##0.00"));
+    }
+}
+
 QStringList TImpressao::extrato(const QDate &D, int P, int Tipo)
 {
     FbTransaction &t = leituraImp(m_conexao);
-    const QString serie = m_auxiliar.NumeroSerie20();
-    const bool desteEcf = Tipo == 0;
     const QString doR06 = QStringLiteral("exists (select 1 from RELATORIOR06 where R06_NFE = ? and R06_MCD = MCX_DTA "
                                          "and R06_MCP = MCX_PER and R06_MCC = MCX_COD)");
+    const Extrato e{t, D, P, Tipo == 0, m_auxiliar.NumeroSerie20(), doR06};
     QStringList l;
 
     // The till and its closing movement.
@@ -648,241 +933,17 @@ QStringList TImpressao::extrato(const QDate &D, int P, int Tipo)
         if (!textoImp(caixa[i]).isEmpty())
             l << Pad(QStringLiteral("  ") + textoImp(caixa[i]), 48);
     l << QString();
-
-    // Summary by movement kind.
-    if (flag("PRS_IRMC")) {
-        const bool comCredito = flag("PRS_ISC");
-        QString sql = QStringLiteral(
-            "select MCX_TIP, sum(coalesce(MCX_DIN, 0)), sum(coalesce(MCX_CHQ, 0)), sum(coalesce(MCX_CRT, 0)), "
-            "sum(coalesce(MCX_RCB, 0)), sum(coalesce(MCX_VLR, 0)) from MOVIMENTOCAIXA left join MOVIMENTO on "
-            "MOV_DTF = MCX_DTA and MOV_PEF = MCX_PER and MOV_MCF = MCX_COD and MOV_MOT = 1 "
-            "where MCX_DTA = ? and MCX_PER = ? and MCX_VLR <> 0");
-        // The reversal of a receipt or payment (kind 28) has no document of its own: it belongs
-        // to the printer of the document it reverses, or this printer's cash would keep a
-        // cancelled receipt.
-        if (desteEcf)
-            sql += QStringLiteral(" and (MOV_NFE = ? or ") + doR06
-                   + QStringLiteral(" or MCX_TIP in (1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18, 99) "
-                                    "or (MCX_TIP = 28 and exists (select 1 from MOVIMENTOCAIXA O where "
-                                    "O.MCX_MCX = MOVIMENTOCAIXA.MCX_COD and O.MCX_TIP in (2, 3) and exists (select 1 "
-                                    "from RELATORIOR06 where R06_NFE = ? and R06_MCD = O.MCX_DTA and "
-                                    "R06_MCP = O.MCX_PER and R06_MCC = O.MCX_COD))))");
-        sql += QStringLiteral(" group by MCX_TIP order by MCX_TIP");
-        FbStatement st(t, sql);
-        st.setParam(0, D);
-        st.setParam(1, P);
-        if (desteEcf) {
-            st.setParam(2, serie);
-            st.setParam(3, serie);
-            st.setParam(4, serie);
-        }
-        st.execute();
-        l << QStringLiteral("RESUMO ========================================")
-          << QStringLiteral("    Dinheir  Cheque  Cartao Crediario     Total");
-        Currency din, chq, crt, crd;
-        while (st.next()) {
-            const int tipo = st.value(0).toInt();
-            const Currency totDin = valorImp(st.value(1));
-            const Currency totChq = valorImp(st.value(2));
-            const Currency totCrt = valorImp(st.value(3));
-            const Currency totCrd = valorImp(st.value(4));
-            Currency c = totCrd;
-            if (tipo == 1 && !comCredito)
-                c = Currency();
-            // The row's total is the sum of its parts, as the balance line's is: a receipt of
-            // store credit brings its cash in and takes the same credit out.
-            const Currency tt = totDin + totChq + totCrt + c;
-            // A kind without a label prints none rather than the label of the row before.
-            l << Pad(RotuloMovimento(tipo), 3) + Num(totDin, QStringLiteral("####0.00")) + Num(totChq, QStringLiteral("####0.00"))
-                     + Num(totCrt, QStringLiteral("####0.00")) + Num(c, QStringLiteral("######0.00"))
-                     + Num(tt, QStringLiteral("######0.00"));
-            din += totDin;
-            chq += totChq;
-            crt += totCrt;
-            crd += totCrd;
-        }
-        QString sld = QStringLiteral("SLD") + Num(din, QStringLiteral("####0.00")) + Num(chq, QStringLiteral("####0.00"))
-                      + Num(crt, QStringLiteral("####0.00"));
-        if (comCredito)
-            sld += Num(crd, QStringLiteral("######0.00")) + Num(din + chq + crt + crd, QStringLiteral("######0.00"));
-        else
-            sld += Num(Currency(), QStringLiteral("######0.00")) + Num(din + chq + crt, QStringLiteral("######0.00"));
-        l << Dashes(47) << sld << QString();
-    }
-
-    // Stock of a closed till.
-    if (flag("PRS_IMEC") && fechado) {
-        FbStatement st(t, QStringLiteral(
-            "select sum(case when MOV_MOT = 1 then MOI_QTD else 0 end), sum(case when MOV_MOT = 4 then MOI_QTD else 0 end), "
-            "sum(case when MOV_MOT = 6 or (MOV_MOT = 9 and MOV_SIT = 'S') then MOI_QTD else 0 end), "
-            "sum(case when MOV_MOT = 5 or (MOV_MOT = 9 and MOV_SIT = 'E') then MOI_QTD else 0 end), "
-            "sum(case when MOV_MOT = 3 then MOI_QTD else 0 end), sum(case when MOV_MOT = 8 then MOI_QTD else 0 end) "
-            "from MOVIMENTO left join MOVIMENTOITENS on MOI_MOV = MOV_COD "
-            "where MOV_DTF = ? and MOV_PEF = ? and MOI_DTE is not null"));
-        st.setParam(0, D);
-        st.setParam(1, P);
-        st.execute();
-        std::array<Currency, 6> q{};
-        if (st.next())
-            for (int i = 0; i < 6; ++i)
-                q[size_t(i)] = valorImp(st.value(i));
-        const auto [vendas, trSaida, outSaidas, outEntradas, trEntrada, devolucao] = q;
-        const Currency saldo = valorImp(caixa[10]);
-        const QString mascara = QStringLiteral("###,##0.##");
-        l << QStringLiteral("ESTOQUE =======================================");
-        l << QStringLiteral(" Saldo Inicial......: ")
-                 + Num(saldo + vendas + trSaida + outSaidas - devolucao - trEntrada - outEntradas, mascara);
-        const QList<QPair<const char *, Currency>> partes{
-            {" (-) Vendas.........: ", vendas},       {" (-) Transferencia..: ", trSaida},
-            {" (-) Outras Saidas..: ", outSaidas},    {" (+) Devolucao......: ", devolucao},
-            {" (+) Transferencia..: ", trEntrada},    {" (+) Outras Entradas: ", outEntradas}};
-        for (const auto &[rotulo, v] : partes)
-            if (!v.isZero())
-                l << QLatin1String(rotulo) + Num(v, mascara);
-        l << QStringLiteral(" (=) Saldo Final....: ") + Num(saldo, mascara) << QString();
-    }
-
-    // Receipts and payments.
-    if (flag("PRS_IPRC")) {
-        for (int tipo : {2, 3}) {
-            QString sql = QStringLiteral("select MCX_COD, MCX_HIS, coalesce(MCX_DIN, 0) + coalesce(MCX_CHQ, 0) "
-                                         "from MOVIMENTOCAIXA where MCX_DTA = ? and MCX_PER = ? and MCX_TIP = ?");
-            if (desteEcf)
-                sql += QStringLiteral(" and ") + doR06;
-            FbStatement st(t, sql + QStringLiteral(" order by MCX_COD"));
-            st.setParam(0, D);
-            st.setParam(1, P);
-            st.setParam(2, tipo);
-            if (desteEcf)
-                st.setParam(3, serie);
-            st.execute();
-            QStringList linhas;
-            Currency soma;
-            while (st.next()) {
-                const Currency v = tipo == 3 ? -valorImp(st.value(2)) : valorImp(st.value(2));
-                linhas << Zeros(st.value(0).toInt(), 6) + QLatin1Char(' ') + Pad(textoImp(st.value(1)), 29)
-                              + Num(v, QStringLiteral("##,##0.00"));
-                soma += v;
-            }
-            if (linhas.isEmpty())
-                continue;
-            l << (tipo == 2 ? QStringLiteral("RECEBIMENTOS ================================")
-                            : QStringLiteral("PAGAMENTOS =================================="))
-              << QStringLiteral("Lancto Historico                        Valor") << linhas << Dashes(45)
-              << (tipo == 2 ? QStringLiteral("            TOTAL DOS RECEBIMENTOS: ")
-                            : QStringLiteral("              TOTAL DOS PAGAMENTOS: "))
-                     + Num(soma, QStringLiteral("##,##0.00"));
-        }
-    }
-
-    // Sales; a FiscNET printer takes them in reports of 70 lines.
-    if (flag("PRS_IVEC")) {
-        QString sql = QStringLiteral(
-            "select MCX_COD, coalesce(CLI_RAZ, MOV_OBS), coalesce(MOV_TOP, 0) - coalesce(MOV_DEV, 0), "
-            "(coalesce(MOV_ACR, 0) + coalesce(MOV_VFR, 0)) - (coalesce(MOV_DES, 0) + coalesce(MOV_DAD, 0) + "
-            "coalesce(MOV_DSP, 0)), coalesce(MOV_TOT, 0) - coalesce(MOV_DEV, 0) from MOVIMENTOCAIXA "
-            "left join MOVIMENTO on MOV_DTF = MCX_DTA and MOV_PEF = MCX_PER and MOV_MCF = MCX_COD and MOV_MOT = 1 "
-            "left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
-            "where MCX_DTA = ? and MCX_PER = ? and MCX_TIP = 8");
-        if (desteEcf)
-            sql += QStringLiteral(" and MOV_NFE = ?");
-        FbStatement st(t, sql + QStringLiteral(" order by MCX_COD"));
-        st.setParam(0, D);
-        st.setParam(1, P);
-        if (desteEcf)
-            st.setParam(2, serie);
-        st.execute();
-        int contagem = 0;
-        Currency venda, acrDes, total;
-        bool cabecalho = false;
-        while (st.next()) {
-            if (!cabecalho) {
-                l << QStringLiteral("VENDAS ========================================")
-                  << QStringLiteral("Lcto Cliente                  Acr/Des     Total");
-                cabecalho = true;
-            }
-            if (m_modelo == 9 && contagem > 0 && contagem <= 560 && contagem % 70 == 0) {
-                l << Espacos(35) + QStringLiteral("CONTINUA...");
-                imprime(l);
-                l.clear();
-            }
-            const Currency ad = valorImp(st.value(3));
-            const Currency tt = valorImp(st.value(4));
-            l << Zeros(st.value(0).toInt(), 4) + QLatin1Char(' ') + Pad(textoImp(st.value(1)).left(50), 25)
-                     + Num(ad, QStringLiteral("###0.00")) + Num(tt, QStringLiteral("###,##0.00"));
-            ++contagem;
-            venda += valorImp(st.value(2));
-            acrDes += ad;
-            total += tt;
-        }
-        if (cabecalho) {
-            l << Dashes(47) << QStringLiteral("VENDAS: ") + Zeros(contagem, 3)
-              << QStringLiteral("TOTAL.: ") + Num(venda, QStringLiteral("##,##0.00")) + QLatin1Char(' ')
-                     + Num(acrDes, QStringLiteral("##0.00")) + QLatin1Char(' ') + Num(total, QStringLiteral("##,##0.00"));
-            if (contratoListado("CONTRATOS_TOTALIZACAO_PAGAMENTO", contratoInstalacao()))
-                l << totalizacoes(t, D, P, desteEcf ? serie : QString());
-        }
-    }
-
-    // Products sold.
-    if (flag("PRS_IPV")) {
-        QString sql = QStringLiteral(
-            "select PRO_CCP, PRO_NOM, sum(MOI_QTD) from MOVIMENTO join MOVIMENTOITENS on MOI_MOV = MOV_COD and "
-            "MOI_DTE is not null left join PRODUTO on PRO_COD = MOI_PRO where MOV_DTF = ? and MOV_PEF = ? and MOV_MOT = 1");
-        if (desteEcf)
-            sql += QStringLiteral(" and MOV_NFE = ?");
-        FbStatement st(t, sql + QStringLiteral(" group by PRO_CCP, PRO_NOM order by 3 desc"));
-        st.setParam(0, D);
-        st.setParam(1, P);
-        if (desteEcf)
-            st.setParam(2, serie);
-        st.execute();
-        const QString mascara = GetMascaraProduto(Propriedades(m_propriedade));
-        bool cabecalho = false;
-        while (st.next()) {
-            if (!cabecalho) {
-                l << QStringLiteral("PRODUTOS ======================================")
-                  << QStringLiteral("Codigo         Descricao               Qtdade");
-                cabecalho = true;
-            }
-            const QString codigo = mascara.isEmpty() ? textoImp(st.value(0)) : MaskApply(mascara, textoImp(st.value(0)), QLatin1Char(' '));
-            l << Pad(codigo, 15) + Pad(textoImp(st.value(1)), 23) + Num(valorImp(st.value(2)), QStringLiteral("###,##0"));
-        }
-    }
-
-    // Cheques sent with the closing.
-    if (flag("PRS_ICHC")) {
-        FbStatement st(t, QStringLiteral("select CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLR, CHQ_DTV, CHQ_DTE from CHEQUE "
-                                         "where CHQ_BDT = ? and CHQ_BPE = ? and CHQ_BMC = ? and CHQ_BKP = 'N' "
-                                         "order by CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_DTV, CHQ_COD"));
-        st.setParam(0, D);
-        st.setParam(1, P);
-        st.setParam(2, fechamento);
-        st.execute();
-        Currency soma;
-        qint64 dias = 0;
-        int quantos = 0;
-        while (st.next()) {
-            if (quantos == 0)
-                l << QStringLiteral("CHEQUES ENVIADOS ==============================")
-                  << QStringLiteral("Bco Ag    Conta      Numero    Valor     Vcto");
-            const QDate vencimento = st.value(5).toDate();
-            const QDate emissao = st.value(6).toDate();
-            l << Pad(textoImp(st.value(0)), 4) + Pad(textoImp(st.value(1)), 6) + Pad(textoImp(st.value(2)), 11)
-                     + Pad(textoImp(st.value(3)), 7) + Num(valorImp(st.value(4)), QStringLiteral("#,##0.00")) + QLatin1Char(' ')
-                     + FormatDateTime(QStringLiteral("dd/mm/yy"), vencimento);
-            soma += valorImp(st.value(4));
-            if (emissao.isValid() && vencimento.isValid())
-                dias += emissao.daysTo(vencimento);
-            ++quantos;
-        }
-        if (quantos > 0) {
-            // The average in whole days, halves to the even number.
-            const qint64 media = (Currency::fromRaw(dias * Currency::Scale) / qint64(quantos)).roundHalfEven();
-            l << Dashes(47)
-              << Pad(QStringLiteral("MEDIA: ") + FormatFloat(QStringLiteral("###,##0"), double(media)) + QStringLiteral(" DIAS"), 28)
-                     + QStringLiteral("TOTAL: ") + Num(soma, QStringLiteral("###,##0.00"));
-        }
-    }
+    if (flag("PRS_IRMC"))
+        extratoResumo(l, e);
+    if (flag("PRS_IMEC") && fechado)
+        extratoEstoque(l, e, caixa);
+    if (flag("PRS_IPRC"))
+        extratoRecebimentos(l, e);
+    if (flag("PRS_IVEC"))
+        extratoVendas(l, e);
+    if (flag("PRS_IPV"))
+        extratoProdutos(l, e);
+    if (flag("PRS_ICHC"))
+        extratoCheques(l, e, fechamento);
     return l;
 }

@@ -137,6 +137,14 @@ private:
 
     void imprime(const QStringList &linhas);
     QStringList extrato(const QDate &DataBase, int Periodo, int Tipo);
+    // The statement's sections, each appended to `l` in the order it prints them.
+    struct Extrato;
+    void extratoResumo(QStringList &l, const Extrato &e);
+    void extratoEstoque(QStringList &l, const Extrato &e, const QVariantList &caixa);
+    void extratoRecebimentos(QStringList &l, const Extrato &e);
+    void extratoVendas(QStringList &l, const Extrato &e);
+    void extratoProdutos(QStringList &l, const Extrato &e);
+    void extratoCheques(QStringList &l, const Extrato &e, int fechamento);
     // The statement's sales totals by payment condition and by payment form (contract setting
     // CONTRATOS_TOTALIZACAO_PAGAMENTO); with a serial, of that printer's sales only.
     QStringList totalizacoes(FbTransaction &t, const QDate &D, int P, const QString &serie);

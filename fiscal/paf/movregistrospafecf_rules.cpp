@@ -565,172 +565,183 @@ void RegistrosPafEcf::registrosR(const QDate &DTI, const QDate &DTF)
     r01.COD_MD5 = m_auxiliar.MD5.trimmed();
     r01.InclusaoExclusao = ValorControlePAF(t, QStringLiteral("R01")) != ContaRegistrosPAF(t, QStringLiteral("R01"));
 
-    // R02 with their R03.
-    {
-        FbStatement st(t, QStringLiteral("select R02_NFE, R02_CRO, R02_COO, R02_CRZ, R02_DTM, R02_DTE, R02_HRE, "
-                                         "R02_VBD, R02_MD5 from RELATORIOR02 where R02_NFE = ? and R02_DTM between ? and ?"));
-        FbStatement r03(t, QStringLiteral("select R03_NFE, R03_CRZ, R03_CTP, R03_VAT, R03_MD5 from RELATORIOR03 "
-                                          "where R03_NFE = ? and R03_CRZ = ? and R03_CRO = ?"));
-        st.setParam(0, chave);
-        st.setParam(1, DTI);
-        st.setParam(2, DTF);
-        st.execute();
-        while (st.next()) {
-            TPdvPAFR02 &r = r01.RegistroR02.New();
-            r.NUM_USU = r01.NUM_SEQ_ECF;
-            r.CRO = st.value(1).toInt();
-            r.COO = st.value(2).toInt();
-            r.CRZ = st.value(3).toInt();
-            r.DT_MOV = st.value(4).toDate();
-            r.DT_EMI = st.value(5).toDate();
-            r.HR_EMI = st.value(6).toTime();
-            r.VL_VBD = duasCasasPar(dinheiro(st.value(7)));
-            r.PAR_ECF = QStringLiteral("N");
-            r.RegistroValido = igual(PafDigest::md5({st.value(0), r.CRO, r.COO, r.CRZ, st.value(4), st.value(5),
-                                                     st.value(6), QVariant::fromValue(dinheiro(st.value(7)))}),
-                                     st.value(8));
-            r03.setParam(0, chave);
-            r03.setParam(1, r.CRZ);
-            r03.setParam(2, r.CRO);
-            r03.execute();
-            while (r03.next()) {
-                TPdvPAFR03 &p = r.RegistroR03.New();
-                p.TOT_PARCIAL = texto(r03.value(2));
-                p.VL_ACUM = duasCasasPar(dinheiro(r03.value(3)));
-                p.RegistroValido = igual(PafDigest::md5({r03.value(0), r03.value(1).toInt(), r03.value(2),
-                                                         QVariant::fromValue(dinheiro(r03.value(3)))}),
-                                         r03.value(4));
-            }
-            r03.close();
-        }
-    }
+    registrosR02(t, r01, chave, DTI, DTF);
+    registrosR04(t, r01, chave, DTI, DTF);
+    registrosR06(t, r01, chave, DTI, DTF);
+}
 
-    // R04 with their R05 and R07.
-    {
-        FbStatement st(t, QStringLiteral("select R04_NFE, R04_CRO, R04_COO, R04_CDE, R04_DTE, R04_STD, R04_DST, "
-                                         "R04_AST, R04_VTL, R04_ITD, R04_ITA, R04_IDC, R04_ADA, R04_NOM, R04_INC, "
-                                         "R04_MD5 from RELATORIOR04 where R04_NFE = ? and R04_DTE between ? and ?"));
-        FbStatement r05(t, QStringLiteral("select R05_NFE, R05_CRO, R05_COO, R05_NCD, R05_PRO, R05_QTD, R05_PRU, "
-                                          "R05_CTP, R05_IDC, R05_ITE, R05_MD5, PRO_CCP, PRO_NOM, PRO_UND, PRO_TER "
-                                          "from RELATORIOR05 left join PRODUTO on PRO_COD = R05_PRO "
-                                          "where R05_NFE = ? and R05_COO = ? and R05_CRO = ?"));
-        FbStatement r07(t, QStringLiteral("select R07_NFE, R07_CRO, R07_COO, R07_CCF, R07_GNF, R07_FPA, R07_VLR, "
-                                          "R07_MD5 from RELATORIOR07 where R07_NFE = ? and R07_CRO = ? and R07_COO = ?"));
-        st.setParam(0, chave);
-        st.setParam(1, DTI);
-        st.setParam(2, DTF);
-        st.execute();
-        while (st.next()) {
-            TPdvPAFR04 &r = r01.RegistroR04.New();
-            const QString nfe = texto(st.value(0)).left(20);
-            const int cro = st.value(1).toInt();
-            r.NUM_USU = r01.NUM_SEQ_ECF;
-            r.NUM_CONT = st.value(3).toInt();
-            r.COO = st.value(2).toInt();
-            r.DT_INI = st.value(4).toDate();
-            r.SUB_DOCTO = duasCasasPar(dinheiro(st.value(5)));
-            r.SUB_DESCTO = duasCasasPar(dinheiro(st.value(6)));
-            r.SUB_ACRES = duasCasasPar(dinheiro(st.value(7)));
-            r.VL_TOT = duasCasasPar(dinheiro(st.value(8)));
-            r.TP_DESCTO = texto(st.value(9));
-            r.TP_ACRES = texto(st.value(10));
-            r.CANC = texto(st.value(11));
-            r.VL_CA = Currency();
-            r.ORDEM_DA = texto(st.value(12));
-            r.NOME_CLI = texto(st.value(13));
-            r.CNPJ_CPF = texto(st.value(14));
-            r.RegistroValido = igual(PafDigest::R04(texto(st.value(0)), cro, r.COO, r.NUM_CONT, dinheiro(st.value(8)),
-                                                    texto(st.value(11)).trimmed()),
-                                     st.value(15));
-            r05.setParam(0, nfe);
-            r05.setParam(1, r.COO);
-            r05.setParam(2, cro);
-            r05.execute();
-            while (r05.next()) {
-                TPdvPAFR05 &i = r.RegistroR05.New();
-                const Currency qtd = dinheiro(r05.value(5));
-                const Currency pru = dinheiro(r05.value(6));
-                i.NUM_ITEM = r05.value(9).toInt();
-                i.COD_ITEM = texto(r05.value(11));
-                i.DESC_ITEM = texto(r05.value(12));
-                i.UN_MED = texto(r05.value(13));
-                i.QTDE_ITEM = duasCasasPar(qtd);
-                i.VL_UNIT = duasCasasPar(pru);
-                i.VL_TOT_ITEM = duasCasasPar(qtd * pru);
-                i.COD_TOT_PARC = texto(r05.value(7));
-                i.IND_CANC = texto(r05.value(8));
-                i.IAT = QStringLiteral("T");
-                i.IPPT = texto(r05.value(14)).trimmed() == QLatin1String("S") ? QStringLiteral("T") : QStringLiteral("P");
-                i.QTDE_DECIMAL = 2;
-                i.VL_DECIMAL = 2;
-                i.RegistroValido = igual(PafDigest::R05(texto(r05.value(0)), r05.value(1).toInt(), r05.value(2).toInt(),
-                                                        r05.value(3).toInt(), r05.value(4).toInt(), qtd, pru,
-                                                        texto(r05.value(7)), texto(r05.value(8)).trimmed()),
-                                         r05.value(10));
-            }
-            r05.close();
-            r07.setParam(0, nfe);
-            r07.setParam(1, cro);
-            r07.setParam(2, r.COO);
-            r07.execute();
-            while (r07.next()) {
-                TPdvPAFR07 &p = r.RegistroR07.New();
-                p.CCF = r.NUM_CONT;
-                p.COO = r.COO;
-                p.MP = meioR07(r07.value(5).toInt());
-                p.VL_PAGTO = duasCasasPar(dinheiro(r07.value(6)));
-                p.IND_EST = QStringLiteral("N");
-                p.RegistroValido = igual(PafDigest::md5({r07.value(0), r07.value(1).toInt(), r07.value(2).toInt(),
-                                                         r07.value(3).toInt(), r07.value(4).toInt()}),
-                                         r07.value(7));
-            }
-            r07.close();
+// R02 with their R03.
+void RegistrosPafEcf::registrosR02(FbTransaction &t, TPdvPAFR01 &r01, const QString &chave, const QDate &DTI,
+                                   const QDate &DTF)
+{
+    FbStatement st(t,
+                   QStringLiteral("select R02_NFE, R02_CRO, R02_COO, R02_CRZ, R02_DTM, R02_DTE, R02_HRE, "
+                                  "R02_VBD, R02_MD5 from RELATORIOR02 where R02_NFE = ? and R02_DTM between ? and ?"));
+    FbStatement r03(t, QStringLiteral("select R03_NFE, R03_CRZ, R03_CTP, R03_VAT, R03_MD5 from RELATORIOR03 "
+                                      "where R03_NFE = ? and R03_CRZ = ? and R03_CRO = ?"));
+    st.setParam(0, chave);
+    st.setParam(1, DTI);
+    st.setParam(2, DTF);
+    st.execute();
+    while (st.next()) {
+        TPdvPAFR02 &r = r01.RegistroR02.New();
+        r.NUM_USU = r01.NUM_SEQ_ECF;
+        r.CRO = st.value(1).toInt();
+        r.COO = st.value(2).toInt();
+        r.CRZ = st.value(3).toInt();
+        r.DT_MOV = st.value(4).toDate();
+        r.DT_EMI = st.value(5).toDate();
+        r.HR_EMI = st.value(6).toTime();
+        r.VL_VBD = duasCasasPar(dinheiro(st.value(7)));
+        r.PAR_ECF = QStringLiteral("N");
+        r.RegistroValido = igual(PafDigest::md5({st.value(0), r.CRO, r.COO, r.CRZ, st.value(4), st.value(5),
+                                                 st.value(6), QVariant::fromValue(dinheiro(st.value(7)))}),
+                                 st.value(8));
+        r03.setParam(0, chave);
+        r03.setParam(1, r.CRZ);
+        r03.setParam(2, r.CRO);
+        r03.execute();
+        while (r03.next()) {
+            TPdvPAFR03 &p = r.RegistroR03.New();
+            p.TOT_PARCIAL = texto(r03.value(2));
+            p.VL_ACUM = duasCasasPar(dinheiro(r03.value(3)));
+            p.RegistroValido = igual(PafDigest::md5({r03.value(0), r03.value(1).toInt(), r03.value(2),
+                                                     QVariant::fromValue(dinheiro(r03.value(3)))}),
+                                     r03.value(4));
         }
+        r03.close();
     }
+}
 
-    // R06 with their R07.
-    {
-        FbStatement st(t, QStringLiteral("select R06_NFE, R06_CRO, R06_COO, R06_GNF, R06_GRG, R06_CDC, R06_DEN, "
-                                         "R06_DHE, R06_MD5 from RELATORIOR06 "
-                                         "where R06_NFE = ? and cast(R06_DHE as date) between ? and ?"));
-        FbStatement r07(t, QStringLiteral("select R07_NFE, R07_CRO, R07_COO, R07_CCF, R07_GNF, R07_FPA, R07_VLR, "
-                                          "R07_MD5 from RELATORIOR07 where R07_NFE = ? and R07_CRO = ? and R07_COO = ?"));
-        st.setParam(0, chave);
-        st.setParam(1, DTI);
-        st.setParam(2, DTF);
-        st.execute();
-        while (st.next()) {
-            TPdvPAFR06 &r = r01.RegistroR06.New();
-            const int cro = st.value(1).toInt();
-            const QDateTime dhe = st.value(7).toDateTime();
-            r.NUM_USU = r01.NUM_SEQ_ECF;
-            r.COO = st.value(2).toInt();
-            r.GNF = st.value(3).toInt();
-            r.GRG = st.value(4).toInt();
-            r.CDC = st.value(5).toInt();
-            r.DENOM = texto(st.value(6));
-            r.DT_FIN = dhe.date();
-            r.HR_FIN = dhe.time();
-            r.RegistroValido = igual(PafDigest::md5({st.value(0), cro, r.COO, r.GNF, r.CDC, st.value(6), st.value(7)}),
-                                     st.value(8));
-            r07.setParam(0, chave);
-            r07.setParam(1, cro);
-            r07.setParam(2, r.COO);
-            r07.execute();
-            while (r07.next()) {
-                TPdvPAFR07 &p = r.RegistroR07.New();
-                // The payment row's own counter: the document has no coupon counter.
-                p.CCF = r07.value(3).toInt();
-                p.COO = r.COO;
-                p.GNF = r.GNF;
-                p.MP = meioR07(r07.value(5).toInt());
-                p.VL_PAGTO = duasCasasPar(dinheiro(r07.value(6)));
-                p.IND_EST = QStringLiteral("N");
-                p.RegistroValido = igual(PafDigest::md5({r07.value(0), r07.value(1).toInt(), r07.value(2).toInt(),
-                                                         r07.value(3).toInt(), r07.value(4).toInt()}),
-                                         r07.value(7));
-            }
-            r07.close();
+// R04 with their R05 and R07.
+void RegistrosPafEcf::registrosR04(FbTransaction &t, TPdvPAFR01 &r01, const QString &chave, const QDate &DTI,
+                                   const QDate &DTF)
+{
+    FbStatement st(t, QStringLiteral("select R04_NFE, R04_CRO, R04_COO, R04_CDE, R04_DTE, R04_STD, R04_DST, "
+                                     "R04_AST, R04_VTL, R04_ITD, R04_ITA, R04_IDC, R04_ADA, R04_NOM, R04_INC, "
+                                     "R04_MD5 from RELATORIOR04 where R04_NFE = ? and R04_DTE between ? and ?"));
+    FbStatement r05(t, QStringLiteral("select R05_NFE, R05_CRO, R05_COO, R05_NCD, R05_PRO, R05_QTD, R05_PRU, "
+                                      "R05_CTP, R05_IDC, R05_ITE, R05_MD5, PRO_CCP, PRO_NOM, PRO_UND, PRO_TER "
+                                      "from RELATORIOR05 left join PRODUTO on PRO_COD = R05_PRO "
+                                      "where R05_NFE = ? and R05_COO = ? and R05_CRO = ?"));
+    FbStatement r07(t, QStringLiteral("select R07_NFE, R07_CRO, R07_COO, R07_CCF, R07_GNF, R07_FPA, R07_VLR, "
+                                      "R07_MD5 from RELATORIOR07 where R07_NFE = ? and R07_CRO = ? and R07_COO = ?"));
+    st.setParam(0, chave);
+    st.setParam(1, DTI);
+    st.setParam(2, DTF);
+    st.execute();
+    while (st.next()) {
+        TPdvPAFR04 &r = r01.RegistroR04.New();
+        const QString nfe = texto(st.value(0)).left(20);
+        const int cro = st.value(1).toInt();
+        r.NUM_USU = r01.NUM_SEQ_ECF;
+        r.NUM_CONT = st.value(3).toInt();
+        r.COO = st.value(2).toInt();
+        r.DT_INI = st.value(4).toDate();
+        r.SUB_DOCTO = duasCasasPar(dinheiro(st.value(5)));
+        r.SUB_DESCTO = duasCasasPar(dinheiro(st.value(6)));
+        r.SUB_ACRES = duasCasasPar(dinheiro(st.value(7)));
+        r.VL_TOT = duasCasasPar(dinheiro(st.value(8)));
+        r.TP_DESCTO = texto(st.value(9));
+        r.TP_ACRES = texto(st.value(10));
+        r.CANC = texto(st.value(11));
+        r.VL_CA = Currency();
+        r.ORDEM_DA = texto(st.value(12));
+        r.NOME_CLI = texto(st.value(13));
+        r.CNPJ_CPF = texto(st.value(14));
+        r.RegistroValido = igual(PafDigest::R04(texto(st.value(0)), cro, r.COO, r.NUM_CONT, dinheiro(st.value(8)),
+                                                texto(st.value(11)).trimmed()),
+                                 st.value(15));
+        r05.setParam(0, nfe);
+        r05.setParam(1, r.COO);
+        r05.setParam(2, cro);
+        r05.execute();
+        while (r05.next()) {
+            TPdvPAFR05 &i = r.RegistroR05.New();
+            const Currency qtd = dinheiro(r05.value(5));
+            const Currency pru = dinheiro(r05.value(6));
+            i.NUM_ITEM = r05.value(9).toInt();
+            i.COD_ITEM = texto(r05.value(11));
+            i.DESC_ITEM = texto(r05.value(12));
+            i.UN_MED = texto(r05.value(13));
+            i.QTDE_ITEM = duasCasasPar(qtd);
+            i.VL_UNIT = duasCasasPar(pru);
+            i.VL_TOT_ITEM = duasCasasPar(qtd * pru);
+            i.COD_TOT_PARC = texto(r05.value(7));
+            i.IND_CANC = texto(r05.value(8));
+            i.IAT = QStringLiteral("T");
+            i.IPPT = texto(r05.value(14)).trimmed() == QLatin1String("S") ? QStringLiteral("T") : QStringLiteral("P");
+            i.QTDE_DECIMAL = 2;
+            i.VL_DECIMAL = 2;
+            i.RegistroValido = igual(PafDigest::R05(texto(r05.value(0)), r05.value(1).toInt(), r05.value(2).toInt(),
+                                                    r05.value(3).toInt(), r05.value(4).toInt(), qtd, pru,
+                                                    texto(r05.value(7)), texto(r05.value(8)).trimmed()),
+                                     r05.value(10));
         }
+        r05.close();
+        r07.setParam(0, nfe);
+        r07.setParam(1, cro);
+        r07.setParam(2, r.COO);
+        r07.execute();
+        while (r07.next()) {
+            TPdvPAFR07 &p = r.RegistroR07.New();
+            p.CCF = r.NUM_CONT;
+            p.COO = r.COO;
+            p.MP = meioR07(r07.value(5).toInt());
+            p.VL_PAGTO = duasCasasPar(dinheiro(r07.value(6)));
+            p.IND_EST = QStringLiteral("N");
+            p.RegistroValido = igual(PafDigest::md5({r07.value(0), r07.value(1).toInt(), r07.value(2).toInt(),
+                                                     r07.value(3).toInt(), r07.value(4).toInt()}),
+                                     r07.value(7));
+        }
+        r07.close();
+    }
+}
+
+// R06 with their R07.
+void RegistrosPafEcf::registrosR06(FbTransaction &t, TPdvPAFR01 &r01, const QString &chave, const QDate &DTI,
+                                   const QDate &DTF)
+{
+    FbStatement st(t, QStringLiteral("select R06_NFE, R06_CRO, R06_COO, R06_GNF, R06_GRG, R06_CDC, R06_DEN, "
+                                     "R06_DHE, R06_MD5 from RELATORIOR06 "
+                                     "where R06_NFE = ? and cast(R06_DHE as date) between ? and ?"));
+    FbStatement r07(t, QStringLiteral("select R07_NFE, R07_CRO, R07_COO, R07_CCF, R07_GNF, R07_FPA, R07_VLR, "
+                                      "R07_MD5 from RELATORIOR07 where R07_NFE = ? and R07_CRO = ? and R07_COO = ?"));
+    st.setParam(0, chave);
+    st.setParam(1, DTI);
+    st.setParam(2, DTF);
+    st.execute();
+    while (st.next()) {
+        TPdvPAFR06 &r = r01.RegistroR06.New();
+        const int cro = st.value(1).toInt();
+        const QDateTime dhe = st.value(7).toDateTime();
+        r.NUM_USU = r01.NUM_SEQ_ECF;
+        r.COO = st.value(2).toInt();
+        r.GNF = st.value(3).toInt();
+        r.GRG = st.value(4).toInt();
+        r.CDC = st.value(5).toInt();
+        r.DENOM = texto(st.value(6));
+        r.DT_FIN = dhe.date();
+        r.HR_FIN = dhe.time();
+        r.RegistroValido =
+            igual(PafDigest::md5({st.value(0), cro, r.COO, r.GNF, r.CDC, st.value(6), st.value(7)}), st.value(8));
+        r07.setParam(0, chave);
+        r07.setParam(1, cro);
+        r07.setParam(2, r.COO);
+        r07.execute();
+        while (r07.next()) {
+            TPdvPAFR07 &p = r.RegistroR07.New();
+            // The payment row's own counter: the document has no coupon counter.
+            p.CCF = r07.value(3).toInt();
+            p.COO = r.COO;
+            p.GNF = r.GNF;
+            p.MP = meioR07(r07.value(5).toInt());
+            p.VL_PAGTO = duasCasasPar(dinheiro(r07.value(6)));
+            p.IND_EST = QStringLiteral("N");
+            p.RegistroValido = igual(PafDigest::md5({r07.value(0), r07.value(1).toInt(), r07.value(2).toInt(),
+                                                     r07.value(3).toInt(), r07.value(4).toInt()}),
+                                     r07.value(7));
+        }
+        r07.close();
     }
 }

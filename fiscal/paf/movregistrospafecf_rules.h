@@ -18,6 +18,7 @@ class FbTransaction;
 class TClientDataSet;
 class TPdvECF;
 class TPdvPAF;
+struct TRegistroR01;
 
 // RegistrosPafEcf is TFrmMovRegistrosPAFECF's run without its window: the progress window, the
 // Z reduction and the tests call MontaArquivo. It reads through the data module's write
@@ -58,6 +59,10 @@ private:
     void registrosE(const QString &Selecao);
     void registrosJ(const QDate &DTI, const QDate &DTF);
     void registrosR(const QDate &DTI, const QDate &DTF);
+    // The registers under R01 of the printer `chave` in the period, each read once.
+    void registrosR02(FbTransaction &t, TRegistroR01 &r01, const QString &chave, const QDate &DTI, const QDate &DTF);
+    void registrosR04(FbTransaction &t, TRegistroR01 &r01, const QString &chave, const QDate &DTI, const QDate &DTF);
+    void registrosR06(FbTransaction &t, TRegistroR01 &r01, const QString &chave, const QDate &DTI, const QDate &DTF);
 
     FbTransaction &m_transacao;
     TPdvPAF &m_paf;

@@ -753,33 +753,47 @@ void SpedEfd::Registro_C320()
     }
 }
 
-namespace {
-
-struct SpedItemCupom {
+struct SpedEfd::SpedItemCupom {
     QString produto, situacao, terceiros, origem, serie, ctp, unidade;
     int item = 0;
     Currency qtd, preco, base, aliquota, vlItem, vlIcms;
 };
 
-struct SpedCupom {
+struct SpedEfd::SpedCupom {
     QString codSit, cpfCnpj, nome;
     int coo = 0;
     QDate data;
     Currency vlDoc, vlPis, vlCofins;
 };
 
-struct SpedItemC470 {
+struct SpedEfd::SpedItemC470 {
     int coo = 0;
     QString produto, unidade, cst, cfop;
     Currency qtd, vlItem, aliquota, vlPis, vlCofins;
 };
 
-struct SpedDiario {
+struct SpedEfd::SpedDiario {
     QString totalizador, produto, unidade;
     Currency quantidade, valor;
 };
 
-} // namespace
+// A coupon item of the reduction, read with its coupon's header.
+struct SpedEfd::LinhaC405 {
+    SpedItemCupom item;
+    int coo = 0, cro = 0;
+    QString idcItem, idcCupom, cpfCnpj, nome;
+    Currency desconto, acrescimo, subtotal;
+    QDate data;
+};
+
+// What a reduction's coupons add up to, for the registers written after them.
+struct SpedEfd::DiaC405 {
+    QList<SpedCupom> cupons;
+    QList<SpedItemC470> itensCupom;
+    QList<SpedDiario> diario;
+    QHash<QString, int> diarioPorChave;
+    QList<VendasPeriodoResumo> resumo;
+};
 
 bool SpedEfd::Registro_C400()
 {
@@ -861,239 +875,259 @@ bool SpedEfd::Registro_C405(const Reducao &z)
     linha(QStringLiteral("C405"), {spedData(z.data), QString::number(z.cro), QString::number(z.crz),
                                    QString::number(z.cooFinal), spedValor(z.grandeTotal), spedValor(z.vendaBruta)});
 
-    QList<SpedCupom> cupons;
-    QList<SpedItemC470> itensCupom;
-    QList<SpedDiario> diario;
-    QHash<QString, int> diarioPorChave;
-    QList<VendasPeriodoResumo> resumo;
-
-    struct Linha {
-        SpedItemCupom item;
-        int coo = 0, cro = 0;
-        QString idcItem, idcCupom, cpfCnpj, nome;
-        Currency desconto, acrescimo, subtotal;
-        QDate data;
-    };
-    QList<Linha> linhas;
-    {
-        FbStatement st(
-            t, QStringLiteral("select I.R05_QTD, I.R05_PRU, I.R05_CTP, I.R05_COO, I.R05_CRO, I.R05_ITE, P.PRO_CCP, "
-                              "P.PRO_ORI, P.PRO_TER, I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD, "
-                              "C.R04_DTE, C.R04_INC, C.R04_NOM, I.R05_NFE, P.PRO_UND from RELATORIOR05 I "
-                              "left join PRODUTO P on P.PRO_COD = I.R05_PRO "
-                              "left join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and C.R04_COO = I.R05_COO and "
-                              "C.R04_CRO = I.R05_CRO "
-                              "where I.R05_NFE = ? and I.R05_COO between ? and ? and I.R05_CRO = ? and "
-                              "C.R04_NFE = ? order by I.R05_COO, I.R05_ITE"));
-        st.setParam(0, z.serie);
-        st.setParam(1, z.cooInicial);
-        st.setParam(2, z.cooFinal);
-        st.setParam(3, z.cro);
-        st.setParam(4, serieTela);
-        st.execute();
-        while (st.next()) {
-            Linha l;
-            l.item.qtd = spedMoeda(st.value(0));
-            l.item.preco = spedMoeda(st.value(1));
-            l.item.ctp = spedTexto(st.value(2));
-            l.coo = st.value(3).toInt();
-            l.cro = st.value(4).toInt();
-            l.item.item = st.value(5).toInt();
-            l.item.produto = spedTexto(st.value(6));
-            l.item.origem = spedTexto(st.value(7)).trimmed();
-            l.item.terceiros = spedTexto(st.value(8));
-            l.idcItem = spedTexto(st.value(9));
-            l.idcCupom = spedTexto(st.value(10));
-            l.desconto = spedMoeda(st.value(11));
-            l.acrescimo = spedMoeda(st.value(12));
-            l.subtotal = spedMoeda(st.value(13));
-            l.data = st.value(14).toDate();
-            l.cpfCnpj = spedTexto(st.value(15));
-            l.nome = spedTexto(st.value(16));
-            l.item.serie = spedTexto(st.value(17));
-            // The unit as block 0 lists it, so the item's unit is one of its 0190 lines.
-            l.item.unidade = spedTexto(st.value(18)).left(3);
-            if (l.item.unidade.isEmpty())
-                l.item.unidade = QStringLiteral("UN");
-            linhas << l;
-        }
-    }
-
+    DiaC405 dia;
+    const QList<LinhaC405> linhas = linhasC405(t, z, serieTela);
     for (int inicio = 0; inicio < linhas.size();) {
         int fim = inicio;
         while (fim < linhas.size() && linhas.at(fim).coo == linhas.at(inicio).coo
                && linhas.at(fim).cro == linhas.at(inicio).cro)
             ++fim;
-        const Linha &cab = linhas.at(inicio);
-        if (m_p.perfilA) {
-            SpedCupom c;
-            c.codSit = cab.idcCupom == QLatin1String("S") ? QStringLiteral("02") : QStringLiteral("00");
-            c.coo = cab.coo;
-            c.data = cab.data;
-            c.cpfCnpj = cab.cpfCnpj;
-            c.nome = cab.nome;
-            cupons << c;
-        }
-        double pctDesconto = 0, pctAcrescimo = 0;
-        if (cab.subtotal > Currency()) {
-            pctDesconto = cab.desconto.toDouble() * 100 / cab.subtotal.toDouble();
-            if (pctDesconto > 99.99)
-                pctDesconto = 100;
-            pctAcrescimo = cab.acrescimo.toDouble() * 100 / cab.subtotal.toDouble();
-        }
-        QList<SpedItemCupom> itens;
-        Currency somaDesconto, somaAcrescimo;
-        Currency maiorBase, menorBase = Currency::fromString(QStringLiteral("999999999.99"));
-        int maior = -1, menor = -1;
-        const auto valoriza = [&](SpedItemCupom &i) {
-            if (i.qtd == Currency()) {
-                m_ocorrencias << QStringLiteral("Cupom ") + QString::number(cab.coo) + QStringLiteral(" item ")
-                                     + QString::number(i.item) + QStringLiteral(" - quantidade zero.");
-                return false;
-            }
-            i.vlItem = spedDivideCorta(i.base, i.qtd);
-            i.vlIcms = spedPctCorta(i.base, i.aliquota);
-            return true;
-        };
-        for (int k = inicio; k < fim; ++k) {
-            const Linha &l = linhas.at(k);
-            if (l.idcCupom != QLatin1String("N") || l.idcItem != QLatin1String("N"))
-                continue;
-            SpedItemCupom i = l.item;
-            i.base = (i.qtd * i.preco).truncTo(2);
-            const QString ctp = i.ctp.trimmed();
-            i.situacao = ctp.size() == 7 ? ctp.mid(2, 5) : ctp;
-            if (i.situacao.startsWith(QLatin1Char('T'))) {
-                const int pos = (i.serie.startsWith(QLatin1String("EP")) && ctp.size() == 6) ? 2 : 1;
-                Currency aliq;
-                if (!TryStrToCurr(i.situacao.mid(pos, 4), &aliq))
-                    aliq = Currency();
-                i.aliquota = aliq / 100;
-            }
-            if (i.base > maiorBase) {
-                maiorBase = i.base;
-                maior = int(itens.size());
-            }
-            if (i.base < menorBase) {
-                menorBase = i.base;
-                menor = int(itens.size());
-            }
-            const Currency desconto = Currency::fromDouble(i.base.toDouble() * pctDesconto / 100).truncTo(2);
-            const Currency acrescimo = Currency::fromDouble(i.base.toDouble() * pctAcrescimo / 100).truncTo(2);
-            somaDesconto += desconto;
-            somaAcrescimo += acrescimo;
-            i.base = i.base - desconto + acrescimo;
-            // An item that cannot be valued stops the file before anything is written.
-            if (!valoriza(i))
-                return false;
-            itens << i;
-        }
-        if (!itens.isEmpty()) {
-            if (somaDesconto.roundTo(2) != cab.desconto.roundTo(2) && maior >= 0) {
-                itens[maior].base -= cab.desconto - somaDesconto;
-                valoriza(itens[maior]);
-            }
-            if (somaAcrescimo.roundTo(2) != cab.acrescimo.roundTo(2) && menor >= 0) {
-                itens[menor].base += cab.acrescimo - somaAcrescimo;
-                valoriza(itens[menor]);
-            }
-        }
-        for (const SpedItemCupom &i : std::as_const(itens)) {
-            if (!m_p.perfilA) {
-                const QString totalizador = spedTotalizador(i.ctp);
-                // The day's line of the product under its totalizer, found by its key.
-                const QString chave = totalizador + QLatin1Char('\n') + i.produto;
-                const auto d = diarioPorChave.constFind(chave);
-                if (d == diarioPorChave.constEnd()) {
-                    diarioPorChave.insert(chave, int(diario.size()));
-                    diario << SpedDiario{totalizador, i.produto, i.unidade, i.qtd, i.base};
-                } else {
-                    diario[*d].quantidade += i.qtd;
-                    diario[*d].valor += i.base;
-                }
-            }
-            QString cst = QStringLiteral("00");
-            QString cfop = m_p.cfopPadrao;
-            if (cfnf && m_p.cfopPadrao == QLatin1String("5101") && i.terceiros == QLatin1String("S"))
-                cfop = QStringLiteral("5102");
-            switch (i.situacao.isEmpty() ? QChar().unicode() : i.situacao.at(0).unicode()) {
-            case 'F':
-                cst = QStringLiteral("60");
-                cfop = QStringLiteral("5405");
-                break;
-            case 'I': cst = QStringLiteral("40"); break;
-            case 'N': cst = QStringLiteral("41"); break;
-            case 'S':
-                cst = QStringLiteral("41");
-                cfop = QStringLiteral("5949");
-                break;
-            default: break;
-            }
-            const QString cstIcms = (i.origem.isEmpty() ? QStringLiteral("0") : i.origem) + cst;
-            if (m_p.perfilA && cupons.last().codSit == QLatin1String("00")) {
-                SpedItemC470 c{cab.coo, i.produto, i.unidade, cstIcms, cfop, i.qtd, i.base, i.aliquota, {}, {}};
-                if (const auto tr = tributo(i.produto)) {
-                    c.vlPis = spedPctArredonda(tr->first, i.base);
-                    c.vlCofins = spedPctArredonda(tr->second, i.base);
-                    cupons.last().vlDoc += c.vlItem;
-                    cupons.last().vlPis += c.vlPis;
-                    cupons.last().vlCofins += c.vlCofins;
-                }
-                itensCupom << c;
-            }
-            auto r = std::find_if(resumo.begin(), resumo.end(), [&](const VendasPeriodoResumo &x) {
-                return x.CST_ICMS == cstIcms && x.CFOP == cfop && x.ALIQ_ICMS == i.aliquota;
-            });
-            if (r == resumo.end()) {
-                VendasPeriodoResumo n;
-                n.CST_ICMS = cstIcms;
-                n.CFOP = cfop;
-                n.ALIQ_ICMS = i.aliquota;
-                n.VL_OPR = i.base;
-                n.VL_BC_ICMS = i.base;
-                n.VL_ICMS = i.vlIcms;
-                resumo << n;
-            } else {
-                r->VL_OPR += i.base;
-                r->VL_BC_ICMS += i.base;
-                r->VL_ICMS += i.vlIcms;
-            }
-        }
+        if (!cupomC405(linhas, inicio, fim, cfnf, dia))
+            return false;
         inicio = fim;
     }
+    Registro_C420(t, z, dia.diario);
+    Registro_C460(dia);
+    Registro_C490(dia.resumo);
+    return true;
+}
 
-    {
-        FbStatement st(t, QStringLiteral("select R03_CTP, R03_VAT from RELATORIOR03 where R03_NFE = ? and "
-                                         "R03_CRZ = ? and R03_CRO = ? and R03_VAT > 0 and R03_CTP <> 'AT'"));
-        st.setParam(0, z.serie);
-        st.setParam(1, z.crz);
-        st.setParam(2, z.cro);
-        st.execute();
-        QList<std::pair<QString, Currency>> parciais;
-        while (st.next())
-            parciais << std::make_pair(spedTexto(st.value(0)), spedMoeda(st.value(1)));
-        for (const auto &[codigo, valor] : parciais) {
-            if (valor <= Currency())
-                continue;
-            const QString c = codigo.trimmed();
-            const QString cod = spedTotalizador(codigo);
-            linha(QStringLiteral("C420"),
-                  {cod, spedValor(valor), c.size() == 7 ? QStringLiteral("1") : QString(), QString()});
-            if (m_p.perfilA)
-                continue;
-            for (const SpedDiario &d : std::as_const(diario)) {
-                if (d.totalizador != cod)
-                    continue;
-                const auto tr = tributo(d.produto);
-                linha(QStringLiteral("C425"),
-                      {d.produto, FormatFloat(kSpedQtd3, d.quantidade), d.unidade, spedValor(d.valor),
-                       spedValor(tr ? spedPctArredonda(d.valor, tr->first) : Currency()),
-                       spedValor(tr ? spedPctArredonda(d.valor, tr->second) : Currency())});
-            }
+QList<SpedEfd::LinhaC405> SpedEfd::linhasC405(FbTransaction &t, const Reducao &z, const QString &serieTela)
+{
+    QList<LinhaC405> linhas;
+    FbStatement st(t,
+                   QStringLiteral("select I.R05_QTD, I.R05_PRU, I.R05_CTP, I.R05_COO, I.R05_CRO, I.R05_ITE, P.PRO_CCP, "
+                                  "P.PRO_ORI, P.PRO_TER, I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD, "
+                                  "C.R04_DTE, C.R04_INC, C.R04_NOM, I.R05_NFE, P.PRO_UND from RELATORIOR05 I "
+                                  "left join PRODUTO P on P.PRO_COD = I.R05_PRO "
+                                  "left join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and C.R04_COO = I.R05_COO and "
+                                  "C.R04_CRO = I.R05_CRO "
+                                  "where I.R05_NFE = ? and I.R05_COO between ? and ? and I.R05_CRO = ? and "
+                                  "C.R04_NFE = ? order by I.R05_COO, I.R05_ITE"));
+    st.setParam(0, z.serie);
+    st.setParam(1, z.cooInicial);
+    st.setParam(2, z.cooFinal);
+    st.setParam(3, z.cro);
+    st.setParam(4, serieTela);
+    st.execute();
+    while (st.next()) {
+        LinhaC405 l;
+        l.item.qtd = spedMoeda(st.value(0));
+        l.item.preco = spedMoeda(st.value(1));
+        l.item.ctp = spedTexto(st.value(2));
+        l.coo = st.value(3).toInt();
+        l.cro = st.value(4).toInt();
+        l.item.item = st.value(5).toInt();
+        l.item.produto = spedTexto(st.value(6));
+        l.item.origem = spedTexto(st.value(7)).trimmed();
+        l.item.terceiros = spedTexto(st.value(8));
+        l.idcItem = spedTexto(st.value(9));
+        l.idcCupom = spedTexto(st.value(10));
+        l.desconto = spedMoeda(st.value(11));
+        l.acrescimo = spedMoeda(st.value(12));
+        l.subtotal = spedMoeda(st.value(13));
+        l.data = st.value(14).toDate();
+        l.cpfCnpj = spedTexto(st.value(15));
+        l.nome = spedTexto(st.value(16));
+        l.item.serie = spedTexto(st.value(17));
+        // The unit as block 0 lists it, so the item's unit is one of its 0190 lines.
+        l.item.unidade = spedTexto(st.value(18)).left(3);
+        if (l.item.unidade.isEmpty())
+            l.item.unidade = QStringLiteral("UN");
+        linhas << l;
+    }
+    return linhas;
+}
+
+// One coupon's items valued, its discount and surcharge shared among them; false when an item
+// cannot be valued.
+bool SpedEfd::cupomC405(const QList<LinhaC405> &linhas, int inicio, int fim, bool cfnf, DiaC405 &dia)
+{
+    QList<SpedCupom> &cupons = dia.cupons;
+    const LinhaC405 &cab = linhas.at(inicio);
+    if (m_p.perfilA) {
+        SpedCupom c;
+        c.codSit = cab.idcCupom == QLatin1String("S") ? QStringLiteral("02") : QStringLiteral("00");
+        c.coo = cab.coo;
+        c.data = cab.data;
+        c.cpfCnpj = cab.cpfCnpj;
+        c.nome = cab.nome;
+        cupons << c;
+    }
+    double pctDesconto = 0, pctAcrescimo = 0;
+    if (cab.subtotal > Currency()) {
+        pctDesconto = cab.desconto.toDouble() * 100 / cab.subtotal.toDouble();
+        if (pctDesconto > 99.99)
+            pctDesconto = 100;
+        pctAcrescimo = cab.acrescimo.toDouble() * 100 / cab.subtotal.toDouble();
+    }
+    QList<SpedItemCupom> itens;
+    Currency somaDesconto, somaAcrescimo;
+    Currency maiorBase, menorBase = Currency::fromString(QStringLiteral("999999999.99"));
+    int maior = -1, menor = -1;
+    const auto valoriza = [&](SpedItemCupom &i) {
+        if (i.qtd == Currency()) {
+            m_ocorrencias << QStringLiteral("Cupom ") + QString::number(cab.coo) + QStringLiteral(" item ")
+                                 + QString::number(i.item) + QStringLiteral(" - quantidade zero.");
+            return false;
+        }
+        i.vlItem = spedDivideCorta(i.base, i.qtd);
+        i.vlIcms = spedPctCorta(i.base, i.aliquota);
+        return true;
+    };
+    for (int k = inicio; k < fim; ++k) {
+        const LinhaC405 &l = linhas.at(k);
+        if (l.idcCupom != QLatin1String("N") || l.idcItem != QLatin1String("N"))
+            continue;
+        SpedItemCupom i = l.item;
+        i.base = (i.qtd * i.preco).truncTo(2);
+        const QString ctp = i.ctp.trimmed();
+        i.situacao = ctp.size() == 7 ? ctp.mid(2, 5) : ctp;
+        if (i.situacao.startsWith(QLatin1Char('T'))) {
+            const int pos = (i.serie.startsWith(QLatin1String("EP")) && ctp.size() == 6) ? 2 : 1;
+            Currency aliq;
+            if (!TryStrToCurr(i.situacao.mid(pos, 4), &aliq))
+                aliq = Currency();
+            i.aliquota = aliq / 100;
+        }
+        if (i.base > maiorBase) {
+            maiorBase = i.base;
+            maior = int(itens.size());
+        }
+        if (i.base < menorBase) {
+            menorBase = i.base;
+            menor = int(itens.size());
+        }
+        const Currency desconto = Currency::fromDouble(i.base.toDouble() * pctDesconto / 100).truncTo(2);
+        const Currency acrescimo = Currency::fromDouble(i.base.toDouble() * pctAcrescimo / 100).truncTo(2);
+        somaDesconto += desconto;
+        somaAcrescimo += acrescimo;
+        i.base = i.base - desconto + acrescimo;
+        // An item that cannot be valued stops the file before anything is written.
+        if (!valoriza(i))
+            return false;
+        itens << i;
+    }
+    if (!itens.isEmpty()) {
+        if (somaDesconto.roundTo(2) != cab.desconto.roundTo(2) && maior >= 0) {
+            itens[maior].base -= cab.desconto - somaDesconto;
+            valoriza(itens[maior]);
+        }
+        if (somaAcrescimo.roundTo(2) != cab.acrescimo.roundTo(2) && menor >= 0) {
+            itens[menor].base += cab.acrescimo - somaAcrescimo;
+            valoriza(itens[menor]);
         }
     }
+    for (const SpedItemCupom &i : std::as_const(itens))
+        acumulaItemC405(cab, i, cfnf, dia);
+    return true;
+}
 
-    for (const SpedCupom &c : std::as_const(cupons)) {
+// An item's line in the day by product, in its coupon's C470 and in the summary by tax.
+void SpedEfd::acumulaItemC405(const LinhaC405 &cab, const SpedItemCupom &i, bool cfnf, DiaC405 &dia)
+{
+    QList<SpedCupom> &cupons = dia.cupons;
+    QList<SpedItemC470> &itensCupom = dia.itensCupom;
+    QList<SpedDiario> &diario = dia.diario;
+    QHash<QString, int> &diarioPorChave = dia.diarioPorChave;
+    QList<VendasPeriodoResumo> &resumo = dia.resumo;
+    if (!m_p.perfilA) {
+        const QString totalizador = spedTotalizador(i.ctp);
+        // The day's line of the product under its totalizer, found by its key.
+        const QString chave = totalizador + QLatin1Char('\n') + i.produto;
+        const auto d = diarioPorChave.constFind(chave);
+        if (d == diarioPorChave.constEnd()) {
+            diarioPorChave.insert(chave, int(diario.size()));
+            diario << SpedDiario{totalizador, i.produto, i.unidade, i.qtd, i.base};
+        } else {
+            diario[*d].quantidade += i.qtd;
+            diario[*d].valor += i.base;
+        }
+    }
+    QString cst = QStringLiteral("00");
+    QString cfop = m_p.cfopPadrao;
+    if (cfnf && m_p.cfopPadrao == QLatin1String("5101") && i.terceiros == QLatin1String("S"))
+        cfop = QStringLiteral("5102");
+    switch (i.situacao.isEmpty() ? QChar().unicode() : i.situacao.at(0).unicode()) {
+    case 'F':
+        cst = QStringLiteral("60");
+        cfop = QStringLiteral("5405");
+        break;
+    case 'I': cst = QStringLiteral("40"); break;
+    case 'N': cst = QStringLiteral("41"); break;
+    case 'S':
+        cst = QStringLiteral("41");
+        cfop = QStringLiteral("5949");
+        break;
+    default: break;
+    }
+    const QString cstIcms = (i.origem.isEmpty() ? QStringLiteral("0") : i.origem) + cst;
+    if (m_p.perfilA && cupons.last().codSit == QLatin1String("00")) {
+        SpedItemC470 c{cab.coo, i.produto, i.unidade, cstIcms, cfop, i.qtd, i.base, i.aliquota, {}, {}};
+        if (const auto tr = tributo(i.produto)) {
+            c.vlPis = spedPctArredonda(tr->first, i.base);
+            c.vlCofins = spedPctArredonda(tr->second, i.base);
+            cupons.last().vlDoc += c.vlItem;
+            cupons.last().vlPis += c.vlPis;
+            cupons.last().vlCofins += c.vlCofins;
+        }
+        itensCupom << c;
+    }
+    auto r = std::find_if(resumo.begin(), resumo.end(), [&](const VendasPeriodoResumo &x) {
+        return x.CST_ICMS == cstIcms && x.CFOP == cfop && x.ALIQ_ICMS == i.aliquota;
+    });
+    if (r == resumo.end()) {
+        VendasPeriodoResumo n;
+        n.CST_ICMS = cstIcms;
+        n.CFOP = cfop;
+        n.ALIQ_ICMS = i.aliquota;
+        n.VL_OPR = i.base;
+        n.VL_BC_ICMS = i.base;
+        n.VL_ICMS = i.vlIcms;
+        resumo << n;
+    } else {
+        r->VL_OPR += i.base;
+        r->VL_BC_ICMS += i.base;
+        r->VL_ICMS += i.vlIcms;
+    }
+}
+
+void SpedEfd::Registro_C420(FbTransaction &t, const Reducao &z, const QList<SpedDiario> &diario)
+{
+    FbStatement st(t, QStringLiteral("select R03_CTP, R03_VAT from RELATORIOR03 where R03_NFE = ? and "
+                                     "R03_CRZ = ? and R03_CRO = ? and R03_VAT > 0 and R03_CTP <> 'AT'"));
+    st.setParam(0, z.serie);
+    st.setParam(1, z.crz);
+    st.setParam(2, z.cro);
+    st.execute();
+    QList<std::pair<QString, Currency>> parciais;
+    while (st.next())
+        parciais << std::make_pair(spedTexto(st.value(0)), spedMoeda(st.value(1)));
+    for (const auto &[codigo, valor] : parciais) {
+        if (valor <= Currency())
+            continue;
+        const QString c = codigo.trimmed();
+        const QString cod = spedTotalizador(codigo);
+        linha(QStringLiteral("C420"),
+              {cod, spedValor(valor), c.size() == 7 ? QStringLiteral("1") : QString(), QString()});
+        if (m_p.perfilA)
+            continue;
+        for (const SpedDiario &d : std::as_const(diario)) {
+            if (d.totalizador != cod)
+                continue;
+            const auto tr = tributo(d.produto);
+            linha(QStringLiteral("C425"),
+                  {d.produto, FormatFloat(kSpedQtd3, d.quantidade), d.unidade, spedValor(d.valor),
+                   spedValor(tr ? spedPctArredonda(d.valor, tr->first) : Currency()),
+                   spedValor(tr ? spedPctArredonda(d.valor, tr->second) : Currency())});
+        }
+    }
+}
+
+void SpedEfd::Registro_C460(const DiaC405 &dia)
+{
+    const QList<SpedItemC470> &itensCupom = dia.itensCupom;
+    for (const SpedCupom &c : std::as_const(dia.cupons)) {
         const QString numero = PreencherZeros(9, true, c.coo);
         if (c.codSit != QLatin1String("00")) {
             linha(QStringLiteral("C460"), {QStringLiteral("2D"), c.codSit, numero, QString(), QString(), QString(),
@@ -1110,7 +1144,10 @@ bool SpedEfd::Registro_C405(const Reducao &z)
                        spedValor(i.vlItem), i.cst, i.cfop, spedAliq(i.aliquota), spedValor(i.vlPis),
                        spedValor(i.vlCofins)});
     }
+}
 
+void SpedEfd::Registro_C490(QList<VendasPeriodoResumo> &resumo)
+{
     std::sort(resumo.begin(), resumo.end(), [](const VendasPeriodoResumo &a, const VendasPeriodoResumo &b) {
         return std::tie(a.CST_ICMS, a.CFOP, a.ALIQ_ICMS) < std::tie(b.CST_ICMS, b.CFOP, b.ALIQ_ICMS);
     });
@@ -1120,7 +1157,6 @@ bool SpedEfd::Registro_C405(const Reducao &z)
         linha(QStringLiteral("C490"), {r.CST_ICMS, r.CFOP, spedAliq(r.ALIQ_ICMS), spedValor(r.VL_OPR),
                                        spedValor(r.VL_BC_ICMS), spedValor(icms), QString()});
     }
-    return true;
 }
 
 void SpedEfd::blocosDaH9()

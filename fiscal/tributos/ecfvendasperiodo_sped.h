@@ -16,6 +16,7 @@
 #include <utility>
 
 class FbDatabase;
+class FbTransaction;
 class TClientDataSet;
 
 struct ParametrosSped {
@@ -90,6 +91,18 @@ private:
     // False when an item cannot be valued.
     bool Registro_C400();
     bool Registro_C405(const Reducao &z);
+    struct SpedItemCupom;
+    struct SpedCupom;
+    struct SpedItemC470;
+    struct SpedDiario;
+    struct LinhaC405;
+    struct DiaC405;
+    QList<LinhaC405> linhasC405(FbTransaction &t, const Reducao &z, const QString &serieTela);
+    bool cupomC405(const QList<LinhaC405> &linhas, int inicio, int fim, bool cfnf, DiaC405 &dia);
+    void acumulaItemC405(const LinhaC405 &cab, const SpedItemCupom &i, bool cfnf, DiaC405 &dia);
+    void Registro_C420(FbTransaction &t, const Reducao &z, const QList<SpedDiario> &diario);
+    void Registro_C460(const DiaC405 &dia);
+    void Registro_C490(QList<VendasPeriodoResumo> &resumo);
     // PIS and COFINS rates of a product code; none when the product is not registered.
     std::optional<std::pair<Currency, Currency>> tributo(const QString &codigo);
     void blocosDaH9();
