@@ -73,24 +73,26 @@ std::unique_ptr<TzovNFeDataSets> TzovNFeConvXmlToDataset::ConvertDataset()
     return novo;
 }
 
-void TzovNFeConvXmlToDataset::ConverterXml()
-{
-    // The reading helpers of both models' notes.
-    using namespace nfce::leitura;
-    TzovNFeDataSets &ds = *DS;
-    const xmlNodePtr doc = fDoc->xml.raiz();
-    const TVersaoEsquema v = FVersaoEsquema;
+namespace {
 
-    const auto editavel = [](TXmlDataSetNFe &T) {
+// Reads the note's groups into the datasets: each field whose tag the group's element holds.
+struct ConvNFeLeitor {
+    TzovNFeDataSets &ds;
+    xmlNodePtr doc;
+
+    static void editavel(TXmlDataSetNFe &T)
+    {
         if (T.State() == dsEdit || T.State() == dsInsert)
             return;
         if (T.IsEmpty())
             T.Append();
         else
             T.Edit();
-    };
+    }
     // Every field of the table whose tag the group's first element holds; the others keep theirs.
-    const auto grupo = [&](const char *tabela, const QString &elemento, xmlNodePtr fonte) {
+    void grupo(const char *tabela, const QString &elemento, xmlNodePtr fonte) const
+    {
+        using namespace nfce::leitura;
         TXmlDataSetNFe &T = ds.FindDataSet(QLatin1String(tabela));
         const xmlNodePtr e = primeiro(fonte ? fonte : doc, elemento);
         if (!e)
@@ -102,32 +104,40 @@ void TzovNFeConvXmlToDataset::ConverterXml()
             editavel(T);
             c->SetAsString(valorTag(e, tag));
         }
-    };
-    const auto repetido = [&](const QString &elemento, const char *tabela, xmlNodePtr fonte,
-                              const std::function<void(xmlNodePtr)> &filhos) {
-        for (xmlNodePtr e : todos(fonte ? fonte : doc, elemento)) {
+    }
+    void repetido(const QString &elemento, const char *tabela, xmlNodePtr fonte,
+                  const std::function<void(xmlNodePtr)> &filhos) const
+    {
+        for (xmlNodePtr e : nfce::leitura::todos(fonte ? fonte : doc, elemento)) {
             ds.IncluirPart(QLatin1String(tabela));
             grupo(tabela, elemento, e);
             if (filhos)
                 filhos(e);
             ds.SalvarPart(QLatin1String(tabela));
         }
-    };
+    }
     // One field from an element that may be absent: then it is emptied.
-    const auto campo = [&](const char *nome, xmlNodePtr fonte) {
+    void campo(const char *nome, xmlNodePtr fonte) const
+    {
         TzovNFeXMLField &c = ds.Campo(QLatin1String(nome));
         editavel(static_cast<TXmlDataSetNFe &>(*c.Field().DataSet()));
-        c.SetAsString(fonte ? valorTag(fonte, tagDoCampo(c.FieldName())) : QString());
-    };
+        c.SetAsString(fonte ? nfce::leitura::valorTag(fonte, nfce::leitura::tagDoCampo(c.FieldName())) : QString());
+    }
+};
 
+// The note's record, its layout version (returned) and identification with the references.
+QString convNFeLerIdentificacao(const ConvNFeLeitor &r, TVersaoEsquema v)
+{
+    using namespace nfce::leitura;
+    TzovNFeDataSets &ds = r.ds;
+    const xmlNodePtr doc = r.doc;
     ds.Incluir();
     const QString versao = v <= pl_005f   ? QStringLiteral("1.10")
                            : v <= pl_006v ? QStringLiteral("2.00")
                            : v < pl_009   ? QStringLiteral("3.10")
                                           : QStringLiteral("4.00");
     ds.Campo(QStringLiteral("versao_A02")).SetAsString(versao);
-    const bool recente = versao == QLatin1String("3.10") || versao == QLatin1String("4.00");
-    grupo("B", QStringLiteral("ide"), nullptr);
+    r.grupo("B", QStringLiteral("ide"), nullptr);
 
     // Each reference under its own NFref; the field names by the document's own layout.
     QString versaoDoc = atributo(primeiro(doc, QStringLiteral("nfeProc")), "versao");
@@ -148,32 +158,42 @@ void TzovNFeConvXmlToDataset::ConverterXml()
                                 "cUF_B20b AAMM_B20c IE_B20f mod_B20g serie_B20h nNF_B20ha CNPJ_B20d CPF_B20e"},
                                {"refCTe", false, "refCTe_BA19", "refCTe_B20i"},
                                {"refECF", true, "mod_BA21 nECF_BA22 nCOO_BA23", "mod_B20k nECF_B20l nCOO_B20m"}};
-    for (xmlNodePtr r : todos(doc, QStringLiteral("NFref"))) {
+    for (xmlNodePtr nfref : todos(doc, QStringLiteral("NFref"))) {
         ds.IncluirPart(QStringLiteral("NREF"));
         for (const Ref &k : refs) {
-            const xmlNodePtr e = primeiro(r, QLatin1String(k.elemento));
+            const xmlNodePtr e = primeiro(nfref, QLatin1String(k.elemento));
             if (!e)
                 continue;
             const QStringList nomes =
                 QString::fromLatin1(refNova ? k.nova : k.velha).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             for (const QString &n : nomes)
-                ds.Campo(n).SetAsString(valorTag(k.dentro ? e : r, tagDoCampo(n)));
+                ds.Campo(n).SetAsString(valorTag(k.dentro ? e : nfref, tagDoCampo(n)));
         }
         ds.SalvarPart(QStringLiteral("NREF"));
     }
+    return versao;
+}
 
-    grupo("C", QStringLiteral("emit"), nullptr);
-    grupo("D", QStringLiteral("avulsa"), nullptr);
-    grupo("E", QStringLiteral("dest"), nullptr);
-    grupo("F", QStringLiteral("retirada"), nullptr);
-    grupo("G", QStringLiteral("entrega"), nullptr);
+void convNFeLerParticipantes(const ConvNFeLeitor &r, TVersaoEsquema v)
+{
+    r.grupo("C", QStringLiteral("emit"), nullptr);
+    r.grupo("D", QStringLiteral("avulsa"), nullptr);
+    r.grupo("E", QStringLiteral("dest"), nullptr);
+    r.grupo("F", QStringLiteral("retirada"), nullptr);
+    r.grupo("G", QStringLiteral("entrega"), nullptr);
     if (v >= pl_008a)
-        repetido(QStringLiteral("autXML"), "AUTXML", nullptr, {});
-    grupo("Z", QStringLiteral("exporta"), nullptr);
-    grupo("Z", QStringLiteral("compra"), nullptr);
+        r.repetido(QStringLiteral("autXML"), "AUTXML", nullptr, {});
+    r.grupo("Z", QStringLiteral("exporta"), nullptr);
+    r.grupo("Z", QStringLiteral("compra"), nullptr);
+}
 
-    grupo("W", QStringLiteral("ICMSTot"), nullptr);
-    grupo("W", QStringLiteral("retTrib"), nullptr);
+void convNFeLerTotais(const ConvNFeLeitor &r, TVersaoEsquema v)
+{
+    using namespace nfce::leitura;
+    TzovNFeDataSets &ds = r.ds;
+    const xmlNodePtr doc = r.doc;
+    r.grupo("W", QStringLiteral("ICMSTot"), nullptr);
+    r.grupo("W", QStringLiteral("retTrib"), nullptr);
     {
         const xmlNodePtr issqn = primeiro(doc, QStringLiteral("ISSQNtot"));
         QStringList nomes{QStringLiteral("vServ_W18"), QStringLiteral("vBC_W19"), QStringLiteral("vISS_W20"),
@@ -181,11 +201,11 @@ void TzovNFeConvXmlToDataset::ConverterXml()
         if (v >= pl_008g)
             nomes << QStringLiteral("vOutro_W22c");
         for (const QString &n : nomes)
-            campo(qPrintable(n), issqn);
+            r.campo(qPrintable(n), issqn);
     }
     if (v >= pl_006e) {
-        grupo("CANA", QStringLiteral("cana"), nullptr);
-        repetido(QStringLiteral("deduc"), "DEDUC", nullptr, {});
+        r.grupo("CANA", QStringLiteral("cana"), nullptr);
+        r.repetido(QStringLiteral("deduc"), "DEDUC", nullptr, {});
         for (xmlNodePtr e : todos(doc, QStringLiteral("forDia"))) {
             ds.IncluirPart(QStringLiteral("FORDIA"));
             ds.Campo(QStringLiteral("dia_ZC05")).SetAsString(atributo(e, "dia"));
@@ -193,7 +213,13 @@ void TzovNFeConvXmlToDataset::ConverterXml()
             ds.SalvarPart(QStringLiteral("FORDIA"));
         }
     }
+}
 
+void convNFeLerItens(const ConvNFeLeitor &r, TVersaoEsquema v, bool recente, const QString &aDiretorioLogErro)
+{
+    using namespace nfce::leitura;
+    TzovNFeDataSets &ds = r.ds;
+    const xmlNodePtr doc = r.doc;
     for (xmlNodePtr det : todos(doc, QStringLiteral("det"))) {
         ds.IncluirItem();
         // The item number's field holds three digits: a longer one would come back cut.
@@ -201,80 +227,104 @@ void TzovNFeConvXmlToDataset::ConverterXml()
         if (numero.size() > 3)
             throw EzovNFeDataSetException::CreateFmt(
                 QStringLiteral("Conteúdo a ser convertido é inválido.\rNúmero do item %s acima de 999."), {numero},
-                fDiretorioLogErro);
+                aDiretorioLogErro);
         ds.Campo(QStringLiteral("nItem_H02")).SetAsString(numero);
-        grupo("I", QStringLiteral("prod"), det);
-        repetido(QStringLiteral("DI"), "DI", det,
-                 [&](xmlNodePtr di) { repetido(QStringLiteral("adi"), "ADI", di, {}); });
+        r.grupo("I", QStringLiteral("prod"), det);
+        r.repetido(QStringLiteral("DI"), "DI", det,
+                   [&](xmlNodePtr di) { r.repetido(QStringLiteral("adi"), "ADI", di, {}); });
         if (recente)
-            repetido(QStringLiteral("detExport"), "DETEXPORT", det,
-                     [&](xmlNodePtr d) { repetido(QStringLiteral("exportInd"), "EXPORTIND", d, {}); });
-        repetido(QStringLiteral("gCred"), "I05G", det, {});
+            r.repetido(QStringLiteral("detExport"), "DETEXPORT", det,
+                       [&](xmlNodePtr d) { r.repetido(QStringLiteral("exportInd"), "EXPORTIND", d, {}); });
+        r.repetido(QStringLiteral("gCred"), "I05G", det, {});
         if (v >= pl_009)
-            repetido(QStringLiteral("rastro"), "I80", det, {});
-        grupo("J", QStringLiteral("veicProd"), det);
-        repetido(QStringLiteral("med"), "K", det, {});
-        repetido(QStringLiteral("arma"), "L", det, {});
-        grupo("L1", QStringLiteral("comb"), det);
+            r.repetido(QStringLiteral("rastro"), "I80", det, {});
+        r.grupo("J", QStringLiteral("veicProd"), det);
+        r.repetido(QStringLiteral("med"), "K", det, {});
+        r.repetido(QStringLiteral("arma"), "L", det, {});
+        r.grupo("L1", QStringLiteral("comb"), det);
         if (recente) {
-            grupo("L2", QStringLiteral("nRECOPI"), det);
-            campo("vTotTrib_M02", primeiro(det, QStringLiteral("imposto")));
+            r.grupo("L2", QStringLiteral("nRECOPI"), det);
+            r.campo("vTotTrib_M02", primeiro(det, QStringLiteral("imposto")));
         }
-        grupo("N", QStringLiteral("ICMS"), det);
+        r.grupo("N", QStringLiteral("ICMS"), det);
         if (v >= pl_008g)
-            grupo("NA", QStringLiteral("ICMSUFDest"), det);
-        grupo("O", QStringLiteral("IPI"), det);
-        grupo("P", QStringLiteral("II"), det);
-        grupo("Q", QStringLiteral("PIS"), det);
-        grupo("R", QStringLiteral("PISST"), det);
-        grupo("S", QStringLiteral("COFINS"), det);
-        grupo("T", QStringLiteral("COFINSST"), det);
-        grupo("U", QStringLiteral("ISSQN"), det);
+            r.grupo("NA", QStringLiteral("ICMSUFDest"), det);
+        r.grupo("O", QStringLiteral("IPI"), det);
+        r.grupo("P", QStringLiteral("II"), det);
+        r.grupo("Q", QStringLiteral("PIS"), det);
+        r.grupo("R", QStringLiteral("PISST"), det);
+        r.grupo("S", QStringLiteral("COFINS"), det);
+        r.grupo("T", QStringLiteral("COFINSST"), det);
+        r.grupo("U", QStringLiteral("ISSQN"), det);
         if (v >= pl_008a)
-            repetido(QStringLiteral("impostoDevol"), "UA", det, {});
-        campo("infAdProd_V01", det);
+            r.repetido(QStringLiteral("impostoDevol"), "UA", det, {});
+        r.campo("infAdProd_V01", det);
         ds.SalvarItem();
     }
+}
 
-    // Transport: each volume with the seals it holds.
-    campo("modFrete_X02", doc);
-    grupo("X", QStringLiteral("transporta"), nullptr);
-    grupo("X", QStringLiteral("retTransp"), nullptr);
+// Transport: each volume with the seals it holds.
+void convNFeLerTransporte(const ConvNFeLeitor &r, const QString &versao)
+{
+    using namespace nfce::leitura;
+    const xmlNodePtr doc = r.doc;
+    r.campo("modFrete_X02", doc);
+    r.grupo("X", QStringLiteral("transporta"), nullptr);
+    r.grupo("X", QStringLiteral("retTransp"), nullptr);
     if (versao != QLatin1String("1.10")) {
-        campo("vagao_X25a", doc);
-        campo("balsa_X25b", doc);
+        r.campo("vagao_X25a", doc);
+        r.campo("balsa_X25b", doc);
     }
     {
         const xmlNodePtr veic = primeiro(doc, QStringLiteral("veicTransp"));
         for (const char *c : {"placa_X19", "UF_X20", "RNTC_X21"})
-            campo(c, veic);
+            r.campo(c, veic);
     }
-    repetido(QStringLiteral("reboque"), "REBOQUE", nullptr, {});
-    repetido(QStringLiteral("vol"), "VOL", nullptr,
-             [&](xmlNodePtr vol) { repetido(QStringLiteral("lacres"), "LACRE", vol, {}); });
+    r.repetido(QStringLiteral("reboque"), "REBOQUE", nullptr, {});
+    r.repetido(QStringLiteral("vol"), "VOL", nullptr,
+               [&](xmlNodePtr vol) { r.repetido(QStringLiteral("lacres"), "LACRE", vol, {}); });
+}
 
-    grupo("Z", QStringLiteral("infAdic"), nullptr);
-    repetido(QStringLiteral("procRef"), "PROCREF", nullptr, {});
+void convNFeLerAdicionais(const ConvNFeLeitor &r)
+{
+    using namespace nfce::leitura;
+    TzovNFeDataSets &ds = r.ds;
+    const xmlNodePtr doc = r.doc;
+    r.grupo("Z", QStringLiteral("infAdic"), nullptr);
+    r.repetido(QStringLiteral("procRef"), "PROCREF", nullptr, {});
     for (xmlNodePtr e : todos(doc, QStringLiteral("obsCont"))) {
         ds.IncluirPart(QStringLiteral("OBSCONT"));
         ds.Campo(QStringLiteral("xCampo_Z05")).SetAsString(atributo(e, "xCampo"));
         ds.Campo(QStringLiteral("xTexto_Z06")).SetAsString(valorTag(e, QStringLiteral("xTexto")));
         ds.SalvarPart(QStringLiteral("OBSCONT"));
     }
-    grupo("Y", QStringLiteral("fat"), nullptr);
-    repetido(QStringLiteral("dup"), "DUP", nullptr, {});
+    r.grupo("Y", QStringLiteral("fat"), nullptr);
+    r.repetido(QStringLiteral("dup"), "DUP", nullptr, {});
+}
 
+void convNFeLerPagamentos(const ConvNFeLeitor &r, TVersaoEsquema v)
+{
+    using namespace nfce::leitura;
+    TzovNFeDataSets &ds = r.ds;
+    const xmlNodePtr doc = r.doc;
     if (v >= pl_009) {
         for (xmlNodePtr p : todos(doc, QStringLiteral("detPag"))) {
             ds.IncluirPart(QStringLiteral("YA"));
-            grupo("YA", QStringLiteral("detPag"), p);
+            r.grupo("YA", QStringLiteral("detPag"), p);
             ds.SalvarPart(QStringLiteral("YA"));
-            campo("vTroco_YA09", doc);
+            r.campo("vTroco_YA09", doc);
         }
-        grupo("YB", QStringLiteral("infIntermed"), nullptr);
-        grupo("ZD", QStringLiteral("infRespTec"), nullptr);
-        grupo("ZF", QStringLiteral("agropecuario"), nullptr);
+        r.grupo("YB", QStringLiteral("infIntermed"), nullptr);
+        r.grupo("ZD", QStringLiteral("infRespTec"), nullptr);
+        r.grupo("ZF", QStringLiteral("agropecuario"), nullptr);
     }
+}
+
+void convNFeLerAntecipacoesEDefensivos(const ConvNFeLeitor &r, TVersaoEsquema v)
+{
+    using namespace nfce::leitura;
+    TzovNFeDataSets &ds = r.ds;
+    const xmlNodePtr doc = r.doc;
     if (v >= pl_010b) {
         // Every referenced note of every advance-payment group: one record each.
         for (xmlNodePtr g : todos(doc, QStringLiteral("gPagAntecipado"))) {
@@ -294,13 +344,31 @@ void TzovNFeConvXmlToDataset::ConverterXml()
             zf.EmptyDataSet();
             for (xmlNodePtr d : defensivos) {
                 ds.IncluirPart(QStringLiteral("ZF"));
-                campo("nReceituario_ZF03", d);
-                campo("CPFRespTec_ZF03a", d);
+                r.campo("nReceituario_ZF03", d);
+                r.campo("CPFRespTec_ZF03a", d);
                 ds.SalvarPart(QStringLiteral("ZF"));
             }
         }
     }
-    ds.Salvar();
+}
+
+} // namespace
+
+void TzovNFeConvXmlToDataset::ConverterXml()
+{
+    const ConvNFeLeitor r{*DS, fDoc->xml.raiz()};
+    const TVersaoEsquema v = FVersaoEsquema;
+
+    const QString versao = convNFeLerIdentificacao(r, v);
+    const bool recente = versao == QLatin1String("3.10") || versao == QLatin1String("4.00");
+    convNFeLerParticipantes(r, v);
+    convNFeLerTotais(r, v);
+    convNFeLerItens(r, v, recente, fDiretorioLogErro);
+    convNFeLerTransporte(r, versao);
+    convNFeLerAdicionais(r);
+    convNFeLerPagamentos(r, v);
+    convNFeLerAntecipacoesEDefensivos(r, v);
+    r.ds.Salvar();
 }
 
 } // namespace nfe
