@@ -190,26 +190,11 @@ void TzovDS_pl006n_NFCe::AddDataSetsListaNFE()
 
 void TzovDS_pl006n_NFCe::MontarIdNFe()
 {
-    TXmlDataSetNFCe &a = G("A");
-    TXmlDataSetNFCe &b = G("B");
-    b.First();
-    if (a.State() != dsEdit && a.State() != dsInsert)
-        a.Edit();
-    QString documento = Campo(QStringLiteral("CNPJ_C02")).AsString();
-    if (documento.isEmpty())
-        documento = Campo(QStringLiteral("CPF_C02a")).AsString();
-    if (documento.size() == 11)
-        documento = QStringLiteral("000") + documento;
+    const QString documento = PrepararChave();
     const auto v = [&](const char *n) { return Campo(QLatin1String(n)).AsString(); };
     const QString chave = MontarChaveNFCe(v("dhEmi_B09"), v("cUF_B02"), documento, v("mod_B06"), v("serie_B07"), v("nNF_B08"),
                                           v("tpEmis_B22"), v("cNF_B03"), DiretorioLogErro());
-    Campo(QStringLiteral("Id_A03")).SetAsString(QStringLiteral("NFe") + chave);
-    a.Post();
-    if (b.State() != dsEdit && b.State() != dsInsert)
-        b.Edit();
-    Campo(QStringLiteral("cNF_B03")).SetAsString(TzovVerUdidu::Czro(v("cNF_B03"), 8));
-    Campo(QStringLiteral("cDV_B23")).SetAsString(v("Id_A03").right(1));
-    b.Post();
+    GravarChave(chave, (QStringLiteral("NFe") + chave).right(1), 8);
 }
 
 QString TzovDS_pl006n_NFCe::ConvPartB()

@@ -6,6 +6,9 @@
 #include <kit/nfce/zovnfcetype.h>
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstddef>
 
 namespace nfce {
 
@@ -19,7 +22,43 @@ QString envelopeCabecalho(const QString &declaracao, const QString &servico, con
                           const QString &corpo, const QString &prefixo);
 QString assinarNota();
 QString assinarEvento();
+// The signature's skeleton the signer fills, with the reference's URI as "%s".
+QString signatureInfo();
+
+// A built-in template's name and the getter of a kit's template class that gives it.
+template<class Uf> struct Nome {
+    const char *nome;
+    QString (Uf::*getter)() const;
+};
+
+// The text of the template named (in any case) from a kit's table; "" when the table has none.
+template<class Uf, std::size_t N>
+QString carregar(const Uf &aUf, const Nome<Uf> (&aTabela)[N], const QString &aNomeTemplate)
+{
+    const QString nome = aNomeTemplate.toLower();
+    for (const Nome<Uf> &t : aTabela) {
+        if (nome == QLatin1String(t.nome))
+            return (aUf.*t.getter)();
+    }
+    return {};
+}
+
+template<class Uf, std::size_t N> QStringList nomes(const Nome<Uf> (&aTabela)[N])
+{
+    QStringList out;
+    for (const Nome<Uf> &t : aTabela)
+        out << QString::fromLatin1(t.nome);
+    return out;
+}
 } // namespace modelos
+
+// The states (and the national environment AN) that have a template class of their own, as
+// X(AC) X(AL) ...: each kit names its classes after them.
+#define ZOV_UFS_TEMPLATES(X)                                                                                           \
+    X(AC)                                                                                                              \
+    X(AL)                                                                                                              \
+    X(AM) X(AN) X(AP) X(BA) X(CE) X(DF) X(ES) X(GO) X(MA) X(MG) X(MS) X(MT) X(PA) X(PB) X(PE) X(PI) X(PR) X(RJ) X(RN)  \
+        X(RO) X(RR) X(RS) X(SC) X(SE) X(SP) X(TO)
 
 // The built-in texts for one manual version. A state class replaces single getters; the
 // cancellation of a financial conciliation is the same for every state.

@@ -143,6 +143,10 @@ public:
     // Some visible field of the current record other than "handle" and the master field has a value.
     bool PossuiConteudo(const TXmlDataSetNFCe &T) const;
     int ProximoHandle(const TXmlDataSetNFCe &T, bool incrementar);
+    // A note's access key stored, as both models store it: "NFe" + aChave in A's Id_A03; in B,
+    // cNF_B03 with zeros up to aDigitosCNF and the check digit aDV in cDV_B23. Each record is
+    // put in edit when it is not already, and posted.
+    void GravarChave(const QString &aChave, const QString &aDV, int aDigitosCNF);
 
     // The XML writers. A field is written as its element or attribute, its value escaped (an
     // entity already there is kept); "null" in any case, an invisible field or an empty one

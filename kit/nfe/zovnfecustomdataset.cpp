@@ -391,8 +391,9 @@ QString TzovNFeCustomDataSet::ConverterAuto()
 
 void TzovNFeCustomDataSet::MontarChave()
 {
-    TXmlDataSetNFe &A = FindDataSet(QStringLiteral("A"));
-    TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
+    // A missing part is refused in the NF-e's own words before the key is built.
+    FindDataSet(QStringLiteral("A"));
+    FindDataSet(QStringLiteral("B"));
     const auto valor = [this](const char *nome) { return Campo(QLatin1String(nome)).AsString(); };
     const QString documento =
         !valor("CNPJ_D02").isEmpty() && !valor("CPF_C02a").isEmpty() ? valor("CNPJ_D02") : valor("CNPJ_C02");
@@ -405,15 +406,7 @@ void TzovNFeCustomDataSet::MontarChave()
         throw EzovNFeCheckParams::CreateFmt(QStringLiteral("Falha ao montar chave da NFe - Motivo: %s"), {e.message()},
                                             DiretorioLogErro());
     }
-    if (A.State() != dsEdit && A.State() != dsInsert)
-        A.Edit();
-    Campo(QStringLiteral("Id_A03")).SetAsString(QStringLiteral("NFe") + chave);
-    A.Post();
-    if (B.State() != dsEdit && B.State() != dsInsert)
-        B.Edit();
-    Campo(QStringLiteral("cNF_B03")).SetAsString(TzovVerUdidu::Czro(valor("cNF_B03"), 9));
-    Campo(QStringLiteral("cDV_B23")).SetAsString(chave.right(1));
-    B.Post();
+    GravarChave(chave, chave.right(1), 9);
 }
 
 QString TzovNFeCustomDataSet::ConvPartA()

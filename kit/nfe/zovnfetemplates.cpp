@@ -340,17 +340,7 @@ QString TzovNFeTemplateVersaoUF::getRespostaEventoDownloadNFe_Xml() const
 
 QString TzovNFeTemplateVersaoUF::getSignatureInfo_Xml() const
 {
-    return QStringLiteral(
-        "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-        "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-        "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"
-        "<Reference URI=\"%s\"><Transforms>"
-        "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-        "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
-        "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue></DigestValue></Reference>"
-        "</SignedInfo><SignatureValue></SignatureValue><KeyInfo><X509Data><X509Certificate></X509Certificate></"
-        "X509Data>"
-        "</KeyInfo></Signature>");
+    return nfce::modelos::signatureInfo();
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoAtorInteressado_Xml() const
@@ -443,15 +433,9 @@ QString TzovNFeTemplateVersaoUF_AN::getPedidoEnviarNota_Xml() const
 
 namespace {
 
-using Getter = QString (TzovNFeTemplateVersaoUF::*)() const;
-struct TemplateName {
-    const char *name;
-    Getter getter;
-};
-
 using T = TzovNFeTemplateVersaoUF;
 // In the order LoadTemplate compares them.
-const TemplateName kTemplateNames[] = {
+const nfce::modelos::Nome<T> kTemplateNames[] = {
     {"assinar_inutilizacao.xml", &T::getAssinarInutilizacao_Xml},
     {"assinar_nota.xml", &T::getAssinarNota_Xml},
     {"assinarevento.xml", &T::getAssinarEvento_Xml},
@@ -514,14 +498,9 @@ std::unique_ptr<TzovNFeTemplateVersaoUF> templateClassFor(const QString &uf)
 #define NFE_UF_CASE(x)                                                                                                 \
     if (uf == QLatin1String(#x))                                                                                       \
         return std::make_unique<TzovNFeTemplateVersaoUF_##x>();
-    NFE_UF_CASE(AC)
-    NFE_UF_CASE(AL) NFE_UF_CASE(AM) NFE_UF_CASE(AN) NFE_UF_CASE(AP) NFE_UF_CASE(BA) NFE_UF_CASE(CE) NFE_UF_CASE(DF)
-        NFE_UF_CASE(ES) NFE_UF_CASE(GO) NFE_UF_CASE(MA) NFE_UF_CASE(MG) NFE_UF_CASE(MS) NFE_UF_CASE(MT) NFE_UF_CASE(PA)
-            NFE_UF_CASE(PB) NFE_UF_CASE(PE) NFE_UF_CASE(PI) NFE_UF_CASE(PR) NFE_UF_CASE(RJ) NFE_UF_CASE(RN)
-                NFE_UF_CASE(RO) NFE_UF_CASE(RR) NFE_UF_CASE(RS) NFE_UF_CASE(SC) NFE_UF_CASE(SE) NFE_UF_CASE(SP)
-                    NFE_UF_CASE(TO)
+    ZOV_UFS_TEMPLATES(NFE_UF_CASE)
 #undef NFE_UF_CASE
-                        return std::make_unique<TzovNFeTemplateVersaoUF>();
+    return std::make_unique<TzovNFeTemplateVersaoUF>();
 }
 
 } // namespace
@@ -532,20 +511,12 @@ QString TzovNFeTemplates::LoadTemplate(TVersaoManual aVersaoManual, const QStrin
     const std::unique_ptr<TzovNFeTemplateVersaoUF> uf = templateClassFor(aUF);
     uf->FVersaoManual = aVersaoManual;
     uf->FNFeData = aNFeData;
-    const QString name = aNomeTemplate.toLower();
-    for (const TemplateName &t : kTemplateNames) {
-        if (name == QLatin1String(t.name))
-            return (uf.get()->*t.getter)();
-    }
-    return {};
+    return nfce::modelos::carregar(*uf, kTemplateNames, aNomeTemplate);
 }
 
 QStringList TzovNFeTemplates::NomesTemplates()
 {
-    QStringList out;
-    for (const TemplateName &t : kTemplateNames)
-        out << QString::fromLatin1(t.name);
-    return out;
+    return nfce::modelos::nomes(kTemplateNames);
 }
 
 } // namespace nfe
