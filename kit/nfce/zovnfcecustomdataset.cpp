@@ -160,19 +160,11 @@ QString TzovNFCeCustomDataSet::ConverterAuto()
 {
     SetActiveMasterSource(true);
     // One after the other: the opening writer stores the key that ide then writes.
-    QString r = ConvPartA();
-    r += ConvPartB();
-    r += ConvPartC();
-    r += ConvPartD();
-    r += ConvPartE();
-    r += ConvPartF();
-    r += ConvPartG();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    r += ConvPartZ();
-    return r + QStringLiteral("</infNFe>");
+    using T = TzovNFCeCustomDataSet;
+    return JuntarPartes(*this,
+                        {&T::ConvPartA, &T::ConvPartB, &T::ConvPartC, &T::ConvPartD, &T::ConvPartE, &T::ConvPartF,
+                         &T::ConvPartG, &T::ConvPartItens, &T::ConvPartW, &T::ConvPartX, &T::ConvPartY, &T::ConvPartZ})
+           + QStringLiteral("</infNFe>");
 }
 
 QString TzovNFCeCustomDataSet::ConvPartA()

@@ -462,20 +462,11 @@ QString TzovDS_pl008a_NFCe::ConverterAuto()
 {
     SetActiveMasterSource(true);
     // One after the other: the opening writer stores the key that ide then writes.
-    QString r = ConvPartA();
-    r += ConvPartB();
-    r += ConvPartC();
-    r += ConvPartD();
-    r += ConvPartE();
-    r += ConvPartF();
-    r += ConvPartG();
-    r += ConvPartAutXML();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    r += ConvPartZ();
-    return r + QStringLiteral("</infNFe>");
+    using T = TzovDS_pl008a_NFCe;
+    return JuntarPartes(*this, {&T::ConvPartA, &T::ConvPartB, &T::ConvPartC, &T::ConvPartD, &T::ConvPartE,
+                                &T::ConvPartF, &T::ConvPartG, &T::ConvPartAutXML, &T::ConvPartItens, &T::ConvPartW,
+                                &T::ConvPartX, &T::ConvPartY, &T::ConvPartZ})
+           + QStringLiteral("</infNFe>");
 }
 
 QString TzovDS_pl008a_NFCe::ConvExporta()
@@ -528,26 +519,17 @@ void Tzov_pl008g_NFCe::AddDataSetsListaNFE()
 QString Tzov_pl008g_NFCe::AntesDosItens()
 {
     SetActiveMasterSource(true);
-    QString r = ConvPartA();
-    r += ConvPartB();
-    r += ConvPartC();
-    r += ConvPartD();
-    r += ConvPartE();
-    r += ConvPartF();
-    r += ConvPartG();
-    r += ConvPartAutXML();
-    return r;
+    using T = Tzov_pl008g_NFCe;
+    return JuntarPartes(*this, {&T::ConvPartA, &T::ConvPartB, &T::ConvPartC, &T::ConvPartD, &T::ConvPartE,
+                                &T::ConvPartF, &T::ConvPartG, &T::ConvPartAutXML});
 }
 
 QString Tzov_pl008g_NFCe::ConverterAuto()
 {
+    using T = Tzov_pl008g_NFCe;
     QString r = AntesDosItens();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    r += ConvPartYA();
-    r += ConvPartZ();
+    r += JuntarPartes(*this,
+                      {&T::ConvPartItens, &T::ConvPartW, &T::ConvPartX, &T::ConvPartY, &T::ConvPartYA, &T::ConvPartZ});
     return r + QStringLiteral("</infNFe>") + ConvPartZX();
 }
 
@@ -627,15 +609,10 @@ void Tzov_pl009_NFCe::AddDataSetsListaItemNFCe()
 
 QString Tzov_pl009_NFCe::ConverterAuto()
 {
+    using T = Tzov_pl009_NFCe;
     QString r = AntesDosItens();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    r += ConvPartYA01();
-    r += ConvPartYB();
-    r += ConvPartZ();
-    r += ConvPartZD();
+    r += JuntarPartes(*this, {&T::ConvPartItens, &T::ConvPartW, &T::ConvPartX, &T::ConvPartY, &T::ConvPartYA01,
+                              &T::ConvPartYB, &T::ConvPartZ, &T::ConvPartZD});
     return r + QStringLiteral("</infNFe>") + ConvPartZX();
 }
 

@@ -12,7 +12,9 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +80,17 @@ public:
 private:
     QString fRec;
 };
+
+// The texts of a note's part writers joined, each called in the order given: the first stores the
+// key that the next ones write. Both kits' layouts list their parts with it.
+template<class DS>
+QString JuntarPartes(DS &aNota, std::initializer_list<std::type_identity_t<QString (DS::*)()>> aPartes)
+{
+    QString r;
+    for (QString (DS::*parte)() : aPartes)
+        r += (aNota.*parte)();
+    return r;
+}
 
 // One group table; its name is the group's ("B", "YA", "I05G").
 class TXmlDataSetNFCe : public TClientDataSet {

@@ -374,19 +374,11 @@ QString TzovNFeCustomDataSet::ConverterAuto()
 {
     SetActiveMasterSource(true);
     // One part after the other: the key the first part writes is read by the next.
-    QString r = ConvPartA();
-    r += ConvPartB();
-    r += ConvPartC();
-    r += ConvPartD();
-    r += ConvPartE();
-    r += ConvPartF();
-    r += ConvPartG();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    r += ConvPartZ();
-    return r + QStringLiteral("</infNFe>");
+    using T = TzovNFeCustomDataSet;
+    return nfce::JuntarPartes(*this, {&T::ConvPartA, &T::ConvPartB, &T::ConvPartC, &T::ConvPartD, &T::ConvPartE,
+                                      &T::ConvPartF, &T::ConvPartG, &T::ConvPartItens, &T::ConvPartW, &T::ConvPartX,
+                                      &T::ConvPartY, &T::ConvPartZ})
+           + QStringLiteral("</infNFe>");
 }
 
 void TzovNFeCustomDataSet::MontarChave()

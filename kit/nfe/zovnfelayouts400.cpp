@@ -175,22 +175,12 @@ QString TzovDS_pl008a::ConverterAuto()
 {
     SetActiveMasterSource(true);
     // The key part comes first: ide writes the fields it stores.
-    QString r = ConvPartA();
-    r += ConvPartB();
-    r += ConvPartC();
-    r += ConvPartD();
-    r += ConvPartE();
-    r += ConvPartF();
-    r += ConvPartG();
-    r += ConvPartAutXML();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    if (Desde(pl_009)) {
-        r += ConvPartYA01();
-        r += ConvPartYB();
-    }
+    using T = TzovDS_pl008a;
+    QString r = nfce::JuntarPartes(*this, {&T::ConvPartA, &T::ConvPartB, &T::ConvPartC, &T::ConvPartD, &T::ConvPartE,
+                                           &T::ConvPartF, &T::ConvPartG, &T::ConvPartAutXML, &T::ConvPartItens,
+                                           &T::ConvPartW, &T::ConvPartX, &T::ConvPartY});
+    if (Desde(pl_009))
+        r += nfce::JuntarPartes(*this, {&T::ConvPartYA01, &T::ConvPartYB});
     r += ConvPartZ();
     if (Desde(pl_009))
         r += ConvPartZD();
@@ -259,14 +249,7 @@ QString TzovDS_pl008a::ConvPartA()
     const QString chave =
         MontarChaveNFe(valor("dhEmi_B09"), valor("cUF_B02"), documento, valor("mod_B06"), valor("serie_B07"),
                        valor("nNF_B08"), valor("tpEmis_B22"), valor("cNF_B03"), DiretorioLogErro());
-    nfce::TzovNFCeXMLField &id = Campo(QStringLiteral("Id_A03"));
-    id.SetAsString(QStringLiteral("NFe") + chave);
-    A.Post();
-    if (B.State() != dsEdit && B.State() != dsInsert)
-        B.Edit();
-    Campo(QStringLiteral("cNF_B03")).SetAsString(TzovVerUdidu::Czro(valor("cNF_B03"), 8));
-    Campo(QStringLiteral("cDV_B23")).SetAsString(id.AsString().right(1));
-    B.Post();
+    GravarChave(chave, (QStringLiteral("NFe") + chave).right(1), 8);
     return QStringLiteral("<infNFe %1 %2>")
         .arg(ConvCampo(&Campo(QStringLiteral("Id_A03"))), ConvCampo(&Campo(QStringLiteral("versao_A02"))));
 }
