@@ -108,8 +108,7 @@ void TzovDS_pl006e::MontarChave()
     FindDataSet(QStringLiteral("A"));
     FindDataSet(QStringLiteral("B"));
     const auto valor = [this](const char *nome) { return Campo(QLatin1String(nome)).AsString(); };
-    const QString documento =
-        !valor("CNPJ_D02").isEmpty() && !valor("CPF_C02a").isEmpty() ? valor("CNPJ_D02") : valor("CNPJ_C02");
+    const QString documento = DocumentoDaChave();
     const QString chave = MontarChaveNFe(valor("dEmi_B09"), valor("cUF_B02"), documento, valor("mod_B06"),
                                          valor("serie_B07"), valor("nNF_B08"), valor("tpEmis_B22"), valor("cNF_B03"));
     GravarChave(chave, chave.right(1), 8);
@@ -117,11 +116,7 @@ void TzovDS_pl006e::MontarChave()
 
 QString TzovDS_pl006e::ConvPartB()
 {
-    const TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
-    if (B.IsEmpty())
-        throw EzovNFeDataSetException(
-            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
-            DiretorioLogErro());
+    const TXmlDataSetNFe &B = CabecalhoPreenchido();
     return QStringLiteral("<ide>")
            + ConvCamposObrigatorios(
                B, layLista("cUF_B02 cNF_B03 natOp_B04 indPag_B05 mod_B06 serie_B07 nNF_B08 dEmi_B09 dSaiEnt_B10 "

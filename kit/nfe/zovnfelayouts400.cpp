@@ -191,27 +191,19 @@ QString TzovDS_pl008a::ConverterAuto()
 
 QString TzovDS_pl008a::ConvPartItens()
 {
-    TXmlDataSetNFe &H = FindDataSet(QStringLiteral("H"));
-    QString r;
-    for (H.First(); !H.Eof(); H.Next()) {
-        r += ExpandirModelo(QStringLiteral("<det @h(nItem_H02)>"));
-        r += ConvPartI();
-        r += QStringLiteral("<imposto>");
-        r += ConvPartM();
-        r += ConvPartN();
-        r += ConvPartO();
-        r += ConvPartP();
-        r += ConvPartU();
-        r += ConvPartQ();
-        r += ConvPartR();
-        r += ConvPartS();
-        r += ConvPartT();
+    using T = TzovDS_pl008a;
+    const auto impostos = [this] {
+        QString r =
+            nfce::JuntarPartes(*this, {&T::ConvPartM, &T::ConvPartN, &T::ConvPartO, &T::ConvPartP, &T::ConvPartU,
+                                       &T::ConvPartQ, &T::ConvPartR, &T::ConvPartS, &T::ConvPartT});
         if (Desde(pl_008g))
             r += convPartNA();
         if (Desde(pl_010a))
             r += ConvPartUB();
-        r += QStringLiteral("</imposto>");
-        r += ConvPartUA();
+        return r;
+    };
+    const auto depois = [this] {
+        QString r = ConvPartUA();
         r += ConvPartV();
         if (Desde(pl_009i))
             r += ConvPartObsItem();
@@ -219,9 +211,9 @@ QString TzovDS_pl008a::ConvPartItens()
             r += ConvPartVB();
             r += ConvPartVC();
         }
-        r += QStringLiteral("</det>");
-    }
-    return r;
+        return r;
+    };
+    return ConverterItens(impostos, depois);
 }
 
 // ---- head, parties and references ---------------------------------------------------------------
@@ -229,12 +221,8 @@ QString TzovDS_pl008a::ConvPartItens()
 QString TzovDS_pl008a::ConvPartA()
 {
     TXmlDataSetNFe &A = FindDataSet(QStringLiteral("A"));
-    TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
     // Without a head there is no key either: the missing head is what the caller hears of.
-    if (B.IsEmpty())
-        throw EzovNFeDataSetException(
-            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
-            DiretorioLogErro());
+    TXmlDataSetNFe &B = CabecalhoPreenchido();
     B.First();
     if (A.State() != dsEdit && A.State() != dsInsert)
         A.Edit();
@@ -256,11 +244,7 @@ QString TzovDS_pl008a::ConvPartA()
 
 QString TzovDS_pl008a::ConvPartB()
 {
-    const TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
-    if (B.IsEmpty())
-        throw EzovNFeDataSetException(
-            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
-            DiretorioLogErro());
+    const TXmlDataSetNFe &B = CabecalhoPreenchido();
     const bool rtc = Desde(pl_010a);
     const QString primeira = ConvCamposObrigatorios(
         B, l4Lista(rtc             ? "cUF_B02 cNF_B03 natOp_B04 mod_B06 serie_B07 nNF_B08 dhEmi_B09 dhSaiEnt_B10 "
