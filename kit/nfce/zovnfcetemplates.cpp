@@ -577,15 +577,7 @@ const modelos::Nome<T> kTemplateNames[] = {
     {"menufiscal.xml", &T::getMenuFiscal_Xml},
 };
 
-std::unique_ptr<TzovNFCeTemplateVersaoUF> templateClassFor(const QString &uf)
-{
-#define NFCE_UF_CASE(x)                                                                                          \
-    if (uf == QLatin1String(#x))                                                                                 \
-        return std::make_unique<TzovNFCeTemplateVersaoUF_##x>();
-    ZOV_UFS_TEMPLATES(NFCE_UF_CASE)
-#undef NFCE_UF_CASE
-    return std::make_unique<TzovNFCeTemplateVersaoUF>();
-}
+ZOV_TEMPLATE_CLASS_FOR(TzovNFCeTemplateVersaoUF)
 
 } // namespace
 

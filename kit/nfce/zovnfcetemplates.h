@@ -50,15 +50,28 @@ template<class Uf, std::size_t N> QStringList nomes(const Nome<Uf> (&aTabela)[N]
         out << QString::fromLatin1(t.nome);
     return out;
 }
+
 } // namespace modelos
 
 // The states (and the national environment AN) that have a template class of their own, as
-// X(AC) X(AL) ...: each kit names its classes after them.
-#define ZOV_UFS_TEMPLATES(X)                                                                                           \
-    X(AC)                                                                                                              \
-    X(AL)                                                                                                              \
-    X(AM) X(AN) X(AP) X(BA) X(CE) X(DF) X(ES) X(GO) X(MA) X(MG) X(MS) X(MT) X(PA) X(PB) X(PE) X(PI) X(PR) X(RJ) X(RN)  \
-        X(RO) X(RR) X(RS) X(SC) X(SE) X(SP) X(TO)
+// X(B, AC) X(B, AL) ...: each kit names its classes after them, B_AC and so on.
+// clang-format off
+#define ZOV_UFS_TEMPLATES(X, B) \
+    X(B, AC) X(B, AL) X(B, AM) X(B, AN) X(B, AP) X(B, BA) X(B, CE) X(B, DF) X(B, ES) X(B, GO) \
+    X(B, MA) X(B, MG) X(B, MS) X(B, MT) X(B, PA) X(B, PB) X(B, PE) X(B, PI) X(B, PR) X(B, RJ) \
+    X(B, RN) X(B, RO) X(B, RR) X(B, RS) X(B, SC) X(B, SE) X(B, SP) X(B, TO)
+#define ZOV_TEMPLATE_DA_UF(B, x) \
+    if (uf == QLatin1String(#x)) \
+        return std::make_unique<B##_##x>();
+// clang-format on
+// A kit's factory of its template classes, templateClassFor(uf): the state's own class B_UF, the
+// base class B for any other text.
+#define ZOV_TEMPLATE_CLASS_FOR(B)                                                                                      \
+    std::unique_ptr<B> templateClassFor(const QString &uf)                                                             \
+    {                                                                                                                  \
+        ZOV_UFS_TEMPLATES(ZOV_TEMPLATE_DA_UF, B)                                                                       \
+        return std::make_unique<B>();                                                                                  \
+    }
 
 // The built-in texts for one manual version. A state class replaces single getters; the
 // cancellation of a financial conciliation is the same for every state.

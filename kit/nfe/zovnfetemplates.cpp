@@ -493,15 +493,7 @@ const nfce::modelos::Nome<T> kTemplateNames[] = {
     {"evento_cancelaconciliacaofinanceira.xml", &T::getEventoCancelaConciliacaoFinanceira_Xml},
 };
 
-std::unique_ptr<TzovNFeTemplateVersaoUF> templateClassFor(const QString &uf)
-{
-#define NFE_UF_CASE(x)                                                                                                 \
-    if (uf == QLatin1String(#x))                                                                                       \
-        return std::make_unique<TzovNFeTemplateVersaoUF_##x>();
-    ZOV_UFS_TEMPLATES(NFE_UF_CASE)
-#undef NFE_UF_CASE
-    return std::make_unique<TzovNFeTemplateVersaoUF>();
-}
+ZOV_TEMPLATE_CLASS_FOR(TzovNFeTemplateVersaoUF)
 
 } // namespace
 
