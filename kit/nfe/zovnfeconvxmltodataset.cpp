@@ -123,21 +123,28 @@ struct ConvNFeLeitor {
         editavel(static_cast<TXmlDataSetNFe &>(*c.Field().DataSet()));
         c.SetAsString(fonte ? nfce::leitura::valorTag(fonte, nfce::leitura::tagDoCampo(c.FieldName())) : QString());
     }
+    // The note's groups, one reader each, in the order ConverterXml calls them.
+    QString lerIdentificacao(TVersaoEsquema v) const;
+    void lerParticipantes(TVersaoEsquema v) const;
+    void lerTotais(TVersaoEsquema v) const;
+    void lerItens(TVersaoEsquema v, bool recente, const QString &aDiretorioLogErro) const;
+    void lerTransporte(const QString &versao) const;
+    void lerAdicionais() const;
+    void lerPagamentos(TVersaoEsquema v) const;
+    void lerAntecipacoesEDefensivos(TVersaoEsquema v) const;
 };
 
 // The note's record, its layout version (returned) and identification with the references.
-QString convNFeLerIdentificacao(const ConvNFeLeitor &r, TVersaoEsquema v)
+QString ConvNFeLeitor::lerIdentificacao(TVersaoEsquema v) const
 {
     using namespace nfce::leitura;
-    TzovNFeDataSets &ds = r.ds;
-    const xmlNodePtr doc = r.doc;
     ds.Incluir();
     const QString versao = v <= pl_005f   ? QStringLiteral("1.10")
                            : v <= pl_006v ? QStringLiteral("2.00")
                            : v < pl_009   ? QStringLiteral("3.10")
                                           : QStringLiteral("4.00");
     ds.Campo(QStringLiteral("versao_A02")).SetAsString(versao);
-    r.grupo("B", QStringLiteral("ide"), nullptr);
+    grupo("B", QStringLiteral("ide"), nullptr);
 
     // Each reference under its own NFref; the field names by the document's own layout.
     QString versaoDoc = atributo(primeiro(doc, QStringLiteral("nfeProc")), "versao");
@@ -174,26 +181,24 @@ QString convNFeLerIdentificacao(const ConvNFeLeitor &r, TVersaoEsquema v)
     return versao;
 }
 
-void convNFeLerParticipantes(const ConvNFeLeitor &r, TVersaoEsquema v)
+void ConvNFeLeitor::lerParticipantes(TVersaoEsquema v) const
 {
-    r.grupo("C", QStringLiteral("emit"), nullptr);
-    r.grupo("D", QStringLiteral("avulsa"), nullptr);
-    r.grupo("E", QStringLiteral("dest"), nullptr);
-    r.grupo("F", QStringLiteral("retirada"), nullptr);
-    r.grupo("G", QStringLiteral("entrega"), nullptr);
+    grupo("C", QStringLiteral("emit"), nullptr);
+    grupo("D", QStringLiteral("avulsa"), nullptr);
+    grupo("E", QStringLiteral("dest"), nullptr);
+    grupo("F", QStringLiteral("retirada"), nullptr);
+    grupo("G", QStringLiteral("entrega"), nullptr);
     if (v >= pl_008a)
-        r.repetido(QStringLiteral("autXML"), "AUTXML", nullptr, {});
-    r.grupo("Z", QStringLiteral("exporta"), nullptr);
-    r.grupo("Z", QStringLiteral("compra"), nullptr);
+        repetido(QStringLiteral("autXML"), "AUTXML", nullptr, {});
+    grupo("Z", QStringLiteral("exporta"), nullptr);
+    grupo("Z", QStringLiteral("compra"), nullptr);
 }
 
-void convNFeLerTotais(const ConvNFeLeitor &r, TVersaoEsquema v)
+void ConvNFeLeitor::lerTotais(TVersaoEsquema v) const
 {
     using namespace nfce::leitura;
-    TzovNFeDataSets &ds = r.ds;
-    const xmlNodePtr doc = r.doc;
-    r.grupo("W", QStringLiteral("ICMSTot"), nullptr);
-    r.grupo("W", QStringLiteral("retTrib"), nullptr);
+    grupo("W", QStringLiteral("ICMSTot"), nullptr);
+    grupo("W", QStringLiteral("retTrib"), nullptr);
     {
         const xmlNodePtr issqn = primeiro(doc, QStringLiteral("ISSQNtot"));
         QStringList nomes{QStringLiteral("vServ_W18"), QStringLiteral("vBC_W19"), QStringLiteral("vISS_W20"),
@@ -201,11 +206,11 @@ void convNFeLerTotais(const ConvNFeLeitor &r, TVersaoEsquema v)
         if (v >= pl_008g)
             nomes << QStringLiteral("vOutro_W22c");
         for (const QString &n : nomes)
-            r.campo(qPrintable(n), issqn);
+            campo(qPrintable(n), issqn);
     }
     if (v >= pl_006e) {
-        r.grupo("CANA", QStringLiteral("cana"), nullptr);
-        r.repetido(QStringLiteral("deduc"), "DEDUC", nullptr, {});
+        grupo("CANA", QStringLiteral("cana"), nullptr);
+        repetido(QStringLiteral("deduc"), "DEDUC", nullptr, {});
         for (xmlNodePtr e : todos(doc, QStringLiteral("forDia"))) {
             ds.IncluirPart(QStringLiteral("FORDIA"));
             ds.Campo(QStringLiteral("dia_ZC05")).SetAsString(atributo(e, "dia"));
@@ -215,11 +220,9 @@ void convNFeLerTotais(const ConvNFeLeitor &r, TVersaoEsquema v)
     }
 }
 
-void convNFeLerItens(const ConvNFeLeitor &r, TVersaoEsquema v, bool recente, const QString &aDiretorioLogErro)
+void ConvNFeLeitor::lerItens(TVersaoEsquema v, bool recente, const QString &aDiretorioLogErro) const
 {
     using namespace nfce::leitura;
-    TzovNFeDataSets &ds = r.ds;
-    const xmlNodePtr doc = r.doc;
     for (xmlNodePtr det : todos(doc, QStringLiteral("det"))) {
         ds.IncluirItem();
         // The item number's field holds three digits: a longer one would come back cut.
@@ -229,102 +232,95 @@ void convNFeLerItens(const ConvNFeLeitor &r, TVersaoEsquema v, bool recente, con
                 QStringLiteral("Conteúdo a ser convertido é inválido.\rNúmero do item %s acima de 999."), {numero},
                 aDiretorioLogErro);
         ds.Campo(QStringLiteral("nItem_H02")).SetAsString(numero);
-        r.grupo("I", QStringLiteral("prod"), det);
-        r.repetido(QStringLiteral("DI"), "DI", det,
-                   [&](xmlNodePtr di) { r.repetido(QStringLiteral("adi"), "ADI", di, {}); });
+        grupo("I", QStringLiteral("prod"), det);
+        repetido(QStringLiteral("DI"), "DI", det,
+                 [&](xmlNodePtr di) { repetido(QStringLiteral("adi"), "ADI", di, {}); });
         if (recente)
-            r.repetido(QStringLiteral("detExport"), "DETEXPORT", det,
-                       [&](xmlNodePtr d) { r.repetido(QStringLiteral("exportInd"), "EXPORTIND", d, {}); });
-        r.repetido(QStringLiteral("gCred"), "I05G", det, {});
+            repetido(QStringLiteral("detExport"), "DETEXPORT", det,
+                     [&](xmlNodePtr d) { repetido(QStringLiteral("exportInd"), "EXPORTIND", d, {}); });
+        repetido(QStringLiteral("gCred"), "I05G", det, {});
         if (v >= pl_009)
-            r.repetido(QStringLiteral("rastro"), "I80", det, {});
-        r.grupo("J", QStringLiteral("veicProd"), det);
-        r.repetido(QStringLiteral("med"), "K", det, {});
-        r.repetido(QStringLiteral("arma"), "L", det, {});
-        r.grupo("L1", QStringLiteral("comb"), det);
+            repetido(QStringLiteral("rastro"), "I80", det, {});
+        grupo("J", QStringLiteral("veicProd"), det);
+        repetido(QStringLiteral("med"), "K", det, {});
+        repetido(QStringLiteral("arma"), "L", det, {});
+        grupo("L1", QStringLiteral("comb"), det);
         if (recente) {
-            r.grupo("L2", QStringLiteral("nRECOPI"), det);
-            r.campo("vTotTrib_M02", primeiro(det, QStringLiteral("imposto")));
+            grupo("L2", QStringLiteral("nRECOPI"), det);
+            campo("vTotTrib_M02", primeiro(det, QStringLiteral("imposto")));
         }
-        r.grupo("N", QStringLiteral("ICMS"), det);
+        grupo("N", QStringLiteral("ICMS"), det);
         if (v >= pl_008g)
-            r.grupo("NA", QStringLiteral("ICMSUFDest"), det);
-        r.grupo("O", QStringLiteral("IPI"), det);
-        r.grupo("P", QStringLiteral("II"), det);
-        r.grupo("Q", QStringLiteral("PIS"), det);
-        r.grupo("R", QStringLiteral("PISST"), det);
-        r.grupo("S", QStringLiteral("COFINS"), det);
-        r.grupo("T", QStringLiteral("COFINSST"), det);
-        r.grupo("U", QStringLiteral("ISSQN"), det);
+            grupo("NA", QStringLiteral("ICMSUFDest"), det);
+        grupo("O", QStringLiteral("IPI"), det);
+        grupo("P", QStringLiteral("II"), det);
+        grupo("Q", QStringLiteral("PIS"), det);
+        grupo("R", QStringLiteral("PISST"), det);
+        grupo("S", QStringLiteral("COFINS"), det);
+        grupo("T", QStringLiteral("COFINSST"), det);
+        grupo("U", QStringLiteral("ISSQN"), det);
         if (v >= pl_008a)
-            r.repetido(QStringLiteral("impostoDevol"), "UA", det, {});
-        r.campo("infAdProd_V01", det);
+            repetido(QStringLiteral("impostoDevol"), "UA", det, {});
+        campo("infAdProd_V01", det);
         ds.SalvarItem();
     }
 }
 
 // Transport: each volume with the seals it holds.
-void convNFeLerTransporte(const ConvNFeLeitor &r, const QString &versao)
+void ConvNFeLeitor::lerTransporte(const QString &versao) const
 {
     using namespace nfce::leitura;
-    const xmlNodePtr doc = r.doc;
-    r.campo("modFrete_X02", doc);
-    r.grupo("X", QStringLiteral("transporta"), nullptr);
-    r.grupo("X", QStringLiteral("retTransp"), nullptr);
+    campo("modFrete_X02", doc);
+    grupo("X", QStringLiteral("transporta"), nullptr);
+    grupo("X", QStringLiteral("retTransp"), nullptr);
     if (versao != QLatin1String("1.10")) {
-        r.campo("vagao_X25a", doc);
-        r.campo("balsa_X25b", doc);
+        campo("vagao_X25a", doc);
+        campo("balsa_X25b", doc);
     }
     {
         const xmlNodePtr veic = primeiro(doc, QStringLiteral("veicTransp"));
         for (const char *c : {"placa_X19", "UF_X20", "RNTC_X21"})
-            r.campo(c, veic);
+            campo(c, veic);
     }
-    r.repetido(QStringLiteral("reboque"), "REBOQUE", nullptr, {});
-    r.repetido(QStringLiteral("vol"), "VOL", nullptr,
-               [&](xmlNodePtr vol) { r.repetido(QStringLiteral("lacres"), "LACRE", vol, {}); });
+    repetido(QStringLiteral("reboque"), "REBOQUE", nullptr, {});
+    repetido(QStringLiteral("vol"), "VOL", nullptr,
+             [&](xmlNodePtr vol) { repetido(QStringLiteral("lacres"), "LACRE", vol, {}); });
 }
 
-void convNFeLerAdicionais(const ConvNFeLeitor &r)
+void ConvNFeLeitor::lerAdicionais() const
 {
     using namespace nfce::leitura;
-    TzovNFeDataSets &ds = r.ds;
-    const xmlNodePtr doc = r.doc;
-    r.grupo("Z", QStringLiteral("infAdic"), nullptr);
-    r.repetido(QStringLiteral("procRef"), "PROCREF", nullptr, {});
+    grupo("Z", QStringLiteral("infAdic"), nullptr);
+    repetido(QStringLiteral("procRef"), "PROCREF", nullptr, {});
     for (xmlNodePtr e : todos(doc, QStringLiteral("obsCont"))) {
         ds.IncluirPart(QStringLiteral("OBSCONT"));
         ds.Campo(QStringLiteral("xCampo_Z05")).SetAsString(atributo(e, "xCampo"));
         ds.Campo(QStringLiteral("xTexto_Z06")).SetAsString(valorTag(e, QStringLiteral("xTexto")));
         ds.SalvarPart(QStringLiteral("OBSCONT"));
     }
-    r.grupo("Y", QStringLiteral("fat"), nullptr);
-    r.repetido(QStringLiteral("dup"), "DUP", nullptr, {});
+    grupo("Y", QStringLiteral("fat"), nullptr);
+    repetido(QStringLiteral("dup"), "DUP", nullptr, {});
 }
 
-void convNFeLerPagamentos(const ConvNFeLeitor &r, TVersaoEsquema v)
+void ConvNFeLeitor::lerPagamentos(TVersaoEsquema v) const
 {
     using namespace nfce::leitura;
-    TzovNFeDataSets &ds = r.ds;
-    const xmlNodePtr doc = r.doc;
     if (v >= pl_009) {
         for (xmlNodePtr p : todos(doc, QStringLiteral("detPag"))) {
             ds.IncluirPart(QStringLiteral("YA"));
-            r.grupo("YA", QStringLiteral("detPag"), p);
+            grupo("YA", QStringLiteral("detPag"), p);
             ds.SalvarPart(QStringLiteral("YA"));
-            r.campo("vTroco_YA09", doc);
+            campo("vTroco_YA09", doc);
         }
-        r.grupo("YB", QStringLiteral("infIntermed"), nullptr);
-        r.grupo("ZD", QStringLiteral("infRespTec"), nullptr);
-        r.grupo("ZF", QStringLiteral("agropecuario"), nullptr);
+        grupo("YB", QStringLiteral("infIntermed"), nullptr);
+        grupo("ZD", QStringLiteral("infRespTec"), nullptr);
+        grupo("ZF", QStringLiteral("agropecuario"), nullptr);
     }
 }
 
-void convNFeLerAntecipacoesEDefensivos(const ConvNFeLeitor &r, TVersaoEsquema v)
+void ConvNFeLeitor::lerAntecipacoesEDefensivos(TVersaoEsquema v) const
 {
     using namespace nfce::leitura;
-    TzovNFeDataSets &ds = r.ds;
-    const xmlNodePtr doc = r.doc;
     if (v >= pl_010b) {
         // Every referenced note of every advance-payment group: one record each.
         for (xmlNodePtr g : todos(doc, QStringLiteral("gPagAntecipado"))) {
@@ -344,8 +340,8 @@ void convNFeLerAntecipacoesEDefensivos(const ConvNFeLeitor &r, TVersaoEsquema v)
             zf.EmptyDataSet();
             for (xmlNodePtr d : defensivos) {
                 ds.IncluirPart(QStringLiteral("ZF"));
-                r.campo("nReceituario_ZF03", d);
-                r.campo("CPFRespTec_ZF03a", d);
+                campo("nReceituario_ZF03", d);
+                campo("CPFRespTec_ZF03a", d);
                 ds.SalvarPart(QStringLiteral("ZF"));
             }
         }
@@ -359,15 +355,15 @@ void TzovNFeConvXmlToDataset::ConverterXml()
     const ConvNFeLeitor r{*DS, fDoc->xml.raiz()};
     const TVersaoEsquema v = FVersaoEsquema;
 
-    const QString versao = convNFeLerIdentificacao(r, v);
+    const QString versao = r.lerIdentificacao(v);
     const bool recente = versao == QLatin1String("3.10") || versao == QLatin1String("4.00");
-    convNFeLerParticipantes(r, v);
-    convNFeLerTotais(r, v);
-    convNFeLerItens(r, v, recente, fDiretorioLogErro);
-    convNFeLerTransporte(r, versao);
-    convNFeLerAdicionais(r);
-    convNFeLerPagamentos(r, v);
-    convNFeLerAntecipacoesEDefensivos(r, v);
+    r.lerParticipantes(v);
+    r.lerTotais(v);
+    r.lerItens(v, recente, fDiretorioLogErro);
+    r.lerTransporte(versao);
+    r.lerAdicionais();
+    r.lerPagamentos(v);
+    r.lerAntecipacoesEDefensivos(v);
     r.ds.Salvar();
 }
 
