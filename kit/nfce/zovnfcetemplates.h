@@ -64,6 +64,22 @@ template<class Uf, std::size_t N> QStringList nomes(const Nome<Uf> (&aTabela)[N]
     if (uf == QLatin1String(#x)) \
         return std::make_unique<B##_##x>();
 // clang-format on
+// The request templates both kits name alike, in the order their tables list them; T is the kit's
+// template class.
+// clang-format off
+#define ZOV_TEMPLATES_PEDIDOS(T) \
+    {"pedido_consultanf.soap", &T::getPedidoConsultaNf_Soap}, \
+    {"pedido_consultanf.xml", &T::getPedidoConsultaNf_Xml}, \
+    {"pedido_consultarecibo.soap", &T::getPedidoConsultaRecibo_Soap}, \
+    {"pedido_consultarecibo.xml", &T::getPedidoConsultaRecibo_Xml}, \
+    {"pedido_enviarnfe.soap", &T::getPedidoEnviarNfe_Soap}, \
+    {"pedido_enviarnfezip.soap", &T::getPedidoEnviarNfeZip_Soap}, \
+    {"pedido_enviarnota.xml", &T::getPedidoEnviarNota_Xml}, \
+    {"pedido_inutilizarnf.soap", &T::getPedidoInutilizarNf_Soap}, \
+    {"pedido_inutilizarnf.xml", &T::getPedidoInutilizarNf_Xml}, \
+    {"pedido_status.soap", &T::getPedidoStatus_Soap}, \
+    {"pedido_status.xml", &T::getPedidoStatus_Xml}
+// clang-format on
 // A kit's factory of its template classes, templateClassFor(uf): the state's own class B_UF, the
 // base class B for any other text.
 #define ZOV_TEMPLATE_CLASS_FOR(B)                                                                                      \
