@@ -130,11 +130,10 @@ void TzovNFCeCustomDataSet::Cancelar()
 
 // ---- the key --------------------------------------------------------------------------------------
 
-void TzovNFCeCustomDataSet::MontarIdNFe()
+QString TzovNFCeCustomDataSet::PrepararChave()
 {
     TXmlDataSetNFCe &a = G("A");
-    TXmlDataSetNFCe &b = G("B");
-    b.First();
+    G("B").First();
     if (a.State() != dsEdit && a.State() != dsInsert)
         a.Edit();
     QString documento = Campo(QStringLiteral("CNPJ_C02")).AsString();
@@ -142,17 +141,17 @@ void TzovNFCeCustomDataSet::MontarIdNFe()
         documento = Campo(QStringLiteral("CPF_C02a")).AsString();
     if (documento.size() == 11)
         documento = QStringLiteral("000") + documento;
+    return documento;
+}
+
+void TzovNFCeCustomDataSet::MontarIdNFe()
+{
+    const QString documento = PrepararChave();
     const QString chave = MontarChaveNFCeSemTpEmis(Campo(QStringLiteral("dEmi_B09")).AsString(), Campo(QStringLiteral("cUF_B02")).AsString(),
                                                    documento, Campo(QStringLiteral("mod_B06")).AsString(),
                                                    Campo(QStringLiteral("serie_B07")).AsString(), Campo(QStringLiteral("nNF_B08")).AsString(),
                                                    Campo(QStringLiteral("cNF_B03")).AsString(), DiretorioLogErro());
-    Campo(QStringLiteral("Id_A03")).SetAsString(QStringLiteral("NFe") + chave);
-    a.Post();
-    if (b.State() != dsEdit && b.State() != dsInsert)
-        b.Edit();
-    Campo(QStringLiteral("cNF_B03")).SetAsString(TzovVerUdidu::Czro(Campo(QStringLiteral("cNF_B03")).AsString(), 9));
-    Campo(QStringLiteral("cDV_B23")).SetAsString(Campo(QStringLiteral("Id_A03")).AsString().right(1));
-    b.Post();
+    GravarChave(chave, (QStringLiteral("NFe") + chave).right(1), 9);
 }
 
 // ---- writers --------------------------------------------------------------------------------------
@@ -161,19 +160,11 @@ QString TzovNFCeCustomDataSet::ConverterAuto()
 {
     SetActiveMasterSource(true);
     // One after the other: the opening writer stores the key that ide then writes.
-    QString r = ConvPartA();
-    r += ConvPartB();
-    r += ConvPartC();
-    r += ConvPartD();
-    r += ConvPartE();
-    r += ConvPartF();
-    r += ConvPartG();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    r += ConvPartZ();
-    return r + QStringLiteral("</infNFe>");
+    using T = TzovNFCeCustomDataSet;
+    return JuntarPartes(*this,
+                        {&T::ConvPartA, &T::ConvPartB, &T::ConvPartC, &T::ConvPartD, &T::ConvPartE, &T::ConvPartF,
+                         &T::ConvPartG, &T::ConvPartItens, &T::ConvPartW, &T::ConvPartX, &T::ConvPartY, &T::ConvPartZ})
+           + QStringLiteral("</infNFe>");
 }
 
 QString TzovNFCeCustomDataSet::ConvPartA()

@@ -85,6 +85,9 @@ protected:
     virtual void AddDataSetsListaItemNFCe();
     // The group by a literal name, looked up once per dictionary.
     TXmlDataSetNFCe &G(const char *nome) const;
+    // What every layout's key starts from: B on its first record, A in edit, and the issuer's
+    // document (the CNPJ, else the CPF with three leading zeros), which it returns.
+    QString PrepararChave();
     // Fragment wrapped in the tag when it is not empty.
     static QString Envolver(const QString &tag, const QString &conteudo);
     // Each record of the group through f, concatenated.

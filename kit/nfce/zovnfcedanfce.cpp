@@ -138,6 +138,75 @@ void danfeQuebraPalavras(const QStringList &palavras, int cols, int rows, QStrin
     }
 }
 
+std::unique_ptr<TClientDataSet> danfeDataSet(const char *aNome)
+{
+    auto ds = std::make_unique<TClientDataSet>();
+    ds->SetName(QLatin1String(aNome));
+    return ds;
+}
+
+void danfeEmitente(const DanfeValor &v, const DanfeSetCampo &set)
+{
+    set(QStringLiteral("EmitNome"), v("xNome"));
+    set(QStringLiteral("EmitFantasia"), v("xFant"));
+    set(QStringLiteral("EmitIE"), v("IE"));
+    set(QStringLiteral("EmitEnd"), v("xLgr") + QStringLiteral(", ") + v("nro"));
+    set(QStringLiteral("EmitLogradouro"), v("xLgr"));
+    set(QStringLiteral("EmitNumero"), v("nro"));
+    set(QStringLiteral("EmitBairro"), v("xBairro"));
+    set(QStringLiteral("EmitMun"), v("xMun"));
+    set(QStringLiteral("EmitUF"), v("UF"));
+    set(QStringLiteral("EmitCep"), v("CEP"));
+    set(QStringLiteral("EmitPais"), v("xPais"));
+    set(QStringLiteral("EmitIEST"), v("IEST"));
+    set(QStringLiteral("EmitIM"), v("IM"));
+    set(QStringLiteral("EmitFone"), v("fone"));
+    set(QStringLiteral("EmitComplemento"), v("xCpl"));
+}
+
+void danfeDestinatario(const DanfeValor &v, const DanfeSetCampo &set)
+{
+    set(QStringLiteral("DestIE"), v("IE"));
+    set(QStringLiteral("DestNome"), v("xNome"));
+    set(QStringLiteral("DestLogradouro"), v("xLgr"));
+    set(QStringLiteral("DestNumero"), v("nro"));
+    set(QStringLiteral("DestBairro"), v("xBairro"));
+    set(QStringLiteral("DestMun"), v("xMun"));
+    set(QStringLiteral("DestUF"), v("UF"));
+    set(QStringLiteral("DestCep"), v("CEP"));
+    set(QStringLiteral("DestPais"), v("xPais"));
+    set(QStringLiteral("DestFoneFax"), v("fone"));
+    set(QStringLiteral("DestEmail"), v("email"));
+    set(QStringLiteral("DestComplemento"), v("xCpl"));
+}
+
+void danfeEntrega(const DanfeValor &v, const DanfeSetCampo &set)
+{
+    set(QStringLiteral("EntEnd"), v("xLgr"));
+    set(QStringLiteral("EntNumero"), v("nro"));
+    set(QStringLiteral("EntComplemento"), v("xCpl"));
+    set(QStringLiteral("EntBairro"), v("xBairro"));
+    set(QStringLiteral("EntMun"), v("xMun"));
+    set(QStringLiteral("EntUF"), v("UF"));
+}
+
+void danfeResumoVolumes(bool aImprimirVolume, const QList<QStringList> &aVolumes, const QStringList &aUnico,
+                        const DanfeSetCampo &aSetCampo, const std::function<void()> &aSomados)
+{
+    if (aImprimirVolume && aVolumes.size() >= 2) {
+        const QString ver = QStringLiteral("VER INF. COMP.");
+        aSetCampo(QStringLiteral("VolEspecie"), ver);
+        aSetCampo(QStringLiteral("VolMarca"), ver);
+        aSetCampo(QStringLiteral("VolNumeracao"), ver);
+        aSomados();
+        return;
+    }
+    const QStringList campos{"VolQuantidade", "VolEspecie",   "VolMarca",
+                             "VolNumeracao",  "VolPesoBruto", "VolPesoLiquido"};
+    for (int c = 0; c < campos.size(); ++c)
+        aSetCampo(campos[c], aUnico.value(c));
+}
+
 namespace {
 
 // The option lines of "ParamsAvancados": its value split at ";".
@@ -220,22 +289,17 @@ double danfceNumeroPonto(const QString &v)
 TzovNFCeDanfceDados::TzovNFCeDanfceDados(TzovVerUdidu &aUtils)
     : FUtils(aUtils)
 {
-    const auto novo = [](const char *nome) {
-        auto ds = std::make_unique<TClientDataSet>();
-        ds->SetName(QLatin1String(nome));
-        return ds;
-    };
-    fDataSet = novo("Dados");
-    fDataSetItens = novo("DadosItens");
-    fDataSetCobranca = novo("DadosCobranca");
-    fDataSetVolume = novo("vol");
-    fDataSetRefNFe = novo("DadosNFeReferenciada");
-    fDataSetRefNF1A = novo("DadosNF1AReferenciada");
-    fDataSetRefProdutor = novo("DadosNFProdutorRuralReferenciada");
-    fDataSetRefCupomFiscal = novo("DadosCupomFiscalReferenciado");
-    fDataSetRefCTe = novo("DadosCTeReferenciado");
-    fDataSetPagamentos = novo("DadosPagamentos");
-    fDataSetInfAdicObservacaoFisco = novo("InfAdicObsFisco");
+    fDataSet = danfeDataSet("Dados");
+    fDataSetItens = danfeDataSet("DadosItens");
+    fDataSetCobranca = danfeDataSet("DadosCobranca");
+    fDataSetVolume = danfeDataSet("vol");
+    fDataSetRefNFe = danfeDataSet("DadosNFeReferenciada");
+    fDataSetRefNF1A = danfeDataSet("DadosNF1AReferenciada");
+    fDataSetRefProdutor = danfeDataSet("DadosNFProdutorRuralReferenciada");
+    fDataSetRefCupomFiscal = danfeDataSet("DadosCupomFiscalReferenciado");
+    fDataSetRefCTe = danfeDataSet("DadosCTeReferenciado");
+    fDataSetPagamentos = danfeDataSet("DadosPagamentos");
+    fDataSetInfAdicObservacaoFisco = danfeDataSet("InfAdicObsFisco");
     CriaCampos();
 }
 
@@ -534,22 +598,8 @@ void TzovNFCeDanfceDados::PopulaEmitente()
 {
     const QString g = Grupo(QStringLiteral("emit"));
     const auto v = [&](const char *t) { return Valor(QLatin1String(t), g); };
-    SetCampo(QStringLiteral("EmitNome"), v("xNome"));
-    SetCampo(QStringLiteral("EmitFantasia"), v("xFant"));
+    danfeEmitente(v, [this](const QString &c, const QString &x) { SetCampo(c, x); });
     SetCampo(QStringLiteral("EmitCNPJ"), v("CNPJ"));
-    SetCampo(QStringLiteral("EmitIE"), v("IE"));
-    SetCampo(QStringLiteral("EmitEnd"), v("xLgr") + QStringLiteral(", ") + v("nro"));
-    SetCampo(QStringLiteral("EmitLogradouro"), v("xLgr"));
-    SetCampo(QStringLiteral("EmitNumero"), v("nro"));
-    SetCampo(QStringLiteral("EmitBairro"), v("xBairro"));
-    SetCampo(QStringLiteral("EmitMun"), v("xMun"));
-    SetCampo(QStringLiteral("EmitUF"), v("UF"));
-    SetCampo(QStringLiteral("EmitCep"), v("CEP"));
-    SetCampo(QStringLiteral("EmitPais"), v("xPais"));
-    SetCampo(QStringLiteral("EmitIEST"), v("IEST"));
-    SetCampo(QStringLiteral("EmitIM"), v("IM"));
-    SetCampo(QStringLiteral("EmitFone"), v("fone"));
-    SetCampo(QStringLiteral("EmitComplemento"), v("xCpl"));
 }
 
 void TzovNFCeDanfceDados::PopulaDestinatario()
@@ -562,20 +612,9 @@ void TzovNFCeDanfceDados::PopulaDestinatario()
     if (doc.isEmpty())
         doc = v("idEstrangeiro");
     SetCampo(QStringLiteral("DestCNPJ"), doc);
-    SetCampo(QStringLiteral("DestIE"), v("IE"));
-    SetCampo(QStringLiteral("DestNome"), v("xNome"));
     SetCampo(QStringLiteral("DestEnd"), g.isEmpty() ? QString() : v("xLgr") + QStringLiteral(", ") + v("nro"));
-    SetCampo(QStringLiteral("DestLogradouro"), v("xLgr"));
-    SetCampo(QStringLiteral("DestNumero"), v("nro"));
-    SetCampo(QStringLiteral("DestBairro"), v("xBairro"));
-    SetCampo(QStringLiteral("DestMun"), v("xMun"));
-    SetCampo(QStringLiteral("DestUF"), v("UF"));
-    SetCampo(QStringLiteral("DestCep"), v("CEP"));
     SetCampo(QStringLiteral("DestPaisCod"), v("cPais"));
-    SetCampo(QStringLiteral("DestPais"), v("xPais"));
-    SetCampo(QStringLiteral("DestFoneFax"), v("fone"));
-    SetCampo(QStringLiteral("DestEmail"), v("email"));
-    SetCampo(QStringLiteral("DestComplemento"), v("xCpl"));
+    danfeDestinatario(v, [this](const QString &c, const QString &x) { SetCampo(c, x); });
 }
 
 void TzovNFCeDanfceDados::PopulaMensagemFisco()
@@ -611,12 +650,7 @@ void TzovNFCeDanfceDados::PopulaEntrega()
     const QString g = Grupo(QStringLiteral("entrega"));
     const auto v = [&](const char *t) { return Valor(QLatin1String(t), g); };
     SetCampo(QStringLiteral("EntCNPJ"), v("CNPJ"));
-    SetCampo(QStringLiteral("EntEnd"), v("xLgr"));
-    SetCampo(QStringLiteral("EntNumero"), v("nro"));
-    SetCampo(QStringLiteral("EntComplemento"), v("xCpl"));
-    SetCampo(QStringLiteral("EntBairro"), v("xBairro"));
-    SetCampo(QStringLiteral("EntMun"), v("xMun"));
-    SetCampo(QStringLiteral("EntUF"), v("UF"));
+    danfeEntrega(v, [this](const QString &c, const QString &x) { SetCampo(c, x); });
 }
 
 void TzovNFCeDanfceDados::PopulaIdentificacao()
@@ -717,11 +751,7 @@ void TzovNFCeDanfceDados::PopulaVolumes()
 
 void TzovNFCeDanfceDados::PopulaResumoVolumes()
 {
-    if (ImprimirVolume && m_volumes.size() >= 2) {
-        const QString ver = QStringLiteral("VER INF. COMP.");
-        SetCampo(QStringLiteral("VolEspecie"), ver);
-        SetCampo(QStringLiteral("VolMarca"), ver);
-        SetCampo(QStringLiteral("VolNumeracao"), ver);
+    const auto somados = [this] {
         qint64 qtd = 0, bruto = 0, liquido = 0;
         for (const QStringList &v : std::as_const(m_volumes)) {
             qtd += danfceLeBR(v[0]);
@@ -734,12 +764,10 @@ void TzovNFCeDanfceDados::PopulaResumoVolumes()
             SetCampo(QStringLiteral("VolPesoBruto"), milhar(bruto));
         if (liquido > 0)
             SetCampo(QStringLiteral("VolPesoLiquido"), milhar(liquido));
-        return;
-    }
-    const QStringList primeiro = m_volumes.value(0);
-    const QStringList campos{"VolQuantidade", "VolEspecie", "VolMarca", "VolNumeracao", "VolPesoBruto", "VolPesoLiquido"};
-    for (int c = 0; c < campos.size(); ++c)
-        SetCampo(campos[c], primeiro.value(c));
+    };
+    danfeResumoVolumes(
+        ImprimirVolume, m_volumes, m_volumes.value(0), [this](const QString &c, const QString &x) { SetCampo(c, x); },
+        somados);
 }
 
 void TzovNFCeDanfceDados::PopulaCodigoBarras()

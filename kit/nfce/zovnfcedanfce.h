@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 class TClientDataSet;
@@ -35,6 +36,25 @@ QString danfceTexto(const QString &v);
 // `resto` as one run of words. `cols` is at least 1.
 void danfeCortaLinhas(QStringList linhas, int cols, int rows, QStringList &primeira, QStringList &resto);
 void danfeQuebraPalavras(const QStringList &palavras, int cols, int rows, QString &primeira, QString &resto);
+
+// The parties both DANFEs print: aValor reads a tag of the party's group, aSetCampo sets a field
+// of the note's record. Each model adds its own document and fields.
+// An empty report dataset with the name the templates know it by.
+std::unique_ptr<TClientDataSet> danfeDataSet(const char *aNome);
+using DanfeValor = std::function<QString(const char *tag)>;
+using DanfeSetCampo = std::function<void(const QString &campo, const QString &valor)>;
+// The issuer, all but EmitCNPJ.
+void danfeEmitente(const DanfeValor &aValor, const DanfeSetCampo &aSetCampo);
+// The recipient's name, state registration and address with phone and e-mail, all but DestCNPJ
+// and DestEnd.
+void danfeDestinatario(const DanfeValor &aValor, const DanfeSetCampo &aSetCampo);
+// The delivery place's address, all but EntCNPJ.
+void danfeEntrega(const DanfeValor &aValor, const DanfeSetCampo &aSetCampo);
+// The volumes' summary the header prints: with two or more volumes and aImprimirVolume, "VER INF.
+// COMP." in kind, brand and numbering and the sums by aSomados; else the quantity, kind, brand,
+// numbering, gross and net weight of the volume aUnico as read.
+void danfeResumoVolumes(bool aImprimirVolume, const QList<QStringList> &aVolumes, const QStringList &aUnico,
+                        const DanfeSetCampo &aSetCampo, const std::function<void()> &aSomados);
 
 // The eleven in-memory datasets of the DANFCE: "Dados", one record per note, and its details on
 // "nNF" (items, collection, volumes, referenced documents, payments, contributor observations).

@@ -190,26 +190,11 @@ void TzovDS_pl006n_NFCe::AddDataSetsListaNFE()
 
 void TzovDS_pl006n_NFCe::MontarIdNFe()
 {
-    TXmlDataSetNFCe &a = G("A");
-    TXmlDataSetNFCe &b = G("B");
-    b.First();
-    if (a.State() != dsEdit && a.State() != dsInsert)
-        a.Edit();
-    QString documento = Campo(QStringLiteral("CNPJ_C02")).AsString();
-    if (documento.isEmpty())
-        documento = Campo(QStringLiteral("CPF_C02a")).AsString();
-    if (documento.size() == 11)
-        documento = QStringLiteral("000") + documento;
+    const QString documento = PrepararChave();
     const auto v = [&](const char *n) { return Campo(QLatin1String(n)).AsString(); };
     const QString chave = MontarChaveNFCe(v("dhEmi_B09"), v("cUF_B02"), documento, v("mod_B06"), v("serie_B07"), v("nNF_B08"),
                                           v("tpEmis_B22"), v("cNF_B03"), DiretorioLogErro());
-    Campo(QStringLiteral("Id_A03")).SetAsString(QStringLiteral("NFe") + chave);
-    a.Post();
-    if (b.State() != dsEdit && b.State() != dsInsert)
-        b.Edit();
-    Campo(QStringLiteral("cNF_B03")).SetAsString(TzovVerUdidu::Czro(v("cNF_B03"), 8));
-    Campo(QStringLiteral("cDV_B23")).SetAsString(v("Id_A03").right(1));
-    b.Post();
+    GravarChave(chave, (QStringLiteral("NFe") + chave).right(1), 8);
 }
 
 QString TzovDS_pl006n_NFCe::ConvPartB()
@@ -477,20 +462,11 @@ QString TzovDS_pl008a_NFCe::ConverterAuto()
 {
     SetActiveMasterSource(true);
     // One after the other: the opening writer stores the key that ide then writes.
-    QString r = ConvPartA();
-    r += ConvPartB();
-    r += ConvPartC();
-    r += ConvPartD();
-    r += ConvPartE();
-    r += ConvPartF();
-    r += ConvPartG();
-    r += ConvPartAutXML();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    r += ConvPartZ();
-    return r + QStringLiteral("</infNFe>");
+    using T = TzovDS_pl008a_NFCe;
+    return JuntarPartes(*this, {&T::ConvPartA, &T::ConvPartB, &T::ConvPartC, &T::ConvPartD, &T::ConvPartE,
+                                &T::ConvPartF, &T::ConvPartG, &T::ConvPartAutXML, &T::ConvPartItens, &T::ConvPartW,
+                                &T::ConvPartX, &T::ConvPartY, &T::ConvPartZ})
+           + QStringLiteral("</infNFe>");
 }
 
 QString TzovDS_pl008a_NFCe::ConvExporta()
@@ -543,26 +519,17 @@ void Tzov_pl008g_NFCe::AddDataSetsListaNFE()
 QString Tzov_pl008g_NFCe::AntesDosItens()
 {
     SetActiveMasterSource(true);
-    QString r = ConvPartA();
-    r += ConvPartB();
-    r += ConvPartC();
-    r += ConvPartD();
-    r += ConvPartE();
-    r += ConvPartF();
-    r += ConvPartG();
-    r += ConvPartAutXML();
-    return r;
+    using T = Tzov_pl008g_NFCe;
+    return JuntarPartes(*this, {&T::ConvPartA, &T::ConvPartB, &T::ConvPartC, &T::ConvPartD, &T::ConvPartE,
+                                &T::ConvPartF, &T::ConvPartG, &T::ConvPartAutXML});
 }
 
 QString Tzov_pl008g_NFCe::ConverterAuto()
 {
+    using T = Tzov_pl008g_NFCe;
     QString r = AntesDosItens();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    r += ConvPartYA();
-    r += ConvPartZ();
+    r += JuntarPartes(*this,
+                      {&T::ConvPartItens, &T::ConvPartW, &T::ConvPartX, &T::ConvPartY, &T::ConvPartYA, &T::ConvPartZ});
     return r + QStringLiteral("</infNFe>") + ConvPartZX();
 }
 
@@ -642,15 +609,10 @@ void Tzov_pl009_NFCe::AddDataSetsListaItemNFCe()
 
 QString Tzov_pl009_NFCe::ConverterAuto()
 {
+    using T = Tzov_pl009_NFCe;
     QString r = AntesDosItens();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    r += ConvPartYA01();
-    r += ConvPartYB();
-    r += ConvPartZ();
-    r += ConvPartZD();
+    r += JuntarPartes(*this, {&T::ConvPartItens, &T::ConvPartW, &T::ConvPartX, &T::ConvPartY, &T::ConvPartYA01,
+                              &T::ConvPartYB, &T::ConvPartZ, &T::ConvPartZD});
     return r + QStringLiteral("</infNFe>") + ConvPartZX();
 }
 

@@ -127,6 +127,21 @@ QString assinarEvento()
     return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\">%s%s</evento>").arg(kNs);
 }
 
+QString signatureInfo()
+{
+    return QStringLiteral(
+        "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+        "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+        "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"
+        "<Reference URI=\"%s\"><Transforms>"
+        "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+        "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
+        "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue></DigestValue></Reference>"
+        "</SignedInfo><SignatureValue></SignatureValue><KeyInfo><X509Data><X509Certificate></X509Certificate></"
+        "X509Data>"
+        "</KeyInfo></Signature>");
+}
+
 } // namespace modelos
 
 // ---- base class -------------------------------------------------------------------------------
@@ -296,16 +311,7 @@ QString TzovNFCeTemplateVersaoUF::getPedidoStatus_Xml() const
 
 QString TzovNFCeTemplateVersaoUF::getSignatureInfo_Xml() const
 {
-    return QStringLiteral(
-        "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-        "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-        "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"
-        "<Reference URI=\"%s\"><Transforms>"
-        "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-        "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
-        "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue></DigestValue></Reference>"
-        "</SignedInfo><SignatureValue></SignatureValue><KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data>"
-        "</KeyInfo></Signature>");
+    return modelos::signatureInfo();
 }
 
 QString TzovNFCeTemplateVersaoUF::getQrCode_Xml() const
@@ -522,15 +528,9 @@ QString TzovNFCeTemplateVersaoUF_CE::getPedidoConsultaRecibo_Soap() const
 
 namespace {
 
-using Getter = QString (TzovNFCeTemplateVersaoUF::*)() const;
-struct TemplateName {
-    const char *name;
-    Getter getter;
-};
-
 using T = TzovNFCeTemplateVersaoUF;
 // In the order LoadTemplate compares them.
-const TemplateName kTemplateNames[] = {
+const modelos::Nome<T> kTemplateNames[] = {
     {"assinar_inutilizacao.xml", &T::getAssinarInutilizacao_Xml},
     {"assinar_nota.xml", &T::getAssinarNota_Xml},
     {"assinarevento.xml", &T::getAssinarEvento_Xml},
@@ -547,17 +547,7 @@ const TemplateName kTemplateNames[] = {
     {"evento_dest.xml", &T::getEventoDest_Xml},
     {"infinut_inutilizarnf.xml", &T::getInfInutInutilizarNf_Xml},
     {"inutxml_dest.xml", &T::getInutXmlDest_Xml},
-    {"pedido_consultanf.soap", &T::getPedidoConsultaNf_Soap},
-    {"pedido_consultanf.xml", &T::getPedidoConsultaNf_Xml},
-    {"pedido_consultarecibo.soap", &T::getPedidoConsultaRecibo_Soap},
-    {"pedido_consultarecibo.xml", &T::getPedidoConsultaRecibo_Xml},
-    {"pedido_enviarnfe.soap", &T::getPedidoEnviarNfe_Soap},
-    {"pedido_enviarnfezip.soap", &T::getPedidoEnviarNfeZip_Soap},
-    {"pedido_enviarnota.xml", &T::getPedidoEnviarNota_Xml},
-    {"pedido_inutilizarnf.soap", &T::getPedidoInutilizarNf_Soap},
-    {"pedido_inutilizarnf.xml", &T::getPedidoInutilizarNf_Xml},
-    {"pedido_status.soap", &T::getPedidoStatus_Soap},
-    {"pedido_status.xml", &T::getPedidoStatus_Xml},
+    ZOV_TEMPLATES_PEDIDOS(T),
     {"signature_info.xml", &T::getSignatureInfo_Xml},
     {"qrcode.xml", &T::getQrCode_Xml},
     {"valida_cabecalho.xml", &T::getValidaCabecalho_Xml},
@@ -577,19 +567,7 @@ const TemplateName kTemplateNames[] = {
     {"menufiscal.xml", &T::getMenuFiscal_Xml},
 };
 
-std::unique_ptr<TzovNFCeTemplateVersaoUF> templateClassFor(const QString &uf)
-{
-#define NFCE_UF_CASE(x)                                                                                          \
-    if (uf == QLatin1String(#x))                                                                                 \
-        return std::make_unique<TzovNFCeTemplateVersaoUF_##x>();
-    NFCE_UF_CASE(AC) NFCE_UF_CASE(AL) NFCE_UF_CASE(AM) NFCE_UF_CASE(AN) NFCE_UF_CASE(AP) NFCE_UF_CASE(BA)
-    NFCE_UF_CASE(CE) NFCE_UF_CASE(DF) NFCE_UF_CASE(ES) NFCE_UF_CASE(GO) NFCE_UF_CASE(MA) NFCE_UF_CASE(MG)
-    NFCE_UF_CASE(MS) NFCE_UF_CASE(MT) NFCE_UF_CASE(PA) NFCE_UF_CASE(PB) NFCE_UF_CASE(PE) NFCE_UF_CASE(PI)
-    NFCE_UF_CASE(PR) NFCE_UF_CASE(RJ) NFCE_UF_CASE(RN) NFCE_UF_CASE(RO) NFCE_UF_CASE(RR) NFCE_UF_CASE(RS)
-    NFCE_UF_CASE(SC) NFCE_UF_CASE(SE) NFCE_UF_CASE(SP) NFCE_UF_CASE(TO)
-#undef NFCE_UF_CASE
-    return std::make_unique<TzovNFCeTemplateVersaoUF>();
-}
+ZOV_TEMPLATE_CLASS_FOR(TzovNFCeTemplateVersaoUF)
 
 } // namespace
 
@@ -597,20 +575,12 @@ QString TzovNFCeTemplates::LoadTemplate(TVersaoManual aVersaoManual, const QStri
 {
     const std::unique_ptr<TzovNFCeTemplateVersaoUF> uf = templateClassFor(aUF);
     uf->FVersaoManual = aVersaoManual;
-    const QString name = aNomeTemplate.toLower();
-    for (const TemplateName &t : kTemplateNames) {
-        if (name == QLatin1String(t.name))
-            return (uf.get()->*t.getter)();
-    }
-    return {};
+    return modelos::carregar(*uf, kTemplateNames, aNomeTemplate);
 }
 
 QStringList TzovNFCeTemplates::NomesTemplates()
 {
-    QStringList out;
-    for (const TemplateName &t : kTemplateNames)
-        out << QString::fromLatin1(t.name);
-    return out;
+    return modelos::nomes(kTemplateNames);
 }
 
 QString TzovNFCeTemplates::CarregarTemplate(TVersaoManual aVersaoManual, const QString &aUF, const QString &aNomeTemplate,

@@ -6,6 +6,9 @@
 #include <kit/nfce/zovnfcetype.h>
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstddef>
 
 namespace nfce {
 
@@ -19,7 +22,72 @@ QString envelopeCabecalho(const QString &declaracao, const QString &servico, con
                           const QString &corpo, const QString &prefixo);
 QString assinarNota();
 QString assinarEvento();
+// The signature's skeleton the signer fills, with the reference's URI as "%s".
+QString signatureInfo();
+
+// A built-in template's name and the getter of a kit's template class that gives it.
+template<class Uf> struct Nome {
+    const char *nome;
+    QString (Uf::*getter)() const;
+};
+
+// The text of the template named (in any case) from a kit's table; "" when the table has none.
+template<class Uf, std::size_t N>
+QString carregar(const Uf &aUf, const Nome<Uf> (&aTabela)[N], const QString &aNomeTemplate)
+{
+    const QString nome = aNomeTemplate.toLower();
+    for (const Nome<Uf> &t : aTabela) {
+        if (nome == QLatin1String(t.nome))
+            return (aUf.*t.getter)();
+    }
+    return {};
+}
+
+template<class Uf, std::size_t N> QStringList nomes(const Nome<Uf> (&aTabela)[N])
+{
+    QStringList out;
+    for (const Nome<Uf> &t : aTabela)
+        out << QString::fromLatin1(t.nome);
+    return out;
+}
+
 } // namespace modelos
+
+// The states (and the national environment AN) that have a template class of their own, as
+// X(B, AC) X(B, AL) ...: each kit names its classes after them, B_AC and so on.
+// clang-format off
+#define ZOV_UFS_TEMPLATES(X, B) \
+    X(B, AC) X(B, AL) X(B, AM) X(B, AN) X(B, AP) X(B, BA) X(B, CE) X(B, DF) X(B, ES) X(B, GO) \
+    X(B, MA) X(B, MG) X(B, MS) X(B, MT) X(B, PA) X(B, PB) X(B, PE) X(B, PI) X(B, PR) X(B, RJ) \
+    X(B, RN) X(B, RO) X(B, RR) X(B, RS) X(B, SC) X(B, SE) X(B, SP) X(B, TO)
+#define ZOV_TEMPLATE_DA_UF(B, x) \
+    if (uf == QLatin1String(#x)) \
+        return std::make_unique<B##_##x>();
+// clang-format on
+// The request templates both kits name alike, in the order their tables list them; T is the kit's
+// template class.
+// clang-format off
+#define ZOV_TEMPLATES_PEDIDOS(T) \
+    {"pedido_consultanf.soap", &T::getPedidoConsultaNf_Soap}, \
+    {"pedido_consultanf.xml", &T::getPedidoConsultaNf_Xml}, \
+    {"pedido_consultarecibo.soap", &T::getPedidoConsultaRecibo_Soap}, \
+    {"pedido_consultarecibo.xml", &T::getPedidoConsultaRecibo_Xml}, \
+    {"pedido_enviarnfe.soap", &T::getPedidoEnviarNfe_Soap}, \
+    {"pedido_enviarnfezip.soap", &T::getPedidoEnviarNfeZip_Soap}, \
+    {"pedido_enviarnota.xml", &T::getPedidoEnviarNota_Xml}, \
+    {"pedido_inutilizarnf.soap", &T::getPedidoInutilizarNf_Soap}, \
+    {"pedido_inutilizarnf.xml", &T::getPedidoInutilizarNf_Xml}, \
+    {"pedido_status.soap", &T::getPedidoStatus_Soap}, \
+    {"pedido_status.xml", &T::getPedidoStatus_Xml}
+// clang-format on
+// A kit's factory of its template classes, templateClassFor(uf): the state's own class B_UF, the
+// base class B for any other text.
+#define ZOV_TEMPLATE_CLASS_FOR(B)                                                                                      \
+    std::unique_ptr<B> templateClassFor(const QString &uf)                                                             \
+    {                                                                                                                  \
+        ZOV_UFS_TEMPLATES(ZOV_TEMPLATE_DA_UF, B)                                                                       \
+        return std::make_unique<B>();                                                                                  \
+    }
 
 // The built-in texts for one manual version. A state class replaces single getters; the
 // cancellation of a financial conciliation is the same for every state.

@@ -150,12 +150,7 @@ TzovDecodeChaveNFCe DecodeChaveNFCe(const QString &aChave, TVersaoManual, const 
         throw EzovNFCeCheckParamsException::CreateFmt(QStringLiteral("A Chave da NFCe %s deve possuir exatamente 44 dígitos."), {aChave},
                                                       aPathLog);
     TzovDecodeChaveNFCe d;
-    d.cUF = aChave.mid(0, 2);
-    d.AAMM = aChave.mid(2, 4);
-    d.CNPJ = aChave.mid(6, 14);
-    d.Modelo = aChave.mid(20, 2);
-    d.Serie = aChave.mid(22, 3);
-    d.nNF = aChave.mid(25, 9);
+    DecodificarInicioChave(aChave, d);
     d.tpEmis = aChave.mid(34, 1);
     d.cNF = aChave.mid(35, 8);
     d.cDV = aChave.mid(43, 1);

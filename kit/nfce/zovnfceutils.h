@@ -108,6 +108,17 @@ QString MontarChaveNFCe(const QString &aDtEmissao, const QString &aUF, const QSt
                         const QString &aPathLog = {});
 // "A Chave da NFCe %s deve possuir exatamente 44 dígitos." for any other length.
 TzovDecodeChaveNFCe DecodeChaveNFCe(const QString &aChave, TVersaoManual aVersaoManual = vm60, const QString &aPathLog = {});
+// The pieces every layout's 44-digit key holds in the same places, for both models' decoded keys:
+// state, year and month, issuer, model, series and number.
+template<class Decodificada> void DecodificarInicioChave(const QString &aChave, Decodificada &d)
+{
+    d.cUF = aChave.mid(0, 2);
+    d.AAMM = aChave.mid(2, 4);
+    d.CNPJ = aChave.mid(6, 14);
+    d.Modelo = aChave.mid(20, 2);
+    d.Serie = aChave.mid(22, 3);
+    d.nNF = aChave.mid(25, 9);
+}
 // The older layout's key: no tpEmis, a nine-digit cNF.
 QString MontarChaveNFCeSemTpEmis(const QString &aDtEmissao, const QString &aUF, const QString &aCNPJ, const QString &aModelo,
                                  const QString &aSerie, const QString &aNRNota, const QString &aCodSistema, const QString &aPathLog = {});

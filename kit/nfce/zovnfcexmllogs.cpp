@@ -16,19 +16,95 @@ namespace {
 
 const QString kNsLogs = QStringLiteral("xmlns:tec=\"http://www.portalfiscal.inf.br/nfe\"");
 
-bool pareceCaminho(const QString &s)
-{
-    return !s.contains(QLatin1Char('<')) && (QDir::isAbsolutePath(s) || (s.size() > 2 && s.at(1) == QLatin1Char(':')));
-}
-
 QString comBarra(const QString &pasta)
 {
-    QString p = ExpandirDiretorio(pasta);
+    return logs::ComBarra(pasta);
+}
+
+} // namespace
+
+namespace logs {
+
+bool PareceCaminho(const QString &aLog)
+{
+    return !aLog.contains(QLatin1Char('<'))
+           && (QDir::isAbsolutePath(aLog) || (aLog.size() > 2 && aLog.at(1) == QLatin1Char(':')));
+}
+
+QString ComBarra(const QString &aPasta)
+{
+    QString p = ExpandirDiretorio(aPasta);
     IncluirBarraDiretorio(p);
     return p;
 }
 
-} // namespace
+std::optional<QString> Ler(const QString &aLog, const QString &aLogDir)
+{
+    if (PareceCaminho(aLog)) {
+        const QString arquivo = ExpandirDiretorio(aLog);
+        if (!QFileInfo(arquivo).isFile())
+            return std::nullopt;
+        return TzovVerUdidu::LoadFromFileUTF8(arquivo);
+    }
+    if (!aLog.contains(QLatin1Char('<')) && !aLog.trimmed().isEmpty()) {
+        const QString arquivo = ComBarra(aLogDir) + QFileInfo(aLog).fileName();
+        if (!aLogDir.isEmpty() && QFileInfo(arquivo).isFile())
+            return TzovVerUdidu::LoadFromFileUTF8(arquivo);
+    }
+    return TzovVerUdidu::RemoveBOM(aLog);
+}
+
+QStringList Notas(const QString &aLog)
+{
+    try {
+        return TzovVerUdidu().XPathSelectNodes(aLog, QStringLiteral("//*[local-name()=\"NFe\"]"));
+    } catch (const PdvError &) {
+        // A log that is not XML holds no note: the caller refuses it as a log without the key.
+        return {};
+    }
+}
+
+QString InfProtDaSituacao(const QString &aSit, const QString &aAbertura)
+{
+    TzovVerUdidu u;
+    QString prot = aAbertura;
+    for (const char *tag : {"tpAmb", "verAplic", "chNFe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"})
+        prot += MontarTag(QLatin1String(tag), u.GetValueTag(QLatin1String(tag), aSit), false);
+    const QString cMsg = u.GetValueTag(QStringLiteral("cMsg"), aSit);
+    if (!cMsg.isEmpty())
+        prot += MontarTag(QStringLiteral("cMsg"), cMsg)
+                + MontarTag(QStringLiteral("xMsg"), u.GetValueTag(QStringLiteral("xMsg"), aSit));
+    prot += QStringLiteral("</infProt>");
+    return prot;
+}
+
+QString SemNamespace(QString aProt)
+{
+    aProt = aProt.trimmed();
+    const QLatin1String xmlns(" xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
+    const qsizetype ns = aProt.indexOf(xmlns);
+    if (ns >= 0)
+        aProt.remove(ns, xmlns.size());
+    return aProt;
+}
+
+QString SemDeclaracoes(QString aXml)
+{
+    for (const char *d : {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"}) {
+        const qsizetype at = aXml.indexOf(QLatin1String(d));
+        if (at >= 0)
+            aXml.remove(at, qsizetype(qstrlen(d)));
+    }
+    return aXml;
+}
+
+QString ComPrefixoID(const QString &aId)
+{
+    return aId.contains(QLatin1String("ID")) ? aId : QStringLiteral("ID") + aId;
+}
+
+} // namespace logs
 
 QString PadraoLogFilter(TLogFilter aFilter)
 {
@@ -52,18 +128,11 @@ int ContarInfNFe(const QString &aXml)
 
 QString TzovNFCeXMLLogs::LoadLog(const QString &aLog, const QString &aLogDir, const QString &aPathLogErro)
 {
-    if (pareceCaminho(aLog)) {
-        const QString arquivo = ExpandirDiretorio(aLog);
-        if (!QFileInfo(arquivo).isFile())
-            throw EzovNFCeLogNotFoundException::CreateFmt(QStringLiteral("Arquivo de Log %s não existe."), {aLog}, aPathLogErro);
-        return TzovVerUdidu::LoadFromFileUTF8(arquivo);
-    }
-    if (!aLog.contains(QLatin1Char('<')) && !aLog.trimmed().isEmpty()) {
-        const QString arquivo = comBarra(aLogDir) + QFileInfo(aLog).fileName();
-        if (!aLogDir.isEmpty() && QFileInfo(arquivo).isFile())
-            return TzovVerUdidu::LoadFromFileUTF8(arquivo);
-    }
-    return TzovVerUdidu::RemoveBOM(aLog);
+    const std::optional<QString> log = logs::Ler(aLog, aLogDir);
+    if (!log)
+        throw EzovNFCeLogNotFoundException::CreateFmt(QStringLiteral("Arquivo de Log %s não existe."), {aLog},
+                                                      aPathLogErro);
+    return *log;
 }
 
 QString TzovNFCeXMLLogs::AchaNFCeAssinadaLogEnvio(const QString &aIdNFCe, const QString &aLogEnvLote, const QString &aLogDir,
@@ -74,12 +143,7 @@ QString TzovNFCeXMLLogs::AchaNFCeAssinadaLogEnvio(const QString &aIdNFCe, const 
     const QString log = LoadLog(aLogEnvLote, aLogDir, aPathLogErro);
     if (log.trimmed().isEmpty())
         throw EzovNFCeCheckParamsException(QStringLiteral("Arquivo de Log Vazio"), aPathLogErro);
-    QStringList notas;
-    try {
-        notas = TzovVerUdidu().XPathSelectNodes(log, QStringLiteral("//*[local-name()=\"NFe\"]"));
-    } catch (const PdvError &) {
-        // No note read: refused below as a log without the key.
-    }
+    const QStringList notas = logs::Notas(log);
     if (notas.isEmpty())
         throw EzovNFCeCheckParamsException(QStringLiteral("Arquivo Log não contém Chave de NFCe ou é inválido."), aPathLogErro);
     for (const QString &n : notas) {
@@ -218,24 +282,14 @@ QString TzovNFCeXmlDestinatario::GerarXmlDestinatario()
         static const QStringList aceitos{QStringLiteral("100"), QStringLiteral("110"), QStringLiteral("301"), QStringLiteral("302"),
                                          QStringLiteral("150")};
         if (aceitos.contains(cStat)) {
-            prot = QStringLiteral("<infProt>");
-            for (const char *tag : {"tpAmb", "verAplic", "chNFe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"})
-                prot += MontarTag(QLatin1String(tag), u.GetValueTag(QLatin1String(tag), sit), false);
-            const QString cMsg = u.GetValueTag(QStringLiteral("cMsg"), sit);
-            if (!cMsg.isEmpty())
-                prot += MontarTag(QStringLiteral("cMsg"), cMsg) + MontarTag(QStringLiteral("xMsg"), u.GetValueTag(QStringLiteral("xMsg"), sit));
-            prot += QStringLiteral("</infProt>");
+            prot = logs::InfProtDaSituacao(sit, QStringLiteral("<infProt>"));
             if (SalvarComo.isEmpty()) {
                 const bool autorizada = cStat == QLatin1String("100") || cStat == QLatin1String("150");
                 SalvarComo = comBarra(DiretorioXmlDestinatario) + ChaveNFCe + (autorizada ? QStringLiteral("-nfce.xml") : QStringLiteral("-den.xml"));
             }
         }
     }
-    prot = prot.trimmed();
-    const QLatin1String xmlns(" xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
-    const qsizetype ns = prot.indexOf(xmlns);
-    if (ns >= 0)
-        prot.remove(ns, xmlns.size());
+    prot = logs::SemNamespace(prot);
     if (prot.isEmpty())
         return {};
     // The note in the log is not the one the authority processed: no document, the "Erro-" file
@@ -319,7 +373,7 @@ QString TzovNFCeEventoXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinata
     if (IdNFCe.startsWith(QLatin1Char('N')))
         throw EzovNFCeCheckParamsException(QStringLiteral("A Chave deve ser composta apenas por Números"), DiretorioLogErro);
     TzovVerUdidu u;
-    const QString id = IdNFCe.contains(QLatin1String("ID")) ? IdNFCe : QStringLiteral("ID") + IdNFCe;
+    const QString id = logs::ComPrefixoID(IdNFCe);
     bool achou = false;
     for (const QString &e : u.XPathSelectNodes(fLogPedCanc, QStringLiteral(".//tec:infEvento"), kNsLogs))
         achou = achou || e.contains(id);
@@ -331,14 +385,8 @@ QString TzovNFCeEventoXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinata
     const QString cStat = u.GetValueTag(QStringLiteral("cStat"), fLogRetCanc, QStringLiteral("retEvento"));
     if (cStat != QLatin1String("135") && cStat != QLatin1String("136") && cStat != QLatin1String("155"))
         throw EzovNFCeCheckParamsException(QStringLiteral("Não se trata de cancelamento de NF-e homologado."), DiretorioLogErro);
-    const auto limpar = [](QString x) {
-        for (const char *d : {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"}) {
-            const qsizetype at = x.indexOf(QLatin1String(d));
-            if (at >= 0)
-                x.remove(at, qsizetype(qstrlen(d)));
-        }
-        x.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        return x;
+    const auto limpar = [](const QString &x) {
+        return logs::SemDeclaracoes(x).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     };
     const QString pedido = limpar(fLogPedCanc);
     const QString retorno = limpar(fLogRetCanc);

@@ -8,6 +8,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <optional>
+
 namespace nfce {
 
 // Which step logs ListarLogs lists.
@@ -20,6 +22,27 @@ QString PadraoLogFilter(TLogFilter aFilter);
 
 // Occurrences of "<infNFe " in the text.
 int ContarInfNFe(const QString &aXml);
+
+// What both kits' log readers and recipient builders share; each kit raises its own failures.
+namespace logs {
+// A full path (absolute or with a drive letter), not a bare name nor the XML itself.
+bool PareceCaminho(const QString &aLog);
+// The folder expanded, ending with its separator.
+QString ComBarra(const QString &aPasta);
+// The log's text: a path's file (none when that file is not there), a name found in aLogDir, else
+// the text itself; the byte-order mark is dropped.
+std::optional<QString> Ler(const QString &aLog, const QString &aLogDir);
+// The NFe elements of a send log; none when it is not XML.
+QStringList Notas(const QString &aLog);
+// The protocol of a situation reply rebuilt as infProt, opened by aAbertura.
+QString InfProtDaSituacao(const QString &aSit, const QString &aAbertura);
+// Trimmed and without the layout's default namespace: the protocol goes inside the nfeProc.
+QString SemNamespace(QString aProt);
+// The XML declarations dropped: the texts go inside the recipient's document.
+QString SemDeclaracoes(QString aXml);
+// The event's Id with its "ID" prefix.
+QString ComPrefixoID(const QString &aId);
+} // namespace logs
 
 // Class operations only. A log is a full path, a bare name in aLogDir, or the XML itself.
 class TzovNFCeXMLLogs {
@@ -79,21 +102,27 @@ public:
     static void ListaChavesLogEnv(const QString &aLogEnv, QStringList *aListOut, const QString &aLogDir, const QString &aPathLogErro);
 };
 
+// The request and reply logs of a cancellation, as both kits' builders hold them; each builder's
+// setters check what it accepts.
+class TLogsCancelamento {
+public:
+    QString LogPedCanc() const { return fLogPedCanc; }
+    QString LogRetCanc() const { return fLogRetCanc; }
+
+protected:
+    QString fLogPedCanc, fLogRetCanc;
+};
+
 // A cancellation (or cancellation by substitution) request with its homologated reply, as the
 // recipient's procEventoNFe.
-class TzovNFCeEventoXmlCancelamentoDestinatario {
+class TzovNFCeEventoXmlCancelamentoDestinatario : public TLogsCancelamento {
 public:
     explicit TzovNFCeEventoXmlCancelamentoDestinatario(const QString &aDiretorioLogErro) : DiretorioLogErro(aDiretorioLogErro) {}
     QString IdNFCe, Template, DiretorioLogErro;
-    QString LogPedCanc() const { return fLogPedCanc; }
-    QString LogRetCanc() const { return fLogRetCanc; }
     // Only a cancellation request (110111 or 110112) / only an event reply.
     void SetLogPedCanc(const QString &aLog);
     void SetLogRetCanc(const QString &aLog);
     QString GerarXmlCancelamentoDestinatario();
-
-private:
-    QString fLogPedCanc, fLogRetCanc;
 };
 
 // Any other event with its reply, as the recipient's procEventoNFe.

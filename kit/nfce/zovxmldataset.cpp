@@ -228,6 +228,22 @@ std::unique_ptr<TzovNFCeXMLField> TzovXMLDataSetNFCe::CriarCampo(TField &campo) 
 
 void TzovXMLDataSetNFCe::LerAtributosCampo(const QHash<QString, QString> &, TzovNFCeXMLField &) {}
 
+void TzovXMLDataSetNFCe::GravarChave(const QString &aChave, const QString &aDV, int aDigitosCNF)
+{
+    TXmlDataSetNFCe &a = FindDataSet(QStringLiteral("A"));
+    TXmlDataSetNFCe &b = FindDataSet(QStringLiteral("B"));
+    if (a.State() != dsEdit && a.State() != dsInsert)
+        a.Edit();
+    Campo(QStringLiteral("Id_A03")).SetAsString(QStringLiteral("NFe") + aChave);
+    a.Post();
+    if (b.State() != dsEdit && b.State() != dsInsert)
+        b.Edit();
+    Campo(QStringLiteral("cNF_B03"))
+        .SetAsString(TzovVerUdidu::Czro(Campo(QStringLiteral("cNF_B03")).AsString(), aDigitosCNF));
+    Campo(QStringLiteral("cDV_B23")).SetAsString(aDV);
+    b.Post();
+}
+
 void TzovXMLDataSetNFCe::SetActiveMasterSource(bool a)
 {
     fActiveMasterSource = a;

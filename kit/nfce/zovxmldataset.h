@@ -12,7 +12,9 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -79,6 +81,17 @@ private:
     QString fRec;
 };
 
+// The texts of a note's part writers joined, each called in the order given: the first stores the
+// key that the next ones write. Both kits' layouts list their parts with it.
+template<class DS>
+QString JuntarPartes(DS &aNota, std::initializer_list<std::type_identity_t<QString (DS::*)()>> aPartes)
+{
+    QString r;
+    for (QString (DS::*parte)() : aPartes)
+        r += (aNota.*parte)();
+    return r;
+}
+
 // One group table; its name is the group's ("B", "YA", "I05G").
 class TXmlDataSetNFCe : public TClientDataSet {
 public:
@@ -143,6 +156,10 @@ public:
     // Some visible field of the current record other than "handle" and the master field has a value.
     bool PossuiConteudo(const TXmlDataSetNFCe &T) const;
     int ProximoHandle(const TXmlDataSetNFCe &T, bool incrementar);
+    // A note's access key stored, as both models store it: "NFe" + aChave in A's Id_A03; in B,
+    // cNF_B03 with zeros up to aDigitosCNF and the check digit aDV in cDV_B23. Each record is
+    // put in edit when it is not already, and posted.
+    void GravarChave(const QString &aChave, const QString &aDV, int aDigitosCNF);
 
     // The XML writers. A field is written as its element or attribute, its value escaped (an
     // entity already there is kept); "null" in any case, an invisible field or an empty one

@@ -73,24 +73,26 @@ std::unique_ptr<TzovNFeDataSets> TzovNFeConvXmlToDataset::ConvertDataset()
     return novo;
 }
 
-void TzovNFeConvXmlToDataset::ConverterXml()
-{
-    // The reading helpers of both models' notes.
-    using namespace nfce::leitura;
-    TzovNFeDataSets &ds = *DS;
-    const xmlNodePtr doc = fDoc->xml.raiz();
-    const TVersaoEsquema v = FVersaoEsquema;
+namespace {
 
-    const auto editavel = [](TXmlDataSetNFe &T) {
+// Reads the note's groups into the datasets: each field whose tag the group's element holds.
+struct ConvNFeLeitor {
+    TzovNFeDataSets &ds;
+    xmlNodePtr doc;
+
+    static void editavel(TXmlDataSetNFe &T)
+    {
         if (T.State() == dsEdit || T.State() == dsInsert)
             return;
         if (T.IsEmpty())
             T.Append();
         else
             T.Edit();
-    };
+    }
     // Every field of the table whose tag the group's first element holds; the others keep theirs.
-    const auto grupo = [&](const char *tabela, const QString &elemento, xmlNodePtr fonte) {
+    void grupo(const char *tabela, const QString &elemento, xmlNodePtr fonte) const
+    {
+        using namespace nfce::leitura;
         TXmlDataSetNFe &T = ds.FindDataSet(QLatin1String(tabela));
         const xmlNodePtr e = primeiro(fonte ? fonte : doc, elemento);
         if (!e)
@@ -102,31 +104,46 @@ void TzovNFeConvXmlToDataset::ConverterXml()
             editavel(T);
             c->SetAsString(valorTag(e, tag));
         }
-    };
-    const auto repetido = [&](const QString &elemento, const char *tabela, xmlNodePtr fonte,
-                              const std::function<void(xmlNodePtr)> &filhos) {
-        for (xmlNodePtr e : todos(fonte ? fonte : doc, elemento)) {
+    }
+    void repetido(const QString &elemento, const char *tabela, xmlNodePtr fonte,
+                  const std::function<void(xmlNodePtr)> &filhos) const
+    {
+        for (xmlNodePtr e : nfce::leitura::todos(fonte ? fonte : doc, elemento)) {
             ds.IncluirPart(QLatin1String(tabela));
             grupo(tabela, elemento, e);
             if (filhos)
                 filhos(e);
             ds.SalvarPart(QLatin1String(tabela));
         }
-    };
+    }
     // One field from an element that may be absent: then it is emptied.
-    const auto campo = [&](const char *nome, xmlNodePtr fonte) {
+    void campo(const char *nome, xmlNodePtr fonte) const
+    {
         TzovNFeXMLField &c = ds.Campo(QLatin1String(nome));
         editavel(static_cast<TXmlDataSetNFe &>(*c.Field().DataSet()));
-        c.SetAsString(fonte ? valorTag(fonte, tagDoCampo(c.FieldName())) : QString());
-    };
+        c.SetAsString(fonte ? nfce::leitura::valorTag(fonte, nfce::leitura::tagDoCampo(c.FieldName())) : QString());
+    }
+    // The note's groups, one reader each, in the order ConverterXml calls them.
+    QString lerIdentificacao(TVersaoEsquema v) const;
+    void lerParticipantes(TVersaoEsquema v) const;
+    void lerTotais(TVersaoEsquema v) const;
+    void lerItens(TVersaoEsquema v, bool recente, const QString &aDiretorioLogErro) const;
+    void lerTransporte(const QString &versao) const;
+    void lerAdicionais() const;
+    void lerPagamentos(TVersaoEsquema v) const;
+    void lerAntecipacoesEDefensivos(TVersaoEsquema v) const;
+};
 
+// The note's record, its layout version (returned) and identification with the references.
+QString ConvNFeLeitor::lerIdentificacao(TVersaoEsquema v) const
+{
+    using namespace nfce::leitura;
     ds.Incluir();
     const QString versao = v <= pl_005f   ? QStringLiteral("1.10")
                            : v <= pl_006v ? QStringLiteral("2.00")
                            : v < pl_009   ? QStringLiteral("3.10")
                                           : QStringLiteral("4.00");
     ds.Campo(QStringLiteral("versao_A02")).SetAsString(versao);
-    const bool recente = versao == QLatin1String("3.10") || versao == QLatin1String("4.00");
     grupo("B", QStringLiteral("ide"), nullptr);
 
     // Each reference under its own NFref; the field names by the document's own layout.
@@ -148,20 +165,24 @@ void TzovNFeConvXmlToDataset::ConverterXml()
                                 "cUF_B20b AAMM_B20c IE_B20f mod_B20g serie_B20h nNF_B20ha CNPJ_B20d CPF_B20e"},
                                {"refCTe", false, "refCTe_BA19", "refCTe_B20i"},
                                {"refECF", true, "mod_BA21 nECF_BA22 nCOO_BA23", "mod_B20k nECF_B20l nCOO_B20m"}};
-    for (xmlNodePtr r : todos(doc, QStringLiteral("NFref"))) {
+    for (xmlNodePtr nfref : todos(doc, QStringLiteral("NFref"))) {
         ds.IncluirPart(QStringLiteral("NREF"));
         for (const Ref &k : refs) {
-            const xmlNodePtr e = primeiro(r, QLatin1String(k.elemento));
+            const xmlNodePtr e = primeiro(nfref, QLatin1String(k.elemento));
             if (!e)
                 continue;
             const QStringList nomes =
                 QString::fromLatin1(refNova ? k.nova : k.velha).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             for (const QString &n : nomes)
-                ds.Campo(n).SetAsString(valorTag(k.dentro ? e : r, tagDoCampo(n)));
+                ds.Campo(n).SetAsString(valorTag(k.dentro ? e : nfref, tagDoCampo(n)));
         }
         ds.SalvarPart(QStringLiteral("NREF"));
     }
+    return versao;
+}
 
+void ConvNFeLeitor::lerParticipantes(TVersaoEsquema v) const
+{
     grupo("C", QStringLiteral("emit"), nullptr);
     grupo("D", QStringLiteral("avulsa"), nullptr);
     grupo("E", QStringLiteral("dest"), nullptr);
@@ -171,7 +192,11 @@ void TzovNFeConvXmlToDataset::ConverterXml()
         repetido(QStringLiteral("autXML"), "AUTXML", nullptr, {});
     grupo("Z", QStringLiteral("exporta"), nullptr);
     grupo("Z", QStringLiteral("compra"), nullptr);
+}
 
+void ConvNFeLeitor::lerTotais(TVersaoEsquema v) const
+{
+    using namespace nfce::leitura;
     grupo("W", QStringLiteral("ICMSTot"), nullptr);
     grupo("W", QStringLiteral("retTrib"), nullptr);
     {
@@ -193,7 +218,11 @@ void TzovNFeConvXmlToDataset::ConverterXml()
             ds.SalvarPart(QStringLiteral("FORDIA"));
         }
     }
+}
 
+void ConvNFeLeitor::lerItens(TVersaoEsquema v, bool recente, const QString &aDiretorioLogErro) const
+{
+    using namespace nfce::leitura;
     for (xmlNodePtr det : todos(doc, QStringLiteral("det"))) {
         ds.IncluirItem();
         // The item number's field holds three digits: a longer one would come back cut.
@@ -201,7 +230,7 @@ void TzovNFeConvXmlToDataset::ConverterXml()
         if (numero.size() > 3)
             throw EzovNFeDataSetException::CreateFmt(
                 QStringLiteral("Conteúdo a ser convertido é inválido.\rNúmero do item %s acima de 999."), {numero},
-                fDiretorioLogErro);
+                aDiretorioLogErro);
         ds.Campo(QStringLiteral("nItem_H02")).SetAsString(numero);
         grupo("I", QStringLiteral("prod"), det);
         repetido(QStringLiteral("DI"), "DI", det,
@@ -235,8 +264,12 @@ void TzovNFeConvXmlToDataset::ConverterXml()
         campo("infAdProd_V01", det);
         ds.SalvarItem();
     }
+}
 
-    // Transport: each volume with the seals it holds.
+// Transport: each volume with the seals it holds.
+void ConvNFeLeitor::lerTransporte(const QString &versao) const
+{
+    using namespace nfce::leitura;
     campo("modFrete_X02", doc);
     grupo("X", QStringLiteral("transporta"), nullptr);
     grupo("X", QStringLiteral("retTransp"), nullptr);
@@ -252,7 +285,11 @@ void TzovNFeConvXmlToDataset::ConverterXml()
     repetido(QStringLiteral("reboque"), "REBOQUE", nullptr, {});
     repetido(QStringLiteral("vol"), "VOL", nullptr,
              [&](xmlNodePtr vol) { repetido(QStringLiteral("lacres"), "LACRE", vol, {}); });
+}
 
+void ConvNFeLeitor::lerAdicionais() const
+{
+    using namespace nfce::leitura;
     grupo("Z", QStringLiteral("infAdic"), nullptr);
     repetido(QStringLiteral("procRef"), "PROCREF", nullptr, {});
     for (xmlNodePtr e : todos(doc, QStringLiteral("obsCont"))) {
@@ -263,7 +300,11 @@ void TzovNFeConvXmlToDataset::ConverterXml()
     }
     grupo("Y", QStringLiteral("fat"), nullptr);
     repetido(QStringLiteral("dup"), "DUP", nullptr, {});
+}
 
+void ConvNFeLeitor::lerPagamentos(TVersaoEsquema v) const
+{
+    using namespace nfce::leitura;
     if (v >= pl_009) {
         for (xmlNodePtr p : todos(doc, QStringLiteral("detPag"))) {
             ds.IncluirPart(QStringLiteral("YA"));
@@ -275,6 +316,11 @@ void TzovNFeConvXmlToDataset::ConverterXml()
         grupo("ZD", QStringLiteral("infRespTec"), nullptr);
         grupo("ZF", QStringLiteral("agropecuario"), nullptr);
     }
+}
+
+void ConvNFeLeitor::lerAntecipacoesEDefensivos(TVersaoEsquema v) const
+{
+    using namespace nfce::leitura;
     if (v >= pl_010b) {
         // Every referenced note of every advance-payment group: one record each.
         for (xmlNodePtr g : todos(doc, QStringLiteral("gPagAntecipado"))) {
@@ -300,7 +346,25 @@ void TzovNFeConvXmlToDataset::ConverterXml()
             }
         }
     }
-    ds.Salvar();
+}
+
+} // namespace
+
+void TzovNFeConvXmlToDataset::ConverterXml()
+{
+    const ConvNFeLeitor r{*DS, fDoc->xml.raiz()};
+    const TVersaoEsquema v = FVersaoEsquema;
+
+    const QString versao = r.lerIdentificacao(v);
+    const bool recente = versao == QLatin1String("3.10") || versao == QLatin1String("4.00");
+    r.lerParticipantes(v);
+    r.lerTotais(v);
+    r.lerItens(v, recente, fDiretorioLogErro);
+    r.lerTransporte(versao);
+    r.lerAdicionais();
+    r.lerPagamentos(v);
+    r.lerAntecipacoesEDefensivos(v);
+    r.ds.Salvar();
 }
 
 } // namespace nfe

@@ -374,28 +374,36 @@ QString TzovNFeCustomDataSet::ConverterAuto()
 {
     SetActiveMasterSource(true);
     // One part after the other: the key the first part writes is read by the next.
-    QString r = ConvPartA();
-    r += ConvPartB();
-    r += ConvPartC();
-    r += ConvPartD();
-    r += ConvPartE();
-    r += ConvPartF();
-    r += ConvPartG();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    r += ConvPartZ();
-    return r + QStringLiteral("</infNFe>");
+    using T = TzovNFeCustomDataSet;
+    return nfce::JuntarPartes(*this, {&T::ConvPartA, &T::ConvPartB, &T::ConvPartC, &T::ConvPartD, &T::ConvPartE,
+                                      &T::ConvPartF, &T::ConvPartG, &T::ConvPartItens, &T::ConvPartW, &T::ConvPartX,
+                                      &T::ConvPartY, &T::ConvPartZ})
+           + QStringLiteral("</infNFe>");
+}
+
+TXmlDataSetNFe &TzovNFeCustomDataSet::CabecalhoPreenchido() const
+{
+    TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
+    if (B.IsEmpty())
+        throw EzovNFeDataSetException(
+            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
+            DiretorioLogErro());
+    return B;
+}
+
+QString TzovNFeCustomDataSet::DocumentoDaChave() const
+{
+    const auto valor = [this](const char *nome) { return Campo(QLatin1String(nome)).AsString(); };
+    return !valor("CNPJ_D02").isEmpty() && !valor("CPF_C02a").isEmpty() ? valor("CNPJ_D02") : valor("CNPJ_C02");
 }
 
 void TzovNFeCustomDataSet::MontarChave()
 {
-    TXmlDataSetNFe &A = FindDataSet(QStringLiteral("A"));
-    TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
+    // A missing part is refused in the NF-e's own words before the key is built.
+    FindDataSet(QStringLiteral("A"));
+    FindDataSet(QStringLiteral("B"));
     const auto valor = [this](const char *nome) { return Campo(QLatin1String(nome)).AsString(); };
-    const QString documento =
-        !valor("CNPJ_D02").isEmpty() && !valor("CPF_C02a").isEmpty() ? valor("CNPJ_D02") : valor("CNPJ_C02");
+    const QString documento = DocumentoDaChave();
     QString chave;
     try {
         chave =
@@ -405,24 +413,12 @@ void TzovNFeCustomDataSet::MontarChave()
         throw EzovNFeCheckParams::CreateFmt(QStringLiteral("Falha ao montar chave da NFe - Motivo: %s"), {e.message()},
                                             DiretorioLogErro());
     }
-    if (A.State() != dsEdit && A.State() != dsInsert)
-        A.Edit();
-    Campo(QStringLiteral("Id_A03")).SetAsString(QStringLiteral("NFe") + chave);
-    A.Post();
-    if (B.State() != dsEdit && B.State() != dsInsert)
-        B.Edit();
-    Campo(QStringLiteral("cNF_B03")).SetAsString(TzovVerUdidu::Czro(valor("cNF_B03"), 9));
-    Campo(QStringLiteral("cDV_B23")).SetAsString(chave.right(1));
-    B.Post();
+    GravarChave(chave, chave.right(1), 9);
 }
 
 QString TzovNFeCustomDataSet::ConvPartA()
 {
-    TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
-    if (B.IsEmpty())
-        throw EzovNFeDataSetException(
-            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
-            DiretorioLogErro());
+    TXmlDataSetNFe &B = CabecalhoPreenchido();
     B.First();
     MontarChave();
     const TXmlDataSetNFe &A = FindDataSet(QStringLiteral("A"));
@@ -433,11 +429,7 @@ QString TzovNFeCustomDataSet::ConvPartA()
 
 QString TzovNFeCustomDataSet::ConvPartB()
 {
-    const TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
-    if (B.IsEmpty())
-        throw EzovNFeDataSetException(
-            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
-            DiretorioLogErro());
+    const TXmlDataSetNFe &B = CabecalhoPreenchido();
     QString r = QStringLiteral("<ide>");
     r += ConvCamposObrigatorios(
         B, cdsLista("cUF_B02 cNF_B03 natOp_B04 indPag_B05 mod_B06 serie_B07 nNF_B08 dEmi_B09 dSaiEnt_B10 "
@@ -489,7 +481,8 @@ QString TzovNFeCustomDataSet::ConvPartG()
     return ConvRegistro(G);
 }
 
-QString TzovNFeCustomDataSet::ConvPartItens()
+QString TzovNFeCustomDataSet::ConverterItens(const std::function<QString()> &aImpostos,
+                                             const std::function<QString()> &aDepois)
 {
     TXmlDataSetNFe &H = FindDataSet(QStringLiteral("H"));
     QString r;
@@ -497,19 +490,23 @@ QString TzovNFeCustomDataSet::ConvPartItens()
         r += ExpandirModelo(QStringLiteral("<det @h(nItem_H02)>"));
         r += ConvPartI();
         r += QStringLiteral("<imposto>");
-        r += ConvPartN();
-        r += ConvPartO();
-        r += ConvPartP();
-        r += ConvPartQ();
-        r += ConvPartR();
-        r += ConvPartS();
-        r += ConvPartT();
-        r += ConvPartU();
+        r += aImpostos();
         r += QStringLiteral("</imposto>");
-        r += ConvPartV();
+        r += aDepois();
         r += QStringLiteral("</det>");
     }
     return r;
+}
+
+QString TzovNFeCustomDataSet::ConvPartItens()
+{
+    using T = TzovNFeCustomDataSet;
+    return ConverterItens(
+        [this] {
+            return nfce::JuntarPartes(*this, {&T::ConvPartN, &T::ConvPartO, &T::ConvPartP, &T::ConvPartQ, &T::ConvPartR,
+                                              &T::ConvPartS, &T::ConvPartT, &T::ConvPartU});
+        },
+        [this] { return ConvPartV(); });
 }
 
 QString TzovNFeCustomDataSet::ConvPartJ()

@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace nfe {
@@ -102,6 +103,14 @@ public:
 protected:
     // "<%1>%2</%1>" when the inner text is not empty, else nothing.
     static QString SeHouver(const char *aTag, const QString &aInterno);
+    // The head B, which every note must fill: empty, it raises EzovNFeDataSetException.
+    TXmlDataSetNFe &CabecalhoPreenchido() const;
+    // The document the older layouts' key carries: the pickup's CNPJ when both it and the issuer's
+    // CPF are there, else the issuer's CNPJ.
+    QString DocumentoDaChave() const;
+    // Each item of H as its det: nItem, the product, aImpostos inside imposto, then aDepois; both
+    // write the current item.
+    QString ConverterItens(const std::function<QString()> &aImpostos, const std::function<QString()> &aDepois);
     // The access key into "Id_A03" and its digit into "cDV_B23"; the oldest layouts' key has no
     // emission type and a nine-digit code.
     virtual void MontarChave();

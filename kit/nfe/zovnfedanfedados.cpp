@@ -129,33 +129,28 @@ TzovNFeDanfeDados::TzovNFeDanfeDados(TVersaoManual aVersao) : fVersaoManual(aVer
                           "MT=51", "MS=50", "MG=31", "PA=15", "PB=25", "PR=41", "PE=26", "PI=22", "RJ=33", "RN=24",
                           "RS=43", "RO=11", "RR=14", "SC=42", "SP=35", "SE=28", "TO=17", "EX=99"};
     const bool v60 = fVersaoManual == vm60;
-    const auto novo = [](const char *nome) {
-        auto ds = std::make_unique<TClientDataSet>();
-        ds->SetName(QLatin1String(nome));
-        return ds;
-    };
-    fDataSet = novo("Dados");
-    fDataSetItens = novo("DadosItens");
-    fDataSetVolume = novo("vol");
-    fDataSetCobranca = novo("DadosCobranca");
-    fDataSetFatura = novo("DadosFatura");
+    fDataSet = nfce::danfeDataSet("Dados");
+    fDataSetItens = nfce::danfeDataSet("DadosItens");
+    fDataSetVolume = nfce::danfeDataSet("vol");
+    fDataSetCobranca = nfce::danfeDataSet("DadosCobranca");
+    fDataSetFatura = nfce::danfeDataSet("DadosFatura");
     if (v60)
-        fDataSetRastro = novo("DadosLotesRastreabilidade");
+        fDataSetRastro = nfce::danfeDataSet("DadosLotesRastreabilidade");
     else
-        fDataSetMed = novo("DadosLotesMedicamento");
-    fDataSetVeic = novo("DadosVeiculosNovos");
+        fDataSetMed = nfce::danfeDataSet("DadosLotesMedicamento");
+    fDataSetVeic = nfce::danfeDataSet("DadosVeiculosNovos");
     if (v60) {
-        fDataSetPagamento = novo("DadosPagamento");
-        fDataSetDeclaracoesImportacao = novo("DadosDeclaracoesImportacao");
+        fDataSetPagamento = nfce::danfeDataSet("DadosPagamento");
+        fDataSetDeclaracoesImportacao = nfce::danfeDataSet("DadosDeclaracoesImportacao");
     }
-    fDataSetLocalRetirada = novo("DadosLocalRetirada");
-    fDataSetLocalEntrega = novo("DadosLocalEntrega");
-    fDataSetObsCont = novo("DadosObsCont");
-    fDataSetRefNFe = novo("DadosNFeReferenciada");
-    fDataSetRefNF1A = novo("DadosNF1AReferenciada");
-    fDataSetRefProdutor = novo("DadosNFProdutorRuralReferenciada");
-    fDataSetRefCupomFiscal = novo("DadosCupomFiscalReferenciado");
-    fDataSetRefCTe = novo("DadosCTeReferenciado");
+    fDataSetLocalRetirada = nfce::danfeDataSet("DadosLocalRetirada");
+    fDataSetLocalEntrega = nfce::danfeDataSet("DadosLocalEntrega");
+    fDataSetObsCont = nfce::danfeDataSet("DadosObsCont");
+    fDataSetRefNFe = nfce::danfeDataSet("DadosNFeReferenciada");
+    fDataSetRefNF1A = nfce::danfeDataSet("DadosNF1AReferenciada");
+    fDataSetRefProdutor = nfce::danfeDataSet("DadosNFProdutorRuralReferenciada");
+    fDataSetRefCupomFiscal = nfce::danfeDataSet("DadosCupomFiscalReferenciado");
+    fDataSetRefCTe = nfce::danfeDataSet("DadosCTeReferenciado");
     CriarCampos();
 
     // Item details follow the item of their own note: the note's position and the item number.
@@ -210,149 +205,153 @@ QString danfeDataHora(const QString &xml)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
 }
 
-} // namespace
-
-void TzovNFeDanfeDados::CriarCampos()
+// The note's own fields, one row per note.
+QStringList danfeCamposNota()
 {
-    const QStringList dados{"CodBarra",
-                            "ChaveAcesso",
-                            "DhEmissao",
-                            "DhRecebimento",
-                            "CodBarraDadosNFe",
-                            "NatOper",
-                            "Serie",
-                            "DtEmissao",
-                            "DtSaida",
-                            "nNF",
-                            "nTpNF",
-                            "tpEmis",
-                            "EmitNome",
-                            "EmitCNPJ",
-                            "EmitIE",
-                            "EmitIEST",
-                            "EmitLogradouro",
-                            "EmitEnd",
-                            "EmitNumero",
-                            "EmitBairro",
-                            "EmitMun",
-                            "EmitUF",
-                            "EmitCep",
-                            "EmitIM",
-                            "EmitFone",
-                            "EmitPais",
-                            "EmitFantasia",
-                            "EmitCRT",
-                            "LogotipoEmitente",
-                            "DestNome",
-                            "DestCNPJ",
-                            "DestIE",
-                            "DestIndIE",
-                            "DestLogradouro",
-                            "DestEnd",
-                            "DestNumero",
-                            "DestBairro",
-                            "DestMun",
-                            "DestUF",
-                            "DestCep",
-                            "DestFoneFax",
-                            "DestPais",
-                            "DestEmail",
-                            "BaseCalcIcms",
-                            "ValorIcms",
-                            "BaseCalcIcmsSubs",
-                            "ValorIcmsSubs",
-                            "ValorIcmsDeson",
-                            "ValorFCP",
-                            "ValorFCPST",
-                            "ValorFCPSTRet",
-                            "ValorTotProd",
-                            "ValorFrete",
-                            "ValorSeguro",
-                            "Desconto",
-                            "OutrasDesp",
-                            "ValorIPI",
-                            "ValorIPIDevol",
-                            "ValorII",
-                            "ValorTotNota",
-                            "BaseCalcISSQN",
-                            "ValorTotServ",
-                            "ValorTotISSQN",
-                            "ValorTotCOFINS",
-                            "ValorTotPIS",
-                            "ValorTotTrib",
-                            "vISSRet",
-                            "TraModFrete",
-                            "TraCNPJ",
-                            "TraNome",
-                            "TraIE",
-                            "TraEnd",
-                            "TraMun",
-                            "TraUF",
-                            "TraDescMod",
-                            "VeiCodigoANTT",
-                            "VeiPlaca",
-                            "VeiUF",
-                            "VolQuantidade",
-                            "VolEspecie",
-                            "VolMarca",
-                            "VolNumeracao",
-                            "VolPesoBruto",
-                            "VolPesoLiquido",
-                            "ContinuaObsContribuinte",
-                            "ObsContribuinte",
-                            "nProt",
-                            "dhRecbto",
-                            "nProtEpec",
-                            "FraseHomologacao",
-                            "FraseContingencia",
-                            "DestComplemento",
-                            "EmitComplemento",
-                            "IdentCampo",
-                            "ContCampo",
-                            "EntCNPJ",
-                            "EntEnd",
-                            "EntNumero",
-                            "EntComplemento",
-                            "EntBairro",
-                            "EntMun",
-                            "EntUF",
-                            "JustContingencia",
-                            "dhContingencia",
-                            "hSaida",
-                            "indPag",
-                            "imprimirDuplicata",
-                            "vICMSUFDest",
-                            "vFCPUFDest",
-                            "vICMSUFRemet",
-                            "TarjaCancelada",
-                            "vRetPIS",
-                            "vRetCOFINS",
-                            "vRetCSLL",
-                            "vBCIRRF",
-                            "vIRRF",
-                            "vBCRetPrev",
-                            "vRetPrev",
-                            "vTroco",
-                            "imprimirLocalRetiradaEntrega",
-                            "xMsg",
-                            "ConfigTextoRodapeEsq",
-                            "ConfigTextoRodapeDir",
-                            "TarjaDenegada",
-                            "cNF",
-                            "TotalItemBCalcIcms",
-                            "TotalItemBCalcPIS",
-                            "TotalItemBCalcCOFINS",
-                            "TotalItemBCalcIcmsST",
-                            "TotalItemBcalcFCP",
-                            "TotalItemBcalcFCPST",
-                            "TotalItemBcalcFCPSTRet",
-                            "TotalItemVBcEfet",
-                            "TotalItemVBCSTRet",
-                            "TotalItemIIvBC",
-                            "EmailEmitente",
-                            "ImprimirFrenteVerso",
-                            "ImprimirVlrTotalDanfeSimplific",
-                            "ExibirAcrescimoEDesconto"};
+    return QStringList{"CodBarra",
+                       "ChaveAcesso",
+                       "DhEmissao",
+                       "DhRecebimento",
+                       "CodBarraDadosNFe",
+                       "NatOper",
+                       "Serie",
+                       "DtEmissao",
+                       "DtSaida",
+                       "nNF",
+                       "nTpNF",
+                       "tpEmis",
+                       "EmitNome",
+                       "EmitCNPJ",
+                       "EmitIE",
+                       "EmitIEST",
+                       "EmitLogradouro",
+                       "EmitEnd",
+                       "EmitNumero",
+                       "EmitBairro",
+                       "EmitMun",
+                       "EmitUF",
+                       "EmitCep",
+                       "EmitIM",
+                       "EmitFone",
+                       "EmitPais",
+                       "EmitFantasia",
+                       "EmitCRT",
+                       "LogotipoEmitente",
+                       "DestNome",
+                       "DestCNPJ",
+                       "DestIE",
+                       "DestIndIE",
+                       "DestLogradouro",
+                       "DestEnd",
+                       "DestNumero",
+                       "DestBairro",
+                       "DestMun",
+                       "DestUF",
+                       "DestCep",
+                       "DestFoneFax",
+                       "DestPais",
+                       "DestEmail",
+                       "BaseCalcIcms",
+                       "ValorIcms",
+                       "BaseCalcIcmsSubs",
+                       "ValorIcmsSubs",
+                       "ValorIcmsDeson",
+                       "ValorFCP",
+                       "ValorFCPST",
+                       "ValorFCPSTRet",
+                       "ValorTotProd",
+                       "ValorFrete",
+                       "ValorSeguro",
+                       "Desconto",
+                       "OutrasDesp",
+                       "ValorIPI",
+                       "ValorIPIDevol",
+                       "ValorII",
+                       "ValorTotNota",
+                       "BaseCalcISSQN",
+                       "ValorTotServ",
+                       "ValorTotISSQN",
+                       "ValorTotCOFINS",
+                       "ValorTotPIS",
+                       "ValorTotTrib",
+                       "vISSRet",
+                       "TraModFrete",
+                       "TraCNPJ",
+                       "TraNome",
+                       "TraIE",
+                       "TraEnd",
+                       "TraMun",
+                       "TraUF",
+                       "TraDescMod",
+                       "VeiCodigoANTT",
+                       "VeiPlaca",
+                       "VeiUF",
+                       "VolQuantidade",
+                       "VolEspecie",
+                       "VolMarca",
+                       "VolNumeracao",
+                       "VolPesoBruto",
+                       "VolPesoLiquido",
+                       "ContinuaObsContribuinte",
+                       "ObsContribuinte",
+                       "nProt",
+                       "dhRecbto",
+                       "nProtEpec",
+                       "FraseHomologacao",
+                       "FraseContingencia",
+                       "DestComplemento",
+                       "EmitComplemento",
+                       "IdentCampo",
+                       "ContCampo",
+                       "EntCNPJ",
+                       "EntEnd",
+                       "EntNumero",
+                       "EntComplemento",
+                       "EntBairro",
+                       "EntMun",
+                       "EntUF",
+                       "JustContingencia",
+                       "dhContingencia",
+                       "hSaida",
+                       "indPag",
+                       "imprimirDuplicata",
+                       "vICMSUFDest",
+                       "vFCPUFDest",
+                       "vICMSUFRemet",
+                       "TarjaCancelada",
+                       "vRetPIS",
+                       "vRetCOFINS",
+                       "vRetCSLL",
+                       "vBCIRRF",
+                       "vIRRF",
+                       "vBCRetPrev",
+                       "vRetPrev",
+                       "vTroco",
+                       "imprimirLocalRetiradaEntrega",
+                       "xMsg",
+                       "ConfigTextoRodapeEsq",
+                       "ConfigTextoRodapeDir",
+                       "TarjaDenegada",
+                       "cNF",
+                       "TotalItemBCalcIcms",
+                       "TotalItemBCalcPIS",
+                       "TotalItemBCalcCOFINS",
+                       "TotalItemBCalcIcmsST",
+                       "TotalItemBcalcFCP",
+                       "TotalItemBcalcFCPST",
+                       "TotalItemBcalcFCPSTRet",
+                       "TotalItemVBcEfet",
+                       "TotalItemVBCSTRet",
+                       "TotalItemIIvBC",
+                       "EmailEmitente",
+                       "ImprimirFrenteVerso",
+                       "ImprimirVlrTotalDanfeSimplific",
+                       "ExibirAcrescimoEDesconto"};
+}
+
+// The item's fields; the 6.0 manual adds the ANVISA code, the FCP and effective ICMS groups.
+QStringList danfeCamposItens(bool layout400)
+{
     const QStringList itensInicio{"nNF",
                                   "Item",
                                   "ItemCodigo",
@@ -421,7 +420,7 @@ void TzovNFeDanfeDados::CriarCampos()
                                 "ItemVIcmsDesonerado",
                                 "ItemMotivoDesoneracaoICMS"};
     QStringList itens = itensInicio;
-    if (fVersaoManual == vm60) {
+    if (layout400) {
         itens << "ItemCProdANVISA" << itensMeio
               << QStringList{"ItemBcalcFCP",        "ItemAliqFCP",         "ItemVFCP",
                              "ItemPRedBcEfet",      "ItemVBcEfet",         "ItemPImcsEfet",
@@ -434,6 +433,15 @@ void TzovNFeDanfeDados::CriarCampos()
         itens << itensMeio << "ItemCBarra"
               << "ItemCBarraTributada";
     }
+    return itens;
+}
+
+} // namespace
+
+void TzovNFeDanfeDados::CriarCampos()
+{
+    const QStringList dados = danfeCamposNota();
+    const QStringList itens = danfeCamposItens(fVersaoManual == vm60);
     const QStringList local{"nNF",  "CnpjCpf", "xNome", "xLgr",  "nro",   "xCpl", "xBairro", "cMun",
                             "xMun", "UF",      "CEP",   "cPais", "xPais", "fone", "email",   "IE"};
     const QList<QPair<TClientDataSet *, QStringList>> definicoes{
@@ -675,22 +683,8 @@ void TzovNFeDanfeDados::PopularEmitente()
 {
     const QString g = GetGrupoXml(QStringLiteral("emit"), fXmlNF);
     const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), g); };
-    SetCampo(QStringLiteral("EmitNome"), v("xNome"));
-    SetCampo(QStringLiteral("EmitFantasia"), v("xFant"));
+    nfce::danfeEmitente(v, [this](const QString &c, const QString &x) { SetCampo(c, x); });
     SetCampo(QStringLiteral("EmitCNPJ"), v("CPF").isEmpty() ? v("CNPJ") : v("CPF"));
-    SetCampo(QStringLiteral("EmitIE"), v("IE"));
-    SetCampo(QStringLiteral("EmitEnd"), v("xLgr") + QStringLiteral(", ") + v("nro"));
-    SetCampo(QStringLiteral("EmitLogradouro"), v("xLgr"));
-    SetCampo(QStringLiteral("EmitNumero"), v("nro"));
-    SetCampo(QStringLiteral("EmitBairro"), v("xBairro"));
-    SetCampo(QStringLiteral("EmitMun"), v("xMun"));
-    SetCampo(QStringLiteral("EmitUF"), v("UF"));
-    SetCampo(QStringLiteral("EmitCep"), v("CEP"));
-    SetCampo(QStringLiteral("EmitPais"), v("xPais"));
-    SetCampo(QStringLiteral("EmitIEST"), v("IEST"));
-    SetCampo(QStringLiteral("EmitIM"), v("IM"));
-    SetCampo(QStringLiteral("EmitFone"), v("fone"));
-    SetCampo(QStringLiteral("EmitComplemento"), v("xCpl"));
     SetCampo(QStringLiteral("EmitCRT"), v("CRT"));
 }
 
@@ -702,20 +696,9 @@ void TzovNFeDanfeDados::PopularDestinatario()
     if (doc.isEmpty())
         doc = v("CNPJ").isEmpty() ? v("CPF") : v("CNPJ");
     SetCampo(QStringLiteral("DestCNPJ"), doc);
-    SetCampo(QStringLiteral("DestIE"), v("IE"));
     SetCampo(QStringLiteral("DestIndIE"), v("indIEDest"));
-    SetCampo(QStringLiteral("DestNome"), v("xNome"));
     SetCampo(QStringLiteral("DestEnd"), v("xLgr") + QStringLiteral(", ") + v("nro"));
-    SetCampo(QStringLiteral("DestLogradouro"), v("xLgr"));
-    SetCampo(QStringLiteral("DestNumero"), v("nro"));
-    SetCampo(QStringLiteral("DestBairro"), v("xBairro"));
-    SetCampo(QStringLiteral("DestMun"), v("xMun"));
-    SetCampo(QStringLiteral("DestUF"), v("UF"));
-    SetCampo(QStringLiteral("DestCep"), v("CEP"));
-    SetCampo(QStringLiteral("DestPais"), v("xPais"));
-    SetCampo(QStringLiteral("DestFoneFax"), v("fone"));
-    SetCampo(QStringLiteral("DestEmail"), v("email"));
-    SetCampo(QStringLiteral("DestComplemento"), v("xCpl"));
+    nfce::danfeDestinatario(v, [this](const QString &c, const QString &x) { SetCampo(c, x); });
 }
 
 
@@ -756,13 +739,7 @@ void TzovNFeDanfeDados::PopularVolumes()
 void TzovNFeDanfeDados::PopularResumoVolumes()
 {
     // The note's own volumes as read: the header is still being appended, so they are kept aside.
-    const QStringList campos{"VolQuantidade", "VolEspecie",   "VolMarca",
-                             "VolNumeracao",  "VolPesoBruto", "VolPesoLiquido"};
-    if (ImprimirVolume && m_volumes.size() >= 2) {
-        const QString ver = QStringLiteral("VER INF. COMP.");
-        SetCampo(QStringLiteral("VolEspecie"), ver);
-        SetCampo(QStringLiteral("VolMarca"), ver);
-        SetCampo(QStringLiteral("VolNumeracao"), ver);
+    const auto somados = [this] {
         double qtd = 0, bruto = 0, liquido = 0;
         for (const QStringList &v : std::as_const(m_volumes)) {
             qtd += numeroBR(v[0]);
@@ -779,12 +756,11 @@ void TzovNFeDanfeDados::PopularResumoVolumes()
             SetCampo(QStringLiteral("VolPesoBruto"), peso(bruto));
         if (liquido > 0)
             SetCampo(QStringLiteral("VolPesoLiquido"), peso(liquido));
-        return;
-    }
+    };
     // Off: the last volume read; on with a single one: the first.
     const QStringList vol = m_volumes.isEmpty() ? QStringList() : ImprimirVolume ? m_volumes.first() : m_volumes.last();
-    for (int c = 0; c < campos.size(); ++c)
-        SetCampo(campos[c], vol.value(c));
+    nfce::danfeResumoVolumes(
+        ImprimirVolume, m_volumes, vol, [this](const QString &c, const QString &x) { SetCampo(c, x); }, somados);
 }
 
 void TzovNFeDanfeDados::PopularVeiculoTransporte()
@@ -830,12 +806,7 @@ void TzovNFeDanfeDados::PopularEntrega()
     const QString g = GetGrupoXml(QStringLiteral("entrega"), fXmlNF);
     const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), g); };
     SetCampo(QStringLiteral("EntCNPJ"), v("CNPJ").isEmpty() ? v("CPF") : v("CNPJ"));
-    SetCampo(QStringLiteral("EntEnd"), v("xLgr"));
-    SetCampo(QStringLiteral("EntNumero"), v("nro"));
-    SetCampo(QStringLiteral("EntComplemento"), v("xCpl"));
-    SetCampo(QStringLiteral("EntBairro"), v("xBairro"));
-    SetCampo(QStringLiteral("EntMun"), v("xMun"));
-    SetCampo(QStringLiteral("EntUF"), v("UF"));
+    nfce::danfeEntrega(v, [this](const QString &c, const QString &x) { SetCampo(c, x); });
 }
 
 void TzovNFeDanfeDados::PopularTotais()

@@ -104,31 +104,19 @@ QStringList TzovDS_pl006e::AddDataSetsListaNFE() const
 
 void TzovDS_pl006e::MontarChave()
 {
-    TXmlDataSetNFe &A = FindDataSet(QStringLiteral("A"));
-    TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
+    // A missing part is refused in the NF-e's own words before the key is built.
+    FindDataSet(QStringLiteral("A"));
+    FindDataSet(QStringLiteral("B"));
     const auto valor = [this](const char *nome) { return Campo(QLatin1String(nome)).AsString(); };
-    const QString documento =
-        !valor("CNPJ_D02").isEmpty() && !valor("CPF_C02a").isEmpty() ? valor("CNPJ_D02") : valor("CNPJ_C02");
+    const QString documento = DocumentoDaChave();
     const QString chave = MontarChaveNFe(valor("dEmi_B09"), valor("cUF_B02"), documento, valor("mod_B06"),
                                          valor("serie_B07"), valor("nNF_B08"), valor("tpEmis_B22"), valor("cNF_B03"));
-    if (A.State() != dsEdit && A.State() != dsInsert)
-        A.Edit();
-    Campo(QStringLiteral("Id_A03")).SetAsString(QStringLiteral("NFe") + chave);
-    A.Post();
-    if (B.State() != dsEdit && B.State() != dsInsert)
-        B.Edit();
-    Campo(QStringLiteral("cNF_B03")).SetAsString(TzovVerUdidu::Czro(valor("cNF_B03"), 8));
-    Campo(QStringLiteral("cDV_B23")).SetAsString(chave.right(1));
-    B.Post();
+    GravarChave(chave, chave.right(1), 8);
 }
 
 QString TzovDS_pl006e::ConvPartB()
 {
-    const TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
-    if (B.IsEmpty())
-        throw EzovNFeDataSetException(
-            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
-            DiretorioLogErro());
+    const TXmlDataSetNFe &B = CabecalhoPreenchido();
     return QStringLiteral("<ide>")
            + ConvCamposObrigatorios(
                B, layLista("cUF_B02 cNF_B03 natOp_B04 indPag_B05 mod_B06 serie_B07 nNF_B08 dEmi_B09 dSaiEnt_B10 "

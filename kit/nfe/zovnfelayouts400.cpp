@@ -175,22 +175,12 @@ QString TzovDS_pl008a::ConverterAuto()
 {
     SetActiveMasterSource(true);
     // The key part comes first: ide writes the fields it stores.
-    QString r = ConvPartA();
-    r += ConvPartB();
-    r += ConvPartC();
-    r += ConvPartD();
-    r += ConvPartE();
-    r += ConvPartF();
-    r += ConvPartG();
-    r += ConvPartAutXML();
-    r += ConvPartItens();
-    r += ConvPartW();
-    r += ConvPartX();
-    r += ConvPartY();
-    if (Desde(pl_009)) {
-        r += ConvPartYA01();
-        r += ConvPartYB();
-    }
+    using T = TzovDS_pl008a;
+    QString r = nfce::JuntarPartes(*this, {&T::ConvPartA, &T::ConvPartB, &T::ConvPartC, &T::ConvPartD, &T::ConvPartE,
+                                           &T::ConvPartF, &T::ConvPartG, &T::ConvPartAutXML, &T::ConvPartItens,
+                                           &T::ConvPartW, &T::ConvPartX, &T::ConvPartY});
+    if (Desde(pl_009))
+        r += nfce::JuntarPartes(*this, {&T::ConvPartYA01, &T::ConvPartYB});
     r += ConvPartZ();
     if (Desde(pl_009))
         r += ConvPartZD();
@@ -201,27 +191,19 @@ QString TzovDS_pl008a::ConverterAuto()
 
 QString TzovDS_pl008a::ConvPartItens()
 {
-    TXmlDataSetNFe &H = FindDataSet(QStringLiteral("H"));
-    QString r;
-    for (H.First(); !H.Eof(); H.Next()) {
-        r += ExpandirModelo(QStringLiteral("<det @h(nItem_H02)>"));
-        r += ConvPartI();
-        r += QStringLiteral("<imposto>");
-        r += ConvPartM();
-        r += ConvPartN();
-        r += ConvPartO();
-        r += ConvPartP();
-        r += ConvPartU();
-        r += ConvPartQ();
-        r += ConvPartR();
-        r += ConvPartS();
-        r += ConvPartT();
+    using T = TzovDS_pl008a;
+    const auto impostos = [this] {
+        QString r =
+            nfce::JuntarPartes(*this, {&T::ConvPartM, &T::ConvPartN, &T::ConvPartO, &T::ConvPartP, &T::ConvPartU,
+                                       &T::ConvPartQ, &T::ConvPartR, &T::ConvPartS, &T::ConvPartT});
         if (Desde(pl_008g))
             r += convPartNA();
         if (Desde(pl_010a))
             r += ConvPartUB();
-        r += QStringLiteral("</imposto>");
-        r += ConvPartUA();
+        return r;
+    };
+    const auto depois = [this] {
+        QString r = ConvPartUA();
         r += ConvPartV();
         if (Desde(pl_009i))
             r += ConvPartObsItem();
@@ -229,9 +211,9 @@ QString TzovDS_pl008a::ConvPartItens()
             r += ConvPartVB();
             r += ConvPartVC();
         }
-        r += QStringLiteral("</det>");
-    }
-    return r;
+        return r;
+    };
+    return ConverterItens(impostos, depois);
 }
 
 // ---- head, parties and references ---------------------------------------------------------------
@@ -239,12 +221,8 @@ QString TzovDS_pl008a::ConvPartItens()
 QString TzovDS_pl008a::ConvPartA()
 {
     TXmlDataSetNFe &A = FindDataSet(QStringLiteral("A"));
-    TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
     // Without a head there is no key either: the missing head is what the caller hears of.
-    if (B.IsEmpty())
-        throw EzovNFeDataSetException(
-            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
-            DiretorioLogErro());
+    TXmlDataSetNFe &B = CabecalhoPreenchido();
     B.First();
     if (A.State() != dsEdit && A.State() != dsInsert)
         A.Edit();
@@ -259,25 +237,14 @@ QString TzovDS_pl008a::ConvPartA()
     const QString chave =
         MontarChaveNFe(valor("dhEmi_B09"), valor("cUF_B02"), documento, valor("mod_B06"), valor("serie_B07"),
                        valor("nNF_B08"), valor("tpEmis_B22"), valor("cNF_B03"), DiretorioLogErro());
-    nfce::TzovNFCeXMLField &id = Campo(QStringLiteral("Id_A03"));
-    id.SetAsString(QStringLiteral("NFe") + chave);
-    A.Post();
-    if (B.State() != dsEdit && B.State() != dsInsert)
-        B.Edit();
-    Campo(QStringLiteral("cNF_B03")).SetAsString(TzovVerUdidu::Czro(valor("cNF_B03"), 8));
-    Campo(QStringLiteral("cDV_B23")).SetAsString(id.AsString().right(1));
-    B.Post();
+    GravarChave(chave, (QStringLiteral("NFe") + chave).right(1), 8);
     return QStringLiteral("<infNFe %1 %2>")
         .arg(ConvCampo(&Campo(QStringLiteral("Id_A03"))), ConvCampo(&Campo(QStringLiteral("versao_A02"))));
 }
 
 QString TzovDS_pl008a::ConvPartB()
 {
-    const TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
-    if (B.IsEmpty())
-        throw EzovNFeDataSetException(
-            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
-            DiretorioLogErro());
+    const TXmlDataSetNFe &B = CabecalhoPreenchido();
     const bool rtc = Desde(pl_010a);
     const QString primeira = ConvCamposObrigatorios(
         B, l4Lista(rtc             ? "cUF_B02 cNF_B03 natOp_B04 mod_B06 serie_B07 nNF_B08 dhEmi_B09 dhSaiEnt_B10 "

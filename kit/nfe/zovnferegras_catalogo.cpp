@@ -27,11 +27,12 @@ const QStringList &ufDestino7()
     return l;
 }
 
-const std::vector<Entrada> &catalogo()
+namespace {
+
+// The note, its references, the issuer, the recipient, the places and the adjustments.
+std::vector<Entrada> catalogoNota()
 {
-    // One row per class and the lists that give it the same name, code, field and message.
-    static const std::vector<Entrada> c{
-        // The note, its references, the issuer, the recipient, the places and the adjustments.
+    return {
         {L40 | L50 | L50a, "GA03", "GA03", "502", "ID_A03",
          "Rejeição: Erro na Chave de Acesso - Campo ID não corresponde à concatenação dos campos correspondentes"},
         {L50a, "GB06", "GB06", "765", "mod_B06", "Rejeição: Lote só poderá conter NF-e ou NFC-e"},
@@ -198,7 +199,13 @@ const std::vector<Entrada> &catalogo()
         {LAjuste, "Quarm2", "Quarm2", "", "", ""},
         {LAjuste, "Quarm3", "Quarm3", "", "", ""},
         {LAjuste, "Quarm4", "Quarm4", "", "", ""},
-        // The items and their taxes.
+    };
+}
+
+// The items and their taxes.
+std::vector<Entrada> catalogoItens()
+{
+    return {
         {L40 | L50 | L50a, "GI01", "GI01", "", "", "Número de ocorrências da Declaração de Importação maior que 100"},
         {L40 | L50 | L50a, "GI18", "GI18", "", "", "Número de ocorrências das Adições maior que 100"},
         {L40 | L50 | L50a, "GI03", "GI03", "611", "cEAN_I03", "Rejeição: cEAN inválido"},
@@ -319,7 +326,13 @@ const std::vector<Entrada> &catalogo()
         {L50a, "GU05_10", "GU05.10", "287", "cMunFG_U05",
          "Rejeição: Código Município do Fato Gerador de ISSQN inexistente"},
         {L50a, "U14_10_NT015_002", "U14.10", "389", "cMun_U14", "Rejeição: Código do Município ISSQN inexistente"},
-        // The totals, transport, billing, export and the partition of interstate ICMS.
+    };
+}
+
+// The totals, transport, billing, export and the partition of interstate ICMS.
+std::vector<Entrada> catalogoTotais()
+{
+    return {
         {L40, "GW03", "GW03", "531", "", "Rejeição: Total da BC ICMS difere do somatório dos itens"},
         {L40, "GW04", "GW04", "532", "", "Rejeição: Total do ICMS difere do somatório dos itens"},
         {L40, "GW05", "GW05", "533", "", "Rejeição: Total da BC ICMS-ST difere do somatório dos itens"},
@@ -426,6 +439,19 @@ const std::vector<Entrada> &catalogo()
         {L50a, "W04g_10_NT003_2015", "W04g.10", "800", "vICMSUFRemet_W04g",
          "Rejeição: Valor total do ICMS Interestadual da UF do remetente difere do somatório dos itens"},
     };
+}
+
+} // namespace
+
+const std::vector<Entrada> &catalogo()
+{
+    // One row per class and the lists that give it the same name, code, field and message.
+    static const std::vector<Entrada> c = [] {
+        std::vector<Entrada> todas = catalogoNota();
+        for (const std::vector<Entrada> &grupo : {catalogoItens(), catalogoTotais()})
+            todas.insert(todas.end(), grupo.begin(), grupo.end());
+        return todas;
+    }();
     return c;
 }
 
@@ -476,11 +502,9 @@ std::unique_ptr<TzovNFeRule> CriarRegraNFe(const QString &aClasse, TVersaoManual
 
 namespace {
 
-// The classes of each manual's list in run order; "@GN16" and "@GW16" take their class from the
-// schema package.
-const std::vector<const char *> &catListaManual(TVersaoManual aVersao)
+const std::vector<const char *> &catListaManual40()
 {
-    static const std::vector<const char *> l40{
+    static const std::vector<const char *> l{
         "GA03",    "GB07",   "GB09",   "GB10_2", "GB10a",  "GB12",   "GB12_1", "GB13",   "GB17",   "GB20d",  "GB20e",
         "GB20i",   "GB22",   "GB22_1", "GB23",   "GB25",   "GB25_1", "GB25_2", "GB26",   "GB28",   "GC02",   "GC02_a",
         "GC02_a1", "GC10",   "GC10_1", "GC17",   "GD01",   "GE02",   "GE02_1", "GE02_2", "GE03",   "GE10",   "GE10_1",
@@ -491,7 +515,12 @@ const std::vector<const char *> &catListaManual(TVersaoManual aVersao)
         "GW09",    "GW10",   "GW12",   "GW11",   "GW13",   "GW14",   "GW15",   "GW18",   "GW19",   "GW20",   "GW21",
         "GW22",    "GI05_2", "GI05_3",
     };
-    static const std::vector<const char *> l50{
+    return l;
+}
+
+const std::vector<const char *> &catListaManual50()
+{
+    static const std::vector<const char *> l{
         "GA03",
         "GB07",
         "GB10_2",
@@ -595,7 +624,12 @@ const std::vector<const char *> &catListaManual(TVersaoManual aVersao)
         "GB25_3_NT003_2013",
         "GW16b_NT003_2013",
     };
-    static const std::vector<const char *> l50a{
+    return l;
+}
+
+const std::vector<const char *> &catListaManual50a()
+{
+    static const std::vector<const char *> l{
         "GA03",
         "GB06",
         "GB06_1",
@@ -780,11 +814,18 @@ const std::vector<const char *> &catListaManual(TVersaoManual aVersao)
         "G07_20_NT015_002",
         "I08_190_NT015_002",
     };
+    return l;
+}
+
+// The classes of each manual's list in run order; "@GN16" and "@GW16" take their class from the
+// schema package.
+const std::vector<const char *> &catListaManual(TVersaoManual aVersao)
+{
     static const std::vector<const char *> nenhuma;
     switch (aVersao) {
-    case vm40: return l40;
-    case vm50: return l50;
-    case vm50a: return l50a;
+    case vm40: return catListaManual40();
+    case vm50: return catListaManual50();
+    case vm50a: return catListaManual50a();
     default: return nenhuma;
     }
 }

@@ -340,17 +340,7 @@ QString TzovNFeTemplateVersaoUF::getRespostaEventoDownloadNFe_Xml() const
 
 QString TzovNFeTemplateVersaoUF::getSignatureInfo_Xml() const
 {
-    return QStringLiteral(
-        "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-        "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-        "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"
-        "<Reference URI=\"%s\"><Transforms>"
-        "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-        "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
-        "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue></DigestValue></Reference>"
-        "</SignedInfo><SignatureValue></SignatureValue><KeyInfo><X509Data><X509Certificate></X509Certificate></"
-        "X509Data>"
-        "</KeyInfo></Signature>");
+    return nfce::modelos::signatureInfo();
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoAtorInteressado_Xml() const
@@ -443,15 +433,9 @@ QString TzovNFeTemplateVersaoUF_AN::getPedidoEnviarNota_Xml() const
 
 namespace {
 
-using Getter = QString (TzovNFeTemplateVersaoUF::*)() const;
-struct TemplateName {
-    const char *name;
-    Getter getter;
-};
-
 using T = TzovNFeTemplateVersaoUF;
 // In the order LoadTemplate compares them.
-const TemplateName kTemplateNames[] = {
+const nfce::modelos::Nome<T> kTemplateNames[] = {
     {"assinar_inutilizacao.xml", &T::getAssinarInutilizacao_Xml},
     {"assinar_nota.xml", &T::getAssinarNota_Xml},
     {"assinarevento.xml", &T::getAssinarEvento_Xml},
@@ -485,17 +469,7 @@ const TemplateName kTemplateNames[] = {
     {"manxmlevento_dest.xml", &T::getManXmlEventoDest_Xml},
     {"pedido_consultacadastro.soap", &T::getPedidoConsultaCadastro_Soap},
     {"pedido_consultacadastro.xml", &T::getPedidoConsultaCadastro_Xml},
-    {"pedido_consultanf.soap", &T::getPedidoConsultaNf_Soap},
-    {"pedido_consultanf.xml", &T::getPedidoConsultaNf_Xml},
-    {"pedido_consultarecibo.soap", &T::getPedidoConsultaRecibo_Soap},
-    {"pedido_consultarecibo.xml", &T::getPedidoConsultaRecibo_Xml},
-    {"pedido_enviarnfe.soap", &T::getPedidoEnviarNfe_Soap},
-    {"pedido_enviarnfezip.soap", &T::getPedidoEnviarNfeZip_Soap},
-    {"pedido_enviarnota.xml", &T::getPedidoEnviarNota_Xml},
-    {"pedido_inutilizarnf.soap", &T::getPedidoInutilizarNf_Soap},
-    {"pedido_inutilizarnf.xml", &T::getPedidoInutilizarNf_Xml},
-    {"pedido_status.soap", &T::getPedidoStatus_Soap},
-    {"pedido_status.xml", &T::getPedidoStatus_Xml},
+    ZOV_TEMPLATES_PEDIDOS(T),
     {"resposta_eventodownloadnfe.xml", &T::getRespostaEventoDownloadNFe_Xml},
     {"signature_info.xml", &T::getSignatureInfo_Xml},
     {"evento_envioatorinteressado.xml", &T::getEventoAtorInteressado_Xml},
@@ -509,20 +483,7 @@ const TemplateName kTemplateNames[] = {
     {"evento_cancelaconciliacaofinanceira.xml", &T::getEventoCancelaConciliacaoFinanceira_Xml},
 };
 
-std::unique_ptr<TzovNFeTemplateVersaoUF> templateClassFor(const QString &uf)
-{
-#define NFE_UF_CASE(x)                                                                                                 \
-    if (uf == QLatin1String(#x))                                                                                       \
-        return std::make_unique<TzovNFeTemplateVersaoUF_##x>();
-    NFE_UF_CASE(AC)
-    NFE_UF_CASE(AL) NFE_UF_CASE(AM) NFE_UF_CASE(AN) NFE_UF_CASE(AP) NFE_UF_CASE(BA) NFE_UF_CASE(CE) NFE_UF_CASE(DF)
-        NFE_UF_CASE(ES) NFE_UF_CASE(GO) NFE_UF_CASE(MA) NFE_UF_CASE(MG) NFE_UF_CASE(MS) NFE_UF_CASE(MT) NFE_UF_CASE(PA)
-            NFE_UF_CASE(PB) NFE_UF_CASE(PE) NFE_UF_CASE(PI) NFE_UF_CASE(PR) NFE_UF_CASE(RJ) NFE_UF_CASE(RN)
-                NFE_UF_CASE(RO) NFE_UF_CASE(RR) NFE_UF_CASE(RS) NFE_UF_CASE(SC) NFE_UF_CASE(SE) NFE_UF_CASE(SP)
-                    NFE_UF_CASE(TO)
-#undef NFE_UF_CASE
-                        return std::make_unique<TzovNFeTemplateVersaoUF>();
-}
+ZOV_TEMPLATE_CLASS_FOR(TzovNFeTemplateVersaoUF)
 
 } // namespace
 
@@ -532,20 +493,12 @@ QString TzovNFeTemplates::LoadTemplate(TVersaoManual aVersaoManual, const QStrin
     const std::unique_ptr<TzovNFeTemplateVersaoUF> uf = templateClassFor(aUF);
     uf->FVersaoManual = aVersaoManual;
     uf->FNFeData = aNFeData;
-    const QString name = aNomeTemplate.toLower();
-    for (const TemplateName &t : kTemplateNames) {
-        if (name == QLatin1String(t.name))
-            return (uf.get()->*t.getter)();
-    }
-    return {};
+    return nfce::modelos::carregar(*uf, kTemplateNames, aNomeTemplate);
 }
 
 QStringList TzovNFeTemplates::NomesTemplates()
 {
-    QStringList out;
-    for (const TemplateName &t : kTemplateNames)
-        out << QString::fromLatin1(t.name);
-    return out;
+    return nfce::modelos::nomes(kTemplateNames);
 }
 
 } // namespace nfe

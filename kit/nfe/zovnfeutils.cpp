@@ -110,12 +110,7 @@ TzovDecodeChaveNFe DecodeChaveNFe(const QString &aChave, TVersaoManual aVersaoMa
         throw EzovCheckParams::CreateFmt(QStringLiteral("A Chave da NFe %s deve possuir exatamente 44 dígitos."),
                                          {aChave}, aPathLog);
     TzovDecodeChaveNFe d;
-    d.cUF = aChave.mid(0, 2);
-    d.AAMM = aChave.mid(2, 4);
-    d.CNPJ = aChave.mid(6, 14);
-    d.Modelo = aChave.mid(20, 2);
-    d.Serie = aChave.mid(22, 3);
-    d.nNF = aChave.mid(25, 9);
+    nfce::DecodificarInicioChave(aChave, d);
     switch (aVersaoManual) {
     case vm202a:
     case vm30: d.cNF = aChave.mid(34, 9); break;

@@ -17,16 +17,9 @@ namespace {
 const QString logsKNsTec = QStringLiteral("xmlns:tec=\"http://www.portalfiscal.inf.br/nfe\"");
 const QString logsKChaveNumerica = QStringLiteral("A Chave deve ser composta apenas por Números");
 
-bool logsPareceCaminho(const QString &s)
-{
-    return !s.contains(QLatin1Char('<')) && (QDir::isAbsolutePath(s) || (s.size() > 2 && s.at(1) == QLatin1Char(':')));
-}
-
 QString logsComBarra(const QString &pasta)
 {
-    QString p = nfce::ExpandirDiretorio(pasta);
-    nfce::IncluirBarraDiretorio(p);
-    return p;
+    return nfce::logs::ComBarra(pasta);
 }
 
 bool logsDigitos(const QString &s)
@@ -57,21 +50,9 @@ QString logsPrimeiro(const QString &xml, const QString &xpath, const QString &ns
 }
 
 // Declarations and line breaks go: the texts are placed inside the recipient's document.
-QString logsLimpar(QString x)
+QString logsLimpar(const QString &x)
 {
-    for (const char *d : {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-                          "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"}) {
-        const qsizetype at = x.indexOf(QLatin1String(d));
-        if (at >= 0)
-            x.remove(at, qsizetype(qstrlen(d)));
-    }
-    x.remove(QStringLiteral("\r\n"));
-    return x;
-}
-
-QString logsComPrefixoID(const QString &id)
-{
-    return id.contains(QLatin1String("ID")) ? id : QStringLiteral("ID") + id;
+    return nfce::logs::SemDeclaracoes(x).remove(QStringLiteral("\r\n"));
 }
 
 // cStat of the reply element named, wherever the reply nests it.
@@ -208,19 +189,10 @@ void TzovAdicionaPedidoProrrogacao::LimparLista()
 
 QString TzovNFeXMLLogs::LoadLog(const QString &aLog, const QString &aLogDir, const QString &aPathLog)
 {
-    if (logsPareceCaminho(aLog)) {
-        const QString arquivo = nfce::ExpandirDiretorio(aLog);
-        if (!QFileInfo(arquivo).isFile())
-            throw EzovNFeLogNotFoundException::CreateFmt(QStringLiteral("Arquivo de Log %s não existe."), {aLog},
-                                                         aPathLog);
-        return TzovVerUdidu::LoadFromFileUTF8(arquivo);
-    }
-    if (!aLog.contains(QLatin1Char('<')) && !aLog.trimmed().isEmpty() && !aLogDir.isEmpty()) {
-        const QString arquivo = logsComBarra(aLogDir) + QFileInfo(aLog).fileName();
-        if (QFileInfo(arquivo).isFile())
-            return TzovVerUdidu::LoadFromFileUTF8(arquivo);
-    }
-    return TzovVerUdidu::RemoveBOM(aLog);
+    const std::optional<QString> log = nfce::logs::Ler(aLog, aLogDir);
+    if (!log)
+        throw EzovNFeLogNotFoundException::CreateFmt(QStringLiteral("Arquivo de Log %s não existe."), {aLog}, aPathLog);
+    return *log;
 }
 
 QString TzovNFeXMLLogs::AchaNFeAssinadaLogEnvio(const QString &aIdNFe, const QString &aLogEnvLote,
@@ -231,12 +203,7 @@ QString TzovNFeXMLLogs::AchaNFeAssinadaLogEnvio(const QString &aIdNFe, const QSt
     const QString log = LoadLog(aLogEnvLote, aLogDir, aPathLog);
     if (log.trimmed().isEmpty())
         throw EzovNFeCheckParams(QStringLiteral("Arquivo de Log Vazio"), aPathLog);
-    QStringList notas;
-    try {
-        notas = TzovVerUdidu().XPathSelectNodes(log, QStringLiteral("//*[local-name()=\"NFe\"]"));
-    } catch (const PdvError &) {
-        // Told below: a log that is not XML holds no note.
-    }
+    const QStringList notas = nfce::logs::Notas(log);
     if (notas.isEmpty())
         throw EzovNFeCheckParams(QStringLiteral("Arquivo Log não contém Chave de NFe ou é inválido."), aPathLog);
     TzovVerUdidu u;
@@ -396,25 +363,15 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario()
                                                     {ChaveNFe, LogConsChave}, PathLog);
         const QString cStat = u.GetValueTag(QStringLiteral("cStat"), sit);
         if (logsUmDe(cStat, {"100", "110", "301", "302", "150"})) {
-            prot = QStringLiteral("<infProt Id=\"ID%1\">").arg(u.GetValueTag(QStringLiteral("nProt"), sit));
-            for (const char *tag : {"tpAmb", "verAplic", "chNFe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"})
-                prot += nfce::MontarTag(QLatin1String(tag), u.GetValueTag(QLatin1String(tag), sit), false);
-            const QString cMsg = u.GetValueTag(QStringLiteral("cMsg"), sit);
-            if (!cMsg.isEmpty())
-                prot += nfce::MontarTag(QStringLiteral("cMsg"), cMsg)
-                        + nfce::MontarTag(QStringLiteral("xMsg"), u.GetValueTag(QStringLiteral("xMsg"), sit));
-            prot += QStringLiteral("</infProt>");
+            prot = nfce::logs::InfProtDaSituacao(
+                sit, QStringLiteral("<infProt Id=\"ID%1\">").arg(u.GetValueTag(QStringLiteral("nProt"), sit)));
             if (SalvarComo.isEmpty())
                 SalvarComo =
                     pasta() + ChaveNFe
                     + (logsUmDe(cStat, {"100", "150"}) ? QStringLiteral("-nfe.xml") : QStringLiteral("-den.xml"));
         }
     }
-    prot = prot.trimmed();
-    const QLatin1String xmlns(" xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
-    const qsizetype ns = prot.indexOf(xmlns);
-    if (ns >= 0)
-        prot.remove(ns, xmlns.size());
+    prot = nfce::logs::SemNamespace(prot);
     if (prot.isEmpty())
         return {};
     const QString cStat = GetValorTag(QStringLiteral("cStat"), prot);
@@ -460,6 +417,45 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario()
 
 // ---- cancellation, older form -------------------------------------------------------------------
 
+namespace {
+
+// The checks a request and its reply pass before they are joined: a numeric key, the key in the
+// request's element and the same chNFe in both. aOperacao names it in the messages.
+template<class Erro>
+void logsConferirPar(const QString &aId, const QString &aPedido, const QString &aRetorno, const QString &aXPathPedido,
+                     const QString &aOperacao, const QString &aPathLog)
+{
+    if (aId.startsWith(QLatin1Char('N')))
+        throw Erro(logsKChaveNumerica, aPathLog);
+    if (!logsPrimeiro(aPedido, aXPathPedido, logsKNsTec).contains(nfce::logs::ComPrefixoID(aId), Qt::CaseInsensitive))
+        throw Erro(QStringLiteral("ID informado não confere com a chave do log de pedido de %1.").arg(aOperacao),
+                   aPathLog);
+    if (GetValorTag(QStringLiteral("chNFe"), aPedido) != GetValorTag(QStringLiteral("chNFe"), aRetorno))
+        throw Erro(QStringLiteral("A chave do log de pedido de %1 não confere com a chave do log de retorno de %1.")
+                       .arg(aOperacao),
+                   aPathLog);
+}
+
+// The reply's retEvento, which the recipient's document holds.
+QString logsRetEvento(const QString &aRetorno, const QString &aPathLog)
+{
+    const QString retEvento = logsPrimeiro(aRetorno, QStringLiteral("//*[local-name()=\"retEvento\"]"));
+    if (retEvento.isEmpty())
+        throw EzovEventoRetException(QStringLiteral("Não foi possível encontrar a tag RetEvento do XML."), aPathLog);
+    return retEvento;
+}
+
+// Request and reply in the template.
+template<class Erro>
+QString logsJuntar(const QString &aTemplate, const QString &aPedido, const QString &aRetorno, const QString &aPathLog)
+{
+    if (aTemplate.isEmpty())
+        throw Erro(QStringLiteral("O arquivo de template não foi configurado."), aPathLog);
+    return FormatMsg(aTemplate, {aPedido, aRetorno});
+}
+
+} // namespace
+
 void TzovNFeXmlCancelamentoDestinatario::SetLogPedCanc(const QString &aLog)
 {
     if (!aLog.contains(QLatin1String("infCanc")))
@@ -478,25 +474,14 @@ void TzovNFeXmlCancelamentoDestinatario::SetLogRetCanc(const QString &aLog)
 
 QString TzovNFeXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinatario()
 {
-    if (IdNFe.startsWith(QLatin1Char('N')))
-        throw EzovNFeNotaCanceladaDestinatario(logsKChaveNumerica, PathLog);
-    if (!logsPrimeiro(fLogPedCanc, QStringLiteral(".//tec:infCanc"), logsKNsTec)
-             .contains(logsComPrefixoID(IdNFe), Qt::CaseInsensitive))
-        throw EzovNFeNotaCanceladaDestinatario(
-            QStringLiteral("ID informado não confere com a chave do log de pedido de cancelamento."), PathLog);
-    if (GetValorTag(QStringLiteral("chNFe"), fLogPedCanc) != GetValorTag(QStringLiteral("chNFe"), fLogRetCanc))
-        throw EzovNFeNotaCanceladaDestinatario(
-            QStringLiteral(
-                "A chave do log de pedido de cancelamento não confere com a chave do log de retorno de cancelamento."),
-            PathLog);
+    logsConferirPar<EzovNFeNotaCanceladaDestinatario>(IdNFe, fLogPedCanc, fLogRetCanc, QStringLiteral(".//tec:infCanc"),
+                                                      QStringLiteral("cancelamento"), PathLog);
     if (!logsUmDe(GetValorTag(QStringLiteral("cStat"), fLogRetCanc), {"101", "151"}))
         throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("Não se trata de cancelamento de NF-e homologado."),
                                                PathLog);
     SetLogPedCanc(logsLimpar(fLogPedCanc));
     SetLogRetCanc(logsLimpar(fLogRetCanc));
-    if (Template.isEmpty())
-        throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("O arquivo de template não foi configurado."), PathLog);
-    return FormatMsg(Template, {fLogPedCanc, fLogRetCanc});
+    return logsJuntar<EzovNFeNotaCanceladaDestinatario>(Template, fLogPedCanc, fLogRetCanc, PathLog);
 }
 
 // ---- cancellation event ---------------------------------------------------------------------------
@@ -520,28 +505,15 @@ void TzovNFeEventoXmlCancelamentoDestinatario::SetLogRetCanc(const QString &aLog
 
 QString TzovNFeEventoXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinatario()
 {
-    if (IdNFe.startsWith(QLatin1Char('N')))
-        throw EzovNFeNotaCanceladaDestinatario(logsKChaveNumerica, PathLog);
-    if (!logsPrimeiro(fLogPedCanc, QStringLiteral(".//tec:infEvento"), logsKNsTec)
-             .contains(logsComPrefixoID(IdNFe), Qt::CaseInsensitive))
-        throw EzovNFeNotaCanceladaDestinatario(
-            QStringLiteral("ID informado não confere com a chave do log de pedido de cancelamento."), PathLog);
-    if (GetValorTag(QStringLiteral("chNFe"), fLogPedCanc) != GetValorTag(QStringLiteral("chNFe"), fLogRetCanc))
-        throw EzovNFeNotaCanceladaDestinatario(
-            QStringLiteral(
-                "A chave do log de pedido de cancelamento não confere com a chave do log de retorno de cancelamento."),
-            PathLog);
+    logsConferirPar<EzovNFeNotaCanceladaDestinatario>(
+        IdNFe, fLogPedCanc, fLogRetCanc, QStringLiteral(".//tec:infEvento"), QStringLiteral("cancelamento"), PathLog);
     if (!logsUmDe(logsCStatDe(fLogRetCanc, "retEvento"), {"135", "155"}))
         throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("Não se trata de cancelamento de NF-e homologado."),
                                                PathLog);
-    const QString retEvento = logsPrimeiro(fLogRetCanc, QStringLiteral("//*[local-name()=\"retEvento\"]"));
-    if (retEvento.isEmpty())
-        throw EzovEventoRetException(QStringLiteral("Não foi possível encontrar a tag RetEvento do XML."), PathLog);
+    const QString retEvento = logsRetEvento(fLogRetCanc, PathLog);
     SetLogPedCanc(logsLimpar(fLogPedCanc));
     SetLogRetCanc(logsLimpar(retEvento));
-    if (Template.isEmpty())
-        throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("O arquivo de template não foi configurado."), PathLog);
-    return FormatMsg(Template, {fLogPedCanc, fLogRetCanc});
+    return logsJuntar<EzovNFeNotaCanceladaDestinatario>(Template, fLogPedCanc, fLogRetCanc, PathLog);
 }
 
 // ---- manifestation --------------------------------------------------------------------------------
@@ -568,29 +540,15 @@ QString TzovNFeEventoXmlManifestacaoDestinatario::GerarXmlManifestacaoDestinatar
 {
     if (!aPathLog.isEmpty())
         PathLog = aPathLog;
-    if (IdNFe.startsWith(QLatin1Char('N')))
-        throw EzovNFeEnviarManifestacaoDestinatario(logsKChaveNumerica, PathLog);
-    if (!logsPrimeiro(fLogPedMan, QStringLiteral(".//tec:infEvento"), logsKNsTec)
-             .contains(logsComPrefixoID(IdNFe), Qt::CaseInsensitive))
-        throw EzovNFeEnviarManifestacaoDestinatario(
-            QStringLiteral("ID informado não confere com a chave do log de pedido de manifestação."), PathLog);
-    if (GetValorTag(QStringLiteral("chNFe"), fLogPedMan) != GetValorTag(QStringLiteral("chNFe"), fLogRetMan))
-        throw EzovNFeEnviarManifestacaoDestinatario(
-            QStringLiteral(
-                "A chave do log de pedido de manifestação não confere com a chave do log de retorno de manifestação."),
-            PathLog);
+    logsConferirPar<EzovNFeEnviarManifestacaoDestinatario>(
+        IdNFe, fLogPedMan, fLogRetMan, QStringLiteral(".//tec:infEvento"), QStringLiteral("manifestação"), PathLog);
     if (!logsUmDe(logsCStatDe(fLogRetMan, "retEvento"), {"135", "136"}))
         throw EzovNFeEnviarManifestacaoDestinatario(QStringLiteral("Não se trata de um manifesto de destinatário."),
                                                     PathLog);
-    const QString retEvento = logsPrimeiro(fLogRetMan, QStringLiteral("//*[local-name()=\"retEvento\"]"));
-    if (retEvento.isEmpty())
-        throw EzovEventoRetException(QStringLiteral("Não foi possível encontrar a tag RetEvento do XML."), PathLog);
+    const QString retEvento = logsRetEvento(fLogRetMan, PathLog);
     SetLogPedMan(logsLimpar(fLogPedMan));
     SetLogRetMan(logsLimpar(retEvento));
-    if (Template.isEmpty())
-        throw EzovNFeEnviarManifestacaoDestinatario(QStringLiteral("O arquivo de template não foi configurado."),
-                                                    PathLog);
-    return FormatMsg(Template, {fLogPedMan, fLogRetMan});
+    return logsJuntar<EzovNFeEnviarManifestacaoDestinatario>(Template, fLogPedMan, fLogRetMan, PathLog);
 }
 
 // ---- voiding ----------------------------------------------------------------------------------------
@@ -601,7 +559,7 @@ QString TzovNFeInutilizacaoDestinatario::GerarXmlInutilizacaoDestinatario(const 
         throw EzovNFeIDInutilizacao(logsKChaveNumerica, aPathLog);
     QString id;
     TzovVerUdidu().XPathSelectSingleNode(LogPedInut, QStringLiteral(".//tec:infInut/@Id"), &id, logsKNsTec, true);
-    if (!id.contains(logsComPrefixoID(IdInut), Qt::CaseInsensitive))
+    if (!id.contains(nfce::logs::ComPrefixoID(IdInut), Qt::CaseInsensitive))
         throw EzovNFeIDInutilizacao(
             QStringLiteral("ID informado não confere com a chave do log de pedido de Inutilização."), aPathLog);
     if (logsCStatDe(LogRetInut, "retInutNFe") != QLatin1String("102"))
@@ -611,9 +569,7 @@ QString TzovNFeInutilizacaoDestinatario::GerarXmlInutilizacaoDestinatario(const 
         throw EzovEventoRetException(QStringLiteral("Não foi possível encontrar a tag RetInut do XML."), aPathLog);
     LogPedInut = logsLimpar(LogPedInut);
     LogRetInut = logsLimpar(retInut);
-    if (Template.isEmpty())
-        throw EzovNFeIDInutilizacao(QStringLiteral("O arquivo de template não foi configurado."), aPathLog);
-    return FormatMsg(Template, {LogPedInut, LogRetInut});
+    return logsJuntar<EzovNFeIDInutilizacao>(Template, LogPedInut, LogRetInut, aPathLog);
 }
 
 // ---- the two free builders --------------------------------------------------------------------------

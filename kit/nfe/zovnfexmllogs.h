@@ -4,6 +4,7 @@
 // the voiding of a number range. Each builder checks that request and reply belong together.
 #pragma once
 
+#include <kit/nfce/zovnfcexmllogs.h>
 #include <kit/nfe/zovnfetype.h>
 
 #include <QtCore/QString>
@@ -93,31 +94,21 @@ private:
 };
 
 // The older cancellation request (infCanc) with its reply, as procCancNFe.
-class TzovNFeXmlCancelamentoDestinatario {
+class TzovNFeXmlCancelamentoDestinatario : public nfce::TLogsCancelamento {
 public:
     QString IdNFe, PathLog, Template;
-    QString LogPedCanc() const { return fLogPedCanc; }
-    QString LogRetCanc() const { return fLogRetCanc; }
     void SetLogPedCanc(const QString &aLog);
     void SetLogRetCanc(const QString &aLog);
     QString GerarXmlCancelamentoDestinatario();
-
-private:
-    QString fLogPedCanc, fLogRetCanc;
 };
 
 // The cancellation event with its reply, as procEventoNFe.
-class TzovNFeEventoXmlCancelamentoDestinatario {
+class TzovNFeEventoXmlCancelamentoDestinatario : public nfce::TLogsCancelamento {
 public:
     QString IdNFe, PathLog, Template;
-    QString LogPedCanc() const { return fLogPedCanc; }
-    QString LogRetCanc() const { return fLogRetCanc; }
     void SetLogPedCanc(const QString &aLog);
     void SetLogRetCanc(const QString &aLog);
     QString GerarXmlCancelamentoDestinatario();
-
-private:
-    QString fLogPedCanc, fLogRetCanc;
 };
 
 // The recipient's manifestation (210200, 210210, 210220, 210240) with its reply. Set TipoEvento
