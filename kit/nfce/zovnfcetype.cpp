@@ -168,8 +168,10 @@ TUseTLS StrToUseTLS(const QString &Texto, const QString &aPathLog)
         return utUseRequireTLS;
     if (t == QLatin1String("USEEXPLICITTLS"))
         return utUseExplicitTLS;
+    // The NF-e kit's wording: this one had lost its accents ("no  suportado").
     throw EzovNFCeConfigException::CreateFmt(
-        QStringLiteral("UseTLS informado: %s no  suportado. \rUtilize: NoTLSSupport, UseImplicitTLS, UseRequireTLS ou UseExplicitTLS"),
+        QStringLiteral("UseTLS informado: %s não é suportado. \rUtilize: NoTLSSupport, UseImplicitTLS, UseRequireTLS ou "
+                       "UseExplicitTLS"),
         {Texto}, aPathLog);
 }
 

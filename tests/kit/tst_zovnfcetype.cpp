@@ -73,7 +73,13 @@ private slots:
         QCOMPARE(FormatoDanfceToStr(fdMensagemEletronica), QStringLiteral("MENSAGEMELETRONICA"));
         QCOMPARE(StrToUseTLS(QStringLiteral("useexplicittls")), utUseExplicitTLS);
         QCOMPARE(UseTLSToStr(utUseRequireTLS), QStringLiteral("UseRequireTLS"));
-        QVERIFY_THROWS_EXCEPTION(EzovNFCeConfigException, StrToUseTLS(QStringLiteral("TLS")));
+        try {
+            StrToUseTLS(QStringLiteral("TLS"));
+            QFAIL("UseTLS desconhecido aceito");
+        } catch (const EzovNFCeConfigException &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("UseTLS informado: TLS não é suportado.")),
+                     e.what());
+        }
         QCOMPARE(TipoAutorToStr(taFisco), QStringLiteral("5"));
         QCOMPARE(TipoAutorToStr(taEmpresaEmitente), QStringLiteral("1"));
     }
