@@ -3,30 +3,18 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <fiscal/notas/movnotafiscal_p.h>
 #include <fiscal/notas/notafiscalorigem.h>
 
 #include <QtCore/QRegularExpression>
 
 namespace {
 
+using namespace MovNotaFiscalCampos;
+
 QString nfgTexto(const QVariantMap &linha, const char *campo)
 {
     return linha.value(QLatin1String(campo)).toString().trimmed();
-}
-
-void nfgPoe(TClientDataSet &ds, const char *campo, const QVariant &valor)
-{
-    ds.FieldByName(QLatin1String(campo))->SetValue(valor);
-}
-
-void nfgPoe(TClientDataSet &ds, const char *campo, int valor)
-{
-    ds.FieldByName(QLatin1String(campo))->SetValue(valor);
-}
-
-void nfgPoe(TClientDataSet &ds, const char *campo, Currency valor)
-{
-    ds.FieldByName(QLatin1String(campo))->SetValue(QVariant::fromValue(valor));
 }
 
 Currency nfgValor(const QVariantMap &linha, const char *campo)
@@ -101,19 +89,19 @@ Result<GeracaoNota::Operacao> MovNotaFiscalRules::SQLOperacaoMovimento(const QSt
 
 void MovNotaFiscalRules::aplicaOperacaoGerada(TClientDataSet &nota, const QVariantMap &op) const
 {
-    nfgPoe(nota, "NFS_OBS", op.value(QStringLiteral("OPC_OBS")));
-    nfgPoe(nota, "NFS_SEN", op.value(QStringLiteral("OPC_SIT")));
-    nfgPoe(nota, "NFS_OPC", op.value(QStringLiteral("OPC_COD")));
-    nfgPoe(nota, "NFS_CFO", op.value(QStringLiteral("OPC_CFO")));
+    nfAtribui(nota, "NFS_OBS", op.value(QStringLiteral("OPC_OBS")));
+    nfAtribui(nota, "NFS_SEN", op.value(QStringLiteral("OPC_SIT")));
+    nfAtribui(nota, "NFS_OPC", op.value(QStringLiteral("OPC_COD")));
+    nfAtribui(nota, "NFS_CFO", op.value(QStringLiteral("OPC_CFO")));
     for (const char *c :
          {"OPC_NOM", "OPC_ICM", "OPC_PIT", "OPC_STP", "OPC_CFT", "OPC_STC", "OPC_IPI", "OPC_STI", "OPC_CST", "OPC_CSO"})
-        nfgPoe(nota, c, op.value(QLatin1String(c)));
+        nfAtribui(nota, c, op.value(QLatin1String(c)));
 }
 
 void MovNotaFiscalRules::aplicaDestinatarioGerado(TClientDataSet &nota, const QString &tipo,
                                                   const QString &documento) const
 {
-    nfgPoe(nota, "NFS_TPC", tipo);
+    nfAtribui(nota, "NFS_TPC", tipo);
     const auto cliente =
         nfgLinha(m_db.readTransaction(),
                  QStringLiteral("select CLIENTE.*, MUN_NOM, MUN_EST from CLIENTE inner join MUNICIPIO on MUN_COD = "
@@ -121,11 +109,11 @@ void MovNotaFiscalRules::aplicaDestinatarioGerado(TClientDataSet &nota, const QS
                  {tipo, documento.trimmed()});
     if (!cliente)
         return;
-    nfgPoe(nota, "NFS_INC", cliente->value(QStringLiteral("CLI_INF")));
-    nfgPoe(nota, "CLI_TIP", cliente->value(QStringLiteral("CLI_TIP")));
+    nfAtribui(nota, "NFS_INC", cliente->value(QStringLiteral("CLI_INF")));
+    nfAtribui(nota, "CLI_TIP", cliente->value(QStringLiteral("CLI_TIP")));
     for (const char *c : {"CLI_INF", "CLI_RAZ", "CLI_END", "CLI_BAI", "CLI_CEP", "CLI_DDD", "CLI_FON", "CLI_INE",
                           "MUN_NOM", "MUN_EST", "CLI_ICM"})
-        nfgPoe(nota, c, cliente->value(QLatin1String(c)));
+        nfAtribui(nota, c, cliente->value(QLatin1String(c)));
 }
 
 void MovNotaFiscalRules::aplicaTransporteGerado(TClientDataSet &nota, const TDadosNotaOrigem &d) const
@@ -140,40 +128,40 @@ void MovNotaFiscalRules::aplicaTransporteGerado(TClientDataSet &nota, const TDad
                  {std::pair{"NFS_TNM", "TSP_RAZ"}, std::pair{"NFS_TEN", "TSP_END"}, std::pair{"NFS_TMU", "TSP_MUN"},
                   std::pair{"NFS_TMN", "MUN_NOM"}, std::pair{"NFS_TUF", "MUN_EST"}, std::pair{"NFS_TCN", "TSP_INF"},
                   std::pair{"NFS_TIN", "TSP_INE"}})
-                nfgPoe(nota, campo, t->value(QLatin1String(coluna)));
-            nfgPoe(nota, "NFS_PLC", d.mPlaca);
-            nfgPoe(nota, "NFS_PUF", d.mUFPlaca);
+                nfAtribui(nota, campo, t->value(QLatin1String(coluna)));
+            nfAtribui(nota, "NFS_PLC", d.mPlaca);
+            nfAtribui(nota, "NFS_PUF", d.mUFPlaca);
         }
     }
-    nfgPoe(nota, "NFS_FPC", d.mFrete);
-    nfgPoe(nota, "NFS_VLF", d.mValorFrete);
-    nfgPoe(nota, "NFS_ESP", d.mEspecie.trimmed().isEmpty() ? QStringLiteral("DIVERSOS") : d.mEspecie);
-    nfgPoe(nota, "NFS_AFN", Currency());
-    nfgPoe(nota, "NFS_AFS", Currency());
+    nfAtribui(nota, "NFS_FPC", d.mFrete);
+    nfAtribui(nota, "NFS_VLF", d.mValorFrete);
+    nfAtribui(nota, "NFS_ESP", d.mEspecie.trimmed().isEmpty() ? QStringLiteral("DIVERSOS") : d.mEspecie);
+    nfAtribui(nota, "NFS_AFN", Currency());
+    nfAtribui(nota, "NFS_AFS", Currency());
 }
 
 void MovNotaFiscalRules::adicionaItemGerado(TClientDataSet &nota, TClientDataSet &itens, const QVariantMap &linha,
                                             Currency quantidade, Currency base, Currency desconto) const
 {
     itens.Append();
-    nfgPoe(itens, "NFI_PRO", linha.value(QStringLiteral("PRO_COD")));
-    nfgPoe(itens, "PRO_CCP", linha.value(QStringLiteral("PRO_CCP")));
-    nfgPoe(itens, "NFI_PN1", linha.value(QStringLiteral("PRO_NOM")));
-    nfgPoe(itens, "PRO_TRI", linha.value(QStringLiteral("PRO_TRI")));
-    nfgPoe(itens, "PRO_TPC", linha.value(QStringLiteral("PRO_TPC")));
+    nfAtribui(itens, "NFI_PRO", linha.value(QStringLiteral("PRO_COD")));
+    nfAtribui(itens, "PRO_CCP", linha.value(QStringLiteral("PRO_CCP")));
+    nfAtribui(itens, "NFI_PN1", linha.value(QStringLiteral("PRO_NOM")));
+    nfAtribui(itens, "PRO_TRI", linha.value(QStringLiteral("PRO_TRI")));
+    nfAtribui(itens, "PRO_TPC", linha.value(QStringLiteral("PRO_TPC")));
     itens.FieldByName(QStringLiteral("NFI_PN2"))->Clear();
-    nfgPoe(itens, "PRO_ORI", linha.value(QStringLiteral("PRO_ORI")));
-    nfgPoe(itens, "PRO_ICM", linha.value(QStringLiteral("PRO_ICM")));
-    nfgPoe(itens, "NFI_QTD", quantidade);
-    nfgPoe(itens, "NFI_VLR", (base * (Currency::fromDecimal(100, 0) - desconto) / 100).roundTo(2));
-    nfgPoe(itens, "NFI_UND", linha.value(QStringLiteral("PRO_UND")));
+    nfAtribui(itens, "PRO_ORI", linha.value(QStringLiteral("PRO_ORI")));
+    nfAtribui(itens, "PRO_ICM", linha.value(QStringLiteral("PRO_ICM")));
+    nfAtribui(itens, "NFI_QTD", quantidade);
+    nfAtribui(itens, "NFI_VLR", (base * (Currency::fromDecimal(100, 0) - desconto) / 100).roundTo(2));
+    nfAtribui(itens, "NFI_UND", linha.value(QStringLiteral("PRO_UND")));
     itens.FieldByName(QStringLiteral("NFI_CLF"))->Clear();
-    nfgPoe(nota, "NFS_MAR", QStringLiteral("DIVERSOS"));
-    nfgPoe(nota, "NFS_NAT", QStringLiteral("DIVERSOS"));
+    nfAtribui(nota, "NFS_MAR", QStringLiteral("DIVERSOS"));
+    nfAtribui(nota, "NFS_NAT", QStringLiteral("DIVERSOS"));
     const int tributacao = linha.value(QStringLiteral("PRO_TPC")).toInt();
     if (tributacao > 0)
         for (const char *c : {"TPC_STP", "TPC_PIS", "TPC_ETP", "TPC_PIE", "TPC_STC", "TPC_CFS", "TPC_ETC", "TPC_CFE"})
-            nfgPoe(itens, c, linha.value(QLatin1String(c)));
+            nfAtribui(itens, c, linha.value(QLatin1String(c)));
     AplicaTributacaoItem(nota, itens, tributacao);
     CalculaItem(nota, itens);
     itens.Post();
@@ -192,13 +180,13 @@ Result<bool> MovNotaFiscalRules::GeraNotaMovimento(const GeracaoNota &g, const T
     if (!sqlOp)
         return Failure(sqlOp.message());
     FbTransaction &t = m_db.readTransaction();
-    nfgPoe(nota, "NFS_MOV", d.mCodMovimento);
+    nfAtribui(nota, "NFS_MOV", d.mCodMovimento);
     const bool devolucao = g.tipo == QLatin1String("8");
     if (devolucao)
-        nfgPoe(nota, "NFS_FIN", QStringLiteral("4"));
+        nfAtribui(nota, "NFS_FIN", QStringLiteral("4"));
     if (const auto op = nfgLinha(t, sqlOp.value().sql, sqlOp.value().params))
         aplicaOperacaoGerada(nota, *op);
-    nfgPoe(nota, "NFS_ORI", 2);
+    nfAtribui(nota, "NFS_ORI", 2);
 
     if (const auto doc = nfgInteiro(d.mDocFiscal))
         if (const auto linha = nfgLinha(t,
@@ -214,17 +202,17 @@ Result<bool> MovNotaFiscalRules::GeraNotaMovimento(const GeracaoNota &g, const T
                                                  "MOVIMENTO where MOV_COD = ?"),
                                   {*movimento})) {
         aplicaDestinatarioGerado(nota, nfgTexto(*mov, "MOV_TPC"), nfgTexto(*mov, "MOV_INC"));
-        nfgPoe(nota, "NFS_DES", nfgValor(*mov, "MOV_DES") + nfgValor(*mov, "MOV_DAD") + nfgValor(*mov, "MOV_DSP"));
-        nfgPoe(nota, "NFS_ACR", nfgValor(*mov, "MOV_ACR"));
+        nfAtribui(nota, "NFS_DES", nfgValor(*mov, "MOV_DES") + nfgValor(*mov, "MOV_DAD") + nfgValor(*mov, "MOV_DSP"));
+        nfAtribui(nota, "NFS_ACR", nfgValor(*mov, "MOV_ACR"));
     }
     if (!d.mIndicador.trimmed().isEmpty())
-        nfgPoe(nota, "NFS_IPC", d.mIndicador.trimmed());
+        nfAtribui(nota, "NFS_IPC", d.mIndicador.trimmed());
     if (!devolucao)
         AplicaCfopOperacao(nota, UfTributado(nota), nota.FieldByName(QStringLiteral("NFS_OPC"))->AsInteger());
     if (nota.FieldByName(QStringLiteral("NFS_CFO"))->AsString().trimmed().isEmpty()) {
         const bool mesmaUf = UfTributado(nota) == nota.FieldByName(QStringLiteral("DOF_EST"))->AsString().trimmed();
         const bool saida = nota.FieldByName(QStringLiteral("NFS_SEN"))->AsString().trimmed() == QLatin1String("S");
-        nfgPoe(nota, "NFS_CFO",
+        nfAtribui(nota, "NFS_CFO",
                saida ? (mesmaUf ? QStringLiteral("5949") : QStringLiteral("6949"))
                      : (mesmaUf ? QStringLiteral("1101") : QStringLiteral("2101")));
     }
@@ -254,31 +242,31 @@ Result<bool> MovNotaFiscalRules::GeraNotaMovimento(const GeracaoNota &g, const T
                                   : nfgValor(linha, "MOI_PRU");
         adicionaItemGerado(nota, *g.itens, linha, nfgValor(linha, "MOI_QTD"), base, desconto);
     }
-    nfgPoe(nota, "NFS_QTD", d.mQtdade);
-    nfgPoe(nota, "NFS_PSB", d.mPesoBruto);
-    nfgPoe(nota, "NFS_PSL", d.mPesoLiquido);
+    nfAtribui(nota, "NFS_QTD", d.mQtdade);
+    nfAtribui(nota, "NFS_PSB", d.mPesoBruto);
+    nfAtribui(nota, "NFS_PSL", d.mPesoLiquido);
     CalculaTotais(nota, *g.itens, *g.parcelas, g.forma, g.hoje);
 
     if (devolucao) {
-        nfgPoe(nota, "NFS_FIN", QStringLiteral("4"));
+        nfAtribui(nota, "NFS_FIN", QStringLiteral("4"));
         TClientDataSet &ref = *g.ref;
         int numero = 0;
         const QVariant nfs = nota.FieldByName(QStringLiteral("NFS_COD"))->Value();
         for (const QString &chave : d.mChave) {
             ref.Append();
-            nfgPoe(ref, "NFR_COD", ++numero);
-            nfgPoe(ref, "NFR_NFS", nfs);
-            nfgPoe(ref, "NFR_CHA", chave);
+            nfAtribui(ref, "NFR_COD", ++numero);
+            nfAtribui(ref, "NFR_NFS", nfs);
+            nfAtribui(ref, "NFR_CHA", chave);
             ref.Post();
         }
         for (const TCupomFiscal &c : d.mCupomFiscal) {
             ref.Append();
-            nfgPoe(ref, "NFR_COD", ++numero);
-            nfgPoe(ref, "NFR_NFS", nfs);
-            nfgPoe(ref, "NFR_FAB", c.NumeroSerie);
-            nfgPoe(ref, "NFR_ECF", c.SequencialECF);
-            nfgPoe(ref, "NFR_COO", c.COO);
-            nfgPoe(ref, "NFR_DTA", c.Emissao);
+            nfAtribui(ref, "NFR_COD", ++numero);
+            nfAtribui(ref, "NFR_NFS", nfs);
+            nfAtribui(ref, "NFR_FAB", c.NumeroSerie);
+            nfAtribui(ref, "NFR_ECF", c.SequencialECF);
+            nfAtribui(ref, "NFR_COO", c.COO);
+            nfAtribui(ref, "NFR_DTA", c.Emissao);
             ref.Post();
         }
     }
@@ -305,8 +293,8 @@ Result<bool> MovNotaFiscalRules::GeraNotaDAV(const GeracaoNota &g, const TDadosN
                                     "DAV_COD = ?"),
                      {*dav})) {
         aplicaDestinatarioGerado(nota, nfgTexto(*linha, "DAV_TPC"), nfgTexto(*linha, "DAV_INC"));
-        nfgPoe(nota, "NFS_DES", nfgValor(*linha, "DAV_DES"));
-        nfgPoe(nota, "NFS_ACR", nfgValor(*linha, "DAV_ACR"));
+        nfAtribui(nota, "NFS_DES", nfgValor(*linha, "DAV_DES"));
+        nfAtribui(nota, "NFS_ACR", nfgValor(*linha, "DAV_ACR"));
     }
     if (const auto doc = nfgInteiro(d.mDocFiscal))
         if (auto linha = nfgLinha(t,
@@ -317,13 +305,13 @@ Result<bool> MovNotaFiscalRules::GeraNotaDAV(const GeracaoNota &g, const TDadosN
             AplicaDocumento(nota, *linha);
     AplicaCfopOperacao(nota, UfTributado(nota), nota.FieldByName(QStringLiteral("NFS_OPC"))->AsInteger());
     aplicaTransporteGerado(nota, d);
-    nfgPoe(nota, "NFS_MAR", d.mMarca);
+    nfAtribui(nota, "NFS_MAR", d.mMarca);
     if (!d.mLocalEmbarque.trimmed().isEmpty()) {
-        nfgPoe(nota, "NFS_LEQ", d.mLocalEmbarque);
-        nfgPoe(nota, "NFS_UFE", d.mUFLocalEmbarque);
+        nfAtribui(nota, "NFS_LEQ", d.mLocalEmbarque);
+        nfAtribui(nota, "NFS_UFE", d.mUFLocalEmbarque);
     }
     if (!d.mIndicador.trimmed().isEmpty())
-        nfgPoe(nota, "NFS_IPC", d.mIndicador.trimmed());
+        nfAtribui(nota, "NFS_IPC", d.mIndicador.trimmed());
     for (const QVariantMap &linha :
          nfgLinhas(t,
                    QStringLiteral("Select * from DOCUMENTOAUXILIARVENDAITENS left outer join PRODUTO on PRO_COD = "
@@ -334,8 +322,8 @@ Result<bool> MovNotaFiscalRules::GeraNotaDAV(const GeracaoNota &g, const TDadosN
             continue;
         adicionaItemGerado(nota, *g.itens, linha, nfgValor(linha, "DAI_QTD"), nfgValor(linha, "DAI_PRU"), desconto);
     }
-    nfgPoe(nota, "NFS_QTD", d.mQtdade);
-    nfgPoe(nota, "NFS_PSB", d.mPesoBruto);
+    nfAtribui(nota, "NFS_QTD", d.mQtdade);
+    nfAtribui(nota, "NFS_PSB", d.mPesoBruto);
     CalculaTotais(nota, *g.itens, *g.parcelas, g.forma, g.hoje);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <core/pafcontrol.h>
 #include <core/transactionguard.h>
 #include <fiscal/notas/documentofiscal.h>
+#include <fiscal/notas/movnotafiscal_p.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/notas/nfe_geranota.h>
 #include <fiscal/paf/movregistrospafecf_rules.h>
@@ -17,37 +18,7 @@
 
 namespace {
 
-QString nfTexto(const TClientDataSet &ds, const char *campo)
-{
-    const TField *f = ds.FindField(QLatin1String(campo));
-    return f ? f->AsString().trimmed() : QString();
-}
-
-Currency nfValor(const TClientDataSet &ds, const char *campo)
-{
-    const TField *f = ds.FindField(QLatin1String(campo));
-    return f && !f->IsNull() ? Currency::fromVariant(f->Value()) : Currency();
-}
-
-void nfAtribui(TClientDataSet &ds, const char *campo, const QVariant &valor)
-{
-    ds.FieldByName(QLatin1String(campo))->SetValue(valor);
-}
-
-void nfAtribui(TClientDataSet &ds, const char *campo, int valor)
-{
-    ds.FieldByName(QLatin1String(campo))->SetValue(valor);
-}
-
-void nfAtribui(TClientDataSet &ds, const char *campo, Currency valor)
-{
-    ds.FieldByName(QLatin1String(campo))->SetValue(QVariant::fromValue(valor));
-}
-
-bool nfEditando(const TClientDataSet &ds)
-{
-    return ds.State() == dsEdit || ds.State() == dsInsert;
-}
+using namespace MovNotaFiscalCampos;
 
 // A rate applied to a base at four decimals: the product first, so no precision is lost on the rate.
 Currency nfPct(Currency base, Currency taxa)
@@ -62,20 +33,6 @@ QVariant nfUmValor(FbTransaction &t, const QString &sql, const QVariantList &par
         st.setParam(i, params.at(i));
     st.execute();
     return st.next() ? st.value(0) : QVariant();
-}
-
-std::optional<QVariantMap> nfLinha(FbTransaction &t, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    if (!st.next())
-        return std::nullopt;
-    QVariantMap m;
-    for (int c = 0; c < st.columnCount(); ++c)
-        m.insert(st.columns().at(c).name, st.value(c));
-    return m;
 }
 
 int nfInteiro(const QString &texto)

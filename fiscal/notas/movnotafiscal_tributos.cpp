@@ -7,66 +7,23 @@
 #include <core/formats.h>
 #include <core/textutils.h>
 #include <core/validators.h>
+#include <fiscal/notas/movnotafiscal_p.h>
 #include <fiscal/notas/nfe.h>
 
 #include <QtCore/QScopeGuard>
 
 namespace {
 
-QString nftTexto(const TClientDataSet &ds, const char *campo)
-{
-    const TField *f = ds.FindField(QLatin1String(campo));
-    return f ? f->AsString().trimmed() : QString();
-}
-
-Currency nftValor(const TClientDataSet &ds, const char *campo)
-{
-    const TField *f = ds.FindField(QLatin1String(campo));
-    return f && !f->IsNull() ? Currency::fromVariant(f->Value()) : Currency();
-}
-
-void nftPoe(TClientDataSet &ds, const char *campo, const QVariant &valor)
-{
-    ds.FieldByName(QLatin1String(campo))->SetValue(valor);
-}
-
-void nftPoe(TClientDataSet &ds, const char *campo, Currency valor)
-{
-    ds.FieldByName(QLatin1String(campo))->SetValue(QVariant::fromValue(valor));
-}
-
-void nftPoe(TClientDataSet &ds, const char *campo, int valor)
-{
-    ds.FieldByName(QLatin1String(campo))->SetValue(valor);
-}
+using namespace MovNotaFiscalCampos;
 
 void nftLimpa(TClientDataSet &ds, const char *campo)
 {
     ds.FieldByName(QLatin1String(campo))->Clear();
 }
 
-bool nftEditando(const TClientDataSet &ds)
-{
-    return ds.State() == dsEdit || ds.State() == dsInsert;
-}
-
 QVariant nftCampo(const QVariantMap &linha, const char *campo)
 {
     return linha.value(QLatin1String(campo));
-}
-
-std::optional<QVariantMap> nftLinha(FbTransaction &t, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    if (!st.next())
-        return std::nullopt;
-    QVariantMap m;
-    for (int c = 0; c < st.columnCount(); ++c)
-        m.insert(st.columns().at(c).name, st.value(c));
-    return m;
 }
 
 const QStringList &nftCfopsNfce()
@@ -117,21 +74,21 @@ void nftContribuicoes(const NftItem &x)
 {
     TClientDataSet &nota = x.nota;
     TClientDataSet &item = x.item;
-    if (nftTexto(nota, "OPC_PIT") == QLatin1String("S")) {
-        nftPoe(item, "NFI_STP", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_STP" : "TPC_ETP"))->Value());
-        nftPoe(item, "NFI_PIP", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_PIS" : "TPC_PIE"))->Value());
+    if (nfTexto(nota, "OPC_PIT") == QLatin1String("S")) {
+        nfAtribui(item, "NFI_STP", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_STP" : "TPC_ETP"))->Value());
+        nfAtribui(item, "NFI_PIP", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_PIS" : "TPC_PIE"))->Value());
     } else {
-        nftPoe(item, "NFI_STP", nota.FieldByName(QStringLiteral("OPC_STP"))->Value());
+        nfAtribui(item, "NFI_STP", nota.FieldByName(QStringLiteral("OPC_STP"))->Value());
         for (const char *c : {"NFI_PIB", "NFI_PIP", "NFI_PIV"})
-            nftPoe(item, c, Currency());
+            nfAtribui(item, c, Currency());
     }
-    if (nftTexto(nota, "OPC_CFT") == QLatin1String("S")) {
-        nftPoe(item, "NFI_STC", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_STC" : "TPC_ETC"))->Value());
-        nftPoe(item, "NFI_COP", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_CFS" : "TPC_CFE"))->Value());
+    if (nfTexto(nota, "OPC_CFT") == QLatin1String("S")) {
+        nfAtribui(item, "NFI_STC", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_STC" : "TPC_ETC"))->Value());
+        nfAtribui(item, "NFI_COP", item.FieldByName(QLatin1String(x.saidaNota ? "TPC_CFS" : "TPC_CFE"))->Value());
     } else {
-        nftPoe(item, "NFI_STC", nota.FieldByName(QStringLiteral("OPC_STC"))->Value());
+        nfAtribui(item, "NFI_STC", nota.FieldByName(QStringLiteral("OPC_STC"))->Value());
         for (const char *c : {"NFI_COB", "NFI_COP", "NFI_COV"})
-            nftPoe(item, c, Currency());
+            nfAtribui(item, c, Currency());
     }
 }
 
@@ -139,8 +96,8 @@ void nftContribuicoes(const NftItem &x)
 void nftFimCst(const NftItem &x)
 {
     TClientDataSet &item = x.item;
-    if (nftTexto(item, "NFI_CST").mid(1, 3) == QLatin1String("101") && !x.contribuinte)
-        nftPoe(item, "NFI_CST", x.ori + QStringLiteral("102"));
+    if (nfTexto(item, "NFI_CST").mid(1, 3) == QLatin1String("101") && !x.contribuinte)
+        nfAtribui(item, "NFI_CST", x.ori + QStringLiteral("102"));
 }
 
 // An item of a consumer note: the CST or CSOSN from the product's taxation, no reduction, and the
@@ -149,26 +106,26 @@ void nftTributaConsumidor(const NftItem &x, const QString &cfnf)
 {
     TClientDataSet &item = x.item;
     if (!x.simples) {
-        nftPoe(item, "NFI_ICP", x.proIcm);
+        nfAtribui(item, "NFI_ICP", x.proIcm);
         static const QHash<QString, QString> csts = {{QStringLiteral("T"), QStringLiteral("00")},
                                                      {QStringLiteral("I"), QStringLiteral("40")},
                                                      {QStringLiteral("N"), QStringLiteral("41")},
                                                      {QStringLiteral("S"), QStringLiteral("60")}};
         if (csts.contains(x.tri))
-            nftPoe(item, "NFI_CST", x.ori + csts.value(x.tri));
+            nfAtribui(item, "NFI_CST", x.ori + csts.value(x.tri));
         if (x.tri == QLatin1String("S"))
-            nftPoe(item, "NFI_ICP", Currency());
+            nfAtribui(item, "NFI_ICP", Currency());
     } else {
         static const QHash<QString, QString> csosns = {{QStringLiteral("T"), QStringLiteral("102")},
                                                        {QStringLiteral("I"), QStringLiteral("102")},
                                                        {QStringLiteral("N"), QStringLiteral("400")},
                                                        {QStringLiteral("S"), QStringLiteral("500")}};
         if (csosns.contains(x.tri))
-            nftPoe(item, "NFI_CST", x.ori + csosns.value(x.tri));
-        nftPoe(item, "NFI_ICP", Currency());
+            nfAtribui(item, "NFI_CST", x.ori + csosns.value(x.tri));
+        nfAtribui(item, "NFI_ICP", Currency());
     }
-    nftPoe(item, "NFI_RED", Currency());
-    const QString ter = nftTexto(item, "PRO_TER");
+    nfAtribui(item, "NFI_RED", Currency());
+    const QString ter = nfTexto(item, "PRO_TER");
     QString cfop = x.cfopNota;
     if (cfnf == QLatin1String("S") && x.cfopNota == QLatin1String("5101") && ter == QLatin1String("S"))
         cfop = QStringLiteral("5102");
@@ -177,7 +134,7 @@ void nftTributaConsumidor(const NftItem &x, const QString &cfnf)
         cfop = QStringLiteral("5115");
     if (x.tri == QLatin1String("S") && x.cfopNota == QLatin1String("5102"))
         cfop = QStringLiteral("5405");
-    nftPoe(item, "NFI_CFO", cfop);
+    nfAtribui(item, "NFI_CFO", cfop);
 }
 
 // The state rule of the product's taxation for the buyer's group: CST, rates, modality and MVA.
@@ -194,22 +151,22 @@ void nftAplicaRegraUf(const NftItem &x, const std::optional<QVariantMap> &regra,
             ? Grupo{"TRU_NST", "TRU_NAL", "TRU_NRE", saida ? "TRU_NAD" : nullptr, "TRU_MSN", "TRU_NAS", "TRU_NVS"}
             : Grupo{"TRU_EST", "TRU_EAL", "TRU_ERE", nullptr, "TRU_MEN", "TRU_EAS", "TRU_EVS"};
     const auto v = [&regra](const char *c) { return Currency::fromVariant(nftCampo(*regra, c)); };
-    nftPoe(item, "NFI_CST", x.ori + nftCampo(*regra, g.cst).toString().trimmed());
+    nfAtribui(item, "NFI_CST", x.ori + nftCampo(*regra, g.cst).toString().trimmed());
     if (x.simples) {
-        const bool comAliquota = taxados.contains(nftTexto(item, "NFI_CST").mid(1, 3));
-        nftPoe(item, "NFI_ICP", comAliquota ? v(g.aliq) : Currency());
-        nftPoe(item, "NFI_RED", comAliquota ? v(g.red) : Currency());
+        const bool comAliquota = taxados.contains(nfTexto(item, "NFI_CST").mid(1, 3));
+        nfAtribui(item, "NFI_ICP", comAliquota ? v(g.aliq) : Currency());
+        nfAtribui(item, "NFI_RED", comAliquota ? v(g.red) : Currency());
     } else {
-        nftPoe(item, "NFI_ICP", v(g.aliq));
-        nftPoe(item, "NFI_RED", v(g.red));
+        nfAtribui(item, "NFI_ICP", v(g.aliq));
+        nfAtribui(item, "NFI_RED", v(g.red));
         if (saida && g.dif)
-            nftPoe(item, "NFI_IDP", v(g.dif));
+            nfAtribui(item, "NFI_IDP", v(g.dif));
     }
-    nftPoe(item, "NFI_MSC", nftCampo(*regra, g.mod));
-    nftPoe(item, "NFI_SAS", v(g.sas));
-    nftPoe(item, "NFI_VUS", v(g.vus));
+    nfAtribui(item, "NFI_MSC", nftCampo(*regra, g.mod));
+    nfAtribui(item, "NFI_SAS", v(g.sas));
+    nfAtribui(item, "NFI_VUS", v(g.vus));
     if (saida && x.contribuinte && nftCampo(*regra, g.mod).toString().trimmed() == QLatin1String("4"))
-        nftPoe(item, "NFI_MVA", v("TRU_SMV"));
+        nfAtribui(item, "NFI_MVA", v("TRU_SMV"));
 }
 
 // No state rule: the CST from the product's substitution and the buyer, the rate the product's or
@@ -218,41 +175,41 @@ void nftSemRegraUf(const NftItem &x, bool saida)
 {
     TClientDataSet &item = x.item;
     const QStringList &taxados = nftCsosnsComAliquota();
-    nftPoe(item, "NFI_RED", Currency());
-    nftPoe(item, "NFI_MSC", QStringLiteral("6"));
-    nftPoe(item, "NFI_SAS", Currency());
-    nftPoe(item, "NFI_VUS", Currency());
+    nfAtribui(item, "NFI_RED", Currency());
+    nfAtribui(item, "NFI_MSC", QStringLiteral("6"));
+    nfAtribui(item, "NFI_SAS", Currency());
+    nfAtribui(item, "NFI_VUS", Currency());
     const bool st = x.tri == QLatin1String("S") && x.uf == x.dofEst;
     if (saida) {
         if (!x.simples) {
-            nftPoe(item, "NFI_CST", x.ori + (st ? QStringLiteral("60") : QStringLiteral("00")));
+            nfAtribui(item, "NFI_CST", x.ori + (st ? QStringLiteral("60") : QStringLiteral("00")));
             if (st)
-                nftPoe(item, "NFI_ICP", Currency());
+                nfAtribui(item, "NFI_ICP", Currency());
             else if (x.contribuinte && x.uf != x.dofEst)
-                nftPoe(item, "NFI_ICP", x.interestadual(x.uf, nftTexto(item, "NFI_CST")));
+                nfAtribui(item, "NFI_ICP", x.interestadual(x.uf, nfTexto(item, "NFI_CST")));
             else
-                nftPoe(item, "NFI_ICP", x.proIcm);
+                nfAtribui(item, "NFI_ICP", x.proIcm);
         } else {
-            nftPoe(item, "NFI_CST",
+            nfAtribui(item, "NFI_CST",
                    x.ori
                        + (st               ? QStringLiteral("500")
                           : x.contribuinte ? QStringLiteral("101")
                                            : QStringLiteral("102")));
-            nftPoe(item, "NFI_ICP", Currency());
+            nfAtribui(item, "NFI_ICP", Currency());
         }
     } else {
-        if (nftTexto(item, "NFI_CST").isEmpty())
-            nftPoe(item, "NFI_CST", x.ori + (x.simples ? QStringLiteral("400") : QStringLiteral("00")));
-        const bool comAliquota = taxados.contains(nftTexto(item, "NFI_CST").mid(1, 3));
+        if (nfTexto(item, "NFI_CST").isEmpty())
+            nfAtribui(item, "NFI_CST", x.ori + (x.simples ? QStringLiteral("400") : QStringLiteral("00")));
+        const bool comAliquota = taxados.contains(nfTexto(item, "NFI_CST").mid(1, 3));
         if (x.contribuinte) {
             if (!x.simples)
-                nftPoe(item, "NFI_ICP", x.uf != x.dofEst ? x.interestadual(x.uf, nftTexto(item, "NFI_CST")) : x.proIcm);
+                nfAtribui(item, "NFI_ICP", x.uf != x.dofEst ? x.interestadual(x.uf, nfTexto(item, "NFI_CST")) : x.proIcm);
             else if (comAliquota)
-                nftPoe(item, "NFI_ICP", x.uf != x.dofEst ? x.interestadual(x.uf, QStringLiteral("999")) : x.proIcm);
+                nfAtribui(item, "NFI_ICP", x.uf != x.dofEst ? x.interestadual(x.uf, QStringLiteral("999")) : x.proIcm);
             else
-                nftPoe(item, "NFI_ICP", Currency());
+                nfAtribui(item, "NFI_ICP", Currency());
         } else {
-            nftPoe(item, "NFI_ICP", !x.simples || comAliquota ? x.proIcm : Currency());
+            nfAtribui(item, "NFI_ICP", !x.simples || comAliquota ? x.proIcm : Currency());
         }
     }
 }
@@ -264,21 +221,21 @@ void nftPartilha(const NftItem &x, FbDatabase &db, int aamb)
     TClientDataSet &item = x.item;
     const QDate emissao = nota.FieldByName(QStringLiteral("NFS_DTE"))->AsDate();
     if ((aamb == 2 || (emissao.isValid() && emissao >= QDate(2016, 1, 1))) && x.sentido == QLatin1String("S")
-        && nftTexto(nota, "CLI_ICM") == QLatin1String("N") && nftTexto(nota, "NFS_ICF") == QLatin1String("1")
-        && nftTexto(item, "NFI_CFO").startsWith(QLatin1Char('6'))) {
-        const QString munEst = nftTexto(nota, "MUN_EST");
+        && nfTexto(nota, "CLI_ICM") == QLatin1String("N") && nfTexto(nota, "NFS_ICF") == QLatin1String("1")
+        && nfTexto(item, "NFI_CFO").startsWith(QLatin1Char('6'))) {
+        const QString munEst = nfTexto(nota, "MUN_EST");
         if (const auto estado =
-                nftLinha(db.readTransaction(), QStringLiteral("select EST_FCP, EST_ICM from ESTADO where EST_SIG = ?"),
+                nfLinha(db.readTransaction(), QStringLiteral("select EST_FCP, EST_ICM from ESTADO where EST_SIG = ?"),
                          {munEst})) {
-            nftPoe(item, "NFI_PFCP", Currency::fromVariant(nftCampo(*estado, "EST_FCP")));
-            nftPoe(item, "NFI_PIUD", Currency::fromVariant(nftCampo(*estado, "EST_ICM")));
+            nfAtribui(item, "NFI_PFCP", Currency::fromVariant(nftCampo(*estado, "EST_FCP")));
+            nfAtribui(item, "NFI_PIUD", Currency::fromVariant(nftCampo(*estado, "EST_ICM")));
         }
         const Currency inter = x.interestadual(munEst, x.ori + QStringLiteral("00"));
-        nftPoe(item, "NFI_PINT", inter);
-        if (!x.simples && nftValor(item, "NFI_ICP") > inter)
-            nftPoe(item, "NFI_ICP", inter);
+        nfAtribui(item, "NFI_PINT", inter);
+        if (!x.simples && nfValor(item, "NFI_ICP") > inter)
+            nfAtribui(item, "NFI_ICP", inter);
         const int ano = emissao.isValid() ? emissao.year() : QDate::currentDate().year();
-        nftPoe(item, "NFI_PPAR", ano <= 2016 ? 40 : ano == 2017 ? 60 : ano == 2018 ? 80 : 100);
+        nfAtribui(item, "NFI_PPAR", ano <= 2016 ? 40 : ano == 2017 ? 60 : ano == 2018 ? 80 : 100);
     }
 }
 
@@ -293,28 +250,28 @@ void MovNotaFiscalRules::SetPropriedades(const QString &cfc, const QString &cfnf
 
 void MovNotaFiscalRules::DefineFinalidadeCFOP(TClientDataSet &nota)
 {
-    if (!nftEditando(nota))
+    if (!nfEditando(nota))
         return;
-    const QString finalidade = nftTexto(nota, "NFS_FIN");
+    const QString finalidade = nfTexto(nota, "NFS_FIN");
     if (finalidade != QLatin1String("1") && finalidade != QLatin1String("4"))
         return;
-    nftPoe(nota, "NFS_FIN",
-           TNFe().CFOPDevolucao(nftTexto(nota, "NFS_CFO")) ? QStringLiteral("4") : QStringLiteral("1"));
+    nfAtribui(nota, "NFS_FIN",
+           TNFe().CFOPDevolucao(nfTexto(nota, "NFS_CFO")) ? QStringLiteral("4") : QStringLiteral("1"));
 }
 
 void MovNotaFiscalRules::AplicaCfopOperacao(TClientDataSet &nota, const QString &uf, int operacao) const
 {
-    const QString dofEst = nftTexto(nota, "DOF_EST");
-    const bool revenda = nftTexto(nota, "DOF_ERC") == QLatin1String("S");
+    const QString dofEst = nfTexto(nota, "DOF_EST");
+    const bool revenda = nfTexto(nota, "DOF_ERC") == QLatin1String("S");
     const char *coluna = uf == dofEst ? "OPC_CFO" : (uf != QLatin1String("EX") ? "OPC_CFF" : "OPC_CFX");
-    const auto op = nftLinha(
+    const auto op = nfLinha(
         m_db.readTransaction(),
         QStringLiteral("select %1 from OPERACAOCOMERCIAL where OPC_COD = ?").arg(QLatin1String(coluna)), {operacao});
     if (op && !op->value(QLatin1String(coluna)).toString().trimmed().isEmpty())
-        nftPoe(nota, "NFS_CFO", op->value(QLatin1String(coluna)).toString().trimmed());
+        nfAtribui(nota, "NFS_CFO", op->value(QLatin1String(coluna)).toString().trimmed());
     const auto troca = [&nota](const char *de, const char *para) {
-        if (nftTexto(nota, "NFS_CFO") == QLatin1String(de))
-            nftPoe(nota, "NFS_CFO", QString::fromLatin1(para));
+        if (nfTexto(nota, "NFS_CFO") == QLatin1String(de))
+            nfAtribui(nota, "NFS_CFO", QString::fromLatin1(para));
     };
     if (uf == dofEst) {
         if (revenda) {
@@ -328,7 +285,7 @@ void MovNotaFiscalRules::AplicaCfopOperacao(TClientDataSet &nota, const QString 
             troca("2101", "2102");
         }
         // A recipient without CNPJ in another state buys as a final consumer.
-        if (nftTexto(nota, "NFS_TPC") != QLatin1String("CNPJ") && m_cfc == QLatin1String("S")) {
+        if (nfTexto(nota, "NFS_TPC") != QLatin1String("CNPJ") && m_cfc == QLatin1String("S")) {
             troca("6101", "6107");
             troca("6102", "6108");
         }
@@ -341,25 +298,25 @@ void MovNotaFiscalRules::AplicaCfopOperacao(TClientDataSet &nota, const QString 
 
 void MovNotaFiscalRules::AplicaTributacaoItem(TClientDataSet &nota, TClientDataSet &item, int tributacao) const
 {
-    if (!nftEditando(item))
+    if (!nfEditando(item))
         return;
     for (const char *c : {"NFI_PFCP", "NFI_PIUD", "NFI_PINT", "NFI_PPAR"})
         nftLimpa(item, c);
-    const QString modelo = nftTexto(nota, "NFS_MOD");
-    const QString regime = nftTexto(nota, "NFS_REG");
-    const QString finalidade = nftTexto(nota, "NFS_FIN");
+    const QString modelo = nfTexto(nota, "NFS_MOD");
+    const QString regime = nfTexto(nota, "NFS_REG");
+    const QString finalidade = nfTexto(nota, "NFS_FIN");
     const NftItem x{.nota = nota,
                     .item = item,
                     .simples = regime == QLatin1String("1"),
-                    .sentido = nftTexto(nota, "NFS_SEN"),
-                    .cfopNota = nftTexto(nota, "NFS_CFO"),
-                    .ori = nftTexto(item, "PRO_ORI"),
-                    .tri = nftTexto(item, "PRO_TRI"),
-                    .contribuinte = nftTexto(nota, "CLI_ICM") == QLatin1String("S"),
-                    .saidaNota = nftTexto(nota, "NFS_SEN") == QLatin1String("S"),
-                    .dofEst = nftTexto(nota, "DOF_EST"),
+                    .sentido = nfTexto(nota, "NFS_SEN"),
+                    .cfopNota = nfTexto(nota, "NFS_CFO"),
+                    .ori = nfTexto(item, "PRO_ORI"),
+                    .tri = nfTexto(item, "PRO_TRI"),
+                    .contribuinte = nfTexto(nota, "CLI_ICM") == QLatin1String("S"),
+                    .saidaNota = nfTexto(nota, "NFS_SEN") == QLatin1String("S"),
+                    .dofEst = nfTexto(nota, "DOF_EST"),
                     .uf = UfTributado(nota),
-                    .proIcm = nftValor(item, "PRO_ICM"),
+                    .proIcm = nfValor(item, "PRO_ICM"),
                     .aliquotaEstado = aliquotaEstadoDoBanco(m_db)};
 
     if (nftConsumidor(modelo)) {
@@ -374,28 +331,28 @@ void MovNotaFiscalRules::AplicaTributacaoItem(TClientDataSet &nota, TClientDataS
     if (x.tri == QLatin1String("S")
         && (x.cfopNota == QLatin1String("5102") || x.cfopNota == QLatin1String("6102")
             || x.cfopNota == QLatin1String("6108")))
-        nftPoe(item, "NFI_CFO",
+        nfAtribui(item, "NFI_CFO",
                x.cfopNota.left(1)
                    + (x.cfopNota.startsWith(QLatin1Char('5')) ? QStringLiteral("405") : QStringLiteral("404")));
     else
-        nftPoe(item, "NFI_CFO", x.cfopNota);
+        nfAtribui(item, "NFI_CFO", x.cfopNota);
 
     const bool entrada = (x.sentido == QLatin1String("E") && finalidade != QLatin1String("4"))
                          || (x.sentido == QLatin1String("S") && finalidade == QLatin1String("4"));
     const bool saida = !entrada;
-    if (nftTexto(nota, "OPC_ICM") != QLatin1String("S")) {
-        nftPoe(item, "NFI_ICP", Currency());
+    if (nfTexto(nota, "OPC_ICM") != QLatin1String("S")) {
+        nfAtribui(item, "NFI_ICP", Currency());
         if (x.simples)
-            nftPoe(item, "NFI_CST",
-                   x.ori + (x.tri == QLatin1String("S") ? QStringLiteral("500") : nftTexto(nota, "OPC_CSO")));
+            nfAtribui(item, "NFI_CST",
+                   x.ori + (x.tri == QLatin1String("S") ? QStringLiteral("500") : nfTexto(nota, "OPC_CSO")));
         else
-            nftPoe(item, "NFI_CST",
-                   x.ori + (x.tri == QLatin1String("S") ? QStringLiteral("60") : nftTexto(nota, "OPC_CST")));
-        nftPoe(item, "NFI_RED", Currency());
+            nfAtribui(item, "NFI_CST",
+                   x.ori + (x.tri == QLatin1String("S") ? QStringLiteral("60") : nfTexto(nota, "OPC_CST")));
+        nfAtribui(item, "NFI_RED", Currency());
     } else {
         const QString destino = x.contribuinte ? x.uf : x.dofEst;
         const auto regra =
-            nftLinha(m_db.readTransaction(),
+            nfLinha(m_db.readTransaction(),
                      QStringLiteral("select * from TRIBUTACAOUF where TRU_TRI = ? and TRU_REG = ? and TRU_DES = ?"),
                      {tributacao, x.simples ? QStringLiteral("1") : QStringLiteral("3"), destino});
         if (regra)
@@ -403,16 +360,16 @@ void MovNotaFiscalRules::AplicaTributacaoItem(TClientDataSet &nota, TClientDataS
         else
             nftSemRegraUf(x, saida);
         if (saida)
-            nftPoe(nota, "NFS_AFS", nftValor(item, "NFI_ICP"));
+            nfAtribui(nota, "NFS_AFS", nfValor(item, "NFI_ICP"));
         nftPartilha(x, m_db, m_aamb);
     }
     nftContribuicoes(x);
     if (x.simples)
         nftLimpa(item, "NFI_STI");
-    else if (nftTexto(nota, "OPC_IPI") == QLatin1String("N"))
-        nftPoe(item, "NFI_STI", nftTexto(nota, "OPC_STI").isEmpty() ? QVariant() : QVariant(nftTexto(nota, "OPC_STI")));
+    else if (nfTexto(nota, "OPC_IPI") == QLatin1String("N"))
+        nfAtribui(item, "NFI_STI", nfTexto(nota, "OPC_STI").isEmpty() ? QVariant() : QVariant(nfTexto(nota, "OPC_STI")));
     else
-        nftPoe(item, "NFI_STI", saida ? QStringLiteral("51") : QStringLiteral("01"));
+        nfAtribui(item, "NFI_STI", saida ? QStringLiteral("51") : QStringLiteral("01"));
     nftFimCst(x);
 }
 
@@ -437,7 +394,7 @@ void MovNotaFiscalRules::RecalculaItens(TClientDataSet &nota, TClientDataSet &it
 
 std::optional<QVariantMap> MovNotaFiscalRules::ProcuraDocumento(int codigo, bool digitado) const
 {
-    return nftLinha(
+    return nfLinha(
         m_db.readTransaction(),
         QStringLiteral("select DOF_COD, DOF_MOD, DOF_SER, DOF_SUB, DOF_NRA, DOF_OSF, DOF_SFI, MUN_EST, "
                        "DOF_ERC, EST_VPI from DOCUMENTOFISCAL left outer join MUNICIPIO on MUN_COD = DOF_MUN "
@@ -448,27 +405,27 @@ std::optional<QVariantMap> MovNotaFiscalRules::ProcuraDocumento(int codigo, bool
 
 void MovNotaFiscalRules::AplicaDocumentoDigitado(TClientDataSet &nota, const QVariantMap &doc, bool digitado) const
 {
-    const QString tgn = nftTexto(nota, "NFS_TGN");
-    const QString fpc = nftTexto(nota, "NFS_FPC");
-    const QString fin = nftTexto(nota, "NFS_FIN");
+    const QString tgn = nfTexto(nota, "NFS_TGN");
+    const QString fpc = nfTexto(nota, "NFS_FPC");
+    const QString fin = nfTexto(nota, "NFS_FIN");
     AplicaDocumento(nota, doc);
     // Only a new note's defaults change the freight and the purpose.
-    nftPoe(nota, "NFS_FPC", fpc);
-    nftPoe(nota, "NFS_FIN", fin);
+    nfAtribui(nota, "NFS_FPC", fpc);
+    nfAtribui(nota, "NFS_FIN", fin);
     if (digitado)
-        nftPoe(nota, "NFS_TGN",
-               nftTexto(nota, "NFS_MOD") == QLatin1String("65") ? QStringLiteral("1") : QString::number(m_prsAfen));
+        nfAtribui(nota, "NFS_TGN",
+               nfTexto(nota, "NFS_MOD") == QLatin1String("65") ? QStringLiteral("1") : QString::number(m_prsAfen));
     else
-        nftPoe(nota, "NFS_TGN", tgn);
+        nfAtribui(nota, "NFS_TGN", tgn);
 }
 
 std::optional<QVariantMap> MovNotaFiscalRules::ProcuraOperacao(const TClientDataSet &nota, int codigo) const
 {
-    return nftLinha(
+    return nfLinha(
         m_db.readTransaction(),
         QStringLiteral("select OPERACAOCOMERCIAL.* from OPERACAOCOMERCIAL left outer join CFOP on CFO_COD = "
                        "OPC_CFO where OPC_COD = ?")
-            + (nftTexto(nota, "NFS_MOD") == QLatin1String("65") ? QStringLiteral(" and OPC_SIT = 'S'") : QString()),
+            + (nfTexto(nota, "NFS_MOD") == QLatin1String("65") ? QStringLiteral(" and OPC_SIT = 'S'") : QString()),
         {codigo});
 }
 
@@ -476,34 +433,34 @@ void MovNotaFiscalRules::AplicaOperacao(TClientDataSet &nota, TClientDataSet &it
                                         const QVariantMap &op, bool novaNota, int forma, const QDate &hoje) const
 {
     if (novaNota)
-        nftPoe(nota, "NFS_OBS", nftCampo(op, "OPC_OBS"));
-    nftPoe(nota, "NFS_SEN", nftCampo(op, "OPC_SIT"));
-    nftPoe(nota, "NFS_OPC", nftCampo(op, "OPC_COD"));
+        nfAtribui(nota, "NFS_OBS", nftCampo(op, "OPC_OBS"));
+    nfAtribui(nota, "NFS_SEN", nftCampo(op, "OPC_SIT"));
+    nfAtribui(nota, "NFS_OPC", nftCampo(op, "OPC_COD"));
     for (const char *c :
          {"OPC_NOM", "OPC_ICM", "OPC_CST", "OPC_PIT", "OPC_STP", "OPC_CFT", "OPC_STC", "OPC_IPI", "OPC_STI", "OPC_CSO"})
-        nftPoe(nota, c, nftCampo(op, c));
+        nfAtribui(nota, c, nftCampo(op, c));
     const QString uf = UfTributado(nota);
-    const char *coluna = !uf.isEmpty() && uf != nftTexto(nota, "DOF_EST")
+    const char *coluna = !uf.isEmpty() && uf != nfTexto(nota, "DOF_EST")
                              ? (uf == QLatin1String("EX") ? "OPC_CFX" : "OPC_CFF")
                              : "OPC_CFO";
-    nftPoe(nota, "NFS_CFO", nftCampo(op, coluna));
+    nfAtribui(nota, "NFS_CFO", nftCampo(op, coluna));
     RecalculaItens(nota, itens, parcelas, forma, hoje);
     DefineFinalidadeCFOP(nota);
 }
 
 bool MovNotaFiscalRules::CfopValido(const TClientDataSet &nota, const QString &cfop, bool item) const
 {
-    const QString sentido = nftTexto(nota, "NFS_SEN");
+    const QString sentido = nfTexto(nota, "NFS_SEN");
     const bool entrada =
         item ? (sentido == QLatin1String("E") || sentido == QLatin1String("F") || sentido == QLatin1String("G"))
              : sentido == QLatin1String("E");
     const QString digitos = entrada ? QStringLiteral("123") : QStringLiteral("567");
     if (cfop.isEmpty() || !digitos.contains(cfop.at(0)))
         return false;
-    if (nftTexto(nota, "NFS_MOD") == QLatin1String("65") && !nftCfopsNfce().contains(cfop))
+    if (nfTexto(nota, "NFS_MOD") == QLatin1String("65") && !nftCfopsNfce().contains(cfop))
         return false;
     const auto linha =
-        nftLinha(m_db.readTransaction(), QStringLiteral("select CFO_COD from CFOP where CFO_COD = ?"), {cfop});
+        nfLinha(m_db.readTransaction(), QStringLiteral("select CFO_COD from CFOP where CFO_COD = ?"), {cfop});
     return linha.has_value();
 }
 
@@ -514,7 +471,7 @@ void MovNotaFiscalRules::AjustaCfopItens(TClientDataSet &itens, const QString &c
     for (itens.First(); !itens.Eof(); itens.Next()) {
         try {
             itens.Edit();
-            nftPoe(itens, "NFI_CFO", cfop);
+            nfAtribui(itens, "NFI_CFO", cfop);
             itens.Post();
         } catch (...) {
             itens.Cancel();
@@ -545,7 +502,7 @@ Result<QString> MovNotaFiscalRules::TipoDocumento(const QString &documento, cons
 
 std::optional<QVariantMap> MovNotaFiscalRules::ProcuraCliente(const QString &tipo, const QString &documento) const
 {
-    return nftLinha(
+    return nfLinha(
         m_db.readTransaction(),
         QStringLiteral("select CLIENTE.*, MUN_NOM, MUN_EST from CLIENTE left outer join MUNICIPIO on MUN_COD "
                        "= CLI_MUN where CLI_TIP = ? and CLI_INF = ? and coalesce(CLI_BLQ, 'N') = 'N'"),
@@ -555,20 +512,20 @@ std::optional<QVariantMap> MovNotaFiscalRules::ProcuraCliente(const QString &tip
 void MovNotaFiscalRules::AplicaCliente(TClientDataSet &nota, TClientDataSet &itens, TClientDataSet &parcelas,
                                        const QVariantMap &cliente, int forma, const QDate &hoje) const
 {
-    nftPoe(nota, "NFS_TPC", nftCampo(cliente, "CLI_TIP"));
-    nftPoe(nota, "CLI_TIP", nftCampo(cliente, "CLI_TIP"));
-    nftPoe(nota, "NFS_INC", nftCampo(cliente, "CLI_INF"));
-    nftPoe(nota, "CLI_INF", nftCampo(cliente, "CLI_INF"));
+    nfAtribui(nota, "NFS_TPC", nftCampo(cliente, "CLI_TIP"));
+    nfAtribui(nota, "CLI_TIP", nftCampo(cliente, "CLI_TIP"));
+    nfAtribui(nota, "NFS_INC", nftCampo(cliente, "CLI_INF"));
+    nfAtribui(nota, "CLI_INF", nftCampo(cliente, "CLI_INF"));
     for (const char *c : kNftColunasCliente)
-        nftPoe(nota, c, nftCampo(cliente, c));
-    nftPoe(nota, "NFS_INM", nftCampo(cliente, "CLI_INM"));
-    nftPoe(nota, "NFS_ICF",
-           nftTexto(nota, "NFS_MOD") == QLatin1String("65") ? QVariant(QStringLiteral("1"))
+        nfAtribui(nota, c, nftCampo(cliente, c));
+    nfAtribui(nota, "NFS_INM", nftCampo(cliente, "CLI_INM"));
+    nfAtribui(nota, "NFS_ICF",
+           nfTexto(nota, "NFS_MOD") == QLatin1String("65") ? QVariant(QStringLiteral("1"))
                                                             : nftCampo(cliente, "CLI_ICF"));
     const int transportadora = nftCampo(cliente, "CLI_TSP").toInt();
     if (transportadora > 0) {
         if (const auto t =
-                nftLinha(m_db.readTransaction(),
+                nfLinha(m_db.readTransaction(),
                          QStringLiteral("select TSP_RAZ, TSP_INF, TSP_END, TSP_MUN, MUN_NOM, MUN_EST, TSP_INE "
                                         "from TRANSPORTADORA left outer join MUNICIPIO on MUN_COD = TSP_MUN "
                                         "where TSP_COD = ?"),
@@ -577,28 +534,28 @@ void MovNotaFiscalRules::AplicaCliente(TClientDataSet &nota, TClientDataSet &ite
                  {std::pair{"NFS_TNM", "TSP_RAZ"}, std::pair{"NFS_TCN", "TSP_INF"}, std::pair{"NFS_TEN", "TSP_END"},
                   std::pair{"NFS_TMU", "TSP_MUN"}, std::pair{"NFS_TMN", "MUN_NOM"}, std::pair{"NFS_TUF", "MUN_EST"},
                   std::pair{"NFS_TIN", "TSP_INE"}})
-                nftPoe(nota, campo, nftCampo(*t, coluna));
+                nfAtribui(nota, campo, nftCampo(*t, coluna));
         }
     }
     AplicaCfopOperacao(nota, UfTributado(nota), nota.FieldByName(QStringLiteral("NFS_OPC"))->AsInteger());
-    nftPoe(nota, "NFS_AFN", Currency());
-    nftPoe(nota, "NFS_AFS", Currency());
+    nfAtribui(nota, "NFS_AFN", Currency());
+    nfAtribui(nota, "NFS_AFS", Currency());
     RecalculaItens(nota, itens, parcelas, forma, hoje);
 }
 
 void MovNotaFiscalRules::ConsumidorSemIdentificacao(TClientDataSet &nota, TClientDataSet &itens,
                                                     TClientDataSet &parcelas, int forma, const QDate &hoje) const
 {
-    nftPoe(nota, "NFS_TPC", QStringLiteral("CPF"));
+    nfAtribui(nota, "NFS_TPC", QStringLiteral("CPF"));
     for (const char *c : {"CLI_TIP", "NFS_INC", "CLI_INF", "NFS_INM", "NFS_TNM", "NFS_TCN", "NFS_TEN", "NFS_TMU",
                           "NFS_TMN", "NFS_TUF", "NFS_TIN"})
         nftLimpa(nota, c);
     for (const char *c : kNftColunasCliente)
         nftLimpa(nota, c);
-    nftPoe(nota, "NFS_ICF", QStringLiteral("1"));
-    AplicaCfopOperacao(nota, nftTexto(nota, "DOF_EST"), nota.FieldByName(QStringLiteral("NFS_OPC"))->AsInteger());
-    nftPoe(nota, "NFS_AFN", Currency());
-    nftPoe(nota, "NFS_AFS", Currency());
+    nfAtribui(nota, "NFS_ICF", QStringLiteral("1"));
+    AplicaCfopOperacao(nota, nfTexto(nota, "DOF_EST"), nota.FieldByName(QStringLiteral("NFS_OPC"))->AsInteger());
+    nfAtribui(nota, "NFS_AFN", Currency());
+    nfAtribui(nota, "NFS_AFS", Currency());
     RecalculaItens(nota, itens, parcelas, forma, hoje);
 }
 
@@ -613,11 +570,11 @@ void MovNotaFiscalRules::LimpaColaborador(TClientDataSet &nota)
 void MovNotaFiscalRules::ProcuraMunicipioTransportador(TClientDataSet &nota) const
 {
     const auto m =
-        nftLinha(m_db.readTransaction(), QStringLiteral("select MUN_NOM, MUN_EST from MUNICIPIO where MUN_COD = ?"),
+        nfLinha(m_db.readTransaction(), QStringLiteral("select MUN_NOM, MUN_EST from MUNICIPIO where MUN_COD = ?"),
                  {nota.FieldByName(QStringLiteral("NFS_TMU"))->AsInteger()});
     if (m) {
-        nftPoe(nota, "NFS_TMN", nftCampo(*m, "MUN_NOM"));
-        nftPoe(nota, "NFS_TUF", nftCampo(*m, "MUN_EST"));
+        nfAtribui(nota, "NFS_TMN", nftCampo(*m, "MUN_NOM"));
+        nfAtribui(nota, "NFS_TUF", nftCampo(*m, "MUN_EST"));
     } else {
         for (const char *c : {"NFS_TMU", "NFS_TMN", "NFS_TUF"})
             nftLimpa(nota, c);
@@ -626,7 +583,7 @@ void MovNotaFiscalRules::ProcuraMunicipioTransportador(TClientDataSet &nota) con
 
 std::optional<QVariantMap> MovNotaFiscalRules::ProcuraProduto(const QString &referencia) const
 {
-    return nftLinha(m_db.readTransaction(),
+    return nfLinha(m_db.readTransaction(),
                     QStringLiteral("select * from PRODUTO left outer join TRIBUTACAO on PRO_TPC = TPC_COD where "
                                    "upper(PRO_CCP) = ?"),
                     {referencia.trimmed().toUpper()});
@@ -634,7 +591,7 @@ std::optional<QVariantMap> MovNotaFiscalRules::ProcuraProduto(const QString &ref
 
 std::optional<QVariantMap> MovNotaFiscalRules::ProcuraProduto(int codigo) const
 {
-    return nftLinha(m_db.readTransaction(),
+    return nfLinha(m_db.readTransaction(),
                     QStringLiteral("select * from PRODUTO left outer join TRIBUTACAO on PRO_TPC = TPC_COD where "
                                    "PRO_COD = ?"),
                     {codigo});
@@ -643,23 +600,23 @@ std::optional<QVariantMap> MovNotaFiscalRules::ProcuraProduto(int codigo) const
 void MovNotaFiscalRules::AplicaProduto(TClientDataSet &nota, TClientDataSet &item, const QVariantMap &produto,
                                        int itensAntes, bool escolhido) const
 {
-    nftPoe(item, "NFI_PRO", nftCampo(produto, "PRO_COD"));
-    nftPoe(item, "PRO_CCP", nftCampo(produto, "PRO_CCP"));
-    nftPoe(item, "NFI_PN1", nftCampo(produto, "PRO_NOM"));
+    nfAtribui(item, "NFI_PRO", nftCampo(produto, "PRO_COD"));
+    nfAtribui(item, "PRO_CCP", nftCampo(produto, "PRO_CCP"));
+    nfAtribui(item, "NFI_PN1", nftCampo(produto, "PRO_NOM"));
     nftLimpa(item, "NFI_PN2");
-    nftPoe(item, "NFI_QTD", 1);
-    nftPoe(item, "NFI_VLR", nftCampo(produto, "PRO_VLR"));
-    nftPoe(item, "NFI_UND", nftCampo(produto, "PRO_UND"));
+    nfAtribui(item, "NFI_QTD", 1);
+    nfAtribui(item, "NFI_VLR", nftCampo(produto, "PRO_VLR"));
+    nfAtribui(item, "NFI_UND", nftCampo(produto, "PRO_UND"));
     nftLimpa(item, "NFI_CLF");
     for (const char *c : {"PRO_ICM", "PRO_ORI", "PRO_TRI", "PRO_TPC", "PRO_TER"})
-        nftPoe(item, c, nftCampo(produto, c));
+        nfAtribui(item, c, nftCampo(produto, c));
     if (nftCampo(produto, "PRO_TPC").toInt() > 0)
         for (const char *c : {"TPC_STP", "TPC_PIS", "TPC_ETP", "TPC_PIE", "TPC_STC", "TPC_CFS", "TPC_ETC", "TPC_CFE"})
-            nftPoe(item, c, nftCampo(produto, c));
+            nfAtribui(item, c, nftCampo(produto, c));
     // A note of several products names its volumes in general.
     if (itensAntes > 1 || (escolhido && itensAntes >= 1))
         for (const char *c : {"NFS_MAR", "NFS_ESP", "NFS_NAT"})
-            nftPoe(nota, c, QStringLiteral("DIVERSOS"));
+            nfAtribui(nota, c, QStringLiteral("DIVERSOS"));
     AplicaTributacaoItem(nota, item, nftCampo(produto, "PRO_TPC").toInt());
     SituacaoContribuicao(item, false);
     SituacaoContribuicao(item, true);
@@ -668,54 +625,54 @@ void MovNotaFiscalRules::AplicaProduto(TClientDataSet &nota, TClientDataSet &ite
 
 void MovNotaFiscalRules::SaiCampoTributo(TClientDataSet &item, CampoTributo campo)
 {
-    if (!nftEditando(item))
+    if (!nfEditando(item))
         return;
-    const Currency total = nftValor(item, "NFI_TOT");
+    const Currency total = nfValor(item, "NFI_TOT");
     const auto pct = [](Currency base, Currency taxa) { return base * taxa / 100; };
     switch (campo) {
     case CampoTributo::BaseIcms:
-        nftPoe(item, "NFI_ICV", pct(nftValor(item, "NFI_BAS"), nftValor(item, "NFI_ICP")).roundTo(2));
+        nfAtribui(item, "NFI_ICV", pct(nfValor(item, "NFI_BAS"), nfValor(item, "NFI_ICP")).roundTo(2));
         break;
     case CampoTributo::AliquotaIpi:
-        nftPoe(item, "NFI_IPB", total);
-        nftPoe(item, "NFI_IPV", pct(total, nftValor(item, "NFI_IPP")).roundTo(2));
+        nfAtribui(item, "NFI_IPB", total);
+        nfAtribui(item, "NFI_IPV", pct(total, nfValor(item, "NFI_IPP")).roundTo(2));
         break;
     case CampoTributo::BaseIpi:
-        nftPoe(item, "NFI_IPV", pct(nftValor(item, "NFI_IPB"), nftValor(item, "NFI_IPP")).roundTo(2));
+        nfAtribui(item, "NFI_IPV", pct(nfValor(item, "NFI_IPB"), nfValor(item, "NFI_IPP")).roundTo(2));
         break;
-    case CampoTributo::AliquotaPis: nftPoe(item, "NFI_PIV", pct(total, nftValor(item, "NFI_PIP")).roundTo(2)); break;
+    case CampoTributo::AliquotaPis: nfAtribui(item, "NFI_PIV", pct(total, nfValor(item, "NFI_PIP")).roundTo(2)); break;
     case CampoTributo::BasePis:
-        nftPoe(item, "NFI_PIV", pct(nftValor(item, "NFI_PIB"), nftValor(item, "NFI_PIP")).roundTo(2));
+        nfAtribui(item, "NFI_PIV", pct(nfValor(item, "NFI_PIB"), nfValor(item, "NFI_PIP")).roundTo(2));
         break;
     case CampoTributo::AliquotaCofins:
-        nftPoe(item, "NFI_COV", pct(total, nftValor(item, "NFI_COP")).roundTo(2));
+        nfAtribui(item, "NFI_COV", pct(total, nfValor(item, "NFI_COP")).roundTo(2));
         break;
     case CampoTributo::BaseCofins:
-        nftPoe(item, "NFI_COV", pct(nftValor(item, "NFI_COB"), nftValor(item, "NFI_COP")).roundTo(2));
+        nfAtribui(item, "NFI_COV", pct(nfValor(item, "NFI_COB"), nfValor(item, "NFI_COP")).roundTo(2));
         break;
     }
 }
 
 void MovNotaFiscalRules::SituacaoIpi(const TClientDataSet &nota, TClientDataSet &item)
 {
-    const QString sentido = nftTexto(nota, "NFS_SEN");
-    if (!nftEditando(item))
+    const QString sentido = nfTexto(nota, "NFS_SEN");
+    if (!nfEditando(item))
         return;
     static const QHash<QString, QString> saida = {{QStringLiteral("00"), QStringLiteral("50")},
                                                   {QStringLiteral("01"), QStringLiteral("51")},
                                                   {QStringLiteral("03"), QStringLiteral("53")},
                                                   {QStringLiteral("49"), QStringLiteral("99")}};
-    const QString sti = nftTexto(item, "NFI_STI");
+    const QString sti = nfTexto(item, "NFI_STI");
     if ((sentido == QLatin1String("S") || sentido == QLatin1String("T")) && saida.contains(sti))
-        nftPoe(item, "NFI_STI", saida.value(sti));
-    if (!IpiComValor(nftTexto(item, "NFI_STI")) && !IpiDevolvido(nota))
+        nfAtribui(item, "NFI_STI", saida.value(sti));
+    if (!IpiComValor(nfTexto(item, "NFI_STI")) && !IpiDevolvido(nota))
         for (const char *c : {"NFI_IPP", "NFI_IPB", "NFI_IPV"})
-            nftPoe(item, c, Currency());
+            nfAtribui(item, c, Currency());
 }
 
 MovNotaFiscalRules::EditsContribuicao MovNotaFiscalRules::SituacaoContribuicao(TClientDataSet &item, bool cofins)
 {
-    const QString cst = nftTexto(item, cofins ? "NFI_STC" : "NFI_STP");
+    const QString cst = nfTexto(item, cofins ? "NFI_STC" : "NFI_STP");
     EditsContribuicao e;
     if (!cst.isEmpty()) {
         const int c = cst.toInt();
@@ -724,25 +681,25 @@ MovNotaFiscalRules::EditsContribuicao MovNotaFiscalRules::SituacaoContribuicao(T
         e.aliquota = comum || c == 99;
         e.valor = comum || c == 3 || c == 99;
     }
-    if (nftEditando(item)) {
+    if (nfEditando(item)) {
         const char *const base = cofins ? "NFI_COB" : "NFI_PIB";
         const char *const taxa = cofins ? "NFI_COP" : "NFI_PIP";
         const char *const valor = cofins ? "NFI_COV" : "NFI_PIV";
         if (!e.base)
-            nftPoe(item, base, Currency());
+            nfAtribui(item, base, Currency());
         if (!e.aliquota)
-            nftPoe(item, taxa, Currency());
+            nfAtribui(item, taxa, Currency());
         if (!e.valor)
-            nftPoe(item, valor, Currency());
+            nfAtribui(item, valor, Currency());
     }
     return e;
 }
 
 QString MovNotaFiscalRules::RestricaoCst(const TClientDataSet &nota)
 {
-    if (nftTexto(nota, "NFS_MOD") != QLatin1String("65"))
+    if (nfTexto(nota, "NFS_MOD") != QLatin1String("65"))
         return {};
-    if (nftTexto(nota, "NFS_REG") == QLatin1String("1"))
+    if (nfTexto(nota, "NFS_REG") == QLatin1String("1"))
         return QStringLiteral(
             "  (substring(CST_COD from 2 for 3) = '102' or substring(CST_COD from 2 for 3) = '103' or "
             "substring(CST_COD from 2 for 3) = '300' or substring(CST_COD from 2 for 3) = '400' or "
@@ -755,18 +712,18 @@ QString MovNotaFiscalRules::RestricaoCst(const TClientDataSet &nota)
 bool MovNotaFiscalRules::ValidaCst(const TClientDataSet &nota, TClientDataSet &item) const
 {
     const QString restricao = RestricaoCst(nota);
-    const bool simples = nftTexto(nota, "NFS_REG") == QLatin1String("1");
+    const bool simples = nfTexto(nota, "NFS_REG") == QLatin1String("1");
     // The restriction is one of the two fixed texts above, never outside text.
-    const auto achado = nftLinha(m_db.readTransaction(),
+    const auto achado = nfLinha(m_db.readTransaction(),
                                  QStringLiteral("select CST_COD from CST where CST_COD = ? and CST_REG = ?")
                                      + (restricao.isEmpty() ? QString() : QStringLiteral(" and ") + restricao),
-                                 {nftTexto(item, "NFI_CST"), simples ? QStringLiteral("1") : QStringLiteral("3")});
+                                 {nfTexto(item, "NFI_CST"), simples ? QStringLiteral("1") : QStringLiteral("3")});
     if (!achado)
         return false;
     static const QStringList semAliquota = {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"),
                                             QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("500")};
-    if (simples && nftEditando(item) && semAliquota.contains(nftTexto(item, "NFI_CST").mid(1, 3)))
-        nftPoe(item, "NFI_ICP", Currency());
+    if (simples && nfEditando(item) && semAliquota.contains(nfTexto(item, "NFI_CST").mid(1, 3)))
+        nfAtribui(item, "NFI_ICP", Currency());
     return true;
 }
 
@@ -802,7 +759,7 @@ Result<void> MovNotaFiscalRules::ValidaUF(const QString &uf, bool semExterior) c
 {
     if (uf.trimmed().isEmpty())
         return {};
-    const auto estado = nftLinha(m_db.readTransaction(),
+    const auto estado = nfLinha(m_db.readTransaction(),
                                  QStringLiteral("select EST_SIG from ESTADO where EST_SIG = ?")
                                      + (semExterior ? QStringLiteral(" and EST_SIG <> 'EX'") : QString()),
                                  {uf.trimmed().toUpper()});
