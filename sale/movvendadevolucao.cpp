@@ -9,12 +9,13 @@
 #include <core/sistema.h>
 #include <framework/dbgrid.h>
 #include <sale/camposvenda.h>
+#include <sale/feravisoproduto_rules.h>
 #include <sale/leitorrfid.h>
 #include <sale/leitorrfid_rules.h>
-#include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda_devolucao.h>
 #include <sale/movvendapagtoclientebloq.h>
 #include <sale/servicosvenda.h>
+#include <sale/telasvenda.h>
 #include <sale/vendaemcurso.h>
 #include <widgets/currencyedit.h>
 
@@ -619,18 +620,8 @@ void TFrmMovVendaDevolucao::MenExcluiClick()
 
 void TFrmMovVendaDevolucao::MenExcluiCUniClick()
 {
-    InputRequest pedido;
-    pedido.caption = QStringLiteral("Exclusão de item");
-    pedido.prompt = QStringLiteral("Informe o código de barras");
-    const InputReply r = Messages::input(pedido);
-    if (!r.accepted || r.text.trimmed().isEmpty())
-        return;
-    try {
-        m_rules->ExcluiCodigoUnico(r.text);
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
-    DSDevolucaoStateChange();
+    if (excluiCodigoUnico([this](const QString &codigo) { m_rules->ExcluiCodigoUnico(codigo); }))
+        DSDevolucaoStateChange();
 }
 
 void TFrmMovVendaDevolucao::MenExcluiRfidClick()

@@ -15,6 +15,7 @@
 #include <sale/movvendavaloritem.h>
 #include <sale/produtopreco.h>
 #include <sale/servicosvenda.h>
+#include <sale/telasvenda.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -49,39 +50,10 @@ namespace {
 
 TFrmMovVendaNotaFiscal *s_instanciaNotaFiscal = nullptr;
 
-QPushButton *botaoNotaFiscal(QWidget *pai, const char *nome, const QString &texto)
+// The menu checks of the station, kept in "ZeltoLocal" of the data folder.
+QString iniOpcoes()
 {
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel *painelNotaFiscal(QWidget *pai, const char *nome)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-// The menu checks of the station, kept in "ZeltoLocal" of the data folder, section "Venda".
-void opcoesNotaFiscal(const QList<QAction *> &acoes, bool grava)
-{
-    TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
-    for (QAction *a : acoes) {
-        const QString chave = a->objectName() + QStringLiteral("_Checked");
-        if (grava)
-            ini.WriteString(QStringLiteral("Venda"), chave,
-                            a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-        else
-            a->setChecked(ini.ReadString(QStringLiteral("Venda"), chave,
-                                         a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"))
-                              .compare(QLatin1String("True"), Qt::CaseInsensitive)
-                          == 0);
-    }
+    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal");
 }
 
 } // namespace
@@ -148,17 +120,17 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     EdtProduto = new QLineEdit(this);
     EdtProduto->setObjectName(QStringLiteral("EdtProduto"));
     EdtProduto->installEventFilter(this);
-    BtnRFID = botaoNotaFiscal(this, "BtnRFID", QStringLiteral("RFID"));
+    BtnRFID = botaoVenda(this, QStringLiteral("BtnRFID"), QStringLiteral("RFID"));
     PnlRFID = new QFrame(this);
     PnlRFID->setObjectName(QStringLiteral("PnlRFID"));
     LblProduto = new QLabel(this);
     LblProduto->setObjectName(QStringLiteral("LblProduto"));
-    LblUnitario = painelNotaFiscal(this, "LblUnitario");
+    LblUnitario = painelVenda(this, QStringLiteral("LblUnitario"));
     LblPauta = new QLabel(QStringLiteral("Pauta"), this);
     LblPauta->setObjectName(QStringLiteral("LblPauta"));
     EdtPauta = new QLineEdit(this);
     EdtPauta->setObjectName(QStringLiteral("EdtPauta"));
-    BtnPauta = botaoNotaFiscal(this, "BtnPauta", QStringLiteral("..."));
+    BtnPauta = botaoVenda(this, QStringLiteral("BtnPauta"), QStringLiteral("..."));
     PnlPauta = new QFrame(this);
     PnlPauta->setObjectName(QStringLiteral("PnlPauta"));
     CBVarejo = new QCheckBox(QStringLiteral("&Varejo"), PnlPauta);
@@ -176,11 +148,11 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     PnlGrade->setObjectName(QStringLiteral("PnlGrade"));
     PnlGrade->setVisible(false);
 
-    LblQtdPecas = painelNotaFiscal(this, "LblQtdPecas");
-    LblValor = painelNotaFiscal(this, "LblValor");
-    LblQtdDevolucao = painelNotaFiscal(this, "LblQtdDevolucao");
-    LblValorDevolucao = painelNotaFiscal(this, "LblValorDevolucao");
-    LblTotal = painelNotaFiscal(this, "LblTotal");
+    LblQtdPecas = painelVenda(this, QStringLiteral("LblQtdPecas"));
+    LblValor = painelVenda(this, QStringLiteral("LblValor"));
+    LblQtdDevolucao = painelVenda(this, QStringLiteral("LblQtdDevolucao"));
+    LblValorDevolucao = painelVenda(this, QStringLiteral("LblValorDevolucao"));
+    LblTotal = painelVenda(this, QStringLiteral("LblTotal"));
     LblCliente = new QLabel(this);
     LblCliente->setObjectName(QStringLiteral("LblCliente"));
     LblMensagem = new QLabel(this);
@@ -188,26 +160,22 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     LblCaixa = new QLabel(this);
     LblCaixa->setObjectName(QStringLiteral("LblCaixa"));
 
-    BtnInclui = botaoNotaFiscal(this, "BtnInclui", QStringLiteral("F2-Inclui"));
-    BtnAltera = botaoNotaFiscal(this, "BtnAltera", QStringLiteral("F3-Altera"));
-    BtnExclui = botaoNotaFiscal(this, "BtnExclui", QStringLiteral("F4-Exclui"));
-    BtnApartir = botaoNotaFiscal(this, "BtnApartir", QStringLiteral("Inclui a partir"));
-    BtnDevolucao = botaoNotaFiscal(this, "BtnDevolucao", QStringLiteral("F6-Devolução"));
-    BtnPagamento = botaoNotaFiscal(this, "BtnPagamento", QStringLiteral("F8-Pagamento"));
-    BtnDAV = botaoNotaFiscal(this, "BtnDAV", QStringLiteral("F10-DAV"));
-    BtnConsignado = botaoNotaFiscal(this, "BtnConsignado", QStringLiteral("F11-Consignado"));
-    BtnInformaCliente = botaoNotaFiscal(this, "BtnInformaCliente", QStringLiteral("Informa Cliente"));
-    BtnRemoveCliente = botaoNotaFiscal(this, "BtnRemoveCliente", QStringLiteral("Remove Cliente"));
-    BtnHistorico = botaoNotaFiscal(this, "BtnHistorico", QStringLiteral("Histórico Cliente"));
+    BtnInclui = botaoVenda(this, QStringLiteral("BtnInclui"), QStringLiteral("F2-Inclui"));
+    BtnAltera = botaoVenda(this, QStringLiteral("BtnAltera"), QStringLiteral("F3-Altera"));
+    BtnExclui = botaoVenda(this, QStringLiteral("BtnExclui"), QStringLiteral("F4-Exclui"));
+    BtnApartir = botaoVenda(this, QStringLiteral("BtnApartir"), QStringLiteral("Inclui a partir"));
+    BtnDevolucao = botaoVenda(this, QStringLiteral("BtnDevolucao"), QStringLiteral("F6-Devolução"));
+    BtnPagamento = botaoVenda(this, QStringLiteral("BtnPagamento"), QStringLiteral("F8-Pagamento"));
+    BtnDAV = botaoVenda(this, QStringLiteral("BtnDAV"), QStringLiteral("F10-DAV"));
+    BtnConsignado = botaoVenda(this, QStringLiteral("BtnConsignado"), QStringLiteral("F11-Consignado"));
+    BtnInformaCliente = botaoVenda(this, QStringLiteral("BtnInformaCliente"), QStringLiteral("Informa Cliente"));
+    BtnRemoveCliente = botaoVenda(this, QStringLiteral("BtnRemoveCliente"), QStringLiteral("Remove Cliente"));
+    BtnHistorico = botaoVenda(this, QStringLiteral("BtnHistorico"), QStringLiteral("Histórico Cliente"));
 
     PMLogo = new QMenu(this);
     PMLogo->setObjectName(QStringLiteral("PMLogo"));
     const auto check = [this](const char *nome, const QString &texto, bool marcado) {
-        QAction *a = PMLogo->addAction(texto);
-        a->setObjectName(QLatin1String(nome));
-        a->setCheckable(true);
-        a->setChecked(marcado);
-        return a;
+        return opcaoVenda(PMLogo, QLatin1String(nome), texto, marcado);
     };
     MenF2 = check("MenF2", QStringLiteral("F2-Automático"), true);
     MenChequeTerceiro = check("MenChequeTerceiro", QStringLiteral("Cheque de Terceiros"), true);
@@ -239,9 +207,9 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(MenExcluiRfid, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiRfidClick);
     connect(MenExcluiCUni, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiCUniClick);
     connect(MenExclui, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiClick);
-    opcoesNotaFiscal(PMLogo->actions(), false);
+    opcoesVenda(iniOpcoes(), PMLogo->actions(), false);
     for (QAction *a : PMLogo->actions())
-        connect(a, &QAction::toggled, this, [this] { opcoesNotaFiscal(PMLogo->actions(), true); });
+        connect(a, &QAction::toggled, this, [this] { opcoesVenda(iniOpcoes(), PMLogo->actions(), true); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PMLogo->popup(mapToGlobal(p)); });
@@ -830,13 +798,21 @@ void TFrmMovVendaNotaFiscal::BtnExcluiClick()
 
 void TFrmMovVendaNotaFiscal::MenExcluiRfidClick()
 {
+    leEtiquetas(false);
+}
+
+void TFrmMovVendaNotaFiscal::leEtiquetas(bool inclui)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmLeitorRFID leitor(this, m_servicos, true, QStringLiteral("Y"), &m_rules->CDSEpc(), nullptr, false, QString(),
-                          QString());
+    TFrmLeitorRFID leitor(this, m_servicos, true, inclui ? QStringLiteral("L") : QStringLiteral("Y"),
+                          &m_rules->CDSEpc(), nullptr, false, QString(), QString());
     QApplication::restoreOverrideCursor();
     if (Messages::execModal(&leitor) == QDialog::Accepted) {
         try {
-            m_rules->ExcluiEtiquetas(leitor.Rules().CDSValidas());
+            if (inclui)
+                m_rules->IncluiEtiquetas(leitor.Rules().CDSValidas());
+            else
+                m_rules->ExcluiEtiquetas(leitor.Rules().CDSValidas());
         } catch (const std::exception &) {
             Messages::caughtError();
         }
@@ -853,19 +829,7 @@ void TFrmMovVendaNotaFiscal::BtnRFIDClick()
     } catch (const std::exception &) {
         return Messages::caughtError();
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmLeitorRFID leitor(this, m_servicos, true, QStringLiteral("L"), &m_rules->CDSEpc(), nullptr, false, QString(),
-                          QString());
-    QApplication::restoreOverrideCursor();
-    if (Messages::execModal(&leitor) == QDialog::Accepted) {
-        try {
-            m_rules->IncluiEtiquetas(leitor.Rules().CDSValidas());
-        } catch (const std::exception &) {
-            Messages::caughtError();
-        }
-    }
-    MostraTotais();
-    DSItensStateChange();
+    leEtiquetas(true);
     DBGItens->setFocus();
 }
 
@@ -880,17 +844,8 @@ void TFrmMovVendaNotaFiscal::MenExcluiClick()
 
 void TFrmMovVendaNotaFiscal::MenExcluiCUniClick()
 {
-    InputRequest pedido;
-    pedido.caption = QStringLiteral("Exclusão de item");
-    pedido.prompt = QStringLiteral("Informe o código de barras");
-    const InputReply resposta = Messages::input(pedido);
-    if (!resposta.accepted || resposta.text.trimmed().isEmpty())
+    if (!excluiCodigoUnico([this](const QString &codigo) { m_rules->ExcluiCodigoUnico(codigo); }))
         return;
-    try {
-        m_rules->ExcluiCodigoUnico(resposta.text);
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
     MostraTotais();
     DSItensStateChange();
 }
@@ -921,29 +876,9 @@ void TFrmMovVendaNotaFiscal::mostraClienteDaVenda()
 
 void TFrmMovVendaNotaFiscal::FormKeyDown(QKeyEvent *event)
 {
-    const int key = event->key();
-    QPushButton *atalho = nullptr;
-    if (key == Qt::Key_F2 && !(event->modifiers() & Qt::ControlModifier))
-        atalho = BtnInclui;
-    else if (key == Qt::Key_F3)
-        atalho = BtnAltera;
-    else if (key == Qt::Key_F4)
-        atalho = BtnExclui;
-    else if (key == Qt::Key_F6)
-        atalho = BtnDevolucao;
-    else if (key == Qt::Key_F8)
-        atalho = BtnPagamento;
-    else if (key == Qt::Key_F10)
-        atalho = BtnDAV;
-    else if (key == Qt::Key_F11)
-        atalho = BtnConsignado;
-    if (atalho) {
-        event->accept();
-        if (atalho->isEnabled() && !atalho->isHidden())
-            atalho->click();
+    if (atalhoVenda(event, {BtnInclui, BtnAltera, BtnExclui, BtnDevolucao, BtnPagamento, BtnDAV, BtnConsignado}))
         return;
-    }
-    if (key == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         if (!m_rules->VendaEmAndamento()) {
             close();
@@ -992,7 +927,7 @@ void TFrmMovVendaNotaFiscal::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    opcoesNotaFiscal(PMLogo->actions(), true);
+    opcoesVenda(iniOpcoes(), PMLogo->actions(), true);
     m_rules->CDSFormaPagto().Close();
     TFrmlibFormZelto::closeEvent(event);
 }

@@ -131,6 +131,8 @@ private slots:
     void IncluiAPartir(int modo);
 
 private:
+    // The tag reader: the tags it confirmed added to the sale (`inclui`) or taken off it, then the totals and buttons.
+    void leEtiquetas(bool inclui);
     // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.
     bool cancelaVenda();
     void limpaCliente();
