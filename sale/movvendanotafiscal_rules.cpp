@@ -531,17 +531,10 @@ bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Pedido)
     TParametroProduto Parametro = Pedido;
     if (DavImportando && m_quantidadeDav > Currency())
         Parametro.FQuantidade = m_quantidadeDav;
-    // Only the two search columns the callers use; the value is bound.
-    if (Parametro.FCampo != QLatin1String("PRO_COD") && Parametro.FCampo != QLatin1String("PRO_CCP"))
+    // The value is bound.
+    QVariant codigo;
+    if (!CodigoBusca(Parametro, codigo))
         return false;
-    QVariant codigo = Parametro.FCodigo;
-    if (Parametro.FCampo == QLatin1String("PRO_COD")) {
-        bool ok = false;
-        const int cod = Parametro.FCodigo.trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-        codigo = cod;
-    }
     TSQLQuery prod(m_dm.Conexao());
     prod.SetCommandText(QStringLiteral("select * from PRODUTO where ") + Parametro.FCampo + QStringLiteral(" = :COD"));
     prod.SetParam(QStringLiteral("COD"), codigo);
@@ -863,17 +856,22 @@ bool TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &ent
         CarregaPauta();
         return true;
     }
+    if (pautaVencida(*q.FieldByName(QStringLiteral("EPT_DTV"))))
+        return true;
+    trocaPauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
+               q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::pautaVencida(const TField &validade)
+{
     const QDate venda = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty()
                             ? m_cdsCadastro->FieldByName(QStringLiteral("MOV_DTE"))->AsDate()
                             : QDate::currentDate();
-    const TField *dtv = q.FieldByName(QStringLiteral("EPT_DTV"));
-    if (!dtv->IsNull() && dtv->AsDate() < venda) {
-        Messages::information(kPautaVencida);
-        poePauta(0, QString());
-        return true;
-    }
-    trocaPauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
-               q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+    if (validade.IsNull() || validade.AsDate() >= venda)
+        return false;
+    Messages::information(kPautaVencida);
+    poePauta(0, QString());
     return true;
 }
 
@@ -900,15 +898,8 @@ bool TMovVendaNotaFiscalRules::CarregaPauta()
     q.Open();
     if (q.IsEmpty())
         return false;
-    const QDate venda = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty()
-                            ? m_cdsCadastro->FieldByName(QStringLiteral("MOV_DTE"))->AsDate()
-                            : QDate::currentDate();
-    const TField *dtv = q.FieldByName(QStringLiteral("EPT_DTV"));
-    if (!dtv->IsNull() && dtv->AsDate() < venda) {
-        Messages::information(kPautaVencida);
-        poePauta(0, QString());
+    if (pautaVencida(*q.FieldByName(QStringLiteral("EPT_DTV"))))
         return false;
-    }
     return trocaPauta(pat, q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
 }
 

@@ -24,6 +24,7 @@ class ServicosVenda;
 class TClientDataSet;
 class TDataSetProvider;
 class TFrmDM;
+class TField;
 class TMovVendaParcelas;
 class TRedistribuiParcelas;
 struct TItemVendaDialogo;
@@ -245,6 +246,9 @@ private:
     // The list taken into the header, the sale repriced when it changed; false when refused.
     bool trocaPauta(int EPT_PAT, const QString &EPT_NOM);
     bool verificaItensPauta(int EPT_PAT);
+    // A list past its validity (EPT_DTV before the sale's date): "A pauta informada possui validade
+    // vencida, favor verificar!" and the sale left without a list.
+    bool pautaVencida(const TField &validade);
     // One F2 inclusion; `confirmado` when the dialog was confirmed.
     bool incluiUma(bool &confirmado);
     void montaDatasets();
