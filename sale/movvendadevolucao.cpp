@@ -301,11 +301,7 @@ bool TFrmMovVendaDevolucao::eventFilter(QObject *watched, QEvent *event)
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (watched == EdtProduto && enter) {
             const QString texto = EdtProduto->text();
-            try {
-                resultadoEntrada(m_rules->EntraCodigo(texto));
-            } catch (const std::exception &) {
-                Messages::caughtError();
-            }
+            tentaVenda([&] { resultadoEntrada(m_rules->EntraCodigo(texto)); });
             return true;
         }
         if (watched == EdtProduto && k->key() == Qt::Key_Escape) {
@@ -477,13 +473,8 @@ void TFrmMovVendaDevolucao::focaEditor()
 
 void TFrmMovVendaDevolucao::BtnIncluiClick()
 {
-    try {
-        if (!m_rules->Inclui())
-            return;
-    } catch (const std::exception &) {
-        Messages::caughtError();
+    if (!regraVenda([this] { return m_rules->Inclui(); }))
         return;
-    }
     HabilitaGrade();
     DSDevolucaoStateChange();
     DBEProduto->setEnabled(true);
@@ -561,11 +552,7 @@ void TFrmMovVendaDevolucao::BtnGravaClick()
     using G = TMovVendaDevolucaoRules::TGrava;
     escreveEditor();
     G r = G::Recusado;
-    try {
-        r = m_rules->Grava();
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { r = m_rules->Grava(); });
     DSDevolucaoStateChange();
     switch (r) {
     case G::FocoQuantidade: focaEditor(); return;
@@ -665,11 +652,7 @@ void TFrmMovVendaDevolucao::done(int)
         return;
     m_fechando = true;
     bool fecha = false;
-    try {
-        fecha = m_rules->Fecha();
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { fecha = m_rules->Fecha(); });
     m_fechando = false;
     DSDevolucaoStateChange();
     if (fecha)

@@ -406,20 +406,12 @@ void TFrmMovVendaNotaFiscal::MenDesabilitaratalhoPautaClick()
 
 void TFrmMovVendaNotaFiscal::MenPautaPadraoClick()
 {
-    try {
-        m_rules->DefinePautaPadrao(MenPautaPadrao->isChecked());
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { m_rules->DefinePautaPadrao(MenPautaPadrao->isChecked()); });
 }
 
 void TFrmMovVendaNotaFiscal::BtnIncluiClick()
 {
-    try {
-        m_rules->BtnIncluiClick(MenF2->isChecked());
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { m_rules->BtnIncluiClick(MenF2->isChecked()); });
     mostraPauta();
     MostraTotais();
     DSItensStateChange();
@@ -564,11 +556,7 @@ void TFrmMovVendaNotaFiscal::BtnRemoveClienteClick()
 
 void TFrmMovVendaNotaFiscal::BtnInformaClienteClick()
 {
-    try {
-        m_rules->InformaCliente();
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { m_rules->InformaCliente(); });
     mostraPauta();
     DSItensStateChange();
 }
@@ -584,11 +572,7 @@ void TFrmMovVendaNotaFiscal::mostraPauta()
 void TFrmMovVendaNotaFiscal::EdtPautaExit()
 {
     bool caixa = true;
-    try {
-        caixa = m_rules->SaiPauta(EdtPauta->text(), mCampoEntradaPauta);
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { caixa = m_rules->SaiPauta(EdtPauta->text(), mCampoEntradaPauta); });
     mCampoEntradaPauta = m_rules->CampoPauta();
     mostraPauta();
     MostraTotais();
@@ -600,11 +584,7 @@ void TFrmMovVendaNotaFiscal::EdtPautaExit()
 
 void TFrmMovVendaNotaFiscal::BtnPautaClick()
 {
-    try {
-        m_rules->CarregaPauta();
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { m_rules->CarregaPauta(); });
     mostraPauta();
     MostraTotais();
     if (EdtPauta->text().isEmpty())
@@ -780,12 +760,8 @@ void TFrmMovVendaNotaFiscal::BtnAlteraClick()
 
 void TFrmMovVendaNotaFiscal::BtnExcluiClick()
 {
-    try {
-        if (!m_rules->LiberaExclusao())
-            return;
-    } catch (const std::exception &) {
-        return Messages::caughtError();
-    }
+    if (!regraVenda([this] { return m_rules->LiberaExclusao(); }))
+        return;
     const bool tags = m_rules->TemEtiquetas(), unicos = m_rules->TemCodigosUnicos();
     if (tags || unicos) {
         MenExcluiRfid->setVisible(tags);
@@ -823,12 +799,8 @@ void TFrmMovVendaNotaFiscal::leEtiquetas(bool inclui)
 
 void TFrmMovVendaNotaFiscal::BtnRFIDClick()
 {
-    try {
-        if (!m_rules->PodeLerRfid())
-            return;
-    } catch (const std::exception &) {
-        return Messages::caughtError();
-    }
+    if (!regraVenda([this] { return m_rules->PodeLerRfid(); }))
+        return;
     leEtiquetas(true);
     DBGItens->setFocus();
 }

@@ -75,6 +75,23 @@ bool atalhoVenda(QKeyEvent *event, const AtalhosVenda &atalhos)
     return true;
 }
 
+bool tentaVenda(const std::function<void()> &passo)
+{
+    try {
+        passo();
+        return true;
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return false;
+    }
+}
+
+bool regraVenda(const std::function<bool()> &regra)
+{
+    bool passa = false;
+    return tentaVenda([&] { passa = regra(); }) && passa;
+}
+
 bool excluiCodigoUnico(const std::function<void(const QString &codigo)> &exclui)
 {
     InputRequest pedido;

@@ -40,6 +40,11 @@ struct AtalhosVenda {
 // button pressed when it is enabled and shown.
 bool atalhoVenda(QKeyEvent *event, const AtalhosVenda &atalhos);
 
+// A step of a sale button: its failure is shown (and logged) and the screen goes on. False when it failed.
+bool tentaVenda(const std::function<void()> &passo);
+// A rule a sale button asks before it goes on: its answer, or false once its failure was shown.
+bool regraVenda(const std::function<bool()> &regra);
+
 // "Exclusão de item" / "Informe o código de barras": the code of one piece to take off, given to
 // `exclui`, whose failure is shown. False when the box was cancelled or left blank.
 bool excluiCodigoUnico(const std::function<void(const QString &codigo)> &exclui);
