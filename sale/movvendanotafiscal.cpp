@@ -117,6 +117,24 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
         m_fechamento =
             std::make_unique<TMovVendaNotaFiscalFechamento>(*FrmDM, *m_rules, *pagamento, *m_visaoFechamento);
 
+    criaControles();
+    criaMenus();
+    montaLayout();
+
+    m_rules->Carrega();
+    mostraConfiguracao();
+    montaGrade();
+    ligaItens();
+    mostraCaixa();
+    ligaEventos();
+    ligaDialogosItem();
+    mostraPauta();
+    MostraTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::criaControles()
+{
     EdtProduto = new QLineEdit(this);
     EdtProduto->setObjectName(QStringLiteral("EdtProduto"));
     EdtProduto->installEventFilter(this);
@@ -171,7 +189,10 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     BtnInformaCliente = botaoVenda(this, QStringLiteral("BtnInformaCliente"), QStringLiteral("Informa Cliente"));
     BtnRemoveCliente = botaoVenda(this, QStringLiteral("BtnRemoveCliente"), QStringLiteral("Remove Cliente"));
     BtnHistorico = botaoVenda(this, QStringLiteral("BtnHistorico"), QStringLiteral("Histórico Cliente"));
+}
 
+void TFrmMovVendaNotaFiscal::criaMenus()
+{
     PMLogo = new QMenu(this);
     PMLogo->setObjectName(QStringLiteral("PMLogo"));
     const auto check = [this](const char *nome, const QString &texto, bool marcado) {
@@ -213,7 +234,10 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PMLogo->popup(mapToGlobal(p)); });
+}
 
+void TFrmMovVendaNotaFiscal::montaLayout()
+{
     // Layout: product line on top, the item grid, totals and customer, buttons below.
     auto *linha = new QHBoxLayout;
     linha->addWidget(LblPauta);
@@ -254,8 +278,10 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     l->addWidget(LblMensagem);
     l->addLayout(botoes);
     l->addWidget(LblCaixa);
+}
 
-    m_rules->Carrega();
+void TFrmMovVendaNotaFiscal::mostraConfiguracao()
+{
     TMovVendaNotaFiscalRules &r = *m_rules;
     PnlRFID->setVisible(r.rfidVisivel);
     BtnRFID->setVisible(r.rfidVisivel);
@@ -264,7 +290,11 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     for (QWidget *w :
          {static_cast<QWidget *>(LblPauta), static_cast<QWidget *>(EdtPauta), static_cast<QWidget *>(BtnPauta)})
         w->setVisible(pautaManual);
+}
 
+void TFrmMovVendaNotaFiscal::montaGrade()
+{
+    TMovVendaNotaFiscalRules &r = *m_rules;
     DBGItens->SetDataSource(&r.CDSItens());
     QList<TColumn> colunas = {{QStringLiteral("PRO_CCP"), QStringLiteral("Código"), 0, true},
                               {QStringLiteral("PRO_NOM"), QStringLiteral("Descrição"), 0, true},
@@ -286,7 +316,11 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     DBGItens->SetColumns(colunas);
     DBGItens->SetDestacaLinhaAtual(Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL"))
                                    == QLatin1String("S"));
+}
 
+void TFrmMovVendaNotaFiscal::ligaItens()
+{
+    TMovVendaNotaFiscalRules &r = *m_rules;
     TClientDataSet &itens = r.CDSItens();
     itens.OnStateChange = [this](TClientDataSet &) { DSItensStateChange(); };
     itens.AfterScroll = [this](TClientDataSet &) { MostraProduto(); };
@@ -294,14 +328,21 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
         PnlGrade->setVisible(ds.Active() && !ds.IsEmpty()
                              && ds.FieldByName(QStringLiteral("MOI_GRD"))->AsInteger() > 0);
     };
+}
 
+void TFrmMovVendaNotaFiscal::mostraCaixa()
+{
     const TClientDataSet &caixa = FrmDM->CDSCaixa();
     if (caixa.Active() && !caixa.IsEmpty())
         LblCaixa->setText(
             FormatDateTime(QStringLiteral("dd/mm/yyyy"), caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDateTime())
             + QStringLiteral("   Período: ") + caixa.FieldByName(QStringLiteral("CXA_PER"))->AsString()
             + QStringLiteral("   ") + caixa.FieldByName(QStringLiteral("FUN_NOM"))->AsString());
+}
 
+void TFrmMovVendaNotaFiscal::ligaEventos()
+{
+    TMovVendaNotaFiscalRules &r = *m_rules;
     connect(BtnInclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnIncluiClick);
     connect(MenPautaPadrao, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenPautaPadraoClick);
     connect(MenDesabilitaratalhoPauta, &QAction::triggered, this,
@@ -327,6 +368,11 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnAlteraClick);
     connect(BtnExclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnExcluiClick);
     connect(BtnRFID, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnRFIDClick);
+}
+
+void TFrmMovVendaNotaFiscal::ligaDialogosItem()
+{
+    TMovVendaNotaFiscalRules &r = *m_rules;
     // The promotional value dialog, as the counter sale has it: no dialog unless the installation turns it on.
     r.PedeValorPromocao = [this](const QString &nome, Currency preco) { return ValorPromocaoItem(this, nome, preco); };
     r.AbreItemDialogo = [this](int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item) {
@@ -351,9 +397,6 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
         item = dialogo.Rules().Valores();
         return true;
     };
-    mostraPauta();
-    MostraTotais();
-    DSItensStateChange();
 }
 
 TFrmMovVendaNotaFiscal::~TFrmMovVendaNotaFiscal()
