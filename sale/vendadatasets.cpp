@@ -168,7 +168,7 @@ void VendaComDataSets::contaVendedores(TFrmDM &dm)
     q.Close();
 }
 
-void VendaComDataSets::preencheFormasPagto(bool cartaoTef)
+const QList<QPair<int, QString>> &formasPagamentoVenda()
 {
     static const QList<QPair<int, QString>> formas = {{-5, QStringLiteral("Cartão presente")},
                                                       {-4, QStringLiteral("Depósito matriz")},
@@ -183,8 +183,13 @@ void VendaComDataSets::preencheFormasPagto(bool cartaoTef)
                                                       {7, QStringLiteral("Boleto")},
                                                       {8, QStringLiteral("Depósito")},
                                                       {9, QStringLiteral("Pix")}};
+    return formas;
+}
+
+void VendaComDataSets::preencheFormasPagto(bool cartaoTef)
+{
     m_cdsFormaPagto->CreateDataSet();
-    for (const auto &[cod, nome] : formas)
+    for (const auto &[cod, nome] : formasPagamentoVenda())
         m_cdsFormaPagto->AppendRecord({cod, nome});
     if (cartaoTef)
         m_cdsFormaPagto->AppendRecord({10, QStringLiteral("Cartão TEF")});

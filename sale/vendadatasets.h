@@ -8,6 +8,8 @@
 #include <core/clientdataset.h>
 #include <sale/vendaemcurso.h>
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -74,6 +76,10 @@ protected:
     std::unique_ptr<TClientDataSet> m_cdsCadastro, m_cdsItens, m_cdsParcelas, m_cdsDevolucao, m_cdsEpc, m_cdsUnico,
         m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao;
 };
+
+// The payment forms' codes and names as the sale and its queries show them (the counter sale adds
+// the TEF card, 10).
+const QList<QPair<int, QString>> &formasPagamentoVenda();
 
 // The shop's first sales channel on a new sale's header (MOV_CNV, CNV_DES), by one statement: a
 // dataset per coupon costs more than the read.
