@@ -279,12 +279,9 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     PnlDescricao = new QFrame(this);
     PnlDescricao->setObjectName(QStringLiteral("PnlDescricao"));
     PnlDescricao->setFrameShape(QFrame::StyledPanel);
-    LblDescricao = new QLabel(PnlDescricao);
-    LblDescricao->setObjectName(QStringLiteral("LblDescricao"));
-    LblUnidade = new QLabel(PnlDescricao);
-    LblUnidade->setObjectName(QStringLiteral("LblUnidade"));
-    LblGrade = new QLabel(PnlDescricao);
-    LblGrade->setObjectName(QStringLiteral("LblGrade"));
+    LblDescricao = rotuloVenda(PnlDescricao, QStringLiteral("LblDescricao"));
+    LblUnidade = rotuloVenda(PnlDescricao, QStringLiteral("LblUnidade"));
+    LblGrade = rotuloVenda(PnlDescricao, QStringLiteral("LblGrade"));
     auto *descricao = new QHBoxLayout(PnlDescricao);
     descricao->addWidget(LblDescricao, 1);
     descricao->addWidget(LblGrade);
@@ -293,11 +290,9 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     PnlQtde = painelVenda(this, QStringLiteral("PnlQtde"));
     PnlUnitario = painelVenda(this, QStringLiteral("PnlUnitario"));
     PnlPrecoTotal = painelVenda(this, QStringLiteral("PnlPrecoTotal"));
-    LblTotalCupom = new QLabel(QStringLiteral("TOTAL CUPOM"), this);
-    LblTotalCupom->setObjectName(QStringLiteral("LblTotalCupom"));
+    LblTotalCupom = rotuloVenda(this, QStringLiteral("LblTotalCupom"), QStringLiteral("TOTAL CUPOM"));
     PnlTotalCupom = painelVenda(this, QStringLiteral("PnlTotalCupom"));
-    LblTroco = new QLabel(QStringLiteral("TROCO"), this);
-    LblTroco->setObjectName(QStringLiteral("LblTroco"));
+    LblTroco = rotuloVenda(this, QStringLiteral("LblTroco"), QStringLiteral("TROCO"));
     PnlTroco = painelVenda(this, QStringLiteral("PnlTroco"));
     LblTroco->hide();
     PnlTroco->hide();
@@ -305,21 +300,15 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     MmCupom->setObjectName(QStringLiteral("MmCupom"));
     MmCupom->setReadOnly(true);
     MmCupom->setFont(QFont(QStringLiteral("Monospace")));
-    LblMensagem = new QLabel(this);
-    LblMensagem->setObjectName(QStringLiteral("LblMensagem"));
-    LblStatusCupom = new QLabel(QStringLiteral("NÃO INICIALIZADA"), this);
-    LblStatusCupom->setObjectName(QStringLiteral("LblStatusCupom"));
+    LblMensagem = rotuloVenda(this, QStringLiteral("LblMensagem"));
+    LblStatusCupom = rotuloVenda(this, QStringLiteral("LblStatusCupom"), QStringLiteral("NÃO INICIALIZADA"));
 
     PnlCli = new QFrame(this);
     PnlCli->setObjectName(QStringLiteral("PnlCli"));
-    LblCliente = new QLabel(PnlCli);
-    LblCliente->setObjectName(QStringLiteral("LblCliente"));
-    IMGAlertaCliente = new QLabel(PnlCli);
-    IMGAlertaCliente->setObjectName(QStringLiteral("IMGAlertaCliente"));
-    ImgAdverte = new QLabel(PnlCli);
-    ImgAdverte->setObjectName(QStringLiteral("ImgAdverte"));
-    ImgPreVenda = new QLabel(PnlCli);
-    ImgPreVenda->setObjectName(QStringLiteral("ImgPreVenda"));
+    LblCliente = rotuloVenda(PnlCli, QStringLiteral("LblCliente"));
+    IMGAlertaCliente = rotuloVenda(PnlCli, QStringLiteral("IMGAlertaCliente"));
+    ImgAdverte = rotuloVenda(PnlCli, QStringLiteral("ImgAdverte"));
+    ImgPreVenda = rotuloVenda(PnlCli, QStringLiteral("ImgPreVenda"));
     BtnRemoveCliente = botaoVenda(PnlCli, QStringLiteral("BtnRemoveCliente"), QStringLiteral("Remove cliente"));
     BtnHistoricoCliente =
         botaoVenda(PnlCli, QStringLiteral("BtnHistoricoCliente"), QStringLiteral("Histórico cliente"));
@@ -331,10 +320,8 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     cli->addWidget(BtnRemoveCliente);
     cli->addWidget(BtnHistoricoCliente);
 
-    LblQtdVenda = new QLabel(this);
-    LblQtdVenda->setObjectName(QStringLiteral("LblQtdVenda"));
-    LblQtdDevolucao = new QLabel(this);
-    LblQtdDevolucao->setObjectName(QStringLiteral("LblQtdDevolucao"));
+    LblQtdVenda = rotuloVenda(this, QStringLiteral("LblQtdVenda"));
+    LblQtdDevolucao = rotuloVenda(this, QStringLiteral("LblQtdDevolucao"));
     PnlRFID = new QFrame(this);
     PnlRFID->setObjectName(QStringLiteral("PnlRFID"));
 
@@ -346,8 +333,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     BtnPagamento = botaoVenda(this, QStringLiteral("BtnPagamento"), QStringLiteral("F8-Pagamento"));
     BtnDAV = botaoVenda(this, QStringLiteral("BtnDAV"), QStringLiteral("F10-DAV"));
     BtnConsignado = botaoVenda(this, QStringLiteral("BtnConsignado"), QStringLiteral("F11-Consignado"));
-    LblCaixa = new QLabel(this);
-    LblCaixa->setObjectName(QStringLiteral("LblCaixa"));
+    LblCaixa = rotuloVenda(this, QStringLiteral("LblCaixa"));
 
     PopVenda = new QMenu(this);
     PopVenda->setObjectName(QStringLiteral("PopVenda"));

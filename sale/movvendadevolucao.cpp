@@ -205,14 +205,7 @@ void TFrmMovVendaDevolucao::monta(bool colunaUnico)
     lto->addWidget(new QLabel(QStringLiteral("Quantidade:"), PnlTotais));
     lto->addWidget(DBText15);
 
-    PMNExclui = new QMenu(this);
-    PMNExclui->setObjectName(QStringLiteral("PMNExclui"));
-    MenExcluiRfid = PMNExclui->addAction(QStringLiteral("Leitura RFID"));
-    MenExcluiRfid->setObjectName(QStringLiteral("MenExcluiRfid"));
-    MenExcluiCUni = PMNExclui->addAction(QStringLiteral("Leitura código único"));
-    MenExcluiCUni->setObjectName(QStringLiteral("MenExcluiCUni"));
-    MenExclui = PMNExclui->addAction(QStringLiteral("Item selecionado"));
-    MenExclui->setObjectName(QStringLiteral("MenExclui"));
+    PMNExclui = menuExclusao(this, MenExcluiRfid, MenExcluiCUni, MenExclui);
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(PnlBotao);

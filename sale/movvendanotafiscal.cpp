@@ -141,11 +141,9 @@ void TFrmMovVendaNotaFiscal::criaControles()
     BtnRFID = botaoVenda(this, QStringLiteral("BtnRFID"), QStringLiteral("RFID"));
     PnlRFID = new QFrame(this);
     PnlRFID->setObjectName(QStringLiteral("PnlRFID"));
-    LblProduto = new QLabel(this);
-    LblProduto->setObjectName(QStringLiteral("LblProduto"));
+    LblProduto = rotuloVenda(this, QStringLiteral("LblProduto"));
     LblUnitario = painelVenda(this, QStringLiteral("LblUnitario"));
-    LblPauta = new QLabel(QStringLiteral("Pauta"), this);
-    LblPauta->setObjectName(QStringLiteral("LblPauta"));
+    LblPauta = rotuloVenda(this, QStringLiteral("LblPauta"), QStringLiteral("Pauta"));
     EdtPauta = new QLineEdit(this);
     EdtPauta->setObjectName(QStringLiteral("EdtPauta"));
     BtnPauta = botaoVenda(this, QStringLiteral("BtnPauta"), QStringLiteral("..."));
@@ -171,12 +169,9 @@ void TFrmMovVendaNotaFiscal::criaControles()
     LblQtdDevolucao = painelVenda(this, QStringLiteral("LblQtdDevolucao"));
     LblValorDevolucao = painelVenda(this, QStringLiteral("LblValorDevolucao"));
     LblTotal = painelVenda(this, QStringLiteral("LblTotal"));
-    LblCliente = new QLabel(this);
-    LblCliente->setObjectName(QStringLiteral("LblCliente"));
-    LblMensagem = new QLabel(this);
-    LblMensagem->setObjectName(QStringLiteral("LblMensagem"));
-    LblCaixa = new QLabel(this);
-    LblCaixa->setObjectName(QStringLiteral("LblCaixa"));
+    LblCliente = rotuloVenda(this, QStringLiteral("LblCliente"));
+    LblMensagem = rotuloVenda(this, QStringLiteral("LblMensagem"));
+    LblCaixa = rotuloVenda(this, QStringLiteral("LblCaixa"));
 
     BtnInclui = botaoVenda(this, QStringLiteral("BtnInclui"), QStringLiteral("F2-Inclui"));
     BtnAltera = botaoVenda(this, QStringLiteral("BtnAltera"), QStringLiteral("F3-Altera"));
@@ -217,14 +212,7 @@ void TFrmMovVendaNotaFiscal::criaMenus()
     MenIncluiDevVenda = inclui("MenIncluiDevVenda", QStringLiteral("Devolução de venda (pauta)"), 3);
     MenIncluiVenda = inclui("MenIncluiVenda", QStringLiteral("Valor da venda original"), 1);
     MenIncluiPauta = inclui("MenIncluiPauta", QStringLiteral("Valor de pauta"), 2);
-    PMNExclui = new QMenu(this);
-    PMNExclui->setObjectName(QStringLiteral("PMNExclui"));
-    MenExcluiRfid = PMNExclui->addAction(QStringLiteral("Leitura RFID"));
-    MenExcluiRfid->setObjectName(QStringLiteral("MenExcluiRfid"));
-    MenExcluiCUni = PMNExclui->addAction(QStringLiteral("Leitura código único"));
-    MenExcluiCUni->setObjectName(QStringLiteral("MenExcluiCUni"));
-    MenExclui = PMNExclui->addAction(QStringLiteral("Item selecionado"));
-    MenExclui->setObjectName(QStringLiteral("MenExclui"));
+    PMNExclui = menuExclusao(this, MenExcluiRfid, MenExcluiCUni, MenExclui);
     connect(MenExcluiRfid, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiRfidClick);
     connect(MenExcluiCUni, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiCUniClick);
     connect(MenExclui, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiClick);

@@ -18,6 +18,13 @@ QPushButton *botaoVenda(QWidget *pai, const QString &nome, const QString &texto)
     return b;
 }
 
+QLabel *rotuloVenda(QWidget *pai, const QString &nome, const QString &texto)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(nome);
+    return l;
+}
+
 QLabel *painelVenda(QWidget *pai, const QString &nome, const QString &texto)
 {
     auto *l = new QLabel(texto, pai);
@@ -49,6 +56,19 @@ void opcoesVenda(const QString &ini, const QList<QAction *> &acoes, bool grava)
                               .compare(QLatin1String("True"), Qt::CaseInsensitive)
                           == 0);
     }
+}
+
+QMenu *menuExclusao(QWidget *pai, QAction *&rfid, QAction *&codigoUnico, QAction *&item)
+{
+    auto *menu = new QMenu(pai);
+    menu->setObjectName(QStringLiteral("PMNExclui"));
+    rfid = menu->addAction(QStringLiteral("Leitura RFID"));
+    rfid->setObjectName(QStringLiteral("MenExcluiRfid"));
+    codigoUnico = menu->addAction(QStringLiteral("Leitura código único"));
+    codigoUnico->setObjectName(QStringLiteral("MenExcluiCUni"));
+    item = menu->addAction(QStringLiteral("Item selecionado"));
+    item->setObjectName(QStringLiteral("MenExclui"));
+    return menu;
 }
 
 bool atalhoVenda(QKeyEvent *event, const AtalhosVenda &atalhos)

@@ -17,6 +17,8 @@ class QWidget;
 
 // A sale button: never the default one and never the focus, so a scanner's Enter stays in the code field.
 QPushButton *botaoVenda(QWidget *pai, const QString &nome, const QString &texto);
+// A named label of the screen.
+QLabel *rotuloVenda(QWidget *pai, const QString &nome, const QString &texto = QString());
 // A framed value panel, right-aligned.
 QLabel *painelVenda(QWidget *pai, const QString &nome, const QString &texto = QString());
 // A checkable option of the screen's pop-up menu.
@@ -24,6 +26,10 @@ QAction *opcaoVenda(QMenu *menu, const QString &nome, const QString &texto, bool
 // The pop-up options read from (or, with `grava`, written to) the station's file `ini`: section
 // "Venda", key "<name>_Checked", "True"/"False"; an option without a key keeps its state.
 void opcoesVenda(const QString &ini, const QList<QAction *> &acoes, bool grava);
+
+// "F4-Exclui"'s choices where the sale holds tags or unique pieces: "Leitura RFID", "Leitura código
+// único" and "Item selecionado".
+QMenu *menuExclusao(QWidget *pai, QAction *&rfid, QAction *&codigoUnico, QAction *&item);
 
 // The sale buttons the F-keys press; a screen without one leaves it null.
 struct AtalhosVenda {
