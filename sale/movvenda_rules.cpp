@@ -222,19 +222,8 @@ void TMovVendaRules::RecarregaVenda(int vendaNova)
                                 {"GerenciadorTef", 20}});
         cab.Open();
     }
-    if (m_cdsItens->FieldCount() == 0) {
-        // The fields come from the select; the aggregates are defined over them.
-        m_cdsItens->Open();
-        m_cdsItens->Close();
-        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTot"), QStringLiteral("sum(SUBTOTAL)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(MOI_QTD)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTotalCupom"), QStringLiteral("sum(SUBTOTAL) + sum(SUBTOTALCANCELADO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrCountConsgnado"), QStringLiteral("sum(CONSIGNADO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrPERMITE_DESCONTO"), QStringLiteral("sum(PERMITE_DESCONTO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrBASE_DESCONTO"), QStringLiteral("sum(BASE_DESCONTO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTotCanc"), QStringLiteral("sum(SUBTOTALCANCELADO)"));
-
-    }
+    camposItens(false, {{"AgrSubTotalCupom", "sum(SUBTOTAL) + sum(SUBTOTALCANCELADO)"},
+                        {"AgrSubTotCanc", "sum(SUBTOTALCANCELADO)"}});
     m_cdsItens->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
     m_cdsParcelas->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOP_MOV"));
     // No open sale (after every close), or the sale just opened: the items and instalments of

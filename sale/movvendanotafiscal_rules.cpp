@@ -200,17 +200,7 @@ void TMovVendaNotaFiscalRules::RecarregaVenda(int)
              {"INSCRICAO", 20}});
         cab.Open();
     }
-    if (m_cdsItens->FieldCount() == 0) {
-        // The fields come from the select; the aggregates are defined over them.
-        m_cdsItens->Open();
-        m_cdsItens->Close();
-        m_cdsItens->AddField(QStringLiteral("ESTOQUE"), ftString, 1)->SetProviderFlags(0);
-        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTot"), QStringLiteral("sum(SUBTOTAL)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(MOI_QTD)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrCountConsgnado"), QStringLiteral("sum(CONSIGNADO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrPERMITE_DESCONTO"), QStringLiteral("sum(PERMITE_DESCONTO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrBASE_DESCONTO"), QStringLiteral("sum(BASE_DESCONTO)"));
-    }
+    camposItens(true, {});
     if (m_cdsParcelas->FieldCount() == 0) {
         m_cdsParcelas->Open();
         m_cdsParcelas->Close();

@@ -159,6 +159,25 @@ void VendaComDataSets::camposMemoriaCabecalho(std::initializer_list<const char *
     cab.AddCalcField(QStringLiteral("ACR_DES"), ftCurrency);
 }
 
+void VendaComDataSets::camposItens(bool estoque, std::initializer_list<std::pair<const char *, const char *>> agregados)
+{
+    TClientDataSet &itens = *m_cdsItens;
+    if (itens.FieldCount() == 0) {
+        // The fields come from the select; the aggregates are defined over them.
+        itens.Open();
+        itens.Close();
+        if (estoque)
+            itens.AddField(QStringLiteral("ESTOQUE"), ftString, 1)->SetProviderFlags(0);
+        itens.AddAggregate(QStringLiteral("AgrSubTot"), QStringLiteral("sum(SUBTOTAL)"));
+        itens.AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(MOI_QTD)"));
+        itens.AddAggregate(QStringLiteral("AgrCountConsgnado"), QStringLiteral("sum(CONSIGNADO)"));
+        itens.AddAggregate(QStringLiteral("AgrPERMITE_DESCONTO"), QStringLiteral("sum(PERMITE_DESCONTO)"));
+        itens.AddAggregate(QStringLiteral("AgrBASE_DESCONTO"), QStringLiteral("sum(BASE_DESCONTO)"));
+        for (auto [nome, expressao] : agregados)
+            itens.AddAggregate(QLatin1String(nome), QLatin1String(expressao));
+    }
+}
+
 void VendaComDataSets::contaVendedores(TFrmDM &dm)
 {
     TSQLQuery q(dm.Conexao());

@@ -59,6 +59,10 @@ protected:
     // text of their size) and its calculated PAUTA, LIQUIDO, TOTALPAGAR and ACR_DES.
     void camposMemoriaCabecalho(std::initializer_list<const char *> moedas,
                                 std::initializer_list<std::pair<const char *, int>> textos);
+    // The items' fields once, from their select, with the sums both sales read (subtotal,
+    // quantity, consigned, discountable lines and their base), `estoque` the stock mark the fiscal-note
+    // sale keeps, and the screen's own `agregados` (name, expression).
+    void camposItens(bool estoque, std::initializer_list<std::pair<const char *, const char *>> agregados);
     // mQtdVendedor: how many salespeople the shop has.
     void contaVendedores(TFrmDM &dm);
     // The payment forms' names the sale shows; `cartaoTef`: the TEF card too.
