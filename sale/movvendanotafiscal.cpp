@@ -364,17 +364,7 @@ void TFrmMovVendaNotaFiscal::ligaDialogosItem()
     // The promotional value dialog, as the counter sale has it: no dialog unless the installation turns it on.
     r.PedeValorPromocao = [this](const QString &nome, Currency preco) { return ValorPromocaoItem(this, nome, preco); };
     r.AbreItemDialogo = [this](int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item) {
-        TMovVendaNotaFiscalRules &v = *m_rules;
-        if (!v.LibProdutoPreco) {
-            v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
-            v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
-        }
-        TFrmMovVendaProduto dialogo(this,
-                                    std::make_unique<TMovVendaProdutoRules>(
-                                        FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
-                                        v.CampoPauta().toInt(), v.Atacado() ? QStringLiteral("A") : QStringLiteral("V"),
-                                        TTelaItemVenda::NotaFiscal),
-                                    m_servicos);
+        TFrmMovVendaProduto dialogo(this, regrasDialogoItem(), m_servicos);
         // F2 opens it empty; a grid product typed in the code field opens it on that product.
         if (PRO_COD != 0) {
             dialogo.EdtProduto->setText(PRO_CCP);
@@ -762,15 +752,7 @@ void TFrmMovVendaNotaFiscal::BtnAlteraClick()
     if (!itens.Active() || itens.IsEmpty())
         return;
     try {
-        if (!v.LibProdutoPreco) {
-            v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
-            v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
-        }
-        TFrmMovVendaProduto dialogo(this,
-                                    std::make_unique<TMovVendaProdutoRules>(
-                                        FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
-                                        v.CampoPauta().toInt(), v.VarejoAtacado(), TTelaItemVenda::NotaFiscal),
-                                    m_servicos);
+        TFrmMovVendaProduto dialogo(this, regrasDialogoItem(), m_servicos);
         std::array<int, 14> grade{};
         for (int s = 1; s <= 14; ++s)
             grade[size_t(s - 1)] =
@@ -787,6 +769,18 @@ void TFrmMovVendaNotaFiscal::BtnAlteraClick()
     }
     MostraTotais();
     DSItensStateChange();
+}
+
+std::unique_ptr<TMovVendaProdutoRules> TFrmMovVendaNotaFiscal::regrasDialogoItem()
+{
+    TMovVendaNotaFiscalRules &v = *m_rules;
+    if (!v.LibProdutoPreco) {
+        v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
+        v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
+    }
+    return std::make_unique<TMovVendaProdutoRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
+                                                   v.CampoPauta().toInt(), v.VarejoAtacado(),
+                                                   TTelaItemVenda::NotaFiscal);
 }
 
 void TFrmMovVendaNotaFiscal::BtnExcluiClick()
@@ -814,16 +808,13 @@ void TFrmMovVendaNotaFiscal::leEtiquetas(bool inclui)
     TFrmLeitorRFID leitor(this, m_servicos, true, inclui ? QStringLiteral("L") : QStringLiteral("Y"),
                           &m_rules->CDSEpc(), nullptr, false, QString(), QString());
     QApplication::restoreOverrideCursor();
-    if (Messages::execModal(&leitor) == QDialog::Accepted) {
-        try {
+    if (Messages::execModal(&leitor) == QDialog::Accepted)
+        tentaVenda([&] {
             if (inclui)
                 m_rules->IncluiEtiquetas(leitor.Rules().CDSValidas());
             else
                 m_rules->ExcluiEtiquetas(leitor.Rules().CDSValidas());
-        } catch (const std::exception &) {
-            Messages::caughtError();
-        }
-    }
+        });
     MostraTotais();
     DSItensStateChange();
 }

@@ -20,6 +20,7 @@ class TDBGrid;
 class TMovVendaNotaFiscalRules;
 class TMovVendaNotaFiscalFechamento;
 class TMovVendaNotaFiscalVisao;
+class TMovVendaProdutoRules;
 class TParametro;
 class TRedistribuiParcelas;
 
@@ -143,6 +144,8 @@ private:
     void mostraCaixa();
     void ligaEventos();
     void ligaDialogosItem();
+    // The item dialog's rules at the sale's price list and basis (the price look-up made once).
+    std::unique_ptr<TMovVendaProdutoRules> regrasDialogoItem();
     // The tag reader: the tags it confirmed added to the sale (`inclui`) or taken off it, then the totals and buttons.
     void leEtiquetas(bool inclui);
     // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.
