@@ -35,6 +35,12 @@ bool editandoConfirma(const TClientDataSet &ds) { return ds.State() == dsEdit ||
 
 } // namespace
 
+QString TMovVendaPagtoConfirmaRules::textoCampo(const TClientDataSet &ds, const char *campo)
+{
+    const TField *f = ds.FindField(QLatin1String(campo));
+    return f ? f->AsString().trimmed() : QString();
+}
+
 TMovVendaPagtoConfirmaRules::TMovVendaPagtoConfirmaRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaParcelas &parcelas,
                                                          ServicosVenda &servicos, TMovVendaPagtoRules &pagto,
                                                          TMovVendaCliente &cliente, TMovVendaDevolucao &devolucao,
@@ -221,7 +227,7 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
         return r;
     // 39. An employee's payroll purchase within the annual and the credit limit.
     if (forma == QLatin1String("6")) {
-        if (Result<> r = limitesFuncionario(); !r)
+        if (Result<> r = limitesFuncionario(QStringLiteral("DBEColaborador"), false); !r)
             return r;
     }
     // 40. No instalment of nothing.
@@ -238,7 +244,7 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
     if (cab.FieldByName(QStringLiteral("MOV_TTC"))->AsInteger() == 2 && inc.isEmpty())
         return recusa(QStringLiteral("Favor informar cliente para gerar o crédito!"), QStringLiteral("DBEColaborador"));
     // 42. Cheque data.
-    if (Result<> r = cheques(); !r)
+    if (Result<> r = cheques(QStringLiteral("favor informar a agência do cheque!"), true); !r)
         return r;
     // 43. The buyer's fiscal data, for the coupon's taxes.
     dadosFiscais();
@@ -712,31 +718,31 @@ Result<> TMovVendaPagtoConfirmaRules::validaDesconto()
     return {};
 }
 
-Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario()
+Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario(const QString &focoRecusa, bool ocorrenciaCredito)
 {
     TValidaVendaRules valida(m_dm, m_servicos, m_venda.mOcorrenciaSenha);
-    const QString foco = QStringLiteral("DBEColaborador");
     // The credit limit is asked only when the annual purchases are within theirs.
     for (const TLimiteFuncionario limite : {TLimiteFuncionario::CompraAnual, TLimiteFuncionario::Credito}) {
         const TRetornoSaldoFuncionario r =
             valida.Excedido(limite, m_venda.CDSParcelas(), texto("MOV_TPC"), texto("MOV_INC"), moeda("TOTALPAGAR"));
         if (!r.Bloqueado)
             continue;
+        const bool anual = limite == TLimiteFuncionario::CompraAnual;
         if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_ULCF"), tpVendaPagto, r.Mensagem, m_venda.GetResumoVenda(),
                                          &m_venda.mOcorrenciaSenha))
-            return recusa(r.Mensagem, foco);
+            return recusa(r.Mensagem, focoRecusa);
         const QString modo = prop("PRS_ULCF");
         if (modo == QLatin1String("S"))
-            return recusa(r.Mensagem, foco);
+            return recusa(r.Mensagem, focoRecusa);
         // Only a password actually accepted is a manager's release.
         if (modo == QLatin1String("L")) {
             if (!m_servicos.pedeSenhaGerente(r.Mensagem))
-                return recusa(QString(), foco);
+                return recusa(QString(), QStringLiteral("DBEColaborador"));
             AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
-                               limite == TLimiteFuncionario::CompraAnual
-                                   ? r.Mensagem + QStringLiteral(" liberada com senha gerente.")
-                                   : r.Mensagem,
+                               anual ? r.Mensagem + QStringLiteral(" liberada com senha gerente.") : r.Mensagem,
                                tuGerente, tpVendaPagto, 0);
+        } else if (!anual && ocorrenciaCredito) {
+            AdicionaOcorrencia(m_venda.mOcorrenciaSenha, r.Mensagem, tuGerente, tpVendaPagto, 0);
         }
         return {};
     }
@@ -765,7 +771,7 @@ void TMovVendaPagtoConfirmaRules::dadosFiscais()
     cab.FieldByName(QStringLiteral("ESTADO"))->SetAsString(st.value(2).toString().trimmed());
 }
 
-Result<> TMovVendaPagtoConfirmaRules::cheques()
+Result<> TMovVendaPagtoConfirmaRules::cheques(const QString &faltaAgencia, bool emitentes)
 {
     if (agregado("AgrCHQ") <= Currency())
         return {};
@@ -779,35 +785,85 @@ Result<> TMovVendaPagtoConfirmaRules::cheques()
             if (prop("PRS_CHQB") == QLatin1String("S") && vazio("CHQ_BCO"))
                 return recusa(QStringLiteral("Favor informar o banco do cheque!"), QStringLiteral("DBEBanco"));
             if (prop("PRS_CHQA") == QLatin1String("S") && vazio("CHQ_AGE"))
-                return recusa(QStringLiteral("favor informar a agência do cheque!"), QStringLiteral("DBEAgencia"));
+                return recusa(faltaAgencia, QStringLiteral("DBEAgencia"));
             if (prop("PRS_CHQC") == QLatin1String("S") && vazio("CHQ_CTA"))
                 return recusa(QStringLiteral("Favor informar a conta do cheque!"), QStringLiteral("DBEConta"));
             if (prop("PRS_CHQN") == QLatin1String("S") && p.FieldByName(QStringLiteral("CHQ_NRO"))->AsInteger() == 0)
                 return recusa(QStringLiteral("Favor informar o número do cheque!"), QStringLiteral("DBENumero"));
         }
-        // The header's issuer signs the cheques that have none of their own.
-        if (p.FieldByName(QStringLiteral("CHQ_TER"))->AsString().trimmed() == QLatin1String("N") && !texto("MOV_INE").isEmpty()) {
-            p.Edit();
-            p.FieldByName(QStringLiteral("CHQ_TER"))->SetAsString(QStringLiteral("S"));
-            p.FieldByName(QStringLiteral("CHQ_ENO"))->SetAsString(texto("MOV_NME"));
-            p.FieldByName(QStringLiteral("CHQ_ETI"))->SetAsString(texto("MOV_TPE"));
-            p.FieldByName(QStringLiteral("CHQ_EIN"))->SetAsString(texto("MOV_INE"));
-            p.Post();
-        }
+        assinaCheque(p);
         // The outside cheque's issuer may be barred too.
-        const QString eti = p.FieldByName(QStringLiteral("CHQ_ETI"))->AsString().trimmed();
-        const QString ein = p.FieldByName(QStringLiteral("CHQ_EIN"))->AsString().trimmed();
-        if (!ein.isEmpty() && m_servicos.listaNegra(eti, ein, Currency())) {
-            const TBookmark cheque = p.GetBookmark();
-            const Result<> r = liberaParte(true, eti, ein, p.FieldByName(QStringLiteral("CHQ_ENO"))->AsString().trimmed());
-            if (p.BookmarkValid(cheque))
-                p.GotoBookmark(cheque);
-            if (!r)
+        if (emitentes) {
+            if (Result<> r = emitenteCheque(p); !r)
                 return r;
         }
     }
     p.First();
     return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::emitenteCheque(TClientDataSet &p)
+{
+    const QString eti = textoCampo(p, "CHQ_ETI");
+    const QString ein = textoCampo(p, "CHQ_EIN");
+    if (ein.isEmpty() || !m_servicos.listaNegra(eti, ein, Currency()))
+        return {};
+    const TBookmark cheque = p.GetBookmark();
+    const Result<> r = liberaParte(true, eti, ein, textoCampo(p, "CHQ_ENO"));
+    if (p.BookmarkValid(cheque))
+        p.GotoBookmark(cheque);
+    return r;
+}
+
+void TMovVendaPagtoConfirmaRules::assinaCheque(TClientDataSet &p)
+{
+    if (textoCampo(p, "CHQ_TER") != QLatin1String("N") || texto("MOV_INE").isEmpty())
+        return;
+    p.Edit();
+    p.FieldByName(QStringLiteral("CHQ_TER"))->SetAsString(QStringLiteral("S"));
+    p.FieldByName(QStringLiteral("CHQ_ENO"))->SetAsString(texto("MOV_NME"));
+    p.FieldByName(QStringLiteral("CHQ_ETI"))->SetAsString(texto("MOV_TPE"));
+    p.FieldByName(QStringLiteral("CHQ_EIN"))->SetAsString(texto("MOV_INE"));
+    p.Post();
+}
+
+bool TMovVendaPagtoConfirmaRules::chequeDuplicado(const TClientDataSet &p, QStringList &vistos) const
+{
+    const QString bco = textoCampo(p, "CHQ_BCO");
+    const QString age = textoCampo(p, "CHQ_AGE");
+    const QString cta = textoCampo(p, "CHQ_CTA");
+    const int nro = p.FieldByName(QStringLiteral("CHQ_NRO"))->AsInteger();
+    if (bco.isEmpty() || age.isEmpty() || cta.isEmpty() || nro == 0)
+        return false;
+    const QString chave =
+        bco + QLatin1Char('|') + age + QLatin1Char('|') + cta + QLatin1Char('|') + QString::number(nro);
+    bool duplicado = vistos.contains(chave);
+    if (!duplicado) {
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select first 1 1 from CHEQUE where CHQ_BCO = ? and CHQ_AGE = ? and CHQ_CTA = ? "
+                                      "and CHQ_NRO = ?"));
+        st.setParam(0, bco);
+        st.setParam(1, age);
+        st.setParam(2, cta);
+        st.setParam(3, nro);
+        st.execute();
+        duplicado = st.next();
+    }
+    vistos << chave;
+    return duplicado;
+}
+
+void TMovVendaPagtoConfirmaRules::zeraValorCartoes()
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    for (p.First(); !p.Eof(); p.Next()) {
+        if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 3) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_VLC"))->SetAsCurrency(Currency());
+            p.Post();
+        }
+    }
+    p.First();
 }
 
 Result<> TMovVendaPagtoConfirmaRules::totais()
@@ -816,32 +872,10 @@ Result<> TMovVendaPagtoConfirmaRules::totais()
     // The same cheque twice: already stored, or twice in this sale.
     QStringList vistos;
     for (p.First(); !p.Eof(); p.Next()) {
-        if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() != 2)
-            continue;
-        const QString bco = p.FieldByName(QStringLiteral("CHQ_BCO"))->AsString().trimmed();
-        const QString age = p.FieldByName(QStringLiteral("CHQ_AGE"))->AsString().trimmed();
-        const QString cta = p.FieldByName(QStringLiteral("CHQ_CTA"))->AsString().trimmed();
-        const int nro = p.FieldByName(QStringLiteral("CHQ_NRO"))->AsInteger();
-        if (bco.isEmpty() || age.isEmpty() || cta.isEmpty() || nro == 0)
-            continue;
-        const QString chave = bco + QLatin1Char('|') + age + QLatin1Char('|') + cta + QLatin1Char('|') + QString::number(nro);
-        bool duplicado = vistos.contains(chave);
-        if (!duplicado) {
-            FbStatement st(m_dm.Conexao().readTransaction(),
-                           QStringLiteral("select first 1 1 from CHEQUE where CHQ_BCO = ? and CHQ_AGE = ? and CHQ_CTA = ? "
-                                          "and CHQ_NRO = ?"));
-            st.setParam(0, bco);
-            st.setParam(1, age);
-            st.setParam(2, cta);
-            st.setParam(3, nro);
-            st.execute();
-            duplicado = st.next();
-        }
-        if (duplicado) {
+        if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 2 && chequeDuplicado(p, vistos)) {
             p.First();
             return recusa(QStringLiteral("Pagamento com cheque duplicado, favor verificar"), QStringLiteral("DBEBanco"));
         }
-        vistos << chave;
     }
     p.First();
     const QString grade = QStringLiteral("DBGParcelas");
@@ -888,14 +922,7 @@ Result<> TMovVendaPagtoConfirmaRules::totais()
         return recusa(QStringLiteral("Total pago com crediário não pode ser superior ao total da venda!"), grade);
     if (crt + crd > tot)
         return recusa(QStringLiteral("Total pago com cartão + crediário não pode ser superior ao total da venda!"), grade);
-    for (p.First(); !p.Eof(); p.Next()) {
-        if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 3) {
-            p.Edit();
-            p.FieldByName(QStringLiteral("MOP_VLC"))->SetAsCurrency(Currency());
-            p.Post();
-        }
-    }
-    p.First();
+    zeraValorCartoes();
     return {};
 }
 

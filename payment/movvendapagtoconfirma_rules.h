@@ -159,6 +159,8 @@ protected:
     Currency agregado(const char *nome) const;
     Currency moeda(const char *campo) const;
     QString texto(const char *campo) const;
+    // A field of `ds` trimmed, empty when the set has no such field.
+    static QString textoCampo(const TClientDataSet &ds, const char *campo);
     bool devolucao() const;
     bool funcionarioAtivo(const QString &tpc, const QString &inc) const;
     bool parcelaCom(int forma, const std::function<bool(const TClientDataSet &)> &condicao) const;
@@ -174,11 +176,24 @@ protected:
     Result<> descontoCliente(bool ocorrenciaOperador);
     Result<> descontoCondicao();
     Result<> validaDesconto();
-    // Payroll: the employee's annual purchase limit, then the credit limit, by PRS_ULCF.
-    Result<> limitesFuncionario();
+    // Payroll: the employee's annual purchase limit, then the credit limit, by PRS_ULCF. A refusal
+    // focuses `focoRecusa`, a manager password not given "DBEColaborador"; `ocorrenciaCredito`: the
+    // credit limit released by the gate alone is noted too.
+    Result<> limitesFuncionario(const QString &focoRecusa, bool ocorrenciaCredito);
     // The customer's contributor flag, state registration and state; none on payroll.
     void dadosFiscais();
-    Result<> cheques();
+    // The cheque instalments' data the shop requires (PRS_GICV and its PRS_CHQ* switches; a missing
+    // branch says `faltaAgencia`), the sale's issuer on each, and with `emitentes` each issuer's check.
+    Result<> cheques(const QString &faltaAgencia, bool emitentes);
+    // The current cheque's issuer on the barred list (rule 42) released by PRS_BLC, or the refusal.
+    Result<> emitenteCheque(TClientDataSet &parcelas);
+    // The sale's issuer (MOV_INE) signs the current cheque instalment when it has no issuer of its own.
+    void assinaCheque(TClientDataSet &parcelas);
+    // The current cheque instalment seen before in this sale (`vistos`, which then holds its key) or
+    // already stored; one without bank, branch, account or number is never a duplicate.
+    bool chequeDuplicado(const TClientDataSet &parcelas, QStringList &vistos) const;
+    // The card amount of each card instalment, set again when the cards are split.
+    void zeraValorCartoes();
     // 26-31: the customer's credit at stake, its restrictions, returned cheques, the issuer.
     Result<> restricoes();
     // A barred issuer (rule 31) or outside-cheque issuer (rule 42) by PRS_BLC.

@@ -19,16 +19,6 @@
 
 #include <QtCore/QScopeGuard>
 
-namespace {
-
-QString textoNotaConfirma(const TClientDataSet &ds, const char *campo)
-{
-    const TField *f = ds.FindField(QLatin1String(campo));
-    return f ? f->AsString().trimmed() : QString();
-}
-
-} // namespace
-
 TMovVendaPagtoNotaFiscalConfirmaRules::TMovVendaPagtoNotaFiscalConfirmaRules(
     TFrmDM &dm, TMovVendaNotaFiscalRules &venda, TMovVendaParcelas &parcelas, ServicosVenda &servicos,
     TMovVendaPagtoNotaFiscalRules &pagto, TMovVendaCliente &cliente, TMovVendaDevolucao &devolucao, TVisao &visao)
@@ -137,14 +127,14 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::Confirma()
         return r;
     // 32. An employee's payroll purchase within the annual and the credit limit.
     if (forma == QLatin1String("6")) {
-        if (Result<> r = limitesFolha(); !r)
+        if (Result<> r = limitesFuncionario(QString(), true); !r)
             return r;
     }
     // 33. No instalment of nothing.
     if (Result<> r = zeradas(); !r)
         return r;
     // 34. Cheque data.
-    if (Result<> r = dadosCheque(); !r)
+    if (Result<> r = cheques(QStringLiteral("Favor informar a agência do cheque!"), false); !r)
         return r;
     // 35. The customer's tax data for the note.
     dadosFiscais();
@@ -254,37 +244,6 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::credShop()
     return {};
 }
 
-Result<> TMovVendaPagtoNotaFiscalConfirmaRules::limitesFolha()
-{
-    TValidaVendaRules valida(m_dm, m_servicos, m_venda.mOcorrenciaSenha);
-    // The credit limit is asked only when the annual purchases are within theirs.
-    for (const TLimiteFuncionario limite : {TLimiteFuncionario::CompraAnual, TLimiteFuncionario::Credito}) {
-        const TRetornoSaldoFuncionario r =
-            valida.Excedido(limite, m_venda.CDSParcelas(), texto("MOV_TPC"), texto("MOV_INC"), moeda("TOTALPAGAR"));
-        if (!r.Bloqueado)
-            continue;
-        const bool anual = limite == TLimiteFuncionario::CompraAnual;
-        if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_ULCF"), tpVendaPagto, r.Mensagem, m_venda.GetResumoVenda(),
-                                         &m_venda.mOcorrenciaSenha))
-            return recusa(r.Mensagem, QString());
-        const QString modo = prop("PRS_ULCF");
-        if (modo == QLatin1String("S"))
-            return recusa(r.Mensagem, QString());
-        // Only a password actually accepted is a manager's release.
-        if (modo == QLatin1String("L")) {
-            if (!m_servicos.pedeSenhaGerente(r.Mensagem))
-                return recusa(QString(), QStringLiteral("DBEColaborador"));
-            AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
-                               anual ? r.Mensagem + QStringLiteral(" liberada com senha gerente.") : r.Mensagem,
-                               tuGerente, tpVendaPagto, 0);
-        } else if (!anual) {
-            AdicionaOcorrencia(m_venda.mOcorrenciaSenha, r.Mensagem, tuGerente, tpVendaPagto, 0);
-        }
-        return {};
-    }
-    return {};
-}
-
 Result<> TMovVendaPagtoNotaFiscalConfirmaRules::zeradas()
 {
     TClientDataSet &p = m_venda.CDSParcelas();
@@ -292,47 +251,6 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::zeradas()
         // The grid stays on the instalment to correct.
         if (p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency().isZero())
             return recusa(QStringLiteral("Parcela com valor zerado, favor verificar!"), QStringLiteral("DBGParcelas"));
-    }
-    p.First();
-    return {};
-}
-
-Result<> TMovVendaPagtoNotaFiscalConfirmaRules::dadosCheque()
-{
-    if (agregado("AgrCHQ") <= Currency())
-        return {};
-    TClientDataSet &p = m_venda.CDSParcelas();
-    const bool exige = prop("PRS_GICV") == QLatin1String("S");
-    for (p.First(); !p.Eof(); p.Next()) {
-        if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() != 2)
-            continue;
-        const auto vazio = [&p](const char *c) {
-            return p.FieldByName(QLatin1String(c))->AsString().trimmed().isEmpty();
-        };
-        if (exige) {
-            const struct {
-                const char *chave, *campo, *texto, *foco;
-            } exigidos[] = {{"PRS_CHQB", "CHQ_BCO", "Favor informar o banco do cheque!", "DBEBanco"},
-                            {"PRS_CHQA", "CHQ_AGE", "Favor informar a agência do cheque!", "DBEAgencia"},
-                            {"PRS_CHQC", "CHQ_CTA", "Favor informar a conta do cheque!", "DBEConta"},
-                            {"PRS_CHQN", "CHQ_NRO", "Favor informar o número do cheque!", "DBENumero"}};
-            for (const auto &e : exigidos) {
-                const bool falta = QLatin1String(e.campo) == QLatin1String("CHQ_NRO")
-                                       ? p.FieldByName(QStringLiteral("CHQ_NRO"))->AsInteger() == 0
-                                       : vazio(e.campo);
-                if (prop(e.chave) == QLatin1String("S") && falta)
-                    return recusa(QString::fromUtf8(e.texto), QLatin1String(e.foco));
-            }
-        }
-        // The sale's issuer signs the cheques that have none of their own.
-        if (textoNotaConfirma(p, "CHQ_TER") == QLatin1String("N") && !texto("MOV_INE").isEmpty()) {
-            p.Edit();
-            p.FieldByName(QStringLiteral("CHQ_TER"))->SetAsString(QStringLiteral("S"));
-            p.FieldByName(QStringLiteral("CHQ_ENO"))->SetAsString(texto("MOV_NME"));
-            p.FieldByName(QStringLiteral("CHQ_ETI"))->SetAsString(texto("MOV_TPE"));
-            p.FieldByName(QStringLiteral("CHQ_EIN"))->SetAsString(texto("MOV_INE"));
-            p.Post();
-        }
     }
     p.First();
     return {};
@@ -348,42 +266,12 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::totaisNota()
         QStringList vistos;
         bool duplicado = false;
         for (p.First(); !p.Eof() && !duplicado; p.Next()) {
-            if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 2) {
-                const QString bco = textoNotaConfirma(p, "CHQ_BCO");
-                const QString age = textoNotaConfirma(p, "CHQ_AGE");
-                const QString cta = textoNotaConfirma(p, "CHQ_CTA");
-                const int nro = p.FieldByName(QStringLiteral("CHQ_NRO"))->AsInteger();
-                if (!bco.isEmpty() && !age.isEmpty() && !cta.isEmpty() && nro != 0) {
-                    const QString chave =
-                        bco + QLatin1Char('|') + age + QLatin1Char('|') + cta + QLatin1Char('|') + QString::number(nro);
-                    duplicado = vistos.contains(chave);
-                    if (!duplicado) {
-                        FbStatement st(m_dm.Conexao().readTransaction(),
-                                       QStringLiteral("select first 1 1 from CHEQUE where CHQ_BCO = ? and CHQ_AGE = ? "
-                                                      "and CHQ_CTA = ? and CHQ_NRO = ?"));
-                        st.setParam(0, bco);
-                        st.setParam(1, age);
-                        st.setParam(2, cta);
-                        st.setParam(3, nro);
-                        st.execute();
-                        duplicado = st.next();
-                    }
-                    vistos << chave;
-                    if (duplicado)
-                        break;
-                }
-            }
-            const QString eti = textoNotaConfirma(p, "CHQ_ETI");
-            const QString ein = textoNotaConfirma(p, "CHQ_EIN");
-            if (!ein.isEmpty() && m_servicos.listaNegra(eti, ein, Currency())) {
-                const TBookmark cheque = p.GetBookmark();
-                const Result<> r = liberaParte(true, eti, ein, textoNotaConfirma(p, "CHQ_ENO"));
-                if (p.BookmarkValid(cheque))
-                    p.GotoBookmark(cheque);
-                if (!r) {
-                    m_foco = QStringLiteral("DBEInscricao");
-                    return r;
-                }
+            duplicado = p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 2 && chequeDuplicado(p, vistos);
+            if (duplicado)
+                break;
+            if (Result<> r = emitenteCheque(p); !r) {
+                m_foco = QStringLiteral("DBEInscricao");
+                return r;
             }
         }
         p.First();
@@ -443,15 +331,7 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::totaisNota()
     if (crt + crd > tot)
         return recusa(QStringLiteral("Total pago com cartão + crediário não pode ser superior ao total da venda!"),
                       grade);
-    // 36.8. The card amount of each card instalment is set again when the cards are split.
-    for (p.First(); !p.Eof(); p.Next()) {
-        if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 3) {
-            p.Edit();
-            p.FieldByName(QStringLiteral("MOP_VLC"))->SetAsCurrency(Currency());
-            p.Post();
-        }
-    }
-    p.First();
+    zeraValorCartoes();
     return {};
 }
 

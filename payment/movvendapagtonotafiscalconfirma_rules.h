@@ -58,9 +58,7 @@ private:
     Result<> devolucoes();
     Result<> emitente();
     Result<> credShop();
-    Result<> limitesFolha();
     Result<> zeradas();
-    Result<> dadosCheque();
     Result<> totaisNota();
     Result<> confereModelo(const TDocumentoEscolhido &escolha);
 

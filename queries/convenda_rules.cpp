@@ -1,6 +1,7 @@
 #include <queries/convenda_rules.h>
 
 #include <core/validators.h>
+#include <sale/vendadatasets.h>
 
 #include <QtCore/QStringList>
 
@@ -181,19 +182,7 @@ QString SqlItens(bool vendaCancelada)
 
 QList<QPair<int, QString>> FormasPagamento()
 {
-    return {{-5, QStringLiteral("Cartão presente")},
-            {-4, QStringLiteral("Depósito matriz")},
-            {-1, QStringLiteral("Crédito")},
-            {0, QStringLiteral("Devolução")},
-            {1, QStringLiteral("Dinheiro")},
-            {2, QStringLiteral("Cheque")},
-            {3, QStringLiteral("Cartão")},
-            {4, QStringLiteral("Crediário")},
-            {5, QStringLiteral("Cred Shop")},
-            {6, QStringLiteral("Débito Folha")},
-            {7, QStringLiteral("Boleto")},
-            {8, QStringLiteral("Depósito")},
-            {9, QStringLiteral("Pix")}};
+    return formasPagamentoVenda();
 }
 
 QString SqlParcelas()

@@ -113,7 +113,16 @@ void TFrmConEstoqueConsignado::monta()
           static_cast<QWidget *>(BtnGrava), static_cast<QWidget *>(BtnCancela)})
         w->setVisible(false);
 
-    // The filter box.
+    montaFiltros();
+    montaTotais();
+    montaCadastro();
+    marcaAtrasos();
+    montaBotoes();
+    ligaEventos();
+}
+
+void TFrmConEstoqueConsignado::montaFiltros()
+{
     GRBSelecao->setVisible(true);
     GRBSelecao->setTitle(QString());
     GRBSelecao->setProperty("Tag", 0);
@@ -177,8 +186,10 @@ void TFrmConEstoqueConsignado::monta()
     BtnSelecao->setAutoDefault(false);
     lf->addWidget(BtnSelecao, 2, 9);
     static_cast<QHBoxLayout *>(GRBSelecao->layout())->insertWidget(0, filtros, 1);
+}
 
-    // The warning and the totals under the list.
+void TFrmConEstoqueConsignado::montaTotais()
+{
     auto *pesquisa = static_cast<QVBoxLayout *>(TabPesquisa->layout());
     PnlMsgAvisoPrinc = rotuloConsignado(TabPesquisa, "PnlMsgAvisoPrinc");
     PnlMsgAvisoPrinc->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -203,8 +214,11 @@ void TFrmConEstoqueConsignado::monta()
     }
     lt->addStretch();
     pesquisa->addWidget(totais);
+}
 
-    // The record page: the current row's balance lines and movements.
+// The record page: the current row's balance lines and movements.
+void TFrmConEstoqueConsignado::montaCadastro()
+{
     CDSDetalhes = new TClientDataSet(this);
     CDSDetalhes->SetName(QStringLiteral("CDSDetalhes"));
     CDSMovimento = new TClientDataSet(this);
@@ -268,8 +282,11 @@ void TFrmConEstoqueConsignado::monta()
     const bool destaca = Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL")) == QLatin1String("S");
     for (TDBGrid *g : {DBGDetalhes, DBGMovimento, DBGMovimentoRemessa})
         g->SetDestacaLinhaAtual(destaca);
+}
 
-    // Late pieces in red: the list by its oldest open piece, the balance lines by their date.
+// Late pieces in red: the list by its oldest open piece, the balance lines by their date.
+void TFrmConEstoqueConsignado::marcaAtrasos()
+{
     DBGPesquisa->CorTextoLinha = [this](const TClientDataSet &ds, int linha) {
         return m_regras->Atrasado(ds.valueAt(linha, ds.fieldIndex(QStringLiteral("ABERTO"))).toDate()) ? QColor(Qt::red)
                                                                                                        : QColor();
@@ -279,8 +296,10 @@ void TFrmConEstoqueConsignado::monta()
                    ? QColor(Qt::red)
                    : QColor();
     };
+}
 
-    // The buttons of this screen.
+void TFrmConEstoqueConsignado::montaBotoes()
+{
     BtnStatus = new QPushButton(QStringLiteral("F7-Status"), PnlBotao);
     BtnStatus->setObjectName(QStringLiteral("BtnStatus"));
     BtnStatus->setAutoDefault(false);
@@ -295,7 +314,10 @@ void TFrmConEstoqueConsignado::monta()
     PnlBotao->layout()->addWidget(BtnStatus);
     PnlBotao->layout()->addWidget(BtnImprime);
     PnlBotao->layout()->addWidget(BtnFecha);
+}
 
+void TFrmConEstoqueConsignado::ligaEventos()
+{
     connect(BtnStatus, &QPushButton::clicked, this, &TFrmConEstoqueConsignado::BtnStatusClick);
     connect(BtnImprime, &QPushButton::clicked, this, &TFrmConEstoqueConsignado::BtnImprimeClick);
     connect(BtnFecha, &QPushButton::clicked, this, &TFrmConEstoqueConsignado::BtnFechaClick);

@@ -89,7 +89,15 @@ protected slots:
     void BtnPesquisaClick() override;
 
 private:
+    // The screen built step by step: the filter box, the warning and totals under the list, the
+    // record page, the late pieces in red, this screen's buttons, the handlers.
     void monta();
+    void montaFiltros();
+    void montaTotais();
+    void montaCadastro();
+    void marcaAtrasos();
+    void montaBotoes();
+    void ligaEventos();
     void MontaSQLPrincipal();
     void AtualizaPercentuais();
     void PagEstoqueChange();

@@ -8,6 +8,21 @@
 
 EntradaItensVenda::~EntradaItensVenda() = default;
 
+bool CodigoBusca(const TParametroProduto &Parametro, QVariant &codigo)
+{
+    if (Parametro.FCampo != QLatin1String("PRO_COD") && Parametro.FCampo != QLatin1String("PRO_CCP"))
+        return false;
+    codigo = Parametro.FCodigo;
+    if (Parametro.FCampo == QLatin1String("PRO_COD")) {
+        bool ok = false;
+        const int cod = Parametro.FCodigo.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        codigo = cod;
+    }
+    return true;
+}
+
 void TLinhaLida::copia(const FbStatement &q)
 {
     colunas = q.columns();

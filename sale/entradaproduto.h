@@ -8,6 +8,7 @@
 #include <core/fbdatabase.h>
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include <functional>
 #include <vector>
@@ -32,6 +33,10 @@ struct TParametroProduto {
     QString FEPC;
     QString FCodigoBarras;
 };
+
+// The value a product is looked up by in its search column (FCampo): only the two columns the
+// callers use, and a product code that is a number. False when refused.
+bool CodigoBusca(const TParametroProduto &Parametro, QVariant &codigo);
 
 // EntradaItensVenda: the item road of a sale screen as the roads that bring items from elsewhere
 // reach it (the consignment settlement, the pre-sale document, the include-from menu). The counter

@@ -1,13 +1,14 @@
-#include <sale/movvenda.h>
-#include <sale/movvenda_entrada.h>
-#include <sale/movvenda_devolucaotela.h>
-#include <sale/movvenda_finaliza.h>
 #include <sale/feravisoproduto_rules.h>
+#include <sale/movvenda.h>
+#include <sale/movvenda_devolucaotela.h>
+#include <sale/movvenda_entrada.h>
+#include <sale/movvenda_finaliza.h>
 #include <sale/movvendadialogos.h>
 #include <sale/movvendanf.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendapagtoclientebloq.h>
 #include <sale/movvendavaloritem.h>
+#include <sale/telasvenda.h>
 #include <sale/totaisvenda.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
@@ -48,45 +49,12 @@ namespace {
 
 TFrmMovVenda *s_instancia = nullptr;
 
-QLabel *painel(QWidget *pai, const QString &nome, const QString &texto = QString())
-{
-    auto *l = new QLabel(texto, pai);
-    l->setObjectName(nome);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 void fonte(QWidget *w, int pontos, bool negrito = true)
 {
     QFont f = w->font();
     f.setPointSize(pontos);
     f.setBold(negrito);
     w->setFont(f);
-}
-
-// The pop-up options kept per station: section "Venda", key "<name>_Checked", "True"/"False".
-void opcoesVenda(const QList<QAction *> &acoes, bool grava)
-{
-    TIniFile ini(EcfStation::caminhoIniEstacao());
-    for (QAction *a : acoes) {
-        const QString chave = a->objectName() + QStringLiteral("_Checked");
-        if (grava)
-            ini.WriteString(QStringLiteral("Venda"), chave, a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-        else
-            a->setChecked(ini.ReadString(QStringLiteral("Venda"), chave,
-                                         a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"))
-                              .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
-    }
 }
 
 QString texto(const Currency &v)
@@ -311,49 +279,39 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     PnlDescricao = new QFrame(this);
     PnlDescricao->setObjectName(QStringLiteral("PnlDescricao"));
     PnlDescricao->setFrameShape(QFrame::StyledPanel);
-    LblDescricao = new QLabel(PnlDescricao);
-    LblDescricao->setObjectName(QStringLiteral("LblDescricao"));
-    LblUnidade = new QLabel(PnlDescricao);
-    LblUnidade->setObjectName(QStringLiteral("LblUnidade"));
-    LblGrade = new QLabel(PnlDescricao);
-    LblGrade->setObjectName(QStringLiteral("LblGrade"));
+    LblDescricao = rotuloVenda(PnlDescricao, QStringLiteral("LblDescricao"));
+    LblUnidade = rotuloVenda(PnlDescricao, QStringLiteral("LblUnidade"));
+    LblGrade = rotuloVenda(PnlDescricao, QStringLiteral("LblGrade"));
     auto *descricao = new QHBoxLayout(PnlDescricao);
     descricao->addWidget(LblDescricao, 1);
     descricao->addWidget(LblGrade);
     descricao->addWidget(LblUnidade);
 
-    PnlQtde = painel(this, QStringLiteral("PnlQtde"));
-    PnlUnitario = painel(this, QStringLiteral("PnlUnitario"));
-    PnlPrecoTotal = painel(this, QStringLiteral("PnlPrecoTotal"));
-    LblTotalCupom = new QLabel(QStringLiteral("TOTAL CUPOM"), this);
-    LblTotalCupom->setObjectName(QStringLiteral("LblTotalCupom"));
-    PnlTotalCupom = painel(this, QStringLiteral("PnlTotalCupom"));
-    LblTroco = new QLabel(QStringLiteral("TROCO"), this);
-    LblTroco->setObjectName(QStringLiteral("LblTroco"));
-    PnlTroco = painel(this, QStringLiteral("PnlTroco"));
+    PnlQtde = painelVenda(this, QStringLiteral("PnlQtde"));
+    PnlUnitario = painelVenda(this, QStringLiteral("PnlUnitario"));
+    PnlPrecoTotal = painelVenda(this, QStringLiteral("PnlPrecoTotal"));
+    LblTotalCupom = rotuloVenda(this, QStringLiteral("LblTotalCupom"), QStringLiteral("TOTAL CUPOM"));
+    PnlTotalCupom = painelVenda(this, QStringLiteral("PnlTotalCupom"));
+    LblTroco = rotuloVenda(this, QStringLiteral("LblTroco"), QStringLiteral("TROCO"));
+    PnlTroco = painelVenda(this, QStringLiteral("PnlTroco"));
     LblTroco->hide();
     PnlTroco->hide();
     MmCupom = new QPlainTextEdit(this);
     MmCupom->setObjectName(QStringLiteral("MmCupom"));
     MmCupom->setReadOnly(true);
     MmCupom->setFont(QFont(QStringLiteral("Monospace")));
-    LblMensagem = new QLabel(this);
-    LblMensagem->setObjectName(QStringLiteral("LblMensagem"));
-    LblStatusCupom = new QLabel(QStringLiteral("NÃO INICIALIZADA"), this);
-    LblStatusCupom->setObjectName(QStringLiteral("LblStatusCupom"));
+    LblMensagem = rotuloVenda(this, QStringLiteral("LblMensagem"));
+    LblStatusCupom = rotuloVenda(this, QStringLiteral("LblStatusCupom"), QStringLiteral("NÃO INICIALIZADA"));
 
     PnlCli = new QFrame(this);
     PnlCli->setObjectName(QStringLiteral("PnlCli"));
-    LblCliente = new QLabel(PnlCli);
-    LblCliente->setObjectName(QStringLiteral("LblCliente"));
-    IMGAlertaCliente = new QLabel(PnlCli);
-    IMGAlertaCliente->setObjectName(QStringLiteral("IMGAlertaCliente"));
-    ImgAdverte = new QLabel(PnlCli);
-    ImgAdverte->setObjectName(QStringLiteral("ImgAdverte"));
-    ImgPreVenda = new QLabel(PnlCli);
-    ImgPreVenda->setObjectName(QStringLiteral("ImgPreVenda"));
-    BtnRemoveCliente = botao(PnlCli, QStringLiteral("BtnRemoveCliente"), QStringLiteral("Remove cliente"));
-    BtnHistoricoCliente = botao(PnlCli, QStringLiteral("BtnHistoricoCliente"), QStringLiteral("Histórico cliente"));
+    LblCliente = rotuloVenda(PnlCli, QStringLiteral("LblCliente"));
+    IMGAlertaCliente = rotuloVenda(PnlCli, QStringLiteral("IMGAlertaCliente"));
+    ImgAdverte = rotuloVenda(PnlCli, QStringLiteral("ImgAdverte"));
+    ImgPreVenda = rotuloVenda(PnlCli, QStringLiteral("ImgPreVenda"));
+    BtnRemoveCliente = botaoVenda(PnlCli, QStringLiteral("BtnRemoveCliente"), QStringLiteral("Remove cliente"));
+    BtnHistoricoCliente =
+        botaoVenda(PnlCli, QStringLiteral("BtnHistoricoCliente"), QStringLiteral("Histórico cliente"));
     auto *cli = new QHBoxLayout(PnlCli);
     cli->addWidget(LblCliente, 1);
     cli->addWidget(IMGAlertaCliente);
@@ -362,38 +320,31 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     cli->addWidget(BtnRemoveCliente);
     cli->addWidget(BtnHistoricoCliente);
 
-    LblQtdVenda = new QLabel(this);
-    LblQtdVenda->setObjectName(QStringLiteral("LblQtdVenda"));
-    LblQtdDevolucao = new QLabel(this);
-    LblQtdDevolucao->setObjectName(QStringLiteral("LblQtdDevolucao"));
+    LblQtdVenda = rotuloVenda(this, QStringLiteral("LblQtdVenda"));
+    LblQtdDevolucao = rotuloVenda(this, QStringLiteral("LblQtdDevolucao"));
     PnlRFID = new QFrame(this);
     PnlRFID->setObjectName(QStringLiteral("PnlRFID"));
 
-    BtnInclui = botao(this, QStringLiteral("BtnInclui"), QStringLiteral("F2-Inclui"));
-    BtnIncluiAPartir = botao(this, QStringLiteral("BtnIncluiAPartir"), QStringLiteral("Inclui a partir"));
-    BtnCodigoBarras = botao(this, QStringLiteral("BtnCodigoBarras"), QStringLiteral("Cód. barras"));
-    BtnCancelaItem = botao(this, QStringLiteral("BtnCancelaItem"), QStringLiteral("F4-Cancela item"));
-    BtnDevolucao = botao(this, QStringLiteral("BtnDevolucao"), QStringLiteral("F6-Devolução"));
-    BtnPagamento = botao(this, QStringLiteral("BtnPagamento"), QStringLiteral("F8-Pagamento"));
-    BtnDAV = botao(this, QStringLiteral("BtnDAV"), QStringLiteral("F10-DAV"));
-    BtnConsignado = botao(this, QStringLiteral("BtnConsignado"), QStringLiteral("F11-Consignado"));
-    LblCaixa = new QLabel(this);
-    LblCaixa->setObjectName(QStringLiteral("LblCaixa"));
+    BtnInclui = botaoVenda(this, QStringLiteral("BtnInclui"), QStringLiteral("F2-Inclui"));
+    BtnIncluiAPartir = botaoVenda(this, QStringLiteral("BtnIncluiAPartir"), QStringLiteral("Inclui a partir"));
+    BtnCodigoBarras = botaoVenda(this, QStringLiteral("BtnCodigoBarras"), QStringLiteral("Cód. barras"));
+    BtnCancelaItem = botaoVenda(this, QStringLiteral("BtnCancelaItem"), QStringLiteral("F4-Cancela item"));
+    BtnDevolucao = botaoVenda(this, QStringLiteral("BtnDevolucao"), QStringLiteral("F6-Devolução"));
+    BtnPagamento = botaoVenda(this, QStringLiteral("BtnPagamento"), QStringLiteral("F8-Pagamento"));
+    BtnDAV = botaoVenda(this, QStringLiteral("BtnDAV"), QStringLiteral("F10-DAV"));
+    BtnConsignado = botaoVenda(this, QStringLiteral("BtnConsignado"), QStringLiteral("F11-Consignado"));
+    LblCaixa = rotuloVenda(this, QStringLiteral("LblCaixa"));
 
     PopVenda = new QMenu(this);
     PopVenda->setObjectName(QStringLiteral("PopVenda"));
-    auto opcao = [this](const QString &nome, const QString &texto, bool marcado) {
-        QAction *a = PopVenda->addAction(texto);
-        a->setObjectName(nome);
-        a->setCheckable(true);
-        a->setChecked(marcado);
-        return a;
-    };
-    MenF2 = opcao(QStringLiteral("MenF2"), QStringLiteral("F2-Automático"), true);
-    MenChequeTerceiro = opcao(QStringLiteral("MenChequeTerceiro"), QStringLiteral("Cheque de Terceiros"), true);
-    MenDefaultAtacado = opcao(QStringLiteral("MenDefaultAtacado"), QStringLiteral("Default Atacado"), false);
-    MenPautaPadrao = opcao(QStringLiteral("MenPautaPadrao"), QStringLiteral("Define pauta padrão"), true);
-    opcoesVenda({MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, false);
+    MenF2 = opcaoVenda(PopVenda, QStringLiteral("MenF2"), QStringLiteral("F2-Automático"), true);
+    MenChequeTerceiro =
+        opcaoVenda(PopVenda, QStringLiteral("MenChequeTerceiro"), QStringLiteral("Cheque de Terceiros"), true);
+    MenDefaultAtacado =
+        opcaoVenda(PopVenda, QStringLiteral("MenDefaultAtacado"), QStringLiteral("Default Atacado"), false);
+    MenPautaPadrao =
+        opcaoVenda(PopVenda, QStringLiteral("MenPautaPadrao"), QStringLiteral("Define pauta padrão"), true);
+    opcoesVenda(EcfStation::caminhoIniEstacao(), {MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopVenda->popup(mapToGlobal(p)); });
@@ -664,27 +615,16 @@ void AbreHistoricoClienteVenda(QWidget *owner, const TClientDataSet &cabecalho)
 
 void TFrmMovVenda::FormKeyDown(QKeyEvent *event)
 {
-    const int key = event->key();
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    QPushButton *atalho = nullptr;
-    if (key == Qt::Key_F2 && !(mods & Qt::ControlModifier))
-        atalho = BtnInclui;
-    else if (key == Qt::Key_F4)
-        atalho = BtnCancelaItem;
-    else if (key == Qt::Key_F6)
-        atalho = BtnDevolucao;
-    else if (key == Qt::Key_F8)
-        atalho = BtnPagamento;
-    else if (key == Qt::Key_F10)
-        atalho = BtnDAV;
-    else if (key == Qt::Key_F11)
-        atalho = BtnConsignado;
-    if (atalho) {
-        event->accept();
-        if (atalho->isEnabled() && !atalho->isHidden())
-            atalho->click();
+    AtalhosVenda atalhos;
+    atalhos.f2 = BtnInclui;
+    atalhos.f4 = BtnCancelaItem;
+    atalhos.f6 = BtnDevolucao;
+    atalhos.f8 = BtnPagamento;
+    atalhos.f10 = BtnDAV;
+    atalhos.f11 = BtnConsignado;
+    if (atalhoVenda(event, atalhos))
         return;
-    }
+    const int key = event->key();
     if (key == Qt::Key_Escape) {
         event->accept();
         if (saiDaVenda())
@@ -727,7 +667,7 @@ void TFrmMovVenda::closeEvent(QCloseEvent *event)
         return;
     }
     m_rules->GravaOcorrenciasVenda();
-    opcoesVenda({MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, true);
+    opcoesVenda(EcfStation::caminhoIniEstacao(), {MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, true);
     TmMensagem->stop();
     TFrmlibFormZelto::closeEvent(event);
 }

@@ -1,5 +1,6 @@
-#include <sale/movvenda_apartir.h>
 #include <sale/camposvenda.h>
+#include <sale/movvenda_apartir.h>
+#include <sale/vendadatasets.h>
 
 #include <core/checkdigits.h>
 #include <core/clientdataset.h>
@@ -61,18 +62,10 @@ QString CarregaDocumentoOrigem(FbDatabase &db, int MOV_COD, const QString &letra
                                   "and MOV_MCF is not null and MOV_PEF is not null");
     FbTransaction &t = db.readTransaction();
     {
-        FbStatement st(t, QStringLiteral("select MOVIMENTO.*, CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, "
-                                         "CLI_BLQ, coalesce(CLI_RAZ, FCL.FUN_NOM) as COL_RAZ, GUI_RAZ, GUI_CTD, "
-                                         "FVD.FUN_NOM as FUN_NOM, GRC_DST, CNV_DES from MOVIMENTO "
-                                         "left join CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ "
-                                         "left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
-                                         "left join FUNCIONARIO FCL on FCL.FUN_TIP = MOV_TPC and FCL.FUN_INF = MOV_INC "
-                                         "left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING "
-                                         "left join FUNCIONARIO FVD on FVD.FUN_COD = MOV_FUN "
-                                         "left join GRUPOCLIENTE on GRC_COD = CLI_GRC "
-                                         "left join CANALVENDA on CNV_COD = MOV_CNV "
-                                         "where MOV_COD = ? and ")
-                                + condicao);
+        // The header as the sale screens read theirs: the condition's days and instalments and the
+        // price list's name come with it.
+        FbStatement st(t, sqlEntradaVenda(QStringLiteral("MOVIMENTO.*"), QStringLiteral("EPT_NOM, "))
+                              + QStringLiteral("where MOV_COD = ? and ") + condicao);
         st.setParam(0, MOV_COD);
         st.execute();
         if (!st.next())

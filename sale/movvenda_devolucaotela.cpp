@@ -32,15 +32,6 @@
 
 namespace {
 
-void cursor(bool ampulheta)
-{
-    if (ampulheta)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-}
-
 // What the return dialog leaves on the header: the returns total, and the totals again.
 void totalDevolucao(TMovVendaRules &venda)
 {
@@ -60,7 +51,8 @@ void totalDevolucao(TMovVendaRules &venda)
 
 } // namespace
 
-TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela) : QObject(&tela), m_tela(tela)
+TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela)
+    : VisaoDocumentosVenda(tela, tela.Servicos(), tela.Rules()), m_tela(tela)
 {
     setObjectName(QStringLiteral("MovVendaDevolucao"));
     TMovVendaRules &venda = tela.Rules();
@@ -81,30 +73,12 @@ TMovVendaDevolucaoTela *TMovVendaDevolucaoTela::De(TFrmMovVenda *tela)
                 : nullptr;
 }
 
-bool TMovVendaDevolucaoTela::ocorrencias(const QString &titulo, const QString &texto, bool libera)
-{
-    TFrmOcorrencias dialogo(&m_tela);
-    if (!titulo.isEmpty())
-        dialogo.setWindowTitle(titulo);
-    dialogo.MemOcorrencia->setPlainText(texto);
-    dialogo.BtnLibera->setVisible(libera);
-    dialogo.BtnConfirma->setVisible(!libera);
-    TLiberacaoOcorrenciasVenda liberacao(&m_tela, *FrmDM, m_tela.Servicos(), m_tela.Rules());
-    dialogo.SetLiberacao(&liberacao);
-    return Messages::execModal(&dialogo) == QDialog::Accepted;
-}
-
 bool TMovVendaDevolucaoTela::IdentificaCliente()
 {
     TMovVendaEntrada *entrada = TMovVendaEntrada::De(&m_tela);
     if (!entrada)
         PDV_SERVICO_AUSENTE("entrada de itens da venda");
     return entrada->Cliente().IdentificaCliente();
-}
-
-void TMovVendaDevolucaoTela::CarregaSaldoCashback(const QString &, const QString &inscricao)
-{
-    m_tela.Servicos().carregaSaldoCashback(inscricao);
 }
 
 void TMovVendaDevolucaoTela::MostraDialogo()
@@ -122,8 +96,6 @@ std::unique_ptr<TMovVendaDevolucaoRules::THost> TMovVendaDevolucaoTela::CriaHost
 {
     return CriaHostDevolucao(m_tela, m_tela.Rules(), m_tela.Servicos(), *m_devolucao, true);
 }
-
-std::unique_ptr<FbDatabase> TMovVendaDevolucaoTela::ConectaMatriz() { return m_tela.Servicos().conectaMatriz(); }
 
 void TMovVendaDevolucaoTela::MostraQtdDevolucao(const QString &texto)
 {
@@ -143,11 +115,6 @@ bool TMovVendaDevolucaoTela::Produto(const TParametroProduto &p)
     return entrada->Itens().Produto(p);
 }
 
-bool TMovVendaDevolucaoTela::Ocorrencias(const QString &titulo, const QString &texto, bool libera)
-{
-    return ocorrencias(titulo, texto, libera);
-}
-
 void TMovVendaDevolucaoTela::MostraCliente(const QString &rotulo)
 {
     m_tela.LblCliente->setText(rotulo);
@@ -164,16 +131,6 @@ void TMovVendaDevolucaoTela::HabilitaBotao()
     m_tela.HabilitaBotao(QString());
 }
 
-void TMovVendaDevolucaoTela::BloqueiaEntrada(bool bloqueia)
-{
-    BloqueiaEntradaUsuario(bloqueia);
-}
-
-void TMovVendaDevolucaoTela::Cursor(bool ampulheta)
-{
-    cursor(ampulheta);
-}
-
 bool TMovVendaDevolucaoTela::CarregaPautaPadrao()
 {
     // The counter sale takes each shipment's price list with its coupon.
@@ -185,7 +142,7 @@ void TMovVendaDevolucaoTela::BtnDevolucaoClick()
     try {
         m_devolucao->BtnDevolucaoClick();
     } catch (const std::exception &) {
-        cursor(false);
+        Cursor(false);
         Messages::caughtError();
     }
     m_tela.HabilitaBotao(QString());

@@ -3,11 +3,8 @@
 // finish (F8). Other roads reach the return price through De(tela)->Devolucao().
 #pragma once
 
-#include <sale/movvenda_consignado.h>
-#include <sale/movvenda_devolucao.h>
 #include <sale/movvendadevolucao_rules.h>
-
-#include <QtCore/QObject>
+#include <sale/visaodocumentosvenda.h>
 
 #include <memory>
 
@@ -16,9 +13,7 @@ class TFrmMovVenda;
 // TMovVendaDevolucaoTela lives as a child of the sale screen (LigaDevolucao) and goes with it.
 // It is the view of the returns and of F11: it opens the return dialog, the settlement form and
 // the occurrences list of this folder; the gate is the screen's services (TFrmMovVenda::Servicos()).
-class TMovVendaDevolucaoTela : public QObject,
-                               public TMovVendaDevolucao::TVisao,
-                               public TMovVendaConsignado::TVisao {
+class TMovVendaDevolucaoTela : public VisaoDocumentosVenda {
     Q_OBJECT
 public:
     explicit TMovVendaDevolucaoTela(TFrmMovVenda &tela);
@@ -36,25 +31,17 @@ private slots:
     void BtnConsignadoClick();
 
 private:
-    bool ocorrencias(const QString &titulo, const QString &texto, bool libera);
-
-    // F6's view: the customer, the return dialog, the head office and the counter.
+    // F6's view: the customer, the return dialog and the counter.
     bool IdentificaCliente() override;
-    void CarregaSaldoCashback(const QString &plataforma, const QString &inscricao) override;
     void MostraDialogo() override;
-    std::unique_ptr<FbDatabase> ConectaMatriz() override;
     void MostraQtdDevolucao(const QString &texto) override;
 
     // F11's view: the settlement form, the item road and the screen's labels.
     std::unique_ptr<AcertoConsignado> CriaAcerto() override;
     bool Produto(const TParametroProduto &p) override;
-    // Both: the occurrences list and the hourglass.
-    bool Ocorrencias(const QString &titulo, const QString &texto, bool libera) override;
     void MostraCliente(const QString &rotulo) override;
     void AtualizaQtdVenda() override;
     void HabilitaBotao() override;
-    void BloqueiaEntrada(bool bloqueia) override;
-    void Cursor(bool ampulheta) override;
     bool CarregaPautaPadrao() override;
 
     TFrmMovVenda &m_tela;

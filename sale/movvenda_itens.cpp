@@ -384,19 +384,12 @@ void TMovVendaItens::gravaCodigosUnicos()
 
 bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
 {
-    // Only the two search columns the callers use; the value is bound.
-    if (Parametro.FCampo != QLatin1String("PRO_COD") && Parametro.FCampo != QLatin1String("PRO_CCP"))
+    // The value is bound.
+    QVariant codigo;
+    if (!CodigoBusca(Parametro, codigo))
         return false;
     Trabalho t;
     t.p = Parametro;
-    QVariant codigo = Parametro.FCodigo;
-    if (Parametro.FCampo == QLatin1String("PRO_COD")) {
-        bool ok = false;
-        const int cod = Parametro.FCodigo.trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-        codigo = cod;
-    }
     // The code's look-up may have read this very row a moment ago; it serves one call only.
     if (m_linhaLida && Parametro.FCampo == QLatin1String("PRO_COD")
         && m_linhaLida->inteiro(QStringLiteral("PRO_COD")) == codigo.toInt()) {

@@ -34,20 +34,6 @@ void poeMoeda(TClientDataSet &ds, const char *campo, Currency v)
     ds.FieldByName(QLatin1String(campo))->SetAsCurrency(v);
 }
 
-// The payment-form names of the instalment lines.
-const QList<QPair<int, QString>> &formasPagto()
-{
-    static const QList<QPair<int, QString>> formas = {
-        {-5, QStringLiteral("Cartão presente")}, {-4, QStringLiteral("Depósito matriz")},
-        {-1, QStringLiteral("Crédito")},         {0, QStringLiteral("Devolução")},
-        {1, QStringLiteral("Dinheiro")},         {2, QStringLiteral("Cheque")},
-        {3, QStringLiteral("Cartão")},           {4, QStringLiteral("Crediário")},
-        {5, QStringLiteral("Cred Shop")},        {6, QStringLiteral("Débito Folha")},
-        {7, QStringLiteral("Boleto")},           {8, QStringLiteral("Depósito")},
-        {9, QStringLiteral("Pix")},              {10, QStringLiteral("Cartão TEF")}};
-    return formas;
-}
-
 } // namespace
 
 bool &TMovVendaRules::VendedorUnicoNoCaixa()
@@ -63,13 +49,7 @@ TMovVendaRules::TMovVendaRules(TFrmDM &dm, EcfStation &estacao, ServicosVenda &s
     montaDatasets();
 }
 
-TMovVendaRules::~TMovVendaRules()
-{
-    // Details first: they point at the header.
-    m_cdsParcelas.reset();
-    m_cdsItens.reset();
-    m_cdsCadastro.reset();
-}
+TMovVendaRules::~TMovVendaRules() = default;
 
 QString TMovVendaRules::propriedade(const char *campo) const
 {
@@ -108,41 +88,21 @@ void TMovVendaRules::montaDatasets()
                        "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
                        "where MOI_MOV = :MOV_COD order by MOI_COD");
     forma.cartaoUnico = true;
-    montaDataSetsVenda(m_dm, forma,
-                       {m_dspCadastro, m_dspItens, m_dspParcelas, m_cdsCadastro, m_cdsItens, m_cdsParcelas,
-                        m_cdsDevolucao, m_cdsEpc, m_cdsUnico, m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao});
+    montaDataSetsVenda(m_dm, forma);
 
     TClientDataSet &cab = *m_cdsCadastro;
     cab.OnNewRecord = [this](TClientDataSet &ds) { novoCabecalho(ds); };
-    cab.BeforePost = [this](TClientDataSet &ds) { antesGravarCabecalho(ds); };
-    cab.AfterEdit = [](TClientDataSet &ds) {
-        TField *f = ds.FieldByName(QStringLiteral("MOV_TTC"));
-        if (f->IsNull() || f->AsInteger() == 0)
-            f->SetAsInteger(1);
-    };
+    cab.BeforePost = [this](TClientDataSet &ds) { antesGravarCabecalho(m_dm, ds); };
     cab.AfterCancel = [this](TClientDataSet &ds) {
         ds.CancelUpdates();
         pAdverteCliente.clear();
         pSenhaLimiteDias = false;
         m_visao.AposCancelarCabecalho();
     };
-    cab.OnCalcFields = [this](TClientDataSet &ds) { calculaCabecalho(ds); };
+    cab.OnCalcFields = [](TClientDataSet &ds) { calculaCabecalho(ds, true); };
     cab.SetCalcFieldsOnRead(true);
 
-    const auto erroGravacao = [](TClientDataSet &, const EDatabaseError &e) {
-        for (const QString &t : postErrorTexts(e.message(), PostErrorWording::Sale))
-            Messages::information(t);
-        return daAbort;
-    };
-    const auto erroReconciliacao = [](TClientDataSet &, TUpdateKind kind, const EDatabaseError &e) {
-        for (const QString &t : TextosErroReconciliacao(kind, e.message()))
-            Messages::warning(t);
-        return kind == ukDelete ? raCancel : raAbort;
-    };
-    for (TClientDataSet *ds : {m_cdsCadastro.get(), m_cdsItens.get(), m_cdsDevolucao.get(), m_cdsEpc.get()}) {
-        ds->OnPostError = erroGravacao;
-        ds->OnReconcileError = erroReconciliacao;
-    }
+    ligaErrosGravacao(false);
 }
 
 void TMovVendaRules::montaSelectCabecalho()
@@ -246,33 +206,24 @@ void TMovVendaRules::RecarregaVenda(int vendaNova)
         TField *dev = cab.FieldByName(QStringLiteral("MOV_DEV"));
         dev->SetOrigin(QStringLiteral("MOVIMENTO.MOV_DEV"));
         dev->SetProviderFlags(pfInUpdate | pfInWhere);
-        for (const char *c : {"Pagto", "Troco", "ALIQUOTAICMS", "PERDESC", "QUANTIDADE", "ACRPAUTA", "DESPAUTA",
-                              "MOV_ABT", "MOV_ADT", "MOV_CRP"})
-            cab.AddField(QLatin1String(c), ftCurrency)->SetProviderFlags(0);
-        for (auto [c, n] : std::initializer_list<std::pair<const char *, int>>{
-                 {"TRANSACAO", 20}, {"CONTRIBUINTE", 1}, {"ESTADO", 2}, {"DOCFISCAL", 5}, {"NFS", 20}, {"ECF", 20},
-                 {"ESPECIE", 20}, {"MOV_TPE", 4}, {"MOV_INE", 14}, {"MOV_NME", 40}, {"INSCRICAO", 20},
-                 {"GerenciadorTef", 20}})
-            cab.AddField(QLatin1String(c), ftString, n)->SetProviderFlags(0);
-        cab.AddCalcField(QStringLiteral("PAUTA"), ftString, 10);
-        cab.AddCalcField(QStringLiteral("LIQUIDO"), ftCurrency);
-        cab.AddCalcField(QStringLiteral("TOTALPAGAR"), ftCurrency);
-        cab.AddCalcField(QStringLiteral("ACR_DES"), ftCurrency);
+        camposMemoriaCabecalho({"Pagto", "Troco", "ALIQUOTAICMS", "PERDESC", "QUANTIDADE", "ACRPAUTA", "DESPAUTA",
+                                "MOV_ABT", "MOV_ADT", "MOV_CRP"},
+                               {{"TRANSACAO", 20},
+                                {"CONTRIBUINTE", 1},
+                                {"ESTADO", 2},
+                                {"DOCFISCAL", 5},
+                                {"NFS", 20},
+                                {"ECF", 20},
+                                {"ESPECIE", 20},
+                                {"MOV_TPE", 4},
+                                {"MOV_INE", 14},
+                                {"MOV_NME", 40},
+                                {"INSCRICAO", 20},
+                                {"GerenciadorTef", 20}});
         cab.Open();
     }
-    if (m_cdsItens->FieldCount() == 0) {
-        // The fields come from the select; the aggregates are defined over them.
-        m_cdsItens->Open();
-        m_cdsItens->Close();
-        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTot"), QStringLiteral("sum(SUBTOTAL)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(MOI_QTD)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTotalCupom"), QStringLiteral("sum(SUBTOTAL) + sum(SUBTOTALCANCELADO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrCountConsgnado"), QStringLiteral("sum(CONSIGNADO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrPERMITE_DESCONTO"), QStringLiteral("sum(PERMITE_DESCONTO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrBASE_DESCONTO"), QStringLiteral("sum(BASE_DESCONTO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTotCanc"), QStringLiteral("sum(SUBTOTALCANCELADO)"));
-
-    }
+    camposItens(false, {{"AgrSubTotalCupom", "sum(SUBTOTAL) + sum(SUBTOTALCANCELADO)"},
+                        {"AgrSubTotCanc", "sum(SUBTOTALCANCELADO)"}});
     m_cdsItens->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
     m_cdsParcelas->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOP_MOV"));
     // No open sale (after every close), or the sale just opened: the items and instalments of
@@ -313,16 +264,8 @@ QString TMovVendaRules::Carrega()
     if (m_estacao.pImpECF() != kModeloEscEcf)
         pEstado = estadoECF();
 
-    TSQLQuery q(m_dm.Conexao());
-    q.SetCommandText(QStringLiteral("select cast(count(*) as integer) as QTDE from FUNCIONARIO where FUN_VND = 'S'"));
-    q.Open();
-    mQtdVendedor = q.FieldByName(QStringLiteral("QTDE"))->AsInteger();
-    q.Close();
-
-    m_cdsFormaPagto->CreateDataSet();
-    for (const auto &[cod, nome] : formasPagto())
-        m_cdsFormaPagto->AppendRecord({cod, nome});
-    mAlteraForma = false;
+    contaVendedores(m_dm);
+    preencheFormasPagto(true);
 
     montaSelectCabecalho();
     RecarregaVenda();
@@ -437,24 +380,6 @@ void TMovVendaRules::CalculaTotalVenda()
     ::CalculaTotalVenda(*m_cdsCadastro, m_dm.QryPropriedade());
 }
 
-void TMovVendaRules::calculaCabecalho(TClientDataSet &ds)
-{
-    // Runs on every change of a header field: each column is read once.
-    const QString vav = ds.FieldByName(QStringLiteral("MOV_VAV"))->AsString();
-    ds.FieldByName(QStringLiteral("PAUTA"))
-        ->SetAsString(vav == QLatin1String("V")   ? QStringLiteral("VAREJO")
-                      : vav == QLatin1String("A") ? QStringLiteral("ATACADO")
-                                                  : QString());
-    const Currency acr = moeda(ds, QStringLiteral("MOV_ACR")), vfr = moeda(ds, QStringLiteral("MOV_VFR"));
-    const Currency des = moeda(ds, QStringLiteral("MOV_DES")), csb = moeda(ds, QStringLiteral("MOV_CSB"));
-    const Currency dad = moeda(ds, QStringLiteral("MOV_DAD"));
-    const Currency liquido = moeda(ds, QStringLiteral("MOV_TOP")) - moeda(ds, QStringLiteral("MOV_DEV"));
-    ds.FieldByName(QStringLiteral("LIQUIDO"))->SetAsCurrency(liquido);
-    ds.FieldByName(QStringLiteral("TOTALPAGAR"))->SetAsCurrency(acr + liquido + vfr - des - csb - dad);
-    ds.FieldByName(QStringLiteral("ACR_DES"))
-        ->SetAsCurrency(moeda(ds, QStringLiteral("MOV_DSP")) + des + dad + csb - (vfr + acr));
-}
-
 void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
 {
     auto campo = [&ds](const char *nome) { return ds.FieldByName(QLatin1String(nome)); };
@@ -494,14 +419,7 @@ void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
                           "MOV_DSP", "MOV_PDA", "MOV_DAD", "MOV_VFR", "MOV_CSB"})
         poeMoeda(ds, c, Currency());
     campo("MOV_SEQ")->SetAsInteger(0);
-    // Other required numbers of the table take its default 0 here, before the post checks them.
-    for (int i = 0; i < ds.FieldCount(); ++i) {
-        TField *f = ds.Fields(i);
-        if (f->Required() && f->IsNull() && f->FieldKind() == fkData
-            && (f->DataType() == ftInteger || f->DataType() == ftLargeint || f->DataType() == ftCurrency
-                || f->DataType() == ftFloat))
-            f->SetAsInteger(0);
-    }
+    zeraObrigatorios(ds);
 
     if (CabecalhoDav) {
         for (const auto &[campoMov, valor] : *CabecalhoDav)
@@ -522,18 +440,6 @@ void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
     m_cdsAbtDevolucao->Close();
 
     canalVendaInicial(m_dm, ds);
-}
-
-void TMovVendaRules::antesGravarCabecalho(TClientDataSet &ds)
-{
-    if (ds.State() == dsInsert)
-        ds.FieldByName(QStringLiteral("MOV_COD"))->SetAsInteger(m_dm.ValorGenerator(QStringLiteral("GEN_MOV_COD")));
-    if (TipoPauta == QLatin1String("S")) {
-        const bool varejo = ds.FieldByName(QStringLiteral("MOV_VAV"))->AsString() == QLatin1String("V");
-        const Propriedades prop(m_dm.QryPropriedade());
-        ds.FieldByName(QStringLiteral("MOV_EPT"))
-            ->SetAsInteger(prop.inteiro(varejo ? QStringLiteral("PRS_PAT") : QStringLiteral("PRS_PTA")));
-    }
 }
 
 TSaidaVenda TMovVendaRules::SaidaVenda()
@@ -635,10 +541,4 @@ void TMovVendaRules::GravaOcorrenciasVenda()
         }
     }
     mOcorrenciaSenha.Clear();
-}
-
-QStringList TMovVendaRules::TextosErroReconciliacao(TUpdateKind kind, const QString &erro)
-{
-    return {cannotApplyText(kind),
-            QStringLiteral("Mensagem de erro:\r\r") + QStringLiteral("Informe a mensagem abaixo ao suporte!\r\r") + erro};
 }

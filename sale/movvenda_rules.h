@@ -9,7 +9,7 @@
 #include <core/dm_rules.h>
 #include <core/result.h>
 #include <fiscal/ecf/dm_conciliacupom.h>
-#include <sale/vendaemcurso.h>
+#include <sale/vendadatasets.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -61,7 +61,7 @@ public:
     using EDatabaseError::EDatabaseError;
 };
 
-class TMovVendaRules : public VendaEmCurso {
+class TMovVendaRules : public VendaComDataSets {
 public:
     // What the item road does for the rest of the sale (TMovVendaItens).
     class TItens {
@@ -101,16 +101,7 @@ public:
     TMovVendaRules(const TMovVendaRules &) = delete;
     TMovVendaRules &operator=(const TMovVendaRules &) = delete;
 
-    // --- datasets ---
-    TClientDataSet &CDSCadastro() const override { return *m_cdsCadastro; }
-    TClientDataSet &CDSItens() const override { return *m_cdsItens; }
-    TClientDataSet &CDSParcelas() const override { return *m_cdsParcelas; }
-    TClientDataSet &CDSDevolucao() const override { return *m_cdsDevolucao; }
-    TClientDataSet &CDSEpc() const override { return *m_cdsEpc; }
-    TClientDataSet &CDSUnico() const override { return *m_cdsUnico; }
-    TClientDataSet &CDSFormaPagto() const override { return *m_cdsFormaPagto; }
-    TClientDataSet &CDSCartaoPresente() const override { return *m_cdsCartaoPresente; }
-    TClientDataSet &CDSAbtDevolucao() const override { return *m_cdsAbtDevolucao; }
+    // --- datasets (the sets themselves are VendaComDataSets') ---
     TDataSetProvider &DSPCadastro() const { return *m_dspCadastro; }
 
     // --- life cycle ---
@@ -158,9 +149,6 @@ public:
     // write reaches the log and the list is kept.
     void GravaOcorrenciasVenda();
 
-    // --- error texts of the sale's datasets ---
-    static QStringList TextosErroReconciliacao(TUpdateKind kind, const QString &erro);
-
     // --- fields of the screen (the sale's shared working state is in VendaEmCurso) ---
     QString pEstado;
     int mSegMensagem = 0;
@@ -203,8 +191,6 @@ private:
     // Whether this printer has a sale not closed yet, by the header select's own conditions.
     bool vendaAbertaNaImpressora();
     void novoCabecalho(TClientDataSet &ds);
-    void antesGravarCabecalho(TClientDataSet &ds);
-    void calculaCabecalho(TClientDataSet &ds);
     bool cancelaCupomPadrao(int movimento);
 
     TFrmDM &m_dm;
@@ -214,7 +200,4 @@ private:
     TItens *m_itens = nullptr;
     UsuarioAtual m_usuario;
     std::unique_ptr<DmRules> m_dmRules;
-    std::unique_ptr<TDataSetProvider> m_dspCadastro, m_dspItens, m_dspParcelas;
-    std::unique_ptr<TClientDataSet> m_cdsCadastro, m_cdsItens, m_cdsParcelas, m_cdsDevolucao, m_cdsEpc, m_cdsUnico,
-        m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao;
 };

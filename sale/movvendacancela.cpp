@@ -1,5 +1,6 @@
 #include <sale/movvendacancela.h>
 #include <sale/servicosvenda.h>
+#include <sale/telasvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
@@ -300,19 +301,13 @@ void TMovVendaCancela::MenExcluiClick()
 
 void TMovVendaCancela::MenExcluiCUniClick()
 {
-    InputRequest pedido;
-    pedido.caption = QStringLiteral("Exclusão de item");
-    pedido.prompt = QStringLiteral("Informe o código de barras");
-    const InputReply resposta = Messages::input(pedido);
-    if (!resposta.accepted || resposta.text.trimmed().isEmpty())
-        return;
-    TPaineisCancelamento p;
-    try {
-        if (m_rules->CancelaCodigoUnico(resposta.text, p))
+    const bool lido = excluiCodigoUnico([this](const QString &codigo) {
+        TPaineisCancelamento p;
+        if (m_rules->CancelaCodigoUnico(codigo, p))
             mostra(p);
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    });
+    if (!lido)
+        return;
     m_tela.AtualizaTotais();
     m_tela.LblQtdVenda->setText(m_itens.AtualizaQtdVenda());
 }

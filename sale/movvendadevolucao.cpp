@@ -9,12 +9,13 @@
 #include <core/sistema.h>
 #include <framework/dbgrid.h>
 #include <sale/camposvenda.h>
+#include <sale/feravisoproduto_rules.h>
 #include <sale/leitorrfid.h>
 #include <sale/leitorrfid_rules.h>
-#include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda_devolucao.h>
 #include <sale/movvendapagtoclientebloq.h>
 #include <sale/servicosvenda.h>
+#include <sale/telasvenda.h>
 #include <sale/vendaemcurso.h>
 #include <widgets/currencyedit.h>
 
@@ -204,14 +205,7 @@ void TFrmMovVendaDevolucao::monta(bool colunaUnico)
     lto->addWidget(new QLabel(QStringLiteral("Quantidade:"), PnlTotais));
     lto->addWidget(DBText15);
 
-    PMNExclui = new QMenu(this);
-    PMNExclui->setObjectName(QStringLiteral("PMNExclui"));
-    MenExcluiRfid = PMNExclui->addAction(QStringLiteral("Leitura RFID"));
-    MenExcluiRfid->setObjectName(QStringLiteral("MenExcluiRfid"));
-    MenExcluiCUni = PMNExclui->addAction(QStringLiteral("Leitura código único"));
-    MenExcluiCUni->setObjectName(QStringLiteral("MenExcluiCUni"));
-    MenExclui = PMNExclui->addAction(QStringLiteral("Item selecionado"));
-    MenExclui->setObjectName(QStringLiteral("MenExclui"));
+    PMNExclui = menuExclusao(this, MenExcluiRfid, MenExcluiCUni, MenExclui);
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(PnlBotao);
@@ -300,11 +294,7 @@ bool TFrmMovVendaDevolucao::eventFilter(QObject *watched, QEvent *event)
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (watched == EdtProduto && enter) {
             const QString texto = EdtProduto->text();
-            try {
-                resultadoEntrada(m_rules->EntraCodigo(texto));
-            } catch (const std::exception &) {
-                Messages::caughtError();
-            }
+            tentaVenda([&] { resultadoEntrada(m_rules->EntraCodigo(texto)); });
             return true;
         }
         if (watched == EdtProduto && k->key() == Qt::Key_Escape) {
@@ -476,13 +466,8 @@ void TFrmMovVendaDevolucao::focaEditor()
 
 void TFrmMovVendaDevolucao::BtnIncluiClick()
 {
-    try {
-        if (!m_rules->Inclui())
-            return;
-    } catch (const std::exception &) {
-        Messages::caughtError();
+    if (!regraVenda([this] { return m_rules->Inclui(); }))
         return;
-    }
     HabilitaGrade();
     DSDevolucaoStateChange();
     DBEProduto->setEnabled(true);
@@ -560,11 +545,7 @@ void TFrmMovVendaDevolucao::BtnGravaClick()
     using G = TMovVendaDevolucaoRules::TGrava;
     escreveEditor();
     G r = G::Recusado;
-    try {
-        r = m_rules->Grava();
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { r = m_rules->Grava(); });
     DSDevolucaoStateChange();
     switch (r) {
     case G::FocoQuantidade: focaEditor(); return;
@@ -619,18 +600,8 @@ void TFrmMovVendaDevolucao::MenExcluiClick()
 
 void TFrmMovVendaDevolucao::MenExcluiCUniClick()
 {
-    InputRequest pedido;
-    pedido.caption = QStringLiteral("Exclusão de item");
-    pedido.prompt = QStringLiteral("Informe o código de barras");
-    const InputReply r = Messages::input(pedido);
-    if (!r.accepted || r.text.trimmed().isEmpty())
-        return;
-    try {
-        m_rules->ExcluiCodigoUnico(r.text);
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
-    DSDevolucaoStateChange();
+    if (excluiCodigoUnico([this](const QString &codigo) { m_rules->ExcluiCodigoUnico(codigo); }))
+        DSDevolucaoStateChange();
 }
 
 void TFrmMovVendaDevolucao::MenExcluiRfidClick()
@@ -674,11 +645,7 @@ void TFrmMovVendaDevolucao::done(int)
         return;
     m_fechando = true;
     bool fecha = false;
-    try {
-        fecha = m_rules->Fecha();
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { fecha = m_rules->Fecha(); });
     m_fechando = false;
     DSDevolucaoStateChange();
     if (fecha)

@@ -15,6 +15,7 @@
 #include <sale/movvendavaloritem.h>
 #include <sale/produtopreco.h>
 #include <sale/servicosvenda.h>
+#include <sale/telasvenda.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -49,39 +50,10 @@ namespace {
 
 TFrmMovVendaNotaFiscal *s_instanciaNotaFiscal = nullptr;
 
-QPushButton *botaoNotaFiscal(QWidget *pai, const char *nome, const QString &texto)
+// The menu checks of the station, kept in "ZeltoLocal" of the data folder.
+QString iniOpcoes()
 {
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel *painelNotaFiscal(QWidget *pai, const char *nome)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-// The menu checks of the station, kept in "ZeltoLocal" of the data folder, section "Venda".
-void opcoesNotaFiscal(const QList<QAction *> &acoes, bool grava)
-{
-    TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
-    for (QAction *a : acoes) {
-        const QString chave = a->objectName() + QStringLiteral("_Checked");
-        if (grava)
-            ini.WriteString(QStringLiteral("Venda"), chave,
-                            a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-        else
-            a->setChecked(ini.ReadString(QStringLiteral("Venda"), chave,
-                                         a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"))
-                              .compare(QLatin1String("True"), Qt::CaseInsensitive)
-                          == 0);
-    }
+    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal");
 }
 
 } // namespace
@@ -145,20 +117,36 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
         m_fechamento =
             std::make_unique<TMovVendaNotaFiscalFechamento>(*FrmDM, *m_rules, *pagamento, *m_visaoFechamento);
 
+    criaControles();
+    criaMenus();
+    montaLayout();
+
+    m_rules->Carrega();
+    mostraConfiguracao();
+    montaGrade();
+    ligaItens();
+    mostraCaixa();
+    ligaEventos();
+    ligaDialogosItem();
+    mostraPauta();
+    MostraTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::criaControles()
+{
     EdtProduto = new QLineEdit(this);
     EdtProduto->setObjectName(QStringLiteral("EdtProduto"));
     EdtProduto->installEventFilter(this);
-    BtnRFID = botaoNotaFiscal(this, "BtnRFID", QStringLiteral("RFID"));
+    BtnRFID = botaoVenda(this, QStringLiteral("BtnRFID"), QStringLiteral("RFID"));
     PnlRFID = new QFrame(this);
     PnlRFID->setObjectName(QStringLiteral("PnlRFID"));
-    LblProduto = new QLabel(this);
-    LblProduto->setObjectName(QStringLiteral("LblProduto"));
-    LblUnitario = painelNotaFiscal(this, "LblUnitario");
-    LblPauta = new QLabel(QStringLiteral("Pauta"), this);
-    LblPauta->setObjectName(QStringLiteral("LblPauta"));
+    LblProduto = rotuloVenda(this, QStringLiteral("LblProduto"));
+    LblUnitario = painelVenda(this, QStringLiteral("LblUnitario"));
+    LblPauta = rotuloVenda(this, QStringLiteral("LblPauta"), QStringLiteral("Pauta"));
     EdtPauta = new QLineEdit(this);
     EdtPauta->setObjectName(QStringLiteral("EdtPauta"));
-    BtnPauta = botaoNotaFiscal(this, "BtnPauta", QStringLiteral("..."));
+    BtnPauta = botaoVenda(this, QStringLiteral("BtnPauta"), QStringLiteral("..."));
     PnlPauta = new QFrame(this);
     PnlPauta->setObjectName(QStringLiteral("PnlPauta"));
     CBVarejo = new QCheckBox(QStringLiteral("&Varejo"), PnlPauta);
@@ -176,38 +164,34 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     PnlGrade->setObjectName(QStringLiteral("PnlGrade"));
     PnlGrade->setVisible(false);
 
-    LblQtdPecas = painelNotaFiscal(this, "LblQtdPecas");
-    LblValor = painelNotaFiscal(this, "LblValor");
-    LblQtdDevolucao = painelNotaFiscal(this, "LblQtdDevolucao");
-    LblValorDevolucao = painelNotaFiscal(this, "LblValorDevolucao");
-    LblTotal = painelNotaFiscal(this, "LblTotal");
-    LblCliente = new QLabel(this);
-    LblCliente->setObjectName(QStringLiteral("LblCliente"));
-    LblMensagem = new QLabel(this);
-    LblMensagem->setObjectName(QStringLiteral("LblMensagem"));
-    LblCaixa = new QLabel(this);
-    LblCaixa->setObjectName(QStringLiteral("LblCaixa"));
+    LblQtdPecas = painelVenda(this, QStringLiteral("LblQtdPecas"));
+    LblValor = painelVenda(this, QStringLiteral("LblValor"));
+    LblQtdDevolucao = painelVenda(this, QStringLiteral("LblQtdDevolucao"));
+    LblValorDevolucao = painelVenda(this, QStringLiteral("LblValorDevolucao"));
+    LblTotal = painelVenda(this, QStringLiteral("LblTotal"));
+    LblCliente = rotuloVenda(this, QStringLiteral("LblCliente"));
+    LblMensagem = rotuloVenda(this, QStringLiteral("LblMensagem"));
+    LblCaixa = rotuloVenda(this, QStringLiteral("LblCaixa"));
 
-    BtnInclui = botaoNotaFiscal(this, "BtnInclui", QStringLiteral("F2-Inclui"));
-    BtnAltera = botaoNotaFiscal(this, "BtnAltera", QStringLiteral("F3-Altera"));
-    BtnExclui = botaoNotaFiscal(this, "BtnExclui", QStringLiteral("F4-Exclui"));
-    BtnApartir = botaoNotaFiscal(this, "BtnApartir", QStringLiteral("Inclui a partir"));
-    BtnDevolucao = botaoNotaFiscal(this, "BtnDevolucao", QStringLiteral("F6-Devolução"));
-    BtnPagamento = botaoNotaFiscal(this, "BtnPagamento", QStringLiteral("F8-Pagamento"));
-    BtnDAV = botaoNotaFiscal(this, "BtnDAV", QStringLiteral("F10-DAV"));
-    BtnConsignado = botaoNotaFiscal(this, "BtnConsignado", QStringLiteral("F11-Consignado"));
-    BtnInformaCliente = botaoNotaFiscal(this, "BtnInformaCliente", QStringLiteral("Informa Cliente"));
-    BtnRemoveCliente = botaoNotaFiscal(this, "BtnRemoveCliente", QStringLiteral("Remove Cliente"));
-    BtnHistorico = botaoNotaFiscal(this, "BtnHistorico", QStringLiteral("Histórico Cliente"));
+    BtnInclui = botaoVenda(this, QStringLiteral("BtnInclui"), QStringLiteral("F2-Inclui"));
+    BtnAltera = botaoVenda(this, QStringLiteral("BtnAltera"), QStringLiteral("F3-Altera"));
+    BtnExclui = botaoVenda(this, QStringLiteral("BtnExclui"), QStringLiteral("F4-Exclui"));
+    BtnApartir = botaoVenda(this, QStringLiteral("BtnApartir"), QStringLiteral("Inclui a partir"));
+    BtnDevolucao = botaoVenda(this, QStringLiteral("BtnDevolucao"), QStringLiteral("F6-Devolução"));
+    BtnPagamento = botaoVenda(this, QStringLiteral("BtnPagamento"), QStringLiteral("F8-Pagamento"));
+    BtnDAV = botaoVenda(this, QStringLiteral("BtnDAV"), QStringLiteral("F10-DAV"));
+    BtnConsignado = botaoVenda(this, QStringLiteral("BtnConsignado"), QStringLiteral("F11-Consignado"));
+    BtnInformaCliente = botaoVenda(this, QStringLiteral("BtnInformaCliente"), QStringLiteral("Informa Cliente"));
+    BtnRemoveCliente = botaoVenda(this, QStringLiteral("BtnRemoveCliente"), QStringLiteral("Remove Cliente"));
+    BtnHistorico = botaoVenda(this, QStringLiteral("BtnHistorico"), QStringLiteral("Histórico Cliente"));
+}
 
+void TFrmMovVendaNotaFiscal::criaMenus()
+{
     PMLogo = new QMenu(this);
     PMLogo->setObjectName(QStringLiteral("PMLogo"));
     const auto check = [this](const char *nome, const QString &texto, bool marcado) {
-        QAction *a = PMLogo->addAction(texto);
-        a->setObjectName(QLatin1String(nome));
-        a->setCheckable(true);
-        a->setChecked(marcado);
-        return a;
+        return opcaoVenda(PMLogo, QLatin1String(nome), texto, marcado);
     };
     MenF2 = check("MenF2", QStringLiteral("F2-Automático"), true);
     MenChequeTerceiro = check("MenChequeTerceiro", QStringLiteral("Cheque de Terceiros"), true);
@@ -228,24 +212,20 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     MenIncluiDevVenda = inclui("MenIncluiDevVenda", QStringLiteral("Devolução de venda (pauta)"), 3);
     MenIncluiVenda = inclui("MenIncluiVenda", QStringLiteral("Valor da venda original"), 1);
     MenIncluiPauta = inclui("MenIncluiPauta", QStringLiteral("Valor de pauta"), 2);
-    PMNExclui = new QMenu(this);
-    PMNExclui->setObjectName(QStringLiteral("PMNExclui"));
-    MenExcluiRfid = PMNExclui->addAction(QStringLiteral("Leitura RFID"));
-    MenExcluiRfid->setObjectName(QStringLiteral("MenExcluiRfid"));
-    MenExcluiCUni = PMNExclui->addAction(QStringLiteral("Leitura código único"));
-    MenExcluiCUni->setObjectName(QStringLiteral("MenExcluiCUni"));
-    MenExclui = PMNExclui->addAction(QStringLiteral("Item selecionado"));
-    MenExclui->setObjectName(QStringLiteral("MenExclui"));
+    PMNExclui = menuExclusao(this, MenExcluiRfid, MenExcluiCUni, MenExclui);
     connect(MenExcluiRfid, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiRfidClick);
     connect(MenExcluiCUni, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiCUniClick);
     connect(MenExclui, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiClick);
-    opcoesNotaFiscal(PMLogo->actions(), false);
+    opcoesVenda(iniOpcoes(), PMLogo->actions(), false);
     for (QAction *a : PMLogo->actions())
-        connect(a, &QAction::toggled, this, [this] { opcoesNotaFiscal(PMLogo->actions(), true); });
+        connect(a, &QAction::toggled, this, [this] { opcoesVenda(iniOpcoes(), PMLogo->actions(), true); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PMLogo->popup(mapToGlobal(p)); });
+}
 
+void TFrmMovVendaNotaFiscal::montaLayout()
+{
     // Layout: product line on top, the item grid, totals and customer, buttons below.
     auto *linha = new QHBoxLayout;
     linha->addWidget(LblPauta);
@@ -286,8 +266,10 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     l->addWidget(LblMensagem);
     l->addLayout(botoes);
     l->addWidget(LblCaixa);
+}
 
-    m_rules->Carrega();
+void TFrmMovVendaNotaFiscal::mostraConfiguracao()
+{
     TMovVendaNotaFiscalRules &r = *m_rules;
     PnlRFID->setVisible(r.rfidVisivel);
     BtnRFID->setVisible(r.rfidVisivel);
@@ -296,7 +278,11 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     for (QWidget *w :
          {static_cast<QWidget *>(LblPauta), static_cast<QWidget *>(EdtPauta), static_cast<QWidget *>(BtnPauta)})
         w->setVisible(pautaManual);
+}
 
+void TFrmMovVendaNotaFiscal::montaGrade()
+{
+    TMovVendaNotaFiscalRules &r = *m_rules;
     DBGItens->SetDataSource(&r.CDSItens());
     QList<TColumn> colunas = {{QStringLiteral("PRO_CCP"), QStringLiteral("Código"), 0, true},
                               {QStringLiteral("PRO_NOM"), QStringLiteral("Descrição"), 0, true},
@@ -318,7 +304,11 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     DBGItens->SetColumns(colunas);
     DBGItens->SetDestacaLinhaAtual(Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL"))
                                    == QLatin1String("S"));
+}
 
+void TFrmMovVendaNotaFiscal::ligaItens()
+{
+    TMovVendaNotaFiscalRules &r = *m_rules;
     TClientDataSet &itens = r.CDSItens();
     itens.OnStateChange = [this](TClientDataSet &) { DSItensStateChange(); };
     itens.AfterScroll = [this](TClientDataSet &) { MostraProduto(); };
@@ -326,14 +316,21 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
         PnlGrade->setVisible(ds.Active() && !ds.IsEmpty()
                              && ds.FieldByName(QStringLiteral("MOI_GRD"))->AsInteger() > 0);
     };
+}
 
+void TFrmMovVendaNotaFiscal::mostraCaixa()
+{
     const TClientDataSet &caixa = FrmDM->CDSCaixa();
     if (caixa.Active() && !caixa.IsEmpty())
         LblCaixa->setText(
             FormatDateTime(QStringLiteral("dd/mm/yyyy"), caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDateTime())
             + QStringLiteral("   Período: ") + caixa.FieldByName(QStringLiteral("CXA_PER"))->AsString()
             + QStringLiteral("   ") + caixa.FieldByName(QStringLiteral("FUN_NOM"))->AsString());
+}
 
+void TFrmMovVendaNotaFiscal::ligaEventos()
+{
+    TMovVendaNotaFiscalRules &r = *m_rules;
     connect(BtnInclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnIncluiClick);
     connect(MenPautaPadrao, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenPautaPadraoClick);
     connect(MenDesabilitaratalhoPauta, &QAction::triggered, this,
@@ -359,20 +356,15 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnAlteraClick);
     connect(BtnExclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnExcluiClick);
     connect(BtnRFID, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnRFIDClick);
+}
+
+void TFrmMovVendaNotaFiscal::ligaDialogosItem()
+{
+    TMovVendaNotaFiscalRules &r = *m_rules;
     // The promotional value dialog, as the counter sale has it: no dialog unless the installation turns it on.
     r.PedeValorPromocao = [this](const QString &nome, Currency preco) { return ValorPromocaoItem(this, nome, preco); };
     r.AbreItemDialogo = [this](int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item) {
-        TMovVendaNotaFiscalRules &v = *m_rules;
-        if (!v.LibProdutoPreco) {
-            v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
-            v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
-        }
-        TFrmMovVendaProduto dialogo(this,
-                                    std::make_unique<TMovVendaProdutoRules>(
-                                        FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
-                                        v.CampoPauta().toInt(), v.Atacado() ? QStringLiteral("A") : QStringLiteral("V"),
-                                        TTelaItemVenda::NotaFiscal),
-                                    m_servicos);
+        TFrmMovVendaProduto dialogo(this, regrasDialogoItem(), m_servicos);
         // F2 opens it empty; a grid product typed in the code field opens it on that product.
         if (PRO_COD != 0) {
             dialogo.EdtProduto->setText(PRO_CCP);
@@ -383,9 +375,6 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
         item = dialogo.Rules().Valores();
         return true;
     };
-    mostraPauta();
-    MostraTotais();
-    DSItensStateChange();
 }
 
 TFrmMovVendaNotaFiscal::~TFrmMovVendaNotaFiscal()
@@ -438,20 +427,12 @@ void TFrmMovVendaNotaFiscal::MenDesabilitaratalhoPautaClick()
 
 void TFrmMovVendaNotaFiscal::MenPautaPadraoClick()
 {
-    try {
-        m_rules->DefinePautaPadrao(MenPautaPadrao->isChecked());
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { m_rules->DefinePautaPadrao(MenPautaPadrao->isChecked()); });
 }
 
 void TFrmMovVendaNotaFiscal::BtnIncluiClick()
 {
-    try {
-        m_rules->BtnIncluiClick(MenF2->isChecked());
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { m_rules->BtnIncluiClick(MenF2->isChecked()); });
     mostraPauta();
     MostraTotais();
     DSItensStateChange();
@@ -596,11 +577,7 @@ void TFrmMovVendaNotaFiscal::BtnRemoveClienteClick()
 
 void TFrmMovVendaNotaFiscal::BtnInformaClienteClick()
 {
-    try {
-        m_rules->InformaCliente();
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { m_rules->InformaCliente(); });
     mostraPauta();
     DSItensStateChange();
 }
@@ -616,11 +593,7 @@ void TFrmMovVendaNotaFiscal::mostraPauta()
 void TFrmMovVendaNotaFiscal::EdtPautaExit()
 {
     bool caixa = true;
-    try {
-        caixa = m_rules->SaiPauta(EdtPauta->text(), mCampoEntradaPauta);
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { caixa = m_rules->SaiPauta(EdtPauta->text(), mCampoEntradaPauta); });
     mCampoEntradaPauta = m_rules->CampoPauta();
     mostraPauta();
     MostraTotais();
@@ -632,11 +605,7 @@ void TFrmMovVendaNotaFiscal::EdtPautaExit()
 
 void TFrmMovVendaNotaFiscal::BtnPautaClick()
 {
-    try {
-        m_rules->CarregaPauta();
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
+    tentaVenda([&] { m_rules->CarregaPauta(); });
     mostraPauta();
     MostraTotais();
     if (EdtPauta->text().isEmpty())
@@ -783,15 +752,7 @@ void TFrmMovVendaNotaFiscal::BtnAlteraClick()
     if (!itens.Active() || itens.IsEmpty())
         return;
     try {
-        if (!v.LibProdutoPreco) {
-            v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
-            v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
-        }
-        TFrmMovVendaProduto dialogo(this,
-                                    std::make_unique<TMovVendaProdutoRules>(
-                                        FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
-                                        v.CampoPauta().toInt(), v.VarejoAtacado(), TTelaItemVenda::NotaFiscal),
-                                    m_servicos);
+        TFrmMovVendaProduto dialogo(this, regrasDialogoItem(), m_servicos);
         std::array<int, 14> grade{};
         for (int s = 1; s <= 14; ++s)
             grade[size_t(s - 1)] =
@@ -810,14 +771,22 @@ void TFrmMovVendaNotaFiscal::BtnAlteraClick()
     DSItensStateChange();
 }
 
+std::unique_ptr<TMovVendaProdutoRules> TFrmMovVendaNotaFiscal::regrasDialogoItem()
+{
+    TMovVendaNotaFiscalRules &v = *m_rules;
+    if (!v.LibProdutoPreco) {
+        v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
+        v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
+    }
+    return std::make_unique<TMovVendaProdutoRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
+                                                   v.CampoPauta().toInt(), v.VarejoAtacado(),
+                                                   TTelaItemVenda::NotaFiscal);
+}
+
 void TFrmMovVendaNotaFiscal::BtnExcluiClick()
 {
-    try {
-        if (!m_rules->LiberaExclusao())
-            return;
-    } catch (const std::exception &) {
-        return Messages::caughtError();
-    }
+    if (!regraVenda([this] { return m_rules->LiberaExclusao(); }))
+        return;
     const bool tags = m_rules->TemEtiquetas(), unicos = m_rules->TemCodigosUnicos();
     if (tags || unicos) {
         MenExcluiRfid->setVisible(tags);
@@ -830,42 +799,31 @@ void TFrmMovVendaNotaFiscal::BtnExcluiClick()
 
 void TFrmMovVendaNotaFiscal::MenExcluiRfidClick()
 {
+    leEtiquetas(false);
+}
+
+void TFrmMovVendaNotaFiscal::leEtiquetas(bool inclui)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmLeitorRFID leitor(this, m_servicos, true, QStringLiteral("Y"), &m_rules->CDSEpc(), nullptr, false, QString(),
-                          QString());
+    TFrmLeitorRFID leitor(this, m_servicos, true, inclui ? QStringLiteral("L") : QStringLiteral("Y"),
+                          &m_rules->CDSEpc(), nullptr, false, QString(), QString());
     QApplication::restoreOverrideCursor();
-    if (Messages::execModal(&leitor) == QDialog::Accepted) {
-        try {
-            m_rules->ExcluiEtiquetas(leitor.Rules().CDSValidas());
-        } catch (const std::exception &) {
-            Messages::caughtError();
-        }
-    }
+    if (Messages::execModal(&leitor) == QDialog::Accepted)
+        tentaVenda([&] {
+            if (inclui)
+                m_rules->IncluiEtiquetas(leitor.Rules().CDSValidas());
+            else
+                m_rules->ExcluiEtiquetas(leitor.Rules().CDSValidas());
+        });
     MostraTotais();
     DSItensStateChange();
 }
 
 void TFrmMovVendaNotaFiscal::BtnRFIDClick()
 {
-    try {
-        if (!m_rules->PodeLerRfid())
-            return;
-    } catch (const std::exception &) {
-        return Messages::caughtError();
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmLeitorRFID leitor(this, m_servicos, true, QStringLiteral("L"), &m_rules->CDSEpc(), nullptr, false, QString(),
-                          QString());
-    QApplication::restoreOverrideCursor();
-    if (Messages::execModal(&leitor) == QDialog::Accepted) {
-        try {
-            m_rules->IncluiEtiquetas(leitor.Rules().CDSValidas());
-        } catch (const std::exception &) {
-            Messages::caughtError();
-        }
-    }
-    MostraTotais();
-    DSItensStateChange();
+    if (!regraVenda([this] { return m_rules->PodeLerRfid(); }))
+        return;
+    leEtiquetas(true);
     DBGItens->setFocus();
 }
 
@@ -880,17 +838,8 @@ void TFrmMovVendaNotaFiscal::MenExcluiClick()
 
 void TFrmMovVendaNotaFiscal::MenExcluiCUniClick()
 {
-    InputRequest pedido;
-    pedido.caption = QStringLiteral("Exclusão de item");
-    pedido.prompt = QStringLiteral("Informe o código de barras");
-    const InputReply resposta = Messages::input(pedido);
-    if (!resposta.accepted || resposta.text.trimmed().isEmpty())
+    if (!excluiCodigoUnico([this](const QString &codigo) { m_rules->ExcluiCodigoUnico(codigo); }))
         return;
-    try {
-        m_rules->ExcluiCodigoUnico(resposta.text);
-    } catch (const std::exception &) {
-        Messages::caughtError();
-    }
     MostraTotais();
     DSItensStateChange();
 }
@@ -921,29 +870,9 @@ void TFrmMovVendaNotaFiscal::mostraClienteDaVenda()
 
 void TFrmMovVendaNotaFiscal::FormKeyDown(QKeyEvent *event)
 {
-    const int key = event->key();
-    QPushButton *atalho = nullptr;
-    if (key == Qt::Key_F2 && !(event->modifiers() & Qt::ControlModifier))
-        atalho = BtnInclui;
-    else if (key == Qt::Key_F3)
-        atalho = BtnAltera;
-    else if (key == Qt::Key_F4)
-        atalho = BtnExclui;
-    else if (key == Qt::Key_F6)
-        atalho = BtnDevolucao;
-    else if (key == Qt::Key_F8)
-        atalho = BtnPagamento;
-    else if (key == Qt::Key_F10)
-        atalho = BtnDAV;
-    else if (key == Qt::Key_F11)
-        atalho = BtnConsignado;
-    if (atalho) {
-        event->accept();
-        if (atalho->isEnabled() && !atalho->isHidden())
-            atalho->click();
+    if (atalhoVenda(event, {BtnInclui, BtnAltera, BtnExclui, BtnDevolucao, BtnPagamento, BtnDAV, BtnConsignado}))
         return;
-    }
-    if (key == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         if (!m_rules->VendaEmAndamento()) {
             close();
@@ -992,7 +921,7 @@ void TFrmMovVendaNotaFiscal::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    opcoesNotaFiscal(PMLogo->actions(), true);
+    opcoesVenda(iniOpcoes(), PMLogo->actions(), true);
     m_rules->CDSFormaPagto().Close();
     TFrmlibFormZelto::closeEvent(event);
 }

@@ -20,6 +20,7 @@ class TDBGrid;
 class TMovVendaNotaFiscalRules;
 class TMovVendaNotaFiscalFechamento;
 class TMovVendaNotaFiscalVisao;
+class TMovVendaProdutoRules;
 class TParametro;
 class TRedistribuiParcelas;
 
@@ -131,6 +132,22 @@ private slots:
     void IncluiAPartir(int modo);
 
 private:
+    // The creation, step by step: the controls, the pop-up menus, the layout; once the rules have
+    // read the settings, what they show, the item grid, the items' events, the till's line, the
+    // handlers and the item dialogs the rules open.
+    void criaControles();
+    void criaMenus();
+    void montaLayout();
+    void mostraConfiguracao();
+    void montaGrade();
+    void ligaItens();
+    void mostraCaixa();
+    void ligaEventos();
+    void ligaDialogosItem();
+    // The item dialog's rules at the sale's price list and basis (the price look-up made once).
+    std::unique_ptr<TMovVendaProdutoRules> regrasDialogoItem();
+    // The tag reader: the tags it confirmed added to the sale (`inclui`) or taken off it, then the totals and buttons.
+    void leEtiquetas(bool inclui);
     // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.
     bool cancelaVenda();
     void limpaCliente();

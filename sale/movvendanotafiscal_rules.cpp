@@ -73,13 +73,7 @@ TMovVendaNotaFiscalRules::TMovVendaNotaFiscalRules(TFrmDM &dm, ServicosVenda &se
     m_parcelas = std::make_unique<TMovVendaParcelas>(*this, redistribui);
 }
 
-TMovVendaNotaFiscalRules::~TMovVendaNotaFiscalRules()
-{
-    // Details first: they point at the header.
-    m_cdsParcelas.reset();
-    m_cdsItens.reset();
-    m_cdsCadastro.reset();
-}
+TMovVendaNotaFiscalRules::~TMovVendaNotaFiscalRules() = default;
 
 QString TMovVendaNotaFiscalRules::propriedade(const char *campo) const
 {
@@ -98,9 +92,7 @@ void TMovVendaNotaFiscalRules::montaDatasets()
                        "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
                        "where MOI_MOV = :MOV_COD order by MOI_COD");
     forma.subtotalAposGrades = true;
-    montaDataSetsVenda(m_dm, forma,
-                       {m_dspCadastro, m_dspItens, m_dspParcelas, m_cdsCadastro, m_cdsItens, m_cdsParcelas,
-                        m_cdsDevolucao, m_cdsEpc, m_cdsUnico, m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao});
+    montaDataSetsVenda(m_dm, forma);
     m_cdsDevolucao->OnNewRecord = [this](TClientDataSet &ds) {
         ds.FieldByName(QStringLiteral("RFID"))->SetAsString(QStringLiteral("N"));
         ds.FieldByName(QStringLiteral("CUNI"))->SetAsString(QStringLiteral("N"));
@@ -111,14 +103,9 @@ void TMovVendaNotaFiscalRules::montaDatasets()
 
     TClientDataSet &cab = *m_cdsCadastro;
     cab.OnNewRecord = [this](TClientDataSet &ds) { novoCabecalho(ds); };
-    cab.BeforePost = [this](TClientDataSet &ds) { antesGravarCabecalho(ds); };
-    cab.AfterEdit = [](TClientDataSet &ds) {
-        TField *f = ds.FieldByName(QStringLiteral("MOV_TTC"));
-        if (f->IsNull() || f->AsInteger() == 0)
-            f->SetAsInteger(1);
-    };
+    cab.BeforePost = [this](TClientDataSet &ds) { antesGravarCabecalho(m_dm, ds); };
     cab.AfterCancel = [this](TClientDataSet &ds) { aposCancelarCabecalho(ds); };
-    cab.OnCalcFields = [this](TClientDataSet &ds) { calculaCabecalho(ds); };
+    cab.OnCalcFields = [](TClientDataSet &ds) { calculaCabecalho(ds, false); };
 
     TClientDataSet &itens = *m_cdsItens;
     itens.BeforeInsert = [this](TClientDataSet &) { AbreCupom(); };
@@ -153,22 +140,7 @@ void TMovVendaNotaFiscalRules::montaDatasets()
         c.FieldByName(QStringLiteral("MOV_TOP"))->SetAsCurrency(soma.isNull() ? Currency() : moeda(soma).roundTo(2));
     };
 
-    const auto erroGravacao = [](TClientDataSet &, const EDatabaseError &e) {
-        for (const QString &t : postErrorTexts(e.message(), PostErrorWording::Sale))
-            Messages::information(t);
-        return daAbort;
-    };
-    const auto erroReconciliacao = [](TClientDataSet &, TUpdateKind kind, const EDatabaseError &e) {
-        Messages::warning(cannotApplyText(kind));
-        Messages::warning(QStringLiteral("Mensagem de erro:\r\rInforme a mensagem abaixo ao suporte!\r\r")
-                          + e.message());
-        return kind == ukDelete ? raCancel : raAbort;
-    };
-    for (TClientDataSet *ds :
-         {m_cdsCadastro.get(), m_cdsItens.get(), m_cdsParcelas.get(), m_cdsDevolucao.get(), m_cdsEpc.get()}) {
-        ds->OnPostError = erroGravacao;
-        ds->OnReconcileError = erroReconciliacao;
-    }
+    ligaErrosGravacao(true);
 }
 
 void TMovVendaNotaFiscalRules::Carrega()
@@ -180,30 +152,10 @@ void TMovVendaNotaFiscalRules::Carrega()
     pAdverteCliente.clear();
     pSenhaLimiteDias = false;
 
-    TSQLQuery q(m_dm.Conexao());
-    q.SetCommandText(QStringLiteral("select cast(count(*) as integer) as QTDE from FUNCIONARIO where FUN_VND = 'S'"));
-    q.Open();
-    mQtdVendedor = q.FieldByName(QStringLiteral("QTDE"))->AsInteger();
-    q.Close();
+    contaVendedores(m_dm);
 
     esvaziaMemoria();
-    m_cdsFormaPagto->CreateDataSet();
-    static const QList<QPair<int, QString>> formas = {{-5, QStringLiteral("Cartão presente")},
-                                                      {-4, QStringLiteral("Depósito matriz")},
-                                                      {-1, QStringLiteral("Crédito")},
-                                                      {0, QStringLiteral("Devolução")},
-                                                      {1, QStringLiteral("Dinheiro")},
-                                                      {2, QStringLiteral("Cheque")},
-                                                      {3, QStringLiteral("Cartão")},
-                                                      {4, QStringLiteral("Crediário")},
-                                                      {5, QStringLiteral("Cred Shop")},
-                                                      {6, QStringLiteral("Débito Folha")},
-                                                      {7, QStringLiteral("Boleto")},
-                                                      {8, QStringLiteral("Depósito")},
-                                                      {9, QStringLiteral("Pix")}};
-    for (const auto &[cod, nome] : formas)
-        m_cdsFormaPagto->AppendRecord({cod, nome});
-    mAlteraForma = false;
+    preencheFormasPagto(false);
     m_cdsCartaoPresente->CreateDataSet();
 
     mSQLEntrada = sqlEntradaVenda(QStringLiteral("MOVIMENTO.*"), QStringLiteral("EPT_NOM, FPA_NOM, 0 as MOV_DAV, "));
@@ -234,37 +186,21 @@ void TMovVendaNotaFiscalRules::RecarregaVenda(int)
         cab.Close();
         // The pre-sale document's code lives with the sale in memory; the closing writes its link.
         cab.FieldByName(QStringLiteral("MOV_DAV"))->SetProviderFlags(0);
-        for (const char *c :
-             {"Pagto", "Troco", "ALIQUOTAICMS", "QUANTIDADE", "ACRPAUTA", "DESPAUTA", "MOV_ABT", "MOV_ADT", "MOV_CRP"})
-            cab.AddField(QLatin1String(c), ftCurrency)->SetProviderFlags(0);
-        for (auto [c, n] : std::initializer_list<std::pair<const char *, int>>{{"TRANSACAO", 20},
-                                                                               {"CONTRIBUINTE", 1},
-                                                                               {"ESTADO", 2},
-                                                                               {"DOCFISCAL", 5},
-                                                                               {"NUMERONF", 20},
-                                                                               {"ESPECIE", 20},
-                                                                               {"MOV_TPE", 4},
-                                                                               {"MOV_INE", 14},
-                                                                               {"MOV_NME", 40},
-                                                                               {"INSCRICAO", 20}})
-            cab.AddField(QLatin1String(c), ftString, n)->SetProviderFlags(0);
-        cab.AddCalcField(QStringLiteral("PAUTA"), ftString, 10);
-        cab.AddCalcField(QStringLiteral("LIQUIDO"), ftCurrency);
-        cab.AddCalcField(QStringLiteral("TOTALPAGAR"), ftCurrency);
-        cab.AddCalcField(QStringLiteral("ACR_DES"), ftCurrency);
+        camposMemoriaCabecalho(
+            {"Pagto", "Troco", "ALIQUOTAICMS", "QUANTIDADE", "ACRPAUTA", "DESPAUTA", "MOV_ABT", "MOV_ADT", "MOV_CRP"},
+            {{"TRANSACAO", 20},
+             {"CONTRIBUINTE", 1},
+             {"ESTADO", 2},
+             {"DOCFISCAL", 5},
+             {"NUMERONF", 20},
+             {"ESPECIE", 20},
+             {"MOV_TPE", 4},
+             {"MOV_INE", 14},
+             {"MOV_NME", 40},
+             {"INSCRICAO", 20}});
         cab.Open();
     }
-    if (m_cdsItens->FieldCount() == 0) {
-        // The fields come from the select; the aggregates are defined over them.
-        m_cdsItens->Open();
-        m_cdsItens->Close();
-        m_cdsItens->AddField(QStringLiteral("ESTOQUE"), ftString, 1)->SetProviderFlags(0);
-        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTot"), QStringLiteral("sum(SUBTOTAL)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(MOI_QTD)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrCountConsgnado"), QStringLiteral("sum(CONSIGNADO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrPERMITE_DESCONTO"), QStringLiteral("sum(PERMITE_DESCONTO)"));
-        m_cdsItens->AddAggregate(QStringLiteral("AgrBASE_DESCONTO"), QStringLiteral("sum(BASE_DESCONTO)"));
-    }
+    camposItens(true, {});
     if (m_cdsParcelas->FieldCount() == 0) {
         m_cdsParcelas->Open();
         m_cdsParcelas->Close();
@@ -323,14 +259,7 @@ void TMovVendaNotaFiscalRules::novoCabecalho(TClientDataSet &ds)
     for (const char *c : {"MOV_TOP", "MOV_ACR", "MOV_PAC", "MOV_PDE", "MOV_DES", "MOV_DEV", "MOV_TOT", "MOV_PDS",
                           "MOV_DSP", "MOV_PDA", "MOV_DAD", "MOV_VFR", "MOV_CSB"})
         campo(c)->SetAsCurrency(Currency());
-    // Other required numbers of the table take its default 0 here, before the post checks them.
-    for (int i = 0; i < ds.FieldCount(); ++i) {
-        TField *f = ds.Fields(i);
-        if (f->Required() && f->IsNull() && f->FieldKind() == fkData
-            && (f->DataType() == ftInteger || f->DataType() == ftLargeint || f->DataType() == ftCurrency
-                || f->DataType() == ftFloat))
-            f->SetAsInteger(0);
-    }
+    zeraObrigatorios(ds);
     pSenhaLimiteDias = false;
     if (CabecalhoDav) {
         // The pre-sale document being turned into this sale.
@@ -363,34 +292,6 @@ void TMovVendaNotaFiscalRules::novoCabecalho(TClientDataSet &ds)
     m_cdsAbtDevolucao->Close();
     canalVendaInicial(m_dm, ds);
     mSaldoLimite = 0;
-}
-
-void TMovVendaNotaFiscalRules::antesGravarCabecalho(TClientDataSet &ds)
-{
-    if (ds.State() == dsInsert)
-        ds.FieldByName(QStringLiteral("MOV_COD"))->SetAsInteger(m_dm.ValorGenerator(QStringLiteral("GEN_MOV_COD")));
-    if (TipoPauta == QLatin1String("S")) {
-        const bool varejo = ds.FieldByName(QStringLiteral("MOV_VAV"))->AsString() == QLatin1String("V");
-        ds.FieldByName(QStringLiteral("MOV_EPT"))
-            ->SetAsInteger(Propriedades(m_dm.QryPropriedade())
-                               .inteiro(varejo ? QStringLiteral("PRS_PAT") : QStringLiteral("PRS_PTA")));
-    }
-}
-
-void TMovVendaNotaFiscalRules::calculaCabecalho(TClientDataSet &ds)
-{
-    const QString vav = ds.FieldByName(QStringLiteral("MOV_VAV"))->AsString();
-    ds.FieldByName(QStringLiteral("PAUTA"))
-        ->SetAsString(vav == QLatin1String("V")   ? QStringLiteral("VAREJO")
-                      : vav == QLatin1String("A") ? QStringLiteral("ATACADO")
-                                                  : QString());
-    const Currency acr = moeda(ds, "MOV_ACR"), vfr = moeda(ds, "MOV_VFR"), des = moeda(ds, "MOV_DES");
-    const Currency csb = moeda(ds, "MOV_CSB");
-    const Currency liquido = moeda(ds, "MOV_TOP") - moeda(ds, "MOV_DEV");
-    ds.FieldByName(QStringLiteral("LIQUIDO"))->SetAsCurrency(liquido);
-    ds.FieldByName(QStringLiteral("TOTALPAGAR"))->SetAsCurrency(liquido + acr + vfr - des - csb);
-    ds.FieldByName(QStringLiteral("ACR_DES"))
-        ->SetAsCurrency(moeda(ds, "MOV_DSP") + des + moeda(ds, "MOV_DAD") + csb - vfr - acr);
 }
 
 void TMovVendaNotaFiscalRules::aposCancelarCabecalho(TClientDataSet &ds)
@@ -620,17 +521,10 @@ bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Pedido)
     TParametroProduto Parametro = Pedido;
     if (DavImportando && m_quantidadeDav > Currency())
         Parametro.FQuantidade = m_quantidadeDav;
-    // Only the two search columns the callers use; the value is bound.
-    if (Parametro.FCampo != QLatin1String("PRO_COD") && Parametro.FCampo != QLatin1String("PRO_CCP"))
+    // The value is bound.
+    QVariant codigo;
+    if (!CodigoBusca(Parametro, codigo))
         return false;
-    QVariant codigo = Parametro.FCodigo;
-    if (Parametro.FCampo == QLatin1String("PRO_COD")) {
-        bool ok = false;
-        const int cod = Parametro.FCodigo.trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-        codigo = cod;
-    }
     TSQLQuery prod(m_dm.Conexao());
     prod.SetCommandText(QStringLiteral("select * from PRODUTO where ") + Parametro.FCampo + QStringLiteral(" = :COD"));
     prod.SetParam(QStringLiteral("COD"), codigo);
@@ -952,17 +846,22 @@ bool TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &ent
         CarregaPauta();
         return true;
     }
+    if (pautaVencida(*q.FieldByName(QStringLiteral("EPT_DTV"))))
+        return true;
+    trocaPauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
+               q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::pautaVencida(const TField &validade)
+{
     const QDate venda = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty()
                             ? m_cdsCadastro->FieldByName(QStringLiteral("MOV_DTE"))->AsDate()
                             : QDate::currentDate();
-    const TField *dtv = q.FieldByName(QStringLiteral("EPT_DTV"));
-    if (!dtv->IsNull() && dtv->AsDate() < venda) {
-        Messages::information(kPautaVencida);
-        poePauta(0, QString());
-        return true;
-    }
-    trocaPauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
-               q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+    if (validade.IsNull() || validade.AsDate() >= venda)
+        return false;
+    Messages::information(kPautaVencida);
+    poePauta(0, QString());
     return true;
 }
 
@@ -989,15 +888,8 @@ bool TMovVendaNotaFiscalRules::CarregaPauta()
     q.Open();
     if (q.IsEmpty())
         return false;
-    const QDate venda = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty()
-                            ? m_cdsCadastro->FieldByName(QStringLiteral("MOV_DTE"))->AsDate()
-                            : QDate::currentDate();
-    const TField *dtv = q.FieldByName(QStringLiteral("EPT_DTV"));
-    if (!dtv->IsNull() && dtv->AsDate() < venda) {
-        Messages::information(kPautaVencida);
-        poePauta(0, QString());
+    if (pautaVencida(*q.FieldByName(QStringLiteral("EPT_DTV"))))
         return false;
-    }
     return trocaPauta(pat, q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
 }
 

@@ -9,7 +9,7 @@
 #include <sale/entradaproduto.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_devolucao.h>
-#include <sale/vendaemcurso.h>
+#include <sale/vendadatasets.h>
 
 #include <QtCore/QString>
 
@@ -24,6 +24,7 @@ class ServicosVenda;
 class TClientDataSet;
 class TDataSetProvider;
 class TFrmDM;
+class TField;
 class TMovVendaParcelas;
 class TRedistribuiParcelas;
 struct TItemVendaDialogo;
@@ -67,7 +68,7 @@ enum class TCancelamentoVenda {
 // instalments. It owns the sale's datasets: nothing of the sale reaches the database while items
 // are typed; only the cancellation writes its record here (the closing writes the sale). It never
 // opens a box itself: the gate, the manager password and the operator dialog are the services'.
-class TMovVendaNotaFiscalRules : public VendaEmCurso, public EntradaItensVenda {
+class TMovVendaNotaFiscalRules : public VendaComDataSets, public EntradaItensVenda {
 public:
     TMovVendaNotaFiscalRules(TFrmDM &dm, ServicosVenda &servicos, TRedistribuiParcelas &redistribui);
     ~TMovVendaNotaFiscalRules() override;
@@ -75,15 +76,6 @@ public:
     TMovVendaNotaFiscalRules &operator=(const TMovVendaNotaFiscalRules &) = delete;
 
     TFrmDM &Dm() const override { return m_dm; }
-    TClientDataSet &CDSCadastro() const override { return *m_cdsCadastro; }
-    TClientDataSet &CDSItens() const override { return *m_cdsItens; }
-    TClientDataSet &CDSParcelas() const override { return *m_cdsParcelas; }
-    TClientDataSet &CDSDevolucao() const override { return *m_cdsDevolucao; }
-    TClientDataSet &CDSEpc() const override { return *m_cdsEpc; }
-    TClientDataSet &CDSUnico() const override { return *m_cdsUnico; }
-    TClientDataSet &CDSFormaPagto() const override { return *m_cdsFormaPagto; }
-    TClientDataSet &CDSCartaoPresente() const override { return *m_cdsCartaoPresente; }
-    TClientDataSet &CDSAbtDevolucao() const override { return *m_cdsAbtDevolucao; }
     TMovVendaParcelas &Parcelas() const { return *m_parcelas; }
 
     // The creation of the screen: settings, sellers, the payment methods, the in-memory datasets
@@ -254,6 +246,9 @@ private:
     // The list taken into the header, the sale repriced when it changed; false when refused.
     bool trocaPauta(int EPT_PAT, const QString &EPT_NOM);
     bool verificaItensPauta(int EPT_PAT);
+    // A list past its validity (EPT_DTV before the sale's date): "A pauta informada possui validade
+    // vencida, favor verificar!" and the sale left without a list.
+    bool pautaVencida(const TField &validade);
     // One F2 inclusion; `confirmado` when the dialog was confirmed.
     bool incluiUma(bool &confirmado);
     void montaDatasets();
@@ -273,8 +268,6 @@ private:
     // MOI_COD of the line the last IncluiItem posted.
     int m_ultimoItem = 0;
     void novoCabecalho(TClientDataSet &ds);
-    void antesGravarCabecalho(TClientDataSet &ds);
-    void calculaCabecalho(TClientDataSet &ds);
     void aposCancelarCabecalho(TClientDataSet &ds);
     void esvaziaMemoria();
     // The cancelled-sale record, occurrences included, in one transaction.
@@ -285,9 +278,6 @@ private:
     UsuarioAtual m_usuario;
     std::unique_ptr<RegistroCaixaPaf> m_registroCaixa;
     std::unique_ptr<DmRules> m_dmRules;
-    std::unique_ptr<TDataSetProvider> m_dspCadastro, m_dspItens, m_dspParcelas;
-    std::unique_ptr<TClientDataSet> m_cdsCadastro, m_cdsItens, m_cdsParcelas, m_cdsDevolucao, m_cdsEpc, m_cdsUnico,
-        m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao;
     std::unique_ptr<TMovVendaParcelas> m_parcelas;
     std::unique_ptr<TMovVendaCliente> m_cliente;
     std::unique_ptr<TMovVendaDevolucao> m_devolucao;

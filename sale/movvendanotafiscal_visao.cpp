@@ -23,7 +23,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
-TMovVendaNotaFiscalVisao::TMovVendaNotaFiscalVisao(TFrmMovVendaNotaFiscal &tela) : QObject(&tela), m_tela(tela)
+TMovVendaNotaFiscalVisao::TMovVendaNotaFiscalVisao(TFrmMovVendaNotaFiscal &tela)
+    : VisaoDocumentosVenda(tela, tela.Servicos(), tela.Rules()), m_tela(tela)
 {
     setObjectName(QStringLiteral("MovVendaNotaFiscalVisao"));
     TMovVendaNotaFiscalRules &venda = tela.Rules();
@@ -40,11 +41,6 @@ bool TMovVendaNotaFiscalVisao::IdentificaCliente()
     return m_tela.Rules().InformaCliente();
 }
 
-void TMovVendaNotaFiscalVisao::CarregaSaldoCashback(const QString &, const QString &inscricao)
-{
-    m_tela.Servicos().carregaSaldoCashback(inscricao);
-}
-
 void TMovVendaNotaFiscalVisao::MostraDialogo()
 {
     TMovVendaNotaFiscalRules &v = m_tela.Rules();
@@ -58,11 +54,6 @@ void TMovVendaNotaFiscalVisao::MostraDialogo()
     }
     // The dialog always ends OK: what it left in the list is the sale's return.
     v.TotalDevolucao();
-}
-
-std::unique_ptr<FbDatabase> TMovVendaNotaFiscalVisao::ConectaMatriz()
-{
-    return m_tela.Servicos().conectaMatriz();
 }
 
 void TMovVendaNotaFiscalVisao::MostraQtdDevolucao(const QString &)
@@ -94,19 +85,6 @@ bool TMovVendaNotaFiscalVisao::Produto(const TParametroProduto &p)
     return m_tela.Rules().Produto(p);
 }
 
-bool TMovVendaNotaFiscalVisao::Ocorrencias(const QString &titulo, const QString &texto, bool libera)
-{
-    TFrmOcorrencias dialogo(&m_tela);
-    if (!titulo.isEmpty())
-        dialogo.setWindowTitle(titulo);
-    dialogo.MemOcorrencia->setPlainText(texto);
-    dialogo.BtnLibera->setVisible(libera);
-    dialogo.BtnConfirma->setVisible(!libera);
-    TLiberacaoOcorrenciasVenda liberacao(&m_tela, *FrmDM, m_tela.Servicos(), m_tela.Rules());
-    dialogo.SetLiberacao(&liberacao);
-    return Messages::execModal(&dialogo) == QDialog::Accepted;
-}
-
 void TMovVendaNotaFiscalVisao::MostraCliente(const QString &rotulo)
 {
     m_tela.LblCliente->setText(rotulo.left(52));
@@ -120,20 +98,6 @@ void TMovVendaNotaFiscalVisao::AtualizaQtdVenda()
 void TMovVendaNotaFiscalVisao::HabilitaBotao()
 {
     m_tela.DSItensStateChange();
-}
-
-void TMovVendaNotaFiscalVisao::BloqueiaEntrada(bool bloqueia)
-{
-    BloqueiaEntradaUsuario(bloqueia);
-}
-
-void TMovVendaNotaFiscalVisao::Cursor(bool ampulheta)
-{
-    if (ampulheta)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
 }
 
 bool TMovVendaNotaFiscalVisao::CarregaPautaPadrao()

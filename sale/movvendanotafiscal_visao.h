@@ -3,10 +3,7 @@
 #pragma once
 
 #include <sale/movvenda_apartir.h>
-#include <sale/movvenda_consignado.h>
-#include <sale/movvenda_devolucao.h>
-
-#include <QtCore/QObject>
+#include <sale/visaodocumentosvenda.h>
 
 #include <memory>
 
@@ -18,10 +15,7 @@ class TVendaNotaFiscalDav;
 // fiscal-note mode (nothing stored before F8), and is their view and the returns' view: the return
 // dialog, the settlement screen, the occurrences list and the DAV editor; the gate and the
 // head office are the program's sale services the screen was made with.
-class TMovVendaNotaFiscalVisao : public QObject,
-                                 public TMovVendaDevolucao::TVisao,
-                                 public TMovVendaConsignado::TVisao,
-                                 public TMovVendaIncluiAPartir::TVisao {
+class TMovVendaNotaFiscalVisao : public VisaoDocumentosVenda, public TMovVendaIncluiAPartir::TVisao {
     Q_OBJECT
 public:
     explicit TMovVendaNotaFiscalVisao(TFrmMovVendaNotaFiscal &tela);
@@ -32,21 +26,16 @@ public:
 
     // The returns' view.
     bool IdentificaCliente() override;
-    void CarregaSaldoCashback(const QString &plataforma, const QString &inscricao) override;
     // The return dialog; confirmed, the header takes the returns' total.
     void MostraDialogo() override;
-    std::unique_ptr<FbDatabase> ConectaMatriz() override;
     void MostraQtdDevolucao(const QString &texto) override;
 
     // The settlement's view.
     std::unique_ptr<AcertoConsignado> CriaAcerto() override;
     bool Produto(const TParametroProduto &p) override;
-    bool Ocorrencias(const QString &titulo, const QString &texto, bool libera) override;
     void MostraCliente(const QString &rotulo) override;
     void AtualizaQtdVenda() override;
     void HabilitaBotao() override;
-    void BloqueiaEntrada(bool bloqueia) override;
-    void Cursor(bool ampulheta) override;
     bool CarregaPautaPadrao() override;
 
     // The pre-sale import's view: the sales query by its input box, the DAV editor in mode "VN".

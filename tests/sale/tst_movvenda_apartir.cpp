@@ -391,6 +391,26 @@ private slots:
         QCOMPARE(d.itens.size(), 1);
     }
 
+    // The earlier sale's header comes as the sale screens read theirs: its condition's days and
+    // instalments and its price list's name, which the new sale copies with the condition and list.
+    void documentoTrazCondicaoEPauta()
+    {
+        const QDate hoje = QDate::currentDate();
+        exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_FLJ, CDP_TIP, CDP_NRP) "
+                            "values (4, '3X', 1, 'M', 3)"));
+        exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT, EPT_GNF) values (7, 'INVERNO', 'A', 'N')"));
+        exec(QStringLiteral(
+                 "insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "
+                 "MOV_TOP, MOV_FUN, MOV_CDP, MOV_FLJ, MOV_EPT) values (502, 1, 'C', ?, ?, 1, 9, 31, 0, 4, 1, 7)"),
+             {hoje, hoje});
+        TDocumentoOrigem d;
+        QCOMPARE(CarregaDocumentoOrigem(m_dm->Conexao(), 502, QStringLiteral("A"), d), QString());
+        QCOMPARE(d.cabecalho.value(QStringLiteral("CDP_NOM")).toString().trimmed(), QStringLiteral("3X"));
+        QCOMPARE(d.cabecalho.value(QStringLiteral("CDP_DIAS")).toInt(), 3);
+        QCOMPARE(d.cabecalho.value(QStringLiteral("CDP_VEZ")).toInt(), 3);
+        QCOMPARE(d.cabecalho.value(QStringLiteral("EPT_NOM")).toString().trimmed(), QStringLiteral("INVERNO"));
+    }
+
     // The sale's query is the sales query screen opened by name: the returns marked there and F8
     // come back as their documents; closing it brings nothing; a sale is its current row, read
     // even without a fiscal printer.
