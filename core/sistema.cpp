@@ -342,12 +342,19 @@ bool TSistema::IsServidorBanco(const QString &strConexao) const
 
 bool TSistema::FindProcess(const QString &processName) const
 {
-    const bool byPath = hasFolder(processName);
-    const QString wanted = GetFormatPath(processName);
+    return FindProcess(QStringList{processName});
+}
+
+bool TSistema::FindProcess(const QStringList &processNames) const
+{
+    QList<std::pair<QString, bool>> wanted;
+    for (const QString &name : processNames)
+        wanted.append({GetFormatPath(name), hasFolder(name)});
     for (const auto &p : PlatformProcesses::reachable()) {
-        if (sameProgram(wanted, QFileInfo(p.executable).fileName())
-            || (byPath && sameProgram(wanted, p.executable)))
-            return true;
+        const QString file = QFileInfo(p.executable).fileName();
+        for (const auto &[name, byPath] : std::as_const(wanted))
+            if (sameProgram(name, file) || (byPath && sameProgram(name, p.executable)))
+                return true;
     }
     return false;
 }

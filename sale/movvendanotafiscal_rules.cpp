@@ -106,6 +106,8 @@ void TMovVendaNotaFiscalRules::montaDatasets()
     cab.BeforePost = [this](TClientDataSet &ds) { antesGravarCabecalho(m_dm, ds); };
     cab.AfterCancel = [this](TClientDataSet &ds) { aposCancelarCabecalho(ds); };
     cab.OnCalcFields = [](TClientDataSet &ds) { calculaCabecalho(ds, false); };
+    // It reads nothing but the header's own row: worked out when read or posted, not on every change.
+    cab.SetCalcFieldsOnRead(true);
 
     TClientDataSet &itens = *m_cdsItens;
     itens.BeforeInsert = [this](TClientDataSet &) { AbreCupom(); };
@@ -180,7 +182,11 @@ void TMovVendaNotaFiscalRules::RecarregaVenda(int)
     cab.Close();
     m_dspCadastro->SetSQL(mSQLEntrada + QStringLiteral("where MOV_COD is null"));
     const bool primeira = cab.FieldCount() == 0;
-    cab.Open();
+    // The select reads no row: once its fields exist, the empty header is made without it.
+    if (primeira)
+        cab.Open();
+    else
+        cab.CreateDataSet();
     if (primeira) {
         // The columns the select makes, then the fields that live in memory only.
         cab.Close();

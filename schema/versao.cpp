@@ -145,7 +145,8 @@ QString TVersao::GetVersaoNoBanco()
         return NoBanco;
     FbDatabase &db = GetConexao();
     try {
-        FbTransaction tr(db);
+        // A read: no read-write transaction, whose start the engine writes to the disk.
+        FbTransaction tr(db, true, true);
         QString versao = kSemVersao;
         if (versaoTableExists(tr)) {
             // The greatest step over both columns: rows of the oldest form keep the step in
@@ -457,7 +458,9 @@ int TVersao::atualizaChecada()
 {
     if (Igual()) {
         GeraLog(QStringLiteral("48"));
-        if (GetMaquinaBanco() == GetMaquinaLocal() && GetIPBanco() != GetIPLocal())
+        // The version row's station, read once for its machine and its address.
+        const QString ipa = ipaDoBanco(GetConexao(), ehPaf, GetVersaoNoBanco());
+        if (parteIpa(ipa, false) == GetMaquinaLocal() && parteIpa(ipa, true) != GetIPLocal())
             updateIp();
         return 1;
     }
@@ -805,11 +808,11 @@ QString TVersao::GetIPMaquinaLocal()
     return GetIPLocal() + QLatin1Char('|') + GetMaquinaLocal();
 }
 
-namespace {
-QString ipaDoBanco(FbDatabase &db, bool ehPaf, const QString &versao)
+QString TVersao::ipaDoBanco(FbDatabase &db, bool ehPaf, const QString &versao)
 {
     try {
-        FbTransaction tr(db);
+        // A read: no read-write transaction, whose start the engine writes to the disk.
+        FbTransaction tr(db, true, true);
         FbStatement st(tr, ehPaf ? QStringLiteral("select VRS_IPA from VERSAO where VRS_PAF = :VRS_COD ")
                                  : QStringLiteral("select VRS_IPA from VERSAO where VRS_COD = :VRS_COD "));
         st.setParam(QStringLiteral("VRS_COD"), versao);
@@ -824,20 +827,23 @@ QString ipaDoBanco(FbDatabase &db, bool ehPaf, const QString &versao)
         return {};
     }
 }
-} // namespace
+
+QString TVersao::parteIpa(const QString &ipa, bool endereco)
+{
+    const int bar = ipa.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return {};
+    return (endereco ? ipa.left(bar) : ipa.mid(bar + 1)).trimmed();
+}
 
 QString TVersao::GetIPBanco()
 {
-    const QString ipa = ipaDoBanco(GetConexao(), ehPaf, GetVersaoNoBanco());
-    const int bar = ipa.indexOf(QLatin1Char('|'));
-    return bar < 0 ? QString() : ipa.left(bar).trimmed();
+    return parteIpa(ipaDoBanco(GetConexao(), ehPaf, GetVersaoNoBanco()), true);
 }
 
 QString TVersao::GetMaquinaBanco()
 {
-    const QString ipa = ipaDoBanco(GetConexao(), ehPaf, GetVersaoNoBanco());
-    const int bar = ipa.indexOf(QLatin1Char('|'));
-    return bar < 0 ? QString() : ipa.mid(bar + 1).trimmed();
+    return parteIpa(ipaDoBanco(GetConexao(), ehPaf, GetVersaoNoBanco()), false);
 }
 
 void TVersao::updateIp()

@@ -207,6 +207,9 @@ protected:
     bool ValidarVersaoDB = true;
 
 private:
+    // VRS_IPA of the version row ("address|machine"), and one of its halves.
+    static QString ipaDoBanco(FbDatabase &db, bool ehPaf, const QString &versao);
+    static QString parteIpa(const QString &ipa, bool endereco);
     int atualizaChecada();
     void firstUpdate();
     bool versaoTableExists(FbTransaction &tr);

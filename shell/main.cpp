@@ -88,8 +88,9 @@ int executa(QApplication &app, bool &reiniciar)
     LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     ServicosCaixaPrograma caixa(*dm, fiscais, pesVenda);
     LigaTelasCaixa(*dm, caixa);
-    // The program files' digests are read once the main frame shows (its first showing starts them),
-    // so the start screen and the frame do not share the processor with a whole read of every file.
+    // The program files' digests are read once the main frame is painted (its first exposure
+    // starts them), so the start screen and the frame do not share the processor with a whole
+    // read of every file.
 
     {
         TFrmAcesso acesso(*dm, 1);

@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <optional>
 
 class TArquivoAuxiliar;
@@ -59,8 +60,8 @@ public:
 // "Arquivo <name> não encontrado no diretorio padrão!" and leaves no list behind.
 //
 // The digests take a whole read of every program file, so they are read once per start on a
-// worker thread (PreparaDigestos, once the main frame shows, so the start does not share its
-// processor with them) and the list waits for them
+// worker thread (PreparaDigestos, started once the main frame is painted, so the start does not
+// share its processor with them) and the list waits for them
 // only when it is written.
 class PafMd5List {
 public:
@@ -81,8 +82,10 @@ public:
     void setEad(TPdvEAD *ead) { m_ead = ead; }
 
     // Starts reading the digests of the program's files unless already started; the future
-    // finishes when they are in.
-    QFuture<void> PreparaDigestos();
+    // finishes when they are in. Deferred, the reading waits for IniciaDigestos (the start
+    // function a waiter must call first) or for Digestos.
+    QFuture<void> PreparaDigestos(bool adiado = false);
+    void IniciaDigestos();
     // The digests, waiting for them when they are still being read.
     const DigestosPrograma &Digestos();
 
@@ -108,6 +111,8 @@ private:
     bool m_bibliotecasDadas = false;
     QFuture<DigestosPrograma> m_digestos;
     std::optional<DigestosPrograma> m_resultado;
+    // The deferred reading, until it starts.
+    std::function<void()> m_inicia;
     RenovacaoArquivoAuxiliar &m_renovacao;
     TPdvECF *m_ecf = nullptr;
     TPdvEAD *m_ead = nullptr;

@@ -13,6 +13,7 @@
 #include <platform/pdverror.h>
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -86,8 +87,19 @@ QString produto(const QVariant &ccp, const QVariant &ces, const QVariant &cfi, c
             return CurrToStr(v.value<Currency>());
         return v.toString();
     };
+    // "MM/dd/yyyy hh:mm:ss" put together by hand: a sale's close digests every product it moved,
+    // and the format parser was most of each digest's own work.
+    QString quando;
+    if (dem.isValid()) {
+        const QDate d = dem.date();
+        const QTime h = dem.time();
+        char b[32];
+        std::snprintf(b, sizeof b, "%02d/%02d/%04d %02d:%02d:%02d", d.month(), d.day(), d.year(), h.hour(),
+                      h.minute(), h.second());
+        quando = QString::fromLatin1(b);
+    }
     return CalculaMD5(texto(ccp) + texto(ces) + texto(cfi) + texto(nom) + texto(tri) + texto(icm) + texto(vlr)
-                          + texto(qtd) + dem.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")),
+                          + texto(qtd) + quando,
                       true);
 }
 

@@ -102,6 +102,30 @@ private slots:
         QCOMPARE(esperado.size(), 32);
     }
 
+    // The product's digest ends with its last change as month/day/year and the time of day.
+    void digestoProduto_data()
+    {
+        QTest::addColumn<QDateTime>("alteracao");
+        QTest::addColumn<QString>("textoData");
+        QTest::newRow("dia e mês de um algarismo") << QDateTime(QDate(2024, 3, 7), QTime(9, 5, 4)) << "03/07/2024 09:05:04";
+        QTest::newRow("fim do ano à tarde") << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)) << "12/31/2023 23:59:59";
+        QTest::newRow("meia-noite") << QDateTime(QDate(2025, 1, 1), QTime(0, 0)) << "01/01/2025 00:00:00";
+        QTest::newRow("sem data de alteração") << QDateTime() << "";
+    }
+    void digestoProduto()
+    {
+        QFETCH(QDateTime, alteracao);
+        QFETCH(QString, textoData);
+        const QString esperado = CalculaMD5(QStringLiteral("000123") + QStringLiteral("CAMISA") + QStringLiteral("T")
+                                                + QStringLiteral("59,9") + QStringLiteral("12") + textoData,
+                                            true);
+        QCOMPARE(PafDigest::produto(QStringLiteral("000123"), QVariant(), QVariant(), QStringLiteral("CAMISA"),
+                                    QStringLiteral("T"), QVariant(),
+                                    QVariant::fromValue(Currency::fromString(QStringLiteral("59.90"))),
+                                    QVariant::fromValue(Currency::fromString(QStringLiteral("12"))), alteracao),
+                 esperado);
+    }
+
     void codigoTotalizador_data()
     {
         QTest::addColumn<int>("modelo");
