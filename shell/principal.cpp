@@ -75,7 +75,6 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QShortcut>
-#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -354,11 +353,9 @@ void TFrmPrincipalPAF::FormCreate()
         ServicosFiscais &fiscais = m_fiscais;
         PafAuxiliaryFile &aux = fiscais.arquivoAuxiliar();
         aux.ArquivoAuxiliar(1, Currency());
-        // The program files' digests are read once the frame is painted (aposPrimeiraPintura), or
-        // at the first use of the file before that; the list and its digest follow as soon as they
-        // are in, and before any use of the file.
-        PafMd5List &md5 = fiscais.md5();
-        aux.RenovaListaMD5(md5.PreparaDigestos(true), [&md5] { md5.IniciaDigestos(); });
+        // The program files' digests are still being read when the operator was quick; the list
+        // and its digest follow as soon as they are in, and before any use of the file.
+        aux.RenovaListaMD5(fiscais.md5().PreparaDigestos());
     }
 }
 
@@ -368,27 +365,6 @@ void TFrmPrincipalPAF::showEvent(QShowEvent *event)
     if (m_primeiraExibicao) {
         m_primeiraExibicao = false;
         FormShow();
-        // The window's first exposure paints the frame; what waits for that starts right after.
-        if (QWindow *janela = windowHandle())
-            janela->installEventFilter(this);
-        // A frame the system never exposes (started minimised) still gets its digests and checks.
-        QTimer::singleShot(2000, this, &TFrmPrincipalPAF::aposPrimeiraPintura);
-    }
-}
-
-void TFrmPrincipalPAF::aposPrimeiraPintura()
-{
-    if (m_aposPrimeiraPintura)
-        return;
-    m_aposPrimeiraPintura = true;
-    if (QWindow *janela = windowHandle())
-        janela->removeEventFilter(this);
-    // The digests are a whole read of every program file on a worker: sharing the processor with
-    // the frame's first showing made the operator wait for it (the start-up checks below wait for them).
-    m_fiscais.md5().IniciaDigestos();
-    if (m_verificacoesPendentes) {
-        m_verificacoesPendentes = false;
-        TimerTef->start();
     }
 }
 
@@ -421,8 +397,8 @@ void TFrmPrincipalPAF::FormShow()
     VerificaSuporteRemoto();
     if (PrincipalRules::TipoPDV() == 0) {
         HabilitaBotao(VerificaEstadoECF());
-        // The start-up checks run once the frame is on screen, after the digests have started.
-        m_verificacoesPendentes = true;
+        // Fires once the event loop runs again, after the frame is on screen.
+        TimerTef->start();
     }
     if (FrmDM && FrmDM->Conectado()) {
         try {
@@ -1899,11 +1875,6 @@ void TFrmPrincipalPAF::resizeEvent(QResizeEvent *event)
 
 bool TFrmPrincipalPAF::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
-        // Queued: the exposure's own painting goes first.
-        QTimer::singleShot(0, this, &TFrmPrincipalPAF::aposPrimeiraPintura);
-        return false;
-    }
     if ((watched == PnlFundo || watched == TLCPrincipal)) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             AbreConfiguracaoSistema();

@@ -172,8 +172,6 @@ private:
     bool verificacoesFiscais();
     void FormCreate();
     void FormShow();
-    // Once the frame's first showing is painted: the program files' digests, then the start-up checks.
-    void aposPrimeiraPintura();
     void criaMenus();
     QMenu *criaMenu(ListaMenu &lista, const QString &titulo, QWidget *dono);
     void aplicaVisibilidade(ListaMenu &lista);
@@ -251,7 +249,4 @@ private:
     ConfiguracaoFundo m_fundo;
     bool m_reiniciar = false;
     bool m_primeiraExibicao = true;
-    // What the first showing leaves for once the frame is painted.
-    bool m_verificacoesPendentes = false;
-    bool m_aposPrimeiraPintura = false;
 };
