@@ -111,26 +111,13 @@ QString motivoSemRetornoNfce(const QString &resposta)
     return texto.isEmpty() ? QStringLiteral("resposta vazia") : texto;
 }
 
-// A pause between two situation queries that keeps the screen painting (but takes no input,
-// so the run cannot be started again under itself).
-void esperaConsultaNfce(int ms)
-{
-    QEventLoop espera;
-    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 } // namespace
 
 TMovNotaFiscalNFCeRules::TMovNotaFiscalNFCeRules(FbDatabase &conexao, const TClientDataSet &propriedade,
                                                  const NfceConsoleServicos &servicos, const QString &origem,
                                                  const QString &codigo, bool epec, QObject *parent)
-    : QObject(parent), m_db(conexao), m_prop(propriedade), m_servicos(servicos), m_origem(origem), m_codigo(codigo),
-      m_epec(epec), m_dspNota(conexao)
+    : ConsoleNotaRules(conexao, propriedade, ModeloConsole::nfce(), origem, codigo, epec, parent), m_servicos(servicos)
 {
-    m_dspNota.SetTableName(QStringLiteral("NOTAFISCAL"));
-    m_dspNota.SetUpdateMode(upWhereKeyOnly);
-    m_cdsNota.SetProvider(&m_dspNota);
     QDir().mkpath(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML"));
 }
 
@@ -141,78 +128,16 @@ QString TMovNotaFiscalNFCeRules::SqlEntrada() const
     return colunasLista(QStringLiteral("Cast('S' as Varchar(1)) as SELECAO"));
 }
 
-QString TMovNotaFiscalNFCeRules::ClausulaWhere() const
+NfeComponent *TMovNotaFiscalNFCeRules::componenteLista() const
 {
-    const Propriedades prop(m_prop);
-    QString where = QStringLiteral("Where DOF_MOD = '65'   and NFS_SIT = 'A' ");
-    static const QStringList origensNota = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                            QStringLiteral("4"), QStringLiteral("5")};
-    if (m_epec) {
-        where += QStringLiteral(" and (NFS_STS in ('1','2','3','6') and NFS_TGN = '2') ");
-    } else if (origensNota.contains(m_origem)) {
-        // The code is the program's own note code: only its digits go into the text.
-        where += QStringLiteral(" and NFS_COD = ") + QString::number(m_codigo.trimmed().toLongLong());
-        if (prop.inteiro(QStringLiteral("PRS_CFEM")) == 2)
-            where += QStringLiteral(" and ((NFS_STS in ('1','2','3','6') and NFS_TGN = '2') or "
-                                    "     (NFS_STS in ('1','2','6') and NFS_TGN = '1')) ");
-    }
-    return where;
-}
-
-QString TMovNotaFiscalNFCeRules::Titulo() const
-{
-    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 2
-               ? QStringLiteral("Geração e Impressão da NFC-e em Contingência Off-Line")
-               : QStringLiteral("Geração e Impressão da NFC-e");
-}
-
-bool TMovNotaFiscalNFCeRules::DestacaLinhaAtual() const
-{
-    const TField *f = m_prop.Active() ? m_prop.FindField(QStringLiteral("PRS_GSCL")) : nullptr;
-    return f && f->AsString().trimmed() == QLatin1String("S");
-}
-
-bool TMovNotaFiscalNFCeRules::ProtocoloVisivel() const
-{
-    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 1;
-}
-
-void TMovNotaFiscalNFCeRules::AbreLista()
-{
-    m_ocorrencias.clear();
-    if (m_origem == QLatin1String("99"))
-        return;
-    abreListaNotas(m_cdsNota, m_dspNota, SqlEntrada() + ClausulaWhere() + QStringLiteral(" order by 5 "));
-    if (m_cdsNota.IsEmpty() || !m_servicos.componente)
-        return;
-    FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
-    const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
-    if (!r.ok()) {
-        // Without a configured component no note may be run: the list goes with the refusal.
-        m_cdsNota.Close();
-        throw PdvError(r.message());
-    }
-}
-
-QString TMovNotaFiscalNFCeRules::texto(const char *campo) const
-{
-    const TField *f = m_cdsNota.FindField(QLatin1String(campo));
-    return f ? f->AsString() : QString();
+    return m_servicos.componente;
 }
 
 void TMovNotaFiscalNFCeRules::AlternaSelecao()
 {
     if (m_cdsNota.IsEmpty())
         return;
-    const bool marcado = texto("SELECAO") == QLatin1String("S");
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcado ? QString() : QStringLiteral("S"));
-    m_cdsNota.Post();
-}
-
-void TMovNotaFiscalNFCeRules::MarcaTodos(bool marcar)
-{
-    marcaTodasNotas(m_cdsNota, marcar);
+    alternaMarca();
 }
 
 void TMovNotaFiscalNFCeRules::FiltraSelecao()
@@ -238,18 +163,6 @@ bool TMovNotaFiscalNFCeRules::IniciaAutomaticamente() const
     return Propriedades(m_prop).texto(QStringLiteral("PRS_INFA")) == QLatin1String("S");
 }
 
-QString TMovNotaFiscalNFCeRules::Nota(const QString &serie, const QString &subSerie, const QString &numero)
-{
-    QString t;
-    if (!serie.trimmed().isEmpty())
-        t += QStringLiteral("Série.: ") + serie.trimmed();
-    if (!subSerie.trimmed().isEmpty())
-        t += QStringLiteral("   Sub Série.: ") + subSerie.trimmed();
-    if (!numero.trimmed().isEmpty())
-        t += QStringLiteral("   Num.: ") + numero.trimmed();
-    return t;
-}
-
 void TMovNotaFiscalNFCeRules::MostraStatus(const QString &t) { emit statusChanged(t); }
 
 QString TMovNotaFiscalNFCeRules::DataHoraXml(const QDateTime &momento, const QString &uf) const
@@ -260,19 +173,7 @@ QString TMovNotaFiscalNFCeRules::DataHoraXml(const QDateTime &momento, const QSt
 
 bool TMovNotaFiscalNFCeRules::VerificaCertificadoNota()
 {
-    const QString cfem = QString::number(Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")));
-    if (texto("NFS_TGN") == cfem && !texto("NFS_PTC").trimmed().isEmpty())
-        return true;
-    if (!m_servicos.certificado)
-        PDV_SERVICO_AUSENTE("certificado digital");
-    if (!m_servicos.componente)
-        PDV_SERVICO_AUSENTE("componente NFC-e");
-    QDate validade = m_cdsNota.FieldByName(QStringLiteral("DOF_DTV"))->AsDateTime().date();
-    if (!validade.isValid() || validade <= QDate(1899, 12, 30))
-        validade = m_servicos.componente->GetVencimentoCertificado().date();
-    return m_servicos.certificado->VerificaCertificado(*m_servicos.componente, m_db,
-                                                       Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")),
-                                                       texto("DOF_COD").toInt(), validade, texto("DOF_TPC").toInt());
+    return verificaCertificado(m_servicos.certificado, m_servicos.componente, formaDaEstacao());
 }
 
 void TMovNotaFiscalNFCeRules::marcaSelecao()
@@ -287,13 +188,7 @@ void TMovNotaFiscalNFCeRules::marcaSelecao()
 
 bool TMovNotaFiscalNFCeRules::PodeExecutar()
 {
-    if (!m_cdsNota.Active() || m_cdsNota.IsEmpty())
-        return false;
-    if (texto("NFS_STS") == QLatin1String("7")) {
-        Messages::information(QStringLiteral("Não é permitido imprimir Nota fiscal Denegada, Favor Verificar!"));
-        return false;
-    }
-    return true;
+    return m_cdsNota.Active() && !m_cdsNota.IsEmpty() && !notaDenegada();
 }
 
 TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool imprime)
@@ -362,8 +257,7 @@ void TMovNotaFiscalNFCeRules::registraPagamentos()
     while (st.next()) {
         if (st.isNull(0) || st.value(0).toInt() == 0)
             continue;
-        const int fpa = st.value(1).toInt();
-        const int forma = fpa == 3 ? st.value(4).toInt() : (fpa >= 4 && fpa <= 8) ? 4 : fpa;
+        const int forma = formaPagamentoPaf(st.value(1).toInt(), st.value(4).toInt());
         paf.RelatorioA02(st.value(3).toDate(), forma, 4, Currency::fromVariant(st.value(2)));
     }
     guarda.commit();
@@ -688,15 +582,8 @@ nfce::TzovNFCe &componenteNFCe(NfeComponent *componente)
     return *c;
 }
 
-// The authority's "AAAA-MM-DDTHH:MM:SS-03:00" as a local date-time; invalid when it does not read.
 // The authority already holds a note of this number: this key (204) or another one (539).
 bool duplicidade(int cStat) { return cStat == 204 || cStat == 539; }
-
-QDateTime dataHoraRecebimento(const QString &dhRecbto)
-{
-    const QString d = SomenteNumeros(dhRecbto);
-    return QDateTime::fromString(d.left(14), QStringLiteral("yyyyMMddHHmmss"));
-}
 
 } // namespace
 
@@ -756,7 +643,7 @@ bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
     // contingency key would then stand twice (the authority refuses it as a duplicate). The note
     // takes the series' next number in one transaction while its first key stays kept, so no
     // number is lost and none stands twice; the first key is settled once the authority answers.
-    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    const QString nota = notaAtual();
     const int codigo = texto("NFS_COD").toInt();
     int numero = 0;
     {
@@ -820,18 +707,6 @@ bool TMovNotaFiscalNFCeRules::enviadaAntes() const
 {
     const QString cfem = QString::number(formaEmissao());
     return texto("NFS_TGN") == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
-}
-
-void TMovNotaFiscalNFCeRules::guardaErroXml(const QString &sufixo, const QString &conteudo)
-{
-    const QString pasta = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML/");
-    QDir().mkpath(pasta);
-    escreveTexto(pasta + texto("NFS_NRO") + sufixo + QStringLiteral(".xml"), conteudo);
-}
-
-void TMovNotaFiscalNFCeRules::gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas)
-{
-    notafiscalxml::gravaNotaFiscalNFe(t, texto("NFS_COD").toInt(), colunas);
 }
 
 bool TMovNotaFiscalNFCeRules::AssinaNFCe()
@@ -933,7 +808,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
 {
     const int cfem = formaEmissao();
     const QString chave = texto("NFS_CHA").trimmed();
-    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    const QString nota = notaAtual();
     const QString uf = texto("DOF_MUN_EST").trimmed();
 
     if (cfem == 2) {
@@ -988,7 +863,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     const QString xMotivo = nfce::GetValorTag(QStringLiteral("xMotivo"), protocolo);
     QString nProt = nfce::GetValorTag(QStringLiteral("nProt"), protocolo).trimmed();
     const QDateTime recebimento =
-        dataHoraRecebimento(nfce::GetValorTag(QStringLiteral("dhRecbto"), protocolo.isEmpty() ? resposta : protocolo));
+        DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), protocolo.isEmpty() ? resposta : protocolo));
     if (nProt.isEmpty() && cStatLote == 204) {
         cStat = 204;
         nProt = SomenteNumeros(xMotivoLote);
@@ -1083,16 +958,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
                            {{QStringLiteral("NFE_XRN"), lote}, {QStringLiteral("NFE_XML"), autorizado}, {QStringLiteral("NFE_ARX"), QString()}});
         liberaChavePendente(guarda.transaction());
         guarda.commit();
-        m_cdsNota.Edit();
-        m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(QString::number(cfem));
-        m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
-        m_cdsNota.FieldByName(QStringLiteral("NFE_ARX"))->SetAsString(QString());
-        m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
-        m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(autorizado);
-        m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
-        m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
-        m_cdsNota.Post();
-        m_tagNota = 99;
+        mostraAutorizada(cfem, nProt, autorizado, {{QStringLiteral("NFE_ARX"), QString()}});
         return true;
     }
 
@@ -1151,13 +1017,6 @@ QString valorResposta(nfce::TzovNFCe &c, const QString &tag, const QString &xml,
     if (!TzovVerUdidu::IsValidXml(xml))
         return {};
     return c.GetUtils().GetValueTag(tag, xml, pai).trimmed();
-}
-
-int codigoStatus(const QString &texto)
-{
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    return ok ? n : 0;
 }
 
 // What a receipt (or, without a receipt, the situation answer) says of the note's protocol.
@@ -1327,15 +1186,11 @@ QString TMovNotaFiscalNFCeRules::xmlAutorizado() const
 bool TMovNotaFiscalNFCeRules::reparaDigestLote(const QString &chave, QString &lote)
 {
     nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-    const QString erroDigest = leTexto(c.DiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave));
-    const QLatin1String frase("difere do digVal de processamento");
-    const qsizetype p = erroDigest.indexOf(frase);
-    const QString digestSefaz = p < 0 ? QString() : erroDigest.mid(p + 34).trimmed();
-    const qsizetype abre = lote.indexOf(QLatin1String("<DigestValue>"));
-    const qsizetype fecha = lote.indexOf(QLatin1String("</DigestValue>"));
-    if (digestSefaz.isEmpty() || abre < 0 || fecha <= abre + 13)
+    const QString digestSefaz =
+        digestDaAutoridade(leTexto(c.DiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave)));
+    const QString antigo = digestDoLote(lote);
+    if (digestSefaz.isEmpty() || antigo.isEmpty())
         return false;
-    const QString antigo = lote.mid(abre + 13, fecha - abre - 13);
     lote.replace(lote.indexOf(antigo, 0, Qt::CaseInsensitive), antigo.size(), digestSefaz);
     {
         TransactionGuard guarda(m_db);
@@ -1373,7 +1228,8 @@ void TMovNotaFiscalNFCeRules::RecriaArquivosLote()
 bool TMovNotaFiscalNFCeRules::gravaAutorizacao(const QString &nProt, const QDateTime &recebimento, const QString &xml,
                                                const QString &marcador)
 {
-    const QString cfem = QString::number(formaEmissao());
+    const int forma = formaEmissao();
+    const QString cfem = QString::number(forma);
     try {
         TransactionGuard guarda(m_db);
         FbStatement st(guarda.transaction(),
@@ -1397,27 +1253,17 @@ bool TMovNotaFiscalNFCeRules::gravaAutorizacao(const QString &nProt, const QDate
             Messages::error(QStringLiteral("Erro Linha: ") + marcador + QLatin1Char('\n') + e.message());
         return false;
     }
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(cfem);
+    QVariantMap outros;
     if (recebimento.isValid())
-        m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->SetAsDateTime(recebimento);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
-    m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
-    m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(xml);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
-    m_cdsNota.Post();
-    m_tagNota = 99;
+        outros.insert(QStringLiteral("NFS_DHD"), recebimento);
+    mostraAutorizada(forma, nProt, xml, outros);
     return true;
 }
 
 bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
 {
     const int cfem = formaEmissao();
-    const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
-    if (cfem == 1 && mesmaForma && !texto("NFS_PTC").trimmed().isEmpty() && texto("NFS_STS") == QLatin1String("3"))
-        return true;
-    if (cfem == 2 && mesmaForma && !m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->IsNull())
+    if (autorizacaoGuardada(cfem))
         return true;
     MostraStatus(QStringLiteral("---> Consultando Recibo da NFC-e"));
     MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
@@ -1439,11 +1285,13 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
             p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("infProt")));
             p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("infProt"));
             p.nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
-            p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("infProt")));
+            p.recebimento =
+                DataHoraResposta(valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("infProt")));
             if (recibo.isEmpty() && p.cStat == 0) {
                 p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
                 p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
-                p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("retConsSitNFe")));
+                p.recebimento = DataHoraResposta(
+                    valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("retConsSitNFe")));
             }
             if (p.nProt.isEmpty())
                 p.nProt = protocolo;
@@ -1463,7 +1311,8 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
         const QString resposta = m_xmlNFe;
         p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta));
         p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta);
-        p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRegEPEC"), resposta, QStringLiteral("infEPECReg")));
+        p.recebimento =
+            DataHoraResposta(valorResposta(c, QStringLiteral("dhRegEPEC"), resposta, QStringLiteral("infEPECReg")));
         p.nProt = protocolo;
         autorizado = m_xmlAssinadoEPEC;
     }
@@ -1496,7 +1345,7 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
     if (autorizada && autorizado.isEmpty())
         autorizada = false;
     if (!autorizada) {
-        const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+        const QString nota = notaAtual();
         m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4").arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
         return false;
     }
@@ -1758,13 +1607,13 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         const int tentativas = prop.inteiro(QStringLiteral("PRS_ITEC"));
         for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
             if (tentativa > 1)
-                esperaConsultaNfce(1000);
+                esperaConsulta(1000);
             const QString resposta = c.ConsultarNF(chave);
             m_respostaSituacao = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(resposta) : resposta;
             m_situacao = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_respostaSituacao, QStringLiteral("retConsSitNFe")));
             xMotivo = valorResposta(c, QStringLiteral("xMotivo"), m_respostaSituacao, QStringLiteral("retConsSitNFe"));
             nProt = valorResposta(c, QStringLiteral("nProt"), m_respostaSituacao, QStringLiteral("infProt"));
-            if (TNFe::RetornaErro(m_situacao, TNFe::SistemaPdv) || TNFe::RetornaErroDenegada(m_situacao) || autorizacao(m_situacao))
+            if (situacaoDefinitiva(m_situacao))
                 break;
         }
     }
@@ -1820,7 +1669,8 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
                 p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_xmlNFe, QStringLiteral("infProt")));
                 p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), m_xmlNFe, QStringLiteral("infProt"));
                 p.nProt = valorResposta(c, QStringLiteral("nProt"), m_xmlNFe, QStringLiteral("infProt"));
-                p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), m_xmlNFe, QStringLiteral("infProt")));
+                p.recebimento =
+                    DataHoraResposta(valorResposta(c, QStringLiteral("dhRecbto"), m_xmlNFe, QStringLiteral("infProt")));
             }
         }
         autorizado = xmlAutorizado();
@@ -1863,7 +1713,7 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         entregaAutorizada();
         return;
     }
-    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    const QString nota = notaAtual();
     m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2 --> Erro2: %3  %4   --> Erro3: %5  %6")
                                 .arg(m_situacao).arg(xMotivo).arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
 }

@@ -70,13 +70,6 @@ QString colunasListaNFe()
         "left outer join NOTAFISCALNFE on NFE_NFS = NFS_COD ");
 }
 
-int codigo(const QString &texto)
-{
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
 // The text after the first `marca` (and the character after it), as the reply pickers read it.
 QString depoisDe(const QString &xml, const QString &marca)
 {
@@ -98,14 +91,6 @@ nfe::TzovNFe &componente(nfe::TzovNFe *c)
     return *c;
 }
 
-// A pause between two situation queries that keeps the screen painting but takes no input.
-void espera(int ms)
-{
-    QEventLoop laco;
-    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
-    laco.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 } // namespace
 
 using namespace notafiscalxml;
@@ -113,103 +98,28 @@ using namespace notafiscalxml;
 TMovNotaFiscalNFeConsole::TMovNotaFiscalNFeConsole(FbDatabase &conexao, const TClientDataSet &propriedade,
                                                    const NfeConsoleServicos &servicos, const QString &origem,
                                                    const QString &codigo, bool epec, QObject *parent)
-    : QObject(parent),
-      m_db(conexao),
-      m_prop(propriedade),
-      m_servicos(servicos),
-      m_origem(origem),
-      m_codigo(codigo),
-      m_epec(epec),
-      m_dspNota(conexao)
+    : ConsoleNotaRules(conexao, propriedade, ModeloConsole::nfe(), origem, codigo, epec, parent), m_servicos(servicos)
 {
-    m_dspNota.SetTableName(QStringLiteral("NOTAFISCAL"));
-    m_dspNota.SetUpdateMode(upWhereKeyOnly);
-    m_cdsNota.SetProvider(&m_dspNota);
+    m_tagBotao = 8;
 }
 
 TMovNotaFiscalNFeConsole::~TMovNotaFiscalNFeConsole() = default;
-
-int TMovNotaFiscalNFeConsole::afen() const
-{
-    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_AFEN"));
-}
-
-QString TMovNotaFiscalNFeConsole::texto(const char *campo) const
-{
-    const TField *f = m_cdsNota.Active() ? m_cdsNota.FindField(QLatin1String(campo)) : nullptr;
-    return f ? f->AsString() : QString();
-}
 
 QString TMovNotaFiscalNFeConsole::SqlEntrada() const
 {
     return colunasListaNFe();
 }
 
-QString TMovNotaFiscalNFeConsole::ClausulaWhere() const
+NfeComponent *TMovNotaFiscalNFeConsole::componenteLista() const
 {
-    QString where = QStringLiteral("Where DOF_MOD = 55   and NFS_SIT = 'A' ");
-    static const QStringList origensNota = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                            QStringLiteral("4"), QStringLiteral("5")};
-    if (m_epec) {
-        where += QStringLiteral(" and (NFS_STS in ('1','2','3','6') and NFS_TGN = '2') ");
-    } else if (origensNota.contains(m_origem)) {
-        // The code is the program's own note code: only its digits go into the text.
-        where += QStringLiteral(" and NFS_COD = ") + QString::number(m_codigo.trimmed().toLongLong());
-        if (afen() == 2)
-            where += QStringLiteral(" and ((NFS_STS in ('1','2','3','6') and NFS_TGN = '2') or "
-                                    "     (NFS_STS in ('1','2','6') and NFS_TGN = '1')) ");
-    }
-    return where;
-}
-
-QString TMovNotaFiscalNFeConsole::Titulo() const
-{
-    return afen() == 2 ? QStringLiteral("Geração e Impressão da NF-e em Contingência EPEC")
-                       : QStringLiteral("Geração e Impressão da NF-e");
-}
-
-bool TMovNotaFiscalNFeConsole::ProtocoloVisivel() const
-{
-    return afen() == 1;
-}
-
-bool TMovNotaFiscalNFeConsole::DestacaLinhaAtual() const
-{
-    const TField *f = m_prop.Active() ? m_prop.FindField(QStringLiteral("PRS_GSCL")) : nullptr;
-    return f && f->AsString().trimmed() == QLatin1String("S");
-}
-
-void TMovNotaFiscalNFeConsole::AbreLista()
-{
-    m_ocorrencias.clear();
-    if (m_origem == QLatin1String("99"))
-        return;
-    abreListaNotas(m_cdsNota, m_dspNota, SqlEntrada() + ClausulaWhere() + QStringLiteral(" order by 6 "));
-    if (m_cdsNota.IsEmpty() || !m_servicos.componente)
-        return;
-    FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
-    const LoadConfigResult r =
-        config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
-    if (!r.ok()) {
-        // Without a configured component no note may be run: the list goes with the refusal.
-        m_cdsNota.Close();
-        throw PdvError(r.message());
-    }
+    return m_servicos.componente;
 }
 
 void TMovNotaFiscalNFeConsole::AlternaSelecao()
 {
     if (!m_cdsNota.Active() || m_cdsNota.RecordCount() <= 1)
         return;
-    const bool marcado = texto("SELECAO") == QLatin1String("S");
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcado ? QString() : QStringLiteral("S"));
-    m_cdsNota.Post();
-}
-
-void TMovNotaFiscalNFeConsole::MarcaTodos(bool marcar)
-{
-    marcaTodasNotas(m_cdsNota, marcar);
+    alternaMarca();
 }
 
 bool TMovNotaFiscalNFeConsole::IniciaAutomaticamente() const
@@ -219,43 +129,15 @@ bool TMovNotaFiscalNFeConsole::IniciaAutomaticamente() const
     return m_origem != QLatin1String("1") && m_origem != QLatin1String("2") && m_origem != QLatin1String("5");
 }
 
-QString TMovNotaFiscalNFeConsole::Nota(const QString &serie, const QString &subSerie, const QString &numero)
-{
-    QString t;
-    if (!serie.trimmed().isEmpty())
-        t += QStringLiteral("Série.: ") + serie.trimmed();
-    if (!subSerie.trimmed().isEmpty())
-        t += QStringLiteral("   Sub Série.: ") + subSerie.trimmed();
-    if (!numero.trimmed().isEmpty())
-        t += QStringLiteral("   Num.: ") + numero.trimmed();
-    return t;
-}
-
-QString TMovNotaFiscalNFeConsole::notaAtual() const
-{
-    return Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
-}
-
-QDateTime TMovNotaFiscalNFeConsole::DataHoraResposta(const QString &t)
-{
-    return QDateTime::fromString(SomenteNumeros(t).left(14), QStringLiteral("yyyyMMddHHmmss"));
-}
-
 bool TMovNotaFiscalNFeConsole::enviadaAntes() const
 {
-    return texto("NFS_TGN") == QString::number(afen())
+    return texto("NFS_TGN") == QString::number(formaDaEstacao())
            && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
 }
 
 bool TMovNotaFiscalNFeConsole::PodeExecutar()
 {
-    if (!m_cdsNota.Active())
-        return false;
-    if (texto("NFS_STS") == QLatin1String("7")) {
-        Messages::information(QStringLiteral("Não é permitido imprimir Nota fiscal Denegada, Favor Verificar!"));
-        return false;
-    }
-    return true;
+    return m_cdsNota.Active() && !notaDenegada();
 }
 
 TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
@@ -264,18 +146,8 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
         return FimExecucao::Recusada;
     mostra(QString());
     m_tagBotao = 99;
-    if (!m_cdsNota.IsEmpty()
-        && !(texto("NFS_TGN") == QString::number(afen()) && !texto("NFS_PTC").trimmed().isEmpty())) {
-        if (!m_servicos.certificado)
-            PDV_SERVICO_AUSENTE("certificado digital");
-        nfe::TzovNFe &c = componente(m_servicos.componente);
-        QDate validade = m_cdsNota.FieldByName(QStringLiteral("DOF_DTV"))->AsDateTime().date();
-        if (!validade.isValid() || validade <= QDate(1899, 12, 30))
-            validade = c.GetVencimentoCertificado().date();
-        if (!m_servicos.certificado->VerificaCertificado(c, m_db, afen(), texto("DOF_COD").toInt(), validade,
-                                                         texto("DOF_TPC").toInt()))
-            return FimExecucao::Recusada;
-    }
+    if (!m_cdsNota.IsEmpty() && !verificaCertificado(m_servicos.certificado, m_servicos.componente, formaDaEstacao()))
+        return FimExecucao::Recusada;
     m_ocorrencias.clear();
     for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
         m_tagNota = 0;
@@ -312,7 +184,7 @@ void TMovNotaFiscalNFeConsole::registraPagamentos()
     while (st.next()) {
         const int fpa = st.value(0).toInt();
         if (fpa != 0) {
-            const int forma = fpa == 3 ? st.value(1).toInt() : (fpa >= 4 && fpa <= 8) ? 4 : fpa;
+            const int forma = formaPagamentoPaf(fpa, st.value(1).toInt());
             paf.RelatorioA02(st.value(3).toDate(), forma, 3, Currency::fromVariant(st.value(2)));
             continue;
         }
@@ -347,7 +219,7 @@ bool TMovNotaFiscalNFeConsole::GeraXmlNFe()
 
 bool TMovNotaFiscalNFeConsole::AssinaXmlNFe()
 {
-    const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && afen() == 1
+    const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && formaDaEstacao() == 1
                               && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
     if (enviadaAntes() || epecEmNormal)
         return true;
@@ -356,7 +228,7 @@ bool TMovNotaFiscalNFeConsole::AssinaXmlNFe()
         nfe::TzovNFe &c = componente(m_servicos.componente);
         m_xmlAssinadoEPEC.clear();
         m_xmlNFe = c.AssinarNota(m_xmlNFe);
-        if (afen() == 2) {
+        if (formaDaEstacao() == 2) {
             // The signed note waits aside; what goes out is its EPEC event, signed too.
             m_xmlAssinadoEPEC = m_xmlNFe;
             const QDateTime agora = QDateTime::currentDateTime();
@@ -381,7 +253,7 @@ bool TMovNotaFiscalNFeConsole::ValidaXmlNFe()
         return true;
     mostra(QStringLiteral("---> Validando XML da NF-e"));
     try {
-        if (afen() == 1) {
+        if (formaDaEstacao() == 1) {
             nfe::TzovNFe &c = componente(m_servicos.componente);
             // Against the official schema here, before anything is posted; the sending itself
             // does not check it a second time.
@@ -400,18 +272,6 @@ bool TMovNotaFiscalNFeConsole::ValidaXmlNFe()
     return true;
 }
 
-void TMovNotaFiscalNFeConsole::guardaErroXml(const QString &sufixo, const QString &conteudo)
-{
-    const QString pasta = TSistema::GetInstance()->GetPathDataSistemaErroXML();
-    QDir().mkpath(pasta);
-    escreveTexto(pasta + soNome(texto("NFS_NRO")) + sufixo + QStringLiteral(".xml"), conteudo);
-}
-
-void TMovNotaFiscalNFeConsole::gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas)
-{
-    notafiscalxml::gravaNotaFiscalNFe(t, texto("NFS_COD").toInt(), colunas);
-}
-
 void TMovNotaFiscalNFeConsole::gravaDigests(FbTransaction &t)
 {
     PafDigestNota::RenovaNota(t, texto("NFS_COD").toInt());
@@ -421,7 +281,7 @@ bool TMovNotaFiscalNFeConsole::gravaAutorizacao(const QString &chave, const QStr
                                                 const QDateTime &recebimento, const QString *lote,
                                                 const QString &processada, const QString &marcador)
 {
-    const QString forma = QString::number(afen());
+    const QString forma = QString::number(formaDaEstacao());
     try {
         TransactionGuard guarda(m_db);
         FbStatement st(
@@ -451,21 +311,12 @@ bool TMovNotaFiscalNFeConsole::gravaAutorizacao(const QString &chave, const QStr
         return false;
     }
     m_tipoNfe = texto("NFS_TGN");
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(chave);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(forma);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
-    m_cdsNota.FieldByName(QStringLiteral("NFE_ARX"))->SetAsString(QString());
+    QVariantMap outros{{QStringLiteral("NFS_CHA"), chave}, {QStringLiteral("NFE_ARX"), QString()}};
     if (lote)
-        m_cdsNota.FieldByName(QStringLiteral("NFE_XRN"))->SetAsString(*lote);
+        outros.insert(QStringLiteral("NFE_XRN"), *lote);
     if (recebimento.isValid())
-        m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->SetAsDateTime(recebimento);
-    m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
-    m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(processada);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
-    m_cdsNota.Post();
-    m_tagNota = 99;
+        outros.insert(QStringLiteral("NFS_DHD"), recebimento);
+    mostraAutorizada(formaDaEstacao(), nProt, processada, outros);
     return true;
 }
 
@@ -510,13 +361,8 @@ bool TMovNotaFiscalNFeConsole::digestDisputado(const QString &chave)
     const QString erro = leTexto(c.GetDiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave));
     if (erro.isEmpty())
         return false;
-    const QLatin1String frase("difere do digVal de processamento");
-    const qsizetype p = erro.indexOf(frase);
-    const QString sefaz = p < 0 ? QString() : erro.mid(p + 34).trimmed();
-    const QString lote = texto("NFE_XRN");
-    const qsizetype abre = lote.indexOf(QLatin1String("<DigestValue>"));
-    const qsizetype fecha = lote.indexOf(QLatin1String("</DigestValue>"));
-    const QString enviado = abre < 0 || fecha < abre ? QString() : lote.mid(abre + 13, fecha - abre - 13);
+    const QString sefaz = digestDaAutoridade(erro);
+    const QString enviado = digestDoLote(texto("NFE_XRN"));
     // The signed batch is never edited: the authority holds another document under this key.
     m_ocorrencias << notaAtual()
                          + QStringLiteral(" --> Digest da SEFAZ (%1) difere do digest do lote assinado (%2)")
@@ -549,8 +395,9 @@ bool TMovNotaFiscalNFeConsole::transmite()
     nfe::TzovNFe &c = componente(m_servicos.componente);
     const QString nota = notaAtual();
     const QString guardada = texto("NFE_XML");
-    const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && afen() == 1 && !guardada.trimmed().isEmpty();
-    if (afen() == 2)
+    const bool epecEmNormal =
+        texto("NFS_TGN") == QLatin1String("2") && formaDaEstacao() == 1 && !guardada.trimmed().isEmpty();
+    if (formaDaEstacao() == 2)
         return registraEpec();
     m_passo = QStringLiteral("Envio 2");
     m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), epecEmNormal ? guardada : m_xmlNFe, false);
@@ -559,10 +406,10 @@ bool TMovNotaFiscalNFeConsole::transmite()
     if (!c.FalhaArquivoDestinatario().isEmpty())
         qWarning().noquote() << "NF-e: arquivo do destinatário não gerado:" << c.FalhaArquivoDestinatario();
     const QString resposta = m_xmlNFe;
-    const int cStatLote = codigo(nfce::GetValorTag(QStringLiteral("cStat"), resposta));
+    const int cStatLote = codigoStatus(nfce::GetValorTag(QStringLiteral("cStat"), resposta));
     const QString xMotivoLote = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta);
     const QString protocolo = depoisDe(resposta, QStringLiteral("<protNFe"));
-    const int cStat = codigo(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), protocolo));
+    const int cStat = codigoStatus(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), protocolo));
     const QString xMotivo = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), protocolo);
     const QString nProt = nfce::GetValorTag(QStringLiteral("nProt"), protocolo).trimmed();
     const QDateTime recebimento = DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), protocolo));
@@ -655,12 +502,12 @@ bool TMovNotaFiscalNFeConsole::registraEpec()
     mostra(QStringLiteral("---> Obtendo o Número do Protocolo"));
     m_passo = QStringLiteral("Envio 3");
     const QString resposta = m_xmlNFe;
-    const int cStatLote = codigo(nfe::GetCStat(resposta));
+    const int cStatLote = codigoStatus(nfe::GetCStat(resposta));
     const QString xMotivoLote = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta);
     // The event's own answer follows the batch's.
     const qsizetype inicio = resposta.indexOf(QLatin1String("<infEvento"));
     const QString evento = inicio < 0 ? QString() : resposta.mid(inicio + 11);
-    const int cStat = codigo(nfe::GetCStat(evento));
+    const int cStat = codigoStatus(nfe::GetCStat(evento));
     const QString xMotivo = nfce::GetValorTag(QStringLiteral("xMotivo"), evento);
     const QString nProt = nfe::GetNProt(evento).trimmed();
     QString chave = nfe::GetChNFe(evento).trimmed();
@@ -681,7 +528,7 @@ bool TMovNotaFiscalNFeConsole::registraEpec()
 
 void TMovNotaFiscalNFeConsole::RecriaArquivosLote()
 {
-    if (afen() != 1)
+    if (formaDaEstacao() != 1)
         return;
     nfe::TzovNFe &c = componente(m_servicos.componente);
     const QString pasta = c.GetDiretorioXmlDestinatario();
@@ -701,11 +548,8 @@ void TMovNotaFiscalNFeConsole::RecriaArquivosLote()
 
 bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
 {
-    const int forma = afen();
-    const bool mesmaForma = texto("NFS_TGN") == QString::number(forma);
-    if (forma == 1 && mesmaForma && texto("NFS_STS") == QLatin1String("3") && !texto("NFS_PTC").trimmed().isEmpty())
-        return true;
-    if (forma == 2 && mesmaForma && !m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->IsNull())
+    const int forma = formaDaEstacao();
+    if (autorizacaoGuardada(forma))
         return true;
     if (forma != 1)
         return false;
@@ -723,12 +567,12 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
         if (!recibo.isEmpty()) {
             resposta = m_servicos.nota.nfe ? m_servicos.nota.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo))
                                            : c.ConsultarRecibo(recibo);
-            cStatRecibo = codigo(filho(QStringLiteral("retConsReciNFe"), QStringLiteral("cStat"), resposta));
+            cStatRecibo = codigoStatus(filho(QStringLiteral("retConsReciNFe"), QStringLiteral("cStat"), resposta));
             xMotivoRecibo = filho(QStringLiteral("retConsReciNFe"), QStringLiteral("xMotivo"), resposta);
         }
         m_xmlNFe = resposta;
         const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
-        cStat = codigo(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
+        cStat = codigoStatus(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
         xMotivo = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), prot);
         nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
         recebimento = DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), prot));
@@ -770,7 +614,7 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
 void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
 {
     const Propriedades prop(m_prop);
-    const int forma = afen();
+    const int forma = formaDaEstacao();
     const bool guardada = texto("NFS_TGN") == QString::number(forma) && !texto("NFS_PTC").trimmed().isEmpty()
                           && texto("NFS_STS") == QLatin1String("3") && !texto("NFE_XML").trimmed().isEmpty();
     int situacao = 0;
@@ -785,16 +629,16 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
             return;
         for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
             if (tentativa > 1)
-                espera(1000);
+                esperaConsulta(1000);
             const QString resposta = c.ConsultarNF(chave);
             m_respostaSituacao = m_servicos.nota.nfe ? m_servicos.nota.nfe->RemoveInvalidoXml(resposta) : resposta;
-            situacao = codigo(filho(QStringLiteral("retConsSitNFe"), QStringLiteral("cStat"), m_respostaSituacao));
+            situacao =
+                codigoStatus(filho(QStringLiteral("retConsSitNFe"), QStringLiteral("cStat"), m_respostaSituacao));
             xMotivo = filho(QStringLiteral("retConsSitNFe"), QStringLiteral("xMotivo"), m_respostaSituacao);
             nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"),
                           depoisDe(m_respostaSituacao, QStringLiteral("<protNFe>")))
                         .trimmed();
-            if (TNFe::RetornaErro(situacao, TNFe::SistemaPdv) || TNFe::RetornaErroDenegada(situacao)
-                || autorizacao(situacao))
+            if (situacaoDefinitiva(situacao))
                 break;
         }
     }
@@ -824,13 +668,13 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
                     m_tagBotao = 8;
                     xMotivoRecibo = errorText(e);
                 }
-                cStatRecibo = codigo(filho(QStringLiteral("retConsReciNFe"), QStringLiteral("cStat"), resposta));
+                cStatRecibo = codigoStatus(filho(QStringLiteral("retConsReciNFe"), QStringLiteral("cStat"), resposta));
                 if (cStatRecibo != 0)
                     xMotivoRecibo = filho(QStringLiteral("retConsReciNFe"), QStringLiteral("xMotivo"), resposta);
                 m_xmlNFe = resposta;
             }
             const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
-            cStat = codigo(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
+            cStat = codigoStatus(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
             xMotivoProt = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), prot);
             nProtRecibo = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
             recebimento = DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), prot));
@@ -936,7 +780,7 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
         if (!texto("NFE_XML").isEmpty())
             xml = texto("NFE_XML");
     }
-    const int forma = afen();
+    const int forma = formaDaEstacao();
     const bool mesmaForma = texto("NFS_TGN") == QString::number(forma);
     if (mesmaForma && xml.isEmpty() && (forma == 2 || texto("NFS_PTC").isEmpty()))
         return true;

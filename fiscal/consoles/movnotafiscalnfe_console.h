@@ -4,15 +4,11 @@
 // payment entries. Widget-free: the screen shows the list, the status text and the occurrences.
 #pragma once
 
+#include <fiscal/consoles/consolenota_rules.h>
 #include <fiscal/consoles/movnotafiscalnfe_rules.h>
 
-#include <core/clientdataset.h>
-#include <core/datasetprovider.h>
-
 #include <QtCore/QDateTime>
-#include <QtCore/QObject>
 #include <QtCore/QString>
-#include <QtCore/QStringList>
 
 class FbDatabase;
 class FbTransaction;
@@ -40,31 +36,18 @@ struct NfeConsoleServicos {
     static NfeConsoleServicos doModulo(TFrmDM &dm);
 };
 
-class TMovNotaFiscalNFeConsole : public QObject {
+class TMovNotaFiscalNFeConsole : public ConsoleNotaRules {
     Q_OBJECT
 public:
     TMovNotaFiscalNFeConsole(FbDatabase &conexao, const TClientDataSet &propriedade, const NfeConsoleServicos &servicos,
                              const QString &origem, const QString &codigo, bool epec, QObject *parent = nullptr);
     ~TMovNotaFiscalNFeConsole() override;
 
-    QString Origem() const { return m_origem; }
-    const TClientDataSet &Propriedade() const { return m_prop; }
-    QString SqlEntrada() const;
-    QString ClausulaWhere() const;
-    QString Titulo() const;
-    bool ProtocoloVisivel() const;
-    bool DestacaLinhaAtual() const;
+    QString SqlEntrada() const override;
 
-    // Opens the list and configures the component for the first note's issuer; origin "99"
-    // (the pre-issue findings) opens none.
-    void AbreLista();
-    TClientDataSet &CDSNota() { return m_cdsNota; }
-
+    // A list of one note keeps its mark.
     void AlternaSelecao();
-    void MarcaTodos(bool marcar);
 
-    QStringList &Ocorrencias() { return m_ocorrencias; }
-    void AdicionaOcorrencia(const QString &linha) { m_ocorrencias << linha; }
     // The fiscal-note sale (and any origin but "1", "2", "5") issues at once when nothing was found.
     bool IniciaAutomaticamente() const;
 
@@ -89,27 +72,9 @@ public:
     bool ImprimeDanfe();
     void RecriaArquivosLote();
 
-    QString XmlNFe() const { return m_xmlNFe; }
-    int TagBotao() const { return m_tagBotao; }
-    int TagNota() const { return m_tagNota; }
-
-    // "Série.: 1   Sub Série.: 2   Num.: 3" with each part only when it has a value.
-    static QString Nota(const QString &serie, const QString &subSerie, const QString &numero);
-    // The digits of an authority's time read as year, month, day, hour, minute and second; the
-    // offset is ignored. Invalid when it does not read.
-    static QDateTime DataHoraResposta(const QString &texto);
-
-signals:
-    void statusChanged(const QString &texto);
-
 private:
-    QString texto(const char *campo) const;
-    int afen() const;
+    NfeComponent *componenteLista() const override;
     bool enviadaAntes() const;
-    QString notaAtual() const;
-    void mostra(const QString &t) { emit statusChanged(t); }
-    void guardaErroXml(const QString &sufixo, const QString &conteudo);
-    void gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas);
     // NFS_MD5 and every item's NFI_MD5 of the current note, inside the caller's work.
     void gravaDigests(FbTransaction &t);
     // The authorisation stored in one transaction and mirrored on the row; false, with an
@@ -127,16 +92,7 @@ private:
     void registraPagamentos();
     bool transmite();
 
-    FbDatabase &m_db;
-    const TClientDataSet &m_prop;
     NfeConsoleServicos m_servicos;
-    QString m_origem, m_codigo;
-    bool m_epec = false;
-    TDataSetProvider m_dspNota;
-    TClientDataSet m_cdsNota;
-    QStringList m_ocorrencias;
-    QString m_xmlNFe, m_xmlAssinadoEPEC, m_tipoNfe, m_passo, m_respostaSituacao;
+    QString m_tipoNfe;
     int m_layoutDanfe = 1;
-    int m_tagBotao = 8;
-    int m_tagNota = 0;
 };

@@ -1,0 +1,138 @@
+// What the two electronic-note consoles (NFC-e and NF-e) share beneath their own rules: the list
+// of open notes of the model and its marks, the certificate check before a run, the stored note's
+// error files, the authorised row written back to the list, the readings of the authority's
+// replies and the occurrence lines. What differs between the two models is stated once, in
+// `ModeloConsole`.
+#pragma once
+
+#include <core/clientdataset.h>
+#include <core/datasetprovider.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
+
+class FbDatabase;
+class FbTransaction;
+class NfeComponent;
+class TCertificado;
+
+// The console's model: the list's where clause, its order, the settings field of the emission
+// form and the window's titles.
+struct ModeloConsole {
+    QString modeloLista; // DOF_MOD as the list's where clause tests it
+    QString campoForma; // the settings field of the station's emission form
+    QString ordemLista; // the list's order clause
+    QString titulo, tituloContingencia;
+    const char *componente = ""; // the component, as a missing service names it
+
+    static ModeloConsole nfce();
+    static ModeloConsole nfe();
+};
+
+// ConsoleNotaRules: the base of TMovNotaFiscalNFCeRules and TMovNotaFiscalNFeConsole. It never
+// opens a box itself except through the message service (the denial refusal); the widget shows
+// the list, the status text (statusChanged) and the occurrence lines.
+class ConsoleNotaRules : public QObject {
+    Q_OBJECT
+public:
+    ~ConsoleNotaRules() override;
+
+    QString Origem() const { return m_origem; }
+    QString Codigo() const { return m_codigo; }
+    bool EPEC() const { return m_epec; }
+    const TClientDataSet &Propriedade() const { return m_prop; }
+
+    // The list's statement and where clause for the origin and the emission form.
+    virtual QString SqlEntrada() const = 0;
+    QString ClausulaWhere() const;
+    QString Titulo() const;
+    bool ProtocoloVisivel() const;
+    // PRS_GSCL "S", when the settings row has that field: the list highlights its current row.
+    bool DestacaLinhaAtual() const;
+
+    // Opens the list and configures the component for the first note's issuer (an error
+    // display, origin "99", opens none). Errors of the configuration reach the caller.
+    void AbreLista();
+    TClientDataSet &CDSNota() { return m_cdsNota; }
+    bool ListaAberta() const { return m_cdsNota.Active(); }
+    // Sets every row to empty (`marcar` false) or 'S'.
+    void MarcaTodos(bool marcar);
+
+    QStringList &Ocorrencias() { return m_ocorrencias; }
+    void AdicionaOcorrencia(const QString &linha) { m_ocorrencias << linha; }
+
+    QString XmlNFe() const { return m_xmlNFe; }
+    // 8 after a failed step, as the save button's mark.
+    int TagBotao() const { return m_tagBotao; }
+    int TagNota() const { return m_tagNota; }
+
+    // "Série.: 1   Sub Série.: 2   Num.: 3" with each part only when it has a value.
+    static QString Nota(const QString &serie, const QString &subSerie, const QString &numero);
+    // The digits of an authority's time read as year, month, day, hour, minute and second; the
+    // offset is ignored. Invalid when it does not read.
+    static QDateTime DataHoraResposta(const QString &texto);
+
+signals:
+    void statusChanged(const QString &texto);
+
+protected:
+    ConsoleNotaRules(FbDatabase &conexao, const TClientDataSet &propriedade, const ModeloConsole &modelo,
+                     const QString &origem, const QString &codigo, bool epec, QObject *parent);
+
+    // The component the list's first note configures; none leaves it as it is.
+    virtual NfeComponent *componenteLista() const = 0;
+
+    // The station's emission form (the settings field of the model).
+    int formaDaEstacao() const;
+    QString texto(const char *campo) const;
+    // The current row's `Nota`.
+    QString notaAtual() const;
+    // The current row's selection mark turned over.
+    void alternaMarca();
+    // True, after saying why, when the current note is denied and may not be run.
+    bool notaDenegada();
+    // The certificate check of the current note under the emission form `forma`; a note already
+    // authorised under it needs none.
+    bool verificaCertificado(TCertificado *certificado, NfeComponent *componente, int forma);
+    // The kept copy of a refused note (its number and `sufixo` name the file).
+    void guardaErroXml(const QString &sufixo, const QString &conteudo);
+    void gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas);
+    // The current row shown as authorised under `forma`, with its protocol and document, after
+    // the store committed; `outros` are further columns (an invalid value clears the column).
+    void mostraAutorizada(int forma, const QString &nProt, const QString &xml, const QVariantMap &outros = {});
+    // Whether the receipt step finds the current note already stored as authorised under `forma`.
+    bool autorizacaoGuardada(int forma) const;
+    // The PAF payment register's kind of a payment: its card type for a card (3), the other
+    // electronic forms as 4, the rest as they are.
+    static int formaPagamentoPaf(int formaPagamento, int tipoCartao);
+    // A situation query's answer that ends the retries: an error, a denial or an authorisation.
+    static bool situacaoDefinitiva(int cStat);
+    // The status code of a reply's element, 0 when it does not read.
+    static int codigoStatus(const QString &texto);
+    // A pause between two situation queries that keeps the screen painting (but takes no input,
+    // so the run cannot be started again under itself).
+    static void esperaConsulta(int ms);
+    // The digest the authority's "Erro-" file names for the key, empty when none.
+    static QString digestDaAutoridade(const QString &erro);
+    // The digest of a kept signed batch, empty when it has none.
+    static QString digestDoLote(const QString &lote);
+    void mostra(const QString &t) { emit statusChanged(t); }
+
+    FbDatabase &m_db;
+    const TClientDataSet &m_prop;
+    const ModeloConsole m_modelo;
+    QString m_origem, m_codigo;
+    bool m_epec = false;
+    TDataSetProvider m_dspNota;
+    TClientDataSet m_cdsNota;
+    QStringList m_ocorrencias;
+    QString m_xmlNFe;
+    QString m_xmlAssinadoEPEC;
+    QString m_passo; // where the send stands, for its error file and message
+    QString m_respostaSituacao;
+    int m_tagNota = 0;
+    int m_tagBotao = 0;
+};
