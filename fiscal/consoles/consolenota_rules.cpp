@@ -11,6 +11,8 @@
 #include <core/messages.h>
 #include <core/nfecomponents.h>
 #include <core/sistema.h>
+#include <core/sqlquery.h>
+#include <core/transactionguard.h>
 #include <core/textutils.h>
 #include <platform/pdverror.h>
 
@@ -25,7 +27,8 @@ ModeloConsole ModeloConsole::nfce()
             QStringLiteral(" order by 5 "),
             QStringLiteral("Geração e Impressão da NFC-e"),
             QStringLiteral("Geração e Impressão da NFC-e em Contingência Off-Line"),
-            "componente NFC-e"};
+            "componente NFC-e",
+            QStringLiteral("\n")};
 }
 
 ModeloConsole ModeloConsole::nfe()
@@ -35,7 +38,8 @@ ModeloConsole ModeloConsole::nfe()
             QStringLiteral(" order by 6 "),
             QStringLiteral("Geração e Impressão da NF-e"),
             QStringLiteral("Geração e Impressão da NF-e em Contingência EPEC"),
-            "componente da NF-e"};
+            "componente da NF-e",
+            QStringLiteral("\r")};
 }
 
 ConsoleNotaRules::ConsoleNotaRules(FbDatabase &conexao, const TClientDataSet &propriedade, const ModeloConsole &modelo,
@@ -188,6 +192,93 @@ void ConsoleNotaRules::guardaErroXml(const QString &sufixo, const QString &conte
 void ConsoleNotaRules::gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas)
 {
     notafiscalxml::gravaNotaFiscalNFe(t, texto("NFS_COD").toInt(), colunas);
+}
+
+void ConsoleNotaRules::executaPasso(const std::function<void()> &passo, const QString &falha,
+                                    const QString &arquivoErro)
+{
+    try {
+        passo();
+    } catch (const std::exception &e) {
+        m_tagBotao = 8;
+        mostra(falha);
+        if (!arquivoErro.isEmpty())
+            guardaErroXml(arquivoErro, m_xmlNFe);
+        Messages::error(QStringLiteral("Erro: ") + m_modelo.quebraErro + errorText(e));
+        throw;
+    }
+}
+
+bool ConsoleNotaRules::assinaNota(const std::function<QString(const QString &)> &assina,
+                                  const std::function<QString(const QString &)> &evento)
+{
+    mostra(QStringLiteral("---> Início do Processo de Assinatura Digital"));
+    executaPasso(
+        [&] {
+            m_xmlAssinadoEPEC.clear();
+            m_xmlNFe = assina(m_xmlNFe);
+            if (evento) {
+                m_xmlAssinadoEPEC = m_xmlNFe;
+                m_xmlNFe = evento(m_xmlAssinadoEPEC);
+            }
+        },
+        QStringLiteral("<--- Falha no Processo de Assinatura Digital"));
+    mostra(QStringLiteral("<--- Processo de Assinatura Digital OK"));
+    return !m_xmlNFe.trimmed().isEmpty();
+}
+
+void ConsoleNotaRules::validaNota(const QString &titulo, const std::function<void()> &valida)
+{
+    mostra(titulo);
+    executaPasso(
+        [&] {
+            if (!valida)
+                return;
+            valida();
+            mostra(QStringLiteral("<--- XML Validado com Sucesso"));
+        },
+        QStringLiteral("<--- XML com Erros de Formatação"), QStringLiteral(" Validacao"));
+}
+
+bool ConsoleNotaRules::gravaNotaDenegada(const QString &chave, const QString &nProt, const QString &denegada,
+                                         const QString &arquivo)
+{
+    try {
+        TransactionGuard guarda(m_db);
+        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), denegada}});
+        notaRespondida(guarda.transaction());
+        FbStatement st(guarda.transaction(),
+                       QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,        "
+                                      "NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD "));
+        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
+        st.setParam(QStringLiteral("NFS_PTC"), nProt);
+        st.setParam(QStringLiteral("NFS_CHA"), chave);
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        guarda.commit();
+    } catch (const std::exception &e) {
+        m_tagBotao = 8;
+        guardaErroXml(arquivo, denegada);
+        Messages::error(QStringLiteral("Erro : ") + errorText(e));
+        return false;
+    }
+    return true;
+}
+
+void ConsoleNotaRules::notaRespondida(FbTransaction &) {}
+
+void ConsoleNotaRules::consultaSituacao(const std::function<QString()> &consulta, const TNFe *nfe,
+                                        const std::function<int(const QString &)> &le)
+{
+    const int tentativas = Propriedades(m_prop).inteiro(QStringLiteral("PRS_ITEC"));
+    for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
+        if (tentativa > 1)
+            esperaConsulta(1000);
+        const QString resposta = consulta();
+        m_respostaSituacao = nfe ? nfe->RemoveInvalidoXml(resposta) : resposta;
+        if (situacaoDefinitiva(le(m_respostaSituacao)))
+            break;
+    }
 }
 
 void ConsoleNotaRules::mostraAutorizada(int forma, const QString &nProt, const QString &xml, const QVariantMap &outros)

@@ -5,6 +5,8 @@
 // `ModeloConsole`.
 #pragma once
 
+#include <functional>
+
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 
@@ -18,6 +20,7 @@ class FbDatabase;
 class FbTransaction;
 class NfeComponent;
 class TCertificado;
+class TNFe;
 
 // The console's model: the list's where clause, its order, the settings field of the emission
 // form and the window's titles.
@@ -27,6 +30,7 @@ struct ModeloConsole {
     QString ordemLista; // the list's order clause
     QString titulo, tituloContingencia;
     const char *componente = ""; // the component, as a missing service names it
+    QString quebraErro; // the line break between "Erro:" and the reason in a failed step's box
 
     static ModeloConsole nfce();
     static ModeloConsole nfe();
@@ -100,6 +104,29 @@ protected:
     // The kept copy of a refused note (its number and `sufixo` name the file).
     void guardaErroXml(const QString &sufixo, const QString &conteudo);
     void gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas);
+    // A step of the current note (signing, validation, printing) run; a failure marks the save
+    // button, shows `falha` on the status line, keeps the note in the error file `arquivoErro`
+    // (when given), says why in a box and raises again.
+    void executaPasso(const std::function<void()> &passo, const QString &falha, const QString &arquivoErro = {});
+    // The signing step: `assina` signs the note; with `evento` (contingency) the signed note waits
+    // aside and its event, built and signed by `evento`, goes out in its place. False when nothing
+    // is left to send.
+    bool assinaNota(const std::function<QString(const QString &)> &assina,
+                    const std::function<QString(const QString &)> &evento);
+    // The schema check of the note before it is sent, under `titulo`; only normal emission
+    // (`valida` given) is checked.
+    void validaNota(const QString &titulo, const std::function<void()> &valida);
+    // The denial of the current note stored with its key, protocol and the denied XML; false,
+    // after saying why (the XML kept in the error file `arquivo`), when the store failed.
+    bool gravaNotaDenegada(const QString &chave, const QString &nProt, const QString &denegada,
+                           const QString &arquivo);
+    // Called inside the store of an answer of the authority for the current note's number.
+    virtual void notaRespondida(FbTransaction &t);
+    // The note's situation asked up to PRS_ITEC times, one second apart, until an answer ends
+    // the retries. `consulta` asks the authority; its answer is kept in m_respostaSituacao (less
+    // what XML cannot carry, by `nfe` when given) and read by `le`, which answers its code.
+    void consultaSituacao(const std::function<QString()> &consulta, const TNFe *nfe,
+                          const std::function<int(const QString &)> &le);
     // The current row shown as authorised under `forma`, with its protocol and document, after
     // the store committed; `outros` are further columns (an invalid value clears the column).
     void mostraAutorizada(int forma, const QString &nProt, const QString &xml, const QVariantMap &outros = {});

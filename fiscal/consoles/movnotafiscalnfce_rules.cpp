@@ -627,6 +627,11 @@ void TMovNotaFiscalNFCeRules::liberaChavePendente(FbTransaction &t)
     st.execute();
 }
 
+void TMovNotaFiscalNFCeRules::notaRespondida(FbTransaction &t)
+{
+    liberaChavePendente(t);
+}
+
 int TMovNotaFiscalNFCeRules::numeroDaChave(const QString &chave)
 {
     return chave.mid(25, 9).toInt();
@@ -713,23 +718,10 @@ bool TMovNotaFiscalNFCeRules::AssinaNFCe()
 {
     if (reenvioPendente())
         return true;
-    MostraStatus(QStringLiteral("---> Início do Processo de Assinatura Digital"));
-    try {
-        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-        m_xmlAssinadoEPEC.clear();
-        m_xmlNFe = c.AssinarNota(m_xmlNFe);
-        if (formaEmissao() == 2) {
-            m_xmlAssinadoEPEC = m_xmlNFe;
-            m_xmlNFe = eventoContingencia(m_xmlAssinadoEPEC);
-        }
-    } catch (const PdvError &e) {
-        m_tagBotao = 8;
-        MostraStatus(QStringLiteral("<--- Falha no Processo de Assinatura Digital"));
-        Messages::error(QStringLiteral("Erro: \n") + e.message());
-        throw;
-    }
-    MostraStatus(QStringLiteral("<--- Processo de Assinatura Digital OK"));
-    return !m_xmlNFe.trimmed().isEmpty();
+    const auto assina = [this](const QString &xml) { return componenteNFCe(m_servicos.componente).AssinarNota(xml); };
+    if (formaEmissao() != 2)
+        return assinaNota(assina, nullptr);
+    return assinaNota(assina, [this](const QString &assinada) { return eventoContingencia(assinada); });
 }
 
 QString TMovNotaFiscalNFCeRules::eventoContingencia(const QString &assinada)
@@ -743,21 +735,16 @@ bool TMovNotaFiscalNFCeRules::ValidaNFCe()
 {
     if (reenvioPendente())
         return true;
-    MostraStatus(QStringLiteral("---> Validando XML da NFC-e"));
-    try {
-        if (formaEmissao() == 1) {
-            nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-            c.ValidarEsquemaAntesEnvio = false;
-            c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
-            MostraStatus(QStringLiteral("<--- XML Validado com Sucesso"));
-        }
-    } catch (const PdvError &e) {
-        m_tagBotao = 8;
-        MostraStatus(QStringLiteral("<--- XML com Erros de Formatação"));
-        guardaErroXml(QStringLiteral(" Validacao"), m_xmlNFe);
-        Messages::error(QStringLiteral("Erro: \n") + e.message());
-        throw;
+    const QString titulo = QStringLiteral("---> Validando XML da NFC-e");
+    if (formaEmissao() != 1) {
+        validaNota(titulo, nullptr);
+        return true;
     }
+    validaNota(titulo, [this] {
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        c.ValidarEsquemaAntesEnvio = false;
+        c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
+    });
     return true;
 }
 
@@ -972,23 +959,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
             Messages::error(QStringLiteral("Xml da nota fiscal Denegada não encontrado, Favor verificar!"));
             return false;
         }
-        try {
-            TransactionGuard guarda(m_db);
-            gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), denegada}});
-            liberaChavePendente(guarda.transaction());
-            FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,"
-                                                                "        NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD "));
-            st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
-            st.setParam(QStringLiteral("NFS_PTC"), nProt);
-            st.setParam(QStringLiteral("NFS_CHA"), chave);
-            st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-            st.execute();
-            guarda.commit();
-        } catch (const PdvError &e) {
-            m_tagBotao = 8;
-            guardaErroXml(QStringLiteral(" Denegada "), denegada);
-            Messages::error(QStringLiteral("Erro : ") + e.message());
-        }
+        gravaNotaDenegada(chave, nProt, denegada, QStringLiteral(" Denegada "));
     } else {
         m_passo = QStringLiteral("98");
         QString linha = nota + QStringLiteral("\nErro1: %1  %2\nErro2: %3  %4").arg(cStatLote).arg(xMotivoLote).arg(cStat).arg(xMotivo);
@@ -1396,7 +1367,7 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
     if (mesmaForma && xml.isEmpty() && (cfem == 2 || (cfem == 1 && texto("NFS_PTC").isEmpty())))
         return true;
 
-    try {
+    executaPasso([&] {
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
         nfce::TDanfceSettings &d = c.DanfceSettings();
         d.SetParamsAvancados(QStringLiteral("ValorRecebido=") + FormatarDecimalPonto(2, m_cdsNota.FieldByName(QStringLiteral("NFS_TON"))->AsCurrency()));
@@ -1407,12 +1378,7 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
         else
             // Without a configured printer the empty name is the system's current printer.
             c.ImprimirDanfce(QStringLiteral("1"), xml, modelo, impressora);
-    } catch (const PdvError &e) {
-        m_tagBotao = 8;
-        MostraStatus(QStringLiteral("<--- Falha na Impressão do DANFE "));
-        Messages::error(QStringLiteral("Erro: \n") + e.message());
-        throw;
-    }
+    }, QStringLiteral("<--- Falha na Impressão do DANFE "));
     MostraStatus(QStringLiteral("<--- Impressão do DANFE OK"));
     return true;
 }
@@ -1589,7 +1555,6 @@ void TMovNotaFiscalNFCeRules::gravaDenegacao(const QString &nProt, const QString
 
 void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
 {
-    const Propriedades prop(m_prop);
     const int cfem = formaEmissao();
     const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
     const bool guardada = texto("NFS_STS") == QLatin1String("3") && !texto("NFE_XML").trimmed().isEmpty();
@@ -1604,18 +1569,13 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         m_situacao = 100;
     } else {
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-        const int tentativas = prop.inteiro(QStringLiteral("PRS_ITEC"));
-        for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
-            if (tentativa > 1)
-                esperaConsulta(1000);
-            const QString resposta = c.ConsultarNF(chave);
-            m_respostaSituacao = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(resposta) : resposta;
-            m_situacao = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_respostaSituacao, QStringLiteral("retConsSitNFe")));
-            xMotivo = valorResposta(c, QStringLiteral("xMotivo"), m_respostaSituacao, QStringLiteral("retConsSitNFe"));
-            nProt = valorResposta(c, QStringLiteral("nProt"), m_respostaSituacao, QStringLiteral("infProt"));
-            if (situacaoDefinitiva(m_situacao))
-                break;
-        }
+        consultaSituacao([&] { return c.ConsultarNF(chave); }, m_servicos.nfe, [&](const QString &resposta) {
+            m_situacao =
+                codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
+            xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
+            nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+            return m_situacao;
+        });
     }
 
     if (autorizacao(m_situacao) || m_situacao == 125) {

@@ -188,6 +188,7 @@ private:
     void registraChavePendente(const QString &chave);
     // Drops the pending keys of the current note's number (the authority answered for it).
     void liberaChavePendente(FbTransaction &t);
+    void notaRespondida(FbTransaction &t) override;
     static int numeroDaChave(const QString &chave);
     // In offline contingency, for a note whose key sent in normal emission still awaits the
     // authority's answer: the note takes the series' next number (its first key stays pending).

@@ -223,52 +223,37 @@ bool TMovNotaFiscalNFeConsole::AssinaXmlNFe()
                               && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
     if (enviadaAntes() || epecEmNormal)
         return true;
-    mostra(QStringLiteral("---> Início do Processo de Assinatura Digital"));
-    try {
+    const auto assina = [this](const QString &xml) { return componente(m_servicos.componente).AssinarNota(xml); };
+    if (formaDaEstacao() != 2)
+        return assinaNota(assina, nullptr);
+    // The signed note waits aside; what goes out is its EPEC event, signed too.
+    return assinaNota(assina, [this](const QString &assinada) {
         nfe::TzovNFe &c = componente(m_servicos.componente);
-        m_xmlAssinadoEPEC.clear();
-        m_xmlNFe = c.AssinarNota(m_xmlNFe);
-        if (formaDaEstacao() == 2) {
-            // The signed note waits aside; what goes out is its EPEC event, signed too.
-            m_xmlAssinadoEPEC = m_xmlNFe;
-            const QDateTime agora = QDateTime::currentDateTime();
-            const QString uf = texto("DOF_MUN_EST").trimmed();
-            const QString fuso = m_servicos.nota.nfe ? m_servicos.nota.nfe->GetFuso(uf, agora.date()) : QString();
-            m_xmlNFe = c.AssinarEPEC(c.MontarEPEC(QStringLiteral("1"), m_xmlAssinadoEPEC,
-                                                  agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), fuso));
-        }
-    } catch (const std::exception &e) {
-        m_tagBotao = 8;
-        mostra(QStringLiteral("<--- Falha no Processo de Assinatura Digital"));
-        Messages::error(QStringLiteral("Erro: \r") + errorText(e));
-        throw;
-    }
-    mostra(QStringLiteral("<--- Processo de Assinatura Digital OK"));
-    return !m_xmlNFe.trimmed().isEmpty();
+        const QDateTime agora = QDateTime::currentDateTime();
+        const QString uf = texto("DOF_MUN_EST").trimmed();
+        const QString fuso = m_servicos.nota.nfe ? m_servicos.nota.nfe->GetFuso(uf, agora.date()) : QString();
+        return c.AssinarEPEC(
+            c.MontarEPEC(QStringLiteral("1"), assinada, agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), fuso));
+    });
 }
 
 bool TMovNotaFiscalNFeConsole::ValidaXmlNFe()
 {
     if (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty())
         return true;
-    mostra(QStringLiteral("---> Validando XML da NF-e"));
-    try {
-        if (formaDaEstacao() == 1) {
-            nfe::TzovNFe &c = componente(m_servicos.componente);
-            // Against the official schema here, before anything is posted; the sending itself
-            // does not check it a second time.
-            c.ValidarEsquemaAntesEnvio = true;
-            auto semSegunda = qScopeGuard([&c] { c.ValidarEsquemaAntesEnvio = false; });
-            c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
-            mostra(QStringLiteral("<--- XML Validado com Sucesso"));
-        }
-    } catch (const std::exception &e) {
-        m_tagBotao = 8;
-        mostra(QStringLiteral("<--- XML com Erros de Formatação"));
-        guardaErroXml(QStringLiteral(" Validacao"), m_xmlNFe);
-        Messages::error(QStringLiteral("Erro: \r") + errorText(e));
-        throw;
+    const QString titulo = QStringLiteral("---> Validando XML da NF-e");
+    if (formaDaEstacao() != 1) {
+        validaNota(titulo, nullptr);
+        return true;
     }
+    validaNota(titulo, [this] {
+        nfe::TzovNFe &c = componente(m_servicos.componente);
+        // Against the official schema here, before anything is posted; the sending itself
+        // does not check it a second time.
+        c.ValidarEsquemaAntesEnvio = true;
+        auto semSegunda = qScopeGuard([&c] { c.ValidarEsquemaAntesEnvio = false; });
+        c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
+    });
     return true;
 }
 
@@ -327,25 +312,7 @@ bool TMovNotaFiscalNFeConsole::gravaDenegacao(const QString &chave, const QStrin
         Messages::error(QStringLiteral("Xml da nota fiscal Denegada não encontrado, Favor verificar!"));
         return false;
     }
-    try {
-        TransactionGuard guarda(m_db);
-        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), denegada}});
-        FbStatement st(guarda.transaction(),
-                       QStringLiteral("Update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,        "
-                                      "NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD "));
-        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
-        st.setParam(QStringLiteral("NFS_PTC"), nProt);
-        st.setParam(QStringLiteral("NFS_CHA"), chave);
-        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-        st.execute();
-        guarda.commit();
-    } catch (const std::exception &e) {
-        m_tagBotao = 8;
-        guardaErroXml(arquivo, denegada);
-        Messages::error(QStringLiteral("Erro : ") + errorText(e));
-        return false;
-    }
-    return true;
+    return gravaNotaDenegada(chave, nProt, denegada, arquivo);
 }
 
 QString TMovNotaFiscalNFeConsole::processadaDaChave(const QString &chave) const
@@ -627,20 +594,14 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
         const int tentativas = prop.inteiro(QStringLiteral("PRS_ITEC"));
         if (tentativas <= 0)
             return;
-        for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
-            if (tentativa > 1)
-                esperaConsulta(1000);
-            const QString resposta = c.ConsultarNF(chave);
-            m_respostaSituacao = m_servicos.nota.nfe ? m_servicos.nota.nfe->RemoveInvalidoXml(resposta) : resposta;
-            situacao =
-                codigoStatus(filho(QStringLiteral("retConsSitNFe"), QStringLiteral("cStat"), m_respostaSituacao));
-            xMotivo = filho(QStringLiteral("retConsSitNFe"), QStringLiteral("xMotivo"), m_respostaSituacao);
+        consultaSituacao([&] { return c.ConsultarNF(chave); }, m_servicos.nota.nfe, [&](const QString &resposta) {
+            situacao = codigoStatus(filho(QStringLiteral("retConsSitNFe"), QStringLiteral("cStat"), resposta));
+            xMotivo = filho(QStringLiteral("retConsSitNFe"), QStringLiteral("xMotivo"), resposta);
             nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"),
-                          depoisDe(m_respostaSituacao, QStringLiteral("<protNFe>")))
+                          depoisDe(resposta, QStringLiteral("<protNFe>")))
                         .trimmed();
-            if (situacaoDefinitiva(situacao))
-                break;
-        }
+            return situacao;
+        });
     }
 
     if (autorizacao(situacao) || situacao == 125) {
@@ -784,7 +745,7 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
     const bool mesmaForma = texto("NFS_TGN") == QString::number(forma);
     if (mesmaForma && xml.isEmpty() && (forma == 2 || texto("NFS_PTC").isEmpty()))
         return true;
-    try {
+    executaPasso([&] {
         nfe::TzovNFe &c = componente(m_servicos.componente);
         mostra(QStringLiteral("---> Imprimindo DANFE"));
         // The layout is a file of the component's DANFE settings; the configuration puts the label and 80 mm
@@ -799,12 +760,7 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
             c.VisualizarDanfe(QStringLiteral("1"), xml, modelo);
         else
             c.ImprimirDanfe(QStringLiteral("1"), xml, modelo, impressora);
-    } catch (const std::exception &e) {
-        m_tagBotao = 8;
-        mostra(QStringLiteral("<--- Falha na Impressão do DANFE "));
-        Messages::error(QStringLiteral("Erro: \r") + errorText(e));
-        throw;
-    }
+    }, QStringLiteral("<--- Falha na Impressão do DANFE "));
     mostra(QStringLiteral("<--- Impressão do DANFE OK"));
     return true;
 }

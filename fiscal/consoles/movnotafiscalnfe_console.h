@@ -84,6 +84,7 @@ private:
     bool registraEpec();
     bool gravaAutorizacao(const QString &chave, const QString &nProt, const QDateTime &recebimento, const QString *lote,
                           const QString &processada, const QString &marcador);
+    // A denial without its XML is not stored: it says so.
     bool gravaDenegacao(const QString &chave, const QString &nProt, const QString &denegada, const QString &arquivo);
     QString processadaDaChave(const QString &chave) const;
     // A disputed digest: the occurrence names the authority's and the batch's, nothing is rewritten.
