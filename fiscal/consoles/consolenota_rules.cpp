@@ -3,6 +3,7 @@
 #include <fiscal/notas/certificado.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/notas/notafiscalxml_p.h>
+#include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <core/check.h>
 #include <core/dm_fiscalconfig.h>
@@ -12,8 +13,8 @@
 #include <core/nfecomponents.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
-#include <core/transactionguard.h>
 #include <core/textutils.h>
+#include <core/transactionguard.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDir>
@@ -209,7 +210,7 @@ void ConsoleNotaRules::executaPasso(const std::function<void()> &passo, const QS
     }
 }
 
-bool ConsoleNotaRules::assinaNota(const std::function<QString(const QString &)> &assina,
+bool ConsoleNotaRules::assinaNota(const std::function<QString(const QString &)> &assina, bool contingencia,
                                   const std::function<QString(const QString &)> &evento)
 {
     mostra(QStringLiteral("---> Início do Processo de Assinatura Digital"));
@@ -217,7 +218,7 @@ bool ConsoleNotaRules::assinaNota(const std::function<QString(const QString &)> 
         [&] {
             m_xmlAssinadoEPEC.clear();
             m_xmlNFe = assina(m_xmlNFe);
-            if (evento) {
+            if (contingencia) {
                 m_xmlAssinadoEPEC = m_xmlNFe;
                 m_xmlNFe = evento(m_xmlAssinadoEPEC);
             }
@@ -227,17 +228,37 @@ bool ConsoleNotaRules::assinaNota(const std::function<QString(const QString &)> 
     return !m_xmlNFe.trimmed().isEmpty();
 }
 
-void ConsoleNotaRules::validaNota(const QString &titulo, const std::function<void()> &valida)
+bool ConsoleNotaRules::validaNota(const QString &titulo, bool normal, const std::function<void()> &valida)
 {
     mostra(titulo);
     executaPasso(
         [&] {
-            if (!valida)
+            if (!normal)
                 return;
             valida();
             mostra(QStringLiteral("<--- XML Validado com Sucesso"));
         },
         QStringLiteral("<--- XML com Erros de Formatação"), QStringLiteral(" Validacao"));
+    return true;
+}
+
+QString ConsoleNotaRules::xmlParaImprimir(const std::function<void()> &refaz)
+{
+    QString xml = texto("NFE_XML");
+    if (m_origem != QLatin1String("2")) {
+        // The run's stores wrote the note to the database: print what was stored.
+        notafiscalxml::releListaNotas(m_cdsNota, refaz);
+        if (!texto("NFE_XML").isEmpty())
+            xml = texto("NFE_XML");
+    }
+    return xml;
+}
+
+bool ConsoleNotaRules::imprimeNota(const std::function<void()> &imprime)
+{
+    executaPasso(imprime, QStringLiteral("<--- Falha na Impressão do DANFE "));
+    mostra(QStringLiteral("<--- Impressão do DANFE OK"));
+    return true;
 }
 
 bool ConsoleNotaRules::gravaNotaDenegada(const QString &chave, const QString &nProt, const QString &denegada,
@@ -309,6 +330,21 @@ bool ConsoleNotaRules::autorizacaoGuardada(int forma) const
     if (forma == 1 && mesmaForma && texto("NFS_STS") == QLatin1String("3") && !texto("NFS_PTC").trimmed().isEmpty())
         return true;
     return forma == 2 && mesmaForma && !m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->IsNull();
+}
+
+void ConsoleNotaRules::registraPagamentosNota(TPdvECF *ecf, const QString &serieEcf, const QString &sql,
+                                              const std::function<void(FbStatement &, PafRegisters &)> &registra)
+{
+    if (!ecf)
+        PDV_SERVICO_AUSENTE("registro de pagamentos");
+    TransactionGuard guarda(m_db);
+    FbStatement st(guarda.transaction(), sql);
+    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+    st.execute();
+    PafRegisters paf(guarda.transaction(), *ecf, serieEcf);
+    while (st.next())
+        registra(st, paf);
+    guarda.commit();
 }
 
 int ConsoleNotaRules::formaPagamentoPaf(int formaPagamento, int tipoCartao)

@@ -17,10 +17,13 @@
 #include <QtCore/QVariantMap>
 
 class FbDatabase;
+class FbStatement;
 class FbTransaction;
 class NfeComponent;
+class PafRegisters;
 class TCertificado;
 class TNFe;
+class TPdvECF;
 
 // The console's model: the list's where clause, its order, the settings field of the emission
 // form and the window's titles.
@@ -108,18 +111,22 @@ protected:
     // button, shows `falha` on the status line, keeps the note in the error file `arquivoErro`
     // (when given), says why in a box and raises again.
     void executaPasso(const std::function<void()> &passo, const QString &falha, const QString &arquivoErro = {});
-    // The signing step: `assina` signs the note; with `evento` (contingency) the signed note waits
-    // aside and its event, built and signed by `evento`, goes out in its place. False when nothing
-    // is left to send.
-    bool assinaNota(const std::function<QString(const QString &)> &assina,
+    // The signing step: `assina` signs the note; in contingency the signed note waits aside and
+    // its event, built and signed by `evento`, goes out in its place. False when nothing is left
+    // to send.
+    bool assinaNota(const std::function<QString(const QString &)> &assina, bool contingencia,
                     const std::function<QString(const QString &)> &evento);
-    // The schema check of the note before it is sent, under `titulo`; only normal emission
-    // (`valida` given) is checked.
-    void validaNota(const QString &titulo, const std::function<void()> &valida);
+    // The schema check of the note before it is sent, under `titulo`: `valida` runs only in
+    // normal emission. True: the run goes on.
+    bool validaNota(const QString &titulo, bool normal, const std::function<void()> &valida);
+    // The note's XML to print: outside the cash register the list is read again first (its marks
+    // survive; `refaz` runs between the cancel and the refresh), so the stored XML is printed.
+    QString xmlParaImprimir(const std::function<void()> &refaz);
+    // The DANFE step: `imprime` shows or prints the note; a failure says why and raises.
+    bool imprimeNota(const std::function<void()> &imprime);
     // The denial of the current note stored with its key, protocol and the denied XML; false,
     // after saying why (the XML kept in the error file `arquivo`), when the store failed.
-    bool gravaNotaDenegada(const QString &chave, const QString &nProt, const QString &denegada,
-                           const QString &arquivo);
+    bool gravaNotaDenegada(const QString &chave, const QString &nProt, const QString &denegada, const QString &arquivo);
     // Called inside the store of an answer of the authority for the current note's number.
     virtual void notaRespondida(FbTransaction &t);
     // The note's situation asked up to PRS_ITEC times, one second apart, until an answer ends
@@ -132,6 +139,10 @@ protected:
     void mostraAutorizada(int forma, const QString &nProt, const QString &xml, const QVariantMap &outros = {});
     // Whether the receipt step finds the current note already stored as authorised under `forma`.
     bool autorizacaoGuardada(int forma) const;
+    // The PAF payment entries of the current note in one transaction: `sql` reads its payments
+    // (the note's code as :NFS_COD) and `registra` writes the entry of each row read.
+    void registraPagamentosNota(TPdvECF *ecf, const QString &serieEcf, const QString &sql,
+                                const std::function<void(FbStatement &, PafRegisters &)> &registra);
     // The PAF payment register's kind of a payment: its card type for a card (3), the other
     // electronic forms as 4, the rest as they are.
     static int formaPagamentoPaf(int formaPagamento, int tipoCartao);

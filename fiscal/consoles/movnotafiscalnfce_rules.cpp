@@ -242,25 +242,19 @@ TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool impri
 
 void TMovNotaFiscalNFCeRules::registraPagamentos()
 {
-    if (!m_servicos.ecf)
-        PDV_SERVICO_AUSENTE("registro de pagamentos");
-    TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(),
-                   QStringLiteral("select NFP_NRO, NFP_FPA, NFP_VLR, NFS_DTE, MOP_TCT from NOTAFISCAL "
-                                  "left outer join NOTAFISCALPARCELAS on NFP_NFS = NFS_COD "
-                                  "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
-                                  "left outer join MOVIMENTOPARCELAS on MOP_MOV = NFS_MOV and MOP_NRO = NFP_NRO "
-                                  "where NFS_COD = :NFS_COD"));
-    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-    st.execute();
-    PafRegisters paf(guarda.transaction(), *m_servicos.ecf, m_servicos.serieEcf);
-    while (st.next()) {
-        if (st.isNull(0) || st.value(0).toInt() == 0)
-            continue;
-        const int forma = formaPagamentoPaf(st.value(1).toInt(), st.value(4).toInt());
-        paf.RelatorioA02(st.value(3).toDate(), forma, 4, Currency::fromVariant(st.value(2)));
-    }
-    guarda.commit();
+    registraPagamentosNota(
+        m_servicos.ecf, m_servicos.serieEcf,
+        QStringLiteral("select NFP_NRO, NFP_FPA, NFP_VLR, NFS_DTE, MOP_TCT from NOTAFISCAL "
+                       "left outer join NOTAFISCALPARCELAS on NFP_NFS = NFS_COD "
+                       "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
+                       "left outer join MOVIMENTOPARCELAS on MOP_MOV = NFS_MOV and MOP_NRO = NFP_NRO "
+                       "where NFS_COD = :NFS_COD"),
+        [](FbStatement &st, PafRegisters &paf) {
+            if (st.isNull(0) || st.value(0).toInt() == 0)
+                return;
+            const int forma = formaPagamentoPaf(st.value(1).toInt(), st.value(4).toInt());
+            paf.RelatorioA02(st.value(3).toDate(), forma, 4, Currency::fromVariant(st.value(2)));
+        });
 }
 
 void TMovNotaFiscalNFCeRules::GravaNotaFiscalInf(int codigo)
@@ -718,10 +712,8 @@ bool TMovNotaFiscalNFCeRules::AssinaNFCe()
 {
     if (reenvioPendente())
         return true;
-    const auto assina = [this](const QString &xml) { return componenteNFCe(m_servicos.componente).AssinarNota(xml); };
-    if (formaEmissao() != 2)
-        return assinaNota(assina, nullptr);
-    return assinaNota(assina, [this](const QString &assinada) { return eventoContingencia(assinada); });
+    return assinaNota([this](const QString &xml) { return componenteNFCe(m_servicos.componente).AssinarNota(xml); },
+                      formaEmissao() == 2, [this](const QString &assinada) { return eventoContingencia(assinada); });
 }
 
 QString TMovNotaFiscalNFCeRules::eventoContingencia(const QString &assinada)
@@ -735,17 +727,11 @@ bool TMovNotaFiscalNFCeRules::ValidaNFCe()
 {
     if (reenvioPendente())
         return true;
-    const QString titulo = QStringLiteral("---> Validando XML da NFC-e");
-    if (formaEmissao() != 1) {
-        validaNota(titulo, nullptr);
-        return true;
-    }
-    validaNota(titulo, [this] {
+    return validaNota(QStringLiteral("---> Validando XML da NFC-e"), formaEmissao() == 1, [this] {
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
         c.ValidarEsquemaAntesEnvio = false;
         c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
     });
-    return true;
 }
 
 bool TMovNotaFiscalNFCeRules::EnviaNFCe()
@@ -1348,18 +1334,10 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
     QString impressora = local.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("CBLocalImpressaoNFCE_Text"), QString()).trimmed();
     if (impressora.isEmpty())
         impressora = local.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("CBLocalImpressao_Text"), QString()).trimmed();
-    QString xml = texto("NFE_XML");
-
-    if (m_origem != QLatin1String("2")) {
-        // The stores of the run wrote the note to the database: print what was stored. The marks
-        // of the notes still to run survive the re-reading.
-        releListaNotas(m_cdsNota, [this] {
-            if (m_epec)
-                FiltraSelecao();
-        });
-        if (!texto("NFE_XML").isEmpty())
-            xml = texto("NFE_XML");
-    }
+    const QString xml = xmlParaImprimir([this] {
+        if (m_epec)
+            FiltraSelecao();
+    });
 
     const Propriedades prop(m_prop);
     const int cfem = formaEmissao();
@@ -1367,7 +1345,7 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
     if (mesmaForma && xml.isEmpty() && (cfem == 2 || (cfem == 1 && texto("NFS_PTC").isEmpty())))
         return true;
 
-    executaPasso([&] {
+    return imprimeNota([&] {
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
         nfce::TDanfceSettings &d = c.DanfceSettings();
         d.SetParamsAvancados(QStringLiteral("ValorRecebido=") + FormatarDecimalPonto(2, m_cdsNota.FieldByName(QStringLiteral("NFS_TON"))->AsCurrency()));
@@ -1378,9 +1356,7 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
         else
             // Without a configured printer the empty name is the system's current printer.
             c.ImprimirDanfce(QStringLiteral("1"), xml, modelo, impressora);
-    }, QStringLiteral("<--- Falha na Impressão do DANFE "));
-    MostraStatus(QStringLiteral("<--- Impressão do DANFE OK"));
-    return true;
+    });
 }
 
 bool TMovNotaFiscalNFCeRules::EnviaEmailNFCe()
@@ -1569,13 +1545,15 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         m_situacao = 100;
     } else {
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-        consultaSituacao([&] { return c.ConsultarNF(chave); }, m_servicos.nfe, [&](const QString &resposta) {
-            m_situacao =
-                codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
-            xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
-            nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
-            return m_situacao;
-        });
+        consultaSituacao([&] { return c.ConsultarNF(chave); }, m_servicos.nfe,
+                         [&](const QString &resposta) {
+                             m_situacao = codigoStatus(
+                                 valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
+                             xMotivo =
+                                 valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
+                             nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+                             return m_situacao;
+                         });
     }
 
     if (autorizacao(m_situacao) || m_situacao == 125) {

@@ -169,31 +169,24 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
 
 void TMovNotaFiscalNFeConsole::registraPagamentos()
 {
-    if (!m_servicos.ecf)
-        PDV_SERVICO_AUSENTE("registro de pagamentos");
-    TransactionGuard guarda(m_db);
-    FbStatement st(
-        guarda.transaction(),
+    registraPagamentosNota(
+        m_servicos.ecf, m_servicos.serieEcf,
         QStringLiteral("select MOP_FPA, MOP_TCT, MOP_VLR, MOV_DTE, NFS_DHD, NFS_TON, NFS_FPN from NOTAFISCAL "
                        "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
                        "left outer join MOVIMENTOPARCELAS on MOP_MOV = NFS_MOV "
-                       "where NFS_COD = :NFS_COD"));
-    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-    st.execute();
-    PafRegisters paf(guarda.transaction(), *m_servicos.ecf, m_servicos.serieEcf);
-    while (st.next()) {
-        const int fpa = st.value(0).toInt();
-        if (fpa != 0) {
-            const int forma = formaPagamentoPaf(fpa, st.value(1).toInt());
-            paf.RelatorioA02(st.value(3).toDate(), forma, 3, Currency::fromVariant(st.value(2)));
-            continue;
-        }
-        // A note not made from a sale pays by its payment form's name.
-        const QString nome = st.value(6).toString().trimmed().toUpper();
-        const int forma = nome == QLatin1String("CHEQUE") ? 2 : nome == QLatin1String("CARTAO") ? 10 : 1;
-        paf.RelatorioA02(st.value(4).toDateTime().date(), forma, 3, Currency::fromVariant(st.value(5)));
-    }
-    guarda.commit();
+                       "where NFS_COD = :NFS_COD"),
+        [](FbStatement &st, PafRegisters &paf) {
+            const int fpa = st.value(0).toInt();
+            if (fpa != 0) {
+                const int forma = formaPagamentoPaf(fpa, st.value(1).toInt());
+                paf.RelatorioA02(st.value(3).toDate(), forma, 3, Currency::fromVariant(st.value(2)));
+                return;
+            }
+            // A note not made from a sale pays by its payment form's name.
+            const QString nome = st.value(6).toString().trimmed().toUpper();
+            const int forma = nome == QLatin1String("CHEQUE") ? 2 : nome == QLatin1String("CARTAO") ? 10 : 1;
+            paf.RelatorioA02(st.value(4).toDateTime().date(), forma, 3, Currency::fromVariant(st.value(5)));
+        });
 }
 
 bool TMovNotaFiscalNFeConsole::GeraXmlNFe()
@@ -224,10 +217,8 @@ bool TMovNotaFiscalNFeConsole::AssinaXmlNFe()
     if (enviadaAntes() || epecEmNormal)
         return true;
     const auto assina = [this](const QString &xml) { return componente(m_servicos.componente).AssinarNota(xml); };
-    if (formaDaEstacao() != 2)
-        return assinaNota(assina, nullptr);
-    // The signed note waits aside; what goes out is its EPEC event, signed too.
-    return assinaNota(assina, [this](const QString &assinada) {
+    // In EPEC the signed note waits aside; what goes out is its event, signed too.
+    return assinaNota(assina, formaDaEstacao() == 2, [this](const QString &assinada) {
         nfe::TzovNFe &c = componente(m_servicos.componente);
         const QDateTime agora = QDateTime::currentDateTime();
         const QString uf = texto("DOF_MUN_EST").trimmed();
@@ -241,12 +232,7 @@ bool TMovNotaFiscalNFeConsole::ValidaXmlNFe()
 {
     if (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty())
         return true;
-    const QString titulo = QStringLiteral("---> Validando XML da NF-e");
-    if (formaDaEstacao() != 1) {
-        validaNota(titulo, nullptr);
-        return true;
-    }
-    validaNota(titulo, [this] {
+    return validaNota(QStringLiteral("---> Validando XML da NF-e"), formaDaEstacao() == 1, [this] {
         nfe::TzovNFe &c = componente(m_servicos.componente);
         // Against the official schema here, before anything is posted; the sending itself
         // does not check it a second time.
@@ -254,7 +240,6 @@ bool TMovNotaFiscalNFeConsole::ValidaXmlNFe()
         auto semSegunda = qScopeGuard([&c] { c.ValidarEsquemaAntesEnvio = false; });
         c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
     });
-    return true;
 }
 
 void TMovNotaFiscalNFeConsole::gravaDigests(FbTransaction &t)
@@ -594,14 +579,16 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
         const int tentativas = prop.inteiro(QStringLiteral("PRS_ITEC"));
         if (tentativas <= 0)
             return;
-        consultaSituacao([&] { return c.ConsultarNF(chave); }, m_servicos.nota.nfe, [&](const QString &resposta) {
-            situacao = codigoStatus(filho(QStringLiteral("retConsSitNFe"), QStringLiteral("cStat"), resposta));
-            xMotivo = filho(QStringLiteral("retConsSitNFe"), QStringLiteral("xMotivo"), resposta);
-            nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"),
-                          depoisDe(resposta, QStringLiteral("<protNFe>")))
-                        .trimmed();
-            return situacao;
-        });
+        consultaSituacao([&] { return c.ConsultarNF(chave); }, m_servicos.nota.nfe,
+                         [&](const QString &resposta) {
+                             situacao = codigoStatus(
+                                 filho(QStringLiteral("retConsSitNFe"), QStringLiteral("cStat"), resposta));
+                             xMotivo = filho(QStringLiteral("retConsSitNFe"), QStringLiteral("xMotivo"), resposta);
+                             nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"),
+                                           depoisDe(resposta, QStringLiteral("<protNFe>")))
+                                         .trimmed();
+                             return situacao;
+                         });
     }
 
     if (autorizacao(situacao) || situacao == 125) {
@@ -734,18 +721,12 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
     const QString impressora =
         estacao.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBLocalImpressao_Text"), QString())
             .trimmed();
-    QString xml = texto("NFE_XML");
-    if (m_origem != QLatin1String("2")) {
-        // The run's stores wrote the note: print what was stored. Marks survive the re-reading.
-        releListaNotas(m_cdsNota, [] {});
-        if (!texto("NFE_XML").isEmpty())
-            xml = texto("NFE_XML");
-    }
+    const QString xml = xmlParaImprimir([] {});
     const int forma = formaDaEstacao();
     const bool mesmaForma = texto("NFS_TGN") == QString::number(forma);
     if (mesmaForma && xml.isEmpty() && (forma == 2 || texto("NFS_PTC").isEmpty()))
         return true;
-    executaPasso([&] {
+    return imprimeNota([&] {
         nfe::TzovNFe &c = componente(m_servicos.componente);
         mostra(QStringLiteral("---> Imprimindo DANFE"));
         // The layout is a file of the component's DANFE settings; the configuration puts the label and 80 mm
@@ -760,7 +741,5 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
             c.VisualizarDanfe(QStringLiteral("1"), xml, modelo);
         else
             c.ImprimirDanfe(QStringLiteral("1"), xml, modelo, impressora);
-    }, QStringLiteral("<--- Falha na Impressão do DANFE "));
-    mostra(QStringLiteral("<--- Impressão do DANFE OK"));
-    return true;
+    });
 }
