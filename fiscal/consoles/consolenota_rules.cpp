@@ -302,6 +302,25 @@ void ConsoleNotaRules::consultaSituacao(const std::function<QString()> &consulta
     }
 }
 
+void ConsoleNotaRules::gravaNotaAutorizada(FbTransaction &t, int forma, const QString &nProt,
+                                           const QDateTime &recebimento, const QString *chave)
+{
+    FbStatement st(
+        t, chave ? QStringLiteral("update NOTAFISCAL    set NFS_CHA = :NFS_CHA,        NFS_TGN = :NFS_TGN,        "
+                                  "NFS_DHD = :NFS_DHD,        NFS_PTC = :NFS_PTC,        NFS_STS = :NFS_STS,        "
+                                  "NFS_RCB = null   where NFS_COD = :NFS_COD  ")
+                 : QStringLiteral("update NOTAFISCAL    set NFS_TGN = :NFS_TGN,        NFS_DHD = :NFS_DHD,        "
+                                  "NFS_PTC = :NFS_PTC,        NFS_STS = :NFS_STS   where NFS_COD = :NFS_COD  "));
+    if (chave)
+        st.setParam(QStringLiteral("NFS_CHA"), *chave);
+    st.setParam(QStringLiteral("NFS_TGN"), QString::number(forma));
+    st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
+    st.setParam(QStringLiteral("NFS_PTC"), nProt);
+    st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
+    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+    st.execute();
+}
+
 void ConsoleNotaRules::mostraAutorizada(int forma, const QString &nProt, const QString &xml, const QVariantMap &outros)
 {
     m_cdsNota.Edit();

@@ -134,6 +134,10 @@ protected:
     // what XML cannot carry, by `nfe` when given) and read by `le`, which answers its code.
     void consultaSituacao(const std::function<QString()> &consulta, const TNFe *nfe,
                           const std::function<int(const QString &)> &le);
+    // NOTAFISCAL of the current note stored as authorised ('3') under `forma` with its protocol
+    // and time (none when invalid); with `chave`, its key too and the receipt cleared.
+    void gravaNotaAutorizada(FbTransaction &t, int forma, const QString &nProt, const QDateTime &recebimento,
+                             const QString *chave);
     // The current row shown as authorised under `forma`, with its protocol and document, after
     // the store committed; `outros` are further columns (an invalid value clears the column).
     void mostraAutorizada(int forma, const QString &nProt, const QString &xml, const QVariantMap &outros = {});

@@ -917,16 +917,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
         if (nProt.isEmpty())
             nProt = nfce::GetValorTag(QStringLiteral("nProt"), autorizado, QStringLiteral("infProt")).trimmed();
         TransactionGuard guarda(m_db);
-        FbStatement st(guarda.transaction(),
-                       QStringLiteral("update NOTAFISCAL   set NFS_CHA = :NFS_CHA,       NFS_TGN = :NFS_TGN,       NFS_DHD = :NFS_DHD,"
-                                      "       NFS_PTC = :NFS_PTC,       NFS_STS = :NFS_STS,       NFS_RCB = null  where NFS_COD = :NFS_COD  "));
-        st.setParam(QStringLiteral("NFS_CHA"), chave);
-        st.setParam(QStringLiteral("NFS_TGN"), QString::number(cfem));
-        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
-        st.setParam(QStringLiteral("NFS_PTC"), nProt);
-        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
-        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-        st.execute();
+        gravaNotaAutorizada(guarda.transaction(), cfem, nProt, recebimento, &chave);
         gravaNotaFiscalNFe(guarda.transaction(),
                            {{QStringLiteral("NFE_XRN"), lote}, {QStringLiteral("NFE_XML"), autorizado}, {QStringLiteral("NFE_ARX"), QString()}});
         liberaChavePendente(guarda.transaction());
@@ -1186,18 +1177,9 @@ bool TMovNotaFiscalNFCeRules::gravaAutorizacao(const QString &nProt, const QDate
                                                const QString &marcador)
 {
     const int forma = formaEmissao();
-    const QString cfem = QString::number(forma);
     try {
         TransactionGuard guarda(m_db);
-        FbStatement st(guarda.transaction(),
-                       QStringLiteral("update NOTAFISCAL    set NFS_TGN = :NFS_TGN,        NFS_DHD = :NFS_DHD,        "
-                                      "NFS_PTC = :NFS_PTC,        NFS_STS = :NFS_STS   where NFS_COD = :NFS_COD  "));
-        st.setParam(QStringLiteral("NFS_TGN"), cfem);
-        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
-        st.setParam(QStringLiteral("NFS_PTC"), nProt);
-        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
-        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-        st.execute();
+        gravaNotaAutorizada(guarda.transaction(), forma, nProt, recebimento, nullptr);
         gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XML"), xml}});
         liberaChavePendente(guarda.transaction());
         guarda.commit();

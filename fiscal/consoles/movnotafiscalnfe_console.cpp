@@ -251,21 +251,9 @@ bool TMovNotaFiscalNFeConsole::gravaAutorizacao(const QString &chave, const QStr
                                                 const QDateTime &recebimento, const QString *lote,
                                                 const QString &processada, const QString &marcador)
 {
-    const QString forma = QString::number(formaDaEstacao());
     try {
         TransactionGuard guarda(m_db);
-        FbStatement st(
-            guarda.transaction(),
-            QStringLiteral("Update NOTAFISCAL    set NFS_CHA = :NFS_CHA,        NFS_TGN = :NFS_TGN,        "
-                           "NFS_DHD = :NFS_DHD,        NFS_PTC = :NFS_PTC,        NFS_STS = :NFS_STS,        "
-                           "NFS_RCB = null   Where NFS_COD = :NFS_COD  "));
-        st.setParam(QStringLiteral("NFS_CHA"), chave);
-        st.setParam(QStringLiteral("NFS_TGN"), forma);
-        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
-        st.setParam(QStringLiteral("NFS_PTC"), nProt);
-        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
-        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-        st.execute();
+        gravaNotaAutorizada(guarda.transaction(), formaDaEstacao(), nProt, recebimento, &chave);
         gravaDigests(guarda.transaction());
         QVariantMap nfe{{QStringLiteral("NFE_XML"), processada}, {QStringLiteral("NFE_ARX"), QString()}};
         if (lote)
