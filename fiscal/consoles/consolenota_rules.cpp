@@ -1,11 +1,14 @@
 #include "consolenota_rules.h"
 
+#include <fiscal/email/envioemail.h>
 #include <fiscal/notas/certificado.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/notas/notafiscalxml_p.h>
+#include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <core/check.h>
+#include <core/dm.h>
 #include <core/dm_fiscalconfig.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -43,12 +46,24 @@ ModeloConsole ModeloConsole::nfe()
             QStringLiteral("\r")};
 }
 
+void ConsoleServicos::preencheDoModulo(TFrmDM &dm)
+{
+    certificado = dm.Certificado();
+    email = dm.Email();
+    acesso = &dm.QryAcesso();
+    consulta = &dm.QryPesGeral();
+    ecf = dm.ECF();
+    serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
+}
+
 ConsoleNotaRules::ConsoleNotaRules(FbDatabase &conexao, const TClientDataSet &propriedade, const ModeloConsole &modelo,
-                                   const QString &origem, const QString &codigo, bool epec, QObject *parent)
+                                   const ConsoleServicos &servicos, const QString &origem, const QString &codigo,
+                                   bool epec, QObject *parent)
     : QObject(parent),
       m_db(conexao),
       m_prop(propriedade),
       m_modelo(modelo),
+      m_comuns(servicos),
       m_origem(origem),
       m_codigo(codigo),
       m_epec(epec),
@@ -60,6 +75,11 @@ ConsoleNotaRules::ConsoleNotaRules(FbDatabase &conexao, const TClientDataSet &pr
 }
 
 ConsoleNotaRules::~ConsoleNotaRules() = default;
+
+ConsoleNotaRules::FimExecucao ConsoleNotaRules::fimDaExecucao() const
+{
+    return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;
+}
 
 int ConsoleNotaRules::formaDaEstacao() const
 {
@@ -167,8 +187,9 @@ bool ConsoleNotaRules::notaDenegada()
     return true;
 }
 
-bool ConsoleNotaRules::verificaCertificado(TCertificado *certificado, NfeComponent *componente, int forma)
+bool ConsoleNotaRules::verificaCertificado(NfeComponent *componente, int forma)
 {
+    TCertificado *certificado = m_comuns.certificado;
     if (texto("NFS_TGN") == QString::number(forma) && !texto("NFS_PTC").trimmed().isEmpty())
         return true;
     if (!certificado)
@@ -180,6 +201,13 @@ bool ConsoleNotaRules::verificaCertificado(TCertificado *certificado, NfeCompone
         validade = componente->GetVencimentoCertificado().date();
     return certificado->VerificaCertificado(*componente, m_db, forma, texto("DOF_COD").toInt(), validade,
                                             texto("DOF_TPC").toInt());
+}
+
+bool ConsoleNotaRules::emailConfigurado() const
+{
+    return m_comuns.email && m_comuns.acesso && m_comuns.consulta
+           && m_comuns.email->VerificaConfEmailINI(Propriedades(m_prop).texto(QStringLiteral("PRS_ESM")),
+                                                   *m_comuns.acesso, *m_comuns.consulta);
 }
 
 void ConsoleNotaRules::guardaErroXml(const QString &sufixo, const QString &conteudo)
@@ -351,16 +379,16 @@ bool ConsoleNotaRules::autorizacaoGuardada(int forma) const
     return forma == 2 && mesmaForma && !m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->IsNull();
 }
 
-void ConsoleNotaRules::registraPagamentosNota(TPdvECF *ecf, const QString &serieEcf, const QString &sql,
+void ConsoleNotaRules::registraPagamentosNota(const QString &sql,
                                               const std::function<void(FbStatement &, PafRegisters &)> &registra)
 {
-    if (!ecf)
+    if (!m_comuns.ecf)
         PDV_SERVICO_AUSENTE("registro de pagamentos");
     TransactionGuard guarda(m_db);
     FbStatement st(guarda.transaction(), sql);
     st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
     st.execute();
-    PafRegisters paf(guarda.transaction(), *ecf, serieEcf);
+    PafRegisters paf(guarda.transaction(), *m_comuns.ecf, m_comuns.serieEcf);
     while (st.next())
         registra(st, paf);
     guarda.commit();

@@ -22,6 +22,9 @@ class FbTransaction;
 class NfeComponent;
 class PafRegisters;
 class TCertificado;
+class TEmail;
+class TFrmDM;
+class TSQLQuery;
 class TNFe;
 class TPdvECF;
 
@@ -37,6 +40,19 @@ struct ModeloConsole {
 
     static ModeloConsole nfce();
     static ModeloConsole nfe();
+};
+
+// What both consoles work with besides their component, owned by the data module or the program.
+struct ConsoleServicos {
+    TCertificado *certificado = nullptr; // the certificate check before a run
+    TEmail *email = nullptr; // whether an authorised note can be e-mailed
+    const TSQLQuery *acesso = nullptr; // the identified user, for the e-mail check
+    TSQLQuery *consulta = nullptr; // a look-up dataset of the data module
+    TPdvECF *ecf = nullptr; // the PAF payment register's printer data
+    QString serieEcf;
+
+    // Fills these with the data module's.
+    void preencheDoModulo(TFrmDM &dm);
 };
 
 // ConsoleNotaRules: the base of TMovNotaFiscalNFCeRules and TMovNotaFiscalNFeConsole. It never
@@ -71,6 +87,9 @@ public:
     QStringList &Ocorrencias() { return m_ocorrencias; }
     void AdicionaOcorrencia(const QString &linha) { m_ocorrencias << linha; }
 
+    // How a run (F9) ended: refused before anything changed, or with or without occurrences.
+    enum class FimExecucao { Recusada, ComOcorrencias, SemOcorrencias };
+
     QString XmlNFe() const { return m_xmlNFe; }
     // 8 after a failed step, as the save button's mark.
     int TagBotao() const { return m_tagBotao; }
@@ -87,11 +106,14 @@ signals:
 
 protected:
     ConsoleNotaRules(FbDatabase &conexao, const TClientDataSet &propriedade, const ModeloConsole &modelo,
-                     const QString &origem, const QString &codigo, bool epec, QObject *parent);
+                     const ConsoleServicos &servicos, const QString &origem, const QString &codigo, bool epec,
+                     QObject *parent);
 
     // The component the list's first note configures; none leaves it as it is.
     virtual NfeComponent *componenteLista() const = 0;
 
+    // The end of a run that went through its notes.
+    FimExecucao fimDaExecucao() const;
     // The station's emission form (the settings field of the model).
     int formaDaEstacao() const;
     QString texto(const char *campo) const;
@@ -103,7 +125,9 @@ protected:
     bool notaDenegada();
     // The certificate check of the current note under the emission form `forma`; a note already
     // authorised under it needs none.
-    bool verificaCertificado(TCertificado *certificado, NfeComponent *componente, int forma);
+    bool verificaCertificado(NfeComponent *componente, int forma);
+    // Whether the station's e-mail settings (PRS_ESM) let an authorised note be e-mailed.
+    bool emailConfigurado() const;
     // The kept copy of a refused note (its number and `sufixo` name the file).
     void guardaErroXml(const QString &sufixo, const QString &conteudo);
     void gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas);
@@ -145,8 +169,7 @@ protected:
     bool autorizacaoGuardada(int forma) const;
     // The PAF payment entries of the current note in one transaction: `sql` reads its payments
     // (the note's code as :NFS_COD) and `registra` writes the entry of each row read.
-    void registraPagamentosNota(TPdvECF *ecf, const QString &serieEcf, const QString &sql,
-                                const std::function<void(FbStatement &, PafRegisters &)> &registra);
+    void registraPagamentosNota(const QString &sql, const std::function<void(FbStatement &, PafRegisters &)> &registra);
     // The PAF payment register's kind of a payment: its card type for a card (3), the other
     // electronic forms as 4, the rest as they are.
     static int formaPagamentoPaf(int formaPagamento, int tipoCartao);
@@ -166,6 +189,7 @@ protected:
     FbDatabase &m_db;
     const TClientDataSet &m_prop;
     const ModeloConsole m_modelo;
+    const ConsoleServicos m_comuns;
     QString m_origem, m_codigo;
     bool m_epec = false;
     TDataSetProvider m_dspNota;

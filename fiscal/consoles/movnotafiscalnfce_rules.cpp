@@ -59,18 +59,13 @@ void NfceEmissaoPendente::ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &, const 
 NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServicos &emissao)
 {
     NfceConsoleServicos s;
+    s.preencheDoModulo(dm);
     s.componente = dynamic_cast<NfeComponent *>(dm.zovNFCe());
     s.dataSets = dm.zovNFCeDataSets();
     s.nfe = dm.NFe();
     s.ibpt = dm.LibIBPT();
-    s.certificado = dm.Certificado();
     s.emissao = &emissao;
-    s.email = dm.Email();
-    s.acesso = &dm.QryAcesso();
-    s.consulta = &dm.QryPesGeral();
-    s.ecf = dm.ECF();
     s.webService = dm.WebService();
-    s.serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
     s.versaoPrograma = TFrmDM::VersaoSistema();
     s.nuvem = dm.WebService();
     return s;
@@ -116,7 +111,8 @@ QString motivoSemRetornoNfce(const QString &resposta)
 TMovNotaFiscalNFCeRules::TMovNotaFiscalNFCeRules(FbDatabase &conexao, const TClientDataSet &propriedade,
                                                  const NfceConsoleServicos &servicos, const QString &origem,
                                                  const QString &codigo, bool epec, QObject *parent)
-    : ConsoleNotaRules(conexao, propriedade, ModeloConsole::nfce(), origem, codigo, epec, parent), m_servicos(servicos)
+    : ConsoleNotaRules(conexao, propriedade, ModeloConsole::nfce(), servicos, origem, codigo, epec, parent),
+      m_servicos(servicos)
 {
     QDir().mkpath(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML"));
 }
@@ -173,7 +169,7 @@ QString TMovNotaFiscalNFCeRules::DataHoraXml(const QDateTime &momento, const QSt
 
 bool TMovNotaFiscalNFCeRules::VerificaCertificadoNota()
 {
-    return verificaCertificado(m_servicos.certificado, m_servicos.componente, formaDaEstacao());
+    return verificaCertificado(m_servicos.componente, formaDaEstacao());
 }
 
 void TMovNotaFiscalNFCeRules::marcaSelecao()
@@ -237,13 +233,12 @@ TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool impri
     // the cashier one wait only.
     if (!m_autoridadeSilenciosa)
         ResolveChavesPendentes();
-    return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;
+    return fimDaExecucao();
 }
 
 void TMovNotaFiscalNFCeRules::registraPagamentos()
 {
     registraPagamentosNota(
-        m_servicos.ecf, m_servicos.serieEcf,
         QStringLiteral("select NFP_NRO, NFP_FPA, NFP_VLR, NFS_DTE, MOP_TCT from NOTAFISCAL "
                        "left outer join NOTAFISCALPARCELAS on NFP_NFS = NFS_COD "
                        "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
@@ -1299,8 +1294,7 @@ void TMovNotaFiscalNFCeRules::entregaAutorizada()
     if (m_imprime)
         e.ImprimeDanfce(*this);
     const Propriedades prop(m_prop);
-    if (m_servicos.email && m_servicos.acesso && m_servicos.consulta
-        && m_servicos.email->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), *m_servicos.acesso, *m_servicos.consulta)) {
+    if (emailConfigurado()) {
         if (!e.EnviaEmailNFCe(*this))
             m_tagBotao = 8;
     }

@@ -72,20 +72,15 @@ public:
     bool EnviaEmailNFCe(TMovNotaFiscalNFCeRules &console) override;
 };
 
-// What the console works with, all owned by the data module or the program.
-struct NfceConsoleServicos {
+// What the console works with, all owned by the data module or the program (the certificate,
+// e-mail and payment register ones in ConsoleServicos).
+struct NfceConsoleServicos : ConsoleServicos {
     NfeComponent *componente = nullptr;      // the NFC-e component, configured by LoadConfig
     TzovNFCeDataSets *dataSets = nullptr;    // its entry datasets
     TNFe *nfe = nullptr;                     // state codes, time offsets and the CEST
-    TLibIBPT *ibpt = nullptr;                // the approximate-tax tables of the states
-    TCertificado *certificado = nullptr;     // the certificate check
-    NfceEmissaoServicos *emissao = nullptr;  // signing, sending and the situation query
-    TEmail *email = nullptr;                 // whether an authorised note can be e-mailed
-    const TSQLQuery *acesso = nullptr;       // the identified user, for the e-mail check
-    TSQLQuery *consulta = nullptr;           // a look-up dataset of the data module
-    TPdvECF *ecf = nullptr;                  // the daily payment register's printer data
+    TLibIBPT *ibpt = nullptr; // the approximate-tax tables of the states
+    NfceEmissaoServicos *emissao = nullptr; // signing, sending and the situation query
     dodedadorezevSoap *webService = nullptr; // the cloud numbering of a series, for a new number
-    QString serieEcf;
     QString versaoPrograma;                  // written as verProc
     // The console's WhatsApp instance chooser (sending kind "1"): the chosen instance, empty for
     // none. Unset, the operator types one of the names.
@@ -120,7 +115,6 @@ public:
 
     // False, after saying why, when the current note cannot be run (a denied note).
     bool PodeExecutar();
-    enum class FimExecucao { Recusada, ComOcorrencias, SemOcorrencias };
     // The run (F9) over the selected rows: refused by PodeExecutar or the certificate check
     // before anything changes; an exception of a step reaches the caller. `imprime` is the
     // answer of the contingency mode's printing question.

@@ -37,14 +37,9 @@
 NfeConsoleServicos NfeConsoleServicos::doModulo(TFrmDM &dm)
 {
     NfeConsoleServicos s;
+    s.preencheDoModulo(dm);
     s.componente = dynamic_cast<nfe::TzovNFe *>(dm.zovNFe());
     s.nota = NfeNotaServicos::doModulo(dm);
-    s.certificado = dm.Certificado();
-    s.email = dm.Email();
-    s.acesso = &dm.QryAcesso();
-    s.consulta = &dm.QryPesGeral();
-    s.ecf = dm.ECF();
-    s.serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
     return s;
 }
 
@@ -98,7 +93,8 @@ using namespace notafiscalxml;
 TMovNotaFiscalNFeConsole::TMovNotaFiscalNFeConsole(FbDatabase &conexao, const TClientDataSet &propriedade,
                                                    const NfeConsoleServicos &servicos, const QString &origem,
                                                    const QString &codigo, bool epec, QObject *parent)
-    : ConsoleNotaRules(conexao, propriedade, ModeloConsole::nfe(), origem, codigo, epec, parent), m_servicos(servicos)
+    : ConsoleNotaRules(conexao, propriedade, ModeloConsole::nfe(), servicos, origem, codigo, epec, parent),
+      m_servicos(servicos)
 {
     m_tagBotao = 8;
 }
@@ -146,7 +142,7 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
         return FimExecucao::Recusada;
     mostra(QString());
     m_tagBotao = 99;
-    if (!m_cdsNota.IsEmpty() && !verificaCertificado(m_servicos.certificado, m_servicos.componente, formaDaEstacao()))
+    if (!m_cdsNota.IsEmpty() && !verificaCertificado(m_servicos.componente, formaDaEstacao()))
         return FimExecucao::Recusada;
     m_ocorrencias.clear();
     for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
@@ -164,13 +160,12 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
     if (texto("NFS_STS") == QLatin1String("7"))
         TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsDenegada, texto("NFS_COD").toInt(),
                                     Propriedades(m_prop).inteiro(QStringLiteral("PRS_AAMB")));
-    return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;
+    return fimDaExecucao();
 }
 
 void TMovNotaFiscalNFeConsole::registraPagamentos()
 {
     registraPagamentosNota(
-        m_servicos.ecf, m_servicos.serieEcf,
         QStringLiteral("select MOP_FPA, MOP_TCT, MOP_VLR, MOV_DTE, NFS_DHD, NFS_TON, NFS_FPN from NOTAFISCAL "
                        "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
                        "left outer join MOVIMENTOPARCELAS on MOP_MOV = NFS_MOV "
@@ -689,9 +684,7 @@ void TMovNotaFiscalNFeConsole::entregaAutorizada()
 {
     ImprimeDanfe();
     const Propriedades prop(m_prop);
-    if (m_servicos.email && m_servicos.acesso && m_servicos.consulta
-        && m_servicos.email->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), *m_servicos.acesso,
-                                                  *m_servicos.consulta)) {
+    if (emailConfigurado()) {
         nfe::TzovNFe &c = componente(m_servicos.componente);
         if (!TEmailNfe::EnviaEmail(
                 m_db, m_prop, c, texto("NFS_COD").toInt(), [this](const QString &t) { mostra(t); }, false))

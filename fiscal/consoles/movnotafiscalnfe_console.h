@@ -22,16 +22,11 @@ namespace nfe {
 class TzovNFe;
 }
 
-// What the run works with, all owned by the data module or the program.
-struct NfeConsoleServicos {
+// What the run works with, all owned by the data module or the program (the certificate, e-mail
+// and payment register ones in ConsoleServicos).
+struct NfeConsoleServicos : ConsoleServicos {
     nfe::TzovNFe *componente = nullptr; // the NF-e component, configured by LoadConfig
     NfeNotaServicos nota; // the datasets and tables the building reads
-    TCertificado *certificado = nullptr; // the certificate check before a run
-    TEmail *email = nullptr; // whether an authorised note can be e-mailed
-    const TSQLQuery *acesso = nullptr; // the identified user, for the e-mail check
-    TSQLQuery *consulta = nullptr; // a look-up dataset of the data module
-    TPdvECF *ecf = nullptr; // the PAF payment register's printer data
-    QString serieEcf;
 
     static NfeConsoleServicos doModulo(TFrmDM &dm);
 };
@@ -57,7 +52,6 @@ public:
 
     // False, after saying why, when the current note cannot be run (a denied note).
     bool PodeExecutar();
-    enum class FimExecucao { Recusada, ComOcorrencias, SemOcorrencias };
     // F9: the certificate check, then each marked note through its steps; an exception of a
     // step reaches the caller after its own message.
     FimExecucao Executa();
