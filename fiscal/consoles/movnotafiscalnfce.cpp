@@ -41,7 +41,6 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
 
     connect(BtnPreveDanfe, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick);
     ligaTela();
-    connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFCe::Timer1Timer);
 
     FormCreate();
 }
@@ -72,12 +71,7 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
     if (r.EPEC())
         imprime = Messages::confirm(QStringLiteral("Deseja Imprimir as Notas Fiscais?"));
     TMovNotaFiscalNFCeRules::FimExecucao fim = TMovNotaFiscalNFCeRules::FimExecucao::Recusada;
-    LblConexao->clear();
-    LblConexao->show();
-    BtnGrava->setEnabled(false);
-    m_tagGrava = 99;
-    PagNota->setTabVisible(1, false);
-    REOcorrencia->clear();
+    iniciaExecucao();
     try {
         fim = r.Executa(imprime);
     } catch (...) {
@@ -86,18 +80,12 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
         Messages::caughtError(QStringLiteral("Erro: \n"));
         return;
     }
-    m_tagGrava = 8;
-    BtnGrava->setEnabled(true);
-    mostraOcorrencias(*m_rules);
-    LblConexao->hide();
+    terminaExecucao(*m_rules);
     if (fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {
         DSNotaStateChange();
         return;
     }
-    if (PagNota->currentWidget() == TabNota)
-        DBGNFe->setFocus();
-    if (!ocorrenciasVisiveis())
-        accept();
+    fechaSemOcorrencias(this);
 }
 
 void TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick()
@@ -114,13 +102,6 @@ void TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick()
     } catch (...) {
         Messages::caughtError(QStringLiteral("Erro: \n"));
     }
-}
-
-void TFrmMovNotaFiscalNFCe::Timer1Timer()
-{
-    Timer1->stop();
-    if (m_rules->IniciaAutomaticamente() && m_tagGrava == 8 && BtnGrava->isEnabled())
-        BtnGravaClick();
 }
 
 namespace {
@@ -142,12 +123,10 @@ NfceConsoleServicos servicosDoConsole(TFrmDM &dm, NfceEmissaoServicos &emissao)
 void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, const QString &Cod, const QString &Orig)
 {
     // The program's number formats are fixed (Brazilian), so only the cursor needs restoring.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TFrmMovNotaFiscalNFCe console(nullptr, dm.Conexao(), dm.QryPropriedade(), servicosDoConsole(dm, emissao), Orig, Cod, false);
-    restaura.dismiss();
-    QApplication::restoreOverrideCursor();
-    Messages::execModal(&console);
+    abreConsoleModal([&] {
+        return std::make_unique<TFrmMovNotaFiscalNFCe>(nullptr, dm.Conexao(), dm.QryPropriedade(),
+                                                       servicosDoConsole(dm, emissao), Orig, Cod, false);
+    });
 }
 
 void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao)

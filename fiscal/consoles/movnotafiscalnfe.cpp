@@ -33,7 +33,6 @@ TFrmMovNotaFiscalNFe::TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, 
     montaTela(this, this, {new QLabel(QStringLiteral("DANFE")), CbEmissaoDanfe});
 
     ligaTela();
-    connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFe::Timer1Timer);
 
     FormCreate();
 }
@@ -53,12 +52,7 @@ void TFrmMovNotaFiscalNFe::BtnGravaClick()
     TMovNotaFiscalNFeConsole &r = *m_rules;
     if (!r.PodeExecutar())
         return;
-    LblConexao->clear();
-    LblConexao->show();
-    BtnGrava->setEnabled(false);
-    m_tagGrava = 99;
-    PagNota->setTabVisible(1, false);
-    REOcorrencia->clear();
+    iniciaExecucao();
     r.SetLayoutDanfe(CbEmissaoDanfe->currentIndex() + 1);
     TMovNotaFiscalNFeConsole::FimExecucao fim = TMovNotaFiscalNFeConsole::FimExecucao::Recusada;
     try {
@@ -75,32 +69,16 @@ void TFrmMovNotaFiscalNFe::BtnGravaClick()
         LblConexao->hide();
         return;
     }
-    m_tagGrava = 8;
-    BtnGrava->setEnabled(true);
-    mostraOcorrencias(*m_rules);
-    LblConexao->hide();
-    if (PagNota->currentWidget() == TabNota)
-        DBGNFe->setFocus();
-    if (!ocorrenciasVisiveis())
-        accept();
-}
-
-void TFrmMovNotaFiscalNFe::Timer1Timer()
-{
-    Timer1->stop();
-    if (m_rules->IniciaAutomaticamente() && m_tagGrava == 8 && BtnGrava->isEnabled())
-        BtnGravaClick();
+    terminaExecucao(*m_rules);
+    fechaSemOcorrencias(this);
 }
 
 void CarregaNFeAplicativoProprio(TFrmDM &dm, const QString &Cod, const QString &Orig)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TFrmMovNotaFiscalNFe tela(nullptr, dm.Conexao(), dm.QryPropriedade(), NfeConsoleServicos::doModulo(dm), Orig, Cod,
-                              false);
-    restaura.dismiss();
-    QApplication::restoreOverrideCursor();
-    Messages::execModal(&tela);
+    abreConsoleModal([&] {
+        return std::make_unique<TFrmMovNotaFiscalNFe>(nullptr, dm.Conexao(), dm.QryPropriedade(),
+                                                      NfeConsoleServicos::doModulo(dm), Orig, Cod, false);
+    });
 }
 
 void RegistraTelaNFe(TFrmDM &dm)

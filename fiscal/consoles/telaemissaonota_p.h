@@ -10,8 +10,10 @@
 #include <framework/dbgrid.h>
 #include <widgets/libformzelto.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -44,6 +46,35 @@ protected:
     bool m_mostrado = false;
 
     bool ocorrenciasVisiveis() const { return PagNota->isTabVisible(1); }
+
+    // A run (F9) starting: the status line shown empty, the button held, the occurrences hidden.
+    void iniciaExecucao()
+    {
+        LblConexao->clear();
+        LblConexao->show();
+        BtnGrava->setEnabled(false);
+        m_tagGrava = 99;
+        PagNota->setTabVisible(1, false);
+        REOcorrencia->clear();
+    }
+
+    // A run over: the button back, the occurrences shown.
+    template<class Regras> void terminaExecucao(Regras &regras)
+    {
+        m_tagGrava = 8;
+        BtnGrava->setEnabled(true);
+        mostraOcorrencias(regras);
+        LblConexao->hide();
+    }
+
+    // After a run: the screen closes unless there are occurrences to read.
+    void fechaSemOcorrencias(QDialog *dono)
+    {
+        if (PagNota->currentWidget() == TabNota)
+            DBGNFe->setFocus();
+        if (!ocorrenciasVisiveis())
+            dono->accept();
+    }
 
     // The list of the origin's notes opened into the grid under the console's title; nothing for
     // the pre-issue findings (origin "99"). A list that cannot open is told and leaves the grid empty.
@@ -284,6 +315,15 @@ protected:
         connect(DBGNFe, &QTableView::clicked, this, &TelaConsoleNota::DBGNFeCellClick);
         connect(DBGNFe, &TDBGrid::titleClicked, this, &TelaConsoleNota::DBGNFeTitleClick);
         connect(m_rules.get(), &Regras::statusChanged, this, &TelaConsoleNota::LblConexaoTexto);
+        connect(Timer1, &QTimer::timeout, this, &TelaConsoleNota::Timer1Timer);
+    }
+
+    // The automatic start, once the screen shows.
+    void Timer1Timer()
+    {
+        Timer1->stop();
+        if (m_rules->IniciaAutomaticamente() && m_tagGrava == 8 && BtnGrava->isEnabled())
+            BtnGravaClick();
     }
 
     void FormShow() override
@@ -308,3 +348,15 @@ protected:
 
     std::unique_ptr<Regras> m_rules;
 };
+
+// The console `cria` makes, shown modally with the hourglass while it opens (put back also when
+// it fails to open).
+template<class Cria> void abreConsoleModal(Cria cria)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const auto tela = cria();
+    restaura.dismiss();
+    QApplication::restoreOverrideCursor();
+    Messages::execModal(tela.get());
+}
