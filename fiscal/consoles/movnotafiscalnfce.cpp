@@ -70,18 +70,11 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
     bool imprime = true;
     if (r.EPEC())
         imprime = Messages::confirm(QStringLiteral("Deseja Imprimir as Notas Fiscais?"));
-    TMovNotaFiscalNFCeRules::FimExecucao fim = TMovNotaFiscalNFCeRules::FimExecucao::Recusada;
-    iniciaExecucao();
-    try {
-        fim = r.Executa(imprime);
-    } catch (...) {
-        m_tagGrava = 8;
-        BtnGrava->setEnabled(true);
-        Messages::caughtError(QStringLiteral("Erro: \n"));
+    const auto fim = executaNotas([&] { return r.Executa(imprime); }, QStringLiteral("Erro: \n"), false);
+    if (!fim)
         return;
-    }
     terminaExecucao(*m_rules);
-    if (fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {
+    if (*fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {
         DSNotaStateChange();
         return;
     }

@@ -52,19 +52,15 @@ void TFrmMovNotaFiscalNFe::BtnGravaClick()
     TMovNotaFiscalNFeConsole &r = *m_rules;
     if (!r.PodeExecutar())
         return;
-    iniciaExecucao();
-    r.SetLayoutDanfe(CbEmissaoDanfe->currentIndex() + 1);
-    TMovNotaFiscalNFeConsole::FimExecucao fim = TMovNotaFiscalNFeConsole::FimExecucao::Recusada;
-    try {
-        fim = r.Executa();
-    } catch (...) {
-        m_tagGrava = 8;
-        BtnGrava->setEnabled(true);
-        LblConexao->hide();
-        Messages::caughtError(QStringLiteral("Erro: \r"));
+    const auto fim = executaNotas(
+        [&] {
+            r.SetLayoutDanfe(CbEmissaoDanfe->currentIndex() + 1);
+            return r.Executa();
+        },
+        QStringLiteral("Erro: \r"), true);
+    if (!fim)
         return;
-    }
-    if (fim == TMovNotaFiscalNFeConsole::FimExecucao::Recusada) {
+    if (*fim == TMovNotaFiscalNFeConsole::FimExecucao::Recusada) {
         // A refused certificate leaves the button as the click left it.
         LblConexao->hide();
         return;

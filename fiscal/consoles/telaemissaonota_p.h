@@ -5,6 +5,8 @@
 // clicks and the status line.
 #pragma once
 
+#include <fiscal/consoles/consolenota_rules.h>
+
 #include <core/clientdataset.h>
 #include <core/messages.h>
 #include <framework/dbgrid.h>
@@ -24,6 +26,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 class TelaEmissaoNota {
 public:
@@ -56,6 +59,26 @@ protected:
         m_tagGrava = 99;
         PagNota->setTabVisible(1, false);
         REOcorrencia->clear();
+    }
+
+    // The run (F9) by `executa`, with the screen held while it goes. A failure gives the button
+    // back (and hides the status line when `escondeStatus`), says why after `prefixoErro` and
+    // answers nothing.
+    template<class Executa>
+    std::optional<ConsoleNotaRules::FimExecucao> executaNotas(Executa executa, const QString &prefixoErro,
+                                                              bool escondeStatus)
+    {
+        iniciaExecucao();
+        try {
+            return executa();
+        } catch (...) {
+            m_tagGrava = 8;
+            BtnGrava->setEnabled(true);
+            if (escondeStatus)
+                LblConexao->hide();
+            Messages::caughtError(prefixoErro);
+            return std::nullopt;
+        }
     }
 
     // A run over: the button back, the occurrences shown.
