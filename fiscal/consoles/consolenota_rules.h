@@ -97,6 +97,8 @@ public:
 
     // "Série.: 1   Sub Série.: 2   Num.: 3" with each part only when it has a value.
     static QString Nota(const QString &serie, const QString &subSerie, const QString &numero);
+    // The status code of a reply's element, 0 when it does not read.
+    static int codigoStatus(const QString &texto);
     // The digits of an authority's time read as year, month, day, hour, minute and second; the
     // offset is ignored. Invalid when it does not read.
     static QDateTime DataHoraResposta(const QString &texto);
@@ -175,8 +177,6 @@ protected:
     static int formaPagamentoPaf(int formaPagamento, int tipoCartao);
     // A situation query's answer that ends the retries: an error, a denial or an authorisation.
     static bool situacaoDefinitiva(int cStat);
-    // The status code of a reply's element, 0 when it does not read.
-    static int codigoStatus(const QString &texto);
     // A pause between two situation queries that keeps the screen painting (but takes no input,
     // so the run cannot be started again under itself).
     static void esperaConsulta(int ms);

@@ -971,6 +971,25 @@ struct ProtocoloLido {
     QDateTime recebimento;
 };
 
+// The receipt's own code and reason.
+void leRecibo(nfce::TzovNFCe &c, const QString &resposta, ProtocoloLido &p)
+{
+    p.cStatLote = ConsoleNotaRules::codigoStatus(
+        valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsReciNFe")));
+    p.xMotivoLote = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsReciNFe"));
+}
+
+// The code, reason, number and time of the note's protocol in a reply.
+void leProtocolo(nfce::TzovNFCe &c, const QString &resposta, ProtocoloLido &p)
+{
+    p.cStat =
+        ConsoleNotaRules::codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("infProt")));
+    p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("infProt"));
+    p.nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+    p.recebimento = ConsoleNotaRules::DataHoraResposta(
+        valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("infProt")));
+}
+
 } // namespace
 
 namespace {
@@ -1213,14 +1232,9 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
             if (!recibo.isEmpty()) {
                 resposta = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo)) : c.ConsultarRecibo(recibo);
                 m_xmlNFe = resposta;
-                p.cStatLote = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsReciNFe")));
-                p.xMotivoLote = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsReciNFe"));
+                leRecibo(c, resposta, p);
             }
-            p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("infProt")));
-            p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("infProt"));
-            p.nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
-            p.recebimento =
-                DataHoraResposta(valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("infProt")));
+            leProtocolo(c, resposta, p);
             if (recibo.isEmpty() && p.cStat == 0) {
                 p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
                 p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
@@ -1578,13 +1592,8 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         if (!recibo.isEmpty()) {
             m_xmlNFe = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo)) : c.ConsultarRecibo(recibo);
             if (cfem == 1) {
-                p.cStatLote = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_xmlNFe, QStringLiteral("retConsReciNFe")));
-                p.xMotivoLote = valorResposta(c, QStringLiteral("xMotivo"), m_xmlNFe, QStringLiteral("retConsReciNFe"));
-                p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_xmlNFe, QStringLiteral("infProt")));
-                p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), m_xmlNFe, QStringLiteral("infProt"));
-                p.nProt = valorResposta(c, QStringLiteral("nProt"), m_xmlNFe, QStringLiteral("infProt"));
-                p.recebimento =
-                    DataHoraResposta(valorResposta(c, QStringLiteral("dhRecbto"), m_xmlNFe, QStringLiteral("infProt")));
+                leRecibo(c, m_xmlNFe, p);
+                leProtocolo(c, m_xmlNFe, p);
             }
         }
         autorizado = xmlAutorizado();

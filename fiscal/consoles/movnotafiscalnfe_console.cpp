@@ -79,6 +79,25 @@ QString filho(const QString &pai, const QString &tag, const QString &xml)
     return i < 0 ? QString() : nfce::GetValorTag(tag, xml.mid(i));
 }
 
+// The code, reason, number and time of the note's protocol in a receipt or situation answer.
+struct Protocolo {
+    int cStat = 0;
+    QString xMotivo, nProt;
+    QDateTime recebimento;
+};
+
+Protocolo protocoloDe(const QString &resposta)
+{
+    const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
+    Protocolo p;
+    p.cStat = ConsoleNotaRules::codigoStatus(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
+    p.xMotivo = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), prot);
+    p.nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
+    p.recebimento =
+        ConsoleNotaRules::DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), prot));
+    return p;
+}
+
 nfe::TzovNFe &componente(nfe::TzovNFe *c)
 {
     if (!c)
@@ -506,11 +525,11 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
             xMotivoRecibo = filho(QStringLiteral("retConsReciNFe"), QStringLiteral("xMotivo"), resposta);
         }
         m_xmlNFe = resposta;
-        const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
-        cStat = codigoStatus(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
-        xMotivo = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), prot);
-        nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
-        recebimento = DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), prot));
+        const Protocolo p = protocoloDe(resposta);
+        cStat = p.cStat;
+        xMotivo = p.xMotivo;
+        nProt = p.nProt;
+        recebimento = p.recebimento;
         if (nProt.isEmpty())
             nProt = protocolo;
         processada = processadaDaChave(chave);
@@ -604,11 +623,11 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
                     xMotivoRecibo = filho(QStringLiteral("retConsReciNFe"), QStringLiteral("xMotivo"), resposta);
                 m_xmlNFe = resposta;
             }
-            const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
-            cStat = codigoStatus(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
-            xMotivoProt = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), prot);
-            nProtRecibo = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
-            recebimento = DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), prot));
+            const Protocolo p = protocoloDe(resposta);
+            cStat = p.cStat;
+            xMotivoProt = p.xMotivo;
+            nProtRecibo = p.nProt;
+            recebimento = p.recebimento;
             processada = processadaDaChave(chave);
             TransactionGuard guarda(m_db);
             if (!processada.isEmpty() && autorizacao(cStat)) {
