@@ -511,9 +511,9 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
     mostra(QStringLiteral("---> Obtendo o Número do Protocolo"));
     nfe::TzovNFe &c = componente(m_servicos.componente);
     const QString chave = texto("NFS_CHA").trimmed();
-    int cStatRecibo = 0, cStat = 0;
-    QString xMotivoRecibo, xMotivo, nProt;
-    QDateTime recebimento;
+    int cStatRecibo = 0;
+    QString xMotivoRecibo;
+    Protocolo prot;
     QString processada;
     try {
         QString resposta = m_respostaSituacao;
@@ -525,13 +525,9 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
             xMotivoRecibo = filho(QStringLiteral("retConsReciNFe"), QStringLiteral("xMotivo"), resposta);
         }
         m_xmlNFe = resposta;
-        const Protocolo p = protocoloDe(resposta);
-        cStat = p.cStat;
-        xMotivo = p.xMotivo;
-        nProt = p.nProt;
-        recebimento = p.recebimento;
-        if (nProt.isEmpty())
-            nProt = protocolo;
+        prot = protocoloDe(resposta);
+        if (prot.nProt.isEmpty())
+            prot.nProt = protocolo;
         processada = processadaDaChave(chave);
         if (processada.isEmpty() && !texto("NFE_XRN").trimmed().isEmpty()) {
             c.ConsultarNF(chave);
@@ -542,12 +538,13 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
     }
     if (!xMotivoRecibo.isEmpty())
         mostra(QStringLiteral("<--- ") + xMotivoRecibo);
-    if (!xMotivo.isEmpty())
-        mostra(QStringLiteral("<--- ") + xMotivo);
+    if (!prot.xMotivo.isEmpty())
+        mostra(QStringLiteral("<--- ") + prot.xMotivo);
     const bool autorizada =
-        !processada.isEmpty() && (autorizacao(cStat) || cStat == 204 || cStat == 635 || cStatRecibo == 106);
+        !processada.isEmpty()
+        && (autorizacao(prot.cStat) || prot.cStat == 204 || prot.cStat == 635 || cStatRecibo == 106);
     if (!autorizada) {
-        if (cStat == 204 && processada.isEmpty()) {
+        if (prot.cStat == 204 && processada.isEmpty()) {
             digestDisputado(chave);
             return false;
         }
@@ -555,14 +552,14 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
                              + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4")
                                    .arg(cStatRecibo)
                                    .arg(xMotivoRecibo)
-                                   .arg(cStat)
-                                   .arg(xMotivo);
+                                   .arg(prot.cStat)
+                                   .arg(prot.xMotivo);
         return false;
     }
-    if (!recebimento.isValid())
-        recebimento =
+    if (!prot.recebimento.isValid())
+        prot.recebimento =
             DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), processada, QStringLiteral("infProt")));
-    return gravaAutorizacao(chave, nProt, recebimento, nullptr, processada, QStringLiteral("Recibo"));
+    return gravaAutorizacao(chave, prot.nProt, prot.recebimento, nullptr, processada, QStringLiteral("Recibo"));
 }
 
 void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
@@ -601,9 +598,9 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
     nfe::TzovNFe &c = componente(m_servicos.componente);
     if (TNFe::RetornaErro(situacao, TNFe::SistemaPdv)) {
         RecriaArquivosLote();
-        int cStatRecibo = 0, cStat = 0;
-        QString xMotivoRecibo, xMotivoProt, nProtRecibo;
-        QDateTime recebimento;
+        int cStatRecibo = 0;
+        QString xMotivoRecibo;
+        Protocolo prot;
         QString processada;
         bool entrega = false;
         try {
@@ -623,21 +620,18 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
                     xMotivoRecibo = filho(QStringLiteral("retConsReciNFe"), QStringLiteral("xMotivo"), resposta);
                 m_xmlNFe = resposta;
             }
-            const Protocolo p = protocoloDe(resposta);
-            cStat = p.cStat;
-            xMotivoProt = p.xMotivo;
-            nProtRecibo = p.nProt;
-            recebimento = p.recebimento;
+            prot = protocoloDe(resposta);
             processada = processadaDaChave(chave);
             TransactionGuard guarda(m_db);
-            if (!processada.isEmpty() && autorizacao(cStat)) {
+            if (!processada.isEmpty() && autorizacao(prot.cStat)) {
                 FbStatement st(
                     guarda.transaction(),
                     QStringLiteral("Update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,   "
                                    "     NFS_DHD = :NFS_DHD   where NFS_COD = :NFS_COD "));
                 st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
-                st.setParam(QStringLiteral("NFS_PTC"), nProtRecibo);
-                st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
+                st.setParam(QStringLiteral("NFS_PTC"), prot.nProt);
+                st.setParam(QStringLiteral("NFS_DHD"),
+                            prot.recebimento.isValid() ? QVariant(prot.recebimento) : QVariant());
                 st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
                 st.execute();
                 gravaDigests(guarda.transaction());
@@ -679,8 +673,8 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
                                    .arg(xMotivo)
                                    .arg(cStatRecibo)
                                    .arg(xMotivoRecibo)
-                                   .arg(cStat)
-                                   .arg(xMotivoProt);
+                                   .arg(prot.cStat)
+                                   .arg(prot.xMotivo);
         return;
     }
     if (TNFe::RetornaErroDenegada(situacao)) {
