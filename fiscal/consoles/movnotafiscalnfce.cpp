@@ -23,10 +23,9 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
                                              const NfceConsoleServicos &servicos, const QString &Origem,
                                              const QString &Codigo, bool EPEC)
     : TelaConsoleNota(owner,
-                      std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+                      std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC),
+                      QStringLiteral("FrmMovNotaFiscalNFCe"), QStringLiteral("Geração e Impressão da NFC-e"))
 {
-    setObjectName(QStringLiteral("FrmMovNotaFiscalNFCe"));
-    setWindowTitle(QStringLiteral("Geração e Impressão da NFC-e"));
     // The fiscal-note sales left without their note are issued from here (the menu's console).
     BtnVendaSemNota = new QPushButton(QStringLiteral("F6-Vendas sem Nota"));
     BtnVendaSemNota->setObjectName(QStringLiteral("BtnVendaSemNota"));
@@ -63,10 +62,9 @@ void TFrmMovNotaFiscalNFCe::FormCreate()
 
 void TFrmMovNotaFiscalNFCe::BtnGravaClick()
 {
-    PagNota->setCurrentWidget(TabNota);
-    TMovNotaFiscalNFCeRules &r = *m_rules;
-    if (!r.PodeExecutar())
+    if (!podeExecutarNotas())
         return;
+    TMovNotaFiscalNFCeRules &r = *m_rules;
     bool imprime = true;
     if (r.EPEC())
         imprime = Messages::confirm(QStringLiteral("Deseja Imprimir as Notas Fiscais?"));

@@ -21,10 +21,9 @@ TFrmMovNotaFiscalNFe::TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, 
                                            const NfeConsoleServicos &servicos, const QString &Origem,
                                            const QString &Codigo, bool EPEC)
     : TelaConsoleNota(owner,
-                      std::make_unique<TMovNotaFiscalNFeConsole>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+                      std::make_unique<TMovNotaFiscalNFeConsole>(conexao, propriedade, servicos, Origem, Codigo, EPEC),
+                      QStringLiteral("FrmMovNotaFiscalNFe"), QStringLiteral("Geração e Impressão da NF-e"))
 {
-    setObjectName(QStringLiteral("FrmMovNotaFiscalNFe"));
-    setWindowTitle(QStringLiteral("Geração e Impressão da NF-e"));
     CbEmissaoDanfe = new QComboBox;
     CbEmissaoDanfe->setObjectName(QStringLiteral("CbEmissaoDanfe"));
     CbEmissaoDanfe->addItems(
@@ -48,10 +47,9 @@ void TFrmMovNotaFiscalNFe::FormCreate()
 
 void TFrmMovNotaFiscalNFe::BtnGravaClick()
 {
-    PagNota->setCurrentWidget(TabNota);
-    TMovNotaFiscalNFeConsole &r = *m_rules;
-    if (!r.PodeExecutar())
+    if (!podeExecutarNotas())
         return;
+    TMovNotaFiscalNFeConsole &r = *m_rules;
     const auto fim = executaNotas(
         [&] {
             r.SetLayoutDanfe(CbEmissaoDanfe->currentIndex() + 1);

@@ -323,9 +323,12 @@ public:
     void AdicionaOcorrencia(const QString &linha) { acrescentaOcorrencia(*m_rules, linha); }
 
 protected:
-    TelaConsoleNota(QWidget *owner, std::unique_ptr<Regras> regras)
+    // `nome` is the screen's object name, `titulo` its title until the list opens.
+    TelaConsoleNota(QWidget *owner, std::unique_ptr<Regras> regras, const QString &nome, const QString &titulo)
         : TFrmlibFormZelto(owner), m_rules(std::move(regras))
     {
+        setObjectName(nome);
+        setWindowTitle(titulo);
     }
 
     virtual void BtnGravaClick() = 0;
@@ -362,6 +365,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         return escapeFecha(watched, event, this) || TFrmlibFormZelto::eventFilter(watched, event);
+    }
+    // F9's start: the notes' page shown; false when the current note may not be run.
+    bool podeExecutarNotas()
+    {
+        PagNota->setCurrentWidget(TabNota);
+        return m_rules->PodeExecutar();
     }
     void BtnCancelaClick() { reject(); }
     void DBGNFeCellClick(const QModelIndex &index) { celulaClicada(*m_rules, index); }
