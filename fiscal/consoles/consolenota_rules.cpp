@@ -371,6 +371,12 @@ void ConsoleNotaRules::mostraAutorizada(int forma, const QString &nProt, const Q
     m_tagNota = 99;
 }
 
+bool ConsoleNotaRules::enviadaSob(int forma) const
+{
+    return texto("NFS_TGN") == QString::number(forma)
+           && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
+}
+
 bool ConsoleNotaRules::autorizacaoGuardada(int forma) const
 {
     const bool mesmaForma = texto("NFS_TGN") == QString::number(forma);

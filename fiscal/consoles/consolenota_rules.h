@@ -167,6 +167,8 @@ protected:
     // The current row shown as authorised under `forma`, with its protocol and document, after
     // the store committed; `outros` are further columns (an invalid value clears the column).
     void mostraAutorizada(int forma, const QString &nProt, const QString &xml, const QVariantMap &outros = {});
+    // Whether the current note was sent under `forma` already (it has a receipt or a protocol).
+    bool enviadaSob(int forma) const;
     // Whether the receipt step finds the current note already stored as authorised under `forma`.
     bool autorizacaoGuardada(int forma) const;
     // The PAF payment entries of the current note in one transaction: `sql` reads its payments

@@ -270,11 +270,10 @@ void TMovNotaFiscalNFCeRules::GravaNotaFiscalInf(int codigo)
 
 bool TMovNotaFiscalNFCeRules::reenvioPendente() const
 {
-    const QString cfem = QString::number(formaEmissao());
-    const QString tgn = texto("NFS_TGN");
-    if (tgn == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty()))
+    const int cfem = formaEmissao();
+    if (enviadaSob(cfem))
         return true;
-    return tgn == QLatin1String("2") && cfem == QLatin1String("1");
+    return texto("NFS_TGN") == QLatin1String("2") && cfem == 1;
 }
 
 bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
@@ -502,7 +501,6 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
     int numero = 0;
     for (const QVariantMap &i : itens) {
         const auto t = [&i](const char *c) { return i.value(QLatin1String(c)).toString(); };
-        const auto m = [&i](const char *c) { return Currency::fromVariant(i.value(QLatin1String(c))); };
         ++numero;
         ds.IncluirItem();
 
@@ -697,12 +695,6 @@ bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
     return true;
 }
 
-bool TMovNotaFiscalNFCeRules::enviadaAntes() const
-{
-    const QString cfem = QString::number(formaEmissao());
-    return texto("NFS_TGN") == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
-}
-
 bool TMovNotaFiscalNFCeRules::AssinaNFCe()
 {
     if (reenvioPendente())
@@ -731,7 +723,7 @@ bool TMovNotaFiscalNFCeRules::ValidaNFCe()
 
 bool TMovNotaFiscalNFCeRules::EnviaNFCe()
 {
-    if (enviadaAntes())
+    if (enviadaSob(formaEmissao()))
         return true;
     MostraStatus(QString());
     MostraStatus(QStringLiteral("---> Enviando NFC-e"));

@@ -190,7 +190,6 @@ private:
     bool novoNumeroParaContingencia();
     // Stores how a pending key was settled: 'C' cancelled, 'I' its number voided.
     void resolveChave(const QString &chave, const QString &situacao, const QString &protocolo, const QString &resposta);
-    bool enviadaAntes() const;
     bool transmiteNFCe();
     // The contingency event of the signed note, built and signed for the authority; kept, not sent.
     QString eventoContingencia(const QString &assinada);

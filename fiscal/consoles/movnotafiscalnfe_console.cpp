@@ -144,12 +144,6 @@ bool TMovNotaFiscalNFeConsole::IniciaAutomaticamente() const
     return m_origem != QLatin1String("1") && m_origem != QLatin1String("2") && m_origem != QLatin1String("5");
 }
 
-bool TMovNotaFiscalNFeConsole::enviadaAntes() const
-{
-    return texto("NFS_TGN") == QString::number(formaDaEstacao())
-           && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
-}
-
 bool TMovNotaFiscalNFeConsole::PodeExecutar()
 {
     return m_cdsNota.Active() && !notaDenegada();
@@ -228,7 +222,7 @@ bool TMovNotaFiscalNFeConsole::AssinaXmlNFe()
 {
     const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && formaDaEstacao() == 1
                               && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
-    if (enviadaAntes() || epecEmNormal)
+    if (enviadaSob(formaDaEstacao()) || epecEmNormal)
         return true;
     const auto assina = [this](const QString &xml) { return componente(m_servicos.componente).AssinarNota(xml); };
     // In EPEC the signed note waits aside; what goes out is its event, signed too.
@@ -327,7 +321,7 @@ bool TMovNotaFiscalNFeConsole::digestDisputado(const QString &chave)
 
 bool TMovNotaFiscalNFeConsole::EnviaNFe()
 {
-    if (enviadaAntes())
+    if (enviadaSob(formaDaEstacao()))
         return true;
     mostra(QStringLiteral("---> Enviando NF-e"));
     m_passo.clear();

@@ -68,7 +68,6 @@ public:
 
 private:
     NfeComponent *componenteLista() const override;
-    bool enviadaAntes() const;
     // NFS_MD5 and every item's NFI_MD5 of the current note, inside the caller's work.
     void gravaDigests(FbTransaction &t);
     // The authorisation stored in one transaction and mirrored on the row; false, with an
