@@ -1,8 +1,8 @@
 // What the two electronic-note consoles (NFC-e and NF-e) share beneath their own rules: the list
-// of open notes of the model and its marks, the certificate check before a run, the stored note's
-// error files, the authorised row written back to the list, the readings of the authority's
-// replies and the occurrence lines. What differs between the two models is stated once, in
-// `ModeloConsole`.
+// of open notes of the model and its marks, the certificate check before a run, the signing, schema
+// and DANFE steps, the authorised and denied stores, the situation queries, the PAF payment entries,
+// the readings of the authority's replies and the occurrence lines. What differs between the two
+// models is stated once, in `ModeloConsole`.
 #pragma once
 
 #include <functional>
@@ -55,9 +55,9 @@ struct ConsoleServicos {
     void preencheDoModulo(TFrmDM &dm);
 };
 
-// ConsoleNotaRules: the base of TMovNotaFiscalNFCeRules and TMovNotaFiscalNFeConsole. It never
-// opens a box itself except through the message service (the denial refusal); the widget shows
-// the list, the status text (statusChanged) and the occurrence lines.
+// ConsoleNotaRules: the base of TMovNotaFiscalNFCeRules and TMovNotaFiscalNFeConsole. Its boxes
+// (the denial refusal, a failed step's reason) go through the message service only; the widget
+// shows the list, the status text (statusChanged) and the occurrence lines.
 class ConsoleNotaRules : public QObject {
     Q_OBJECT
 public:

@@ -12,9 +12,7 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QScopeGuard>
-#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>

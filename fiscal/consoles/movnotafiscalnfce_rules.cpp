@@ -32,13 +32,11 @@
 #include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
-#include <QtCore/QTimer>
 #include <QtCore/QVariantMap>
 #include <QtNetwork/QHostInfo>
 

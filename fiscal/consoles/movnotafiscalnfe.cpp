@@ -8,10 +8,7 @@
 #include <framework/parametro.h>
 #include <platform/pdverror.h>
 
-#include <QtCore/QScopeGuard>
-#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>

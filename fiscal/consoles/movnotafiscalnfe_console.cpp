@@ -25,14 +25,12 @@
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/pdverror.h>
 
-#include <QtCore/QScopeGuard>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTimer>
+#include <QtCore/QScopeGuard>
 
 NfeConsoleServicos NfeConsoleServicos::doModulo(TFrmDM &dm)
 {
