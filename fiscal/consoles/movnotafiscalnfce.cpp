@@ -12,9 +12,7 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QScopeGuard>
-#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
@@ -23,10 +21,9 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
                                              const NfceConsoleServicos &servicos, const QString &Origem,
                                              const QString &Codigo, bool EPEC)
     : TelaConsoleNota(owner,
-                      std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+                      std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC),
+                      QStringLiteral("FrmMovNotaFiscalNFCe"), QStringLiteral("Geração e Impressão da NFC-e"))
 {
-    setObjectName(QStringLiteral("FrmMovNotaFiscalNFCe"));
-    setWindowTitle(QStringLiteral("Geração e Impressão da NFC-e"));
     // The fiscal-note sales left without their note are issued from here (the menu's console).
     BtnVendaSemNota = new QPushButton(QStringLiteral("F6-Vendas sem Nota"));
     BtnVendaSemNota->setObjectName(QStringLiteral("BtnVendaSemNota"));
@@ -41,7 +38,6 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
 
     connect(BtnPreveDanfe, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick);
     ligaTela();
-    connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFCe::Timer1Timer);
 
     FormCreate();
 }
@@ -64,40 +60,21 @@ void TFrmMovNotaFiscalNFCe::FormCreate()
 
 void TFrmMovNotaFiscalNFCe::BtnGravaClick()
 {
-    PagNota->setCurrentWidget(TabNota);
-    TMovNotaFiscalNFCeRules &r = *m_rules;
-    if (!r.PodeExecutar())
+    if (!podeExecutarNotas())
         return;
+    TMovNotaFiscalNFCeRules &r = *m_rules;
     bool imprime = true;
     if (r.EPEC())
         imprime = Messages::confirm(QStringLiteral("Deseja Imprimir as Notas Fiscais?"));
-    TMovNotaFiscalNFCeRules::FimExecucao fim = TMovNotaFiscalNFCeRules::FimExecucao::Recusada;
-    LblConexao->clear();
-    LblConexao->show();
-    BtnGrava->setEnabled(false);
-    m_tagGrava = 99;
-    PagNota->setTabVisible(1, false);
-    REOcorrencia->clear();
-    try {
-        fim = r.Executa(imprime);
-    } catch (...) {
-        m_tagGrava = 8;
-        BtnGrava->setEnabled(true);
-        Messages::caughtError(QStringLiteral("Erro: \n"));
+    const auto fim = executaNotas([&] { return r.Executa(imprime); }, QStringLiteral("Erro: \n"), false);
+    if (!fim)
         return;
-    }
-    m_tagGrava = 8;
-    BtnGrava->setEnabled(true);
-    mostraOcorrencias(*m_rules);
-    LblConexao->hide();
-    if (fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {
+    terminaExecucao(*m_rules);
+    if (*fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {
         DSNotaStateChange();
         return;
     }
-    if (PagNota->currentWidget() == TabNota)
-        DBGNFe->setFocus();
-    if (!ocorrenciasVisiveis())
-        accept();
+    fechaSemOcorrencias(this);
 }
 
 void TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick()
@@ -114,13 +91,6 @@ void TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick()
     } catch (...) {
         Messages::caughtError(QStringLiteral("Erro: \n"));
     }
-}
-
-void TFrmMovNotaFiscalNFCe::Timer1Timer()
-{
-    Timer1->stop();
-    if (m_rules->IniciaAutomaticamente() && m_tagGrava == 8 && BtnGrava->isEnabled())
-        BtnGravaClick();
 }
 
 namespace {
@@ -142,12 +112,10 @@ NfceConsoleServicos servicosDoConsole(TFrmDM &dm, NfceEmissaoServicos &emissao)
 void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, const QString &Cod, const QString &Orig)
 {
     // The program's number formats are fixed (Brazilian), so only the cursor needs restoring.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TFrmMovNotaFiscalNFCe console(nullptr, dm.Conexao(), dm.QryPropriedade(), servicosDoConsole(dm, emissao), Orig, Cod, false);
-    restaura.dismiss();
-    QApplication::restoreOverrideCursor();
-    Messages::execModal(&console);
+    abreConsoleModal([&] {
+        return std::make_unique<TFrmMovNotaFiscalNFCe>(nullptr, dm.Conexao(), dm.QryPropriedade(),
+                                                       servicosDoConsole(dm, emissao), Orig, Cod, false);
+    });
 }
 
 void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao)

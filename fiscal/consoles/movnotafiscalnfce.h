@@ -18,7 +18,6 @@ private slots:
     void BtnGravaClick() override;
     // The hidden "F7-Preve Danfe": the note built and signed, shown, never sent.
     void BtnPreveDanfeClick();
-    void Timer1Timer();
 
 protected:
     // F6 opens the sales without their note, where the button shows.

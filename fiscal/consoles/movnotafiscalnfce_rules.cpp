@@ -32,13 +32,11 @@
 #include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
-#include <QtCore/QTimer>
 #include <QtCore/QVariantMap>
 #include <QtNetwork/QHostInfo>
 
@@ -59,18 +57,13 @@ void NfceEmissaoPendente::ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &, const 
 NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServicos &emissao)
 {
     NfceConsoleServicos s;
+    s.preencheDoModulo(dm);
     s.componente = dynamic_cast<NfeComponent *>(dm.zovNFCe());
     s.dataSets = dm.zovNFCeDataSets();
     s.nfe = dm.NFe();
     s.ibpt = dm.LibIBPT();
-    s.certificado = dm.Certificado();
     s.emissao = &emissao;
-    s.email = dm.Email();
-    s.acesso = &dm.QryAcesso();
-    s.consulta = &dm.QryPesGeral();
-    s.ecf = dm.ECF();
     s.webService = dm.WebService();
-    s.serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
     s.versaoPrograma = TFrmDM::VersaoSistema();
     s.nuvem = dm.WebService();
     return s;
@@ -111,26 +104,14 @@ QString motivoSemRetornoNfce(const QString &resposta)
     return texto.isEmpty() ? QStringLiteral("resposta vazia") : texto;
 }
 
-// A pause between two situation queries that keeps the screen painting (but takes no input,
-// so the run cannot be started again under itself).
-void esperaConsultaNfce(int ms)
-{
-    QEventLoop espera;
-    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 } // namespace
 
 TMovNotaFiscalNFCeRules::TMovNotaFiscalNFCeRules(FbDatabase &conexao, const TClientDataSet &propriedade,
                                                  const NfceConsoleServicos &servicos, const QString &origem,
                                                  const QString &codigo, bool epec, QObject *parent)
-    : QObject(parent), m_db(conexao), m_prop(propriedade), m_servicos(servicos), m_origem(origem), m_codigo(codigo),
-      m_epec(epec), m_dspNota(conexao)
+    : ConsoleNotaRules(conexao, propriedade, ModeloConsole::nfce(), servicos, origem, codigo, epec, parent),
+      m_servicos(servicos)
 {
-    m_dspNota.SetTableName(QStringLiteral("NOTAFISCAL"));
-    m_dspNota.SetUpdateMode(upWhereKeyOnly);
-    m_cdsNota.SetProvider(&m_dspNota);
     QDir().mkpath(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML"));
 }
 
@@ -141,78 +122,16 @@ QString TMovNotaFiscalNFCeRules::SqlEntrada() const
     return colunasLista(QStringLiteral("Cast('S' as Varchar(1)) as SELECAO"));
 }
 
-QString TMovNotaFiscalNFCeRules::ClausulaWhere() const
+NfeComponent *TMovNotaFiscalNFCeRules::componenteLista() const
 {
-    const Propriedades prop(m_prop);
-    QString where = QStringLiteral("Where DOF_MOD = '65'   and NFS_SIT = 'A' ");
-    static const QStringList origensNota = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                            QStringLiteral("4"), QStringLiteral("5")};
-    if (m_epec) {
-        where += QStringLiteral(" and (NFS_STS in ('1','2','3','6') and NFS_TGN = '2') ");
-    } else if (origensNota.contains(m_origem)) {
-        // The code is the program's own note code: only its digits go into the text.
-        where += QStringLiteral(" and NFS_COD = ") + QString::number(m_codigo.trimmed().toLongLong());
-        if (prop.inteiro(QStringLiteral("PRS_CFEM")) == 2)
-            where += QStringLiteral(" and ((NFS_STS in ('1','2','3','6') and NFS_TGN = '2') or "
-                                    "     (NFS_STS in ('1','2','6') and NFS_TGN = '1')) ");
-    }
-    return where;
-}
-
-QString TMovNotaFiscalNFCeRules::Titulo() const
-{
-    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 2
-               ? QStringLiteral("Geração e Impressão da NFC-e em Contingência Off-Line")
-               : QStringLiteral("Geração e Impressão da NFC-e");
-}
-
-bool TMovNotaFiscalNFCeRules::DestacaLinhaAtual() const
-{
-    const TField *f = m_prop.Active() ? m_prop.FindField(QStringLiteral("PRS_GSCL")) : nullptr;
-    return f && f->AsString().trimmed() == QLatin1String("S");
-}
-
-bool TMovNotaFiscalNFCeRules::ProtocoloVisivel() const
-{
-    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 1;
-}
-
-void TMovNotaFiscalNFCeRules::AbreLista()
-{
-    m_ocorrencias.clear();
-    if (m_origem == QLatin1String("99"))
-        return;
-    abreListaNotas(m_cdsNota, m_dspNota, SqlEntrada() + ClausulaWhere() + QStringLiteral(" order by 5 "));
-    if (m_cdsNota.IsEmpty() || !m_servicos.componente)
-        return;
-    FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
-    const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
-    if (!r.ok()) {
-        // Without a configured component no note may be run: the list goes with the refusal.
-        m_cdsNota.Close();
-        throw PdvError(r.message());
-    }
-}
-
-QString TMovNotaFiscalNFCeRules::texto(const char *campo) const
-{
-    const TField *f = m_cdsNota.FindField(QLatin1String(campo));
-    return f ? f->AsString() : QString();
+    return m_servicos.componente;
 }
 
 void TMovNotaFiscalNFCeRules::AlternaSelecao()
 {
     if (m_cdsNota.IsEmpty())
         return;
-    const bool marcado = texto("SELECAO") == QLatin1String("S");
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcado ? QString() : QStringLiteral("S"));
-    m_cdsNota.Post();
-}
-
-void TMovNotaFiscalNFCeRules::MarcaTodos(bool marcar)
-{
-    marcaTodasNotas(m_cdsNota, marcar);
+    alternaMarca();
 }
 
 void TMovNotaFiscalNFCeRules::FiltraSelecao()
@@ -238,18 +157,6 @@ bool TMovNotaFiscalNFCeRules::IniciaAutomaticamente() const
     return Propriedades(m_prop).texto(QStringLiteral("PRS_INFA")) == QLatin1String("S");
 }
 
-QString TMovNotaFiscalNFCeRules::Nota(const QString &serie, const QString &subSerie, const QString &numero)
-{
-    QString t;
-    if (!serie.trimmed().isEmpty())
-        t += QStringLiteral("Série.: ") + serie.trimmed();
-    if (!subSerie.trimmed().isEmpty())
-        t += QStringLiteral("   Sub Série.: ") + subSerie.trimmed();
-    if (!numero.trimmed().isEmpty())
-        t += QStringLiteral("   Num.: ") + numero.trimmed();
-    return t;
-}
-
 void TMovNotaFiscalNFCeRules::MostraStatus(const QString &t) { emit statusChanged(t); }
 
 QString TMovNotaFiscalNFCeRules::DataHoraXml(const QDateTime &momento, const QString &uf) const
@@ -260,19 +167,7 @@ QString TMovNotaFiscalNFCeRules::DataHoraXml(const QDateTime &momento, const QSt
 
 bool TMovNotaFiscalNFCeRules::VerificaCertificadoNota()
 {
-    const QString cfem = QString::number(Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")));
-    if (texto("NFS_TGN") == cfem && !texto("NFS_PTC").trimmed().isEmpty())
-        return true;
-    if (!m_servicos.certificado)
-        PDV_SERVICO_AUSENTE("certificado digital");
-    if (!m_servicos.componente)
-        PDV_SERVICO_AUSENTE("componente NFC-e");
-    QDate validade = m_cdsNota.FieldByName(QStringLiteral("DOF_DTV"))->AsDateTime().date();
-    if (!validade.isValid() || validade <= QDate(1899, 12, 30))
-        validade = m_servicos.componente->GetVencimentoCertificado().date();
-    return m_servicos.certificado->VerificaCertificado(*m_servicos.componente, m_db,
-                                                       Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")),
-                                                       texto("DOF_COD").toInt(), validade, texto("DOF_TPC").toInt());
+    return verificaCertificado(m_servicos.componente, formaDaEstacao());
 }
 
 void TMovNotaFiscalNFCeRules::marcaSelecao()
@@ -287,13 +182,7 @@ void TMovNotaFiscalNFCeRules::marcaSelecao()
 
 bool TMovNotaFiscalNFCeRules::PodeExecutar()
 {
-    if (!m_cdsNota.Active() || m_cdsNota.IsEmpty())
-        return false;
-    if (texto("NFS_STS") == QLatin1String("7")) {
-        Messages::information(QStringLiteral("Não é permitido imprimir Nota fiscal Denegada, Favor Verificar!"));
-        return false;
-    }
-    return true;
+    return m_cdsNota.Active() && !m_cdsNota.IsEmpty() && !notaDenegada();
 }
 
 TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool imprime)
@@ -342,31 +231,23 @@ TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool impri
     // the cashier one wait only.
     if (!m_autoridadeSilenciosa)
         ResolveChavesPendentes();
-    return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;
+    return fimDaExecucao();
 }
 
 void TMovNotaFiscalNFCeRules::registraPagamentos()
 {
-    if (!m_servicos.ecf)
-        PDV_SERVICO_AUSENTE("registro de pagamentos");
-    TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(),
-                   QStringLiteral("select NFP_NRO, NFP_FPA, NFP_VLR, NFS_DTE, MOP_TCT from NOTAFISCAL "
-                                  "left outer join NOTAFISCALPARCELAS on NFP_NFS = NFS_COD "
-                                  "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
-                                  "left outer join MOVIMENTOPARCELAS on MOP_MOV = NFS_MOV and MOP_NRO = NFP_NRO "
-                                  "where NFS_COD = :NFS_COD"));
-    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-    st.execute();
-    PafRegisters paf(guarda.transaction(), *m_servicos.ecf, m_servicos.serieEcf);
-    while (st.next()) {
-        if (st.isNull(0) || st.value(0).toInt() == 0)
-            continue;
-        const int fpa = st.value(1).toInt();
-        const int forma = fpa == 3 ? st.value(4).toInt() : (fpa >= 4 && fpa <= 8) ? 4 : fpa;
-        paf.RelatorioA02(st.value(3).toDate(), forma, 4, Currency::fromVariant(st.value(2)));
-    }
-    guarda.commit();
+    registraPagamentosNota(
+        QStringLiteral("select NFP_NRO, NFP_FPA, NFP_VLR, NFS_DTE, MOP_TCT from NOTAFISCAL "
+                       "left outer join NOTAFISCALPARCELAS on NFP_NFS = NFS_COD "
+                       "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
+                       "left outer join MOVIMENTOPARCELAS on MOP_MOV = NFS_MOV and MOP_NRO = NFP_NRO "
+                       "where NFS_COD = :NFS_COD"),
+        [](FbStatement &st, PafRegisters &paf) {
+            if (st.isNull(0) || st.value(0).toInt() == 0)
+                return;
+            const int forma = formaPagamentoPaf(st.value(1).toInt(), st.value(4).toInt());
+            paf.RelatorioA02(st.value(3).toDate(), forma, 4, Currency::fromVariant(st.value(2)));
+        });
 }
 
 void TMovNotaFiscalNFCeRules::GravaNotaFiscalInf(int codigo)
@@ -387,11 +268,10 @@ void TMovNotaFiscalNFCeRules::GravaNotaFiscalInf(int codigo)
 
 bool TMovNotaFiscalNFCeRules::reenvioPendente() const
 {
-    const QString cfem = QString::number(formaEmissao());
-    const QString tgn = texto("NFS_TGN");
-    if (tgn == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty()))
+    const int cfem = formaEmissao();
+    if (enviadaSob(cfem))
         return true;
-    return tgn == QLatin1String("2") && cfem == QLatin1String("1");
+    return texto("NFS_TGN") == QLatin1String("2") && cfem == 1;
 }
 
 bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
@@ -619,7 +499,6 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
     int numero = 0;
     for (const QVariantMap &i : itens) {
         const auto t = [&i](const char *c) { return i.value(QLatin1String(c)).toString(); };
-        const auto m = [&i](const char *c) { return Currency::fromVariant(i.value(QLatin1String(c))); };
         ++numero;
         ds.IncluirItem();
 
@@ -688,15 +567,8 @@ nfce::TzovNFCe &componenteNFCe(NfeComponent *componente)
     return *c;
 }
 
-// The authority's "AAAA-MM-DDTHH:MM:SS-03:00" as a local date-time; invalid when it does not read.
 // The authority already holds a note of this number: this key (204) or another one (539).
 bool duplicidade(int cStat) { return cStat == 204 || cStat == 539; }
-
-QDateTime dataHoraRecebimento(const QString &dhRecbto)
-{
-    const QString d = SomenteNumeros(dhRecbto);
-    return QDateTime::fromString(d.left(14), QStringLiteral("yyyyMMddHHmmss"));
-}
 
 } // namespace
 
@@ -740,6 +612,11 @@ void TMovNotaFiscalNFCeRules::liberaChavePendente(FbTransaction &t)
     st.execute();
 }
 
+void TMovNotaFiscalNFCeRules::notaRespondida(FbTransaction &t)
+{
+    liberaChavePendente(t);
+}
+
 int TMovNotaFiscalNFCeRules::numeroDaChave(const QString &chave)
 {
     return chave.mid(25, 9).toInt();
@@ -756,7 +633,7 @@ bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
     // contingency key would then stand twice (the authority refuses it as a duplicate). The note
     // takes the series' next number in one transaction while its first key stays kept, so no
     // number is lost and none stands twice; the first key is settled once the authority answers.
-    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    const QString nota = notaAtual();
     const int codigo = texto("NFS_COD").toInt();
     int numero = 0;
     {
@@ -816,45 +693,12 @@ bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
     return true;
 }
 
-bool TMovNotaFiscalNFCeRules::enviadaAntes() const
-{
-    const QString cfem = QString::number(formaEmissao());
-    return texto("NFS_TGN") == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
-}
-
-void TMovNotaFiscalNFCeRules::guardaErroXml(const QString &sufixo, const QString &conteudo)
-{
-    const QString pasta = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML/");
-    QDir().mkpath(pasta);
-    escreveTexto(pasta + texto("NFS_NRO") + sufixo + QStringLiteral(".xml"), conteudo);
-}
-
-void TMovNotaFiscalNFCeRules::gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas)
-{
-    notafiscalxml::gravaNotaFiscalNFe(t, texto("NFS_COD").toInt(), colunas);
-}
-
 bool TMovNotaFiscalNFCeRules::AssinaNFCe()
 {
     if (reenvioPendente())
         return true;
-    MostraStatus(QStringLiteral("---> Início do Processo de Assinatura Digital"));
-    try {
-        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-        m_xmlAssinadoEPEC.clear();
-        m_xmlNFe = c.AssinarNota(m_xmlNFe);
-        if (formaEmissao() == 2) {
-            m_xmlAssinadoEPEC = m_xmlNFe;
-            m_xmlNFe = eventoContingencia(m_xmlAssinadoEPEC);
-        }
-    } catch (const PdvError &e) {
-        m_tagBotao = 8;
-        MostraStatus(QStringLiteral("<--- Falha no Processo de Assinatura Digital"));
-        Messages::error(QStringLiteral("Erro: \n") + e.message());
-        throw;
-    }
-    MostraStatus(QStringLiteral("<--- Processo de Assinatura Digital OK"));
-    return !m_xmlNFe.trimmed().isEmpty();
+    return assinaNota([this](const QString &xml) { return componenteNFCe(m_servicos.componente).AssinarNota(xml); },
+                      formaEmissao() == 2, [this](const QString &assinada) { return eventoContingencia(assinada); });
 }
 
 QString TMovNotaFiscalNFCeRules::eventoContingencia(const QString &assinada)
@@ -868,27 +712,16 @@ bool TMovNotaFiscalNFCeRules::ValidaNFCe()
 {
     if (reenvioPendente())
         return true;
-    MostraStatus(QStringLiteral("---> Validando XML da NFC-e"));
-    try {
-        if (formaEmissao() == 1) {
-            nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-            c.ValidarEsquemaAntesEnvio = false;
-            c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
-            MostraStatus(QStringLiteral("<--- XML Validado com Sucesso"));
-        }
-    } catch (const PdvError &e) {
-        m_tagBotao = 8;
-        MostraStatus(QStringLiteral("<--- XML com Erros de Formatação"));
-        guardaErroXml(QStringLiteral(" Validacao"), m_xmlNFe);
-        Messages::error(QStringLiteral("Erro: \n") + e.message());
-        throw;
-    }
-    return true;
+    return validaNota(QStringLiteral("---> Validando XML da NFC-e"), formaEmissao() == 1, [this] {
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        c.ValidarEsquemaAntesEnvio = false;
+        c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
+    });
 }
 
 bool TMovNotaFiscalNFCeRules::EnviaNFCe()
 {
-    if (enviadaAntes())
+    if (enviadaSob(formaEmissao()))
         return true;
     MostraStatus(QString());
     MostraStatus(QStringLiteral("---> Enviando NFC-e"));
@@ -933,7 +766,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
 {
     const int cfem = formaEmissao();
     const QString chave = texto("NFS_CHA").trimmed();
-    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    const QString nota = notaAtual();
     const QString uf = texto("DOF_MUN_EST").trimmed();
 
     if (cfem == 2) {
@@ -988,7 +821,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     const QString xMotivo = nfce::GetValorTag(QStringLiteral("xMotivo"), protocolo);
     QString nProt = nfce::GetValorTag(QStringLiteral("nProt"), protocolo).trimmed();
     const QDateTime recebimento =
-        dataHoraRecebimento(nfce::GetValorTag(QStringLiteral("dhRecbto"), protocolo.isEmpty() ? resposta : protocolo));
+        DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), protocolo.isEmpty() ? resposta : protocolo));
     if (nProt.isEmpty() && cStatLote == 204) {
         cStat = 204;
         nProt = SomenteNumeros(xMotivoLote);
@@ -1069,30 +902,12 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
         if (nProt.isEmpty())
             nProt = nfce::GetValorTag(QStringLiteral("nProt"), autorizado, QStringLiteral("infProt")).trimmed();
         TransactionGuard guarda(m_db);
-        FbStatement st(guarda.transaction(),
-                       QStringLiteral("update NOTAFISCAL   set NFS_CHA = :NFS_CHA,       NFS_TGN = :NFS_TGN,       NFS_DHD = :NFS_DHD,"
-                                      "       NFS_PTC = :NFS_PTC,       NFS_STS = :NFS_STS,       NFS_RCB = null  where NFS_COD = :NFS_COD  "));
-        st.setParam(QStringLiteral("NFS_CHA"), chave);
-        st.setParam(QStringLiteral("NFS_TGN"), QString::number(cfem));
-        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
-        st.setParam(QStringLiteral("NFS_PTC"), nProt);
-        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
-        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-        st.execute();
+        gravaNotaAutorizada(guarda.transaction(), cfem, nProt, recebimento, &chave);
         gravaNotaFiscalNFe(guarda.transaction(),
                            {{QStringLiteral("NFE_XRN"), lote}, {QStringLiteral("NFE_XML"), autorizado}, {QStringLiteral("NFE_ARX"), QString()}});
         liberaChavePendente(guarda.transaction());
         guarda.commit();
-        m_cdsNota.Edit();
-        m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(QString::number(cfem));
-        m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
-        m_cdsNota.FieldByName(QStringLiteral("NFE_ARX"))->SetAsString(QString());
-        m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
-        m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(autorizado);
-        m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
-        m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
-        m_cdsNota.Post();
-        m_tagNota = 99;
+        mostraAutorizada(cfem, nProt, autorizado, {{QStringLiteral("NFE_ARX"), QString()}});
         return true;
     }
 
@@ -1106,23 +921,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
             Messages::error(QStringLiteral("Xml da nota fiscal Denegada não encontrado, Favor verificar!"));
             return false;
         }
-        try {
-            TransactionGuard guarda(m_db);
-            gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), denegada}});
-            liberaChavePendente(guarda.transaction());
-            FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,"
-                                                                "        NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD "));
-            st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
-            st.setParam(QStringLiteral("NFS_PTC"), nProt);
-            st.setParam(QStringLiteral("NFS_CHA"), chave);
-            st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-            st.execute();
-            guarda.commit();
-        } catch (const PdvError &e) {
-            m_tagBotao = 8;
-            guardaErroXml(QStringLiteral(" Denegada "), denegada);
-            Messages::error(QStringLiteral("Erro : ") + e.message());
-        }
+        gravaNotaDenegada(chave, nProt, denegada, QStringLiteral(" Denegada "));
     } else {
         m_passo = QStringLiteral("98");
         QString linha = nota + QStringLiteral("\nErro1: %1  %2\nErro2: %3  %4").arg(cStatLote).arg(xMotivoLote).arg(cStat).arg(xMotivo);
@@ -1153,13 +952,6 @@ QString valorResposta(nfce::TzovNFCe &c, const QString &tag, const QString &xml,
     return c.GetUtils().GetValueTag(tag, xml, pai).trimmed();
 }
 
-int codigoStatus(const QString &texto)
-{
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
 // What a receipt (or, without a receipt, the situation answer) says of the note's protocol.
 struct ProtocoloLido {
     int cStatLote = 0;
@@ -1168,6 +960,25 @@ struct ProtocoloLido {
     QString xMotivo, nProt;
     QDateTime recebimento;
 };
+
+// The receipt's own code and reason.
+void leRecibo(nfce::TzovNFCe &c, const QString &resposta, ProtocoloLido &p)
+{
+    p.cStatLote = ConsoleNotaRules::codigoStatus(
+        valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsReciNFe")));
+    p.xMotivoLote = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsReciNFe"));
+}
+
+// The code, reason, number and time of the note's protocol in a reply.
+void leProtocolo(nfce::TzovNFCe &c, const QString &resposta, ProtocoloLido &p)
+{
+    p.cStat =
+        ConsoleNotaRules::codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("infProt")));
+    p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("infProt"));
+    p.nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+    p.recebimento = ConsoleNotaRules::DataHoraResposta(
+        valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("infProt")));
+}
 
 } // namespace
 
@@ -1327,15 +1138,11 @@ QString TMovNotaFiscalNFCeRules::xmlAutorizado() const
 bool TMovNotaFiscalNFCeRules::reparaDigestLote(const QString &chave, QString &lote)
 {
     nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-    const QString erroDigest = leTexto(c.DiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave));
-    const QLatin1String frase("difere do digVal de processamento");
-    const qsizetype p = erroDigest.indexOf(frase);
-    const QString digestSefaz = p < 0 ? QString() : erroDigest.mid(p + 34).trimmed();
-    const qsizetype abre = lote.indexOf(QLatin1String("<DigestValue>"));
-    const qsizetype fecha = lote.indexOf(QLatin1String("</DigestValue>"));
-    if (digestSefaz.isEmpty() || abre < 0 || fecha <= abre + 13)
+    const QString digestSefaz =
+        digestDaAutoridade(leTexto(c.DiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave)));
+    const QString antigo = digestDoLote(lote);
+    if (digestSefaz.isEmpty() || antigo.isEmpty())
         return false;
-    const QString antigo = lote.mid(abre + 13, fecha - abre - 13);
     lote.replace(lote.indexOf(antigo, 0, Qt::CaseInsensitive), antigo.size(), digestSefaz);
     {
         TransactionGuard guarda(m_db);
@@ -1373,18 +1180,10 @@ void TMovNotaFiscalNFCeRules::RecriaArquivosLote()
 bool TMovNotaFiscalNFCeRules::gravaAutorizacao(const QString &nProt, const QDateTime &recebimento, const QString &xml,
                                                const QString &marcador)
 {
-    const QString cfem = QString::number(formaEmissao());
+    const int forma = formaEmissao();
     try {
         TransactionGuard guarda(m_db);
-        FbStatement st(guarda.transaction(),
-                       QStringLiteral("update NOTAFISCAL    set NFS_TGN = :NFS_TGN,        NFS_DHD = :NFS_DHD,        "
-                                      "NFS_PTC = :NFS_PTC,        NFS_STS = :NFS_STS   where NFS_COD = :NFS_COD  "));
-        st.setParam(QStringLiteral("NFS_TGN"), cfem);
-        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
-        st.setParam(QStringLiteral("NFS_PTC"), nProt);
-        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
-        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-        st.execute();
+        gravaNotaAutorizada(guarda.transaction(), forma, nProt, recebimento, nullptr);
         gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XML"), xml}});
         liberaChavePendente(guarda.transaction());
         guarda.commit();
@@ -1397,27 +1196,17 @@ bool TMovNotaFiscalNFCeRules::gravaAutorizacao(const QString &nProt, const QDate
             Messages::error(QStringLiteral("Erro Linha: ") + marcador + QLatin1Char('\n') + e.message());
         return false;
     }
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(cfem);
+    QVariantMap outros;
     if (recebimento.isValid())
-        m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->SetAsDateTime(recebimento);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
-    m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
-    m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(xml);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
-    m_cdsNota.Post();
-    m_tagNota = 99;
+        outros.insert(QStringLiteral("NFS_DHD"), recebimento);
+    mostraAutorizada(forma, nProt, xml, outros);
     return true;
 }
 
 bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
 {
     const int cfem = formaEmissao();
-    const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
-    if (cfem == 1 && mesmaForma && !texto("NFS_PTC").trimmed().isEmpty() && texto("NFS_STS") == QLatin1String("3"))
-        return true;
-    if (cfem == 2 && mesmaForma && !m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->IsNull())
+    if (autorizacaoGuardada(cfem))
         return true;
     MostraStatus(QStringLiteral("---> Consultando Recibo da NFC-e"));
     MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
@@ -1433,17 +1222,14 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
             if (!recibo.isEmpty()) {
                 resposta = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo)) : c.ConsultarRecibo(recibo);
                 m_xmlNFe = resposta;
-                p.cStatLote = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsReciNFe")));
-                p.xMotivoLote = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsReciNFe"));
+                leRecibo(c, resposta, p);
             }
-            p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("infProt")));
-            p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("infProt"));
-            p.nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
-            p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("infProt")));
+            leProtocolo(c, resposta, p);
             if (recibo.isEmpty() && p.cStat == 0) {
                 p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
                 p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
-                p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("retConsSitNFe")));
+                p.recebimento = DataHoraResposta(
+                    valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("retConsSitNFe")));
             }
             if (p.nProt.isEmpty())
                 p.nProt = protocolo;
@@ -1463,7 +1249,8 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
         const QString resposta = m_xmlNFe;
         p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta));
         p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta);
-        p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRegEPEC"), resposta, QStringLiteral("infEPECReg")));
+        p.recebimento =
+            DataHoraResposta(valorResposta(c, QStringLiteral("dhRegEPEC"), resposta, QStringLiteral("infEPECReg")));
         p.nProt = protocolo;
         autorizado = m_xmlAssinadoEPEC;
     }
@@ -1496,7 +1283,7 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
     if (autorizada && autorizado.isEmpty())
         autorizada = false;
     if (!autorizada) {
-        const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+        const QString nota = notaAtual();
         m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4").arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
         return false;
     }
@@ -1511,8 +1298,7 @@ void TMovNotaFiscalNFCeRules::entregaAutorizada()
     if (m_imprime)
         e.ImprimeDanfce(*this);
     const Propriedades prop(m_prop);
-    if (m_servicos.email && m_servicos.acesso && m_servicos.consulta
-        && m_servicos.email->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), *m_servicos.acesso, *m_servicos.consulta)) {
+    if (emailConfigurado()) {
         if (!e.EnviaEmailNFCe(*this))
             m_tagBotao = 8;
     }
@@ -1528,18 +1314,10 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
     QString impressora = local.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("CBLocalImpressaoNFCE_Text"), QString()).trimmed();
     if (impressora.isEmpty())
         impressora = local.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("CBLocalImpressao_Text"), QString()).trimmed();
-    QString xml = texto("NFE_XML");
-
-    if (m_origem != QLatin1String("2")) {
-        // The stores of the run wrote the note to the database: print what was stored. The marks
-        // of the notes still to run survive the re-reading.
-        releListaNotas(m_cdsNota, [this] {
-            if (m_epec)
-                FiltraSelecao();
-        });
-        if (!texto("NFE_XML").isEmpty())
-            xml = texto("NFE_XML");
-    }
+    const QString xml = xmlParaImprimir([this] {
+        if (m_epec)
+            FiltraSelecao();
+    });
 
     const Propriedades prop(m_prop);
     const int cfem = formaEmissao();
@@ -1547,7 +1325,7 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
     if (mesmaForma && xml.isEmpty() && (cfem == 2 || (cfem == 1 && texto("NFS_PTC").isEmpty())))
         return true;
 
-    try {
+    return imprimeNota([&] {
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
         nfce::TDanfceSettings &d = c.DanfceSettings();
         d.SetParamsAvancados(QStringLiteral("ValorRecebido=") + FormatarDecimalPonto(2, m_cdsNota.FieldByName(QStringLiteral("NFS_TON"))->AsCurrency()));
@@ -1558,14 +1336,7 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
         else
             // Without a configured printer the empty name is the system's current printer.
             c.ImprimirDanfce(QStringLiteral("1"), xml, modelo, impressora);
-    } catch (const PdvError &e) {
-        m_tagBotao = 8;
-        MostraStatus(QStringLiteral("<--- Falha na Impressão do DANFE "));
-        Messages::error(QStringLiteral("Erro: \n") + e.message());
-        throw;
-    }
-    MostraStatus(QStringLiteral("<--- Impressão do DANFE OK"));
-    return true;
+    });
 }
 
 bool TMovNotaFiscalNFCeRules::EnviaEmailNFCe()
@@ -1740,7 +1511,6 @@ void TMovNotaFiscalNFCeRules::gravaDenegacao(const QString &nProt, const QString
 
 void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
 {
-    const Propriedades prop(m_prop);
     const int cfem = formaEmissao();
     const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
     const bool guardada = texto("NFS_STS") == QLatin1String("3") && !texto("NFE_XML").trimmed().isEmpty();
@@ -1755,18 +1525,15 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         m_situacao = 100;
     } else {
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-        const int tentativas = prop.inteiro(QStringLiteral("PRS_ITEC"));
-        for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
-            if (tentativa > 1)
-                esperaConsultaNfce(1000);
-            const QString resposta = c.ConsultarNF(chave);
-            m_respostaSituacao = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(resposta) : resposta;
-            m_situacao = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_respostaSituacao, QStringLiteral("retConsSitNFe")));
-            xMotivo = valorResposta(c, QStringLiteral("xMotivo"), m_respostaSituacao, QStringLiteral("retConsSitNFe"));
-            nProt = valorResposta(c, QStringLiteral("nProt"), m_respostaSituacao, QStringLiteral("infProt"));
-            if (TNFe::RetornaErro(m_situacao, TNFe::SistemaPdv) || TNFe::RetornaErroDenegada(m_situacao) || autorizacao(m_situacao))
-                break;
-        }
+        consultaSituacao([&] { return c.ConsultarNF(chave); }, m_servicos.nfe,
+                         [&](const QString &resposta) {
+                             m_situacao = codigoStatus(
+                                 valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
+                             xMotivo =
+                                 valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
+                             nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+                             return m_situacao;
+                         });
     }
 
     if (autorizacao(m_situacao) || m_situacao == 125) {
@@ -1815,12 +1582,8 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         if (!recibo.isEmpty()) {
             m_xmlNFe = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo)) : c.ConsultarRecibo(recibo);
             if (cfem == 1) {
-                p.cStatLote = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_xmlNFe, QStringLiteral("retConsReciNFe")));
-                p.xMotivoLote = valorResposta(c, QStringLiteral("xMotivo"), m_xmlNFe, QStringLiteral("retConsReciNFe"));
-                p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_xmlNFe, QStringLiteral("infProt")));
-                p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), m_xmlNFe, QStringLiteral("infProt"));
-                p.nProt = valorResposta(c, QStringLiteral("nProt"), m_xmlNFe, QStringLiteral("infProt"));
-                p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), m_xmlNFe, QStringLiteral("infProt")));
+                leRecibo(c, m_xmlNFe, p);
+                leProtocolo(c, m_xmlNFe, p);
             }
         }
         autorizado = xmlAutorizado();
@@ -1863,7 +1626,7 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         entregaAutorizada();
         return;
     }
-    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    const QString nota = notaAtual();
     m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2 --> Erro2: %3  %4   --> Erro3: %5  %6")
                                 .arg(m_situacao).arg(xMotivo).arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
 }

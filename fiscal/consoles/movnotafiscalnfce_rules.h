@@ -5,12 +5,11 @@
 
 #include <functional>
 
-#include <core/clientdataset.h>
+#include <fiscal/consoles/consolenota_rules.h>
+
 #include <core/currency.h>
-#include <core/datasetprovider.h>
 
 #include <QtCore/QDateTime>
-#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -29,7 +28,6 @@ class TNFe;
 class TPdvECF;
 class TzovNFCeDataSets;
 class TMovNotaFiscalNFCeRules;
-class dodedadorezevSoap;
 
 // What follows the building of a note's XML: signing, validation against the schema, sending to
 // the tax authority and the situation query (which prints and delivers an authorised note). The
@@ -74,20 +72,15 @@ public:
     bool EnviaEmailNFCe(TMovNotaFiscalNFCeRules &console) override;
 };
 
-// What the console works with, all owned by the data module or the program.
-struct NfceConsoleServicos {
+// What the console works with, all owned by the data module or the program (the certificate,
+// e-mail and payment register ones in ConsoleServicos).
+struct NfceConsoleServicos : ConsoleServicos {
     NfeComponent *componente = nullptr;      // the NFC-e component, configured by LoadConfig
     TzovNFCeDataSets *dataSets = nullptr;    // its entry datasets
     TNFe *nfe = nullptr;                     // state codes, time offsets and the CEST
-    TLibIBPT *ibpt = nullptr;                // the approximate-tax tables of the states
-    TCertificado *certificado = nullptr;     // the certificate check
-    NfceEmissaoServicos *emissao = nullptr;  // signing, sending and the situation query
-    TEmail *email = nullptr;                 // whether an authorised note can be e-mailed
-    const TSQLQuery *acesso = nullptr;       // the identified user, for the e-mail check
-    TSQLQuery *consulta = nullptr;           // a look-up dataset of the data module
-    TPdvECF *ecf = nullptr;                  // the daily payment register's printer data
+    TLibIBPT *ibpt = nullptr; // the approximate-tax tables of the states
+    NfceEmissaoServicos *emissao = nullptr; // signing, sending and the situation query
     dodedadorezevSoap *webService = nullptr; // the cloud numbering of a series, for a new number
-    QString serieEcf;
     QString versaoPrograma;                  // written as verProc
     // The console's WhatsApp instance chooser (sending kind "1"): the chosen instance, empty for
     // none. Unset, the operator types one of the names.
@@ -102,48 +95,26 @@ struct NfceConsoleServicos {
 // transmission flag. The widget shows its list, its status text (statusChanged) and its
 // occurrence lines; it never shows a box itself except through the message service for the
 // denial refusal and the certificate check, as the till always did.
-class TMovNotaFiscalNFCeRules : public QObject {
+class TMovNotaFiscalNFCeRules : public ConsoleNotaRules {
     Q_OBJECT
 public:
     TMovNotaFiscalNFCeRules(FbDatabase &conexao, const TClientDataSet &propriedade, const NfceConsoleServicos &servicos,
                             const QString &origem, const QString &codigo, bool epec, QObject *parent = nullptr);
     ~TMovNotaFiscalNFCeRules() override;
 
-    QString Origem() const { return m_origem; }
-    QString Codigo() const { return m_codigo; }
-    bool EPEC() const { return m_epec; }
-
-    // The list's statement and where clause for the origin and the emission form.
-    QString SqlEntrada() const;
-    QString ClausulaWhere() const;
-    QString Titulo() const;
-    bool ProtocoloVisivel() const;
-    // PRS_GSCL "S", when the settings row has that field: the list highlights its current row.
-    bool DestacaLinhaAtual() const;
-
-    // Opens the list and configures the component for the first note's issuer (an error
-    // display, origin "99", opens none). Errors of the configuration reach the caller.
-    void AbreLista();
-    TClientDataSet &CDSNota() { return m_cdsNota; }
-    bool ListaAberta() const { return m_cdsNota.Active(); }
+    QString SqlEntrada() const override;
 
     // The selection column.
     void AlternaSelecao();
-    // Sets every row to empty (`marcar` false) or 'S'.
-    void MarcaTodos(bool marcar);
     // In contingency transmission: points the list at exactly the notes of the run, keeping the
     // user's marks ('S' or 'N'); the caller refreshes the list.
     void FiltraSelecao();
-
-    QStringList &Ocorrencias() { return m_ocorrencias; }
-    void AdicionaOcorrencia(const QString &linha) { m_ocorrencias << linha; }
 
     // Whether the automatic start runs the list at once.
     bool IniciaAutomaticamente() const;
 
     // False, after saying why, when the current note cannot be run (a denied note).
     bool PodeExecutar();
-    enum class FimExecucao { Recusada, ComOcorrencias, SemOcorrencias };
     // The run (F9) over the selected rows: refused by PodeExecutar or the certificate check
     // before anything changes; an exception of a step reaches the caller. `imprime` is the
     // answer of the contingency mode's printing question.
@@ -188,28 +159,20 @@ public:
     void ResolveChavesPendentes();
     // The status code the last situation query settled on (0 when nothing was asked).
     int SituacaoNFCe() const { return m_situacao; }
-    // 8 after a failed step, as the save button's mark.
-    int TagBotao() const { return m_tagBotao; }
     // Records that the current note carries the fiscal-information text (failures ignored).
     void GravaNotaFiscalInf(int codigo);
 
-    QString XmlNFe() const { return m_xmlNFe; }
     void SetXmlNFe(const QString &xml) { m_xmlNFe = xml; }
     bool Imprime() const { return m_imprime; }
     // Set by the sending step at its end and by the receipt step on an authorisation.
     void SetTagNota(int tag) { m_tagNota = tag; }
-    int TagNota() const { return m_tagNota; }
-    // "Série.: 1   Sub Série.: 2   Num.: 3" with each part only when it has a value.
-    static QString Nota(const QString &serie, const QString &subSerie, const QString &numero);
 
     void MostraStatus(const QString &texto);
     // Date and time as the authority reads them, with the state's offset.
     QString DataHoraXml(const QDateTime &momento, const QString &uf) const;
 
-signals:
-    void statusChanged(const QString &texto);
-
 private:
+    NfeComponent *componenteLista() const override;
     bool reenvioPendente() const;
     // The emission form of the current note: the station's PRS_CFEM, or offline contingency (2)
     // for a note the cashier sent on in contingency after the authority did not answer.
@@ -219,6 +182,7 @@ private:
     void registraChavePendente(const QString &chave);
     // Drops the pending keys of the current note's number (the authority answered for it).
     void liberaChavePendente(FbTransaction &t);
+    void notaRespondida(FbTransaction &t) override;
     static int numeroDaChave(const QString &chave);
     // In offline contingency, for a note whose key sent in normal emission still awaits the
     // authority's answer: the note takes the series' next number (its first key stays pending).
@@ -226,14 +190,11 @@ private:
     bool novoNumeroParaContingencia();
     // Stores how a pending key was settled: 'C' cancelled, 'I' its number voided.
     void resolveChave(const QString &chave, const QString &situacao, const QString &protocolo, const QString &resposta);
-    bool enviadaAntes() const;
     bool transmiteNFCe();
     // The contingency event of the signed note, built and signed for the authority; kept, not sent.
     QString eventoContingencia(const QString &assinada);
-    void gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas);
     // The item groups of the note; adds each sale item's federal and state approximate tax.
     void geraItens(const QVariantMap &nota, Currency &tributoFederal, Currency &tributoEstadual);
-    void guardaErroXml(const QString &sufixo, const QString &texto);
     void registraPagamentos();
     void marcaSelecao();
     void entregaAutorizada();
@@ -244,24 +205,10 @@ private:
     // The authority processed the batch under the digest its "Erro-" file names: the kept batch
     // `lote` takes that digest and is stored on the row and in the table. False: nothing to repair.
     bool reparaDigestLote(const QString &chave, QString &lote);
-    QString texto(const char *campo) const;
 
-    FbDatabase &m_db;
-    const TClientDataSet &m_prop;
     NfceConsoleServicos m_servicos;
-    QString m_origem, m_codigo;
-    bool m_epec = false;
-    TDataSetProvider m_dspNota;
-    TClientDataSet m_cdsNota;
-    QStringList m_ocorrencias;
-    QString m_xmlNFe;
     QString m_selecao, m_selecaoNfe;
     bool m_imprime = true;
-    int m_tagNota = 0;
-    int m_tagBotao = 0;
-    QString m_xmlAssinadoEPEC;
-    QString m_passo;  // where the send stands, for its error file and message
-    QString m_respostaSituacao;
     int m_situacao = 0;
     int m_formaNota = 0; // 0: the station's emission form
     bool m_semResposta = false; // the send had no answer and the cashier took contingency

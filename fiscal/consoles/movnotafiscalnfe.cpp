@@ -8,10 +8,7 @@
 #include <framework/parametro.h>
 #include <platform/pdverror.h>
 
-#include <QtCore/QScopeGuard>
-#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -21,10 +18,9 @@ TFrmMovNotaFiscalNFe::TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, 
                                            const NfeConsoleServicos &servicos, const QString &Origem,
                                            const QString &Codigo, bool EPEC)
     : TelaConsoleNota(owner,
-                      std::make_unique<TMovNotaFiscalNFeConsole>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+                      std::make_unique<TMovNotaFiscalNFeConsole>(conexao, propriedade, servicos, Origem, Codigo, EPEC),
+                      QStringLiteral("FrmMovNotaFiscalNFe"), QStringLiteral("Geração e Impressão da NF-e"))
 {
-    setObjectName(QStringLiteral("FrmMovNotaFiscalNFe"));
-    setWindowTitle(QStringLiteral("Geração e Impressão da NF-e"));
     CbEmissaoDanfe = new QComboBox;
     CbEmissaoDanfe->setObjectName(QStringLiteral("CbEmissaoDanfe"));
     CbEmissaoDanfe->addItems(
@@ -33,7 +29,6 @@ TFrmMovNotaFiscalNFe::TFrmMovNotaFiscalNFe(QWidget *owner, FbDatabase &conexao, 
     montaTela(this, this, {new QLabel(QStringLiteral("DANFE")), CbEmissaoDanfe});
 
     ligaTela();
-    connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFe::Timer1Timer);
 
     FormCreate();
 }
@@ -49,58 +44,32 @@ void TFrmMovNotaFiscalNFe::FormCreate()
 
 void TFrmMovNotaFiscalNFe::BtnGravaClick()
 {
-    PagNota->setCurrentWidget(TabNota);
+    if (!podeExecutarNotas())
+        return;
     TMovNotaFiscalNFeConsole &r = *m_rules;
-    if (!r.PodeExecutar())
+    const auto fim = executaNotas(
+        [&] {
+            r.SetLayoutDanfe(CbEmissaoDanfe->currentIndex() + 1);
+            return r.Executa();
+        },
+        QStringLiteral("Erro: \r"), true);
+    if (!fim)
         return;
-    LblConexao->clear();
-    LblConexao->show();
-    BtnGrava->setEnabled(false);
-    m_tagGrava = 99;
-    PagNota->setTabVisible(1, false);
-    REOcorrencia->clear();
-    r.SetLayoutDanfe(CbEmissaoDanfe->currentIndex() + 1);
-    TMovNotaFiscalNFeConsole::FimExecucao fim = TMovNotaFiscalNFeConsole::FimExecucao::Recusada;
-    try {
-        fim = r.Executa();
-    } catch (...) {
-        m_tagGrava = 8;
-        BtnGrava->setEnabled(true);
-        LblConexao->hide();
-        Messages::caughtError(QStringLiteral("Erro: \r"));
-        return;
-    }
-    if (fim == TMovNotaFiscalNFeConsole::FimExecucao::Recusada) {
+    if (*fim == TMovNotaFiscalNFeConsole::FimExecucao::Recusada) {
         // A refused certificate leaves the button as the click left it.
         LblConexao->hide();
         return;
     }
-    m_tagGrava = 8;
-    BtnGrava->setEnabled(true);
-    mostraOcorrencias(*m_rules);
-    LblConexao->hide();
-    if (PagNota->currentWidget() == TabNota)
-        DBGNFe->setFocus();
-    if (!ocorrenciasVisiveis())
-        accept();
-}
-
-void TFrmMovNotaFiscalNFe::Timer1Timer()
-{
-    Timer1->stop();
-    if (m_rules->IniciaAutomaticamente() && m_tagGrava == 8 && BtnGrava->isEnabled())
-        BtnGravaClick();
+    terminaExecucao(*m_rules);
+    fechaSemOcorrencias(this);
 }
 
 void CarregaNFeAplicativoProprio(TFrmDM &dm, const QString &Cod, const QString &Orig)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TFrmMovNotaFiscalNFe tela(nullptr, dm.Conexao(), dm.QryPropriedade(), NfeConsoleServicos::doModulo(dm), Orig, Cod,
-                              false);
-    restaura.dismiss();
-    QApplication::restoreOverrideCursor();
-    Messages::execModal(&tela);
+    abreConsoleModal([&] {
+        return std::make_unique<TFrmMovNotaFiscalNFe>(nullptr, dm.Conexao(), dm.QryPropriedade(),
+                                                      NfeConsoleServicos::doModulo(dm), Orig, Cod, false);
+    });
 }
 
 void RegistraTelaNFe(TFrmDM &dm)

@@ -23,7 +23,6 @@ public:
 
 private slots:
     void BtnGravaClick() override;
-    void Timer1Timer();
 
 private:
     void FormCreate();

@@ -25,26 +25,19 @@
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/pdverror.h>
 
-#include <QtCore/QScopeGuard>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTimer>
+#include <QtCore/QScopeGuard>
 
 NfeConsoleServicos NfeConsoleServicos::doModulo(TFrmDM &dm)
 {
     NfeConsoleServicos s;
+    s.preencheDoModulo(dm);
     s.componente = dynamic_cast<nfe::TzovNFe *>(dm.zovNFe());
     s.nota = NfeNotaServicos::doModulo(dm);
-    s.certificado = dm.Certificado();
-    s.email = dm.Email();
-    s.acesso = &dm.QryAcesso();
-    s.consulta = &dm.QryPesGeral();
-    s.ecf = dm.ECF();
-    s.serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
     return s;
 }
 
@@ -70,13 +63,6 @@ QString colunasListaNFe()
         "left outer join NOTAFISCALNFE on NFE_NFS = NFS_COD ");
 }
 
-int codigo(const QString &texto)
-{
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
 // The text after the first `marca` (and the character after it), as the reply pickers read it.
 QString depoisDe(const QString &xml, const QString &marca)
 {
@@ -91,19 +77,30 @@ QString filho(const QString &pai, const QString &tag, const QString &xml)
     return i < 0 ? QString() : nfce::GetValorTag(tag, xml.mid(i));
 }
 
+// The code, reason, number and time of the note's protocol in a receipt or situation answer.
+struct Protocolo {
+    int cStat = 0;
+    QString xMotivo, nProt;
+    QDateTime recebimento;
+};
+
+Protocolo protocoloDe(const QString &resposta)
+{
+    const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
+    Protocolo p;
+    p.cStat = ConsoleNotaRules::codigoStatus(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
+    p.xMotivo = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), prot);
+    p.nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
+    p.recebimento =
+        ConsoleNotaRules::DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), prot));
+    return p;
+}
+
 nfe::TzovNFe &componente(nfe::TzovNFe *c)
 {
     if (!c)
         PDV_SERVICO_AUSENTE("componente da NF-e");
     return *c;
-}
-
-// A pause between two situation queries that keeps the screen painting but takes no input.
-void espera(int ms)
-{
-    QEventLoop laco;
-    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
-    laco.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -113,103 +110,29 @@ using namespace notafiscalxml;
 TMovNotaFiscalNFeConsole::TMovNotaFiscalNFeConsole(FbDatabase &conexao, const TClientDataSet &propriedade,
                                                    const NfeConsoleServicos &servicos, const QString &origem,
                                                    const QString &codigo, bool epec, QObject *parent)
-    : QObject(parent),
-      m_db(conexao),
-      m_prop(propriedade),
-      m_servicos(servicos),
-      m_origem(origem),
-      m_codigo(codigo),
-      m_epec(epec),
-      m_dspNota(conexao)
+    : ConsoleNotaRules(conexao, propriedade, ModeloConsole::nfe(), servicos, origem, codigo, epec, parent),
+      m_servicos(servicos)
 {
-    m_dspNota.SetTableName(QStringLiteral("NOTAFISCAL"));
-    m_dspNota.SetUpdateMode(upWhereKeyOnly);
-    m_cdsNota.SetProvider(&m_dspNota);
+    m_tagBotao = 8;
 }
 
 TMovNotaFiscalNFeConsole::~TMovNotaFiscalNFeConsole() = default;
-
-int TMovNotaFiscalNFeConsole::afen() const
-{
-    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_AFEN"));
-}
-
-QString TMovNotaFiscalNFeConsole::texto(const char *campo) const
-{
-    const TField *f = m_cdsNota.Active() ? m_cdsNota.FindField(QLatin1String(campo)) : nullptr;
-    return f ? f->AsString() : QString();
-}
 
 QString TMovNotaFiscalNFeConsole::SqlEntrada() const
 {
     return colunasListaNFe();
 }
 
-QString TMovNotaFiscalNFeConsole::ClausulaWhere() const
+NfeComponent *TMovNotaFiscalNFeConsole::componenteLista() const
 {
-    QString where = QStringLiteral("Where DOF_MOD = 55   and NFS_SIT = 'A' ");
-    static const QStringList origensNota = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                            QStringLiteral("4"), QStringLiteral("5")};
-    if (m_epec) {
-        where += QStringLiteral(" and (NFS_STS in ('1','2','3','6') and NFS_TGN = '2') ");
-    } else if (origensNota.contains(m_origem)) {
-        // The code is the program's own note code: only its digits go into the text.
-        where += QStringLiteral(" and NFS_COD = ") + QString::number(m_codigo.trimmed().toLongLong());
-        if (afen() == 2)
-            where += QStringLiteral(" and ((NFS_STS in ('1','2','3','6') and NFS_TGN = '2') or "
-                                    "     (NFS_STS in ('1','2','6') and NFS_TGN = '1')) ");
-    }
-    return where;
-}
-
-QString TMovNotaFiscalNFeConsole::Titulo() const
-{
-    return afen() == 2 ? QStringLiteral("Geração e Impressão da NF-e em Contingência EPEC")
-                       : QStringLiteral("Geração e Impressão da NF-e");
-}
-
-bool TMovNotaFiscalNFeConsole::ProtocoloVisivel() const
-{
-    return afen() == 1;
-}
-
-bool TMovNotaFiscalNFeConsole::DestacaLinhaAtual() const
-{
-    const TField *f = m_prop.Active() ? m_prop.FindField(QStringLiteral("PRS_GSCL")) : nullptr;
-    return f && f->AsString().trimmed() == QLatin1String("S");
-}
-
-void TMovNotaFiscalNFeConsole::AbreLista()
-{
-    m_ocorrencias.clear();
-    if (m_origem == QLatin1String("99"))
-        return;
-    abreListaNotas(m_cdsNota, m_dspNota, SqlEntrada() + ClausulaWhere() + QStringLiteral(" order by 6 "));
-    if (m_cdsNota.IsEmpty() || !m_servicos.componente)
-        return;
-    FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
-    const LoadConfigResult r =
-        config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
-    if (!r.ok()) {
-        // Without a configured component no note may be run: the list goes with the refusal.
-        m_cdsNota.Close();
-        throw PdvError(r.message());
-    }
+    return m_servicos.componente;
 }
 
 void TMovNotaFiscalNFeConsole::AlternaSelecao()
 {
     if (!m_cdsNota.Active() || m_cdsNota.RecordCount() <= 1)
         return;
-    const bool marcado = texto("SELECAO") == QLatin1String("S");
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcado ? QString() : QStringLiteral("S"));
-    m_cdsNota.Post();
-}
-
-void TMovNotaFiscalNFeConsole::MarcaTodos(bool marcar)
-{
-    marcaTodasNotas(m_cdsNota, marcar);
+    alternaMarca();
 }
 
 bool TMovNotaFiscalNFeConsole::IniciaAutomaticamente() const
@@ -219,43 +142,9 @@ bool TMovNotaFiscalNFeConsole::IniciaAutomaticamente() const
     return m_origem != QLatin1String("1") && m_origem != QLatin1String("2") && m_origem != QLatin1String("5");
 }
 
-QString TMovNotaFiscalNFeConsole::Nota(const QString &serie, const QString &subSerie, const QString &numero)
-{
-    QString t;
-    if (!serie.trimmed().isEmpty())
-        t += QStringLiteral("Série.: ") + serie.trimmed();
-    if (!subSerie.trimmed().isEmpty())
-        t += QStringLiteral("   Sub Série.: ") + subSerie.trimmed();
-    if (!numero.trimmed().isEmpty())
-        t += QStringLiteral("   Num.: ") + numero.trimmed();
-    return t;
-}
-
-QString TMovNotaFiscalNFeConsole::notaAtual() const
-{
-    return Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
-}
-
-QDateTime TMovNotaFiscalNFeConsole::DataHoraResposta(const QString &t)
-{
-    return QDateTime::fromString(SomenteNumeros(t).left(14), QStringLiteral("yyyyMMddHHmmss"));
-}
-
-bool TMovNotaFiscalNFeConsole::enviadaAntes() const
-{
-    return texto("NFS_TGN") == QString::number(afen())
-           && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
-}
-
 bool TMovNotaFiscalNFeConsole::PodeExecutar()
 {
-    if (!m_cdsNota.Active())
-        return false;
-    if (texto("NFS_STS") == QLatin1String("7")) {
-        Messages::information(QStringLiteral("Não é permitido imprimir Nota fiscal Denegada, Favor Verificar!"));
-        return false;
-    }
-    return true;
+    return m_cdsNota.Active() && !notaDenegada();
 }
 
 TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
@@ -264,18 +153,8 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
         return FimExecucao::Recusada;
     mostra(QString());
     m_tagBotao = 99;
-    if (!m_cdsNota.IsEmpty()
-        && !(texto("NFS_TGN") == QString::number(afen()) && !texto("NFS_PTC").trimmed().isEmpty())) {
-        if (!m_servicos.certificado)
-            PDV_SERVICO_AUSENTE("certificado digital");
-        nfe::TzovNFe &c = componente(m_servicos.componente);
-        QDate validade = m_cdsNota.FieldByName(QStringLiteral("DOF_DTV"))->AsDateTime().date();
-        if (!validade.isValid() || validade <= QDate(1899, 12, 30))
-            validade = c.GetVencimentoCertificado().date();
-        if (!m_servicos.certificado->VerificaCertificado(c, m_db, afen(), texto("DOF_COD").toInt(), validade,
-                                                         texto("DOF_TPC").toInt()))
-            return FimExecucao::Recusada;
-    }
+    if (!m_cdsNota.IsEmpty() && !verificaCertificado(m_servicos.componente, formaDaEstacao()))
+        return FimExecucao::Recusada;
     m_ocorrencias.clear();
     for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
         m_tagNota = 0;
@@ -292,36 +171,28 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
     if (texto("NFS_STS") == QLatin1String("7"))
         TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsDenegada, texto("NFS_COD").toInt(),
                                     Propriedades(m_prop).inteiro(QStringLiteral("PRS_AAMB")));
-    return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;
+    return fimDaExecucao();
 }
 
 void TMovNotaFiscalNFeConsole::registraPagamentos()
 {
-    if (!m_servicos.ecf)
-        PDV_SERVICO_AUSENTE("registro de pagamentos");
-    TransactionGuard guarda(m_db);
-    FbStatement st(
-        guarda.transaction(),
+    registraPagamentosNota(
         QStringLiteral("select MOP_FPA, MOP_TCT, MOP_VLR, MOV_DTE, NFS_DHD, NFS_TON, NFS_FPN from NOTAFISCAL "
                        "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
                        "left outer join MOVIMENTOPARCELAS on MOP_MOV = NFS_MOV "
-                       "where NFS_COD = :NFS_COD"));
-    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-    st.execute();
-    PafRegisters paf(guarda.transaction(), *m_servicos.ecf, m_servicos.serieEcf);
-    while (st.next()) {
-        const int fpa = st.value(0).toInt();
-        if (fpa != 0) {
-            const int forma = fpa == 3 ? st.value(1).toInt() : (fpa >= 4 && fpa <= 8) ? 4 : fpa;
-            paf.RelatorioA02(st.value(3).toDate(), forma, 3, Currency::fromVariant(st.value(2)));
-            continue;
-        }
-        // A note not made from a sale pays by its payment form's name.
-        const QString nome = st.value(6).toString().trimmed().toUpper();
-        const int forma = nome == QLatin1String("CHEQUE") ? 2 : nome == QLatin1String("CARTAO") ? 10 : 1;
-        paf.RelatorioA02(st.value(4).toDateTime().date(), forma, 3, Currency::fromVariant(st.value(5)));
-    }
-    guarda.commit();
+                       "where NFS_COD = :NFS_COD"),
+        [](FbStatement &st, PafRegisters &paf) {
+            const int fpa = st.value(0).toInt();
+            if (fpa != 0) {
+                const int forma = formaPagamentoPaf(fpa, st.value(1).toInt());
+                paf.RelatorioA02(st.value(3).toDate(), forma, 3, Currency::fromVariant(st.value(2)));
+                return;
+            }
+            // A note not made from a sale pays by its payment form's name.
+            const QString nome = st.value(6).toString().trimmed().toUpper();
+            const int forma = nome == QLatin1String("CHEQUE") ? 2 : nome == QLatin1String("CARTAO") ? 10 : 1;
+            paf.RelatorioA02(st.value(4).toDateTime().date(), forma, 3, Currency::fromVariant(st.value(5)));
+        });
 }
 
 bool TMovNotaFiscalNFeConsole::GeraXmlNFe()
@@ -347,69 +218,34 @@ bool TMovNotaFiscalNFeConsole::GeraXmlNFe()
 
 bool TMovNotaFiscalNFeConsole::AssinaXmlNFe()
 {
-    const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && afen() == 1
+    const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && formaDaEstacao() == 1
                               && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
-    if (enviadaAntes() || epecEmNormal)
+    if (enviadaSob(formaDaEstacao()) || epecEmNormal)
         return true;
-    mostra(QStringLiteral("---> Início do Processo de Assinatura Digital"));
-    try {
+    const auto assina = [this](const QString &xml) { return componente(m_servicos.componente).AssinarNota(xml); };
+    // In EPEC the signed note waits aside; what goes out is its event, signed too.
+    return assinaNota(assina, formaDaEstacao() == 2, [this](const QString &assinada) {
         nfe::TzovNFe &c = componente(m_servicos.componente);
-        m_xmlAssinadoEPEC.clear();
-        m_xmlNFe = c.AssinarNota(m_xmlNFe);
-        if (afen() == 2) {
-            // The signed note waits aside; what goes out is its EPEC event, signed too.
-            m_xmlAssinadoEPEC = m_xmlNFe;
-            const QDateTime agora = QDateTime::currentDateTime();
-            const QString uf = texto("DOF_MUN_EST").trimmed();
-            const QString fuso = m_servicos.nota.nfe ? m_servicos.nota.nfe->GetFuso(uf, agora.date()) : QString();
-            m_xmlNFe = c.AssinarEPEC(c.MontarEPEC(QStringLiteral("1"), m_xmlAssinadoEPEC,
-                                                  agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), fuso));
-        }
-    } catch (const std::exception &e) {
-        m_tagBotao = 8;
-        mostra(QStringLiteral("<--- Falha no Processo de Assinatura Digital"));
-        Messages::error(QStringLiteral("Erro: \r") + errorText(e));
-        throw;
-    }
-    mostra(QStringLiteral("<--- Processo de Assinatura Digital OK"));
-    return !m_xmlNFe.trimmed().isEmpty();
+        const QDateTime agora = QDateTime::currentDateTime();
+        const QString uf = texto("DOF_MUN_EST").trimmed();
+        const QString fuso = m_servicos.nota.nfe ? m_servicos.nota.nfe->GetFuso(uf, agora.date()) : QString();
+        return c.AssinarEPEC(
+            c.MontarEPEC(QStringLiteral("1"), assinada, agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), fuso));
+    });
 }
 
 bool TMovNotaFiscalNFeConsole::ValidaXmlNFe()
 {
     if (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty())
         return true;
-    mostra(QStringLiteral("---> Validando XML da NF-e"));
-    try {
-        if (afen() == 1) {
-            nfe::TzovNFe &c = componente(m_servicos.componente);
-            // Against the official schema here, before anything is posted; the sending itself
-            // does not check it a second time.
-            c.ValidarEsquemaAntesEnvio = true;
-            auto semSegunda = qScopeGuard([&c] { c.ValidarEsquemaAntesEnvio = false; });
-            c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
-            mostra(QStringLiteral("<--- XML Validado com Sucesso"));
-        }
-    } catch (const std::exception &e) {
-        m_tagBotao = 8;
-        mostra(QStringLiteral("<--- XML com Erros de Formatação"));
-        guardaErroXml(QStringLiteral(" Validacao"), m_xmlNFe);
-        Messages::error(QStringLiteral("Erro: \r") + errorText(e));
-        throw;
-    }
-    return true;
-}
-
-void TMovNotaFiscalNFeConsole::guardaErroXml(const QString &sufixo, const QString &conteudo)
-{
-    const QString pasta = TSistema::GetInstance()->GetPathDataSistemaErroXML();
-    QDir().mkpath(pasta);
-    escreveTexto(pasta + soNome(texto("NFS_NRO")) + sufixo + QStringLiteral(".xml"), conteudo);
-}
-
-void TMovNotaFiscalNFeConsole::gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas)
-{
-    notafiscalxml::gravaNotaFiscalNFe(t, texto("NFS_COD").toInt(), colunas);
+    return validaNota(QStringLiteral("---> Validando XML da NF-e"), formaDaEstacao() == 1, [this] {
+        nfe::TzovNFe &c = componente(m_servicos.componente);
+        // Against the official schema here, before anything is posted; the sending itself
+        // does not check it a second time.
+        c.ValidarEsquemaAntesEnvio = true;
+        auto semSegunda = qScopeGuard([&c] { c.ValidarEsquemaAntesEnvio = false; });
+        c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
+    });
 }
 
 void TMovNotaFiscalNFeConsole::gravaDigests(FbTransaction &t)
@@ -421,21 +257,9 @@ bool TMovNotaFiscalNFeConsole::gravaAutorizacao(const QString &chave, const QStr
                                                 const QDateTime &recebimento, const QString *lote,
                                                 const QString &processada, const QString &marcador)
 {
-    const QString forma = QString::number(afen());
     try {
         TransactionGuard guarda(m_db);
-        FbStatement st(
-            guarda.transaction(),
-            QStringLiteral("Update NOTAFISCAL    set NFS_CHA = :NFS_CHA,        NFS_TGN = :NFS_TGN,        "
-                           "NFS_DHD = :NFS_DHD,        NFS_PTC = :NFS_PTC,        NFS_STS = :NFS_STS,        "
-                           "NFS_RCB = null   Where NFS_COD = :NFS_COD  "));
-        st.setParam(QStringLiteral("NFS_CHA"), chave);
-        st.setParam(QStringLiteral("NFS_TGN"), forma);
-        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
-        st.setParam(QStringLiteral("NFS_PTC"), nProt);
-        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
-        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-        st.execute();
+        gravaNotaAutorizada(guarda.transaction(), formaDaEstacao(), nProt, recebimento, &chave);
         gravaDigests(guarda.transaction());
         QVariantMap nfe{{QStringLiteral("NFE_XML"), processada}, {QStringLiteral("NFE_ARX"), QString()}};
         if (lote)
@@ -451,21 +275,12 @@ bool TMovNotaFiscalNFeConsole::gravaAutorizacao(const QString &chave, const QStr
         return false;
     }
     m_tipoNfe = texto("NFS_TGN");
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(chave);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(forma);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
-    m_cdsNota.FieldByName(QStringLiteral("NFE_ARX"))->SetAsString(QString());
+    QVariantMap outros{{QStringLiteral("NFS_CHA"), chave}, {QStringLiteral("NFE_ARX"), QString()}};
     if (lote)
-        m_cdsNota.FieldByName(QStringLiteral("NFE_XRN"))->SetAsString(*lote);
+        outros.insert(QStringLiteral("NFE_XRN"), *lote);
     if (recebimento.isValid())
-        m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->SetAsDateTime(recebimento);
-    m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
-    m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(processada);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
-    m_cdsNota.Post();
-    m_tagNota = 99;
+        outros.insert(QStringLiteral("NFS_DHD"), recebimento);
+    mostraAutorizada(formaDaEstacao(), nProt, processada, outros);
     return true;
 }
 
@@ -476,25 +291,7 @@ bool TMovNotaFiscalNFeConsole::gravaDenegacao(const QString &chave, const QStrin
         Messages::error(QStringLiteral("Xml da nota fiscal Denegada não encontrado, Favor verificar!"));
         return false;
     }
-    try {
-        TransactionGuard guarda(m_db);
-        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), denegada}});
-        FbStatement st(guarda.transaction(),
-                       QStringLiteral("Update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,        "
-                                      "NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD "));
-        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
-        st.setParam(QStringLiteral("NFS_PTC"), nProt);
-        st.setParam(QStringLiteral("NFS_CHA"), chave);
-        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-        st.execute();
-        guarda.commit();
-    } catch (const std::exception &e) {
-        m_tagBotao = 8;
-        guardaErroXml(arquivo, denegada);
-        Messages::error(QStringLiteral("Erro : ") + errorText(e));
-        return false;
-    }
-    return true;
+    return gravaNotaDenegada(chave, nProt, denegada, arquivo);
 }
 
 QString TMovNotaFiscalNFeConsole::processadaDaChave(const QString &chave) const
@@ -510,13 +307,8 @@ bool TMovNotaFiscalNFeConsole::digestDisputado(const QString &chave)
     const QString erro = leTexto(c.GetDiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave));
     if (erro.isEmpty())
         return false;
-    const QLatin1String frase("difere do digVal de processamento");
-    const qsizetype p = erro.indexOf(frase);
-    const QString sefaz = p < 0 ? QString() : erro.mid(p + 34).trimmed();
-    const QString lote = texto("NFE_XRN");
-    const qsizetype abre = lote.indexOf(QLatin1String("<DigestValue>"));
-    const qsizetype fecha = lote.indexOf(QLatin1String("</DigestValue>"));
-    const QString enviado = abre < 0 || fecha < abre ? QString() : lote.mid(abre + 13, fecha - abre - 13);
+    const QString sefaz = digestDaAutoridade(erro);
+    const QString enviado = digestDoLote(texto("NFE_XRN"));
     // The signed batch is never edited: the authority holds another document under this key.
     m_ocorrencias << notaAtual()
                          + QStringLiteral(" --> Digest da SEFAZ (%1) difere do digest do lote assinado (%2)")
@@ -527,7 +319,7 @@ bool TMovNotaFiscalNFeConsole::digestDisputado(const QString &chave)
 
 bool TMovNotaFiscalNFeConsole::EnviaNFe()
 {
-    if (enviadaAntes())
+    if (enviadaSob(formaDaEstacao()))
         return true;
     mostra(QStringLiteral("---> Enviando NF-e"));
     m_passo.clear();
@@ -549,8 +341,9 @@ bool TMovNotaFiscalNFeConsole::transmite()
     nfe::TzovNFe &c = componente(m_servicos.componente);
     const QString nota = notaAtual();
     const QString guardada = texto("NFE_XML");
-    const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && afen() == 1 && !guardada.trimmed().isEmpty();
-    if (afen() == 2)
+    const bool epecEmNormal =
+        texto("NFS_TGN") == QLatin1String("2") && formaDaEstacao() == 1 && !guardada.trimmed().isEmpty();
+    if (formaDaEstacao() == 2)
         return registraEpec();
     m_passo = QStringLiteral("Envio 2");
     m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), epecEmNormal ? guardada : m_xmlNFe, false);
@@ -559,10 +352,10 @@ bool TMovNotaFiscalNFeConsole::transmite()
     if (!c.FalhaArquivoDestinatario().isEmpty())
         qWarning().noquote() << "NF-e: arquivo do destinatário não gerado:" << c.FalhaArquivoDestinatario();
     const QString resposta = m_xmlNFe;
-    const int cStatLote = codigo(nfce::GetValorTag(QStringLiteral("cStat"), resposta));
+    const int cStatLote = codigoStatus(nfce::GetValorTag(QStringLiteral("cStat"), resposta));
     const QString xMotivoLote = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta);
     const QString protocolo = depoisDe(resposta, QStringLiteral("<protNFe"));
-    const int cStat = codigo(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), protocolo));
+    const int cStat = codigoStatus(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), protocolo));
     const QString xMotivo = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), protocolo);
     const QString nProt = nfce::GetValorTag(QStringLiteral("nProt"), protocolo).trimmed();
     const QDateTime recebimento = DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), protocolo));
@@ -655,12 +448,12 @@ bool TMovNotaFiscalNFeConsole::registraEpec()
     mostra(QStringLiteral("---> Obtendo o Número do Protocolo"));
     m_passo = QStringLiteral("Envio 3");
     const QString resposta = m_xmlNFe;
-    const int cStatLote = codigo(nfe::GetCStat(resposta));
+    const int cStatLote = codigoStatus(nfe::GetCStat(resposta));
     const QString xMotivoLote = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta);
     // The event's own answer follows the batch's.
     const qsizetype inicio = resposta.indexOf(QLatin1String("<infEvento"));
     const QString evento = inicio < 0 ? QString() : resposta.mid(inicio + 11);
-    const int cStat = codigo(nfe::GetCStat(evento));
+    const int cStat = codigoStatus(nfe::GetCStat(evento));
     const QString xMotivo = nfce::GetValorTag(QStringLiteral("xMotivo"), evento);
     const QString nProt = nfe::GetNProt(evento).trimmed();
     QString chave = nfe::GetChNFe(evento).trimmed();
@@ -681,7 +474,7 @@ bool TMovNotaFiscalNFeConsole::registraEpec()
 
 void TMovNotaFiscalNFeConsole::RecriaArquivosLote()
 {
-    if (afen() != 1)
+    if (formaDaEstacao() != 1)
         return;
     nfe::TzovNFe &c = componente(m_servicos.componente);
     const QString pasta = c.GetDiretorioXmlDestinatario();
@@ -701,11 +494,8 @@ void TMovNotaFiscalNFeConsole::RecriaArquivosLote()
 
 bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
 {
-    const int forma = afen();
-    const bool mesmaForma = texto("NFS_TGN") == QString::number(forma);
-    if (forma == 1 && mesmaForma && texto("NFS_STS") == QLatin1String("3") && !texto("NFS_PTC").trimmed().isEmpty())
-        return true;
-    if (forma == 2 && mesmaForma && !m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->IsNull())
+    const int forma = formaDaEstacao();
+    if (autorizacaoGuardada(forma))
         return true;
     if (forma != 1)
         return false;
@@ -713,9 +503,9 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
     mostra(QStringLiteral("---> Obtendo o Número do Protocolo"));
     nfe::TzovNFe &c = componente(m_servicos.componente);
     const QString chave = texto("NFS_CHA").trimmed();
-    int cStatRecibo = 0, cStat = 0;
-    QString xMotivoRecibo, xMotivo, nProt;
-    QDateTime recebimento;
+    int cStatRecibo = 0;
+    QString xMotivoRecibo;
+    Protocolo prot;
     QString processada;
     try {
         QString resposta = m_respostaSituacao;
@@ -723,17 +513,13 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
         if (!recibo.isEmpty()) {
             resposta = m_servicos.nota.nfe ? m_servicos.nota.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo))
                                            : c.ConsultarRecibo(recibo);
-            cStatRecibo = codigo(filho(QStringLiteral("retConsReciNFe"), QStringLiteral("cStat"), resposta));
+            cStatRecibo = codigoStatus(filho(QStringLiteral("retConsReciNFe"), QStringLiteral("cStat"), resposta));
             xMotivoRecibo = filho(QStringLiteral("retConsReciNFe"), QStringLiteral("xMotivo"), resposta);
         }
         m_xmlNFe = resposta;
-        const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
-        cStat = codigo(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
-        xMotivo = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), prot);
-        nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
-        recebimento = DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), prot));
-        if (nProt.isEmpty())
-            nProt = protocolo;
+        prot = protocoloDe(resposta);
+        if (prot.nProt.isEmpty())
+            prot.nProt = protocolo;
         processada = processadaDaChave(chave);
         if (processada.isEmpty() && !texto("NFE_XRN").trimmed().isEmpty()) {
             c.ConsultarNF(chave);
@@ -744,12 +530,13 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
     }
     if (!xMotivoRecibo.isEmpty())
         mostra(QStringLiteral("<--- ") + xMotivoRecibo);
-    if (!xMotivo.isEmpty())
-        mostra(QStringLiteral("<--- ") + xMotivo);
+    if (!prot.xMotivo.isEmpty())
+        mostra(QStringLiteral("<--- ") + prot.xMotivo);
     const bool autorizada =
-        !processada.isEmpty() && (autorizacao(cStat) || cStat == 204 || cStat == 635 || cStatRecibo == 106);
+        !processada.isEmpty()
+        && (autorizacao(prot.cStat) || prot.cStat == 204 || prot.cStat == 635 || cStatRecibo == 106);
     if (!autorizada) {
-        if (cStat == 204 && processada.isEmpty()) {
+        if (prot.cStat == 204 && processada.isEmpty()) {
             digestDisputado(chave);
             return false;
         }
@@ -757,20 +544,20 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
                              + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4")
                                    .arg(cStatRecibo)
                                    .arg(xMotivoRecibo)
-                                   .arg(cStat)
-                                   .arg(xMotivo);
+                                   .arg(prot.cStat)
+                                   .arg(prot.xMotivo);
         return false;
     }
-    if (!recebimento.isValid())
-        recebimento =
+    if (!prot.recebimento.isValid())
+        prot.recebimento =
             DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), processada, QStringLiteral("infProt")));
-    return gravaAutorizacao(chave, nProt, recebimento, nullptr, processada, QStringLiteral("Recibo"));
+    return gravaAutorizacao(chave, prot.nProt, prot.recebimento, nullptr, processada, QStringLiteral("Recibo"));
 }
 
 void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
 {
     const Propriedades prop(m_prop);
-    const int forma = afen();
+    const int forma = formaDaEstacao();
     const bool guardada = texto("NFS_TGN") == QString::number(forma) && !texto("NFS_PTC").trimmed().isEmpty()
                           && texto("NFS_STS") == QLatin1String("3") && !texto("NFE_XML").trimmed().isEmpty();
     int situacao = 0;
@@ -783,20 +570,16 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
         const int tentativas = prop.inteiro(QStringLiteral("PRS_ITEC"));
         if (tentativas <= 0)
             return;
-        for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
-            if (tentativa > 1)
-                espera(1000);
-            const QString resposta = c.ConsultarNF(chave);
-            m_respostaSituacao = m_servicos.nota.nfe ? m_servicos.nota.nfe->RemoveInvalidoXml(resposta) : resposta;
-            situacao = codigo(filho(QStringLiteral("retConsSitNFe"), QStringLiteral("cStat"), m_respostaSituacao));
-            xMotivo = filho(QStringLiteral("retConsSitNFe"), QStringLiteral("xMotivo"), m_respostaSituacao);
-            nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"),
-                          depoisDe(m_respostaSituacao, QStringLiteral("<protNFe>")))
-                        .trimmed();
-            if (TNFe::RetornaErro(situacao, TNFe::SistemaPdv) || TNFe::RetornaErroDenegada(situacao)
-                || autorizacao(situacao))
-                break;
-        }
+        consultaSituacao([&] { return c.ConsultarNF(chave); }, m_servicos.nota.nfe,
+                         [&](const QString &resposta) {
+                             situacao = codigoStatus(
+                                 filho(QStringLiteral("retConsSitNFe"), QStringLiteral("cStat"), resposta));
+                             xMotivo = filho(QStringLiteral("retConsSitNFe"), QStringLiteral("xMotivo"), resposta);
+                             nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"),
+                                           depoisDe(resposta, QStringLiteral("<protNFe>")))
+                                         .trimmed();
+                             return situacao;
+                         });
     }
 
     if (autorizacao(situacao) || situacao == 125) {
@@ -807,9 +590,9 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
     nfe::TzovNFe &c = componente(m_servicos.componente);
     if (TNFe::RetornaErro(situacao, TNFe::SistemaPdv)) {
         RecriaArquivosLote();
-        int cStatRecibo = 0, cStat = 0;
-        QString xMotivoRecibo, xMotivoProt, nProtRecibo;
-        QDateTime recebimento;
+        int cStatRecibo = 0;
+        QString xMotivoRecibo;
+        Protocolo prot;
         QString processada;
         bool entrega = false;
         try {
@@ -824,26 +607,23 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
                     m_tagBotao = 8;
                     xMotivoRecibo = errorText(e);
                 }
-                cStatRecibo = codigo(filho(QStringLiteral("retConsReciNFe"), QStringLiteral("cStat"), resposta));
+                cStatRecibo = codigoStatus(filho(QStringLiteral("retConsReciNFe"), QStringLiteral("cStat"), resposta));
                 if (cStatRecibo != 0)
                     xMotivoRecibo = filho(QStringLiteral("retConsReciNFe"), QStringLiteral("xMotivo"), resposta);
                 m_xmlNFe = resposta;
             }
-            const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));
-            cStat = codigo(filho(QStringLiteral("infProt"), QStringLiteral("cStat"), prot));
-            xMotivoProt = filho(QStringLiteral("infProt"), QStringLiteral("xMotivo"), prot);
-            nProtRecibo = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), prot).trimmed();
-            recebimento = DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), prot));
+            prot = protocoloDe(resposta);
             processada = processadaDaChave(chave);
             TransactionGuard guarda(m_db);
-            if (!processada.isEmpty() && autorizacao(cStat)) {
+            if (!processada.isEmpty() && autorizacao(prot.cStat)) {
                 FbStatement st(
                     guarda.transaction(),
                     QStringLiteral("Update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,   "
                                    "     NFS_DHD = :NFS_DHD   where NFS_COD = :NFS_COD "));
                 st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
-                st.setParam(QStringLiteral("NFS_PTC"), nProtRecibo);
-                st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
+                st.setParam(QStringLiteral("NFS_PTC"), prot.nProt);
+                st.setParam(QStringLiteral("NFS_DHD"),
+                            prot.recebimento.isValid() ? QVariant(prot.recebimento) : QVariant());
                 st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
                 st.execute();
                 gravaDigests(guarda.transaction());
@@ -885,8 +665,8 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
                                    .arg(xMotivo)
                                    .arg(cStatRecibo)
                                    .arg(xMotivoRecibo)
-                                   .arg(cStat)
-                                   .arg(xMotivoProt);
+                                   .arg(prot.cStat)
+                                   .arg(prot.xMotivo);
         return;
     }
     if (TNFe::RetornaErroDenegada(situacao)) {
@@ -909,9 +689,7 @@ void TMovNotaFiscalNFeConsole::entregaAutorizada()
 {
     ImprimeDanfe();
     const Propriedades prop(m_prop);
-    if (m_servicos.email && m_servicos.acesso && m_servicos.consulta
-        && m_servicos.email->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), *m_servicos.acesso,
-                                                  *m_servicos.consulta)) {
+    if (emailConfigurado()) {
         nfe::TzovNFe &c = componente(m_servicos.componente);
         if (!TEmailNfe::EnviaEmail(
                 m_db, m_prop, c, texto("NFS_COD").toInt(), [this](const QString &t) { mostra(t); }, false))
@@ -929,18 +707,12 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
     const QString impressora =
         estacao.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBLocalImpressao_Text"), QString())
             .trimmed();
-    QString xml = texto("NFE_XML");
-    if (m_origem != QLatin1String("2")) {
-        // The run's stores wrote the note: print what was stored. Marks survive the re-reading.
-        releListaNotas(m_cdsNota, [] {});
-        if (!texto("NFE_XML").isEmpty())
-            xml = texto("NFE_XML");
-    }
-    const int forma = afen();
+    const QString xml = xmlParaImprimir([] {});
+    const int forma = formaDaEstacao();
     const bool mesmaForma = texto("NFS_TGN") == QString::number(forma);
     if (mesmaForma && xml.isEmpty() && (forma == 2 || texto("NFS_PTC").isEmpty()))
         return true;
-    try {
+    return imprimeNota([&] {
         nfe::TzovNFe &c = componente(m_servicos.componente);
         mostra(QStringLiteral("---> Imprimindo DANFE"));
         // The layout is a file of the component's DANFE settings; the configuration puts the label and 80 mm
@@ -955,12 +727,5 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
             c.VisualizarDanfe(QStringLiteral("1"), xml, modelo);
         else
             c.ImprimirDanfe(QStringLiteral("1"), xml, modelo, impressora);
-    } catch (const std::exception &e) {
-        m_tagBotao = 8;
-        mostra(QStringLiteral("<--- Falha na Impressão do DANFE "));
-        Messages::error(QStringLiteral("Erro: \r") + errorText(e));
-        throw;
-    }
-    mostra(QStringLiteral("<--- Impressão do DANFE OK"));
-    return true;
+    });
 }

@@ -4,15 +4,11 @@
 // payment entries. Widget-free: the screen shows the list, the status text and the occurrences.
 #pragma once
 
+#include <fiscal/consoles/consolenota_rules.h>
 #include <fiscal/consoles/movnotafiscalnfe_rules.h>
 
-#include <core/clientdataset.h>
-#include <core/datasetprovider.h>
-
 #include <QtCore/QDateTime>
-#include <QtCore/QObject>
 #include <QtCore/QString>
-#include <QtCore/QStringList>
 
 class FbDatabase;
 class FbTransaction;
@@ -26,45 +22,27 @@ namespace nfe {
 class TzovNFe;
 }
 
-// What the run works with, all owned by the data module or the program.
-struct NfeConsoleServicos {
+// What the run works with, all owned by the data module or the program (the certificate, e-mail
+// and payment register ones in ConsoleServicos).
+struct NfeConsoleServicos : ConsoleServicos {
     nfe::TzovNFe *componente = nullptr; // the NF-e component, configured by LoadConfig
     NfeNotaServicos nota; // the datasets and tables the building reads
-    TCertificado *certificado = nullptr; // the certificate check before a run
-    TEmail *email = nullptr; // whether an authorised note can be e-mailed
-    const TSQLQuery *acesso = nullptr; // the identified user, for the e-mail check
-    TSQLQuery *consulta = nullptr; // a look-up dataset of the data module
-    TPdvECF *ecf = nullptr; // the PAF payment register's printer data
-    QString serieEcf;
 
     static NfeConsoleServicos doModulo(TFrmDM &dm);
 };
 
-class TMovNotaFiscalNFeConsole : public QObject {
+class TMovNotaFiscalNFeConsole : public ConsoleNotaRules {
     Q_OBJECT
 public:
     TMovNotaFiscalNFeConsole(FbDatabase &conexao, const TClientDataSet &propriedade, const NfeConsoleServicos &servicos,
                              const QString &origem, const QString &codigo, bool epec, QObject *parent = nullptr);
     ~TMovNotaFiscalNFeConsole() override;
 
-    QString Origem() const { return m_origem; }
-    const TClientDataSet &Propriedade() const { return m_prop; }
-    QString SqlEntrada() const;
-    QString ClausulaWhere() const;
-    QString Titulo() const;
-    bool ProtocoloVisivel() const;
-    bool DestacaLinhaAtual() const;
+    QString SqlEntrada() const override;
 
-    // Opens the list and configures the component for the first note's issuer; origin "99"
-    // (the pre-issue findings) opens none.
-    void AbreLista();
-    TClientDataSet &CDSNota() { return m_cdsNota; }
-
+    // A list of one note keeps its mark.
     void AlternaSelecao();
-    void MarcaTodos(bool marcar);
 
-    QStringList &Ocorrencias() { return m_ocorrencias; }
-    void AdicionaOcorrencia(const QString &linha) { m_ocorrencias << linha; }
     // The fiscal-note sale (and any origin but "1", "2", "5") issues at once when nothing was found.
     bool IniciaAutomaticamente() const;
 
@@ -74,7 +52,6 @@ public:
 
     // False, after saying why, when the current note cannot be run (a denied note).
     bool PodeExecutar();
-    enum class FimExecucao { Recusada, ComOcorrencias, SemOcorrencias };
     // F9: the certificate check, then each marked note through its steps; an exception of a
     // step reaches the caller after its own message.
     FimExecucao Executa();
@@ -89,27 +66,8 @@ public:
     bool ImprimeDanfe();
     void RecriaArquivosLote();
 
-    QString XmlNFe() const { return m_xmlNFe; }
-    int TagBotao() const { return m_tagBotao; }
-    int TagNota() const { return m_tagNota; }
-
-    // "Série.: 1   Sub Série.: 2   Num.: 3" with each part only when it has a value.
-    static QString Nota(const QString &serie, const QString &subSerie, const QString &numero);
-    // The digits of an authority's time read as year, month, day, hour, minute and second; the
-    // offset is ignored. Invalid when it does not read.
-    static QDateTime DataHoraResposta(const QString &texto);
-
-signals:
-    void statusChanged(const QString &texto);
-
 private:
-    QString texto(const char *campo) const;
-    int afen() const;
-    bool enviadaAntes() const;
-    QString notaAtual() const;
-    void mostra(const QString &t) { emit statusChanged(t); }
-    void guardaErroXml(const QString &sufixo, const QString &conteudo);
-    void gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas);
+    NfeComponent *componenteLista() const override;
     // NFS_MD5 and every item's NFI_MD5 of the current note, inside the caller's work.
     void gravaDigests(FbTransaction &t);
     // The authorisation stored in one transaction and mirrored on the row; false, with an
@@ -119,6 +77,7 @@ private:
     bool registraEpec();
     bool gravaAutorizacao(const QString &chave, const QString &nProt, const QDateTime &recebimento, const QString *lote,
                           const QString &processada, const QString &marcador);
+    // A denial without its XML is not stored: it says so.
     bool gravaDenegacao(const QString &chave, const QString &nProt, const QString &denegada, const QString &arquivo);
     QString processadaDaChave(const QString &chave) const;
     // A disputed digest: the occurrence names the authority's and the batch's, nothing is rewritten.
@@ -127,16 +86,7 @@ private:
     void registraPagamentos();
     bool transmite();
 
-    FbDatabase &m_db;
-    const TClientDataSet &m_prop;
     NfeConsoleServicos m_servicos;
-    QString m_origem, m_codigo;
-    bool m_epec = false;
-    TDataSetProvider m_dspNota;
-    TClientDataSet m_cdsNota;
-    QStringList m_ocorrencias;
-    QString m_xmlNFe, m_xmlAssinadoEPEC, m_tipoNfe, m_passo, m_respostaSituacao;
+    QString m_tipoNfe;
     int m_layoutDanfe = 1;
-    int m_tagBotao = 8;
-    int m_tagNota = 0;
 };

@@ -48,7 +48,17 @@ signals:
     void erro(const QString &texto);
 
 private:
+    struct Geracao;
     bool gera();
+    // The steps of the building, in the layout's order.
+    bool leNota(Geracao &g);
+    void geraIdentificacao(Geracao &g);
+    void geraReferencias(Geracao &g);
+    void geraDestinatario(Geracao &g);
+    void geraItens(Geracao &g);
+    void geraCobranca(Geracao &g);
+    void geraTransporte(Geracao &g);
+    void geraInformacoes(Geracao &g);
     void mostra(const QString &t) { emit statusChanged(t); }
 
     FbDatabase &m_db;

@@ -5,13 +5,17 @@
 // clicks and the status line.
 #pragma once
 
+#include <fiscal/consoles/consolenota_rules.h>
+
 #include <core/clientdataset.h>
 #include <core/messages.h>
 #include <framework/dbgrid.h>
 #include <widgets/libformzelto.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -22,6 +26,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 class TelaEmissaoNota {
 public:
@@ -44,6 +49,55 @@ protected:
     bool m_mostrado = false;
 
     bool ocorrenciasVisiveis() const { return PagNota->isTabVisible(1); }
+
+    // A run (F9) starting: the status line shown empty, the button held, the occurrences hidden.
+    void iniciaExecucao()
+    {
+        LblConexao->clear();
+        LblConexao->show();
+        BtnGrava->setEnabled(false);
+        m_tagGrava = 99;
+        PagNota->setTabVisible(1, false);
+        REOcorrencia->clear();
+    }
+
+    // The run (F9) by `executa`, with the screen held while it goes. A failure gives the button
+    // back (and hides the status line when `escondeStatus`), says why after `prefixoErro` and
+    // answers nothing.
+    template<class Executa>
+    std::optional<ConsoleNotaRules::FimExecucao> executaNotas(Executa executa, const QString &prefixoErro,
+                                                              bool escondeStatus)
+    {
+        iniciaExecucao();
+        try {
+            return executa();
+        } catch (...) {
+            m_tagGrava = 8;
+            BtnGrava->setEnabled(true);
+            if (escondeStatus)
+                LblConexao->hide();
+            Messages::caughtError(prefixoErro);
+            return std::nullopt;
+        }
+    }
+
+    // A run over: the button back, the occurrences shown.
+    template<class Regras> void terminaExecucao(Regras &regras)
+    {
+        m_tagGrava = 8;
+        BtnGrava->setEnabled(true);
+        mostraOcorrencias(regras);
+        LblConexao->hide();
+    }
+
+    // After a run: the screen closes unless there are occurrences to read.
+    void fechaSemOcorrencias(QDialog *dono)
+    {
+        if (PagNota->currentWidget() == TabNota)
+            DBGNFe->setFocus();
+        if (!ocorrenciasVisiveis())
+            dono->accept();
+    }
 
     // The list of the origin's notes opened into the grid under the console's title; nothing for
     // the pre-issue findings (origin "99"). A list that cannot open is told and leaves the grid empty.
@@ -269,9 +323,12 @@ public:
     void AdicionaOcorrencia(const QString &linha) { acrescentaOcorrencia(*m_rules, linha); }
 
 protected:
-    TelaConsoleNota(QWidget *owner, std::unique_ptr<Regras> regras)
+    // `nome` is the screen's object name, `titulo` its title until the list opens.
+    TelaConsoleNota(QWidget *owner, std::unique_ptr<Regras> regras, const QString &nome, const QString &titulo)
         : TFrmlibFormZelto(owner), m_rules(std::move(regras))
     {
+        setObjectName(nome);
+        setWindowTitle(titulo);
     }
 
     virtual void BtnGravaClick() = 0;
@@ -284,6 +341,15 @@ protected:
         connect(DBGNFe, &QTableView::clicked, this, &TelaConsoleNota::DBGNFeCellClick);
         connect(DBGNFe, &TDBGrid::titleClicked, this, &TelaConsoleNota::DBGNFeTitleClick);
         connect(m_rules.get(), &Regras::statusChanged, this, &TelaConsoleNota::LblConexaoTexto);
+        connect(Timer1, &QTimer::timeout, this, &TelaConsoleNota::Timer1Timer);
+    }
+
+    // The automatic start, once the screen shows.
+    void Timer1Timer()
+    {
+        Timer1->stop();
+        if (m_rules->IniciaAutomaticamente() && m_tagGrava == 8 && BtnGrava->isEnabled())
+            BtnGravaClick();
     }
 
     void FormShow() override
@@ -300,6 +366,12 @@ protected:
     {
         return escapeFecha(watched, event, this) || TFrmlibFormZelto::eventFilter(watched, event);
     }
+    // F9's start: the notes' page shown; false when the current note may not be run.
+    bool podeExecutarNotas()
+    {
+        PagNota->setCurrentWidget(TabNota);
+        return m_rules->PodeExecutar();
+    }
     void BtnCancelaClick() { reject(); }
     void DBGNFeCellClick(const QModelIndex &index) { celulaClicada(*m_rules, index); }
     void DBGNFeTitleClick(int secao) { tituloClicado(*m_rules, secao); }
@@ -308,3 +380,15 @@ protected:
 
     std::unique_ptr<Regras> m_rules;
 };
+
+// The console `cria` makes, shown modally with the hourglass while it opens (put back also when
+// it fails to open).
+template<class Cria> void abreConsoleModal(Cria cria)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const auto tela = cria();
+    restaura.dismiss();
+    QApplication::restoreOverrideCursor();
+    Messages::execModal(tela.get());
+}
