@@ -20,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtCore/QDateTime>
@@ -136,6 +137,9 @@ class TstZovNFCeDanfce : public QObject {
         d("extraIde", "");
         d("extraNota", "");
         d("supl", "<infNFeSupl><qrCode>https://hom.sp/qrcode?p=1</qrCode><urlChave>https://hom.sp/consulta</urlChave></infNFeSupl>");
+        d("extraTotal", "");
+        if (!v.contains(QStringLiteral("vNF")))
+            v.insert(QStringLiteral("vNF"), v["vProd"]);
         return QStringLiteral(
                    "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe35261212345678000195650010000000101000001231\" versao=\"4.00\">"
                    "<ide><cUF>35</cUF><natOp>VENDA</natOp><mod>65</mod><serie>1</serie><nNF>10</nNF><dhEmi>2026-12-14T10:00:00-03:00</dhEmi>"
@@ -145,10 +149,10 @@ class TstZovNFCeDanfce : public QObject {
                    "<det nItem=\"1\"><prod><cProd>P1</cProd><xProd>CAMISETA</xProd><uCom>UN</uCom><qCom>%4</qCom><vUnCom>%5</vUnCom>"
                    "<vProd>%6</vProd></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST><vBC>10.00</vBC><pICMS>18.00</pICMS>"
                    "<vICMS>1.80</vICMS></ICMS00></ICMS></imposto></det>"
-                   "<total><ICMSTot><vBC>10.00</vBC><vICMS>1.80</vICMS><vProd>%6</vProd><vNF>%6</vNF></ICMSTot></total>"
+                   "<total><ICMSTot><vBC>10.00</vBC><vICMS>1.80</vICMS><vProd>%6</vProd>%12<vNF>%13</vNF></ICMSTot></total>"
                    "<transp>%7</transp><pag>%8</pag><infAdic><infCpl>%9</infCpl></infAdic>%10</infNFe>%11</NFe>")
             .arg(v["tpEmis"], v["tpAmb"], v["extraIde"], v["qCom"], v["vUnCom"], v["vProd"], v["transp"], v["pag"], v["infCpl"])
-            .arg(v["extraNota"], v["supl"]);
+            .arg(v["extraNota"], v["supl"], v["extraTotal"], v["vNF"]);
     }
     // One preview run of the report component with the parameters given on top; its datasets.
     ReportData relatorio(TzovNFCe &c, const QString &xml, const QString &params)
@@ -425,6 +429,31 @@ private slots:
         configura(c);
         c.VisualizarDanfce(QStringLiteral("1"), autorizada(assinada(c, QStringLiteral("10")), QStringLiteral("150")), {});
         QCOMPARE(m_rec.saidas.size(), 1);
+    }
+
+    // The note's discount and surcharge totals print only when the shop switches the option on;
+    // the component starts with it off, and so does the program.
+    void acrescimoEDesconto_data()
+    {
+        QTest::addColumn<int>("opcao");  // -1 left as the component starts
+        QTest::addColumn<bool>("impressos");
+        QTest::newRow("opção como o componente nasce") << -1 << false;
+        QTest::newRow("opção desligada") << 0 << false;
+        QTest::newRow("opção ligada") << 1 << true;
+    }
+    void acrescimoEDesconto()
+    {
+        QFETCH(int, opcao);
+        QFETCH(bool, impressos);
+        TzovNFCe c;
+        configura(c);
+        if (opcao >= 0)
+            c.DanfceSettings().SetExibirAcrescimoEDesconto(opcao == 1);
+        c.PreverDanfce(notaSimples({{"extraTotal", "<vDesc>1.00</vDesc><vOutro>0.75</vOutro>"}, {"vNF", "9.75"}}), {});
+        const QString texto = m_rec.ultimoTexto().join(QLatin1Char('\n'));
+        QVERIFY2(texto.contains(QRegularExpression(QStringLiteral("Valor a Pagar R\\$ +9,75"))), qPrintable(texto));
+        QCOMPARE(texto.contains(QRegularExpression(QStringLiteral("Descontos R\\$ +1,00"))), impressos);
+        QCOMPARE(texto.contains(QRegularExpression(QStringLiteral("Acréscimos R\\$ +0,75"))), impressos);
     }
 
     void previsaoEUfComQrCode()

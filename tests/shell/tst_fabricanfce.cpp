@@ -33,6 +33,8 @@ private slots:
         QVERIFY(nfce);
         QCOMPARE(nfce->DanfceSettings().FraseHomologacao(), QStringLiteral("EMITIDA EM HOMOLOGAÇÃO"));
         QVERIFY(nfce->DanfceSettings().ExibirDetalhamento());
+        // The DANFCE's discount and surcharge lines stay off, as the program ships it.
+        QVERIFY(!nfce->DanfceSettings().ExibirAcrescimoEDesconto());
         // The authority's server stays verified whatever the design says.
         QVERIFY(design.ignoraCertificadoInvalido);
         QVERIFY(!nfce->IgnoreInvalidCertificates);
