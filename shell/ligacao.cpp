@@ -82,7 +82,6 @@
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
-#include <widgets/libformzelto.h>
 #include <widgets/reportprinter.h>
 #include <widgets/textpageprinter.h>
 
@@ -222,10 +221,6 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaMovVendaDAV(venda);
     // The other stock movements: the menu's sale returns and the links to a movement's origin.
     RegistraTelaMovOutrosMovtos(venda);
-    // The focused editor's colour on every screen: PRS_CSE of the settings row.
-    static std::unique_ptr<DestaqueEditores> destaque;
-    destaque.reset();
-    destaque = std::make_unique<DestaqueEditores>(dm.QryPropriedade());
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     RegistraTelasReducaoZ(dm);
     // Bloco X: the maintenance and totalizer screens on the program's driver, and the reception

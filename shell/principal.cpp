@@ -133,7 +133,7 @@ void colocaPainel(QFrame *painel, int esquerda, bool inteiro, int topo, int altu
 } // namespace
 
 TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &saldo, QWidget *parent)
-    : QMainWindow(parent), m_fiscais(fiscais), m_saldo(saldo)
+    : QMainWindow(parent), m_fiscais(fiscais), m_saldo(saldo), m_destaque(saldo.Dm().QryPropriedade())
 {
     setObjectName(QStringLiteral("FrmPrincipalPAF"));
     setWindowTitle(QStringLiteral("Zelto Orva PDV PAF"));
