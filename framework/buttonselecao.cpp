@@ -1,12 +1,6 @@
 #include "buttonselecao.h"
 
-namespace {
-TButtonSelecaoPDV::Dialogo &dialogo()
-{
-    static TButtonSelecaoPDV::Dialogo d;
-    return d;
-}
-} // namespace
+#include <framework/selfiltro.h>
 
 TButtonSelecaoPDV::TButtonSelecaoPDV(QWidget *parent)
     : QPushButton(QStringLiteral("F6-Seleção"), parent), m_filtros(std::make_unique<TFiltroPDV>(this))
@@ -33,11 +27,9 @@ void TButtonSelecaoPDV::SetNegrito(bool negrito)
     setFont(f);
 }
 
-void TButtonSelecaoPDV::SetDialogo(Dialogo d) { dialogo() = std::move(d); }
-
 bool TButtonSelecaoPDV::ExecutaSelecao(TButtonSelecaoPDV *botao)
 {
-    if (!botao || !dialogo())
+    if (!botao)
         return false;
-    return dialogo()(botao);
+    return botao->m_dialogo ? botao->m_dialogo(botao) : AbreDialogoSelecao(botao);
 }

@@ -20,13 +20,16 @@ public:
     void LimpaRetornosSelecaoTela();
     void SetNegrito(bool negrito) override;
 
-    // The selection dialog for a hosting button (the data module's ExecutaSelecao): true when
-    // closed with OK. Unset, nothing opens and the answer is false.
+    // The selection dialog of this button (the data module's ExecutaSelecao): true when closed
+    // with OK. The program's dialog (AbreDialogoSelecao) unless another is given; an empty one
+    // puts the program's back.
     using Dialogo = std::function<bool(TButtonSelecaoPDV *botao)>;
-    static void SetDialogo(Dialogo dialogo);
+    void SetDialogo(Dialogo dialogo) { m_dialogo = std::move(dialogo); }
+    // The button's dialog; false for no button.
     static bool ExecutaSelecao(TButtonSelecaoPDV *botao);
 
 private:
     std::unique_ptr<TFiltroPDV> m_filtros;
+    Dialogo m_dialogo;
     bool m_abrirTela = true;
 };

@@ -41,16 +41,8 @@
 
 namespace {
 
-CadastroRules::Permissao &permissao()
-{
-    static CadastroRules::Permissao p;
-    return p;
-}
-
 bool verificaPermissao(const QString &tela, const QString &componente, int tag)
 {
-    if (permissao())
-        return permissao()(tela, componente, tag);
     if (!FrmDM)
         return true;
     const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
@@ -106,17 +98,20 @@ QChar caractere(const QKeyEvent *e)
 
 } // namespace
 
-void TFrmCadastro::SetPermissao(CadastroRules::Permissao p) { permissao() = std::move(p); }
-
 bool TFrmCadastro::Permite(const QString &tela, const QString &componente, int tag)
 {
     return verificaPermissao(tela, componente, tag);
 }
 
+bool TFrmCadastro::permiteBotao(const QString &tela, const QString &componente, int tag) const
+{
+    return m_permissao ? m_permissao(tela, componente, tag) : verificaPermissao(tela, componente, tag);
+}
+
 TFrmCadastro::TFrmCadastro(QWidget *aOwner, TParametro *parametro) : TFormZelto(aOwner, parametro) { monta(); }
 
 TFrmCadastro::TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2,
-                           const QString &whereOrigem, const QString &paramer3)
+                           const QString &whereOrigem, const QString &paramer3, CadastroRules::Permissao permissao)
     : TFormZelto(aOwner, [&] {
           auto *p = new TParametro;
           p->AOwner = aOwner;
@@ -126,7 +121,8 @@ TFrmCadastro::TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer, 
           p->Parametro3 = paramer3;
           p->WhereOrigem = whereOrigem;
           return p;
-      }())
+      }()),
+      m_permissao(std::move(permissao))
 {
     m_donoParametro = true;
     monta();
@@ -478,10 +474,13 @@ void TFrmCadastro::DSCadastroStateChange()
     e.tagAltera = tagDe(BtnAltera);
     e.tagExclui = tagDe(BtnExclui);
     e.tagMostra = tagDe(BtnMostra);
-    const CadastroRules::Estados s = CadastroRules::CalculaEstados(e, verificaPermissao);
+    const CadastroRules::Estados s =
+        CadastroRules::CalculaEstados(e, [this](const QString &tela, const QString &componente, int tag) {
+            return permiteBotao(tela, componente, tag);
+        });
     bool remoto = false;
     for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui}) {
-        const bool recusado = tagDe(b) == -9 && !verificaPermissao(e.tela, b->objectName(), -9);
+        const bool recusado = tagDe(b) == -9 && !permiteBotao(e.tela, b->objectName(), -9);
         b->setToolTip(recusado ? LblModoRemoto->text() : QString());
         remoto = remoto || recusado;
     }

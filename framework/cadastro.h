@@ -23,19 +23,21 @@ class TPesquisaClasse;
 // screen then opens CDSCadastro, restores its grid layout and shows the search page (or the
 // record page with a where-origin). Keys reach the screen before the focused control, as the
 // function keys and the search while typing need. Rights: VerificaPermissao of the data module
-// (SetPermissao replaces it). Rules: CadastroRules; boxes through the message service.
+// (another check given at construction replaces it). Rules: CadastroRules; boxes through the
+// message service.
 class TFrmCadastro : public TFormZelto {
     Q_OBJECT
 public:
     // The screen opener's path.
     TFrmCadastro(QWidget *aOwner, TParametro *parametro);
-    // The screen's own path: the parameter is built here and owned by the screen.
+    // The screen's own path: the parameter is built here and owned by the screen. `permissao`
+    // replaces the data module's rights check (none: the data module's).
     TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer = QString(), const QString &paramer2 = QString(),
-                 const QString &whereOrigem = QString(), const QString &paramer3 = QString());
+                 const QString &whereOrigem = QString(), const QString &paramer3 = QString(),
+                 CadastroRules::Permissao permissao = {});
     ~TFrmCadastro() override;
 
-    static void SetPermissao(CadastroRules::Permissao permissao);
-    // The rights check the button states use, for a screen's own buttons.
+    // The data module's rights check, for a screen's own buttons.
     static bool Permite(const QString &tela, const QString &componente, int tag);
 
     void SetIndiceOrdem(int index) override;
@@ -125,8 +127,11 @@ private:
     void removeMolduras();
     bool m_donoParametro = false;
     bool gridComTeclado() const;
+    // The rights check of the base's buttons: the one given at construction, else Permite.
+    bool permiteBotao(const QString &tela, const QString &componente, int tag) const;
     bool m_teclaEmCurso = false;
     QObject *m_alvoTecla = nullptr;
+    CadastroRules::Permissao m_permissao;
     CadastroRules m_rules;
 };
 

@@ -34,18 +34,19 @@ QSet<QString> &registradas()
     return names;
 }
 
-QPointer<QMdiArea> s_mdiArea;
-
-// Open screens: top-level windows and the MDI children of the main frame.
+// Open screens: top-level windows and the MDI children of their client areas (the main frame's).
 QList<QWidget *> telasAbertas()
 {
     QList<QWidget *> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
+    const QList<QWidget *> janelas = QApplication::topLevelWidgets();
+    for (QWidget *w : janelas)
         out << w;
-    if (s_mdiArea) {
-        for (QMdiSubWindow *sub : s_mdiArea->subWindowList()) {
-            if (sub->widget())
-                out << sub->widget();
+    for (QWidget *w : janelas) {
+        for (QMdiArea *area : w->findChildren<QMdiArea *>()) {
+            for (QMdiSubWindow *sub : area->subWindowList()) {
+                if (sub->widget())
+                    out << sub->widget();
+            }
         }
     }
     return out;
@@ -89,11 +90,6 @@ bool TFormulario::FabricaRegistrada(const QString &classe)
     return fabricas().contains(classe);
 }
 
-void TFormulario::SetMdiArea(QMdiArea *area)
-{
-    s_mdiArea = area;
-}
-
 bool TFormulario::RegistrarClasse()
 {
     if (!fabricas().contains(m_formClass))
@@ -107,12 +103,15 @@ void TFormulario::DesregistrarClasse()
     registradas().remove(m_formClass);
 }
 
-QWidget *TFormulario::place(QWidget *form)
+QWidget *TFormulario::place(QWidget *form, QWidget *owner)
 {
     if (auto *base = qobject_cast<TFrmlibFormZelto *>(form))
         base->SetFormStyle(m_formStyle);
-    if (m_formStyle == TFormStyle::fsMDIChild && s_mdiArea) {
-        s_mdiArea->addSubWindow(form);
+    // An MDI child goes into the client area of the window its owner is on (the main frame).
+    QMdiArea *area =
+        m_formStyle == TFormStyle::fsMDIChild && owner ? owner->window()->findChild<QMdiArea *>() : nullptr;
+    if (area) {
+        area->addSubWindow(form);
     } else if (!form->isWindow()) {
         form->setWindowFlag(Qt::Window);
     }
@@ -149,18 +148,19 @@ QWidget *TFormulario::Criar()
     }
     const Fabrica &fabrica = fabricas()[m_formClass];
     QWidget *form = nullptr;
+    QWidget *owner = m_parametro ? m_parametro->AOwner : m_aOwner;
     if (m_parametro) {
-        form = fabrica.criar(m_parametro->AOwner, m_parametro);
+        form = fabrica.criar(owner, m_parametro);
     } else {
         // The temporary parameter lives only while the screen is created.
         auto temporario = std::make_unique<TParametro>();
         temporario->AOwner = m_aOwner;
         temporario->Modal = m_modal;
-        form = fabrica.criar(m_aOwner, temporario.get());
+        form = fabrica.criar(owner, temporario.get());
     }
     if (!form)
         return nullptr;
-    place(form);
+    place(form, owner);
     if (!m_abrirTela)
         return form;
     show(form, m_modal);

@@ -8,7 +8,6 @@
 #include <QtCore/QString>
 #include <functional>
 
-class QMdiArea;
 class QWidget;
 class TParametro;
 
@@ -26,7 +25,9 @@ struct TAberturaTela {
 
 // TFormulario: set Modal, FormClass, Parametro, FormStyle, AbrirTela (and Visible, AOwner)
 // before each call; they stay set afterwards. A screen class takes part once it has been
-// registered with RegistrarFabrica (usually through PDV_REGISTRA_TELA beside the screen).
+// registered with RegistrarFabrica (usually through PDV_REGISTRA_TELA beside the screen). An MDI
+// child goes into the client area of its owner's window (the main frame's); the open screens are
+// the windows and the MDI children of their client areas.
 class TFormulario {
 public:
     TFormulario();
@@ -41,8 +42,6 @@ public:
 
     static void RegistrarFabrica(const QString &classe, const QMetaObject *metaObject, TFormFactory fabrica);
     static bool FabricaRegistrada(const QString &classe);
-    // Where MDI children are placed (the main frame's client area).
-    static void SetMdiArea(QMdiArea *area);
 
     bool Modal() const { return m_modal; }
     void SetModal(bool modal) { m_modal = modal; }
@@ -76,7 +75,7 @@ public:
     static bool Existe(const QMetaObject &formClass, const QString &name);
 
 private:
-    QWidget *place(QWidget *form);
+    QWidget *place(QWidget *form, QWidget *owner);
     void show(QWidget *form, bool modal);
 
     bool m_modal = false;

@@ -27,12 +27,10 @@
 
 namespace {
 
-std::function<void(const QString &)> &abreArquivo()
+// Exports and HTML copies open in the desktop's program for the file.
+void abreArquivoExportado(const QString &arquivo)
 {
-    static std::function<void(const QString &)> abre = [](const QString &arquivo) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
-    };
-    return abre;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
 }
 
 const QString kErroRestauracao = QStringLiteral("Houve um erro na restauração da tela!\rTela padrão será carregada.");
@@ -60,8 +58,6 @@ TFormZelto::TFormZelto(QWidget *aOwner, TParametro *parametroTela) : TFrmlibForm
 }
 
 TFormZelto::~TFormZelto() = default;
-
-void TFormZelto::SetAbreArquivo(std::function<void(const QString &)> abre) { abreArquivo() = std::move(abre); }
 
 void TFormZelto::criaPopup()
 {
@@ -457,8 +453,7 @@ QString TFormZelto::ExportaDataSetExcel(const QString &titulo, TClientDataSet *d
         return QString();
     }
     UltimaExportacao = arquivo;
-    if (abreArquivo())
-        abreArquivo()(arquivo);
+    abreArquivoExportado(arquivo);
     return arquivo;
 }
 
@@ -490,8 +485,8 @@ void TFormZelto::MenSalvaTClientDataSetClick()
     if (!grid || !grid->DataSource())
         return;
     QString gravado;
-    if (ExportaHTML(*grid->DataSource(), QString(), &gravado) && abreArquivo())
-        abreArquivo()(gravado);
+    if (ExportaHTML(*grid->DataSource(), QString(), &gravado))
+        abreArquivoExportado(gravado);
 }
 
 void TFormZelto::ImprimeDocto(const QString &codigoDocto, TClientDataSet *dsItens, TClientDataSet *dsTotalizador,

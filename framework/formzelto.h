@@ -31,10 +31,6 @@ public:
     TFormZelto(QWidget *aOwner, TParametro *parametroTela);
     ~TFormZelto() override;
 
-    // The print dialog ("TFrmImpressao") and the template editor are opened by class name;
-    // this is the file opener of exports and HTML copies (the desktop's, by default).
-    static void SetAbreArquivo(std::function<void(const QString &arquivo)> abre);
-
     // --- hooks for descendants ---
     virtual void SetIndiceOrdem(int index);
     virtual void SetPaginaPesquisa();

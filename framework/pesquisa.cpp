@@ -32,19 +32,6 @@ void aplica(TPesquisa *alvo, TPesquisaTipo tipo, const Configuracao &c)
 
 QString colab(const char *onde) { return QStringLiteral(" left outer join COLABORADOR on ") + QLatin1String(onde); }
 
-std::unique_ptr<TPesquisaClasse> fabricaPadrao(TPesquisaEdit *edit)
-{
-    if (FrmDM && FrmDM->Conectado())
-        return std::make_unique<TPesquisaClasseBanco>(FrmDM->Conexao(), edit);
-    return std::make_unique<TPesquisaClasse>(edit);
-}
-
-TPesquisaClasse::Fabrica &fabrica()
-{
-    static TPesquisaClasse::Fabrica f = fabricaPadrao;
-    return f;
-}
-
 } // namespace
 
 TPesquisa::TPesquisa(QObject *owner) : m_owner(owner) { LimparPropriedades(this); }
@@ -218,9 +205,12 @@ QString TPesquisaClasse::GetCodigoColaborador() { return QString(); }
 QString TPesquisaClasse::GetCodigoColaboradorRuc() { return QString(); }
 bool TPesquisaClasse::ValidaCPFCNPJ() { return false; }
 
-void TPesquisaClasse::SetFabrica(Fabrica f) { fabrica() = f ? std::move(f) : Fabrica(fabricaPadrao); }
-
-std::unique_ptr<TPesquisaClasse> TPesquisaClasse::Cria(TPesquisaEdit *pesquisaEdit) { return fabrica()(pesquisaEdit); }
+std::unique_ptr<TPesquisaClasse> TPesquisaClasse::Cria(TPesquisaEdit *pesquisaEdit)
+{
+    if (FrmDM && FrmDM->Conectado())
+        return std::make_unique<TPesquisaClasseBanco>(FrmDM->Conexao(), pesquisaEdit);
+    return std::make_unique<TPesquisaClasse>(pesquisaEdit);
+}
 
 TPesquisaClasseBanco::TPesquisaClasseBanco(FbDatabase &db, TPesquisaEdit *pesquisaEdit)
     : TPesquisaClasse(pesquisaEdit), m_db(db)

@@ -177,10 +177,8 @@ public:
     virtual bool ClickBotaoConsulta() { return true; }
     virtual TPesquisa *GetPesquisa() { return nullptr; }
 
-    // How the controls make a service for one lookup (the database one while the data module
-    // is connected, by default).
-    using Fabrica = std::function<std::unique_ptr<TPesquisaClasse>(TPesquisaEdit *pesquisaEdit)>;
-    static void SetFabrica(Fabrica fabrica);
+    // The service the controls make for one lookup: the database one while the data module is
+    // connected, the base otherwise.
     static std::unique_ptr<TPesquisaClasse> Cria(TPesquisaEdit *pesquisaEdit);
 
 protected:

@@ -667,7 +667,8 @@ void TFrmPesVenda::BtnAutenticaClick()
     if (propriedade("PRS_UTDS") != QLatin1String("3") || f("MOV_FPA")->AsInteger() >= 4
         || !(f("MOV_TOT")->AsCurrency() > Currency()))
         return;
-    const QString autenticacao = MontaVendaIbasi(*CDSCadastro, *CDSParcelas, FrmDM->Conexao(), m_troco).EnviaVenda();
+    const QString autenticacao =
+        MontaVendaIbasi(*CDSCadastro, *CDSParcelas, FrmDM->Conexao(), m_troco).EnviaVenda(m_servicos.clienteShopping());
     if (autenticacao.isEmpty())
         return;
     CDSCadastro->Edit();

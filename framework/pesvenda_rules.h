@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 class FbDatabase;
+class MallSaleClient;
 
 // What a confirmed reversal hands to the program, which cancels the sale (and its coupon).
 struct PesVendaEstorno {
@@ -18,14 +19,15 @@ struct PesVendaEstorno {
 };
 
 // PesVendaServicos: the program's side of the look-up, given to it at construction: the sale
-// permission, the cash-register check for a date and the reversal itself (the fiscal library's
-// coupon cancellation).
+// permission, the cash-register check for a date, the reversal itself (the fiscal library's
+// coupon cancellation) and the mall's client its authentication goes through (null: none).
 class PesVendaServicos {
 public:
     virtual ~PesVendaServicos();
     virtual bool autorizaVenda(const QString &titulo, const QString &tipo) = 0;
     virtual bool validaCaixa(const QDate &data) = 0;
     virtual bool estornaVenda(const PesVendaEstorno &estorno) = 0;
+    virtual MallSaleClient *clienteShopping() = 0;
 };
 
 // What the enabling rules read: the header row, how the look-up was opened and two settings.

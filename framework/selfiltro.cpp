@@ -525,19 +525,17 @@ QColor TFrmSelFiltroPDV::GetCorSelecao() const
     return TFrmSelFiltro::GetCorSelecao();
 }
 
-void InstalaDialogoSelecao()
+bool AbreDialogoSelecao(TButtonSelecaoPDV *b)
 {
-    TButtonSelecaoPDV::SetDialogo([](TButtonSelecaoPDV *b) {
-        if (!FrmDM)
-            return false;
-        std::unique_ptr<TFrmSelFiltroPDV> dialogo;
-        {
-            Ampulheta ampulheta;
-            dialogo = std::make_unique<TFrmSelFiltroPDV>(b, FrmDM->Conexao());
-        }
-        const int r = Messages::execModal(dialogo.get());
-        // The returns are written on every close, also when the box was answered without showing.
-        dialogo->done(r);
-        return r == QDialog::Accepted;
-    });
+    if (!FrmDM)
+        return false;
+    std::unique_ptr<TFrmSelFiltroPDV> dialogo;
+    {
+        Ampulheta ampulheta;
+        dialogo = std::make_unique<TFrmSelFiltroPDV>(b, FrmDM->Conexao());
+    }
+    const int r = Messages::execModal(dialogo.get());
+    // The returns are written on every close, also when the box was answered without showing.
+    dialogo->done(r);
+    return r == QDialog::Accepted;
 }

@@ -8,6 +8,8 @@
 #include <QtCore/QList>
 #include <memory>
 
+class TButtonSelecaoPDV;
+
 class FbDatabase;
 class QComboBox;
 class QLabel;
@@ -101,5 +103,6 @@ protected:
     QColor GetCorSelecao() const override;
 };
 
-// Hooks the dialog under TButtonSelecaoPDV::ExecutaSelecao on the data module's connection.
-void InstalaDialogoSelecao();
+// The selection dialog of a hosting button on the data module's connection, modally: true when
+// closed with OK (false without a data module). TButtonSelecaoPDV opens it by default.
+bool AbreDialogoSelecao(TButtonSelecaoPDV *botao);

@@ -7,12 +7,6 @@
 #include <exception>
 
 namespace {
-MallSaleClient *&cliente()
-{
-    static MallSaleClient *c = nullptr;
-    return c;
-}
-
 QString falha(const QString &detalhe)
 {
     Messages::information(QStringLiteral("Erro ao enviar atenticação para a IBASI!\r")
@@ -31,22 +25,19 @@ QString campo(const TClientDataSet &ds, const char *nome)
 
 MallSaleClient::~MallSaleClient() = default;
 
-void TVendaIbasi::SetCliente(MallSaleClient *c) { cliente() = c; }
-MallSaleClient *TVendaIbasi::Cliente() { return cliente(); }
-
-QString TVendaIbasi::EnviaVenda() const
+QString TVendaIbasi::EnviaVenda(MallSaleClient *cliente) const
 {
-    if (!cliente()) {
+    if (!cliente) {
         Messages::error(QStringLiteral("Cliente da IBASI não instalado."));
         return QString();
     }
-    if (!cliente()->Instalado()) {
+    if (!cliente->Instalado()) {
         Messages::information(QStringLiteral("Programa iShoppClient.jar não está instalado!"));
         return QString();
     }
     MallSaleReply r;
     try {
-        r = cliente()->EnviaVenda(*this);
+        r = cliente->EnviaVenda(*this);
     } catch (const std::exception &e) {
         // The request refused before it left (a cheque without its data) or the client not started.
         Messages::error(errorText(e));

@@ -49,14 +49,11 @@ public:
     Currency FTotal, FDevolucao, FCredito, FTroco;
     QList<TParcelaIbasi> FParcelas;
 
-    // The client every report goes through; not owned. Null: reports fail with a message.
-    static void SetCliente(MallSaleClient *cliente);
-    static MallSaleClient *Cliente();
-
-    // The authentication text of an "OK" answer; otherwise shows "Erro ao enviar atenticação
-    // para a IBASI!" with the detail (or, without one, that the mall returned none) and gives an
-    // empty text. The sale itself is never touched.
-    QString EnviaVenda() const;
+    // Sent through `cliente`, the program's mall client its caller's services give (null: the
+    // report fails with a message). The authentication text of an "OK" answer; otherwise shows
+    // "Erro ao enviar atenticação para a IBASI!" with the detail (or, without one, that the mall
+    // returned none) and gives an empty text. The sale itself is never touched.
+    QString EnviaVenda(MallSaleClient *cliente) const;
 };
 
 // The report of the look-up's current sale: header row (MOV_* and COL_RAZ), its instalments

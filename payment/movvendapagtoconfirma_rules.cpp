@@ -1164,7 +1164,7 @@ Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManu
             venda.FParcelas << parcela;
         }
         p.First();
-        const QString autenticacao = venda.EnviaVenda();
+        const QString autenticacao = venda.EnviaVenda(m_servicos.clienteShopping());
         if (autenticacao.isEmpty())
             return recusa(QString(), QStringLiteral("DBEForma"));
         cab.FieldByName(QStringLiteral("MOV_ATT"))->SetAsString(autenticacao);

@@ -14,6 +14,7 @@ class ChequePrinterPorts;
 class CouponCancelServices;
 class EcfStation;
 class FbDatabase;
+class MallSaleClient;
 class PafAuxiliaryFile;
 class QDateTime;
 class TClientDataSet;
@@ -106,6 +107,9 @@ public:
     virtual void logonChequeExpress(QString &logon, QString &senha) = 0;
     // The outside services a coupon cancelled by the item road's reconciliation reverses.
     virtual CouponCancelServices &cancelamentoCupom() = 0;
+    // The mall's client the payment authenticates a sale with (PRS_UTDS 3); null: the
+    // authentication fails with its message.
+    virtual MallSaleClient *clienteShopping() = 0;
 
     // The data an NF-e ("55") or NFC-e ("65") of the sale would carry, checked before the sale
     // is closed: the number of faults, each shown to the operator by the issuing screen; 0 goes on.

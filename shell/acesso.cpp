@@ -35,7 +35,8 @@ QLabel *rotulo(QWidget *pai, const char *nome, const QString &texto, const QRect
 } // namespace
 
 TFrmAcesso::TFrmAcesso(TFrmDM &dm, int tag, QWidget *parent, AcessoServicos &servicos)
-    : QDialog(parent), m_dm(dm), m_tag(tag), m_servicos(servicos, *this), m_rules(dm, m_servicos)
+    : QDialog(parent), m_dm(dm), m_tag(tag), m_servicos(servicos, *this), m_rules(dm, m_servicos),
+      m_destaque(dm.QryPropriedade())
 {
     setObjectName(QStringLiteral("FrmAcesso"));
     setWindowTitle(QStringLiteral("Acessando..."));
@@ -106,7 +107,7 @@ TFrmAcesso::TFrmAcesso(TFrmDM &dm, int tag, QWidget *parent, AcessoServicos &ser
     // The focused edit stands out while the screen is open.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *agora) {
         if (agora && agora->window() == this)
-            TFrmlibFormZelto::DestacaEditores(this, agora);
+            TFrmlibFormZelto::DestacaEditores(this, agora, &m_destaque);
     });
     m_conexaoText = TAcessoRules::conexaoInicial();
 }

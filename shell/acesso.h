@@ -5,6 +5,8 @@
 
 #include <shell/acesso_rules.h>
 
+#include <widgets/libformzelto.h>
+
 #include <QtWidgets/QDialog>
 
 class QComboBox;
@@ -75,6 +77,8 @@ private:
     };
     Servicos m_servicos;
     TAcessoRules m_rules;
+    // The focused edit's colour, from the settings row once the connection loads it.
+    DestaqueEditores m_destaque;
     bool m_encerrar = false;
     bool m_mostrada = false;
     QString m_conexaoText;

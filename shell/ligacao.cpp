@@ -49,7 +49,6 @@
 #include <framework/formulario.h>
 #include <framework/impressao.h>
 #include <framework/pesvenda.h>
-#include <framework/selfiltro.h>
 #include <movements/movoutrosmovtos.h>
 #include <payment/cadcontacanal.h>
 #include <payment/conchequeexpress.h>
@@ -83,7 +82,6 @@
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
-#include <widgets/libformzelto.h>
 #include <widgets/reportprinter.h>
 #include <widgets/textpageprinter.h>
 
@@ -153,10 +151,12 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasPagamento();
     RegistraTelaChequeExpress(venda);
     RegistraTelaPesVenda(pesVenda);
-    // The document printing dialog, opened by class name by every screen that prints a template.
-    static ReportPrinter impressoraDocumentos;
+    // The document printing dialog, opened by class name by every screen that prints a template;
+    // its preview mails what it shows through the report e-mail tool.
+    static std::unique_ptr<ReportPrinter> impressoraDocumentos;
+    impressoraDocumentos = std::make_unique<ReportPrinter>(EmailDoRelatorio(dm));
     ServicosImpressao impressao;
-    impressao.dispositivo = &impressoraDocumentos;
+    impressao.dispositivo = impressoraDocumentos.get();
     // A document whose template has no text takes the default one of the installation's store.
     impressao.buscaModeloPadrao = [](const QString &caminho) {
         RespostaModeloPadrao r;
@@ -221,11 +221,6 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaMovVendaDAV(venda);
     // The other stock movements: the menu's sale returns and the links to a movement's origin.
     RegistraTelaMovOutrosMovtos(venda);
-    // The focused editor's colour on every screen: PRS_CSE of the settings row.
-    static std::unique_ptr<DestaqueEditores> destaque;
-    destaque.reset();
-    destaque = std::make_unique<DestaqueEditores>(dm.QryPropriedade());
-    InstalaDialogoSelecao();
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     RegistraTelasReducaoZ(dm);
     // Bloco X: the maintenance and totalizer screens on the program's driver, and the reception
@@ -251,11 +246,10 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // The maker's MFD library, looked for once at the start and kept for the run.
     TDLLBemaMFD::instancia();
     // The text reports (cash statement and the others on ordinary and roll printers) print on
-    // the desktop's printers and preview in a window.
-    static TextPagePrinter impressoraTexto;
-    dm.RDPDocumento().SetDispositivo(&impressoraTexto);
-    // Both previews mail what they show through the report e-mail tool.
-    RegistraTelaColaboradorEmail(dm);
+    // the desktop's printers and preview in a window, which mails what it shows.
+    static std::unique_ptr<TextPagePrinter> impressoraTexto;
+    impressoraTexto = std::make_unique<TextPagePrinter>(EmailDoTexto(dm));
+    dm.RDPDocumento().SetDispositivo(impressoraTexto.get());
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
     RegistraTelaNFe(dm);
     // The note editor: a paper consumer invoice only on a printer that is online, an inactive

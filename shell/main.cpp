@@ -69,10 +69,9 @@ int executa(QApplication &app, bool &reiniciar)
     ServicosVendaPrograma venda(*dm, fiscais);
     // The gift card, cashback, mall and online-store services every coupon cancel reverses.
     TServicosSaldo saldo(*dm);
-    // The mall authenticates the sales of a shop in a mall (PRS_UTDS 3) through its own client.
-    TVendaIbasi::SetCliente(&saldo.ClienteIbasi());
     ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar(), saldo, &fiscais.estacao());
-    ServicosPesVenda pesVenda(*dm, saldo);
+    // The mall authenticates the sales of a shop in a mall (PRS_UTDS 3) through its own client.
+    ServicosPesVenda pesVenda(*dm, saldo, &saldo.ClienteIbasi());
     venda.DefineServicosSaldo(&saldo);
     fechamento.DefineServicosSaldo(&saldo);
     fechamento.DefineEmissaoNFCe(&fiscais.emissaoNFCe());

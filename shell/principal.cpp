@@ -133,7 +133,7 @@ void colocaPainel(QFrame *painel, int esquerda, bool inteiro, int topo, int altu
 } // namespace
 
 TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &saldo, QWidget *parent)
-    : QMainWindow(parent), m_fiscais(fiscais), m_saldo(saldo)
+    : QMainWindow(parent), m_fiscais(fiscais), m_saldo(saldo), m_destaque(saldo.Dm().QryPropriedade())
 {
     setObjectName(QStringLiteral("FrmPrincipalPAF"));
     setWindowTitle(QStringLiteral("Zelto Orva PDV PAF"));
@@ -188,7 +188,6 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &sal
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
-    TFormulario::SetMdiArea(m_mdi);
 
     // The background panel lives under the MDI children, in the client area itself.
     PnlFundo = new QWidget(m_mdi->viewport());
@@ -294,7 +293,6 @@ TFrmPrincipalPAF::~TFrmPrincipalPAF()
     // The socket's handler calls back into this frame: it goes first.
     delete m_mensagens;
     m_mensagens = nullptr;
-    TFormulario::SetMdiArea(nullptr);
 }
 
 QFrame *TFrmPrincipalPAF::criaPainelLateral(const QString &nome, int largura)

@@ -5,6 +5,8 @@
 #include <shell/mensagensprincipal.h>
 #include <shell/principal_rules.h>
 
+#include <widgets/libformzelto.h>
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 
@@ -46,7 +48,7 @@ class TParametro;
 class TServicosSaldo;
 class TImpressao;
 
-class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda, public AcoesMensagens {
+class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda, public AcoesMensagens, public MolduraPrincipal {
     Q_OBJECT
 public:
     // `fiscais`: the printer station and auxiliary file of the run; `saldo`: the gift-card and
@@ -54,6 +56,9 @@ public:
     // outlive the frame.
     TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &saldo, QWidget *parent = nullptr);
     ~TFrmPrincipalPAF() override;
+
+    // The forms opened over the frame colour their focused editor with PRS_CSE of the settings row.
+    const DestaqueEditores &Destaque() const override { return m_destaque; }
 
     // The sale screen's calls (PrincipalDaVenda).
     void CancelaCupomPrincipal() override { MenCancelaCupomClick(); }
@@ -240,6 +245,7 @@ private:
 
     ServicosFiscais &m_fiscais;
     TServicosSaldo &m_saldo;
+    DestaqueEditores m_destaque;
     ListaMenu m_principal;
     ListaMenu m_fiscal;
     ListaMenu m_fiscalNfce;

@@ -258,6 +258,11 @@ CouponCancelServices &ServicosVendaPrograma::cancelamentoCupom()
     return CouponCancelServices::ausentes();
 }
 
+MallSaleClient *ServicosVendaPrograma::clienteShopping()
+{
+    return m_saldo ? &m_saldo->ClienteIbasi() : nullptr;
+}
+
 // The sale's note checked before it is closed: the findings, when there are any, shown on the
 // issuing screen of the model as its holder of findings (origin "99").
 int ServicosVendaPrograma::verificaCamposNota(const QString &modelo, const TVerificacaoNotaVenda &dados)

@@ -59,6 +59,8 @@ public:
     void logonChequeExpress(QString &logon, QString &senha) override;
     // The payment area's services once main handed them over; until then each refuses.
     CouponCancelServices &cancelamentoCupom() override;
+    // The payment area's mall client once main handed it over.
+    MallSaleClient *clienteShopping() override;
     // The pre-issue field checks of the sale's model; findings are shown on its issuing screen.
     int verificaCamposNota(const QString &modelo, const TVerificacaoNotaVenda &dados) override;
     int verificaCamposNFe(const TVerificaNFeDav &dados) override;

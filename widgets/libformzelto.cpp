@@ -15,23 +15,24 @@
 
 namespace {
 
-QPointer<QWidget> s_mainFrame;
-const DestaqueEditores *s_destaque = nullptr;
+// The active-control hook belongs to the last activated form, as the toolkit's one handler did.
 QMetaObject::Connection s_focusHook;
 QPointer<QWidget> s_hookOwner;
 
+// The highlighter of the main frame the window opened over.
+const DestaqueEditores *destaqueDaJanela(const QWidget *janela)
+{
+    const auto *form = qobject_cast<const TFrmlibFormZelto *>(janela);
+    const auto *moldura =
+        dynamic_cast<const MolduraPrincipal *>(form ? form->MainFrame() : TFrmlibFormZelto::MainFrameDe(janela));
+    return moldura ? &moldura->Destaque() : nullptr;
+}
+
 } // namespace
 
-DestaqueEditores::DestaqueEditores(const TClientDataSet &propriedades) : m_propriedades(propriedades)
-{
-    s_destaque = this;
-}
+DestaqueEditores::DestaqueEditores(const TClientDataSet &propriedades) : m_propriedades(propriedades) {}
 
-DestaqueEditores::~DestaqueEditores()
-{
-    if (s_destaque == this)
-        s_destaque = nullptr;
-}
+MolduraPrincipal::~MolduraPrincipal() = default;
 
 std::optional<qint64> DestaqueEditores::Cor() const
 {
@@ -63,8 +64,22 @@ void TFrmlibFormZelto::SetFormStyle(TFormStyle style)
         setAttribute(Qt::WA_DeleteOnClose);
 }
 
-void TFrmlibFormZelto::SetMainFrame(QWidget *mainFrame) { s_mainFrame = mainFrame; }
-QWidget *TFrmlibFormZelto::MainFrame() { return s_mainFrame; }
+QWidget *TFrmlibFormZelto::MainFrameDe(const QWidget *janela)
+{
+    for (const QWidget *w = janela; w; w = w->parentWidget()) {
+        if (dynamic_cast<const MolduraPrincipal *>(w))
+            return const_cast<QWidget *>(w);
+    }
+    return nullptr;
+}
+
+QWidget *TFrmlibFormZelto::MainFrame() const
+{
+    if (m_mainFrame)
+        return m_mainFrame;
+    QWidget *frame = MainFrameDe(parentWidget());
+    return frame ? frame : MainFrameDe(QApplication::activeWindow());
+}
 
 int TFrmlibFormZelto::PosicaoTela(const QRect &monitor, TFormStyle tipo, const std::optional<QRect> &mainFrame,
                                   const QString &situacao, double tamanho)
@@ -88,8 +103,11 @@ int TFrmlibFormZelto::PosicaoTela(QWidget *formulario, TFormStyle tipo, const QS
     QScreen *tela = formulario && formulario->screen() ? formulario->screen() : QGuiApplication::primaryScreen();
     const QRect monitor = tela ? tela->geometry() : QRect(0, 0, 1024, 768);
     std::optional<QRect> frame;
-    if (s_mainFrame && s_mainFrame != formulario)
-        frame = s_mainFrame->frameGeometry();
+    QWidget *mainFrame = MainFrame();
+    if (!mainFrame)
+        mainFrame = MainFrameDe(formulario);
+    if (mainFrame && mainFrame != formulario)
+        frame = mainFrame->frameGeometry();
     return PosicaoTela(monitor, tipo, frame, situacao, tamanho);
 }
 
@@ -130,12 +148,12 @@ QColor TFrmlibFormZelto::CorDelphi(qint64 valor)
     return QColor(int(valor & 0xFF), int((valor >> 8) & 0xFF), int((valor >> 16) & 0xFF));
 }
 
-void TFrmlibFormZelto::DestacaEditores(QWidget *form, QWidget *focado)
+void TFrmlibFormZelto::DestacaEditores(QWidget *form, QWidget *focado, const DestaqueEditores *destaqueEditores)
 {
     if (!form)
         return;
     QColor destaque = QApplication::palette().color(QPalette::ToolTipBase);
-    if (const auto valor = s_destaque ? s_destaque->Cor() : std::nullopt)
+    if (const auto valor = destaqueEditores ? destaqueEditores->Cor() : std::nullopt)
         destaque = CorDelphi(*valor);
     const QColor janela = QApplication::palette().color(QPalette::Base);
     const QColor texto = QApplication::palette().color(QPalette::Text);
@@ -156,6 +174,8 @@ void TFrmlibFormZelto::DestacaEditores(QWidget *form, QWidget *focado)
 
 void TFrmlibFormZelto::FormShow()
 {
+    if (!m_mainFrame)
+        m_mainFrame = MainFrame();
     QWidget *janela = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
     // A form taller or wider than the screen (1366x768 at a till) would hide its buttons below the edge.
     if (const QScreen *tela = janela->screen()) {
@@ -174,9 +194,9 @@ void TFrmlibFormZelto::FormActivate()
     s_hookOwner = this;
     s_focusHook = QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *agora) {
         if (QWidget *ativa = QApplication::activeWindow())
-            DestacaEditores(ativa, agora);
+            DestacaEditores(ativa, agora, destaqueDaJanela(ativa));
     });
-    DestacaEditores(this, QApplication::focusWidget());
+    DestacaEditores(this, QApplication::focusWidget(), destaqueDaJanela(this));
 }
 
 void TFrmlibFormZelto::FormClose()

@@ -6,6 +6,7 @@
 #include <core/currency.h>
 #include <core/formstyle.h>
 
+#include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtWidgets/QDialog>
 #include <optional>
@@ -13,14 +14,12 @@
 class QMenu;
 class TClientDataSet;
 
-// DestaqueEditores: the colour of the focused editor on every form of the run, PRS_CSE of the
-// settings row given at construction (the data module's, which outlives it). The program's
-// composition makes one for the run; while it lives every form colours with it, without one (a
-// tool, a form shown alone) with the tooltip background. The last one made is the one in use.
+// DestaqueEditores: the colour of the focused editor, PRS_CSE of the settings row given at
+// construction (the data module's, which outlives it). The main frame holds the one of the forms
+// opened over it; the start screen holds its own.
 class DestaqueEditores {
 public:
     explicit DestaqueEditores(const TClientDataSet &propriedades);
-    ~DestaqueEditores();
     DestaqueEditores(const DestaqueEditores &) = delete;
     DestaqueEditores &operator=(const DestaqueEditores &) = delete;
 
@@ -29,6 +28,17 @@ public:
 
 private:
     const TClientDataSet &m_propriedades;
+};
+
+// MolduraPrincipal: the program's main frame as the forms opened over it see it. A form finds it
+// up its owner chain, or else up the chain of the window active when it first shows (a form opened
+// without an owner); it offsets a normal form and colours its focused editor. A form with no main
+// frame (the start-up's, a tool, a form shown alone) is only centred, its editor in the tooltip
+// background.
+class MolduraPrincipal {
+public:
+    virtual ~MolduraPrincipal();
+    virtual const DestaqueEditores &Destaque() const = 0;
 };
 
 // TFrmlibFormZelto: base of the dialogs and, through TFormZelto, of every data screen.
@@ -44,9 +54,11 @@ public:
     TFormStyle FormStyle() const { return m_formStyle; }
     void SetFormStyle(TFormStyle style);
 
-    // The main frame of the run, once it exists (normal forms are offset against it).
-    static void SetMainFrame(QWidget *mainFrame);
-    static QWidget *MainFrame();
+    // The main frame this form opens over (normal forms are offset against it); null before the
+    // main frame exists or away from it.
+    QWidget *MainFrame() const;
+    // The main frame up the owner chain of `janela` (itself included).
+    static QWidget *MainFrameDe(const QWidget *janela);
     // The coordinate that centres a form: `situacao` "T" gives the top for a height
     // `tamanho`, anything else the left for a width. Halves are truncated; a negative top is 2.
     static int PosicaoTela(const QRect &monitor, TFormStyle tipo, const std::optional<QRect> &mainFrame,
@@ -61,9 +73,9 @@ public:
     static void SalvaTextoMemoria(const QString &texto);
     static void cp(const QString &texto) { SalvaTextoMemoria(texto); }
 
-    // Colours the editors of `form` for the focused widget with the run's DestaqueEditores
-    // (public for the data screens' own highlighter).
-    static void DestacaEditores(QWidget *form, QWidget *focado);
+    // Colours the editors of `form` for the focused widget with `destaque` (none: the tooltip
+    // background); public for the start screen's own highlighter.
+    static void DestacaEditores(QWidget *form, QWidget *focado, const DestaqueEditores *destaque);
     // The stored colour number as a colour ($00BBGGRR); negative numbers are system colours.
     static QColor CorDelphi(qint64 valor);
 
@@ -81,4 +93,6 @@ protected:
 
 private:
     TFormStyle m_formStyle = TFormStyle::fsNormal;
+    // Found as the form first shows, kept while the frame lives.
+    QPointer<QWidget> m_mainFrame;
 };

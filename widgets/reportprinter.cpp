@@ -79,18 +79,7 @@ void ReportPrinter::imprime(const QList<ReportPage> &paginas, const QString &imp
     desenha(paginas, printer);
 }
 
-namespace {
-ReportPrinter::EnviaEmail &reportEnviaEmail()
-{
-    static ReportPrinter::EnviaEmail envia;
-    return envia;
-}
-} // namespace
-
-void ReportPrinter::SetEnviaEmail(EnviaEmail envia)
-{
-    reportEnviaEmail() = std::move(envia);
-}
+ReportPrinter::ReportPrinter(EnviaEmail enviaEmail) : m_enviaEmail(std::move(enviaEmail)) {}
 
 void ReportPrinter::mostra(const QList<ReportPage> &paginas, const QString &titulo)
 {
@@ -111,10 +100,10 @@ void ReportPrinter::mostra(const QList<ReportPage> &paginas, const QString &titu
     imprimir->setObjectName(QStringLiteral("BtnImprimir"));
     QObject::connect(imprimir, &QPushButton::clicked, &janela, [&] { preview->print(); });
     barra->addWidget(imprimir);
-    if (reportEnviaEmail()) {
+    if (m_enviaEmail) {
         auto *email = new QPushButton(QStringLiteral("E-mail"), &janela);
         email->setObjectName(QStringLiteral("BtnEmail"));
-        QObject::connect(email, &QPushButton::clicked, &janela, [&] { reportEnviaEmail()(paginas, titulo); });
+        QObject::connect(email, &QPushButton::clicked, &janela, [&] { m_enviaEmail(paginas, titulo); });
         barra->addWidget(email);
     }
     auto *fecha = new QPushButton(QStringLiteral("Fechar"), &janela);

@@ -13,6 +13,11 @@ class QPrinter;
 // keeps its length; a printer the desktop does not know is refused, never swapped for another.
 class ReportPrinter : public ReportDevice {
 public:
+    // The preview's "E-mail" button: the program's report e-mail tool over the pages on screen
+    // (none: the preview has no such button).
+    using EnviaEmail = std::function<void(const QList<ReportPage> &paginas, const QString &titulo)>;
+    explicit ReportPrinter(EnviaEmail enviaEmail = {});
+
     void imprime(const QList<ReportPage> &paginas, const QString &impressora, int copias) override;
     void mostra(const QList<ReportPage> &paginas, const QString &titulo) override;
     bool edita(QString &modelo, const ReportData &dados, const QString &titulo,
@@ -20,10 +25,9 @@ public:
     QString escolheArquivo(const QString &filtro, const QString &extensao) override;
     bool configura(QString &impressora, int &copias) override;
 
-    // The preview's "E-mail" button: the program's report e-mail tool over the pages on screen.
-    using EnviaEmail = std::function<void(const QList<ReportPage> &paginas, const QString &titulo)>;
-    static void SetEnviaEmail(EnviaEmail envia);
-
     // Draws the pages on a printer, one paper each.
     static void desenha(const QList<ReportPage> &paginas, QPrinter &printer);
+
+private:
+    EnviaEmail m_enviaEmail;
 };

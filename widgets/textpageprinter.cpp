@@ -100,18 +100,7 @@ void TextPagePrinter::imprime(const TextPageJob &job)
     desenha(job, printer);
 }
 
-namespace {
-TextPagePrinter::EnviaEmail &textPageEnviaEmail()
-{
-    static TextPagePrinter::EnviaEmail envia;
-    return envia;
-}
-} // namespace
-
-void TextPagePrinter::SetEnviaEmail(EnviaEmail envia)
-{
-    textPageEnviaEmail() = std::move(envia);
-}
+TextPagePrinter::TextPagePrinter(EnviaEmail enviaEmail) : m_enviaEmail(std::move(enviaEmail)) {}
 
 void TextPagePrinter::mostra(const TextPageJob &job)
 {
@@ -136,10 +125,10 @@ void TextPagePrinter::mostra(const TextPageJob &job)
         QObject::connect(imprimir, &QPushButton::clicked, &janela, [&] { preview->print(); });
         barra->addWidget(imprimir);
     }
-    if (textPageEnviaEmail()) {
+    if (m_enviaEmail) {
         auto *email = new QPushButton(QStringLiteral("E-mail"), &janela);
         email->setObjectName(QStringLiteral("BtnEmail"));
-        QObject::connect(email, &QPushButton::clicked, &janela, [&job] { textPageEnviaEmail()(job); });
+        QObject::connect(email, &QPushButton::clicked, &janela, [this, &job] { m_enviaEmail(job); });
         barra->addWidget(email);
     }
     auto *fecha = new QPushButton(QStringLiteral("Fechar"), &janela);

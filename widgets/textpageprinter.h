@@ -15,16 +15,20 @@ class QPrinter;
 // and are left out of the drawing.
 class TextPagePrinter : public TextPageDevice {
 public:
+    // The preview's "E-mail" button: the program's report e-mail tool over the pages on screen
+    // (none: the preview has no such button).
+    using EnviaEmail = std::function<void(const TextPageJob &job)>;
+    explicit TextPagePrinter(EnviaEmail enviaEmail = {});
+
     QStringList impressorasInstaladas() const override;
     bool configura(TextPageOptions &opcoes) override;
     void imprime(const TextPageJob &job) override;
     void mostra(const TextPageJob &job) override;
 
-    // The preview's "E-mail" button: the program's report e-mail tool over the pages on screen.
-    using EnviaEmail = std::function<void(const TextPageJob &job)>;
-    static void SetEnviaEmail(EnviaEmail envia);
-
     // Draws the pages on a printer (one page each, new pages between them).
     static void desenha(const TextPageJob &job, QPrinter &printer);
     static void desenhaPagina(const TextPageJob &job, const TextPage &pagina, QPainter &painter, double pontosPorPolegada);
+
+private:
+    EnviaEmail m_enviaEmail;
 };

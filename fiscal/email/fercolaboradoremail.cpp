@@ -259,17 +259,21 @@ void TFrmFerColaboradorEmail::BtnCancelaClick()
     }
 }
 
-void RegistraTelaColaboradorEmail(TFrmDM &dm)
+std::function<void(const TextPageJob &job)> EmailDoTexto(TFrmDM &dm)
 {
-    TextPagePrinter::SetEnviaEmail([&dm](const TextPageJob &job) {
+    return [&dm](const TextPageJob &job) {
         TFrmFerColaboradorEmail tela(dm, QApplication::activeWindow());
         tela.Rdprint = &job;
         Messages::execModal(&tela);
-    });
-    ReportPrinter::SetEnviaEmail([&dm](const QList<ReportPage> &paginas, const QString &titulo) {
+    };
+}
+
+std::function<void(const QList<ReportPage> &paginas, const QString &titulo)> EmailDoRelatorio(TFrmDM &dm)
+{
+    return [&dm](const QList<ReportPage> &paginas, const QString &titulo) {
         TFrmFerColaboradorEmail tela(dm, QApplication::activeWindow());
         tela.ppReport = &paginas;
         tela.NomeDocumento = titulo;
         Messages::execModal(&tela);
-    });
+    };
 }

@@ -5,6 +5,7 @@
 #include <core/textpage.h>
 #include <widgets/libformzelto.h>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -68,5 +69,7 @@ private:
     bool m_fechando = false;
 };
 
-// The preview windows of text reports and template reports open the tool with their pages.
-void RegistraTelaColaboradorEmail(TFrmDM &dm);
+// The preview windows' "E-mail" button, given to the text-report and template-report devices
+// at construction: the tool opens modally over the pages on screen.
+std::function<void(const TextPageJob &job)> EmailDoTexto(TFrmDM &dm);
+std::function<void(const QList<ReportPage> &paginas, const QString &titulo)> EmailDoRelatorio(TFrmDM &dm);

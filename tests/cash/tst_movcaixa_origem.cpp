@@ -57,6 +57,7 @@ public:
                              CaixaFixture::serie(), CouponCancelServices::ausentes());
         return c.CancelaMovimento(e.motivo, e.movCod, e.funcionario);
     }
+    MallSaleClient *clienteShopping() override { return nullptr; }
 
 private:
     CaixaFixture &m_f;

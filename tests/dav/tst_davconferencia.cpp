@@ -11,6 +11,8 @@
 
 #include <tests/support/xlsxteste.h>
 
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -94,6 +96,10 @@ class TstDavConferencia : public QObject {
     std::unique_ptr<TFrmDM> m_dm;
     int m_linha = 0;
 
+public slots:
+    // Exports open no spreadsheet program during the tests.
+    void abreArquivo(const QUrl &) {}
+
 private slots:
     void initTestCase()
     {
@@ -101,7 +107,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/davconf-XXXXXX"));
         m_usuario = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/usuario-XXXXXX"));
         qputenv("PDV_USER_ROOT", m_usuario->path().toLocal8Bit());
-        TFormZelto::SetAbreArquivo([](const QString &) {});
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abreArquivo");
         const QString path = m_dir->filePath(QStringLiteral("dav.fdb"));
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
@@ -132,6 +138,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         m_dm.reset();
         m_dir.reset();
         m_usuario.reset();

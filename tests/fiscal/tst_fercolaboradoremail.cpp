@@ -38,7 +38,6 @@ class TstFerColaboradorEmail : public QObject {
     std::unique_ptr<TFrmDM> m_dm;
     std::unique_ptr<SmtpSink> m_sink;
     TextPageJob m_relatorio;
-    QStringList m_escolhidos;
 
     void sql(const QString &texto) { TestSupport::executaSql(m_dm->Conexao(), texto); }
     QString pdf() const { return TFerColaboradorEmailRules::CaminhoRelatorioPDF(); }
@@ -62,7 +61,13 @@ class TstFerColaboradorEmail : public QObject {
     // The selection dialog's answer: these customers chosen.
     void seleciona(TFrmFerColaboradorEmail &t, const QStringList &documentos)
     {
-        m_escolhidos = documentos;
+        t.BtnSelecao->SetDialogo([documentos](TButtonSelecaoPDV *botao) {
+            QStringList codigos;
+            for (const QString &d : documentos)
+                codigos << QLatin1Char('\'') + d + QLatin1Char('\'');
+            botao->Filtros()->Cliente()->Retornos.Codigo = codigos.join(QLatin1Char(','));
+            return true;
+        });
         QTest::keyClick(&t, Qt::Key_F6);
     }
     QStringList lista(TFrmFerColaboradorEmail &t) const
@@ -119,13 +124,6 @@ private slots:
                            "('CPF', '98765432100', 'BIA', 'bia@cliente.com.br')"));
         sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_EMA) values "
                            "('CNPJ', '11222333000181', 'SEM EMAIL', 'sem-arroba')"));
-        TButtonSelecaoPDV::SetDialogo([this](TButtonSelecaoPDV *botao) {
-            QStringList codigos;
-            for (const QString &d : m_escolhidos)
-                codigos << QLatin1Char('\'') + d + QLatin1Char('\'');
-            botao->Filtros()->Cliente()->Retornos.Codigo = codigos.join(QLatin1Char(','));
-            return true;
-        });
         m_relatorio.opcoes.captionSetup = QStringLiteral("Vendas por vendedor");
         TextPage pagina;
         pagina.itens << TextPlacement{1, 1, QStringLiteral("VENDAS POR VENDEDOR")};
@@ -133,7 +131,6 @@ private slots:
     }
     void cleanupTestCase()
     {
-        TButtonSelecaoPDV::SetDialogo({});
         m_dm.reset();
     }
     void init()
@@ -331,7 +328,6 @@ private slots:
 
 void TstFerColaboradorEmail::abertoPelaVisualizacao()
 {
-    RegistraTelaColaboradorEmail(*m_dm);
     ReportPage pagina;
     pagina.linhas = 3;
     QStringList assuntos;
@@ -360,12 +356,11 @@ void TstFerColaboradorEmail::abertoPelaVisualizacao()
             return int(QDialog::Rejected);
         });
         if (k == 0)
-            TextPagePrinter().mostra(m_relatorio);
+            TextPagePrinter(EmailDoTexto(*m_dm)).mostra(m_relatorio);
         else
-            ReportPrinter().mostra({pagina}, QStringLiteral("Relatório 12 - Tipo documento 3 - Carnê"));
+            ReportPrinter(EmailDoRelatorio(*m_dm))
+                .mostra({pagina}, QStringLiteral("Relatório 12 - Tipo documento 3 - Carnê"));
     }
-    TextPagePrinter::SetEnviaEmail({});
-    ReportPrinter::SetEnviaEmail({});
     QCOMPARE(assuntos, (QStringList{"Vendas por vendedor", "Relatório 12 - Tipo documento 3 - Carnê"}));
     QCOMPARE(pdfRelatorio, QByteArray("%PDF"));
 }

@@ -220,10 +220,8 @@ private slots:
             c.FCheque = 0;
         v.FParcelas << c;
         TClienteIbasi cliente;
-        TVendaIbasi::SetCliente(&cliente);
         MessageRecorder rec;
-        QVERIFY(v.EnviaVenda().isEmpty());
-        TVendaIbasi::SetCliente(nullptr);
+        QVERIFY(v.EnviaVenda(&cliente).isEmpty());
         QCOMPARE(rec.texts(MessageKind::Error),
                  QStringList{QStringLiteral("Favor verificar as informações do cheque(Banco, Agência, Conta, Número) "
                                             "para resgistro no IShop!")});
@@ -278,14 +276,12 @@ private slots:
     {
         grava(QStringLiteral("resposta"), "00-00 = VENDA\r\n00-01 = ok\r\n01-00 = 7A1B2C3D\r\n");
         TClienteIbasi cliente;
-        TVendaIbasi::SetCliente(&cliente);
         TVendaIbasi v = ibasiVenda("100.00");
         v.FFuncionario = QStringLiteral("João");
         v.FTroco = Currency(20);
         v.FParcelas << ibasiParcela(1, "100.00");
         MessageRecorder rec;
-        const QString autenticacao = v.EnviaVenda();
-        TVendaIbasi::SetCliente(nullptr);
+        const QString autenticacao = v.EnviaVenda(&cliente);
         QCOMPARE(autenticacao, QStringLiteral("7A1B2C3D"));
         QCOMPARE(rec.texts(), QStringList());
         QCOMPARE(
@@ -318,14 +314,12 @@ private slots:
         if (!resposta.isEmpty())
             grava(QStringLiteral("resposta"), resposta);
         TClienteIbasi cliente;
-        TVendaIbasi::SetCliente(&cliente);
         TVendaIbasi v = ibasiVenda("10.00");
         v.FParcelas << ibasiParcela(4, "10.00");
         MessageRecorder rec;
         QElapsedTimer relogio;
         relogio.start();
-        const QString autenticacao = v.EnviaVenda();
-        TVendaIbasi::SetCliente(nullptr);
+        const QString autenticacao = v.EnviaVenda(&cliente);
         QVERIFY(autenticacao.isEmpty());
         QCOMPARE(rec.texts(MessageKind::Information), QStringList{mensagem});
         if (resposta.isEmpty())
@@ -337,11 +331,9 @@ private slots:
     {
         QFile::remove(arquivo(QStringLiteral("iShoppClient.jar")));
         TClienteIbasi cliente;
-        TVendaIbasi::SetCliente(&cliente);
         MessageRecorder rec;
         TVendaIbasi v = ibasiVenda("10.00");
-        QVERIFY(v.EnviaVenda().isEmpty());
-        TVendaIbasi::SetCliente(nullptr);
+        QVERIFY(v.EnviaVenda(&cliente).isEmpty());
         QCOMPARE(rec.texts(MessageKind::Information),
                  QStringList{QStringLiteral("Programa iShoppClient.jar não está instalado!")});
         QString erro;

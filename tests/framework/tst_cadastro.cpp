@@ -14,6 +14,8 @@
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QFrame>
@@ -27,8 +29,9 @@
 class TFrmCadCor : public TFrmCadastro {
     Q_OBJECT
 public:
-    explicit TFrmCadCor(QWidget *owner = nullptr, bool modal = false, const QString &where = QString())
-        : TFrmCadastro(owner, modal, QString(), QString(), where)
+    explicit TFrmCadCor(QWidget *owner = nullptr, bool modal = false, const QString &where = QString(),
+                        CadastroRules::Permissao permissao = {})
+        : TFrmCadastro(owner, modal, QString(), QString(), where, QString(), std::move(permissao))
     {
         setObjectName(QStringLiteral("FrmCadCor"));
         setWindowTitle(QStringLiteral("Cadastro de Cores"));
@@ -82,12 +85,16 @@ class TstCadastro : public QObject {
         q.Open();
     }
 
-    std::unique_ptr<TFrmCadCor> abre()
+    std::unique_ptr<TFrmCadCor> abre(CadastroRules::Permissao permissao = {})
     {
-        auto tela = std::make_unique<TFrmCadCor>();
+        auto tela = std::make_unique<TFrmCadCor>(nullptr, false, QString(), std::move(permissao));
         tela->show();
         return tela;
     }
+
+public slots:
+    // Exports open no spreadsheet program during the tests.
+    void abreArquivo(const QUrl &) {}
 
 private slots:
     void initTestCase()
@@ -100,7 +107,7 @@ private slots:
             "CREATE TABLE COR (COR_COD INTEGER NOT NULL PRIMARY KEY, COR_NOM VARCHAR(30) NOT NULL, COR_SIT CHAR(1))"));
         m_dm = std::make_unique<TFrmDM>();
         m_dm->Conectar(m_db->path());
-        TFormZelto::SetAbreArquivo([](const QString &) {});
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abreArquivo");
     }
 
     void init()
@@ -113,7 +120,6 @@ private slots:
                 QStringLiteral("INSERT INTO COR VALUES (%1, '%2', 'A')").arg(cod++).arg(QLatin1String(nome)));
         usuario(5, "S");
         m_dm->pUsuarioSupervisor = false;
-        TFrmCadastro::SetPermissao({});
     }
 
     void pesquisaEnquantoDigita()
@@ -253,10 +259,8 @@ private slots:
     {
         QFETCH(QString, recusado);
         MessageRecorder recorder;
-        TFrmCadastro::SetPermissao([recusado](const QString &, const QString &componente, int) {
-            return componente != recusado;
-        });
-        auto tela = abre();
+        auto tela =
+            abre([recusado](const QString &, const QString &componente, int) { return componente != recusado; });
         auto *botao = tela->findChild<QPushButton *>(recusado);
         QVERIFY(!botao->isEnabled());
         QTest::keyClick(tela.get(), recusado == QLatin1String("BtnInclui") ? Qt::Key_F2 : Qt::Key_F4);
@@ -396,6 +400,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         m_dm->Desconectar();
         m_dm.reset();
         m_db.reset();

@@ -146,9 +146,9 @@ private slots:
                  "INSERT INTO COLABORADOR VALUES (12, 'MARIA DA SILVA', 'MARIA', '52998224725', 'F')",
                  "INSERT INTO CLIENTE VALUES (12, 1)"})
             db.db().executeImmediate(QString::fromLatin1(sql));
-        TPesquisaClasse::SetFabrica([&db](TPesquisaEdit *edit) {
-            return std::make_unique<TPesquisaClasseBanco>(db.db(), edit);
-        });
+        // The controls look up through the data module's connection, as in the program.
+        TFrmDM dm;
+        dm.Conectar(db.path());
         TEditPesquisaZelto edit;
         QLabel descricao;
         edit.Pesquisa()->LblDescricao = &descricao;
@@ -158,7 +158,6 @@ private slots:
         QTEST(edit.Pesquisa()->ValorCampo(), "codigo");
         QTEST(edit.text(), "mostrado");
         QTEST(descricao.text(), "descricao");
-        TPesquisaClasse::SetFabrica({});
     }
 };
 

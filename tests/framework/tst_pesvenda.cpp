@@ -122,12 +122,7 @@ private slots:
         m_dm->Conectar(path);
         sql(QStringLiteral("DELETE FROM PRODUTO WHERE PRO_COD = 1"));
         sql(QStringLiteral("INSERT INTO PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) VALUES (1, '000001', 'CAMISA POLO')"));
-        TVendaIbasi::SetCliente(&m_mall);
-    }
-
-    void cleanupTestCase()
-    {
-        TVendaIbasi::SetCliente(nullptr);
+        m_servicos.shopping = &m_mall;
     }
 
     void init()

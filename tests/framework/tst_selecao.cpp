@@ -171,7 +171,10 @@ private slots:
     {
         TButtonSelecaoPDV botao;
         int abertos = 0, limpezas = 0;
-        TButtonSelecaoPDV::SetDialogo([&](TButtonSelecaoPDV *) { ++abertos; return true; });
+        botao.SetDialogo([&](TButtonSelecaoPDV *) {
+            ++abertos;
+            return true;
+        });
         connect(&botao, &QPushButton::clicked, this, [&] {
             if (botao.AbrirTela())
                 TButtonSelecaoPDV::ExecutaSelecao(&botao);
@@ -186,7 +189,6 @@ private slots:
         QVERIFY(botao.AbrirTela());
         botao.click();
         QCOMPARE(abertos, 1);
-        TButtonSelecaoPDV::SetDialogo({});
     }
 
     void modoEmailDoCliente()

@@ -15,6 +15,8 @@
 #include <tests/support/xlsxteste.h>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -68,7 +70,12 @@ class TstConEstoqueConsignado : public QObject {
         return tela;
     }
 
+public slots:
+    // Exports open no spreadsheet program during the tests.
+    void abreArquivo(const QUrl &) {}
+
 private slots:
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     void init()
     {
         QString erro;
@@ -78,7 +85,7 @@ private slots:
         // program is started.
         m_usuario = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/usuario-XXXXXX"));
         qputenv("PDV_USER_ROOT", m_usuario->path().toLocal8Bit());
-        TFormZelto::SetAbreArquivo([](const QString &) {});
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abreArquivo");
         const QDate hoje = QDate::currentDate();
         m_f.produto(1, QStringLiteral("CAMISA"));
         m_f.produto(2, QStringLiteral("CALCA"));
@@ -196,19 +203,18 @@ private slots:
     void selecaoAteMudarAgrupamento()
     {
         MessageRecorder rec;
-        TButtonSelecaoPDV::SetDialogo([](TButtonSelecaoPDV *botao) {
+        auto tela = abre();
+        QVERIFY(tela);
+        tela->BtnSelecao->SetDialogo([](TButtonSelecaoPDV *botao) {
             botao->Filtros()->fSelecaoGeral = QStringLiteral(" and MOV.MOV_FUN = 1");
             return true;
         });
-        auto tela = abre();
-        QVERIFY(tela);
         QTest::keyClick(tela.get(), Qt::Key_F6);
         QTest::keyClick(tela.get(), Qt::Key_F12);
         QCOMPARE(colunaConsignado(tela->DBGPesquisa, QStringLiteral("CLI_RAZ")), QStringList{QStringLiteral("DORA")});
         tela->CbxAgrupado->setCurrentIndex(FiltroConsignado::Remessa);
         QTest::keyClick(tela.get(), Qt::Key_F12);
         QCOMPARE(tela->CDSCadastro->RecordCount(), 3);
-        TButtonSelecaoPDV::SetDialogo(nullptr);
         QVERIFY(rec.texts().isEmpty());
     }
 

@@ -13,6 +13,8 @@ public:
     bool estorna = false;
     QDate caixaPedido;
     QList<PesVendaEstorno> estornos;
+    // The mall's client of the authentication; null: none installed.
+    MallSaleClient *shopping = nullptr;
 
     bool autorizaVenda(const QString &, const QString &) override { return autoriza; }
     bool validaCaixa(const QDate &data) override
@@ -25,4 +27,5 @@ public:
         estornos << estorno;
         return estorna;
     }
+    MallSaleClient *clienteShopping() override { return shopping; }
 };

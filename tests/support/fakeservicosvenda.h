@@ -59,6 +59,8 @@ public:
     QString logonCheque, senhaCheque;
     // The coupon cancel's services of the reconciliation; null: the refusing ones.
     CouponCancelServices *cancelamento = nullptr;
+    // The mall's client of the payment's authentication; null: none installed.
+    MallSaleClient *shopping = nullptr;
     // The amount at stake of the last block-list question.
     Currency valorListaNegra;
     // A DAV's note: the NF-e check's answer (unset: 0, the note editor opens), and what was asked.
@@ -177,6 +179,7 @@ public:
     {
         return cancelamento ? *cancelamento : CouponCancelServices::ausentes();
     }
+    MallSaleClient *clienteShopping() override { return shopping; }
     int verificaCamposNFe(const TVerificaNFeDav &dados) override
     {
         verificacoesNFe << dados;

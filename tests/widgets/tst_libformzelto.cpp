@@ -17,6 +17,23 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
+// A main frame as the forms see it: the settings row's colour 255 (red).
+class MolduraLibFormZelto : public QWidget, public MolduraPrincipal {
+public:
+    MolduraLibFormZelto()
+    {
+        m_propriedades.AddField(QStringLiteral("PRS_CSE"), ftString, 20);
+        m_propriedades.CreateDataSet();
+        m_propriedades.AppendRecord({QStringLiteral("255")});
+        setGeometry(40, 30, 900, 600);
+    }
+    const DestaqueEditores &Destaque() const override { return m_destaque; }
+
+private:
+    TClientDataSet m_propriedades;
+    DestaqueEditores m_destaque{m_propriedades};
+};
+
 class TstLibFormZelto : public QObject {
     Q_OBJECT
 
@@ -46,6 +63,47 @@ private slots:
         const QRect monitor(0, 0, 1366, 768);
         const std::optional<QRect> frame = comFrame ? std::optional<QRect>(QRect(10, 0, 1000, 700)) : std::nullopt;
         QCOMPARE(TFrmlibFormZelto::PosicaoTela(monitor, TFormStyle(estilo), frame, situacao, tamanho), posicao);
+    }
+
+    // A form finds the main frame up its owner chain, through a screen in between or, opened
+    // without an owner, over the active frame; away from any frame it is only centred.
+    void formaSobreAMoldura_data()
+    {
+        QTest::addColumn<QString>("dono");
+        QTest::addColumn<bool>("comMoldura");
+        QTest::newRow("dono é a moldura") << "moldura" << true;
+        QTest::newRow("dono é uma tela sobre a moldura") << "tela" << true;
+        QTest::newRow("sem dono com a moldura ativa") << "ativa" << true;
+        QTest::newRow("sem moldura") << "nenhum" << false;
+    }
+    void formaSobreAMoldura()
+    {
+        QFETCH(QString, dono);
+        QFETCH(bool, comMoldura);
+        MolduraLibFormZelto moldura;
+        auto *tela = new QWidget(&moldura);
+        if (dono == QLatin1String("ativa")) {
+            moldura.show();
+            moldura.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&moldura));
+        }
+        QWidget *pai = dono == QLatin1String("moldura") ? &moldura : dono == QLatin1String("tela") ? tela : nullptr;
+        TFrmlibFormZelto form(pai);
+        form.setWindowFlag(Qt::Window);
+        form.resize(400, 300);
+        auto *editor = new QLineEdit(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.MainFrame(), comMoldura ? static_cast<QWidget *>(&moldura) : nullptr);
+        const QRect monitor = form.screen()->geometry();
+        const std::optional<QRect> frame = comMoldura ? std::optional<QRect>(moldura.frameGeometry()) : std::nullopt;
+        QCOMPARE(form.x(), TFrmlibFormZelto::PosicaoTela(monitor, TFormStyle::fsNormal, frame, QStringLiteral("L"),
+                                                         form.width()));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        editor->setFocus();
+        QCOMPARE(editor->palette().color(QPalette::Base),
+                 comMoldura ? QColor(Qt::red) : QApplication::palette().color(QPalette::ToolTipBase));
     }
 
     // A form designed taller and wider than the screen shows within it, its buttons reachable.
@@ -87,10 +145,10 @@ private slots:
         QPalette p = marcado->palette();
         p.setColor(QPalette::Base, Qt::green);
         marcado->setPalette(p);
-        TFrmlibFormZelto::DestacaEditores(&form, comum);
+        TFrmlibFormZelto::DestacaEditores(&form, comum, &destaque);
         QCOMPARE(comum->palette().color(QPalette::Base), QColor(Qt::red));
         QCOMPARE(outro->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
-        TFrmlibFormZelto::DestacaEditores(&form, marcado);
+        TFrmlibFormZelto::DestacaEditores(&form, marcado, &destaque);
         QCOMPARE(marcado->palette().color(QPalette::Base), QColor(Qt::green));
         QCOMPARE(comum->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
     }
@@ -130,7 +188,7 @@ private slots:
         TFrmlibFormZelto form;
         auto *editor = new QLineEdit(&form);
         auto *outro = new QLineEdit(&form);
-        TFrmlibFormZelto::DestacaEditores(&form, editor);
+        TFrmlibFormZelto::DestacaEditores(&form, editor, destaque ? &*destaque : nullptr);
         destaque.reset();
         QCOMPARE(editor->palette().color(QPalette::Base), cor);
         QCOMPARE(editor->palette().color(QPalette::Text), texto);
