@@ -227,7 +227,7 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
         return r;
     // 39. An employee's payroll purchase within the annual and the credit limit.
     if (forma == QLatin1String("6")) {
-        if (Result<> r = limitesFuncionario(QStringLiteral("DBEColaborador"), false); !r)
+        if (Result<> r = limitesFuncionario(QStringLiteral("DBEColaborador")); !r)
             return r;
     }
     // 40. No instalment of nothing.
@@ -718,7 +718,7 @@ Result<> TMovVendaPagtoConfirmaRules::validaDesconto()
     return {};
 }
 
-Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario(const QString &focoRecusa, bool ocorrenciaCredito)
+Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario(const QString &focoRecusa)
 {
     TValidaVendaRules valida(m_dm, m_servicos, m_venda.mOcorrenciaSenha);
     // The credit limit is asked only when the annual purchases are within theirs.
@@ -734,14 +734,15 @@ Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario(const QString &focoRecu
         const QString modo = prop("PRS_ULCF");
         if (modo == QLatin1String("S"))
             return recusa(r.Mensagem, focoRecusa);
-        // Only a password actually accepted is a manager's release.
+        // Only a password actually accepted is a manager's release; the credit limit's note is the
+        // bare message, so it is written for a release by the gate alone too.
         if (modo == QLatin1String("L")) {
             if (!m_servicos.pedeSenhaGerente(r.Mensagem))
                 return recusa(QString(), QStringLiteral("DBEColaborador"));
             AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
                                anual ? r.Mensagem + QStringLiteral(" liberada com senha gerente.") : r.Mensagem,
                                tuGerente, tpVendaPagto, 0);
-        } else if (!anual && ocorrenciaCredito) {
+        } else if (!anual) {
             AdicionaOcorrencia(m_venda.mOcorrenciaSenha, r.Mensagem, tuGerente, tpVendaPagto, 0);
         }
         return {};

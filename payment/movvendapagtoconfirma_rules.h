@@ -177,9 +177,8 @@ protected:
     Result<> descontoCondicao();
     Result<> validaDesconto();
     // Payroll: the employee's annual purchase limit, then the credit limit, by PRS_ULCF. A refusal
-    // focuses `focoRecusa`, a manager password not given "DBEColaborador"; `ocorrenciaCredito`: the
-    // credit limit released by the gate alone is noted too.
-    Result<> limitesFuncionario(const QString &focoRecusa, bool ocorrenciaCredito);
+    // focuses `focoRecusa`, a manager password not given "DBEColaborador".
+    Result<> limitesFuncionario(const QString &focoRecusa);
     // The customer's contributor flag, state registration and state; none on payroll.
     void dadosFiscais();
     // The cheque instalments' data the shop requires (PRS_GICV and its PRS_CHQ* switches; a missing

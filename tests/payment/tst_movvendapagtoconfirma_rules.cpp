@@ -331,7 +331,7 @@ private slots:
 
     // A payroll sale within the employee's balances as of the last load: the annual purchases
     // first, the credit next; over one, the gate, then the letter; only an accepted password is
-    // noted as the manager's release.
+    // noted as the manager's release, the credit limit's bare message for any letter that lets it by.
     void limitesFuncionario_data()
     {
         QTest::addColumn<QString>("saldos"); // FUN_LIM, FUN_SLD, FUN_LCA, FUN_SDL
@@ -356,6 +356,9 @@ private slots:
         QTest::newRow("sem limite anual não bloqueia") << "0 0 0 0" << "S" << false << true << true << "" << QStringList();
         QTest::newRow("crédito usado após a carga, L com senha") << "0 0 1000 150" << "L" << true << true << true << ""
                                                                   << QStringList{credito};
+        QTest::newRow("crédito usado após a carga, N segue com o limite anotado")
+            << "0 0 1000 150"
+            << "N" << false << true << true << "" << QStringList{credito};
         QTest::newRow("crédito usado após a carga, S recusa") << "0 0 1000 150" << "S" << false << true << false
                                                                << credito << QStringList();
         QTest::newRow("crédito dentro do saldo") << "0 0 1000 200" << "S" << false << true << true << "" << QStringList();
