@@ -227,7 +227,7 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
         return r;
     // 39. An employee's payroll purchase within the annual and the credit limit.
     if (forma == QLatin1String("6")) {
-        if (Result<> r = limitesFuncionario(QStringLiteral("DBEColaborador")); !r)
+        if (Result<> r = limitesFuncionario(); !r)
             return r;
     }
     // 40. No instalment of nothing.
@@ -718,7 +718,7 @@ Result<> TMovVendaPagtoConfirmaRules::validaDesconto()
     return {};
 }
 
-Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario(const QString &focoRecusa)
+Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario()
 {
     TValidaVendaRules valida(m_dm, m_servicos, m_venda.mOcorrenciaSenha);
     // The credit limit is asked only when the annual purchases are within theirs.
@@ -730,10 +730,10 @@ Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario(const QString &focoRecu
         const bool anual = limite == TLimiteFuncionario::CompraAnual;
         if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_ULCF"), tpVendaPagto, r.Mensagem, m_venda.GetResumoVenda(),
                                          &m_venda.mOcorrenciaSenha))
-            return recusa(r.Mensagem, focoRecusa);
+            return recusa(r.Mensagem, QString());
         const QString modo = prop("PRS_ULCF");
         if (modo == QLatin1String("S"))
-            return recusa(r.Mensagem, focoRecusa);
+            return recusa(r.Mensagem, QString());
         // Only a password actually accepted is a manager's release; the credit limit's note is the
         // bare message, so it is written for a release by the gate alone too.
         if (modo == QLatin1String("L")) {

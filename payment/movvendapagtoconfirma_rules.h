@@ -177,8 +177,9 @@ protected:
     Result<> descontoCondicao();
     Result<> validaDesconto();
     // Payroll: the employee's annual purchase limit, then the credit limit, by PRS_ULCF. A refusal
-    // focuses `focoRecusa`, a manager password not given "DBEColaborador".
-    Result<> limitesFuncionario(const QString &focoRecusa);
+    // shows the limit's message and moves no focus; a manager password not given focuses
+    // "DBEColaborador".
+    Result<> limitesFuncionario();
     // The customer's contributor flag, state registration and state; none on payroll.
     void dadosFiscais();
     // The cheque instalments' data the shop requires (PRS_GICV and its PRS_CHQ* switches; a missing

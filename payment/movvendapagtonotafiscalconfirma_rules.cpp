@@ -127,7 +127,7 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::Confirma()
         return r;
     // 32. An employee's payroll purchase within the annual and the credit limit.
     if (forma == QLatin1String("6")) {
-        if (Result<> r = limitesFuncionario(QString()); !r)
+        if (Result<> r = limitesFuncionario(); !r)
             return r;
     }
     // 33. No instalment of nothing.

@@ -331,7 +331,8 @@ private slots:
 
     // A payroll sale within the employee's balances as of the last load: the annual purchases
     // first, the credit next; over one, the gate, then the letter; only an accepted password is
-    // noted as the manager's release, the credit limit's bare message for any letter that lets it by.
+    // noted as the manager's release, the credit limit's bare message for any letter that lets it by;
+    // only a password not given sends the cashier back to the customer.
     void limitesFuncionario_data()
     {
         QTest::addColumn<QString>("saldos"); // FUN_LIM, FUN_SLD, FUN_LCA, FUN_SDL
@@ -341,27 +342,37 @@ private slots:
         QTest::addColumn<bool>("passa");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QStringList>("ocorrencias");
+        QTest::addColumn<QString>("foco");
         const QString anual = QStringLiteral("Venda para o funcionário MARIA sem saldo para compra anual, saldo atual "
                                              "disponível é de R$ 50,00");
         const QString credito = QStringLiteral("Venda para o funcionário MARIA sem limite de crédito, saldo atual "
                                                "disponível é de R$ 70,00");
-        QTest::newRow("anual, S recusa") << "1000 50 0 0" << "S" << false << true << false << anual << QStringList();
-        QTest::newRow("anual, L com senha") << "1000 50 0 0" << "L" << true << true << true << ""
-                                            << QStringList{anual + QStringLiteral(" liberada com senha gerente.")};
-        QTest::newRow("anual, L sem senha") << "1000 50 0 0" << "L" << false << true << false << "" << QStringList();
-        QTest::newRow("anual, N segue sem liberação anotada") << "1000 50 0 0" << "N" << false << true << true << ""
-                                                               << QStringList();
-        QTest::newRow("anual, portão recusa") << "1000 50 0 0" << "N" << false << false << false << anual
-                                              << QStringList();
-        QTest::newRow("sem limite anual não bloqueia") << "0 0 0 0" << "S" << false << true << true << "" << QStringList();
-        QTest::newRow("crédito usado após a carga, L com senha") << "0 0 1000 150" << "L" << true << true << true << ""
-                                                                  << QStringList{credito};
+        QTest::newRow("anual, S recusa") << "1000 50 0 0"
+                                         << "S" << false << true << false << anual << QStringList() << "";
+        QTest::newRow("anual, L com senha")
+            << "1000 50 0 0"
+            << "L" << true << true << true << "" << QStringList{anual + QStringLiteral(" liberada com senha gerente.")}
+            << "";
+        QTest::newRow("anual, L sem senha") << "1000 50 0 0"
+                                            << "L" << false << true << false << "" << QStringList() << "DBEColaborador";
+        QTest::newRow("anual, N segue sem liberação anotada")
+            << "1000 50 0 0"
+            << "N" << false << true << true << "" << QStringList() << "";
+        QTest::newRow("anual, portão recusa") << "1000 50 0 0"
+                                              << "N" << false << false << false << anual << QStringList() << "";
+        QTest::newRow("sem limite anual não bloqueia") << "0 0 0 0"
+                                                       << "S" << false << true << true << "" << QStringList() << "";
+        QTest::newRow("crédito usado após a carga, L com senha")
+            << "0 0 1000 150"
+            << "L" << true << true << true << "" << QStringList{credito} << "";
         QTest::newRow("crédito usado após a carga, N segue com o limite anotado")
             << "0 0 1000 150"
-            << "N" << false << true << true << "" << QStringList{credito};
-        QTest::newRow("crédito usado após a carga, S recusa") << "0 0 1000 150" << "S" << false << true << false
-                                                               << credito << QStringList();
-        QTest::newRow("crédito dentro do saldo") << "0 0 1000 200" << "S" << false << true << true << "" << QStringList();
+            << "N" << false << true << true << "" << QStringList{credito} << "";
+        QTest::newRow("crédito usado após a carga, S recusa")
+            << "0 0 1000 150"
+            << "S" << false << true << false << credito << QStringList() << "";
+        QTest::newRow("crédito dentro do saldo") << "0 0 1000 200"
+                                                 << "S" << false << true << true << "" << QStringList() << "";
     }
     void limitesFuncionario()
     {
@@ -372,6 +383,7 @@ private slots:
         QFETCH(bool, passa);
         QFETCH(QString, texto);
         QFETCH(QStringList, ocorrencias);
+        QFETCH(QString, foco);
         const QStringList v = saldos.split(QLatin1Char(' '));
         m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_TIP, FUN_INF, FUN_SIT, FUN_LIM, FUN_SLD, "
                                 "FUN_LCA, FUN_SDL) values (9, 'MARIA', 'CPF', ?, 'A', ?, ?, ?, ?)"),
@@ -412,6 +424,7 @@ private slots:
         QCOMPARE(r.message(), texto);
         QCOMPARE(bool(r), passa);
         QCOMPARE(textosOcorrencias(m_tela->Rules().mOcorrenciaSenha), ocorrencias);
+        QCOMPARE(m_confirma->Foco(), foco);
         const bool bloqueado = v[0] != QLatin1String("0") || v[3] == QLatin1String("150");
         QCOMPARE(chaves, bloqueado ? QStringList{QStringLiteral("PRS_ULCF")} : QStringList());
         if (letra == QLatin1String("L"))
