@@ -127,14 +127,14 @@ protected:
     Result<> tipoCliente();
     Result<> vendedorCashback();
     // Cheques need a customer, a seller barred from selling, the methods that need a customer
-    // (see clienteDasFormas), the accounts (contas), the cheques' issuer under PRS_OECH
-    // (`focoEmitente` where its refusal goes).
-    Result<> partesDaVenda(const QString &focoNome, const QString &focoEmitente);
+    // (see clienteDasFormas), the accounts (contas), the cheques' issuer under PRS_OECH (its
+    // refusal goes to the issuer field when it can take the focus, else the customer's).
+    Result<> partesDaVenda();
     // The discount above the products that take one.
     Result<> descontoBase();
-    // Cash, credit, payroll, boleto, deposit, PIX and the store card network need a customer;
-    // `focoNome` is where a store-card sale without the customer's name goes.
-    Result<> clienteDasFormas(const QString &focoNome);
+    // Cash, credit, payroll, boleto, deposit, PIX and the store card network need a customer; a
+    // store-card sale without the customer's name goes to the name field, else the customer's.
+    Result<> clienteDasFormas();
     // A deposit (PRS_OUDB) and a PIX instalment need their account.
     Result<> contas();
     // The credit limits asked again for the credit at stake, then the restricted customer by the

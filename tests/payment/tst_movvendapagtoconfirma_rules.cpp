@@ -115,13 +115,14 @@ private slots:
         m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
             return true;
         };
-        m_f.camposTexto = {QStringLiteral("PRS_BCR"), QStringLiteral("PRS_BREA"), QStringLiteral("PRS_DBRA"),
-                           QStringLiteral("PRS_TCH"), QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_UCS"),
-                           QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV"), QStringLiteral("PRS_CMV"),
-                           QStringLiteral("PRS_UCF"),  QStringLiteral("PRS_ULCF"), QStringLiteral("PRS_BLC"),
-                           QStringLiteral("PRS_BLCE"), QStringLiteral("PRS_BLCI"), QStringLiteral("PRS_BLCF"),
-                           QStringLiteral("PRS_ACHD"), QStringLiteral("PRS_LDMP"),
-                           QStringLiteral("PRS_CZOV"), QStringLiteral("FIL_RAZ"),  QStringLiteral("FIL_INF")};
+        m_f.camposTexto = {QStringLiteral("PRS_BCR"),  QStringLiteral("PRS_BREA"), QStringLiteral("PRS_DBRA"),
+                           QStringLiteral("PRS_TCH"),  QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_UCS"),
+                           QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV"),
+                           QStringLiteral("PRS_CMV"),  QStringLiteral("PRS_UCF"),  QStringLiteral("PRS_ULCF"),
+                           QStringLiteral("PRS_BLC"),  QStringLiteral("PRS_BLCE"), QStringLiteral("PRS_BLCI"),
+                           QStringLiteral("PRS_BLCF"), QStringLiteral("PRS_ACHD"), QStringLiteral("PRS_LDMP"),
+                           QStringLiteral("PRS_CCCS"), QStringLiteral("PRS_OECH"), QStringLiteral("PRS_CZOV"),
+                           QStringLiteral("FIL_RAZ"),  QStringLiteral("FIL_INF")};
         m_f.criaTefApi = [this] {
             auto e = std::make_unique<TefApiEmulator>(QString());
             m_tefApiConfirma = e.get();
@@ -508,6 +509,43 @@ private slots:
         const Result<> r = m_confirma->Confirma();
         QCOMPARE(r.message(), texto);
         QCOMPARE(bool(r), texto.isEmpty());
+    }
+
+    // A party the sale lacks sends the cashier to the field that supplies it: the store card's
+    // customer name, the cheques' issuer, each before the customer field when it can take the focus.
+    void parteFaltando_data()
+    {
+        QTest::addColumn<bool>("cheque");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("cred shop sem nome do cliente") << false << "Cliente obrigatório para venda crediário shopping!"
+                                                       << "DBENomeCliente|DBEColaborador";
+        QTest::newRow("cheque sem emitente") << true << "Emitente obrigatório, favor verificar!"
+                                             << "DBEEmitente|DBEColaborador";
+    }
+    void parteFaltando()
+    {
+        QFETCH(bool, cheque);
+        QFETCH(QString, texto);
+        QFETCH(QString, foco);
+        abreVenda(QStringLiteral("100"), cheque ? 2 : 1);
+        if (cheque) {
+            m_f.setting("PRS_OECH", QStringLiteral("S"));
+            chequeNaParcela(2, "101");
+        } else {
+            m_f.setting("PRS_CCCS", QStringLiteral("N"));
+            cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QString());
+            cab().FieldByName(QStringLiteral("COL_RAZ"))->SetAsString(QString());
+            cab().FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(QStringLiteral("5"));
+            parcelas().First();
+            parcelas().Edit();
+            parcelas().FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(5);
+            parcelas().Post();
+        }
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(m_confirma->Foco(), foco);
     }
 
     // The totals: short of the sale, above it on cards, or with more change than the goods.
