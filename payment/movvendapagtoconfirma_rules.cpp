@@ -191,7 +191,7 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
     }
     // 19-25. Cheques with a customer, a seller allowed to sell, the methods that need a customer,
     // the accounts of deposits and PIX, the issuer of the cheques.
-    if (Result<> r = partesDaVenda(QStringLiteral("DBEColaborador"), QStringLiteral("DBEColaborador")); !r)
+    if (Result<> r = partesDaVenda(); !r)
         return r;
     // 26-31. The customer's and the issuer's restrictions.
     if (Result<> r = restricoes(); !r)
@@ -227,7 +227,7 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
         return r;
     // 39. An employee's payroll purchase within the annual and the credit limit.
     if (forma == QLatin1String("6")) {
-        if (Result<> r = limitesFuncionario(QStringLiteral("DBEColaborador"), false); !r)
+        if (Result<> r = limitesFuncionario(); !r)
             return r;
     }
     // 40. No instalment of nothing.
@@ -311,7 +311,7 @@ Result<> TMovVendaPagtoConfirmaRules::clienteEVendedor()
     return vendedorCashback();
 }
 
-Result<> TMovVendaPagtoConfirmaRules::partesDaVenda(const QString &focoNome, const QString &focoEmitente)
+Result<> TMovVendaPagtoConfirmaRules::partesDaVenda()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     if (agregado("AgrCHQ") > Currency() && texto("MOV_INC").isEmpty())
@@ -324,7 +324,7 @@ Result<> TMovVendaPagtoConfirmaRules::partesDaVenda(const QString &focoNome, con
         if (st.next())
             return recusa(QStringLiteral("Vendedor não permitido para realizar venda!"), QStringLiteral("DBEVendedor"));
     }
-    if (Result<> r = clienteDasFormas(focoNome); !r)
+    if (Result<> r = clienteDasFormas(); !r)
         return r;
     if (Result<> r = contas(); !r)
         return r;
@@ -332,7 +332,8 @@ Result<> TMovVendaPagtoConfirmaRules::partesDaVenda(const QString &focoNome, con
         && parcelaCom(2, [](const TClientDataSet &p) {
                return p.FieldByName(QStringLiteral("CHQ_EIN"))->AsString().trimmed().isEmpty();
            }))
-        return recusa(QStringLiteral("Emitente obrigatório, favor verificar!"), focoEmitente);
+        return recusa(QStringLiteral("Emitente obrigatório, favor verificar!"),
+                      QStringLiteral("DBEEmitente|DBEColaborador"));
     return {};
 }
 
@@ -394,7 +395,7 @@ Result<> TMovVendaPagtoConfirmaRules::descontoBase()
     return {};
 }
 
-Result<> TMovVendaPagtoConfirmaRules::clienteDasFormas(const QString &focoNome)
+Result<> TMovVendaPagtoConfirmaRules::clienteDasFormas()
 {
     const QString inc = texto("MOV_INC");
     const QString forma = texto("MOV_FPA");
@@ -410,7 +411,8 @@ Result<> TMovVendaPagtoConfirmaRules::clienteDasFormas(const QString &focoNome)
             const QString cccs = prop("PRS_CCCS");
             if (cccs == QLatin1String("S") || (cccs == QLatin1String("N") && texto("COL_RAZ").isEmpty()))
                 return recusa(QStringLiteral("Cliente obrigatório para venda crediário shopping!"),
-                              cccs == QLatin1String("N") ? focoNome : QStringLiteral("DBEColaborador"));
+                              cccs == QLatin1String("N") ? QStringLiteral("DBENomeCliente|DBEColaborador")
+                                                         : QStringLiteral("DBEColaborador"));
             if (prop("PRS_UCS") == QLatin1String("S") && prop("PRS_ICC").isEmpty())
                 return recusa(QStringLiteral("Cliente crediário shopping não parametrizado!"), QString());
         }
@@ -718,7 +720,7 @@ Result<> TMovVendaPagtoConfirmaRules::validaDesconto()
     return {};
 }
 
-Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario(const QString &focoRecusa, bool ocorrenciaCredito)
+Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario()
 {
     TValidaVendaRules valida(m_dm, m_servicos, m_venda.mOcorrenciaSenha);
     // The credit limit is asked only when the annual purchases are within theirs.
@@ -730,18 +732,19 @@ Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario(const QString &focoRecu
         const bool anual = limite == TLimiteFuncionario::CompraAnual;
         if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_ULCF"), tpVendaPagto, r.Mensagem, m_venda.GetResumoVenda(),
                                          &m_venda.mOcorrenciaSenha))
-            return recusa(r.Mensagem, focoRecusa);
+            return recusa(r.Mensagem, QString());
         const QString modo = prop("PRS_ULCF");
         if (modo == QLatin1String("S"))
-            return recusa(r.Mensagem, focoRecusa);
-        // Only a password actually accepted is a manager's release.
+            return recusa(r.Mensagem, QString());
+        // Only a password actually accepted is a manager's release; the credit limit's note is the
+        // bare message, so it is written for a release by the gate alone too.
         if (modo == QLatin1String("L")) {
             if (!m_servicos.pedeSenhaGerente(r.Mensagem))
                 return recusa(QString(), QStringLiteral("DBEColaborador"));
             AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
                                anual ? r.Mensagem + QStringLiteral(" liberada com senha gerente.") : r.Mensagem,
                                tuGerente, tpVendaPagto, 0);
-        } else if (!anual && ocorrenciaCredito) {
+        } else if (!anual) {
             AdicionaOcorrencia(m_venda.mOcorrenciaSenha, r.Mensagem, tuGerente, tpVendaPagto, 0);
         }
         return {};

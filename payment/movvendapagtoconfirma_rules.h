@@ -127,14 +127,14 @@ protected:
     Result<> tipoCliente();
     Result<> vendedorCashback();
     // Cheques need a customer, a seller barred from selling, the methods that need a customer
-    // (see clienteDasFormas), the accounts (contas), the cheques' issuer under PRS_OECH
-    // (`focoEmitente` where its refusal goes).
-    Result<> partesDaVenda(const QString &focoNome, const QString &focoEmitente);
+    // (see clienteDasFormas), the accounts (contas), the cheques' issuer under PRS_OECH (its
+    // refusal goes to the issuer field when it can take the focus, else the customer's).
+    Result<> partesDaVenda();
     // The discount above the products that take one.
     Result<> descontoBase();
-    // Cash, credit, payroll, boleto, deposit, PIX and the store card network need a customer;
-    // `focoNome` is where a store-card sale without the customer's name goes.
-    Result<> clienteDasFormas(const QString &focoNome);
+    // Cash, credit, payroll, boleto, deposit, PIX and the store card network need a customer; a
+    // store-card sale without the customer's name goes to the name field, else the customer's.
+    Result<> clienteDasFormas();
     // A deposit (PRS_OUDB) and a PIX instalment need their account.
     Result<> contas();
     // The credit limits asked again for the credit at stake, then the restricted customer by the
@@ -177,9 +177,9 @@ protected:
     Result<> descontoCondicao();
     Result<> validaDesconto();
     // Payroll: the employee's annual purchase limit, then the credit limit, by PRS_ULCF. A refusal
-    // focuses `focoRecusa`, a manager password not given "DBEColaborador"; `ocorrenciaCredito`: the
-    // credit limit released by the gate alone is noted too.
-    Result<> limitesFuncionario(const QString &focoRecusa, bool ocorrenciaCredito);
+    // shows the limit's message and moves no focus; a manager password not given focuses
+    // "DBEColaborador".
+    Result<> limitesFuncionario();
     // The customer's contributor flag, state registration and state; none on payroll.
     void dadosFiscais();
     // The cheque instalments' data the shop requires (PRS_GICV and its PRS_CHQ* switches; a missing

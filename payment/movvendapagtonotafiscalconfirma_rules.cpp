@@ -92,9 +92,7 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::Confirma()
         return r;
     // 14-20. Cheques with a customer, a seller allowed to sell, the methods that need a customer,
     // the accounts of deposits and PIX, the issuer of the cheques.
-    if (Result<> r = partesDaVenda(QStringLiteral("DBENomeCliente|DBEColaborador"),
-                                   QStringLiteral("DBEEmitente|DBEColaborador"));
-        !r)
+    if (Result<> r = partesDaVenda(); !r)
         return r;
     // 21-23. The credit at stake, the customer's restrictions.
     if (Result<> r = restricoesCliente(); !r)
@@ -127,7 +125,7 @@ Result<> TMovVendaPagtoNotaFiscalConfirmaRules::Confirma()
         return r;
     // 32. An employee's payroll purchase within the annual and the credit limit.
     if (forma == QLatin1String("6")) {
-        if (Result<> r = limitesFuncionario(QString(), true); !r)
+        if (Result<> r = limitesFuncionario(); !r)
             return r;
     }
     // 33. No instalment of nothing.

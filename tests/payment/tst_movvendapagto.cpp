@@ -128,7 +128,7 @@ private slots:
         m_f.camposTexto = {QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_TPPL"), QStringLiteral("PRS_TDPP"),
                            QStringLiteral("PRS_UCC"),  QStringLiteral("PRS_TCH"),  QStringLiteral("PRS_UCR"),
                            QStringLiteral("PRS_CRDV"), QStringLiteral("PRS_UCS"),  QStringLiteral("PRS_PGCT"),
-                           QStringLiteral("PRS_DSV"),  QStringLiteral("PRS_DVL")};
+                           QStringLiteral("PRS_DSV"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_OECH")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.dm->pArquivoAuxiliar()->Ok = true;
@@ -656,6 +656,44 @@ private slots:
         QCOMPARE(cab().FieldByName(QStringLiteral("MOV_TOT"))->AsCurrency(), Currency::fromString(totalFinal));
         QCOMPARE(form->BtnCartaoFidelidade->font().bold(), cartao > 0);
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+
+    // Cheques without their issuer: F8 refuses and the cashier lands on the issuer's field when
+    // "Cheque de Terceiros" shows it, else on the customer's.
+    void emitenteFaltando_data()
+    {
+        QTest::addColumn<bool>("terceiros");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("cheque de terceiros") << true << "DBEEmitente";
+        QTest::newRow("cheque do cliente") << false << "DBEColaborador";
+    }
+    void emitenteFaltando()
+    {
+        QFETCH(bool, terceiros);
+        QFETCH(QString, foco);
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', 'MARIA')"));
+        abreVenda({QStringLiteral("100")}, 2, 2, 30);
+        m_f.setting("PRS_OECH", QStringLiteral("S"));
+        m_f.setting("PRS_TCH", QStringLiteral("S"));
+        m_f.setting("PRS_GAUP", QStringLiteral("N"));
+        cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
+        m_tela->MenChequeTerceiro->setChecked(terceiros);
+        MessageRecorder rec;
+        const auto form = mostra();
+        QVERIFY(form);
+        for (parcelas().First(); !parcelas().Eof(); parcelas().Next()) {
+            parcelas().Edit();
+            parcelas().FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(2);
+            parcelas().Post();
+        }
+        form->DBGParcelas->setFocus();
+        QTRY_VERIFY(form->DBGParcelas->hasFocus());
+        QTest::keyClick(form->DBGParcelas, Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Emitente obrigatório, favor verificar!")});
+        QVERIFY(form->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), foco);
     }
 
     // The program's F8 services open the form on the screen's own sale; F8 on it confirms, and the

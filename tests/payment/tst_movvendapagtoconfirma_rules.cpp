@@ -115,13 +115,14 @@ private slots:
         m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
             return true;
         };
-        m_f.camposTexto = {QStringLiteral("PRS_BCR"), QStringLiteral("PRS_BREA"), QStringLiteral("PRS_DBRA"),
-                           QStringLiteral("PRS_TCH"), QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_UCS"),
-                           QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV"), QStringLiteral("PRS_CMV"),
-                           QStringLiteral("PRS_UCF"),  QStringLiteral("PRS_ULCF"), QStringLiteral("PRS_BLC"),
-                           QStringLiteral("PRS_BLCE"), QStringLiteral("PRS_BLCI"), QStringLiteral("PRS_BLCF"),
-                           QStringLiteral("PRS_ACHD"), QStringLiteral("PRS_LDMP"),
-                           QStringLiteral("PRS_CZOV"), QStringLiteral("FIL_RAZ"),  QStringLiteral("FIL_INF")};
+        m_f.camposTexto = {QStringLiteral("PRS_BCR"),  QStringLiteral("PRS_BREA"), QStringLiteral("PRS_DBRA"),
+                           QStringLiteral("PRS_TCH"),  QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_UCS"),
+                           QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV"),
+                           QStringLiteral("PRS_CMV"),  QStringLiteral("PRS_UCF"),  QStringLiteral("PRS_ULCF"),
+                           QStringLiteral("PRS_BLC"),  QStringLiteral("PRS_BLCE"), QStringLiteral("PRS_BLCI"),
+                           QStringLiteral("PRS_BLCF"), QStringLiteral("PRS_ACHD"), QStringLiteral("PRS_LDMP"),
+                           QStringLiteral("PRS_CCCS"), QStringLiteral("PRS_OECH"), QStringLiteral("PRS_CZOV"),
+                           QStringLiteral("FIL_RAZ"),  QStringLiteral("FIL_INF")};
         m_f.criaTefApi = [this] {
             auto e = std::make_unique<TefApiEmulator>(QString());
             m_tefApiConfirma = e.get();
@@ -331,7 +332,8 @@ private slots:
 
     // A payroll sale within the employee's balances as of the last load: the annual purchases
     // first, the credit next; over one, the gate, then the letter; only an accepted password is
-    // noted as the manager's release.
+    // noted as the manager's release, the credit limit's bare message for any letter that lets it by;
+    // only a password not given sends the cashier back to the customer.
     void limitesFuncionario_data()
     {
         QTest::addColumn<QString>("saldos"); // FUN_LIM, FUN_SLD, FUN_LCA, FUN_SDL
@@ -341,24 +343,37 @@ private slots:
         QTest::addColumn<bool>("passa");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QStringList>("ocorrencias");
+        QTest::addColumn<QString>("foco");
         const QString anual = QStringLiteral("Venda para o funcionário MARIA sem saldo para compra anual, saldo atual "
                                              "disponível é de R$ 50,00");
         const QString credito = QStringLiteral("Venda para o funcionário MARIA sem limite de crédito, saldo atual "
                                                "disponível é de R$ 70,00");
-        QTest::newRow("anual, S recusa") << "1000 50 0 0" << "S" << false << true << false << anual << QStringList();
-        QTest::newRow("anual, L com senha") << "1000 50 0 0" << "L" << true << true << true << ""
-                                            << QStringList{anual + QStringLiteral(" liberada com senha gerente.")};
-        QTest::newRow("anual, L sem senha") << "1000 50 0 0" << "L" << false << true << false << "" << QStringList();
-        QTest::newRow("anual, N segue sem liberação anotada") << "1000 50 0 0" << "N" << false << true << true << ""
-                                                               << QStringList();
-        QTest::newRow("anual, portão recusa") << "1000 50 0 0" << "N" << false << false << false << anual
-                                              << QStringList();
-        QTest::newRow("sem limite anual não bloqueia") << "0 0 0 0" << "S" << false << true << true << "" << QStringList();
-        QTest::newRow("crédito usado após a carga, L com senha") << "0 0 1000 150" << "L" << true << true << true << ""
-                                                                  << QStringList{credito};
-        QTest::newRow("crédito usado após a carga, S recusa") << "0 0 1000 150" << "S" << false << true << false
-                                                               << credito << QStringList();
-        QTest::newRow("crédito dentro do saldo") << "0 0 1000 200" << "S" << false << true << true << "" << QStringList();
+        QTest::newRow("anual, S recusa") << "1000 50 0 0"
+                                         << "S" << false << true << false << anual << QStringList() << "";
+        QTest::newRow("anual, L com senha")
+            << "1000 50 0 0"
+            << "L" << true << true << true << "" << QStringList{anual + QStringLiteral(" liberada com senha gerente.")}
+            << "";
+        QTest::newRow("anual, L sem senha") << "1000 50 0 0"
+                                            << "L" << false << true << false << "" << QStringList() << "DBEColaborador";
+        QTest::newRow("anual, N segue sem liberação anotada")
+            << "1000 50 0 0"
+            << "N" << false << true << true << "" << QStringList() << "";
+        QTest::newRow("anual, portão recusa") << "1000 50 0 0"
+                                              << "N" << false << false << false << anual << QStringList() << "";
+        QTest::newRow("sem limite anual não bloqueia") << "0 0 0 0"
+                                                       << "S" << false << true << true << "" << QStringList() << "";
+        QTest::newRow("crédito usado após a carga, L com senha")
+            << "0 0 1000 150"
+            << "L" << true << true << true << "" << QStringList{credito} << "";
+        QTest::newRow("crédito usado após a carga, N segue com o limite anotado")
+            << "0 0 1000 150"
+            << "N" << false << true << true << "" << QStringList{credito} << "";
+        QTest::newRow("crédito usado após a carga, S recusa")
+            << "0 0 1000 150"
+            << "S" << false << true << false << credito << QStringList() << "";
+        QTest::newRow("crédito dentro do saldo") << "0 0 1000 200"
+                                                 << "S" << false << true << true << "" << QStringList() << "";
     }
     void limitesFuncionario()
     {
@@ -369,6 +384,7 @@ private slots:
         QFETCH(bool, passa);
         QFETCH(QString, texto);
         QFETCH(QStringList, ocorrencias);
+        QFETCH(QString, foco);
         const QStringList v = saldos.split(QLatin1Char(' '));
         m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_TIP, FUN_INF, FUN_SIT, FUN_LIM, FUN_SLD, "
                                 "FUN_LCA, FUN_SDL) values (9, 'MARIA', 'CPF', ?, 'A', ?, ?, ?, ?)"),
@@ -409,6 +425,7 @@ private slots:
         QCOMPARE(r.message(), texto);
         QCOMPARE(bool(r), passa);
         QCOMPARE(textosOcorrencias(m_tela->Rules().mOcorrenciaSenha), ocorrencias);
+        QCOMPARE(m_confirma->Foco(), foco);
         const bool bloqueado = v[0] != QLatin1String("0") || v[3] == QLatin1String("150");
         QCOMPARE(chaves, bloqueado ? QStringList{QStringLiteral("PRS_ULCF")} : QStringList());
         if (letra == QLatin1String("L"))
@@ -492,6 +509,43 @@ private slots:
         const Result<> r = m_confirma->Confirma();
         QCOMPARE(r.message(), texto);
         QCOMPARE(bool(r), texto.isEmpty());
+    }
+
+    // A party the sale lacks sends the cashier to the field that supplies it: the store card's
+    // customer name, the cheques' issuer, each before the customer field when it can take the focus.
+    void parteFaltando_data()
+    {
+        QTest::addColumn<bool>("cheque");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("cred shop sem nome do cliente") << false << "Cliente obrigatório para venda crediário shopping!"
+                                                       << "DBENomeCliente|DBEColaborador";
+        QTest::newRow("cheque sem emitente") << true << "Emitente obrigatório, favor verificar!"
+                                             << "DBEEmitente|DBEColaborador";
+    }
+    void parteFaltando()
+    {
+        QFETCH(bool, cheque);
+        QFETCH(QString, texto);
+        QFETCH(QString, foco);
+        abreVenda(QStringLiteral("100"), cheque ? 2 : 1);
+        if (cheque) {
+            m_f.setting("PRS_OECH", QStringLiteral("S"));
+            chequeNaParcela(2, "101");
+        } else {
+            m_f.setting("PRS_CCCS", QStringLiteral("N"));
+            cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QString());
+            cab().FieldByName(QStringLiteral("COL_RAZ"))->SetAsString(QString());
+            cab().FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(QStringLiteral("5"));
+            parcelas().First();
+            parcelas().Edit();
+            parcelas().FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(5);
+            parcelas().Post();
+        }
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(m_confirma->Foco(), foco);
     }
 
     // The totals: short of the sale, above it on cards, or with more change than the goods.
