@@ -342,12 +342,20 @@ bool TSistema::IsServidorBanco(const QString &strConexao) const
 
 bool TSistema::FindProcess(const QString &processName) const
 {
-    const bool byPath = hasFolder(processName);
-    const QString wanted = GetFormatPath(processName);
-    for (const auto &p : PlatformProcesses::reachable()) {
-        if (sameProgram(wanted, QFileInfo(p.executable).fileName())
-            || (byPath && sameProgram(wanted, p.executable)))
-            return true;
+    return FindProcess(QStringList{processName});
+}
+
+bool TSistema::FindProcess(const QStringList &processNames) const
+{
+    const QList<PlatformProcesses::ProcessInfo> running = PlatformProcesses::reachable();
+    for (const QString &processName : processNames) {
+        const bool byPath = hasFolder(processName);
+        const QString wanted = GetFormatPath(processName);
+        for (const auto &p : running) {
+            if (sameProgram(wanted, QFileInfo(p.executable).fileName())
+                || (byPath && sameProgram(wanted, p.executable)))
+                return true;
+        }
     }
     return false;
 }

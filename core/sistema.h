@@ -160,6 +160,8 @@ public:
 
     // By executable file name or full path, case ignored ("x.exe" also matches "x").
     bool FindProcess(const QString &processName) const;
+    // True when any of the names runs: one look at the processes for all of them.
+    bool FindProcess(const QStringList &processNames) const;
     // Ends every matching process (this one last) and answers whether any was ended.
     bool KillProcess(const QString &sFile) const;
     // Asks the window's process to end, forces it after 5 seconds; always true.

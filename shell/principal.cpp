@@ -1211,13 +1211,12 @@ void TFrmPrincipalPAF::MostraAmbienteHomologacao()
 void TFrmPrincipalPAF::VerificaSuporteRemoto()
 {
     TSistema *sistema = TSistema::GetInstance();
-    for (const char *programa : {"divuvivazoz.exe", "divuvivazoz[1].exe", "divuvivazoz[2].exe"}) {
-        if (sistema->FindProcess(QString::fromLatin1(programa))) {
-            // A plain background keeps the remote session's picture light.
-            m_mdi->setBackground(palette().window());
-            m_suporteRemoto = true;
-            return;
-        }
+    if (sistema->FindProcess(QStringList{QStringLiteral("divuvivazoz.exe"), QStringLiteral("divuvivazoz[1].exe"),
+                                         QStringLiteral("divuvivazoz[2].exe")})) {
+        // A plain background keeps the remote session's picture light.
+        m_mdi->setBackground(palette().window());
+        m_suporteRemoto = true;
+        return;
     }
     if (m_suporteRemoto || !m_fundoAplicado) {
         m_suporteRemoto = false;

@@ -332,8 +332,13 @@ private slots:
         QVERIFY(s->Executa(QStringLiteral("sleep"), QStringLiteral("30"), false));
         QVERIFY(s->FindProcess(QStringLiteral("sleep")));
         QVERIFY(s->FindProcess(QStringLiteral("SLEEP.exe")));
+        // Any name of a list: the running one need not come first.
+        QVERIFY(s->FindProcess(QStringList{QStringLiteral("nenhum.exe"), QStringLiteral("sleep.exe")}));
+        QVERIFY(!s->FindProcess(QStringList{QStringLiteral("nenhum.exe"), QStringLiteral("outro")}));
+        QVERIFY(!s->FindProcess(QStringList{}));
         QVERIFY(s->KillProcess(QStringLiteral("sleep")));
         QVERIFY(!s->FindProcess(QStringLiteral("sleep")));
+        QVERIFY(!s->FindProcess(QStringList{QStringLiteral("nenhum.exe"), QStringLiteral("sleep")}));
         QVERIFY(!s->KillProcess(QStringLiteral("sleep")));
     }
 
