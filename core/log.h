@@ -6,10 +6,12 @@
 #include <QtCore/QStringList>
 
 // One text file in the system's log folder; each GeraLog adds the line
-// "dd/mm/yyyy hh:mm:ss -> text" and writes the whole file at once (UTF-8, CR LF lines),
-// so the file is complete even when the program ends abruptly. A continued log
-// (loadFromFile) reloads the file before each line and starts again once the file has
-// grown past 1,024,000 bytes; otherwise the file holds exactly this object's lines. Callers
+// "dd/mm/yyyy hh:mm:ss -> text" (UTF-8, CR LF lines), so the file is complete even when the
+// program ends abruptly. A continued log (loadFromFile) adds each line at the file's end in
+// one write flushed to the disk, keeping what other writers added, and starts again once the
+// file has grown past 1,024,000 bytes; otherwise each line writes the whole file at once, which
+// holds exactly this object's lines (with ClearFile, a continued log does so too, without
+// reading the file, and still starts again past the size). Callers
 // never pass passwords, keys or tokens in a line. Errors reading or writing the file throw.
 class TLog {
 public:
@@ -31,6 +33,8 @@ public:
     QString path() const { return m_path; }
 
 private:
+    void appendLine(const QString &line);
+
     QStringList m_listLog;
     QString m_path;
     bool m_loadFromFile = false;

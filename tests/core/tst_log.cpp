@@ -107,6 +107,7 @@ private slots:
         QTest::addColumn<bool>("restarts");
         QTest::newRow("um byte acima do limite") << qint64(1024001) << true;
         QTest::newRow("exatamente no limite") << qint64(1024000) << false;
+        QTest::newRow("abaixo do limite, última linha sem quebra") << qint64(1000050) << false;
     }
     void sizeLimit()
     {
@@ -122,8 +123,19 @@ private slots:
             QCOMPARE(got.size(), 1);
             QCOMPARE(textOf(got.at(0)), QStringLiteral("nova linha"));
         } else {
-            QVERIFY(got.size() > 1);
-            QCOMPARE(textOf(got.last()), QStringLiteral("nova linha"));
+            // What was there stays byte for byte; the new line follows on a line of its own.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray raw = f.readAll();
+            QVERIFY(raw.startsWith(QByteArray(99, 'x') + '\n'));
+            QByteArray added = raw.mid(size);
+            if (size % 100)
+                QVERIFY(added.startsWith("\r\n"));
+            added = added.mid(size % 100 ? 2 : 0);
+            QVERIFY(added.endsWith("\r\n"));
+            added.chop(2);
+            QVERIFY(!added.contains('\n'));
+            QCOMPARE(textOf(QString::fromUtf8(added)), QStringLiteral("nova linha"));
         }
         QFile::remove(path);
     }
