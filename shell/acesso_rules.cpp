@@ -87,7 +87,12 @@ TAcessoRules::TAcessoRules(TFrmDM &dm, AcessoServicos &servicos)
     m_cdsConexao->SetName(QStringLiteral("CDSConexao"));
 }
 
-TAcessoRules::~TAcessoRules() = default;
+TAcessoRules::~TAcessoRules()
+{
+    // The worker's attachment goes with the screen when OK never took it.
+    if (m_preparo.valid())
+        m_preparo.wait();
+}
 
 QString TAcessoRules::arquivoConexao() { return pastaDadosSistema() + QStringLiteral("Conexao.ini"); }
 QString TAcessoRules::arquivoConexaoLegado() { return pastaDadosSistema() + QStringLiteral("CONEXAOPDV.INI"); }
@@ -398,6 +403,32 @@ void TAcessoRules::carregaSessao(const QString &banco)
     TFrmDM::SetBancoDados(banco);
 }
 
+void TAcessoRules::PreparaBanco()
+{
+    if (m_preparado || !m_cdsConexao->Active() || m_cdsConexao->IsEmpty())
+        return;
+    m_preparado = true;
+    const QString banco = m_cdsConexao->FieldByName(QStringLiteral("Banco"))->AsString();
+    const QFileInfo arquivo(banco);
+    if (!arquivo.isAbsolute() || !arquivo.isFile())
+        return;
+    FbConnectParams p;
+    p.database = banco;
+    p.user = QStringLiteral("SYSDBA");
+    p.charset = m_dm.Param(QStringLiteral("ServerCharSet"));
+    p.password = TSistema::GetInstance()->SenhaSYSDBA();
+    FbDatabase::prepareEmbeddedEnvironment();
+    m_preparo = std::async(std::launch::async, [p]() -> std::unique_ptr<FbDatabase> {
+        try {
+            auto db = std::make_unique<FbDatabase>();
+            db->attach(p);
+            return db;
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+    });
+}
+
 AcessoResultado TAcessoRules::BtnOk()
 {
     m_dm.pUsuarioSupervisor = true;
@@ -405,8 +436,12 @@ AcessoResultado TAcessoRules::BtnOk()
         return AcessoResultado::Fica;
     const QString banco = m_cdsConexao->FieldByName(QStringLiteral("Banco"))->AsString();
 
+    // Held until this OK's attachment is made, let go before anything can upgrade the database.
+    std::unique_ptr<FbDatabase> preparo = m_preparo.valid() ? m_preparo.get() : nullptr;
     const bool criado = criaBancoPadrao(banco);
-    if (!conecta(banco))
+    const bool conectado = conecta(banco);
+    preparo.reset();
+    if (!conectado)
         return AcessoResultado::Fica;
 
     bool lido = false;

@@ -418,6 +418,23 @@ private slots:
         QCOMPARE(idConexao(m_dm->Conexao()), b + (b - a));
     }
 
+    // The attachment made while the screen waits is let go once OK has its own: the session is
+    // the only one left, and the version check and an upgrade never meet it.
+    void bancoPreparadoSoltoNoOk()
+    {
+        bancoPronto();
+        TAcessoRules r(*m_dm, servicos());
+        r.CriaListaConexao();
+        r.PreparaBanco();
+        r.PreparaBanco();
+        QCOMPARE(r.BtnOk(), AcessoResultado::Ok);
+        FbStatement st(m_dm->Conexao().readTransaction(),
+                       QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0"));
+        st.execute();
+        QVERIFY(st.next());
+        QCOMPARE(st.value(0).toInt(), 1);
+    }
+
     void estacaoDeDesenvolvimentoNaoPergunta()
     {
         bancoPronto();
