@@ -266,9 +266,21 @@ bool TAcessoRules::criaBancoPadrao(const QString &banco)
 
 bool TAcessoRules::conecta(const QString &banco)
 {
-    try {
+    // A database shut down for a single user lets in one attachment, which may be the worker's:
+    // without it, OK's own is tried again as it would have been alone.
+    const auto conectar = [this, &banco] {
         try {
             m_dm.Conectar(banco);
+        } catch (const FbError &) {
+            if (!m_bancoPreparado)
+                throw;
+            m_bancoPreparado.reset();
+            m_dm.Conectar(banco);
+        }
+    };
+    try {
+        try {
+            conectar();
         } catch (const FbError &) {
             // An upgrade killed while it had the database shut down: this till brings it back.
             if (!TVersao::BringOnlineIfLeftShut(banco))
@@ -437,10 +449,10 @@ AcessoResultado TAcessoRules::BtnOk()
     const QString banco = m_cdsConexao->FieldByName(QStringLiteral("Banco"))->AsString();
 
     // Held until this OK's attachment is made, let go before anything can upgrade the database.
-    std::unique_ptr<FbDatabase> preparo = m_preparo.valid() ? m_preparo.get() : nullptr;
+    m_bancoPreparado = m_preparo.valid() ? m_preparo.get() : nullptr;
     const bool criado = criaBancoPadrao(banco);
     const bool conectado = conecta(banco);
-    preparo.reset();
+    m_bancoPreparado.reset();
     if (!conectado)
         return AcessoResultado::Fica;
 

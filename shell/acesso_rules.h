@@ -139,6 +139,7 @@ private:
     std::unique_ptr<TClientDataSet> m_cdsConexao;
     // PreparaBanco's attachment (null when it failed), taken by OK.
     std::future<std::unique_ptr<FbDatabase>> m_preparo;
+    std::unique_ptr<FbDatabase> m_bancoPreparado;
     bool m_preparado = false;
     bool m_ofertando = false;
 };

@@ -16,6 +16,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
@@ -433,6 +434,31 @@ private slots:
         st.execute();
         QVERIFY(st.next());
         QCOMPARE(st.value(0).toInt(), 1);
+    }
+
+    // Shut down for one user, the database lets in a single attachment: the screen's own must not
+    // take OK's place.
+    void bancoParaUmSoUsuario_data()
+    {
+        QTest::addColumn<bool>("preparado");
+        QTest::newRow("sem preparo") << false;
+        QTest::newRow("preparado enquanto a tela espera") << true;
+    }
+    void bancoParaUmSoUsuario()
+    {
+        QFETCH(bool, preparado);
+        bancoPronto();
+        FbServices(QString(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")).shutdown(bancoPadrao(), false);
+        const auto online = qScopeGuard([this] {
+            m_dm->Desconectar();
+            FbServices(QString(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")).bringOnline(bancoPadrao());
+        });
+        TAcessoRules r(*m_dm, servicos());
+        r.CriaListaConexao();
+        if (preparado)
+            r.PreparaBanco();
+        QCOMPARE(r.BtnOk(), AcessoResultado::Ok);
+        QVERIFY(m_dm->Conectado());
     }
 
     void estacaoDeDesenvolvimentoNaoPergunta()
