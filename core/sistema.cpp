@@ -347,15 +347,14 @@ bool TSistema::FindProcess(const QString &processName) const
 
 bool TSistema::FindProcess(const QStringList &processNames) const
 {
-    const QList<PlatformProcesses::ProcessInfo> running = PlatformProcesses::reachable();
-    for (const QString &processName : processNames) {
-        const bool byPath = hasFolder(processName);
-        const QString wanted = GetFormatPath(processName);
-        for (const auto &p : running) {
-            if (sameProgram(wanted, QFileInfo(p.executable).fileName())
-                || (byPath && sameProgram(wanted, p.executable)))
+    QList<std::pair<QString, bool>> wanted;
+    for (const QString &name : processNames)
+        wanted.append({GetFormatPath(name), hasFolder(name)});
+    for (const auto &p : PlatformProcesses::reachable()) {
+        const QString file = QFileInfo(p.executable).fileName();
+        for (const auto &[name, byPath] : std::as_const(wanted))
+            if (sameProgram(name, file) || (byPath && sameProgram(name, p.executable)))
                 return true;
-        }
     }
     return false;
 }

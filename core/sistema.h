@@ -160,7 +160,7 @@ public:
 
     // By executable file name or full path, case ignored ("x.exe" also matches "x").
     bool FindProcess(const QString &processName) const;
-    // True when any of the names runs: one look at the processes for all of them.
+    // Any of the names, in one walk of the process list.
     bool FindProcess(const QStringList &processNames) const;
     // Ends every matching process (this one last) and answers whether any was ended.
     bool KillProcess(const QString &sFile) const;

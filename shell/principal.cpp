@@ -1209,9 +1209,10 @@ void TFrmPrincipalPAF::MostraAmbienteHomologacao()
 
 void TFrmPrincipalPAF::VerificaSuporteRemoto()
 {
-    TSistema *sistema = TSistema::GetInstance();
-    if (sistema->FindProcess(QStringList{QStringLiteral("divuvivazoz.exe"), QStringLiteral("divuvivazoz[1].exe"),
-                                         QStringLiteral("divuvivazoz[2].exe")})) {
+    // The remote support program under any of the names it runs as, in one walk of the process list.
+    if (TSistema::GetInstance()->FindProcess(QStringList{QStringLiteral("divuvivazoz.exe"),
+                                                         QStringLiteral("divuvivazoz[1].exe"),
+                                                         QStringLiteral("divuvivazoz[2].exe")})) {
         // A plain background keeps the remote session's picture light.
         m_mdi->setBackground(palette().window());
         m_suporteRemoto = true;

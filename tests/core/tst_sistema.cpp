@@ -332,14 +332,20 @@ private slots:
         QVERIFY(s->Executa(QStringLiteral("sleep"), QStringLiteral("30"), false));
         QVERIFY(s->FindProcess(QStringLiteral("sleep")));
         QVERIFY(s->FindProcess(QStringLiteral("SLEEP.exe")));
-        // Any name of a list: the running one need not come first.
-        QVERIFY(s->FindProcess(QStringList{QStringLiteral("nenhum.exe"), QStringLiteral("sleep.exe")}));
-        QVERIFY(!s->FindProcess(QStringList{QStringLiteral("nenhum.exe"), QStringLiteral("outro")}));
-        QVERIFY(!s->FindProcess(QStringList{}));
         QVERIFY(s->KillProcess(QStringLiteral("sleep")));
         QVERIFY(!s->FindProcess(QStringLiteral("sleep")));
-        QVERIFY(!s->FindProcess(QStringList{QStringLiteral("nenhum.exe"), QStringLiteral("sleep")}));
         QVERIFY(!s->KillProcess(QStringLiteral("sleep")));
+    }
+
+    // Several names (a program that runs under more than one), in one walk: any one found is enough.
+    void anyOfSeveralNames()
+    {
+        QVERIFY(s->Executa(QStringLiteral("sleep"), QStringLiteral("30"), false));
+        QVERIFY(s->FindProcess(QStringList{QStringLiteral("nenhum[1].exe"), QStringLiteral("SLEEP.exe")}));
+        QVERIFY(!s->FindProcess(QStringList{QStringLiteral("nenhum.exe"), QStringLiteral("nenhum[1].exe")}));
+        QVERIFY(!s->FindProcess(QStringList{}));
+        QVERIFY(s->KillProcess(QStringLiteral("sleep")));
+        QVERIFY(!s->FindProcess(QStringList{QStringLiteral("nenhum.exe"), QStringLiteral("sleep")}));
     }
 
     void processesOfOthersAreLeftAlone()
