@@ -17,9 +17,23 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.isEmpty() && file.size() == 0 ? QStringList() : text.split(QLatin1Char('\n'));
+}
 
 // Through a temporary file renamed over the log, so a crash never leaves half a file.
 void writeLines(const QString &path, const QStringList &lines)
@@ -32,7 +46,26 @@ void writeLines(const QString &path, const QStringList &lines)
         throw PdvError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }
 
+// Adds one line at the end of a file this log wrote, in one write, and flushes it to the disk.
+void acrescentaLinha(const QString &path, const QString &line)
+{
+    QFile file(path);
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+        || file.write(bytes) != bytes.size() || ::fdatasync(file.handle()) != 0)
+        throw PdvError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
+
 } // namespace
+
+TLog::EstadoArquivo TLog::estadoDoArquivo(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
 
 TLog::TLog(const QString &fileName, bool loadFromFile, bool pathLog)
     : m_loadFromFile(loadFromFile)
@@ -47,48 +80,31 @@ TLog::TLog(const QString &fileName, bool loadFromFile, bool pathLog)
 
 void TLog::GeraLog(const QString &value)
 {
-    const QString line = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:mm:ss"), QDateTime::currentDateTime())
-                         + QStringLiteral(" -> ") + value;
-    if (m_loadFromFile && !m_clearFile) {
-        appendLine(line);
-        return;
-    }
     if (m_loadFromFile) {
-        if (!QFileInfo::exists(m_path))
+        if (!QFileInfo::exists(m_path)) {
             writeLines(m_path, m_listLog);
+            m_deixado = estadoDoArquivo(m_path);
+        }
+        // A file just as this object left it reads back as its own list: only another writer's
+        // change makes it worth reading again.
+        if (!m_clearFile && (!m_deixado.valido || estadoDoArquivo(m_path) != m_deixado))
+            m_listLog = readLines(m_path);
         if (QFileInfo(m_path).size() > MaxSize) {
             QFile::remove(m_path);
             m_listLog.clear();
         }
     }
+    const QString line = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:mm:ss"), QDateTime::currentDateTime())
+                         + QStringLiteral(" -> ") + value;
     m_listLog.append(line);
-    writeLines(m_path, m_listLog);
-}
-
-// A continued log gets the line added at its end, in one write flushed to the disk: reading and
-// writing the whole file again for every line made each line cost as much as the file's size,
-// and the program's own log takes lines on the way to the main frame.
-void TLog::appendLine(const QString &line)
-{
-    const QFileInfo info(m_path);
-    if (info.exists() && info.size() > MaxSize) {
-        QFile::remove(m_path);
-        writeLines(m_path, {line});
-        return;
+    // The whole list written out again would give the file it holds plus this line: the line is
+    // added at its end instead, flushed as the whole file was, so a line costs what it is long.
+    if (m_deixado.valido && estadoDoArquivo(m_path) == m_deixado) {
+        acrescentaLinha(m_path, line);
+    } else {
+        writeLines(m_path, m_listLog);
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-        throw PdvError(QStringLiteral("Cannot open file \"%1\". %2").arg(m_path, file.errorString()));
-    QByteArray bytes;
-    // A last line left without its break (written by hand or cut short) keeps its own line.
-    char last = '\n';
-    if (file.size() > 0 && (!file.seek(file.size() - 1) || !file.getChar(&last)))
-        throw PdvError(QStringLiteral("Cannot read file \"%1\". %2").arg(m_path, file.errorString()));
-    if (last != '\n' && last != '\r')
-        bytes += "\r\n";
-    bytes += line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size() || ::fdatasync(file.handle()) != 0)
-        throw PdvError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, file.errorString()));
+    m_deixado = estadoDoArquivo(m_path);
 }
 
 void TLog::ClearLog()
