@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,7 +46,26 @@ void writeLines(const QString &path, const QStringList &lines)
         throw PdvError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }
 
+// Adds one line at the end of a file this log wrote, in one write, and flushes it to the disk.
+void acrescentaLinha(const QString &path, const QString &line)
+{
+    QFile file(path);
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+        || file.write(bytes) != bytes.size() || ::fdatasync(file.handle()) != 0)
+        throw PdvError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
+
 } // namespace
+
+TLog::EstadoArquivo TLog::estadoDoArquivo(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
 
 TLog::TLog(const QString &fileName, bool loadFromFile, bool pathLog)
     : m_loadFromFile(loadFromFile)
@@ -60,18 +81,30 @@ TLog::TLog(const QString &fileName, bool loadFromFile, bool pathLog)
 void TLog::GeraLog(const QString &value)
 {
     if (m_loadFromFile) {
-        if (!QFileInfo::exists(m_path))
+        if (!QFileInfo::exists(m_path)) {
             writeLines(m_path, m_listLog);
-        if (!m_clearFile)
+            m_deixado = estadoDoArquivo(m_path);
+        }
+        // A file just as this object left it reads back as its own list: only another writer's
+        // change makes it worth reading again.
+        if (!m_clearFile && (!m_deixado.valido || estadoDoArquivo(m_path) != m_deixado))
             m_listLog = readLines(m_path);
         if (QFileInfo(m_path).size() > MaxSize) {
             QFile::remove(m_path);
             m_listLog.clear();
         }
     }
-    m_listLog.append(FormatDateTime(QStringLiteral("dd/mm/yyyy hh:mm:ss"), QDateTime::currentDateTime())
-                     + QStringLiteral(" -> ") + value);
-    writeLines(m_path, m_listLog);
+    const QString line = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:mm:ss"), QDateTime::currentDateTime())
+                         + QStringLiteral(" -> ") + value;
+    m_listLog.append(line);
+    // The whole list written out again would give the file it holds plus this line: the line is
+    // added at its end instead, flushed as the whole file was, so a line costs what it is long.
+    if (m_deixado.valido && estadoDoArquivo(m_path) == m_deixado) {
+        acrescentaLinha(m_path, line);
+    } else {
+        writeLines(m_path, m_listLog);
+    }
+    m_deixado = estadoDoArquivo(m_path);
 }
 
 void TLog::ClearLog()

@@ -7,7 +7,8 @@
 
 // One text file in the system's log folder; each GeraLog adds the line
 // "dd/mm/yyyy hh:mm:ss -> text" and writes the whole file at once (UTF-8, CR LF lines),
-// so the file is complete even when the program ends abruptly. A continued log
+// so the file is complete even when the program ends abruptly; to a file still as this object
+// left it, the whole list is the file plus the line, which is then only added at its end. A continued log
 // (loadFromFile) reloads the file before each line and starts again once the file has
 // grown past 1,024,000 bytes; otherwise the file holds exactly this object's lines. Callers
 // never pass passwords, keys or tokens in a line. Errors reading or writing the file throw.
@@ -31,7 +32,19 @@ public:
     QString path() const { return m_path; }
 
 private:
+    // What the file was when this object last wrote it (device, inode, size, change time).
+    struct EstadoArquivo {
+        bool valido = false;
+        quint64 dispositivo = 0;
+        quint64 inode = 0;
+        qint64 tamanho = 0;
+        qint64 modificado = 0;
+        bool operator==(const EstadoArquivo &) const = default;
+    };
+    static EstadoArquivo estadoDoArquivo(const QString &path);
+
     QStringList m_listLog;
+    EstadoArquivo m_deixado;
     QString m_path;
     bool m_loadFromFile = false;
     bool m_clearFile = false;

@@ -1,7 +1,6 @@
 #include "processes.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -12,8 +11,13 @@
 
 #include <algorithm>
 
+#include <QtCore/QScopeGuard>
+
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -81,6 +85,14 @@ QString resolveProgram(const QString &program)
     return found.isEmpty() ? program : found;
 }
 
+// Where a /proc link points, as the kernel writes it; empty when it cannot be read.
+QByteArray linkTarget(const char *link)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(link, buffer, sizeof buffer);
+    return n > 0 ? QByteArray(buffer, qsizetype(n)) : QByteArray();
+}
+
 QString canonical(const QString &path)
 {
     const QString c = QFileInfo(path).canonicalFilePath();
@@ -146,15 +158,22 @@ QList<ProcessInfo> reachable()
     const QString own = ownExecutable();
     if (own.isEmpty())
         return result;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok)
+    // Raw links compared as bytes: a desktop runs hundreds of processes, and this runs on the
+    // way to the main frame.
+    const QByteArray ownLink = linkTarget("/proc/self/exe");
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return result;
+    const auto closeProc = qScopeGuard([proc] { ::closedir(proc); });
+    while (const dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const qint64 pid = std::strtoll(entry->d_name, &end, 10);
+        if (pid <= 0 || end == entry->d_name || *end != '\0')
             continue;
         // Other users' processes cannot be read and are out of reach anyway.
-        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-        if (exe != own || !alive(pid))
+        char path[40];
+        std::snprintf(path, sizeof path, "/proc/%lld/exe", static_cast<long long>(pid));
+        if (ownLink.isEmpty() || linkTarget(path) != ownLink || !alive(pid))
             continue;
         const bool known = std::any_of(result.cbegin(), result.cend(),
                                        [pid](const ProcessInfo &p) { return p.pid == pid; });

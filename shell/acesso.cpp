@@ -141,6 +141,7 @@ void TFrmAcesso::FormShow()
         m_rules.CriaListaConexao();
         preencheLista();
         mostraConexao(m_rules.PosicionaConexao(m_conexaoText));
+        m_rules.PreparaBanco();
     } catch (const std::exception &) {
         Messages::caughtError();
     }

@@ -87,7 +87,12 @@ TAcessoRules::TAcessoRules(TFrmDM &dm, AcessoServicos &servicos)
     m_cdsConexao->SetName(QStringLiteral("CDSConexao"));
 }
 
-TAcessoRules::~TAcessoRules() = default;
+TAcessoRules::~TAcessoRules()
+{
+    // The worker's attachment goes with the screen when OK never took it.
+    if (m_preparo.valid())
+        m_preparo.wait();
+}
 
 QString TAcessoRules::arquivoConexao() { return pastaDadosSistema() + QStringLiteral("Conexao.ini"); }
 QString TAcessoRules::arquivoConexaoLegado() { return pastaDadosSistema() + QStringLiteral("CONEXAOPDV.INI"); }
@@ -261,9 +266,21 @@ bool TAcessoRules::criaBancoPadrao(const QString &banco)
 
 bool TAcessoRules::conecta(const QString &banco)
 {
-    try {
+    // A database shut down for a single user lets in one attachment, which may be the worker's:
+    // without it, OK's own is tried again as it would have been alone.
+    const auto conectar = [this, &banco] {
         try {
             m_dm.Conectar(banco);
+        } catch (const FbError &) {
+            if (!m_bancoPreparado)
+                throw;
+            m_bancoPreparado.reset();
+            m_dm.Conectar(banco);
+        }
+    };
+    try {
+        try {
+            conectar();
         } catch (const FbError &) {
             // An upgrade killed while it had the database shut down: this till brings it back.
             if (!TVersao::BringOnlineIfLeftShut(banco))
@@ -398,6 +415,32 @@ void TAcessoRules::carregaSessao(const QString &banco)
     TFrmDM::SetBancoDados(banco);
 }
 
+void TAcessoRules::PreparaBanco()
+{
+    if (m_preparado || !m_cdsConexao->Active() || m_cdsConexao->IsEmpty())
+        return;
+    m_preparado = true;
+    const QString banco = m_cdsConexao->FieldByName(QStringLiteral("Banco"))->AsString();
+    const QFileInfo arquivo(banco);
+    if (!arquivo.isAbsolute() || !arquivo.isFile())
+        return;
+    FbConnectParams p;
+    p.database = banco;
+    p.user = QStringLiteral("SYSDBA");
+    p.charset = m_dm.Param(QStringLiteral("ServerCharSet"));
+    p.password = TSistema::GetInstance()->SenhaSYSDBA();
+    FbDatabase::prepareEmbeddedEnvironment();
+    m_preparo = std::async(std::launch::async, [p]() -> std::unique_ptr<FbDatabase> {
+        try {
+            auto db = std::make_unique<FbDatabase>();
+            db->attach(p);
+            return db;
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+    });
+}
+
 AcessoResultado TAcessoRules::BtnOk()
 {
     m_dm.pUsuarioSupervisor = true;
@@ -405,8 +448,12 @@ AcessoResultado TAcessoRules::BtnOk()
         return AcessoResultado::Fica;
     const QString banco = m_cdsConexao->FieldByName(QStringLiteral("Banco"))->AsString();
 
+    // Held until this OK's attachment is made, let go before anything can upgrade the database.
+    m_bancoPreparado = m_preparo.valid() ? m_preparo.get() : nullptr;
     const bool criado = criaBancoPadrao(banco);
-    if (!conecta(banco))
+    const bool conectado = conecta(banco);
+    m_bancoPreparado.reset();
+    if (!conectado)
         return AcessoResultado::Fica;
 
     bool lido = false;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class FbDatabase;
 class TClientDataSet;
 class TFrmDM;
 class TVersaoPAF;
@@ -97,6 +98,12 @@ public:
     bool PodeEditarConexao() const;
 
     // --- the start sequence ---
+    // Attaches to the current row's Banco on a worker while the operator reads the screen and
+    // holds that attachment until OK's own one is made: the first attachment of a process loads
+    // and starts the database engine, and a database already open is joined at once. Only a
+    // database file of this machine (a server's tills pay nothing here); any failure is left to
+    // OK, which meets it again and says so. Once per screen.
+    void PreparaBanco();
     // Runs the whole sequence for the current row's Banco.
     AcessoResultado BtnOk();
     // The first activation after OK read the update switch offers the new version again.
@@ -130,5 +137,9 @@ private:
     TFrmDM &m_dm;
     AcessoServicos &m_servicos;
     std::unique_ptr<TClientDataSet> m_cdsConexao;
+    // PreparaBanco's attachment (null when it failed), taken by OK.
+    std::future<std::unique_ptr<FbDatabase>> m_preparo;
+    std::unique_ptr<FbDatabase> m_bancoPreparado;
+    bool m_preparado = false;
     bool m_ofertando = false;
 };

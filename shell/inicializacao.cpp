@@ -421,6 +421,16 @@ void InicializacaoPDV::verificacoesECF()
 
 void InicializacaoPDV::LiberaReservaDAV(FbDatabase &conexao, const QString &MAC)
 {
+    if (!MAC.isEmpty()) {
+        // Every start comes here; only this station writes its own address, so when it holds no
+        // reservation there is nothing to write, and no commit to wait for on the disk.
+        FbStatement busca(conexao.readTransaction(), QStringLiteral("select first 1 1 from DOCUMENTOAUXILIARVENDA "
+                                                                     "where DAV_SIT = 'A' and DAV_MAC = :MAC"));
+        busca.setParam(QStringLiteral("MAC"), MAC);
+        busca.execute();
+        if (!busca.next())
+            return;
+    }
     TransactionGuard guard(conexao);
     if (!MAC.isEmpty()) {
         FbStatement st(guard.transaction(), QStringLiteral("update DOCUMENTOAUXILIARVENDA   SET DAV_MAC = NULL where "
@@ -438,8 +448,8 @@ void InicializacaoPDV::LiberaReservaDAV(FbDatabase &conexao, const QString &MAC)
 QString InicializacaoPDV::AvisaNotasContingencia(FbDatabase &conexao)
 {
     auto conta = [&](const char *modelo) {
-        TransactionGuard guard(conexao);
-        FbStatement st(guard.transaction(), QStringLiteral("select cast(Count(*) as integer) as NFS_TGN from NOTAFISCAL "
+        // Read-only: a read-write transaction's end is written to the disk even when it changed nothing.
+        FbStatement st(conexao.readTransaction(), QStringLiteral("select cast(Count(*) as integer) as NFS_TGN from NOTAFISCAL "
                                                            "where NFS_TGN = '2' and NFS_MOD = :MODELO "));
         st.setParam(QStringLiteral("MODELO"), QString::fromLatin1(modelo));
         st.execute();

@@ -379,8 +379,7 @@ void TFrmPrincipalPAF::FormShow()
     InicializaImpressoras();
     if (FrmDM && FrmDM->Conectado()) {
         try {
-            TransactionGuard guard(FrmDM->Conexao());
-            FbStatement st(guard.transaction(),
+            FbStatement st(FrmDM->Conexao().readTransaction(),
                            QStringLiteral("select count(*) from CONTRATOCARTAO where CTC_STS = 4"));
             st.execute();
             FrmDM->mEsperaTefApiParaAbrirVenda = st.next() && st.value(0).toInt() > 0;
@@ -1823,25 +1822,26 @@ void TFrmPrincipalPAF::CarregaFundo()
 
 void TFrmPrincipalPAF::aplicaFundo(const ConfiguracaoFundo &c)
 {
-    QPixmap fundo;
-    QColor cor;
+    const QSize tamanho = m_mdi->viewport()->size().expandedTo(QSize(1, 1));
+    QPixmap pinta;
     if (c.tipo == 1) {
-        cor = corWindows(c.cor);
+        pinta = QPixmap(tamanho);
+        const QColor cor = corWindows(c.cor);
+        pinta.fill(cor.isValid() ? cor : Qt::white);
         // A picture that cannot be read leaves the colour alone.
+        QPixmap fundo;
         if (!c.arquivo.isEmpty())
             fundo.load(c.arquivo);
+        if (!fundo.isNull()) {
+            QPainter p(&pinta);
+            if (c.ajustar)
+                p.drawPixmap(pinta.rect(), fundo);
+            else
+                p.drawPixmap(0, 0, fundo);
+        }
     } else {
-        fundo = fundoPadrao(c.tipo == 2, m_mdi->viewport()->size());
-    }
-    const QSize tamanho = m_mdi->viewport()->size().expandedTo(QSize(1, 1));
-    QPixmap pinta(tamanho);
-    pinta.fill(cor.isValid() ? cor : Qt::white);
-    if (!fundo.isNull()) {
-        QPainter p(&pinta);
-        if (c.tipo != 1 || c.ajustar)
-            p.drawPixmap(pinta.rect(), fundo);
-        else
-            p.drawPixmap(0, 0, fundo);
+        // The gradient covers the whole area: drawn at its size, nothing under it to fill or copy.
+        pinta = fundoPadrao(c.tipo == 2, tamanho);
     }
     m_mdi->setBackground(QBrush(pinta));
     m_fundo = c;

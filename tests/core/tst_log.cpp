@@ -101,6 +101,44 @@ private slots:
         QCOMPARE(textOf(got.at(1)), QStringLiteral("segunda execução"));
     }
 
+    // Lines are added at the end of a file as the log left it; what changed it in between is read
+    // again first, as a whole rewrite from the file would.
+    void continuedLogAfterOthersChanges_data()
+    {
+        QTest::addColumn<QString>("entre");  // what happens to the file between the first and second line
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("nada") << QString() << QStringList{QStringLiteral("um"), QStringLiteral("dois")};
+        QTest::newRow("outro objeto escreve") << QStringLiteral("outro")
+                                              << QStringList{QStringLiteral("um"), QStringLiteral("do outro"), QStringLiteral("dois")};
+        QTest::newRow("arquivo apagado") << QStringLiteral("apaga") << QStringList{QStringLiteral("um"), QStringLiteral("dois")};
+        QTest::newRow("linha de fora sem CR") << QStringLiteral("lf")
+                                              << QStringList{QStringLiteral("um"), QStringLiteral("<fora>"), QStringLiteral("dois")};
+    }
+    void continuedLogAfterOthersChanges()
+    {
+        QFETCH(QString, entre);
+        QFETCH(QStringList, esperado);
+        const QString path = m_folder + QStringLiteral("compartilhado.log");
+        QFile::remove(path);
+        TLog log(QStringLiteral("compartilhado.log"), true, false);
+        log.GeraLog(QStringLiteral("um"));
+        if (entre == QLatin1String("outro")) {
+            TLog(QStringLiteral("compartilhado.log"), true, false).GeraLog(QStringLiteral("do outro"));
+        } else if (entre == QLatin1String("apaga")) {
+            QVERIFY(QFile::remove(path));
+        } else if (entre == QLatin1String("lf")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("01/01/2026 00:00:00 -> <fora>\n");
+        }
+        log.GeraLog(QStringLiteral("dois"));
+        QStringList textos;
+        for (const QString &l : lines(path))
+            textos << textOf(l);
+        QCOMPARE(textos, esperado);
+        QFile::remove(path);
+    }
+
     void sizeLimit_data()
     {
         QTest::addColumn<qint64>("size");

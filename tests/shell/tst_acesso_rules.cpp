@@ -16,6 +16,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
@@ -416,6 +417,48 @@ private slots:
         QCOMPARE(r.BtnOk(), AcessoResultado::Ok);
         QCOMPARE(m_servico.pedidos.size(), 1);
         QCOMPARE(idConexao(m_dm->Conexao()), b + (b - a));
+    }
+
+    // The attachment made while the screen waits is let go once OK has its own: the session is
+    // the only one left, and the version check and an upgrade never meet it.
+    void bancoPreparadoSoltoNoOk()
+    {
+        bancoPronto();
+        TAcessoRules r(*m_dm, servicos());
+        r.CriaListaConexao();
+        r.PreparaBanco();
+        r.PreparaBanco();
+        QCOMPARE(r.BtnOk(), AcessoResultado::Ok);
+        FbStatement st(m_dm->Conexao().readTransaction(),
+                       QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0"));
+        st.execute();
+        QVERIFY(st.next());
+        QCOMPARE(st.value(0).toInt(), 1);
+    }
+
+    // Shut down for one user, the database lets in a single attachment: the screen's own must not
+    // take OK's place.
+    void bancoParaUmSoUsuario_data()
+    {
+        QTest::addColumn<bool>("preparado");
+        QTest::newRow("sem preparo") << false;
+        QTest::newRow("preparado enquanto a tela espera") << true;
+    }
+    void bancoParaUmSoUsuario()
+    {
+        QFETCH(bool, preparado);
+        bancoPronto();
+        FbServices(QString(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")).shutdown(bancoPadrao(), false);
+        const auto online = qScopeGuard([this] {
+            m_dm->Desconectar();
+            FbServices(QString(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")).bringOnline(bancoPadrao());
+        });
+        TAcessoRules r(*m_dm, servicos());
+        r.CriaListaConexao();
+        if (preparado)
+            r.PreparaBanco();
+        QCOMPARE(r.BtnOk(), AcessoResultado::Ok);
+        QVERIFY(m_dm->Conectado());
     }
 
     void estacaoDeDesenvolvimentoNaoPergunta()

@@ -221,6 +221,8 @@ private slots:
         QTest::addColumn<QStringList>("livres");  // DAV_COD without DAV_MAC afterwards
         QTest::newRow("deste computador") << QStringLiteral("AA-BB-CC-DD-EE-FF")
                                           << QStringList{QStringLiteral("1"), QStringLiteral("4")};
+        QTest::newRow("computador sem reserva") << QStringLiteral("00-00-00-00-00-01")
+                                               << QStringList{QStringLiteral("4")};
         QTest::newRow("todos os computadores") << QString()
                                                << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")};
     }
