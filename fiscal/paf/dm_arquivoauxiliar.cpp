@@ -156,11 +156,10 @@ PafAuxiliaryFile::PafAuxiliaryFile(const QString &arquivo, const QString &iniEst
 
 PafAuxiliaryFile::~PafAuxiliaryFile() = default;
 
-void PafAuxiliaryFile::RenovaListaMD5(const QFuture<void> &digestos, std::function<void()> inicia)
+void PafAuxiliaryFile::RenovaListaMD5(const QFuture<void> &digestos)
 {
     m_renovacaoPendente = true;
     m_digestos = digestos;
-    m_iniciaDigestos = std::move(inicia);
     m_vigia = std::make_unique<QFutureWatcher<void>>();
     QObject::connect(m_vigia.get(), &QFutureWatcherBase::finished, m_vigia.get(), [this] { concluiRenovacao(); });
     m_vigia->setFuture(m_digestos);
@@ -171,8 +170,6 @@ void PafAuxiliaryFile::concluiRenovacao()
     if (!m_renovacaoPendente)
         return;
     m_renovacaoPendente = false;
-    if (const std::function<void()> inicia = std::exchange(m_iniciaDigestos, nullptr))
-        inicia();
     m_digestos.waitForFinished();
     ArquivoAuxiliar(0, Currency());
     copiaParaDestino(ArquivoAuxiliar(1, Currency()));

@@ -111,8 +111,8 @@ public:
     // The start's rewrite with Valor 0 and a reading kept in the record, made once the
     // digests of the program's files are in (digestos) without waiting for them here. Until
     // it is done every use of the file finishes it first, so no fiscal operation sees the
-    // previous list's digest; a reading left for later (inicia) is started by the first use.
-    void RenovaListaMD5(const QFuture<void> &digestos, std::function<void()> inicia = {});
+    // previous list's digest.
+    void RenovaListaMD5(const QFuture<void> &digestos);
     bool RenovacaoPendente() const { return m_renovacaoPendente; }
 
     // True when the printer is the registered one, or the check does not apply.
@@ -189,7 +189,6 @@ private:
     GrandeTotalLido m_grandeTotal;
     bool m_renovacaoPendente = false;
     QFuture<void> m_digestos;
-    std::function<void()> m_iniciaDigestos;
     std::unique_ptr<QFutureWatcher<void>> m_vigia;
 };
 

@@ -250,41 +250,29 @@ void PafMd5List::PdvEADGetChavePublica(QByteArray &Chave)
 PafMd5List::~PafMd5List()
 {
     // The worker reads files of this start's folders; it does not outlive the list.
-    if (m_digestos.isValid()) {
-        IniciaDigestos();
+    if (m_digestos.isValid())
         m_digestos.waitForFinished();
-    }
 }
 
-QFuture<void> PafMd5List::PreparaDigestos(bool adiado)
+QFuture<void> PafMd5List::PreparaDigestos()
 {
     if (!m_digestos.isValid()) {
         auto promessa = std::make_shared<QPromise<DigestosPrograma>>();
         m_digestos = promessa->future();
         promessa->start();
-        m_inicia = [promessa, bibliotecas = bibliotecas(), executavel = QDir(m_pasta).filePath(m_executavel),
-                    comExecutavel = !m_renovacao.Md5Executavel()] {
-            QThreadPool::globalInstance()->start([promessa, bibliotecas, executavel, comExecutavel] {
+        QThreadPool::globalInstance()->start(
+            [promessa, bibliotecas = bibliotecas(), executavel = QDir(m_pasta).filePath(m_executavel),
+             comExecutavel = !m_renovacao.Md5Executavel()] {
                 promessa->addResult(calculaDigestos(bibliotecas, executavel, comExecutavel));
                 promessa->finish();
             });
-        };
-        if (!adiado)
-            IniciaDigestos();
     }
     return QFuture<void>(m_digestos);
-}
-
-void PafMd5List::IniciaDigestos()
-{
-    if (const std::function<void()> inicia = std::exchange(m_inicia, nullptr))
-        inicia();
 }
 
 const DigestosPrograma &PafMd5List::Digestos()
 {
     PreparaDigestos();
-    IniciaDigestos();
     if (!m_resultado)
         m_resultado = m_digestos.result();
     return *m_resultado;

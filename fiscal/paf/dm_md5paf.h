@@ -8,7 +8,6 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <functional>
 #include <optional>
 
 class TArquivoAuxiliar;
@@ -60,8 +59,8 @@ public:
 // "Arquivo <name> não encontrado no diretorio padrão!" and leaves no list behind.
 //
 // The digests take a whole read of every program file, so they are read once per start on a
-// worker thread (PreparaDigestos, started once the main frame is painted, so the start does not
-// share its processor with them) and the list waits for them
+// worker thread (PreparaDigestos, once the main frame shows, so the start does not share its
+// processor with them) and the list waits for them
 // only when it is written.
 class PafMd5List {
 public:
@@ -82,10 +81,8 @@ public:
     void setEad(TPdvEAD *ead) { m_ead = ead; }
 
     // Starts reading the digests of the program's files unless already started; the future
-    // finishes when they are in. Deferred, the reading waits for IniciaDigestos (the start
-    // function a waiter must call first) or for Digestos.
-    QFuture<void> PreparaDigestos(bool adiado = false);
-    void IniciaDigestos();
+    // finishes when they are in.
+    QFuture<void> PreparaDigestos();
     // The digests, waiting for them when they are still being read.
     const DigestosPrograma &Digestos();
 
@@ -111,8 +108,6 @@ private:
     bool m_bibliotecasDadas = false;
     QFuture<DigestosPrograma> m_digestos;
     std::optional<DigestosPrograma> m_resultado;
-    // The deferred reading, until it starts.
-    std::function<void()> m_inicia;
     RenovacaoArquivoAuxiliar &m_renovacao;
     TPdvECF *m_ecf = nullptr;
     TPdvEAD *m_ead = nullptr;

@@ -348,47 +348,6 @@ private slots:
         QCOMPARE(m_atualizou, 1);
     }
 
-    // A reading left for later does not start by itself; it starts when asked, or when the file is
-    // used first, which then finds the new list's digest.
-    void leituraAdiada_data()
-    {
-        QTest::addColumn<bool>("pedida");
-        QTest::newRow("iniciada depois da pintura") << true;
-        QTest::newRow("iniciada pelo primeiro uso do arquivo") << false;
-    }
-    void leituraAdiada()
-    {
-        QFETCH(bool, pedida);
-        const QString aax = m_dir->filePath(QStringLiteral("ArquivoAuxiliar.aax"));
-        QStringList linhas;
-        for (int i = 0; i < 25; ++i)
-            linhas << EmbaralhaTexto(i == 24 ? QStringLiteral("ANTIGO") : QStringLiteral("V%1").arg(i),
-                                     chaveEmbaralhamento(), 0, 1);
-        writeFile(aax, (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
-        PafMd5List l = md5List();
-        PafAuxiliaryFile aux(aax, m_dir->filePath(QStringLiteral("sem.ini")));
-        TArquivoAuxiliar destino;
-        aux.setDestino(&destino);
-        aux.setGeraMD5([&l](const TArquivoAuxiliar &r) { return l.GeraMD5PAFECF(r); });
-        const QFuture<void> digestos = l.PreparaDigestos(true);
-        aux.RenovaListaMD5(digestos, [&l] { l.IniciaDigestos(); });
-        QTest::qWait(100);
-        QVERIFY(!digestos.isFinished());
-        QVERIFY(aux.RenovacaoPendente());
-        QVERIFY(!QFileInfo::exists(lista()));
-        if (pedida) {
-            l.IniciaDigestos();
-            QTRY_VERIFY(!aux.RenovacaoPendente());
-        }
-        const TArquivoAuxiliar lido = aux.ArquivoAuxiliar(1, Currency());
-        QVERIFY(digestos.isFinished());
-        QVERIFY(!aux.RenovacaoPendente());
-        QVERIFY(lido.Ok);
-        QCOMPARE(lido.MD5TXT, CalculaMD5(lista(), false));
-        QCOMPARE(destino.MD5TXT, lido.MD5TXT);
-        QCOMPARE(m_atualizou, 1);
-    }
-
     // Without a key setting the installation gets a key of its own, kept private.
     void chavePadraoGerada()
     {
