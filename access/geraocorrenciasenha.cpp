@@ -1,4 +1,5 @@
 #include <access/geraocorrenciasenha.h>
+#include <platform/relogio.h>
 
 #include <core/fbdatabase.h>
 
@@ -40,7 +41,7 @@ bool AdicionaOcorrencia(TListaOcorrencia &Lista, const QString &Mensagem, TTipoU
     o.SetMensagem(Mensagem);
     o.SetUsuario(Usuario);
     o.SetTipo(Tipo);
-    o.SetData(QDateTime::currentDateTime());
+    o.SetData(Relogio::agora());
     o.SetProtocolo(Protocolo);
     Lista.Add(o);
     return true;

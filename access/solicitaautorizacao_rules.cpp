@@ -1,4 +1,5 @@
 #include <access/solicitaautorizacao_rules.h>
+#include <platform/relogio.h>
 
 #include <access/informaoperador_rules.h>
 #include <cloud/kelopdvautorizacao.h>
@@ -32,7 +33,7 @@ SolicitaAutorizacaoServicos SolicitaAutorizacaoServicos::padrao()
         s.filialApelido = prop.texto(QStringLiteral("FIL_APE"));
     }
     s.mac = GetMacAddress();
-    s.agora = [] { return QDateTime::currentDateTime(); };
+    s.agora = [] { return Relogio::agora(); };
     s.intervaloConsultaMs = NuvemHubConfig::daInstalacao().intervaloConsultaMs;
     return s;
 }
@@ -42,7 +43,7 @@ TSolicitaAutorizacaoRules::TSolicitaAutorizacaoRules(FbDatabase &db, SolicitaAut
     : m_db(db), m_servicos(std::move(servicos))
 {
     if (!m_servicos.agora)
-        m_servicos.agora = [] { return QDateTime::currentDateTime(); };
+        m_servicos.agora = [] { return Relogio::agora(); };
     if (parametro) {
         mTipo = int(parametro->Tipo);
         mDescricao = parametro->Descricao;

@@ -1,4 +1,5 @@
 #include <cash/caixaimpressao.h>
+#include <platform/relogio.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/dm_rules.h>
@@ -576,7 +577,7 @@ void TCaixaImpressao::Pagina::resumo()
             st.execute();
             return st.next() ? Currency::fromVariant(st.value(0)) : Currency();
         };
-        const QDate hoje = QDate::currentDate();
+        const QDate hoje = Relogio::hoje();
         Linha += 2;
         doc.ImpF(Linha, 1, QStringLiteral("Crediario em Aberto acima de 30 dias: ") + FormatCurr(m2, vencido(hoje.addDays(-30))),
                  kNormal);
@@ -1105,7 +1106,7 @@ QString curto(const QString &mascara, Currency v) { return FormatCurr(mascara, v
 QString data(const QString &picture, const QDateTime &d) { return FormatDateTime(picture, d); }
 QString hoje()
 {
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::agora();
     return FormatDateTime(QStringLiteral("dd/mm/yyyy"), agora) + QLatin1Char(' ') + FormatDateTime(QStringLiteral("hh:nn:ss"), agora);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cash/movopnaofiscal_rules.h>
+#include <platform/relogio.h>
 #include <core/opcoescheque.h>
 #include <core/result.h>
 
@@ -19,7 +20,7 @@ class TClientDataSet;
 class TInfChequeRules {
 public:
     TInfChequeRules(const TClientDataSet &propriedade, const TOpcoesCheque &opcoes, FbDatabase *conexao = nullptr,
-                    const QDate &hoje = QDate::currentDate());
+                    const QDate &hoje = Relogio::hoje());
 
     // Set by the caller before each showing.
     QDate mData;

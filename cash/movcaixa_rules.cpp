@@ -1,4 +1,5 @@
 #include <cash/movcaixa_rules.h>
+#include <platform/relogio.h>
 
 #include <cash/caixaimpressao.h>
 #include <cash/servicoscaixa.h>
@@ -69,7 +70,7 @@ TMovCaixaRules::TMovCaixaRules(TFrmDM &dm, ServicosCaixa &servicos) : m_dm(dm), 
 CaixaEscolhido TMovCaixaRules::Inicial() const
 {
     CaixaEscolhido c;
-    c.data = QDate::currentDate();
+    c.data = Relogio::hoje();
     FbStatement st(m_dm.Conexao().readTransaction(),
                    QStringLiteral("select CXA_DTA, CXA_PER, CXA_STS, CXA_FUN from CAIXA order by CXA_DTA desc, CXA_PER desc"));
     st.execute();
@@ -85,7 +86,7 @@ CaixaEscolhido TMovCaixaRules::Inicial() const
     }
     const QDate data = st.value(0).toDate();
     const int sts = st.value(2).toInt();
-    if (sts != 1 && QDate::currentDate() > data) {
+    if (sts != 1 && Relogio::hoje() > data) {
         disponivel();
         return c;
     }

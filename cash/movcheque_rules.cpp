@@ -1,4 +1,5 @@
 #include <cash/movcheque_rules.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
@@ -98,7 +99,7 @@ ChequeRegistro TMovChequeRules::Novo(FbTransaction &transacao) const
     c.CHQ_COD = QString::number((st.next() ? st.value(0).toInt() : 0) + 1);
     c.CHQ_ORI = 1;
     c.CHQ_STS = QStringLiteral("1");
-    c.CHQ_DTE = c.CHQ_DTV = QDate::currentDate();
+    c.CHQ_DTE = c.CHQ_DTV = Relogio::hoje();
     c.CHQ_TPC = c.CHQ_ETI = QStringLiteral("CPF");
     c.CHQ_TIF = 2;
     c.CHQ_BKP = QStringLiteral("N");

@@ -1,4 +1,5 @@
 #include <cash/movopnaofiscal_rules.h>
+#include <platform/relogio.h>
 
 #include <cash/pagamentodiario.h>
 #include <cash/servicoscaixa.h>
@@ -110,7 +111,7 @@ bool TMovOpNaoFiscalRules::verificaTill()
     const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
     RegistroCaixaPaf registro(m_dm);
     return DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro)
-        .ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate());
+        .ValidaCaixaMovimento(m_dm.CDSCaixa(), true, Relogio::hoje());
 }
 
 ConfirmacaoNaoFiscal TMovOpNaoFiscalRules::Confirma(const LancamentoNaoFiscal &l)
@@ -319,9 +320,9 @@ void TMovOpNaoFiscalRules::grava(const LancamentoNaoFiscal &l, Currency cheque, 
         // Signed as the till's movement: a withdrawal or payment lowers the day's totals, as it
         // lowers the printer's payment forms.
         if (l.dinheiro > Currency())
-            paf.RelatorioA02(QDate::currentDate(), 1, 2, l.dinheiro * sinal);
+            paf.RelatorioA02(Relogio::hoje(), 1, 2, l.dinheiro * sinal);
         if (cheque > Currency())
-            paf.RelatorioA02(QDate::currentDate(), 2, 2, cheque * sinal);
+            paf.RelatorioA02(Relogio::hoje(), 2, 2, cheque * sinal);
     }
     guard.commit();
 }
@@ -362,7 +363,7 @@ void InsereCheque(FbTransaction &t, const ChequeInformado &c, int MCX_COD, int C
     st.setParam(i++, c.CHQ_NRO == 0 ? QVariant() : QVariant(c.CHQ_NRO));
     st.setParam(i++, QVariant::fromValue(CHQ_VLT.roundTo(2)));
     st.setParam(i++, QVariant::fromValue(c.CHQ_VLR.roundTo(2)));
-    st.setParam(i++, QDate::currentDate());
+    st.setParam(i++, Relogio::hoje());
     st.setParam(i++, c.CHQ_DTV);
     st.setParam(i++, c.CHQ_TER);
     st.setParam(i++, c.CHQ_ENO);

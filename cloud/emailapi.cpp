@@ -1,4 +1,5 @@
 #include "emailapi.h"
+#include <platform/relogio.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/inifile.h>
@@ -121,7 +122,7 @@ void TEmailAPI::garanteToken()
     const QString acesso = emailApiLeToken(ini, "access_token");
     const QDateTime validade = QDateTime::fromString(ini.ReadString(kSecaoOAuth2, QStringLiteral("expires_at"), QString()), Qt::ISODate);
     // A token without a known end is used as it is; one that ends within a minute is renewed.
-    if (!acesso.isEmpty() && (!validade.isValid() || validade > QDateTime::currentDateTimeUtc().addSecs(60)))
+    if (!acesso.isEmpty() && (!validade.isValid() || validade > Relogio::agoraUtc().addSecs(60)))
         return;
     const QString renovacao = emailApiLeToken(ini, "refresh_token");
     if (renovacao.isEmpty()) {
@@ -173,7 +174,7 @@ void TEmailAPI::GravaTokens(const QString &acesso, const QString &renovacao, int
     const QByteArray texto =
         QStringLiteral("[OAuth2]\r\naccess_token=%1\r\nrefresh_token=%2\r\nexpires_at=%3\r\n")
             .arg(TzovVerUdidu::Encrypt(acesso, emailApiChave()), TzovVerUdidu::Encrypt(renovacao, emailApiChave()),
-                 QDateTime::currentDateTimeUtc().addSecs(segundos).toString(Qt::ISODate))
+                 Relogio::agoraUtc().addSecs(segundos).toString(Qt::ISODate))
             .toLatin1();
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QSaveFile f(arquivo);

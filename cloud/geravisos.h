@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cloud/aviso.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -28,7 +29,7 @@ public:
     };
 
     TFrmGerAvisos(QWidget *owner, const QString &sistema, std::function<void()> fecha,
-                  TControllerAviso controller = TControllerAviso(), const QDate &hoje = QDate::currentDate());
+                  TControllerAviso controller = TControllerAviso(), const QDate &hoje = Relogio::hoje());
 
     const QList<Notificacao> &CDSNotificacao() const { return m_notificacoes; }
     // Opens the notice's link and closes the panel.

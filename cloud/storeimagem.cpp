@@ -1,4 +1,5 @@
 #include "storeimagem.h"
+#include <platform/relogio.h>
 
 #include <cloud/dadoscomputador.h>
 #include <core/check.h>
@@ -116,7 +117,7 @@ TUtilEndpoint::Pedido TStoreIdHTTP::CriaIdHTTP(const QString &marca)
     if (m_contrato.trimmed().isEmpty())
         throw PdvError(QStringLiteral("Contrato não pode ser vazio."));
     const QByteArray cabecalhoMarca = QByteArrayLiteral("marca: ") + marca.toUtf8();
-    if (mAccess_Token.isEmpty() || QDateTime::currentDateTime() > mDate_Exp_Token.addSecs(-600)) {
+    if (mAccess_Token.isEmpty() || Relogio::agora() > mDate_Exp_Token.addSecs(-600)) {
         TUtilEndpoint::Pedido login;
         login.metodo = "POST";
         login.url = m_url.urlAdmin + QStringLiteral("/usuarios/login");
@@ -146,7 +147,7 @@ TUtilEndpoint::Pedido TStoreIdHTTP::CriaIdHTTP(const QString &marca)
                            + QStringLiteral(" - Error : ") + QString::fromUtf8(r.corpo));
         if (r.status == 200) {
             mAccess_Token = QJsonDocument::fromJson(r.corpo).object().value(QStringLiteral("token")).toString();
-            mDate_Exp_Token = QDateTime::currentDateTime().addSecs(60 * 60);
+            mDate_Exp_Token = Relogio::agora().addSecs(60 * 60);
         }
     }
     TUtilEndpoint::Pedido p;

@@ -1,4 +1,5 @@
 #include <cloud/threadavisos.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QDeadlineTimer>
 
@@ -34,7 +35,7 @@ void ThreadAvisos::run()
                 return;
         }
         try {
-            const QDate hoje = m_hoje ? m_hoje() : QDate::currentDate();
+            const QDate hoje = m_hoje ? m_hoje() : Relogio::hoje();
             emit temAvisos(!m_controller.Lista(filtroAvisos(m_sistema, QStringLiteral("aviso"), hoje)).isEmpty());
         } catch (...) {
             // The icon stays as it was until a poll answers.

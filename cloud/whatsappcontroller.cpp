@@ -1,4 +1,5 @@
 #include <cloud/whatsappcontroller.h>
+#include <platform/relogio.h>
 
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
@@ -291,7 +292,7 @@ TControllerApiWhatsApp::TControllerApiWhatsApp(TZeltoApiWhatsApp api, QString pa
 
 QDateTime TControllerApiWhatsApp::agora() const
 {
-    return m_relogio ? m_relogio() : QDateTime::currentDateTime();
+    return m_relogio ? m_relogio() : ::Relogio::agora();
 }
 
 QString TControllerApiWhatsApp::arquivoLog() const

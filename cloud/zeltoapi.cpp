@@ -1,4 +1,5 @@
 #include <cloud/zeltoapi.h>
+#include <platform/relogio.h>
 
 #include <cloud/dadoscomputador.h>
 
@@ -219,7 +220,7 @@ TUtilEndpoint::Pedido TZeltoApiIdHTTP::CriaIdHTTP(TLog &log, const QString &cont
                 throw PdvError(m);
             }
             mAccess_Token = token;
-            mDate_Exp_Token = QDateTime::currentDateTime().addSecs(60 * 60);
+            mDate_Exp_Token = Relogio::agora().addSecs(60 * 60);
         }
         // Any other status: no token; the server refuses the request that follows.
     } else {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cloud/zeltonuvemapi.h>
+#include <platform/relogio.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QByteArray>
@@ -105,7 +106,7 @@ public:
 
     const ZeltoApiAmbiente &Ambiente() const { return m_ambiente; }
     // A login is due with no token, or from ten minutes before its expiry on.
-    bool PrecisaLogin(const QDateTime &agora = QDateTime::currentDateTime()) const;
+    bool PrecisaLogin(const QDateTime &agora = Relogio::agora()) const;
     // Logs in when due and returns a request carrying the contract and token headers, the
     // route's time-outs, user agent and certificate authorities (method and url are the caller's).
     // Errors of the login are logged and thrown.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cloud/zeltonuvemapi.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -163,7 +164,7 @@ public:
         QString FTexto;
     };
 
-    explicit TFrmLibWhatsAppDicionario(const QDate &hoje = QDate::currentDate());
+    explicit TFrmLibWhatsAppDicionario(const QDate &hoje = Relogio::hoje());
     // Throws PdvError when the issue date is not a dd/mm/yyyy date.
     void CarregaInformacoesArquivos();
     // Every known placeholder replaced; then one unknown "{$...$}" span removed.

@@ -1,4 +1,5 @@
 #include "dateutils.h"
+#include <platform/relogio.h>
 
 #include <core/fbdatabase.h>
 #include <core/formats.h>
@@ -41,7 +42,7 @@ QDate UltimoDiaMes(const QString &mesAno)
 {
     const QDate first = parseDate(QStringLiteral("01/") + mesAno);
     if (!first.isValid())
-        return QDate::currentDate();
+        return Relogio::hoje();
     return first.addMonths(1).addDays(-1);
 }
 
@@ -70,7 +71,7 @@ QString NormalizaMesAno(const QString &texto)
     case 3:
         return month + QStringLiteral("/0") + year;
     default:
-        return month + QLatin1Char('/') + QString::number(QDate::currentDate().year());
+        return month + QLatin1Char('/') + QString::number(Relogio::hoje().year());
     }
 }
 

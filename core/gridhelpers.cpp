@@ -1,4 +1,5 @@
 #include <core/gridhelpers.h>
+#include <platform/relogio.h>
 
 #include <core/formats.h>
 #include <core/sistema.h>
@@ -287,7 +288,7 @@ bool ExportaHTML(TClientDataSet &dataSet, const QString &arquivo, QString *grava
         + QStringLiteral("</title></head>") + crlf + QStringLiteral("<body>");
     s += QStringLiteral("<table border=\"2\" style=\"width:20%\">\t") + QStringLiteral("  <tr>")
         + QStringLiteral("    <th>Emissão:</th>") + QStringLiteral("    <td>")
-        + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), QDateTime::currentDateTime()) + QStringLiteral(" </td>")
+        + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), Relogio::agora()) + QStringLiteral(" </td>")
         + crlf + QStringLiteral("  </tr>");
     s += QStringLiteral("  <tr>") + QStringLiteral("    <th>Filtro:</th>");
     s += dataSet.Filter().isEmpty() ? QStringLiteral("    <td> Sem Filtro </td>")
@@ -347,7 +348,7 @@ void ImprimeCabecalhoRDprint(TextReportPrinter &documento, const QString &titulo
 {
     constexpr unsigned normal = 8; // TextFace::Normal
     documento.ImpF(linha, 1, titulo, normal);
-    documento.ImpD(linha, colunaDireita + 1, FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), QDateTime::currentDateTime()),
+    documento.ImpD(linha, colunaDireita + 1, FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), Relogio::agora()),
                    normal);
     documento.ImpF(linha + 1, 1, subtitulo, normal);
     documento.ImpD(linha + 1, colunaDireita + 1,

@@ -1,4 +1,5 @@
 #include "log.h"
+#include <platform/relogio.h>
 
 #include <core/files.h>
 #include <core/formats.h>
@@ -94,7 +95,7 @@ void TLog::GeraLog(const QString &value)
             m_listLog.clear();
         }
     }
-    const QString line = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:mm:ss"), QDateTime::currentDateTime())
+    const QString line = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:mm:ss"), Relogio::agora())
                          + QStringLiteral(" -> ") + value;
     m_listLog.append(line);
     // The whole list written out again would give the file it holds plus this line: the line is
@@ -115,7 +116,7 @@ void TLog::ClearLog()
             return;
         QDir dir(m_path);
         dir.setNameFilters({QStringLiteral("*.log")});
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = Relogio::agora();
         for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
             try {
                 if (file.lastModified().secsTo(now) / 86400 > 30)

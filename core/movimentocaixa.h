@@ -3,6 +3,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <platform/relogio.h>
 #include <core/result.h>
 #include <platform/pdverror.h>
 
@@ -123,4 +124,4 @@ struct RecordedCashMovement {
 // FbError with the engine's text; the writer rolls back and shows it.
 Result<RecordedCashMovement> recordCashMovement(FbTransaction &transaction, const OpenTill &till,
                                                 const CashMovement &movement,
-                                                const QDateTime &agora = QDateTime::currentDateTime());
+                                                const QDateTime &agora = Relogio::agora());

@@ -1,4 +1,5 @@
 #include <dav/davcampos.h>
+#include <platform/relogio.h>
 #include <dav/davdevolucao_rules.h>
 #include <dav/davproduto.h>
 
@@ -83,7 +84,7 @@ Result<void> DavDevolucaoRules::aceita(const Produto &p, bool entradaCodigo) con
         return Failure(QString());
     const QString codigo = mascara(p.ccp);
     if (propriedade("PRS_DFPC") != QLatin1String("S") && p.validadeColecao.isValid()
-        && p.validadeColecao > QDate(1899, 12, 30) && p.validadeColecao < QDate::currentDate())
+        && p.validadeColecao > QDate(1899, 12, 30) && p.validadeColecao < Relogio::hoje())
         return Failure(QStringLiteral("Produto ") + codigo + QStringLiteral(" - ") + p.nom
                        + QStringLiteral(" está fora do prazo de validade da coleção para devolução, favor verificar!"));
     if (propriedade("PRS_DVCR") != QLatin1String("N") && p.corBloqueada == QLatin1String("S"))

@@ -1,5 +1,6 @@
 // The merge of marked DAVs into a new one (MovVendaDavRules::Mescla).
 #include <dav/movvendadav_rules.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -177,7 +178,7 @@ Result<int> MovVendaDavRules::Mescla(TClientDataSet &lista, TClientDataSet &iten
     if (m_config.tipoPauta == QLatin1String("M"))
         itAtribui(lista, QStringLiteral("DAV_EPT"), valor("DAV_EPT"));
     itAtribui(lista, QStringLiteral("DAV_SIT"), QStringLiteral("A"));
-    itAtribui(lista, QStringLiteral("DAV_DTE"), QDate::currentDate());
+    itAtribui(lista, QStringLiteral("DAV_DTE"), Relogio::hoje());
     itAtribui(lista, QStringLiteral("DAV_FPA"), formaDifere ? QVariant(QStringLiteral("1")) : valor("DAV_FPA"));
     if (!inc.isEmpty()) {
         itAtribui(lista, QStringLiteral("DAV_TPC"), tpc);
@@ -210,7 +211,7 @@ Result<int> MovVendaDavRules::Mescla(TClientDataSet &lista, TClientDataSet &iten
             FbStatement st(t, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'C', DAV_DTF = :DTF, "
                                              "DAV_OBS = :OBS where DAV_COD = :COD and DAV_SIT = 'A' "
                                              "and DAV_MOV is null"));
-            st.setParam(QStringLiteral("DTF"), QDate::currentDate());
+            st.setParam(QStringLiteral("DTF"), Relogio::hoje());
             st.setParam(QStringLiteral("OBS"), obs);
             st.setParam(QStringLiteral("COD"), cod);
             st.execute();

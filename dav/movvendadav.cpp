@@ -1,4 +1,5 @@
 #include <dav/movvendadav.h>
+#include <platform/relogio.h>
 
 #include <access/informaoperador.h>
 #include <core/clientdataset.h>
@@ -872,7 +873,7 @@ void TFrmMovVendaDAV::BtnExcluiClick()
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         PagPrincipal->setCurrentWidget(TabPesquisa);
-        m_registros->CancelaDAV(cod, QDate::currentDate());
+        m_registros->CancelaDAV(cod, Relogio::hoje());
         QApplication::restoreOverrideCursor();
     } catch (const std::exception &) {
         while (QApplication::overrideCursor())

@@ -1,4 +1,5 @@
 #include <dav/movvendadav_rules.h>
+#include <platform/relogio.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/clientdataset.h>
@@ -233,7 +234,7 @@ void MovVendaDavRules::PreparaItens(TClientDataSet &itens, bool devolucao)
         for (int i = 1; i <= 14; ++i)
             if (TField *f = ds.FindField(QStringLiteral("DAI_Q%1").arg(i, 2, 10, QLatin1Char('0'))))
                 f->SetAsInteger(0);
-        davAtribui(ds, "DAI_DTE", QDate::currentDate());
+        davAtribui(ds, "DAI_DTE", Relogio::hoje());
     };
     itens.BeforePost = [this](TClientDataSet &ds) {
         if (ds.State() == dsInsert && ds.FieldByName(QStringLiteral("DAI_COD"))->IsNull())
@@ -331,7 +332,7 @@ void MovVendaDavRules::NovoRegistro(TClientDataSet &lista)
     davAtribui(lista, "DAV_SIT", QStringLiteral("A"));
     davAtribui(lista, "DAV_FPA", QStringLiteral("1"));
     davAtribui(lista, "DAV_TIC", QStringLiteral("1"));
-    davAtribui(lista, "DAV_DTE", QDate::currentDate());
+    davAtribui(lista, "DAV_DTE", Relogio::hoje());
     davAtribui(lista, "SITUACAO", QStringLiteral("Aberto"));
     for (const char *c :
          {"DAV_TOP", "DAV_PAP", "DAV_PAC", "DAV_ACR", "DAV_PDP", "DAV_PDE", "DAV_DES", "DAV_TOT", "DAV_DEV"})

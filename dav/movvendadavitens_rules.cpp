@@ -1,4 +1,5 @@
 #include <dav/movvendadavitens_rules.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
@@ -630,7 +631,7 @@ Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPai
                            QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', DAV_DTF = ?, "
                                           "DAV_COO = ?, DAV_CCF = ?, DAV_MOV = ? where DAV_COD = ? "
                                           "and DAV_SIT = 'A' and DAV_MOV is null"));
-            st.setParam(0, QDate::currentDate());
+            st.setParam(0, Relogio::hoje());
             st.setParam(1, venda.MOV_ECF());
             st.setParam(2, venda.CCF());
             st.setParam(3, venda.MOV_COD());

@@ -1,4 +1,5 @@
 #include <framework/formzelto.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
@@ -446,7 +447,7 @@ QString TFormZelto::ExportaDataSetExcel(const QString &titulo, TClientDataSet *d
     if (base.isEmpty())
         base = QStringLiteral("Planilha");
     const QString arquivo = QDir(TSistema::GetInstance()->GetPathUserSistemaDocmentsTemp())
-                                .filePath(base + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_hhmmss_zzz"))
+                                .filePath(base + Relogio::agora().toString(QStringLiteral("_yyyyMMdd_hhmmss_zzz"))
                                           + QStringLiteral(".xlsx"));
     if (const Result<> gravou = planilha.Grava(arquivo); !gravou) {
         Messages::error(gravou.message());

@@ -1,4 +1,5 @@
 #include <framework/impressao.h>
+#include <platform/relogio.h>
 #include <framework/impressaoamostra.h>
 #include <framework/impressaoextratocaixa.h>
 #include <framework/impressaofechamentocaixa.h>
@@ -940,7 +941,7 @@ void editaModelo(const ServicosImpressao &servicos, FbDatabase &db, const TConfi
     ReportTemplate::parse(editado);
     // The report explorer's modification stamp: days since 30 December 1899.
     const double modificado =
-        QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime::currentDateTime()) / 86400000.0;
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(Relogio::agora()) / 86400000.0;
     TransactionGuard guarda(db);
     int alterados = 0;
     {

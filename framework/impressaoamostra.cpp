@@ -1,4 +1,5 @@
 #include <framework/impressaoamostra.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -55,7 +56,7 @@ QList<CampoAmostra> CamposAmostra(const TClientDataSet &ds)
 QList<ReportRecord> LinhasAmostra(const QList<CampoAmostra> &campos, int linhas)
 {
     QList<ReportRecord> registros;
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Relogio::hoje();
     for (int i = 0; i < linhas; ++i) {
         ReportRecord r;
         for (const CampoAmostra &c : campos) {

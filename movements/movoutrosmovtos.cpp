@@ -1,4 +1,5 @@
 #include <movements/movoutrosmovtos.h>
+#include <platform/relogio.h>
 
 #include <movements/movoutrosmovtos_impressao.h>
 #include <movements/movoutrosmovtosnfe.h>
@@ -205,7 +206,7 @@ void TFrmMovOutrosMovtos::montaPesquisa(bool offline)
     EdtDataInicial->setObjectName(QStringLiteral("EdtDataInicial"));
     EdtDataInicial->setInputMask(QStringLiteral("99/99/9999;_"));
     EdtDataInicial->setMaximumWidth(90);
-    QDate inicio = QDate::currentDate();
+    QDate inicio = Relogio::hoje();
     if (m_regras) {
         const QDate ultimo = m_regras->UltimoCaixa();
         if (ultimo.isValid())
@@ -487,7 +488,7 @@ QString TFrmMovOutrosMovtos::sqlPesquisa()
     CDSCadastro->SetParam(QStringLiteral("MOV_MOT"), m_tipo);
     QDate d = QDate::fromString(EdtDataInicial->text(), QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid())
-        d = QDate::currentDate();
+        d = Relogio::hoje();
     CDSCadastro->SetParam(QStringLiteral("MOV_DTE"), d);
     QString sql = QLatin1String(kSqlLista) + QStringLiteral(" Where MOV_MOT = :MOV_MOT and MOV_DTE >= :MOV_DTE");
     if (EdtGrupo && !EdtGrupo->isHidden() && !EdtGrupo->text().trimmed().isEmpty()) {
@@ -765,7 +766,7 @@ void TFrmMovOutrosMovtos::BtnIncluiClick()
 {
     if (!m_regras || !ativo(BtnInclui))
         return;
-    if (!m_regrasDm->ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, QDate::currentDate()))
+    if (!m_regrasDm->ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, Relogio::hoje()))
         return;
     m_mov = m_regras->Novo(m_atacado);
     mModo = 1;

@@ -1,4 +1,5 @@
 #include <movements/movoutrosmovtos_rules.h>
+#include <platform/relogio.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/checkdigits.h>
@@ -525,7 +526,7 @@ Result<> TMovOutrosMovtosRules::Exclui(int MOV_COD)
         executaOutros(tr,
                       QStringLiteral("update MOVIMENTOCAIXA set MCX_DHE = ?, MCX_TIP = ?, MCX_HIS = ? "
                                      "where MCX_DTA = ? and MCX_PER = ? and MCX_COD = ?"),
-                      {QDateTime::currentDateTime(), CashKind::EstornoMovimentos,
+                      {Relogio::agora(), CashKind::EstornoMovimentos,
                        HistoricoExclusaoOutrosMovtos(m.MOV_MOT, m.MOV_SEQ).left(50), m.MOV_DTF, m.MOV_PEF, m.MOV_MCF});
     QSet<int> produtos;
     for (const TItemOutrosMovtos &i : m.itens)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <platform/relogio.h>
 #include <core/result.h>
 
 #include <QtCore/QDate>
@@ -70,7 +71,7 @@ QString CodigoDVOutrosMovtos(int PRS_COD, const TMovimentoOutros &m);
 class TMovOutrosMovtosRules {
 public:
     TMovOutrosMovtosRules(
-        TFrmDM &dm, DmRules &regras, int tipo, std::function<QDate()> hoje = [] { return QDate::currentDate(); });
+        TFrmDM &dm, DmRules &regras, int tipo, std::function<QDate()> hoje = [] { return Relogio::hoje(); });
 
     int Tipo() const { return m_tipo; }
     // The header of a new movement of this kind; `atacado` is the station's wholesale default.

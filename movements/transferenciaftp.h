@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <platform/relogio.h>
 #include <core/result.h>
 
 #include <QtCore/QByteArray>
@@ -69,7 +70,7 @@ QString PastaTransferencia();
 class TExportaTransferencia {
 public:
     TExportaTransferencia(
-        TFrmDM &dm, ClienteFTP &ftp, std::function<QDate()> hoje = [] { return QDate::currentDate(); });
+        TFrmDM &dm, ClienteFTP &ftp, std::function<QDate()> hoje = [] { return Relogio::hoje(); });
 
     // The whole export: the checks and the re-send question, the file, the upload, MOV_DTT set
     // only when the upload worked; the local file is always gone afterwards. True when sent.

@@ -1,4 +1,5 @@
 #include "concartaopresente.h"
+#include <platform/relogio.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <widgets/screenwidgets.h>
@@ -261,7 +262,7 @@ Result<> TMovCartaoPresenteEstornaRules::Estorna(const QString &cartao,
         st.setParam(i++, caixa.CXA_DTA);
         st.setParam(i++, caixa.CXA_PER);
         st.setParam(i++, m_novo);
-        st.setParam(i++, QDateTime::currentDateTime());
+        st.setParam(i++, Relogio::agora());
         for (const char *t : kTendersEstorno)
             st.setParam(i++, QVariant::fromValue(Currency() - moeda(t)));
         st.setParam(i++, c.FieldByName(QStringLiteral("MCX_CTA"))->IsNull() ? QVariant() : QVariant(c.FieldByName(QStringLiteral("MCX_CTA"))->AsInteger()));

@@ -1,4 +1,5 @@
 #include <payment/conchequeexpress.h>
+#include <platform/relogio.h>
 
 #include <core/dm.h>
 #include <core/formats.h>
@@ -165,7 +166,7 @@ void TFrmConChequeExpress::Preenche(const TDadosChequeExpress &d)
     EdtNroCheque->setText(d.numero);
     EdtC3->setText(d.digito);
     EdtCaptura->setText(d.captura);
-    DEVencimento->setDate(d.vencimento.isValid() ? d.vencimento : QDate::currentDate());
+    DEVencimento->setDate(d.vencimento.isValid() ? d.vencimento : Relogio::hoje());
     CEValor->setText(FormatFloat(QStringLiteral("#,##0.00"), d.valor));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <platform/relogio.h>
 #include <core/result.h>
 
 #include <QtCore/QDate>
@@ -34,7 +35,7 @@ class TConChequeExpressRules {
 public:
     TConChequeExpressRules(FbDatabase &conexao, const TClientDataSet &propriedades, ChequePrinterPorts &leitor,
                            int modeloLeitor, const QString &logon, const QString &senha,
-                           const QDate &hoje = QDate::currentDate());
+                           const QDate &hoje = Relogio::hoje());
 
     // The fields emptied, the due date today.
     TDadosChequeExpress Novo() const;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -43,7 +44,7 @@ public:
 
     TPontosFidelidade MostraPontosFidelidade(const QString &tipo, const QString &documento) const;
     // `nascimento` null: the customer's own CLI_DTI, then the linked birthdays.
-    TAniversario VerificaAniversario(const QDate &nascimento, const QDate &hoje = QDate::currentDate()) const;
+    TAniversario VerificaAniversario(const QDate &nascimento, const QDate &hoje = Relogio::hoje()) const;
     static TOfertaCashback OfereceCashback(const std::optional<TVORetornoSaldoViruda> &saldo,
                                            const Currency &resgatado, bool estavaVisivel);
     // The day of `nascimento` in year `ano`; 29 February counts as 1 March.

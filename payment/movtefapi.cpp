@@ -1,4 +1,5 @@
 #include <payment/movtefapi.h>
+#include <platform/relogio.h>
 
 #include <core/check.h>
 #include <core/dm.h>
@@ -89,13 +90,13 @@ void TFrmMovTEFAPIExibeMensagem::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (fTempoEspera <= 0)
         return;
-    fFinalEspera = QDateTime::currentDateTime().addMSecs(fTempoEspera);
+    fFinalEspera = Relogio::agora().addMSecs(fTempoEspera);
     tEspera->start();
 }
 
 void TFrmMovTEFAPIExibeMensagem::tEsperaTimer()
 {
-    const qint64 resta = QDateTime::currentDateTime().msecsTo(fFinalEspera);
+    const qint64 resta = Relogio::agora().msecsTo(fFinalEspera);
     const int segundos = resta > 0 ? int(std::ceil(resta / 1000.0)) : 0;
     if (segundos <= 0) {
         tEspera->stop();

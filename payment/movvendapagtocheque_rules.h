@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/opcoescheque.h>
+#include <platform/relogio.h>
 #include <core/result.h>
 #include <platform/cheque/trocacheque.h>
 
@@ -36,7 +37,7 @@ class TMovVendaPagtoChequeRules {
 public:
     TMovVendaPagtoChequeRules(TFrmDM &dm, VendaEmCurso &venda, ServicosVenda &servicos, TTextPageDocument &documento,
                               TVisaoCheque &visao, const TOpcoesCheque &opcoes,
-                              const QDate &hoje = QDate::currentDate());
+                              const QDate &hoje = Relogio::hoje());
 
     const TOpcoesCheque &Opcoes() const { return m_opcoes; }
     // "Erro nº 5 Leitura dos caracteres magnéticos inválida."

@@ -1,4 +1,5 @@
 #include <payment/movvendapagtoconfirma_rules.h>
+#include <platform/relogio.h>
 #include <payment/movvendapagtomulticartao_rules.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/validavenda_rules.h>
@@ -579,7 +580,7 @@ Result<> TMovVendaPagtoConfirmaRules::crediario(bool atraso, bool recusaUnica)
     st.setParam(0, texto("MOV_TPC"));
     st.setParam(1, texto("MOV_INC"));
     if (atraso)
-        st.setParam(2, QDate::currentDate().addDays(-Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_DBRA"))));
+        st.setParam(2, Relogio::hoje().addDays(-Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_DBRA"))));
     st.execute();
     const Currency aberto = st.next() && !st.value(0).isNull() ? st.value(0).value<Currency>() : Currency();
     if (aberto <= Currency())
@@ -1078,7 +1079,7 @@ void TMovVendaPagtoConfirmaRules::parcelaCartao(TClientDataSet &origem, int nume
     // A kind without a due date of its own (a wallet payment) falls due today: an instalment
     // always has one.
     p.FieldByName(QStringLiteral("MOP_DTV"))
-        ->SetValue(m("CRT_DVE")->IsNull() ? QDate::currentDate() : m("CRT_DVE")->AsDate());
+        ->SetValue(m("CRT_DVE")->IsNull() ? Relogio::hoje() : m("CRT_DVE")->AsDate());
     p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(forma);
     p.FieldByName(QStringLiteral("MOP_ADC"))->SetAsInteger(m("CRT_RED")->AsInteger());
     p.FieldByName(QStringLiteral("MOP_BAN"))->SetAsInteger(m("CRT_BAN")->AsInteger());
@@ -1140,7 +1141,7 @@ Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManu
         TVendaIbasi venda;
         venda.FCodigo = cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
         venda.FInscricao = texto("MOV_INC");
-        venda.FEmissao = QDate::currentDate();
+        venda.FEmissao = Relogio::hoje();
         venda.FVendedor = cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger();
         venda.FFuncionario = texto("FUN_NOM");
         venda.FTotal = moeda("MOV_TOT");
@@ -1264,7 +1265,7 @@ Result<> TMovVendaPagtoConfirmaRules::Cartoes(TDialogoMultiCartao &dialogo)
             p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
             p.FieldByName(QStringLiteral("MOP_VLR"))
                 ->SetAsCurrency(soma - Currency::fromVariant(tef.AggregateValue(QStringLiteral("AgrTot"))));
-            p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(QDate::currentDate());
+            p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(Relogio::hoje());
             p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
             p.Post();
             for (tef.First(); !tef.Eof(); tef.Next())
@@ -1276,7 +1277,7 @@ Result<> TMovVendaPagtoConfirmaRules::Cartoes(TDialogoMultiCartao &dialogo)
     }
     multi.EmptyDataSet();
     const bool arredonda = prop("PRS_GAUP") != QLatin1String("N");
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Relogio::hoje();
     for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
         const auto campo = [&cartoes](const char *c) { return cartoes.FieldByName(QLatin1String(c)); };
         const int n = std::max(1, campo("PARCELAS")->AsInteger());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <platform/relogio.h>
 #include <core/result.h>
 #include <payment/cadsaldoabatimento_rules.h>
 
@@ -22,7 +23,7 @@ class VendaEmCurso;
 class TMovVendaPagtoCreditoRules {
 public:
     TMovVendaPagtoCreditoRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaPagtoRules &pagto, ServicosVenda &servicos,
-                               const QDate &hoje = QDate::currentDate());
+                               const QDate &hoje = Relogio::hoje());
 
     // "Crédito disponível" is shown (PRS_PGCT "S").
     bool PainelVisivel() const;

@@ -1,4 +1,5 @@
 #include <payment/movvendapagtomulticartao_rules.h>
+#include <platform/relogio.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 #include <payment/tefapi_rules.h>
 
@@ -499,7 +500,7 @@ Result<> TMovVendaPagtoMultiCartaoRules::cobraTefApi()
         }
     }
     c.Post();
-    parcelas(QDate::currentDate(), !r.carteiraDigital.isEmpty());
+    parcelas(Relogio::hoje(), !r.carteiraDigital.isEmpty());
     return {};
 }
 
@@ -530,7 +531,7 @@ Result<> TMovVendaPagtoMultiCartaoRules::cobraTef()
     campo("AUTORIZACAO")->SetAsString(r.autorizacao);
     campo("INTEGRACAO")->SetAsString(integracao(false));
     c.Post();
-    parcelas(QDate::currentDate(), false);
+    parcelas(Relogio::hoje(), false);
     if (Currency::fromVariant(m_tef.AggregateValue(QStringLiteral("AgrTot"))).roundTo(2) == m_dm.pValorTef.roundTo(2))
         QFile::remove(marcador());
     return {};

@@ -1,4 +1,5 @@
 #include <payment/movvendapagtonotafiscal_rules.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -173,6 +174,6 @@ QDate TMovVendaPagtoNotaFiscalRules::VencimentoEntradaDividida(const QDate &venc
 {
     if (Cabecalho().FieldByName(QStringLiteral("MOV_FPA"))->AsString().trimmed() == QLatin1String("5")
         && Propriedade("PRS_UCS") == QLatin1String("S"))
-        return QDate::currentDate();
+        return Relogio::hoje();
     return vencimento;
 }

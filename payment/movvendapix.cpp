@@ -1,4 +1,5 @@
 #include <payment/movvendapix.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/messages.h>
@@ -98,7 +99,7 @@ TFrmMovVendaPix::TFrmMovVendaPix(QWidget *aOwner, TControllerPix &controller, co
         Messages::caughtError();
         return;
     }
-    mDataCriacao = QDateTime::currentDateTime();
+    mDataCriacao = Relogio::agora();
     if (mRetornoPix->Status == QLatin1String("FAILED")) {
         Messages::information(QStringLiteral("Erro ao gerar o pix na zov!\n\n") + mRetornoPix->Motivo
                               + QStringLiteral("\n\n") + mRetornoPix->Erros);

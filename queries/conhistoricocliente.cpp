@@ -1,4 +1,5 @@
 #include <queries/conhistoricocliente.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/conexaomatriz.h>
@@ -342,7 +343,7 @@ void TFrmConHistoricoCliente::Historico(QTextEdit *RTexto)
     const bool local = abaAtiva() != TabGeral;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Result<TextoHistorico> texto = m_rules->Historico(local ? FonteHistorico::Local : FonteHistorico::Matriz,
-                                                            mTipoCliente, inf, QDate::currentDate(), periodo());
+                                                            mTipoCliente, inf, Relogio::hoje(), periodo());
     escreve(RTexto, texto ? texto.value() : TextoHistorico());
     QApplication::restoreOverrideCursor();
     if (!texto) {
@@ -356,7 +357,7 @@ void TFrmConHistoricoCliente::Historico(QTextEdit *RTexto)
 PeriodoCompras TFrmConHistoricoCliente::periodo() const
 {
     const QDate aPartir = DEApartir->date() == kSemData ? QDate() : DEApartir->date();
-    return TConHistoricoClienteRules::Periodo(CBPeriodo->currentIndex(), aPartir, QDate::currentDate());
+    return TConHistoricoClienteRules::Periodo(CBPeriodo->currentIndex(), aPartir, Relogio::hoje());
 }
 
 void TFrmConHistoricoCliente::PagHistoricoChange()
@@ -371,7 +372,7 @@ void TFrmConHistoricoCliente::PagHistoricoChange()
         return;
     }
     if (aba == TabUltimaCompra && !mUltimaCompra) {
-        escreve(REUltimaCompra, m_rules->UltimasCompras(inscricao(), periodo(), QDate::currentDate()));
+        escreve(REUltimaCompra, m_rules->UltimasCompras(inscricao(), periodo(), Relogio::hoje()));
         mUltimaCompra = true;
         REUltimaCompra->setFocus();
     } else if (aba == TabPreVenda && REPreVenda->document()->isEmpty()) {

@@ -1,4 +1,5 @@
 #include <queries/conprecoproduto.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -555,7 +556,7 @@ void TFrmConPrecoProduto::aplicaPauta(const PautaPreco &p)
 
 void TFrmConPrecoProduto::EdtPautaExit()
 {
-    const Result<std::optional<PautaPreco>> r = m_regras->ValidaPauta(EdtPauta->text(), QDate::currentDate());
+    const Result<std::optional<PautaPreco>> r = m_regras->ValidaPauta(EdtPauta->text(), Relogio::hoje());
     if (!r) {
         Messages::information(r.message());
         EdtPauta->clear();
@@ -585,7 +586,7 @@ void TFrmConPrecoProduto::pesquisaPauta()
                        ds.FieldByName(QStringLiteral("EPT_NOM"))->AsString(),
                        ds.FieldByName(QStringLiteral("EPT_DTV"))->AsDate()};
     escolha.reset();
-    const Result<PautaPreco> valida = ConPrecoProdutoRules::ValidaValidade(p, QDate::currentDate());
+    const Result<PautaPreco> valida = ConPrecoProdutoRules::ValidaValidade(p, Relogio::hoje());
     if (!valida) {
         Messages::information(valida.message());
         EdtPauta->clear();

@@ -1,4 +1,5 @@
 #include <queries/convenda.h>
+#include <platform/relogio.h>
 
 #include <queries/convenda_rules.h>
 
@@ -211,8 +212,8 @@ void TFrmConVenda::OcultaAbaPesquisaGrid()
 
 void TFrmConVenda::FormCreate()
 {
-    DTDe->setDate(QDate::currentDate().addDays(-10));
-    DTAte->setDate(QDate::currentDate());
+    DTDe->setDate(Relogio::hoje().addDays(-10));
+    DTAte->setDate(Relogio::hoje());
     PagItens->setCurrentWidget(TabProdutos);
     if (FrmDM) {
         const Propriedades prop(FrmDM->QryPropriedade());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <platform/relogio.h>
 #include <core/result.h>
 
 #include <QtCore/QDate>
@@ -32,7 +33,7 @@ struct LinhaCartaoBaixa {
 class TMovBaixaRules {
 public:
     TMovBaixaRules(const Currency &total, const QString &cliente, bool arredondaPrimeiras,
-                   const QDate &hoje = QDate::currentDate());
+                   const QDate &hoje = Relogio::hoje());
 
     Currency CETotal() const { return m_total; }
     Currency CEDinheiro, CECheque, CECartao, CECartaoTEF;

@@ -1,4 +1,5 @@
 #include <receivables/movreceberbaixa_rules.h>
+#include <platform/relogio.h>
 
 #include <cash/servicoscaixa.h>
 #include <core/check.h>
@@ -578,7 +579,7 @@ Result<> MovReceberBaixaRules::DepoisDaGravacao(const PagamentoBaixa &p, const B
             r.tipo = devedor.tipo;
             r.documento = devedor.documento;
             r.hoje = m_servicos.hoje();
-            r.agora = QDateTime::currentDateTime();
+            r.agora = Relogio::agora();
             ImprimeReciboPagamento(m_dm.RDPDocumento(), m_dm.Conexao(), m_dm.QryPropriedade(), r);
         }
     } catch (const std::exception &ex) {

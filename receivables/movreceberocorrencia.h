@@ -2,6 +2,7 @@
 #pragma once
 
 #include <receivables/movreceberocorrencia_rules.h>
+#include <platform/relogio.h>
 #include <widgets/libformzelto.h>
 
 class QComboBox;
@@ -23,7 +24,7 @@ class TFrmMovReceberOcorrencia : public TFrmlibFormZelto {
     Q_OBJECT
 public:
     TFrmMovReceberOcorrencia(QWidget *owner, TFrmDM &dm, const TCamposReceberOcorrencia &campos,
-                             const QDate &hoje = QDate::currentDate());
+                             const QDate &hoje = Relogio::hoje());
 
     // The occurrence of the list's current line; none on an empty list.
     std::optional<OcorrenciaReceber> Atual() const;

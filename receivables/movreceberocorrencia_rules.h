@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QtCore/QDate>
+#include <platform/relogio.h>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -14,7 +15,7 @@ class FbDatabase;
 
 // The title the occurrences belong to and its customer.
 struct TCamposReceberOcorrencia {
-    QDate DataBaseReceber = QDate::currentDate();
+    QDate DataBaseReceber = Relogio::hoje();
     int PeriodoReceber = 0;
     int MovimentoReceber = 0;
     int CodigoReceber = 0;

@@ -1,4 +1,5 @@
 #include <registrations/cadcliente.h>
+#include <platform/relogio.h>
 #include <widgets/screenwidgets.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
@@ -1041,7 +1042,7 @@ void TFrmCadCliente::FormCreate()
     DBGPesquisa->CorTextoLinha = [this, cor](const TClientDataSet &ds, int linha) {
         const TField *f = ds.FindField(QStringLiteral("CLI_DUC"));
         if (!f || !CadClienteRules::DestacaUltimaCompra(ds.valueAt(linha, f->Index()).toDate(), CEDias->value(),
-                                                         QDate::currentDate()))
+                                                         Relogio::hoje()))
             return QColor();
         return cor;
     };
@@ -1208,7 +1209,7 @@ void TFrmCadCliente::limpaEditores(bool novo)
     if (novo) {
         ChkComissaoShopping->setChecked(true);
         PoeTexto(QStringLiteral("CLI_NCF"), QStringLiteral("0"));
-        PoeTexto(QStringLiteral("CLI_DTC"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        PoeTexto(QStringLiteral("CLI_DTC"), Relogio::hoje().toString(QStringLiteral("dd/MM/yyyy")));
         CbbTipoEntrega->setCurrentIndex(0);
         PoeTexto(QStringLiteral("CLI_EPA"), QStringLiteral("1"));
         Editor(QStringLiteral("CLI_EPA"))->setProperty("habilitado", false);
@@ -1573,7 +1574,7 @@ void TFrmCadCliente::BtnGravaClick()
     editores.insert(QStringLiteral("CLI_GCS"), ChkComissaoShopping->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
     const QString inf = campo("CLI_INF");
     try {
-        m_regras->Grava(insere(), lista, editores, mTipo, mInf, QDateTime::currentDateTime());
+        m_regras->Grava(insere(), lista, editores, mTipo, mInf, Relogio::agora());
     } catch (const std::exception &) {
         // The input stays for another try.
         Messages::caughtError(QStringLiteral("Clientes"));

@@ -1,4 +1,5 @@
 #include <registrations/cadclienteocorrencia.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/conexaomatriz.h>
@@ -98,7 +99,7 @@ void TFrmCadClienteOcorrencia::monta()
             ds.FieldByName(QStringLiteral("COC_TIP"))->SetAsString(m_tipo);
             ds.FieldByName(QStringLiteral("COC_INF"))->SetAsString(m_inscricao);
             ds.FieldByName(QStringLiteral("COC_COD"))->SetAsInteger(m_regras->ProximoCodigo());
-            ds.FieldByName(QStringLiteral("COC_DTE"))->SetAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+            ds.FieldByName(QStringLiteral("COC_DTE"))->SetAsDateTime(QDateTime(Relogio::hoje(), QTime(0, 0)));
             ds.FieldByName(QStringLiteral("COC_ORI"))->SetAsInteger(1);
             ds.FieldByName(QStringLiteral("COC_AVS"))->SetAsString(QStringLiteral("A"));
             ds.FieldByName(QStringLiteral("COC_CPM"))

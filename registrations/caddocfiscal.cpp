@@ -1,4 +1,5 @@
 #include <registrations/caddocfiscal.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
@@ -336,7 +337,7 @@ void TFrmCadDocFiscal::ligaCadastro()
             ds.FieldByName(QStringLiteral("DOF_SFI"))->SetAsCurrency(Currency());
             for (const char *numero : {"DOF_NRA", "DOF_NRI", "DOF_NRF"})
                 ds.FieldByName(QLatin1String(numero))->SetAsInteger(0);
-            ds.FieldByName(QStringLiteral("DOF_DVP"))->SetAsDate(QDate::currentDate());
+            ds.FieldByName(QStringLiteral("DOF_DVP"))->SetAsDate(Relogio::hoje());
             const int filial = FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_COD")).toInt() : 0;
             const QVariantMap dados = m_regras->DadosDaFilial(filial);
             for (auto it = dados.cbegin(); it != dados.cend(); ++it)

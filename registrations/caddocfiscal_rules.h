@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/result.h>
+#include <platform/relogio.h>
 #include <registrations/recusacadastro.h>
 
 #include <QtCore/QByteArray>
@@ -81,7 +82,7 @@ public:
     // "Importa": the file must open with the password, else "Senha do certificado incorreta, favor
     // verificar!" (or the reason the file is no certificate); nothing is kept then.
     static Result<CertificadoImportado> ImportaPfx(const QByteArray &pfx, const QString &arquivo, const QString &senha,
-                                                   const QDate &hoje = QDate::currentDate());
+                                                   const QDate &hoje = Relogio::hoje());
     // After the record's save: the certificate into the station's store under its name, its password
     // kept there protected, so both kits sign with it. The text shown when the store refuses it.
     static Result<bool> InstalaCertificado(const CertificateStore &store, const QString &nome, const QByteArray &pfx,

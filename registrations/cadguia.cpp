@@ -1,4 +1,5 @@
 #include <registrations/cadguia.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
@@ -668,7 +669,7 @@ void TFrmCadGuia::ImprimeFicha()
         if (!doc.Setup())
             return;
         doc.Abrir();
-        CadGuiaRules::ImprimeFicha(doc, *CDSCadastro, QDateTime::currentDateTime());
+        CadGuiaRules::ImprimeFicha(doc, *CDSCadastro, Relogio::agora());
         doc.Fechar();
     } catch (const std::exception &) {
         doc.Descarta();
@@ -689,7 +690,7 @@ void TFrmCadGuia::ImprimeRelacao()
         if (!doc.Setup())
             return;
         doc.Abrir();
-        CadGuiaRules::ImprimeRelacao(doc, *CDSCadastro, CbbSituacao->currentText(), QDateTime::currentDateTime());
+        CadGuiaRules::ImprimeRelacao(doc, *CDSCadastro, CbbSituacao->currentText(), Relogio::agora());
         doc.Fechar();
     } catch (const std::exception &) {
         doc.Descarta();

@@ -1,4 +1,5 @@
 #include <registrations/cadpauta_rules.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -97,7 +98,7 @@ void CadPautaRules::NovoRegistro(TClientDataSet &ds)
     poe("EPT_PAT", codigo.toInt());
     poe("EPT_SIT", QStringLiteral("A"));
     poe("EPT_GNF", QStringLiteral("N"));
-    poe("EPT_DTE", QDate::currentDate());
+    poe("EPT_DTE", Relogio::hoje());
     poe("EPT_PMD", QVariant::fromValue(Currency(100)));
 }
 

@@ -1,4 +1,5 @@
 #include <registrations/cadproduto_grava.h>
+#include <platform/relogio.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/checkdigits.h>
@@ -396,7 +397,7 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
             campo(QStringLiteral("PRO_COD"))->SetAsInteger(livre);
         if (hash)
             campo(QStringLiteral("PRO_DEM"))->SetAsDateTime(
-                QDateTime(QDate::currentDate(), QTime::fromMSecsSinceStartOfDay(QTime::currentTime().msecsSinceStartOfDay() / 1000 * 1000)));
+                QDateTime(Relogio::hoje(), QTime::fromMSecsSinceStartOfDay(Relogio::horaAtual().msecsSinceStartOfDay() / 1000 * 1000)));
     }
     int produto = campo(QStringLiteral("PRO_COD"))->AsInteger();
     // The active products the fiscal files count: one more or one less as this row enters or

@@ -1,4 +1,5 @@
 #include <registrations/cadproduto_rules.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
@@ -396,7 +397,7 @@ void CadProdutoRules::NovoProduto(TClientDataSet &ds)
         zero(c);
     ds.FieldByName(QStringLiteral("PRO_FIL"))->SetAsInteger(1);
     ds.FieldByName(QStringLiteral("PRO_ICM"))->SetAsCurrency(AliquotaEstado());
-    ds.FieldByName(QStringLiteral("PRO_DEM"))->SetAsDateTime(QDateTime::currentDateTime());
+    ds.FieldByName(QStringLiteral("PRO_DEM"))->SetAsDateTime(Relogio::agora());
     if (m_config.codigoProprio())
         ds.FieldByName(QStringLiteral("PRO_CCP"))->SetAsString(proximoCodigoTexto(false));
     else if (m_config.dma == QLatin1String("N"))

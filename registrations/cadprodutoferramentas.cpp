@@ -1,4 +1,5 @@
 #include <registrations/cadprodutoferramentas.h>
+#include <platform/relogio.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/clientdataset.h>
@@ -366,8 +367,8 @@ TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, Fb
     auto *raiz = new QVBoxLayout(ClientArea());
     auto *sel = new QHBoxLayout;
     sel->addWidget(new QLabel(QStringLiteral("Período"), ClientArea()));
-    EdtDe = nomeado(new QDateEdit(QDate::currentDate(), ClientArea()), "EdtDe");
-    EdtAte = nomeado(new QDateEdit(QDate::currentDate(), ClientArea()), "EdtAte");
+    EdtDe = nomeado(new QDateEdit(Relogio::hoje(), ClientArea()), "EdtDe");
+    EdtAte = nomeado(new QDateEdit(Relogio::hoje(), ClientArea()), "EdtAte");
     for (QDateEdit *d : {EdtDe, EdtAte}) {
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);

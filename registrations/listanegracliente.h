@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QtCore/QDate>
+#include <platform/relogio.h>
 #include <QtCore/QString>
 
 #include <functional>
@@ -29,4 +30,4 @@ QString ListaNegraAtualizada(const QString &lista, const QString &entrada, bool 
 // PRS_CLC "O", or when the head office cannot be reached (`conectaMatriz` gives none and says
 // why). Database errors reach the caller, with nothing written.
 bool AtualizaListaNegraCliente(FbDatabase &Conexao, const QString &Tipo, const QString &Inscricao,
-                               const ConectaMatrizListaNegra &conectaMatriz, const QDate &hoje = QDate::currentDate());
+                               const ConectaMatrizListaNegra &conectaMatriz, const QDate &hoje = Relogio::hoje());

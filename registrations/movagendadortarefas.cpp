@@ -1,4 +1,5 @@
 #include <registrations/movagendadortarefas.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -147,7 +148,7 @@ void TFrmMovAgendadorTarefas::montaLista()
     // Tasks due today or before are drawn in red.
     DBGPesquisa->CorTextoLinha = [](const TClientDataSet &ds, int row) {
         const QDate d = ds.valueAt(row, ds.fieldIndex(QStringLiteral("AGT_DTA"))).toDate();
-        return d.isValid() && d <= QDate::currentDate() ? QColor(Qt::red) : QColor();
+        return d.isValid() && d <= Relogio::hoje() ? QColor(Qt::red) : QColor();
     };
     // Tasks of a note or a receivable carry the icons of their origin and customer; a click there
     // opens them.
@@ -461,7 +462,7 @@ bool TFrmMovAgendadorTarefas::saiData()
     const QDate d = QDate::fromString(EdtData->text(), QStringLiteral("dd/MM/yyyy"));
     if (CDSCadastro->State() == dsInsert)
         resetaMeses();
-    const Result<> r = MovAgendadorTarefasRules::ValidaData(d, QDate::currentDate());
+    const Result<> r = MovAgendadorTarefasRules::ValidaData(d, Relogio::hoje());
     if (r)
         return true;
     Messages::information(r.message());
@@ -607,7 +608,7 @@ void TFrmMovAgendadorTarefas::BtnIncluiClick()
         m_tipoCliente = m_campos->FTipoCliente;
         EdtInscricao->setText(m_campos->FInscricaoCliente);
     }
-    EdtData->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EdtData->setText(Relogio::hoje().toString(QStringLiteral("dd/MM/yyyy")));
     EdtHora->setText(QStringLiteral("0000"));
     resetaMeses();
     estados();
@@ -663,7 +664,7 @@ void TFrmMovAgendadorTarefas::BtnGravaClick()
         return;
     }
     if (s == dsInsert) {
-        if (const Result<> r = MovAgendadorTarefasRules::ValidaData(t.AGT_DTA, QDate::currentDate()); !r) {
+        if (const Result<> r = MovAgendadorTarefasRules::ValidaData(t.AGT_DTA, Relogio::hoje()); !r) {
             Messages::information(r.message());
             EdtData->setFocus();
             return;
@@ -677,7 +678,7 @@ void TFrmMovAgendadorTarefas::BtnGravaClick()
                 if (ChkMeses[m]->isChecked())
                     meses << m + 1;
             m_regras->GravaNova(t, MovAgendadorTarefasRules::DatasGeracao(t.AGT_DTA, meses),
-                                QDateTime::currentDateTime());
+                                Relogio::agora());
         } else {
             codigo = CDSCadastro->FieldByName(QStringLiteral("AGT_COD"))->AsInteger();
             m_regras->Altera(codigo, t);
@@ -723,7 +724,7 @@ void TFrmMovAgendadorTarefas::BtnFinalizaClick()
         return;
     const int codigo = CDSCadastro->FieldByName(QStringLiteral("AGT_COD"))->AsInteger();
     try {
-        m_regras->Finaliza(codigo, QDateTime::currentDateTime());
+        m_regras->Finaliza(codigo, Relogio::agora());
     } catch (const PdvError &) {
         Messages::caughtError();
         return;

@@ -1,4 +1,5 @@
 #include <sale/conestoqueconsignado.h>
+#include <platform/relogio.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/check.h>
@@ -73,7 +74,7 @@ TFrmConEstoqueConsignado::TFrmConEstoqueConsignado(QWidget *aOwner, TParametro *
 {
     PDV_CHECK(FrmDM, throw PdvError(QStringLiteral("Módulo de dados não disponível.")));
     m_regras = std::make_unique<TConEstoqueConsignadoRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(),
-                                                            [] { return QDate::currentDate(); });
+                                                            [] { return Relogio::hoje(); });
     m_impressao = std::make_unique<TConEstoqueConsignadoImpRules>(FrmDM->Conexao(), *m_regras);
     monta();
     const TIniFile ini(arquivoLocalConsignado());

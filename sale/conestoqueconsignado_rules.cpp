@@ -1,4 +1,5 @@
 #include <sale/conestoqueconsignado_rules.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
@@ -78,7 +79,7 @@ TConEstoqueConsignadoRules::TConEstoqueConsignadoRules(FbDatabase &conexao, cons
     : m_conexao(conexao), m_propriedade(propriedade), m_hoje(std::move(hoje))
 {
     if (!m_hoje)
-        m_hoje = [] { return QDate::currentDate(); };
+        m_hoje = [] { return Relogio::hoje(); };
     FbTransaction tr(m_conexao, true, true);
     FbStatement st(tr, QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
                                       "'MOVIMENTOITENS' and RDB$FIELD_NAME = 'MOI_STC'"));

@@ -1,4 +1,5 @@
 #include <sale/leitorrfid_rules.h>
+#include <platform/relogio.h>
 
 #include <core/checkdigits.h>
 #include <core/dm_rules.h>
@@ -237,7 +238,7 @@ void TLeitorRFIDRules::LeCodigoEPC(const QString &epcLido)
                 }
                 const int prazo = Propriedades(m_prop).inteiro(QStringLiteral("PRS_LDPD"));
                 TField *dtv = q.FindField(QStringLiteral("CEC_DTV"));
-                if (prazo > 0 && dtv && !dtv->IsNull() && dtv->AsDate().daysTo(QDate::currentDate()) > prazo) {
+                if (prazo > 0 && dtv && !dtv->IsNull() && dtv->AsDate().daysTo(Relogio::hoje()) > prazo) {
                     const QString data = FormatDateTime(QStringLiteral("dd/mm/yyyy"), dtv->AsDate());
                     erro = (clienteDifere ? QStringLiteral("Cliente diferente e venda em ") : QStringLiteral("Venda em "))
                            + data + QStringLiteral(" superior a ") + QString::number(prazo) + QStringLiteral(" dias");

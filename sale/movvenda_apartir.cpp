@@ -1,4 +1,5 @@
 #include <sale/camposvenda.h>
+#include <platform/relogio.h>
 #include <sale/movvenda_apartir.h>
 #include <sale/vendadatasets.h>
 
@@ -167,7 +168,7 @@ bool TMovVendaIncluiAPartir::PodeIncluir()
     const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
     RegistroCaixaPaf registro(m_dm);
     DmRules regras(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro);
-    return regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate());
+    return regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, Relogio::hoje());
 }
 
 QString TMovVendaIncluiAPartir::rotuloCliente() const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -60,7 +61,7 @@ public:
 
     // `hoje` is the day the checks count from.
     TMovVendaDevolucao(TFrmDM &dm, VendaEmCurso &venda, PortaoVenda &portao, TVisao &visao,
-                       std::function<QDate()> hoje = [] { return QDate::currentDate(); });
+                       std::function<QDate()> hoje = [] { return Relogio::hoje(); });
     ~TMovVendaDevolucao();
     TMovVendaDevolucao(const TMovVendaDevolucao &) = delete;
     TMovVendaDevolucao &operator=(const TMovVendaDevolucao &) = delete;

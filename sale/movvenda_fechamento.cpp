@@ -1,5 +1,6 @@
 // F8 of the counter sale: from the checks to the committed sale.
 #include <sale/movvenda_fechamento.h>
+#include <platform/relogio.h>
 
 #include <core/calculations.h>
 #include <core/check.h>
@@ -192,7 +193,7 @@ bool TMovVendaFechamento::VerificaPecas(TFrmDM &dm, VendaEmCurso &venda, TServic
         o.SetMensagem(QStringLiteral("Quantidade mínima de peças na venda liberada com senha gerente."));
         o.SetUsuario(tuGerente);
         o.SetTipo(tpVenda);
-        o.SetData(QDateTime::currentDateTime());
+        o.SetData(Relogio::agora());
         venda.mOcorrenciaSenha.Add(o);
     }
     return true;

@@ -1,4 +1,5 @@
 #include <sale/movvenda_itens.h>
+#include <platform/relogio.h>
 #include <sale/servicosvenda.h>
 
 #include <core/clientdataset.h>
@@ -1281,7 +1282,7 @@ bool TMovVendaItens::AbreCupom(bool Consignado, const std::function<bool()> &con
     // The till was checked (and the day's R01 made) when this coupon was opened; its later
     // items belong to the same till and date.
     const bool cupomDaVenda = est == kVenda && cab().Active() && !cab().IsEmpty();
-    if (!cupomDaVenda && !m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate())) {
+    if (!cupomDaVenda && !m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, Relogio::hoje())) {
         m_visao.LimpaCodigo();
         bloqueia(false);
         return false;

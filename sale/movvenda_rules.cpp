@@ -1,4 +1,5 @@
 #include <sale/camposvenda.h>
+#include <platform/relogio.h>
 #include <sale/estadoecf.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
@@ -398,7 +399,7 @@ void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
     pSenhaLimiteDias = false;
     campo("MOV_MOT")->SetAsInteger(1);
     campo("MOV_ORI")->SetAsInteger(1);
-    campo("MOV_DTE")->SetAsDate(QDate::currentDate());
+    campo("MOV_DTE")->SetAsDate(Relogio::hoje());
     campo("MOV_SIT")->SetAsString(QStringLiteral("S"));
     campo("MOV_TPE")->SetAsString(QStringLiteral("CPF"));
     int coo = 0;

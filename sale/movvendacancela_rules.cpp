@@ -1,4 +1,5 @@
 #include <sale/movvendacancela_rules.h>
+#include <platform/relogio.h>
 #include <sale/servicosvenda.h>
 #include <sale/camposvenda.h>
 
@@ -37,7 +38,7 @@ void anota(TListaOcorrencia &lista, const QString &mensagem, TTipoUsuario usuari
     o.SetMensagem(mensagem);
     o.SetUsuario(usuario);
     o.SetTipo(tpVenda);
-    o.SetData(QDateTime::currentDateTime());
+    o.SetData(Relogio::agora());
     o.SetProtocolo(0);
     lista.Add(o);
 }

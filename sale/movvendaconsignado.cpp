@@ -1,4 +1,5 @@
 #include <sale/movvendaconsignado.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -746,7 +747,7 @@ void TFrmMovVendaConsignado::BtnGravaClick()
     const UsuarioAtual u{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
     RegistroCaixaPaf registro(m_dm);
     if (!DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), u, registro)
-             .ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate()))
+             .ValidaCaixaMovimento(m_dm.CDSCaixa(), true, Relogio::hoje()))
         return;
     done(QDialog::Accepted);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -58,7 +59,7 @@ public:
     enum class TGrava { Gravado, FocoQuantidade, FocoGrade, Recusado };
 
     TMovVendaDevolucaoRules(
-        TFrmDM &dm, THost &host, std::function<QDate()> hoje = [] { return QDate::currentDate(); });
+        TFrmDM &dm, THost &host, std::function<QDate()> hoje = [] { return Relogio::hoje(); });
     ~TMovVendaDevolucaoRules();
     TMovVendaDevolucaoRules(const TMovVendaDevolucaoRules &) = delete;
     TMovVendaDevolucaoRules &operator=(const TMovVendaDevolucaoRules &) = delete;

@@ -1,4 +1,5 @@
 #include <sale/camposvenda.h>
+#include <platform/relogio.h>
 #include <sale/codigounico.h>
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda_fechamento.h>
@@ -252,7 +253,7 @@ void TMovVendaNotaFiscalRules::novoCabecalho(TClientDataSet &ds)
     auto campo = [&ds](const char *nome) { return ds.FieldByName(QLatin1String(nome)); };
     campo("MOV_MOT")->SetAsInteger(1);
     campo("MOV_ORI")->SetAsInteger(1);
-    campo("MOV_DTE")->SetAsDate(QDate::currentDate());
+    campo("MOV_DTE")->SetAsDate(Relogio::hoje());
     campo("MOV_SIT")->SetAsString(QStringLiteral("S"));
     campo("MOV_TPG")->SetAsString(QStringLiteral("CPF"));
     campo("MOV_TPE")->SetAsString(QStringLiteral("CPF"));
@@ -372,7 +373,7 @@ bool TMovVendaNotaFiscalRules::semItens() const
 
 bool TMovVendaNotaFiscalRules::caixaValido()
 {
-    m_caixaRecusado = !m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate());
+    m_caixaRecusado = !m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, Relogio::hoje());
     return !m_caixaRecusado;
 }
 
@@ -863,7 +864,7 @@ bool TMovVendaNotaFiscalRules::pautaVencida(const TField &validade)
 {
     const QDate venda = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty()
                             ? m_cdsCadastro->FieldByName(QStringLiteral("MOV_DTE"))->AsDate()
-                            : QDate::currentDate();
+                            : Relogio::hoje();
     if (validade.IsNull() || validade.AsDate() >= venda)
         return false;
     Messages::information(kPautaVencida);
@@ -1170,7 +1171,7 @@ void TMovVendaNotaFiscalRules::gravaVendaCancelada(bool registro)
         int i = 0;
         mov.setParam(i++, movCod);
         mov.setParam(i++, movSeq);
-        mov.setParam(i++, QDate::currentDate());
+        mov.setParam(i++, Relogio::hoje());
         mov.setParam(i++, mcx->MCX_DTA);
         mov.setParam(i++, mcx->MCX_PER);
         mov.setParam(i++, mcx->MCX_COD);

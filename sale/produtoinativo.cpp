@@ -1,4 +1,5 @@
 #include <sale/produtoinativo.h>
+#include <platform/relogio.h>
 
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -52,7 +53,7 @@ bool VerificaProdutoInativo(const TClientDataSet &Propriedade, const QString &PR
                               + QStringLiteral(" inativo liberada com senha gerente."));
                 o.SetUsuario(tuGerente);
                 o.SetTipo(tpVenda);
-                o.SetData(QDateTime::currentDateTime());
+                o.SetData(Relogio::agora());
                 o.SetProtocolo(0);
                 Ocorrencias->Add(o);
             }

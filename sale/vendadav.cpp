@@ -1,4 +1,5 @@
 #include <sale/vendadav.h>
+#include <platform/relogio.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -30,7 +31,7 @@ bool TVendaDav::CaixaAceita()
     const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
     RegistroCaixaPaf registro(m_dm);
     DmRules regras(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro);
-    return regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate());
+    return regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, Relogio::hoje());
 }
 
 bool TVendaDav::VerificaEstoque(const QString &posicao, int PRO_COD, const Currency &quantidade)

@@ -1,5 +1,6 @@
 // The closing rows of a sale, for both sale screens.
 #include <sale/vendagravacao.h>
+#include <platform/relogio.h>
 
 #include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
@@ -387,7 +388,7 @@ void TVendaGravacao::GravaCreditos()
                             "PRE_JUR, PRE_DES, PRE_VLP, PRE_DTP, PRE_DTB, PRE_PEB, PRE_MCB) "
                             "values (?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?)"),
              chave
-                 + QVariantList{cod, dinheiro(Currency() - moeda(abt, "VALOR_SEL")), QDate::currentDate(),
+                 + QVariantList{cod, dinheiro(Currency() - moeda(abt, "VALOR_SEL")), Relogio::hoje(),
                                 m_caixa.CXA_DTA, m_caixa.CXA_PER, abatimento->MCX_COD});
     }
     abt.First();
@@ -565,7 +566,7 @@ void TVendaGravacao::FechaDav()
     // only while it is open (another station may have cancelled or finished it meanwhile).
     FbStatement st(m_tr, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', DAV_DTF = ?, DAV_MOV = ? "
                                         "where DAV_COD = ? and DAV_MOV is null and DAV_SIT = 'A'"));
-    st.setParam(0, QDate::currentDate());
+    st.setParam(0, Relogio::hoje());
     st.setParam(1, inteiro(cab, "MOV_COD"));
     st.setParam(2, dav);
     st.execute();

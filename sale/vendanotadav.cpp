@@ -1,4 +1,5 @@
 #include <sale/vendanotadav.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -22,7 +23,7 @@ bool TVendaNotaFiscalDav::CaixaAceita()
     const UsuarioAtual usuario{dm.pUsuarioZelto, dm.pUsuariogerente, dm.pUsuarioSupervisor};
     RegistroCaixaPaf registro(dm);
     DmRules regras(dm.Conexao(), dm.QryPropriedade(), usuario, registro);
-    return regras.ValidaCaixaMovimento(dm.CDSCaixa(), true, QDate::currentDate());
+    return regras.ValidaCaixaMovimento(dm.CDSCaixa(), true, Relogio::hoje());
 }
 
 bool TVendaNotaFiscalDav::Estoque(int PRO_COD, const QString &posicao, const Currency &quantidade)

@@ -1,5 +1,6 @@
 // The wrapper's MF-e POS card payments: announce, check and the fiscal answer after the note.
 #include <sat/cfesat.h>
+#include <platform/relogio.h>
 
 #include <core/codepage1252.h>
 
@@ -29,7 +30,7 @@ void TCFeSAT::SalvaXmlMFE(const QString &mXML, const QString &mArquivo)
     const QString pasta = pastaXmlMFE();
     QDir().mkpath(pasta);
     // Whole or not at all: a kill while writing never leaves half a copy.
-    QSaveFile f(pasta + mArquivo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss"))
+    QSaveFile f(pasta + mArquivo + Relogio::agora().toString(QStringLiteral("ddMMyyyy_hhmmss"))
                 + QStringLiteral(".xml"));
     const QByteArray bytes = CodePage1252::encode(TComandoIntegrador::OcultaSegredos(mXML) + QStringLiteral("\r\n"));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())

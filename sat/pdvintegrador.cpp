@@ -1,4 +1,5 @@
 #include <sat/pdvintegrador.h>
+#include <platform/relogio.h>
 
 #include <core/codepage1252.h>
 #include <sat/leitor.h>
@@ -199,7 +200,7 @@ void TComandoIntegrador::SalvarCopiaBackup(const QString &nome, const QString &t
 {
     if (PastaBackup.trimmed().isEmpty())
         return;
-    const QString pasta = pastaLocal(integradorComSeparador(PastaBackup)) + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+    const QString pasta = pastaLocal(integradorComSeparador(PastaBackup)) + Relogio::hoje().toString(QStringLiteral("yyyyMMdd"))
                           + QLatin1Char('/');
     const QString arquivo = pasta + QFileInfo(nome).completeBaseName() + QStringLiteral(".xml");
     if (texto.isEmpty() && QFile::exists(arquivo))
@@ -245,11 +246,11 @@ void TComandoIntegrador::AfastaRespostasAntigas(int numeroSessao)
             continue;
         QString pasta = PastaBackup.trimmed().isEmpty()
                             ? saida.filePath(QStringLiteral("Antigas")) + QLatin1Char('/')
-                            : pastaLocal(integradorComSeparador(PastaBackup)) + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                            : pastaLocal(integradorComSeparador(PastaBackup)) + Relogio::hoje().toString(QStringLiteral("yyyyMMdd"))
                                   + QLatin1Char('/');
         QDir().mkpath(pasta);
         const QString destino = pasta + QFileInfo(nome).completeBaseName() + QStringLiteral("-antiga-")
-                                + QDateTime::currentDateTime().toString(QStringLiteral("hhmmsszzz")) + QStringLiteral(".xml");
+                                + Relogio::agora().toString(QStringLiteral("hhmmsszzz")) + QStringLiteral(".xml");
         m_owner->DoLog(QStringLiteral("Resposta antiga da sessão %1 afastada: ").arg(numeroSessao) + f.fileName()
                        + QStringLiteral(" para: ") + destino);
         if (!QFile::rename(f.fileName(), destino))
@@ -259,7 +260,7 @@ void TComandoIntegrador::AfastaRespostasAntigas(int numeroSessao)
 
 QString TComandoIntegrador::AguardaArqResposta(int numeroSessao)
 {
-    m_owner->DoLog(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+    m_owner->DoLog(QLocale().toString(Relogio::agora(), QLocale::ShortFormat)
                    + QStringLiteral(" - AguardaArqResposta, sessao: ") + QString::number(numeroSessao));
     const QDir saida(pastaLocal(m_pastaOutput));
     const QStringList arquivos = saida.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Unsorted);
@@ -320,7 +321,7 @@ QString TComandoIntegrador::EnviaComando(int numeroSessao, const QString &Nome, 
             if (QFile::exists(arquivo)) {
                 m_owner->DoLog(QStringLiteral("Apagando arquivo não processado: ") + arquivo);
                 QFile::remove(arquivo);
-                arquivo = CriarArquivoComando(base + QLatin1Char('-') + QTime::currentTime().toString(QStringLiteral("HHmmss")),
+                arquivo = CriarArquivoComando(base + QLatin1Char('-') + Relogio::horaAtual().toString(QStringLiteral("HHmmss")),
                                               Comando);
             }
         }
@@ -403,7 +404,7 @@ void TPdvIntegrador::DoLog(const QString &AString)
     QFile f(ArqLOG);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    f.write(CodePage1252::encode(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss:zzz"))
+    f.write(CodePage1252::encode(Relogio::agora().toString(QStringLiteral("dd/MM/yy hh:mm:ss:zzz"))
                                  + QStringLiteral(" - ") + AString + QStringLiteral("\r\n")));
 }
 
@@ -433,7 +434,7 @@ QString TPdvIntegrador::Enviar(bool AdicionarNumeroSessao)
         DoLog(QStringLiteral("EIntegradorException: NomeMetodo não definido"));
         throw EIntegradorException(QStringLiteral("NomeMetodo não definido"));
     }
-    const QString nome = NomeMetodo + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString nome = NomeMetodo + QLatin1Char('-') + Relogio::agora().toString(QStringLiteral("yyyyMMddhhmmss"));
     DoLog(QStringLiteral("Sessão: ") + QString::number(sessao) + QStringLiteral(", Dados: ")
           + TComandoIntegrador::OcultaSegredos(comando));
     QString resultado = m_comando.EnviaComando(sessao, nome, comando, 0);

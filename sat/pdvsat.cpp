@@ -1,4 +1,5 @@
 #include <sat/pdvsat.h>
+#include <platform/relogio.h>
 #include <core/codepage1252.h>
 #include <sat/gerador.h>
 #include <sat/pdvsatdinamico.h>
@@ -321,7 +322,7 @@ void TPdvSAT::DoLog(const QString &AString)
     QFile arquivo(ArqLOG);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QString linha = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss:zzz"))
+    const QString linha = Relogio::agora().toString(QStringLiteral("dd/MM/yy hh:mm:ss:zzz"))
                           + QStringLiteral(" - ") + AString + QStringLiteral("\r\n");
     arquivo.write(bytes(linha));
 }
@@ -724,7 +725,7 @@ QString TPdvSAT::CalcCFeCancNomeArq(const QString &Pasta, const QString &NomeArq
 
 QString TPdvSAT::NomeArqEnvio() const
 {
-    return ConfigArquivos.PrefixoArqCFe + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
+    return ConfigArquivos.PrefixoArqCFe + Relogio::agora().toString(QStringLiteral("yyyyMMddhhmmss"))
            + QLatin1Char('-') + QStringLiteral("%1").arg(m_numeroSessao, 6, 10, QLatin1Char('0'));
 }
 

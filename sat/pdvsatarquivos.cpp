@@ -1,4 +1,5 @@
 #include <sat/pdvsatarquivos.h>
+#include <platform/relogio.h>
 #include <sat/gerador.h>
 #include <sat/pdvsat.h>
 
@@ -102,7 +103,7 @@ QString TPdvSATConfigArquivos::CalcPath(const QString &APath, const QString &CNP
         d = AddPart(d, m_dono->GetNomeModeloCFe());
     if (SepararPorAno || m_separarPorMes || m_separarPorDia) {
         if (!Data.isValid() || Data == DataHoraZero() || Data.date() == DataHoraZero().date())
-            Data = QDateTime::currentDateTime();
+            Data = Relogio::agora();
         const QString ano = Data.toString(QStringLiteral("yyyy"));
         const QString mes = Data.toString(QStringLiteral("MM"));
         if (SepararPorAno)

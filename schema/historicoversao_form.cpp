@@ -1,5 +1,6 @@
 // The version history screen.
 #include <schema/historicoversao_form.h>
+#include <platform/relogio.h>
 
 #include <core/messages.h>
 
@@ -95,7 +96,7 @@ void TFrmHistoricoVersao::carrega()
     BusyCursor busy;
     const auto escolha = THistoricoVersaoRules::Escolha(qMax(0, CBQtdVersoes->currentIndex()));
     QString text = REVersao->toPlainText();
-    text += m_rules.historico(escolha, QDate::currentDate()).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text += m_rules.historico(escolha, Relogio::hoje()).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     REVersao->setPlainText(text);
     REVersao->setAlignment(Qt::AlignCenter);
     REVersao->moveCursor(QTextCursor::Start);
@@ -122,7 +123,7 @@ void TFrmHistoricoVersao::BtnOkClick()
 
 void TFrmHistoricoVersao::imprime()
 {
-    const QList<TextPage> pages = THistoricoVersaoRules::paginas(REVersao->toPlainText(), QDateTime::currentDateTime());
+    const QList<TextPage> pages = THistoricoVersaoRules::paginas(REVersao->toPlainText(), Relogio::agora());
     try {
         QPrinter printer;
         printer.setDocName(THistoricoVersaoRules::titulo());

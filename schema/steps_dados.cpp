@@ -1,6 +1,7 @@
 // Steps up to 1800810 that change data or files once: layout resets, fills of new
 // columns, corrections of old data, the settings carried into local files.
 #include <schema/steplibrary.h>
+#include <platform/relogio.h>
 
 #include <core/currency.h>
 #include <core/fbdatabase.h>
@@ -161,7 +162,7 @@ void removeDocument90Notes(StepContext &ctx)
 void digestProducts(StepContext &ctx)
 {
     ctx.executeSql(QStringLiteral("update PRODUTO set PRO_DEM = '%1'")
-                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))));
+                       .arg(Relogio::agora().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))));
     QList<QPair<QVariant, QString>> digests;
     {
         FbStatement st(ctx.transaction(), QStringLiteral("select * from PRODUTO"));

@@ -1,4 +1,5 @@
 #include "principal.h"
+#include <platform/relogio.h>
 #include <core/tefestacao.h>
 #include <payment/servicossaldo.h>
 
@@ -1415,7 +1416,7 @@ void TFrmPrincipalPAF::MenMovVendaClick()
         UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
         RegistroCaixaPaf registro(*FrmDM);
         if (!DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u, registro)
-                 .ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, QDate::currentDate()))
+                 .ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, Relogio::hoje()))
             return;
     }
     if (!QDir(TSistema::GetInstance()->GetPathDataIBPT()).exists())

@@ -1,5 +1,6 @@
 // The program's services of the sale's close.
 #include <shell/servicosfechamento.h>
+#include <platform/relogio.h>
 
 #include <payment/posmfe.h>
 #include <core/tefestacao.h>
@@ -239,7 +240,7 @@ void ServicosFechamento::DivideCredshop(const TDivisaoCredshop &divisao)
     credshop.Receber = divisao.receber;
     credshop.DataCaixaAtual = divisao.dataCaixaAtual;
     credshop.PeriodoAtual = divisao.periodoAtual;
-    if (!credshop.DivideCredshop(nullptr, QDate::currentDate()))
+    if (!credshop.DivideCredshop(nullptr, Relogio::hoje()))
         qInfo().noquote() << "Venda: o crediário shopping do movimento de caixa" << divisao.movimento
                           << "ficou sem divisão.";
 }

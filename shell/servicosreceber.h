@@ -3,6 +3,7 @@
 #pragma once
 
 #include <receivables/servicosreceber.h>
+#include <platform/relogio.h>
 
 #include <memory>
 
@@ -18,7 +19,7 @@ public:
     ~ServicosReceberPrograma() override;
 
     ServicosCaixa &caixa() override { return m_caixa; }
-    QDate hoje() override { return QDate::currentDate(); }
+    QDate hoje() override { return Relogio::hoje(); }
     TPdvTEFD *tef() override;
     bool clienteBarrado(const QString &tipo, const QString &inscricao) override;
     bool naListaLiberacao(const QString &tipo, const QString &inscricao) override;

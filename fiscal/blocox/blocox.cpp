@@ -1,4 +1,5 @@
 #include <fiscal/blocox/blocox.h>
+#include <platform/relogio.h>
 
 #include <fiscal/blocox/pdvblocox.h>
 #include <fiscal/blocox/pdvblocox_webservices.h>
@@ -39,7 +40,7 @@ TBlocoX::TBlocoX(FbDatabase &conexao, const TClientDataSet &propriedade, const T
       m_log(std::make_unique<TLog>(QStringLiteral("BlocoX"), false, true))
 {
     if (!m_servicos.agora)
-        m_servicos.agora = [] { return QDateTime::currentDateTime(); };
+        m_servicos.agora = [] { return Relogio::agora(); };
 }
 
 TBlocoX::TBlocoX(TBlocoX &&) noexcept = default;

@@ -1,4 +1,5 @@
 #include <fiscal/blocox/ferblocox.h>
+#include <platform/relogio.h>
 
 #include <fiscal/blocox/blocox.h>
 #include <fiscal/blocox/fertotalizadorespaf.h>
@@ -184,7 +185,7 @@ void TFrmFerBlocoX::monta()
 
 void TFrmFerBlocoX::FormCreate()
 {
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Relogio::hoje();
     EdtInicio->setDate(QDate(hoje.year(), hoje.month(), 1));
     EdtFim->setDate(hoje);
     mSqlEntrada = SqlEntrada() + QStringLiteral("where ETQ_MES is null ");

@@ -1,4 +1,5 @@
 #include "movnotafiscalnfce_rules.h"
+#include <platform/relogio.h>
 
 #include <cloud/envioxmlcloud.h>
 #include <cloud/whatsappcontroller.h>
@@ -327,7 +328,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     // Identification.
     MostraStatus(QStringLiteral("---> XML -> Dados da NFC-e"));
     const QString ufEmitente = v("DOF_MUN_EST").trimmed();
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::agora();
     const QString cnf = codigoNumerico(m_db, codigo, v("NFS_CNF").trimmed());
     escreveIdentificacao(destino, n, modelo, nfe.R_Cod_Uf_IBGE(ufEmitente), cnf, camb, m_servicos.versaoPrograma);
     campo("dhEmi_B09", DataHoraXml(agora, ufEmitente));
@@ -421,7 +422,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
 
     // The technical responsible of the program, from the installation's settings. Without a CNPJ
     // the group is left out: an empty one is refused by the authority's schema.
-    escreveResponsavelTecnico(destino, QDate::currentDate(), prop.inteiro(QStringLiteral("PRS_AAMB")));
+    escreveResponsavelTecnico(destino, Relogio::hoje(), prop.inteiro(QStringLiteral("PRS_AAMB")));
 
     // Additional information: the pre-sale document first, then the note's texts.
     QString dav;
@@ -704,7 +705,7 @@ bool TMovNotaFiscalNFCeRules::AssinaNFCe()
 QString TMovNotaFiscalNFCeRules::eventoContingencia(const QString &assinada)
 {
     nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-    const QString momento = DataHoraXml(QDateTime::currentDateTime(), texto("DOF_MUN_EST").trimmed());
+    const QString momento = DataHoraXml(Relogio::agora(), texto("DOF_MUN_EST").trimmed());
     return c.AssinarEPEC(c.MontarEPEC(QStringLiteral("1"), assinada, momento));
 }
 
@@ -776,7 +777,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
             m_tagNota = 99;
             return false;
         }
-        const QDateTime agora = QDateTime::currentDateTime();
+        const QDateTime agora = Relogio::agora();
         TransactionGuard guarda(m_db);
         // The key goes with the row: the later send, query, e-mail and cancellation read it there.
         FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL set NFS_TGN = :NFS_TGN, NFS_DHD = :NFS_DHD, "
@@ -1057,7 +1058,7 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
                 MostraStatus(QStringLiteral("---> Cancelamento por substituição"));
                 const QString evento = c.CancelarNFSubstituicao(
                     p.chave, nProt, kJustificativaSubstituicao,
-                    QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), 1,
+                    Relogio::agora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), 1,
                     m_servicos.nfe ? m_servicos.nfe->GetFuso(p.uf) : QString(), p.chave.left(2),
                     m_servicos.versaoPrograma, p.substituta, nfce::taEmpresaEmitente, QStringLiteral("1"));
                 const int cEvento =
@@ -1288,7 +1289,7 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
         return false;
     }
     if (!p.recebimento.isValid() && cfem == 2)
-        p.recebimento = QDateTime::currentDateTime();
+        p.recebimento = Relogio::agora();
     return gravaAutorizacao(p.nProt, p.recebimento, autorizado, QStringLiteral("Recibo"));
 }
 

@@ -1,4 +1,5 @@
 #include "movnotafiscalnfe_console.h"
+#include <platform/relogio.h>
 
 #include <fiscal/notas/certificado.h>
 #include <fiscal/notas/emailnfe.h>
@@ -226,7 +227,7 @@ bool TMovNotaFiscalNFeConsole::AssinaXmlNFe()
     // In EPEC the signed note waits aside; what goes out is its event, signed too.
     return assinaNota(assina, formaDaEstacao() == 2, [this](const QString &assinada) {
         nfe::TzovNFe &c = componente(m_servicos.componente);
-        const QDateTime agora = QDateTime::currentDateTime();
+        const QDateTime agora = Relogio::agora();
         const QString uf = texto("DOF_MUN_EST").trimmed();
         const QString fuso = m_servicos.nota.nfe ? m_servicos.nota.nfe->GetFuso(uf, agora.date()) : QString();
         return c.AssinarEPEC(
@@ -468,7 +469,7 @@ bool TMovNotaFiscalNFeConsole::registraEpec()
     }
     // Registered: the signed note is the note's document until it is sent back in normal mode.
     m_passo = QStringLiteral("31");
-    return gravaAutorizacao(chave, nProt, registro.isValid() ? registro : QDateTime::currentDateTime(), nullptr,
+    return gravaAutorizacao(chave, nProt, registro.isValid() ? registro : Relogio::agora(), nullptr,
                             m_xmlAssinadoEPEC, m_passo);
 }
 

@@ -1,4 +1,5 @@
 #include "movnotafiscalnfe_rules.h"
+#include <platform/relogio.h>
 
 #include <fiscal/notas/movnotafiscal_rules.h>
 #include <fiscal/notas/nfe.h>
@@ -241,7 +242,7 @@ void TMovNotaFiscalNFeRules::geraIdentificacao(Geracao &g)
     g.ufCliente = g.v("MUN_EST").trimmed();
     g.fin = g.v("NFS_FIN").trimmed();
     g.cfop = g.v("NFS_CFO").trimmed();
-    g.hoje = QDate::currentDate();
+    g.hoje = Relogio::hoje();
     g.emissao = g.n.value(QStringLiteral("NFS_DTE")).toDate();
     const QString cnf = codigoNumerico(m_db, m_codigo, g.v("NFS_CNF").trimmed());
     escreveIdentificacao(g.xml, g.n, g.modelo, g.nfe.R_Cod_Uf_IBGE(g.ufEmitente), cnf, g.aamb,
@@ -263,7 +264,7 @@ void TMovNotaFiscalNFeRules::geraIdentificacao(Geracao &g)
         g.campo("tpImp_B21", QLatin1String(impressao[m_layoutDanfe - 1]));
     g.campo("tpEmis_B22", g.afen == 2 ? QStringLiteral("4") : QString::number(g.afen));
     if (g.afen == 2)
-        escreveContingencia(g.xml, dataHora(g.nfe, QDateTime::currentDateTime(), g.ufEmitente));
+        escreveContingencia(g.xml, dataHora(g.nfe, Relogio::agora(), g.ufEmitente));
     if (g.hoje >= QDate(2021, 9, 1) && g.fin == QLatin1String("1")
         && umDe(g.v("NFS_IPC").trimmed(), {"2", "3", "4", "9"}))
         g.campo("indIntermed_B25c", g.v("NFS_IMK").trimmed());

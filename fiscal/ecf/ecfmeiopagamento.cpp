@@ -1,4 +1,5 @@
 #include <fiscal/ecf/ecfmeiopagamento.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QEvent>
 #include <fiscal/ecf/impressaopaf.h>
@@ -55,7 +56,7 @@ TFrmEcfMeioPagamento::TFrmEcfMeioPagamento(QWidget *aOwner, TImpressao &impressa
 void TFrmEcfMeioPagamento::FormShow()
 {
     TFrmRelatorio::FormShow();
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hoje = Relogio::hoje().toString(QStringLiteral("dd/MM/yyyy"));
     DEInicial->setText(hoje);
     DEFinal->setText(hoje);
     DEInicial->setFocus();

@@ -1,4 +1,5 @@
 #include <fiscal/ecf/ecfmemorias.h>
+#include <platform/relogio.h>
 
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 
@@ -202,7 +203,7 @@ TFrmEcfLeituraMemoriaFiscal::TFrmEcfLeituraMemoriaFiscal(QWidget *aOwner, TPdvEC
 void TFrmEcfLeituraMemoriaFiscal::FormShow()
 {
     TFrmRelatorio::FormShow();
-    const QString hoje = QDate::currentDate().toString(kFormatoData);
+    const QString hoje = Relogio::hoje().toString(kFormatoData);
     DEInicial->setText(hoje);
     DEFinal->setText(hoje);
     RBData->setChecked(true);
@@ -365,7 +366,7 @@ TFrmEcfMemoriaFitaDetalhe::TFrmEcfMemoriaFitaDetalhe(QWidget *aOwner, TPdvECF &e
 void TFrmEcfMemoriaFitaDetalhe::FormShow()
 {
     TFrmRelatorio::FormShow();
-    const QString hoje = QDate::currentDate().toString(kFormatoData);
+    const QString hoje = Relogio::hoje().toString(kFormatoData);
     DEInicial->setText(hoje);
     DEFinal->setText(hoje);
     QString coo;
@@ -503,7 +504,7 @@ void arquivoMemoriaBinario(TPdvECF &ecf, bool mfd)
         struct Volta {
             ~Volta() { QApplication::restoreOverrideCursor(); }
         } volta;
-        GeraArquivoMemoriaBinario(ecf, mfd, pasta, QDateTime::currentDateTime());
+        GeraArquivoMemoriaBinario(ecf, mfd, pasta, Relogio::agora());
     } catch (const std::exception &) {
         Messages::caughtError(QStringLiteral("Erro ao gerar ") + nome + QStringLiteral("\r"));
         return;

@@ -1,4 +1,5 @@
 #include <fiscal/ecf/ecfrelprodutos.h>
+#include <platform/relogio.h>
 
 #include <core/dm.h>
 #include <core/messages.h>
@@ -45,7 +46,7 @@ TFrmEcfRelProdutos::TFrmEcfRelProdutos(QWidget *aOwner, TFrmDM &dm) : TFrmRelato
 void TFrmEcfRelProdutos::FormShow()
 {
     TFrmRelatorio::FormShow();
-    const QDate primeiro = QDate::currentDate().addMonths(-1);
+    const QDate primeiro = Relogio::hoje().addMonths(-1);
     const QDate inicio(primeiro.year(), primeiro.month(), 1);
     EdtInicio->setText(inicio.toString(QStringLiteral("dd/MM/yyyy")));
     EdtFinal->setText(QDate(inicio.year(), inicio.month(), inicio.daysInMonth()).toString(QStringLiteral("dd/MM/yyyy")));

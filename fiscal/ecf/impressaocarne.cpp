@@ -1,6 +1,7 @@
 // The sale's documents on the fiscal printer: the coupon copy, the payment booklet and receipt,
 // the promissory note, and the linked coupon that holds them after a sale.
 #include "impressaopaf.h"
+#include <platform/relogio.h>
 
 #include "dm_cupomnaofiscal.h"
 #include "dm_ecf.h"
@@ -470,7 +471,7 @@ QStringList TImpressao::corpoPromissoria(const QVariantList &n, const QVariantLi
     l << QString() << QString();
     l << QStringLiteral("     ______________________________________    ");
     l << QStringLiteral("             Assinatura de emitente            ");
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Relogio::hoje();
     l << QStringLiteral("Emissao: ") + FormatDateTime(QStringLiteral("dd"), hoje) + QStringLiteral(" de ") + mesExtenso(hoje)
              + QStringLiteral(" de ") + FormatDateTime(QStringLiteral("yyyy"), hoje);
     l << QString() << QString();

@@ -1,4 +1,5 @@
 #include "impressaopaf.h"
+#include <platform/relogio.h>
 
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 
@@ -284,7 +285,7 @@ void TImpressao::ImprimeMeiosPagamentos(const QDate &Inicial, const QDate &Final
     };
     QStringList l;
     l << Dashes(47) << Espacos(15) + QStringLiteral("MEIOS DE PAGAMENTO") + Espacos(15);
-    QDate atual = dias.isEmpty() || !dias.first().data.isValid() ? QDate::currentDate() : dias.first().data;
+    QDate atual = dias.isEmpty() || !dias.first().data.isValid() ? Relogio::hoje() : dias.first().data;
     l << linhaData(atual) << cabecalho;
     Currency doDia;
     Currency acumulado;
@@ -476,7 +477,7 @@ QStringList TImpressao::corpoRecargaCartaoPresente(const QDate &data, int period
         if (titulo)
             l << S;
     }
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Relogio::hoje();
     l << Pad(municipio + QLatin1Char('/') + estado + QStringLiteral(", ") + hoje.toString(QStringLiteral("dd")) +
                  QStringLiteral(" de ") + NomeMes(hoje.month()) + QStringLiteral(" de ") +
                  hoje.toString(QStringLiteral("yyyy")),

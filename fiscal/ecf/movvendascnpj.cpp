@@ -1,4 +1,5 @@
 #include <fiscal/ecf/movvendascnpj.h>
+#include <platform/relogio.h>
 
 #include <fiscal/ecf/movvendascnpj_rules.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
@@ -69,7 +70,7 @@ TFrmMovVendasCNPJ::TFrmMovVendasCNPJ(QWidget *aOwner, TFrmDM &dm) : TFrmRelatori
 void TFrmMovVendasCNPJ::FormShow()
 {
     TFrmRelatorio::FormShow();
-    const QString atual = QDate::currentDate().toString(QStringLiteral("MM/yyyy"));
+    const QString atual = Relogio::hoje().toString(QStringLiteral("MM/yyyy"));
     EdtInicial->setText(atual);
     EdtFinal->setText(atual);
     EdtInicial->setFocus();

@@ -1,4 +1,5 @@
 #include "reducaoz_rules.h"
+#include <platform/relogio.h>
 
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/paf/dm_relatoriospaf.h>
@@ -42,7 +43,7 @@ bool ReducaoZRules::MenRZClick()
     registros.setModeloImpressora(m_modelo);
     registros.GravaUltimaReducaoZ();
 
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Relogio::hoje();
     if (m_ecf.DataMovimento() == hoje) {
         FbTransaction &leitura = m_transacao.isActive() ? m_transacao : m_transacao.database().readTransaction();
         FbStatement st(leitura, QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTE = ?"));
@@ -91,7 +92,7 @@ bool ReducaoZRules::MenRZClick()
             if (m_modelo == 10)
                 m_ecf.ReducaoZ();
             else
-                m_ecf.ReducaoZ(QDateTime::currentDateTime());
+                m_ecf.ReducaoZ(Relogio::agora());
         } catch (...) {
             m_ecf.SetTimeOut(tempo);
             try {

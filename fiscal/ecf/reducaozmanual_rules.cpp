@@ -1,5 +1,6 @@
 // The manual entry and the recovery of missed Z reductions.
 #include <fiscal/ecf/reducaozmanual_rules.h>
+#include <platform/relogio.h>
 
 #include <fiscal/paf/dm_relatoriospaf.h>
 
@@ -58,7 +59,7 @@ ReducaoZManual::ReducaoZManual(FbTransaction &transacao, TPdvECF &ecf, int model
 
 QDateTime ReducaoZManual::agora() const
 {
-    QDateTime m = m_relogio ? m_relogio() : QDateTime::currentDateTime();
+    QDateTime m = m_relogio ? m_relogio() : Relogio::agora();
     m.setTime(QTime(m.time().hour(), m.time().minute(), m.time().second()));
     return m;
 }

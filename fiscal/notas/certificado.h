@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QtCore/QDate>
+#include <platform/relogio.h>
 #include <QtCore/QString>
 
 #include <fiscal/email/envioemail.h>
@@ -26,7 +27,7 @@ public:
 
     // Warns of a certificate expired before `hoje` or expiring within 10 days; a null date says
     // nothing.
-    void VerificaValidadeCertificado(const QDate &Validade, const QDate &hoje = QDate::currentDate());
+    void VerificaValidadeCertificado(const QDate &Validade, const QDate &hoje = Relogio::hoje());
 
     // True when a certificate is there for the series and configured on the component. Tipo is the
     // series' DOF_TPC: 0 a file (A1) chosen by name, offered in the chooser when none is set; 1 a

@@ -1,4 +1,5 @@
 #include <fiscal/notas/ferinutilizanfe.h>
+#include <platform/relogio.h>
 
 #include <fiscal/notas/nfe.h>
 
@@ -186,7 +187,7 @@ QWidget *TFrmFerInutilizaNFe::AposEscolha() const { return EdtSerie; }
 void TFrmFerInutilizaNFe::FormShow()
 {
     TFrmFerDocumentoBase::FormShow();
-    EdtAno->setText(QString::number(QDate::currentDate().year()));
+    EdtAno->setText(QString::number(Relogio::hoje().year()));
     SEInicial->setValue(0);
     SEFinal->setValue(0);
     EdtJustificativa->setText(QStringLiteral("NOTA FISCAL INUTILIZADA"));

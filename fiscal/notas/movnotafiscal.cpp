@@ -1,4 +1,5 @@
 #include <fiscal/notas/movnotafiscal.h>
+#include <platform/relogio.h>
 
 #include <cloud/envioxmlcloud.h>
 #include <core/check.h>
@@ -185,7 +186,7 @@ void TFrmMovNotaFiscal::montaFiltro()
     DEAte->setObjectName(QStringLiteral("DEAte"));
     for (QLineEdit *e : {DEApartir, DEAte}) {
         e->setInputMask(QStringLiteral("99/99/9999;_"));
-        e->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        e->setText(Relogio::hoje().toString(QStringLiteral("dd/MM/yyyy")));
         e->setMaximumWidth(90);
     }
     CbbStatus = nfCombo(GRBSelecao, "CbbStatus",
@@ -716,7 +717,7 @@ void TFrmMovNotaFiscal::ligaEscolhas()
         }
         m_regras->GeraParcelasNota(*CDSCadastro, *CDSParcelas,
                                    CDSCadastro->FieldByName(QStringLiteral("NFS_NRP"))->AsInteger(), total,
-                                   CbxForma->currentIndex(), QDate::currentDate());
+                                   CbxForma->currentIndex(), Relogio::hoje());
     });
     connect(CbxForma, qOverload<int>(&QComboBox::activated), this, [this](int indice) {
         const Currency total = editando()
@@ -731,7 +732,7 @@ void TFrmMovNotaFiscal::ligaEscolhas()
             return;
         m_regras->GeraParcelasNota(*CDSCadastro, *CDSParcelas,
                                    CDSCadastro->FieldByName(QStringLiteral("NFS_NRP"))->AsInteger(), total, indice,
-                                   QDate::currentDate());
+                                   Relogio::hoje());
         mVlrEntradaCampo = indice;
     });
     connect(PagPrincipal, &QTabWidget::currentChanged, this, [this] { EstadoNota(); });
@@ -1167,7 +1168,7 @@ void TFrmMovNotaFiscal::saiCampoValor(QWidget *campo)
             } else if (mudou) {
                 m_regras->GeraParcelasNota(*CDSCadastro, *CDSParcelas,
                                            CDSCadastro->FieldByName(QStringLiteral("NFS_NRP"))->AsInteger(), total,
-                                           CbxForma->currentIndex(), QDate::currentDate());
+                                           CbxForma->currentIndex(), Relogio::hoje());
             }
         }
     } catch (const PdvError &) {
@@ -1252,7 +1253,7 @@ void TFrmMovNotaFiscal::CalculaTotais()
     if (!CDSItens)
         return;
     try {
-        m_regras->CalculaTotais(*CDSCadastro, *CDSItens, *CDSParcelas, CbxForma->currentIndex(), QDate::currentDate());
+        m_regras->CalculaTotais(*CDSCadastro, *CDSItens, *CDSParcelas, CbxForma->currentIndex(), Relogio::hoje());
     } catch (const PdvError &) {
         Messages::caughtError();
     }
@@ -1581,7 +1582,7 @@ void TFrmMovNotaFiscal::BtnExcluiClick()
 {
     SetPaginaPesquisa();
     const Result<RotaAnulacao> rota =
-        MovNotaFiscalRules::Anulacao(*CDSCadastro, QDateTime::currentDateTime(), m_tipoPDV);
+        MovNotaFiscalRules::Anulacao(*CDSCadastro, Relogio::agora(), m_tipoPDV);
     if (!rota) {
         Messages::information(rota.message());
         DBGPesquisa->setFocus();
@@ -1880,7 +1881,7 @@ void TFrmMovNotaFiscal::saiCampoTexto(TDBEdit *e)
                 return;
             }
             m_regras->AplicaOperacao(*CDSCadastro, *CDSItens, *CDSParcelas, *op, CDSCadastro->State() == dsInsert,
-                                     forma(), QDate::currentDate());
+                                     forma(), Relogio::hoje());
             mostraNota();
             volta(DBECfop);
         } else if (nota && e == DBECfop) {
@@ -1970,7 +1971,7 @@ void TFrmMovNotaFiscal::procuraCliente()
     const QString texto = DBEColaborador->text().trimmed();
     const bool nfce = nfCampo(CDSCadastro, "NFS_MOD") == QLatin1String("65");
     if (texto.isEmpty() && nfce) {
-        m_regras->ConsumidorSemIdentificacao(*CDSCadastro, *CDSItens, *CDSParcelas, forma(), QDate::currentDate());
+        m_regras->ConsumidorSemIdentificacao(*CDSCadastro, *CDSItens, *CDSParcelas, forma(), Relogio::hoje());
         mostraNota();
         return;
     }
@@ -1990,7 +1991,7 @@ void TFrmMovNotaFiscal::procuraCliente()
         escolheCliente();
         return;
     }
-    m_regras->AplicaCliente(*CDSCadastro, *CDSItens, *CDSParcelas, *cliente, forma(), QDate::currentDate());
+    m_regras->AplicaCliente(*CDSCadastro, *CDSItens, *CDSParcelas, *cliente, forma(), Relogio::hoje());
     mostraNota();
 }
 
@@ -2087,7 +2088,7 @@ void TFrmMovNotaFiscal::escolheOperacao()
             return;
         }
         m_regras->AplicaOperacao(*CDSCadastro, *CDSItens, *CDSParcelas, *op, CDSCadastro->State() == dsInsert, forma(),
-                                 QDate::currentDate());
+                                 Relogio::hoje());
     } catch (const PdvError &) {
         Messages::caughtError();
         return;
@@ -2152,7 +2153,7 @@ void TFrmMovNotaFiscal::escolheCliente()
         }
         // The pick keeps the note's municipal registration.
         const QVariant inscricaoMunicipal = CDSCadastro->FieldByName(QStringLiteral("NFS_INM"))->Value();
-        m_regras->AplicaCliente(*CDSCadastro, *CDSItens, *CDSParcelas, *cliente, forma(), QDate::currentDate());
+        m_regras->AplicaCliente(*CDSCadastro, *CDSItens, *CDSParcelas, *cliente, forma(), Relogio::hoje());
         CDSCadastro->FieldByName(QStringLiteral("NFS_INM"))->SetValue(inscricaoMunicipal);
     } catch (const PdvError &) {
         Messages::caughtError();
@@ -2305,7 +2306,7 @@ GeracaoNota TFrmMovNotaFiscal::geracao()
     g.precoTransferencia = prop.texto(QStringLiteral("PRS_UPT")).trimmed() == QLatin1String("S");
     g.somenteDevolvidos = prop.texto(QStringLiteral("PRS_NDSR")).trimmed() == QLatin1String("S");
     g.forma = forma();
-    g.hoje = QDate::currentDate();
+    g.hoje = Relogio::hoje();
     return g;
 }
 

@@ -1,4 +1,5 @@
 #include <fiscal/notas/movnotafiscal_rules.h>
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -501,9 +502,9 @@ void MovNotaFiscalRules::NovaNota(TClientDataSet &nota) const
     nfAtribui(nota, "NFS_DOP", QStringLiteral("S"));
     nfAtribui(nota, "NFS_SIT", QStringLiteral("A"));
     nfAtribui(nota, "NFS_SEN", QStringLiteral("S"));
-    nfAtribui(nota, "NFS_DTE", QDate::currentDate());
-    nfAtribui(nota, "NFS_DTS", QDate::currentDate());
-    nfAtribui(nota, "NFS_HRS", QTime::currentTime().toString(QStringLiteral("HHmm")));
+    nfAtribui(nota, "NFS_DTE", Relogio::hoje());
+    nfAtribui(nota, "NFS_DTS", Relogio::hoje());
+    nfAtribui(nota, "NFS_HRS", Relogio::horaAtual().toString(QStringLiteral("HHmm")));
     nfAtribui(nota, "NFS_NRP", 1);
     nfAtribui(nota, "NFS_CEN", QStringLiteral("S"));
     nfAtribui(nota, "NFS_FPC", QStringLiteral("2"));
@@ -1322,7 +1323,7 @@ Result<void> MovNotaFiscalRules::Grava(TClientDataSet &nota, TClientDataSet &ite
                            QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = :DAV_SIT, DAV_DTF = :DAV_DTF, "
                                           "DAV_NTF = :DAV_NTF where DAV_COD = :DAV_COD"));
             st.setParam(QStringLiteral("DAV_SIT"), QStringLiteral("F"));
-            st.setParam(QStringLiteral("DAV_DTF"), QDate::currentDate());
+            st.setParam(QStringLiteral("DAV_DTF"), Relogio::hoje());
             st.setParam(QStringLiteral("DAV_NTF"), nfs);
             st.setParam(QStringLiteral("DAV_COD"), nfInteiro(g.parametro));
             st.execute();

@@ -1,5 +1,6 @@
 // The note editor's tax rules, look-ups and header field checks.
 #include <fiscal/notas/movnotafiscal_rules.h>
+#include <platform/relogio.h>
 
 #include <core/calculations.h>
 #include <core/clientdataset.h>
@@ -234,7 +235,7 @@ void nftPartilha(const NftItem &x, FbDatabase &db, int aamb)
         nfAtribui(item, "NFI_PINT", inter);
         if (!x.simples && nfValor(item, "NFI_ICP") > inter)
             nfAtribui(item, "NFI_ICP", inter);
-        const int ano = emissao.isValid() ? emissao.year() : QDate::currentDate().year();
+        const int ano = emissao.isValid() ? emissao.year() : Relogio::hoje().year();
         nfAtribui(item, "NFI_PPAR", ano <= 2016 ? 40 : ano == 2017 ? 60 : ano == 2018 ? 80 : 100);
     }
 }

@@ -1,4 +1,5 @@
 #include <fiscal/notas/movnotafiscalcce_rules.h>
+#include <platform/relogio.h>
 
 #include <fiscal/email/envioemail.h>
 #include <fiscal/notas/emailnfe.h>
@@ -393,7 +394,7 @@ void TMovNotaFiscalCCeRules::Envia(const QString &fuso)
         return;
     mostra(QStringLiteral("Montando a Carta de Correção Eletrônica"));
     mostra(QStringLiteral("Enviando a Carta de Correção Eletrônica"));
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::agora();
     QString resposta;
     try {
         resposta = m_servicos.componente->EnviarCCe(m_chave, carta.tex.trimmed(),

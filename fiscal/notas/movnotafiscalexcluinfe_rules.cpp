@@ -1,4 +1,5 @@
 #include <fiscal/notas/movnotafiscalexcluinfe_rules.h>
+#include <platform/relogio.h>
 
 #include <fiscal/notas/certificado.h>
 #include <fiscal/notas/nfe.h>
@@ -438,7 +439,7 @@ int TMovNotaFiscalExcluiNfeRules::CancelaNota(const QString &protocolo, const QS
     mostra(QStringLiteral("---> Cancelando NFe"));
     int resultado = 0;
     try {
-        const QDateTime agora = QDateTime::currentDateTime();
+        const QDateTime agora = Relogio::agora();
         m_xmlNFe = m_servicos.componente->CancelarNF(m_nota.NFS_CHA, protocolo, LimpaTexto(justificativa), agora, fuso);
         mostra(QStringLiteral("<--- Retorno"));
         const QString cStatTexto = excNfeFilho(QStringLiteral("infEvento"), QStringLiteral("cStat"), m_xmlNFe);

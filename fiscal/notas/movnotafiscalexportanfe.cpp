@@ -1,4 +1,5 @@
 #include <fiscal/notas/movnotafiscalexportanfe.h>
+#include <platform/relogio.h>
 
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -85,7 +86,7 @@ TFrmMovNotaFiscalExportaNfe::TFrmMovNotaFiscalExportaNfe(QWidget *owner, TFrmDM 
     nome(DEAte, "DEAte");
     for (QLineEdit *e : {DEApartir, DEAte}) {
         e->setInputMask(QStringLiteral("99/99/9999;_"));
-        e->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        e->setText(Relogio::hoje().toString(QStringLiteral("dd/MM/yyyy")));
         e->setEnabled(false);
     }
     auto *periodo = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include <fiscal/notas/movvendadocfiscalnotafiscal_rules.h>
+#include <platform/relogio.h>
 
 #include <core/check.h>
 #include <core/dm.h>
@@ -229,7 +230,7 @@ std::optional<RecusaNota> TMovVendaDocFiscalNotaFiscalRules::Confirma(const Conf
             return recusa(QStringLiteral("Certificado A3 não permitido, favor verificar!"), FocoFinalizaNota::DocFiscal);
         if (modelo == QLatin1String("55") || modelo == QLatin1String("65")) {
             const QDateTime vence = servicos.VencimentoCertificado(modelo);
-            if (!vence.isValid() || vence < QDateTime::currentDateTime())
+            if (!vence.isValid() || vence < Relogio::agora())
                 return recusa(QStringLiteral("Certificado vencido ou não instalado, favor verificar!"),
                               FocoFinalizaNota::DocFiscal);
         }

@@ -1,4 +1,5 @@
 #include "nfe.h"
+#include <platform/relogio.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
@@ -163,7 +164,7 @@ bool TNFe::ValidaVolume(Currency Qtde, const QString &Especie, const QString &Ma
 void TNFe::DeletaLogNfe() const
 {
     try {
-        DeletaLogNfe(TSistema::GetInstance()->GetPathUserSistemaLog(), QDate::currentDate());
+        DeletaLogNfe(TSistema::GetInstance()->GetPathUserSistemaLog(), Relogio::hoje());
     } catch (const std::exception &) {
         // The log folder could not be reached: nothing to clean this time.
     }
@@ -268,7 +269,7 @@ bool TNFe::verificaStatus(FbDatabase &Conexao, const std::function<QString()> &s
     return true;
 }
 
-QString TNFe::GetFuso(const QString &Uf) const { return GetFuso(Uf, QDate::currentDate()); }
+QString TNFe::GetFuso(const QString &Uf) const { return GetFuso(Uf, Relogio::hoje()); }
 
 QString TNFe::GetFuso(const QString &Uf, const QDate &hoje) const
 {
@@ -290,7 +291,7 @@ QString TNFe::GetFuso(const QString &Uf, const QDate &hoje) const
     return QString();
 }
 
-QDateTime TNFe::HorarioVerao() const { return QDateTime::currentDateTime(); }
+QDateTime TNFe::HorarioVerao() const { return Relogio::agora(); }
 
 QString TNFe::ConfigCFOPItem(const QString &PRS_CFNF, const QString &CFOP, const QString &Terceiros,
                              const QString &Tributacao, Currency SAS, const QString &CFOPNota,

@@ -1,4 +1,5 @@
 #include "nfe_geranota.h"
+#include <platform/relogio.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/calculations.h>
@@ -60,8 +61,8 @@ const char *const kColunasCliente[] = {"CLI_INM", "CLI_ICM", "CLI_INE", "CLI_ICF
 } // namespace
 
 TGeraNota::TGeraNota(dodedadorezevSoap *webService)
-    : Emissao(QDate::currentDate()), Saida(QDate::currentDate()),
-      Hora(QTime::currentTime().toString(QStringLiteral("HH:mm"))), m_webService(webService)
+    : Emissao(Relogio::hoje()), Saida(Relogio::hoje()),
+      Hora(Relogio::horaAtual().toString(QStringLiteral("HH:mm"))), m_webService(webService)
 {
 }
 
@@ -1509,7 +1510,7 @@ void TGeraNota::fechaNota(FbTransaction &transacao, const QList<QVariantMap> &pa
         "NFP_BDC, NFP_AUT) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (m_totalDevolucoes > Currency()) {
         FbStatement st(transacao, insereParcela);
-        const QVariantList valores = {codigo, 0, QDate::currentDate(), QVariant::fromValue(m_totalDevolucoes), 0,
+        const QVariantList valores = {codigo, 0, Relogio::hoje(), QVariant::fromValue(m_totalDevolucoes), 0,
                                       QStringLiteral("05"), QStringLiteral("2"), QVariant(), QVariant(), QVariant()};
         for (int i = 0; i < valores.size(); ++i)
             st.setParam(i, valores.at(i));

@@ -1,4 +1,5 @@
 #include "verificacamposnota.h"
+#include <platform/relogio.h>
 
 #include "notafiscalxml_p.h"
 
@@ -293,7 +294,7 @@ int Verificacao::executa()
             linhaDe(QStringLiteral("[DESTINATÁRIO] --> Favor definir CNPJ/CPF."));
         if (o == QLatin1String("N") || o == QLatin1String("C")) {
             const QDate emissao = n.value(QStringLiteral("NFS_DTE")).toDate();
-            if (!emissao.isValid() || qAbs(emissao.daysTo(QDate::currentDate())) > 30)
+            if (!emissao.isValid() || qAbs(emissao.daysTo(Relogio::hoje())) > 30)
                 linhaDe(QStringLiteral(" [NOTA FISCAL] --> Data de emissão a mais de 30 dias da data atual."));
         }
     } else {

@@ -1,5 +1,6 @@
 // The PAF register writers R01 to R07 and A02.
 #include <fiscal/paf/dm_relatoriospaf.h>
+#include <platform/relogio.h>
 
 #include <core/fbdatabase.h>
 #include <core/files.h>
@@ -173,7 +174,7 @@ PafRegisters::PafRegisters(FbTransaction &transacao, TPdvECF &ecf, const QString
 
 QDateTime PafRegisters::agora() const
 {
-    QDateTime m = m_relogio ? m_relogio() : QDateTime::currentDateTime();
+    QDateTime m = m_relogio ? m_relogio() : Relogio::agora();
     // Rows keep whole seconds, so their digest can be taken again from what is stored.
     m.setTime(QTime(m.time().hour(), m.time().minute(), m.time().second()));
     return m;

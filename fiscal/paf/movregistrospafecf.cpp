@@ -1,4 +1,5 @@
 #include "movregistrospafecf.h"
+#include <platform/relogio.h>
 
 #include "dm_arquivoauxiliar.h"
 #include "movregistrospafecf_rules.h"
@@ -213,7 +214,7 @@ TFrmRegistrosPAFECF::TFrmRegistrosPAFECF(QWidget *aOwner, TFrmDM &dm, PafAuxilia
 void TFrmRegistrosPAFECF::FormShow()
 {
     TFrmRelatorio::FormShow();
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hoje = Relogio::hoje().toString(QStringLiteral("dd/MM/yyyy"));
     DEInicial->setText(hoje);
     DEFinal->setText(hoje);
     DEInicial->setFocus();

@@ -1,4 +1,5 @@
 #include "movregistrospafecf_rules.h"
+#include <platform/relogio.h>
 
 #include "dm_integridadepaf.h"
 #include "dm_relatoriospaf.h"
@@ -540,7 +541,7 @@ void RegistrosPafEcf::registrosR(const QDate &DTI, const QDate &DTF)
         r01.NUM_FAB = texto(v("R01_NFE")).trimmed();
         r01.DT_INST_SB = v("R01_DSB").toDate();
         if (!r01.DT_INST_SB.isValid())
-            r01.DT_INST_SB = QDate::currentDate();
+            r01.DT_INST_SB = Relogio::hoje();
         r01.HR_INST_SB = v("R01_HSB").toTime();
         if (!r01.HR_INST_SB.isValid())
             r01.HR_INST_SB = QTime(0, 0);

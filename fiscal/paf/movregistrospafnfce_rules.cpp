@@ -1,4 +1,5 @@
 #include "movregistrospafnfce_rules.h"
+#include <platform/relogio.h>
 
 #include "davdigest.h"
 #include "dm_integridadepaf.h"
@@ -117,7 +118,7 @@ void RegistrosPafNfce::registrosE(const QString &Selecao)
                                   "PRO_QTD, PRO_QEM, PRO_DEM, PRO_MD5 from PRODUTO where PRO_SIT = 'A' ")
                        + Selecao + QStringLiteral(" order by PRO_CCP"));
     st.execute();
-    const QDateTime hoje = QDateTime::currentDateTime();
+    const QDateTime hoje = Relogio::agora();
     while (st.next()) {
         TPdvPAFE2 &e = m_paf.RegistroE2.New();
         e.COD_MERC = nfceTexto(st.value(QStringLiteral("PRO_CCP")));

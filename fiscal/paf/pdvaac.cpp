@@ -1,4 +1,5 @@
 #include <fiscal/paf/pdvaac.h>
+#include <platform/relogio.h>
 
 #include <core/crc16.h>
 #include <core/inifile.h>
@@ -220,7 +221,7 @@ void TPdvAAC::log(const QString &texto) const
     QFile f(ArqLOG);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    f.write((QDateTime::currentDateTime().toString(QStringLiteral("dd/MM hh:mm:ss:zzz")) + QStringLiteral(" - ") + texto
+    f.write((Relogio::agora().toString(QStringLiteral("dd/MM hh:mm:ss:zzz")) + QStringLiteral(" - ") + texto
              + QStringLiteral("\r\n"))
                 .toLatin1());
 }
@@ -549,7 +550,7 @@ int TPdvAAC::VerificarGTECF(const QString &NumeroSerie, double &ValorGT)
             novo.CRO = cro;
             novo.CNI = cni;
             novo.SetValorGT(ValorGT);
-            novo.DtHrAtualizado = QDateTime::currentDateTime();
+            novo.DtHrAtualizado = Relogio::agora();
             SalvarArquivo();
             resultado = 0;
         }
@@ -571,7 +572,7 @@ void TPdvAAC::AtualizarValorGT(const QString &NumeroSerie, double ValorGT)
     log(QStringLiteral("AtualizarGTECF - NumSerie: ") + NumeroSerie + QStringLiteral(" - De:") + formata(ecf->ValorGT())
         + QStringLiteral(" Para:") + formata(ValorGT));
     ecf->SetValorGT(ValorGT);
-    ecf->DtHrAtualizado = QDateTime::currentDateTime();
+    ecf->DtHrAtualizado = Relogio::agora();
     if (!GravarTodosECFs && IdentPAF.ECFsAutorizados.Count() > 1) {
         const TPdvAACECF copia = *ecf;
         IdentPAF.ECFsAutorizados.Clear();

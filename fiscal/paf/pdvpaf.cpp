@@ -1,5 +1,6 @@
 // The PAF register file writer: fixed-width lines of the registers, written and then signed.
 #include <fiscal/paf/pdvpaf.h>
+#include <platform/relogio.h>
 
 #include <fiscal/paf/pdvaac.h>
 
@@ -184,7 +185,7 @@ QString TPdvPAF::SaveToFile_Z(const QString &arquivo)
 {
     if (arquivo.trimmed().isEmpty())
         throw EPdvPAFException(QStringLiteral("Caminho ou nome do arquivo não informado!"));
-    return grava(arquivo, LinhasZ(QDateTime::currentDateTime()));
+    return grava(arquivo, LinhasZ(Relogio::agora()));
 }
 
 QString TPdvPAF::SaveToFile_V(const QString &arquivo)

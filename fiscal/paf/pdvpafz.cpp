@@ -1,4 +1,5 @@
 #include <fiscal/paf/pdvpafz.h>
+#include <platform/relogio.h>
 
 #include <core/textutils.h>
 #include <core/validators.h>
@@ -21,7 +22,7 @@ void TPAF_Z::WriteRegistroZ1(TLayoutPAF Layout)
     if (Layout == TLayoutPAF::lpPAFECF)
         z3 += T(PafMaiusculas(RegistroZ3.LAUDO), 10);
     Add(z3 + T(PafMaiusculas(RegistroZ3.NOME), 50) + T(PafMaiusculas(RegistroZ3.VERSAO), 10), true);
-    const QDateTime agora = Agora.isValid() ? Agora : QDateTime::currentDateTime();
+    const QDateTime agora = Agora.isValid() ? Agora : Relogio::agora();
     for (const TRegistroZ4 &z : RegistroZ4) {
         const QString numeros = SomenteNumeros(z.CPF_CNPJ);
         const bool valido = !numeros.isEmpty() && (numeros.size() > 11 ? ValidarCNPJ(numeros) : ValidarCPF(numeros));

@@ -1,4 +1,5 @@
 #include <fiscal/paf/pdvrfd.h>
+#include <platform/relogio.h>
 
 #include <fiscal/paf/dm_md5paf.h>
 
@@ -472,7 +473,7 @@ TPdvECF &TPdvRFD::ecf() const
 
 QDateTime TPdvRFD::Agora() const
 {
-    return m_ecf ? m_ecf->DataHora() : QDateTime::currentDateTime();
+    return m_ecf ? m_ecf->DataHora() : Relogio::agora();
 }
 
 void TPdvRFD::SetAtivo(bool v)

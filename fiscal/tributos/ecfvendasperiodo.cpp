@@ -1,4 +1,5 @@
 #include <fiscal/tributos/ecfvendasperiodo.h>
+#include <platform/relogio.h>
 
 #include <core/check.h>
 #include <core/dm.h>
@@ -185,7 +186,7 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
         e->setText(ini.ReadString(kSecaoVendasPeriodo, e->objectName() + QStringLiteral(".Text"), QString()));
     CBlayout->setCurrentIndex(ini.ReadInteger(kSecaoVendasPeriodo, QStringLiteral("CBlayout.ItemIndex"), 0));
     CBPerfil->setCurrentIndex(ini.ReadInteger(kSecaoVendasPeriodo, QStringLiteral("CBPerfil.ItemIndex"), 1));
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Relogio::hoje();
     for (QDateEdit *d : {EdtInicio, EdtFinal, DEate})
         d->setDate(hoje);
 }
@@ -198,7 +199,7 @@ QString TFrmEcfVendasPeriodo::ArquivoIni()
 void TFrmEcfVendasPeriodo::FormShow()
 {
     TFrmRelatorio::FormShow();
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Relogio::hoje();
     for (QDateEdit *d : {EdtInicio, EdtFinal, DEate})
         d->setDate(hoje);
 }
@@ -312,7 +313,7 @@ bool TFrmEcfVendasPeriodo::Sintegra()
     if (!FrmDM)
         PDV_SERVICO_AUSENTE("FrmDM");
     const QString laudo = FrmDM->pArquivoAuxiliar() ? FrmDM->pArquivoAuxiliar()->NumLaudo : QString();
-    mArquivo = DESalvar->text() + laudo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss"))
+    mArquivo = DESalvar->text() + laudo + Relogio::agora().toString(QStringLiteral("ddMMyyyyhhmmss"))
                + QStringLiteral(".TXT");
     QSaveFile arquivo(vendasPeriodoCaminho(mArquivo));
     while (!arquivo.open(QIODevice::WriteOnly)) {
@@ -381,7 +382,7 @@ bool TFrmEcfVendasPeriodo::Sped()
         PDV_SERVICO_AUSENTE("FrmDM");
     mOcorrencias.clear();
     const QString laudo = FrmDM->pArquivoAuxiliar() ? FrmDM->pArquivoAuxiliar()->NumLaudo : QString();
-    mArquivo = DESalvar->text() + laudo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss"))
+    mArquivo = DESalvar->text() + laudo + Relogio::agora().toString(QStringLiteral("ddMMyyyyhhmmss"))
                + QStringLiteral(".TXT");
     QSaveFile arquivo(vendasPeriodoCaminho(mArquivo));
     while (!arquivo.open(QIODevice::WriteOnly)) {

@@ -1,4 +1,5 @@
 #include <fiscal/tributos/relsintegra.h>
+#include <platform/relogio.h>
 
 #include <core/check.h>
 #include <core/dateutils.h>
@@ -141,8 +142,8 @@ QString TFrmRelSintegra::ArquivoIni()
 void TFrmRelSintegra::FormShow()
 {
     TFrmRelatorio::FormShow();
-    EdtInicio->setText(QDate::currentDate().addMonths(-1).toString(QStringLiteral("MM/yyyy")));
-    DEate->setDate(QDate::currentDate());
+    EdtInicio->setText(Relogio::hoje().addMonths(-1).toString(QStringLiteral("MM/yyyy")));
+    DEate->setDate(Relogio::hoje());
 }
 
 void TFrmRelSintegra::DESalvarExit()

@@ -1,4 +1,5 @@
 #include <kit/nfce/zovnfce.h>
+#include <platform/relogio.h>
 #include <kit/nfce/zovnfceoperacao_p.h>
 
 #include <core/inifile.h>
@@ -790,7 +791,7 @@ QString TzovNFCe::ComunicarIntegrador(const QString &aXml, const QString &aNumer
                                                       + QStringLiteral("não foi possível apagar ") + dirSaida.filePath(nome),
                                                   FDiretorioLogErro);
         }
-        const QDateTime agora = QDateTime::currentDateTime();
+        const QDateTime agora = Relogio::agora();
         const QString pedido = QDir(entrada).filePath(agora.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-"))
                                                       + QString::number(agora.time().msec()) + QLatin1Char('_') + aNumeroSessao
                                                       + QStringLiteral(".xml"));
@@ -812,7 +813,7 @@ QString TzovNFCe::ComunicarIntegrador(const QString &aXml, const QString &aNumer
             if (!resposta.isEmpty())
                 break;
             ++rodadas;
-            if (agora.secsTo(QDateTime::currentDateTime()) >= FIntegrador.TimeOut && rodadas >= 4)
+            if (agora.secsTo(Relogio::agora()) >= FIntegrador.TimeOut && rodadas >= 4)
                 break;
         }
         if (resposta.isEmpty())
@@ -883,7 +884,7 @@ QString TzovNFCe::DataHoraIntegrador(const QString &aXml)
     if (data.isEmpty())
         data = GetValorTag(QStringLiteral("dhEvento"), aXml);
     if (data.isEmpty())
-        data = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        data = Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     data = data.left(19);
     data.remove(QLatin1Char('-')).remove(QLatin1Char(':')).remove(QLatin1Char('T')).remove(QLatin1Char(' '));
     return data;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <core/dmcomponents.h>
+#include <platform/relogio.h>
 #include <core/nfecomponents.h>
 #include <kit/nfce/zovnfcetype.h>
 #include <kit/nfce/zovnfcexmllogs.h>
@@ -355,7 +356,7 @@ public:
     // Writes the request, waits for the answer of that session and returns it.
     QString ComunicarIntegrador(const QString &aXml, const QString &aNumeroSessao);
     QString DesempacotarRespostaIntegrador(const QString &aResposta);
-    QString NomeLogIntegrador(const QString &aSufixo) const { return NomeLogIntegrador(aSufixo, QDateTime::currentDateTime()); }
+    QString NomeLogIntegrador(const QString &aSufixo) const { return NomeLogIntegrador(aSufixo, Relogio::agora()); }
     QString NomeLogIntegrador(const QString &aSufixo, const QDateTime &aAgora) const;
     QString MontarIntegradorEvento(const QString &dados, const QString &versaoDados, const QString &NumeroNFCe,
                                    const QString &ValorNFCe, const QString &DataHoraNFCeGerado, const QString &cUF);

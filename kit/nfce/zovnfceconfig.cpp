@@ -1,6 +1,7 @@
 // The component's configuration file, the refresh of the two server lists and the request to the
 // local updater.
 #include <kit/nfce/zovnfce.h>
+#include <platform/relogio.h>
 #include <kit/nfce/zovnfceconverter.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfceutils.h>
@@ -435,7 +436,7 @@ void TzovNFCe::UpdateIniServidores()
 {
     if (!AtualizarArquivoServidores || EnderecoServidores.trimmed().isEmpty())
         return;
-    const QDateTime inicio = QDateTime::currentDateTime();
+    const QDateTime inicio = Relogio::agora();
     const QString listas[2] = {ArquivoServidoresProd(), ArquivoServidoresHom()};
     bool antigas = false;
     for (const QString &l : listas) {

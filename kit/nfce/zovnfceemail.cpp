@@ -1,6 +1,7 @@
 // The recipient's mail of a note or a cancellation: the recipient XML, the DANFCE as PDF or the
 // files the caller names, through the program's mail sender.
 #include <kit/nfce/zovnfce.h>
+#include <platform/relogio.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfceutils.h>
 
@@ -201,7 +202,7 @@ void TzovNFCe::TokensOAuth2(const QList<QPair<QString, QString>> &aCampos)
         FEmailSettings.SetRefreshToken(renovacao);
     const int segundos = o.value(QStringLiteral("expires_in")).toVariant().toInt();
     FEmailSettings.SetExpireIn(
-        QDateTime::currentDateTimeUtc().addSecs(segundos > 0 ? segundos : 3600).toString(Qt::ISODate));
+        Relogio::agoraUtc().addSecs(segundos > 0 ? segundos : 3600).toString(Qt::ISODate));
 }
 
 void TzovNFCe::ConfigurarEmail(TPdvMailSMTP &aMail)
@@ -242,7 +243,7 @@ void TzovNFCe::SendEmail(const QString &aEndereco, const QStringList &aAnexos)
     if (FEmailSettings.UseOAuth2() && !FEmailSettings.RefreshToken().isEmpty()) {
         const QDateTime fim = QDateTime::fromString(FEmailSettings.ExpireIn(), Qt::ISODate);
         if (FEmailSettings.AccessToken().isEmpty()
-            || (fim.isValid() && fim <= QDateTime::currentDateTimeUtc().addSecs(60)))
+            || (fim.isValid() && fim <= Relogio::agoraUtc().addSecs(60)))
             TokensOAuth2({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                           {QStringLiteral("refresh_token"), FEmailSettings.RefreshToken()}});
     }
@@ -356,7 +357,7 @@ void TzovNFCe::EnviarNotaDestinatarioAnexos(const QString &aArquivoPDF, const QS
                                                        FDiretorioLogErro);
         QString pasta = TzovVerUdidu::GetTempDir();
         IncluirBarraDiretorio(pasta);
-        trabalho = pasta + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")) + QStringLiteral(".xml");
+        trabalho = pasta + Relogio::agora().toString(QStringLiteral("ddMMyyyyhhmmss")) + QStringLiteral(".xml");
         limpeza.arquivos << trabalho;
         TzovVerUdidu::SaveToFile(trabalho, aArquivoXML);
     }

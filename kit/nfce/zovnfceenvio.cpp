@@ -1,5 +1,6 @@
 // The component's signing and QR code, lot validation and sending, and the recipient XML drivers.
 #include <kit/nfce/zovnfce.h>
+#include <platform/relogio.h>
 
 #include <core/inifile.h>
 #include <kit/nfce/zovnfceconverter.h>
@@ -415,7 +416,7 @@ QString TzovNFCe::CSC(const QString &aTpAmb, const QString &aCNPJ)
     if (!csc.isEmpty())
         return csc;
     if (aTpAmb == QLatin1String("2"))
-        return aCNPJ.left(8) + QString::number(QDate::currentDate().year()) + SufixoCSCHomologacao;
+        return aCNPJ.left(8) + QString::number(Relogio::hoje().year()) + SufixoCSCHomologacao;
     throw EzovNFCeCheckParamsException(QStringLiteral("O CSC (TokenNFCe) não foi configurado para o ambiente de produção."), FDiretorioLogErro);
 }
 
@@ -740,7 +741,7 @@ QString TzovNFCe::EnviarNFSincrono(const QString &aNumLote, const QString &aXmlN
 
 QString TzovNFCe::EnviarNF(const QString &aNumLote, const QString &aLoteNotas, bool aCompactado)
 {
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Relogio::hoje();
     if ((FAmbiente == akHomologacao && hoje >= QDate(2023, 7, 24)) || (FAmbiente == akProducao && hoje >= QDate(2023, 9, 4)))
         throw EzovNFCeException(QStringLiteral("Envio assíncrono desativado pela SEFAZ devido à implantação da nota técnica 2023.002"),
                                 FDiretorioLogErro);

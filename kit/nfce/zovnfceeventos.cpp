@@ -1,6 +1,7 @@
 // The component's fiscal events (cancellation, cancellation by substitution, the financial
 // conciliation and its cancellation), the EPEC contingency event and the voiding of numbers.
 #include <kit/nfce/zovnfce.h>
+#include <platform/relogio.h>
 
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfceoperacao_p.h>
@@ -24,7 +25,7 @@ QString valorXml(const QString &aValor) { return TratarCaracteresEspeciaisXml(aV
 
 QString dataHoraEvento(const QString &aDataHora, const QString &aFuso)
 {
-    return DataHoraEventoXml(aDataHora, aFuso, QDateTime::currentDateTime());
+    return DataHoraEventoXml(aDataHora, aFuso, Relogio::agora());
 }
 
 // A first node's text by XPath; empty when there is none or the text is not XML.
@@ -46,7 +47,7 @@ bool inteiro(const QString &aTexto, qlonglong *aValor)
     return ok;
 }
 
-QString anoCorrente() { return QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0')); }
+QString anoCorrente() { return QStringLiteral("%1").arg(Relogio::hoje().year() % 100, 2, 10, QLatin1Char('0')); }
 
 } // namespace
 

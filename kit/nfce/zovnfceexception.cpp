@@ -1,4 +1,5 @@
 #include <kit/nfce/zovnfceexception.h>
+#include <platform/relogio.h>
 
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/roots.h>
@@ -113,7 +114,7 @@ EzovException::EzovException(const QString &Msg, const QString &aPathLog, const 
     // gets the log inside it.
     const QString file = QDir(folder).filePath(QString::fromLatin1(spec.fileName));
     const QString line = QStringLiteral("[%1] %2 - %3 : %4")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")))
+                             .arg(Relogio::agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")))
                              .arg(threadNumber())
                              .arg(QString::fromLatin1(spec.className), Msg);
     try {

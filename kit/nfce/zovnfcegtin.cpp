@@ -1,5 +1,6 @@
 // The national GTIN registry query and Santa Catarina's fiscal-menu file.
 #include <kit/nfce/zovnfce.h>
+#include <platform/relogio.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfceoperacao_p.h>
 #include <kit/nfce/zovnfceutils.h>
@@ -73,7 +74,7 @@ QString TzovNFCe::GerarXMLMenuFiscal(const QString &aNroArquivo, const QString &
     if (!aSalvarComo.isEmpty() && QFileInfo(aSalvarComo).suffix().isEmpty())
         throw EzovNFCeCheckParamsException::CreateFmt(QStringLiteral("Informe um nome de arquivo válido para ser salvo: %s"), {aSalvarComo},
                                                       FDiretorioLogErro);
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::agora();
     QString xml = FormatMsg(LoadTemplate(QStringLiteral("menufiscal.xml")),
                             {aNroArquivo, agora.toString(QStringLiteral("ddMMyyyy")), agora.toString(QStringLiteral("HHmmss")), aArquiteturaBD,
                              aArquiteturaSistema, TzovVerUdidu::EncodeBase64(TzovVerUdidu::toWindows1252(conteudo))});

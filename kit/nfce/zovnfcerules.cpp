@@ -1,4 +1,5 @@
 #include <kit/nfce/zovnfcerules.h>
+#include <platform/relogio.h>
 
 #include <core/validators.h>
 #include <kit/nfce/zovnfceexception.h>
@@ -62,7 +63,7 @@ int TzovNFCeRule::Inteiro(const QString &aCampo) const
     return n;
 }
 
-QDateTime TzovNFCeRule::Agora() const { return fAgora.isValid() ? fAgora : QDateTime::currentDateTime(); }
+QDateTime TzovNFCeRule::Agora() const { return fAgora.isValid() ? fAgora : Relogio::agora(); }
 
 QDateTime TzovNFCeRule::DataHora(const QString &aCampo) const
 {

@@ -1,4 +1,5 @@
 #include <kit/nfce/zovnfceutils.h>
+#include <platform/relogio.h>
 
 #include <core/checkdigits.h>
 #include <core/validators.h>
@@ -674,7 +675,7 @@ bool ValidarDataHora(const QString &Texto)
 
 QString FormatarDataHoraXml(const QString &Texto)
 {
-    return FormatarDataHoraXml(Texto, QDateTime::currentDateTime());
+    return FormatarDataHoraXml(Texto, Relogio::agora());
 }
 
 QString FormatarDataHoraXml(const QString &Texto, const QDateTime &aAgora)

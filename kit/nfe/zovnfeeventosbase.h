@@ -7,6 +7,7 @@
 #pragma once
 
 #include <kit/nfe/zovnfetype.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -119,7 +120,7 @@ public:
                                          const QString &aSalvarComo, const QString &aTemplate = {});
 
 protected:
-    QDateTime Agora() const { return FRelogio ? FRelogio() : QDateTime::currentDateTime(); }
+    QDateTime Agora() const { return FRelogio ? FRelogio() : ::Relogio::agora(); }
     // Writes a request or reply into DiretorioLog and tells OnLog; the path written.
     QString GravarLog(const QString &aConteudo, const QString &aSufixo, const QString &aId, const QString &aNome);
     QString LimparXmlAssinado(const QString &aXml) const;

@@ -1,4 +1,5 @@
 #include <kit/nfe/zovnferules.h>
+#include <platform/relogio.h>
 
 #include <core/validators.h>
 #include <kit/nfe/zovnfeexception.h>
@@ -185,7 +186,7 @@ QTime TzovNFeRule::Hora(const QString &aNome) const
 
 QDateTime TzovNFeRule::Agora() const
 {
-    return fAgora.isValid() ? fAgora : QDateTime::currentDateTime();
+    return fAgora.isValid() ? fAgora : Relogio::agora();
 }
 
 TzovDecodeChaveNFe TzovNFeRule::Decodificar(const QString &aChave) const

@@ -18,6 +18,7 @@
 //
 // The roots are the program's (PDV_DATA_ROOT, PDV_USER_ROOT), its folders named after it.
 #include <platform/autoridade/certificadosteste.h>
+#include <platform/relogio.h>
 #include <platform/autoridade/sefazstub.h>
 
 #include <core/inifile.h>
@@ -122,7 +123,7 @@ void tabelaIbpt(const QString &pasta, const QString &uf)
     QDir().mkpath(ibpt.path());
     if (!ibpt.entryList({QStringLiteral("TabelaIBPTax") + uf + QLatin1Char('*')}, QDir::Files).isEmpty())
         return;
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Relogio::hoje();
     const QString versao = hoje.toString(QStringLiteral("yy")) + QStringLiteral(".1.A");
     QString linhas = QStringLiteral("codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;"
                                     "municipal;vigenciainicio;vigenciafim;chave;versao;fonte\r\n");

@@ -1,4 +1,5 @@
 #include <platform/autoridade/sefazautoridade.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
@@ -220,7 +221,7 @@ QString sha1Hex(const QString &t)
     return QString::fromLatin1(QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
-QString agoraComFuso() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00"); }
+QString agoraComFuso() { return Relogio::agora().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00"); }
 
 // The request's content: the lot inside the SOAP body, or the compressed lot (Base64 of gzip).
 Documento conteudoDoPedido(const QByteArray &envelope)
@@ -337,7 +338,7 @@ QString SefazAutoridade::motivo(int cStat)
 
 QString SefazAutoridade::novoProtocolo() { return QStringLiteral("13526%1").arg(m_proximoProtocolo++, 10, 10, QLatin1Char('0')); }
 
-QDateTime SefazAutoridade::agora() const { return m_relogio.isValid() ? m_relogio : QDateTime::currentDateTime(); }
+QDateTime SefazAutoridade::agora() const { return m_relogio.isValid() ? m_relogio : Relogio::agora(); }
 
 // The authority's clock read as the stations write their times: the local time with the state's offset.
 QString SefazAutoridade::dataHora() const

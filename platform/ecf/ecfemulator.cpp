@@ -1,5 +1,6 @@
 // Fiscal printer emulator: memory file, state rules, documents and readings.
 #include <platform/ecf/ecfemulator.h>
+#include <platform/relogio.h>
 #include <platform/pontoteste.h>
 #include <platform/roots.h>
 
@@ -1670,7 +1671,7 @@ void EcfEmulator::setClock(const QDateTime &agora, bool frozen)
         m->clockOffsetMs = 0;
     } else {
         m->frozenClock = QDateTime();
-        m->clockOffsetMs = QDateTime::currentDateTime().msecsTo(agora);
+        m->clockOffsetMs = Relogio::agora().msecsTo(agora);
     }
     save();
 }
@@ -1782,7 +1783,7 @@ QDateTime EcfEmulator::now() const
 {
     if (!m->frozenClock.isValid()) {
         // To the second, with one conversion to local time: every tape line asks.
-        qint64 ms = QDateTime::currentMSecsSinceEpoch() + m->clockOffsetMs;
+        qint64 ms = Relogio::msDesdeEpoca() + m->clockOffsetMs;
         ms -= ((ms % 1000) + 1000) % 1000;
         // Made again only when the second moves on: the lines of a command ask many times.
         if (!m_now || m_now->first != ms)

@@ -1,4 +1,5 @@
 #include <platform/fiscalxml/zovverudidu.h>
+#include <platform/relogio.h>
 
 #include <platform/fiscalxml/xmldocument.h>
 #include <platform/roots.h>
@@ -178,7 +179,7 @@ QString removeAccentsOf(const QString &text, const QString *only)
 
 QString TzovVerUdidu::GetLogFileName(const QString &aSufix, const QString &aId) const
 {
-    QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    QString name = Relogio::agora().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
     if (!aId.isEmpty())
         name += QLatin1Char('-') + aId;
     return name + QLatin1Char('-') + aSufix + QStringLiteral(".xml");

@@ -1,4 +1,5 @@
 #include <platform/fiscalxml/zovvira.h>
+#include <platform/relogio.h>
 
 #include <platform/fiscalxml/xmldocument.h>
 
@@ -552,7 +553,7 @@ QDateTime TzovVirA::CertificateValidFrom()
 void TzovVirA::CheckCertificate()
 {
     const QDateTime expires = CertificateExpiration();
-    if (expires.isValid() && expires < QDateTime::currentDateTimeUtc())
+    if (expires.isValid() && expires < Relogio::agoraUtc())
         throw EFiscalXmlError(QStringLiteral("O certificado digital venceu em %1.")
                                   .arg(expires.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))));
 }

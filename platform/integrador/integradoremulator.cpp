@@ -1,4 +1,5 @@
 #include <platform/integrador/integradoremulator.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -203,7 +204,7 @@ QString IntegradorEmulator::retorno(const QString &sessao, const QString &respos
         linhas << QString::fromLatin1(b64.mid(i, 76));
     const QString frase = sucesso ? QStringLiteral("Enviado com sucesso + Retorno SEFAZ-CE")
                                   : QStringLiteral("Falha na comunicação com a SEFAZ-CE");
-    return QStringLiteral("NF%1|0|%2|1|0|%3|%4").arg(sessao, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
+    return QStringLiteral("NF%1|0|%2|1|0|%3|%4").arg(sessao, Relogio::agora().toString(QStringLiteral("yyyyMMddhhmmss")),
                                                     frase, linhas.join(QStringLiteral("\r\n")));
 }
 

@@ -1,4 +1,5 @@
 #include "cloudpopulator.h"
+#include <platform/relogio.h>
 
 #include <platform/pdverror.h>
 
@@ -433,7 +434,7 @@ void TCloudPopulator::ListCloudFiles(const QString &container, const QString &pa
             f.Container = n;
             f.Name = n;
             f.FileType = amazon ? CloudFileType::Bucket : CloudFileType::Container;
-            f.DateTime = QDateTime::currentDateTime();
+            f.DateTime = Relogio::agora();
             arquivos.insert(n, f);
         }
         if (raiz) {
@@ -682,7 +683,7 @@ protected:
             f.Name.chop(1);
         f.Path = pasta;
         if (b.prefixo) {
-            f.DateTime = QDateTime::currentDateTime();
+            f.DateTime = Relogio::agora();
         } else {
             f.DateTime = DataHoraNuvem(b.lastModified);
             f.DiaSemana = DiaSemanaNuvem(b.lastModified);
@@ -783,7 +784,7 @@ protected:
     {
         TCloudFile f;
         f.Container = container;
-        f.DateTime = QDateTime::currentDateTime();
+        f.DateTime = Relogio::agora();
         if (b.prefixo) {
             f.FileType = CloudFileType::Folder;
             f.Name = b.nome.mid(pasta.size());

@@ -1,6 +1,7 @@
 // The storage services over REST: Azure blobs and tables signed with the account's shared key,
 // S3 signed with signature version 4. Certificates and host names are always verified.
 #include "cloudstorage.h"
+#include <platform/relogio.h>
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
@@ -114,7 +115,7 @@ QString restMensagem(const RestResposta &r)
 
 QString restDataHttp()
 {
-    return QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    return QLocale::c().toString(Relogio::agoraUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
 }
 
 QByteArray restCodifica(const QString &texto, const QByteArray &manter = "/")
@@ -577,7 +578,7 @@ private:
         for (const auto &[nome, valor] : std::as_const(consulta))
             canonicaConsulta += (canonicaConsulta.isEmpty() ? "" : "&") + restCodifica(nome, "-_.~") + '='
                                 + restCodifica(valor, "-_.~");
-        const QDateTime agora = QDateTime::currentDateTimeUtc();
+        const QDateTime agora = Relogio::agoraUtc();
         const QByteArray amzData = agora.toString(QStringLiteral("yyyyMMdd'T'hhmmss'Z'")).toLatin1();
         const QByteArray dia = amzData.left(8);
         const QByteArray hashCorpo = hex256(corpo);

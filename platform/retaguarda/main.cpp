@@ -8,6 +8,7 @@
 // BANCO is a file for the embedded engine or host/port:path; by default the till's own database.
 // Ends 0 when the command was done, 1 when it was refused (the reason on stderr), 2 on bad usage.
 #include <platform/retaguarda/retaguarda.h>
+#include <platform/relogio.h>
 
 #include <core/fbdatabase.h>
 #include <core/sistema.h>
@@ -116,7 +117,7 @@ int main(int argc, char *argv[])
         RetaguardaEmulator retaguarda(db);
         QString feito, recusa;
         if (comando == QLatin1String("abre-caixa")) {
-            QDate data = QDate::currentDate();
+            QDate data = Relogio::hoje();
             int periodo = 0, funcionario = 1;
             Currency valor;
             for (int i = 0; i + 1 < args.size(); i += 2) {

@@ -1,4 +1,5 @@
 #include "retaguarda.h"
+#include <platform/relogio.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -233,7 +234,7 @@ Result<QString> RetaguardaEmulator::AbreCaixa(const QDate &data, int periodo, in
         if (st.next())
             return Failure(QStringLiteral("O caixa %1 já existe!").arg(nomeCaixa(data, periodo)));
     }
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::agora();
     {
         FbStatement st(tr, QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
                                           "values (?, ?, ?, ?, 1)"));
@@ -279,7 +280,7 @@ Result<QString> RetaguardaEmulator::FechaCaixa()
     }
     {
         FbStatement st(tr, QStringLiteral("update CAIXA set CXA_DHF = ?, CXA_STS = 2 where CXA_DTA = ? and CXA_PER = ?"));
-        st.setParam(0, QDateTime::currentDateTime());
+        st.setParam(0, Relogio::agora());
         st.setParam(1, data);
         st.setParam(2, periodo);
         st.execute();
@@ -527,7 +528,7 @@ Result<QString> RetaguardaEmulator::InstalaIBPT(const QString &tabela, const QSt
 // active products follows the table, so the fiscal files mark none as changed outside it.
 void RetaguardaEmulator::carimbaProdutos(FbTransaction &tr, const QVariantList &codigos)
 {
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::agora();
     FbStatement le(tr, QStringLiteral("select PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
                                       "PRO_QTD from PRODUTO where PRO_COD = ?"));
     FbStatement grava(tr, QStringLiteral("update PRODUTO set PRO_QEM = PRO_QTD, PRO_DEM = ?, PRO_MD5 = ? "

@@ -1,5 +1,6 @@
 // The web front of the cashback and PIX stand-ins.
 #include <platform/saldos/servidorsaldos.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -84,7 +85,7 @@ QString emvSaldos(const QString &id, qint64 centavos, const QString &local)
 
 QString agoraSaldos()
 {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    return Relogio::agoraUtc().toString(Qt::ISODateWithMs);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // answering a "|"-separated reply the library keeps. Built as the loadable library the SAT component
 // binds by name; its memory is the file of SatEmuladorEstado.
 #include "satemuladorcfe.h"
+#include <platform/relogio.h>
 #include "satemuladorestado.h"
 
 #include <QtCore/QDateTime>
@@ -195,7 +196,7 @@ QString venda(Dispositivo &d, const QString &dados)
     xml = SatEmuladorCfe::emitente(completo.xml, estado);
     SatEmuladorCfe::garanteChave(estado);
 
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::agora();
     const int nCFe = estado.value(QStringLiteral("ultimoCFe")).toInt() % 999999 + 1;
     const int cNF = QRandomGenerator::global()->bounded(100000, 999999);
     const int serie = estado.value(QStringLiteral("numeroSerie")).toInt();
@@ -244,7 +245,7 @@ QString cancelamento(Dispositivo &d, const QString &chave, const QString &dados)
     if (ultima.value(QStringLiteral("cancelada")).toBool())
         return d.resposta(QStringLiteral("07007"), {QStringLiteral("1218"), QStringLiteral("Chave de acesso do CF-e-SAT já consta como cancelado"), QString(), QString()});
     const QDateTime emissao = QDateTime::fromString(ultima.value(QStringLiteral("emissao")).toString(), Qt::ISODate);
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::agora();
     if (emissao.secsTo(agora) > 30 * 60)
         return d.resposta(QStringLiteral("07007"), {QStringLiteral("1412"), QStringLiteral("CFe de cancelamento não corresponde a um CFe emitido nos 30 minutos anteriores ao pedido de cancelamento"), QString(), QString()});
     QString xml = semDeclaracao(dados);
@@ -273,7 +274,7 @@ QString cancelamento(Dispositivo &d, const QString &chave, const QString &dados)
 QString statusOperacional(Dispositivo &d)
 {
     const QJsonObject &e = d.estado();
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::agora();
     const QString ultimaChave = e.value(QStringLiteral("ultimaVenda")).toObject().value(QStringLiteral("chave")).toString();
     const QString lista = ultimaChave.isEmpty() ? QString(44, QLatin1Char('0')) : ultimaChave.mid(3);
     return d.resposta(QStringLiteral("10000"),
@@ -462,7 +463,7 @@ SAT_EXPORT const char *TesteFimAFim(int numeroSessao, const char *codigoDeAtivac
         if (!xml.startsWith(QLatin1String("<CFe")))
             return d.resposta(QStringLiteral("09001"), {QStringLiteral("Erro ao realizar teste fim a fim"), QString(), QString()});
         return d.resposta(QStringLiteral("09000"), {QStringLiteral("Emitido com sucesso"), QString(), QString(), base64(xml),
-                                                    dataHoraDispositivo(QDateTime::currentDateTime()), QString(), QString()});
+                                                    dataHoraDispositivo(Relogio::agora()), QString(), QString()});
     });
 }
 

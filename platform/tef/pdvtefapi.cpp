@@ -1,5 +1,6 @@
 // The TEF API client's emulator: scripted questions, approvals kept pending in a file.
 #include <platform/tef/pdvtefapi.h>
+#include <platform/relogio.h>
 #include <platform/tef/pdvtefd.h>
 
 #include <QtCore/QDir>
@@ -197,7 +198,7 @@ TPdvTEFResp TefApiEmulator::resposta(const QString &header, double valor)
     r.autorizacao = QStringLiteral("A") + r.nsu;
     r.bandeira = QStringLiteral("1");
     r.valorTotal = valor;
-    r.dataHoraTransacaoLocal = QDateTime::currentDateTime();
+    r.dataHoraTransacaoLocal = Relogio::agora();
     return r;
 }
 
