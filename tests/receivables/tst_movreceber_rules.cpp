@@ -310,11 +310,11 @@ private slots:
     // instalments less what was paid; a credit chosen for the settlement still lowers its total.
     void totaisComCredito_data()
     {
-        QTest::addColumn<double>("credito");      // REC_VLR of the credit, 0: none
-        QTest::addColumn<double>("usado");        // what a later sale used of it
+        QTest::addColumn<double>("credito"); // REC_VLR of the credit, 0: none
+        QTest::addColumn<double>("usado"); // what a later sale used of it
         QTest::addColumn<double>("primeiraPaga"); // what was paid of the first instalment
         QTest::addColumn<bool>("escolheCredito"); // the open credit selected with the second one
-        QTest::addColumn<QString>("esperado");    // parcelas|pago|saldo|total a receber|baixa
+        QTest::addColumn<QString>("esperado"); // parcelas|pago|saldo|total a receber|baixa
         QTest::newRow("sem crédito") << 0.0 << 0.0 << 29.93 << false << "89.80|29.93|59.87|59.87|0.00";
         QTest::newRow("crédito da troca usado no dia fica fora das parcelas")
             << -10.0 << -10.0 << 0.0 << false << "89.80|0.00|89.80|89.80|0.00";
