@@ -1572,8 +1572,8 @@ void TCaixaImpressao::ImprimeCaixaBematech()
         Currency din, chq, crt, crd, total;
         for (m_resumo->First(); !m_resumo->Eof(); m_resumo->Next()) {
             // The row's total is the sum of its parts, as the balance line's.
-            const Currency a = moedaDe(*m_resumo, "TOTDIN"), b = moedaDe(*m_resumo, "TOTCHQ"), c = moedaDe(*m_resumo, "TOTCRT"),
-                           d = moedaDe(*m_resumo, "TOTCRD"), t = a + b + c + d;
+            const Currency a = moedaDe(*m_resumo, "TOTDIN"), b = moedaDe(*m_resumo, "TOTCHQ"),
+                           c = moedaDe(*m_resumo, "TOTCRT"), d = moedaDe(*m_resumo, "TOTCRD"), t = a + b + c + d;
             linhas << cashKindRollLabel(int(inteiroDe(*m_resumo, "MCX_TIP")), CashStatementRoll::Bematech) + QLatin1Char(' ')
                           + cheio(QStringLiteral("##,##0.00"), a) + QLatin1Char(' ') + cheio(QStringLiteral("##,##0.00"), b)
                           + QLatin1Char(' ') + cheio(QStringLiteral("#,##0.00"), c) + QLatin1Char(' ')

@@ -6,13 +6,13 @@
 #include <cash/caixaimpressao.h>
 #include <cash/movcaixa_rules.h>
 #include <core/movimentocaixa.h>
-#include <core/transactionguard.h>
+#include <core/screenhelpers.h>
 #include <core/sqlquery.h>
 #include <core/textpage.h>
 #include <core/textutils.h>
-#include <tests/support/textpagerecorder.h>
-#include <core/screenhelpers.h>
+#include <core/transactionguard.h>
 #include <platform/bematech/mp2032.h>
+#include <tests/support/textpagerecorder.h>
 
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
@@ -790,9 +790,12 @@ private slots:
     {
         QTest::addColumn<QString>("isc");
         QTest::addColumn<QString>("rtcr");
-        QTest::newRow("crediário no saldo (PRS_ISC)") << "S" << "N";
-        QTest::newRow("crediário fora do saldo") << "N" << "N";
-        QTest::newRow("crediário no saldo pelas duas propriedades") << "S" << "S";
+        QTest::newRow("crediário no saldo (PRS_ISC)") << "S"
+                                                      << "N";
+        QTest::newRow("crediário fora do saldo") << "N"
+                                                 << "N";
+        QTest::newRow("crediário no saldo pelas duas propriedades") << "S"
+                                                                    << "S";
     }
     void diaDaLoja()
     {
@@ -832,9 +835,10 @@ private slots:
                 QVERIFY(r);
                 // This printer's sales are the screen's.
                 if (m.tipo == CashKind::Venda) {
-                    FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, "
-                                                                   "MOV_DTE, MOV_NFE, MOV_DTF, MOV_PEF, MOV_MCF, MOV_FUN) "
-                                                                   "values (?, 1, 'F', ?, ?, ?, 1, ?, 1)"));
+                    FbStatement st(g.transaction(),
+                                   QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, "
+                                                  "MOV_DTE, MOV_NFE, MOV_DTF, MOV_PEF, MOV_MCF, MOV_FUN) "
+                                                  "values (?, 1, 'F', ?, ?, ?, 1, ?, 1)"));
                     const QVariantList p{++m_mov, m_dia, CaixaFixture::serie(), m_dia, r.value().MCX_COD};
                     for (int i = 0; i < p.size(); ++i)
                         st.setParam(i, p.at(i));
@@ -866,10 +870,11 @@ private slots:
         const Currency receber = c(89.80 - 10 + 10 - 36.60);
         const Currency dinheiroDoDia = c(100 + 49.80 + 19.90 + 36.60);
         QCOMPARE(dinheiro, dinheiroDoDia);
-        QCOMPARE(Currency::fromVariant(m_f.valor(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = ? "
-                                                                "and MCX_PER = 1"),
-                                                 {m_dia})),
-                 dinheiroDoDia);
+        QCOMPARE(
+            Currency::fromVariant(m_f.valor(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = ? "
+                                                           "and MCX_PER = 1"),
+                                            {m_dia})),
+            dinheiroDoDia);
         // The drawer as the database keeps it: every movement but the float.
         QCOMPARE(Currency::fromVariant(m_f.valor(QStringLiteral("select CXA_DIN from CAIXA where CXA_DTA = ? and "
                                                                 "CXA_PER = 1"),
