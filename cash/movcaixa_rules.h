@@ -11,6 +11,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <optional>
+
 class ServicosCaixa;
 class TFrmDM;
 
@@ -42,7 +44,10 @@ struct LinhaCaixa {
     int MCX_PLA = 0;
     QString PLA_NOM;
 
-    Currency TROCO() const { return MCX_DIN + MCX_CHQ + MCX_CRT + ARECEBER - MCX_VLR; }
+    // The change the movement handed back (MCX_TRO); rows written without it (by the shop's other
+    // programs, or before the column) by their tenders.
+    std::optional<Currency> MCX_TRO;
+    Currency TROCO() const { return MCX_TRO ? *MCX_TRO : MCX_DIN + MCX_CHQ + MCX_CRT + ARECEBER - MCX_VLR; }
     bool venda() const { return MCX_TIP == 8; }
 };
 

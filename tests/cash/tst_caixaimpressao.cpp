@@ -808,16 +808,16 @@ private slots:
         m_dia = m_f.m_dm->CDSCaixa().FieldByName(QStringLiteral("CXA_DTA"))->AsDate();
         struct Mov {
             int tipo;
-            double vlr, din, crd, cdv;
+            double vlr, din, crd, cdv, troco;
             const char *his;
         };
         const Mov dia[] = {
-            {CashKind::Abertura, 100, 100, 0, 0, "ABERTURA"},
-            {CashKind::Venda, 49.80, 49.80, 0, 0, "VENDA 60,00 TROCO 10,20"},
-            {CashKind::Venda, 89.80, 0, 89.80, 0, "VENDA CREDIARIO 3X"},
-            {CashKind::Venda, -10, 0, 0, -10, "VENDA TROCA CREDITO 10,00"},
-            {CashKind::Venda, 29.90, 19.90, 0, 10, "VENDA COM CREDITO"},
-            {CashKind::RecebimentoCrediario, 36.60, 36.60, -36.60, 0, "RECEBIMENTO 50,00 TROCO 13,40"},
+            {CashKind::Abertura, 100, 100, 0, 0, 0, "ABERTURA"},
+            {CashKind::Venda, 49.80, 49.80, 0, 0, 10.20, "VENDA 60,00 TROCO 10,20"},
+            {CashKind::Venda, 89.80, 0, 89.80, 0, 0, "VENDA CREDIARIO 3X"},
+            {CashKind::Venda, -10, 0, 0, -10, 0, "VENDA TROCA CREDITO 10,00"},
+            {CashKind::Venda, 29.90, 19.90, 0, 10, 0, "VENDA COM CREDITO"},
+            {CashKind::RecebimentoCrediario, 36.60, 36.60, -36.60, 0, 13.40, "RECEBIMENTO 50,00 TROCO 13,40"},
         };
         {
             TransactionGuard g(m_f.m_dm->writeTransaction());
@@ -829,6 +829,8 @@ private slots:
                 mv.MCX_DIN = c(m.din);
                 mv.MCX_CRD = c(m.crd);
                 mv.MCX_CDV = c(m.cdv);
+                if (m.tipo != CashKind::Abertura)
+                    mv.MCX_TRO = c(m.troco);
                 mv.MCX_HIS = QLatin1String(m.his);
                 mv.MCX_FUN = 1;
                 const Result<RecordedCashMovement> r = recordCashMovement(g.transaction(), caixa, mv);
@@ -888,6 +890,9 @@ private slots:
         TMovCaixaRules tela(*m_f.m_dm, m_f.m_servicos);
         const QList<LinhaCaixa> linhas = tela.CarregaMovimentos(m_dia, 1);
         QCOMPARE(linhas.size(), int(std::size(dia)));
+        // "Troco" is the change each movement handed back, never a negative amount.
+        for (int k = 0; k < linhas.size(); ++k)
+            QCOMPARE(linhas.at(k).TROCO(), c(dia[k].troco));
         const TotaisCaixa t = tela.Totais(linhas);
         QCOMPARE(*t.saldo.at(0), dinheiro);
         QCOMPARE(*t.saldo.at(13), receber);
