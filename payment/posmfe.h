@@ -1,6 +1,7 @@
 // The POS payments taken through the MF-e's validator as one more card client of the station.
 #pragma once
 
+#include <core/operacoesexternas.h>
 #include <payment/movvendapagtomulticartao_rules.h>
 #include <platform/tef/pdvtefd.h>
 
@@ -23,7 +24,7 @@ public:
     static std::unique_ptr<TPosMFe> Estacao(FbDatabase &conexao);
     static QString ArquivoEstacao();
     // The network the record and the host name POS payments by.
-    static inline const QString kRede = QStringLiteral("MFE");
+    static inline const QString kRede = OperacoesExternas::kRedeMFe;
 
     // The validator's operations; a paid status is kept pending.
     int EnviarPagamento(const QString &serial, const Currency &valor) override;
