@@ -475,6 +475,61 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Deseja dividir a entrada?")});
     }
 
+    // A card sale split by hand into a cheque and a card: the customer typed afterwards (the
+    // cheque asks for one) keeps the split and the cheque's data, as long as the total stays.
+    void clienteMantemDivisao_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::newRow("cliente digitado depois do cheque") << "52998224725";
+        QTest::newRow("cliente tirado depois do cheque") << "";
+    }
+    void clienteMantemDivisao()
+    {
+        QFETCH(QString, cliente);
+        m_f.setting("PRS_UCC", QStringLiteral("S"));
+        m_f.setting("PRS_TCH", QStringLiteral("S"));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
+                                "values (3, 'A VISTA CARTAO', 'F', 3, 0)"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA')"));
+        abreVenda({QStringLiteral("109.80")}, 3, 3, 0);
+        if (cliente.isEmpty()) {
+            cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+            cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("52998224725"));
+        }
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        const auto form = mostra();
+        QVERIFY(form);
+        QTableView *g = form->DBGParcelas;
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, coluna(*form, QStringLiteral("Valor"))));
+        QTest::keyClick(g, Qt::Key_F2);
+        QCOMPARE(valores(*form), (QStringList{QStringLiteral("54,90"), QStringLiteral("54,90")}));
+        TClientDataSet &p = parcelas();
+        p.First();
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(2);
+        p.FieldByName(QStringLiteral("CHQ_BCO"))->SetAsString(QStringLiteral("001"));
+        p.FieldByName(QStringLiteral("CHQ_NRO"))->SetAsInteger(77);
+        p.Post();
+        form->DBEColaborador->setFocus();
+        QTRY_VERIFY(form->DBEColaborador->hasFocus());
+        form->DBEColaborador->selectAll();
+        if (cliente.isEmpty())
+            QTest::keyClick(form->DBEColaborador, Qt::Key_Delete);
+        else
+            QTest::keyClicks(form->DBEColaborador, cliente);
+        form->DBEFrete->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed(), cliente);
+        QCOMPARE(valores(*form), (QStringList{QStringLiteral("54,90"), QStringLiteral("54,90")}));
+        QStringList formas;
+        for (p.First(); !p.Eof(); p.Next())
+            formas << p.FieldByName(QStringLiteral("MOP_FPA"))->AsString() + QLatin1Char(' ')
+                          + p.FieldByName(QStringLiteral("CHQ_BCO"))->AsString().trimmed();
+        QCOMPARE(formas, (QStringList{QStringLiteral("2 001"), QStringLiteral("3 ")}));
+    }
+
     // The CPF the buyer gave at the coupon's opening is the payment's customer when it is a
     // registered one and the sale has none yet; the cashier does not type it again.
     void documentoDoCupom_data()

@@ -394,6 +394,8 @@ private slots:
             // on the terminal and keeps the payment pending until the validator says it was.
             const QStringList avisoPos = avisos.filter(QStringLiteral("estorne o pagamento no POS"));
             QVERIFY2(avisoPos.size() == 1, qPrintable(avisos.join('|')));
+            // With the amount the customer is owed.
+            QVERIFY2(avisoPos.first().contains(QStringLiteral("R$ 30,00")), qPrintable(avisoPos.first()));
             avisos.removeAll(avisoPos.first());
             QCOMPARE(validador.Pagamentos().size(), 1);
             QVERIFY(validador.Pagamentos().first().documento.isEmpty());
@@ -402,6 +404,20 @@ private slots:
             comandoIntegrador({QStringLiteral("estorna"), QString::number(validador.Pagamentos().first().id)});
             // The next start's settling of the cards.
             QCOMPARE(TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa().desfeitas, 1);
+        }
+        // The sale cancelled at the start names every card given back, with its amount: the
+        // customer pays again.
+        if (cobrou && !fechada && !parada && !calado && !integrador) {
+            const QString cancelada = msgs.texts(MessageKind::Information).join(QLatin1Char('|'));
+            const QStringList esperados =
+                doisCartoes ? QStringList{QStringLiteral("Cartão NSU 4242 de R$ 20,00 desfeito: o cliente deve pagar "
+                                                         "novamente."),
+                                          QStringLiteral("Cartão NSU 4343 de R$ 10,00 desfeito: o cliente deve pagar "
+                                                         "novamente.")}
+                            : QStringList{QStringLiteral(" de R$ 30,00 desfeito: o cliente deve pagar novamente.")};
+            for (const QString &e : esperados)
+                QVERIFY2(cancelada.contains(e), qPrintable(cancelada));
+            QCOMPARE(cancelada.count(QStringLiteral("o cliente deve pagar novamente")), int(esperados.size()));
         }
         if (calado) {
             // The form said it waited, then what the integrator's silence is.
