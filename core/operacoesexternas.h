@@ -80,7 +80,7 @@ public:
     struct Resultado {
         int confirmadas = 0;
         int desfeitas = 0;
-        // The approvals left pending, each with why ("REDE/NSU: texto").
+        // The approvals left pending, each with its amount and why ("REDE/NSU - R$ 30,00: texto").
         QStringList naoAcertados;
     };
     Resultado Executa();

@@ -162,7 +162,10 @@ public:
     // Every instalment row again from the condition, the header method and MOV_TOT, then the
     // paid total and change; only while the header is being edited. A PIX instalment already
     // paid (MOP_IPX) is kept as instalment 1 and only the rest of MOV_TOT is spread again, so a
-    // later change never charges the customer twice.
+    // later change never charges the customer twice. Nothing the instalments come from changed
+    // (total, method, condition, deductions, paid PIX) and the rows still pay the total: they stay
+    // as they are, so a split the cashier made (a cheque and a card) survives a recomputation
+    // that changes nothing.
     void RefazParcelas();
     // A typed customer document passes the PRS_VINF check.
     virtual bool DocumentoValido(const QString &documento) const;
@@ -216,6 +219,8 @@ private:
     void calculaBase();
     // GeraParcelas for MOV_TOT less the PIX instalments already paid, which are kept.
     void geraParcelas();
+    // What geraParcelas builds the rows from, as one comparable text.
+    QString baseParcelas() const;
     void formasPermitidas();
     QString prop(const char *campo) const;
     bool contratoTef() const;
@@ -236,6 +241,8 @@ private:
     ServicosVenda &m_portao;
     TMarcasCliente m_marcas;
     QString m_foco;
+    // baseParcelas() when the rows were last built.
+    QString m_baseParcelas;
     std::unique_ptr<TClientDataSet> m_cdsTef;
     std::unique_ptr<TClientDataSet> m_cdsCartao;
     std::unique_ptr<TClientDataSet> m_cdsMultiCartao;
