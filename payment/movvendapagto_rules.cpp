@@ -803,8 +803,11 @@ void TMovVendaPagtoRules::RefazParcelas()
     const bool pagam = !p.IsEmpty()
                        && Currency::fromVariant(p.AggregateValue(QStringLiteral("AgrTotal"))).roundTo(2)
                               == moedaPagto(cab, "MOV_TOT").roundTo(2);
-    if (!pagam || baseParcelas() != m_baseParcelas)
+    if (!pagam || baseParcelas() != m_baseParcelas) {
+        const bool alteradas = !p.IsEmpty() && linhasParcelas() != m_linhasGeradas;
         geraParcelas();
+        m_parcelasRefeitas = m_parcelasRefeitas || alteradas;
+    }
     m_parcelas.TotalParcelas();
 }
 
@@ -826,6 +829,25 @@ QString TMovVendaPagtoRules::baseParcelas() const
             p.SetRecNo(atual);
     }
     return b.join(QLatin1Char('|'));
+}
+
+QString TMovVendaPagtoRules::linhasParcelas() const
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (!p.Active())
+        return {};
+    QStringList l;
+    const int atual = p.RecNo();
+    for (p.First(); !p.Eof(); p.Next()) {
+        QStringList c;
+        for (const char *f : {"MOP_FPA", "MOP_VLR", "MOP_DTV", "CHQ_BCO", "CHQ_NRO"})
+            if (const TField *campo = p.FindField(QLatin1String(f)))
+                c << campo->AsString();
+        l << c.join(QLatin1Char(';'));
+    }
+    if (atual > 0)
+        p.SetRecNo(atual);
+    return l.join(QLatin1Char('|'));
 }
 
 void TMovVendaPagtoRules::geraParcelas()
@@ -853,7 +875,10 @@ void TMovVendaPagtoRules::geraParcelas()
     const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
     DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
         .GeraParcelas(cab, p, textoPagto(cab, "MOV_FPA").toInt(), moedaPagto(cab, "MOV_TOT") - pago);
-    const auto anota = qScopeGuard([this] { m_baseParcelas = baseParcelas(); });
+    const auto anota = qScopeGuard([this] {
+        m_baseParcelas = baseParcelas();
+        m_linhasGeradas = linhasParcelas();
+    });
     if (pagas.isEmpty())
         return;
     // The paid rows are the first instalments again; the condition's follow them.
