@@ -230,7 +230,8 @@ TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
         } catch (const std::exception &e) {
             qWarning().noquote() << "TEF: cartão" << id << "pendente não acertado:" << errorText(e);
             // The amount is what the cashier gives back or collects.
-            r.naoAcertados << id + QStringLiteral(" - R$ ") + FormatFloat(QStringLiteral("###,##0.00"), Currency::fromDouble(t.valor).roundTo(2))
+            r.naoAcertados << id + QStringLiteral(" - R$ ")
+                                  + FormatFloat(QStringLiteral("###,##0.00"), Currency::fromDouble(t.valor).roundTo(2))
                                   + QStringLiteral(": ") + errorText(e);
         }
     }

@@ -9,10 +9,10 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/validators.h>
-#include <QtCore/QScopeGuard>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 
@@ -815,7 +815,8 @@ QString TMovVendaPagtoRules::baseParcelas() const
 {
     const TClientDataSet &cab = m_venda.CDSCadastro();
     QStringList b;
-    for (const char *c : {"MOV_TOT", "MOV_FPA", "MOV_CDP", "MOV_FLJ", "MOV_CRP", "MOV_ADT", "MOV_ABT", "MOV_DEV", "MOV_DTE"})
+    for (const char *c :
+         {"MOV_TOT", "MOV_FPA", "MOV_CDP", "MOV_FLJ", "MOV_CRP", "MOV_ADT", "MOV_ABT", "MOV_DEV", "MOV_DTE"})
         b << cab.FieldByName(QLatin1String(c))->AsString();
     for (const char *c : {"PRS_FPBD", "PRS_GAUP", "PRS_UBB", "PRS_UCS", "PRS_UDB"})
         b << prop(c);

@@ -812,10 +812,11 @@ TMovVendaPagtoMultiCartaoRules::TPos TMovVendaPagtoMultiCartaoRules::ConfirmaPag
         try {
             r = m_mfe->VerificarStatus(id);
         } catch (const std::exception &e) {
-            texto = errorText(e) + QStringLiteral("\rPagamento POS %1 de R$ %2: o cliente pode já ter pago no POS. "
-                                                  "Confirme novamente ou estorne o pagamento no POS.")
-                                       .arg(id)
-                                       .arg(FormatFloat(QStringLiteral("###,##0.00"), campo("VALOR")->AsCurrency()));
+            texto = errorText(e)
+                    + QStringLiteral("\rPagamento POS %1 de R$ %2: o cliente pode já ter pago no POS. "
+                                     "Confirme novamente ou estorne o pagamento no POS.")
+                          .arg(id)
+                          .arg(FormatFloat(QStringLiteral("###,##0.00"), campo("VALOR")->AsCurrency()));
             return TPos::SemResposta;
         }
         if (!r || r->codigoPagamento.trimmed().isEmpty()) {

@@ -38,7 +38,10 @@ void posGrava(const QString &arquivo, const QJsonArray &pendentes)
     TefArquivo::grava(arquivo, QJsonObject{{QStringLiteral("pendentes"), pendentes}});
 }
 
-qint64 posCentavos(double valor) { return qRound64(valor * 100); }
+qint64 posCentavos(double valor)
+{
+    return qRound64(valor * 100);
+}
 
 } // namespace
 

@@ -359,7 +359,8 @@ void InicializacaoPDV::verificacoesECF()
                              .arg(c.itensGravados)
                              .arg(c.MOV_COD));
             if (!c.mensagem.isEmpty()) {
-                const QString mensagem = c.mensagem + (c.cupomCancelado && c.MOV_COD > 0 ? cartoesDesfeitos(c.MOV_COD) : QString());
+                const QString mensagem =
+                    c.mensagem + (c.cupomCancelado && c.MOV_COD > 0 ? cartoesDesfeitos(c.MOV_COD) : QString());
                 registra(mensagem);
                 bloqueia(false);
                 Messages::information(mensagem);

@@ -7,8 +7,8 @@
 #include <core/operacoesexternas.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/ecfemulator.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -543,38 +543,38 @@ private slots:
     // by the validator's payment number.
     void cancelamentoNomeiaCartoes_data()
     {
-        QTest::addColumn<QStringList>("cartoes"); // "kind nsu value [MF-e payment]": kind 1 POS, 2 TEF
-        QTest::addColumn<QString>("tef");         // MOV_TEF of the sale
+        QTest::addColumn<QStringList>("cartoes"); // "contract kind nsu value [MF-e payment]": kind 1 POS
         QTest::addColumn<QStringList>("avisos");
         const QString titulo = QStringLiteral("Cupom cancelado: devolva ao cliente os pagamentos em cartão.\r");
         QTest::newRow("cartão POS pelo MF-e")
-            << QStringList{"1 POS1005 100.00 1005"} << "N"
+            << QStringList{"1 POS1005 100.00 1005"}
             << QStringList{titulo + "Pagamento POS 1005 (NSU POS1005) de R$ 100,00: estorne no POS."};
         QTest::newRow("cartão POS digitado")
-            << QStringList{"1 4455 100.00"} << "N" << QStringList{titulo + "Cartão NSU 4455 de R$ 100,00: estorne no POS."};
+            << QStringList{"1 4455 100.00"} << QStringList{titulo + "Cartão NSU 4455 de R$ 100,00: estorne no POS."};
         QTest::newRow("POS pelo MF-e e POS digitado")
-            << QStringList{"1 POS1005 60.00 1005", "1 4455 40.00"} << "N"
-            << QStringList{titulo + "Pagamento POS 1005 (NSU POS1005) de R$ 60,00: estorne no POS.\r"
-                                    "Cartão NSU 4455 de R$ 40,00: estorne no POS."};
-        QTest::newRow("sem cartão") << QStringList{} << "N" << QStringList{};
+            << QStringList{"1 POS1005 60.00 1005", "1 4455 40.00"}
+            << QStringList{titulo
+                           + "Pagamento POS 1005 (NSU POS1005) de R$ 60,00: estorne no POS.\r"
+                             "Cartão NSU 4455 de R$ 40,00: estorne no POS."};
+        QTest::newRow("sem cartão") << QStringList{} << QStringList{};
     }
     void cancelamentoNomeiaCartoes()
     {
         QFETCH(QStringList, cartoes);
-        QFETCH(QString, tef);
         QFETCH(QStringList, avisos);
         sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS) values (1, 1, 1)"));
         sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS) values (2, 2, 2)"));
-        sql(QStringLiteral("update MOVIMENTO set MOV_FPA = ?, MOV_TEF = ? where MOV_COD = 9"),
-            {cartoes.isEmpty() ? QStringLiteral("1") : QStringLiteral("3"), tef});
+        sql(QStringLiteral("update MOVIMENTO set MOV_FPA = ?, MOV_TEF = 'N' where MOV_COD = 9"),
+            {cartoes.isEmpty() ? QStringLiteral("1") : QStringLiteral("3")});
         int nro = 0;
         for (const QString &c : cartoes) {
             const QStringList v = c.split(QLatin1Char(' '));
             const Currency valor = Currency::fromString(v.at(2));
             // Two instalments of one card: the card is named once, by its whole amount.
             for (int parcela = 1; parcela <= 2; ++parcela)
-                sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA, "
-                                   "MOP_ADC, MOP_NPC, MOP_TPC, MOP_VLC, MOP_NSU) values (9, ?, ?, ?, 3, ?, ?, 2, ?, ?)"),
+                sql(QStringLiteral(
+                        "insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA, "
+                        "MOP_ADC, MOP_NPC, MOP_TPC, MOP_VLC, MOP_NSU) values (9, ?, ?, ?, 3, ?, ?, 2, ?, ?)"),
                     {++nro, DiaCancela, QVariant::fromValue(valor / 2), v.at(0).toInt(), parcela,
                      QVariant::fromValue(valor), v.at(1)});
             if (v.size() > 3) {
@@ -591,8 +591,10 @@ private slots:
         TelaCancelaMenu tela;
         CouponCancellation c(*m_tr, *m_ecf, *m_prop, SerieCancela, m_servicos, tela);
         c.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
-        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 9")).toString(), QStringLiteral("C"));
-        QCOMPARE(msgs.texts(MessageKind::Information), QStringList{QStringLiteral("Cupom fiscal cancelado com sucesso!")});
+        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 9")).toString(),
+                 QStringLiteral("C"));
+        QCOMPARE(msgs.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Cupom fiscal cancelado com sucesso!")});
         QCOMPARE(msgs.texts(MessageKind::Warning), avisos);
         QVERIFY(tela.adm.isEmpty());
     }

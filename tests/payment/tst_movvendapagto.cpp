@@ -486,10 +486,13 @@ private slots:
         QTest::addColumn<QStringList>("ficam"); // "method bank value" per row
         QTest::addColumn<QStringList>("avisos");
         const QStringList divisao{QStringLiteral("2 001 54,90"), QStringLiteral("3  54,90")};
-        QTest::newRow("cliente digitado depois do cheque") << "52998224725" << "0" << divisao << QStringList();
-        QTest::newRow("cliente tirado depois do cheque") << "" << "0" << divisao << QStringList();
+        QTest::newRow("cliente digitado depois do cheque") << "52998224725"
+                                                           << "0" << divisao << QStringList();
+        QTest::newRow("cliente tirado depois do cheque") << ""
+                                                         << "0" << divisao << QStringList();
         QTest::newRow("cliente com desconto de grupo refaz as parcelas")
-            << "52998224725" << "10" << QStringList{QStringLiteral("3  98,82")}
+            << "52998224725"
+            << "10" << QStringList{QStringLiteral("3  98,82")}
             << QStringList{QStringLiteral("Parcelas refeitas para o novo total da venda, favor verificar!")};
     }
     void clienteMantemDivisao()
@@ -540,10 +543,11 @@ private slots:
         QCOMPARE(cab().FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed(), cliente);
         QStringList linhas;
         for (p.First(); !p.Eof(); p.Next())
-            linhas << QStringLiteral("%1 %2 %3").arg(p.FieldByName(QStringLiteral("MOP_FPA"))->AsString(),
-                                                    p.FieldByName(QStringLiteral("CHQ_BCO"))->AsString().trimmed(),
-                                                    FormatFloat(QStringLiteral("0.00"),
-                                                                p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency()));
+            linhas << QStringLiteral("%1 %2 %3")
+                          .arg(p.FieldByName(QStringLiteral("MOP_FPA"))->AsString(),
+                               p.FieldByName(QStringLiteral("CHQ_BCO"))->AsString().trimmed(),
+                               FormatFloat(QStringLiteral("0.00"),
+                                           p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency()));
         QCOMPARE(linhas, ficam);
         QCOMPARE(rec.texts().filter(QStringLiteral("Parcelas refeitas")), avisos);
     }

@@ -131,7 +131,7 @@ private slots:
         QVERIFY(!v.RespostaFiscal(b, QStringLiteral("14")).ok);
         QVERIFY(!v.Estorna(9999).ok);
         const int c = v.EnviarPagamento(QStringLiteral("POS-01"), 700);
-        QVERIFY(!v.Estorna(c).ok);   // not paid
+        QVERIFY(!v.Estorna(c).ok); // not paid
         // Coupon 12 cancelled: its payment given back on the terminal.
         QVERIFY(v.Estorna(a).ok);
         const ValidadorPosEmulator depois(m_dir->path());

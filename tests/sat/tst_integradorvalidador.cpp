@@ -62,14 +62,18 @@ private slots:
         QTest::addColumn<QString>("depois"); // a command of the terminal after the fiscal answer
         const QStringList nada;
         QTest::newRow("pago no POS e confirmado") << nada << nada << "POS-0001"
-                                                  << "" << true << true << "confirmado" << "";
+                                                  << "" << true << true << "confirmado"
+                                                  << "";
         QTest::newRow("pago pelo comando do terminal")
             << QStringList{QStringLiteral("--terminal")} << nada << "POS-0001"
-            << "paga" << true << true << "confirmado" << "";
+            << "paga" << true << true << "confirmado"
+            << "";
         QTest::newRow("cliente ainda não pagou") << QStringList{QStringLiteral("--terminal")} << nada << "POS-0001"
-                                                 << "" << true << false << "aguardando" << "";
+                                                 << "" << true << false << "aguardando"
+                                                 << "";
         QTest::newRow("estornado no POS antes da venda") << nada << nada << "POS-0001"
-                                                         << "estorna" << true << false << "estornado" << "";
+                                                         << "estorna" << true << false << "estornado"
+                                                         << "";
         // The coupon cancelled after its fiscal answer: the terminal gives the money back all the
         // same, and the validator no longer reports it paid.
         QTest::newRow("estornado no POS depois do cupom cancelado") << nada << nada << "POS-0001"
@@ -77,13 +81,16 @@ private slots:
                                                                     << "estorna";
         QTest::newRow("outra chave de acesso")
             << QStringList{QStringLiteral("--chave"), QStringLiteral("OUTRA-CHAVE")} << nada << "POS-0001"
-            << "" << false << false << "" << "";
+            << "" << false << false << ""
+            << "";
         QTest::newRow("sem o POS") << nada << nada << ""
-                                   << "" << false << false << "" << "";
+                                   << "" << false << false << ""
+                                   << "";
         QTest::newRow("validador recusa o anúncio")
             << nada << QStringList{QStringLiteral("falha"), QStringLiteral("EnviarPagamento"), QStringLiteral("erro")}
             << "POS-0001"
-            << "" << false << false << "" << "";
+            << "" << false << false << ""
+            << "";
     }
     void pagamentoPos()
     {
