@@ -545,27 +545,38 @@ private slots:
     {
         QTest::addColumn<QStringList>("cartoes"); // "contract kind nsu value [MF-e payment]": kind 1 POS
         QTest::addColumn<QStringList>("avisos");
+        QTest::addColumn<bool>("tef"); // the sale took its card through TEF (MOV_TEF)
         const QString titulo = QStringLiteral("Cupom cancelado: devolva ao cliente os pagamentos em cartão.\r");
         QTest::newRow("cartão POS pelo MF-e")
             << QStringList{"1 POS1005 100.00 1005"}
-            << QStringList{titulo + "Pagamento POS 1005 (NSU POS1005) de R$ 100,00: estorne no POS."};
+            << QStringList{titulo + "Pagamento POS 1005 (NSU POS1005) de R$ 100,00: estorne no POS."} << false;
         QTest::newRow("cartão POS digitado")
-            << QStringList{"1 4455 100.00"} << QStringList{titulo + "Cartão NSU 4455 de R$ 100,00: estorne no POS."};
+            << QStringList{"1 4455 100.00"} << QStringList{titulo + "Cartão NSU 4455 de R$ 100,00: estorne no POS."} << false;
         QTest::newRow("POS pelo MF-e e POS digitado")
             << QStringList{"1 POS1005 60.00 1005", "1 4455 40.00"}
             << QStringList{titulo
                            + "Pagamento POS 1005 (NSU POS1005) de R$ 60,00: estorne no POS.\r"
-                             "Cartão NSU 4455 de R$ 40,00: estorne no POS."};
-        QTest::newRow("sem cartão") << QStringList{} << QStringList{};
+                             "Cartão NSU 4455 de R$ 40,00: estorne no POS."}
+            << false;
+        // The TEF card is named too; the question of its receipt's cancel follows.
+        QTest::newRow("cartão TEF") << QStringList{"2 9911 100.00"}
+                                    << QStringList{titulo + "Cartão NSU 9911 de R$ 100,00: cancele pelo TEF."} << true;
+        QTest::newRow("sem cartão") << QStringList{} << QStringList{} << false;
     }
     void cancelamentoNomeiaCartoes()
     {
         QFETCH(QStringList, cartoes);
         QFETCH(QStringList, avisos);
+        QFETCH(bool, tef);
         sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS) values (1, 1, 1)"));
-        sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS) values (2, 2, 2)"));
-        sql(QStringLiteral("update MOVIMENTO set MOV_FPA = ?, MOV_TEF = 'N' where MOV_COD = 9"),
-            {cartoes.isEmpty() ? QStringLiteral("1") : QStringLiteral("3")});
+        sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS, CTC_GER) values (2, 2, 2, '1')"));
+        sql(QStringLiteral("update MOVIMENTO set MOV_FPA = ?, MOV_TEF = ? where MOV_COD = 9"),
+            {cartoes.isEmpty() ? QStringLiteral("1") : QStringLiteral("3"), tef ? QStringLiteral("S") : QStringLiteral("N")});
+        // A TEF sale's coupon is the one before the printer's last document (the card's receipt).
+        if (tef) {
+            sql(QStringLiteral("update MOVIMENTO set MOV_ECF = ? where MOV_COD = 9"), {m_coo - 1});
+            sql(QStringLiteral("update RELATORIOR04 set R04_COO = ? where R04_MOV = 9"), {m_coo - 1});
+        }
         int nro = 0;
         for (const QString &c : cartoes) {
             const QStringList v = c.split(QLatin1Char(' '));
@@ -586,7 +597,7 @@ private slots:
             }
         }
         MessageRecorder msgs;
-        msgs.queueReply(MessageReply::Yes);
+        msgs.setDefaultReply(MessageReply::Yes);
         msgs.queueInput(QStringLiteral("troca"));
         TelaCancelaMenu tela;
         CouponCancellation c(*m_tr, *m_ecf, *m_prop, SerieCancela, m_servicos, tela);
@@ -596,7 +607,9 @@ private slots:
         QCOMPARE(msgs.texts(MessageKind::Information),
                  QStringList{QStringLiteral("Cupom fiscal cancelado com sucesso!")});
         QCOMPARE(msgs.texts(MessageKind::Warning), avisos);
-        QVERIFY(tela.adm.isEmpty());
+        // Then, for a TEF sale, the receipt's question; yes starts the TEF's own function.
+        QCOMPARE(msgs.texts().contains(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?")), tef);
+        QCOMPARE(tela.adm, tef ? QStringList{QStringLiteral("1")} : QStringList());
     }
 
     // The database refuses after the printer cancelled: the error reaches the caller and

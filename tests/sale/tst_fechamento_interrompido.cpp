@@ -3,7 +3,8 @@
 // through the MF-e, two classic cards whose second receipt fails, a gift card, a PIX charge or with cashback: after the
 // restart the database holds the whole sale or the unfinished one, never part of a close, the start-up check clears the
 // unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the stored
-// sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
+// sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge, and
+// the cancelled sale's message names each card given back with its amount.
 // The POS road also runs through the station's MF-e set-up against the integrator's stand-in
 // program, killed once it charged, and with the integrator silent. Cashback and PIX go through the
 // program's own clients to the stand-in program of both services, and the next start's own checks
