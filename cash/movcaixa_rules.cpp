@@ -257,7 +257,11 @@ QList<LinhaCaixa> TMovCaixaRules::CarregaMovimentos(const QDate &data, int perio
 
 TotaisCaixa TMovCaixaRules::Totais(const QList<LinhaCaixa> &linhas) const
 {
-    const bool rtcr = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_RTCR")) == QLatin1String("S");
+    const Propriedades p(m_dm.QryPropriedade());
+    const bool rtcr = p.texto(QStringLiteral("PRS_RTCR")) == QLatin1String("S");
+    // The cash statements count the receivables in the till's balance under PRS_ISC: the screen's
+    // balance says the same as the printed one.
+    const bool comReceber = rtcr || p.texto(QStringLiteral("PRS_ISC")) == QLatin1String("S");
     TotaisCaixa t;
     QList<Currency> vendas(15), saldo(15);
     for (const LinhaCaixa &l : linhas) {
@@ -279,7 +283,7 @@ TotaisCaixa TMovCaixaRules::Totais(const QList<LinhaCaixa> &linhas) const
         vendas[13] += aReceber;
         vendas[14] += l.MCX_DIN + l.MCX_CHQ + l.MCX_CRT + l.ARECEBER;
     }
-    saldo[14] = saldo[0] + saldo[1] + saldo[2] + (rtcr ? saldo[13] : Currency());
+    saldo[14] = saldo[0] + saldo[1] + saldo[2] + (comReceber ? saldo[13] : Currency());
     t.vendas = vendas;
     for (int k = 0; k < saldo.size(); ++k)
         t.saldo << (k == 3 && rtcr ? std::optional<Currency>() : std::optional<Currency>(saldo.at(k)));

@@ -48,7 +48,9 @@ struct LinhaCaixa {
 
 // The two rows of the totals grid, in column order: Dinheiro, Cheque, Cartão, Crediário, CredShop,
 // Folha, Boleto, Depósito, Créd. dev., Créd. manual, Créd. troco, Cartão presente, Pix, A receber,
-// Valor. The store credit of "Saldo" is empty (nullopt) when PRS_RTCR is 'S'.
+// Valor. The store credit of "Saldo" is empty (nullopt) when PRS_RTCR is 'S'; the "Saldo" Valor is
+// cash, cheque and card, with "A receber" where the shop counts it (PRS_RTCR or PRS_ISC 'S', the
+// latter as the printed statements do).
 struct TotaisCaixa {
     QList<Currency> vendas;
     QList<std::optional<Currency>> saldo;
