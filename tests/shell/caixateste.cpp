@@ -14,8 +14,8 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtPrintSupport/QPrintPreviewWidget>
@@ -491,8 +491,7 @@ void substitui(const char *nome, const QString &texto)
     QTest::keyClicks(campo, texto);
 }
 
-QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada, const QString &pfx,
-                     const QString &senha)
+QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada, const QString &pfx, const QString &senha)
 {
     const QString m = QLatin1String(modelo);
     QList<Passo> l{
@@ -626,7 +625,8 @@ void carregaLojaNfce(const std::function<void(const QStringList &)> &retaguarda,
 void ligaPastasDoPrograma(const QString &origem, const QString &pasta)
 {
     for (const char *nome : {"NFe", "NFCe", "DadosSistema"})
-        if (!QFile::link(origem + QLatin1Char('/') + QLatin1String(nome), pasta + QLatin1Char('/') + QLatin1String(nome)))
+        if (!QFile::link(origem + QLatin1Char('/') + QLatin1String(nome),
+                         pasta + QLatin1Char('/') + QLatin1String(nome)))
             falha(QStringLiteral("sem a pasta %1 do programa").arg(QLatin1String(nome)));
 }
 

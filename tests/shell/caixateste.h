@@ -121,8 +121,7 @@ QWidget *filho(const char *nome);
 void substitui(const char *nome, const QString &texto);
 // The issuer record of one model on "Documentos fiscais": F2, model, series, the NFC-e token for
 // 65, "Importa" with the A1 file `pfx` and its password (a wrong one told first), F8.
-QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada, const QString &pfx,
-                     const QString &senha);
+QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada, const QString &pfx, const QString &senha);
 // The DANFCE on screen: the cashier prints it, to the PDF `pdf` here, and closes the preview.
 Passo imprimeDanfce(const QString &nome, const QString &pdf);
 

@@ -472,8 +472,9 @@ QList<AnoConferencia> anoConfereNfce(const QString &banco, const QString &autori
         params.database = banco;
         db.attach(params);
         FbTransaction tr(db);
-        FbStatement st(tr, QStringLiteral("select NFS_CHA, NFS_SER, NFS_NRO, NFS_STS, NFE_XML from NOTAFISCAL left "
-                                          "join NOTAFISCALNFE on NFE_NFS = NFS_COD where NFS_MOD = '65' order by NFS_COD"));
+        FbStatement st(tr,
+                       QStringLiteral("select NFS_CHA, NFS_SER, NFS_NRO, NFS_STS, NFE_XML from NOTAFISCAL left "
+                                      "join NOTAFISCALNFE on NFE_NFS = NFS_COD where NFS_MOD = '65' order by NFS_COD"));
         st.execute();
         static const QRegularExpression dhEmi(QStringLiteral("<dhEmi>([^<]*)</dhEmi>"));
         while (st.next())
@@ -500,17 +501,22 @@ QList<AnoConferencia> anoConfereNfce(const QString &banco, const QString &autori
         {QStringLiteral("NFC-e: uma de 31/12 e uma de 1º/01"), QStringLiteral("2"), QString::number(notas.size())},
         // State 3 is the authorised note.
         {QStringLiteral("NFC-e de 31/12: AAMM da chave, número, autorizada"), QStringLiteral("2612 1 3 1"),
-         QStringLiteral("%1 %2 %3 %4").arg(dezembro.chave.mid(2, 4), dezembro.numero, dezembro.situacao).arg(autorizada(dezembro))},
+         QStringLiteral("%1 %2 %3 %4")
+             .arg(dezembro.chave.mid(2, 4), dezembro.numero, dezembro.situacao)
+             .arg(autorizada(dezembro))},
         {QStringLiteral("primeira NFC-e de janeiro: AAMM da chave"), QStringLiteral("2701"), janeiro.chave.mid(2, 4)},
         // The series goes on across the year: the number after December's, in the note and in its key.
         {QStringLiteral("primeira NFC-e de janeiro: o número seguinte ao de dezembro na série"),
          QStringLiteral("%1 %2 %3%4")
              .arg(dezembro.serie)
              .arg(dezembro.numero.toInt() + 1)
-             .arg(dezembro.chave.mid(22, 3), QString::number(dezembro.numero.toInt() + 1).rightJustified(9, QLatin1Char('0'))),
+             .arg(dezembro.chave.mid(22, 3),
+                  QString::number(dezembro.numero.toInt() + 1).rightJustified(9, QLatin1Char('0'))),
          QStringLiteral("%1 %2 %3").arg(janeiro.serie, janeiro.numero, janeiro.chave.mid(22, 12))},
-        {QStringLiteral("primeira NFC-e de janeiro: dhEmi de 1º/01 no fuso de SP"), QStringLiteral("2027-01-01 00:2 -03:00"),
-         janeiro.dhEmi.left(10) + QLatin1Char(' ') + janeiro.dhEmi.mid(11, 4) + QLatin1Char(' ') + janeiro.dhEmi.right(6)},
+        {QStringLiteral("primeira NFC-e de janeiro: dhEmi de 1º/01 no fuso de SP"),
+         QStringLiteral("2027-01-01 00:2 -03:00"),
+         janeiro.dhEmi.left(10) + QLatin1Char(' ') + janeiro.dhEmi.mid(11, 4) + QLatin1Char(' ')
+             + janeiro.dhEmi.right(6)},
         {QStringLiteral("primeira NFC-e de janeiro: autorizada pela autoridade"), QStringLiteral("3 1"),
          QStringLiteral("%1 %2").arg(janeiro.situacao).arg(autorizada(janeiro))},
     };
@@ -598,19 +604,20 @@ int main(int argc, char *argv[])
              QByteArray(kAnoSenhaPfx) + '\n');
     } else {
         retaguarda({QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades.txt")});
-        for (const auto &[tabela, arquivo] : std::initializer_list<std::pair<const char *, const char *>>{
-                 {"ESTADO", "estados.csv"},
-                 {"MUNICIPIO", "municipios.csv"},
-                 {"FILIAL", "filial.csv"},
-                 {"FUNCIONARIO", "funcionarios.csv"},
-                 {"PAUTA", "pautas.csv"},
-                 {"CONDICAOPAGTO", "condicoes.csv"},
-                 {"PAUTACONDICAO", "pautacondicoes.csv"},
-                 {"FORMAPAGTO", "formaspagto.csv"},
-                 {"NCM", "ncm.csv"},
-                 {"PRODUTO", "produtos.csv"},
-                 {"PAUTAPRODUTO", "pautaprodutos.csv"}})
-            retaguarda({QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
+        for (const auto &[tabela, arquivo] :
+             std::initializer_list<std::pair<const char *, const char *>>{{"ESTADO", "estados.csv"},
+                                                                          {"MUNICIPIO", "municipios.csv"},
+                                                                          {"FILIAL", "filial.csv"},
+                                                                          {"FUNCIONARIO", "funcionarios.csv"},
+                                                                          {"PAUTA", "pautas.csv"},
+                                                                          {"CONDICAOPAGTO", "condicoes.csv"},
+                                                                          {"PAUTACONDICAO", "pautacondicoes.csv"},
+                                                                          {"FORMAPAGTO", "formaspagto.csv"},
+                                                                          {"NCM", "ncm.csv"},
+                                                                          {"PRODUTO", "produtos.csv"},
+                                                                          {"PAUTAPRODUTO", "pautaprodutos.csv"}})
+            retaguarda(
+                {QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
         retaguarda({QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")});
         // The customer of the January credit sales, registered at the head office.
         {
@@ -618,7 +625,8 @@ int main(int argc, char *argv[])
             if (!csv.open(QIODevice::WriteOnly))
                 falha(QStringLiteral("clientes.csv não gravado"));
             csv.write("CLI_TIP;CLI_INF;CLI_RAZ;CLI_END;CLI_NRO;CLI_BAI;CLI_CEP;CLI_MUN;CLI_PAS;CLI_ICM\n"
-                      "CPF;" + kAnoCliente.toLatin1() + ";MARIA DA SILVA;RUA DAS FLORES;10;CENTRO;01001000;7107;1;N\n");
+                      "CPF;"
+                      + kAnoCliente.toLatin1() + ";MARIA DA SILVA;RUA DAS FLORES;10;CENTRO;01001000;7107;1;N\n");
             csv.close();
             retaguarda({QStringLiteral("carrega"), QStringLiteral("CLIENTE"), csv.fileName()});
         }
