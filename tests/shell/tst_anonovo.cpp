@@ -43,6 +43,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QTextEdit>
 
 #include <cstdio>
 
@@ -304,7 +305,12 @@ void anoComeca()
 {
     g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
                      QStringLiteral("Deseja imprimir a Redução Z")};
-    CaixaTeste::comeca(g_anoNfce ? anoRoteiroNfce : anoRoteiro, {}, 60000);
+    // Where a note stood when a step waited too long: what its console said.
+    const auto ondeEstava = [] {
+        if (auto *o = janela<QTextEdit>("REOcorrencia"))
+            std::fprintf(stderr, "  ocorrências: %s\n", qPrintable(o->toPlainText()));
+    };
+    CaixaTeste::comeca(g_anoNfce ? anoRoteiroNfce : anoRoteiro, ondeEstava, 60000);
 }
 
 // One named check of the walk: what it should be and what the program left.
