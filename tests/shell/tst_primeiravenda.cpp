@@ -1581,7 +1581,10 @@ int main(int argc, char *argv[])
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), relogio);
-        env.insert(QStringLiteral("FAKETIME"), QStringLiteral("+1d"));
+        // A day after this process's own clock, which may be a made one already: "+1d" would
+        // count from the machine's.
+        env.insert(QStringLiteral("FAKETIME"),
+                   QDateTime::currentDateTime().addDays(1).toString(QStringLiteral("'@'yyyy-MM-dd hh:mm:ss")));
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--segundo-dia")});
         if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
