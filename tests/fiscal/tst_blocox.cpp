@@ -215,14 +215,17 @@ private slots:
         // The document of the month before, named "Estoque Mensal mmyyyy.xml", and its reference.
         QTest::addColumn<QString>("arquivo");
         QTest::addColumn<QString>("referencia");
-        QTest::newRow("1º de janeiro") << QDateTime(QDate(2025, 1, 1), QTime(0, 0, 5)) << QStringList{"202312", "202412"}
-                                       << QStringList{"2023-12-31", "2024-12-31"} << "122024" << "2024-12-31";
+        QTest::newRow("1º de janeiro") << QDateTime(QDate(2025, 1, 1), QTime(0, 0, 5))
+                                       << QStringList{"202312", "202412"} << QStringList{"2023-12-31", "2024-12-31"}
+                                       << "122024"
+                                       << "2024-12-31";
         QTest::newRow("31 de dezembro") << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 55))
                                         << QStringList{"202312", "202411"} << QStringList{"2023-12-31"} << "112024"
                                         << "2024-11-30";
         QTest::newRow("31 de março de ano bissexto")
             << QDateTime(QDate(2024, 3, 31), QTime(23, 59, 55)) << QStringList{"202312", "202402"}
-            << QStringList{"2023-12-31"} << "022024" << "2024-02-29";
+            << QStringList{"2023-12-31"} << "022024"
+            << "2024-02-29";
     }
     void diasDoCalendario()
     {
