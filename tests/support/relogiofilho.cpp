@@ -23,10 +23,12 @@ bool relogioDoFilho(QProcessEnvironment &env, const QDateTime &momento, QString 
         preload << biblioteca;
     env.insert(QStringLiteral("LD_PRELOAD"), preload.join(QLatin1Char(':')));
     // The clock starts at the moment given, not on the timeline libfaketime shares with this
-    // process; the child's own children share the child's (FAKETIME_DONT_RESET, when set).
+    // process; the programs the child starts go on from the child's clock instead of starting
+    // over at the moment.
     env.remove(QStringLiteral("FAKETIME_SHARED"));
     env.insert(QStringLiteral("FAKETIME"),
                QLatin1Char('@') + momento.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    env.insert(QStringLiteral("FAKETIME_DONT_RESET"), QStringLiteral("1"));
     return true;
 }
 
