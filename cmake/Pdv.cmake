@@ -237,7 +237,11 @@ endfunction()
 # test and every program it starts see a clock that starts at that moment and runs on. An entry
 # does not run without the library (REQUIRED_FILES), so it never passes on the machine's day.
 # Call it in the folder that registers the tests; the entries are made when the folder ends, with
-# the environment the tests got by then.
+# the environment the tests got by then. The preload goes into each test's environment, never into
+# CTest's: libfaketime shares one lock among a process and the programs it starts, and one killed
+# inside stat() hangs them all, so a test that kills its children stays out of the calendar. The
+# monotonic clock is moved with the rest: with FAKETIME_DONT_FAKE_MONOTONIC a timed wait on a
+# condition (QWaitCondition, QThread::wait) returns at once.
 function(pdv_calendar_test)
   cmake_parse_arguments(ARG "" "" "DAYS" ${ARGN})
   foreach(name ${ARG_UNPARSED_ARGUMENTS})
