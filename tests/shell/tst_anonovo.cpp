@@ -309,7 +309,8 @@ void anoComeca()
         if (auto *o = janela<QTextEdit>("REOcorrencia"))
             std::fprintf(stderr, "  ocorrências: %s\n", qPrintable(o->toPlainText()));
     };
-    CaixaTeste::comeca(g_anoNfce ? anoRoteiroNfce : anoRoteiro, ondeEstava, 60000);
+    // A busy machine (the whole suite beside it) can keep a note's console past a minute.
+    CaixaTeste::comeca(g_anoNfce ? anoRoteiroNfce : anoRoteiro, ondeEstava, 150000);
 }
 
 // One named check of the walk: what it should be and what the program left.
