@@ -3,6 +3,8 @@
 // refusals in their order. No widgets: the dialog shows the answers.
 #pragma once
 
+#include <core/result.h>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
@@ -34,8 +36,9 @@ struct ClienteNota {
 class ServicosDocFiscalNota {
 public:
     virtual ~ServicosDocFiscalNota();
-    // False when the configuration refused (it showed why).
-    virtual bool LoadConfig(const QString &documento, const QString &cnpj, const QString &uf) = 0;
+    // The configuration's refusal, with the text to show ("Favor instalar a NFC-e 4.00 9!"); an
+    // empty text when the configuration showed its own.
+    virtual Result<> LoadConfig(const QString &documento, const QString &cnpj, const QString &uf) = 0;
     // The certificate's expiry on the model's component ("55" NF-e, "65" NFC-e); null: none.
     virtual QDateTime VencimentoCertificado(const QString &modelo) = 0;
     // TFrmDM.VerificaImpressoraEmLinha: false (after its own message) while the shop's

@@ -28,14 +28,17 @@ class ServicosFinalizaTeste : public ServicosDocFiscalNota {
 public:
     QStringList configurados;
     bool configura = true;
+    QString recusaConfiguracao; // the configuration's refusal when it does not configure
     QDateTime vencimento = QDateTime::currentDateTime().addYears(1);
     bool impressoraLivre = true;
     int impressoraPerguntas = 0;
 
-    bool LoadConfig(const QString &documento, const QString &cnpj, const QString &uf) override
+    Result<> LoadConfig(const QString &documento, const QString &cnpj, const QString &uf) override
     {
         configurados << documento + QLatin1Char('|') + cnpj + QLatin1Char('|') + uf;
-        return configura;
+        if (!configura)
+            return Failure(recusaConfiguracao);
+        return {};
     }
     QDateTime VencimentoCertificado(const QString &) override { return vencimento; }
     bool VerificaImpressoraEmLinha() override
@@ -209,6 +212,9 @@ private slots:
             << "vencido"
             << "Certificado vencido ou não instalado, favor verificar!" << FocoFinalizaNota::DocFiscal;
         QTest::newRow("configuração recusada") << "semconfig" << ok << FocoFinalizaNota::DocFiscal;
+        QTest::newRow("NFC-e não instalada")
+            << "naoinstalada"
+            << "Favor instalar a NFC-e 4.00 9!" << FocoFinalizaNota::DocFiscal;
         QTest::newRow("modelo 04") << "modelo04"
                                    << "É permitido gerar somente Nota fiscal modelo 01,02,55 ou 65"
                                    << FocoFinalizaNota::DocFiscal;
@@ -263,6 +269,11 @@ private slots:
             s.vencimento = QDateTime::currentDateTime().addDays(-1);
         else if (caso == QLatin1String("semconfig"))
             s.configura = false;
+        else if (caso == QLatin1String("naoinstalada")) {
+            d.emissor.modelo = QStringLiteral("65");
+            s.configura = false;
+            s.recusaConfiguracao = QStringLiteral("Favor instalar a NFC-e 4.00 9!");
+        }
         else if (caso == QLatin1String("modelo04"))
             d.emissor.modelo = QStringLiteral("04");
         else if (caso == QLatin1String("semcliente"))

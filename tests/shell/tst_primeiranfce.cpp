@@ -859,11 +859,6 @@ int main(int argc, char *argv[])
         if (!ini.open(QIODevice::WriteOnly) || ini.write("[NFCE]\r\nTimeOut=5000\r\n") <= 0)
             falha(QStringLiteral("nfceConfig.ini não gravado"));
     }
-    // What the build installs beside the program: the kits' dictionaries and the system's data.
-    for (const char *pasta : {"NFe", "NFCe", "DadosSistema"})
-        if (!QFile::link(TestSupport::buildPath("PDV_PROGRAMA_PASTA") + QLatin1Char('/') + QLatin1String(pasta),
-                         raiz.filePath(QStringLiteral("program/") + QLatin1String(pasta))))
-            falha(QStringLiteral("sem a pasta %1 do programa").arg(QLatin1String(pasta)));
 
     const auto roda = [](const QString &programa, const QStringList &argumentos, const QByteArray &entrada = {}) {
         QProcess p;
@@ -884,6 +879,11 @@ int main(int argc, char *argv[])
         QCoreApplication preparo(argc, argv);
         // README's first steps: the installation, the first start, then the back office's part.
         roda(TestSupport::buildPath("PDV_INSTALA"), {QCoreApplication::applicationFilePath()});
+        // A program folder that is not the build's: the installation puts the kits' dictionaries
+        // and the system's data there.
+        for (const char *pasta : {"NFe/Templates", "NFCe/Templates", "DadosSistema"})
+            if (!QFileInfo(raiz.filePath(QStringLiteral("program/") + QLatin1String(pasta))).isDir())
+                falha(QStringLiteral("a instalação não pôs a pasta %1 do programa").arg(QLatin1String(pasta)));
         roda(QCoreApplication::applicationFilePath(), {QStringLiteral("--abertura")});
         roda(retaguarda, {QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades-nfce.txt")});
         for (const auto &[tabela, arquivo] :
