@@ -402,15 +402,24 @@ private slots:
         QTest::addColumn<int>("cfem");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("geracao");
+        QTest::addColumn<QString>("protocolo"); // <null>: none
         QTest::addColumn<bool>("listada");
+        QTest::addColumn<QString>("situacao"); // the list's "Situação"
 
-        QTest::newRow("digitação, emissão normal") << "1" << 1 << "1" << "1" << true;
-        QTest::newRow("autorizada, emissão normal") << "1" << 1 << "3" << "1" << true;
-        QTest::newRow("contingência: autorizada em emissão normal fica de fora") << "1" << 2 << "3" << "1" << false;
-        QTest::newRow("contingência: autorizada em contingência") << "1" << 2 << "3" << "2" << true;
-        QTest::newRow("contingência: rejeitada em emissão normal") << "3" << 2 << "2" << "1" << true;
-        QTest::newRow("contingência: denegada fica de fora") << "2" << 2 << "7" << "2" << false;
-        QTest::newRow("origem sem nota lista todas as abertas") << "0" << 1 << "3" << "1" << true;
+        const QString sem = QStringLiteral("<null>"), prot = QStringLiteral("135260000000001");
+        QTest::newRow("digitação, emissão normal") << "1" << 1 << "1" << "1" << sem << true << "Digitação";
+        QTest::newRow("autorizada, emissão normal") << "1" << 1 << "3" << "1" << prot << true << "Autorizada";
+        QTest::newRow("contingência: autorizada em emissão normal fica de fora")
+            << "1" << 2 << "3" << "1" << prot << false << "";
+        QTest::newRow("contingência: autorizada em contingência")
+            << "1" << 2 << "3" << "2" << prot << true << "Autorizada";
+        QTest::newRow("contingência: emitida off-line ainda sem envio")
+            << "1" << 2 << "3" << "2" << sem << true << "Pendente de Envio";
+        QTest::newRow("off-line sem envio, estação de volta à emissão normal")
+            << "0" << 1 << "3" << "2" << sem << true << "Pendente de Envio";
+        QTest::newRow("contingência: rejeitada em emissão normal") << "3" << 2 << "2" << "1" << sem << true << "Rejeitada";
+        QTest::newRow("contingência: denegada fica de fora") << "2" << 2 << "7" << "2" << prot << false << "";
+        QTest::newRow("origem sem nota lista todas as abertas") << "0" << 1 << "3" << "1" << prot << true << "Autorizada";
     }
     void listagem()
     {
@@ -418,15 +427,19 @@ private slots:
         QFETCH(int, cfem);
         QFETCH(QString, status);
         QFETCH(QString, geracao);
+        QFETCH(QString, protocolo);
         QFETCH(bool, listada);
+        QFETCH(QString, situacao);
         propriedades(cfem);
-        ajusta({QStringLiteral("NOTAFISCAL.NFS_STS=") + status, QStringLiteral("NOTAFISCAL.NFS_TGN=") + geracao});
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_STS=") + status, QStringLiteral("NOTAFISCAL.NFS_TGN=") + geracao,
+                QStringLiteral("NOTAFISCAL.NFS_PTC=") + protocolo});
         MessageRecorder mensagens;
         auto c = abre(mensagens, origem);
         QCOMPARE(!c->CDSNota().IsEmpty(), listada);
         if (listada) {
             QCOMPARE(c->CDSNota().FieldByName(QStringLiteral("SELECAO"))->AsString(), QStringLiteral("S"));
             QCOMPARE(c->CDSNota().FieldByName(QStringLiteral("NFS_COD"))->AsInteger(), kNotaConsole);
+            QCOMPARE(c->CDSNota().FieldByName(QStringLiteral("STATUS"))->AsString().trimmed(), situacao);
         }
         QCOMPARE(c->Titulo(), cfem == 2 ? QStringLiteral("Geração e Impressão da NFC-e em Contingência Off-Line")
                                         : QStringLiteral("Geração e Impressão da NFC-e"));
