@@ -7,8 +7,8 @@
 #include <core/scrambler.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <kit/nfce/zovnfceinstalacao.h>
-#include <platform/roots.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/roots.h>
 #include <schema/versaosistema.h>
 
 #include <QtCore/QCoreApplication>
@@ -44,7 +44,8 @@ int main(int argc, char *argv[])
             continue;
         }
         if (const int copiados = nfce::InstalarArquivosDaPasta(origem, destino); copiados > 0)
-            err << "Pasta " << pasta << " instalada em " << pastaPrograma << ": " << copiados << " arquivos" << Qt::endl;
+            err << "Pasta " << pasta << " instalada em " << pastaPrograma << ": " << copiados << " arquivos"
+                << Qt::endl;
         if (!QFileInfo(destino).isDir()) {
             err << "Pasta " << pasta << " não instalada em " << pastaPrograma << Qt::endl;
             return 1;

@@ -138,10 +138,10 @@ void ServicosFiscais::instalaFabricas()
             }
         }
         // The correction letter's print reads its fields through the transformation the program ships.
-        nfce::InstalarArquivosDaPasta(
-            QDir(nfce::PastaComArquivosDoPrograma(TSistema::GetInstance()->GetPathSistema(), QStringLiteral("DadosSistema")))
-                .filePath(QStringLiteral("DadosSistema")),
-            TSistema::GetInstance()->GetPathDataSistema());
+        nfce::InstalarArquivosDaPasta(QDir(nfce::PastaComArquivosDoPrograma(TSistema::GetInstance()->GetPathSistema(),
+                                                                            QStringLiteral("DadosSistema")))
+                                          .filePath(QStringLiteral("DadosSistema")),
+                                      TSistema::GetInstance()->GetPathDataSistema());
         // The DANFE prints, previews, opens its designer and asks for export files on the desktop.
         static ReportPrinter impressoraDanfe;
         c->SetDispositivoRelatorio(&impressoraDanfe);

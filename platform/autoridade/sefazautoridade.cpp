@@ -380,7 +380,10 @@ QDateTime SefazAutoridade::agora() const
     return m_relogio.toTimeZone(zonaDoEstado());
 }
 
-QString SefazAutoridade::dataHora() const { return comFuso(agora()); }
+QString SefazAutoridade::dataHora() const
+{
+    return comFuso(agora());
+}
 
 void SefazAutoridade::defineAmbiente(int tpAmb)
 {
@@ -982,14 +985,18 @@ QString SefazAutoridade::inutiliza(const QByteArray &envelope, bool registra)
     xmlNodePtr inf = filho(raiz, "infInut");
     const auto resposta = [&](int cStat, const QString &nProt = {}) {
         m_decisoes << Decisao{atributo(inf, "Id"), cStat, motivo(cStat)};
-        return QStringLiteral("<retInutNFe xmlns=\"%1\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
-                              "<cStat>%2</cStat><xMotivo>%3</xMotivo><cUF>%4</cUF><ano>%5</ano><CNPJ>%6</CNPJ><mod>%7</mod><serie>%8</serie>"
-                              "<nNFIni>%9</nNFIni><nNFFin>%10</nNFFin><dhRecbto>%11</dhRecbto>%12</infInut></retInutNFe>")
+        return QStringLiteral(
+                   "<retInutNFe xmlns=\"%1\" "
+                   "versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+                   "<cStat>%2</cStat><xMotivo>%3</xMotivo><cUF>%4</cUF><ano>%5</ano><CNPJ>%6</CNPJ><mod>%7</"
+                   "mod><serie>%8</serie>"
+                   "<nNFIni>%9</nNFIni><nNFFin>%10</nNFFin><dhRecbto>%11</dhRecbto>%12</infInut></retInutNFe>")
             .arg(QLatin1String(kNsNFe))
             .arg(cStat)
-            .arg(motivo(cStat), texto(filho(inf, "cUF")), texto(filho(inf, "ano")), texto(filho(inf, "CNPJ")), texto(filho(inf, "mod")),
-                 texto(filho(inf, "serie")), texto(filho(inf, "nNFIni")))
-            .arg(texto(filho(inf, "nNFFin")), dataHora(), nProt.isEmpty() ? QString() : QStringLiteral("<nProt>%1</nProt>").arg(nProt));
+            .arg(motivo(cStat), texto(filho(inf, "cUF")), texto(filho(inf, "ano")), texto(filho(inf, "CNPJ")),
+                 texto(filho(inf, "mod")), texto(filho(inf, "serie")), texto(filho(inf, "nNFIni")))
+            .arg(texto(filho(inf, "nNFFin")), dataHora(),
+                 nProt.isEmpty() ? QString() : QStringLiteral("<nProt>%1</nProt>").arg(nProt));
     };
     if (!pedido || !validaEsquema(pedido.get(), QStringLiteral("inutNFe_v4.00.xsd")).isEmpty())
         return resposta(215);

@@ -36,7 +36,7 @@ public:
         QDateTime autorizadaEm;
         bool cancelada = false;
         QString protocoloCancelamento;
-        QString eventoCancelamento;  // the cancellation as received, and the registered event's reply:
+        QString eventoCancelamento; // the cancellation as received, and the registered event's reply:
         QString retornoCancelamento; // the situation query carries both
     };
     // One answer of the authority, for the test to reconcile.

@@ -407,19 +407,25 @@ private slots:
         QTest::addColumn<QString>("situacao"); // the list's "Situação"
 
         const QString sem = QStringLiteral("<null>"), prot = QStringLiteral("135260000000001");
-        QTest::newRow("digitação, emissão normal") << "1" << 1 << "1" << "1" << sem << true << "Digitação";
-        QTest::newRow("autorizada, emissão normal") << "1" << 1 << "3" << "1" << prot << true << "Autorizada";
-        QTest::newRow("contingência: autorizada em emissão normal fica de fora")
-            << "1" << 2 << "3" << "1" << prot << false << "";
-        QTest::newRow("contingência: autorizada em contingência")
-            << "1" << 2 << "3" << "2" << prot << true << "Autorizada";
-        QTest::newRow("contingência: emitida off-line ainda sem envio")
-            << "1" << 2 << "3" << "2" << sem << true << "Pendente de Envio";
+        QTest::newRow("digitação, emissão normal") << "1" << 1 << "1"
+                                                   << "1" << sem << true << "Digitação";
+        QTest::newRow("autorizada, emissão normal") << "1" << 1 << "3"
+                                                    << "1" << prot << true << "Autorizada";
+        QTest::newRow("contingência: autorizada em emissão normal fica de fora") << "1" << 2 << "3"
+                                                                                 << "1" << prot << false << "";
+        QTest::newRow("contingência: autorizada em contingência") << "1" << 2 << "3"
+                                                                  << "2" << prot << true << "Autorizada";
+        QTest::newRow("contingência: emitida off-line ainda sem envio") << "1" << 2 << "3"
+                                                                        << "2" << sem << true << "Pendente de Envio";
         QTest::newRow("off-line sem envio, estação de volta à emissão normal")
-            << "0" << 1 << "3" << "2" << sem << true << "Pendente de Envio";
-        QTest::newRow("contingência: rejeitada em emissão normal") << "3" << 2 << "2" << "1" << sem << true << "Rejeitada";
-        QTest::newRow("contingência: denegada fica de fora") << "2" << 2 << "7" << "2" << prot << false << "";
-        QTest::newRow("origem sem nota lista todas as abertas") << "0" << 1 << "3" << "1" << prot << true << "Autorizada";
+            << "0" << 1 << "3"
+            << "2" << sem << true << "Pendente de Envio";
+        QTest::newRow("contingência: rejeitada em emissão normal") << "3" << 2 << "2"
+                                                                   << "1" << sem << true << "Rejeitada";
+        QTest::newRow("contingência: denegada fica de fora") << "2" << 2 << "7"
+                                                             << "2" << prot << false << "";
+        QTest::newRow("origem sem nota lista todas as abertas") << "0" << 1 << "3"
+                                                                << "1" << prot << true << "Autorizada";
     }
     void listagem()
     {

@@ -212,9 +212,8 @@ private slots:
             << "vencido"
             << "Certificado vencido ou não instalado, favor verificar!" << FocoFinalizaNota::DocFiscal;
         QTest::newRow("configuração recusada") << "semconfig" << ok << FocoFinalizaNota::DocFiscal;
-        QTest::newRow("NFC-e não instalada")
-            << "naoinstalada"
-            << "Favor instalar a NFC-e 4.00 9!" << FocoFinalizaNota::DocFiscal;
+        QTest::newRow("NFC-e não instalada") << "naoinstalada"
+                                             << "Favor instalar a NFC-e 4.00 9!" << FocoFinalizaNota::DocFiscal;
         QTest::newRow("modelo 04") << "modelo04"
                                    << "É permitido gerar somente Nota fiscal modelo 01,02,55 ou 65"
                                    << FocoFinalizaNota::DocFiscal;
@@ -273,8 +272,7 @@ private slots:
             d.emissor.modelo = QStringLiteral("65");
             s.configura = false;
             s.recusaConfiguracao = QStringLiteral("Favor instalar a NFC-e 4.00 9!");
-        }
-        else if (caso == QLatin1String("modelo04"))
+        } else if (caso == QLatin1String("modelo04"))
             d.emissor.modelo = QStringLiteral("04");
         else if (caso == QLatin1String("semcliente"))
             d.cliente.clear();

@@ -313,7 +313,8 @@ private slots:
         QTest::newRow("no meio de uma autorização")
             << QStringLiteral("A 35|2|11222333000181|55|1|392 ") + nfenotateste::chave(392).left(30);
         QTest::newRow("na primeira letra") << QStringLiteral("A");
-        QTest::newRow("no meio de um evento") << QStringLiteral("E 110110 ") + nfenotateste::chave(391) + QStringLiteral(" 2 1352");
+        QTest::newRow("no meio de um evento")
+            << QStringLiteral("E 110110 ") + nfenotateste::chave(391) + QStringLiteral(" 2 1352");
     }
     void livroComLinhaCortada()
     {
@@ -341,10 +342,12 @@ private slots:
             const QString autorizacao = envia(c, 391);
             QCOMPARE(situacao(autorizacao), QStringLiteral("100"));
             dados << protocolo(autorizacao);
-            const QString carta = c.EnviarCCe(nfenotateste::chave(391), QStringLiteral("ONDE SE LE CAMISA LEIA-SE CAMISETA"),
-                                              QStringLiteral("2024-05-02T12:00:00"), QStringLiteral("35"),
-                                              QStringLiteral("1"), 1, QStringLiteral("-03:00"));
-            QCOMPARE(GetValorTagFilho(QStringLiteral("infEvento"), QStringLiteral("cStat"), carta), QStringLiteral("135"));
+            const QString carta =
+                c.EnviarCCe(nfenotateste::chave(391), QStringLiteral("ONDE SE LE CAMISA LEIA-SE CAMISETA"),
+                            QStringLiteral("2024-05-02T12:00:00"), QStringLiteral("35"), QStringLiteral("1"), 1,
+                            QStringLiteral("-03:00"));
+            QCOMPARE(GetValorTagFilho(QStringLiteral("infEvento"), QStringLiteral("cStat"), carta),
+                     QStringLiteral("135"));
             dados << GetValorTagFilho(QStringLiteral("infEvento"), QStringLiteral("nProt"), carta);
         }
         {
@@ -387,7 +390,7 @@ private slots:
     void relogioDoEstado_data()
     {
         QTest::addColumn<int>("numero");
-        QTest::addColumn<QDateTime>("relogio");   // the authority's; invalid: the program's clock
+        QTest::addColumn<QDateTime>("relogio"); // the authority's; invalid: the program's clock
         QTest::addColumn<QDateTime>("programa"); // the program's clock
         QTest::addColumn<int>("cStat");
         QTest::addColumn<QString>("dhRecbto");
@@ -437,15 +440,19 @@ private slots:
             return sefaz->start() ? std::move(sefaz) : nullptr;
         };
         const auto confere = [](SefazStub &sefaz, const QString &chave) {
-            const QString pedido = QStringLiteral(
-                "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg>"
-                "<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                "<xServ>CONSULTAR</xServ><chNFe>%1</chNFe></consSitNFe></nfeDadosMsg></soap12:Body></soap12:Envelope>")
-                                       .arg(chave);
+            const QString pedido =
+                QStringLiteral(
+                    "<soap12:Envelope "
+                    "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg>"
+                    "<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                    "<xServ>CONSULTAR</xServ><chNFe>%1</chNFe></consSitNFe></nfeDadosMsg></soap12:Body></"
+                    "soap12:Envelope>")
+                    .arg(chave);
             const QString situacao = sefaz.autoridade().consulta(pedido.toUtf8());
             QVERIFY2(situacao.contains(QLatin1String("<cStat>101</cStat>")), qPrintable(situacao));
             QVERIFY2(situacao.contains(QLatin1String("<procEventoNFe")), qPrintable(situacao));
-            const QStringList erros = SefazAutoridade::errosEsquema(situacao.toUtf8(), QStringLiteral("retConsSitNFe_v4.00.xsd"));
+            const QStringList erros =
+                SefazAutoridade::errosEsquema(situacao.toUtf8(), QStringLiteral("retConsSitNFe_v4.00.xsd"));
             QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
         };
         const QString chave = nfenotateste::chave(421);
@@ -454,14 +461,15 @@ private slots:
             QVERIFY(sefaz);
             TzovNFe c;
             nfenotateste::configura(c, *sefaz, m_dir.path());
-            const QString autorizacao = c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(nfenotateste::nota(421)), false);
+            const QString autorizacao =
+                c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(nfenotateste::nota(421)), false);
             QCOMPARE(situacao(autorizacao), QStringLiteral("100"));
-            QCOMPARE(GetValorTagFilho(QStringLiteral("infEvento"), QStringLiteral("cStat"),
-                                      c.CancelarNFeEvento(chave, GetValorTagFilho(QStringLiteral("infProt"),
-                                                                                  QStringLiteral("nProt"), autorizacao),
-                                                          QStringLiteral("VENDA DESFEITA PELO CLIENTE"),
-                                                          QStringLiteral("2024-05-02T12:00:00"), 1,
-                                                          QStringLiteral("-03:00"), QStringLiteral("1"))),
+            QCOMPARE(GetValorTagFilho(
+                         QStringLiteral("infEvento"), QStringLiteral("cStat"),
+                         c.CancelarNFeEvento(
+                             chave, GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"), autorizacao),
+                             QStringLiteral("VENDA DESFEITA PELO CLIENTE"), QStringLiteral("2024-05-02T12:00:00"), 1,
+                             QStringLiteral("-03:00"), QStringLiteral("1"))),
                      QStringLiteral("135"));
             confere(*sefaz, chave);
         }

@@ -23,9 +23,9 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 class TstInicializacao : public QObject {
     Q_OBJECT
@@ -300,7 +300,8 @@ private slots:
                            QStringLiteral("65|3|2|135260000000003|A|3"), QStringLiteral("55|1|1||A|4"),
                            QStringLiteral("65|1|1||I|5")}
             << QStringList{};
-        QTest::newRow("digitação deixada pela parada") << QStringList{QStringLiteral("65|1|1||A|7")} << QStringList{"7"};
+        QTest::newRow("digitação deixada pela parada")
+            << QStringList{QStringLiteral("65|1|1||A|7")} << QStringList{"7"};
         QTest::newRow("off-line sem protocolo")
             << QStringList{QStringLiteral("65|3|2||A|8"), QStringLiteral("65|3|1|135260000000004|A|9")}
             << QStringList{"8"};
@@ -315,9 +316,10 @@ private slots:
         for (const QString &n : notas) {
             const QStringList c = n.split(QLatin1Char('|'));
             TransactionGuard g(m_dm->Conexao());
-            FbStatement st(g.transaction(),
-                           QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_MOD, NFS_STS, NFS_TGN, NFS_PTC, NFS_SIT, "
-                                          "NFS_SER, NFS_NRO) values (:COD, :MOD, :STS, :TGN, :PTC, :SIT, '1', :NRO)"));
+            FbStatement st(
+                g.transaction(),
+                QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_MOD, NFS_STS, NFS_TGN, NFS_PTC, NFS_SIT, "
+                               "NFS_SER, NFS_NRO) values (:COD, :MOD, :STS, :TGN, :PTC, :SIT, '1', :NRO)"));
             st.setParam(QStringLiteral("COD"), cod++);
             st.setParam(QStringLiteral("MOD"), c.at(0));
             st.setParam(QStringLiteral("STS"), c.at(1));
