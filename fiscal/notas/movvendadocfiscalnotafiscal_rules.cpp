@@ -114,11 +114,16 @@ std::optional<EmissorNota> TMovVendaDocFiscalNotaFiscalRules::emissor(const QStr
     return e;
 }
 
-std::optional<EmissorNota> TMovVendaDocFiscalNotaFiscalRules::EmissorPadrao(int lembrado, bool semCliente) const
+bool TMovVendaDocFiscalNotaFiscalRules::ConsumidorFinal(const QString &tipo, const QString &inscricao)
+{
+    return inscricao.trimmed().isEmpty() || tipo.trimmed() == QLatin1String("CPF");
+}
+
+std::optional<EmissorNota> TMovVendaDocFiscalNotaFiscalRules::EmissorPadrao(int lembrado, bool consumidor) const
 {
     if (lembrado > 0)
         return emissor(QStringLiteral("and DOF_TIP = 'N' and DOF_COD = ?"), lembrado);
-    if (semCliente)
+    if (consumidor)
         if (std::optional<EmissorNota> nfce = emissor(
                 QStringLiteral("and DOF_TIP = 'N' and DOF_COD = (select max(DOF_COD) from DOCUMENTOFISCAL "
                                "where DOF_SIT = 'A' and DOF_TIP = 'N' and DOF_MOD = '65' and DOF_COD < 99)"),

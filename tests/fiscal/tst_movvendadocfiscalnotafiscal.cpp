@@ -107,8 +107,8 @@ private slots:
     }
 
     // Active issuers of type 'N' 1, 5 and 120, an inactive 7 and an 'E' 8: 5 is proposed; the
-    // station's remembered code wins. With an NFC-e issuer 3 beside them, a sale to no one is
-    // proposed the NFC-e; a sale with its customer keeps the highest code.
+    // station's remembered code wins. With an NFC-e issuer 3 beside them, a sale to no one or to
+    // a consumer identified by a CPF is proposed the NFC-e; a company customer keeps the highest code.
     void emissorProposto_data()
     {
         QTest::addColumn<QString>("lembrado");
@@ -127,6 +127,12 @@ private slots:
         QTest::newRow("venda com cliente: o maior código") << QString() << true << "11222333000181"
                                                            << "5"
                                                            << "55";
+        QTest::newRow("consumidor identificado pelo CPF: a NFC-e") << QString() << true << "11144477735"
+                                                                   << "3"
+                                                                   << "65";
+        QTest::newRow("CPF sem emissor de NFC-e: o maior código") << QString() << false << "11144477735"
+                                                                  << "5"
+                                                                  << "55";
         QTest::newRow("lembrado vence a NFC-e") << "1" << true << QString() << "1"
                                                 << "55";
     }
@@ -149,7 +155,7 @@ private slots:
         ServicosFinalizaTeste s;
         TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, &s);
         if (!cliente.isEmpty()) {
-            d.CBTipo->setCurrentText(QStringLiteral("CNPJ"));
+            d.CBTipo->setCurrentText(cliente.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
             d.EdtCliente->setText(cliente);
         }
         d.show();
