@@ -307,9 +307,9 @@ void TFrmMovVendaDocFiscalNotaFiscal::FormActivate()
     if (FrmDM)
         if (const TField *especie = FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_ESP")))
             EdtEspecie->setText(especie->AsString().trimmed());
-    const bool consumidor = m_tipo == TTipoMovimento::tmVenda
-                            && TMovVendaDocFiscalNotaFiscalRules::ConsumidorFinal(CBTipo->currentText(),
-                                                                                  EdtCliente->text());
+    const bool consumidor =
+        m_tipo == TTipoMovimento::tmVenda
+        && TMovVendaDocFiscalNotaFiscalRules::ConsumidorFinal(CBTipo->currentText(), EdtCliente->text());
     if (const std::optional<EmissorNota> e =
             m_rules.EmissorPadrao(TMovVendaDocFiscalNotaFiscalRules::EmissorLembrado(), consumidor))
         tomaEmissor(*e);
