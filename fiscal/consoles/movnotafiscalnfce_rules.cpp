@@ -407,7 +407,11 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
         const QDate emissao = n.value(QStringLiteral("NFS_DTE")).toDate();
         TransactionGuard leitura(m_db);
         FbStatement st(leitura.transaction(),
-                       QStringLiteral("select NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV, NFP_CTC from NOTAFISCALPARCELAS "
+                       QStringLiteral("select NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV, NFP_CTC, "
+                                      // The card sale's instalments, for the payment's cash or credit indicator.
+                                      "(select first 1 MOP_NPC from NOTAFISCAL NP join MOVIMENTOPARCELAS on MOP_MOV = NP.NFS_MOV "
+                                      "and MOP_NRO = NFP_NRO where NP.NFS_COD = NFP_NFS) as MOP_NPC "
+                                      "from NOTAFISCALPARCELAS "
                                       "where NFP_NFS = :NFS_COD order by NFP_DTV"));
         st.setParam(QStringLiteral("NFS_COD"), codigo);
         st.execute();

@@ -1764,6 +1764,20 @@ private slots:
             << QStringList{"<tPag>03</tPag><vPag>30.00</vPag><card><tpIntegra>2</tpIntegra>"} << QStringList{"<tBand>", "<cAut>"};
         QTest::newRow("cartão integrado") << QStringList{} << QStringList{"2024-05-10;04;1;02;AUT9;30"}
                                           << QStringList{"<tpIntegra>1</tpIntegra>", "<cAut>AUT9</cAut>"} << QStringList{};
+        // A card in one instalment is paid in cash to the buyer, whatever day the card company
+        // pays; split into instalments it is on credit. The sale's instalment says how many.
+        QTest::newRow("crédito à vista em uma parcela, pago à loja em 30 dias")
+            << QStringList{"NOTAFISCAL.NFS_MOV=700", "mop:1=1"} << QStringList{"2024-06-10;03;2;VISA;AUT1;30"}
+            << QStringList{"<indPag>0</indPag><tPag>03</tPag>"} << QStringList{"<indPag>1</indPag>"};
+        QTest::newRow("débito pago à loja no dia seguinte")
+            << QStringList{"NOTAFISCAL.NFS_MOV=700", "mop:1=1"} << QStringList{"2024-05-11;04;2;VISA;AUT1;30"}
+            << QStringList{"<indPag>0</indPag><tPag>04</tPag>"} << QStringList{"<indPag>1</indPag>"};
+        QTest::newRow("crédito em três parcelas")
+            << QStringList{"NOTAFISCAL.NFS_MOV=700", "mop:1=3"} << QStringList{"2024-06-10;03;2;VISA;AUT1;30"}
+            << QStringList{"<indPag>1</indPag><tPag>03</tPag>"} << QStringList{"<indPag>0</indPag>"};
+        QTest::newRow("cartão sem a parcela da venda: pela data")
+            << QStringList{} << QStringList{"2024-06-10;03;2;VISA;AUT1;30"}
+            << QStringList{"<indPag>1</indPag><tPag>03</tPag>"} << QStringList{};
         QTest::newRow("devolução paga como sem pagamento")
             << QStringList{"NOTAFISCAL.NFS_FIN=4"} << QStringList{"2024-05-10;01;;;;30"} << QStringList{"<tPag>90</tPag>"} << QStringList{};
         QTest::newRow("textos da nota") << QStringList{"NOTAFISCAL.NFS_OB1=Troca em 30 dias", "NOTAFISCAL.NFS_OBS=Obrigado"}
@@ -1811,9 +1825,16 @@ private slots:
         QFETCH(QStringList, presentes);
         QFETCH(QStringList, ausentes);
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
+        sql(QStringLiteral("delete from MOVIMENTOPARCELAS where MOP_MOV = 700"));
         QStringList variaveis;
         for (const QString &a : ajustes) {
-            if (a.startsWith(QLatin1String("env:"))) {
+            if (a.startsWith(QLatin1String("mop:"))) {
+                // "mop:instalment=card instalments": the sale 700's instalment row.
+                const qsizetype igual = a.indexOf(QLatin1Char('='));
+                sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA, MOP_NPC) "
+                                   "values (700, ?, '2024-05-10', 30, 3, ?)"),
+                    {a.mid(4, igual - 4).toInt(), a.mid(igual + 1).toInt()});
+            } else if (a.startsWith(QLatin1String("env:"))) {
                 const qsizetype igual = a.indexOf(QLatin1Char('='));
                 variaveis << QStringLiteral("PDV_") + a.mid(4, igual - 4);
                 qputenv(qPrintable(variaveis.last()), a.mid(igual + 1).toUtf8());
