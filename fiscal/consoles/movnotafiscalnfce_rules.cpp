@@ -81,10 +81,10 @@ QString colunasLista(const QString &selecao)
                "NFS_PTC, NFS_STS, NFS_TIN, NFS_TUF, NFS_TPC, NFS_INC, "
                // A note issued off line is stored as authorised before the authority has it: only
                // its empty protocol tells it apart, and the cashier must see it still to be sent.
-               "Cast(Case when NFS_STS = '3' and NFS_TGN = '2' and Coalesce(Trim(NFS_PTC), '') = '' "
+               "Cast(Trim(Case when NFS_STS = '3' and NFS_TGN = '2' and Coalesce(Trim(NFS_PTC), '') = '' "
                "then 'Pendente de Envio' else Case NFS_STS when '1' then 'Digitação' when '2' then 'Rejeitada' "
                "when '3' then 'Autorizada' when '4' then 'Cancelado' when '5' then 'Inutilizada' "
-               "when '6' then 'Lote Em Processamento' when '7' then 'Denegada' else '' end end as Varchar(30)) as STATUS, "
+               "when '6' then 'Lote Em Processamento' when '7' then 'Denegada' else '' end end) as Varchar(30)) as STATUS, "
                "NFS_PLC, NFS_PUF, CLI.CLI_INE, CLI.CLI_RAZ, CLI.CLI_BAI, CLI.CLI_EMA, CLI.CLI_END, CLI.CLI_NRO, CLI.CLI_PAS, "
                "CLIMUN.MUN_NOM, CLIMUN.MUN_IBG, CLIMUN.MUN_EST, NFS_TNM, NFS_TCN, NFE_XML, %1, DOF_RAZ, DOF_COD, "
                "DOFMUN.MUN_EST as DOF_MUN_EST, DOF_INF, DOF_LGM, NFE_ARX, NFE_XRN, DOF_TPC, DOF_DTV, NFS_ORI, NFS_MOV, NFS_NFP "

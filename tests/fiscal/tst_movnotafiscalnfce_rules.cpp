@@ -445,7 +445,7 @@ private slots:
         if (listada) {
             QCOMPARE(c->CDSNota().FieldByName(QStringLiteral("SELECAO"))->AsString(), QStringLiteral("S"));
             QCOMPARE(c->CDSNota().FieldByName(QStringLiteral("NFS_COD"))->AsInteger(), kNotaConsole);
-            QCOMPARE(c->CDSNota().FieldByName(QStringLiteral("STATUS"))->AsString().trimmed(), situacao);
+            QCOMPARE(c->CDSNota().FieldByName(QStringLiteral("STATUS"))->AsString(), situacao);
         }
         QCOMPARE(c->Titulo(), cfem == 2 ? QStringLiteral("Geração e Impressão da NFC-e em Contingência Off-Line")
                                         : QStringLiteral("Geração e Impressão da NFC-e"));
