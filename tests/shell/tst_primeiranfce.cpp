@@ -520,7 +520,9 @@ void confere(const QString &dados)
         for (const QString &padrao :
              QStringList{QStringLiteral("LOJA EMULADA LTDA"), QStringLiteral("CNPJ: 11222333000181"),
                          QStringLiteral("BERMUDA"), QStringLiteral("2,0000 UN x 59,9000 +119,80"),
-                         QStringLiteral("Valor total R\\$ +219,60"), QStringLiteral("Valor a Pagar R\\$ +208,62"),
+                         QStringLiteral("Valor total R\\$ +219,60"), QStringLiteral("Descontos R\\$ +10,98"),
+                         QStringLiteral("Valor a Pagar R\\$ +208,62"),
+                         QStringLiteral("Tributos Totais Incidentes \\(Lei Federal"), QStringLiteral("12.741/2012\\): R\\$ [1-9]"),
                          QStringLiteral("Dinheiro +100,00"), QStringLiteral("Cartão de Crédito +108,62"),
                          QStringLiteral("NFC-e nº 00000000%1 Série 1").arg(g_semResposta ? 2 : 1),
                          QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO")}
@@ -665,13 +667,15 @@ int main(int argc, char *argv[])
 
     // A station trying the contingency waits for the authority a few seconds, not the default 30,
     // through the NFC-e component's own file beside the program.
-    if (g_semResposta) {
+    // The example's own NFC-e file beside the program, as README puts it there: the DANFCE's
+    // discount line.
+    {
+        QFile exemplo(qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QStringLiteral("/nfceConfig.ini"));
         QFile ini(raiz.filePath(QStringLiteral("program/nfceConfig.ini")));
-        if (!ini.open(QIODevice::WriteOnly) || ini.write("[NFCE]\r\nTimeOut=5000\r\n") <= 0)
+        if (!exemplo.open(QIODevice::ReadOnly) || !ini.open(QIODevice::WriteOnly) || ini.write(exemplo.readAll()) <= 0
+            || (g_semResposta && ini.write("[NFCE]\r\nTimeOut=5000\r\n") <= 0))
             falha(QStringLiteral("nfceConfig.ini não gravado"));
     }
-    // What the build installs beside the program: the kits' dictionaries and the system's data.
-    ligaPastasDoPrograma(TestSupport::buildPath("PDV_PROGRAMA_PASTA"), raiz.filePath(QStringLiteral("program")));
 
     const auto roda = [](const QString &programa, const QStringList &argumentos, const QByteArray &entrada = {}) {
         QProcess p;
@@ -692,6 +696,11 @@ int main(int argc, char *argv[])
         QCoreApplication preparo(argc, argv);
         // README's first steps: the installation, the first start, then the back office's part.
         roda(TestSupport::buildPath("PDV_INSTALA"), {QCoreApplication::applicationFilePath()});
+        // A program folder that is not the build's: the installation puts the kits' dictionaries
+        // and the system's data there.
+        for (const char *pasta : {"NFe/Templates", "NFCe/Templates", "DadosSistema"})
+            if (!QFileInfo(raiz.filePath(QStringLiteral("program/") + QLatin1String(pasta))).isDir())
+                falha(QStringLiteral("a instalação não pôs a pasta %1 do programa").arg(QLatin1String(pasta)));
         roda(QCoreApplication::applicationFilePath(), {QStringLiteral("--abertura")});
         carregaLojaNfce([&](const QStringList &argumentos) { roda(retaguarda, argumentos); }, exemplo);
         roda(retaguarda, {QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
