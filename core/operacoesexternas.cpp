@@ -250,3 +250,78 @@ TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
     }
     return r;
 }
+
+namespace ReservasSaldo {
+
+namespace {
+
+// The engine's unique key violation: two tills inserting one account's first lock row.
+constexpr qint64 kChaveDuplicada = 335544665;
+
+} // namespace
+
+Currency Trava(FbTransaction &tr, const QString &servico, const QString &conta, int movimento)
+{
+    FbStatement up(tr, QStringLiteral("update SALDOCONTA set SCT_ATU = current_timestamp where SCT_SRV = ? and SCT_CTA = ?"));
+    up.setParam(0, servico);
+    up.setParam(1, conta.left(60));
+    up.execute();
+    if (up.rowsAffected() == 0) {
+        FbStatement in(tr, QStringLiteral("insert into SALDOCONTA (SCT_SRV, SCT_CTA, SCT_ATU) values (?, ?, current_timestamp)"));
+        in.setParam(0, servico);
+        in.setParam(1, conta.left(60));
+        in.execute();
+    }
+    // A stored sale's hold lasts while its post is due; once the service took it, the balance
+    // the service gives counts it.
+    FbStatement st(tr, QStringLiteral(
+                           "select coalesce(sum(r.SRS_VLR), 0) from SALDORESERVA r where r.SRS_SRV = ? and r.SRS_CTA = ? "
+                           "and r.SRS_MOV <> ? and (exists (select 1 from OPERACAOEXTERNA o where o.OPX_SRV = r.SRS_SRV "
+                           "and o.OPX_MOV = r.SRS_MOV and o.OPX_STS = 'D') or (not exists (select 1 from OPERACAOEXTERNA "
+                           "o where o.OPX_SRV = r.SRS_SRV and o.OPX_MOV = r.SRS_MOV and o.OPX_STS in ('C', 'X')) "
+                           "and r.SRS_DTA > dateadd(minute, cast(? as integer), current_timestamp)))"));
+    st.setParam(0, servico);
+    st.setParam(1, conta.left(60));
+    st.setParam(2, movimento);
+    st.setParam(3, -kValidadeMin);
+    st.execute();
+    return st.next() ? st.value(0).value<Currency>() : Currency();
+}
+
+void Grava(FbTransaction &tr, const QString &servico, const QString &conta, int movimento, const Currency &valor)
+{
+    FbStatement del(tr, QStringLiteral("delete from SALDORESERVA where SRS_SRV = ? and SRS_CTA = ? and SRS_MOV = ?"));
+    del.setParam(0, servico);
+    del.setParam(1, conta.left(60));
+    del.setParam(2, movimento);
+    del.execute();
+    FbStatement in(tr, QStringLiteral("insert into SALDORESERVA (SRS_SRV, SRS_CTA, SRS_MOV, SRS_VLR, SRS_DTA) "
+                                      "values (?, ?, ?, ?, current_timestamp)"));
+    in.setParam(0, servico);
+    in.setParam(1, conta.left(60));
+    in.setParam(2, movimento);
+    in.setParam(3, QVariant::fromValue(valor.roundTo(2)));
+    in.execute();
+}
+
+void Libera(FbDatabase &db, const QString &servico, int movimento)
+{
+    TransactionGuard g(db);
+    FbStatement del(g.transaction(), QStringLiteral("delete from SALDORESERVA where SRS_SRV = ? and SRS_MOV = ?"));
+    del.setParam(0, servico);
+    del.setParam(1, movimento);
+    del.execute();
+    g.commit();
+}
+
+ConflictRetry Tentativas()
+{
+    ConflictRetry p;
+    p.alsoRetry = [](const std::exception &e) {
+        const auto *fb = dynamic_cast<const FbError *>(&e);
+        return fb && fb->hasGds(kChaveDuplicada);
+    };
+    return p;
+}
+
+} // namespace ReservasSaldo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/transactionguard.h>
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -69,6 +70,28 @@ bool VendaGravada(FbDatabase &db, int movimento);
 bool Gravada(FbDatabase &db, const Operacao &operacao);
 
 } // namespace OperacoesExternas
+
+// ReservasSaldo: what the shop's sales hold of one account of an outside balance (a gift card, a
+// customer's cashback) that the service does not count yet: a sale still closing, or one stored
+// whose post the service has not confirmed. The service knows only what was posted to it, so two
+// tills reading one balance would both find it whole; a hold is written under the account's lock
+// in a transaction of its own before the coupon closes, and the second till reads the first's.
+namespace ReservasSaldo {
+
+// Inside `tr`, before the balance is asked: locks the account until `tr` ends (a till that meets
+// another's open hold waits for it, then conflicts and tries again) and answers what sales other
+// than `movimento` hold of it. A hold of a sale not stored counts for kValidadeMin minutes.
+Currency Trava(FbTransaction &tr, const QString &servico, const QString &conta, int movimento);
+inline constexpr int kValidadeMin = 30;
+// Inside the same `tr`: the sale's hold of the account.
+void Grava(FbTransaction &tr, const QString &servico, const QString &conta, int movimento, const Currency &valor);
+// The sale's holds of the service go, committed at once (the sale was not stored).
+void Libera(FbDatabase &db, const QString &servico, int movimento);
+// The policy for the transaction that holds: a till that met another inserting the account's
+// first lock row tries again like a conflict.
+ConflictRetry Tentativas();
+
+} // namespace ReservasSaldo
 
 // TRecuperacaoCartoes: the card approvals the station's TEF clients still hold, settled by the
 // record: an approval whose sale is stored is confirmed, any other is undone, so no sale ever

@@ -10,11 +10,16 @@
 #include <cloud/webservice.h>
 #include <platform/pdverror.h>
 #include <core/operacoesexternas.h>
+#include <core/fbdatabase.h>
+#include <core/transactionguard.h>
 #include <sale/movvenda_rules.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+
+#include <algorithm>
 
 
 namespace {
@@ -245,24 +250,63 @@ QString ServicoCartaoPresenteVenda::Reserva(VendaEmCurso &venda)
         if (v > Currency())
             m_cartoes << TCartaoPresente{linhas.FieldByName(QStringLiteral("MCP_CRP"))->AsString().trimmed(), v};
     }
-    for (const TCartaoPresente &c : std::as_const(m_cartoes)) {
-        TMovimentoCartaoPresente pedido;
-        pedido.FContrato = contratoInstalacao();
-        pedido.FCodigoCartao = c.FCodigo;
-        QString recusa;
-        TMovimentoCartaoPresente saldo;
-        try {
-            saldo = m_nuvem.BuscaSaldoCartaoPresente(pedido, true, &recusa);
-        } catch (const std::exception &e) {
-            return errorText(e);
-        }
-        if (!recusa.isEmpty())
-            return recusa;
-        if (saldo.FSaldo.roundTo(2) < c.FValor)
-            return QStringLiteral("Cartão presente %1: Valor informado maior que o saldo disponível, favor verificar!")
-                .arg(c.FCodigo);
+    if (m_cartoes.isEmpty())
+        return {};
+    // In one order on every till, so two sales of the same cards lock them alike.
+    std::sort(m_cartoes.begin(), m_cartoes.end(),
+              [](const TCartaoPresente &a, const TCartaoPresente &b) { return a.FCodigo < b.FCodigo; });
+    m_movimento = venda.CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+    // The cloud knows only what was posted to it: the balance it gives is checked against what
+    // the shop's other sales hold of the card, under the card's lock, and this sale's hold is
+    // written in the same commit. The database decides which till got there first.
+    QString recusa;
+    FbTransaction tr(m_dm.Conexao());
+    try {
+        retryOnConflict(
+            tr,
+            [&] {
+                recusa.clear();
+                if (!tr.isActive())
+                    tr.start();
+                for (const TCartaoPresente &c : std::as_const(m_cartoes)) {
+                    const Currency outros =
+                        ReservasSaldo::Trava(tr, OperacoesExternas::kCartaoPresente, c.FCodigo, m_movimento);
+                    TMovimentoCartaoPresente pedido;
+                    pedido.FContrato = contratoInstalacao();
+                    pedido.FCodigoCartao = c.FCodigo;
+                    const TMovimentoCartaoPresente saldo = m_nuvem.BuscaSaldoCartaoPresente(pedido, true, &recusa);
+                    if (!recusa.isEmpty())
+                        break;
+                    const Currency disponivel = saldo.FSaldo.roundTo(2);
+                    if (disponivel < c.FValor) {
+                        recusa = QStringLiteral(
+                                     "Cartão presente %1: Valor informado maior que o saldo disponível, favor verificar!")
+                                     .arg(c.FCodigo);
+                        break;
+                    }
+                    if (disponivel - outros < c.FValor) {
+                        recusa = QStringLiteral("Cartão presente %1 já foi utilizado em outro caixa! Favor atualizar "
+                                                "a pesquisa.")
+                                     .arg(c.FCodigo);
+                        break;
+                    }
+                    ReservasSaldo::Grava(tr, OperacoesExternas::kCartaoPresente, c.FCodigo, m_movimento, c.FValor);
+                }
+                if (recusa.isEmpty())
+                    tr.commit();
+                else
+                    tr.rollback();
+            },
+            ReservasSaldo::Tentativas());
+    } catch (const std::exception &e) {
+        if (tr.isActive())
+            tr.rollback();
+        m_cartoes.clear();
+        return errorText(e);
     }
-    return {};
+    if (!recusa.isEmpty())
+        m_cartoes.clear();
+    return recusa;
 }
 
 void ServicoCartaoPresenteVenda::Posta(int MOV_COD)
@@ -271,6 +315,12 @@ void ServicoCartaoPresenteVenda::Posta(int MOV_COD)
         return;
     PostaPedido(MOV_COD, Pedido(MOV_COD));
     m_postada = MOV_COD;
+    // The cloud counts the use now: the hold has done its work.
+    try {
+        ReservasSaldo::Libera(m_dm.Conexao(), OperacoesExternas::kCartaoPresente, MOV_COD);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Cartão presente: reserva não apagada:" << MOV_COD << errorText(e);
+    }
 }
 
 QString ServicoCartaoPresenteVenda::Servico() const { return OperacoesExternas::kCartaoPresente; }
@@ -321,6 +371,14 @@ void ServicoCartaoPresenteVenda::PostaPedido(int, const QByteArray &pedido)
 
 void ServicoCartaoPresenteVenda::Libera()
 {
+    if (!m_cartoes.isEmpty() && m_movimento > 0) {
+        try {
+            ReservasSaldo::Libera(m_dm.Conexao(), OperacoesExternas::kCartaoPresente, m_movimento);
+        } catch (const std::exception &e) {
+            // Left, the hold stops counting after its validity.
+            qWarning().noquote() << "Cartão presente: reserva não apagada:" << m_movimento << errorText(e);
+        }
+    }
     m_cartoes.clear();
     m_venda = nullptr;
 }

@@ -70,8 +70,9 @@ private:
 };
 
 // ServicoCartaoPresenteVenda: the gift card of the sale's close. Before the coupon closes every
-// card's balance must still cover what the sale takes from it; after the commit the use is posted
-// as movement "3" with the sale's till entry. The cloud keeps no hold, so Libera has nothing to undo.
+// card's balance, less what other sales hold of it, must still cover what the sale takes from it,
+// and the sale holds that in the database (ReservasSaldo); after the commit the use is posted as
+// movement "3" with the sale's till entry. The cloud keeps no hold: Libera drops the database's.
 class ServicoCartaoPresenteVenda : public ServicoSaldoVenda {
 public:
     ServicoCartaoPresenteVenda(TFrmDM &dm, TCartaoPresenteNuvem &nuvem);
@@ -87,6 +88,7 @@ private:
     TCartaoPresenteNuvem &m_nuvem;
     VendaEmCurso *m_venda = nullptr;
     QList<TCartaoPresente> m_cartoes;
+    int m_movimento = 0;
     int m_postada = 0;
 };
 

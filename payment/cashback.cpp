@@ -10,8 +10,10 @@
 #include <core/sistema.h>
 #include <platform/pdverror.h>
 #include <core/operacoesexternas.h>
+#include <core/transactionguard.h>
 #include <sale/movvenda_rules.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -753,6 +755,7 @@ ServicoCashbackVenda::ServicoCashbackVenda(TFrmDM &dm, TControllerCashbackViruda
 
 QString ServicoCashbackVenda::Reserva(VendaEmCurso &venda)
 {
+    liberaReserva();
     m_posta = false;
     m_retorno = {};
     m_venda = {};
@@ -764,12 +767,47 @@ QString ServicoCashbackVenda::Reserva(VendaEmCurso &venda)
         return {};
     const QString documento = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
     // A redemption is taken from the balance the platform has now, not the one shown earlier.
+    // The platform counts only what was posted to it: what the shop's other sales hold of the
+    // customer's balance comes off it, under the customer's lock, and this sale's hold is written
+    // in the same commit. The database decides which till got there first.
+    m_movimento = cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
     if (resgate > Currency()) {
-        const TVORetornoSaldoViruda s = m_controller.Saldo(m_programa, documento);
-        if (!s.Sucesso)
-            return s.Erro.isEmpty() ? kSemConexaoViruda : s.Erro;
-        if (resgate.roundTo(2) > s.SaldoCliente.roundTo(2))
-            return QStringLiteral("Valor informado maior que o saldo, favor verificar!");
+        QString recusa;
+        FbTransaction tr(m_dm.Conexao());
+        try {
+            retryOnConflict(
+                tr,
+                [&] {
+                    recusa.clear();
+                    if (!tr.isActive())
+                        tr.start();
+                    const Currency outros =
+                        ReservasSaldo::Trava(tr, OperacoesExternas::kCashback, documento, m_movimento);
+                    const TVORetornoSaldoViruda s = m_controller.Saldo(m_programa, documento);
+                    if (!s.Sucesso)
+                        recusa = s.Erro.isEmpty() ? kSemConexaoViruda : s.Erro;
+                    else if (resgate.roundTo(2) > s.SaldoCliente.roundTo(2))
+                        recusa = QStringLiteral("Valor informado maior que o saldo, favor verificar!");
+                    else if (resgate.roundTo(2) > s.SaldoCliente.roundTo(2) - outros)
+                        recusa = QStringLiteral("Cashback do cliente %1 já foi utilizado em outro caixa! Favor "
+                                                "atualizar a pesquisa.")
+                                     .arg(documento);
+                    else
+                        ReservasSaldo::Grava(tr, OperacoesExternas::kCashback, documento, m_movimento, resgate);
+                    if (recusa.isEmpty())
+                        tr.commit();
+                    else
+                        tr.rollback();
+                },
+                ReservasSaldo::Tentativas());
+        } catch (const std::exception &e) {
+            if (tr.isActive())
+                tr.rollback();
+            return errorText(e);
+        }
+        if (!recusa.isEmpty())
+            return recusa;
+        m_reservado = true;
     }
     m_venda.Cliente.FDocumento = documento;
     m_venda.Vendedor.Codigo = cab.FieldByName(QStringLiteral("MOV_FUN"))->AsString().trimmed();
@@ -813,6 +851,22 @@ void ServicoCashbackVenda::Posta(int MOV_COD)
     m_retorno.gerado = r.ValorCashback;
     m_retorno.erro = r.Sucesso ? QString() : r.Erro;
     m_posta = false;
+    // Taken, the platform counts the redemption: the hold has done its work.
+    if (r.Sucesso)
+        liberaReserva();
+}
+
+void ServicoCashbackVenda::liberaReserva()
+{
+    if (!m_reservado)
+        return;
+    try {
+        ReservasSaldo::Libera(m_dm.Conexao(), OperacoesExternas::kCashback, m_movimento);
+        m_reservado = false;
+    } catch (const std::exception &e) {
+        // Left, the hold stops counting after its validity.
+        qWarning().noquote() << "Cashback: reserva não apagada:" << m_movimento << errorText(e);
+    }
 }
 
 QString ServicoCashbackVenda::Servico() const { return OperacoesExternas::kCashback; }
@@ -861,6 +915,7 @@ void ServicoCashbackVenda::PostaPedido(int MOV_COD, const QByteArray &pedido)
 
 void ServicoCashbackVenda::Libera()
 {
+    liberaReserva();
     m_posta = false;
     m_venda = {};
 }

@@ -164,8 +164,9 @@ private:
 };
 
 // ServicoCashbackVenda: the cashback of the sale's close. Before the coupon closes the redeemed
-// amount is checked against the balance again and the campaign items are computed (the operator
-// answers "Deseja gerar cashback?"); after the commit the sale is posted with them.
+// amount is checked against the balance again, less what other sales hold of it, and held in the
+// database (ReservasSaldo), and the campaign items are computed (the operator answers "Deseja
+// gerar cashback?"); after the commit the sale is posted with them and the hold goes.
 class ServicoCashbackVenda : public ServicoSaldoVenda {
 public:
     ServicoCashbackVenda(TFrmDM &dm, TControllerCashbackViruda &controller);
@@ -179,9 +180,14 @@ public:
     TRetornoPost Retorno() const override { return m_retorno; }
 
 private:
+    // The sale's hold of the customer's balance goes (given up, or posted).
+    void liberaReserva();
+
     TFrmDM &m_dm;
     TControllerCashbackViruda &m_controller;
     int m_programa = 0;
+    int m_movimento = 0;
+    bool m_reservado = false;
     bool m_posta = false;
     TVOVendaViruda m_venda;
     TRetornoPost m_retorno;

@@ -1572,9 +1572,15 @@ void TFrmCadCliente::BtnGravaClick()
     editores.insert(QStringLiteral("CLI_SEX"), CbbSexo->currentData().toString());
     editores.insert(QStringLiteral("CLI_ESC"), CbbEstadoCivil->currentData().toString());
     editores.insert(QStringLiteral("CLI_GCS"), ChkComissaoShopping->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
-    const QString inf = campo("CLI_INF");
+    QString inf = campo("CLI_INF");
     try {
-        m_regras->Grava(insere(), lista, editores, mTipo, mInf, Relogio::agora());
+        const QString gravada = m_regras->Grava(insere(), lista, editores, mTipo, mInf, Relogio::agora());
+        if (!gravada.isEmpty() && gravada != inf.trimmed()) {
+            Messages::information(QStringLiteral("O código %1 foi utilizado em outro caixa! Cliente gravado com o "
+                                                 "código %2.")
+                                      .arg(inf.trimmed(), gravada));
+            inf = gravada;
+        }
     } catch (const std::exception &) {
         // The input stays for another try.
         Messages::caughtError(QStringLiteral("Clientes"));

@@ -612,7 +612,7 @@ QVariant CadClienteRules::ValorCampo(const CampoCliente &c, const QString &texto
     }
 }
 
-void CadClienteRules::Grava(bool insere, const QMap<QString, QVariant> &lista, const QMap<QString, QString> &editores,
+QString CadClienteRules::Grava(bool insere, const QMap<QString, QVariant> &lista, const QMap<QString, QString> &editores,
                             const QString &tipoOriginal, const QString &infOriginal, const QDateTime &agora)
 {
     QStringList colunas;
@@ -649,21 +649,36 @@ void CadClienteRules::Grava(bool insere, const QMap<QString, QVariant> &lista, c
         sql = QStringLiteral("update CLIENTE set ") + sets.join(QStringLiteral(", "))
               + QStringLiteral(" where CLI_TIP = :OLD_CLI_TIP and CLI_INF = :OLD_CLI_INF");
     }
-    TransactionGuard g(m_db);
-    FbStatement st(g.transaction(), sql);
-    for (int i = 0; i < colunas.size(); ++i)
-        st.setParam(colunas.at(i), valores.at(i));
-    if (!insere) {
-        st.setParam(QStringLiteral("OLD_CLI_TIP"), tipoOriginal);
-        st.setParam(QStringLiteral("OLD_CLI_INF"), infOriginal);
-    }
-    st.execute();
-    st.close();
     const QString tipoNovo = lista.value(QStringLiteral("CLI_TIP")).toString().trimmed();
-    const QString infNovo = lista.value(QStringLiteral("CLI_INF")).toString().trimmed();
+    QString infNovo = lista.value(QStringLiteral("CLI_INF")).toString().trimmed();
+    const int colunaInf = colunas.indexOf(QStringLiteral("CLI_INF"));
+    TransactionGuard g(m_db);
+    // A new EX code was proposed as the highest + 1 when the screen opened: another till may
+    // have saved a customer under it since, and this one takes the next free code instead.
+    for (int tentativa = 0;; ++tentativa) {
+        FbStatement st(g.transaction(), sql);
+        for (int i = 0; i < colunas.size(); ++i)
+            st.setParam(colunas.at(i), i == colunaInf ? QVariant(infNovo) : valores.at(i));
+        if (!insere) {
+            st.setParam(QStringLiteral("OLD_CLI_TIP"), tipoOriginal);
+            st.setParam(QStringLiteral("OLD_CLI_INF"), infOriginal);
+        }
+        try {
+            st.execute();
+            st.close();
+            break;
+        } catch (const FbError &e) {
+            constexpr qint64 kChaveDuplicada = 335544665;
+            if (!insere || tipoNovo != QLatin1String("EX") || !e.hasGds(kChaveDuplicada) || tentativa >= 5)
+                throw;
+        }
+        // The engine undid the failed insert alone; the transaction goes on.
+        infNovo = ProximoCodigoEX();
+    }
     if (!insere && (tipoNovo != tipoOriginal.trimmed() || infNovo != infOriginal.trimmed()))
         MoveDependentes(g.transaction(), tipoOriginal, infOriginal, tipoNovo, infNovo);
     g.commit();
+    return infNovo;
 }
 
 namespace {

@@ -137,8 +137,9 @@ public:
     // `lista` holds the list-row columns, `editores` the plain editors' texts by column.
     // A changed key (EX to CPF) moves the customer's receivables, movements, cheques, DAVs,
     // occurrences and the rest to the new key in the same transaction; a key that is taken
-    // already fails and nothing moves.
-    void Grava(bool insere, const QMap<QString, QVariant> &lista, const QMap<QString, QString> &editores,
+    // already fails and nothing moves. A new EX code another till took meanwhile gives way to the
+    // next free one; answers the CLI_INF stored.
+    QString Grava(bool insere, const QMap<QString, QVariant> &lista, const QMap<QString, QString> &editores,
                const QString &tipoOriginal, const QString &infOriginal, const QDateTime &agora);
     void MoveDependentes(FbTransaction &tr, const QString &tipoAntigo, const QString &infAntigo,
                          const QString &tipoNovo, const QString &infNovo);

@@ -575,6 +575,24 @@ void addCaixaSteps(StepBuilder &b)
     b.step(QStringLiteral("2502870"));
     b.guarded(QStringLiteral("ALTER TABLE MOVIMENTOCAIXA ADD MCX_TRO NUMERIC(15,2)"));
     describe(b, "MOVIMENTOCAIXA", {{"MCX_TRO", "TROCO"}});
+
+    // What the sales hold of an outside balance (gift card, cashback) the service does not count
+    // yet, and one lock row per account: two tills spending one balance meet on it.
+    b.step(QStringLiteral("2502890"))
+        .guarded(QStringLiteral(R"(CREATE TABLE SALDOCONTA (
+            SCT_SRV VARCHAR(10) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            SCT_CTA VARCHAR(60) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            SCT_ATU TIMESTAMP,
+            CONSTRAINT PK_SALDOCONTA PRIMARY KEY (SCT_SRV, SCT_CTA)))"))
+        .guarded(QStringLiteral(R"(CREATE TABLE SALDORESERVA (
+            SRS_SRV VARCHAR(10) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            SRS_CTA VARCHAR(60) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            SRS_MOV INTEGER NOT NULL,
+            SRS_VLR NUMERIC(15,2) DEFAULT 0 NOT NULL,
+            SRS_DTA TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+            CONSTRAINT PK_SALDORESERVA PRIMARY KEY (SRS_SRV, SRS_CTA, SRS_MOV)))"))
+        .guarded(QStringLiteral("GRANT ALL ON SALDOCONTA TO ") + shopAccount())
+        .guarded(QStringLiteral("GRANT ALL ON SALDORESERVA TO ") + shopAccount());
 }
 
 } // namespace Schema

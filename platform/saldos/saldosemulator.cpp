@@ -3,6 +3,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QLockFile>
 #include <QtCore/QSaveFile>
 
 #include <algorithm>
@@ -139,6 +140,11 @@ RespostaServico CartaoPresenteEmulator::Movimenta(const QString &chave, const QM
         return r;
     if (chave.trimmed().isEmpty() || cartoes.isEmpty())
         return {false, QStringLiteral("Movimento sem lançamento de caixa ou sem cartões"), {}};
+    // The balance is read and the movement written as one step: two tills' processes posting at
+    // once never both find the balance whole.
+    QLockFile trava(QDir(pasta()).filePath(QStringLiteral("livro.lock")));
+    if (!trava.tryLock(10000))
+        return {false, QStringLiteral("Serviço ocupado"), {}};
     QMap<QString, qint64> anterior;
     for (const LancamentoServico &l : Lancamentos())
         if (l.chave == chave && l.operacao == operacao)
@@ -201,6 +207,10 @@ RespostaServico CashbackEmulator::GravaVenda(const QString &venda, const QString
         return r;
     if (venda.trimmed().isEmpty() || documento.trimmed().isEmpty())
         return {false, QStringLiteral("Venda sem número ou sem cliente"), {}};
+    // Read and written as one step, as the gift cards' movements.
+    QLockFile trava(QDir(pasta()).filePath(QStringLiteral("livro.lock")));
+    if (!trava.tryLock(10000))
+        return {false, QStringLiteral("Serviço ocupado"), {}};
     const QString autenticacao = kPrefixoCashback + venda;
     const QList<LancamentoServico> livro = Lancamentos();
     for (const LancamentoServico &l : livro)

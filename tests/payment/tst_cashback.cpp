@@ -7,6 +7,7 @@
 #include <core/clientdataset.h>
 #include <tests/sale/vendafixture.h>
 #include <sale/movvenda_finaliza.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/stubserver.h>
@@ -482,6 +483,56 @@ private slots:
         const int antes = servidor.requests().size();
         servico.Posta(82);
         QCOMPARE(servidor.requests().size(), antes);
+    }
+
+    // One customer's balance of 15,00 redeemed on two tills, each asking the platform before
+    // either stored its sale: what the first sale holds is not there for the second, which is
+    // told so, and the rest of the balance is; a first sale given up leaves the whole balance.
+    void resgateEmDoisCaixas()
+    {
+        StubServer servidor(StubServer::Mode::Https);
+        servidor.route("GET", "/api/cashback/amount", [](const StubServer::Request &) {
+            return StubServer::Response::json(R"({"amount":15,"percent_rescue_by_purchase":0,"unlimited_ransom":true})");
+        });
+        QVERIFY(servidor.start());
+        m_f.exec(QStringLiteral("update CASHBACK set CSB_URL = ?"), {QString::fromLatin1(servidor.url("/api"))});
+        m_f.setting("PRS_PCSB", QStringLiteral("1"));
+        campanha(1, "T", "5", {}, QStringLiteral("u1"));
+        m_f.abreCaixa();
+        m_f.cupom(QStringLiteral("VENDA"));
+        m_f.vendaAberta(81, VendaFixture::serie(), Currency(100), {QStringLiteral("60"), QStringLiteral("40")});
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
+        QVERIFY(tela);
+        TMovVendaRules &venda = tela->Rules();
+        TClientDataSet &cab = venda.CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
+        CashbackConfig cfg;
+        cfg.arquivoCA = servidor.certificatePath();
+        cfg.timeoutMs = 10000;
+        QTemporaryDir log;
+        cfg.pastaLog = log.path();
+        TControllerCashbackViruda plataforma(m_f.dm->Conexao(), cfg);
+        ServicoCashbackVenda primeiro(*m_f.dm, plataforma), segundo(*m_f.dm, plataforma);
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+
+        const auto reserva = [&](ServicoCashbackVenda &s, int mov, int resgate) {
+            cab.FieldByName(QStringLiteral("MOV_COD"))->SetAsInteger(mov);
+            cab.FieldByName(QStringLiteral("MOV_CSB"))->SetAsCurrency(Currency(resgate));
+            return s.Reserva(venda);
+        };
+        QCOMPARE(reserva(primeiro, 81, 10), QString());
+        QCOMPARE(reserva(segundo, 82, 10),
+                 QStringLiteral("Cashback do cliente 12345678909 já foi utilizado em outro caixa! Favor atualizar a "
+                                "pesquisa."));
+        QCOMPARE(reserva(segundo, 82, 5), QString());
+        segundo.Libera();
+        primeiro.Libera();
+        QCOMPARE(reserva(segundo, 82, 10), QString());
+        QCOMPARE(TestSupport::valorSql(m_f.dm->Conexao(), QStringLiteral("select list(SRS_MOV || ':' || SRS_VLR) from SALDORESERVA")).toString(),
+                 QStringLiteral("82:10.00"));
     }
 };
 

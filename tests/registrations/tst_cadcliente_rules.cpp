@@ -323,6 +323,31 @@ private slots:
         QCOMPARE(ds.FieldByName(QStringLiteral("CLI_PAS"))->AsInteger(), 1);
     }
 
+    // Two tills proposed the same new EX code: the second save takes the next free code and says
+    // which; a CPF another till saved is a refusal, never written over.
+    void gravaCodigoTomadoEmOutroCaixa()
+    {
+        QMap<QString, QVariant> lista{{"CLI_TIP", "EX"}, {"CLI_INF", "000007"}, {"CLI_RAZ", "ANA"}, {"CLI_MUN", 100},
+                                      {"CLI_PAS", 1},    {"CLI_BLQ", "N"},      {"CLI_ICM", "N"},   {"CLI_TPG", "EX"},
+                                      {"CLI_ING", ""},   {"CLI_PTA", "N"},      {"CLI_ICF", "1"},   {"CLI_CTF", 0},
+                                      {"CLI_BLM", "L"},  {"CLI_PAT", 0}};
+        const QMap<QString, QString> editores{{"CLI_NRO", "0"}, {"CLI_DPV", "0"}, {"CLI_SEX", "F"}, {"CLI_ESC", "N"}};
+        const QDateTime agora(QDate(2026, 3, 5), QTime(10, 30));
+        QCOMPARE(regras().Grava(true, lista, editores, QString(), QString(), agora), QStringLiteral("000007"));
+        lista[QStringLiteral("CLI_RAZ")] = QStringLiteral("BIA");
+        QCOMPARE(regras().Grava(true, lista, editores, QString(), QString(), agora), QStringLiteral("000008"));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(CLI_INF || CLI_RAZ) from CLIENTE where CLI_TIP = 'EX'"))
+                     .toString(),
+                 QStringLiteral("000007ANA,000008BIA"));
+        lista[QStringLiteral("CLI_TIP")] = QStringLiteral("CPF");
+        lista[QStringLiteral("CLI_INF")] = QStringLiteral("52998224725");
+        regras().Grava(true, lista, editores, QString(), QString(), agora);
+        lista[QStringLiteral("CLI_RAZ")] = QStringLiteral("CAROL");
+        QVERIFY_THROWS_EXCEPTION(std::exception, regras().Grava(true, lista, editores, QString(), QString(), agora));
+        QCOMPARE(m_f.scalar(QStringLiteral("select CLI_RAZ from CLIENTE where CLI_INF = '52998224725'")).toString(),
+                 QStringLiteral("BIA"));
+    }
+
     // A new customer with empty address and CEP, then the EX customer moved to a CPF.
     void gravaInsereEAltera()
     {

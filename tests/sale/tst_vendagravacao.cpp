@@ -168,6 +168,25 @@ struct NuvemGravacao : dodedadorezevSoap {
     QList<AzureCartaoPresente> GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &) override { return {}; }
 };
 
+// A cloud whose cards hold what was activated less what was posted, as the cloud keeps them.
+struct NuvemSaldo : dodedadorezevSoap {
+    QMap<QString, double> saldos;
+    AzureDocumentoFiscal GetAzureDocumentoFiscal(const AzureDocumentoFiscal &p) override { return p; }
+    AzureControleExecucao SetAzureMovimentoCartaoPresente(const MaloteCartaoPresente &m) override
+    {
+        for (const AzureCartaoPresenteItem &c : m.listaCartaoPresente)
+            saldos[c.codigo] += c.valor;
+        return {};
+    }
+    AzureCartaoPresente GetAzureSaldoCartaoPresente(const AzureCartaoPresente &p) override
+    {
+        AzureCartaoPresente r;
+        r.valorCartao = saldos.value(p.codigoCartao);
+        return r;
+    }
+    QList<AzureCartaoPresente> GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &) override { return {}; }
+};
+
 // A cashback platform that generates 12.50 for every sale posted and counts the posts.
 struct CashbackGravacao : ServicoSaldoVenda {
     QStringList postados;
@@ -889,6 +908,74 @@ private slots:
         // The record has the post done: nothing is sent again at the next start.
         QCOMPARE(m_f.valor(QStringLiteral("select list(OPX_STS) from OPERACAOEXTERNA")).toString(),
                  QStringLiteral("C"));
+    }
+
+    // One gift card of 50,00 spent by two tills, each paying a sale of 50,00 with it, the cloud
+    // asked by both before either stored its sale: what the first sale holds of the card, while
+    // it closes or until its post is confirmed, is not there for the second, which is told so;
+    // a first sale given up leaves the card whole, a posted one leaves the cloud's balance at 0.
+    void presenteEmDoisCaixas_data()
+    {
+        QTest::addColumn<QString>("primeira");
+        QTest::addColumn<QString>("recusa");
+        const QString outroCaixa =
+            QStringLiteral("Cartão presente CP-50 já foi utilizado em outro caixa! Favor atualizar a pesquisa.");
+        QTest::newRow("fechando") << "reservada" << outroCaixa;
+        QTest::newRow("gravada, post não confirmado") << "gravada" << outroCaixa;
+        QTest::newRow("postada") << "postada"
+                                 << QStringLiteral("Cartão presente CP-50: Valor informado maior que o saldo "
+                                                   "disponível, favor verificar!");
+        QTest::newRow("desistiu") << "liberada" << QString();
+        QTest::newRow("ao mesmo tempo") << "aberta" << outroCaixa;
+    }
+    void presenteEmDoisCaixas()
+    {
+        QFETCH(QString, primeira);
+        QFETCH(QString, recusa);
+        NuvemSaldo nuvem;
+        nuvem.saldos[QStringLiteral("CP-50")] = 50;
+        TCartaoPresenteNuvem cliente(&nuvem);
+        ServicoCartaoPresenteVenda servicoA(*m_f.dm, cliente), servicoB(*m_f.dm, cliente);
+        VendaGravacaoTeste a(*m_f.dm), b(*m_f.dm);
+        a.poe("MOV_COD", 41);
+        for (VendaGravacaoTeste *v : {&a, &b}) {
+            v->presente.AppendRecord(
+                {QStringLiteral("CP-50"), QVariant::fromValue(vgMoeda("50")), QVariant::fromValue(vgMoeda("50"))});
+            v->poe("MOV_CRP", QVariant::fromValue(vgMoeda("50")));
+        }
+        TSaldosVenda saldosA(*m_f.dm, &servicoA, nullptr);
+        QString respostaB;
+        if (primeira == QLatin1String("aberta")) {
+            // The first till's hold is written and not committed on its own attachment: the
+            // second waits on the card's lock, then reads it.
+            FbDatabase outro;
+            outro.attach(m_f.dm->Conexao().params());
+            FbTransaction tr(outro);
+            tr.start();
+            ReservasSaldo::Trava(tr, OperacoesExternas::kCartaoPresente, QStringLiteral("CP-50"), 41);
+            ReservasSaldo::Grava(tr, OperacoesExternas::kCartaoPresente, QStringLiteral("CP-50"), 41, vgMoeda("50"));
+            std::thread tb([&] { respostaB = servicoB.Reserva(b); });
+            QTest::qWait(300);
+            tr.commit();
+            tb.join();
+        } else {
+            QCOMPARE(saldosA.Reserva(a), QString());
+            if (primeira == QLatin1String("liberada")) {
+                saldosA.Libera();
+            } else if (primeira != QLatin1String("reservada")) {
+                TransactionGuard g(m_f.dm->writeTransaction());
+                saldosA.RegistraDevidas(g.transaction(), a, 41);
+                g.commit();
+                if (primeira == QLatin1String("postada"))
+                    saldosA.Posta(a, 41, 1, [](const QString &) {});
+            }
+            respostaB = servicoB.Reserva(b);
+        }
+        QCOMPARE(respostaB, recusa);
+        // The refused sale holds nothing; the accepted one holds its 50,00.
+        QCOMPARE(m_f.valor(QStringLiteral("select count(*) from SALDORESERVA where SRS_MOV = 42")).toInt(),
+                 recusa.isEmpty() ? 1 : 0);
+        QCOMPARE(nuvem.saldos.value(QStringLiteral("CP-50")), primeira == QLatin1String("postada") ? 0.0 : 50.0);
     }
 
     // The cashback of a stored fiscal-note sale: posted once after the commit under the sale's
