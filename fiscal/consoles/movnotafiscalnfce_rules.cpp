@@ -277,8 +277,24 @@ bool TMovNotaFiscalNFCeRules::reenvioPendente() const
 
 bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
 {
+    m_reenvioAssinada = false;
     if (reenvioPendente())
         return true;
+    // Sent under a key whose answer never came: that very note goes again, as first signed. A
+    // note built and signed anew under the same key would differ (its emission time at least)
+    // from the one the authority may already hold.
+    if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2")) {
+        const QString assinada = notaAssinadaPendente();
+        if (!assinada.isEmpty()) {
+            m_xmlNFe = assinada;
+            m_reenvioAssinada = true;
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(nfce::GetChaveIdInfNFe(assinada));
+            m_cdsNota.Post();
+            MostraStatus(QStringLiteral("<--- NFC-e enviada sem resposta: a mesma nota assinada vai de novo"));
+            return true;
+        }
+    }
     if (!m_servicos.dataSets)
         PDV_SERVICO_AUSENTE("datasets da NFC-e");
     if (!m_servicos.nfe)
@@ -589,17 +605,30 @@ QString TMovNotaFiscalNFCeRules::chavePendente() const
     return st.next() ? st.value(0).toString().trimmed() : QString();
 }
 
-void TMovNotaFiscalNFCeRules::registraChavePendente(const QString &chave)
+void TMovNotaFiscalNFCeRules::registraChavePendente(const QString &chave, const QString &assinada)
 {
     TransactionGuard guarda(m_db);
     FbStatement st(guarda.transaction(),
-                   QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH) "
-                                  "values (:NFS, :CHA, :NRO, current_timestamp) matching (NCP_CHA)"));
+                   QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH, NCP_NFE) "
+                                  "values (:NFS, :CHA, :NRO, current_timestamp, :NFE) matching (NCP_CHA)"));
     st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
     st.setParam(QStringLiteral("CHA"), chave);
     st.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
+    st.setParam(QStringLiteral("NFE"), assinada);
     st.execute();
     guarda.commit();
+}
+
+QString TMovNotaFiscalNFCeRules::notaAssinadaPendente() const
+{
+    TransactionGuard leitura(m_db);
+    FbStatement st(leitura.transaction(),
+                   QStringLiteral("select NCP_NFE from NFCECHAVEPENDENTE where NCP_NFS = :NFS and NCP_NRO = :NRO "
+                                  "and NCP_SIT is null and NCP_NFE is not null order by NCP_DTH"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
+    st.execute();
+    return st.next() ? st.value(0).toString() : QString();
 }
 
 void TMovNotaFiscalNFCeRules::liberaChavePendente(FbTransaction &t)
@@ -696,7 +725,7 @@ bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
 
 bool TMovNotaFiscalNFCeRules::AssinaNFCe()
 {
-    if (reenvioPendente())
+    if (reenvioPendente() || m_reenvioAssinada)
         return true;
     return assinaNota([this](const QString &xml) { return componenteNFCe(m_servicos.componente).AssinarNota(xml); },
                       formaEmissao() == 2, [this](const QString &assinada) { return eventoContingencia(assinada); });
@@ -807,7 +836,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     const QString enviar = guardadaEmContingencia ? xmlGuardado : m_xmlNFe;
     // Until the authority answers, the key sent holds the note's number.
     if (!guardadaEmContingencia)
-        registraChavePendente(chave);
+        registraChavePendente(chave, enviar);
     m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), enviar, false);
     m_passo = QStringLiteral("Envio 2");
     MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
@@ -884,18 +913,10 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
         autorizado.clear();
 
-    // The authority processed a note whose digest differs from the batch kept: the kept batch
-    // takes the authority's digest and the recipient XML is asked for again.
+    // The authority processed a note whose digest differs from the batch kept: that is said, and
+    // nothing is stored as authorised (a signed document is never edited to match).
     m_passo = QStringLiteral("Envio 22");
-    const bool reparaDigest = autorizado.isEmpty() && (cStat == 204 || cStatLote == 539);
-    if (reparaDigest && reparaDigestLote(chave, xrn)) {
-        if (!arx.isEmpty())
-            recuperaDestinatario();
-        autorizado = leTexto(arquivo);
-        if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
-            autorizado.clear();
-        lote = xrn;
-    }
+    const bool reparaDigest = autorizado.isEmpty() && (cStat == 204 || cStatLote == 539) && digestDisputado(chave);
     const bool autorizada = !autorizado.isEmpty();
 
     if (autorizada) {
@@ -1136,23 +1157,19 @@ QString TMovNotaFiscalNFCeRules::xmlAutorizado() const
     return autorizaChave(xml, chave) ? xml : QString();
 }
 
-bool TMovNotaFiscalNFCeRules::reparaDigestLote(const QString &chave, QString &lote)
+bool TMovNotaFiscalNFCeRules::digestDisputado(const QString &chave)
 {
     nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-    const QString digestSefaz =
-        digestDaAutoridade(leTexto(c.DiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave)));
-    const QString antigo = digestDoLote(lote);
-    if (digestSefaz.isEmpty() || antigo.isEmpty())
+    const QString erro = leTexto(c.DiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave));
+    const QString sefaz = digestDaAutoridade(erro);
+    if (sefaz.isEmpty())
         return false;
-    lote.replace(lote.indexOf(antigo, 0, Qt::CaseInsensitive), antigo.size(), digestSefaz);
-    {
-        TransactionGuard guarda(m_db);
-        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), lote}});
-        guarda.commit();
-    }
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("NFE_XRN"))->SetAsString(lote);
-    m_cdsNota.Post();
+    const QString enviado = digestDoLote(texto("NFE_XRN"));
+    // The signed lot is never edited: the authority holds another document under this key, and
+    // what the shop keeps must be the one it authorised.
+    m_ocorrencias << notaAtual()
+                         + QStringLiteral(" --> Digest da SEFAZ (%1) difere do digest do lote assinado (%2)")
+                               .arg(sefaz, enviado.isEmpty() ? QStringLiteral("não encontrado") : enviado);
     return true;
 }
 
@@ -1262,24 +1279,9 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
         autorizada = (!autorizado.isEmpty() && (autorizacao(p.cStat) || p.cStat == 204 || p.cStat == 635)) || p.cStatLote == 106;
     else
         autorizada = p.cStat == 125 || p.cStat == 150;
-    // No recipient XML because the authority holds the note under another digest: the kept batch
-    // takes the authority's digest and the component is asked again. An authorisation whose digest
-    // is disputed is repaired as a duplicate is, or it would never be stored.
-    QString xrn = texto("NFE_XRN");
-    if (cfem == 1 && !autorizada && autorizado.isEmpty() && (p.cStat == 204 || autorizacao(p.cStat))
-        && reparaDigestLote(texto("NFS_CHA").trimmed(), xrn)) {
-        RecriaArquivosLote();
-        try {
-            autorizado = xmlAutorizado();
-            if (autorizado.isEmpty() && !xrn.trimmed().isEmpty()) {
-                c.ConsultarNF(texto("NFS_CHA").trimmed());
-                autorizado = xmlAutorizado();
-            }
-        } catch (const PdvError &) {
-            m_tagBotao = 8;
-        }
-        autorizada = !autorizado.isEmpty();
-    }
+    // No recipient XML because the authority holds the note under another digest: said, never mended.
+    if (cfem == 1 && !autorizada && autorizado.isEmpty() && (p.cStat == 204 || autorizacao(p.cStat)))
+        digestDisputado(texto("NFS_CHA").trimmed());
     // A lot answer of 106 without the authorised file gives nothing to store.
     if (autorizada && autorizado.isEmpty())
         autorizada = false;
@@ -1588,19 +1590,10 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
             }
         }
         autorizado = xmlAutorizado();
-        QString xrn = texto("NFE_XRN");
-        if (cfem == 1 && autorizacao(p.cStat) && autorizado.isEmpty() && reparaDigestLote(chave, xrn)) {
-            // The receipt authorises the note under the digest the authority names: with the kept
-            // batch repaired the component builds the recipient XML from the receipt again.
+        // The receipt authorises another document under this key than the lot kept: said, and
+        // the note stays as it is.
+        if (cfem == 1 && autorizacao(p.cStat) && autorizado.isEmpty() && digestDisputado(chave))
             disputada = true;
-            RecriaArquivosLote();
-            try {
-                c.ConsultarRecibo(recibo);
-            } catch (const PdvError &e) {
-                qWarning("NFC-e %s: arquivo do destinatário não gerado: %s", qPrintable(chave), qPrintable(e.message()));
-            }
-            autorizado = xmlAutorizado();
-        }
         if (autorizacao(p.cStat) && !autorizado.isEmpty()) {
             // The authorisation found through the receipt is stored and delivered as any other.
             armazenada = gravaAutorizacao(p.nProt, p.recebimento, autorizado, QStringLiteral("Situacao"));

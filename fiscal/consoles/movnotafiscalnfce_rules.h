@@ -179,7 +179,10 @@ private:
     int formaEmissao() const;
     // The key of the current note's number sent without an answer of the authority, empty for none.
     QString chavePendente() const;
-    void registraChavePendente(const QString &chave);
+    // Keeps the key sent and the note as signed and sent under it.
+    void registraChavePendente(const QString &chave, const QString &assinada);
+    // The signed note sent under the current number's key still awaiting its answer, empty for none.
+    QString notaAssinadaPendente() const;
     // Drops the pending keys of the current note's number (the authority answered for it).
     void liberaChavePendente(FbTransaction &t);
     void notaRespondida(FbTransaction &t) override;
@@ -202,9 +205,9 @@ private:
     void gravaSituacao(const QString &status, bool limpaChave);
     void gravaDenegacao(const QString &nProt, const QString &xml);
     QString xmlAutorizado() const;
-    // The authority processed the batch under the digest its "Erro-" file names: the kept batch
-    // `lote` takes that digest and is stored on the row and in the table. False: nothing to repair.
-    bool reparaDigestLote(const QString &chave, QString &lote);
+    // The authority processed another document under the key than the lot kept (its "Erro-"
+    // file names its digest): adds the occurrence line and returns true. Nothing is edited.
+    bool digestDisputado(const QString &chave);
 
     NfceConsoleServicos m_servicos;
     QString m_selecao, m_selecaoNfe;
@@ -213,4 +216,5 @@ private:
     int m_formaNota = 0; // 0: the station's emission form
     bool m_semResposta = false; // the send had no answer and the cashier took contingency
     bool m_autoridadeSilenciosa = false; // this run met an authority that did not answer
+    bool m_reenvioAssinada = false; // the note goes again as first signed under its pending key
 };
