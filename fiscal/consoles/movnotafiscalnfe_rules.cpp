@@ -247,7 +247,8 @@ void TMovNotaFiscalNFeRules::geraIdentificacao(Geracao &g)
     const QString cnf = codigoNumerico(m_db, m_codigo, g.v("NFS_CNF").trimmed());
     escreveIdentificacao(g.xml, g.n, g.modelo, g.nfe.R_Cod_Uf_IBGE(g.ufEmitente), cnf, g.aamb,
                          m_servicos.versaoPrograma);
-    g.campo("dhEmi_B09", dataHora(g.nfe, QDateTime(g.emissao, QTime(0, 0)), g.ufEmitente));
+    // The moment of issue, not the typed date: a note typed in the morning and sent at 15:59 says 15:59.
+    g.campo("dhEmi_B09", dataHora(g.nfe, Relogio::agora(), g.ufEmitente));
     const QDate saida = g.n.value(QStringLiteral("NFS_DTS")).toDate();
     const QString hrs = SomenteNumeros(g.v("NFS_HRS"));
     if (saida.isValid() && !hrs.isEmpty())

@@ -10,6 +10,8 @@
 #include <fiscal/notas/movnotafiscal_rules.h>
 
 #include <core/clientdataset.h>
+#include <platform/relogio.h>
+#include <tests/support/documentofiscal.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 #include <tests/support/xmlreferencia.h>
@@ -118,6 +120,8 @@ private slots:
         QFETCH(QStringList, noXml);
         QFETCH(QString, referencia);
         QFETCH(int, numero);
+        // Typed and issued on one afternoon: the note says when it was issued.
+        const RelogioFixo relogio(QDateTime(QDate(2026, 12, 19), QTime(15, 59, 7)), true);
         MessageRecorder mensagens;
         int codigo = 0;
         {
@@ -131,7 +135,7 @@ private slots:
             edtAplica(n, QStringLiteral("NFS_INC=11222333000181;NFS_TPC=J;NFS_CFO=5102;NFS_OPC=2;MUN_EST=SP;"
                                         "NFS_SEN=S;NFS_FIN=1;NFS_ICF=0;NFS_IPC=1;NFS_FPC=9;")
                              + cabecalho);
-            n.FieldByName(QStringLiteral("NFS_DTE"))->SetValue(QDate::currentDate());
+            n.FieldByName(QStringLiteral("NFS_DTE"))->SetValue(Relogio::hoje());
             for (const QString &campos : itens) {
                 TClientDataSet &i = ds.itens();
                 i.Append();
@@ -139,7 +143,7 @@ private slots:
                 regras.CalculaItem(n, i);
                 i.Post();
             }
-            QVERIFY(regras.CalculaTotais(n, ds.itens(), ds.parcelas(), 1, QDate::currentDate()));
+            QVERIFY(regras.CalculaTotais(n, ds.itens(), ds.parcelas(), 1, Relogio::hoje()));
             TClientDataSet &pc = ds.parcelas();
             for (pc.First(); !pc.Eof(); pc.Next()) {
                 pc.Edit();
@@ -193,6 +197,8 @@ private slots:
         const QStringList erros = SefazAutoridade::errosEsquema(nota, QStringLiteral("nfe_v4.00.xsd"));
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
         QVERIFY(SefazAutoridade::assinaturaValida(nota, QStringLiteral("infNFe")));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(proc);
+        QVERIFY2(proc.contains(QLatin1String("<dhEmi>2026-12-19T15:59:07-03:00</dhEmi>")), qPrintable(proc.left(600)));
     }
 };
 
