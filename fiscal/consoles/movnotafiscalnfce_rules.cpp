@@ -594,133 +594,9 @@ int TMovNotaFiscalNFCeRules::formaEmissao() const
     return m_formaNota != 0 ? m_formaNota : Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM"));
 }
 
-QString TMovNotaFiscalNFCeRules::chavePendente() const
-{
-    TransactionGuard leitura(m_db);
-    FbStatement st(leitura.transaction(), QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = :NFS "
-                                                         "and NCP_NRO = :NRO and NCP_SIT is null"));
-    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
-    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
-    st.execute();
-    return st.next() ? st.value(0).toString().trimmed() : QString();
-}
-
-void TMovNotaFiscalNFCeRules::registraChavePendente(const QString &chave, const QString &assinada)
-{
-    TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(),
-                   QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH, NCP_NFE) "
-                                  "values (:NFS, :CHA, :NRO, current_timestamp, :NFE) matching (NCP_CHA)"));
-    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
-    st.setParam(QStringLiteral("CHA"), chave);
-    st.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
-    st.setParam(QStringLiteral("NFE"), assinada);
-    st.execute();
-    guarda.commit();
-}
-
-QString TMovNotaFiscalNFCeRules::notaAssinadaPendente() const
-{
-    TransactionGuard leitura(m_db);
-    FbStatement st(leitura.transaction(),
-                   QStringLiteral("select NCP_NFE from NFCECHAVEPENDENTE where NCP_NFS = :NFS and NCP_NRO = :NRO "
-                                  "and NCP_SIT is null and NCP_NFE is not null order by NCP_DTH"));
-    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
-    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
-    st.execute();
-    return st.next() ? st.value(0).toString() : QString();
-}
-
-void TMovNotaFiscalNFCeRules::liberaChavePendente(FbTransaction &t)
-{
-    // Only the keys of the number the authority just answered for: a first key the note left
-    // under another number still waits to be settled.
-    FbStatement st(
-        t, QStringLiteral("delete from NFCECHAVEPENDENTE where NCP_NFS = :NFS and NCP_NRO = :NRO and NCP_SIT is null"));
-    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
-    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
-    st.execute();
-}
-
-void TMovNotaFiscalNFCeRules::notaRespondida(FbTransaction &t)
-{
-    liberaChavePendente(t);
-}
-
-int TMovNotaFiscalNFCeRules::numeroDaChave(const QString &chave)
-{
-    return chave.mid(25, 9).toInt();
-}
-
 bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
 {
-    if (texto("NFS_TGN") == QLatin1String("2"))
-        return true;
-    const QString chave = chavePendente();
-    if (chave.isEmpty())
-        return true;
-    // The key sent may have been authorised with its answer lost: the same number under a
-    // contingency key would then stand twice (the authority refuses it as a duplicate). The note
-    // takes the series' next number in one transaction while its first key stays kept, so no
-    // number is lost and none stands twice; the first key is settled once the authority answers.
-    const QString nota = notaAtual();
-    const int codigo = texto("NFS_COD").toInt();
-    int numero = 0;
-    {
-        TransactionGuard guarda(m_db);
-        FbTransaction &t = guarda.transaction();
-        // A series numbered by the cloud is brought in step first, as before a note is inserted.
-        TDocumentoFiscal documento(t, m_servicos.webService);
-        documento.Sistema = tipoSistema::tsPDV;
-        documento.CodigoDocumento = texto("DOF_COD").toInt();
-        if (!documento.AtualizaNumeroAtual()) {
-            m_ocorrencias << nota + QStringLiteral("\nNúmero da NFC-e em contingência não obtido.");
-            return false;
-        }
-        FbStatement serie(t, QStringLiteral("update DOCUMENTOFISCAL set DOF_NRA = coalesce(DOF_NRA, 0) + 1 "
-                                            "where DOF_COD = (select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
-        serie.setParam(QStringLiteral("NFS"), codigo);
-        serie.execute();
-        FbStatement le(
-            t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = (select NFS_DOF from NOTAFISCAL "
-                              "where NFS_COD = :NFS)"));
-        le.setParam(QStringLiteral("NFS"), codigo);
-        le.execute();
-        numero = le.next() ? le.value(0).toInt() : 0;
-        le.close();
-        FbStatement usado(t, QStringLiteral("select count(*) from NOTAFISCAL where NFS_NRO = :NRO and NFS_DOF = "
-                                            "(select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
-        usado.setParam(QStringLiteral("NRO"), numero);
-        usado.setParam(QStringLiteral("NFS"), codigo);
-        usado.execute();
-        const bool livre = numero > 0 && usado.next() && usado.value(0).toInt() == 0;
-        usado.close();
-        if (!livre) {
-            m_ocorrencias << nota + QStringLiteral("\nNúmero da Nota Fiscal já Cadastrado!");
-            return false;
-        }
-        // Still the number of the key sent, still not issued: another till may have got there.
-        FbStatement nf(t, QStringLiteral("update NOTAFISCAL set NFS_NRO = :NOVO, NFS_CHA = null where NFS_COD = :NFS "
-                                         "and NFS_NRO = :NRO and NFS_STS in ('1', '2') and NFS_TGN = '1'"));
-        nf.setParam(QStringLiteral("NOVO"), numero);
-        nf.setParam(QStringLiteral("NFS"), codigo);
-        nf.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
-        nf.execute();
-        if (nf.rowsAffected() != 1) {
-            m_ocorrencias << nota + QStringLiteral("\nA nota foi alterada em outro caixa; consulte-a de novo.");
-            return false;
-        }
-        guarda.commit();
-    }
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("NFS_NRO"))->SetAsInteger(numero);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->Clear();
-    m_cdsNota.Post();
-    MostraStatus(QStringLiteral(
-                     "<--- NFC-e em contingência com o número %1 (a chave %2 será consultada quando a SEFAZ responder)")
-                     .arg(numero)
-                     .arg(chave));
-    return true;
+    return ConsoleNotaRules::novoNumeroParaContingencia(m_servicos.webService);
 }
 
 bool TMovNotaFiscalNFCeRules::AssinaNFCe()
@@ -1009,6 +885,7 @@ namespace {
 // The voided or cancelled number's reason, as the authority takes it (15 to 255 characters).
 const QString kJustificativaSubstituicao =
     QStringLiteral("NFC-e sem resposta da SEFAZ no envio, substituida pela NFC-e emitida em contingencia");
+const QString kChaveCancelada = QStringLiteral("<--- Chave enviada sem resposta cancelada por substituição");
 const QString kJustificativaInutilizacao =
     QStringLiteral("NFC-e sem resposta da SEFAZ no envio, nao recebida; emitida em contingencia com outro numero");
 
@@ -1022,7 +899,7 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
         TransactionGuard leitura(m_db);
         FbStatement st(leitura.transaction(),
                        QStringLiteral("select first 1 1 from NFCECHAVEPENDENTE join NOTAFISCAL on NFS_COD = NCP_NFS "
-                                      "where NCP_SIT is null and NCP_NRO <> NFS_NRO"));
+                                      "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 21 for 2) = '65'"));
         st.execute();
         if (!st.next())
             return;
@@ -1044,6 +921,7 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
                            "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
                            "left outer join MUNICIPIO on MUN_COD = DOF_MUN "
                            "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 7 for 14) = :CNPJ "
+                           "and substring(NCP_CHA from 21 for 2) = '65' "
                            "order by NCP_DTH"));
         st.setParam(QStringLiteral("CNPJ"), SomenteNumeros(c.CNPJ()));
         st.execute();
@@ -1069,7 +947,7 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
             const QString xMotivo =
                 valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
             if (cStat == 101 || cStat == 151) {
-                resolveChave(p.chave, QStringLiteral("C"), QString(), resposta);
+                resolveChave(p.chave, QStringLiteral("C"), QString(), resposta, kChaveCancelada);
             } else if (autorizacao(cStat)) {
                 // Authorised after all: cancelled by substitution, which the authority takes only
                 // once the substitute is authorised.
@@ -1090,7 +968,7 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
                 if (cEvento == 135 || cEvento == 136 || cEvento == 155 || cEvento == 573 || cEvento == 218)
                     resolveChave(p.chave, QStringLiteral("C"),
                                  valorResposta(c, QStringLiteral("nProt"), evento, QStringLiteral("infEvento")),
-                                 evento);
+                                 evento, kChaveCancelada);
                 else
                     m_ocorrencias << nota
                                          + QStringLiteral("\nCancelamento por substituição recusado: %1  %2")
@@ -1109,7 +987,8 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
                 const QString mInut = valorResposta(c, QStringLiteral("xMotivo"), inut, QStringLiteral("infInut"));
                 if (cInut == 102 || cInut == 256 || cInut == 563)
                     resolveChave(p.chave, QStringLiteral("I"),
-                                 valorResposta(c, QStringLiteral("nProt"), inut, QStringLiteral("infInut")), inut);
+                                 valorResposta(c, QStringLiteral("nProt"), inut, QStringLiteral("infInut")), inut,
+                                 QStringLiteral("<--- Número da chave enviada sem resposta inutilizado"));
                 else
                     m_ocorrencias << nota + QStringLiteral("\nInutilização recusada: %1  %2").arg(cInut).arg(mInut);
             } else {
@@ -1126,24 +1005,6 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
             m_ocorrencias << nota + QStringLiteral("\nA chave enviada sem resposta não foi resolvida: ") + e.message();
         }
     }
-}
-
-void TMovNotaFiscalNFCeRules::resolveChave(const QString &chave, const QString &situacao, const QString &protocolo,
-                                           const QString &resposta)
-{
-    TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(),
-                   QStringLiteral("update NFCECHAVEPENDENTE set NCP_SIT = :SIT, NCP_PTC = :PTC, NCP_XML = :XML "
-                                  "where NCP_CHA = :CHA and NCP_SIT is null"));
-    st.setParam(QStringLiteral("SIT"), situacao);
-    st.setParam(QStringLiteral("PTC"), protocolo.isEmpty() ? QVariant() : QVariant(protocolo));
-    st.setParam(QStringLiteral("XML"), resposta);
-    st.setParam(QStringLiteral("CHA"), chave);
-    st.execute();
-    guarda.commit();
-    MostraStatus(situacao == QLatin1String("I")
-                     ? QStringLiteral("<--- Número da chave enviada sem resposta inutilizado")
-                     : QStringLiteral("<--- Chave enviada sem resposta cancelada por substituição"));
 }
 
 QString TMovNotaFiscalNFCeRules::xmlAutorizado() const

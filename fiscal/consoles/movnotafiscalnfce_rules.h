@@ -177,22 +177,9 @@ private:
     // The emission form of the current note: the station's PRS_CFEM, or offline contingency (2)
     // for a note the cashier sent on in contingency after the authority did not answer.
     int formaEmissao() const;
-    // The key of the current note's number sent without an answer of the authority, empty for none.
-    QString chavePendente() const;
-    // Keeps the key sent and the note as signed and sent under it.
-    void registraChavePendente(const QString &chave, const QString &assinada);
-    // The signed note sent under the current number's key still awaiting its answer, empty for none.
-    QString notaAssinadaPendente() const;
-    // Drops the pending keys of the current note's number (the authority answered for it).
-    void liberaChavePendente(FbTransaction &t);
-    void notaRespondida(FbTransaction &t) override;
-    static int numeroDaChave(const QString &chave);
-    // In offline contingency, for a note whose key sent in normal emission still awaits the
-    // authority's answer: the note takes the series' next number (its first key stays pending).
-    // False, with an occurrence line, when the number could not be taken.
+    // A note whose key sent in normal emission still awaits the authority's answer takes the
+    // series' next number before it goes in offline contingency (see the base).
     bool novoNumeroParaContingencia();
-    // Stores how a pending key was settled: 'C' cancelled, 'I' its number voided.
-    void resolveChave(const QString &chave, const QString &situacao, const QString &protocolo, const QString &resposta);
     bool transmiteNFCe();
     // The contingency event of the signed note, built and signed for the authority; kept, not sent.
     QString eventoContingencia(const QString &assinada);
