@@ -87,6 +87,8 @@ ConsoleNotaRules::FimExecucao ConsoleNotaRules::fimDaExecucao() const
 
 int ConsoleNotaRules::formaDaEstacao() const
 {
+    if (m_formaDaNota != 0)
+        return m_formaDaNota;
     return Propriedades(m_prop).inteiro(m_modelo.campoForma);
 }
 

@@ -118,7 +118,8 @@ protected:
 
     // The end of a run that went through its notes.
     FimExecucao fimDaExecucao() const;
-    // The station's emission form (the settings field of the model).
+    // The emission form of the current note: the station's (the settings field of the model),
+    // unless the console set one for this note alone (m_formaDaNota).
     int formaDaEstacao() const;
     QString texto(const char *campo) const;
     // The current row's `Nota`.
@@ -228,4 +229,5 @@ protected:
     QString m_respostaSituacao;
     int m_tagNota = 0;
     int m_tagBotao = 0;
+    int m_formaDaNota = 0; // 0: the station's form; else the current note's own (contingency taken for it)
 };

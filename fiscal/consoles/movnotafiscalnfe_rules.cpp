@@ -132,7 +132,7 @@ bool TMovNotaFiscalNFeRules::gera()
         PDV_SERVICO_AUSENTE("serviços fiscais");
     const Propriedades prop(m_prop);
     Geracao g(*m_servicos.dataSets, *m_servicos.nfe, prop);
-    g.afen = prop.inteiro(QStringLiteral("PRS_AFEN"));
+    g.afen = m_forma != 0 ? m_forma : prop.inteiro(QStringLiteral("PRS_AFEN"));
     g.aamb = prop.inteiro(QStringLiteral("PRS_AAMB"));
     if (!leNota(g))
         return false;

@@ -133,6 +133,8 @@ private slots:
                            "NFS_CHA = null, NFS_DHD = null, NFS_MD5 = null, NFS_SEN = 'S', NFS_CNF = 0, "
                            "NFS_NRO = NFS_NRO + 1 where NFS_COD = 20"));
         sql(QStringLiteral("delete from NOTAFISCALNFE where NFE_NFS = 20"));
+        // Each case is a note of its own: no key an earlier case left awaiting its answer.
+        sql(QStringLiteral("delete from NFCECHAVEPENDENTE"));
         sql(QStringLiteral("delete from RELATORIOA02"));
     }
 
