@@ -478,13 +478,14 @@ bool TMovNotaFiscalNFeConsole::transmite()
     const bool autorizada = !processada.isEmpty() && (autorizacao(cStat) || umDe({204, 635, 106}));
     if (autorizada) {
         m_passo = QStringLiteral("Envio 12");
+        // A duplicate's answer carries no protocol: the processed note's own is the one (its
+        // infProt may carry an Id, so it is read by the element's name).
         QString prot = nProt;
         if (prot.isEmpty())
-            prot = nfce::GetValorTag(QStringLiteral("nProt"), processada, QStringLiteral("infProt")).trimmed();
+            prot = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), processada).trimmed();
         QDateTime quando = recebimento;
-        if (!quando.isValid())
-            quando =
-                DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), processada, QStringLiteral("infProt")));
+        if (!quando.isValid() || prot != nProt)
+            quando = DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), processada));
         return gravaAutorizacao(chave, prot, quando, &lote, processada, m_passo);
     }
     if (TNFe::RetornaErroDenegada(cStat)) {
