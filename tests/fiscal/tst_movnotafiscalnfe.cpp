@@ -168,6 +168,8 @@ private slots:
         QCOMPARE(nfeColuna("NFE_XML"), QString::fromUtf8(processada.readAll()));
         QVERIFY(nfeColuna("NFE_XRN").contains(QStringLiteral("<enviNFe")));
         QVERIFY(nfeColuna("NFE_XRN").contains(QStringLiteral("<Signature")));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XML"));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XRN"));
         // The digest of the twelve joined fields, as the PAF register file recomputes it.
         {
             FbTransaction t(*m_db);
@@ -259,6 +261,7 @@ private slots:
         QCOMPARE(nota("NFS_PTC"), eventos.constFirst().section(QLatin1Char(':'), 2));
         QVERIFY(nfeColuna("NFE_XML").contains(QStringLiteral("<tpEmis>4</tpEmis>")));
         QVERIFY(nfeColuna("NFE_XML").contains(QStringLiteral("<Signature")));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XML"));
 
         propriedades(1);
         auto normal = console();
@@ -268,6 +271,7 @@ private slots:
         QCOMPARE(ledger.size(), autorizadas + 1);
         QCOMPARE(ledger.constLast().chave, chave);
         QCOMPARE(nota("NFS_TGN"), QStringLiteral("1"));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XML"));
         QCOMPARE(nota("NFS_PTC"), ledger.constLast().protocolo);
         QCOMPARE(pedidos(kAcaoEnvio), envios + 1);
     }

@@ -79,7 +79,7 @@ QString verificaDocumentoFiscal(const QString &xml)
     } else if (raiz == QLatin1String("evento")) {
         esquema = esquemaEvento(texto, 0);
         assinado = QStringLiteral("infEvento");
-    } else if (raiz == QLatin1String("procInutNFe")) {
+    } else if (raiz == QLatin1String("ProcInutNFe")) {
         esquema = QStringLiteral("procInutNFe_v4.00.xsd");
         assinado = QStringLiteral("infInut");
     } else if (raiz == QLatin1String("inutNFe")) {
