@@ -1140,9 +1140,11 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
         autorizada = (!autorizado.isEmpty() && (autorizacao(p.cStat) || p.cStat == 204 || p.cStat == 635)) || p.cStatLote == 106;
     else
         autorizada = p.cStat == 125 || p.cStat == 150;
-    // No recipient XML because the authority holds the note under another digest: said, never mended.
-    if (cfem == 1 && !autorizada && autorizado.isEmpty() && (p.cStat == 204 || autorizacao(p.cStat)))
-        digestDisputado(texto("NFS_CHA").trimmed());
+    // No recipient XML because the authority holds the note under another digest: said (the
+    // note's line), never mended.
+    if (cfem == 1 && !autorizada && autorizado.isEmpty() && (p.cStat == 204 || autorizacao(p.cStat))
+        && digestDisputado(texto("NFS_CHA").trimmed()))
+        return false;
     // A lot answer of 106 without the authorised file gives nothing to store.
     if (autorizada && autorizado.isEmpty())
         autorizada = false;
@@ -1481,6 +1483,9 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         entregaAutorizada();
         return;
     }
+    // The disputed digest is the note's line.
+    if (disputada)
+        return;
     const QString nota = notaAtual();
     m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2 --> Erro2: %3  %4   --> Erro3: %5  %6")
                                 .arg(m_situacao).arg(xMotivo).arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
