@@ -166,6 +166,8 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
         m_semResposta = false;
         if (texto("SELECAO") != QLatin1String("S"))
             continue;
+        // A note stored in EPEC before is sent now; its payments were registered then.
+        const bool jaEmitida = texto("NFS_STS") == QLatin1String("3");
         // In EPEC a number whose key still awaits the authority's answer is not issued again
         // under another key: the note takes the series' next number.
         if (formaDaEstacao() == 2 && !novoNumeroParaContingencia(m_servicos.nuvem))
@@ -179,7 +181,8 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
         }
         if (enviada)
             ConsultaNFe(texto("NFS_CHA"));
-        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3") && texto("NFS_SEN") == QLatin1String("S"))
+        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3") && texto("NFS_SEN") == QLatin1String("S")
+            && !jaEmitida)
             registraPagamentos();
     }
     m_formaDaNota = 0;

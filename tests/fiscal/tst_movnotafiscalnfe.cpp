@@ -501,6 +501,8 @@ private slots:
                 ++validas[a.chave.mid(25, 9).toInt()];
         QCOMPARE(validas, (QMap<int, int>{{nota("NFS_NRO").toInt(), 1}}));
         QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE where NCP_SIT is null")).toInt(), 0);
+        // The note's payment in the PAF register once, whatever road it took.
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt(), 1);
         if (resolvida.isEmpty()) {
             QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE")).toInt(), 0);
         } else {

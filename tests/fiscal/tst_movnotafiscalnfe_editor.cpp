@@ -199,6 +199,9 @@ private slots:
         QVERIFY(SefazAutoridade::assinaturaValida(nota, QStringLiteral("infNFe")));
         PDV_VERIFICA_DOCUMENTO_FISCAL(proc);
         QVERIFY2(proc.contains(QLatin1String("<dhEmi>2026-12-19T15:59:07-03:00</dhEmi>")), qPrintable(proc.left(600)));
+        // And so does its DANFE.
+        const QString danfe = m_impressora.ultimoTexto().join(QLatin1Char('\n'));
+        QVERIFY2(danfe.contains(QLatin1String("19/12/2026 15:59:07")), qPrintable(danfe));
     }
 };
 
