@@ -1,8 +1,8 @@
 #include "consolenota_rules.h"
 
 #include <fiscal/email/envioemail.h>
-#include <fiscal/notas/documentofiscal.h>
 #include <fiscal/notas/certificado.h>
+#include <fiscal/notas/documentofiscal.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/notas/notafiscalxml_p.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
@@ -466,9 +466,10 @@ QString ConsoleNotaRules::chavePendente() const
 void ConsoleNotaRules::registraChavePendente(const QString &chave, const QString &assinada)
 {
     TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(),
-                   QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH, NCP_NFE) "
-                                  "values (:NFS, :CHA, :NRO, current_timestamp, :NFE) matching (NCP_CHA)"));
+    FbStatement st(
+        guarda.transaction(),
+        QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH, NCP_NFE) "
+                       "values (:NFS, :CHA, :NRO, current_timestamp, :NFE) matching (NCP_CHA)"));
     st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
     st.setParam(QStringLiteral("CHA"), chave);
     st.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
@@ -569,10 +570,11 @@ bool ConsoleNotaRules::novoNumeroParaContingencia(dodedadorezevSoap *nuvem)
     m_cdsNota.FieldByName(QStringLiteral("NFS_NRO"))->SetAsInteger(numero);
     m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->Clear();
     m_cdsNota.Post();
-    mostra(QStringLiteral("<--- %1 em contingência com o número %2 (a chave %3 será consultada quando a SEFAZ responder)")
-               .arg(m_modelo.nome)
-               .arg(numero)
-               .arg(chave));
+    mostra(
+        QStringLiteral("<--- %1 em contingência com o número %2 (a chave %3 será consultada quando a SEFAZ responder)")
+            .arg(m_modelo.nome)
+            .arg(numero)
+            .arg(chave));
     return true;
 }
 

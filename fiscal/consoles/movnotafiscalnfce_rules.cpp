@@ -897,9 +897,10 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
         return;
     {
         TransactionGuard leitura(m_db);
-        FbStatement st(leitura.transaction(),
-                       QStringLiteral("select first 1 1 from NFCECHAVEPENDENTE join NOTAFISCAL on NFS_COD = NCP_NFS "
-                                      "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 21 for 2) = '65'"));
+        FbStatement st(
+            leitura.transaction(),
+            QStringLiteral("select first 1 1 from NFCECHAVEPENDENTE join NOTAFISCAL on NFS_COD = NCP_NFS "
+                           "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 21 for 2) = '65'"));
         st.execute();
         if (!st.next())
             return;
@@ -967,8 +968,8 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
                 // 573: the same event registered before (a run stopped before storing it); 218: cancelled.
                 if (cEvento == 135 || cEvento == 136 || cEvento == 155 || cEvento == 573 || cEvento == 218)
                     resolveChave(p.chave, QStringLiteral("C"),
-                                 valorResposta(c, QStringLiteral("nProt"), evento, QStringLiteral("infEvento")),
-                                 evento, kChaveCancelada);
+                                 valorResposta(c, QStringLiteral("nProt"), evento, QStringLiteral("infEvento")), evento,
+                                 kChaveCancelada);
                 else
                     m_ocorrencias << nota
                                          + QStringLiteral("\nCancelamento por substituição recusado: %1  %2")

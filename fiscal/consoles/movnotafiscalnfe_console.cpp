@@ -382,8 +382,9 @@ bool TMovNotaFiscalNFeConsole::EnviaNFe()
         // Sent in normal emission (its key kept as awaiting the answer, unless the post never
         // left): the operator may issue it in EPEC rather than hold the goods.
         if (formaDaEstacao() == 1 && texto("NFS_TGN") != QLatin1String("2")
-            && Messages::confirm(errorText(e)
-                                 + QStringLiteral("\n\nA SEFAZ não respondeu. Deseja emitir a NF-e em contingência EPEC?"))) {
+            && Messages::confirm(
+                errorText(e)
+                + QStringLiteral("\n\nA SEFAZ não respondeu. Deseja emitir a NF-e em contingência EPEC?"))) {
             m_semResposta = true;
             return false;
         }
@@ -829,17 +830,19 @@ void TMovNotaFiscalNFeConsole::ResolveChavesPendentes()
     {
         TransactionGuard leitura(m_db);
         // Keys of model 55 whose note went on under another number, of the issuer the component signs for.
-        FbStatement st(leitura.transaction(),
-                       QStringLiteral("select NCP_CHA, NCP_NRO, MUN_EST from NFCECHAVEPENDENTE "
-                                      "join NOTAFISCAL on NFS_COD = NCP_NFS "
-                                      "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
-                                      "left outer join MUNICIPIO on MUN_COD = DOF_MUN "
-                                      "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 21 for 2) "
-                                      "= '55' and substring(NCP_CHA from 7 for 14) = :CNPJ order by NCP_DTH"));
+        FbStatement st(
+            leitura.transaction(),
+            QStringLiteral("select NCP_CHA, NCP_NRO, MUN_EST from NFCECHAVEPENDENTE "
+                           "join NOTAFISCAL on NFS_COD = NCP_NFS "
+                           "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
+                           "left outer join MUNICIPIO on MUN_COD = DOF_MUN "
+                           "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 21 for 2) "
+                           "= '55' and substring(NCP_CHA from 7 for 14) = :CNPJ order by NCP_DTH"));
         st.setParam(QStringLiteral("CNPJ"), SomenteNumeros(c.CNPJ()));
         st.execute();
         while (st.next())
-            pendentes << Pendente{st.value(0).toString().trimmed(), st.value(2).toString().trimmed(), st.value(1).toInt()};
+            pendentes << Pendente{st.value(0).toString().trimmed(), st.value(2).toString().trimmed(),
+                                  st.value(1).toInt()};
     }
     for (const Pendente &p : pendentes) {
         const QString nota = QStringLiteral("Chave %1 (Num.: %2)").arg(p.chave).arg(p.numero);
@@ -853,15 +856,15 @@ void TMovNotaFiscalNFeConsole::ResolveChavesPendentes()
                              QStringLiteral("<--- Chave enviada sem resposta cancelada"));
             } else if (autorizacao(cStat)) {
                 // Authorised after all, its answer lost: the note of the number is the EPEC one.
-                const QString nProt =
-                    filho(QStringLiteral("infProt"), QStringLiteral("nProt"), depoisDe(resposta, QStringLiteral("<protNFe")))
-                        .trimmed();
+                const QString nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"),
+                                            depoisDe(resposta, QStringLiteral("<protNFe")))
+                                          .trimmed();
                 mostra(QStringLiteral("---> Cancelamento da chave enviada sem resposta"));
                 const QDateTime agora = Relogio::agora();
                 const QString fuso = m_servicos.nota.nfe ? m_servicos.nota.nfe->GetFuso(p.uf, agora.date()) : QString();
-                const QString evento =
-                    c.CancelarNFeEvento(p.chave, nProt, kNfeJustificativaCancelamento,
-                                        agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), 1, fuso, QStringLiteral("1"));
+                const QString evento = c.CancelarNFeEvento(p.chave, nProt, kNfeJustificativaCancelamento,
+                                                           agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), 1,
+                                                           fuso, QStringLiteral("1"));
                 const int cEvento = codigoStatus(filho(QStringLiteral("infEvento"), QStringLiteral("cStat"), evento));
                 const QString mEvento = filho(QStringLiteral("infEvento"), QStringLiteral("xMotivo"), evento);
                 // 573: the same event registered before (a run stopped before storing it).
@@ -870,14 +873,15 @@ void TMovNotaFiscalNFeConsole::ResolveChavesPendentes()
                                  filho(QStringLiteral("infEvento"), QStringLiteral("nProt"), evento).trimmed(), evento,
                                  QStringLiteral("<--- Chave enviada sem resposta cancelada"));
                 else
-                    m_ocorrencias << nota + QStringLiteral(" --> Cancelamento recusado: %1  %2").arg(cEvento).arg(mEvento);
+                    m_ocorrencias
+                        << nota + QStringLiteral(" --> Cancelamento recusado: %1  %2").arg(cEvento).arg(mEvento);
             } else if (cStat == 217) {
                 // Never received: the number is voided, so the series has no gap.
                 mostra(QStringLiteral("---> Env. Inutilização"));
-                const QString inut = c.InutilizarNF(QString(), p.chave.mid(2, 2), p.chave.mid(6, 14), QStringLiteral("55"),
-                                                    QString::number(p.chave.mid(22, 3).toInt()),
-                                                    QString::number(p.numero), QString::number(p.numero),
-                                                    kNfeJustificativaInutilizacao);
+                const QString inut =
+                    c.InutilizarNF(QString(), p.chave.mid(2, 2), p.chave.mid(6, 14), QStringLiteral("55"),
+                                   QString::number(p.chave.mid(22, 3).toInt()), QString::number(p.numero),
+                                   QString::number(p.numero), kNfeJustificativaInutilizacao);
                 const int cInut = codigoStatus(filho(QStringLiteral("infInut"), QStringLiteral("cStat"), inut));
                 const QString mInut = filho(QStringLiteral("infInut"), QStringLiteral("xMotivo"), inut);
                 if (cInut == 102 || cInut == 256 || cInut == 563)
@@ -894,7 +898,8 @@ void TMovNotaFiscalNFeConsole::ResolveChavesPendentes()
             }
         } catch (const std::exception &e) {
             // Asked again on the next run.
-            m_ocorrencias << nota + QStringLiteral(" --> A chave enviada sem resposta não foi resolvida: ") + errorText(e);
+            m_ocorrencias << nota + QStringLiteral(" --> A chave enviada sem resposta não foi resolvida: ")
+                                 + errorText(e);
         }
     }
 }

@@ -439,7 +439,8 @@ private slots:
             QCOMPARE(nota("NFS_MD5"), digestEsperado(20));
             // The voided range the shop keeps: its signed request with the authority's answer.
             if (cStat == QLatin1String("102")) {
-                const QStringList inut = QDir(dest()).entryList({QStringLiteral("*-inut.xml")}, QDir::Files, QDir::Time);
+                const QStringList inut =
+                    QDir(dest()).entryList({QStringLiteral("*-inut.xml")}, QDir::Files, QDir::Time);
                 QVERIFY(!inut.isEmpty());
                 PDV_VERIFICA_DOCUMENTO_FISCAL(le(dest() + inut.first()));
             }

@@ -205,11 +205,15 @@ private slots:
         // nothing stored nor delivered (a signed batch is never edited to match). Asked by the
         // situation step and by the receipt step.
         QTest::newRow("autorizada com digest disputado: dito, nada gravado")
-            << 1 << "1" << false << "100" << "100" << "" << "" << 2 << "1" << true << "Digest da SEFAZ (" << QStringList{}
-            << false << true;
+            << 1 << "1" << false << "100"
+            << "100"
+            << ""
+            << "" << 2 << "1" << true << "Digest da SEFAZ (" << QStringList{} << false << true;
         QTest::newRow("rejeição, recibo autorizado com digest disputado: dito, a nota fica")
-            << 1 << "1" << false << "539" << "" << "100" << "" << 1 << "1" << true << "Digest da SEFAZ (" << QStringList{}
-            << false << true;
+            << 1 << "1" << false << "539"
+            << ""
+            << "100"
+            << "" << 1 << "1" << true << "Digest da SEFAZ (" << QStringList{} << false << true;
     }
     void liquidacao()
     {
@@ -336,7 +340,8 @@ private slots:
         if (disputada) {
             // The kept batch is as it was signed, in the table and on the row.
             const QString xrn = valor(QStringLiteral("select NFE_XRN from NOTAFISCALNFE where NFE_NFS = 30")).toString();
-            QVERIFY2(xrn.contains(QStringLiteral("<DigestValue>") + kDigestDisputado) && !xrn.contains(kDigestSefaz), qPrintable(xrn));
+            QVERIFY2(xrn.contains(QStringLiteral("<DigestValue>") + kDigestDisputado) && !xrn.contains(kDigestSefaz),
+                     qPrintable(xrn));
             QCOMPARE(c.CDSNota().FieldByName(QStringLiteral("NFE_XRN"))->AsString(), xrn);
             QVERIFY2(xml.isEmpty(), qPrintable(xml));
         }

@@ -1021,8 +1021,12 @@ private slots:
             << "135260000000009" << 2 << false << "";
         // The authority holds another document under the key: nothing is stored as authorised and
         // the lot kept is not edited to look like it.
-        QTest::newRow("539 com digest contestado pela Sefaz")
-            << 1 << "539" << "" << "outro" << "" << QStringList{} << "1" << "1" << "" << 2 << true << "";
+        QTest::newRow("539 com digest contestado pela Sefaz") << 1 << "539"
+                                                              << ""
+                                                              << "outro"
+                                                              << "" << QStringList{} << "1"
+                                                              << "1"
+                                                              << "" << 2 << true << "";
         // A denial keeps its line in the occurrences, so the console stays open on it.
         QTest::newRow("denegada 301 com o arquivo") << 1 << "104" << "301" << "" << "" << QStringList{"denegada"} << "7" << "1"
                                                     << "135260000000001" << 1 << true << "";
@@ -1119,8 +1123,10 @@ private slots:
             if (consulta == QLatin1String("outro")) {
                 QVERIFY2(!xrn.contains(EmissaoContraSefaz::kDigestDaSefaz), qPrintable(xrn));
                 PDV_VERIFICA_DOCUMENTO_FISCAL(xrn);
-                QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(
-                             QStringLiteral("Digest da SEFAZ (%1) difere").arg(EmissaoContraSefaz::kDigestDaSefaz)),
+                QVERIFY2(c.Ocorrencias()
+                             .join(QLatin1Char('\n'))
+                             .contains(
+                                 QStringLiteral("Digest da SEFAZ (%1) difere").arg(EmissaoContraSefaz::kDigestDaSefaz)),
                          qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
             }
             if (ocorrencias)

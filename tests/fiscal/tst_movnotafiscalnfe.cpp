@@ -484,8 +484,9 @@ private slots:
         if (resolvida.isEmpty())
             QCOMPARE(chaveDaNota, enviada);
         const QList<SefazAutoridade::NotaAutorizada> ledger = m_sefaz->autoridade().autorizadas();
-        const auto autorizada = std::find_if(ledger.cbegin(), ledger.cend(),
-                                             [&](const SefazAutoridade::NotaAutorizada &a) { return a.chave == chaveDaNota; });
+        const auto autorizada =
+            std::find_if(ledger.cbegin(), ledger.cend(),
+                         [&](const SefazAutoridade::NotaAutorizada &a) { return a.chave == chaveDaNota; });
         QVERIFY(autorizada != ledger.cend());
         QVERIFY(!autorizada->cancelada);
         QCOMPARE(nota("NFS_PTC"), autorizada->protocolo);
@@ -506,8 +507,9 @@ private slots:
         if (resolvida.isEmpty()) {
             QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE")).toInt(), 0);
         } else {
-            QCOMPARE(valor(QStringLiteral("select NCP_SIT from NFCECHAVEPENDENTE where NCP_CHA = ?"), {enviada}).toString(),
-                     resolvida);
+            QCOMPARE(
+                valor(QStringLiteral("select NCP_SIT from NFCECHAVEPENDENTE where NCP_CHA = ?"), {enviada}).toString(),
+                resolvida);
             const QString protocolo =
                 valor(QStringLiteral("select NCP_PTC from NFCECHAVEPENDENTE where NCP_CHA = ?"), {enviada}).toString();
             QVERIFY(!protocolo.isEmpty());

@@ -800,7 +800,8 @@ int confereBase(const QString &banco)
         // Every note and event the shop keeps is the one the authority took: the official schema
         // and its signature.
         {
-            FbStatement docs(tr, QStringLiteral("select NFE_NFS, NFE_XML, NFE_XMC from NOTAFISCALNFE order by NFE_NFS"));
+            FbStatement docs(tr,
+                             QStringLiteral("select NFE_NFS, NFE_XML, NFE_XMC from NOTAFISCALNFE order by NFE_NFS"));
             docs.execute();
             int guardados = 0;
             while (docs.next())
@@ -810,7 +811,9 @@ int confereBase(const QString &banco)
                         continue;
                     ++guardados;
                     if (const QString f = TestSupport::verificaDocumentoFiscal(xml); !f.isEmpty())
-                        falha(QStringLiteral("base: documento guardado da nota %1: %2").arg(docs.value(0).toInt()).arg(f));
+                        falha(QStringLiteral("base: documento guardado da nota %1: %2")
+                                  .arg(docs.value(0).toInt())
+                                  .arg(f));
                 }
             docs.close();
             if (guardados == 0)

@@ -49,7 +49,9 @@ QString esquemaEvento(const QString &xml, int forma)
     for (const EsquemasEvento &e : kEsquemasEvento)
         if (t == QLatin1String(e.tipo) && !(nfce && t == QLatin1String("110140")))
             return QString::fromLatin1(forma == 0 ? e.evento : forma == 1 ? e.lote : e.processado);
-    return forma == 0 ? QString() : forma == 1 ? QStringLiteral("envEvento_v1.00.xsd") : QStringLiteral("procEventoNFe_v1.00.xsd");
+    return forma == 0   ? QString()
+           : forma == 1 ? QStringLiteral("envEvento_v1.00.xsd")
+                        : QStringLiteral("procEventoNFe_v1.00.xsd");
 }
 
 } // namespace
