@@ -860,7 +860,7 @@ END)"));
                          "WHERE NCP_NRO IS NULL"));
     // The note as signed and sent under a key still awaiting its answer: sent again under that
     // key it goes as it was, never built and signed a second time.
-    b.step(QStringLiteral("2502870"));
+    b.step(QStringLiteral("2502880"));
     b.guarded(QStringLiteral(
         "ALTER TABLE NFCECHAVEPENDENTE ADD NCP_NFE BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1"));
     describe(b, "NFCECHAVEPENDENTE", {{"NCP_NFE", "NOTA ASSINADA ENVIADA"}});

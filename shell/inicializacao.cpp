@@ -187,6 +187,29 @@ QString InicializacaoPDV::cupomCancelado(int mov)
     return texto;
 }
 
+// The cards of a sale cancelled at the start that were given back (by this start's settling or
+// by the close that failed): the customer paid nothing with them and pays again.
+QString InicializacaoPDV::cartoesDesfeitos(int mov)
+{
+    QString texto;
+    try {
+        for (const OperacoesExternas::Operacao &o :
+             OperacoesExternas::Lista(m_conexao, QStringLiteral("X"), OperacoesExternas::kCartao, mov)) {
+            const QString nsu = o.identificador.section(QLatin1Char('/'), 1);
+            const QString valor = FormatFloat(QStringLiteral("###,###,##0.00"), o.valor);
+            texto += o.rede == OperacoesExternas::kRedeMFe
+                         ? QStringLiteral("\rPagamento POS %1 (NSU %2) de R$ %3 desfeito: o cliente deve pagar "
+                                          "novamente.")
+                               .arg(o.finalizacao, nsu, valor)
+                         : QStringLiteral("\rCartão NSU %1 de R$ %2 desfeito: o cliente deve pagar novamente.")
+                               .arg(nsu, valor);
+        }
+    } catch (...) {
+        registra(QStringLiteral("Cartões desfeitos da venda %1 não listados: ").arg(mov) + errorText());
+    }
+    return texto;
+}
+
 // Money a failure or a kill left between a service and its sale: the posts stored sales still
 // owe; the cards, confirmed for the stored sales and undone for any other, before a coupon is
 // cancelled or a new sale can charge one.
@@ -336,9 +359,11 @@ void InicializacaoPDV::verificacoesECF()
                              .arg(c.itensGravados)
                              .arg(c.MOV_COD));
             if (!c.mensagem.isEmpty()) {
-                registra(c.mensagem);
+                const QString mensagem =
+                    c.mensagem + (c.cupomCancelado && c.MOV_COD > 0 ? cartoesDesfeitos(c.MOV_COD) : QString());
+                registra(mensagem);
                 bloqueia(false);
-                Messages::information(c.mensagem);
+                Messages::information(mensagem);
                 bloqueia(true);
             }
         } catch (...) {
@@ -380,10 +405,11 @@ void InicializacaoPDV::verificacoesECF()
         }
         bloqueia(false);
         if (cancelada) {
-            registra(QStringLiteral("Venda %1 cancelada no início.").arg(mov));
+            const QString cartoes = cartoesDesfeitos(mov);
+            registra(QStringLiteral("Venda %1 cancelada no início.").arg(mov) + cartoes);
             Messages::information(QStringLiteral("Venda referente ao dia ")
                                   + dataVenda.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" foi cancelada!")
-                                  + cupom);
+                                  + cupom + cartoes);
         } else if (!falha.isEmpty()) {
             registra(QStringLiteral("Venda %1 não cancelada: ").arg(mov) + falha);
             Messages::error(falha);

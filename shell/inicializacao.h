@@ -109,6 +109,8 @@ private:
     // What the cashier is told of a sale the start cancelled: its coupon and the amount that
     // was rung up, to be handed back or rung again.
     QString cupomCancelado(int mov);
+    // The cards of that sale given back, one line each with its amount; empty when none.
+    QString cartoesDesfeitos(int mov);
 
     FbDatabase &m_conexao;
     FbTransaction &m_gravacao;

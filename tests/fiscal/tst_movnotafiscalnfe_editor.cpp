@@ -120,7 +120,8 @@ private slots:
         QFETCH(QStringList, noXml);
         QFETCH(QString, referencia);
         QFETCH(int, numero);
-        // Typed and issued on one afternoon: the note says when it was issued.
+        // The day the reference notes were written (the instalments' due dates count from it),
+        // typed and issued that afternoon: the note says when it was issued.
         const RelogioFixo relogio(QDateTime(QDate(2026, 12, 19), QTime(15, 59, 7)), true);
         MessageRecorder mensagens;
         int codigo = 0;
