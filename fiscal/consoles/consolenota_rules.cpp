@@ -528,7 +528,7 @@ bool ConsoleNotaRules::novoNumeroParaContingencia(dodedadorezevSoap *nuvem)
         documento.Sistema = tipoSistema::tsPDV;
         documento.CodigoDocumento = texto("DOF_COD").toInt();
         if (!documento.AtualizaNumeroAtual()) {
-            m_ocorrencias << nota + QStringLiteral("\nNúmero da NFC-e em contingência não obtido.");
+            m_ocorrencias << nota + QStringLiteral("\nNúmero da %1 em contingência não obtido.").arg(m_modelo.nome);
             return false;
         }
         FbStatement serie(t, QStringLiteral("update DOCUMENTOFISCAL set DOF_NRA = coalesce(DOF_NRA, 0) + 1 "
