@@ -471,6 +471,36 @@ void InicializacaoPDV::LiberaReservaDAV(FbDatabase &conexao, const QString &MAC)
     guard.commit();
 }
 
+QString InicializacaoPDV::AvisaNfcePendentes(FbDatabase &conexao)
+{
+    FbStatement st(conexao.readTransaction(),
+                   QStringLiteral("select NFS_SER, NFS_SUB, NFS_NRO from NOTAFISCAL "
+                                  "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
+                                  "where Coalesce(NFS_MOD, DOF_MOD) = '65' and NFS_SIT = 'A' "
+                                  "and (NFS_STS in ('1', '2', '6') "
+                                  "or (NFS_STS = '3' and NFS_TGN = '2' and Coalesce(Trim(NFS_PTC), '') = '')) "
+                                  "order by NFS_SER, NFS_NRO"));
+    st.execute();
+    QStringList notas;
+    while (st.next()) {
+        QString nota;
+        const QString serie = st.value(0).toString().trimmed(), sub = st.value(1).toString().trimmed(),
+                      numero = st.value(2).toString().trimmed();
+        if (!serie.isEmpty())
+            nota += QStringLiteral("Série.: ") + serie;
+        if (!sub.isEmpty())
+            nota += QStringLiteral("   Sub Série.: ") + sub;
+        if (!numero.isEmpty())
+            nota += QStringLiteral("   Num.: ") + numero;
+        notas << nota.trimmed();
+    }
+    st.close();
+    if (notas.isEmpty())
+        return {};
+    return QStringLiteral("Existem NFC-e aguardando envio para a SEFAZ:\r") + notas.join(QLatin1Char('\r'))
+           + QStringLiteral("\r\rEnvie-as em Movimentos > Geração e Impressão da NFC-e.");
+}
+
 QString InicializacaoPDV::AvisaNotasContingencia(FbDatabase &conexao)
 {
     auto conta = [&](const char *modelo) {

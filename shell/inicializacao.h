@@ -97,6 +97,10 @@ public:
     // The warning about notes sent in contingency (EPEC model 55, off-line model 65); empty
     // when there is none.
     static QString AvisaNotasContingencia(FbDatabase &conexao);
+    // The NFC-e still to be sent to the authority (in typing, rejected, in a lot, or issued off
+    // line without a protocol), one "Série.: … Num.: …" line each, as the start tells the
+    // cashier after a stop in the middle of a sale; empty when there is none.
+    static QString AvisaNfcePendentes(FbDatabase &conexao);
 
 private:
     void verificacoesECF();
