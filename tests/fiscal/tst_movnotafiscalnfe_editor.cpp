@@ -16,6 +16,7 @@
 #include <tests/support/testsupport.h>
 #include <tests/support/xmlreferencia.h>
 
+#include <QtCore/QTimeZone>
 #include <QtTest/QTest>
 
 #include <tests/support/testmain.h>
@@ -122,7 +123,8 @@ private slots:
         QFETCH(int, numero);
         // The day the reference notes were written (the instalments' due dates count from it),
         // typed and issued that afternoon: the note says when it was issued.
-        const RelogioFixo relogio(QDateTime(QDate(2026, 12, 19), QTime(15, 59, 7)), true);
+        const RelogioFixo relogio(
+            QDateTime(QDate(2026, 12, 19), QTime(15, 59, 7), QTimeZone(QByteArrayLiteral("America/Sao_Paulo"))), true);
         MessageRecorder mensagens;
         int codigo = 0;
         {

@@ -21,6 +21,7 @@
 
 #include <QtCore/QLocale>
 #include <QtTest/QSignalSpy>
+#include <QtCore/QTimeZone>
 #include <QtTest/QTest>
 
 #include <tests/support/testmain.h>
@@ -227,8 +228,9 @@ private slots:
     void identificacaoEItem()
     {
         propriedades(1, 2);
-        // Issued in the afternoon of the day it was typed: the moment of issue, not midnight.
-        const RelogioFixo relogio(QDateTime(QDate(2024, 3, 5), QTime(15, 59, 12)), true);
+        // Issued in the afternoon of the day it was typed: the moment of issue in the state's
+        // hour, not midnight, whatever zone the machine keeps.
+        const RelogioFixo relogio(QDateTime(QDate(2024, 3, 5), QTime(18, 59, 12), QTimeZone::utc()), true);
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         const QString xml = gera();
         QLocale::setDefault(QLocale::c());
