@@ -858,6 +858,12 @@ END)"));
               {"NCP_XML", "RESPOSTA DA SEFAZ"}});
     b.run(QStringLiteral("UPDATE NFCECHAVEPENDENTE SET NCP_NRO = CAST(SUBSTRING(NCP_CHA FROM 26 FOR 9) AS INTEGER) "
                          "WHERE NCP_NRO IS NULL"));
+    // The note as signed and sent under a key still awaiting its answer: sent again under that
+    // key it goes as it was, never built and signed a second time.
+    b.step(QStringLiteral("2502880"));
+    b.guarded(QStringLiteral(
+        "ALTER TABLE NFCECHAVEPENDENTE ADD NCP_NFE BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1"));
+    describe(b, "NFCECHAVEPENDENTE", {{"NCP_NFE", "NOTA ASSINADA ENVIADA"}});
 }
 
 } // namespace Schema

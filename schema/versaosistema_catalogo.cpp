@@ -2324,6 +2324,7 @@ const QList<StepRow> &rows()
         {"2502850", RecordForm::C, 0, nullptr, {}},
         {"2502860", RecordForm::C, 0, nullptr, {}},
         {"2502870", RecordForm::C, 0, nullptr, {}},
+        {"2502880", RecordForm::C, 0, nullptr, {}},
         {"2502890", RecordForm::C, 0, nullptr, {}},
     };
     return table;

@@ -2,6 +2,7 @@
 
 #include <fiscal/email/envioemail.h>
 #include <fiscal/notas/certificado.h>
+#include <fiscal/notas/documentofiscal.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/notas/notafiscalxml_p.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
@@ -18,6 +19,7 @@
 #include <core/sqlquery.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
+#include <kit/nfce/zovnfceutils.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDir>
@@ -32,7 +34,8 @@ ModeloConsole ModeloConsole::nfce()
             QStringLiteral("Geração e Impressão da NFC-e"),
             QStringLiteral("Geração e Impressão da NFC-e em Contingência Off-Line"),
             "componente NFC-e",
-            QStringLiteral("\n")};
+            QStringLiteral("\n"),
+            QStringLiteral("NFC-e")};
 }
 
 ModeloConsole ModeloConsole::nfe()
@@ -43,7 +46,8 @@ ModeloConsole ModeloConsole::nfe()
             QStringLiteral("Geração e Impressão da NF-e"),
             QStringLiteral("Geração e Impressão da NF-e em Contingência EPEC"),
             "componente da NF-e",
-            QStringLiteral("\r")};
+            QStringLiteral("\r"),
+            QStringLiteral("NF-e")};
 }
 
 void ConsoleServicos::preencheDoModulo(TFrmDM &dm)
@@ -83,6 +87,8 @@ ConsoleNotaRules::FimExecucao ConsoleNotaRules::fimDaExecucao() const
 
 int ConsoleNotaRules::formaDaEstacao() const
 {
+    if (m_formaDaNota != 0)
+        return m_formaDaNota;
     return Propriedades(m_prop).inteiro(m_modelo.campoForma);
 }
 
@@ -314,7 +320,10 @@ bool ConsoleNotaRules::gravaNotaDenegada(const QString &chave, const QString &nP
     return true;
 }
 
-void ConsoleNotaRules::notaRespondida(FbTransaction &) {}
+void ConsoleNotaRules::notaRespondida(FbTransaction &t)
+{
+    liberaChavePendente(t);
+}
 
 void ConsoleNotaRules::consultaSituacao(const std::function<QString()> &consulta, const TNFe *nfe,
                                         const std::function<int(const QString &)> &le)
@@ -439,4 +448,148 @@ QString ConsoleNotaRules::digestDoLote(const QString &lote)
     const qsizetype abre = lote.indexOf(QLatin1String("<DigestValue>"));
     const qsizetype fecha = lote.indexOf(QLatin1String("</DigestValue>"));
     return abre < 0 || fecha < abre ? QString() : lote.mid(abre + 13, fecha - abre - 13);
+}
+
+// ---- keys sent without an answer ----------------------------------------------------------------
+
+QString ConsoleNotaRules::chavePendente() const
+{
+    TransactionGuard leitura(m_db);
+    FbStatement st(leitura.transaction(), QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = :NFS "
+                                                         "and NCP_NRO = :NRO and NCP_SIT is null"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
+    st.execute();
+    return st.next() ? st.value(0).toString().trimmed() : QString();
+}
+
+void ConsoleNotaRules::registraChavePendente(const QString &chave, const QString &assinada)
+{
+    TransactionGuard guarda(m_db);
+    FbStatement st(
+        guarda.transaction(),
+        QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH, NCP_NFE) "
+                       "values (:NFS, :CHA, :NRO, current_timestamp, :NFE) matching (NCP_CHA)"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("CHA"), chave);
+    st.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
+    st.setParam(QStringLiteral("NFE"), assinada);
+    st.execute();
+    guarda.commit();
+}
+
+QString ConsoleNotaRules::notaAssinadaPendente() const
+{
+    TransactionGuard leitura(m_db);
+    FbStatement st(leitura.transaction(),
+                   QStringLiteral("select NCP_NFE from NFCECHAVEPENDENTE where NCP_NFS = :NFS and NCP_NRO = :NRO "
+                                  "and NCP_SIT is null and NCP_NFE is not null order by NCP_DTH"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
+    st.execute();
+    return st.next() ? st.value(0).toString() : QString();
+}
+
+void ConsoleNotaRules::liberaChavePendente(FbTransaction &t)
+{
+    // Only the keys of the number the authority just answered for: a first key the note left
+    // under another number still waits to be settled.
+    FbStatement st(
+        t, QStringLiteral("delete from NFCECHAVEPENDENTE where NCP_NFS = :NFS and NCP_NRO = :NRO and NCP_SIT is null"));
+    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
+    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
+    st.execute();
+}
+
+int ConsoleNotaRules::numeroDaChave(const QString &chave)
+{
+    return chave.mid(25, 9).toInt();
+}
+
+bool ConsoleNotaRules::novoNumeroParaContingencia(dodedadorezevSoap *nuvem)
+{
+    if (texto("NFS_TGN") == QLatin1String("2"))
+        return true;
+    const QString chave = chavePendente();
+    if (chave.isEmpty())
+        return true;
+    // The key sent may have been authorised with its answer lost: the same number under a
+    // contingency key would then stand twice (the authority refuses it as a duplicate). The note
+    // takes the series' next number in one transaction while its first key stays kept, so no
+    // number is lost and none stands twice; the first key is settled once the authority answers.
+    const QString nota = notaAtual();
+    const int codigo = texto("NFS_COD").toInt();
+    int numero = 0;
+    {
+        TransactionGuard guarda(m_db);
+        FbTransaction &t = guarda.transaction();
+        // A series numbered by the cloud is brought in step first, as before a note is inserted.
+        TDocumentoFiscal documento(t, nuvem);
+        documento.Sistema = tipoSistema::tsPDV;
+        documento.CodigoDocumento = texto("DOF_COD").toInt();
+        if (!documento.AtualizaNumeroAtual()) {
+            m_ocorrencias << nota + QStringLiteral("\nNúmero da %1 em contingência não obtido.").arg(m_modelo.nome);
+            return false;
+        }
+        FbStatement serie(t, QStringLiteral("update DOCUMENTOFISCAL set DOF_NRA = coalesce(DOF_NRA, 0) + 1 "
+                                            "where DOF_COD = (select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
+        serie.setParam(QStringLiteral("NFS"), codigo);
+        serie.execute();
+        FbStatement le(
+            t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = (select NFS_DOF from NOTAFISCAL "
+                              "where NFS_COD = :NFS)"));
+        le.setParam(QStringLiteral("NFS"), codigo);
+        le.execute();
+        numero = le.next() ? le.value(0).toInt() : 0;
+        le.close();
+        FbStatement usado(t, QStringLiteral("select count(*) from NOTAFISCAL where NFS_NRO = :NRO and NFS_DOF = "
+                                            "(select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
+        usado.setParam(QStringLiteral("NRO"), numero);
+        usado.setParam(QStringLiteral("NFS"), codigo);
+        usado.execute();
+        const bool livre = numero > 0 && usado.next() && usado.value(0).toInt() == 0;
+        usado.close();
+        if (!livre) {
+            m_ocorrencias << nota + QStringLiteral("\nNúmero da Nota Fiscal já Cadastrado!");
+            return false;
+        }
+        // Still the number of the key sent, still not issued: another till may have got there.
+        FbStatement nf(t, QStringLiteral("update NOTAFISCAL set NFS_NRO = :NOVO, NFS_CHA = null where NFS_COD = :NFS "
+                                         "and NFS_NRO = :NRO and NFS_STS in ('1', '2') and NFS_TGN = '1'"));
+        nf.setParam(QStringLiteral("NOVO"), numero);
+        nf.setParam(QStringLiteral("NFS"), codigo);
+        nf.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
+        nf.execute();
+        if (nf.rowsAffected() != 1) {
+            m_ocorrencias << nota + QStringLiteral("\nA nota foi alterada em outro caixa; consulte-a de novo.");
+            return false;
+        }
+        guarda.commit();
+    }
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFS_NRO"))->SetAsInteger(numero);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->Clear();
+    m_cdsNota.Post();
+    mostra(
+        QStringLiteral("<--- %1 em contingência com o número %2 (a chave %3 será consultada quando a SEFAZ responder)")
+            .arg(m_modelo.nome)
+            .arg(numero)
+            .arg(chave));
+    return true;
+}
+
+void ConsoleNotaRules::resolveChave(const QString &chave, const QString &situacao, const QString &protocolo,
+                                    const QString &resposta, const QString &mensagem)
+{
+    TransactionGuard guarda(m_db);
+    FbStatement st(guarda.transaction(),
+                   QStringLiteral("update NFCECHAVEPENDENTE set NCP_SIT = :SIT, NCP_PTC = :PTC, NCP_XML = :XML "
+                                  "where NCP_CHA = :CHA and NCP_SIT is null"));
+    st.setParam(QStringLiteral("SIT"), situacao);
+    st.setParam(QStringLiteral("PTC"), protocolo.isEmpty() ? QVariant() : QVariant(protocolo));
+    st.setParam(QStringLiteral("XML"), resposta);
+    st.setParam(QStringLiteral("CHA"), chave);
+    st.execute();
+    guarda.commit();
+    mostra(mensagem);
 }

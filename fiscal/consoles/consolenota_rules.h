@@ -16,6 +16,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
+class dodedadorezevSoap;
 class FbDatabase;
 class FbStatement;
 class FbTransaction;
@@ -37,6 +38,7 @@ struct ModeloConsole {
     QString titulo, tituloContingencia;
     const char *componente = ""; // the component, as a missing service names it
     QString quebraErro; // the line break between "Erro:" and the reason in a failed step's box
+    QString nome; // the note's name in the status line
 
     static ModeloConsole nfce();
     static ModeloConsole nfe();
@@ -116,7 +118,8 @@ protected:
 
     // The end of a run that went through its notes.
     FimExecucao fimDaExecucao() const;
-    // The station's emission form (the settings field of the model).
+    // The emission form of the current note: the station's (the settings field of the model),
+    // unless the console set one for this note alone (m_formaDaNota).
     int formaDaEstacao() const;
     QString texto(const char *campo) const;
     // The current row's `Nota`.
@@ -153,8 +156,31 @@ protected:
     // The denial of the current note stored with its key, protocol and the denied XML; false,
     // after saying why (the XML kept in the error file `arquivo`), when the store failed.
     bool gravaNotaDenegada(const QString &chave, const QString &nProt, const QString &denegada, const QString &arquivo);
-    // Called inside the store of an answer of the authority for the current note's number.
+    // Called inside the store of an answer of the authority for the current note's number: its
+    // pending keys are dropped.
     virtual void notaRespondida(FbTransaction &t);
+
+    // Keys sent to the authority whose answer never came (NFCECHAVEPENDENTE), both models: while
+    // one stands, its number is not issued under another key, and a note sent again under it is
+    // the one first signed.
+    // The key of the current note's number sent without an answer of the authority, empty for none.
+    QString chavePendente() const;
+    // Keeps the key sent and the note as signed and sent under it.
+    void registraChavePendente(const QString &chave, const QString &assinada);
+    // The signed note sent under the current number's key still awaiting its answer, empty for none.
+    QString notaAssinadaPendente() const;
+    // Drops the pending keys of the current note's number (the authority answered for it).
+    void liberaChavePendente(FbTransaction &t);
+    static int numeroDaChave(const QString &chave);
+    // In contingency, for a note whose key sent in normal emission still awaits the authority's
+    // answer: the note takes the series' next number (its first key stays pending), the series
+    // brought in step with the cloud `nuvem` first when it numbers it. False, with an occurrence
+    // line, when the number could not be taken.
+    bool novoNumeroParaContingencia(dodedadorezevSoap *nuvem);
+    // Stores how a pending key was settled: 'C' cancelled, 'I' its number voided; `mensagem` on
+    // the status line.
+    void resolveChave(const QString &chave, const QString &situacao, const QString &protocolo, const QString &resposta,
+                      const QString &mensagem);
     // The note's situation asked up to PRS_ITEC times, one second apart, until an answer ends
     // the retries. `consulta` asks the authority; its answer is kept in m_respostaSituacao (less
     // what XML cannot carry, by `nfe` when given) and read by `le`, which answers its code.
@@ -203,4 +229,5 @@ protected:
     QString m_respostaSituacao;
     int m_tagNota = 0;
     int m_tagBotao = 0;
+    int m_formaDaNota = 0; // 0: the station's form; else the current note's own (contingency taken for it)
 };

@@ -280,8 +280,24 @@ bool TMovNotaFiscalNFCeRules::reenvioPendente() const
 
 bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
 {
+    m_reenvioAssinada = false;
     if (reenvioPendente())
         return true;
+    // Sent under a key whose answer never came: that very note goes again, as first signed. A
+    // note built and signed anew under the same key would differ (its emission time at least)
+    // from the one the authority may already hold.
+    if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2")) {
+        const QString assinada = notaAssinadaPendente();
+        if (!assinada.isEmpty()) {
+            m_xmlNFe = assinada;
+            m_reenvioAssinada = true;
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(nfce::GetChaveIdInfNFe(assinada));
+            m_cdsNota.Post();
+            MostraStatus(QStringLiteral("<--- NFC-e enviada sem resposta: a mesma nota assinada vai de novo"));
+            return true;
+        }
+    }
     if (!m_servicos.dataSets)
         PDV_SERVICO_AUSENTE("datasets da NFC-e");
     if (!m_servicos.nfe)
@@ -585,125 +601,14 @@ int TMovNotaFiscalNFCeRules::formaEmissao() const
     return m_formaNota != 0 ? m_formaNota : Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM"));
 }
 
-QString TMovNotaFiscalNFCeRules::chavePendente() const
-{
-    TransactionGuard leitura(m_db);
-    FbStatement st(leitura.transaction(), QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = :NFS "
-                                                         "and NCP_NRO = :NRO and NCP_SIT is null"));
-    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
-    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
-    st.execute();
-    return st.next() ? st.value(0).toString().trimmed() : QString();
-}
-
-void TMovNotaFiscalNFCeRules::registraChavePendente(const QString &chave)
-{
-    TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(),
-                   QStringLiteral("update or insert into NFCECHAVEPENDENTE (NCP_NFS, NCP_CHA, NCP_NRO, NCP_DTH) "
-                                  "values (:NFS, :CHA, :NRO, current_timestamp) matching (NCP_CHA)"));
-    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
-    st.setParam(QStringLiteral("CHA"), chave);
-    st.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
-    st.execute();
-    guarda.commit();
-}
-
-void TMovNotaFiscalNFCeRules::liberaChavePendente(FbTransaction &t)
-{
-    // Only the keys of the number the authority just answered for: a first key the note left
-    // under another number still waits to be settled.
-    FbStatement st(
-        t, QStringLiteral("delete from NFCECHAVEPENDENTE where NCP_NFS = :NFS and NCP_NRO = :NRO and NCP_SIT is null"));
-    st.setParam(QStringLiteral("NFS"), texto("NFS_COD").toInt());
-    st.setParam(QStringLiteral("NRO"), texto("NFS_NRO").toInt());
-    st.execute();
-}
-
-void TMovNotaFiscalNFCeRules::notaRespondida(FbTransaction &t)
-{
-    liberaChavePendente(t);
-}
-
-int TMovNotaFiscalNFCeRules::numeroDaChave(const QString &chave)
-{
-    return chave.mid(25, 9).toInt();
-}
-
 bool TMovNotaFiscalNFCeRules::novoNumeroParaContingencia()
 {
-    if (texto("NFS_TGN") == QLatin1String("2"))
-        return true;
-    const QString chave = chavePendente();
-    if (chave.isEmpty())
-        return true;
-    // The key sent may have been authorised with its answer lost: the same number under a
-    // contingency key would then stand twice (the authority refuses it as a duplicate). The note
-    // takes the series' next number in one transaction while its first key stays kept, so no
-    // number is lost and none stands twice; the first key is settled once the authority answers.
-    const QString nota = notaAtual();
-    const int codigo = texto("NFS_COD").toInt();
-    int numero = 0;
-    {
-        TransactionGuard guarda(m_db);
-        FbTransaction &t = guarda.transaction();
-        // A series numbered by the cloud is brought in step first, as before a note is inserted.
-        TDocumentoFiscal documento(t, m_servicos.webService);
-        documento.Sistema = tipoSistema::tsPDV;
-        documento.CodigoDocumento = texto("DOF_COD").toInt();
-        if (!documento.AtualizaNumeroAtual()) {
-            m_ocorrencias << nota + QStringLiteral("\nNúmero da NFC-e em contingência não obtido.");
-            return false;
-        }
-        FbStatement serie(t, QStringLiteral("update DOCUMENTOFISCAL set DOF_NRA = coalesce(DOF_NRA, 0) + 1 "
-                                            "where DOF_COD = (select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
-        serie.setParam(QStringLiteral("NFS"), codigo);
-        serie.execute();
-        FbStatement le(
-            t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = (select NFS_DOF from NOTAFISCAL "
-                              "where NFS_COD = :NFS)"));
-        le.setParam(QStringLiteral("NFS"), codigo);
-        le.execute();
-        numero = le.next() ? le.value(0).toInt() : 0;
-        le.close();
-        FbStatement usado(t, QStringLiteral("select count(*) from NOTAFISCAL where NFS_NRO = :NRO and NFS_DOF = "
-                                            "(select NFS_DOF from NOTAFISCAL where NFS_COD = :NFS)"));
-        usado.setParam(QStringLiteral("NRO"), numero);
-        usado.setParam(QStringLiteral("NFS"), codigo);
-        usado.execute();
-        const bool livre = numero > 0 && usado.next() && usado.value(0).toInt() == 0;
-        usado.close();
-        if (!livre) {
-            m_ocorrencias << nota + QStringLiteral("\nNúmero da Nota Fiscal já Cadastrado!");
-            return false;
-        }
-        // Still the number of the key sent, still not issued: another till may have got there.
-        FbStatement nf(t, QStringLiteral("update NOTAFISCAL set NFS_NRO = :NOVO, NFS_CHA = null where NFS_COD = :NFS "
-                                         "and NFS_NRO = :NRO and NFS_STS in ('1', '2') and NFS_TGN = '1'"));
-        nf.setParam(QStringLiteral("NOVO"), numero);
-        nf.setParam(QStringLiteral("NFS"), codigo);
-        nf.setParam(QStringLiteral("NRO"), numeroDaChave(chave));
-        nf.execute();
-        if (nf.rowsAffected() != 1) {
-            m_ocorrencias << nota + QStringLiteral("\nA nota foi alterada em outro caixa; consulte-a de novo.");
-            return false;
-        }
-        guarda.commit();
-    }
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("NFS_NRO"))->SetAsInteger(numero);
-    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->Clear();
-    m_cdsNota.Post();
-    MostraStatus(QStringLiteral(
-                     "<--- NFC-e em contingência com o número %1 (a chave %2 será consultada quando a SEFAZ responder)")
-                     .arg(numero)
-                     .arg(chave));
-    return true;
+    return ConsoleNotaRules::novoNumeroParaContingencia(m_servicos.webService);
 }
 
 bool TMovNotaFiscalNFCeRules::AssinaNFCe()
 {
-    if (reenvioPendente())
+    if (reenvioPendente() || m_reenvioAssinada)
         return true;
     return assinaNota([this](const QString &xml) { return componenteNFCe(m_servicos.componente).AssinarNota(xml); },
                       formaEmissao() == 2, [this](const QString &assinada) { return eventoContingencia(assinada); });
@@ -814,7 +719,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     const QString enviar = guardadaEmContingencia ? xmlGuardado : m_xmlNFe;
     // Until the authority answers, the key sent holds the note's number.
     if (!guardadaEmContingencia)
-        registraChavePendente(chave);
+        registraChavePendente(chave, enviar);
     m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), enviar, false);
     m_passo = QStringLiteral("Envio 2");
     MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
@@ -891,18 +796,10 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
         autorizado.clear();
 
-    // The authority processed a note whose digest differs from the batch kept: the kept batch
-    // takes the authority's digest and the recipient XML is asked for again.
+    // The authority processed a note whose digest differs from the batch kept: that is said, and
+    // nothing is stored as authorised (a signed document is never edited to match).
     m_passo = QStringLiteral("Envio 22");
-    const bool reparaDigest = autorizado.isEmpty() && (cStat == 204 || cStatLote == 539);
-    if (reparaDigest && reparaDigestLote(chave, xrn)) {
-        if (!arx.isEmpty())
-            recuperaDestinatario();
-        autorizado = leTexto(arquivo);
-        if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
-            autorizado.clear();
-        lote = xrn;
-    }
+    const bool reparaDigest = autorizado.isEmpty() && (cStat == 204 || cStatLote == 539) && digestDisputado(chave);
     const bool autorizada = !autorizado.isEmpty();
 
     if (autorizada) {
@@ -995,6 +892,7 @@ namespace {
 // The voided or cancelled number's reason, as the authority takes it (15 to 255 characters).
 const QString kJustificativaSubstituicao =
     QStringLiteral("NFC-e sem resposta da SEFAZ no envio, substituida pela NFC-e emitida em contingencia");
+const QString kChaveCancelada = QStringLiteral("<--- Chave enviada sem resposta cancelada por substituição");
 const QString kJustificativaInutilizacao =
     QStringLiteral("NFC-e sem resposta da SEFAZ no envio, nao recebida; emitida em contingencia com outro numero");
 
@@ -1006,9 +904,10 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
         return;
     {
         TransactionGuard leitura(m_db);
-        FbStatement st(leitura.transaction(),
-                       QStringLiteral("select first 1 1 from NFCECHAVEPENDENTE join NOTAFISCAL on NFS_COD = NCP_NFS "
-                                      "where NCP_SIT is null and NCP_NRO <> NFS_NRO"));
+        FbStatement st(
+            leitura.transaction(),
+            QStringLiteral("select first 1 1 from NFCECHAVEPENDENTE join NOTAFISCAL on NFS_COD = NCP_NFS "
+                           "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 21 for 2) = '65'"));
         st.execute();
         if (!st.next())
             return;
@@ -1030,6 +929,7 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
                            "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
                            "left outer join MUNICIPIO on MUN_COD = DOF_MUN "
                            "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 7 for 14) = :CNPJ "
+                           "and substring(NCP_CHA from 21 for 2) = '65' "
                            "order by NCP_DTH"));
         st.setParam(QStringLiteral("CNPJ"), SomenteNumeros(c.CNPJ()));
         st.execute();
@@ -1055,7 +955,7 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
             const QString xMotivo =
                 valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
             if (cStat == 101 || cStat == 151) {
-                resolveChave(p.chave, QStringLiteral("C"), QString(), resposta);
+                resolveChave(p.chave, QStringLiteral("C"), QString(), resposta, kChaveCancelada);
             } else if (autorizacao(cStat)) {
                 // Authorised after all: cancelled by substitution, which the authority takes only
                 // once the substitute is authorised.
@@ -1075,8 +975,8 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
                 // 573: the same event registered before (a run stopped before storing it); 218: cancelled.
                 if (cEvento == 135 || cEvento == 136 || cEvento == 155 || cEvento == 573 || cEvento == 218)
                     resolveChave(p.chave, QStringLiteral("C"),
-                                 valorResposta(c, QStringLiteral("nProt"), evento, QStringLiteral("infEvento")),
-                                 evento);
+                                 valorResposta(c, QStringLiteral("nProt"), evento, QStringLiteral("infEvento")), evento,
+                                 kChaveCancelada);
                 else
                     m_ocorrencias << nota
                                          + QStringLiteral("\nCancelamento por substituição recusado: %1  %2")
@@ -1095,7 +995,8 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
                 const QString mInut = valorResposta(c, QStringLiteral("xMotivo"), inut, QStringLiteral("infInut"));
                 if (cInut == 102 || cInut == 256 || cInut == 563)
                     resolveChave(p.chave, QStringLiteral("I"),
-                                 valorResposta(c, QStringLiteral("nProt"), inut, QStringLiteral("infInut")), inut);
+                                 valorResposta(c, QStringLiteral("nProt"), inut, QStringLiteral("infInut")), inut,
+                                 QStringLiteral("<--- Número da chave enviada sem resposta inutilizado"));
                 else
                     m_ocorrencias << nota + QStringLiteral("\nInutilização recusada: %1  %2").arg(cInut).arg(mInut);
             } else {
@@ -1114,24 +1015,6 @@ void TMovNotaFiscalNFCeRules::ResolveChavesPendentes()
     }
 }
 
-void TMovNotaFiscalNFCeRules::resolveChave(const QString &chave, const QString &situacao, const QString &protocolo,
-                                           const QString &resposta)
-{
-    TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(),
-                   QStringLiteral("update NFCECHAVEPENDENTE set NCP_SIT = :SIT, NCP_PTC = :PTC, NCP_XML = :XML "
-                                  "where NCP_CHA = :CHA and NCP_SIT is null"));
-    st.setParam(QStringLiteral("SIT"), situacao);
-    st.setParam(QStringLiteral("PTC"), protocolo.isEmpty() ? QVariant() : QVariant(protocolo));
-    st.setParam(QStringLiteral("XML"), resposta);
-    st.setParam(QStringLiteral("CHA"), chave);
-    st.execute();
-    guarda.commit();
-    MostraStatus(situacao == QLatin1String("I")
-                     ? QStringLiteral("<--- Número da chave enviada sem resposta inutilizado")
-                     : QStringLiteral("<--- Chave enviada sem resposta cancelada por substituição"));
-}
-
 QString TMovNotaFiscalNFCeRules::xmlAutorizado() const
 {
     nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
@@ -1143,23 +1026,19 @@ QString TMovNotaFiscalNFCeRules::xmlAutorizado() const
     return autorizaChave(xml, chave) ? xml : QString();
 }
 
-bool TMovNotaFiscalNFCeRules::reparaDigestLote(const QString &chave, QString &lote)
+bool TMovNotaFiscalNFCeRules::digestDisputado(const QString &chave)
 {
     nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
-    const QString digestSefaz =
-        digestDaAutoridade(leTexto(c.DiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave)));
-    const QString antigo = digestDoLote(lote);
-    if (digestSefaz.isEmpty() || antigo.isEmpty())
+    const QString erro = leTexto(c.DiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave));
+    const QString sefaz = digestDaAutoridade(erro);
+    if (sefaz.isEmpty())
         return false;
-    lote.replace(lote.indexOf(antigo, 0, Qt::CaseInsensitive), antigo.size(), digestSefaz);
-    {
-        TransactionGuard guarda(m_db);
-        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), lote}});
-        guarda.commit();
-    }
-    m_cdsNota.Edit();
-    m_cdsNota.FieldByName(QStringLiteral("NFE_XRN"))->SetAsString(lote);
-    m_cdsNota.Post();
+    const QString enviado = digestDoLote(texto("NFE_XRN"));
+    // The signed lot is never edited: the authority holds another document under this key, and
+    // what the shop keeps must be the one it authorised.
+    m_ocorrencias << notaAtual()
+                         + QStringLiteral(" --> Digest da SEFAZ (%1) difere do digest do lote assinado (%2)")
+                               .arg(sefaz, enviado.isEmpty() ? QStringLiteral("não encontrado") : enviado);
     return true;
 }
 
@@ -1269,24 +1148,11 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
         autorizada = (!autorizado.isEmpty() && (autorizacao(p.cStat) || p.cStat == 204 || p.cStat == 635)) || p.cStatLote == 106;
     else
         autorizada = p.cStat == 125 || p.cStat == 150;
-    // No recipient XML because the authority holds the note under another digest: the kept batch
-    // takes the authority's digest and the component is asked again. An authorisation whose digest
-    // is disputed is repaired as a duplicate is, or it would never be stored.
-    QString xrn = texto("NFE_XRN");
+    // No recipient XML because the authority holds the note under another digest: said (the
+    // note's line), never mended.
     if (cfem == 1 && !autorizada && autorizado.isEmpty() && (p.cStat == 204 || autorizacao(p.cStat))
-        && reparaDigestLote(texto("NFS_CHA").trimmed(), xrn)) {
-        RecriaArquivosLote();
-        try {
-            autorizado = xmlAutorizado();
-            if (autorizado.isEmpty() && !xrn.trimmed().isEmpty()) {
-                c.ConsultarNF(texto("NFS_CHA").trimmed());
-                autorizado = xmlAutorizado();
-            }
-        } catch (const PdvError &) {
-            m_tagBotao = 8;
-        }
-        autorizada = !autorizado.isEmpty();
-    }
+        && digestDisputado(texto("NFS_CHA").trimmed()))
+        return false;
     // A lot answer of 106 without the authorised file gives nothing to store.
     if (autorizada && autorizado.isEmpty())
         autorizada = false;
@@ -1595,19 +1461,10 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
             }
         }
         autorizado = xmlAutorizado();
-        QString xrn = texto("NFE_XRN");
-        if (cfem == 1 && autorizacao(p.cStat) && autorizado.isEmpty() && reparaDigestLote(chave, xrn)) {
-            // The receipt authorises the note under the digest the authority names: with the kept
-            // batch repaired the component builds the recipient XML from the receipt again.
+        // The receipt authorises another document under this key than the lot kept: said, and
+        // the note stays as it is.
+        if (cfem == 1 && autorizacao(p.cStat) && autorizado.isEmpty() && digestDisputado(chave))
             disputada = true;
-            RecriaArquivosLote();
-            try {
-                c.ConsultarRecibo(recibo);
-            } catch (const PdvError &e) {
-                qWarning("NFC-e %s: arquivo do destinatário não gerado: %s", qPrintable(chave), qPrintable(e.message()));
-            }
-            autorizado = xmlAutorizado();
-        }
         if (autorizacao(p.cStat) && !autorizado.isEmpty()) {
             // The authorisation found through the receipt is stored and delivered as any other.
             armazenada = gravaAutorizacao(p.nProt, p.recebimento, autorizado, QStringLiteral("Situacao"));
@@ -1634,6 +1491,9 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         entregaAutorizada();
         return;
     }
+    // The disputed digest is the note's line.
+    if (disputada)
+        return;
     const QString nota = notaAtual();
     m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2 --> Erro2: %3  %4   --> Erro3: %5  %6")
                                 .arg(m_situacao).arg(xMotivo).arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);

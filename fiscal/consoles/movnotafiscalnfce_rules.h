@@ -177,19 +177,9 @@ private:
     // The emission form of the current note: the station's PRS_CFEM, or offline contingency (2)
     // for a note the cashier sent on in contingency after the authority did not answer.
     int formaEmissao() const;
-    // The key of the current note's number sent without an answer of the authority, empty for none.
-    QString chavePendente() const;
-    void registraChavePendente(const QString &chave);
-    // Drops the pending keys of the current note's number (the authority answered for it).
-    void liberaChavePendente(FbTransaction &t);
-    void notaRespondida(FbTransaction &t) override;
-    static int numeroDaChave(const QString &chave);
-    // In offline contingency, for a note whose key sent in normal emission still awaits the
-    // authority's answer: the note takes the series' next number (its first key stays pending).
-    // False, with an occurrence line, when the number could not be taken.
+    // A note whose key sent in normal emission still awaits the authority's answer takes the
+    // series' next number before it goes in offline contingency (see the base).
     bool novoNumeroParaContingencia();
-    // Stores how a pending key was settled: 'C' cancelled, 'I' its number voided.
-    void resolveChave(const QString &chave, const QString &situacao, const QString &protocolo, const QString &resposta);
     bool transmiteNFCe();
     // The contingency event of the signed note, built and signed for the authority; kept, not sent.
     QString eventoContingencia(const QString &assinada);
@@ -202,9 +192,9 @@ private:
     void gravaSituacao(const QString &status, bool limpaChave);
     void gravaDenegacao(const QString &nProt, const QString &xml);
     QString xmlAutorizado() const;
-    // The authority processed the batch under the digest its "Erro-" file names: the kept batch
-    // `lote` takes that digest and is stored on the row and in the table. False: nothing to repair.
-    bool reparaDigestLote(const QString &chave, QString &lote);
+    // The authority processed another document under the key than the lot kept (its "Erro-"
+    // file names its digest): adds the occurrence line and returns true. Nothing is edited.
+    bool digestDisputado(const QString &chave);
 
     NfceConsoleServicos m_servicos;
     QString m_selecao, m_selecaoNfe;
@@ -213,4 +203,5 @@ private:
     int m_formaNota = 0; // 0: the station's emission form
     bool m_semResposta = false; // the send had no answer and the cashier took contingency
     bool m_autoridadeSilenciosa = false; // this run met an authority that did not answer
+    bool m_reenvioAssinada = false; // the note goes again as first signed under its pending key
 };

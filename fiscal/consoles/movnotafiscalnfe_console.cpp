@@ -22,6 +22,7 @@
 #include <core/transactionguard.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfeexception.h>
 #include <kit/nfe/zovnfeutils.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/pdverror.h>
@@ -39,6 +40,7 @@ NfeConsoleServicos NfeConsoleServicos::doModulo(TFrmDM &dm)
     s.preencheDoModulo(dm);
     s.componente = dynamic_cast<nfe::TzovNFe *>(dm.zovNFe());
     s.nota = NfeNotaServicos::doModulo(dm);
+    s.nuvem = dm.WebService();
     return s;
 }
 
@@ -157,17 +159,39 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
     if (!m_cdsNota.IsEmpty() && !verificaCertificado(m_servicos.componente, formaDaEstacao()))
         return FimExecucao::Recusada;
     m_ocorrencias.clear();
+    m_autoridadeSilenciosa = false;
     for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
         m_tagNota = 0;
+        m_formaDaNota = 0;
+        m_semResposta = false;
         if (texto("SELECAO") != QLatin1String("S"))
             continue;
-        if (GeraXmlNFe() && AssinaXmlNFe() && ValidaXmlNFe() && EnviaNFe())
+        // A note stored in EPEC before is sent now; its payments were registered then.
+        const bool jaEmitida = texto("NFS_STS") == QLatin1String("3");
+        // In EPEC a number whose key still awaits the authority's answer is not issued again
+        // under another key: the note takes the series' next number.
+        if (formaDaEstacao() == 2 && !novoNumeroParaContingencia(m_servicos.nuvem))
+            continue;
+        bool enviada = GeraXmlNFe() && AssinaXmlNFe() && ValidaXmlNFe() && EnviaNFe();
+        if (!enviada && m_semResposta) {
+            // The cashier took EPEC for this note alone; the station's setting stays.
+            m_formaDaNota = 2;
+            enviada = novoNumeroParaContingencia(m_servicos.nuvem) && GeraXmlNFe() && AssinaXmlNFe() && ValidaXmlNFe()
+                      && EnviaNFe();
+        }
+        if (enviada)
             ConsultaNFe(texto("NFS_CHA"));
-        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3") && texto("NFS_SEN") == QLatin1String("S"))
+        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3") && texto("NFS_SEN") == QLatin1String("S")
+            && !jaEmitida)
             registraPagamentos();
     }
+    m_formaDaNota = 0;
     m_cdsNota.CancelUpdates();
     m_cdsNota.Refresh();
+    // Keys earlier notes left behind are settled after the notes; an authority that just gave
+    // no answer is not asked again in this run.
+    if (!m_autoridadeSilenciosa)
+        ResolveChavesPendentes();
     m_tagBotao = 8;
     if (texto("NFS_STS") == QLatin1String("7"))
         TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsDenegada, texto("NFS_COD").toInt(),
@@ -198,7 +222,24 @@ void TMovNotaFiscalNFeConsole::registraPagamentos()
 
 bool TMovNotaFiscalNFeConsole::GeraXmlNFe()
 {
+    m_reenvioAssinada = false;
+    // Sent under a key whose answer never came: that very note goes again, as first signed. One
+    // built and signed anew under the key would differ (its emission time at least) from the
+    // one the authority may hold.
+    if (formaDaEstacao() == 1 && texto("NFS_TGN") != QLatin1String("2")) {
+        const QString assinada = notaAssinadaPendente();
+        if (!assinada.isEmpty()) {
+            m_xmlNFe = assinada;
+            m_reenvioAssinada = true;
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(nfce::GetChaveIdInfNFe(assinada));
+            m_cdsNota.Post();
+            mostra(QStringLiteral("<--- NF-e enviada sem resposta: a mesma nota assinada vai de novo"));
+            return true;
+        }
+    }
     TMovNotaFiscalNFeRules regras(m_db, m_prop, m_servicos.nota, texto("NFS_COD").toInt(), m_layoutDanfe);
+    regras.SetFormaEmissao(m_formaDaNota);
     connect(&regras, &TMovNotaFiscalNFeRules::statusChanged, this, &TMovNotaFiscalNFeConsole::statusChanged);
     connect(&regras, &TMovNotaFiscalNFeRules::erro, this, [](const QString &t) { Messages::error(t); });
     try {
@@ -221,7 +262,7 @@ bool TMovNotaFiscalNFeConsole::AssinaXmlNFe()
 {
     const bool epecEmNormal = texto("NFS_TGN") == QLatin1String("2") && formaDaEstacao() == 1
                               && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
-    if (enviadaSob(formaDaEstacao()) || epecEmNormal)
+    if (enviadaSob(formaDaEstacao()) || epecEmNormal || m_reenvioAssinada)
         return true;
     const auto assina = [this](const QString &xml) { return componente(m_servicos.componente).AssinarNota(xml); };
     // In EPEC the signed note waits aside; what goes out is its event, signed too.
@@ -266,6 +307,7 @@ bool TMovNotaFiscalNFeConsole::gravaAutorizacao(const QString &chave, const QStr
         if (lote)
             nfe.insert(QStringLiteral("NFE_XRN"), *lote);
         gravaNotaFiscalNFe(guarda.transaction(), nfe);
+        liberaChavePendente(guarda.transaction());
         guarda.commit();
     } catch (const std::exception &e) {
         // Nothing was stored: the files stay, and the next status query recovers the note.
@@ -326,6 +368,28 @@ bool TMovNotaFiscalNFeConsole::EnviaNFe()
     m_passo.clear();
     try {
         return transmite();
+    } catch (const nfe::EzovNFeSemRespostaException &e) {
+        m_tagBotao = 8;
+        guardaErroXml(QStringLiteral(" Linha ") + m_passo, m_xmlNFe);
+        mostra(QStringLiteral("<--- Falha no Envio da NF-e ou na Obtenção do Recibo"));
+        m_autoridadeSilenciosa = true;
+        if (dynamic_cast<const nfe::EzovNFeSemConexaoException *>(&e)) {
+            // The post never left: the number is free for the EPEC key.
+            TransactionGuard guarda(m_db);
+            liberaChavePendente(guarda.transaction());
+            guarda.commit();
+        }
+        // Sent in normal emission (its key kept as awaiting the answer, unless the post never
+        // left): the operator may issue it in EPEC rather than hold the goods.
+        if (formaDaEstacao() == 1 && texto("NFS_TGN") != QLatin1String("2")
+            && Messages::confirm(
+                errorText(e)
+                + QStringLiteral("\n\nA SEFAZ não respondeu. Deseja emitir a NF-e em contingência EPEC?"))) {
+            m_semResposta = true;
+            return false;
+        }
+        m_ocorrencias << notaAtual() + QStringLiteral(" --> Erro no envio: ") + errorText(e);
+        return false;
     } catch (const std::exception &e) {
         // A dropped connection or a failing road: the note stays as it was, the send's log and
         // references stay for the next run.
@@ -347,6 +411,9 @@ bool TMovNotaFiscalNFeConsole::transmite()
     if (formaDaEstacao() == 2)
         return registraEpec();
     m_passo = QStringLiteral("Envio 2");
+    // Until the authority answers, the key sent holds the note's number, with the note as signed.
+    if (!epecEmNormal)
+        registraChavePendente(nfce::GetChaveIdInfNFe(m_xmlNFe), m_xmlNFe);
     m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), epecEmNormal ? guardada : m_xmlNFe, false);
     mostra(QStringLiteral("---> Obtendo o Número do Protocolo"));
     m_passo = QStringLiteral("Envio 3");
@@ -415,13 +482,14 @@ bool TMovNotaFiscalNFeConsole::transmite()
     const bool autorizada = !processada.isEmpty() && (autorizacao(cStat) || umDe({204, 635, 106}));
     if (autorizada) {
         m_passo = QStringLiteral("Envio 12");
+        // A duplicate's answer carries no protocol: the processed note's own is the one (its
+        // infProt may carry an Id, so it is read by the element's name).
         QString prot = nProt;
         if (prot.isEmpty())
-            prot = nfce::GetValorTag(QStringLiteral("nProt"), processada, QStringLiteral("infProt")).trimmed();
+            prot = filho(QStringLiteral("infProt"), QStringLiteral("nProt"), processada).trimmed();
         QDateTime quando = recebimento;
-        if (!quando.isValid())
-            quando =
-                DataHoraResposta(nfce::GetValorTag(QStringLiteral("dhRecbto"), processada, QStringLiteral("infProt")));
+        if (!quando.isValid() || prot != nProt)
+            quando = DataHoraResposta(filho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), processada));
         return gravaAutorizacao(chave, prot, quando, &lote, processada, m_passo);
     }
     if (TNFe::RetornaErroDenegada(cStat)) {
@@ -433,6 +501,12 @@ bool TMovNotaFiscalNFeConsole::transmite()
     }
     if ((cStat == 204 || cStatLote == 204) && digestDisputado(chave))
         return false;
+    // A rejection answers for the key sent; a duplicate says a note of the number stands.
+    if (cStat != 204 && cStatLote != 204 && cStat != 539 && cStatLote != 539) {
+        TransactionGuard guarda(m_db);
+        liberaChavePendente(guarda.transaction());
+        guarda.commit();
+    }
     QString linha =
         nota + QStringLiteral("\rErro1: %1  %2\rErro2: %3  %4").arg(cStatLote).arg(xMotivoLote).arg(cStat).arg(xMotivo);
     if (!erro3.isEmpty())
@@ -629,6 +703,7 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
                 st.execute();
                 gravaDigests(guarda.transaction());
                 gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XML"), processada}});
+                liberaChavePendente(guarda.transaction());
                 entrega = true;
             } else if (situacao == 656) {
                 FbStatement st(
@@ -648,6 +723,7 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
                 st.setParam(QStringLiteral("NFS_CHA"), QVariant());
                 st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
                 st.execute();
+                liberaChavePendente(guarda.transaction());
             }
             guarda.commit();
         } catch (const std::exception &e) {
@@ -729,4 +805,101 @@ bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
         else
             c.ImprimirDanfe(QStringLiteral("1"), xml, modelo, impressora);
     });
+}
+
+namespace {
+
+// The reasons the authority takes (15 to 255 characters) for a key settled after EPEC.
+const QString kNfeJustificativaCancelamento =
+    QStringLiteral("NF-e sem resposta da SEFAZ no envio, substituida pela NF-e emitida em contingencia EPEC");
+const QString kNfeJustificativaInutilizacao =
+    QStringLiteral("NF-e sem resposta da SEFAZ no envio, nao recebida; emitida em contingencia EPEC com outro numero");
+
+} // namespace
+
+void TMovNotaFiscalNFeConsole::ResolveChavesPendentes()
+{
+    if (formaDaEstacao() != 1 || !m_servicos.componente)
+        return;
+    nfe::TzovNFe &c = *m_servicos.componente;
+    struct Pendente {
+        QString chave, uf;
+        int numero = 0;
+    };
+    QList<Pendente> pendentes;
+    {
+        TransactionGuard leitura(m_db);
+        // Keys of model 55 whose note went on under another number, of the issuer the component signs for.
+        FbStatement st(
+            leitura.transaction(),
+            QStringLiteral("select NCP_CHA, NCP_NRO, MUN_EST from NFCECHAVEPENDENTE "
+                           "join NOTAFISCAL on NFS_COD = NCP_NFS "
+                           "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
+                           "left outer join MUNICIPIO on MUN_COD = DOF_MUN "
+                           "where NCP_SIT is null and NCP_NRO <> NFS_NRO and substring(NCP_CHA from 21 for 2) "
+                           "= '55' and substring(NCP_CHA from 7 for 14) = :CNPJ order by NCP_DTH"));
+        st.setParam(QStringLiteral("CNPJ"), SomenteNumeros(c.CNPJ()));
+        st.execute();
+        while (st.next())
+            pendentes << Pendente{st.value(0).toString().trimmed(), st.value(2).toString().trimmed(),
+                                  st.value(1).toInt()};
+    }
+    for (const Pendente &p : pendentes) {
+        const QString nota = QStringLiteral("Chave %1 (Num.: %2)").arg(p.chave).arg(p.numero);
+        try {
+            mostra(QStringLiteral("---> Consultando a chave enviada sem resposta"));
+            const QString resposta = c.ConsultarNF(p.chave);
+            const int cStat = codigoStatus(filho(QStringLiteral("retConsSitNFe"), QStringLiteral("cStat"), resposta));
+            const QString xMotivo = filho(QStringLiteral("retConsSitNFe"), QStringLiteral("xMotivo"), resposta);
+            if (cStat == 101 || cStat == 151) {
+                resolveChave(p.chave, QStringLiteral("C"), QString(), resposta,
+                             QStringLiteral("<--- Chave enviada sem resposta cancelada"));
+            } else if (autorizacao(cStat)) {
+                // Authorised after all, its answer lost: the note of the number is the EPEC one.
+                const QString nProt = filho(QStringLiteral("infProt"), QStringLiteral("nProt"),
+                                            depoisDe(resposta, QStringLiteral("<protNFe")))
+                                          .trimmed();
+                mostra(QStringLiteral("---> Cancelamento da chave enviada sem resposta"));
+                const QDateTime agora = Relogio::agora();
+                const QString fuso = m_servicos.nota.nfe ? m_servicos.nota.nfe->GetFuso(p.uf, agora.date()) : QString();
+                const QString evento = c.CancelarNFeEvento(p.chave, nProt, kNfeJustificativaCancelamento,
+                                                           agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), 1,
+                                                           fuso, QStringLiteral("1"));
+                const int cEvento = codigoStatus(filho(QStringLiteral("infEvento"), QStringLiteral("cStat"), evento));
+                const QString mEvento = filho(QStringLiteral("infEvento"), QStringLiteral("xMotivo"), evento);
+                // 573: the same event registered before (a run stopped before storing it).
+                if (cEvento == 135 || cEvento == 136 || cEvento == 155 || cEvento == 573)
+                    resolveChave(p.chave, QStringLiteral("C"),
+                                 filho(QStringLiteral("infEvento"), QStringLiteral("nProt"), evento).trimmed(), evento,
+                                 QStringLiteral("<--- Chave enviada sem resposta cancelada"));
+                else
+                    m_ocorrencias
+                        << nota + QStringLiteral(" --> Cancelamento recusado: %1  %2").arg(cEvento).arg(mEvento);
+            } else if (cStat == 217) {
+                // Never received: the number is voided, so the series has no gap.
+                mostra(QStringLiteral("---> Env. Inutilização"));
+                const QString inut =
+                    c.InutilizarNF(QString(), p.chave.mid(2, 2), p.chave.mid(6, 14), QStringLiteral("55"),
+                                   QString::number(p.chave.mid(22, 3).toInt()), QString::number(p.numero),
+                                   QString::number(p.numero), kNfeJustificativaInutilizacao);
+                const int cInut = codigoStatus(filho(QStringLiteral("infInut"), QStringLiteral("cStat"), inut));
+                const QString mInut = filho(QStringLiteral("infInut"), QStringLiteral("xMotivo"), inut);
+                if (cInut == 102 || cInut == 256 || cInut == 563)
+                    resolveChave(p.chave, QStringLiteral("I"),
+                                 filho(QStringLiteral("infInut"), QStringLiteral("nProt"), inut).trimmed(), inut,
+                                 QStringLiteral("<--- Número da chave enviada sem resposta inutilizado"));
+                else
+                    m_ocorrencias << nota + QStringLiteral(" --> Inutilização recusada: %1  %2").arg(cInut).arg(mInut);
+            } else {
+                m_ocorrencias << nota
+                                     + QStringLiteral(" --> Situação da chave enviada sem resposta: %1  %2")
+                                           .arg(cStat)
+                                           .arg(xMotivo);
+            }
+        } catch (const std::exception &e) {
+            // Asked again on the next run.
+            m_ocorrencias << nota + QStringLiteral(" --> A chave enviada sem resposta não foi resolvida: ")
+                                 + errorText(e);
+        }
+    }
 }

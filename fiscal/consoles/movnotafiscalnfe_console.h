@@ -10,6 +10,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
+class dodedadorezevSoap;
 class FbDatabase;
 class FbTransaction;
 class TCertificado;
@@ -27,6 +28,7 @@ class TzovNFe;
 struct NfeConsoleServicos : ConsoleServicos {
     nfe::TzovNFe *componente = nullptr; // the NF-e component, configured by LoadConfig
     NfeNotaServicos nota; // the datasets and tables the building reads
+    dodedadorezevSoap *nuvem = nullptr; // the maker's cloud, for a series it numbers
 
     static NfeConsoleServicos doModulo(TFrmDM &dm);
 };
@@ -65,6 +67,12 @@ public:
     bool ConsultaReciboNFe(const QString &protocolo);
     bool ImprimeDanfe();
     void RecriaArquivosLote();
+    // The keys notes left behind when they went to EPEC under a new number after a post without
+    // answer, asked of the authority in normal emission: one it authorised is cancelled, one it
+    // never received has its number voided; each is kept with how it was settled. What cannot be
+    // settled now stays, with an occurrence line. Called by the run after its notes, unless the
+    // authority did not answer in it.
+    void ResolveChavesPendentes();
 
 private:
     NfeComponent *componenteLista() const override;
@@ -89,4 +97,7 @@ private:
     NfeConsoleServicos m_servicos;
     QString m_tipoNfe;
     int m_layoutDanfe = 1;
+    bool m_semResposta = false; // the post had no answer and the cashier took EPEC for the note
+    bool m_autoridadeSilenciosa = false; // this run met an authority that did not answer
+    bool m_reenvioAssinada = false; // the note goes again as first signed under its pending key
 };

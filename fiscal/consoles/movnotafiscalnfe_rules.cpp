@@ -21,6 +21,7 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
 
@@ -55,6 +56,20 @@ namespace {
 QString dataHora(const TNFe &nfe, const QDateTime &momento, const QString &uf)
 {
     return momento.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + nfe.GetFuso(uf, momento.date());
+}
+
+// The present moment as the state's wall time with its offset, whatever zone the machine keeps:
+// the authority reads the offset, so the hour must be the state's.
+QString agoraNoEstado(const TNFe &nfe, const QString &uf)
+{
+    const QDateTime utc = Relogio::agoraUtc();
+    const QString fuso = nfe.GetFuso(uf, utc.date());
+    static const QRegularExpression forma(QStringLiteral("^([+-])(\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch m = forma.match(fuso);
+    if (!m.hasMatch())
+        return dataHora(nfe, Relogio::agora(), uf);
+    const int segundos = (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) * (m.captured(1) == u"-" ? -1 : 1);
+    return utc.toOffsetFromUtc(segundos).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + fuso;
 }
 
 // "1.234,56" as the additional information shows amounts.
@@ -132,7 +147,7 @@ bool TMovNotaFiscalNFeRules::gera()
         PDV_SERVICO_AUSENTE("serviços fiscais");
     const Propriedades prop(m_prop);
     Geracao g(*m_servicos.dataSets, *m_servicos.nfe, prop);
-    g.afen = prop.inteiro(QStringLiteral("PRS_AFEN"));
+    g.afen = m_forma != 0 ? m_forma : prop.inteiro(QStringLiteral("PRS_AFEN"));
     g.aamb = prop.inteiro(QStringLiteral("PRS_AAMB"));
     if (!leNota(g))
         return false;
@@ -250,7 +265,8 @@ void TMovNotaFiscalNFeRules::geraIdentificacao(Geracao &g)
     const QString cnf = codigoNumerico(m_db, m_codigo, g.v("NFS_CNF").trimmed());
     escreveIdentificacao(g.xml, g.n, g.modelo, g.nfe.R_Cod_Uf_IBGE(g.ufEmitente), cnf, g.aamb,
                          m_servicos.versaoPrograma);
-    g.campo("dhEmi_B09", dataHora(g.nfe, QDateTime(g.emissao, QTime(0, 0)), g.ufEmitente));
+    // The moment of issue, not the typed date: a note typed in the morning and sent at 15:59 says 15:59.
+    g.campo("dhEmi_B09", agoraNoEstado(g.nfe, g.ufEmitente));
     const QDate saida = g.n.value(QStringLiteral("NFS_DTS")).toDate();
     const QString hrs = SomenteNumeros(g.v("NFS_HRS"));
     if (saida.isValid() && !hrs.isEmpty())
@@ -267,7 +283,7 @@ void TMovNotaFiscalNFeRules::geraIdentificacao(Geracao &g)
         g.campo("tpImp_B21", QLatin1String(impressao[m_layoutDanfe - 1]));
     g.campo("tpEmis_B22", g.afen == 2 ? QStringLiteral("4") : QString::number(g.afen));
     if (g.afen == 2)
-        escreveContingencia(g.xml, dataHora(g.nfe, Relogio::agora(), g.ufEmitente));
+        escreveContingencia(g.xml, agoraNoEstado(g.nfe, g.ufEmitente));
     if (g.hoje >= QDate(2021, 9, 1) && g.fin == QLatin1String("1")
         && umDe(g.v("NFS_IPC").trimmed(), {"2", "3", "4", "9"}))
         g.campo("indIntermed_B25c", g.v("NFS_IMK").trimmed());

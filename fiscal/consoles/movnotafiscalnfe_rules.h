@@ -39,6 +39,9 @@ public:
 
     QString XmlNFe() const { return m_xmlNFe; }
     QString Chave() const { return m_chave; }
+    // The emission form this note is built under (1 normal, 2 EPEC) instead of the station's
+    // PRS_AFEN: the console's, when the cashier took EPEC for this note alone.
+    void SetFormaEmissao(int forma) { m_forma = forma; }
     int TagBotao() const { return m_tagBotao; }
     int Codigo() const { return m_codigo; }
 
@@ -66,6 +69,7 @@ private:
     NfeNotaServicos m_servicos;
     int m_codigo = 0;
     int m_layoutDanfe = 1;
+    int m_forma = 0; // 0: the station's
     QString m_xmlNFe, m_chave;
     int m_tagBotao = 0;
 };

@@ -228,6 +228,13 @@ QString TzovNFe::EnviarNFSincrono(const QString &aNumLote, const QString &aLoteN
     try {
         retorno = envioXml(ObterInterfaceVersao().EnviarNFSincrono(aNumLote, lote, aCompactado));
         cStat = u.GetValueTag(QStringLiteral("cStat"), retorno, QStringLiteral("infProt"), 0);
+    } catch (const EFiscalSemConexao &e) {
+        throw EzovNFeSemConexaoException(QStringLiteral("Erro ao enviar NF-e (síncrono): ") + e.message(),
+                                         FDiretorioLogErro);
+    } catch (const EFiscalSemResposta &e) {
+        // The lot may have reached the authority: the caller must not build the note again.
+        throw EzovNFeSemRespostaException(QStringLiteral("Erro ao enviar NF-e (síncrono): ") + e.message(),
+                                          FDiretorioLogErro);
     } catch (const std::exception &e) {
         throw EzovNFeException(QStringLiteral("Erro ao enviar NF-e (síncrono): ") + errorText(e), FDiretorioLogErro);
     }

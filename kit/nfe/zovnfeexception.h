@@ -17,6 +17,11 @@ NFCE_EXCEPTION_CLASS(EzovNFeException, EzovException, NFE_LOG);
 NFCE_EXCEPTION_CLASS(EzovNFeEventosException, EzovException, NFE_EVENTOS_LOG);
 
 NFCE_EXCEPTION_CLASS(EzovNFeConfigException, EzovNFeException, NFE_LOG);
+// The authority's server gave no answer to the note's post (see EFiscalSemResposta): it may
+// have received it.
+NFCE_EXCEPTION_CLASS(EzovNFeSemRespostaException, EzovNFeException, NFE_LOG);
+// No connection to it at all: the post never left (see EFiscalSemConexao).
+NFCE_EXCEPTION_CLASS(EzovNFeSemConexaoException, EzovNFeSemRespostaException, NFE_LOG);
 NFCE_EXCEPTION_CLASS(EzovNFeReportNotFoundException, EzovNFeException, NFE_LOG);
 NFCE_EXCEPTION_CLASS(EzovNFeLogException, EzovNFeException, NFE_LOG);
 NFCE_EXCEPTION_CLASS(EzovNFeLogNotFoundException, EzovNFeException, NFE_LOG);

@@ -29,9 +29,9 @@ bool NfeEmissaoFixture::preparaEmissao(const QString &pasta, QString *erro, cons
         *erro = QStringLiteral("esquemas da autoridade não montados");
         return false;
     }
-    m_sefaz = std::make_unique<SefazStub>();
     if (relogio.isValid())
-        m_sefaz->autoridade().defineRelogio(relogio);
+        m_relogio = std::make_unique<RelogioFixo>(relogio);
+    m_sefaz = std::make_unique<SefazStub>();
     if (!m_sefaz->start()) {
         *erro = QStringLiteral("autoridade não subiu");
         return false;

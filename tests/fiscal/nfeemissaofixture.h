@@ -17,6 +17,8 @@
 #include <tests/support/reportrecorder.h>
 #include <tests/support/sefazstub.h>
 
+#include <platform/relogio.h>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QTemporaryDir>
 
@@ -27,8 +29,10 @@ class NfeEmissaoFixture {
 protected:
     static inline const QString kSenhaNfe = QStringLiteral("senha-nfe");
 
-    // The folder (named after `pasta`), the certificate, the authority (judging on `relogio` when
-    // given), the component, the templates, the printer and the database. False with `erro` set.
+    // The folder (named after `pasta`), the certificate, the authority, the component, the
+    // templates, the printer and the database; with `relogio`, the program's one clock (which the
+    // authority reads too) starts at that moment, so the notes are issued and judged on their day.
+    // False with `erro` set.
     bool preparaEmissao(const QString &pasta, QString *erro, const QDateTime &relogio = {});
     // São Paulo, Brazil, the wholesale customer, CFOP 5102, the wholesale operation and a shirt.
     void semeiaCadastros();
@@ -48,6 +52,7 @@ protected:
     void sql(const QString &texto, const QVariantList &params = {});
     QVariant valor(const QString &texto, const QVariantList &params = {});
 
+    std::unique_ptr<RelogioFixo> m_relogio;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FbDatabase> m_db;
     std::unique_ptr<SefazStub> m_sefaz;

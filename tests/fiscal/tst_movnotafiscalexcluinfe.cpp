@@ -29,6 +29,7 @@
 #include <kit/nfe/zovnfedatasets.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/documentofiscal.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
 #include <tests/support/sefazstub.h>
@@ -329,6 +330,8 @@ private slots:
         QVERIFY(nfeColuna("NFE_PCN").contains(QStringLiteral("<evento")));
         QVERIFY(nfeColuna("NFE_PCN").contains(QStringLiteral("<tpEvento>110111</tpEvento>")));
         QVERIFY(nfeColuna("NFE_XML").contains(QStringLiteral("<nfeProc"))); // the authorisation stays
+        PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XMC"));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XML"));
         QCOMPARE(nota("NFS_MD5"), digestEsperado(20));
         QVERIFY(nota("NFS_MD5") != md5Antes);
         QCOMPARE(valor(QStringLiteral("select NFI_ETQ from NOTAFISCALITENS where NFI_COD = 200")).toString(),
@@ -434,6 +437,13 @@ private slots:
             QCOMPARE(nota("NFS_PCC"), nProt);
             QVERIFY(nfeColuna("NFE_XMC").contains(QStringLiteral("<retInutNFe")));
             QCOMPARE(nota("NFS_MD5"), digestEsperado(20));
+            // The voided range the shop keeps: its signed request with the authority's answer.
+            if (cStat == QLatin1String("102")) {
+                const QStringList inut =
+                    QDir(dest()).entryList({QStringLiteral("*-inut.xml")}, QDir::Files, QDir::Time);
+                QVERIFY(!inut.isEmpty());
+                PDV_VERIFICA_DOCUMENTO_FISCAL(le(dest() + inut.first()));
+            }
         } else {
             QCOMPARE(fim, TMovNotaFiscalExcluiNfeRules::Fim::Abandonado);
             QCOMPARE(nota("NFS_SIT"), QStringLiteral("A"));

@@ -201,11 +201,19 @@ private slots:
             << 1 << "3" << true << "" << "" << "" << "" << 0 << "3" << true << "" << todas << true << false;
         QTest::newRow("contingência off-line: 125, entregue")
             << 2 << "3" << true << "" << "" << "" << "" << 0 << "3" << true << "" << todas << true << false;
-        // Asked by the situation step, by the receipt step and once more after the repair.
-        QTest::newRow("autorizada com digest disputado: reparada, gravada e entregue")
-            << 1 << "1" << false << "100" << "100" << "" << "" << 3 << "3" << true << "" << todas << true << true;
-        QTest::newRow("rejeição, recibo autorizado com digest disputado: reparada e gravada")
-            << 1 << "1" << false << "539" << "" << "100" << "" << 1 << "3" << true << "" << todas << true << true;
+        // The authority holds another document under the key than the batch kept: said, and
+        // nothing stored nor delivered (a signed batch is never edited to match). Asked by the
+        // situation step and by the receipt step.
+        QTest::newRow("autorizada com digest disputado: dito, nada gravado")
+            << 1 << "1" << false << "100"
+            << "100"
+            << ""
+            << "" << 2 << "1" << true << "Digest da SEFAZ (" << QStringList{} << false << true;
+        QTest::newRow("rejeição, recibo autorizado com digest disputado: dito, a nota fica")
+            << 1 << "1" << false << "539"
+            << ""
+            << "100"
+            << "" << 1 << "1" << true << "Digest da SEFAZ (" << QStringList{} << false << true;
     }
     void liquidacao()
     {
@@ -330,11 +338,12 @@ private slots:
                      protocoloSituacao.isEmpty() ? QString() : QStringLiteral("333260000000005"));
         }
         if (disputada) {
-            // The kept batch now carries the authority's digest, in the table and on the row.
+            // The kept batch is as it was signed, in the table and on the row.
             const QString xrn = valor(QStringLiteral("select NFE_XRN from NOTAFISCALNFE where NFE_NFS = 30")).toString();
-            QVERIFY2(xrn.contains(QStringLiteral("<DigestValue>") + kDigestSefaz) && !xrn.contains(kDigestDisputado), qPrintable(xrn));
+            QVERIFY2(xrn.contains(QStringLiteral("<DigestValue>") + kDigestDisputado) && !xrn.contains(kDigestSefaz),
+                     qPrintable(xrn));
             QCOMPARE(c.CDSNota().FieldByName(QStringLiteral("NFE_XRN"))->AsString(), xrn);
-            QVERIFY2(xml.contains(QStringLiteral("<DigestValue>") + kDigestSefaz), qPrintable(xml));
+            QVERIFY2(xml.isEmpty(), qPrintable(xml));
         }
         // The cloud copy: the recipient XML zipped as key + "-nfce.zip" in the issuer's container.
         const QString zip = blob(kConsultaChave + QStringLiteral("-nfce.zip"));

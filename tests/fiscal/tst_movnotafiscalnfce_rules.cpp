@@ -21,6 +21,7 @@
 #include <platform/ecf/ecfemulator.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>
+#include <tests/support/documentofiscal.h>
 #include <tests/support/hubwhatsapp.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
@@ -1037,8 +1038,14 @@ private slots:
         QTest::newRow("duplicidade 204 obtida pela consulta")
             << 1 << "204" << "" << "mesmo" << "" << QStringList{"motivo=Duplicidade de NF-e [nProt:135260000000009]"} << "3" << "1"
             << "135260000000009" << 2 << false << "";
-        QTest::newRow("539 com digest contestado pela Sefaz")
-            << 1 << "539" << "" << "outro" << "" << QStringList{} << "3" << "1" << "135260000000001" << 3 << false << "";
+        // The authority holds another document under the key: nothing is stored as authorised and
+        // the lot kept is not edited to look like it.
+        QTest::newRow("539 com digest contestado pela Sefaz") << 1 << "539"
+                                                              << ""
+                                                              << "outro"
+                                                              << "" << QStringList{} << "1"
+                                                              << "1"
+                                                              << "" << 2 << true << "";
         // A denial keeps its line in the occurrences, so the console stays open on it.
         QTest::newRow("denegada 301 com o arquivo") << 1 << "104" << "301" << "" << "" << QStringList{"denegada"} << "7" << "1"
                                                     << "135260000000001" << 1 << true << "";
@@ -1120,17 +1127,27 @@ private slots:
                      qPrintable(evento.left(300)));
             QVERIFY(evento.contains(QStringLiteral("<chNFe>%1</chNFe>").arg(nfce::GetChaveIdInfNFe(xml))));
             QVERIFY(evento.contains(QLatin1String("-03:00</dhEvento>")));
+            PDV_VERIFICA_DOCUMENTO_FISCAL(xml);
+            PDV_VERIFICA_DOCUMENTO_FISCAL(evento);
         } else if (status == QLatin1String("3")) {
             QVERIFY2(xml.contains(QLatin1String("<nfeProc")) && xml.contains(emissao.chave), qPrintable(xml.left(200)));
             QVERIFY(valor(QStringLiteral("select NFE_ARX from NOTAFISCALNFE where NFE_NFS = 10")).toString().isEmpty());
             // Only the authorisation in time keeps the batch as sent.
             QCOMPARE(xrn.contains(QLatin1String("<enviNFe")), cStatNota != QLatin1String("150"));
-            if (consulta == QLatin1String("outro")) {
-                QVERIFY2(xrn.contains(QStringLiteral("<DigestValue>") + EmissaoContraSefaz::kDigestDaSefaz), qPrintable(xrn));
-                QVERIFY(xml.contains(EmissaoContraSefaz::kDigestDaSefaz));
-            }
+            PDV_VERIFICA_DOCUMENTO_FISCAL(xml);
+            if (!xrn.isEmpty())
+                PDV_VERIFICA_DOCUMENTO_FISCAL(xrn);
         } else {
             QVERIFY(xml.isEmpty());
+            if (consulta == QLatin1String("outro")) {
+                QVERIFY2(!xrn.contains(EmissaoContraSefaz::kDigestDaSefaz), qPrintable(xrn));
+                PDV_VERIFICA_DOCUMENTO_FISCAL(xrn);
+                QVERIFY2(c.Ocorrencias()
+                             .join(QLatin1Char('\n'))
+                             .contains(
+                                 QStringLiteral("Digest da SEFAZ (%1) difere").arg(EmissaoContraSefaz::kDigestDaSefaz)),
+                         qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
+            }
             if (ocorrencias)
                 QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(cStatNota.isEmpty() ? cStatLote : cStatNota),
                          qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
@@ -1557,6 +1574,16 @@ private slots:
         QVERIFY(autorizada != autorizadas.cend());
         QCOMPARE(nota("NFS_PTC"), autorizada->protocolo);
         QVERIFY(!autorizada->cancelada);
+        // What the shop keeps, prints and mails is the note the authority authorised, and the lot
+        // kept is the one it was sent in: both pass the schema and their signature verifies.
+        const QString guardada =
+            valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
+        PDV_VERIFICA_DOCUMENTO_FISCAL(guardada);
+        QVERIFY2(guardada.contains(QStringLiteral("<DigestValue>%1</DigestValue>").arg(autorizada->digest)),
+                 qPrintable(guardada.left(400)));
+        const QString lote = valor(QStringLiteral("select NFE_XRN from NOTAFISCALNFE where NFE_NFS = 10")).toString();
+        if (!lote.trimmed().isEmpty())
+            PDV_VERIFICA_DOCUMENTO_FISCAL(lote);
         const QString numeroFinal = resolvida.isEmpty() ? QStringLiteral("93") : QStringLiteral("94");
         QCOMPARE(nota("NFS_NRO"), numeroFinal);
         QCOMPARE(validasPorNumero, (QMap<QString, int>{{QStringLiteral("0000000") + numeroFinal, 1}}));

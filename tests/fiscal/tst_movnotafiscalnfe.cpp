@@ -18,6 +18,7 @@
 #include <kit/nfe/zovnfedatasets.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/documentofiscal.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
 #include <tests/support/sefazstub.h>
@@ -133,6 +134,8 @@ private slots:
                            "NFS_CHA = null, NFS_DHD = null, NFS_MD5 = null, NFS_SEN = 'S', NFS_CNF = 0, "
                            "NFS_NRO = NFS_NRO + 1 where NFS_COD = 20"));
         sql(QStringLiteral("delete from NOTAFISCALNFE where NFE_NFS = 20"));
+        // Each case is a note of its own: no key an earlier case left awaiting its answer.
+        sql(QStringLiteral("delete from NFCECHAVEPENDENTE"));
         sql(QStringLiteral("delete from RELATORIOA02"));
     }
 
@@ -165,6 +168,8 @@ private slots:
         QCOMPARE(nfeColuna("NFE_XML"), QString::fromUtf8(processada.readAll()));
         QVERIFY(nfeColuna("NFE_XRN").contains(QStringLiteral("<enviNFe")));
         QVERIFY(nfeColuna("NFE_XRN").contains(QStringLiteral("<Signature")));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XML"));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XRN"));
         // The digest of the twelve joined fields, as the PAF register file recomputes it.
         {
             FbTransaction t(*m_db);
@@ -256,6 +261,7 @@ private slots:
         QCOMPARE(nota("NFS_PTC"), eventos.constFirst().section(QLatin1Char(':'), 2));
         QVERIFY(nfeColuna("NFE_XML").contains(QStringLiteral("<tpEmis>4</tpEmis>")));
         QVERIFY(nfeColuna("NFE_XML").contains(QStringLiteral("<Signature")));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XML"));
 
         propriedades(1);
         auto normal = console();
@@ -265,6 +271,7 @@ private slots:
         QCOMPARE(ledger.size(), autorizadas + 1);
         QCOMPARE(ledger.constLast().chave, chave);
         QCOMPARE(nota("NFS_TGN"), QStringLiteral("1"));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XML"));
         QCOMPARE(nota("NFS_PTC"), ledger.constLast().protocolo);
         QCOMPARE(pedidos(kAcaoEnvio), envios + 1);
     }
@@ -400,6 +407,119 @@ private slots:
         QVERIFY(referencia.open(QIODevice::ReadOnly));
         QVERIFY(referencia.readAll().startsWith("env-lot="));
         m_sefaz->respostaDaAutoridade(kAcaoEnvio);
+    }
+
+    // The authority not answering the note's post. The operator is asked whether to issue it in
+    // EPEC: accepted, the note takes the series' next number while the key sent stays kept, its
+    // EPEC event is registered and the DANFE printed; back in normal emission the EPEC note is
+    // authorised once and the first key is settled by what the authority holds (cancelled when it
+    // was authorised with its answer lost, its number voided when it never arrived). Declined, the
+    // note goes again as first signed and is authorised once under its key. Every row ends with
+    // one valid note per number, and every stored document passes the schema and its signature.
+    void semRespostaEpec_data()
+    {
+        QTest::addColumn<bool>("chegou"); // the lot reached the authority, only its answer was lost
+        QTest::addColumn<bool>("aceita"); // the operator takes EPEC
+        QTest::addColumn<QString>("resolvida"); // how the first key ends: "C", "I", "" it is the note's
+        QTest::newRow("autorizada sem resposta, EPEC aceita: cancelada") << true << true << "C";
+        QTest::newRow("não chegou, EPEC aceita: número inutilizado") << false << true << "I";
+        QTest::newRow("EPEC recusada, autorizada sem resposta: a mesma nota") << true << false << "";
+        QTest::newRow("EPEC recusada, não chegou: a mesma nota") << false << false << "";
+    }
+    void semRespostaEpec()
+    {
+        QFETCH(bool, chegou);
+        QFETCH(bool, aceita);
+        QFETCH(QString, resolvida);
+        const int numero = nota("NFS_NRO").toInt();
+        sql(QStringLiteral("update DOCUMENTOFISCAL set DOF_NRA = ? where DOF_COD = 3"), {numero});
+        // The situation query answered by the authority itself, not by an earlier case's reply.
+        m_sefaz->respostaDaAutoridade(kAcaoConsulta);
+        m_sefaz->semResposta(kAcaoEnvio, 1500, chegou);
+        m_componente->TimeOut = 1000;
+        auto restaura = qScopeGuard([this] { m_componente->TimeOut = 20000; });
+        m_impressora.saidas.clear();
+        MessageRecorder mensagens;
+        mensagens.setDefaultReply(aceita ? MessageReply::Yes : MessageReply::No);
+        auto c = console();
+        mensagens.clear();
+        c->Executa();
+        const QStringList perguntas = mensagens.texts(MessageKind::Confirmation);
+        QCOMPARE(perguntas.size(), 1);
+        QVERIFY2(perguntas.first().endsWith(
+                     QStringLiteral("A SEFAZ não respondeu. Deseja emitir a NF-e em contingência EPEC?")),
+                 qPrintable(perguntas.first()));
+        const QString enviada =
+            valor(QStringLiteral("select NCP_CHA from NFCECHAVEPENDENTE where NCP_NFS = 20")).toString().trimmed();
+        QCOMPARE(enviada.mid(25, 9).toInt(), numero);
+        QCOMPARE(enviada.mid(34, 1), QStringLiteral("1"));
+        QVERIFY(m_sefaz->aguardaSilencios(10000));
+        m_componente->TimeOut = 20000;
+        if (aceita) {
+            // Issued in EPEC under the next number, printed; nothing authorised under it yet.
+            QVERIFY2(c->Ocorrencias().isEmpty(), qPrintable(c->Ocorrencias().join('\n')));
+            QCOMPARE(nota("NFS_NRO").toInt(), numero + 1);
+            QCOMPARE(nota("NFS_STS") + nota("NFS_TGN"), QStringLiteral("32"));
+            QCOMPARE(nota("NFS_CHA").mid(34, 1), QStringLiteral("4"));
+            QCOMPARE(m_sefaz->autoridade().eventos().filter(QStringLiteral("110140:") + nota("NFS_CHA")).size(), 1);
+            QCOMPARE(m_impressora.saidas.size(), 1);
+            PDV_VERIFICA_DOCUMENTO_FISCAL(nfeColuna("NFE_XML"));
+        } else {
+            QCOMPARE(c->Ocorrencias().size(), 1);
+            QVERIFY2(c->Ocorrencias().constFirst().contains(QLatin1String(" --> Erro no envio: ")),
+                     qPrintable(c->Ocorrencias().constFirst()));
+            QCOMPARE(nota("NFS_STS"), QStringLiteral("1"));
+        }
+
+        // The authority answers again; a while later, so a note built anew would differ.
+        QTest::qWait(1100);
+        auto normal = console();
+        mensagens.clear();
+        normal->Executa();
+        QVERIFY2(normal->Ocorrencias().isEmpty(), qPrintable(normal->Ocorrencias().join('\n')));
+        QVERIFY(mensagens.texts(MessageKind::Confirmation).isEmpty());
+        const QString chaveDaNota = nota("NFS_CHA");
+        QCOMPARE(nota("NFS_STS") + nota("NFS_TGN"), QStringLiteral("31"));
+        QCOMPARE(nota("NFS_NRO").toInt(), resolvida.isEmpty() ? numero : numero + 1);
+        if (resolvida.isEmpty())
+            QCOMPARE(chaveDaNota, enviada);
+        const QList<SefazAutoridade::NotaAutorizada> ledger = m_sefaz->autoridade().autorizadas();
+        const auto autorizada =
+            std::find_if(ledger.cbegin(), ledger.cend(),
+                         [&](const SefazAutoridade::NotaAutorizada &a) { return a.chave == chaveDaNota; });
+        QVERIFY(autorizada != ledger.cend());
+        QVERIFY(!autorizada->cancelada);
+        QCOMPARE(nota("NFS_PTC"), autorizada->protocolo);
+        // What the shop keeps is the note the authority authorised.
+        const QString guardada = nfeColuna("NFE_XML");
+        PDV_VERIFICA_DOCUMENTO_FISCAL(guardada);
+        QVERIFY2(guardada.contains(QStringLiteral("<DigestValue>%1</DigestValue>").arg(autorizada->digest)),
+                 qPrintable(guardada.left(300)));
+        // One valid note for each of the two numbers the run touched, none for the first when it moved on.
+        QMap<int, int> validas;
+        for (const SefazAutoridade::NotaAutorizada &a : ledger)
+            if (!a.cancelada && (a.chave.mid(25, 9).toInt() == numero || a.chave.mid(25, 9).toInt() == numero + 1))
+                ++validas[a.chave.mid(25, 9).toInt()];
+        QCOMPARE(validas, (QMap<int, int>{{nota("NFS_NRO").toInt(), 1}}));
+        QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE where NCP_SIT is null")).toInt(), 0);
+        // The note's payment in the PAF register once, whatever road it took.
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt(), 1);
+        if (resolvida.isEmpty()) {
+            QCOMPARE(valor(QStringLiteral("select count(*) from NFCECHAVEPENDENTE")).toInt(), 0);
+        } else {
+            QCOMPARE(
+                valor(QStringLiteral("select NCP_SIT from NFCECHAVEPENDENTE where NCP_CHA = ?"), {enviada}).toString(),
+                resolvida);
+            const QString protocolo =
+                valor(QStringLiteral("select NCP_PTC from NFCECHAVEPENDENTE where NCP_CHA = ?"), {enviada}).toString();
+            QVERIFY(!protocolo.isEmpty());
+            if (resolvida == QLatin1String("C"))
+                QCOMPARE(m_sefaz->autoridade().eventos().filter(QStringLiteral("110111:") + enviada + QLatin1Char(':')),
+                         QStringList{QStringLiteral("110111:%1:%2").arg(enviada, protocolo)});
+            else
+                QVERIFY2(m_sefaz->autoridade().inutilizacoes().contains(QStringLiteral("1:%1-%1").arg(numero)),
+                         qPrintable(m_sefaz->autoridade().inutilizacoes().join(',')));
+        }
     }
 
     // A note sent before (receipt kept) goes straight to the status step.

@@ -11,10 +11,12 @@
 
 #include <core/clientdataset.h>
 #include <platform/relogio.h>
+#include <tests/support/documentofiscal.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 #include <tests/support/xmlreferencia.h>
 
+#include <QtCore/QTimeZone>
 #include <QtTest/QTest>
 
 #include <tests/support/testmain.h>
@@ -119,8 +121,10 @@ private slots:
         QFETCH(QStringList, noXml);
         QFETCH(QString, referencia);
         QFETCH(int, numero);
-        // The day the reference notes were written: the instalments' due dates count from it.
-        RelogioFixo relogio(QDateTime(QDate(2026, 12, 19), QTime(10, 0)));
+        // The day the reference notes were written (the instalments' due dates count from it),
+        // typed and issued that afternoon: the note says when it was issued.
+        const RelogioFixo relogio(
+            QDateTime(QDate(2026, 12, 19), QTime(15, 59, 7), QTimeZone(QByteArrayLiteral("America/Sao_Paulo"))), true);
         MessageRecorder mensagens;
         int codigo = 0;
         {
@@ -196,6 +200,11 @@ private slots:
         const QStringList erros = SefazAutoridade::errosEsquema(nota, QStringLiteral("nfe_v4.00.xsd"));
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
         QVERIFY(SefazAutoridade::assinaturaValida(nota, QStringLiteral("infNFe")));
+        PDV_VERIFICA_DOCUMENTO_FISCAL(proc);
+        QVERIFY2(proc.contains(QLatin1String("<dhEmi>2026-12-19T15:59:07-03:00</dhEmi>")), qPrintable(proc.left(600)));
+        // And so does its DANFE.
+        const QString danfe = m_impressora.ultimoTexto().join(QLatin1Char('\n'));
+        QVERIFY2(danfe.contains(QLatin1String("19/12/2026 15:59:07")), qPrintable(danfe));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <platform/certificados/certificatestore.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>
+#include <platform/relogio.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -20,6 +21,7 @@
 
 #include <QtCore/QLocale>
 #include <QtTest/QSignalSpy>
+#include <QtCore/QTimeZone>
 #include <QtTest/QTest>
 
 #include <tests/support/testmain.h>
@@ -226,12 +228,15 @@ private slots:
     void identificacaoEItem()
     {
         propriedades(1, 2);
+        // Issued in the afternoon of the day it was typed: the moment of issue in the state's
+        // hour, not midnight, whatever zone the machine keeps.
+        const RelogioFixo relogio(QDateTime(QDate(2024, 3, 5), QTime(18, 59, 12), QTimeZone::utc()), true);
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         const QString xml = gera();
         QLocale::setDefault(QLocale::c());
         QVERIFY(!xml.isEmpty());
         QCOMPARE(campo("xNome_E04"), QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"));
-        QCOMPARE(campo("dhEmi_B09"), QStringLiteral("2024-03-05T00:00:00-03:00"));
+        QCOMPARE(campo("dhEmi_B09"), QStringLiteral("2024-03-05T15:59:12-03:00"));
         QCOMPARE(campo("mod_B06"), QStringLiteral("55"));
         QCOMPARE(campo("natOp_B04"), QStringLiteral("VENDA ATACADO"));
         QVERIFY(xml.contains(QStringLiteral("<uCom>UN</uCom>")));

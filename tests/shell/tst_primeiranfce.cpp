@@ -30,6 +30,7 @@
 #include <core/currency.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <tests/support/documentofiscal.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -609,6 +610,28 @@ int confereBase(const QString &banco)
         for (const auto &[sql, valor] : esperado)
             if (const QString visto = linha(sql); visto != valor)
                 falha(QStringLiteral("base: %1\n  esperado %2, visto %3").arg(sql, valor, visto));
+        // Every note and event the shop keeps is the one the authority took: the official schema
+        // and its signature.
+        {
+            FbStatement docs(tr,
+                             QStringLiteral("select NFE_NFS, NFE_XML, NFE_XMC from NOTAFISCALNFE order by NFE_NFS"));
+            docs.execute();
+            int guardados = 0;
+            while (docs.next())
+                for (int i = 1; i <= 2; ++i) {
+                    const QString xml = docs.value(i).toString();
+                    if (xml.trimmed().isEmpty())
+                        continue;
+                    ++guardados;
+                    if (const QString f = TestSupport::verificaDocumentoFiscal(xml); !f.isEmpty())
+                        falha(QStringLiteral("base: documento guardado da nota %1: %2")
+                                  .arg(docs.value(0).toInt())
+                                  .arg(f));
+                }
+            docs.close();
+            if (guardados == 0)
+                falha(QStringLiteral("base: nenhum documento fiscal guardado"));
+        }
         std::printf("%s\n", qPrintable(linha(QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_MOD = '65'"))));
         std::printf("%s\n", qPrintable(linha(g_semResposta ? QStringLiteral("select NCP_CHA, NCP_SIT, NCP_PTC from "
                                                                             "NFCECHAVEPENDENTE")
