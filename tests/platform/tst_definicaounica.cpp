@@ -67,10 +67,34 @@ QStringList tiposDefinidos(const QString &texto)
         }
     }
 
-    static const QRegularExpression token(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*|::|\\S"));
+    // Tokens: identifiers, "::" and single marks.
     QStringList t;
-    for (auto it = token.globalMatch(codigo); it.hasNext();)
-        t << it.next().captured();
+    const qsizetype fimCodigo = codigo.size();
+    for (qsizetype i = 0; i < fimCodigo;) {
+        const QChar c = codigo.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            qsizetype j = i + 1;
+            while (j < fimCodigo && (codigo.at(j).isLetterOrNumber() || codigo.at(j) == QLatin1Char('_')))
+                ++j;
+            t << codigo.mid(i, j - i);
+            i = j;
+        } else if (c.isDigit()) {
+            // A number is no name; its digits and suffix go together.
+            qsizetype j = i + 1;
+            while (j < fimCodigo && (codigo.at(j).isLetterOrNumber() || codigo.at(j) == QLatin1Char('.')))
+                ++j;
+            t << QStringLiteral("0");
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < fimCodigo && codigo.at(i + 1) == QLatin1Char(':')) {
+            t << QStringLiteral("::");
+            i += 2;
+        } else {
+            t << QString(c);
+            ++i;
+        }
+    }
     auto identificador = [](const QString &s) { return s.at(0).isLetter() || s.at(0) == QLatin1Char('_'); };
 
     // Each open brace: the namespace it opens (its name), an anonymous one, one that adds nothing to
@@ -265,10 +289,12 @@ class TstDefinicaoUnica : public QObject {
         static const QRegularExpression inclusao(QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"),
                                                  QRegularExpression::MultilineOption);
         QStringList vistos;
+        QSet<QString> jaVistos;
         while (!fila.isEmpty()) {
             const QString arquivo = fila.takeFirst();
-            if (vistos.contains(arquivo))
+            if (jaVistos.contains(arquivo))
                 continue;
+            jaVistos.insert(arquivo);
             vistos << arquivo;
             QFile f(m_raiz + QLatin1Char('/') + arquivo);
             if (!f.open(QIODevice::ReadOnly))
