@@ -164,6 +164,8 @@ CashMovement TVendaGravacao::MovimentoCaixa(const TTotaisPagamento &t)
     mv.MCX_TCR = t.origem5;
     mv.MCX_DIN = ttc == 1 ? t.din - troco : t.din;
     mv.MCX_CDV = ttc == 2 ? t.origem2 - troco : t.origem2;
+    // Change left as the customer's credit never leaves the drawer.
+    mv.MCX_TRO = ttc == 2 ? Currency() : troco;
     const bool acerto = inteiro(cab, "MOV_ORI") == 3;
     const bool pauta = m_venda.TipoPauta == QLatin1String("S");
     const QString base = acerto && (pauta || m_origem == TOrigemVenda::Cupom) ? QStringLiteral("VENDA/ACERTO ")

@@ -271,73 +271,73 @@ private slots:
         QTest::addColumn<int>("ttc");
         QTest::addColumn<QString>("troco");
         QTest::addColumn<QString>("ucs");
-        QTest::addColumn<QString>("caixa"); // VLR/DIN/CDV/CRM/TCR/PIX
+        QTest::addColumn<QString>("caixa"); // VLR/DIN/CDV/CRM/TCR/PIX/TRO
         QTest::addColumn<QString>("receber"); // REC_COD:REC_TIP:REC_VLR:REC_NTP, by code
         QTest::addColumn<QString>("cheques"); // CHQ_COD:CHQ_VLT:CHQ_VLR:bank
         QTest::addColumn<QString>("cartaoLoja"); // the codes handed to the store-card split
         QTest::newRow("troco em dinheiro") << "1:150" << 1 << "50"
                                            << "N"
-                                           << "100/100/0/0/0/0"
+                                           << "100/100/0/0/0/0/50"
                                            << ""
                                            << ""
                                            << "";
         QTest::newRow("troco como credito") << "1:150" << 2 << "50"
                                             << "N"
-                                            << "100/150/-50/0/0/0"
+                                            << "100/150/-50/0/0/0/0"
                                             << "1:1:-50.00:1"
                                             << ""
                                             << "";
         QTest::newRow("tres cheques") << "2:30,2:30,2:40" << 1 << "0"
                                       << "N"
-                                      << "100/0/0/0/0/0"
+                                      << "100/0/0/0/0/0/0"
                                       << ""
                                       << "1:100.00:30.00:,2:100.00:30.00:,3:100.00:40.00:"
                                       << "";
         QTest::newRow("crediario com adiantamento") << "-4:20,4:40,4:40" << 1 << "0"
                                                     << "N"
-                                                    << "100/0/0/0/0/0"
+                                                    << "100/0/0/0/0/0/0"
                                                     << "1:1:40.00:2,2:1:40.00:2"
                                                     << ""
                                                     << "";
         QTest::newRow("pix sem receber") << "9:100" << 1 << "0"
                                          << "N"
-                                         << "100/0/0/0/0/100"
+                                         << "100/0/0/0/0/100/0"
                                          << ""
                                          << ""
                                          << "";
         QTest::newRow("deposito sem conta") << "8:100" << 1 << "0"
                                             << "N"
-                                            << "100/0/0/0/0/0"
+                                            << "100/0/0/0/0/0/0"
                                             << "1:8:100.00:1"
                                             << ""
                                             << "";
         QTest::newRow("so credito do cliente") << "-1:100" << 1 << "0"
                                                << "N"
-                                               << "100/0/60/30/10/0"
+                                               << "100/0/60/30/10/0/0"
                                                << ""
                                                << ""
                                                << "";
         QTest::newRow("cartao da loja com troco em credito") << "1:60,5:50" << 2 << "10"
                                                              << "N"
-                                                             << "100/60/-10/0/0/0"
+                                                             << "100/60/-10/0/0/0/0"
                                                              << "1:2:50.00:2,2:1:-10.00:1"
                                                              << ""
                                                              << "1";
         QTest::newRow("crediario antes do cartao") << "4:50,5:50" << 1 << "0"
                                                    << "N"
-                                                   << "100/0/0/0/0/0"
+                                                   << "100/0/0/0/0/0/0"
                                                    << "1:2:50.00:2,2:1:50.00:2"
                                                    << ""
                                                    << "1";
         QTest::newRow("cartao pelo banco") << "4:50,5:50" << 1 << "0"
                                            << "B"
-                                           << "100/0/0/0/0/0"
+                                           << "100/0/0/0/0/0/0"
                                            << "1:1:50.00:2,2:2:50.00:2"
                                            << ""
                                            << "2";
         QTest::newRow("dois cartoes da loja") << "5:50,5:50" << 1 << "0"
                                               << "S"
-                                              << "100/0/0/0/0/0"
+                                              << "100/0/0/0/0/0/0"
                                               << "1:2:50.00:2,2:2:50.00:2"
                                               << ""
                                               << "1,2";
@@ -377,7 +377,7 @@ private slots:
         QVERIFY(c > 0);
 
         QString colunas = lista(tr, QStringLiteral("select MCX_VLR || '/' || MCX_DIN || '/' || MCX_CDV || '/' || "
-                                                   "MCX_CRM || '/' || MCX_TCR || '/' || MCX_PIX from MOVIMENTOCAIXA "
+                                                   "MCX_CRM || '/' || MCX_TCR || '/' || MCX_PIX || '/' || MCX_TRO from MOVIMENTOCAIXA "
                                                    "where MCX_TIP = 8 and MCX_COD = %1")
                                         .arg(c));
         QTEST(colunas.replace(QStringLiteral(".00"), QString()), "caixa");

@@ -2,6 +2,8 @@
 #include "caixateste.h"
 
 #include <framework/cadastro.h>
+#include <sale/movvenda.h>
+#include <sale/movvenda_rules.h>
 #include <shell/principal.h>
 
 #include <core/clientdataset.h>
@@ -18,6 +20,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 
 #include <cstdio>
@@ -291,6 +294,126 @@ void valorDaPrimeiraParcela(const QString &valor)
     }
     QTest::keyClicks(editor, valor.mid(1));
     QTest::keyClick(editor, Qt::Key_Return);
+}
+
+TFrmMovVenda *telaDeVenda()
+{
+    TFrmMovVenda *v = janela<TFrmMovVenda>("FrmMovVenda");
+    return v && (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == v) ? v : nullptr;
+}
+
+bool codigoEmFoco()
+{
+    TFrmMovVenda *v = telaDeVenda();
+    return v && QApplication::focusWidget() == v->EdtProduto;
+}
+
+int itensDaVenda()
+{
+    TFrmMovVenda *v = janela<TFrmMovVenda>("FrmMovVenda");
+    if (!v || !v->Rules().CDSItens().Active())
+        return 0;
+    return v->Rules().CDSItens().RecordCount();
+}
+
+Passo formasDaImpressora()
+{
+    return {QStringLiteral("configurações: F8-Confirma"), modal("FrmCadPropriedade"),
+     [] {
+         QWidget *m = QApplication::activeModalWidget();
+         if (m->frameGeometry().height() > 768 || m->frameGeometry().width() > 1366)
+             falha(QStringLiteral("Configurações não cabe na tela: %1x%2")
+                       .arg(m->frameGeometry().width())
+                       .arg(m->frameGeometry().height()));
+         // The printer's payment methods are read from it without setting its port first.
+         auto *carrega = m->findChild<QPushButton *>(QStringLiteral("BtnCarregaFormaPagto"));
+         auto *memo = m->findChild<QPlainTextEdit *>(QStringLiteral("MemImpressora"));
+         if (!carrega || !memo)
+             falha(QStringLiteral("Configurações sem a leitura das formas de pagamento"));
+         else {
+             carrega->click();
+             if (!memo->toPlainText().contains(QLatin1String("DINHEIRO")))
+                 falha(QStringLiteral("formas de pagamento da impressora: \"%1\"").arg(memo->toPlainText()));
+         }
+         // The "ECF" page: the printer's payment methods the till pays with.
+         for (const auto &[campo, codigo] :
+              std::initializer_list<std::pair<const char *, const char *>>{{"EdtDinheiroECF", "01"},
+                                                                           {"EdtChequeECF", "02"},
+                                                                           {"EdtCartaoPOSECF", "03"},
+                                                                           {"EdtCrediarioECF", "04"},
+                                                                           {"EdtDevolucaoECF", "07"},
+                                                                           {"EdtCreditoECF", "08"},
+                                                                           {"EdtTEFConsChequeECF", "02"},
+                                                                           {"EdtTEFCartaoECF", "03"},
+                                                                           {"EdtPagamento", "04"},
+                                                                           {"EdtRecebimento", "03"},
+                                                                           {"EdtSangria", "01"},
+                                                                           {"EdtSuprimento", "02"},
+                                                                           {"EdtRelatorioGerencial", "01"}}) {
+             auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
+             if (!e) {
+                 falha(QStringLiteral("Configurações sem %1").arg(QLatin1String(campo)));
+                 continue;
+             }
+             e->clear();
+             QTest::keyClicks(e, QLatin1String(codigo));
+         }
+         tecla(Qt::Key_F8);
+     }};
+}
+
+QList<Passo> vendaDeUmaPeca(const QString &nome, const QString &codigo, int abaixo, const QList<Passo> &pagamento)
+{
+    QList<Passo> l{
+        {nome + QStringLiteral(": abre a venda"),
+         [] { return principal() && !janela<TFrmMovVenda>("FrmMovVenda") && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {nome + QStringLiteral(": bipa o código ") + codigo, [] { return codigoEmFoco() && itensDaVenda() == 0; },
+         [codigo] {
+             digita(codigo);
+             tecla(Qt::Key_Return);
+         }},
+        {nome + QStringLiteral(": F8 pagamento"), [] { return codigoEmFoco() && itensDaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {nome + QStringLiteral(": a condição"), modal("FrmMovVendaCondicao"),
+         [abaixo] {
+             for (int i = 0; i < abaixo; ++i)
+                 tecla(Qt::Key_Down);
+             tecla(Qt::Key_Return);
+         }},
+        {nome + QStringLiteral(": o vendedor"), modal("FrmMovVendaPagto"),
+         [] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+         }},
+    };
+    l << pagamento;
+    l << QList<Passo>{
+        {nome + QStringLiteral(": F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {nome + QStringLiteral(": Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = telaDeVenda();
+             return v && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensDaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+    };
+    return l;
+}
+
+QList<Passo> reducaoZ(const QString &nome, int vezes)
+{
+    return {
+        {nome + QStringLiteral(": a redução Z"),
+         [] { return principal() && !janela<TFrmMovVenda>("FrmMovVenda") && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
+        {nome + QStringLiteral(": redução Z impressa"),
+         [vezes] {
+             return caixasCom(QStringLiteral("Deseja imprimir a Redução Z")) == vezes && principal()
+                    && !QApplication::activeModalWidget();
+         },
+         [] {}},
+    };
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QTableView;
+class TFrmMovVenda;
 class TFrmPrincipalPAF;
 
 namespace CaixaTeste {
@@ -80,6 +81,25 @@ struct Passo {
     std::function<bool()> pronto;
     std::function<void()> age;
 };
+
+// The sale screen in front (it is modal itself), the focus on its product code, its items.
+TFrmMovVenda *telaDeVenda();
+bool codigoEmFoco();
+int itensDaVenda();
+
+// The settings screen's "ECF" page on a new station: the printer's payment methods read from it,
+// the till's methods, receipts and reports given their printer codes, F8.
+Passo formasDaImpressora();
+
+// One piece of `codigo` sold from the main frame: the sale opened, the code typed, F8, the
+// condition `abaixo` rows under "A VISTA" taken, the seller typed on the payment screen, then the
+// steps of `pagamento` there (the last one's F8 is the caller's), F12 closes the coupon, Esc
+// leaves the sale.
+QList<Passo> vendaDeUmaPeca(const QString &nome, const QString &codigo, int abaixo, const QList<Passo> &pagamento);
+
+// The Z from the main frame's fiscal menu, answered yes; done once the question was read `vezes`
+// times in the run and the main frame is back in front.
+QList<Passo> reducaoZ(const QString &nome, int vezes);
 
 // Starts the cashier once the program's QApplication runs its loop (call it from the test's
 // startup function). A step that waits longer than `esperaMs` ends the process with code 2

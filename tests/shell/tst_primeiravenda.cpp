@@ -701,48 +701,7 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("o caixa aberto pela retaguarda não foi lido"));
              principal()->acao(QStringLiteral("MenCadConfigura"))->trigger();
          }},
-        {QStringLiteral("configurações: F8-Confirma"), modal("FrmCadPropriedade"),
-         [] {
-             QWidget *m = QApplication::activeModalWidget();
-             if (m->frameGeometry().height() > 768 || m->frameGeometry().width() > 1366)
-                 falha(QStringLiteral("Configurações não cabe na tela: %1x%2")
-                           .arg(m->frameGeometry().width())
-                           .arg(m->frameGeometry().height()));
-             // The printer's payment methods are read from it without setting its port first.
-             auto *carrega = m->findChild<QPushButton *>(QStringLiteral("BtnCarregaFormaPagto"));
-             auto *memo = m->findChild<QPlainTextEdit *>(QStringLiteral("MemImpressora"));
-             if (!carrega || !memo)
-                 falha(QStringLiteral("Configurações sem a leitura das formas de pagamento"));
-             else {
-                 carrega->click();
-                 if (!memo->toPlainText().contains(QLatin1String("DINHEIRO")))
-                     falha(QStringLiteral("formas de pagamento da impressora: \"%1\"").arg(memo->toPlainText()));
-             }
-             // The "ECF" page: the printer's payment methods the till pays with.
-             for (const auto &[campo, codigo] :
-                  std::initializer_list<std::pair<const char *, const char *>>{{"EdtDinheiroECF", "01"},
-                                                                               {"EdtChequeECF", "02"},
-                                                                               {"EdtCartaoPOSECF", "03"},
-                                                                               {"EdtCrediarioECF", "04"},
-                                                                               {"EdtDevolucaoECF", "07"},
-                                                                               {"EdtCreditoECF", "08"},
-                                                                               {"EdtTEFConsChequeECF", "02"},
-                                                                               {"EdtTEFCartaoECF", "03"},
-                                                                               {"EdtPagamento", "04"},
-                                                                               {"EdtRecebimento", "03"},
-                                                                               {"EdtSangria", "01"},
-                                                                               {"EdtSuprimento", "02"},
-                                                                               {"EdtRelatorioGerencial", "01"}}) {
-                 auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
-                 if (!e) {
-                     falha(QStringLiteral("Configurações sem %1").arg(QLatin1String(campo)));
-                     continue;
-                 }
-                 e->clear();
-                 QTest::keyClicks(e, QLatin1String(codigo));
-             }
-             tecla(Qt::Key_F8);
-         }},
+        formasDaImpressora(),
         {QStringLiteral("configurações gravadas: abre os produtos"),
          [] { return principal() && !QApplication::activeModalWidget() && !janela<QWidget>("FrmCadPropriedade"); },
          [] {
