@@ -358,7 +358,8 @@ void TstDavRegistros::vendaDeUmDavQueOutraEstacaoTomou()
     QFETCH(QString, outra);
     QFETCH(QString, mensagem);
     const int cod = davGravado(*m_a, 900, 1);
-    MovVendaDavItensRules regras(*m_a, ConfigDav(), cod, 1, QStringLiteral("V"), Currency(), Currency());
+    const ConfigDav config;
+    MovVendaDavItensRules regras(*m_a, config, cod, 1, QStringLiteral("V"), Currency(), Currency());
     QVERIFY(regras.VerificaVendaDav().ok());
     if (outra == QLatin1String("venda")) {
         TestSupport::executaSql(*m_b, QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT) values (77, 1, 'S')"));

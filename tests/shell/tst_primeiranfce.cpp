@@ -68,6 +68,8 @@ namespace {
 bool g_abertura = false; // the first start alone: the database made, the program closed
 bool g_semResposta = false; // the authority stops answering before the sale's note
 qint64 g_pidAutoridade = 0;
+// The authority's process object, kept to the end of the run with the process it started.
+QProcess *g_autoridade = nullptr;
 QString g_pfx; // the shop's A1 file
 QString g_danfce; // the DANFCE printed, as a PDF
 QString g_danfceEnviada; // the contingency note's DANFCE once the authority authorised it
@@ -922,6 +924,7 @@ int main(int argc, char *argv[])
         g_pidAutoridade = sefaz->processId();
         // Detached from this process's objects: it lives until its PID is told to stop.
         sefaz->setParent(nullptr);
+        g_autoridade = sefaz;
         // The shop's throw-away certificate, its password on the input.
         roda(autoridade, {QStringLiteral("certificado"), g_pfx}, QByteArray(kSenhaPfx) + '\n');
     }
