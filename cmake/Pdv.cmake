@@ -222,6 +222,10 @@ function(pdv_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  # A sanitized build runs a few times slower (scripts/sanitizers).
+  if(PDV_TEST_TIMEOUT_SCALE GREATER 1)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${PDV_TEST_TIMEOUT_SCALE}")
+  endif()
   set_tests_properties(${_entries} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PDV_TEST_TMP=${PDV_TEST_TMP_DIR}"
