@@ -1,20 +1,29 @@
-// The first-day tests' cashier: keys, message boxes and the step machine.
+// The first-day tests' cashier: keys, message boxes, the step machine and the electronic-note
+// shop's screens and peers.
 #include "caixateste.h"
 
 #include <framework/cadastro.h>
+#include <framework/dbgrid.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
+#include <sale/movvendanotafiscal.h>
+#include <sale/movvendanotafiscal_rules.h>
 #include <shell/principal.h>
 
 #include <core/clientdataset.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtPrintSupport/QPrintPreviewWidget>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -23,6 +32,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,6 +50,7 @@ QString g_proximaEntrada;
 namespace {
 
 QPointer<QWidget> g_respondida; // the box being answered: read once
+QPrinter *g_impressora = nullptr; // the DANFCE preview's printer
 
 } // namespace
 
@@ -414,6 +427,236 @@ QList<Passo> reducaoZ(const QString &nome, int vezes)
          },
          [] {}},
     };
+}
+
+TFrmMovVendaNotaFiscal *venda()
+{
+    return janela<TFrmMovVendaNotaFiscal>("FrmMovVendaNotaFiscal");
+}
+
+int itensNaVenda()
+{
+    TFrmMovVendaNotaFiscal *v = venda();
+    return v && v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : 0;
+}
+
+QString totalNaVenda()
+{
+    TFrmMovVendaNotaFiscal *v = venda();
+    return v ? v->LblTotal->text() : QString();
+}
+
+bool vendaProntaParaBipar()
+{
+    TFrmMovVendaNotaFiscal *v = venda();
+    QWidget *m = QApplication::activeModalWidget();
+    return v && (!m || m == v) && QApplication::focusWidget() == static_cast<QWidget *>(v->DBGItens);
+}
+
+void bipa(const QString &codigo)
+{
+    for (const QChar c : codigo)
+        digita(QString(c));
+    tecla(Qt::Key_Return);
+}
+
+void cabeNaTela(const QString &nome)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    if (!m)
+        return;
+    const QRect g = m->frameGeometry();
+    if (g.width() > 1366 || g.height() > 768)
+        falha(QStringLiteral("%1 não cabe na tela: %2x%3").arg(nome).arg(g.width()).arg(g.height()));
+}
+
+QWidget *filho(const char *nome)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+}
+
+void substitui(const char *nome, const QString &texto)
+{
+    QWidget *campo = filho(nome);
+    if (!campo) {
+        falha(QStringLiteral("sem o campo %1").arg(QLatin1String(nome)));
+        return;
+    }
+    campo->setFocus();
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        e->selectAll();
+    else
+        tecla(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, texto);
+}
+
+QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada, const QString &pfx, const QString &senha)
+{
+    const QString m = QLatin1String(modelo);
+    QList<Passo> l{
+        {QStringLiteral("documentos fiscais: F2 inclui o modelo ") + m,
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+             return modal("FrmCadDocFiscal")() && b && b->isEnabled();
+         },
+         [] {
+             cabeNaTela(QStringLiteral("Documentos fiscais"));
+             filho("BtnInclui")->setFocus();
+             tecla(Qt::Key_F2);
+         }},
+        {QStringLiteral("modelo ") + m + QStringLiteral(": série, token e Importa"),
+         [] {
+             QWidget *c = filho("DBEModelo");
+             return modal("FrmCadDocFiscal")() && c && c->isEnabled() && c->isVisible();
+         },
+         [m, serie = QLatin1String(serie)] {
+             substitui("DBEModelo", m);
+             tecla(Qt::Key_Tab);
+             substitui("DBESerie", serie);
+             if (m == QLatin1String("65")) {
+                 substitui("DBEIDToken", QStringLiteral("1"));
+                 substitui("DBEToken", QStringLiteral("CSC-DE-TESTE-0123456789"));
+             }
+             qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
+         }},
+    };
+    // "Importa" opens the file chooser: the path typed and Enter; then the password it asks.
+    const auto arquivo = [pfx](const QString &nome, const QString &dada) {
+        return Passo{nome, [] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr; },
+                     [dada, pfx] {
+                         auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                         auto *e = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                         if (!e) {
+                             falha(QStringLiteral("o seletor de arquivos sem o campo do nome"));
+                             d->reject();
+                             return;
+                         }
+                         g_proximaEntrada = dada;
+                         e->setFocus();
+                         QTest::keyClicks(e, pfx);
+                         QTest::keyClick(e, Qt::Key_Return);
+                     }};
+    };
+    if (senhaErrada)
+        l << arquivo(QStringLiteral("seletor: o arquivo do certificado, uma senha errada"),
+                     QStringLiteral("nao-e-esta"))
+          << Passo{QStringLiteral("senha recusada: Importa outra vez"),
+                   [] {
+                       return caixasCom(QStringLiteral("Senha do certificado incorreta, favor verificar!")) == 1
+                              && modal("FrmCadDocFiscal")();
+                   },
+                   [] {
+                       auto *cer = qobject_cast<QLineEdit *>(filho("DBECertificado"));
+                       if (cer && !cer->text().isEmpty())
+                           falha(QStringLiteral("o certificado ficou com a senha errada: ") + cer->text());
+                       qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
+                   }};
+    l << arquivo(QStringLiteral("seletor: o arquivo do certificado e sua senha"), senha)
+      << Passo{QStringLiteral("certificado lido: F8 grava o modelo ") + m,
+               [] {
+                   auto *v = qobject_cast<QLineEdit *>(filho("DBEValidadeCertificado"));
+                   return modal("FrmCadDocFiscal")() && v && !v->text().trimmed().isEmpty()
+                          && v->text().trimmed() != QLatin1String("/  /");
+               },
+               [] {
+                   auto *cer = qobject_cast<QLineEdit *>(filho("DBECertificado"));
+                   // The store keeps it by its file's name.
+                   if (!cer || cer->text() != QLatin1String("LOJA"))
+                       falha(QStringLiteral("certificado no registro: \"%1\"").arg(cer ? cer->text() : QString()));
+                   tecla(Qt::Key_F8);
+               }};
+    return l;
+}
+
+Passo imprimeDanfce(const QString &nome, const QString &pdf)
+{
+    return {
+        nome,
+        [] {
+            if (!modal("FrmPreviewRelatorio")())
+                return false;
+            auto *previa = qobject_cast<QPrintPreviewWidget *>(filho("PreviewPaginas"));
+            if (previa && !g_impressora) {
+                QObject::connect(previa, &QPrintPreviewWidget::paintRequested, previa,
+                                 [](QPrinter *p) { g_impressora = p; });
+                previa->updatePreview();
+            }
+            return g_impressora != nullptr;
+        },
+        [pdf] {
+            cabeNaTela(QStringLiteral("DANFCE"));
+            if (QApplication::activeModalWidget()->windowTitle() != QLatin1String("DANFCE"))
+                falha(QStringLiteral("a prévia se chama \"%1\"").arg(QApplication::activeModalWidget()->windowTitle()));
+            g_impressora->setOutputFormat(QPrinter::PdfFormat);
+            g_impressora->setOutputFileName(pdf);
+            qobject_cast<QAbstractButton *>(filho("BtnImprimir"))->click();
+            qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+            g_impressora = nullptr;
+        }};
+}
+
+void carregaLojaNfce(const std::function<void(const QStringList &)> &retaguarda, const QString &exemplo)
+{
+    retaguarda({QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades-nfce.txt")});
+    for (const auto &[tabela, arquivo] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"ESTADO", "estados"},
+                                                                      {"MUNICIPIO", "municipios"},
+                                                                      {"FILIAL", "filial"},
+                                                                      {"FUNCIONARIO", "funcionarios"},
+                                                                      {"PAUTA", "pautas"},
+                                                                      {"CONDICAOPAGTO", "condicoes"},
+                                                                      {"PAUTACONDICAO", "pautacondicoes"},
+                                                                      {"FORMAPAGTO", "formaspagto"},
+                                                                      {"FORMAPAGTONF", "formaspagtonf"},
+                                                                      {"ADMINISTRADORACARTAO", "administradoras"},
+                                                                      {"BANDEIRACARTAO", "bandeiras"},
+                                                                      {"CONTRATOCARTAO", "contratoscartao"},
+                                                                      {"NCM", "ncm"},
+                                                                      {"CFOP", "cfop"},
+                                                                      {"OPERACAOCOMERCIAL", "operacoes"},
+                                                                      {"CLIENTE", "clientes"},
+                                                                      {"PRODUTO", "produtos"},
+                                                                      {"PAUTAPRODUTO", "pautaprodutos"}})
+        retaguarda({QStringLiteral("carrega"), QLatin1String(tabela),
+                    exemplo + QLatin1String(arquivo) + QStringLiteral(".csv")});
+}
+
+void ligaPastasDoPrograma(const QString &origem, const QString &pasta)
+{
+    for (const char *nome : {"NFe", "NFCe", "DadosSistema"})
+        if (!QFile::link(origem + QLatin1Char('/') + QLatin1String(nome),
+                         pasta + QLatin1Char('/') + QLatin1String(nome)))
+            falha(QStringLiteral("sem a pasta %1 do programa").arg(QLatin1String(nome)));
+}
+
+qint64 iniciaAutoridade(const QString &programa)
+{
+    auto *sefaz = new QProcess;
+    sefaz->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Should the test die before it stops the authority, the authority goes with it.
+    sefaz->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    sefaz->start(programa, {});
+    QByteArray saida;
+    while (sefaz->waitForReadyRead(60000) && !(saida += sefaz->readAllStandardOutput()).contains("porta ")) {}
+    if (!saida.contains("porta ")) {
+        falha(QStringLiteral("a autoridade não começou: ") + QString::fromUtf8(saida));
+        return 0;
+    }
+    // Left as it is: it lives until its PID is told to stop; its object is kept to the run's end.
+    static auto *autoridades = new QList<QProcess *>;
+    *autoridades << sefaz;
+    return sefaz->processId();
+}
+
+void paraAutoridade(qint64 &pid)
+{
+    if (pid > 0) {
+        ::kill(pid_t(pid), SIGTERM);
+        // A stopped authority takes its TERM only once it runs again.
+        ::kill(pid_t(pid), SIGCONT);
+    }
+    pid = 0;
 }
 
 namespace {

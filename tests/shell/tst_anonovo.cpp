@@ -9,8 +9,14 @@
 // checks over the database, the printer's tape and the two files: the Z of 31 December is its
 // drawer, the tills are each day's, the December files carry December's period and version and
 // list the December sale alone, and the instalments fall due the condition's days after the sale.
+// Run as tst_anonovo_nfce, an electronic-note shop beside the authority's program: its NFC-e
+// issuer recorded and one piece sold at 23:50 on 31 December, the note authorised; the next till
+// opened after midnight and at 00:20 on 1 January the first note of the year: its key's year and
+// month 2701, the series' next number, its issue time dated 1 January in the state's offset, and
+// the authority's authorisation, checked by name against the database and the authority's ledger.
 #include "caixateste.h"
 
+#include <sale/movvendanotafiscal.h>
 #include <shell/principal.h>
 
 #include <core/clientdataset.h>
@@ -29,11 +35,14 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QTextEdit>
 
 #include <cstdio>
 
@@ -52,6 +61,14 @@ const QDate kAnoDia30(2027, 1, 30);
 const QDate kAnoDia31(2027, 1, 31);
 
 QString g_anoDia; // the run this process plays
+bool g_anoNfce = false; // the electronic-note shop's run
+const char *const kAnoSenhaPfx = "senha-da-loja";
+
+// The shop's A1 file, made by the authority's program in the test's folder.
+QString anoPfx()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("loja/LOJA.pfx"));
+}
 
 // The clock of every process started from now on, and of a running one within a second.
 void anoRelogio(const QDateTime &momento)
@@ -224,11 +241,76 @@ QList<Passo> anoRoteiro()
              << reducaoZ(nome, 1) << anoFecha(nome);
 }
 
+// One piece of 000001 on the fiscal-note screen, cash on "A VISTA": the note sent from its
+// console, the DANFCE closed, Esc leaves the sale.
+QList<Passo> anoNfceDeUmaPeca(const QString &nome)
+{
+    return {
+        {nome + QStringLiteral(": abre a venda"), [] { return anoPrincipalLivre() && !venda(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {nome + QStringLiteral(": bipa 000001"), [] { return vendaProntaParaBipar() && itensNaVenda() == 0; },
+         [] { bipa(QStringLiteral("000001")); }},
+        {nome + QStringLiteral(": 59,90, F8 pagamento"),
+         [] { return vendaProntaParaBipar() && totalNaVenda() == QLatin1String("59,90"); }, [] { tecla(Qt::Key_F8); }},
+        {nome + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {nome + QStringLiteral(": em dinheiro, F8"), modal("FrmMovVendaPagtoNotaFiscal"),
+         [nome] {
+             if (parcelas() != QStringList{QStringLiteral("59,90 Dinheiro")})
+                 falha(nome + QStringLiteral(": parcelas %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_F8);
+         }},
+        {nome + QStringLiteral(": o emissor da NFC-e e F12"), modal("FrmMovVendaDocFiscalNotaFiscal"),
+         [] { tecla(Qt::Key_F12); }},
+        {nome + QStringLiteral(": F9 envia a nota"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
+             return modal("FrmMovNotaFiscalNFCe")() && b && b->isEnabled();
+         },
+         [] { tecla(Qt::Key_F9); }},
+        {nome + QStringLiteral(": fecha o DANFCE"), modal("FrmPreviewRelatorio"),
+         [] { qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click(); }},
+        {nome + QStringLiteral(": Esc sai da venda"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             return venda() && (!m || m == venda()) && itensNaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+    };
+}
+
+QList<Passo> anoRoteiroNfce()
+{
+    QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")}};
+    if (g_anoDia == QLatin1String("abertura"))
+        return l << anoFecha(QStringLiteral("base criada"));
+    if (g_anoDia == QLatin1String("dezembro")) {
+        l << anoEntrada(QStringLiteral("31 de dezembro"), kAnoDezembro,
+                        [] { principal()->acao(QStringLiteral("MenCadDocFiscal"))->trigger(); })
+          << emissor("65", "001", false, anoPfx(), QLatin1String(kAnoSenhaPfx))
+          << Passo{QStringLiteral("emissor gravado: fecha Documentos fiscais"),
+                   [] {
+                       auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+                       return modal("FrmCadDocFiscal")() && b && b->isEnabled();
+                   },
+                   [] { QApplication::activeModalWidget()->close(); }}
+          << anoNfceDeUmaPeca(QStringLiteral("31 de dezembro")) << anoFecha(QStringLiteral("31 de dezembro"));
+        return l;
+    }
+    return l << anoEntrada(QStringLiteral("1º de janeiro"), kAnoJaneiro)
+             << anoNfceDeUmaPeca(QStringLiteral("1º de janeiro")) << anoFecha(QStringLiteral("1º de janeiro"));
+}
+
 void anoComeca()
 {
     g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
                      QStringLiteral("Deseja imprimir a Redução Z")};
-    CaixaTeste::comeca(anoRoteiro, {}, 60000);
+    // Where a note stood when a step waited too long: what its console said.
+    const auto ondeEstava = [] {
+        if (auto *o = janela<QTextEdit>("REOcorrencia"))
+            std::fprintf(stderr, "  ocorrências: %s\n", qPrintable(o->toPlainText()));
+    };
+    // A busy machine (the whole suite beside it) can keep a note's console past a minute.
+    CaixaTeste::comeca(g_anoNfce ? anoRoteiroNfce : anoRoteiro, ondeEstava, 150000);
 }
 
 // One named check of the walk: what it should be and what the program left.
@@ -381,12 +463,79 @@ QList<AnoConferencia> anoConfereFita()
              zs.join(QLatin1Char('|'))}};
 }
 
+// The electronic-note shop's two notes, December's and January's first, from the database (their
+// keys, numbers, states and stored XML) and the authority's decisions.
+QList<AnoConferencia> anoConfereNfce(const QString &banco, const QString &autoridade)
+{
+    struct Nota {
+        QString chave, serie, numero, situacao, dhEmi;
+    };
+    QList<Nota> notas;
+    try {
+        FbDatabase::prepareEmbeddedEnvironment();
+        FbDatabase db;
+        FbConnectParams params;
+        params.database = banco;
+        db.attach(params);
+        FbTransaction tr(db);
+        FbStatement st(tr,
+                       QStringLiteral("select NFS_CHA, NFS_SER, NFS_NRO, NFS_STS, NFE_XML from NOTAFISCAL left "
+                                      "join NOTAFISCALNFE on NFE_NFS = NFS_COD where NFS_MOD = '65' order by NFS_COD"));
+        st.execute();
+        static const QRegularExpression dhEmi(QStringLiteral("<dhEmi>([^<]*)</dhEmi>"));
+        while (st.next())
+            notas << Nota{st.value(0).toString().trimmed(), st.value(1).toString().trimmed(),
+                          st.value(2).toString().trimmed(), st.value(3).toString().trimmed(),
+                          dhEmi.match(st.value(4).toString()).captured(1)};
+        st.close();
+        tr.commit();
+        db.detach();
+    } catch (const std::exception &e) {
+        falha(QStringLiteral("base: ") + QString::fromUtf8(e.what()));
+    }
+    QStringList decisoes;
+    {
+        QFile f(autoridade + QStringLiteral("decisoes.txt"));
+        if (f.open(QIODevice::ReadOnly))
+            decisoes = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    const auto autorizada = [&decisoes](const Nota &n) {
+        return n.chave.isEmpty() ? 0 : int(decisoes.filter(n.chave + QStringLiteral(" 100 ")).size());
+    };
+    const Nota dezembro = notas.value(0), janeiro = notas.value(1);
+    QList<AnoConferencia> t{
+        {QStringLiteral("NFC-e: uma de 31/12 e uma de 1º/01"), QStringLiteral("2"), QString::number(notas.size())},
+        // State 3 is the authorised note.
+        {QStringLiteral("NFC-e de 31/12: AAMM da chave, número, autorizada"), QStringLiteral("2612 1 3 1"),
+         QStringLiteral("%1 %2 %3 %4")
+             .arg(dezembro.chave.mid(2, 4), dezembro.numero, dezembro.situacao)
+             .arg(autorizada(dezembro))},
+        {QStringLiteral("primeira NFC-e de janeiro: AAMM da chave"), QStringLiteral("2701"), janeiro.chave.mid(2, 4)},
+        // The series goes on across the year: the number after December's, in the note and in its key.
+        {QStringLiteral("primeira NFC-e de janeiro: o número seguinte ao de dezembro na série"),
+         QStringLiteral("%1 %2 %3%4")
+             .arg(dezembro.serie)
+             .arg(dezembro.numero.toInt() + 1)
+             .arg(dezembro.chave.mid(22, 3),
+                  QString::number(dezembro.numero.toInt() + 1).rightJustified(9, QLatin1Char('0'))),
+         QStringLiteral("%1 %2 %3").arg(janeiro.serie, janeiro.numero, janeiro.chave.mid(22, 12))},
+        {QStringLiteral("primeira NFC-e de janeiro: dhEmi de 1º/01 no fuso de SP"),
+         QStringLiteral("2027-01-01 00:2 -03:00"),
+         janeiro.dhEmi.left(10) + QLatin1Char(' ') + janeiro.dhEmi.mid(11, 4) + QLatin1Char(' ')
+             + janeiro.dhEmi.right(6)},
+        {QStringLiteral("primeira NFC-e de janeiro: autorizada pela autoridade"), QStringLiteral("3 1"),
+         QStringLiteral("%1 %2").arg(janeiro.situacao).arg(autorizada(janeiro))},
+    };
+    return t;
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(anoComeca)
 
 int main(int argc, char *argv[])
 {
+    g_anoNfce = !qEnvironmentVariableIsEmpty("PDV_ANONOVO_NFCE");
     if (argc >= 3 && qstrcmp(argv[1], "--dia") == 0) {
         g_anoDia = QString::fromLatin1(argv[2]);
         int argc1 = 1;
@@ -417,12 +566,20 @@ int main(int argc, char *argv[])
     // The clock jumps at midnight; the waits of the cashier and of the engine keep the real pace.
     qputenv("FAKETIME_DONT_FAKE_MONOTONIC", "1");
     qunsetenv("FAKETIME");
+    // The electronic-note station has the kits' dictionaries and the system's data beside it.
+    if (g_anoNfce)
+        ligaPastasDoPrograma(TestSupport::buildPath("PDV_PROGRAMA_PASTA"), raiz.filePath(QStringLiteral("program")));
 
     QCoreApplication app(argc, argv);
-    const auto roda = [](const QString &programa, const QStringList &argumentos, int esperaMs) {
+    const auto roda = [](const QString &programa, const QStringList &argumentos, int esperaMs,
+                         const QByteArray &entrada = {}) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(programa, argumentos);
+        if (!entrada.isEmpty()) {
+            p.write(entrada);
+            p.closeWriteChannel();
+        }
         if (!p.waitForFinished(esperaMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             falha(QStringLiteral("%1 %2 falhou").arg(QFileInfo(programa).fileName(), argumentos.join(QLatin1Char(' '))));
     };
@@ -444,41 +601,55 @@ int main(int argc, char *argv[])
     roda(TestSupport::buildPath("PDV_INSTALA"), {QCoreApplication::applicationFilePath()}, 60000);
     dia("abertura");
     const QString exemplo = qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
-    retaguarda({QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades.txt")});
-    for (const auto &[tabela, arquivo] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"ESTADO", "estados.csv"},
-             {"MUNICIPIO", "municipios.csv"},
-             {"FILIAL", "filial.csv"},
-             {"FUNCIONARIO", "funcionarios.csv"},
-             {"PAUTA", "pautas.csv"},
-             {"CONDICAOPAGTO", "condicoes.csv"},
-             {"PAUTACONDICAO", "pautacondicoes.csv"},
-             {"FORMAPAGTO", "formaspagto.csv"},
-             {"NCM", "ncm.csv"},
-             {"PRODUTO", "produtos.csv"},
-             {"PAUTAPRODUTO", "pautaprodutos.csv"}})
-        retaguarda({QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
-    retaguarda({QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")});
-    // The customer of the January credit sales, registered at the head office.
-    {
-        QFile csv(raiz.filePath(QStringLiteral("clientes.csv")));
-        if (!csv.open(QIODevice::WriteOnly))
-            falha(QStringLiteral("clientes.csv não gravado"));
-        csv.write("CLI_TIP;CLI_INF;CLI_RAZ;CLI_END;CLI_NRO;CLI_BAI;CLI_CEP;CLI_MUN;CLI_PAS;CLI_ICM\n"
-                  "CPF;" + kAnoCliente.toLatin1() + ";MARIA DA SILVA;RUA DAS FLORES;10;CENTRO;01001000;7107;1;N\n");
-        csv.close();
-        retaguarda({QStringLiteral("carrega"), QStringLiteral("CLIENTE"), csv.fileName()});
+    qint64 autoridade = 0;
+    if (g_anoNfce) {
+        carregaLojaNfce(retaguarda, exemplo);
+        // The authority on the clock of the shop; the shop's certificate made by it, dated 31 December.
+        autoridade = iniciaAutoridade(TestSupport::buildPath("PDV_AUTORIDADE"));
+        roda(TestSupport::buildPath("PDV_AUTORIDADE"), {QStringLiteral("certificado"), anoPfx()}, 60000,
+             QByteArray(kAnoSenhaPfx) + '\n');
+    } else {
+        retaguarda({QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades.txt")});
+        for (const auto &[tabela, arquivo] :
+             std::initializer_list<std::pair<const char *, const char *>>{{"ESTADO", "estados.csv"},
+                                                                          {"MUNICIPIO", "municipios.csv"},
+                                                                          {"FILIAL", "filial.csv"},
+                                                                          {"FUNCIONARIO", "funcionarios.csv"},
+                                                                          {"PAUTA", "pautas.csv"},
+                                                                          {"CONDICAOPAGTO", "condicoes.csv"},
+                                                                          {"PAUTACONDICAO", "pautacondicoes.csv"},
+                                                                          {"FORMAPAGTO", "formaspagto.csv"},
+                                                                          {"NCM", "ncm.csv"},
+                                                                          {"PRODUTO", "produtos.csv"},
+                                                                          {"PAUTAPRODUTO", "pautaprodutos.csv"}})
+            retaguarda(
+                {QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
+        retaguarda({QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")});
+        // The customer of the January credit sales, registered at the head office.
+        {
+            QFile csv(raiz.filePath(QStringLiteral("clientes.csv")));
+            if (!csv.open(QIODevice::WriteOnly))
+                falha(QStringLiteral("clientes.csv não gravado"));
+            csv.write("CLI_TIP;CLI_INF;CLI_RAZ;CLI_END;CLI_NRO;CLI_BAI;CLI_CEP;CLI_MUN;CLI_PAS;CLI_ICM\n"
+                      "CPF;"
+                      + kAnoCliente.toLatin1() + ";MARIA DA SILVA;RUA DAS FLORES;10;CENTRO;01001000;7107;1;N\n");
+            csv.close();
+            retaguarda({QStringLiteral("carrega"), QStringLiteral("CLIENTE"), csv.fileName()});
+        }
     }
     abreCaixa(kAnoDezembro);
-    anoRelogio(QDateTime(kAnoDezembro, QTime(23, 57)));
+    anoRelogio(QDateTime(kAnoDezembro, g_anoNfce ? QTime(23, 50) : QTime(23, 57)));
     dia("dezembro");
     // The next day's till, after the Z.
     anoRelogio(QDateTime(kAnoJaneiro, QTime(0, 10)));
     retaguarda({QStringLiteral("fecha-caixa")});
     abreCaixa(kAnoJaneiro);
-    anoRelogio(QDateTime(kAnoJaneiro, QTime(9, 0)));
+    // The electronic-note shop's first note of the year comes right after midnight.
+    anoRelogio(QDateTime(kAnoJaneiro, g_anoNfce ? QTime(0, 20) : QTime(9, 0)));
     dia("janeiro");
     for (const auto &[data, nome] : {std::pair{kAnoDia30, "dia30"}, std::pair{kAnoDia31, "dia31"}}) {
+        if (g_anoNfce)
+            break;
         anoRelogio(QDateTime(data, QTime(8, 0)));
         retaguarda({QStringLiteral("fecha-caixa")});
         abreCaixa(data);
@@ -488,8 +659,13 @@ int main(int argc, char *argv[])
     anoRelogio(QDateTime(kAnoDia31, QTime(20, 0)));
     retaguarda({QStringLiteral("fecha-caixa")});
 
+    paraAutoridade(autoridade);
+
     QList<AnoConferencia> tabela;
-    if (g_falhas.isEmpty())
+    if (g_falhas.isEmpty() && g_anoNfce)
+        tabela << anoConfereNfce(raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb")),
+                                 raiz.filePath(QStringLiteral("data/Zelto/autoridade/")));
+    else if (g_falhas.isEmpty())
         tabela << anoConfereBase(raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb")))
                << anoConfereFita() << anoConfereArquivos(raiz.path());
     for (const AnoConferencia &c : std::as_const(tabela)) {

@@ -35,12 +35,15 @@
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/integrador/integradorvalidador.h>
+#include <platform/relogio.h>
 #include <platform/tef/pdvtefd.h>
+#include <tests/support/relogiofilho.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -1498,10 +1501,12 @@ int main(int argc, char *argv[])
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             falha(QStringLiteral("a base não tem o dia %1").arg(dia));
     };
+    // The next day is this walk's own clock a day on, which may itself run moved.
+    const QDateTime amanha = Relogio::agora().addDays(1);
     retaguarda({QStringLiteral("fecha-caixa")});
     // The next day's till, opened by the back office after the Z and the closed till.
     retaguarda({QStringLiteral("abre-caixa"), QStringLiteral("--data"),
-                QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--funcionario"),
+                amanha.date().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--funcionario"),
                 QStringLiteral("1"), QStringLiteral("--valor"), QStringLiteral("100,00")});
     confere(1);
     {
@@ -1574,14 +1579,11 @@ int main(int argc, char *argv[])
     }
     // The next day, on a clock a day ahead for the program and the printer alike.
     if (g_falhas.isEmpty()) {
-        const QString relogio = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
-        if (!QFile::exists(relogio))
-            falha(QStringLiteral("sem %1 (pacote libfaketime) para o dia seguinte").arg(relogio));
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), relogio);
-        env.insert(QStringLiteral("FAKETIME"), QStringLiteral("+1d"));
+        if (QString erro; !TestSupport::relogioDoFilho(env, amanha, &erro))
+            falha(erro + QStringLiteral(" para o dia seguinte"));
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--segundo-dia")});
         if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
@@ -1609,10 +1611,12 @@ int main(int argc, char *argv[])
         falha(QStringLiteral("grande total da impressora: %1").arg(ecf.GrandeTotal()));
 
     if (g_sat) {
-        // The device issued nothing: it would have filed it under the data folder's SAT.
-        const QDir pasta(pastaDados + QStringLiteral("SAT/11222333000181/") + QDate::currentDate().toString(QStringLiteral("yyyyMM")));
-        if (!pasta.entryList({QStringLiteral("AD*.xml")}, QDir::Files).isEmpty())
-            falha(QStringLiteral("o SAT emitiu um CF-e em %1").arg(pasta.path()));
+        // The device issued nothing: it would have filed it under the data folder's SAT, in the
+        // folder of its month (the walk may have run into the next one).
+        QDirIterator emitidos(pastaDados + QStringLiteral("SAT/11222333000181"), {QStringLiteral("AD*.xml")}, QDir::Files,
+                              QDirIterator::Subdirectories);
+        if (emitidos.hasNext())
+            falha(QStringLiteral("o SAT emitiu um CF-e: %1").arg(emitidos.next()));
         if (!g_caixas.filter(QStringLiteral("CF-e")).isEmpty())
             falha(QStringLiteral("o caixa viu um aviso do CF-e"));
     }
