@@ -19,6 +19,7 @@ option(PDV_UNITY_BUILD "Compile each library's and each test folder's sources in
 option(PDV_PRECOMPILED_HEADERS "Precompiled headers for the libraries and the test programs" OFF)
 set(PDV_LIBRARY_BATCH 32 CACHE STRING "Most sources of a library compiled to one batch")
 set(PDV_TEST_BATCH 48 CACHE STRING "Most sources of a test folder compiled to one batch")
+set(PDV_TEST_TIMEOUT_SCALE 1 CACHE STRING "Tests' time limits multiplied by this (a sanitized build is slower)")
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 

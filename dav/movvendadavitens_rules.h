@@ -35,6 +35,9 @@ public:
 
     MovVendaDavItensRules(FbDatabase &db, const ConfigDav &config, int davCod, qint64 davSeq, const QString &modo,
                           const Currency &acrescimo, const Currency &desconto, const QString &estacao);
+    // The rules keep the settings by reference: a temporary would be gone before the first call.
+    MovVendaDavItensRules(FbDatabase &db, ConfigDav &&config, int davCod, qint64 davSeq, const QString &modo,
+                          const Currency &acrescimo, const Currency &desconto, const QString &estacao) = delete;
     ~MovVendaDavItensRules();
 
     // One row per line and size (ORDEM 1..14, 15 a line without grid); cancelled lines left

@@ -137,7 +137,7 @@ void TFrmMovReceberOcorrencia::reabre()
     const QColor destaque =
         cse && !cse->Value().isNull() ? TFrmlibFormZelto::CorDelphi(cse->Value().toLongLong()) : QColor();
     int volta = m_linhas.isEmpty() ? -1 : 0;
-    for (const LinhaOcorrencia &l : std::as_const(m_linhas)) {
+    for (const LinhaOcorrenciaReceber &l : std::as_const(m_linhas)) {
         const int r = DBGTela->rowCount();
         DBGTela->insertRow(r);
         auto *agenda = new QTableWidgetItem(l.marca == QLatin1String("M") ? QStringLiteral("\u23F0") : QString());

@@ -29,7 +29,7 @@ public:
     // The occurrence of the list's current line; none on an empty list.
     std::optional<OcorrenciaReceber> Atual() const;
     bool Editando() const { return m_editando; }
-    const QList<LinhaOcorrencia> &Linhas() const { return m_linhas; }
+    const QList<LinhaOcorrenciaReceber> &Linhas() const { return m_linhas; }
 
     QTableWidget *DBGTela = nullptr;
     QLabel *LblEmissao = nullptr;
@@ -66,7 +66,7 @@ private:
     TCamposReceberOcorrencia m_campos;
     QDate m_hoje;
     QList<OcorrenciaReceber> m_ocorrencias;
-    QList<LinhaOcorrencia> m_linhas;
+    QList<LinhaOcorrenciaReceber> m_linhas;
     OcorrenciaReceber m_atual;
     bool m_editando = false;
 };

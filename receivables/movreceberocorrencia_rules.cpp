@@ -45,22 +45,22 @@ QStringList QuebraObservacao(const QString &obs)
     return linhas;
 }
 
-QList<LinhaOcorrencia> MontaLista(const QList<OcorrenciaReceber> &ocorrencias,
-                                  const std::function<std::optional<AgendaOcorrencia>(int ORE_COD)> &agenda)
+QList<LinhaOcorrenciaReceber> MontaLista(const QList<OcorrenciaReceber> &ocorrencias,
+                                         const std::function<std::optional<AgendaOcorrencia>(int ORE_COD)> &agenda)
 {
-    QList<LinhaOcorrencia> r;
+    QList<LinhaOcorrenciaReceber> r;
     for (const OcorrenciaReceber &o : ocorrencias) {
-        r << LinhaOcorrencia{QStringLiteral("M"), o.ORE_COD,
-                             data(o.ORE_DTE) + QStringLiteral(" - ") + TextoOrigem(o.ORE_ORI)};
+        r << LinhaOcorrenciaReceber{QStringLiteral("M"), o.ORE_COD,
+                                    data(o.ORE_DTE) + QStringLiteral(" - ") + TextoOrigem(o.ORE_ORI)};
         for (const QString &l : QuebraObservacao(o.ORE_OBS))
-            r << LinhaOcorrencia{QString(), o.ORE_COD, l};
+            r << LinhaOcorrenciaReceber{QString(), o.ORE_COD, l};
         if (const std::optional<AgendaOcorrencia> a = agenda ? agenda(o.ORE_COD) : std::nullopt) {
             QString l = kRecuo + QStringLiteral("Agendado para ") + data(a->AGT_DTA);
             if (a->AGT_DTF.isValid())
                 l += QStringLiteral(" - Finalizado em ") + data(a->AGT_DTF);
-            r << LinhaOcorrencia{QString(), o.ORE_COD, l};
+            r << LinhaOcorrenciaReceber{QString(), o.ORE_COD, l};
         }
-        r << LinhaOcorrencia{QString(), o.ORE_COD, QString()};
+        r << LinhaOcorrenciaReceber{QString(), o.ORE_COD, QString()};
     }
     return r;
 }

@@ -41,7 +41,7 @@ struct AgendaOcorrencia {
 };
 
 // One line of the text list: `marca` "M" on an occurrence's heading.
-struct LinhaOcorrencia {
+struct LinhaOcorrenciaReceber {
     QString marca;
     int codigo = 0;
     QString linha;
@@ -57,8 +57,8 @@ QString TextoOrigem(int ORE_ORI);
 QStringList QuebraObservacao(const QString &obs);
 // Heading "dd/mm/yyyy - kind", the remark's lines, the agenda line when there is a task, and an
 // empty line, for each occurrence in order.
-QList<LinhaOcorrencia> MontaLista(const QList<OcorrenciaReceber> &ocorrencias,
-                                  const std::function<std::optional<AgendaOcorrencia>(int ORE_COD)> &agenda);
+QList<LinhaOcorrenciaReceber> MontaLista(const QList<OcorrenciaReceber> &ocorrencias,
+                                         const std::function<std::optional<AgendaOcorrencia>(int ORE_COD)> &agenda);
 
 enum class Campo { Nenhum, Observacao, Portador };
 struct Recusa {

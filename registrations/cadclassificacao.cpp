@@ -169,7 +169,8 @@ SituacaoLista TFrmCadClassificacao::Situacao() const
 
 void TFrmCadClassificacao::FormCreate()
 {
-    const ClassificacaoDef &d = m_regras->Def();
+    // A copy: the rules made below replace the ones that hold the definition.
+    const ClassificacaoDef d = m_regras->Def();
     if (!d.pai.isEmpty()) {
         m_regras = std::make_unique<CadClassificacaoRules>(d, FrmDM->Conexao(), configuracaoClassificacao(), Parametro);
         setWindowTitle(d.caption + Parametro + QStringLiteral("-") + Parametro2 + QStringLiteral(")"));

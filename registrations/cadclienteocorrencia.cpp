@@ -225,7 +225,7 @@ void TFrmCadClienteOcorrencia::estados()
 void TFrmCadClienteOcorrencia::MontaHistorico()
 {
     CDSTela->EmptyDataSet();
-    QList<LinhaOcorrencia> linhas;
+    QList<LinhaOcorrenciaCliente> linhas;
     try {
         linhas = m_regras->MontaHistorico(m_regras->Notas());
     } catch (const PdvError &) {
@@ -234,7 +234,7 @@ void TFrmCadClienteOcorrencia::MontaHistorico()
     }
     int ordem = 0;
     m_movendo = true;
-    for (const LinhaOcorrencia &l : linhas) {
+    for (const LinhaOcorrenciaCliente &l : linhas) {
         CDSTela->Append();
         CDSTela->FieldByName(QStringLiteral("Marca"))->SetAsString(l.Marca);
         if (l.Codigo)

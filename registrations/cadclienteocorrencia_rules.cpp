@@ -99,9 +99,9 @@ QList<NotaOcorrencia> CadClienteOcorrenciaRules::Notas() const
     return notas;
 }
 
-QList<LinhaOcorrencia> CadClienteOcorrenciaRules::MontaHistorico(const QList<NotaOcorrencia> &notas) const
+QList<LinhaOcorrenciaCliente> CadClienteOcorrenciaRules::MontaHistorico(const QList<NotaOcorrencia> &notas) const
 {
-    QList<LinhaOcorrencia> linhas;
+    QList<LinhaOcorrenciaCliente> linhas;
     FbTransaction tr(m_db);
     FbStatement agenda(tr, QStringLiteral("select first 1 AGT_DTA, AGT_DTF from AGENDADORTAREFAS where AGT_ORI = 2 "
                                           "and AGT_INT = :INT and AGT_TIP = :TIP and AGT_INF = :INF order by AGT_COD"));
@@ -109,11 +109,12 @@ QList<LinhaOcorrencia> CadClienteOcorrenciaRules::MontaHistorico(const QList<Not
         const QString tipo = n.COC_AVS == QLatin1String("A")   ? QStringLiteral("Adverte")
                              : n.COC_AVS == QLatin1String("B") ? QStringLiteral("Bloqueia")
                                                                : QStringLiteral("Normal");
-        linhas << LinhaOcorrencia{n.COC_AVS, n.COC_COD, ocorrenciaData(n.COC_DTE) + QStringLiteral(" - ") + tipo};
+        linhas << LinhaOcorrenciaCliente{n.COC_AVS, n.COC_COD,
+                                         ocorrenciaData(n.COC_DTE) + QStringLiteral(" - ") + tipo};
         if (n.COC_ORI >= 5 && n.COC_ORI <= 8)
-            linhas << LinhaOcorrencia{QString(), n.COC_COD, TextoOrigem(n.COC_ORI)};
+            linhas << LinhaOcorrenciaCliente{QString(), n.COC_COD, TextoOrigem(n.COC_ORI)};
         for (const QString &parte : QuebraTexto(n.COC_OBS))
-            linhas << LinhaOcorrencia{QString(), n.COC_COD, kOcorrenciaRecuo + parte};
+            linhas << LinhaOcorrenciaCliente{QString(), n.COC_COD, kOcorrenciaRecuo + parte};
         agenda.setParam(QStringLiteral("INT"), n.COC_COD);
         agenda.setParam(QStringLiteral("TIP"), m_tipo);
         agenda.setParam(QStringLiteral("INF"), m_inscricao);
@@ -123,10 +124,10 @@ QList<LinhaOcorrencia> CadClienteOcorrenciaRules::MontaHistorico(const QList<Not
                 kOcorrenciaRecuo + QStringLiteral("Agendado para ") + ocorrenciaData(agenda.value(0).toDate());
             if (!agenda.isNull(1))
                 texto += QStringLiteral(" - Finalizado em ") + ocorrenciaData(agenda.value(1).toDateTime().date());
-            linhas << LinhaOcorrencia{QString(), n.COC_COD, texto};
+            linhas << LinhaOcorrenciaCliente{QString(), n.COC_COD, texto};
         }
         agenda.close();
-        linhas << LinhaOcorrencia{QString(), n.COC_COD, QString()};
+        linhas << LinhaOcorrenciaCliente{QString(), n.COC_COD, QString()};
     }
     return linhas;
 }

@@ -21,7 +21,7 @@ struct NotaOcorrencia {
 };
 
 // One line of the timeline: Marca the kind on a headline (else empty), Codigo the note's number.
-struct LinhaOcorrencia {
+struct LinhaOcorrenciaCliente {
     QString Marca;
     int Codigo = 0;
     QString Linha;
@@ -46,7 +46,7 @@ public:
     // The customer's notes in the order they are shown.
     QList<NotaOcorrencia> Notas() const;
     // The timeline of the notes, with each note's first task of this customer.
-    QList<LinhaOcorrencia> MontaHistorico(const QList<NotaOcorrencia> &notas) const;
+    QList<LinhaOcorrenciaCliente> MontaHistorico(const QList<NotaOcorrencia> &notas) const;
     // The next note number: the table's key is the number alone, so it counts over every customer.
     int ProximoCodigo() const;
 

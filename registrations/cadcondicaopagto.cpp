@@ -374,7 +374,7 @@ bool TFrmCadCondicaoPagto::saiEditor(QObject *editor)
             nome->SetAsString(CDSCadastro->FieldByName(QStringLiteral("CDP_APE"))->AsString());
         return true;
     } else {
-        const int n = int(DBEPar.indexOf(static_cast<TDBEdit *>(editor))) + 1;
+        const int n = int(DBEPar.indexOf(qobject_cast<TDBEdit *>(editor))) + 1;
         if (n < 1)
             return true;
         r = CadCondicaoPagtoRules::SaiColuna(n, colunas());

@@ -142,7 +142,7 @@ void TFrmCadGrade::mostra(const RecusaCadastro &r)
 bool TFrmCadGrade::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && !m_checando && editando()) {
-        const int n = int(DBEGrade.indexOf(static_cast<TDBEdit *>(watched)));
+        const int n = int(DBEGrade.indexOf(qobject_cast<TDBEdit *>(watched)));
         // A box left for a message box or another window is checked when the operator leaves it.
         if (n >= 0 && FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event))) {
             m_checando = true;

@@ -13,8 +13,9 @@ namespace {
 // freeze the till on the next warning.
 QSoundEffect *efeitoAlerta(const QString &arquivo)
 {
-    static QHash<QString, QSoundEffect *> efeitos;
-    QSoundEffect *&efeito = efeitos[arquivo];
+    // The table itself is never destroyed either, so the effects stay the run's.
+    static auto *efeitos = new QHash<QString, QSoundEffect *>;
+    QSoundEffect *&efeito = (*efeitos)[arquivo];
     if (!efeito) {
         efeito = new QSoundEffect;
         efeito->setSource(QUrl::fromLocalFile(arquivo));

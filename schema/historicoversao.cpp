@@ -98,30 +98,32 @@ QString THistoricoVersaoRules::descricaoAtualizacao() const
     }
 }
 
-QList<TextPage> THistoricoVersaoRules::paginas(const QString &texto, const QDateTime &agora)
+QList<VersionHistoryPage> THistoricoVersaoRules::paginas(const QString &texto, const QDateTime &agora)
 {
     QString normalized = texto;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
     const QStringList lines = normalized.split(QLatin1Char('\r'));
-    QList<TextPage> pages;
+    QList<VersionHistoryPage> pages;
     int pagina = 1;
     int linha = 61;
     for (const QString &text : lines) {
         ++linha;
         if (linha > 60) {
-            TextPage page;
+            VersionHistoryPage page;
             page.number = pagina;
             const QString when = agora.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-            page.pieces << TextPiece{1, 1, titulo(), false} << TextPiece{1, kColunas + 1, when, true}
-                        << TextPiece{2, 1, QString(), false}
-                        << TextPiece{2, kColunas + 1,
-                                     QStringLiteral("Pagina: ") + QStringLiteral("%1").arg(pagina, 4, 10, QLatin1Char('0')),
-                                     true};
+            page.pieces << VersionHistoryPiece{1, 1, titulo(), false}
+                        << VersionHistoryPiece{1, kColunas + 1, when, true}
+                        << VersionHistoryPiece{2, 1, QString(), false}
+                        << VersionHistoryPiece{2, kColunas + 1,
+                                               QStringLiteral("Pagina: ")
+                                                   + QStringLiteral("%1").arg(pagina, 4, 10, QLatin1Char('0')),
+                                               true};
             pages << page;
             ++pagina;
             linha = 4;
         }
-        pages.last().pieces << TextPiece{linha, 1, text, false};
+        pages.last().pieces << VersionHistoryPiece{linha, 1, text, false};
     }
     return pages;
 }

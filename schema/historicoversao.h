@@ -27,15 +27,15 @@ VersaoSistemaService *versaoSistemaService();
 
 // One piece of text on a printed page: line and column counted from 1; a right-aligned
 // piece ends at its column.
-struct TextPiece {
+struct VersionHistoryPiece {
     int line = 0;
     int column = 0;
     QString text;
     bool alignRight = false;
 };
-struct TextPage {
+struct VersionHistoryPage {
     int number = 0;
-    QList<TextPiece> pieces;
+    QList<VersionHistoryPiece> pieces;
 };
 
 // THistoricoVersaoRules: what TFrmHistoricoVersao shows, asks and prints. Update mode
@@ -68,7 +68,7 @@ public:
 
     // The text as pages: the header (title, date and time, page number) on lines 1 and 2,
     // at most 57 text lines on lines 4 to 60.
-    static QList<TextPage> paginas(const QString &texto, const QDateTime &agora);
+    static QList<VersionHistoryPage> paginas(const QString &texto, const QDateTime &agora);
 
 private:
     VersaoSistemaService *m_service;

@@ -123,7 +123,7 @@ void TFrmHistoricoVersao::BtnOkClick()
 
 void TFrmHistoricoVersao::imprime()
 {
-    const QList<TextPage> pages = THistoricoVersaoRules::paginas(REVersao->toPlainText(), Relogio::agora());
+    const QList<VersionHistoryPage> pages = THistoricoVersaoRules::paginas(REVersao->toPlainText(), Relogio::agora());
     try {
         QPrinter printer;
         printer.setDocName(THistoricoVersaoRules::titulo());
@@ -141,7 +141,7 @@ void TFrmHistoricoVersao::imprime()
             for (int i = 0; i < pages.size(); ++i) {
                 if (i > 0)
                     p->newPage();
-                for (const TextPiece &piece : pages.at(i).pieces) {
+                for (const VersionHistoryPiece &piece : pages.at(i).pieces) {
                     const double y = (piece.line - 1) * lineHeight;
                     if (piece.alignRight) {
                         const QRectF r(0, y, piece.column * colWidth, lineHeight);

@@ -55,6 +55,13 @@ TFrmlibFormZelto::~TFrmlibFormZelto()
 {
     if (s_hookOwner == this || s_hookOwner.isNull())
         QObject::disconnect(s_focusHook);
+    // QDialog hides the window as it goes, and the box that loses the focus then emits its signals
+    // (editingFinished) and the application its focus change: the screen's handlers and lambdas went
+    // with the screen's own part, so nothing of the window reaches them any more.
+    const QList<QObject *> filhos = findChildren<QObject *>();
+    for (QObject *filho : filhos)
+        QObject::disconnect(filho, nullptr, this, nullptr);
+    QObject::disconnect(qApp, nullptr, this, nullptr);
 }
 
 void TFrmlibFormZelto::SetFormStyle(TFormStyle style)

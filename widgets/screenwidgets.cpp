@@ -173,9 +173,14 @@ void ConfiguraFocoSpeedButtons(QWidget *Form)
 {
     if (!Form)
         return;
-    SpeedButtonFocus *filter = Form->findChild<SpeedButtonFocus *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!filter)
+    // Found by name: the filter has no meta-object of its own, so findChild<SpeedButtonFocus *> would
+    // take any child of the form for it.
+    const QString nome = QStringLiteral("pdvSpeedButtonFocus");
+    auto *filter = dynamic_cast<SpeedButtonFocus *>(Form->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly));
+    if (!filter) {
         filter = new SpeedButtonFocus(Form);
+        filter->setObjectName(nome);
+    }
     for (QToolButton *b : Form->findChildren<QToolButton *>()) {
         b->removeEventFilter(filter);
         b->installEventFilter(filter);

@@ -2,6 +2,7 @@
 #include <fiscal/paf/pdvead.h>
 
 #include <core/pontoteste.h>
+#include <platform/certificados/certificatestore.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -17,11 +18,9 @@
 #include <openssl/param_build.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
-#include <openssl/provider.h>
 #include <openssl/rsa.h>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -212,16 +211,6 @@ bool verificaAssinatura(EVP_PKEY *key, const EVP_MD *md, const QByteArray &conte
                            == 1;
     ERR_clear_error();
     return ok;
-}
-
-// Old PKCS#12 files use RC2 and 3DES, which OpenSSL 3 keeps in its legacy provider.
-void carregaProvedorLegado()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
-    });
 }
 
 QByteArray campoSsh(const QByteArray &bytes)
@@ -590,7 +579,7 @@ void TPdvEAD::LerChavesPFX(const QByteArray &ADadosPFX, const QByteArray &Senha,
     int ok = PKCS12_parse(p12.get(), Senha.constData(), &pkey, &cert, &ca);
     if (ok != 1) {
         ERR_clear_error();
-        carregaProvedorLegado();
+        CertificateStore::loadLegacyProvider(); // old PKCS#12 files: RC2 and 3DES
         ok = PKCS12_parse(p12.get(), Senha.constData(), &pkey, &cert, &ca);
     }
     X509_free(cert);

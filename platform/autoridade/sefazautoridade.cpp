@@ -139,23 +139,25 @@ QString reais(qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 10
 QStringList validaEsquema(xmlDocPtr doc, const QString &xsd)
 {
     static QMutex mutex;
-    static QMap<QString, xmlSchemaPtr> cache;
-    xmlSchemaPtr esquema = nullptr;
+    // The schemas go with the cache when the run ends.
+    static QMap<QString, std::shared_ptr<xmlSchema>> cache;
+    std::shared_ptr<xmlSchema> esquema;
     {
         QMutexLocker l(&mutex);
         esquema = cache.value(xsd);
         if (!esquema) {
             const QByteArray caminhoXsd = QDir(qEnvironmentVariable("PDV_XSD_DIR")).filePath(xsd).toUtf8();
             xmlSchemaParserCtxtPtr p = xmlSchemaNewParserCtxt(caminhoXsd.constData());
-            esquema = xmlSchemaParse(p);
+            xmlSchemaPtr lido = xmlSchemaParse(p);
             xmlSchemaFreeParserCtxt(p);
-            if (!esquema)
+            if (!lido)
                 return {QStringLiteral("esquema %1 não carregou").arg(xsd)};
+            esquema.reset(lido, xmlSchemaFree);
             cache.insert(xsd, esquema);
         }
     }
     QStringList erros;
-    xmlSchemaValidCtxtPtr v = xmlSchemaNewValidCtxt(esquema);
+    xmlSchemaValidCtxtPtr v = xmlSchemaNewValidCtxt(esquema.get());
     xmlSchemaSetValidStructuredErrors(
         v, [](void *ctx, xmlErrorPtr e) {
             static_cast<QStringList *>(ctx)->append(QStringLiteral("%1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed()));

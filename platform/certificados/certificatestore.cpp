@@ -25,19 +25,6 @@ namespace {
 
 const QStringList kExtensions{QStringLiteral("pfx"), QStringLiteral("p12")};
 
-// The legacy provider (RC2, 3DES of old A1 files) beside the default one, loaded once.
-bool loadLegacyProvider()
-{
-    static std::once_flag once;
-    static bool loaded = false;
-    std::call_once(once, [] {
-        OSSL_PROVIDER *legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER *base = OSSL_PROVIDER_load(nullptr, "default");
-        loaded = legacy && base;
-    });
-    return loaded;
-}
-
 QString commonName(const X509_NAME *name)
 {
     if (!name)
@@ -145,7 +132,7 @@ bool openPkcs12(const QByteArray &bytes, const QByteArray &password, const QStri
     int ok = PKCS12_parse(p12, pass.constData(), &parts->key, &parts->cert, &parts->ca);
     if (ok != 1) {
         ERR_clear_error();
-        if (loadLegacyProvider())
+        if (CertificateStore::loadLegacyProvider())
             ok = PKCS12_parse(p12, pass.constData(), &parts->key, &parts->cert, &parts->ca);
     }
     PKCS12_free(p12);
@@ -193,6 +180,20 @@ bool toKeyPair(const Pkcs12Parts &parts, const QString &label, CertificateKeyPai
 }
 
 } // namespace
+
+bool CertificateStore::loadLegacyProvider()
+{
+    // The library drops its own hold on loaded providers when the process ends; these are the run's
+    // hold, so the providers and what they cache stay reachable to the end instead of lost.
+    static OSSL_PROVIDER *legacy = nullptr;
+    static OSSL_PROVIDER *base = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        base = OSSL_PROVIDER_load(nullptr, "default");
+    });
+    return legacy && base;
+}
 
 CertificateKeyPair::~CertificateKeyPair()
 {

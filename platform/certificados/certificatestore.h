@@ -42,6 +42,9 @@ public:
     explicit CertificateStore(const QString &folder = defaultFolder());
     // The user's certificate folder: user root + "AppData/Roaming/Zelto/Certificados/".
     static QString defaultFolder();
+    // The crypto library's legacy provider (RC2, 3DES of old PKCS#12 files) beside its default one,
+    // loaded once for the run; false when either does not load.
+    static bool loadLegacyProvider();
     QString folder() const { return m_folder; }
 
     // Base names of the certificate files, sorted.

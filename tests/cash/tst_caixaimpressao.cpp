@@ -506,8 +506,9 @@ private slots:
         const int l1 = linhaDe(QStringLiteral("CAMISA POLO"));
         QVERIFY2(l2 > 0 && l1 == l2 + 1, qPrintable(m_rec.lista().join('\n')));
         QVERIFY(m_rec.acha(QStringLiteral("1.002")));
+        const QList<TextPlacement> linha = m_rec.linha(1, l2);
         const TextPlacement *venda = nullptr;
-        for (const TextPlacement &p : m_rec.linha(1, l2))
+        for (const TextPlacement &p : linha)
             if (p.coluna == 119)
                 venda = &p;
         QVERIFY(venda && venda->texto == QStringLiteral("5"));

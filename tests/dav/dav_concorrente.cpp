@@ -73,8 +73,8 @@ int main(int argc, char **argv)
                                                                     "where DAV_COD = ?"),
                                                      {dav})
                                    .toLongLong();
-            MovVendaDavItensRules regras(db, ConfigDav(), dav, seq, QStringLiteral("V"), Currency(), Currency(),
-                                         a.at(3));
+            const ConfigDav config;
+            MovVendaDavItensRules regras(db, config, dav, seq, QStringLiteral("V"), Currency(), Currency(), a.at(3));
             regras.Carrega();
             TVendaDav venda(*caixa.dm, *caixa.venda, *caixa.itens, nullptr);
             const bool conferida = acao == QLatin1String("vendaconferida");

@@ -360,7 +360,8 @@ void TstDavRegistros::vendaDeUmDavQueOutraEstacaoTomou()
     QFETCH(QString, outra);
     QFETCH(QString, mensagem);
     const int cod = davGravado(*m_a, 900, 1);
-    MovVendaDavItensRules regras(*m_a, ConfigDav(), cod, 1, QStringLiteral("V"), Currency(), Currency(), kMacA);
+    const ConfigDav config;
+    MovVendaDavItensRules regras(*m_a, config, cod, 1, QStringLiteral("V"), Currency(), Currency(), kMacA);
     QVERIFY(regras.VerificaVendaDav().ok());
     if (outra == QLatin1String("venda")) {
         TestSupport::executaSql(*m_b, QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT) values (77, 1, 'S')"));
@@ -391,8 +392,9 @@ void TstDavRegistros::vendaDeUmDavQueOutraEstacaoSegura()
     QFETCH(QString, outra);
     QFETCH(QString, mensagem);
     const int cod = davGravado(*m_a, 900, 1);
-    MovVendaDavItensRules a(*m_a, ConfigDav(), cod, 1, QStringLiteral("V"), Currency(), Currency(), kMacA);
-    MovVendaDavItensRules b(*m_b, ConfigDav(), cod, 1, QStringLiteral("V"), Currency(), Currency(), kMacB);
+    const ConfigDav config;
+    MovVendaDavItensRules a(*m_a, config, cod, 1, QStringLiteral("V"), Currency(), Currency(), kMacA);
+    MovVendaDavItensRules b(*m_b, config, cod, 1, QStringLiteral("V"), Currency(), Currency(), kMacB);
     DavRegistros editorB(*m_b, kMacB);
     if (outra == QLatin1String("editor")) {
         QVERIFY(editorB.ReservaDAV(cod, Currency::fromDouble(10)).ok());

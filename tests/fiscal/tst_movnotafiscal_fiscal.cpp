@@ -209,7 +209,7 @@ private slots:
         const qsizetype antes = m_sink->mensagens().size();
         tela->MenEnviaPorEmail->trigger();
         QVERIFY2(m_sink->mensagens().size() == antes + 1, qPrintable(rec.texts().join(QLatin1Char('\n'))));
-        const SmtpSink::Mensagem &m = m_sink->mensagens().last();
+        const SmtpSink::Mensagem m = m_sink->mensagens().last();
         QCOMPARE(m.assunto,
                  QStringLiteral("Nota Fiscal Eletronica Serie/Numero [1/42] emitida por LOJA DA PRACA LTDA"));
         QVERIFY(m.para.contains(QStringLiteral("cli@loja.com")));
@@ -248,7 +248,7 @@ private slots:
         const qsizetype antes = m_sink->mensagens().size();
         tela->MenEnviaCCePorEmail->trigger();
         QVERIFY2(m_sink->mensagens().size() == antes + 1, qPrintable(rec.texts().join(QLatin1Char('\n'))));
-        const SmtpSink::Mensagem &m = m_sink->mensagens().last();
+        const SmtpSink::Mensagem m = m_sink->mensagens().last();
         QCOMPARE(m.assunto, QStringLiteral("Carta de Correcao Eletronica - Evento 2 Referente a Nfe Numero 42 emitida "
                                            "por LOJA DA PRACA LTDA"));
         bool carta = false;

@@ -85,7 +85,7 @@ private slots:
         const QList<OcorrenciaReceber> o{{5, QDate(2024, 3, 1), QStringLiteral("LIGAR"), 1},
                                          {6, QDate(2024, 3, 2), QStringLiteral("TROCA DE PORTADOR"), 3},
                                          {7, QDate(2024, 3, 3), QStringLiteral("COBRAR"), 1}};
-        const QList<LinhaOcorrencia> l = MontaLista(o, [](int cod) -> std::optional<AgendaOcorrencia> {
+        const QList<LinhaOcorrenciaReceber> l = MontaLista(o, [](int cod) -> std::optional<AgendaOcorrencia> {
             if (cod == 5)
                 return AgendaOcorrencia{QDate(2024, 3, 10), QDate(2024, 3, 11)};
             if (cod == 7)
@@ -93,7 +93,7 @@ private slots:
             return std::nullopt;
         });
         QStringList texto;
-        for (const LinhaOcorrencia &x : l)
+        for (const LinhaOcorrenciaReceber &x : l)
             texto << QStringLiteral("%1|%2|%3").arg(x.marca).arg(x.codigo).arg(x.linha);
         QCOMPARE(texto, (QStringList{"M|5|01/03/2024 - Manual", "|5|" + kRecuo + "LIGAR",
                                      "|5|" + kRecuo + "Agendado para 10/03/2024 - Finalizado em 11/03/2024", "|5|",

@@ -39,10 +39,10 @@ class TstCadClienteOcorrencia : public QObject {
             {cod, inf, avs, obs, origem});
     }
     QVariant matriz(const QString &sql) const { return TestSupport::valorSql(*m_matriz, sql); }
-    static QStringList textos(const QList<LinhaOcorrencia> &linhas)
+    static QStringList textos(const QList<LinhaOcorrenciaCliente> &linhas)
     {
         QStringList r;
-        for (const LinhaOcorrencia &l : linhas)
+        for (const LinhaOcorrenciaCliente &l : linhas)
             r << l.Linha;
         return r;
     }
@@ -121,10 +121,10 @@ private slots:
         QFETCH(QStringList, linhas);
         nota(1, origem, aviso, texto);
         CadClienteOcorrenciaRules regras(m_f.dm->Conexao(), QStringLiteral("CPF"), QStringLiteral("52998224725"));
-        const QList<LinhaOcorrencia> h = regras.MontaHistorico(regras.Notas());
+        const QList<LinhaOcorrenciaCliente> h = regras.MontaHistorico(regras.Notas());
         QCOMPARE(textos(h), linhas);
         QCOMPARE(h.first().Marca, aviso);
-        for (const LinhaOcorrencia &l : h)
+        for (const LinhaOcorrenciaCliente &l : h)
             QCOMPARE(l.Codigo, 1);
     }
 

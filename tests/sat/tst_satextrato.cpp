@@ -14,6 +14,7 @@
 #include <tests/support/testsupport.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -142,10 +143,12 @@ private slots:
     {
         QTest::addColumn<std::function<void()>>("acao");
         QTest::addColumn<QString>("mensagem");
-        auto *cfe = new TCFe;
-        cfeEmitido(*cfe);
-        auto comBobina = [cfe](std::function<void(TPdvSATExtratoESCPOS &)> f) {
-            return std::function<void()>([cfe, f]() {
+        // Shared by the rows' actions, freed with the last of them.
+        const auto documento = std::make_shared<TCFe>();
+        cfeEmitido(*documento);
+        TCFe *cfe = documento.get();
+        auto comBobina = [documento](std::function<void(TPdvSATExtratoESCPOS &)> f) {
+            return std::function<void()>([documento, f]() {
                 TPdvPosPrinter impressora;
                 TPdvSATExtratoESCPOS e;
                 e.SetPosPrinter(&impressora);
@@ -159,7 +162,7 @@ private slots:
                                          << stream;
         QTest::newRow("stream cancelamento")
             << comBobina([cfe, buf](auto &e) { e.ImprimirExtratoCancelamento(buf, cfe, nullptr); }) << stream;
-        QTest::newRow("sem impressora") << std::function<void()>([cfe]() {
+        QTest::newRow("sem impressora") << std::function<void()>([documento, cfe]() {
             TPdvSATExtratoESCPOS e;
             e.ImprimirExtrato(cfe);
         }) << QStringLiteral("Componente PosPrinter não associado");

@@ -116,15 +116,15 @@ void TstHistoricoVersao::paginas()
     for (int i = 1; i <= linhas; ++i)
         text << QStringLiteral("linha %1").arg(i);
     const QDateTime agora(QDate(2025, 6, 14), QTime(10, 30));
-    const QList<TextPage> pages = THistoricoVersaoRules::paginas(text.join(QLatin1Char('\r')), agora);
+    const QList<VersionHistoryPage> pages = THistoricoVersaoRules::paginas(text.join(QLatin1Char('\r')), agora);
     QCOMPARE(pages.size(), porPagina.size());
     int n = 0;
     for (int p = 0; p < pages.size(); ++p) {
-        const TextPage &page = pages.at(p);
+        const VersionHistoryPage &page = pages.at(p);
         QCOMPARE(page.number, p + 1);
-        QList<TextPiece> body;
+        QList<VersionHistoryPiece> body;
         bool titulo = false, numero = false, data = false;
-        for (const TextPiece &piece : page.pieces) {
+        for (const VersionHistoryPiece &piece : page.pieces) {
             if (piece.line >= 4) {
                 body << piece;
                 continue;

@@ -643,7 +643,9 @@ qint64 iniciaAutoridade(const QString &programa)
         falha(QStringLiteral("a autoridade não começou: ") + QString::fromUtf8(saida));
         return 0;
     }
-    // Left as it is: it lives until its PID is told to stop.
+    // Left as it is: it lives until its PID is told to stop; its object is kept to the run's end.
+    static auto *autoridades = new QList<QProcess *>;
+    *autoridades << sefaz;
     return sefaz->processId();
 }
 

@@ -40,12 +40,21 @@ private slots:
         QCOMPARE(base(plain), window);
     }
 
+    void speedButtonHandsFocusToParent_data()
+    {
+        QTest::addColumn<Qt::FocusPolicy>("politica");
+        QTest::newRow("painel que aceita o clique") << Qt::StrongFocus;
+        // Qt itself would leave the focus in the box: only the filter moves it.
+        QTest::newRow("painel sem foco próprio") << Qt::NoFocus;
+    }
+
     void speedButtonHandsFocusToParent()
     {
+        QFETCH(Qt::FocusPolicy, politica);
         QWidget form;
         auto *edit = new QLineEdit(&form);
         auto *panel = new QWidget(&form);
-        panel->setFocusPolicy(Qt::StrongFocus);
+        panel->setFocusPolicy(politica);
         auto *button = new QToolButton(panel);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
