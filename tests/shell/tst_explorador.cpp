@@ -32,6 +32,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QProcess>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -130,26 +131,34 @@ bool avisadoDe(const Currency &valor)
 // What must hold whatever the cashier did: checked after every action, with the screen at rest.
 void confereInvariantes()
 {
-    // Each stored sale: its tenders add up to its total.
+    // Each stored sale: its tenders add up to its total, what the customer handed over beyond it
+    // given back from the cash he handed (the cash tender keeps the note, the drawer the net).
+    Currency dinheiroLiquido;
+    const QString vendasGravadas =
+        QStringLiteral("(select MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null)");
     {
         FbTransaction tr(FrmDM->Conexao());
         FbStatement st(tr, QStringLiteral(
                                "select m.MOV_COD, m.MOV_TOT, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
-                               "where p.MOP_MOV = m.MOV_COD) from MOVIMENTO m where m.MOV_MOT = 1 and m.MOV_DTF is not null"));
+                               "where p.MOP_MOV = m.MOV_COD), (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
+                               "where p.MOP_MOV = m.MOV_COD and p.MOP_FPA = 1) from MOVIMENTO m "
+                               "where m.MOV_MOT = 1 and m.MOV_DTF is not null"));
         st.execute();
+        const auto moeda = [](const QVariant &v) { return v.isNull() ? Currency() : v.value<Currency>(); };
         while (st.next()) {
-            const Currency total = st.value(1).value<Currency>();
-            const Currency pago = st.value(2).isNull() ? Currency() : st.value(2).value<Currency>();
-            if (total != pago)
+            const Currency total = moeda(st.value(1));
+            const Currency pago = moeda(st.value(2));
+            const Currency dinheiro = moeda(st.value(3));
+            const Currency troco = pago - total;
+            if (troco < Currency() || troco > dinheiro)
                 quebra(QStringLiteral("parcelas somam o total"),
-                       QStringLiteral("venda %1: total %2, parcelas %3")
+                       QStringLiteral("venda %1: total %2, parcelas %3, das quais %4 em dinheiro")
                            .arg(st.value(0).toInt())
-                           .arg(total.toPlainString(), pago.toPlainString()));
+                           .arg(total.toPlainString(), pago.toPlainString(), dinheiro.toPlainString()));
+            dinheiroLiquido += dinheiro - troco;
         }
         st.close();
     }
-    const QString vendasGravadas =
-        QStringLiteral("(select MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null)");
     // The TEF client's money: what it confirmed is the card tenders stored; nothing waits
     // undecided unless the cashier was told of it with its amount.
     {
@@ -191,15 +200,13 @@ void confereInvariantes()
                            .arg(v->PnlTotalCupom->text(), dinheiroDe(ecf->Subtotal()).toPlainString()));
         }
     }
-    // The drawer: the sales' cash in the till's movements is the cash tenders stored.
+    // The drawer: the sales' cash in the till's movements is the cash tenders stored, net of change.
     {
         const Currency gaveta = valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_TIP = 8"));
-        const Currency dinheiro = valorSql(
-            QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 1 and MOP_MOV in ") + vendasGravadas);
-        if (gaveta != dinheiro)
+        if (gaveta != dinheiroLiquido)
             quebra(QStringLiteral("gaveta = dinheiro das vendas"),
-                   QStringLiteral("movimento do caixa %1, parcelas em dinheiro %2")
-                       .arg(gaveta.toPlainString(), dinheiro.toPlainString()));
+                   QStringLiteral("movimento do caixa %1, parcelas em dinheiro menos o troco %2")
+                       .arg(gaveta.toPlainString(), dinheiroLiquido.toPlainString()));
     }
 }
 
@@ -612,6 +619,7 @@ Resultado executa(const QList<Acao> &acoes)
     const QProcessEnvironment env = ambienteDe(raiz.path());
     int proxima = 0;
     bool reinicio = false;
+    QSet<QString> vistas;
     for (int rodada = 0; rodada <= acoes.size(); ++rodada) {
         QStringList argumentos{QStringLiteral("--sequencia"), QString::number(proxima), textoDe(acoes.mid(proxima))};
         if (reinicio)
@@ -628,8 +636,14 @@ Resultado executa(const QList<Acao> &acoes)
             std::fprintf(stderr, "%s\n%s\n", qPrintable(saida), qPrintable(erros));
         int feito = proxima - 1;
         for (const QString &l : saida.split(QLatin1Char('\n'))) {
-            if (l.startsWith(QLatin1String("QUEBRA ")))
-                r.quebras << l.mid(7);
+            // Each break once, with the action after which it first showed.
+            if (l.startsWith(QLatin1String("QUEBRA ")) && !vistas.contains(l)) {
+                vistas << l;
+                r.quebras << QStringLiteral("%1 (depois do passo %2: %3)")
+                                 .arg(l.mid(7))
+                                 .arg(feito)
+                                 .arg(feito >= 0 ? acoes.at(feito).texto() : QStringLiteral("o início"));
+            }
             if (l.startsWith(QLatin1String("FEITO ")))
                 feito = l.mid(6).toInt();
         }
@@ -759,6 +773,8 @@ private slots:
         QVERIFY(acoes);
         QCOMPARE(Explorador::validos(*acoes), *acoes);
         const Resultado r = executa(*acoes);
+        std::fprintf(stderr, "%s: %d passos, %d morte(s), %d quebra(s)\n", QTest::currentDataTag(), r.passos, r.mortes,
+                     int(r.quebras.size()));
         QVERIFY2(r.quebras.isEmpty(), qPrintable(relato(QString::fromLatin1(QTest::currentDataTag()), *acoes, r)));
     }
 
