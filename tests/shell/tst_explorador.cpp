@@ -12,6 +12,9 @@
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
 //   cmake --build build --target explorador-longo   the hand run with a bigger budget
+//   PDV_EXPLORADOR_SEMENTE=n PDV_EXPLORADOR_SEQUENCIAS=1 tst_explorador orcamento   replays seed n;
+//   PDV_EXPLORADOR_ROTEIRO="abre; bipa 1; dinheiro" replays a sequence given as text;
+//   PDV_EXPLORADOR_DETALHE=1 prints every run's own output, PDV_EXPLORADOR_SEM_ENCOLHER=1 skips shrinking
 #include "caixateste.h"
 #include "explorador_catalogo.h"
 
@@ -421,6 +424,21 @@ QList<Passo> roteiroExp()
     return l;
 }
 
+// Where the program stood when a step never came: the frame's printer state and its till menus.
+void ondeEstavaExp()
+{
+    if (TFrmPrincipalPAF *p = principal()) {
+        const auto *estado = p->findChild<QLabel *>(QStringLiteral("LblStatusCupom"));
+        std::fprintf(stderr, "  quadro: estado \"%s\"", estado ? qPrintable(estado->text()) : "-");
+        for (const char *m : {"MenMovVenda", "MenMovSuprimento", "MenMovSangria"})
+            if (QAction *a = p->acao(QLatin1String(m)))
+                std::fprintf(stderr, ", %s %s", m, a->isEnabled() ? "habilitado" : "desabilitado");
+        std::fprintf(stderr, "\n");
+    }
+    if (EcfEmulator *ecf = impressora())
+        std::fprintf(stderr, "  impressora: estado %d\n", int(ecf->Estado()));
+}
+
 void comecaExp()
 {
     if (qEnvironmentVariableIsEmpty("PDV_EXPLORADOR_CAIXA"))
@@ -474,7 +492,7 @@ void comecaExp()
                  [] { return quadroLivre() && !janela<QWidget>("FrmCadPropriedade"); }, [] { principal()->close(); }}};
         });
     else
-        CaixaTeste::comeca(roteiroExp, {}, 30000);
+        CaixaTeste::comeca(roteiroExp, ondeEstavaExp, 30000);
 }
 
 } // namespace
@@ -764,6 +782,8 @@ private slots:
         QTest::newRow("impressora recusa o item") << QStringLiteral("abre; bipa 1 ~impressora; bipa 3; dinheiro");
         QTest::newRow("morte com o cupom impresso") << QStringLiteral("abre; bipa 1; cartao !cupom impresso; abre; bipa 2; dinheiro");
         QTest::newRow("morte depois da gravação") << QStringLiteral("abre; bipa 2; dividido !gravada; abre; bipa 1; cartao");
+        QTest::newRow("suprimento depois da venda cancelada no início")
+            << QStringLiteral("abre; bipa 1; dinheiro !cupom subtotalizado; suprimento; sangria");
         QTest::newRow("morte no item") << QStringLiteral("abre; bipa 1; bipa 2 !item vendido; abre; bipa 3; troco");
     }
     void sequencias()
@@ -786,8 +806,14 @@ private slots:
         const int passos = inteiroDoAmbiente("PDV_EXPLORADOR_PASSOS", 24);
         int totalPassos = 0, mortes = 0;
         QStringList quebradas;
-        for (int s = primeira; s < primeira + sequencias; ++s) {
-            const QList<Acao> acoes = Explorador::gera(quint64(s), passos);
+        // PDV_EXPLORADOR_ROTEIRO replays one sequence given as text instead of the seeds.
+        const std::optional<QList<Acao>> dado = Explorador::leSequencia(qEnvironmentVariable("PDV_EXPLORADOR_ROTEIRO"));
+        const bool porTexto = dado && !dado->isEmpty();
+        if (porTexto && Explorador::validos(*dado) != *dado)
+            QFAIL(qPrintable(QStringLiteral("o roteiro dado faz o que a tela não deixa: ") + textoDe(*dado)
+                             + QStringLiteral("\nválido: ") + textoDe(Explorador::validos(*dado))));
+        for (int s = primeira; s < primeira + (porTexto ? 1 : sequencias); ++s) {
+            const QList<Acao> acoes = porTexto ? *dado : Explorador::gera(quint64(s), passos);
             const Resultado r = executa(acoes);
             totalPassos += r.passos;
             mortes += r.mortes;
