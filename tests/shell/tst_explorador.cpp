@@ -402,6 +402,26 @@ QList<Passo> roteiroExp()
                    std::printf("INICIO\n");
                    std::fflush(stdout);
                }};
+    // A coupon the start found open on the printer and kept with its sale (a kill on the item
+    // road): the cashier takes it up and cancels it, so the sequence goes on from a free till.
+    auto retoma = std::make_shared<bool>(false);
+    l << Passo{QStringLiteral("cupom deixado aberto: retoma a venda"), quadroLivre, [retoma] {
+                   *retoma = impressora() && impressora()->Estado() != TPdvECFEstado::estLivre;
+                   if (*retoma)
+                       principal()->acao(QStringLiteral("MenMovVenda"))->trigger();
+               }};
+    l << Passo{QStringLiteral("cupom deixado aberto: Esc cancela"), [retoma] { return !*retoma || focoNoCodigoExp(); },
+               [retoma] {
+                   if (!*retoma)
+                       return;
+                   g_respondeSim << QStringLiteral("Confirma o cancelamento da venda?");
+                   tecla(Qt::Key_Escape);
+               }};
+    l << Passo{QStringLiteral("confere a venda retomada"), quadroLivre, [retoma] {
+                   g_respondeSim.removeAll(QStringLiteral("Confirma o cancelamento da venda?"));
+                   if (*retoma)
+                       confereInvariantes();
+               }};
     for (qsizetype i = 0; i < g_acoes.size(); ++i) {
         const Acao &a = g_acoes.at(i);
         PassosDaAcao p = passosDe(a);
@@ -850,6 +870,9 @@ int main(int argc, char *argv[])
         const int rc = vezidazozoMain(argc1, argv);
         return rc == 0 && g_falhas.isEmpty() ? 0 : 1;
     }
+    // A budget of sequences runs longer than a test function's default limit.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "7200000");
     QApplication app(argc, argv);
     TstExplorador t;
     return QTest::qExec(&t, argc, argv);
