@@ -20,6 +20,7 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::Troco, "troco"},
     {Tipo::Cartao, "cartao"},
     {Tipo::Dividido, "dividido"},
+    {Tipo::Crediario, "crediario"},
     {Tipo::EscCondicao, "esc-condicao"},
     {Tipo::EscPagamento, "esc-pagamento"},
     {Tipo::Suprimento, "suprimento"},
@@ -45,7 +46,7 @@ private:
 
 bool ehPagamento(Tipo t)
 {
-    return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido;
+    return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario;
 }
 
 } // namespace
@@ -134,6 +135,7 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Troco:
     case Tipo::Cartao:
     case Tipo::Dividido:
+    case Tipo::Crediario:
     case Tipo::EscCondicao:
     case Tipo::EscPagamento: return vendaAberta && itens > 0;
     }
@@ -158,7 +160,8 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Dinheiro:
     case Tipo::Troco:
     case Tipo::Cartao:
-    case Tipo::Dividido: itens = 0; break;
+    case Tipo::Dividido:
+    case Tipo::Crediario: itens = 0; break;
     case Tipo::EscCondicao:
     case Tipo::EscPagamento:
     case Tipo::Suprimento:
@@ -190,7 +193,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
     };
     static constexpr Peso kPesos[] = {
         {Tipo::Abre, 10},        {Tipo::Bipa, 30},         {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
-        {Tipo::Troco, 5},        {Tipo::Cartao, 7},        {Tipo::Dividido, 6},   {Tipo::EscCondicao, 3},
+        {Tipo::Troco, 5},        {Tipo::Cartao, 7},        {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
+        {Tipo::EscCondicao, 3},
         {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2},    {Tipo::Sangria, 2},
     };
     GeradorExplorador g(semente);

@@ -21,6 +21,7 @@ enum class Tipo {
     Troco,        // the same with a note larger than the total: change given
     Cartao,       // A VISTA CARTAO, the card charged through the TEF client, F12
     Dividido,     // A VISTA CARTAO split: part in cash, the rest on the card
+    Crediario,    // 3X CREDIARIO to the shop's customer: three titles to receive
     EscCondicao,  // F8, then Esc at the payment condition
     EscPagamento, // F8, A VISTA, then Esc at the payment form
     Suprimento,   // a supply into the drawer from the main frame

@@ -203,6 +203,15 @@ void confereInvariantes()
                            .arg(v->PnlTotalCupom->text(), dinheiroDe(ecf->Subtotal()).toPlainString()));
         }
     }
+    // The titles to receive: the sales' ones are their crediário tenders.
+    {
+        const Currency titulos = valorSql(QStringLiteral("select sum(REC_VLR) from RECEBER where REC_ORI = 2"));
+        const Currency crediario = valorSql(
+            QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 4 and MOP_MOV in ") + vendasGravadas);
+        if (titulos != crediario)
+            quebra(QStringLiteral("títulos = crediário das vendas"),
+                   QStringLiteral("títulos %1, parcelas de crediário %2").arg(titulos.toPlainString(), crediario.toPlainString()));
+    }
     // The drawer: the sales' cash in the till's movements is the cash tenders stored, net of change.
     {
         const Currency gaveta = valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_TIP = 8"));
@@ -365,6 +374,24 @@ PassosDaAcao passosDe(const Acao &a)
                   [] { return modal("FrmMovVendaPagto")() && parcelas().value(0).startsWith(QLatin1String("10,00")); },
                   [] { tecla(Qt::Key_F8); }},
                  {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao},
+                 {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
+                vendaLivre};
+    case Tipo::Crediario:
+        return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+                 {n + QStringLiteral(": 3X CREDIARIO"), modal("FrmMovVendaCondicao"),
+                  [] {
+                      tecla(Qt::Key_Down);
+                      tecla(Qt::Key_Down);
+                      tecla(Qt::Key_Return);
+                  }},
+                 {n + QStringLiteral(": o vendedor e o cliente, F8"), modal("FrmMovVendaPagto"),
+                  [] {
+                      vendedor();
+                      escreve(QApplication::activeModalWidget()->findChild<QWidget *>(QStringLiteral("DBEColaborador")),
+                              QStringLiteral("11444777000161"));
+                      tecla(Qt::Key_Tab);
+                      tecla(Qt::Key_F8);
+                  }},
                  {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
                 vendaLivre};
     case Tipo::EscCondicao:
@@ -613,7 +640,8 @@ bool preparaEstacao(const QString &raiz, QString *erro)
              {"CONTRATOCARTAO", "contratoscartao.csv"},
              {"NCM", "ncm.csv"},
              {"PRODUTO", "produtos.csv"},
-             {"PAUTAPRODUTO", "pautaprodutos.csv"}})
+             {"PAUTAPRODUTO", "pautaprodutos.csv"},
+             {"CLIENTE", "clientes.csv"}})
         comandos << QStringList{QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)};
     comandos << QStringList{QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")};
     comandos << QStringList{QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
@@ -804,6 +832,7 @@ private slots:
         QTest::newRow("morte depois da gravação") << QStringLiteral("abre; bipa 2; dividido !gravada; abre; bipa 1; cartao");
         QTest::newRow("suprimento depois da venda cancelada no início")
             << QStringLiteral("abre; bipa 1; dinheiro !cupom subtotalizado; suprimento; sangria");
+        QTest::newRow("crediário ao cliente da loja") << QStringLiteral("abre; bipa 2; bipa 3; crediario; bipa 1; dinheiro");
         QTest::newRow("morte no item") << QStringLiteral("abre; bipa 1; bipa 2 !item vendido; abre; bipa 3; troco");
     }
     void sequencias()
