@@ -25,6 +25,7 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::EscPagamento, "esc-pagamento"},
     {Tipo::Suprimento, "suprimento"},
     {Tipo::Sangria, "sangria"},
+    {Tipo::Cancela, "cancela"},
 };
 
 // SplitMix64: small, fast, the same numbers on every machine.
@@ -129,6 +130,7 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Abre:
     case Tipo::Suprimento:
     case Tipo::Sangria: return !vendaAberta;
+    case Tipo::Cancela: return !vendaAberta && cupomCancelavel;
     case Tipo::Bipa: return vendaAberta && itens < 6;
     case Tipo::Sai: return vendaAberta && itens == 0;
     case Tipo::Dinheiro:
@@ -148,6 +150,7 @@ void Modelo::aplica(const Acao &a)
         // The till died and started again: the main frame, no sale on the screen.
         vendaAberta = false;
         itens = 0;
+        cupomCancelavel = false;
         return;
     }
     switch (a.tipo) {
@@ -156,16 +159,22 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Bipa:
         if (!a.falhaImpressora)
             ++itens;
+        // The item opens a coupon: the last closed one is no longer the printer's last document.
+        cupomCancelavel = false;
         break;
     case Tipo::Dinheiro:
     case Tipo::Troco:
     case Tipo::Cartao:
     case Tipo::Dividido:
-    case Tipo::Crediario: itens = 0; break;
-    case Tipo::EscCondicao:
-    case Tipo::EscPagamento:
+    case Tipo::Crediario:
+        itens = 0;
+        cupomCancelavel = true;
+        break;
     case Tipo::Suprimento:
-    case Tipo::Sangria: break;
+    case Tipo::Sangria:
+    case Tipo::Cancela: cupomCancelavel = false; break;
+    case Tipo::EscCondicao:
+    case Tipo::EscPagamento: break;
     }
 }
 
@@ -195,7 +204,7 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         {Tipo::Abre, 10},        {Tipo::Bipa, 30},         {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
         {Tipo::Troco, 5},        {Tipo::Cartao, 7},        {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
         {Tipo::EscCondicao, 3},
-        {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2},    {Tipo::Sangria, 2},
+        {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2},    {Tipo::Sangria, 2},   {Tipo::Cancela, 4},
     };
     GeradorExplorador g(semente);
     Modelo m;

@@ -26,6 +26,7 @@ enum class Tipo {
     EscPagamento, // F8, A VISTA, then Esc at the payment form
     Suprimento,   // a supply into the drawer from the main frame
     Sangria,      // a withdrawal from the drawer
+    Cancela,      // "Cancela cupom" on the main frame: the last coupon, with its reason
 };
 
 struct Acao {
@@ -47,6 +48,7 @@ std::optional<QList<Acao>> leSequencia(const QString &texto);
 struct Modelo {
     bool vendaAberta = false;
     int itens = 0;
+    bool cupomCancelavel = false; // the printer's last document is a coupon of a stored sale
 
     bool podeAgir(const Acao &a) const;
     void aplica(const Acao &a);
