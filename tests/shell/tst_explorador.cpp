@@ -34,6 +34,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
@@ -223,6 +224,38 @@ void confereInvariantes()
     }
 }
 
+// A money text of the screens ("1.234,56") as money; empty text is zero.
+Currency dinheiroDaTela(QString texto)
+{
+    texto = texto.trimmed().remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    return texto.isEmpty() ? Currency() : Currency::fromString(texto);
+}
+
+// The payment form at rest: what it shows as due or as change is what its instalments pay
+// beyond the amount to pay, never another figure.
+void confereTelaPagamento()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    auto *total = m ? m->findChild<QLineEdit *>(QStringLiteral("DBCVenda")) : nullptr;
+    auto *troco = m ? m->findChild<QLineEdit *>(QStringLiteral("DBCTroco")) : nullptr;
+    auto *rotulo = m ? m->findChild<QLabel *>(QStringLiteral("LblTroco")) : nullptr;
+    if (!total || !troco || !rotulo) {
+        quebra(QStringLiteral("tela do pagamento"), QStringLiteral("sem o total a pagar ou o troco"));
+        return;
+    }
+    Currency pago;
+    for (const QString &p : parcelas())
+        pago += dinheiroDaTela(p.section(QLatin1Char(' '), 0, 0));
+    const Currency diferenca = pago - dinheiroDaTela(total->text());
+    Currency mostrado = dinheiroDaTela(troco->text()).abs();
+    if (rotulo->text() == QLatin1String("Falta") || dinheiroDaTela(troco->text()) < Currency())
+        mostrado = -mostrado;
+    if (mostrado != diferenca)
+        quebra(QStringLiteral("tela: falta = total - pago"),
+               QStringLiteral("total a pagar %1, parcelas %2, a tela mostra %3 %4")
+                   .arg(total->text(), parcelas().join(QLatin1Char('|')), rotulo->text(), troco->text()));
+}
+
 // The manual cash entry in front: the amount and the history, then F8.
 void lancamentoExp(const char *valor, const char *historico)
 {
@@ -244,6 +277,7 @@ void lancamentoExp(const char *valor, const char *historico)
 // The seller typed on the payment form, where its focus starts.
 void vendedor()
 {
+    confereTelaPagamento();
     tecla(Qt::Key_A, Qt::ControlModifier);
     digita(QStringLiteral("1"));
     tecla(Qt::Key_Return);
@@ -373,7 +407,10 @@ PassosDaAcao passosDe(const Acao &a)
                   [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }},
                  {n + QStringLiteral(": F8"),
                   [] { return modal("FrmMovVendaPagto")() && parcelas().value(0).startsWith(QLatin1String("10,00")); },
-                  [] { tecla(Qt::Key_F8); }},
+                  [] {
+                      confereTelaPagamento();
+                      tecla(Qt::Key_F8);
+                  }},
                  {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao},
                  {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
                 vendaLivre};
@@ -385,12 +422,17 @@ PassosDaAcao passosDe(const Acao &a)
                       tecla(Qt::Key_Down);
                       tecla(Qt::Key_Return);
                   }},
-                 {n + QStringLiteral(": o vendedor e o cliente, F8"), modal("FrmMovVendaPagto"),
+                 {n + QStringLiteral(": o vendedor e o cliente"), modal("FrmMovVendaPagto"),
                   [] {
                       vendedor();
                       escreve(QApplication::activeModalWidget()->findChild<QWidget *>(QStringLiteral("DBEColaborador")),
                               QStringLiteral("11444777000161"));
                       tecla(Qt::Key_Tab);
+                  }},
+                 // What the customer's record tells (an open credit) is read first.
+                 {n + QStringLiteral(": F8"), modal("FrmMovVendaPagto"),
+                  [] {
+                      confereTelaPagamento();
                       tecla(Qt::Key_F8);
                   }},
                  {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
@@ -790,16 +832,24 @@ bool quebraNova(const Resultado &r)
     return std::any_of(r.quebras.cbegin(), r.quebras.cend(), [](const QString &q) { return falhaConhecida(q).isEmpty(); });
 }
 
+// Shrinking replays the sequence many times: it stops at PDV_EXPLORADOR_ENCOLHE_S seconds
+// (120 by default) with the shortest form found so far.
 QList<Acao> encolhe(QList<Acao> acoes)
 {
+    QElapsedTimer relogio;
+    relogio.start();
+    bool ok = false;
+    const qint64 limite = 1000LL * qEnvironmentVariableIntValue("PDV_EXPLORADOR_ENCOLHE_S", &ok);
+    const qint64 ate = ok ? limite : 120000;
+    const auto quebraNovaNoTempo = [&](const QList<Acao> &l) { return relogio.elapsed() < ate && quebraNova(executa(l)); };
     bool encolheu = true;
-    while (encolheu) {
+    while (encolheu && relogio.elapsed() < ate) {
         encolheu = false;
         for (qsizetype i = acoes.size() - 1; i >= 0; --i) {
             QList<Acao> menor = acoes;
             menor.removeAt(i);
             menor = Explorador::validos(menor);
-            if (menor.size() < acoes.size() && quebraNova(executa(menor))) {
+            if (menor.size() < acoes.size() && quebraNovaNoTempo(menor)) {
                 acoes = menor;
                 encolheu = true;
             }
@@ -811,7 +861,7 @@ QList<Acao> encolhe(QList<Acao> acoes)
             sem[i].mata.clear();
             sem[i].falhaImpressora = false;
             sem = Explorador::validos(sem);
-            if (quebraNova(executa(sem))) {
+            if (quebraNovaNoTempo(sem)) {
                 acoes = sem;
                 encolheu = true;
             }
