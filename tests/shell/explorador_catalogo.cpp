@@ -180,16 +180,27 @@ void Modelo::aplica(const Acao &a)
 
 const QList<QByteArray> &pontosDoItem()
 {
-    static const QList<QByteArray> l{"cupom aberto", "cabecalho da venda", "item vendido", "auxiliar do item",
-                                     "item antes do commit", "item gravado"};
+    static const QList<QByteArray> l{"cupom aberto",     "cabecalho da venda",   "item vendido",
+                                     "auxiliar do item", "item antes do commit", "item gravado"};
     return l;
 }
 
 const QList<QByteArray> &pontosDoFechamento()
 {
-    static const QList<QByteArray> l{"cupom subtotalizado", "pagamento na impressora", "cupom impresso", "r04",
-                                     "transacao", "registros paf", "receber", "caixa", "cabecalho gravado",
-                                     "antes do commit", "gravada", "postada", "cartoes confirmados", "fim"};
+    static const QList<QByteArray> l{"cupom subtotalizado",
+                                     "pagamento na impressora",
+                                     "cupom impresso",
+                                     "r04",
+                                     "transacao",
+                                     "registros paf",
+                                     "receber",
+                                     "caixa",
+                                     "cabecalho gravado",
+                                     "antes do commit",
+                                     "gravada",
+                                     "postada",
+                                     "cartoes confirmados",
+                                     "fim"};
     return l;
 }
 
@@ -201,10 +212,10 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         int peso;
     };
     static constexpr Peso kPesos[] = {
-        {Tipo::Abre, 10},        {Tipo::Bipa, 30},         {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
-        {Tipo::Troco, 5},        {Tipo::Cartao, 7},        {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
-        {Tipo::EscCondicao, 3},
-        {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2},    {Tipo::Sangria, 2},   {Tipo::Cancela, 4},
+        {Tipo::Abre, 10},       {Tipo::Bipa, 30},        {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
+        {Tipo::Troco, 5},       {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
+        {Tipo::EscCondicao, 3}, {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
+        {Tipo::Cancela, 4},
     };
     GeradorExplorador g(semente);
     Modelo m;

@@ -14,26 +14,26 @@
 namespace Explorador {
 
 enum class Tipo {
-    Abre,         // opens the sale from the main frame
-    Bipa,         // scans a product by its code
-    Sai,          // Esc leaves the empty sale
-    Dinheiro,     // F8, A VISTA, the amount due in cash, F12
-    Troco,        // the same with a note larger than the total: change given
-    Cartao,       // A VISTA CARTAO, the card charged through the TEF client, F12
-    Dividido,     // A VISTA CARTAO split: part in cash, the rest on the card
-    Crediario,    // 3X CREDIARIO to the shop's customer: three titles to receive
-    EscCondicao,  // F8, then Esc at the payment condition
+    Abre, // opens the sale from the main frame
+    Bipa, // scans a product by its code
+    Sai, // Esc leaves the empty sale
+    Dinheiro, // F8, A VISTA, the amount due in cash, F12
+    Troco, // the same with a note larger than the total: change given
+    Cartao, // A VISTA CARTAO, the card charged through the TEF client, F12
+    Dividido, // A VISTA CARTAO split: part in cash, the rest on the card
+    Crediario, // 3X CREDIARIO to the shop's customer: three titles to receive
+    EscCondicao, // F8, then Esc at the payment condition
     EscPagamento, // F8, A VISTA, then Esc at the payment form
-    Suprimento,   // a supply into the drawer from the main frame
-    Sangria,      // a withdrawal from the drawer
-    Cancela,      // "Cancela cupom" on the main frame: the last coupon, with its reason
+    Suprimento, // a supply into the drawer from the main frame
+    Sangria, // a withdrawal from the drawer
+    Cancela, // "Cancela cupom" on the main frame: the last coupon, with its reason
 };
 
 struct Acao {
     Tipo tipo = Tipo::Abre;
-    int produto = 0;     // Bipa: the product code (1 to 3)
+    int produto = 0; // Bipa: the product code (1 to 3)
     bool falhaImpressora = false; // Bipa: the printer refuses the item ("~impressora")
-    QByteArray mata;     // the crash point where the till dies during this action ("!ponto"), or empty
+    QByteArray mata; // the crash point where the till dies during this action ("!ponto"), or empty
 
     QString texto() const;
     static std::optional<Acao> le(const QString &texto);

@@ -63,10 +63,13 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The child: the program's main with the cashier playing the actions.
 
-QList<Acao> g_acoes;     // the rest of the sequence this run plays
-int g_primeira = 0;      // the number of its first action in the whole sequence
+QList<Acao> g_acoes; // the rest of the sequence this run plays
+int g_primeira = 0; // the number of its first action in the whole sequence
 
-TFrmMovVenda *vendaExp() { return janela<TFrmMovVenda>("FrmMovVenda"); }
+TFrmMovVenda *vendaExp()
+{
+    return janela<TFrmMovVenda>("FrmMovVenda");
+}
 
 bool vendaNaFrenteExp()
 {
@@ -92,9 +95,15 @@ bool quadroLivre()
            && FrmDM && FrmDM->Conexao().isAttached();
 }
 
-EcfEmulator *impressora() { return FrmDM ? dynamic_cast<EcfEmulator *>(FrmDM->ECF()) : nullptr; }
+EcfEmulator *impressora()
+{
+    return FrmDM ? dynamic_cast<EcfEmulator *>(FrmDM->ECF()) : nullptr;
+}
 
-Currency dinheiroDe(double v) { return Currency::fromDouble(v).roundTo(2); }
+Currency dinheiroDe(double v)
+{
+    return Currency::fromDouble(v).roundTo(2);
+}
 
 void quebra(const QString &invariante, const QString &detalhe)
 {
@@ -143,11 +152,11 @@ void confereInvariantes()
         QStringLiteral("(select MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null)");
     {
         FbTransaction tr(FrmDM->Conexao());
-        FbStatement st(tr, QStringLiteral(
-                               "select m.MOV_COD, m.MOV_TOT, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
-                               "where p.MOP_MOV = m.MOV_COD), (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
-                               "where p.MOP_MOV = m.MOV_COD and p.MOP_FPA = 1) from MOVIMENTO m "
-                               "where m.MOV_MOT = 1 and m.MOV_DTF is not null"));
+        FbStatement st(tr,
+                       QStringLiteral("select m.MOV_COD, m.MOV_TOT, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
+                                      "where p.MOP_MOV = m.MOV_COD), (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
+                                      "where p.MOP_MOV = m.MOV_COD and p.MOP_FPA = 1) from MOVIMENTO m "
+                                      "where m.MOV_MOT = 1 and m.MOV_DTF is not null"));
         st.execute();
         const auto moeda = [](const QVariant &v) { return v.isNull() ? Currency() : v.value<Currency>(); };
         while (st.next()) {
@@ -171,8 +180,9 @@ void confereInvariantes()
         Currency confirmado;
         for (const TTefTransacao &t : tef.Confirmadas())
             confirmado += dinheiroDe(t.valor);
-        const Currency cartoes = valorSql(
-            QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 3 and MOP_MOV in ") + vendasGravadas);
+        const Currency cartoes =
+            valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 3 and MOP_MOV in ")
+                     + vendasGravadas);
         if (confirmado != cartoes && !avisadoDe(confirmado - cartoes))
             quebra(QStringLiteral("TEF = cartões gravados"),
                    QStringLiteral("TEF confirmou %1, a base tem %2 em cartão")
@@ -180,25 +190,26 @@ void confereInvariantes()
         for (const TTefTransacao &t : tef.Pendentes())
             if (!avisadoDe(dinheiroDe(t.valor)))
                 quebra(QStringLiteral("TEF sem pendência calada"),
-                       QStringLiteral("transação %1 de %2 pendente sem aviso").arg(t.nsu, dinheiroDe(t.valor).toPlainString()));
+                       QStringLiteral("transação %1 de %2 pendente sem aviso")
+                           .arg(t.nsu, dinheiroDe(t.valor).toPlainString()));
     }
     // The printer's day: the stored sales and the coupon open on it.
     if (EcfEmulator *ecf = impressora()) {
         const bool aberto = ecf->Estado() == TPdvECFEstado::estVenda;
-        const Currency liquido = dinheiroDe(ecf->VendaBruta() - ecf->TotalDescontos() - ecf->TotalCancelamentos()
-                                            + ecf->TotalAcrescimos())
-                                 - (aberto ? dinheiroDe(ecf->Subtotal()) : Currency());
+        const Currency liquido =
+            dinheiroDe(ecf->VendaBruta() - ecf->TotalDescontos() - ecf->TotalCancelamentos() + ecf->TotalAcrescimos())
+            - (aberto ? dinheiroDe(ecf->Subtotal()) : Currency());
         const Currency base = dinheiroDe(qEnvironmentVariable("PDV_EXPLORADOR_DIA0").toDouble());
-        const Currency gravado = valorSql(
-            QStringLiteral("select sum(MOV_TOT) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null and MOV_ECF is not null"));
+        const Currency gravado = valorSql(QStringLiteral(
+            "select sum(MOV_TOT) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null and MOV_ECF is not null"));
         if (liquido - base != gravado && !avisadoDe(liquido - base - gravado))
             quebra(QStringLiteral("impressora = vendas gravadas"),
                    QStringLiteral("cupons fechados na impressora %1, vendas gravadas %2")
                        .arg((liquido - base).toPlainString(), gravado.toPlainString()));
         // The screen's total is the printer's subtotal of the open coupon.
         if (TFrmMovVenda *v = vendaExp(); v && aberto && itensExp() > 0) {
-            const Currency tela = Currency::fromString(v->PnlTotalCupom->text().remove(QLatin1Char('.')).replace(
-                QLatin1Char(','), QLatin1Char('.')));
+            const Currency tela = Currency::fromString(
+                v->PnlTotalCupom->text().remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')));
             if (tela != dinheiroDe(ecf->Subtotal()))
                 quebra(QStringLiteral("tela = impressora"),
                        QStringLiteral("total na tela %1, subtotal do cupom %2")
@@ -208,15 +219,18 @@ void confereInvariantes()
     // The titles to receive: the sales' ones are their crediário tenders.
     {
         const Currency titulos = valorSql(QStringLiteral("select sum(REC_VLR) from RECEBER where REC_ORI = 2"));
-        const Currency crediario = valorSql(
-            QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 4 and MOP_MOV in ") + vendasGravadas);
+        const Currency crediario =
+            valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 4 and MOP_MOV in ")
+                     + vendasGravadas);
         if (titulos != crediario)
             quebra(QStringLiteral("títulos = crediário das vendas"),
-                   QStringLiteral("títulos %1, parcelas de crediário %2").arg(titulos.toPlainString(), crediario.toPlainString()));
+                   QStringLiteral("títulos %1, parcelas de crediário %2")
+                       .arg(titulos.toPlainString(), crediario.toPlainString()));
     }
     // The drawer: the sales' cash in the till's movements is the cash tenders stored, net of change.
     {
-        const Currency gaveta = valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_TIP in (8, 14)"));
+        const Currency gaveta =
+            valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_TIP in (8, 14)"));
         if (gaveta != dinheiroLiquido)
             quebra(QStringLiteral("gaveta = dinheiro das vendas"),
                    QStringLiteral("movimento do caixa %1, parcelas em dinheiro menos o troco %2")
@@ -336,7 +350,8 @@ PassosDaAcao passosDe(const Acao &a)
                       *antes = itensExp();
                       *caixas = g_caixas.size();
                       if (recusa && impressora())
-                          impressora()->failCommand(QStringLiteral("VendeItem"), QStringLiteral("Erro de comunicação com o ECF"));
+                          impressora()->failCommand(QStringLiteral("VendeItem"),
+                                                    QStringLiteral("Erro de comunicação com o ECF"));
                       if (!mata.isEmpty())
                           qputenv("PDV_MATA_EM", mata);
                       digita(QString::number(produto));
@@ -348,8 +363,7 @@ PassosDaAcao passosDe(const Acao &a)
                     return itensExp() == *antes + 1 && focoNoCodigoExp();
                 }};
     }
-    case Tipo::Sai:
-        return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_Escape); }}}, quadroLivre};
+    case Tipo::Sai: return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_Escape); }}}, quadroLivre};
     case Tipo::Dinheiro:
     case Tipo::Troco: {
         const bool troco = a.tipo == Tipo::Troco;
@@ -402,7 +416,8 @@ PassosDaAcao passosDe(const Acao &a)
                   [] { formaDaPrimeiraParcela(Qt::Key_D, QStringLiteral("Dinheiro")); }},
                  {n + QStringLiteral(": 10,00 em dinheiro"),
                   [] {
-                      return parcelas().value(0).endsWith(QLatin1String(" Dinheiro")) && !QApplication::activePopupWidget();
+                      return parcelas().value(0).endsWith(QLatin1String(" Dinheiro"))
+                             && !QApplication::activePopupWidget();
                   },
                   [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }},
                  {n + QStringLiteral(": F8"),
@@ -471,11 +486,15 @@ PassosDaAcao passosDe(const Acao &a)
         return {{{n, quadroLivre,
                   [suprimento, gravados] {
                       *gravados = caixasCom(QStringLiteral("Lançamento gravado com sucesso!"));
-                      principal()->acao(suprimento ? QStringLiteral("MenMovSuprimento") : QStringLiteral("MenMovSangria"))->trigger();
+                      principal()
+                          ->acao(suprimento ? QStringLiteral("MenMovSuprimento") : QStringLiteral("MenMovSangria"))
+                          ->trigger();
                   }},
                  {n + QStringLiteral(": 5,00"), modal("FrmMovOpNaoFiscal"),
                   [suprimento] { lancamentoExp("5,00", suprimento ? "TROCO" : "COFRE"); }}},
-                [gravados] { return quadroLivre() && caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) > *gravados; }};
+                [gravados] {
+                    return quadroLivre() && caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) > *gravados;
+                }};
     }
     }
     return {};
@@ -485,9 +504,7 @@ QList<Passo> roteiroExp()
 {
     QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")}};
     // The start itself, before the first action: after a kill it must have told what it left.
-    l << Passo{QStringLiteral("confere o início"), quadroLivre, [] {
-                   confereInvariantes();
-               }};
+    l << Passo{QStringLiteral("confere o início"), quadroLivre, [] { confereInvariantes(); }};
     // A coupon the start found open on the printer and kept with its sale (a kill on the item
     // road): the cashier takes it up and cancels it, so the sequence goes on from a free till.
     auto retoma = std::make_shared<bool>(false);
@@ -525,7 +542,8 @@ QList<Passo> roteiroExp()
                        std::fflush(stdout);
                    }};
     }
-    l << Passo{QStringLiteral("fim da sequência"), [] { return true; }, [] {
+    l << Passo{QStringLiteral("fim da sequência"), [] { return true; },
+               [] {
                    std::fflush(stdout);
                    std::_Exit(g_falhas.isEmpty() ? 0 : 1);
                }};
@@ -555,10 +573,9 @@ void comecaExp()
                      QStringLiteral("Deseja dividir a entrada?")};
     if (qgetenv("PDV_EXPLORADOR_CAIXA") == "abertura")
         CaixaTeste::comeca([] {
-            return QList<Passo>{{QStringLiteral("primeira entrada: OK cria a base"), modal("FrmAcesso"),
-                                 clica("FrmAcesso", "BtnOk")},
-                                {QStringLiteral("base criada: fecha o programa"), quadroLivre,
-                                 [] { principal()->close(); }}};
+            return QList<Passo>{
+                {QStringLiteral("primeira entrada: OK cria a base"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
+                {QStringLiteral("base criada: fecha o programa"), quadroLivre, [] { principal()->close(); }}};
         });
     else if (qgetenv("PDV_EXPLORADOR_CAIXA") == "configura")
         CaixaTeste::comeca([] {
@@ -572,20 +589,20 @@ void comecaExp()
                      if (auto *carrega = m->findChild<QPushButton *>(QStringLiteral("BtnCarregaFormaPagto")))
                          carrega->click();
                      // The "ECF" page: the printer's payment methods the till pays with.
-                     for (const auto &[campo, codigo] :
-                          std::initializer_list<std::pair<const char *, const char *>>{{"EdtDinheiroECF", "01"},
-                                                                                       {"EdtChequeECF", "02"},
-                                                                                       {"EdtCartaoPOSECF", "03"},
-                                                                                       {"EdtCrediarioECF", "04"},
-                                                                                       {"EdtDevolucaoECF", "07"},
-                                                                                       {"EdtCreditoECF", "08"},
-                                                                                       {"EdtTEFConsChequeECF", "02"},
-                                                                                       {"EdtTEFCartaoECF", "03"},
-                                                                                       {"EdtPagamento", "04"},
-                                                                                       {"EdtRecebimento", "03"},
-                                                                                       {"EdtSangria", "01"},
-                                                                                       {"EdtSuprimento", "02"},
-                                                                                       {"EdtRelatorioGerencial", "01"}}) {
+                     for (const auto &[campo, codigo] : std::initializer_list<std::pair<const char *, const char *>>{
+                              {"EdtDinheiroECF", "01"},
+                              {"EdtChequeECF", "02"},
+                              {"EdtCartaoPOSECF", "03"},
+                              {"EdtCrediarioECF", "04"},
+                              {"EdtDevolucaoECF", "07"},
+                              {"EdtCreditoECF", "08"},
+                              {"EdtTEFConsChequeECF", "02"},
+                              {"EdtTEFCartaoECF", "03"},
+                              {"EdtPagamento", "04"},
+                              {"EdtRecebimento", "03"},
+                              {"EdtSangria", "01"},
+                              {"EdtSuprimento", "02"},
+                              {"EdtRelatorioGerencial", "01"}}) {
                          auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
                          if (!e) {
                              falha(QStringLiteral("Configurações sem %1").arg(QLatin1String(campo)));
@@ -613,7 +630,7 @@ Q_COREAPP_STARTUP_FUNCTION(comecaExp)
 namespace {
 
 QString g_estacao; // the station every sequence copies
-QString g_dia0;    // the printer's day before the first sale
+QString g_dia0; // the printer's day before the first sale
 
 // The station's copy: its connection list names the template's database by its whole path and
 // stays behind, so the copy's first start lists its own; the template's log stays behind too.
@@ -638,8 +655,8 @@ QProcessEnvironment ambienteDe(const QString &raiz)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *r : {"data", "user", "docs", "program"})
-        env.insert(QStringLiteral("PDV_%1_ROOT").arg(qstrcmp(r, "docs") == 0 ? QStringLiteral("DOCUMENTS")
-                                                                               : QString::fromLatin1(r).toUpper()),
+        env.insert(QStringLiteral("PDV_%1_ROOT")
+                       .arg(qstrcmp(r, "docs") == 0 ? QStringLiteral("DOCUMENTS") : QString::fromLatin1(r).toUpper()),
                    raiz + QLatin1Char('/') + QLatin1String(r));
     env.insert(QStringLiteral("PDV_SYSTEM_NAME"), QStringLiteral("vezidazozo"));
     env.insert(QStringLiteral("TMPDIR"), raiz);
@@ -652,8 +669,8 @@ QProcessEnvironment ambienteDe(const QString &raiz)
     return env;
 }
 
-bool roda(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env, QString *saida = nullptr,
-          int esperaMs = 120000)
+bool roda(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env,
+          QString *saida = nullptr, int esperaMs = 120000)
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -687,23 +704,24 @@ bool preparaEstacao(const QString &raiz, QString *erro)
     }
     const QString exemplo = qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
     QList<QStringList> comandos{{QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades.txt")}};
-    for (const auto &[tabela, arquivo] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"ESTADO", "estados.csv"},
-             {"MUNICIPIO", "municipios.csv"},
-             {"FILIAL", "filial.csv"},
-             {"FUNCIONARIO", "funcionarios.csv"},
-             {"PAUTA", "pautas.csv"},
-             {"CONDICAOPAGTO", "condicoes.csv"},
-             {"PAUTACONDICAO", "pautacondicoes.csv"},
-             {"FORMAPAGTO", "formaspagto.csv"},
-             {"ADMINISTRADORACARTAO", "administradoras.csv"},
-             {"BANDEIRACARTAO", "bandeiras.csv"},
-             {"CONTRATOCARTAO", "contratoscartao.csv"},
-             {"NCM", "ncm.csv"},
-             {"PRODUTO", "produtos.csv"},
-             {"PAUTAPRODUTO", "pautaprodutos.csv"},
-             {"CLIENTE", "clientes.csv"}})
-        comandos << QStringList{QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)};
+    for (const auto &[tabela, arquivo] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"ESTADO", "estados.csv"},
+                                                                      {"MUNICIPIO", "municipios.csv"},
+                                                                      {"FILIAL", "filial.csv"},
+                                                                      {"FUNCIONARIO", "funcionarios.csv"},
+                                                                      {"PAUTA", "pautas.csv"},
+                                                                      {"CONDICAOPAGTO", "condicoes.csv"},
+                                                                      {"PAUTACONDICAO", "pautacondicoes.csv"},
+                                                                      {"FORMAPAGTO", "formaspagto.csv"},
+                                                                      {"ADMINISTRADORACARTAO", "administradoras.csv"},
+                                                                      {"BANDEIRACARTAO", "bandeiras.csv"},
+                                                                      {"CONTRATOCARTAO", "contratoscartao.csv"},
+                                                                      {"NCM", "ncm.csv"},
+                                                                      {"PRODUTO", "produtos.csv"},
+                                                                      {"PAUTAPRODUTO", "pautaprodutos.csv"},
+                                                                      {"CLIENTE", "clientes.csv"}})
+        comandos << QStringList{QStringLiteral("carrega"), QString::fromLatin1(tabela),
+                                exemplo + QString::fromLatin1(arquivo)};
     comandos << QStringList{QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")};
     comandos << QStringList{QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
                             QStringLiteral("--valor"), QStringLiteral("100,00")};
@@ -731,7 +749,7 @@ bool preparaEstacao(const QString &raiz, QString *erro)
 struct FalhaConhecida {
     const char *nome;
     const char *quebra; // the start of the break's text
-    const char *passo;  // the action after which it shows
+    const char *passo; // the action after which it shows
 };
 constexpr FalhaConhecida kFalhasConhecidas[] = {
     {"o cupom cancelado não nomeia o cartão que fica cobrado no TEF", "TEF = cartões gravados", ": cancela)"},
@@ -747,9 +765,9 @@ QString falhaConhecida(const QString &quebra)
 
 struct Resultado {
     QStringList quebras; // "invariant: detail", or a step that never came
-    int passos = 0;      // actions played
-    int mortes = 0;      // kills that fell
-    QString registro;    // what the runs printed, for the failure message
+    int passos = 0; // actions played
+    int mortes = 0; // kills that fell
+    QString registro; // what the runs printed, for the failure message
 };
 
 // One sequence on a fresh copy of the station: runs of the program until every action is
@@ -787,9 +805,11 @@ Resultado executa(const QList<Acao> &acoes)
             if (l.startsWith(QLatin1String("QUEBRA ")) && !vistas.contains(l)) {
                 vistas << l;
                 const int passo = feito + 1;
-                r.quebras << (noInicio || passo >= acoes.size()
-                                  ? QStringLiteral("%1 (no início)").arg(l.mid(7))
-                                  : QStringLiteral("%1 (depois do passo %2: %3)").arg(l.mid(7)).arg(passo).arg(acoes.at(passo).texto()));
+                r.quebras << (noInicio || passo >= acoes.size() ? QStringLiteral("%1 (no início)").arg(l.mid(7))
+                                                                : QStringLiteral("%1 (depois do passo %2: %3)")
+                                                                      .arg(l.mid(7))
+                                                                      .arg(passo)
+                                                                      .arg(acoes.at(passo).texto()));
             }
             if (l == QLatin1String("INICIO"))
                 noInicio = false;
@@ -829,7 +849,8 @@ Resultado executa(const QList<Acao> &acoes)
 // kills and peer failures on the rest) while the sequence, replayed, still breaks.
 bool quebraNova(const Resultado &r)
 {
-    return std::any_of(r.quebras.cbegin(), r.quebras.cend(), [](const QString &q) { return falhaConhecida(q).isEmpty(); });
+    return std::any_of(r.quebras.cbegin(), r.quebras.cend(),
+                       [](const QString &q) { return falhaConhecida(q).isEmpty(); });
 }
 
 // Shrinking replays the sequence many times: it stops at PDV_EXPLORADOR_ENCOLHE_S seconds
@@ -841,7 +862,9 @@ QList<Acao> encolhe(QList<Acao> acoes)
     bool ok = false;
     const qint64 limite = 1000LL * qEnvironmentVariableIntValue("PDV_EXPLORADOR_ENCOLHE_S", &ok);
     const qint64 ate = ok ? limite : 120000;
-    const auto quebraNovaNoTempo = [&](const QList<Acao> &l) { return relogio.elapsed() < ate && quebraNova(executa(l)); };
+    const auto quebraNovaNoTempo = [&](const QList<Acao> &l) {
+        return relogio.elapsed() < ate && quebraNova(executa(l));
+    };
     bool encolheu = true;
     while (encolheu && relogio.elapsed() < ate) {
         encolheu = false;
@@ -895,7 +918,8 @@ private slots:
     void initTestCase()
     {
         TestSupport::useTestLockFolder();
-        m_estacao = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/explorador-estacao-XXXXXX"));
+        m_estacao =
+            std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/explorador-estacao-XXXXXX"));
         QString erro;
         QVERIFY2(preparaEstacao(m_estacao->path(), &erro), qPrintable(erro));
         g_estacao = m_estacao->path();
@@ -920,16 +944,21 @@ private slots:
     void sequencias_data()
     {
         QTest::addColumn<QString>("passos");
-        QTest::newRow("dinheiro e cartão na mesma venda") << QStringLiteral("abre; bipa 1; bipa 2; dividido; bipa 3; cartao");
+        QTest::newRow("dinheiro e cartão na mesma venda")
+            << QStringLiteral("abre; bipa 1; bipa 2; dividido; bipa 3; cartao");
         QTest::newRow("troco depois de Esc no pagamento")
             << QStringLiteral("abre; bipa 2; esc-pagamento; esc-condicao; troco; sai; sangria; suprimento");
         QTest::newRow("impressora recusa o item") << QStringLiteral("abre; bipa 1 ~impressora; bipa 3; dinheiro");
-        QTest::newRow("morte com o cupom impresso") << QStringLiteral("abre; bipa 1; cartao !cupom impresso; abre; bipa 2; dinheiro");
-        QTest::newRow("morte depois da gravação") << QStringLiteral("abre; bipa 2; dividido !gravada; abre; bipa 1; cartao");
+        QTest::newRow("morte com o cupom impresso")
+            << QStringLiteral("abre; bipa 1; cartao !cupom impresso; abre; bipa 2; dinheiro");
+        QTest::newRow("morte depois da gravação")
+            << QStringLiteral("abre; bipa 2; dividido !gravada; abre; bipa 1; cartao");
         QTest::newRow("suprimento depois da venda cancelada no início")
             << QStringLiteral("abre; bipa 1; dinheiro !cupom subtotalizado; suprimento; sangria");
-        QTest::newRow("crediário ao cliente da loja") << QStringLiteral("abre; bipa 2; bipa 3; crediario; bipa 1; dinheiro");
-        QTest::newRow("cupom em dinheiro cancelado") << QStringLiteral("abre; bipa 1; troco; sai; cancela; abre; bipa 2; dinheiro");
+        QTest::newRow("crediário ao cliente da loja")
+            << QStringLiteral("abre; bipa 2; bipa 3; crediario; bipa 1; dinheiro");
+        QTest::newRow("cupom em dinheiro cancelado")
+            << QStringLiteral("abre; bipa 1; troco; sai; cancela; abre; bipa 2; dinheiro");
         QTest::newRow("cupom no crediário cancelado") << QStringLiteral("abre; bipa 3; crediario; sai; cancela");
         QTest::newRow("cupom no cartão cancelado") << QStringLiteral("abre; bipa 2; dividido; sai; cancela");
         QTest::newRow("morte no item") << QStringLiteral("abre; bipa 1; bipa 2 !item vendido; abre; bipa 3; troco");
@@ -973,7 +1002,8 @@ private slots:
                 if (const QString f = falhaConhecida(q); f.isEmpty())
                     novas << q;
                 else
-                    ++conhecidas, std::fprintf(stderr, "semente %d: quebra conhecida (%s): %s\n", s, qPrintable(f), qPrintable(q));
+                    ++conhecidas, std::fprintf(stderr, "semente %d: quebra conhecida (%s): %s\n", s, qPrintable(f),
+                                               qPrintable(q));
             std::fprintf(stderr, "semente %d: %d passos, %d morte(s), %d quebra(s)\n", s, r.passos, r.mortes,
                          int(novas.size()));
             if (novas.isEmpty())
@@ -981,7 +1011,8 @@ private slots:
             std::fprintf(stderr, "%s\n", qPrintable(relato(QStringLiteral("semente %1").arg(s), acoes, r)));
             const QList<Acao> menor = qEnvironmentVariableIsSet("PDV_EXPLORADOR_SEM_ENCOLHER") ? acoes : encolhe(acoes);
             const Resultado rm = executa(menor);
-            quebradas << QStringLiteral("semente %1 encolhida: QTest::newRow(\"...\") << QStringLiteral(\"%2\");  // %3")
+            quebradas << QStringLiteral(
+                             "semente %1 encolhida: QTest::newRow(\"...\") << QStringLiteral(\"%2\");  // %3")
                              .arg(s)
                              .arg(textoDe(menor), rm.quebras.value(0, r.quebras.value(0)));
         }
