@@ -14,7 +14,8 @@
 //   cmake --build build --target explorador-longo   the hand run with a bigger budget
 //   PDV_EXPLORADOR_SEMENTE=n PDV_EXPLORADOR_SEQUENCIAS=1 tst_explorador orcamento   replays seed n;
 //   PDV_EXPLORADOR_ROTEIRO="abre; bipa 1; dinheiro" replays a sequence given as text;
-//   PDV_EXPLORADOR_DETALHE=1 prints every run's own output, PDV_EXPLORADOR_SEM_ENCOLHER=1 skips shrinking
+//   PDV_EXPLORADOR_DETALHE=1 prints every run's own output, PDV_EXPLORADOR_SEM_ENCOLHER=1 skips shrinking,
+//   PDV_EXPLORADOR_GUARDA=1 keeps each sequence's station folder
 #include "caixateste.h"
 #include "explorador_catalogo.h"
 
@@ -751,6 +752,12 @@ struct FalhaConhecida {
 };
 constexpr FalhaConhecida kFalhasConhecidas[] = {
     {"o cupom cancelado não nomeia o cartão que fica cobrado no TEF", "TEF = cartões gravados", ": cancela)"},
+    // Reported with its row: after a kill between a card sale's record and its card's confirmation,
+    // the next start leaves the manual till entries taking neither amount nor F8, and saying nothing.
+    {"depois de morrer com a venda em cartão gravada, o lançamento manual não grava nem diz por quê",
+     "o passo \"confere depois de suprimento\" não aconteceu", ""},
+    {"depois de morrer com a venda em cartão gravada, o lançamento manual não grava nem diz por quê",
+     "o passo \"confere depois de sangria\" não aconteceu", ""},
 };
 
 QString falhaConhecida(const QString &quebra)
@@ -774,6 +781,11 @@ Resultado executa(const QList<Acao> &acoes)
 {
     Resultado r;
     QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/explorador-XXXXXX"));
+    // PDV_EXPLORADOR_GUARDA: the station's folder stays, with its log, for the developer to read.
+    if (qEnvironmentVariableIsSet("PDV_EXPLORADOR_GUARDA")) {
+        raiz.setAutoRemove(false);
+        std::fprintf(stderr, "estação em %s\n", qPrintable(raiz.path()));
+    }
     if (!copiaPasta(g_estacao, raiz.path())) {
         r.quebras << QStringLiteral("a estação não foi copiada");
         return r;
@@ -959,6 +971,8 @@ private slots:
             << QStringLiteral("abre; bipa 1; troco; sai; cancela; abre; bipa 2; dinheiro");
         QTest::newRow("cupom no crediário cancelado") << QStringLiteral("abre; bipa 3; crediario; sai; cancela");
         QTest::newRow("cupom no cartão cancelado") << QStringLiteral("abre; bipa 2; dividido; sai; cancela");
+        QTest::newRow("suprimento depois da morte com o cartão gravado")
+            << QStringLiteral("abre; bipa 2; cartao !gravada; suprimento");
         QTest::newRow("morte no item") << QStringLiteral("abre; bipa 1; bipa 2 !item vendido; abre; bipa 3; troco");
     }
     void sequencias()
