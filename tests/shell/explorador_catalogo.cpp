@@ -157,8 +157,8 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Abre: vendaAberta = true; break;
     case Tipo::Sai: vendaAberta = false; break;
     case Tipo::Bipa:
-        if (!a.falhaImpressora)
-            ++itens;
+        // A piece the printer refused is scanned again: it ends in the sale either way.
+        ++itens;
         // The item opens a coupon: the last closed one is no longer the printer's last document.
         cupomCancelavel = false;
         break;

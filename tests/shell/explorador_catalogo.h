@@ -32,7 +32,7 @@ enum class Tipo {
 struct Acao {
     Tipo tipo = Tipo::Abre;
     int produto = 0; // Bipa: the product code (1 to 3)
-    bool falhaImpressora = false; // Bipa: the printer refuses the item ("~impressora")
+    bool falhaImpressora = false; // Bipa: the printer refuses the item once ("~impressora")
     QByteArray mata; // the crash point where the till dies during this action ("!ponto"), or empty
 
     QString texto() const;

@@ -344,23 +344,28 @@ PassosDaAcao passosDe(const Acao &a)
         const int produto = a.produto;
         const bool recusa = a.falhaImpressora;
         const QByteArray mata = a.mata;
-        return {{{n, focoNoCodigoExp,
-                  [=] {
-                      *antes = itensExp();
-                      *caixas = g_caixas.size();
-                      if (recusa && impressora())
-                          impressora()->failCommand(QStringLiteral("VendeItem"),
-                                                    QStringLiteral("Erro de comunicação com o ECF"));
-                      if (!mata.isEmpty())
-                          qputenv("PDV_MATA_EM", mata);
-                      digita(QString::number(produto));
-                      tecla(Qt::Key_Return);
-                  }}},
-                [=] {
-                    if (recusa)
-                        return g_caixas.size() > *caixas && focoNoCodigoExp();
-                    return itensExp() == *antes + 1 && focoNoCodigoExp();
-                }};
+        QList<Passo> passos{{n, focoNoCodigoExp, [=] {
+                                 *antes = itensExp();
+                                 *caixas = g_caixas.size();
+                                 if (recusa && impressora())
+                                     impressora()->failCommand(QStringLiteral("VendeItem"),
+                                                               QStringLiteral("Erro de comunicação com o ECF"));
+                                 if (!mata.isEmpty())
+                                     qputenv("PDV_MATA_EM", mata);
+                                 digita(QString::number(produto));
+                                 tecla(Qt::Key_Return);
+                             }}};
+        // The printer's refusal read, the cashier scans the piece again unless the sale took it anyway.
+        if (recusa)
+            passos << Passo{n + QStringLiteral(": outra vez"),
+                            [=] { return g_caixas.size() > *caixas && focoNoCodigoExp(); },
+                            [=] {
+                                if (itensExp() != *antes)
+                                    return;
+                                digita(QString::number(produto));
+                                tecla(Qt::Key_Return);
+                            }};
+        return {passos, [=] { return itensExp() == *antes + 1 && focoNoCodigoExp(); }};
     }
     case Tipo::Sai: return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_Escape); }}}, quadroLivre};
     case Tipo::Dinheiro:
