@@ -773,6 +773,28 @@ QString falhaConhecida(const QString &quebra)
     return {};
 }
 
+// The breaks no known fault explains, in order. A ledger a known fault broke stays off by that
+// amount afterwards: its later breaks are the same fault's.
+QStringList quebrasNovas(const QStringList &quebras, QStringList *conhecidas = nullptr)
+{
+    QStringList novas;
+    QSet<QString> ledgersConhecidos;
+    for (const QString &q : quebras) {
+        const QString ledger = q.section(QLatin1Char(':'), 0, 0);
+        QString f = falhaConhecida(q);
+        if (f.isEmpty() && ledgersConhecidos.contains(ledger))
+            f = QStringLiteral("consequência de uma falha conhecida");
+        if (f.isEmpty()) {
+            novas << q;
+            continue;
+        }
+        ledgersConhecidos << ledger;
+        if (conhecidas)
+            *conhecidas << f + QStringLiteral(": ") + q;
+    }
+    return novas;
+}
+
 struct Resultado {
     QStringList quebras; // "invariant: detail", or a step that never came
     int passos = 0; // actions played
@@ -851,6 +873,11 @@ Resultado executa(const QList<Acao> &acoes)
             reinicio = true;
             continue;
         }
+        // A run that ends well has played every action it was given.
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && r.quebras.isEmpty() && feito + 1 < acoes.size())
+            r.quebras << (saida.contains(QLatin1String("INICIO"))
+                              ? QStringLiteral("o programa terminou depois do passo %1 de %2").arg(feito).arg(acoes.size())
+                              : QStringLiteral("o programa não abriu depois do passo %1").arg(feito));
         if (p.exitStatus() != QProcess::NormalExit || (p.exitCode() != 0 && r.quebras.isEmpty()))
             r.quebras << QStringLiteral("o programa terminou com %1 depois do passo %2").arg(p.exitCode()).arg(feito);
         if (!r.quebras.isEmpty())
@@ -864,8 +891,7 @@ Resultado executa(const QList<Acao> &acoes)
 // kills and peer failures on the rest) while the sequence, replayed, still breaks.
 bool quebraNova(const Resultado &r)
 {
-    return std::any_of(r.quebras.cbegin(), r.quebras.cend(),
-                       [](const QString &q) { return falhaConhecida(q).isEmpty(); });
+    return !quebrasNovas(r.quebras).isEmpty();
 }
 
 // Shrinking replays the sequence many times: it stops at PDV_EXPLORADOR_ENCOLHE_S seconds
@@ -987,9 +1013,9 @@ private slots:
         QVERIFY(acoes);
         QCOMPARE(Explorador::validos(*acoes), *acoes);
         const Resultado r = executa(*acoes);
-        for (const QString &q : r.quebras)
-            if (const QString f = falhaConhecida(q); !f.isEmpty())
-                QEXPECT_FAIL("", qPrintable(f), Abort);
+        QStringList explicadas;
+        if (quebrasNovas(r.quebras, &explicadas).isEmpty() && !explicadas.isEmpty())
+            QEXPECT_FAIL("", qPrintable(explicadas.first()), Abort);
         std::fprintf(stderr, "%s: %d passos, %d morte(s), %d quebra(s)\n", QTest::currentDataTag(), r.passos, r.mortes,
                      int(r.quebras.size()));
         QVERIFY2(r.quebras.isEmpty(), qPrintable(relato(QString::fromLatin1(QTest::currentDataTag()), *acoes, r)));
@@ -1014,13 +1040,11 @@ private slots:
             const Resultado r = executa(acoes);
             totalPassos += r.passos;
             mortes += r.mortes;
-            QStringList novas;
-            for (const QString &q : r.quebras)
-                if (const QString f = falhaConhecida(q); f.isEmpty())
-                    novas << q;
-                else
-                    ++conhecidas, std::fprintf(stderr, "semente %d: quebra conhecida (%s): %s\n", s, qPrintable(f),
-                                               qPrintable(q));
+            QStringList explicadas;
+            const QStringList novas = quebrasNovas(r.quebras, &explicadas);
+            conhecidas += int(explicadas.size());
+            for (const QString &q : std::as_const(explicadas))
+                std::fprintf(stderr, "semente %d: quebra conhecida, %s\n", s, qPrintable(q));
             std::fprintf(stderr, "semente %d: %d passos, %d morte(s), %d quebra(s)\n", s, r.passos, r.mortes,
                          int(novas.size()));
             if (novas.isEmpty())
@@ -1049,7 +1073,12 @@ int main(int argc, char *argv[])
     }
     if (argc >= 4 && qstrcmp(argv[1], "--sequencia") == 0) {
         g_primeira = atoi(argv[2]);
-        g_acoes = Explorador::leSequencia(QString::fromUtf8(argv[3])).value_or(QList<Acao>());
+        const std::optional<QList<Acao>> acoes = Explorador::leSequencia(QString::fromUtf8(argv[3]));
+        if (!acoes) {
+            std::fprintf(stderr, "FALHA: sequência ilegível: %s\n", argv[3]);
+            return 3;
+        }
+        g_acoes = *acoes;
         qputenv("PDV_EXPLORADOR_CAIXA", "sequencia");
         int argc1 = 1;
         const int rc = vezidazozoMain(argc1, argv);
