@@ -511,7 +511,7 @@ void TCaixaImpressao::Pagina::resumo()
         proximaLinha(cabecalhos);
         const int tipo = q->FieldByName(QStringLiteral("MCX_TIP"))->AsInteger();
         const Currency tDin = moedaDe(*q, "TOTDIN"), tChq = moedaDe(*q, "TOTCHQ"), tCrt = moedaDe(*q, "TOTCRT"),
-                       tCrd = moedaDe(*q, "TOTCRD"), total = moedaDe(*q, "TOTAL");
+                       tCrd = moedaDe(*q, "TOTCRD");
         // The opening's store credit is shown only where the shop counts it (PRS_ISC).
         const bool aberturaSemCredito = tipo <= 1 && !isc;
         doc.ImpF(Linha, 1, cashKindShortName(tipo), f);
@@ -525,7 +525,9 @@ void TCaixaImpressao::Pagina::resumo()
                 doc.ImpD(Linha, 76 + 12 * k, moeda(m, aberturaSemCredito ? Currency() : cv), f);
             }
         doc.ImpD(Linha, colCrd, moeda(m, aberturaSemCredito ? Currency() : tCrd), f);
-        doc.ImpD(Linha, 160, moeda(m, aberturaSemCredito ? total - tCrd : total), f);
+        // The row's total is the sum of the parts it prints, as the balance line's is: a settlement of
+        // store credit brings its cash in and takes the same credit out, so it adds nothing.
+        doc.ImpD(Linha, 160, moeda(m, tDin + tChq + tCrt + (aberturaSemCredito ? Currency() : tCrd)), f);
         din += tDin;
         chq += tChq;
         crt += tCrt;
@@ -1282,8 +1284,7 @@ void TCaixaImpressao::Bobina::resumo()
         ++Linha;
         const int tipo = int(inteiroDe(*m_caixa.m_resumo, "MCX_TIP"));
         const Currency tDin = moedaDe(*m_caixa.m_resumo, "TOTDIN"), tChq = moedaDe(*m_caixa.m_resumo, "TOTCHQ"),
-                       tCrt = moedaDe(*m_caixa.m_resumo, "TOTCRT"), tCrd = moedaDe(*m_caixa.m_resumo, "TOTCRD"),
-                       tTot = moedaDe(*m_caixa.m_resumo, "TOTAL");
+                       tCrt = moedaDe(*m_caixa.m_resumo, "TOTCRT"), tCrd = moedaDe(*m_caixa.m_resumo, "TOTCRD");
         const bool semCredito = tipo == CashKind::Abertura && !isc;
         const TextFaces valores = tipo == CashKind::Venda || tipo == CashKind::Fechamento ? kNegritoCondensado : kCondensado;
         doc.ImpF(Linha, 2, cashKindRollLabel(tipo, CashStatementRoll::Bobina),
@@ -1292,7 +1293,9 @@ void TCaixaImpressao::Bobina::resumo()
         doc.ImpD(Linha, 45, cheio(QStringLiteral("###,##0.00"), tChq), valores);
         doc.ImpD(Linha, 54, cheio(QStringLiteral("#,##0.00"), tCrt), valores);
         doc.ImpD(Linha, 64, cheio(QStringLiteral("##,##0.00"), semCredito ? Currency() : tCrd), valores);
-        doc.ImpD(Linha, 75, cheio(QStringLiteral("###,##0.00"), semCredito ? tTot - tCrd : tTot), valores);
+        // The sum of the row's parts, so the column adds up to the balance line's total.
+        const Currency tTot = tDin + tChq + tCrt + (semCredito ? Currency() : tCrd);
+        doc.ImpD(Linha, 75, cheio(QStringLiteral("###,##0.00"), tTot), valores);
         din += tDin;
         chq += tChq;
         crt += tCrt;
@@ -1568,8 +1571,9 @@ void TCaixaImpressao::ImprimeCaixaBematech()
         linhas << titulo(QStringLiteral("RESUMO"), w) << QStringLiteral("Movimento         Dinheiro    Cheque   Cartao  Crediario      Total");
         Currency din, chq, crt, crd, total;
         for (m_resumo->First(); !m_resumo->Eof(); m_resumo->Next()) {
-            const Currency a = moedaDe(*m_resumo, "TOTDIN"), b = moedaDe(*m_resumo, "TOTCHQ"), c = moedaDe(*m_resumo, "TOTCRT"),
-                           d = moedaDe(*m_resumo, "TOTCRD"), t = moedaDe(*m_resumo, "TOTAL");
+            // The row's total is the sum of its parts, as the balance line's.
+            const Currency a = moedaDe(*m_resumo, "TOTDIN"), b = moedaDe(*m_resumo, "TOTCHQ"),
+                           c = moedaDe(*m_resumo, "TOTCRT"), d = moedaDe(*m_resumo, "TOTCRD"), t = a + b + c + d;
             linhas << cashKindRollLabel(int(inteiroDe(*m_resumo, "MCX_TIP")), CashStatementRoll::Bematech) + QLatin1Char(' ')
                           + cheio(QStringLiteral("##,##0.00"), a) + QLatin1Char(' ') + cheio(QStringLiteral("##,##0.00"), b)
                           + QLatin1Char(' ') + cheio(QStringLiteral("#,##0.00"), c) + QLatin1Char(' ')
@@ -1817,7 +1821,7 @@ void TCaixaImpressao::Estreito::resumo()
     for (m_caixa.m_resumo->First(); !m_caixa.m_resumo->Eof(); m_caixa.m_resumo->Next()) {
         const Currency a = moedaDe(*m_caixa.m_resumo, "TOTDIN"), b = moedaDe(*m_caixa.m_resumo, "TOTCHQ"),
                        c = moedaDe(*m_caixa.m_resumo, "TOTCRT"), d = moedaDe(*m_caixa.m_resumo, "TOTCRD"),
-                       t = moedaDe(*m_caixa.m_resumo, "TOTAL");
+                       t = a + b + c + d; // the sum of its parts, as the balance line's
         const QString rotulo = cashKindRollLabel(int(inteiroDe(*m_caixa.m_resumo, "MCX_TIP")), layout);
         if (epson)
             linha(0, rotulo + QLatin1Char(' ') + cheio(m11, a) + QLatin1Char(' ') + cheio(m11, b) + QLatin1Char(' ') + cheio(m11, c)

@@ -197,7 +197,7 @@ QList<LinhaCaixa> TMovCaixaRules::CarregaMovimentos(const QDate &data, int perio
             "(select count(*) from CHEQUE where CHQ_DTA = MCX.MCX_DTA and CHQ_PER = MCX.MCX_PER and CHQ_MCX = MCX.MCX_COD "
             "and (((CHQ_BCO is null or CHQ_BCO = '') and %2 = 'S') or ((CHQ_AGE is null or CHQ_AGE = '') and %3 = 'S') "
             "or ((CHQ_NRO is null or CHQ_NRO = 0) and %4 = 'S') or ((CHQ_CTA is null or CHQ_CTA = '') and %5 = 'S'))), "
-            "MOV.MOV_INC, MOV.MOV_ATT, coalesce(MOV.MOV_FPA, 0), MOV.MOV_COD, MCX.MCX_PLA, PLA.PLA_NOM "
+            "MOV.MOV_INC, MOV.MOV_ATT, coalesce(MOV.MOV_FPA, 0), MOV.MOV_COD, MCX.MCX_PLA, PLA.PLA_NOM, MCX.MCX_TRO "
             "from MOVIMENTOCAIXA MCX "
             "left outer join PLANODECONTAS PLA on PLA.PLA_COD = MCX.MCX_PLA "
             "left outer join MOVIMENTO MOV on MOV.MOV_DTF = MCX.MCX_DTA and MOV.MOV_PEF = MCX.MCX_PER "
@@ -250,6 +250,9 @@ QList<LinhaCaixa> TMovCaixaRules::CarregaMovimentos(const QDate &data, int perio
         l.MOV_COD = st.value(i++).toInt();
         l.MCX_PLA = st.value(i++).toInt();
         l.PLA_NOM = st.value(i++).toString().trimmed();
+        if (!st.value(i).isNull())
+            l.MCX_TRO = Currency::fromVariant(st.value(i));
+        ++i;
         linhas << l;
     }
     return linhas;
@@ -257,7 +260,11 @@ QList<LinhaCaixa> TMovCaixaRules::CarregaMovimentos(const QDate &data, int perio
 
 TotaisCaixa TMovCaixaRules::Totais(const QList<LinhaCaixa> &linhas) const
 {
-    const bool rtcr = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_RTCR")) == QLatin1String("S");
+    const Propriedades p(m_dm.QryPropriedade());
+    const bool rtcr = p.texto(QStringLiteral("PRS_RTCR")) == QLatin1String("S");
+    // The cash statements count the receivables in the till's balance under PRS_ISC: the screen's
+    // balance says the same as the printed one.
+    const bool comReceber = rtcr || p.texto(QStringLiteral("PRS_ISC")) == QLatin1String("S");
     TotaisCaixa t;
     QList<Currency> vendas(15), saldo(15);
     for (const LinhaCaixa &l : linhas) {
@@ -279,7 +286,7 @@ TotaisCaixa TMovCaixaRules::Totais(const QList<LinhaCaixa> &linhas) const
         vendas[13] += aReceber;
         vendas[14] += l.MCX_DIN + l.MCX_CHQ + l.MCX_CRT + l.ARECEBER;
     }
-    saldo[14] = saldo[0] + saldo[1] + saldo[2] + (rtcr ? saldo[13] : Currency());
+    saldo[14] = saldo[0] + saldo[1] + saldo[2] + (comReceber ? saldo[13] : Currency());
     t.vendas = vendas;
     for (int k = 0; k < saldo.size(); ++k)
         t.saldo << (k == 3 && rtcr ? std::optional<Currency>() : std::optional<Currency>(saldo.at(k)));

@@ -11,6 +11,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <optional>
+
 class ServicosCaixa;
 class TFrmDM;
 
@@ -42,13 +44,18 @@ struct LinhaCaixa {
     int MCX_PLA = 0;
     QString PLA_NOM;
 
-    Currency TROCO() const { return MCX_DIN + MCX_CHQ + MCX_CRT + ARECEBER - MCX_VLR; }
+    // The change the movement handed back (MCX_TRO); rows written without it (by the shop's other
+    // programs, or before the column) by their tenders.
+    std::optional<Currency> MCX_TRO;
+    Currency TROCO() const { return MCX_TRO ? *MCX_TRO : MCX_DIN + MCX_CHQ + MCX_CRT + ARECEBER - MCX_VLR; }
     bool venda() const { return MCX_TIP == 8; }
 };
 
 // The two rows of the totals grid, in column order: Dinheiro, Cheque, Cartão, Crediário, CredShop,
 // Folha, Boleto, Depósito, Créd. dev., Créd. manual, Créd. troco, Cartão presente, Pix, A receber,
-// Valor. The store credit of "Saldo" is empty (nullopt) when PRS_RTCR is 'S'.
+// Valor. The store credit of "Saldo" is empty (nullopt) when PRS_RTCR is 'S'; the "Saldo" Valor is
+// cash, cheque and card, with "A receber" where the shop counts it (PRS_RTCR or PRS_ISC 'S', the
+// latter as the printed statements do).
 struct TotaisCaixa {
     QList<Currency> vendas;
     QList<std::optional<Currency>> saldo;

@@ -231,6 +231,71 @@ function(pdv_add_test name)
   endif()
 endfunction()
 
+# pdv_calendar_test(name ... [DAYS day ...])
+# Tests whose rules read today's date run again at the days of PDV_CALENDAR_DAYS (all of them, or
+# the DAYS named) under libfaketime, as CTest entries <name>@<day> with the label `calendario`: the
+# test and every program it starts see a clock that starts at that moment and runs on. An entry
+# does not run without the library (REQUIRED_FILES), so it never passes on the machine's day.
+# Call it in the folder that registers the tests; the entries are made when the folder ends, with
+# the environment the tests got by then. The preload goes into each test's environment, never into
+# CTest's: libfaketime shares one lock among a process and the programs it starts, and one killed
+# inside stat() hangs them all, so a test that kills its children stays out of the calendar. The
+# monotonic clock is moved with the rest: with FAKETIME_DONT_FAKE_MONOTONIC a timed wait on a
+# condition (QWaitCondition, QThread::wait) returns at once.
+function(pdv_calendar_test)
+  cmake_parse_arguments(ARG "" "" "DAYS" ${ARGN})
+  foreach(name ${ARG_UNPARSED_ARGUMENTS})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _pdv_calendar_entries [[${name}]] ${ARG_DAYS})")
+  endforeach()
+endfunction()
+
+function(_pdv_calendar_entries name)
+  set(wanted ${ARGN})
+  get_property(_program GLOBAL PROPERTY PDV_TEST_PROGRAM_${name})
+  if(_program STREQUAL name)
+    set(_command ${_program})
+  elseif(_program)
+    set(_command ${_program} ${name})
+  elseif(TARGET ${name})
+    set(_command ${name})
+  else()
+    # A second entry of a program of its own (add_test NAME x COMMAND program): its program is
+    # the one its name starts with.
+    string(REGEX REPLACE "_[^_]+$" "" _base ${name})
+    get_property(_program GLOBAL PROPERTY PDV_TEST_PROGRAM_${_base})
+    if(NOT _program OR NOT _program STREQUAL _base)
+      message(FATAL_ERROR "pdv_calendar_test: no program for ${name}")
+    endif()
+    set(_command ${_program})
+  endif()
+  get_test_property(${name} ENVIRONMENT _environment)
+  get_test_property(${name} TIMEOUT _timeout)
+  get_test_property(${name} LABELS _labels)
+  get_test_property(${name} COST _cost)
+  if(NOT _labels)
+    set(_labels)
+  endif()
+  list(APPEND _labels calendario)
+  foreach(_day IN LISTS PDV_CALENDAR_DAYS)
+    string(FIND "${_day}" "=" _at)
+    string(SUBSTRING "${_day}" 0 ${_at} _day_name)
+    math(EXPR _at "${_at} + 1")
+    string(SUBSTRING "${_day}" ${_at} -1 _moment)
+    if(wanted AND NOT _day_name IN_LIST wanted)
+      continue()
+    endif()
+    add_test(NAME ${name}@${_day_name} COMMAND ${_command})
+    set_tests_properties(${name}@${_day_name} PROPERTIES
+      ENVIRONMENT "${_environment};LD_PRELOAD=${PDV_LIBFAKETIME};FAKETIME=@${_moment};FAKETIME_DONT_RESET=1"
+      REQUIRED_FILES ${PDV_LIBFAKETIME}
+      TIMEOUT ${_timeout}
+      LABELS "${_labels}")
+    if(_cost)
+      set_tests_properties(${name}@${_day_name} PROPERTIES COST ${_cost})
+    endif()
+  endforeach()
+endfunction()
+
 # pdv_test_program(name out): the program a test runs in, for what a test needs at build time
 # (a definition naming a helper program, a dependency on it).
 function(pdv_test_program name out)

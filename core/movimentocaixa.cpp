@@ -272,6 +272,7 @@ CashMovement CashMovement::negated() const
                         &r.MCX_DPT, &r.MCX_CDV, &r.MCX_CRM, &r.MCX_TCR, &r.MCX_CRP, &r.MCX_PIX})
         *c = -*c;
     r.MCX_COD = 0;
+    r.MCX_TRO = Currency(); // a reversal hands back no change
     return r;
 }
 
@@ -296,9 +297,9 @@ Result<RecordedCashMovement> recordCashMovement(FbTransaction &transaction, cons
     FbStatement ins(transaction,
                     QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_DHE, MCX_TIP, MCX_VLR, "
                                    "MCX_DIN, MCX_CHQ, MCX_CRT, MCX_CRD, MCX_CRS, MCX_FLH, MCX_BLT, MCX_DPT, MCX_CDV, "
-                                   "MCX_CRM, MCX_TCR, MCX_CRP, MCX_PIX, MCX_HIS, MCX_PLA, MCX_FUN, MCX_MCX) values "
+                                   "MCX_CRM, MCX_TCR, MCX_CRP, MCX_PIX, MCX_HIS, MCX_PLA, MCX_FUN, MCX_MCX, MCX_TRO) values "
                                    "(:DTA, :PER, :COD, :DHE, :TIP, :VLR, :DIN, :CHQ, :CRT, :CRD, :CRS, :FLH, :BLT, "
-                                   ":DPT, :CDV, :CRM, :TCR, :CRP, :PIX, :HIS, :PLA, :FUN, :MCX)"));
+                                   ":DPT, :CDV, :CRM, :TCR, :CRP, :PIX, :HIS, :PLA, :FUN, :MCX, :TRO)"));
     // By position, in the order of the values above.
     const QVariant valores[] = {till.CXA_DTA,
                                 till.CXA_PER,
@@ -322,7 +323,8 @@ Result<RecordedCashMovement> recordCashMovement(FbTransaction &transaction, cons
                                 movement.MCX_HIS.left(50),
                                 movement.MCX_PLA ? QVariant(*movement.MCX_PLA) : QVariant(),
                                 nullWhenZero(movement.MCX_FUN),
-                                nullWhenZero(movement.MCX_MCX)};
+                                nullWhenZero(movement.MCX_MCX),
+                                movement.MCX_TRO ? cents(*movement.MCX_TRO) : QVariant()};
     for (int i = 0; i < int(std::size(valores)); ++i)
         ins.setParam(i, valores[i]);
     ins.execute();

@@ -100,6 +100,8 @@ struct CashMovement {
     int MCX_MCX = 0;
     // The entry's code when the writer drew it before (its other rows name the entry); 0: drawn here.
     int MCX_COD = 0;
+    // The change handed back from the drawer (MCX_TRO), where the writer knows it; null otherwise.
+    std::optional<Currency> MCX_TRO;
 
     // The same movement with every amount negated, as a reversal row holds it; the kind,
     // history and links are the caller's to set.

@@ -2,6 +2,7 @@
 #include <core/operacoesexternas.h>
 
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/transactionguard.h>
 #include <platform/pdverror.h>
 #include <platform/tef/pdvtefd.h>
@@ -228,7 +229,10 @@ TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
             }
         } catch (const std::exception &e) {
             qWarning().noquote() << "TEF: cartão" << id << "pendente não acertado:" << errorText(e);
-            r.naoAcertados << id + QStringLiteral(": ") + errorText(e);
+            // The amount is what the cashier gives back or collects.
+            r.naoAcertados << id + QStringLiteral(" - R$ ")
+                                  + FormatFloat(QStringLiteral("###,##0.00"), Currency::fromDouble(t.valor).roundTo(2))
+                                  + QStringLiteral(": ") + errorText(e);
         }
     }
     // A row left due or registered whose approval the client no longer holds was settled by the

@@ -24,6 +24,9 @@ inline const QString kCartao = QStringLiteral("CARTAO");       // TEF cards, eit
 inline const QString kPix = QStringLiteral("PIX");
 inline const QString kCartaoPresente = QStringLiteral("PRESENTE");
 inline const QString kCashback = QStringLiteral("CASHBACK");
+// The network a card paid on a POS terminal through the MF-e is recorded under; its row's
+// finalisation is the validator's payment number.
+inline const QString kRedeMFe = QStringLiteral("MFE");
 
 struct Operacao {
     int codigo = 0;
@@ -77,7 +80,7 @@ public:
     struct Resultado {
         int confirmadas = 0;
         int desfeitas = 0;
-        // The approvals left pending, each with why ("REDE/NSU: texto").
+        // The approvals left pending, each with its amount and why ("REDE/NSU - R$ 30,00: texto").
         QStringList naoAcertados;
     };
     Resultado Executa();

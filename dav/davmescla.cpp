@@ -4,9 +4,10 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
-#include <platform/pdverror.h>
 #include <dav/davcampos.h>
 #include <dav/davproduto.h>
+#include <dav/davregistros.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QHash>
 #include <QtCore/QScopeGuard>
@@ -210,7 +211,10 @@ Result<int> MovVendaDavRules::Mescla(TClientDataSet &lista, TClientDataSet &iten
         for (int cod : origens) {
             FbStatement st(t, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'C', DAV_DTF = :DTF, "
                                              "DAV_OBS = :OBS where DAV_COD = :COD and DAV_SIT = 'A' "
-                                             "and DAV_MOV is null"));
+                                             "and DAV_MOV is null and (DAV_MAC is null or trim(DAV_MAC) = '' "
+                                             "or DAV_MAC = :MAC)"));
+            // A DAV another till holds (its sale ringing it, its editor changing it) stays its.
+            st.setParam(QStringLiteral("MAC"), m_registros.Mac());
             st.setParam(QStringLiteral("DTF"), Relogio::hoje());
             st.setParam(QStringLiteral("OBS"), obs);
             st.setParam(QStringLiteral("COD"), cod);

@@ -6,6 +6,7 @@
 #include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/inifile.h>
+#include <core/machineaddress.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
@@ -59,8 +60,8 @@ TFrmMovVendaDavItens::TFrmMovVendaDavItens(QWidget *owner, FbDatabase &db, const
       m_dav(dav)
 {
     setObjectName(QStringLiteral("FrmMovVendaDavItens"));
-    m_rules =
-        std::make_unique<MovVendaDavItensRules>(db, config, dav.DAV_COD, dav.DAV_SEQ, modo, dav.DAV_ACR, dav.DAV_DES);
+    m_rules = std::make_unique<MovVendaDavItensRules>(db, config, dav.DAV_COD, dav.DAV_SEQ, modo, dav.DAV_ACR,
+                                                      dav.DAV_DES, GetMacAddress());
     setWindowTitle(m_rules->Caption());
     resize(860, 520);
     auto *raiz = new QVBoxLayout(this);

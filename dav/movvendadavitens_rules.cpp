@@ -49,12 +49,14 @@ bool selVenda(const TClientDataSet &ds)
 } // namespace
 
 MovVendaDavItensRules::MovVendaDavItensRules(FbDatabase &db, const ConfigDav &config, int davCod, qint64 davSeq,
-                                             const QString &modo, const Currency &acrescimo, const Currency &desconto)
+                                             const QString &modo, const Currency &acrescimo, const Currency &desconto,
+                                             const QString &estacao)
     : m_db(db),
       m_config(config),
       m_davCod(davCod),
       m_davSeq(davSeq),
       m_modo(modo),
+      m_estacao(estacao.trimmed()),
       m_acrescimo(acrescimo),
       m_desconto(desconto)
 {
@@ -299,6 +301,68 @@ Result<void> MovVendaDavItensRules::VerificaVendaDav() const
     return {};
 }
 
+Result<void> MovVendaDavItensRules::TomaDav()
+{
+    Result<void> r;
+    TransactionGuard g(m_db);
+    retryOnConflict(g.transaction(), [&] {
+        if (!g.transaction().isActive())
+            g.transaction().start();
+        r = {};
+        // One statement checks and takes: a till that meets the other's open take waits for it
+        // and, after its commit, finds the DAV held.
+        FbStatement up(g.transaction(),
+                       QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_MAC = :MAC where DAV_COD = :COD and "
+                                      "DAV_SIT = 'A' and DAV_MOV is null and (DAV_MAC is null or trim(DAV_MAC) = '' "
+                                      "or DAV_MAC = :MAC)"));
+        up.setParam(QStringLiteral("MAC"), m_estacao);
+        up.setParam(QStringLiteral("COD"), m_davCod);
+        up.execute();
+        if (up.rowsAffected() == 1)
+            return;
+        up.close();
+        FbStatement st(g.transaction(), QStringLiteral("select DAV_MOV, DAV_SIT, DAV_MAC from DOCUMENTOAUXILIARVENDA "
+                                                       "where DAV_COD = ?"));
+        st.setParam(0, m_davCod);
+        st.execute();
+        if (!st.next())
+            return;
+        const QString sit = st.value(1).toString().trimmed();
+        if (!st.isNull(0))
+            r = Failure(QStringLiteral("DAV já utilizada em uma venda!"));
+        else if (sit == QLatin1String("C"))
+            r = Failure(QStringLiteral("DAV já foi cancelado, favor verificar!"));
+        else if (sit == QLatin1String("F"))
+            r = Failure(QStringLiteral("DAV já foi finalizado, favor verificar!"));
+        else
+            r = Failure(QStringLiteral("Este DAV está sendo alterado em outro computador, favor verificar!"));
+    });
+    if (r)
+        g.commit();
+    return r;
+}
+
+void MovVendaDavItensRules::LiberaDav()
+{
+    try {
+        TransactionGuard g(m_db);
+        retryOnConflict(g.transaction(), [&] {
+            if (!g.transaction().isActive())
+                g.transaction().start();
+            FbStatement st(g.transaction(), QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_MAC = NULL where "
+                                                           "DAV_COD = ? and DAV_SIT = 'A' and DAV_MAC = ?"));
+            st.setParam(0, m_davCod);
+            st.setParam(1, m_estacao);
+            st.execute();
+            st.close();
+            g.commit();
+        });
+    } catch (const std::exception &e) {
+        // The station's next start frees what it still holds.
+        qWarning().noquote() << "DAV" << m_davCod << "não liberado:" << errorText(e);
+    }
+}
+
 bool MovVendaDavItensRules::confereEstoque(
     const std::function<bool(int PRO_COD, const QString &posicao, const Currency &quantidade)> &estoque)
 {
@@ -527,9 +591,21 @@ void MovVendaDavItensRules::devolve(TClientDataSet &dev, TClientDataSet &epc, TC
 Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPair<QString, QVariant>> &cabecalho,
                                               const std::function<bool(int &EPT_PAT)> &escolhePauta)
 {
-    // Once more right before the first line goes on the coupon: the screen checked a while ago.
-    if (const Result<void> livre = VerificaVendaDav(); !livre)
-        return livre;
+    // Taken right before the first line goes on the coupon: the screen checked a while ago, and
+    // another till may be ringing the same DAV now.
+    try {
+        if (const Result<void> tomado = TomaDav(); !tomado)
+            return tomado;
+    } catch (const std::exception &e) {
+        const QString texto = errorText(e);
+        qWarning().noquote() << "DAV" << m_davCod << "para a venda, passo reserva do DAV:" << texto;
+        return Failure(texto);
+    }
+    bool concluida = false;
+    auto devolveDav = qScopeGuard([&] {
+        if (!concluida)
+            LiberaDav();
+    });
     QString passo = QStringLiteral("registro dos itens");
     venda.Inicia(cabecalho);
     auto termina = qScopeGuard([&] { venda.Termina(); });
@@ -629,7 +705,7 @@ Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPai
                 g.transaction().start();
             FbStatement st(g.transaction(),
                            QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_SIT = 'F', DAV_DTF = ?, "
-                                          "DAV_COO = ?, DAV_CCF = ?, DAV_MOV = ? where DAV_COD = ? "
+                                          "DAV_COO = ?, DAV_CCF = ?, DAV_MOV = ?, DAV_MAC = NULL where DAV_COD = ? "
                                           "and DAV_SIT = 'A' and DAV_MOV is null"));
             st.setParam(0, Relogio::hoje());
             st.setParam(1, venda.MOV_ECF());
@@ -677,6 +753,7 @@ Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPai
             }
         }
         g.commit();
+        concluida = true;
     } catch (const std::exception &e) {
         const QString texto = errorText(e);
         qWarning().noquote() << "DAV" << m_davCod << "para a venda, passo" << passo << ":" << texto;

@@ -34,7 +34,7 @@ public:
     };
 
     MovVendaDavItensRules(FbDatabase &db, const ConfigDav &config, int davCod, qint64 davSeq, const QString &modo,
-                          const Currency &acrescimo, const Currency &desconto);
+                          const Currency &acrescimo, const Currency &desconto, const QString &estacao);
     ~MovVendaDavItensRules();
 
     // One row per line and size (ORDEM 1..14, 15 a line without grid); cancelled lines left
@@ -86,8 +86,14 @@ public:
     // transaction. `escolhePauta` is the price-list picker of a sale without a list (false:
     // cancelled, the coupon stays open, the DAV open; a list of 0 leaves the sale without one). A failure of the
     // database or the printer is logged with its step and comes back with its own text.
+    // Before its first line reaches the printer the DAV is taken for this station in a committed
+    // transaction (DAV_MAC), so a second till is refused with nothing rung; a conversion that
+    // stops gives it back, the DAV still open.
     Result<void> GeraVenda(TVendaDav &venda, const QList<QPair<QString, QVariant>> &cabecalho,
                            const std::function<bool(int &EPT_PAT)> &escolhePauta);
+    // The DAV held for this station's sale, or the reason another till or state refuses it.
+    Result<void> TomaDav();
+    void LiberaDav();
 
     // Mode "VN", after "Deseja realizar a venda nota fiscal?": the till, then each chosen sale
     // row through the fiscal-note sale's stock check.
@@ -112,6 +118,8 @@ private:
     int m_davCod;
     qint64 m_davSeq;
     QString m_modo;
+    // This station's address, the DAV's holder while the sale takes it.
+    QString m_estacao;
     Currency m_acrescimo, m_desconto;
     std::unique_ptr<TDataSetProvider> m_dspLinhas, m_dspCanceladas;
     std::unique_ptr<TClientDataSet> m_linhas, m_canceladas;

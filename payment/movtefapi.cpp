@@ -1,5 +1,4 @@
 #include <payment/movtefapi.h>
-#include <platform/relogio.h>
 
 #include <core/check.h>
 #include <core/dm.h>
@@ -90,13 +89,13 @@ void TFrmMovTEFAPIExibeMensagem::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (fTempoEspera <= 0)
         return;
-    fFinalEspera = Relogio::agora().addMSecs(fTempoEspera);
+    fFinalEspera = QDeadlineTimer(fTempoEspera);
     tEspera->start();
 }
 
 void TFrmMovTEFAPIExibeMensagem::tEsperaTimer()
 {
-    const qint64 resta = Relogio::agora().msecsTo(fFinalEspera);
+    const qint64 resta = fFinalEspera.remainingTime();
     const int segundos = resta > 0 ? int(std::ceil(resta / 1000.0)) : 0;
     if (segundos <= 0) {
         tEspera->stop();

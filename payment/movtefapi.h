@@ -5,7 +5,7 @@
 
 #include <payment/tefapi_rules.h>
 
-#include <QtCore/QDateTime>
+#include <QtCore/QDeadlineTimer>
 #include <QtWidgets/QDialog>
 
 class QLabel;
@@ -44,7 +44,8 @@ private:
     void paraContagem();
 
     int fTempoEspera = 0;
-    QDateTime fFinalEspera;
+    // The countdown is elapsed time: it must not jump when the clock is set.
+    QDeadlineTimer fFinalEspera;
 };
 
 // "Selecione uma opção": the host's options; with shortcut keys a typed digit that selects an

@@ -1230,6 +1230,8 @@ void TFrmMovVendaPagto::DBEColaboradorExit()
 {
     if (m_voltaFoco)
         return;
+    // Only what this customer's discount rebuilt is told below.
+    m_rules.ParcelasRefeitas();
     Result<TListaParte> r = TListaParte::Nenhuma;
     try {
         r = m_partes->SaiCliente(m_entCliente);
@@ -1295,6 +1297,9 @@ void TFrmMovVendaPagto::DBEColaboradorExit()
     RecalculaTotalPagamento();
     PnlCredito->GetSaldoAbatimento();
     atualizaIndicadores(true);
+    // The customer's discount changed the total: the split the cashier made is gone.
+    if (m_rules.ParcelasRefeitas())
+        Messages::information(QStringLiteral("Parcelas refeitas para o novo total da venda, favor verificar!"));
     if (m_partes->Historico() && BtnHistorico->isEnabled())
         BtnHistorico->click();
 }

@@ -12,6 +12,7 @@
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 
@@ -794,8 +795,60 @@ void TMovVendaPagtoRules::RefazParcelas()
     if (!editando(cab))
         return;
     const TLinhasDoFormulario linhas(m_parcelas);
-    geraParcelas();
+    // Rebuilt from the same inputs, rows that still pay the total would only lose what the cashier
+    // typed in them (a split into a cheque and a card, the cheque's data).
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (editando(p))
+        p.Post();
+    const bool pagam = !p.IsEmpty()
+                       && Currency::fromVariant(p.AggregateValue(QStringLiteral("AgrTotal"))).roundTo(2)
+                              == moedaPagto(cab, "MOV_TOT").roundTo(2);
+    if (!pagam || baseParcelas() != m_baseParcelas) {
+        const bool alteradas = !p.IsEmpty() && linhasParcelas() != m_linhasGeradas;
+        geraParcelas();
+        m_parcelasRefeitas = m_parcelasRefeitas || alteradas;
+    }
     m_parcelas.TotalParcelas();
+}
+
+QString TMovVendaPagtoRules::baseParcelas() const
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    QStringList b;
+    for (const char *c :
+         {"MOV_TOT", "MOV_FPA", "MOV_CDP", "MOV_FLJ", "MOV_CRP", "MOV_ADT", "MOV_ABT", "MOV_DEV", "MOV_DTE"})
+        b << cab.FieldByName(QLatin1String(c))->AsString();
+    for (const char *c : {"PRS_FPBD", "PRS_GAUP", "PRS_UBB", "PRS_UCS", "PRS_UDB"})
+        b << prop(c);
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (p.Active()) {
+        const int atual = p.RecNo();
+        for (p.First(); !p.Eof(); p.Next())
+            if (!textoPagto(p, "MOP_IPX").isEmpty())
+                b << textoPagto(p, "MOP_IPX") + QLatin1Char('=') + moedaPagto(p, "MOP_VLR").toPlainString();
+        if (atual > 0)
+            p.SetRecNo(atual);
+    }
+    return b.join(QLatin1Char('|'));
+}
+
+QString TMovVendaPagtoRules::linhasParcelas() const
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (!p.Active())
+        return {};
+    QStringList l;
+    const int atual = p.RecNo();
+    for (p.First(); !p.Eof(); p.Next()) {
+        QStringList c;
+        for (const char *f : {"MOP_FPA", "MOP_VLR", "MOP_DTV", "CHQ_BCO", "CHQ_NRO"})
+            if (const TField *campo = p.FindField(QLatin1String(f)))
+                c << campo->AsString();
+        l << c.join(QLatin1Char(';'));
+    }
+    if (atual > 0)
+        p.SetRecNo(atual);
+    return l.join(QLatin1Char('|'));
 }
 
 void TMovVendaPagtoRules::geraParcelas()
@@ -823,6 +876,10 @@ void TMovVendaPagtoRules::geraParcelas()
     const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
     DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
         .GeraParcelas(cab, p, textoPagto(cab, "MOV_FPA").toInt(), moedaPagto(cab, "MOV_TOT") - pago);
+    const auto anota = qScopeGuard([this] {
+        m_baseParcelas = baseParcelas();
+        m_linhasGeradas = linhasParcelas();
+    });
     if (pagas.isEmpty())
         return;
     // The paid rows are the first instalments again; the condition's follow them.

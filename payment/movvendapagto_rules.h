@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <utility>
 
 class ServicosVenda;
 class TClientDataSet;
@@ -154,6 +155,9 @@ public:
     Result<> TotalPagar(const Currency &digitado, const Currency &entrada);
     // The control the last refusal of these entries points at.
     QString Foco() const { return m_foco; }
+    // Rows the cashier had changed (a split, a cheque's data) were built again for a new total
+    // since the last call: the screen tells the cashier. The call clears it.
+    bool ParcelasRefeitas() { return std::exchange(m_parcelasRefeitas, false); }
     // The name of an active seller who may sell, empty when the code is none.
     QString VendedorAtivo(const QString &codigo) const;
     // The description of an active sales channel, empty when the code is none.
@@ -162,7 +166,10 @@ public:
     // Every instalment row again from the condition, the header method and MOV_TOT, then the
     // paid total and change; only while the header is being edited. A PIX instalment already
     // paid (MOP_IPX) is kept as instalment 1 and only the rest of MOV_TOT is spread again, so a
-    // later change never charges the customer twice.
+    // later change never charges the customer twice. Nothing the instalments come from changed
+    // (total, method, condition, deductions, paid PIX) and the rows still pay the total: they stay
+    // as they are, so a split the cashier made (a cheque and a card) survives a recomputation
+    // that changes nothing.
     void RefazParcelas();
     // A typed customer document passes the PRS_VINF check.
     virtual bool DocumentoValido(const QString &documento) const;
@@ -216,6 +223,9 @@ private:
     void calculaBase();
     // GeraParcelas for MOV_TOT less the PIX instalments already paid, which are kept.
     void geraParcelas();
+    // What geraParcelas builds the rows from, and the rows themselves, as comparable texts.
+    QString baseParcelas() const;
+    QString linhasParcelas() const;
     void formasPermitidas();
     QString prop(const char *campo) const;
     bool contratoTef() const;
@@ -236,6 +246,10 @@ private:
     ServicosVenda &m_portao;
     TMarcasCliente m_marcas;
     QString m_foco;
+    // baseParcelas() and linhasParcelas() when the rows were last built.
+    QString m_baseParcelas;
+    QString m_linhasGeradas;
+    bool m_parcelasRefeitas = false;
     std::unique_ptr<TClientDataSet> m_cdsTef;
     std::unique_ptr<TClientDataSet> m_cdsCartao;
     std::unique_ptr<TClientDataSet> m_cdsMultiCartao;

@@ -434,6 +434,10 @@ void TFrmMovVendaPagtoMultiCartao::BtnConfirmarPagamentoPOSClick()
         for (QPushButton *p : {BtnConfirmarPagamentoPOS, BtnInclui, BtnExclui, BtnGrava})
             p->setEnabled(false);
         break;
+    case TMovVendaPagtoMultiCartaoRules::TPos::SemResposta:
+        // Still waiting for the terminal: the cashier asks again or gives the money back there.
+        Messages::warning(texto);
+        break;
     case TMovVendaPagtoMultiCartaoRules::TPos::NaoEncontrado:
         if (!Messages::confirm(texto)) {
             posOcioso();

@@ -8,6 +8,7 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
@@ -647,7 +648,37 @@ Result<> TMovVendaPagtoMultiCartaoRules::Confirma()
 
 void TMovVendaPagtoMultiCartaoRules::Cancela()
 {
-    DesfazCartoes(m_dm, m_cartoes, m_tef);
+    QStringList falhas;
+    try {
+        DesfazCartoes(m_dm, m_cartoes, m_tef);
+    } catch (const std::exception &e) {
+        falhas << errorText(e);
+    }
+    TClientDataSet &c = m_cartoes;
+    const auto campo = [&c](const char *nome) { return c.FieldByName(QLatin1String(nome)); };
+    for (c.First(); m_mfe && !c.Eof(); c.Next()) {
+        const int id = campo("IDPAGAMENTO")->AsString().trimmed().toInt();
+        if (id <= 0 || campo("TEF")->AsString() == QLatin1String("S"))
+            continue;
+        try {
+            m_mfe->Estorna(id);
+        } catch (const std::exception &e) {
+            // The terminal may hold the customer's money: it stays pending for the start.
+            qWarning().noquote() << "Pagamento POS" << id << "pendente ao sair:" << errorText(e);
+            falhas << QStringLiteral("Pagamento POS %1 de R$ %2 pendente: o cliente pode já ter pago. Estorne o "
+                                     "pagamento no POS.")
+                          .arg(id)
+                          .arg(FormatFloat(QStringLiteral("###,##0.00"), campo("VALOR")->AsCurrency()));
+            continue;
+        }
+        c.Edit();
+        for (const char *f : {"IDPAGAMENTO", "NSU", "AUTORIZACAO"})
+            campo(f)->Clear();
+        c.Post();
+    }
+    c.First();
+    if (!falhas.isEmpty())
+        throw ETefError(falhas.join(QLatin1Char('\r')));
 }
 
 void TMovVendaPagtoMultiCartaoRules::DesfazCartoes(TFrmDM &dm, TClientDataSet &cartoes, TClientDataSet &tef)
@@ -777,7 +808,17 @@ TMovVendaPagtoMultiCartaoRules::TPos TMovVendaPagtoMultiCartaoRules::ConfirmaPag
         const int id = campo("IDPAGAMENTO")->AsString().trimmed().toInt();
         if (id == 0 || !campo("NSU")->AsString().trimmed().isEmpty())
             continue;
-        const std::optional<TMFePagamentoPos::TStatus> r = m_mfe->VerificarStatus(id);
+        std::optional<TMFePagamentoPos::TStatus> r;
+        try {
+            r = m_mfe->VerificarStatus(id);
+        } catch (const std::exception &e) {
+            texto = errorText(e)
+                    + QStringLiteral("\rPagamento POS %1 de R$ %2: o cliente pode já ter pago no POS. "
+                                     "Confirme novamente ou estorne o pagamento no POS.")
+                          .arg(id)
+                          .arg(FormatFloat(QStringLiteral("###,##0.00"), campo("VALOR")->AsCurrency()));
+            return TPos::SemResposta;
+        }
         if (!r || r->codigoPagamento.trimmed().isEmpty()) {
             texto = QStringLiteral("Pagamento não encontrado, deseja tentar novamente?");
             return TPos::NaoEncontrado;

@@ -66,8 +66,9 @@ public:
         QStringList bandeiras;  // ADC_BDC, two digits each; empty: all
     };
     using TLista = QList<QPair<int, QString>>;
-    // What the POS confirmation found.
-    enum class TPos { Confirmado, Superior, NaoEncontrado };
+    // What the POS confirmation found; SemResposta: the integrator did not answer, the customer
+    // may have paid.
+    enum class TPos { Confirmado, Superior, NaoEncontrado, SemResposta };
 
     TMovVendaPagtoMultiCartaoRules(TFrmDM &dm, TClientDataSet &cartoes, TClientDataSet &tef, const Currency &total,
                                    const QString &cupom);
@@ -123,7 +124,9 @@ public:
     // closes with Cancel.
     bool CanceladoPeloTef() const { return m_canceladoTef; }
     // The dialog given up: every card it charged is undone through its client and the lines lose
-    // their NSU; CDSTEF keeps nothing.
+    // their NSU; CDSTEF keeps nothing. A POS payment announced to a terminal goes only when the
+    // validator reports nothing taken; one paid, or not answered, stays pending and is named in
+    // the failure thrown ("... estorne o pagamento no POS."), after every other card was undone.
     void Cancela();
     // The cards of CDSTEF undone: the payment form given up after the dialog.
     static void DesfazCartoes(TFrmDM &dm, TClientDataSet &cartoes, TClientDataSet &tef);
@@ -131,6 +134,8 @@ public:
     // "Conectar POS": the lines registered with the MF-e (each once, with its own terminal).
     Result<> ConectaPos();
     // "Confirmar pagamento POS": every registered line still without NSU asked for its payment.
+    // An integrator that does not answer gives SemResposta with its failure and the payment the
+    // customer may have made.
     TPos ConfirmaPagamentoPos(QString &texto);
     // The station has the MF-e (CFESAT.ini), and whether its POS buttons show.
     static bool MFeAtivo();

@@ -26,9 +26,54 @@ std::unique_ptr<TPosMFe> TPosMFe::Estacao(FbDatabase &conexao)
     return pos;
 }
 
+namespace {
+
+QJsonArray posPendentes(const QString &arquivo)
+{
+    return TefArquivo::le(arquivo).value(QStringLiteral("pendentes")).toArray();
+}
+
+void posGrava(const QString &arquivo, const QJsonArray &pendentes)
+{
+    TefArquivo::grava(arquivo, QJsonObject{{QStringLiteral("pendentes"), pendentes}});
+}
+
+qint64 posCentavos(double valor)
+{
+    return qRound64(valor * 100);
+}
+
+} // namespace
+
 int TPosMFe::EnviarPagamento(const QString &serial, const Currency &valor)
 {
-    return m_validador.EnviarPagamento(serial, valor);
+    QJsonArray pendentes = posPendentes(m_arquivo);
+    // The customer may have paid the one announced before for this coupon: that one is asked.
+    if (!m_documento.isEmpty())
+        for (const QJsonValue &v : std::as_const(pendentes)) {
+            const QJsonObject o = v.toObject();
+            const int id = o.value(QStringLiteral("id")).toInt();
+            if (id > 0 && !m_entregues.contains(id) && o.value(QStringLiteral("documento")).toString() == m_documento
+                && o.value(QStringLiteral("serial")).toString() == serial.trimmed()
+                && posCentavos(o.value(QStringLiteral("valor")).toDouble()) == posCentavos(valor.toDouble())) {
+                m_entregues << id;
+                return id;
+            }
+        }
+    const int id = m_validador.EnviarPagamento(serial, valor);
+    if (id <= 0)
+        return id;
+    // From now on the terminal may take the money, whatever the integrator answers later.
+    pendentes.append(QJsonObject{{QStringLiteral("nsu"), QString()},
+                                 {QStringLiteral("id"), id},
+                                 {QStringLiteral("valor"), valor.toDouble()},
+                                 {QStringLiteral("serial"), serial.trimmed()},
+                                 {QStringLiteral("autorizacao"), QString()},
+                                 {QStringLiteral("parcelas"), 1},
+                                 {QStringLiteral("documento"), m_documento}});
+    posGrava(m_arquivo, pendentes);
+    m_entregues << id;
+    return id;
 }
 
 std::optional<TMFePagamentoPos::TStatus> TPosMFe::VerificarStatus(int idPagamento)
@@ -37,18 +82,31 @@ std::optional<TMFePagamentoPos::TStatus> TPosMFe::VerificarStatus(int idPagament
     if (!s || s->codigoPagamento.trimmed().isEmpty())
         return s;
     // Paid on the terminal: the money waits for its sale from now on, whatever the dialog does.
-    QJsonArray pendentes = TefArquivo::le(m_arquivo).value(QStringLiteral("pendentes")).toArray();
+    QJsonArray pendentes = posPendentes(m_arquivo);
     const QString nsu = s->codigoPagamento.trimmed();
-    for (const QJsonValue &v : std::as_const(pendentes))
-        if (v.toObject().value(QStringLiteral("nsu")).toString() == nsu)
+    const int id = s->idFila > 0 ? s->idFila : idPagamento;
+    QJsonObject pago{{QStringLiteral("nsu"), nsu},
+                     {QStringLiteral("id"), id},
+                     {QStringLiteral("valor"), s->valorPagamento},
+                     {QStringLiteral("autorizacao"), s->codigoAutorizacao.trimmed()},
+                     {QStringLiteral("parcelas"), qMax(1, s->parcelas)},
+                     {QStringLiteral("documento"), m_documento}};
+    for (int k = 0; k < pendentes.size(); ++k) {
+        const QJsonObject o = pendentes.at(k).toObject();
+        if (o.value(QStringLiteral("nsu")).toString() == nsu)
             return s;
-    pendentes.append(QJsonObject{{QStringLiteral("nsu"), nsu},
-                                 {QStringLiteral("id"), s->idFila > 0 ? s->idFila : idPagamento},
-                                 {QStringLiteral("valor"), s->valorPagamento},
-                                 {QStringLiteral("autorizacao"), s->codigoAutorizacao.trimmed()},
-                                 {QStringLiteral("parcelas"), qMax(1, s->parcelas)},
-                                 {QStringLiteral("documento"), m_documento}});
-    TefArquivo::grava(m_arquivo, QJsonObject{{QStringLiteral("pendentes"), pendentes}});
+        if (o.value(QStringLiteral("id")).toInt() == idPagamento || o.value(QStringLiteral("id")).toInt() == id) {
+            // The announcement's coupon and terminal stay with it.
+            pago.insert(QStringLiteral("serial"), o.value(QStringLiteral("serial")));
+            if (m_documento.isEmpty())
+                pago.insert(QStringLiteral("documento"), o.value(QStringLiteral("documento")));
+            pendentes.replace(k, pago);
+            posGrava(m_arquivo, pendentes);
+            return s;
+        }
+    }
+    pendentes.append(pago);
+    posGrava(m_arquivo, pendentes);
     return s;
 }
 
@@ -60,6 +118,7 @@ void TPosMFe::RespostaFiscal(int idPagamento, const QString &nsu, const QString 
 void TPosMFe::Estorna(int idPagamento)
 {
     m_validador.Estorna(idPagamento);
+    retira(idPagamento);
 }
 
 QList<TTefTransacao> TPosMFe::TransacoesPendentes()
@@ -70,6 +129,8 @@ QList<TTefTransacao> TPosMFe::TransacoesPendentes()
         TTefTransacao t;
         t.rede = kRede;
         t.nsu = o.value(QStringLiteral("nsu")).toString();
+        if (t.nsu.isEmpty())
+            t.nsu = NsuAnunciado(o.value(QStringLiteral("id")).toInt());
         t.valor = o.value(QStringLiteral("valor")).toDouble();
         t.autorizacao = o.value(QStringLiteral("autorizacao")).toString();
         t.parcelas = o.value(QStringLiteral("parcelas")).toInt(1);
@@ -88,33 +149,36 @@ TTefTransacao TPosMFe::pendente(const QString &rede, const QString &nsu)
     throw ETefError(QStringLiteral("Pagamento POS não encontrado: ") + nsu);
 }
 
-void TPosMFe::retira(const QString &nsu)
+void TPosMFe::retira(int id)
 {
     QJsonArray resto;
-    for (const QJsonValue &v : TefArquivo::le(m_arquivo).value(QStringLiteral("pendentes")).toArray())
-        if (v.toObject().value(QStringLiteral("nsu")).toString() != nsu)
+    for (const QJsonValue &v : posPendentes(m_arquivo))
+        if (v.toObject().value(QStringLiteral("id")).toInt() != id)
             resto.append(v);
-    TefArquivo::grava(m_arquivo, QJsonObject{{QStringLiteral("pendentes"), resto}});
+    posGrava(m_arquivo, resto);
 }
 
 void TPosMFe::ConfirmarTransacao(const QString &rede, const QString &nsu)
 {
     const TTefTransacao t = pendente(rede, nsu);
+    // Never answered paid: no coupon holds it; it goes once the validator says nothing was taken.
+    if (t.nsu == NsuAnunciado(t.finalizacao.toInt()))
+        return DesfazerTransacao(rede, nsu);
     RespostaFiscal(t.finalizacao.toInt(), t.nsu, t.autorizacao, t.id);
-    retira(nsu);
+    retira(t.finalizacao.toInt());
 }
 
 void TPosMFe::DesfazerTransacao(const QString &rede, const QString &nsu)
 {
     const TTefTransacao t = pendente(rede, nsu);
     Estorna(t.finalizacao.toInt());
-    retira(nsu);
 }
 
 void TPosMFe::ImprimirTransacoesPendentes()
 {
     for (const TTefTransacao &t : TransacoesPendentes())
-        ConfirmarTransacao(t.rede, t.nsu);
+        if (t.nsu != NsuAnunciado(t.finalizacao.toInt()))
+            ConfirmarTransacao(t.rede, t.nsu);
 }
 
 void TPosMFe::CancelarTransacoesPendentes()

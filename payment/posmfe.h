@@ -1,6 +1,7 @@
 // The POS payments taken through the MF-e's validator as one more card client of the station.
 #pragma once
 
+#include <core/operacoesexternas.h>
 #include <payment/movvendapagtomulticartao_rules.h>
 #include <platform/tef/pdvtefd.h>
 
@@ -8,11 +9,15 @@
 
 class FbDatabase;
 
-// TPosMFe: a POS payment the validator reported paid waits in a file of the data folder (as a
-// TEF client keeps its pending answers) until its sale is stored, when the fiscal answer ties it
-// to the coupon (confirmed), or until it is reversed on the terminal (undone). The multi-card
-// dialog asks the validator through it, so every paid POS payment is pending here; the sale's
-// close and the start-up pass settle it through TefEstacao like any card. The file is read
+// TPosMFe: a POS payment waits in a file of the data folder (as a TEF client keeps its pending
+// answers) from the moment it is announced to the terminal: the customer may pay it whether or
+// not the integrator answers. It waits until its sale is stored, when the fiscal answer ties it
+// to the coupon (confirmed), or until the validator reports no payment code for it (given back
+// on the terminal, or never paid: undone). The multi-card dialog announces and asks through it;
+// the sale's close and the start-up pass settle it through TefEstacao like any card. A payment
+// announced whose payment code never came is listed under the NSU "ID" + its number; the close
+// never ties it to a coupon. Announcing again the same amount on the same terminal for the same
+// coupon asks the payment still pending instead of charging the customer twice. The file is read
 // again on every call: the dialog's and the close's instances share it. Payments cannot be
 // charged here (CRT): the customer pays on the terminal.
 class TPosMFe : public TPdvTEFD, public TMFePagamentoPos {
@@ -23,19 +28,22 @@ public:
     static std::unique_ptr<TPosMFe> Estacao(FbDatabase &conexao);
     static QString ArquivoEstacao();
     // The network the record and the host name POS payments by.
-    static inline const QString kRede = QStringLiteral("MFE");
+    static inline const QString kRede = OperacoesExternas::kRedeMFe;
 
-    // The validator's operations; a paid status is kept pending.
+    // The validator's operations; an announced payment is kept pending, its paid status with it;
+    // one the validator reports given back leaves the file.
     int EnviarPagamento(const QString &serial, const Currency &valor) override;
     std::optional<TStatus> VerificarStatus(int idPagamento) override;
     void RespostaFiscal(int idPagamento, const QString &nsu, const QString &autorizacao,
                         const QString &documento) override;
     void Estorna(int idPagamento) override;
+    // The NSU a payment announced and not yet answered paid is listed under.
+    static QString NsuAnunciado(int idPagamento) { return QStringLiteral("ID%1").arg(idPagamento); }
 
     bool TemTransacoesPendentes() override { return !TransacoesPendentes().isEmpty(); }
     bool CRT(double, const QString &, const QString &, TTefTransacao &) override { return false; }
-    // Every pending payment confirmed, or every one undone; the first refusal throws and leaves
-    // it (and those after it) pending.
+    // Every paid pending payment confirmed (one only announced waits for the start), or every
+    // one undone; the first refusal throws and leaves it (and those after it) pending.
     void ImprimirTransacoesPendentes() override;
     void CancelarTransacoesPendentes() override;
     QList<TTefTransacao> TransacoesPendentes() override;
@@ -44,11 +52,13 @@ public:
     bool ADM() override { return false; }
 
 private:
-    void retira(const QString &nsu);
+    void retira(int id);
     TTefTransacao pendente(const QString &rede, const QString &nsu);
 
     QString m_arquivo;
     TMFePagamentoPos &m_validador;
     QString m_documento;
     std::unique_ptr<TMFePagamentoPos> m_proprio;
+    // Payments this instance handed out: a second line never asks the first one's.
+    QList<int> m_entregues;
 };

@@ -231,6 +231,13 @@ TotaisReceber MovReceberRules::Totais(TClientDataSet &ds)
     ds.DisableControls();
     for (ds.First(); !ds.Eof(); ds.Next()) {
         const TClientDataSet &r = ds;
+        t.baixa += moedaReceber(r, "TOTALRECEBER");
+        t.selecionados += inteiroReceber(r, "NSELECAO");
+        // A credit of the customer (a return or change left as credit, negative REC_VLR) is not an
+        // instalment: counted in, its use would show as a payment and lower what the debtor owes.
+        // It still takes part in a settlement, through the two sums above.
+        if (moedaReceber(r, "REC_VLR") < Currency())
+            continue;
         t.parcelas += moedaReceber(r, "REC_VLR");
         t.pago += moedaReceber(r, "REC_VTP");
         t.saldo += moedaReceber(r, "REC_SLD");
@@ -238,8 +245,6 @@ TotaisReceber MovReceberRules::Totais(TClientDataSet &ds)
         t.juro += moedaReceber(r, "JURO");
         t.desconto += moedaReceber(r, "DESCONTO");
         t.totalReceber += totalDaLinha(r);
-        t.baixa += moedaReceber(r, "TOTALRECEBER");
-        t.selecionados += inteiroReceber(r, "NSELECAO");
     }
     ds.GotoBookmark(chave);
     ds.EnableControls();

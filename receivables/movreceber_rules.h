@@ -58,7 +58,9 @@ struct ConsultaReceber {
     QString campoData; // the date column the grid is sorted and highlighted by
 };
 
-// The totals panel and CEBaixa.
+// The totals panel and CEBaixa. The instalment totals (parcelas to totalReceber) leave the
+// customer's credits out (rows with a negative REC_VLR), so the balance is always the instalments
+// less what was paid of them; the settlement total and the count take every selected row.
 struct TotaisReceber {
     Currency parcelas; // sum of REC_VLR
     Currency pago; // sum of REC_VTP

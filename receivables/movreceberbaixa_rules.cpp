@@ -144,6 +144,7 @@ CashMovement MovReceberBaixaRules::Movimento(const PagamentoBaixa &p, const QLis
     m.MCX_TIP = CashKind::RecebimentoCrediario;
     m.MCX_VLR = p.total;
     m.MCX_DIN = p.dinheiro - p.troco;
+    m.MCX_TRO = p.troco.abs();
     m.MCX_CHQ = p.cheque.abs();
     m.MCX_CRT = p.cartao.abs();
     m.MCX_CRD = -proprio;

@@ -15,6 +15,10 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QSet>
 
+#include <ibase.h>
+
+#include <algorithm>
+
 namespace {
 
 QString nn(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -550,6 +554,10 @@ void CadProdutoGravaRules::gravaVariacoes(Gravacao &g, TClientDataSet &ds, TClie
         marcas << QStringLiteral("?");
     const QString sql = QStringLiteral("update or insert into PRODUTO (") + colunas.join(QStringLiteral(", "))
         + QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(") matching (PRO_COD)");
+    // A new variation is only ever inserted: a product another till saved under the same code
+    // is refused by the key, never overwritten, and the variation takes the next code.
+    const QString insere = QStringLiteral("insert into PRODUTO (") + colunas.join(QStringLiteral(", "))
+                           + QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")");
     QSet<QString> codigosNulos, textosNulos;
     for (const char *c : kCodigosNulos)
         codigosNulos << QLatin1String(c);
@@ -561,8 +569,6 @@ void CadProdutoGravaRules::gravaVariacoes(Gravacao &g, TClientDataSet &ds, TClie
         const bool novo = codigo <= 0;
         if (novo) {
             codigo = valorUnico(t, QStringLiteral("select coalesce(max(PRO_COD), 0) + 1 from PRODUTO"), {}).toInt();
-            if (hash)
-                g.escritos << codigo;
         } else if (hash && codigo != produto && intacto(t, codigo)) {
             g.escritos << codigo;
         }
@@ -579,7 +585,28 @@ void CadProdutoGravaRules::gravaVariacoes(Gravacao &g, TClientDataSet &ds, TClie
             else
                 v << (f->IsNull() ? QVariant() : f->Value());
         }
-        executa(t, sql, v);
+        if (novo) {
+            for (int tentativa = 1;; ++tentativa) {
+                try {
+                    executa(t, insere, v);
+                    break;
+                } catch (const FbError &e) {
+                    const bool repetida =
+                        e.gdsCodes().contains(isc_unique_key_violation) || e.gdsCodes().contains(isc_no_dup);
+                    if (!repetida || tentativa >= 20)
+                        throw;
+                    // The failed insert was undone alone; the transaction goes on.
+                    codigo = std::max(
+                        codigo + 1,
+                        valorUnico(t, QStringLiteral("select coalesce(max(PRO_COD), 0) + 1 from PRODUTO"), {}).toInt());
+                    v[0] = codigo;
+                }
+            }
+            if (hash)
+                g.escritos << codigo;
+        } else {
+            executa(t, sql, v);
+        }
         if (novo)
             executa(t, QStringLiteral("update PRODUTO set PRO_DEM = ? where PRO_COD = ?"),
                     {campo(QStringLiteral("PRO_DEM"))->Value(), codigo});

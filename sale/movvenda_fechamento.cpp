@@ -641,6 +641,13 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
                                            ? QStringLiteral("S")
                                            : QStringLiteral("N"));
 
+    // A credit another till spent since the payment listed it stops the close with the coupon
+    // open; the closing transaction checks it again under lock.
+    if (const QString gasto = ECreditoUtilizado::Confere(m_dm.Conexao().readTransaction(), m_venda); !gasto.isEmpty()) {
+        desfazCartoes();
+        Messages::information(gasto);
+        return TFimPagamento::CupomAberto;
+    }
     // Money of outside services is reserved before the coupon closes and posted after the commit.
     m_saldos = std::make_unique<TSaldosVenda>(m_dm, m_servicos.CartaoPresente(), m_servicos.Cashback());
     if (const QString recusa = m_saldos->Reserva(m_venda); !recusa.isEmpty()) {

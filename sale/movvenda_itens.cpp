@@ -176,6 +176,11 @@ struct TMovVendaItens::Trabalho {
     // Lines sold and already cancelled on the printer in this call (MOI_COD, printer item): a
     // failed store must still keep them as cancelled.
     QList<std::pair<int, int>> canceladas;
+    // The entry check found the stock that covers the line (size position 1..14, 0 without a
+    // size chart): its store checks the stock again in its own transaction, as another till may
+    // have taken the last pieces meanwhile.
+    bool conferirEstoque = false;
+    int posicaoEstoque = 0;
     bool r05NaTransacao() const
     {
         return std::any_of(r05.begin(), r05.end(), [](const LinhaR05 &l) { return l.gravado; });
@@ -440,6 +445,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
                                                         : Parametro.FQuantidade;
         // Without a size chart the stock is one column of the row just read: no second read.
         bool temEstoque = false;
+        m_faltaLiberada = false;
         if (prod.valor(QStringLiteral("PRO_GRD")).isNull())
             temEstoque = confereEstoque(
                 posGrade, q,
@@ -448,6 +454,9 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
             temEstoque = VerificaEstoque(QStringLiteral("S"), posGrade, PRO_COD, q);
         if (!temEstoque)
             return false;
+        const bool semGrade = prod.valor(QStringLiteral("PRO_GRD")).isNull();
+        t.conferirEstoque = !m_faltaLiberada && (semGrade || (posicao >= 1 && posicao <= 14));
+        t.posicaoEstoque = semGrade ? 0 : posicao;
     }
     if (!confereAliquota(prod))
         return false;
@@ -850,6 +859,8 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
                 // texts). A change log taken as written by a try that was then undone is nothing
                 // pending for the next one: a refusal too, never an item silently missing.
                 m_venda.AplicaVenda();
+                if (t.conferirEstoque)
+                    estoqueNaGravacao(t, g.transaction());
                 const int mov = CamposVenda::inteiro(c, QStringLiteral("MOV_COD"));
                 if (t.p.FRFID == QLatin1String("S")) {
                     FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTOEPC (MOE_MOV, MOE_CEC, MOE_SIT, "
@@ -881,6 +892,34 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
         mostraUltimoItem();
         m_visao.HabilitaBotao(kVenda);
         return true;
+    } catch (const FaltaNaGravacao &falta) {
+        if (tr.isActive())
+            tr.rollback();
+        // The shortage goes through the stock rule as at the entry: released, the line is
+        // stored as it stands; refused, it comes off the printer.
+        bloqueia(false);
+        const QString codigo =
+            MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), aparado(it, QStringLiteral("PRO_CCP")))
+                .trimmed();
+        const QString tamanho =
+            t.posicaoEstoque > 0 ? t.produto->aparado(QStringLiteral("PRO_G") + pos2(t.posicaoEstoque)) : QString();
+        const QString descricao =
+            QStringLiteral("Inclusão de ") + CurrToStr(t.quantidade) + QStringLiteral(" peça(s) ")
+            + (tamanho.isEmpty() ? QString() : QStringLiteral("no tamanho ") + tamanho + QStringLiteral(" "))
+            + QStringLiteral("do produto ") + codigo + QStringLiteral(" sem saldo em estoque");
+        const QString recusa =
+            QStringLiteral("Há (") + CurrToStr(falta.estoque) + QStringLiteral(") peças ")
+            + (tamanho.isEmpty() ? QString() : QStringLiteral("no tamanho (") + tamanho + QStringLiteral(") "))
+            + QStringLiteral("do código (") + codigo + QStringLiteral(") disponível no estoque.");
+        if (LiberaFaltaEstoque(m_servicos, propriedade("PRS_VQE"), codigo, descricao, recusa, m_venda.GetResumoVenda(),
+                               m_venda.mOcorrenciaSenha, [this](const QString &m) { aviso(m); })) {
+            bloqueia(true);
+            t.conferirEstoque = false;
+            return gravaItem(t);
+        }
+        gravaR05Avulso(t);
+        falhaGravacao(t, recusa);
+        return false;
     } catch (const std::exception &e) {
         if (tr.isActive())
             tr.rollback();
@@ -888,6 +927,22 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
         falhaGravacao(t, errorText(e));
         return false;
     }
+}
+
+void TMovVendaItens::estoqueNaGravacao(const Trabalho &t, FbTransaction &tr)
+{
+    // The line's own insert moved the stock, so the row is this transaction's until it ends: a
+    // till storing the same product at once meets a conflict and reads again after it.
+    const QString coluna =
+        t.posicaoEstoque > 0 ? QStringLiteral("PRO_Q") + pos2(t.posicaoEstoque) : QStringLiteral("PRO_QTD");
+    FbStatement st(tr, QStringLiteral("select %1 from PRODUTO where PRO_COD = ?").arg(coluna));
+    st.setParam(0, t.produto->inteiro(QStringLiteral("PRO_COD")));
+    st.execute();
+    if (!st.next() || st.isNull(0))
+        return;
+    const Currency agora = Currency::fromVariant(st.value(0));
+    if (agora < Currency())
+        throw FaltaNaGravacao{agora + t.quantidade};
 }
 
 // Writes the R05 rows of the call that are not in the transaction yet. A failure rolls the
@@ -1171,6 +1226,7 @@ bool TMovVendaItens::confereEstoque(const QString &PosGrade, Currency MOI_QTD, c
         if (!LiberaFaltaEstoque(m_servicos, vqe, codigo, descricao, recusa, m_venda.GetResumoVenda(),
                                 m_venda.mOcorrenciaSenha, [this](const QString &m) { aviso(m); }))
             return false;
+        m_faltaLiberada = true;
         bloqueia(true);
         return true;
     };

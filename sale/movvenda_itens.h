@@ -161,6 +161,11 @@ private:
     const std::vector<std::pair<int, int>> &colunasDoProduto(const TClientDataSet &it, const LinhaProduto &prod);
     bool registraItem(Trabalho &t, int posicao);
     bool gravaItem(Trabalho &t);
+    // Another till took the pieces the entry check counted: the stock there was before this line.
+    struct FaltaNaGravacao {
+        Currency estoque;
+    };
+    void estoqueNaGravacao(const Trabalho &t, FbTransaction &tr);
     void gravaR05(Trabalho &t, FbTransaction &tr);
     void gravaR05Avulso(Trabalho &t);
     bool precoPorTabela(Trabalho &t, int posicao);
@@ -202,6 +207,8 @@ private:
     std::unique_ptr<DmRules> m_dmRules;
     UsuarioAtual m_usuario;
     int m_ultimoItem = 0;
+    // Set when the last stock check let a shortage through (manager, gate or rule).
+    bool m_faltaLiberada = false;
     // The look-up of the code being handled has just matched serial and grand total with the file.
     bool m_auxiliarConferido = false;
     std::vector<std::pair<int, int>> m_colunasDoProduto;

@@ -124,6 +124,12 @@ TFimPagamento TMovVendaNotaFiscalFechamento::BtnPagamentoClick(PagamentoVenda &p
         Messages::error(kErroGravacaoNota);
         return TFimPagamento::Parado;
     }
+    if (const QString gasto = ECreditoUtilizado::Confere(m_dm.Conexao().readTransaction(), m_venda); !gasto.isEmpty()) {
+        cartoes.Desfaz(mov);
+        Messages::information(gasto);
+        m_visao.FocaItens();
+        return TFimPagamento::Parado;
+    }
     m_totalPagar = moeda(cab, "TOTALPAGAR");
     m_saldos = std::make_unique<TSaldosVenda>(m_dm, m_servicos.CartaoPresente(), m_servicos.Cashback());
     try {
@@ -138,6 +144,12 @@ TFimPagamento TMovVendaNotaFiscalFechamento::BtnPagamentoClick(PagamentoVenda &p
     } catch (const SaldoRecusado &) {
         desfaz();
         cartoes.Desfaz(mov);
+        return TFimPagamento::Erro;
+    } catch (const ECreditoUtilizado &e) {
+        desfaz();
+        cartoes.Desfaz(mov);
+        Messages::information(e.message());
+        m_visao.FocaItens();
         return TFimPagamento::Erro;
     } catch (const EDavUtilizado &e) {
         desfaz();

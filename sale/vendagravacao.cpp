@@ -164,6 +164,8 @@ CashMovement TVendaGravacao::MovimentoCaixa(const TTotaisPagamento &t)
     mv.MCX_TCR = t.origem5;
     mv.MCX_DIN = ttc == 1 ? t.din - troco : t.din;
     mv.MCX_CDV = ttc == 2 ? t.origem2 - troco : t.origem2;
+    // Change left as the customer's credit never leaves the drawer.
+    mv.MCX_TRO = ttc == 2 ? Currency() : troco;
     const bool acerto = inteiro(cab, "MOV_ORI") == 3;
     const bool pauta = m_venda.TipoPauta == QLatin1String("S");
     const QString base = acerto && (pauta || m_origem == TOrigemVenda::Cupom) ? QStringLiteral("VENDA/ACERTO ")
@@ -381,6 +383,11 @@ void TVendaGravacao::GravaCreditos()
             continue;
         const QVariantList chave{campoGravacao(abt, "REC_DTA")->Value(), inteiro(abt, "REC_PER"),
                                  inteiro(abt, "REC_MCX"), inteiro(abt, "REC_COD")};
+        // The list was read when the payment began: the credit must still hold what this sale
+        // takes off it, or another till spent it meanwhile. The lock makes a till that meets the
+        // other's open close wait for it, then read what it left.
+        if (!ECreditoUtilizado::Cobre(m_tr, abt, true))
+            throw ECreditoUtilizado(inteiro(abt, "REC_COD"));
         const int cod = proximo(QStringLiteral("select coalesce(max(PRE_COD), 0) + 1 from RECEBERPAGTO "
                                                "where PRE_DTA = ? and PRE_PER = ? and PRE_MCX = ? and PRE_REC = ?"),
                                 chave);
@@ -582,6 +589,44 @@ void TVendaGravacao::FechaDav()
         throw EDavUtilizado(QStringLiteral("DAV já foi cancelado, favor verificar!"));
     if (situacao == QLatin1String("F"))
         throw EDavUtilizado(QStringLiteral("DAV já foi finalizado, favor verificar!"));
+}
+
+ECreditoUtilizado::ECreditoUtilizado(int REC_COD)
+    : PdvError(QStringLiteral("Crédito %1 já foi utilizado em outro caixa! Favor atualizar a pesquisa.").arg(REC_COD))
+{
+}
+
+bool ECreditoUtilizado::Cobre(FbTransaction &tr, const TClientDataSet &abt, bool trava)
+{
+    FbStatement saldo(tr, QStringLiteral("select REC_SLD from RECEBER where REC_DTA = ? and REC_PER = ? "
+                                         "and REC_MCX = ? and REC_COD = ?")
+                              + (trava ? QStringLiteral(" with lock") : QString()));
+    saldo.setParam(0, campoGravacao(abt, "REC_DTA")->Value());
+    saldo.setParam(1, inteiro(abt, "REC_PER"));
+    saldo.setParam(2, inteiro(abt, "REC_MCX"));
+    saldo.setParam(3, inteiro(abt, "REC_COD"));
+    saldo.execute();
+    if (!saldo.next())
+        return false;
+    // A credit is a title of negative balance.
+    return Currency() - Currency::fromVariant(saldo.value(0)) >= moeda(abt, "VALOR_SEL");
+}
+
+QString ECreditoUtilizado::Confere(FbTransaction &tr, VendaEmCurso &venda)
+{
+    if (!(moeda(venda.CDSCadastro(), "MOV_ABT") > Currency()))
+        return {};
+    TClientDataSet &abt = venda.CDSAbtDevolucao();
+    if (!abt.Active() || !abt.FindField(QStringLiteral("NMARCA")))
+        return {};
+    QString recusa;
+    const TBookmark marca = abt.GetBookmark();
+    for (abt.First(); !abt.Eof() && recusa.isEmpty(); abt.Next())
+        if (inteiro(abt, "NMARCA") > 0 && inteiro(abt, "REC_ORI") > 1 && !Cobre(tr, abt, false))
+            recusa = ECreditoUtilizado(inteiro(abt, "REC_COD")).message();
+    if (abt.BookmarkValid(marca))
+        abt.GotoBookmark(marca);
+    return recusa;
 }
 
 EDavUtilizado::EDavUtilizado(const QString &texto)

@@ -69,6 +69,18 @@ public:
     static bool Utilizado(FbTransaction &tr, int DAV_COD);
 };
 
+// A customer credit the sale uses was spent by another till since the payment listed it: the
+// close stores nothing.
+class ECreditoUtilizado : public PdvError {
+public:
+    explicit ECreditoUtilizado(int REC_COD);
+    // True when the credit row under the list's cursor still holds its VALOR_SEL; `trava` locks
+    // the row for the closing transaction.
+    static bool Cobre(FbTransaction &tr, const TClientDataSet &abt, bool trava);
+    // Before the coupon closes: the message for the first used credit another till spent, else empty.
+    static QString Confere(FbTransaction &tr, VendaEmCurso &venda);
+};
+
 // The tender totals of the instalment lines (by payment code) and the credit origins of the
 // customer credits used.
 struct TTotaisPagamento {
@@ -106,7 +118,8 @@ public:
     // the sale has them (MOV_DEV); its code, 0 without.
     int GravaDevolucao();
     int Devolucao() const { return m_retorno; }
-    // The customer credits used (MOV_ABT): the kind-6 settlement and one payment per credit.
+    // The customer credits used (MOV_ABT): the kind-6 settlement and one payment per credit;
+    // ECreditoUtilizado when a credit no longer holds what the sale takes off it.
     void GravaCreditos();
     // The sold items count in the digests of their products (the fiscal-note sale, whose items
     // are stored with the header).

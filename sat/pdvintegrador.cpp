@@ -9,6 +9,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
@@ -294,15 +295,17 @@ QString TComandoIntegrador::EnviaComando(int numeroSessao, const QString &Nome, 
     QString arquivo = CriarArquivoComando(base, Comando);
 
     const qint64 segundo = MilissegundosPorSegundo;
-    qint64 reenvio = QDateTime::currentMSecsSinceEpoch() + 5 * segundo;
+    // Waited time, not the clock: a clock set meanwhile neither cuts nor stretches the wait.
+    QElapsedTimer decorrido;
+    decorrido.start();
+    qint64 reenvio = 5 * segundo;
     int timeout = TimeOutComando < 1 ? Timeout : TimeOutComando;
     if (timeout <= 25)
         timeout = 25;
-    const qint64 limite = QDateTime::currentMSecsSinceEpoch() + timeout * segundo;
+    const qint64 limite = timeout * segundo;
 
     // The cashier sees the till wait, not a frozen screen.
     TEsperaIntegrador *espera = m_owner->Espera;
-    const qint64 inicio = QDateTime::currentMSecsSinceEpoch();
     const auto fimEspera = qScopeGuard([espera] {
         if (espera)
             espera->FimEsperaIntegrador();
@@ -310,12 +313,12 @@ QString TComandoIntegrador::EnviaComando(int numeroSessao, const QString &Nome, 
     if (espera)
         espera->AguardandoIntegrador(Nome, 0, timeout);
     QString resposta = AguardaArqResposta(numeroSessao);
-    while (resposta.isEmpty() && QDateTime::currentMSecsSinceEpoch() < limite) {
+    while (resposta.isEmpty() && decorrido.elapsed() < limite) {
         QThread::msleep(std::min<qint64>(100, std::max<qint64>(1, segundo / 10)));
         resposta = AguardaArqResposta(numeroSessao);
-        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        const qint64 agora = decorrido.elapsed();
         if (espera && resposta.isEmpty())
-            espera->AguardandoIntegrador(Nome, int((agora - inicio) / segundo), timeout);
+            espera->AguardandoIntegrador(Nome, int(agora / segundo), timeout);
         if (resposta.isEmpty() && agora > reenvio) {
             reenvio = agora + 5 * segundo;
             if (QFile::exists(arquivo)) {

@@ -569,6 +569,12 @@ void addCaixaSteps(StepBuilder &b)
     b.run(QStringLiteral("EXECUTE BLOCK AS DECLARE N BIGINT; BEGIN "
                          "N = GEN_ID(GEN_MCRC_COD, (SELECT COALESCE(MAX(MCRC_COD), 0) FROM MOVIMENTOCAIXARECEBERCARTAO) "
                          "- GEN_ID(GEN_MCRC_COD, 0)); END"));
+
+    // The change handed back from the drawer, kept with its movement: the cash column holds the
+    // cash less the change, so the till screen's "Troco" cannot be worked out from the tenders.
+    b.step(QStringLiteral("2502870"));
+    b.guarded(QStringLiteral("ALTER TABLE MOVIMENTOCAIXA ADD MCX_TRO NUMERIC(15,2)"));
+    describe(b, "MOVIMENTOCAIXA", {{"MCX_TRO", "TROCO"}});
 }
 
 } // namespace Schema

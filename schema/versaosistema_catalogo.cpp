@@ -2323,6 +2323,7 @@ const QList<StepRow> &rows()
         {"2502840", RecordForm::C, 0, nullptr, {}},
         {"2502850", RecordForm::C, 0, nullptr, {}},
         {"2502860", RecordForm::C, 0, nullptr, {}},
+        {"2502870", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

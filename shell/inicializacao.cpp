@@ -187,6 +187,29 @@ QString InicializacaoPDV::cupomCancelado(int mov)
     return texto;
 }
 
+// The cards of a sale cancelled at the start that were given back (by this start's settling or
+// by the close that failed): the customer paid nothing with them and pays again.
+QString InicializacaoPDV::cartoesDesfeitos(int mov)
+{
+    QString texto;
+    try {
+        for (const OperacoesExternas::Operacao &o :
+             OperacoesExternas::Lista(m_conexao, QStringLiteral("X"), OperacoesExternas::kCartao, mov)) {
+            const QString nsu = o.identificador.section(QLatin1Char('/'), 1);
+            const QString valor = FormatFloat(QStringLiteral("###,###,##0.00"), o.valor);
+            texto += o.rede == OperacoesExternas::kRedeMFe
+                         ? QStringLiteral("\rPagamento POS %1 (NSU %2) de R$ %3 desfeito: o cliente deve pagar "
+                                          "novamente.")
+                               .arg(o.finalizacao, nsu, valor)
+                         : QStringLiteral("\rCartão NSU %1 de R$ %2 desfeito: o cliente deve pagar novamente.")
+                               .arg(nsu, valor);
+        }
+    } catch (...) {
+        registra(QStringLiteral("Cartões desfeitos da venda %1 não listados: ").arg(mov) + errorText());
+    }
+    return texto;
+}
+
 // Money a failure or a kill left between a service and its sale: the posts stored sales still
 // owe; the cards, confirmed for the stored sales and undone for any other, before a coupon is
 // cancelled or a new sale can charge one.
@@ -336,9 +359,11 @@ void InicializacaoPDV::verificacoesECF()
                              .arg(c.itensGravados)
                              .arg(c.MOV_COD));
             if (!c.mensagem.isEmpty()) {
-                registra(c.mensagem);
+                const QString mensagem =
+                    c.mensagem + (c.cupomCancelado && c.MOV_COD > 0 ? cartoesDesfeitos(c.MOV_COD) : QString());
+                registra(mensagem);
                 bloqueia(false);
-                Messages::information(c.mensagem);
+                Messages::information(mensagem);
                 bloqueia(true);
             }
         } catch (...) {
@@ -380,10 +405,11 @@ void InicializacaoPDV::verificacoesECF()
         }
         bloqueia(false);
         if (cancelada) {
-            registra(QStringLiteral("Venda %1 cancelada no início.").arg(mov));
+            const QString cartoes = cartoesDesfeitos(mov);
+            registra(QStringLiteral("Venda %1 cancelada no início.").arg(mov) + cartoes);
             Messages::information(QStringLiteral("Venda referente ao dia ")
                                   + dataVenda.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" foi cancelada!")
-                                  + cupom);
+                                  + cupom + cartoes);
         } else if (!falha.isEmpty()) {
             registra(QStringLiteral("Venda %1 não cancelada: ").arg(mov) + falha);
             Messages::error(falha);
@@ -446,6 +472,36 @@ void InicializacaoPDV::LiberaReservaDAV(FbDatabase &conexao, const QString &MAC)
         st.execute();
     }
     guard.commit();
+}
+
+QString InicializacaoPDV::AvisaNfcePendentes(FbDatabase &conexao)
+{
+    FbStatement st(conexao.readTransaction(),
+                   QStringLiteral("select NFS_SER, NFS_SUB, NFS_NRO from NOTAFISCAL "
+                                  "left outer join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
+                                  "where Coalesce(NFS_MOD, DOF_MOD) = '65' and NFS_SIT = 'A' "
+                                  "and (NFS_STS in ('1', '2', '6') "
+                                  "or (NFS_STS = '3' and NFS_TGN = '2' and Coalesce(Trim(NFS_PTC), '') = '')) "
+                                  "order by NFS_SER, NFS_NRO"));
+    st.execute();
+    QStringList notas;
+    while (st.next()) {
+        QString nota;
+        const QString serie = st.value(0).toString().trimmed(), sub = st.value(1).toString().trimmed(),
+                      numero = st.value(2).toString().trimmed();
+        if (!serie.isEmpty())
+            nota += QStringLiteral("Série.: ") + serie;
+        if (!sub.isEmpty())
+            nota += QStringLiteral("   Sub Série.: ") + sub;
+        if (!numero.isEmpty())
+            nota += QStringLiteral("   Num.: ") + numero;
+        notas << nota.trimmed();
+    }
+    st.close();
+    if (notas.isEmpty())
+        return {};
+    return QStringLiteral("Existem NFC-e aguardando envio para a SEFAZ:\r") + notas.join(QLatin1Char('\r'))
+           + QStringLiteral("\r\rEnvie-as em Movimentos > Geração e Impressão da NFC-e.");
 }
 
 QString InicializacaoPDV::AvisaNotasContingencia(FbDatabase &conexao)

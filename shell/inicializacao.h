@@ -97,6 +97,10 @@ public:
     // The warning about notes sent in contingency (EPEC model 55, off-line model 65); empty
     // when there is none.
     static QString AvisaNotasContingencia(FbDatabase &conexao);
+    // The NFC-e still to be sent to the authority (in typing, rejected, in a lot, or issued off
+    // line without a protocol), one "Série.: … Num.: …" line each, as the start tells the
+    // cashier after a stop in the middle of a sale; empty when there is none.
+    static QString AvisaNfcePendentes(FbDatabase &conexao);
 
 private:
     void verificacoesECF();
@@ -109,6 +113,8 @@ private:
     // What the cashier is told of a sale the start cancelled: its coupon and the amount that
     // was rung up, to be handed back or rung again.
     QString cupomCancelado(int mov);
+    // The cards of that sale given back, one line each with its amount; empty when none.
+    QString cartoesDesfeitos(int mov);
 
     FbDatabase &m_conexao;
     FbTransaction &m_gravacao;

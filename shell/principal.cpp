@@ -403,6 +403,11 @@ void TFrmPrincipalPAF::FormShow()
             const QString aviso = InicializacaoPDV::AvisaNotasContingencia(FrmDM->Conexao());
             if (!aviso.isEmpty())
                 Messages::information(aviso);
+            const QString pendentes = InicializacaoPDV::AvisaNfcePendentes(FrmDM->Conexao());
+            if (!pendentes.isEmpty()) {
+                qWarning().noquote() << pendentes;
+                Messages::information(pendentes);
+            }
             InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), GetMacAddress());
         } catch (const std::exception &) {
             Messages::caughtError();

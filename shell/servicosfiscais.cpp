@@ -138,7 +138,9 @@ void ServicosFiscais::instalaFabricas()
             }
         }
         // The correction letter's print reads its fields through the transformation the program ships.
-        nfce::InstalarArquivosDaPasta(QDir(TSistema::GetInstance()->GetPathSistema()).filePath(QStringLiteral("DadosSistema")),
+        nfce::InstalarArquivosDaPasta(QDir(nfce::PastaComArquivosDoPrograma(TSistema::GetInstance()->GetPathSistema(),
+                                                                            QStringLiteral("DadosSistema")))
+                                          .filePath(QStringLiteral("DadosSistema")),
                                       TSistema::GetInstance()->GetPathDataSistema());
         // The DANFE prints, previews, opens its designer and asks for export files on the desktop.
         static ReportPrinter impressoraDanfe;
@@ -181,7 +183,9 @@ void ServicosFiscais::instalaFabricas()
     // The component hands the schema package and the dictionary it is given to its datasets.
     TFrmDM::Factories().zovNFeDataSets = [componenteNFe](const NfeDataSetsDesignSettings &design) {
         // The program's first start puts the dictionary where the configuration looks.
-        nfe::InstalarArquivosNFe(TSistema::GetInstance()->GetPathSistema(), TSistema::GetInstance()->GetPathData());
+        nfe::InstalarArquivosNFe(
+            nfce::PastaComArquivosDoPrograma(TSistema::GetInstance()->GetPathSistema(), QStringLiteral("NFe")),
+            TSistema::GetInstance()->GetPathData());
         auto ds = std::make_shared<TzovNFeDataSets>();
         ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
         ds->SetValidaRegrasNegocioQuarm(design.validaRegrasKit);

@@ -79,9 +79,12 @@ QString colunasLista(const QString &selecao)
     return QStringLiteral(
                "select NFS_COD, DOF_MOD, NFS_SER, NFS_SUB, NFS_NRO, NFS_DTE, NFS_TON, NFS_DHD, NFS_TGN, NFS_CHA, NFS_RCB, "
                "NFS_PTC, NFS_STS, NFS_TIN, NFS_TUF, NFS_TPC, NFS_INC, "
-               "Cast(Case NFS_STS when '1' then 'Digitação' when '2' then 'Rejeitada' when '3' then 'Autorizada' "
-               "when '4' then 'Cancelado' when '5' then 'Inutilizada' when '6' then 'Lote Em Processamento' "
-               "when '7' then 'Denegada' else '' end as Varchar(30)) as STATUS, "
+               // A note issued off line is stored as authorised before the authority has it: only
+               // its empty protocol tells it apart, and the cashier must see it still to be sent.
+               "Cast(Trim(Case when NFS_STS = '3' and NFS_TGN = '2' and Coalesce(Trim(NFS_PTC), '') = '' "
+               "then 'Pendente de Envio' else Case NFS_STS when '1' then 'Digitação' when '2' then 'Rejeitada' "
+               "when '3' then 'Autorizada' when '4' then 'Cancelado' when '5' then 'Inutilizada' "
+               "when '6' then 'Lote Em Processamento' when '7' then 'Denegada' else '' end end) as Varchar(30)) as STATUS, "
                "NFS_PLC, NFS_PUF, CLI.CLI_INE, CLI.CLI_RAZ, CLI.CLI_BAI, CLI.CLI_EMA, CLI.CLI_END, CLI.CLI_NRO, CLI.CLI_PAS, "
                "CLIMUN.MUN_NOM, CLIMUN.MUN_IBG, CLIMUN.MUN_EST, NFS_TNM, NFS_TCN, NFE_XML, %1, DOF_RAZ, DOF_COD, "
                "DOFMUN.MUN_EST as DOF_MUN_EST, DOF_INF, DOF_LGM, NFE_ARX, NFE_XRN, DOF_TPC, DOF_DTV, NFS_ORI, NFS_MOV, NFS_NFP "
@@ -404,7 +407,11 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
         const QDate emissao = n.value(QStringLiteral("NFS_DTE")).toDate();
         TransactionGuard leitura(m_db);
         FbStatement st(leitura.transaction(),
-                       QStringLiteral("select NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV, NFP_CTC from NOTAFISCALPARCELAS "
+                       QStringLiteral("select NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV, NFP_CTC, "
+                                      // The card sale's instalments, for the payment's cash or credit indicator.
+                                      "(select first 1 MOP_NPC from NOTAFISCAL NP join MOVIMENTOPARCELAS on MOP_MOV = NP.NFS_MOV "
+                                      "and MOP_NRO = NFP_NRO where NP.NFS_COD = NFP_NFS) as MOP_NPC "
+                                      "from NOTAFISCALPARCELAS "
                                       "where NFP_NFS = :NFS_COD order by NFP_DTV"));
         st.setParam(QStringLiteral("NFS_COD"), codigo);
         st.execute();

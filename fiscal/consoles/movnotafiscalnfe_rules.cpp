@@ -228,6 +228,9 @@ bool TMovNotaFiscalNFeRules::leNota(Geracao &g)
     g.parcelas =
         linhas(m_db,
                QStringLiteral("select NFP_NFS, NFP_FPA, NFP_NFE, NFP_INT, NFP_CTC, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV, "
+                              // The card sale's instalments, for the payment's cash or credit indicator.
+                              "(select first 1 MOP_NPC from NOTAFISCAL NP join MOVIMENTOPARCELAS on MOP_MOV = NP.NFS_MOV "
+                              "and MOP_NRO = NFP_NRO where NP.NFS_COD = NFP_NFS) as MOP_NPC, "
                               "(select count(*) from NOTAFISCALPARCELAS P where P.NFP_NFS = :NFS_COD) as PARCELAS "
                               "from NOTAFISCALPARCELAS where NFP_NFS = :NFS_COD order by NFP_DTV"),
                m_codigo);

@@ -397,6 +397,7 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     }
     if (cancelado) {
         Messages::information(QStringLiteral("Cupom fiscal cancelado com sucesso!"));
+        avisaCartoes(venda);
         if (inteiroDoCampo(v.value(QStringLiteral("MOV_FPA"))) == 3 && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
             && Messages::ask(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?"), MessageButtons::YesNo)
                    == MessageReply::Yes) {
@@ -421,6 +422,56 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
         }
     }
     fim();
+}
+
+// The customer paid these cards for a coupon that no longer exists: each is named with its whole
+// amount and where the cashier gives it back. A POS payment through the MF-e goes by the
+// validator's payment number, the one its terminal shows.
+void CouponCancellation::avisaCartoes(int venda)
+{
+    QStringList avisos;
+    try {
+        QList<QVariantMap> cartoes;
+        {
+            TransactionGuard guard(m_transacao);
+            cartoes = linhas(guard.transaction(),
+                             QStringLiteral("select MOP_NSU, MOP_VLC, MOP_VLR, CTC_STS from MOVIMENTOPARCELAS left "
+                                            "outer join CONTRATOCARTAO on CTC_COD = MOP_ADC where MOP_MOV = :MOV and "
+                                            "MOP_FPA = 3 and MOP_NSU <> '' and MOP_NPC = 1 order by MOP_NRO"),
+                             {{QStringLiteral("MOV"), venda}});
+            guard.commit();
+        }
+        const QList<OperacoesExternas::Operacao> operacoes =
+            OperacoesExternas::Lista(m_transacao.database(), QStringLiteral("RDC"), OperacoesExternas::kCartao, venda);
+        for (const QVariantMap &c : std::as_const(cartoes)) {
+            const QString nsu = c.value(QStringLiteral("MOP_NSU")).toString().trimmed();
+            Currency valor = dinheiroDoCampo(c.value(QStringLiteral("MOP_VLC")));
+            if (valor <= Currency())
+                valor = dinheiroDoCampo(c.value(QStringLiteral("MOP_VLR")));
+            const QString reais = FormatFloat(QStringLiteral("###,##0.00"), valor);
+            QString pos;
+            for (const OperacoesExternas::Operacao &o : operacoes)
+                if (o.rede == OperacoesExternas::kRedeMFe
+                    && o.identificador == IdentificadorCartao(OperacoesExternas::kRedeMFe, nsu))
+                    pos = o.finalizacao.trimmed();
+            QString aviso;
+            if (!pos.isEmpty())
+                aviso = QStringLiteral("Pagamento POS %1 (NSU %2) de R$ %3: estorne no POS.").arg(pos, nsu, reais);
+            else if (c.value(QStringLiteral("CTC_STS")).toInt() == 1)
+                aviso = QStringLiteral("Cartão NSU %1 de R$ %2: estorne no POS.").arg(nsu, reais);
+            else
+                aviso = QStringLiteral("Cartão NSU %1 de R$ %2: cancele pelo TEF.").arg(nsu, reais);
+            qWarning().noquote() << "Cancelamento: venda" << venda << "-" << aviso;
+            avisos << aviso;
+        }
+    } catch (const std::exception &e) {
+        // The coupon is cancelled already; the cashier still hears that its cards were not listed.
+        qWarning().noquote() << "Cancelamento: cartões da venda" << venda << "não listados:" << errorText(e);
+        avisos << QStringLiteral("Cartões do cupom não listados: ") + errorText(e);
+    }
+    if (!avisos.isEmpty())
+        Messages::warning(QStringLiteral("Cupom cancelado: devolva ao cliente os pagamentos em cartão.\r")
+                          + avisos.join(QLatin1Char('\r')));
 }
 
 bool CouponCancellation::montaCartaoPresente(int movimento, TMovimentoCartaoPresente &mov)

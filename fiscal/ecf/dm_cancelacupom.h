@@ -187,6 +187,8 @@ private:
     };
     QString estado();
     QString prop(const char *campo) const;
+    // After a coupon's cancel: the cashier is told each card payment to give back and where.
+    void avisaCartoes(int venda);
     bool montaCartaoPresente(int movimento, TMovimentoCartaoPresente &mov);
     bool verificaCashback(int movimento, const QString &motivo);
     bool verificaCartaoPresente(int movimento);

@@ -179,6 +179,8 @@ void TFrmMovNotaFiscalExcluiNfe::BtnConfirmaClick()
                 Messages::caughtError();
             }
         }
+        if (const QString aviso = m_rules->AvisoDaVenda(); !aviso.isEmpty())
+            Messages::information(aviso);
         accept();
         return;
     case TMovNotaFiscalExcluiNfeRules::Fim::Fecha: reject(); return;

@@ -272,6 +272,7 @@ QDateTime TMovNotaFiscalExcluiNfeRules::DataHoraRecebimento(const QString &dhRec
 TMovNotaFiscalExcluiNfeRules::Fim TMovNotaFiscalExcluiNfeRules::Confirma(bool desvincula, const QString &justificativa,
                                                                          const QString &fuso)
 {
+    m_vendaSemNota = 0;
     Recarrega();
     if (!m_nota.existe)
         return Fim::Nada;
@@ -380,10 +381,21 @@ TMovNotaFiscalExcluiNfeRules::Fim TMovNotaFiscalExcluiNfeRules::Confirma(bool de
         desvinculaVenda(t);
         excNfeExecuta(t, QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = ?"), {m_nota.NFS_COD});
     }
+    const int venda = inativa && !fragmento.isEmpty() && EhNFCe() ? m_nota.NFS_MOV : 0;
     g.commit();
+    m_vendaSemNota = venda;
     mostra(QString());
     Recarrega();
     return Fim::Ok;
+}
+
+QString TMovNotaFiscalExcluiNfeRules::AvisoDaVenda() const
+{
+    if (m_vendaSemNota <= 0)
+        return {};
+    return QStringLiteral("A venda %1 continua registrada e os seus valores permanecem no caixa.\r"
+                          "Cancele ou devolva a venda, se for o caso.")
+        .arg(m_vendaSemNota);
 }
 
 void TMovNotaFiscalExcluiNfeRules::desvinculaVenda(FbTransaction &t)

@@ -108,6 +108,10 @@ public:
     // F8: the question, the checks, the authority's steps and the final write.
     Fim Confirma(bool desvincula, const QString &justificativa, const QString &fuso);
 
+    // After an NFC-e made from a sale was cancelled or voided: what becomes of that sale, which
+    // stays with its money in the till (the note only leaves it); empty otherwise.
+    QString AvisoDaVenda() const;
+
     QString Protocolo() const { return m_protocolo; }
     QString XmlNFe() const { return m_xmlNFe; }
 
@@ -128,6 +132,7 @@ private:
     void gravaLogs(const QString &pedido, const QString &retorno);
     void gravaNotaFiscalNFe(FbTransaction &t, const QString &coluna, const QString &valor);
     void desvinculaVenda(FbTransaction &t);
+    int m_vendaSemNota = 0; // the sale an NFC-e just cancelled or voided was made from
     QString cancelamentoFalhou() const;
     void mostra(const QString &t) { emit statusChanged(t); }
 

@@ -307,9 +307,11 @@ void TFrmMovVendaDocFiscalNotaFiscal::FormActivate()
     if (FrmDM)
         if (const TField *especie = FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_ESP")))
             EdtEspecie->setText(especie->AsString().trimmed());
-    const bool semCliente = m_tipo == TTipoMovimento::tmVenda && EdtCliente->text().trimmed().isEmpty();
+    const bool consumidor =
+        m_tipo == TTipoMovimento::tmVenda
+        && TMovVendaDocFiscalNotaFiscalRules::ConsumidorFinal(CBTipo->currentText(), EdtCliente->text());
     if (const std::optional<EmissorNota> e =
-            m_rules.EmissorPadrao(TMovVendaDocFiscalNotaFiscalRules::EmissorLembrado(), semCliente))
+            m_rules.EmissorPadrao(TMovVendaDocFiscalNotaFiscalRules::EmissorLembrado(), consumidor))
         tomaEmissor(*e);
     DBEDocFiscal->setFocus();
     // With no carrier registered, Tab skips the carrier and the freight.

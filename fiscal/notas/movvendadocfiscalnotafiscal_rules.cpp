@@ -21,15 +21,17 @@ class ServicosModulo final : public ServicosDocFiscalNota {
 public:
     explicit ServicosModulo(TFrmDM &dm) : m_dm(dm) {}
 
-    bool LoadConfig(const QString &documento, const QString &cnpj, const QString &uf) override
+    Result<> LoadConfig(const QString &documento, const QString &cnpj, const QString &uf) override
     {
         auto *nfe = dynamic_cast<NfeComponent *>(m_dm.zovNFe());
         auto *nfce = dynamic_cast<NfeComponent *>(m_dm.zovNFCe());
         if (!nfe || !nfce)
             PDV_SERVICO_AUSENTE("NF-e");
-        return FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
-            .LoadConfig(documento, cnpj, uf, QString())
-            .ok();
+        const LoadConfigResult r = FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
+                                       .LoadConfig(documento, cnpj, uf, QString());
+        if (!r)
+            return Failure(r.message());
+        return {};
     }
 
     QDateTime VencimentoCertificado(const QString &modelo) override
@@ -112,11 +114,16 @@ std::optional<EmissorNota> TMovVendaDocFiscalNotaFiscalRules::emissor(const QStr
     return e;
 }
 
-std::optional<EmissorNota> TMovVendaDocFiscalNotaFiscalRules::EmissorPadrao(int lembrado, bool semCliente) const
+bool TMovVendaDocFiscalNotaFiscalRules::ConsumidorFinal(const QString &tipo, const QString &inscricao)
+{
+    return inscricao.trimmed().isEmpty() || tipo.trimmed() == QLatin1String("CPF");
+}
+
+std::optional<EmissorNota> TMovVendaDocFiscalNotaFiscalRules::EmissorPadrao(int lembrado, bool consumidor) const
 {
     if (lembrado > 0)
         return emissor(QStringLiteral("and DOF_TIP = 'N' and DOF_COD = ?"), lembrado);
-    if (semCliente)
+    if (consumidor)
         if (std::optional<EmissorNota> nfce = emissor(
                 QStringLiteral("and DOF_TIP = 'N' and DOF_COD = (select max(DOF_COD) from DOCUMENTOFISCAL "
                                "where DOF_SIT = 'A' and DOF_TIP = 'N' and DOF_MOD = '65' and DOF_COD < 99)"),
@@ -224,8 +231,9 @@ std::optional<RecusaNota> TMovVendaDocFiscalNotaFiscalRules::Confirma(const Conf
     const auto recusa = [](const QString &mensagem, FocoFinalizaNota foco) { return RecusaNota{mensagem, foco}; };
     if (d.validaNotaFiscal) {
         // Configured for this issuer before its certificate is read.
-        if (!servicos.LoadConfig(d.docFiscal.trimmed(), d.emissor.cnpj, d.emissor.estado))
-            return recusa(QString(), FocoFinalizaNota::DocFiscal);
+        if (const Result<> configurado = servicos.LoadConfig(d.docFiscal.trimmed(), d.emissor.cnpj, d.emissor.estado);
+            !configurado)
+            return recusa(configurado.message(), FocoFinalizaNota::DocFiscal);
         if (d.emissor.codigo > 0 && d.emissor.tipoCertificado == 1)
             return recusa(QStringLiteral("Certificado A3 não permitido, favor verificar!"), FocoFinalizaNota::DocFiscal);
         if (modelo == QLatin1String("55") || modelo == QLatin1String("65")) {

@@ -3,6 +3,8 @@
 // refusals in their order. No widgets: the dialog shows the answers.
 #pragma once
 
+#include <core/result.h>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
@@ -34,8 +36,9 @@ struct ClienteNota {
 class ServicosDocFiscalNota {
 public:
     virtual ~ServicosDocFiscalNota();
-    // False when the configuration refused (it showed why).
-    virtual bool LoadConfig(const QString &documento, const QString &cnpj, const QString &uf) = 0;
+    // The configuration's refusal, with the text to show ("Favor instalar a NFC-e 4.00 9!"); an
+    // empty text when the configuration showed its own.
+    virtual Result<> LoadConfig(const QString &documento, const QString &cnpj, const QString &uf) = 0;
     // The certificate's expiry on the model's component ("55" NF-e, "65" NFC-e); null: none.
     virtual QDateTime VencimentoCertificado(const QString &modelo) = 0;
     // TFrmDM.VerificaImpressoraEmLinha: false (after its own message) while the shop's
@@ -79,9 +82,13 @@ public:
     // user folder's ZeltoPdvLocal), 0 when none.
     static int EmissorLembrado();
     // The issuer to propose: the remembered code, or the highest code below 99, among the
-    // active issuers of type 'N'. With nothing remembered, a sale to no one (`semCliente`) is
-    // proposed the highest NFC-e issuer below 99 when there is one: an NF-e needs a recipient.
-    std::optional<EmissorNota> EmissorPadrao(int lembrado, bool semCliente = false) const;
+    // active issuers of type 'N'. With nothing remembered, a sale to the final consumer
+    // (`consumidor`: no one, or a person identified by a CPF at the counter) is proposed the
+    // highest NFC-e issuer below 99 when there is one: an NF-e for a CPF is the exception the
+    // confirmation asks about ("Nota fiscal para cliente CPF! Continuar? ").
+    std::optional<EmissorNota> EmissorPadrao(int lembrado, bool consumidor = false) const;
+    // Whether a sale's recipient is the final consumer, as the issuer is proposed for it.
+    static bool ConsumidorFinal(const QString &tipo, const QString &inscricao);
     // An active issuer by its code.
     std::optional<EmissorNota> EmissorAtivo(int codigo) const;
 

@@ -276,8 +276,15 @@ Currency escrevePagamento(NotaXmlDestino &d, FbDatabase &db, const ModeloNota &m
     const QString integracao = textoDe(parcela, "NFP_INT").trimmed();
     const Currency valor = valorDe(parcela, "NFP_VLR");
     d.incluirPart(QStringLiteral("YA"));
-    d.campo("indPag_YA01b",
-            parcela.value(QStringLiteral("NFP_DTV")).toDate() != emissao ? QStringLiteral("1") : QStringLiteral("0"));
+    // A card paid in one instalment (credit "à vista", debit) is a cash payment to the buyer,
+    // whatever day the card company pays the shop: only a card split into instalments is on
+    // credit. Other payments by their due date against the issue.
+    const QVariant parcelasCartao = parcela.value(QStringLiteral("MOP_NPC"));
+    const bool cartaoAVista = (tipo == QLatin1String("03") || tipo == QLatin1String("04")) && !parcelasCartao.isNull()
+                              && parcelasCartao.toInt() <= 1;
+    d.campo("indPag_YA01b", !cartaoAVista && parcela.value(QStringLiteral("NFP_DTV")).toDate() != emissao
+                                ? QStringLiteral("1")
+                                : QStringLiteral("0"));
     d.campo("tPag_YA02", tPag);
     d.campo("vPag_YA03", valor2(valor));
     if (tipo == QLatin1String("03") || tipo == QLatin1String("04"))

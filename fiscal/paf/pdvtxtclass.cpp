@@ -167,8 +167,10 @@ QString TPdvTXTClass::LFill(Currency Value, int Size, int Decimal, bool Nulo, QC
 
 QString TPdvTXTClass::LFill(const QDateTime &Value, const QString &Mask, bool Nulo) const
 {
+    // An empty field is left empty only where a delimiter marks it; in a fixed-width file an
+    // empty field would shift every field after it, so there it keeps its width in zeros.
     if (!Value.isValid())
-        return Nulo ? Delimitador : Delimitador + QString(Mask.size(), QLatin1Char('0'));
+        return Nulo && !Delimitador.isEmpty() ? Delimitador : Delimitador + QString(Mask.size(), QLatin1Char('0'));
     // The masks name the month "mm" and the minutes "nn".
     QString formato = Mask;
     formato.replace(QLatin1String("mm"), QLatin1String("MM")).replace(QLatin1String("nn"), QLatin1String("mm"));

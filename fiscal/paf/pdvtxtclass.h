@@ -56,7 +56,8 @@ public:
     {
         return LFill(qint64(Value), Size, Nulo, Caracter);
     }
-    // Mask "yyyymmdd", "hhnnss" or "yyyymmddhhnnss"; an invalid (zero) value is the zero date.
+    // Mask "yyyymmdd", "hhnnss" or "yyyymmddhhnnss"; an invalid (zero) value is the zero date,
+    // as zeros of the mask's width, or, `Nulo` in a delimited file, the empty field.
     QString LFill(const QDateTime &Value, const QString &Mask, bool Nulo) const;
     QString LFill(const QDate &Value, const QString &Mask, bool Nulo) const;
     QString DFill(double Value, int Decimal, bool Nulo) const;

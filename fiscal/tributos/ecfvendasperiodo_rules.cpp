@@ -118,7 +118,8 @@ void VendasPeriodoTabelas::GravaProdutos(const QDate &inicio, const QDate &fim, 
     {
         FbStatement st(t, QStringLiteral("select distinct I.NFI_PRO from NOTAFISCAL N join DOCUMENTOFISCAL D on "
                                          "D.DOF_COD = N.NFS_DOF join NOTAFISCALITENS I on I.NFI_NFS = N.NFS_COD "
-                                         "where N.NFS_DTE between ? and ? and N.NFS_SEN in ('S', 'T', 'R', 'V') and "
+                                         "where N.NFS_DTE between ? and ? and (N.NFS_SEN in ('S', 'T', 'R', 'V') or "
+                                         "(N.NFS_SEN = 'E' and N.NFS_DOP = 'S')) and "
                                          "N.NFS_DOF is not null and D.DOF_MOD <> '55'"));
         st.setParam(0, inicio);
         st.setParam(1, fim);

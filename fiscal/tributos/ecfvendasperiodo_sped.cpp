@@ -411,7 +411,8 @@ void SpedEfd::Registro_0150()
             "left join CLIENTE C on C.CLI_TIP = N.NFS_TPC and C.CLI_INF = N.NFS_INC "
             "left join MUNICIPIO M on M.MUN_COD = C.CLI_MUN "
             "left join PAIS P on P.PAI_COD = coalesce(C.CLI_PAS, 1) "
-            "where N.NFS_SEN in ('S', 'T', 'R', 'V') and N.NFS_SIT = 'A' and N.NFS_DOF is not null and "
+            "where (N.NFS_SEN in ('S', 'T', 'R', 'V') or (N.NFS_SEN = 'E' and N.NFS_DOP = 'S')) and N.NFS_SIT = 'A' "
+            "and N.NFS_DOF is not null and "
             "(D.DOF_MOD in ('01', '1B', '04') or (D.DOF_MOD = '55' and N.NFS_STS = '3')) and "
             "N.NFS_DTE between ? and ? "
             "group by C.CLI_TIP, C.CLI_INF, C.CLI_RAZ, P.PAI_IBG, C.CLI_INE, M.MUN_IBG, C.CLI_ISF, M.MUN_EST, "
@@ -491,6 +492,7 @@ namespace {
 
 struct SpedNota {
     QString modelo, serie, subSerie, numero, situacao, chave, participante, formaPagto, tipoFrete;
+    bool entrada = false; // the shop's own entry note (a return's)
     qint64 codigo = 0;
     QDate emissao, entradaSaida;
     Currency total, baseIcms, valorIcms, baseSt, valorSt, valorIpi;
@@ -510,9 +512,12 @@ void SpedEfd::Registro_C100()
                 "select D.DOF_MOD, D.DOF_SER, D.DOF_SUB, N.NFS_NRO, N.NFS_COD, N.NFS_SIT, N.NFS_STS, N.NFS_FIN, "
                 "N.NFS_CHA, N.NFS_DTE, N.NFS_DTS, N.NFS_TPC, N.NFS_INC, "
                 "case when N.NFS_NRP = 0 then '2' when N.NFS_NRP = 1 and N.NFS_CEN = 'S' then '0' else '1' end, "
-                "N.NFS_FPC, N.NFS_TON, N.NFS_BAS, N.NFS_ICM, N.NFS_SBA, N.NFS_SIC, N.NFS_VIP "
+                "N.NFS_FPC, N.NFS_TON, N.NFS_BAS, N.NFS_ICM, N.NFS_SBA, N.NFS_SIC, N.NFS_VIP, N.NFS_SEN "
                 "from NOTAFISCAL N left join DOCUMENTOFISCAL D on D.DOF_COD = N.NFS_DOF "
-                "where N.NFS_SEN in ('S', 'T', 'R', 'V') and N.NFS_DTE between ? and ? and N.NFS_DOF is not null "
+                // The exits, and the entry notes the shop issues itself (a return's), whose ICMS
+                // is a credit of the period: the validator expects every document of the shop.
+                "where (N.NFS_SEN in ('S', 'T', 'R', 'V') or (N.NFS_SEN = 'E' and N.NFS_DOP = 'S')) "
+                "and N.NFS_DTE between ? and ? and N.NFS_DOF is not null "
                 "and (D.DOF_MOD in ('01', '1B', '04') or (D.DOF_MOD = '55' and N.NFS_STS not in ('1', '2', '6'))) "
                 "order by N.NFS_COD"));
         st.setParam(0, m_p.inicio);
@@ -533,7 +538,9 @@ void SpedEfd::Registro_C100()
                 n.situacao = sts == QLatin1String("7")                                   ? QStringLiteral("4")
                              : sts == QLatin1String("4")                                 ? QStringLiteral("2")
                              : sts == QLatin1String("5")                                 ? QStringLiteral("5")
-                             : (sts == QLatin1String("3") && c(7) != QLatin1String("1")) ? QStringLiteral("6")
+                             // A complementary or adjusting note; a return (4) is a regular document.
+                             : (sts == QLatin1String("3") && c(7) != QLatin1String("1") && c(7) != QLatin1String("4"))
+                                 ? QStringLiteral("6")
                                                                                          : QStringLiteral("0");
             }
             n.chave = c(8);
@@ -548,6 +555,7 @@ void SpedEfd::Registro_C100()
             n.baseSt = spedMoeda(st.value(18));
             n.valorSt = spedMoeda(st.value(19));
             n.valorIpi = spedMoeda(st.value(20));
+            n.entrada = c(21).trimmed() == QLatin1String("E");
             notas << n;
         }
     }
@@ -558,7 +566,7 @@ void SpedEfd::Registro_C100()
         m_tabelas.GravaItens(n.codigo);
         const bool cancelada = n.situacao == QLatin1String("2") || n.situacao == QLatin1String("3")
                                || n.situacao == QLatin1String("4") || n.situacao == QLatin1String("5");
-        QStringList campos = {QStringLiteral("1"),
+        QStringList campos = {n.entrada ? QStringLiteral("0") : QStringLiteral("1"),
                               QStringLiteral("0"),
                               n.participante,
                               n.modelo,
@@ -596,7 +604,7 @@ void SpedEfd::Registro_C100()
                 m_ocorrencias << QStringLiteral("NF ") + n.numero + QStringLiteral(" - itens não cadastrados.");
             Registro_C170();
         }
-        Registro_C190(n.numero + QStringLiteral(" S"), n.baseIcms, n.valorIcms);
+        Registro_C190(n.numero + (n.entrada ? QStringLiteral(" E") : QStringLiteral(" S")), n.baseIcms, n.valorIcms);
     }
 }
 

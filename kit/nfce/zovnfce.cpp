@@ -10,6 +10,7 @@
 #include <kit/nfce/zovnfceutils.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -798,6 +799,9 @@ QString TzovNFCe::ComunicarIntegrador(const QString &aXml, const QString &aNumer
         TzovVerUdidu::SaveToFileUtf8(pedido, aXml);
         QString resposta;
         int rodadas = 0;
+        // Waited time, not the clock: a clock set meanwhile neither cuts nor stretches the wait.
+        QElapsedTimer espera;
+        espera.start();
         while (true) {
             QThread::msleep(500);
             for (const QString &nome : dirSaida.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
@@ -813,7 +817,7 @@ QString TzovNFCe::ComunicarIntegrador(const QString &aXml, const QString &aNumer
             if (!resposta.isEmpty())
                 break;
             ++rodadas;
-            if (agora.secsTo(Relogio::agora()) >= FIntegrador.TimeOut && rodadas >= 4)
+            if (espera.elapsed() / 1000 >= FIntegrador.TimeOut && rodadas >= 4)
                 break;
         }
         if (resposta.isEmpty())

@@ -36,7 +36,8 @@ std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design)
 std::shared_ptr<TzovNFCeDataSets> CriaDataSetsNFCe(const NfeDataSetsDesignSettings &design, const std::shared_ptr<TzovNFCe> &componente)
 {
     // The program's first start puts the dictionary and the schemas where the configuration looks.
-    InstalarArquivosNFCe(TSistema::GetInstance()->GetPathSistema(), TSistema::GetInstance()->GetPathData());
+    InstalarArquivosNFCe(PastaComArquivosDoPrograma(TSistema::GetInstance()->GetPathSistema(), QStringLiteral("NFCe")),
+                         TSistema::GetInstance()->GetPathData());
     auto ds = std::make_shared<TzovNFCeDataSets>();
     ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
     ds->SetValidaRegrasNegocioBrevan(design.validaRegrasKit);

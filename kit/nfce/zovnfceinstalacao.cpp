@@ -1,5 +1,6 @@
 #include <kit/nfce/zovnfceinstalacao.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -12,6 +13,19 @@ int InstalarArquivosNFCe(const QString &aPastaPrograma, const QString &aPastaDat
 {
     return InstalarArquivosDaPasta(QDir(aPastaPrograma).filePath(QStringLiteral("NFCe")),
                                    QDir(aPastaData).filePath(QStringLiteral("NFCe")));
+}
+
+QString PastaComArquivosDoPrograma(const QString &aPastaPrograma, const QString &aNome)
+{
+    if (QFileInfo(QDir(aPastaPrograma).filePath(aNome)).isDir())
+        return aPastaPrograma;
+    const QString executavel = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (!executavel.isEmpty() && QFileInfo(QDir(executavel).filePath(aNome)).isDir())
+        return executavel;
+    qWarning().noquote() << QStringLiteral("Pasta %1 do programa não encontrada em %2 nem em %3")
+                                .arg(aNome, QDir::toNativeSeparators(aPastaPrograma),
+                                     QDir::toNativeSeparators(executavel));
+    return aPastaPrograma;
 }
 
 int InstalarArquivosDaPasta(const QString &aOrigem, const QString &aDestino)

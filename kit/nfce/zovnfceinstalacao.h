@@ -13,5 +13,10 @@ namespace nfce {
 int InstalarArquivosNFCe(const QString &aPastaPrograma, const QString &aPastaData);
 // The same from any folder of the program's into a folder of the data's.
 int InstalarArquivosDaPasta(const QString &aOrigem, const QString &aDestino);
+// The folder that holds the program's own folder `aNome` ("NFCe", "NFe", "DadosSistema"): the
+// program folder when it has it, else the folder of the executable, where the build and the
+// installation put them (a station whose program folder is set elsewhere). When neither has it,
+// a warning names both and the program folder is returned (the configuration then refuses).
+QString PastaComArquivosDoPrograma(const QString &aPastaPrograma, const QString &aNome);
 
 } // namespace nfce

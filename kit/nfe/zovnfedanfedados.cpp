@@ -679,12 +679,35 @@ void TzovNFeDanfeDados::PopularIdentificacao()
         SetCampo(QStringLiteral("FraseContingencia"), FraseContingencia);
 }
 
+namespace {
+
+// A CNPJ, CPF or CEP as the DANFE prints it, with its separators ("11.222.333/0001-81",
+// "111.444.777-35", "01001-000"); anything of another length (a foreign id) as it came.
+QString danfeDocumento(const QString &valor)
+{
+    const QString d = valor.trimmed();
+    static const QRegularExpression soDigitos(QStringLiteral("^\\d+$"));
+    if (!soDigitos.match(d).hasMatch())
+        return valor;
+    switch (d.size()) {
+    case 14:
+        return d.mid(0, 2) + QLatin1Char('.') + d.mid(2, 3) + QLatin1Char('.') + d.mid(5, 3) + QLatin1Char('/')
+               + d.mid(8, 4) + QLatin1Char('-') + d.mid(12, 2);
+    case 11: return d.mid(0, 3) + QLatin1Char('.') + d.mid(3, 3) + QLatin1Char('.') + d.mid(6, 3) + QLatin1Char('-') + d.mid(9, 2);
+    case 8: return d.left(5) + QLatin1Char('-') + d.mid(5);
+    default: return valor;
+    }
+}
+
+} // namespace
+
 void TzovNFeDanfeDados::PopularEmitente()
 {
     const QString g = GetGrupoXml(QStringLiteral("emit"), fXmlNF);
     const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), g); };
     nfce::danfeEmitente(v, [this](const QString &c, const QString &x) { SetCampo(c, x); });
-    SetCampo(QStringLiteral("EmitCNPJ"), v("CPF").isEmpty() ? v("CNPJ") : v("CPF"));
+    SetCampo(QStringLiteral("EmitCNPJ"), danfeDocumento(v("CPF").isEmpty() ? v("CNPJ") : v("CPF")));
+    SetCampo(QStringLiteral("EmitCep"), danfeDocumento(v("CEP")));
     SetCampo(QStringLiteral("EmitCRT"), v("CRT"));
 }
 
@@ -695,10 +718,11 @@ void TzovNFeDanfeDados::PopularDestinatario()
     QString doc = v("idEstrangeiro");
     if (doc.isEmpty())
         doc = v("CNPJ").isEmpty() ? v("CPF") : v("CNPJ");
-    SetCampo(QStringLiteral("DestCNPJ"), doc);
+    SetCampo(QStringLiteral("DestCNPJ"), v("idEstrangeiro").isEmpty() ? danfeDocumento(doc) : doc);
     SetCampo(QStringLiteral("DestIndIE"), v("indIEDest"));
     SetCampo(QStringLiteral("DestEnd"), v("xLgr") + QStringLiteral(", ") + v("nro"));
     nfce::danfeDestinatario(v, [this](const QString &c, const QString &x) { SetCampo(c, x); });
+    SetCampo(QStringLiteral("DestCep"), danfeDocumento(v("CEP")));
 }
 
 
@@ -805,7 +829,7 @@ void TzovNFeDanfeDados::PopularEntrega()
 {
     const QString g = GetGrupoXml(QStringLiteral("entrega"), fXmlNF);
     const auto v = [&](const char *t) { return GetValorTag(QLatin1String(t), g); };
-    SetCampo(QStringLiteral("EntCNPJ"), v("CNPJ").isEmpty() ? v("CPF") : v("CNPJ"));
+    SetCampo(QStringLiteral("EntCNPJ"), danfeDocumento(v("CNPJ").isEmpty() ? v("CPF") : v("CNPJ")));
     nfce::danfeEntrega(v, [this](const QString &c, const QString &x) { SetCampo(c, x); });
 }
 
@@ -844,7 +868,7 @@ void TzovNFeDanfeDados::PopularTransporte()
         SetCampo(QStringLiteral("TraModFrete"), QStringLiteral("1"));
     else if (v("modFrete") == QLatin1String("1"))
         SetCampo(QStringLiteral("TraModFrete"), QStringLiteral("2"));
-    SetCampo(QStringLiteral("TraCNPJ"), v("CNPJ").isEmpty() ? v("CPF") : v("CNPJ"));
+    SetCampo(QStringLiteral("TraCNPJ"), danfeDocumento(v("CNPJ").isEmpty() ? v("CPF") : v("CNPJ")));
     SetCampo(QStringLiteral("TraNome"), v("xNome"));
     SetCampo(QStringLiteral("TraIE"), v("IE"));
     SetCampo(QStringLiteral("TraEnd"), v("xEnder"));
@@ -1516,7 +1540,11 @@ void TzovNFeDanfeDados30::PopularCodigoBarras()
         vNF.remove(ponto, 1);
     SetCampo(QStringLiteral("CodBarraDadosNFe"),
              GerarCodigoDadosNFe(GetCodigoUF(Campo(QStringLiteral("DestUF"))), tpEmis,
-                                 TzovVerUdidu::Czro(Campo(QStringLiteral("DestCNPJ")), 14), vNF, destaque("vBC"),
+                                 // The recipient's digits, without the separators the DANFE prints.
+                                 TzovVerUdidu::Czro(Campo(QStringLiteral("DestCNPJ")).remove(QRegularExpression(
+                                                        QStringLiteral("[./-]"))),
+                                                    14),
+                                 vNF, destaque("vBC"),
                                  destaque("vBCST"), data.mid(8, 2), DiretorioLogErro));
 }
 

@@ -8,6 +8,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
 #include <QtNetwork/QSslCertificate>
 
 #include <libxml/parser.h>
@@ -106,6 +107,15 @@ QByteArray elementoSozinho(xmlNodePtr n)
     const QByteArray r(reinterpret_cast<const char *>(buf), tamanho);
     xmlFree(buf);
     return r;
+}
+
+// An element's text without the XML declaration, to be placed inside another document.
+QString semDeclaracao(const QByteArray &xml)
+{
+    QString t = QString::fromUtf8(xml).trimmed();
+    if (t.startsWith(QLatin1String("<?xml")))
+        t = t.mid(t.indexOf(QLatin1String("?>")) + 2).trimmed();
+    return t;
 }
 
 // Amounts in cents, exactly as written ("100.00", "0.5"); the schema already vouched for the form.
@@ -221,7 +231,28 @@ QString sha1Hex(const QString &t)
     return QString::fromLatin1(QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
-QString agoraComFuso() { return Relogio::agora().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00"); }
+// The state's own zone (São Paulo), whatever the machine's is: -03:00 with no summer time since
+// 2019. A machine without the zone table gets the fixed offset.
+QTimeZone zonaDoEstado()
+{
+    static const QTimeZone zona = [] {
+        QTimeZone z(QByteArrayLiteral("America/Sao_Paulo"));
+        return z.isValid() ? z : QTimeZone(-3 * 3600);
+    }();
+    return zona;
+}
+
+// A moment as the authority writes it: the state's wall time and its offset ("2024-05-02T12:00:00-03:00").
+QString comFuso(const QDateTime &momento)
+{
+    const QDateTime local = momento.toTimeZone(zonaDoEstado());
+    const int minutos = local.offsetFromUtc() / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+           + QStringLiteral("%1%2:%3")
+                 .arg(minutos < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                 .arg(qAbs(minutos) / 60, 2, 10, QLatin1Char('0'))
+                 .arg(qAbs(minutos) % 60, 2, 10, QLatin1Char('0'));
+}
 
 // The request's content: the lot inside the SOAP body, or the compressed lot (Base64 of gzip).
 Documento conteudoDoPedido(const QByteArray &envelope)
@@ -338,12 +369,20 @@ QString SefazAutoridade::motivo(int cStat)
 
 QString SefazAutoridade::novoProtocolo() { return QStringLiteral("13526%1").arg(m_proximoProtocolo++, 10, 10, QLatin1Char('0')); }
 
-QDateTime SefazAutoridade::agora() const { return m_relogio.isValid() ? m_relogio : Relogio::agora(); }
+// The authority's clock in the state's zone. A clock set as a bare date and time is read as the
+// state's wall time, as a station there writes it; one with a zone or offset is converted.
+QDateTime SefazAutoridade::agora() const
+{
+    if (!m_relogio.isValid())
+        return Relogio::agoraUtc().toTimeZone(zonaDoEstado());
+    if (m_relogio.timeSpec() == Qt::LocalTime)
+        return QDateTime(m_relogio.date(), m_relogio.time(), zonaDoEstado());
+    return m_relogio.toTimeZone(zonaDoEstado());
+}
 
-// The authority's clock read as the stations write their times: the local time with the state's offset.
 QString SefazAutoridade::dataHora() const
 {
-    return agora().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00");
+    return comFuso(agora());
 }
 
 void SefazAutoridade::defineAmbiente(int tpAmb)
@@ -766,9 +805,10 @@ QString SefazAutoridade::consulta(const QByteArray &envelope) const
             .arg(QLatin1String(kNsNFe))
             .arg(cStat)
             .arg(motivo(cStat), chave.left(2), dataHora(), chave, a.dhRecbto, a.protocolo, a.digest)
-            // A cancelled note's situation carries its registered event.
-            .arg(a.cancelada ? QStringLiteral("<procEventoNFe versao=\"1.00\">") + a.retornoCancelamento
-                                   + QStringLiteral("</procEventoNFe>")
+            // A cancelled note's situation carries its registered event: the event as received and
+            // the authority's reply to it.
+            .arg(a.cancelada ? QStringLiteral("<procEventoNFe versao=\"1.00\">") + a.eventoCancelamento
+                                   + a.retornoCancelamento + QStringLiteral("</procEventoNFe>")
                              : QString());
     }
     if (chave.size() != 44)
@@ -873,7 +913,7 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
             const QString nProt = novoProtocolo();
             m_registrados.insert(registro);
             m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + nProt;
-            anota({QStringLiteral("E"), tpEvento, chave, QString::number(nSeq.toInt()), nProt, QString()});
+            anota({QStringLiteral("E"), tpEvento, chave, QString::number(nSeq.toInt()), nProt});
             respostas += resposta(136, nProt);
             algumJulgado = true;
             continue;
@@ -921,15 +961,17 @@ QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)
             m_registrados.insert(registro);
             m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + nota->protocoloCancelamento;
             nota->retornoCancelamento = resposta(135, nota->protocoloCancelamento);
+            nota->eventoCancelamento = semDeclaracao(elementoSozinho(evento));
             anota({QStringLiteral("E"), tpEvento, chave, QString::number(nSeq.toInt()), nota->protocoloCancelamento,
-                   QString::fromLatin1(nota->retornoCancelamento.toUtf8().toBase64())});
+                   QString::fromLatin1(nota->retornoCancelamento.toUtf8().toBase64()),
+                   QString::fromLatin1(nota->eventoCancelamento.toUtf8().toBase64())});
             respostas += nota->retornoCancelamento;
             continue;
         }
         const QString nProt = novoProtocolo();
         m_registrados.insert(registro);
         m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + nProt;
-        anota({QStringLiteral("E"), tpEvento, chave, QString::number(nSeq.toInt()), nProt, QString()});
+        anota({QStringLiteral("E"), tpEvento, chave, QString::number(nSeq.toInt()), nProt});
         respostas += resposta(135, nProt);
     }
     return algumJulgado ? lote(128, respostas) : QString();
@@ -943,14 +985,18 @@ QString SefazAutoridade::inutiliza(const QByteArray &envelope, bool registra)
     xmlNodePtr inf = filho(raiz, "infInut");
     const auto resposta = [&](int cStat, const QString &nProt = {}) {
         m_decisoes << Decisao{atributo(inf, "Id"), cStat, motivo(cStat)};
-        return QStringLiteral("<retInutNFe xmlns=\"%1\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
-                              "<cStat>%2</cStat><xMotivo>%3</xMotivo><cUF>%4</cUF><ano>%5</ano><CNPJ>%6</CNPJ><mod>%7</mod><serie>%8</serie>"
-                              "<nNFIni>%9</nNFIni><nNFFin>%10</nNFFin><dhRecbto>%11</dhRecbto>%12</infInut></retInutNFe>")
+        return QStringLiteral(
+                   "<retInutNFe xmlns=\"%1\" "
+                   "versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+                   "<cStat>%2</cStat><xMotivo>%3</xMotivo><cUF>%4</cUF><ano>%5</ano><CNPJ>%6</CNPJ><mod>%7</"
+                   "mod><serie>%8</serie>"
+                   "<nNFIni>%9</nNFIni><nNFFin>%10</nNFFin><dhRecbto>%11</dhRecbto>%12</infInut></retInutNFe>")
             .arg(QLatin1String(kNsNFe))
             .arg(cStat)
-            .arg(motivo(cStat), texto(filho(inf, "cUF")), texto(filho(inf, "ano")), texto(filho(inf, "CNPJ")), texto(filho(inf, "mod")),
-                 texto(filho(inf, "serie")), texto(filho(inf, "nNFIni")))
-            .arg(texto(filho(inf, "nNFFin")), agoraComFuso(), nProt.isEmpty() ? QString() : QStringLiteral("<nProt>%1</nProt>").arg(nProt));
+            .arg(motivo(cStat), texto(filho(inf, "cUF")), texto(filho(inf, "ano")), texto(filho(inf, "CNPJ")),
+                 texto(filho(inf, "mod")), texto(filho(inf, "serie")), texto(filho(inf, "nNFIni")))
+            .arg(texto(filho(inf, "nNFFin")), dataHora(),
+                 nProt.isEmpty() ? QString() : QStringLiteral("<nProt>%1</nProt>").arg(nProt));
     };
     if (!pedido || !validaEsquema(pedido.get(), QStringLiteral("inutNFe_v4.00.xsd")).isEmpty())
         return resposta(215);
@@ -1000,9 +1046,13 @@ void SefazAutoridade::anota(const QStringList &campos)
     if (m_livro.isEmpty())
         return;
     QFile f(m_livro);
-    // One line per decision, appended and flushed at once: a kill loses at most the line being
-    // written, which the next start skips.
-    if (!f.open(QIODevice::Append | QIODevice::Text) || f.write(campos.join(QLatin1Char(' ')).toUtf8() + '\n') < 0)
+    // One line per decision, appended and flushed at once, before its reply goes out: a kill loses
+    // at most the line being written, whose reply nobody received. An empty field is written "-"
+    // so every line keeps its count of fields.
+    QStringList linha;
+    for (const QString &c : campos)
+        linha << (c.isEmpty() ? QStringLiteral("-") : c);
+    if (!f.open(QIODevice::Append) || f.write(linha.join(QLatin1Char(' ')).toUtf8() + '\n') < 0 || !f.flush())
         qWarning("autoridade: livro %s não gravado", qPrintable(m_livro));
 }
 
@@ -1014,13 +1064,30 @@ void SefazAutoridade::acompanhaProtocolo(const QString &protocolo)
 void SefazAutoridade::carregaLivro()
 {
     QFile f(m_livro);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.exists() || !f.open(QIODevice::ReadWrite))
         return;
-    while (!f.atEnd()) {
-        const QByteArray linha = f.readLine();
-        if (!linha.endsWith('\n'))
-            break; // cut by a kill
-        const QStringList c = QString::fromUtf8(linha).trimmed().split(QLatin1Char(' '));
+    const QByteArray conteudo = f.readAll();
+    // A line cut by a kill (no end of line) is a decision never answered: it goes, so the next
+    // decision's line starts a line of its own instead of joining it.
+    const qsizetype inteiro = conteudo.lastIndexOf('\n') + 1;
+    if (inteiro < conteudo.size()) {
+        qWarning("autoridade: livro %s com a última linha cortada; descartada", qPrintable(m_livro));
+        if (!f.resize(inteiro))
+            qWarning("autoridade: livro %s não pôde ser acertado", qPrintable(m_livro));
+    }
+    f.close();
+    static const QRegularExpression protocoloDaAutoridade(QStringLiteral("^13526\\d{10}$"));
+    for (const QByteArray &bruta : conteudo.left(inteiro).split('\n')) {
+        if (bruta.trimmed().isEmpty())
+            continue;
+        QStringList c = QString::fromUtf8(bruta).remove(QLatin1Char('\r')).split(QLatin1Char(' '));
+        for (QString &campo : c) {
+            // Whatever else a line holds, no protocol it names is given again.
+            if (protocoloDaAutoridade.match(campo).hasMatch())
+                acompanhaProtocolo(campo);
+            if (campo == QLatin1String("-"))
+                campo.clear();
+        }
         if (c.value(0) == QLatin1String("A") && c.size() == 7) {
             NotaAutorizada a;
             a.chave = c.at(2);
@@ -1029,12 +1096,10 @@ void SefazAutoridade::carregaLivro()
             a.dhRecbto = c.at(5);
             a.autorizadaEm = QDateTime::fromString(c.at(6), Qt::ISODate);
             m_porNumero.insert(c.at(1), a);
-            acompanhaProtocolo(a.protocolo);
-        } else if (c.value(0) == QLatin1String("E") && c.size() == 6) {
+        } else if (c.value(0) == QLatin1String("E") && c.size() >= 5) {
             const QString &tpEvento = c.at(1), &chave = c.at(2);
             m_registrados.insert(tpEvento + QLatin1Char('|') + chave + QLatin1Char('|') + c.at(3));
             m_eventos << tpEvento + QLatin1Char(':') + chave + QLatin1Char(':') + c.at(4);
-            acompanhaProtocolo(c.at(4));
             if (tpEvento != QLatin1String("110111") && tpEvento != QLatin1String("110112"))
                 continue;
             for (NotaAutorizada &a : m_porNumero) {
@@ -1042,13 +1107,15 @@ void SefazAutoridade::carregaLivro()
                     continue;
                 a.cancelada = true;
                 a.protocoloCancelamento = c.at(4);
-                a.retornoCancelamento = QString::fromUtf8(QByteArray::fromBase64(c.at(5).toLatin1()));
+                a.retornoCancelamento = QString::fromUtf8(QByteArray::fromBase64(c.value(5).toLatin1()));
+                a.eventoCancelamento = QString::fromUtf8(QByteArray::fromBase64(c.value(6).toLatin1()));
             }
         } else if (c.value(0) == QLatin1String("I") && c.size() == 7) {
             m_faixas << FaixaInutilizada{c.at(1), c.at(2), c.at(3), c.at(4).toLongLong(), c.at(5).toLongLong(),
                                          c.at(6)};
             m_inutilizacoes << c.at(3) + QLatin1Char(':') + c.at(4) + QLatin1Char('-') + c.at(5);
-            acompanhaProtocolo(c.at(6));
+        } else {
+            qWarning("autoridade: linha do livro %s ilegível: %s", qPrintable(m_livro), bruta.left(80).constData());
         }
     }
 }
@@ -1063,7 +1130,7 @@ QString SefazAutoridade::confereConsulta(const QByteArray &envelope, const QStri
     return QStringLiteral(
                "<%1 xmlns=\"%2\" versao=\"%3\"><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE</verAplic><cStat>215</cStat>"
                "<xMotivo>%4</xMotivo><dhResp>%5</dhResp></%1>")
-        .arg(raiz, QLatin1String(kNsNFe), versao, motivo(215), agoraComFuso());
+        .arg(raiz, QLatin1String(kNsNFe), versao, motivo(215), dataHora());
 }
 
 QList<SefazAutoridade::NotaAutorizada> SefazAutoridade::autorizadas() const

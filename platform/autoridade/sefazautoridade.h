@@ -36,7 +36,8 @@ public:
         QDateTime autorizadaEm;
         bool cancelada = false;
         QString protocoloCancelamento;
-        QString retornoCancelamento; // the registered event's reply, which the situation query carries
+        QString eventoCancelamento; // the cancellation as received, and the registered event's reply:
+        QString retornoCancelamento; // the situation query carries both
     };
     // One answer of the authority, for the test to reconcile.
     struct Decisao {
@@ -50,7 +51,8 @@ public:
     // The authority's settings: the environment it receives for (2 homologation by default, where the
     // tests and the trial station send), the hours a note may be cancelled after its authorisation
     // (24 by default) and its clock (the current time when not set), so a test can judge a note of
-    // its own date or move past a deadline.
+    // its own date or move past a deadline. The authority keeps the state's time (São Paulo's, not
+    // the machine's): a clock given as a bare date and time is that wall time.
     void defineAmbiente(int tpAmb);
     void definePrazoCancelamento(int horas);
     void defineRelogio(const QDateTime &agora);

@@ -91,8 +91,7 @@ RespostaServico ValidadorPosEmulator::Estorna(int id)
     const std::optional<Pagamento> p = Status(id);
     if (!p || p->pago <= 0)
         return {false, QStringLiteral("Pagamento %1 não efetuado").arg(id), {}};
-    if (!p->documento.isEmpty())
-        return {false, QStringLiteral("Pagamento %1 já vinculado ao documento %2").arg(id).arg(p->documento), {}};
+    // A terminal gives back any payment it took: one tied to a coupon the shop cancelled too.
     if (p->estornado)
         return {true, {}, p->nsu};
     lanca({QStringLiteral("estornado"), QString::number(id), p->nsu, -p->pago}, r);

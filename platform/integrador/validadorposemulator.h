@@ -9,8 +9,9 @@
 
 // ValidadorPosEmulator: its books in a folder (a till killed half way meets them again). It
 // refuses unknown payment ids, a second payment of one id, a fiscal answer for a payment not
-// paid or reversed, a reversal of one tied to its document, and a fiscal answer or reversal
-// repeated with other data; the same one repeated is taken once.
+// paid or reversed, and a fiscal answer repeated with other data; the same one repeated is taken
+// once. A reversal on the terminal is refused only for a payment not paid: the terminal gives
+// back a payment tied to its coupon as well (the coupon was cancelled).
 class ValidadorPosEmulator : public LivroServicoEmulator {
 public:
     using LivroServicoEmulator::LivroServicoEmulator;

@@ -4,12 +4,15 @@
 #include "caixafixture.h"
 
 #include <cash/caixaimpressao.h>
+#include <cash/movcaixa_rules.h>
+#include <core/movimentocaixa.h>
+#include <core/screenhelpers.h>
 #include <core/sqlquery.h>
 #include <core/textpage.h>
 #include <core/textutils.h>
-#include <tests/support/textpagerecorder.h>
-#include <core/screenhelpers.h>
+#include <core/transactionguard.h>
 #include <platform/bematech/mp2032.h>
+#include <tests/support/textpagerecorder.h>
 
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
@@ -775,6 +778,125 @@ private slots:
         QCOMPARE(o.acentuacao, TextAccents::Transliterate);
         QCOMPARE(o.colunas, 46);
         QCOMPARE(m_rec.ultimo().opcoes.acentuacao, TextAccents::SemAcento);
+    }
+
+    // A shop's day in the open till, each movement through the program's writer: the float, a sale
+    // in cash that gave change, a sale on store credit, an exchange leaving store credit, the next
+    // sale paying with that credit and cash, an instalment received in cash with change. Whatever
+    // the settings, the summary's rows add across to their totals and its Total column adds to the
+    // balance line; the balance's cash is the drawer's (the database's till total) and the sum of
+    // the movements; the till screen's "Saldo" shows the same balance as the paper.
+    void diaDaLoja_data()
+    {
+        QTest::addColumn<QString>("isc");
+        QTest::addColumn<QString>("rtcr");
+        QTest::newRow("crediário no saldo (PRS_ISC)") << "S"
+                                                      << "N";
+        QTest::newRow("crediário fora do saldo") << "N"
+                                                 << "N";
+        QTest::newRow("crediário no saldo pelas duas propriedades") << "S"
+                                                                    << "S";
+    }
+    void diaDaLoja()
+    {
+        QFETCH(QString, isc);
+        QFETCH(QString, rtcr);
+        flags({QStringLiteral("PRS_IRMC")});
+        m_f.setProp("PRS_ISC", isc);
+        m_f.setProp("PRS_RTCR", rtcr);
+        const auto c = [](double v) { return Currency::fromDouble(v); };
+        m_dia = m_f.m_dm->CDSCaixa().FieldByName(QStringLiteral("CXA_DTA"))->AsDate();
+        struct Mov {
+            int tipo;
+            double vlr, din, crd, cdv, troco;
+            const char *his;
+        };
+        const Mov dia[] = {
+            {CashKind::Abertura, 100, 100, 0, 0, 0, "ABERTURA"},
+            {CashKind::Venda, 49.80, 49.80, 0, 0, 10.20, "VENDA 60,00 TROCO 10,20"},
+            {CashKind::Venda, 89.80, 0, 89.80, 0, 0, "VENDA CREDIARIO 3X"},
+            {CashKind::Venda, -10, 0, 0, -10, 0, "VENDA TROCA CREDITO 10,00"},
+            {CashKind::Venda, 29.90, 19.90, 0, 10, 0, "VENDA COM CREDITO"},
+            {CashKind::RecebimentoCrediario, 36.60, 36.60, -36.60, 0, 13.40, "RECEBIMENTO 50,00 TROCO 13,40"},
+        };
+        {
+            TransactionGuard g(m_f.m_dm->writeTransaction());
+            const OpenTill caixa = readOpenTill(g.transaction());
+            for (const Mov &m : dia) {
+                CashMovement mv;
+                mv.MCX_TIP = m.tipo;
+                mv.MCX_VLR = c(m.vlr);
+                mv.MCX_DIN = c(m.din);
+                mv.MCX_CRD = c(m.crd);
+                mv.MCX_CDV = c(m.cdv);
+                if (m.tipo != CashKind::Abertura)
+                    mv.MCX_TRO = c(m.troco);
+                mv.MCX_HIS = QLatin1String(m.his);
+                mv.MCX_FUN = 1;
+                const Result<RecordedCashMovement> r = recordCashMovement(g.transaction(), caixa, mv);
+                QVERIFY(r);
+                // This printer's sales are the screen's.
+                if (m.tipo == CashKind::Venda) {
+                    FbStatement st(g.transaction(),
+                                   QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, "
+                                                  "MOV_DTE, MOV_NFE, MOV_DTF, MOV_PEF, MOV_MCF, MOV_FUN) "
+                                                  "values (?, 1, 'F', ?, ?, ?, 1, ?, 1)"));
+                    const QVariantList p{++m_mov, m_dia, CaixaFixture::serie(), m_dia, r.value().MCX_COD};
+                    for (int i = 0; i < p.size(); ++i)
+                        st.setParam(i, p.at(i));
+                    st.execute();
+                }
+            }
+            g.commit();
+        }
+        imprime();
+        // An amount as the statement prints it ("1.234,56").
+        const auto valor = [](QString t) {
+            t = t.trimmed().remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+            return Currency::fromString(t);
+        };
+        const int resumo = linhaDe(QStringLiteral("RESUMO ") + QString(73, QLatin1Char('=')));
+        const int saldo = linhaDe(QStringLiteral("SALDO ATUAL"));
+        QVERIFY2(resumo > 0 && saldo > resumo, qPrintable(m_rec.lista().join('\n')));
+        Currency somaTotais;
+        for (int l = resumo + 3; l <= saldo - 2; ++l) {
+            const QMap<QString, QString> r = colunas(1, l);
+            const Currency partes = valor(r.value(QStringLiteral("66>"))) + valor(r.value(QStringLiteral("90>")))
+                                    + valor(r.value(QStringLiteral("114>"))) + valor(r.value(QStringLiteral("136>")));
+            QCOMPARE(valor(r.value(QStringLiteral("160>"))), partes);
+            somaTotais += partes;
+        }
+        const QMap<QString, QString> linhaSaldo = colunas(1, saldo);
+        const Currency dinheiro = valor(linhaSaldo.value(QStringLiteral("66>")));
+        const Currency totalSaldo = valor(linhaSaldo.value(QStringLiteral("160>")));
+        const Currency receber = c(89.80 - 10 + 10 - 36.60);
+        const Currency dinheiroDoDia = c(100 + 49.80 + 19.90 + 36.60);
+        QCOMPARE(dinheiro, dinheiroDoDia);
+        QCOMPARE(
+            Currency::fromVariant(m_f.valor(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = ? "
+                                                           "and MCX_PER = 1"),
+                                            {m_dia})),
+            dinheiroDoDia);
+        // The drawer as the database keeps it: every movement but the float.
+        QCOMPARE(Currency::fromVariant(m_f.valor(QStringLiteral("select CXA_DIN from CAIXA where CXA_DTA = ? and "
+                                                                "CXA_PER = 1"),
+                                                 {m_dia})),
+                 dinheiroDoDia - c(100));
+        const bool comCredito = isc == QLatin1String("S");
+        QCOMPARE(totalSaldo, comCredito ? dinheiroDoDia + receber : dinheiroDoDia);
+        if (comCredito)
+            QCOMPARE(somaTotais, totalSaldo);
+
+        TMovCaixaRules tela(*m_f.m_dm, m_f.m_servicos);
+        const QList<LinhaCaixa> linhas = tela.CarregaMovimentos(m_dia, 1);
+        QCOMPARE(linhas.size(), int(std::size(dia)));
+        // "Troco" is the change each movement handed back, never a negative amount.
+        for (int k = 0; k < linhas.size(); ++k)
+            QCOMPARE(linhas.at(k).TROCO(), c(dia[k].troco));
+        const TotaisCaixa t = tela.Totais(linhas);
+        QCOMPARE(*t.saldo.at(0), dinheiro);
+        QCOMPARE(*t.saldo.at(13), receber);
+        QCOMPARE(*t.saldo.at(14), totalSaldo);
     }
 };
 

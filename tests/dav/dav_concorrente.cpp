@@ -5,7 +5,8 @@
 // "venda DAV" (the DAV's lines on a counter coupon and F8; the early check before the wait),
 // "vendaconferida DAV" (the same, the early check already passed when the wait ends) or
 // "mescla DAV DAV..." (the DAVs merged into a new one). Writes "OK n" (the sale's MOV_COD or the
-// new DAV's code) or "MSG text" for the refusal; exit 0 when the run went to its end.
+// new DAV's code) or "MSG text" for the refusal, then "ECF LIVRE" or "ECF OCUPADA" for its printer;
+// exit 0 when the run went to its end.
 #include <dav/davregistros.h>
 #include <dav/movvendadav_rules.h>
 #include <dav/movvendadavitens_rules.h>
@@ -72,7 +73,8 @@ int main(int argc, char **argv)
                                                                     "where DAV_COD = ?"),
                                                      {dav})
                                    .toLongLong();
-            MovVendaDavItensRules regras(db, ConfigDav(), dav, seq, QStringLiteral("V"), Currency(), Currency());
+            MovVendaDavItensRules regras(db, ConfigDav(), dav, seq, QStringLiteral("V"), Currency(), Currency(),
+                                         a.at(3));
             regras.Carrega();
             TVendaDav venda(*caixa.dm, *caixa.venda, *caixa.itens, nullptr);
             const bool conferida = acao == QLatin1String("vendaconferida");
@@ -100,6 +102,8 @@ int main(int argc, char **argv)
             out << "OK " << r.value() << '\n';
         else
             out << "MSG " << r.message() << '\n';
+        // What the till's printer holds now: a refused sale must leave it free.
+        out << "ECF " << (caixa.ecf && caixa.ecf->Estado() == TPdvECFEstado::estLivre ? "LIVRE" : "OCUPADA") << '\n';
         for (const MessageRecorder::Shown &m : mensagens.shown())
             out << "BOX "
                 << QString(m.text)

@@ -41,6 +41,8 @@ private slots:
     void mesclaDeUmDavQueOutraEstacaoTomou();
     void vendaDeUmDavQueOutraEstacaoTomou_data();
     void vendaDeUmDavQueOutraEstacaoTomou();
+    void vendaDeUmDavQueOutraEstacaoSegura_data();
+    void vendaDeUmDavQueOutraEstacaoSegura();
     void doisCaixasAoMesmoTempo_data();
     void doisCaixasAoMesmoTempo();
 
@@ -358,7 +360,7 @@ void TstDavRegistros::vendaDeUmDavQueOutraEstacaoTomou()
     QFETCH(QString, outra);
     QFETCH(QString, mensagem);
     const int cod = davGravado(*m_a, 900, 1);
-    MovVendaDavItensRules regras(*m_a, ConfigDav(), cod, 1, QStringLiteral("V"), Currency(), Currency());
+    MovVendaDavItensRules regras(*m_a, ConfigDav(), cod, 1, QStringLiteral("V"), Currency(), Currency(), kMacA);
     QVERIFY(regras.VerificaVendaDav().ok());
     if (outra == QLatin1String("venda")) {
         TestSupport::executaSql(*m_b, QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT) values (77, 1, 'S')"));
@@ -372,6 +374,49 @@ void TstDavRegistros::vendaDeUmDavQueOutraEstacaoTomou()
     QCOMPARE(regras.VerificaVendaDav().message(), mensagem);
 }
 
+void TstDavRegistros::vendaDeUmDavQueOutraEstacaoSegura_data()
+{
+    QTest::addColumn<QString>("outra"); // what station B does first
+    QTest::addColumn<QString>("mensagem"); // station A's sale taking the DAV; empty: taken
+    QTest::newRow("alterado no editor da outra estação") << "editor" << kOutro;
+    QTest::newRow("em venda na outra estação") << "venda" << kOutro;
+    QTest::newRow("venda da outra estação desistida") << "desistiu" << QString();
+    QTest::newRow("da mesma estação depois de uma queda") << "queda" << QString();
+}
+
+// The sale takes the DAV before its first line: held by another station, it is refused with
+// nothing rung; given back, or held by this station's own earlier run, it is taken.
+void TstDavRegistros::vendaDeUmDavQueOutraEstacaoSegura()
+{
+    QFETCH(QString, outra);
+    QFETCH(QString, mensagem);
+    const int cod = davGravado(*m_a, 900, 1);
+    MovVendaDavItensRules a(*m_a, ConfigDav(), cod, 1, QStringLiteral("V"), Currency(), Currency(), kMacA);
+    MovVendaDavItensRules b(*m_b, ConfigDav(), cod, 1, QStringLiteral("V"), Currency(), Currency(), kMacB);
+    DavRegistros editorB(*m_b, kMacB);
+    if (outra == QLatin1String("editor")) {
+        QVERIFY(editorB.ReservaDAV(cod, Currency::fromDouble(10)).ok());
+    } else if (outra == QLatin1String("queda")) {
+        TestSupport::executaSql(*m_b, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_MAC = ? where DAV_COD = ?"),
+                                {kMacA, cod});
+    } else {
+        QVERIFY(b.TomaDav().ok());
+        if (outra == QLatin1String("desistiu"))
+            b.LiberaDav();
+    }
+    const Result<void> r = a.TomaDav();
+    QCOMPARE(r ? QString() : r.message(), mensagem);
+    QCOMPARE(
+        valor(QStringLiteral("select DAV_SIT || '/' || DAV_MAC from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"), {cod})
+            .toString(),
+        QStringLiteral("A/") + (mensagem.isEmpty() ? kMacA : kMacB));
+    if (mensagem.isEmpty()) {
+        // The station's own release leaves it free for the other.
+        a.LiberaDav();
+        QVERIFY(b.TomaDav().ok());
+    }
+}
+
 void TstDavRegistros::doisCaixasAoMesmoTempo_data()
 {
     QTest::addColumn<QStringList>("caixaA"); // the till's action and DAVs
@@ -379,7 +424,9 @@ void TstDavRegistros::doisCaixasAoMesmoTempo_data()
     // What the other till reads when a sale, or a merge, got there first.
     QTest::addColumn<QString>("seVendeu");
     QTest::addColumn<QString>("seMesclou");
-    const QString vendida = QStringLiteral("^DAV já utilizada em uma venda!$");
+    // The loser meets the DAV finished, or still held by the winner's sale.
+    const QString vendida = QStringLiteral("^(DAV já utilizada em uma venda|Este DAV está sendo alterado em outro "
+                                           "computador, favor verificar)!$");
     const QString fechado = QStringLiteral("^DAV [12] não está mais em aberto \\(finalizado, cancelado ou vendido em "
                                            "outro caixa\\), favor verificar!$");
     QTest::newRow("duas vendas do mesmo DAV")
@@ -390,10 +437,12 @@ void TstDavRegistros::doisCaixasAoMesmoTempo_data()
         << QStringList{"mescla", "900", "901"} << QStringList{"mescla", "900", "901"} << QString() << fechado;
     QTest::newRow("mescla de um DAV que o outro caixa vende")
         << QStringList{"mescla", "900", "901"} << QStringList{"vendaconferida", "901"} << fechado
-        << QStringLiteral("^DAV já (utilizada em uma venda|foi cancelado, favor verificar)!$");
+        << QStringLiteral("^(DAV já (utilizada em uma venda|foi cancelado, favor verificar)|Este DAV está sendo "
+                          "alterado em outro computador, favor verificar)!$");
     QTest::newRow("venda de um DAV que o outro caixa mescla")
         << QStringList{"vendaconferida", "901"} << QStringList{"mescla", "900", "901"} << fechado
-        << QStringLiteral("^DAV já (utilizada em uma venda|foi cancelado, favor verificar)!$");
+        << QStringLiteral("^(DAV já (utilizada em uma venda|foi cancelado, favor verificar)|Este DAV está sendo "
+                          "alterado em outro computador, favor verificar)!$");
 }
 
 // Two till processes act on the same DAVs at the same moment, as rows: one action lands, the
@@ -464,6 +513,11 @@ void TstDavRegistros::doisCaixasAoMesmoTempo()
     QVERIFY2(perdedora.startsWith(QLatin1String("MSG ")), qPrintable(perdedora));
     QVERIFY2(QRegularExpression(vendeu ? seVendeu : seMesclou).match(perdedora.mid(4)).hasMatch(),
              qPrintable(perdedora));
+    // A refused sale rang nothing: its printer is free, no coupon of the DAV's goods left open.
+    const QString &saidaPerdedora = saidas[ganhouA ? 1 : 0];
+    if ((ganhouA ? caixaB : caixaA).first() != QLatin1String("mescla"))
+        QVERIFY2(saidaPerdedora.contains(QLatin1String("\nECF LIVRE")), qPrintable(saidaPerdedora));
+    QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), vendeu ? 1 : 0);
 
     const auto situacao = [this](int dav) {
         return valor(QStringLiteral("select DAV_SIT || '/' || coalesce(DAV_MOV, 0) from DOCUMENTOAUXILIARVENDA "

@@ -53,8 +53,8 @@ class TstMovVendaDavItensRules : public QObject, private VendaItensFixture {
     std::unique_ptr<MovVendaDavItensRules> regras(const QString &modo, const QString &acr = QStringLiteral("0"),
                                                   const QString &des = QStringLiteral("0"))
     {
-        auto r =
-            std::make_unique<MovVendaDavItensRules>(m_dm->Conexao(), m_config, 40, 7, modo, money(acr), money(des));
+        auto r = std::make_unique<MovVendaDavItensRules>(m_dm->Conexao(), m_config, 40, 7, modo, money(acr), money(des),
+                                                         QStringLiteral("AA-BB-CC-00-00-01"));
         r->Carrega();
         return r;
     }
@@ -341,7 +341,9 @@ void TstMovVendaDavItensRules::segundaTentativaNaoRepete()
     });
     QVERIFY(!primeira);
     QCOMPARE(itensVenda(), QStringList{QStringLiteral("10:S:1")});
-    QCOMPARE(valor(QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA")).toString(), QStringLiteral("A"));
+    // Open, and given back: another till could take it now.
+    QCOMPARE(valor(QStringLiteral("select DAV_SIT || coalesce(DAV_MAC, '-') from DOCUMENTOAUXILIARVENDA")).toString(),
+             QStringLiteral("A-"));
     // F7 again, a list chosen: only the second line goes on the coupon.
     r = regras(QStringLiteral("V"));
     QVERIFY(r->GeraVenda(*m_vendaDav, {}, [](int &pauta) {
@@ -358,7 +360,7 @@ void TstMovVendaDavItensRules::falhaAoFinalizarDizOPasso()
     // The DAV cannot be finished: the engine's own text comes back and the log names the step.
     exec(QStringLiteral("create exception E_DAV_TESTE 'DAV travado para teste'"));
     exec(QStringLiteral("create trigger TR_DAV_TESTE for DOCUMENTOAUXILIARVENDA before update as "
-                        "begin exception E_DAV_TESTE; end"));
+                        "begin if (NEW.DAV_SIT = 'F') then exception E_DAV_TESTE; end"));
     dav({QStringLiteral("10:S:1:15.5")});
     auto r = regras(QStringLiteral("V"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("passo finalização do DAV.*DAV travado"),

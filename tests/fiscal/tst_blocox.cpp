@@ -204,6 +204,51 @@ private slots:
                  ("Recibo 202312: " + reciboDez + "\r\n").toLatin1());
     }
 
+    // The days a month's count turns on: on 1 January the month before is a December of its own,
+    // owed and sent at start-up beside the obligation's; at the turn of 31 March in a leap year the
+    // month before ends on the 29th. The reference is the last day of the document's month.
+    void diasDoCalendario_data()
+    {
+        QTest::addColumn<QDateTime>("agora");
+        QTest::addColumn<QStringList>("devidos");
+        QTest::addColumn<QStringList>("enviados");
+        // The document of the month before, named "Estoque Mensal mmyyyy.xml", and its reference.
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("referencia");
+        QTest::newRow("1º de janeiro") << QDateTime(QDate(2025, 1, 1), QTime(0, 0, 5))
+                                       << QStringList{"202312", "202412"} << QStringList{"2023-12-31", "2024-12-31"}
+                                       << "122024"
+                                       << "2024-12-31";
+        QTest::newRow("31 de dezembro") << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 55))
+                                        << QStringList{"202312", "202411"} << QStringList{"2023-12-31"} << "112024"
+                                        << "2024-11-30";
+        QTest::newRow("31 de março de ano bissexto")
+            << QDateTime(QDate(2024, 3, 31), QTime(23, 59, 55)) << QStringList{"202312", "202402"}
+            << QStringList{"2023-12-31"} << "022024"
+            << "2024-02-29";
+    }
+    void diasDoCalendario()
+    {
+        QFETCH(QDateTime, agora);
+        QFETCH(QStringList, devidos);
+        QFETCH(QStringList, enviados);
+        QFETCH(QString, arquivo);
+        QFETCH(QString, referencia);
+        m_agora = agora;
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_QTD) values (1, 'CAM01', "
+                           "'CAMISA', 'UN', 3)"));
+        QVERIFY(driver().VerificaEstoque(false));
+        QCOMPARE(meses(), devidos);
+        QStringList recebidos;
+        for (const RecepcaoBlocoX::Arquivo &a : m_recepcao->arquivos())
+            recebidos << a.dataReferencia.toString(Qt::ISODate);
+        QCOMPARE(recebidos, enviados);
+        const QString nome = QStringLiteral("Estoque Mensal %1.xml").arg(arquivo);
+        QVERIFY2(QString::fromLatin1(conteudo(QDir(driver().PastaEstoque()).filePath(nome)))
+                     .contains(QStringLiteral("<DataReferencia>%1</DataReferencia>").arg(referencia)),
+                 qPrintable(nome));
+    }
+
     // Before the obligation, or with the switch off, nothing is owed and nothing is sent; the
     // folders are made all the same, and a product without unit stops nothing while Bloco X is off.
     void foraDaObrigacao_data()

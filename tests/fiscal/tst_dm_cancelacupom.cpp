@@ -4,10 +4,11 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <core/operacoesexternas.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/ecfemulator.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -95,6 +96,21 @@ public:
     CashbackService &Cashback() override { return cashback ? *cashback : ausentes().Cashback(); }
     MallSalesService &Shopping() override { return mall ? *mall : ausentes().Shopping(); }
     OnlineStoreService &LojaVirtual() override { return loja ? *loja : ausentes().LojaVirtual(); }
+};
+
+// The main frame in front of a cancellation from its menu: the till accepts, nothing else is open;
+// the TEF's administrative function is only recorded.
+class TelaCancelaMenu : public CouponCancelView {
+public:
+    QStringList adm;
+    QString VerificaEstadoECF(TPdvECF &ecf) override { return CouponCancelView::semTela().VerificaEstadoECF(ecf); }
+    bool ValidaCaixaMovimento(bool, const QDate &) override { return true; }
+    bool AutorizaVenda(const QString &, const QString &) override { return true; }
+    int TagCancelaCupom() override { return 0; }
+    bool TelaVendaAberta() override { return false; }
+    bool TefTemPendentes() override { return false; }
+    void TefCancelarPendentes() override {}
+    void TefAdm(const QString &gerenciador) override { adm << gerenciador; }
 };
 
 } // namespace
@@ -520,6 +536,80 @@ private slots:
         CouponCancellation c = cancelamento();
         QVERIFY(c.CancelaMovimento(QStringLiteral("troca"), 9, 5));
         QCOMPARE(valor(QStringLiteral("select MCX_HIS from MOVIMENTOCAIXA where MCX_TIP = 7")).toString(), historico);
+    }
+
+    // A card sale's coupon cancelled from the menu: after the success every card payment is named
+    // with its amount and what the cashier does on its terminal, a POS payment through the MF-e
+    // by the validator's payment number.
+    void cancelamentoNomeiaCartoes_data()
+    {
+        QTest::addColumn<QStringList>("cartoes"); // "contract kind nsu value [MF-e payment]": kind 1 POS
+        QTest::addColumn<QStringList>("avisos");
+        QTest::addColumn<bool>("tef"); // the sale took its card through TEF (MOV_TEF)
+        const QString titulo = QStringLiteral("Cupom cancelado: devolva ao cliente os pagamentos em cartão.\r");
+        QTest::newRow("cartão POS pelo MF-e")
+            << QStringList{"1 POS1005 100.00 1005"}
+            << QStringList{titulo + "Pagamento POS 1005 (NSU POS1005) de R$ 100,00: estorne no POS."} << false;
+        QTest::newRow("cartão POS digitado")
+            << QStringList{"1 4455 100.00"} << QStringList{titulo + "Cartão NSU 4455 de R$ 100,00: estorne no POS."} << false;
+        QTest::newRow("POS pelo MF-e e POS digitado")
+            << QStringList{"1 POS1005 60.00 1005", "1 4455 40.00"}
+            << QStringList{titulo
+                           + "Pagamento POS 1005 (NSU POS1005) de R$ 60,00: estorne no POS.\r"
+                             "Cartão NSU 4455 de R$ 40,00: estorne no POS."}
+            << false;
+        // The TEF card is named too; the question of its receipt's cancel follows.
+        QTest::newRow("cartão TEF") << QStringList{"2 9911 100.00"}
+                                    << QStringList{titulo + "Cartão NSU 9911 de R$ 100,00: cancele pelo TEF."} << true;
+        QTest::newRow("sem cartão") << QStringList{} << QStringList{} << false;
+    }
+    void cancelamentoNomeiaCartoes()
+    {
+        QFETCH(QStringList, cartoes);
+        QFETCH(QStringList, avisos);
+        QFETCH(bool, tef);
+        sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS) values (1, 1, 1)"));
+        sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS, CTC_GER) values (2, 2, 2, '1')"));
+        sql(QStringLiteral("update MOVIMENTO set MOV_FPA = ?, MOV_TEF = ? where MOV_COD = 9"),
+            {cartoes.isEmpty() ? QStringLiteral("1") : QStringLiteral("3"), tef ? QStringLiteral("S") : QStringLiteral("N")});
+        // A TEF sale's coupon is the one before the printer's last document (the card's receipt).
+        if (tef) {
+            sql(QStringLiteral("update MOVIMENTO set MOV_ECF = ? where MOV_COD = 9"), {m_coo - 1});
+            sql(QStringLiteral("update RELATORIOR04 set R04_COO = ? where R04_MOV = 9"), {m_coo - 1});
+        }
+        int nro = 0;
+        for (const QString &c : cartoes) {
+            const QStringList v = c.split(QLatin1Char(' '));
+            const Currency valor = Currency::fromString(v.at(2));
+            // Two instalments of one card: the card is named once, by its whole amount.
+            for (int parcela = 1; parcela <= 2; ++parcela)
+                sql(QStringLiteral(
+                        "insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA, "
+                        "MOP_ADC, MOP_NPC, MOP_TPC, MOP_VLC, MOP_NSU) values (9, ?, ?, ?, 3, ?, ?, 2, ?, ?)"),
+                    {++nro, DiaCancela, QVariant::fromValue(valor / 2), v.at(0).toInt(), parcela,
+                     QVariant::fromValue(valor), v.at(1)});
+            if (v.size() > 3) {
+                OperacoesExternas::Registra(*m_db, 9, OperacoesExternas::kCartao,
+                                            IdentificadorCartao(OperacoesExternas::kRedeMFe, v.at(1)), valor,
+                                            OperacoesExternas::kRedeMFe, v.at(3));
+                OperacoesExternas::Conclui(*m_db, OperacoesExternas::kCartao,
+                                           IdentificadorCartao(OperacoesExternas::kRedeMFe, v.at(1)));
+            }
+        }
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::Yes);
+        msgs.queueInput(QStringLiteral("troca"));
+        TelaCancelaMenu tela;
+        CouponCancellation c(*m_tr, *m_ecf, *m_prop, SerieCancela, m_servicos, tela);
+        c.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
+        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 9")).toString(),
+                 QStringLiteral("C"));
+        QCOMPARE(msgs.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Cupom fiscal cancelado com sucesso!")});
+        QCOMPARE(msgs.texts(MessageKind::Warning), avisos);
+        // Then, for a TEF sale, the receipt's question; yes starts the TEF's own function.
+        QCOMPARE(msgs.texts().contains(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?")), tef);
+        QCOMPARE(tela.adm, tef ? QStringList{QStringLiteral("1")} : QStringList());
     }
 
     // The database refuses after the printer cancelled: the error reaches the caller and

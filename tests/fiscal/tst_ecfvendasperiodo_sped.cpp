@@ -346,6 +346,49 @@ private slots:
                  QStringList{QStringLiteral("|C321|CAM001|2,000|UN|100,00|0,00|100,00|18,00|0,00|0,00|")});
     }
 
+    // A return's entry note, issued by the shop itself, is a document of the period like its
+    // exits: C100 as an entry (IND_OPER 0), its C190 and its ICMS as the period's credit in E110.
+    // A supplier's note typed in as an entry is not the shop's document and stays out.
+    void notaDeEntradaDaDevolucao()
+    {
+        produto(1, QStringLiteral("CAM001"), QStringLiteral("UN"), QStringLiteral("61091000"), 0, 50);
+        sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_MUN) values ('CPF', '52998224725', "
+                           "'MANUEL', 9901)"));
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) values "
+                           "(1, '55', '1', '11222333000181')"));
+        const QString nota = QStringLiteral(
+            "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_NRO, NFS_STS, NFS_SIT, NFS_DTE, NFS_DTS, NFS_SEN, NFS_DOP, "
+            "NFS_TPC, NFS_INC, NFS_TON, NFS_BAS, NFS_ICM, NFS_NRP, NFS_CHA, NFS_FIN) values "
+            "(?, 1, ?, '3', 'A', '2026-11-10', '2026-11-12', ?, ?, 'CPF', '52998224725', 100, 100, ?, 0, ?, ?)");
+        sql(nota, {1, 10, QStringLiteral("S"), QStringLiteral("S"), 18, QString(44, QLatin1Char('1')),
+                   QStringLiteral("1")});
+        sql(nota, {2, 11, QStringLiteral("E"), QStringLiteral("S"), 12, QString(44, QLatin1Char('2')),
+                   QStringLiteral("4")});
+        sql(nota, {3, 12, QStringLiteral("E"), QStringLiteral("N"), 7, QString(44, QLatin1Char('3')),
+                   QStringLiteral("1")});
+        const QString item = QStringLiteral(
+            "insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_QTD, NFI_TOT, NFI_BAS, NFI_ICP, NFI_ICV, "
+            "NFI_CFO, NFI_CST, NFI_DES) values (?, ?, 1, 2, 100, 100, ?, ?, ?, '000', 0)");
+        sql(item, {1, 1, 18, 18, QStringLiteral("5102")});
+        sql(item, {2, 2, 12, 12, QStringLiteral("1202")});
+        sql(item, {3, 3, 7, 7, QStringLiteral("1102")});
+        const QStringList l = gera(parametros(QDate(2026, 11, 1), QDate(2026, 11, 30)));
+        const QStringList c100 = de(l, QStringLiteral("C100"));
+        QCOMPARE(c100.size(), 2);
+        QVERIFY2(c100.at(0).startsWith(QStringLiteral("|C100|1|0|CPF52998224725|55|00|1|1|")), qPrintable(c100.at(0)));
+        QVERIFY2(c100.at(1).startsWith(QStringLiteral("|C100|0|0|CPF52998224725|55|00|1|2|")), qPrintable(c100.at(1)));
+        QCOMPARE(de(l, QStringLiteral("C190")),
+                 (QStringList{QStringLiteral("|C190|000|5102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"),
+                              QStringLiteral("|C190|000|1202|12,00|100,00|100,00|12,00|0,00|0,00|0,00|0,00||")}));
+        // Debits 18,00, credits 12,00: 6,00 to pay.
+        const QStringList e110 = de(l, QStringLiteral("E110"));
+        QCOMPARE(e110.size(), 1);
+        const QStringList campos = e110.first().split(QLatin1Char('|'));
+        QCOMPARE(campos.at(2), QStringLiteral("18,00"));
+        QCOMPARE(campos.at(6), QStringLiteral("12,00"));
+        QCOMPARE(campos.at(11), QStringLiteral("6,00"));
+    }
+
     // A note without customer and its summary: CST 20 without a reduced base is warned about,
     // CST 70 with one is not; a row of rate 0 writes its base and ICMS as 0 while the note's
     // totals are checked against the stored base, which here matches.

@@ -11,6 +11,7 @@
 #include <core/fbdatabase.h>
 #include <framework/dbedit.h>
 #include <framework/parametro.h>
+#include <platform/relogio.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/recepcaoblocox.h>
 #include <tests/support/stubserver.h>
@@ -212,6 +213,9 @@ private slots:
     // "Reprocessa" asks the reason: a blank one sends nothing; a reason goes with the receipt.
     void reprocessa()
     {
+        // A day outside January: the month before it is no December, so the start-up cycle sends
+        // the obligation's December alone.
+        RelogioFixo relogio(QDateTime(QDate(2026, 12, 19), QTime(10, 0)));
         // A December sent and refused by the service.
         sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_QTD) values (901, 'CAM01', "
                            "'CAMISA', 'UN', 3)"));

@@ -817,8 +817,8 @@ private slots:
             "DOF_MUN, DOF_TPC, DOF_CER) values (4, '12345678000195', '65', '1', 77, 'LOJA NFCE LTDA', "
             "3304557, '0', 'LOJA NFCE') matching (DOF_COD)"));
         sql(QStringLiteral("update or insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_SEN, "
-                           "NFS_DTE, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG, NFS_TON, NFS_MOD, NFS_CHA, NFS_ORI) values "
-                           "(30, 4, '1', 77, 'A', 'S', '2026-12-12', '3', '1', '1', '1', 50, '65', ?, -1) "
+                           "NFS_DTE, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG, NFS_TON, NFS_MOD, NFS_CHA, NFS_ORI, NFS_MOV) "
+                           "values (30, 4, '1', 77, 'A', 'S', '2026-12-12', '3', '1', '1', '1', 50, '65', ?, -1, 501) "
                            "matching (NFS_COD)"),
             {k});
         const QString acaoConsulta = kExcNs + QStringLiteral("/wsdl/NfeConsulta4/nfceConsultaNF4");
@@ -853,6 +853,9 @@ private slots:
         QVERIFY(nfeColuna("NFE_CAN", 30).contains(QStringLiteral("<retEvento")));
         QVERIFY(nfeColuna("NFE_PCN", 30).contains(k));
         QVERIFY(!nfeColuna("NFE_XMC", 30).isEmpty());
+        // The note leaves its sale, which stays with its money in the till: the cashier is told.
+        QVERIFY(valor(QStringLiteral("select NFS_MOV from NOTAFISCAL where NFS_COD = 30")).isNull());
+        QVERIFY2(r.AvisoDaVenda().startsWith(QStringLiteral("A venda 501 continua registrada")), qPrintable(r.AvisoDaVenda()));
         m_sefaz->respostaDaAutoridade(acaoConsulta);
     }
 

@@ -402,15 +402,30 @@ private slots:
         QTest::addColumn<int>("cfem");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("geracao");
+        QTest::addColumn<QString>("protocolo"); // <null>: none
         QTest::addColumn<bool>("listada");
+        QTest::addColumn<QString>("situacao"); // the list's "Situação"
 
-        QTest::newRow("digitação, emissão normal") << "1" << 1 << "1" << "1" << true;
-        QTest::newRow("autorizada, emissão normal") << "1" << 1 << "3" << "1" << true;
-        QTest::newRow("contingência: autorizada em emissão normal fica de fora") << "1" << 2 << "3" << "1" << false;
-        QTest::newRow("contingência: autorizada em contingência") << "1" << 2 << "3" << "2" << true;
-        QTest::newRow("contingência: rejeitada em emissão normal") << "3" << 2 << "2" << "1" << true;
-        QTest::newRow("contingência: denegada fica de fora") << "2" << 2 << "7" << "2" << false;
-        QTest::newRow("origem sem nota lista todas as abertas") << "0" << 1 << "3" << "1" << true;
+        const QString sem = QStringLiteral("<null>"), prot = QStringLiteral("135260000000001");
+        QTest::newRow("digitação, emissão normal") << "1" << 1 << "1"
+                                                   << "1" << sem << true << "Digitação";
+        QTest::newRow("autorizada, emissão normal") << "1" << 1 << "3"
+                                                    << "1" << prot << true << "Autorizada";
+        QTest::newRow("contingência: autorizada em emissão normal fica de fora") << "1" << 2 << "3"
+                                                                                 << "1" << prot << false << "";
+        QTest::newRow("contingência: autorizada em contingência") << "1" << 2 << "3"
+                                                                  << "2" << prot << true << "Autorizada";
+        QTest::newRow("contingência: emitida off-line ainda sem envio") << "1" << 2 << "3"
+                                                                        << "2" << sem << true << "Pendente de Envio";
+        QTest::newRow("off-line sem envio, estação de volta à emissão normal")
+            << "0" << 1 << "3"
+            << "2" << sem << true << "Pendente de Envio";
+        QTest::newRow("contingência: rejeitada em emissão normal") << "3" << 2 << "2"
+                                                                   << "1" << sem << true << "Rejeitada";
+        QTest::newRow("contingência: denegada fica de fora") << "2" << 2 << "7"
+                                                             << "2" << prot << false << "";
+        QTest::newRow("origem sem nota lista todas as abertas") << "0" << 1 << "3"
+                                                                << "1" << prot << true << "Autorizada";
     }
     void listagem()
     {
@@ -418,15 +433,19 @@ private slots:
         QFETCH(int, cfem);
         QFETCH(QString, status);
         QFETCH(QString, geracao);
+        QFETCH(QString, protocolo);
         QFETCH(bool, listada);
+        QFETCH(QString, situacao);
         propriedades(cfem);
-        ajusta({QStringLiteral("NOTAFISCAL.NFS_STS=") + status, QStringLiteral("NOTAFISCAL.NFS_TGN=") + geracao});
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_STS=") + status, QStringLiteral("NOTAFISCAL.NFS_TGN=") + geracao,
+                QStringLiteral("NOTAFISCAL.NFS_PTC=") + protocolo});
         MessageRecorder mensagens;
         auto c = abre(mensagens, origem);
         QCOMPARE(!c->CDSNota().IsEmpty(), listada);
         if (listada) {
             QCOMPARE(c->CDSNota().FieldByName(QStringLiteral("SELECAO"))->AsString(), QStringLiteral("S"));
             QCOMPARE(c->CDSNota().FieldByName(QStringLiteral("NFS_COD"))->AsInteger(), kNotaConsole);
+            QCOMPARE(c->CDSNota().FieldByName(QStringLiteral("STATUS"))->AsString(), situacao);
         }
         QCOMPARE(c->Titulo(), cfem == 2 ? QStringLiteral("Geração e Impressão da NFC-e em Contingência Off-Line")
                                         : QStringLiteral("Geração e Impressão da NFC-e"));
@@ -1745,6 +1764,20 @@ private slots:
             << QStringList{"<tPag>03</tPag><vPag>30.00</vPag><card><tpIntegra>2</tpIntegra>"} << QStringList{"<tBand>", "<cAut>"};
         QTest::newRow("cartão integrado") << QStringList{} << QStringList{"2024-05-10;04;1;02;AUT9;30"}
                                           << QStringList{"<tpIntegra>1</tpIntegra>", "<cAut>AUT9</cAut>"} << QStringList{};
+        // A card in one instalment is paid in cash to the buyer, whatever day the card company
+        // pays; split into instalments it is on credit. The sale's instalment says how many.
+        QTest::newRow("crédito à vista em uma parcela, pago à loja em 30 dias")
+            << QStringList{"NOTAFISCAL.NFS_MOV=700", "mop:1=1"} << QStringList{"2024-06-10;03;2;VISA;AUT1;30"}
+            << QStringList{"<indPag>0</indPag><tPag>03</tPag>"} << QStringList{"<indPag>1</indPag>"};
+        QTest::newRow("débito pago à loja no dia seguinte")
+            << QStringList{"NOTAFISCAL.NFS_MOV=700", "mop:1=1"} << QStringList{"2024-05-11;04;2;VISA;AUT1;30"}
+            << QStringList{"<indPag>0</indPag><tPag>04</tPag>"} << QStringList{"<indPag>1</indPag>"};
+        QTest::newRow("crédito em três parcelas")
+            << QStringList{"NOTAFISCAL.NFS_MOV=700", "mop:1=3"} << QStringList{"2024-06-10;03;2;VISA;AUT1;30"}
+            << QStringList{"<indPag>1</indPag><tPag>03</tPag>"} << QStringList{"<indPag>0</indPag>"};
+        QTest::newRow("cartão sem a parcela da venda: pela data")
+            << QStringList{} << QStringList{"2024-06-10;03;2;VISA;AUT1;30"}
+            << QStringList{"<indPag>1</indPag><tPag>03</tPag>"} << QStringList{};
         QTest::newRow("devolução paga como sem pagamento")
             << QStringList{"NOTAFISCAL.NFS_FIN=4"} << QStringList{"2024-05-10;01;;;;30"} << QStringList{"<tPag>90</tPag>"} << QStringList{};
         QTest::newRow("textos da nota") << QStringList{"NOTAFISCAL.NFS_OB1=Troca em 30 dias", "NOTAFISCAL.NFS_OBS=Obrigado"}
@@ -1792,9 +1825,16 @@ private slots:
         QFETCH(QStringList, presentes);
         QFETCH(QStringList, ausentes);
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
+        sql(QStringLiteral("delete from MOVIMENTOPARCELAS where MOP_MOV = 700"));
         QStringList variaveis;
         for (const QString &a : ajustes) {
-            if (a.startsWith(QLatin1String("env:"))) {
+            if (a.startsWith(QLatin1String("mop:"))) {
+                // "mop:instalment=card instalments": the sale 700's instalment row.
+                const qsizetype igual = a.indexOf(QLatin1Char('='));
+                sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA, MOP_NPC) "
+                                   "values (700, ?, '2024-05-10', 30, 3, ?)"),
+                    {a.mid(4, igual - 4).toInt(), a.mid(igual + 1).toInt()});
+            } else if (a.startsWith(QLatin1String("env:"))) {
                 const qsizetype igual = a.indexOf(QLatin1Char('='));
                 variaveis << QStringLiteral("PDV_") + a.mid(4, igual - 4);
                 qputenv(qPrintable(variaveis.last()), a.mid(igual + 1).toUtf8());

@@ -10,6 +10,7 @@
 #include <fiscal/notas/movnotafiscal_rules.h>
 
 #include <core/clientdataset.h>
+#include <platform/relogio.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 #include <tests/support/xmlreferencia.h>
@@ -118,6 +119,8 @@ private slots:
         QFETCH(QStringList, noXml);
         QFETCH(QString, referencia);
         QFETCH(int, numero);
+        // The day the reference notes were written: the instalments' due dates count from it.
+        RelogioFixo relogio(QDateTime(QDate(2026, 12, 19), QTime(10, 0)));
         MessageRecorder mensagens;
         int codigo = 0;
         {
@@ -131,7 +134,7 @@ private slots:
             edtAplica(n, QStringLiteral("NFS_INC=11222333000181;NFS_TPC=J;NFS_CFO=5102;NFS_OPC=2;MUN_EST=SP;"
                                         "NFS_SEN=S;NFS_FIN=1;NFS_ICF=0;NFS_IPC=1;NFS_FPC=9;")
                              + cabecalho);
-            n.FieldByName(QStringLiteral("NFS_DTE"))->SetValue(QDate::currentDate());
+            n.FieldByName(QStringLiteral("NFS_DTE"))->SetValue(Relogio::hoje());
             for (const QString &campos : itens) {
                 TClientDataSet &i = ds.itens();
                 i.Append();
@@ -139,7 +142,7 @@ private slots:
                 regras.CalculaItem(n, i);
                 i.Post();
             }
-            QVERIFY(regras.CalculaTotais(n, ds.itens(), ds.parcelas(), 1, QDate::currentDate()));
+            QVERIFY(regras.CalculaTotais(n, ds.itens(), ds.parcelas(), 1, Relogio::hoje()));
             TClientDataSet &pc = ds.parcelas();
             for (pc.First(); !pc.Eof(); pc.Next()) {
                 pc.Edit();

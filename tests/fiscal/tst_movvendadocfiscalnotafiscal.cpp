@@ -28,14 +28,17 @@ class ServicosFinalizaTeste : public ServicosDocFiscalNota {
 public:
     QStringList configurados;
     bool configura = true;
+    QString recusaConfiguracao; // the configuration's refusal when it does not configure
     QDateTime vencimento = QDateTime::currentDateTime().addYears(1);
     bool impressoraLivre = true;
     int impressoraPerguntas = 0;
 
-    bool LoadConfig(const QString &documento, const QString &cnpj, const QString &uf) override
+    Result<> LoadConfig(const QString &documento, const QString &cnpj, const QString &uf) override
     {
         configurados << documento + QLatin1Char('|') + cnpj + QLatin1Char('|') + uf;
-        return configura;
+        if (!configura)
+            return Failure(recusaConfiguracao);
+        return {};
     }
     QDateTime VencimentoCertificado(const QString &) override { return vencimento; }
     bool VerificaImpressoraEmLinha() override
@@ -104,8 +107,8 @@ private slots:
     }
 
     // Active issuers of type 'N' 1, 5 and 120, an inactive 7 and an 'E' 8: 5 is proposed; the
-    // station's remembered code wins. With an NFC-e issuer 3 beside them, a sale to no one is
-    // proposed the NFC-e; a sale with its customer keeps the highest code.
+    // station's remembered code wins. With an NFC-e issuer 3 beside them, a sale to no one or to
+    // a consumer identified by a CPF is proposed the NFC-e; a company customer keeps the highest code.
     void emissorProposto_data()
     {
         QTest::addColumn<QString>("lembrado");
@@ -124,6 +127,12 @@ private slots:
         QTest::newRow("venda com cliente: o maior código") << QString() << true << "11222333000181"
                                                            << "5"
                                                            << "55";
+        QTest::newRow("consumidor identificado pelo CPF: a NFC-e") << QString() << true << "11144477735"
+                                                                   << "3"
+                                                                   << "65";
+        QTest::newRow("CPF sem emissor de NFC-e: o maior código") << QString() << false << "11144477735"
+                                                                  << "5"
+                                                                  << "55";
         QTest::newRow("lembrado vence a NFC-e") << "1" << true << QString() << "1"
                                                 << "55";
     }
@@ -146,7 +155,7 @@ private slots:
         ServicosFinalizaTeste s;
         TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, &s);
         if (!cliente.isEmpty()) {
-            d.CBTipo->setCurrentText(QStringLiteral("CNPJ"));
+            d.CBTipo->setCurrentText(cliente.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
             d.EdtCliente->setText(cliente);
         }
         d.show();
@@ -209,6 +218,8 @@ private slots:
             << "vencido"
             << "Certificado vencido ou não instalado, favor verificar!" << FocoFinalizaNota::DocFiscal;
         QTest::newRow("configuração recusada") << "semconfig" << ok << FocoFinalizaNota::DocFiscal;
+        QTest::newRow("NFC-e não instalada") << "naoinstalada"
+                                             << "Favor instalar a NFC-e 4.00 9!" << FocoFinalizaNota::DocFiscal;
         QTest::newRow("modelo 04") << "modelo04"
                                    << "É permitido gerar somente Nota fiscal modelo 01,02,55 ou 65"
                                    << FocoFinalizaNota::DocFiscal;
@@ -263,7 +274,11 @@ private slots:
             s.vencimento = QDateTime::currentDateTime().addDays(-1);
         else if (caso == QLatin1String("semconfig"))
             s.configura = false;
-        else if (caso == QLatin1String("modelo04"))
+        else if (caso == QLatin1String("naoinstalada")) {
+            d.emissor.modelo = QStringLiteral("65");
+            s.configura = false;
+            s.recusaConfiguracao = QStringLiteral("Favor instalar a NFC-e 4.00 9!");
+        } else if (caso == QLatin1String("modelo04"))
             d.emissor.modelo = QStringLiteral("04");
         else if (caso == QLatin1String("semcliente"))
             d.cliente.clear();

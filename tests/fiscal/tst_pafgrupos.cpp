@@ -361,7 +361,7 @@ private slots:
         t.WriteRegistroT1();
         t.WriteRegistroT2();
         QTest::newRow("T1 never marked") << t.Conteudo.at(0) << 94 << 45 << "Bilhetes A  ";
-        QTest::newRow("T2 rate") << t.Conteudo.at(1) << 139 << 97 << "1200";
+        QTest::newRow("T2 rate") << t.Conteudo.at(1) << 147 << 105 << "1200";
 
         TPAF_H h;
         h.RegistroH1.CNPJ = QStringLiteral("11.222.333/0001-81");
@@ -373,8 +373,8 @@ private slots:
         h.WriteRegistroH9();
         QTest::newRow("H1 digits, unchecked model marked") << h.Conteudo.at(0) << 162 << 3 << CnpjGrupos;
         QTest::newRow("H1 model") << h.Conteudo.at(0) << 162 << 143 << QString(20, u'?');
-        QTest::newRow("H2 change") << h.Conteudo.at(1) << 150 << 103 << "0000000000035";
-        QTest::newRow("H2 CPF") << h.Conteudo.at(1) << 150 << 116 << "00012345678909";
+        QTest::newRow("H2 change") << h.Conteudo.at(1) << 158 << 103 << "0000000000035";
+        QTest::newRow("H2 CPF") << h.Conteudo.at(1) << 158 << 124 << "00012345678909";
         QTest::newRow("H9") << h.Conteudo.at(2) << 50 << 45 << "000001";
 
         TPAF_F f;
@@ -400,7 +400,8 @@ private slots:
         g.RegistroG2.New().LOCALIZACAO = QStringLiteral("Praça 1");
         g.RegistroG2.New().DT = QDate(2024, 2, 1);
         g.WriteRegistroG2();
-        QTest::newRow("G2 zero date") << g.Conteudo.at(0) << 466 << 217 << "Praça 1";
+        // An empty date keeps its width: the undated line is as long as the dated one.
+        QTest::newRow("G2 zero date") << g.Conteudo.at(0) << 474 << 225 << "Praça 1";
         QTest::newRow("G2 dated") << g.Conteudo.at(1) << 474 << 87 << "20240201";
 
         TPAF_M m;
@@ -409,8 +410,8 @@ private slots:
         TPAF_L l;
         l.RegistroL2.New().VL_TARIFA = Currency::fromDouble(5);
         l.WriteRegistroL2();
-        QTest::newRow("M2 rate") << m.Conteudo.at(0) << 362 << 215 << "1800";
-        QTest::newRow("L2 fare, no rate") << l.Conteudo.at(0) << 364 << 213 << "0000050000000000";
+        QTest::newRow("M2 rate") << m.Conteudo.at(0) << 390 << 243 << "1800";
+        QTest::newRow("L2 fare, no rate") << l.Conteudo.at(0) << 392 << 241 << "0000050000000000";
 
         TPAF_S s;
         TRegistroS2 &s2 = s.RegistroS2.New();

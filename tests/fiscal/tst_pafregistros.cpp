@@ -90,7 +90,7 @@ private slots:
         QTest::newRow("E2 negativo") << linhaE2(-3, ecf) << 111 << 102 << "-000003000";
         QTest::newRow("E2 zero") << linhaE2(0, ecf) << 111 << 102 << "+000000000";
         QTest::newRow("E2 NFC-e datas") << linhaE2(1, nfce) << 127 << 112 << "2024033120240331";
-        QTest::newRow("E2 NFC-e sem data de estoque") << linhaE2(1, nfce, QDateTime()) << 119 << 112 << "20240331";
+        QTest::newRow("E2 NFC-e sem data de estoque") << linhaE2(1, nfce, QDateTime()) << 127 << 112 << "2024033100000000";
         TPAF_E e3;
         e3.RegistroE3 = {false,
                          QStringLiteral("BE0001"),

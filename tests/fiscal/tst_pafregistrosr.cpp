@@ -174,12 +174,13 @@ private slots:
         QTest::newRow("quantity 1.5, 3 decimals") << "R05" << 2 << 182 << "0001500" << 274;
         QTest::newRow("quantity 2, no decimals") << "R05" << 3 << 182 << "0000002" << 274;
         QTest::newRow("decimals closing the item") << "R05" << 2 << 273 << "30" << 274;
-        QTest::newRow("zero movement date") << "R02" << 4 << 68 << "20240331" << 96;
+        // An empty date keeps its width in zeros: the fields after it stay where the layout puts them.
+        QTest::newRow("zero movement date") << "R02" << 4 << 68 << "0000000020240331" << 104;
         QTest::newRow("zero issue time written") << "R02" << 5 << 84 << "000000" << 104;
         QTest::newRow("invalid model marked") << "R02" << 6 << 25 << "MP?4000?TH?FI???????" << 104;
         QTest::newRow("developer name marked")
             << "R01" << 7 << 169 << "SOFT?HOUSE" + QString(30, QLatin1Char('?')) << 310;
-        QTest::newRow("zero install time") << "R01" << 8 << 82 << "20230331001" << 304;
+        QTest::newRow("zero install time") << "R01" << 8 << 82 << "20230331000000001" << 310;
         QTest::newRow("long value cut, leading digits kept") << "R02" << 9 << 90 << "12345678901234" << 104;
     }
 

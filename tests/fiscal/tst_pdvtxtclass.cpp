@@ -49,7 +49,10 @@ private slots:
         QTest::newRow("data e hora") << t.LFill(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7)), "yyyymmddhhnnss", true)
                                      << "20240301090507";
         QTest::newRow("hora") << t.LFill(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 1)), "hhnnss", true) << "235901";
-        QTest::newRow("data zero nula") << t.LFill(QDate(), "yyyymmdd", true) << "";
+        // A fixed-width file keeps an empty date's width, so the fields after it stay in place.
+        QTest::newRow("data zero nula sem delimitador") << t.LFill(QDate(), "yyyymmdd", true) << "00000000";
+        QTest::newRow("data e hora zero nula sem delimitador")
+            << t.LFill(QDateTime(), "yyyymmddhhnnss", true) << "00000000000000";
         QTest::newRow("DFill") << t.DFill(12.5, 2, false) << "12,50";
         QTest::newRow("VDFill nulo") << t.VDFill(QVariant(), 2) << "";
         QTest::newRow("VLFill") << t.VLFill(QVariant(12.5), 6, 2, z, QString()) << "001250";
@@ -70,6 +73,7 @@ private slots:
         QCOMPARE(t.LFill(QStringLiteral(" a|b "), 0, false, QLatin1Char(' ')), QStringLiteral("|ab"));
         QCOMPARE(t.RFill(QStringLiteral(" x "), 3, QLatin1Char(' ')), QStringLiteral("|x  "));
         QCOMPARE(t.LFill(QString(), 3, true, QLatin1Char('0')), QStringLiteral("|"));
+        QCOMPARE(t.LFill(QDate(), QStringLiteral("yyyymmdd"), true), QStringLiteral("|"));
         QVERIFY_THROWS_EXCEPTION(EPdvTXTClassErro, t.VLFill(QVariant(QStringLiteral("12")), 6, 2, u'0', QString()));
     }
 

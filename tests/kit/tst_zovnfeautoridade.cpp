@@ -7,6 +7,7 @@
 #include <kit/nfe/zovnfe.h>
 #include <kit/nfe/zovnfeutils.h>
 #include <platform/certificados/certificatestore.h>
+#include <platform/relogio.h>
 #include <tests/kit/nfenotateste.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/testcertificates.h>
@@ -16,7 +17,10 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
 #include <QtTest/QTest>
+
+#include <optional>
 
 namespace nfe {
 
@@ -297,6 +301,181 @@ private slots:
         const QString protocolo = GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"), nova);
         QVERIFY2(!protocolos.contains(protocolo) && protocolo > protocolos.last(), qPrintable(protocolo));
         QCOMPARE(sefaz->autoridade().autorizadas().size(), 3);
+    }
+
+    // A kill in the middle of a ledger line leaves it without its end. The restart drops it (its
+    // reply never went out), so the next decision's line stands on its own and a second restart
+    // still knows it: no number authorised twice, no protocol given twice, also the correction
+    // letter's, which no note holds.
+    void livroComLinhaCortada_data()
+    {
+        QTest::addColumn<QString>("corte");
+        QTest::newRow("no meio de uma autorização")
+            << QStringLiteral("A 35|2|11222333000181|55|1|392 ") + nfenotateste::chave(392).left(30);
+        QTest::newRow("na primeira letra") << QStringLiteral("A");
+        QTest::newRow("no meio de um evento")
+            << QStringLiteral("E 110110 ") + nfenotateste::chave(391) + QStringLiteral(" 2 1352");
+    }
+    void livroComLinhaCortada()
+    {
+        QFETCH(QString, corte);
+        const QString livro = m_dir.filePath(QStringLiteral("livro-cortado.txt"));
+        QFile::remove(livro);
+        const auto inicia = [&] {
+            auto sefaz = std::make_unique<SefazStub>();
+            sefaz->autoridade().defineLivro(livro);
+            sefaz->autoridade().defineRelogio(kAutDia);
+            return sefaz->start() ? std::move(sefaz) : nullptr;
+        };
+        const auto envia = [](TzovNFe &c, int nNF) {
+            return c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(nfenotateste::nota(nNF)), false);
+        };
+        const auto protocolo = [](const QString &r) {
+            return GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"), r);
+        };
+        QStringList dados;
+        {
+            std::unique_ptr<SefazStub> sefaz = inicia();
+            QVERIFY(sefaz);
+            TzovNFe c;
+            nfenotateste::configura(c, *sefaz, m_dir.path());
+            const QString autorizacao = envia(c, 391);
+            QCOMPARE(situacao(autorizacao), QStringLiteral("100"));
+            dados << protocolo(autorizacao);
+            const QString carta =
+                c.EnviarCCe(nfenotateste::chave(391), QStringLiteral("ONDE SE LE CAMISA LEIA-SE CAMISETA"),
+                            QStringLiteral("2024-05-02T12:00:00"), QStringLiteral("35"), QStringLiteral("1"), 1,
+                            QStringLiteral("-03:00"));
+            QCOMPARE(GetValorTagFilho(QStringLiteral("infEvento"), QStringLiteral("cStat"), carta),
+                     QStringLiteral("135"));
+            dados << GetValorTagFilho(QStringLiteral("infEvento"), QStringLiteral("nProt"), carta);
+        }
+        {
+            QFile f(livro);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(corte.toUtf8());
+        }
+        {
+            std::unique_ptr<SefazStub> sefaz = inicia();
+            QVERIFY(sefaz);
+            TzovNFe c;
+            nfenotateste::configura(c, *sefaz, m_dir.path());
+            const QString autorizacao = envia(c, 392);
+            QCOMPARE(situacao(autorizacao), QStringLiteral("100"));
+            QVERIFY2(!dados.contains(protocolo(autorizacao)), qPrintable(protocolo(autorizacao)));
+            dados << protocolo(autorizacao);
+        }
+        std::unique_ptr<SefazStub> sefaz = inicia();
+        QVERIFY(sefaz);
+        TzovNFe c;
+        nfenotateste::configura(c, *sefaz, m_dir.path());
+        QCOMPARE(situacao(envia(c, 392)), QStringLiteral("204"));
+        QCOMPARE(situacao(envia(c, 391)), QStringLiteral("204"));
+        QCOMPARE(protocolo(c.ConsultarNF(nfenotateste::chave(392))), dados.last());
+        const QString nova = envia(c, 393);
+        QCOMPARE(situacao(nova), QStringLiteral("100"));
+        QVERIFY2(!dados.contains(protocolo(nova)), qPrintable(protocolo(nova)));
+        QCOMPARE(sefaz->autoridade().autorizadas().size(), 3);
+        // Every line of the ledger is a whole decision.
+        QFile f(livro);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> linhas = f.readAll().split('\n');
+        QCOMPARE(linhas.constLast(), QByteArray());
+        for (const QByteArray &l : linhas.mid(0, linhas.size() - 1))
+            QVERIFY2(l.count(' ') == (l.startsWith('E') ? 4 : 6) || l.startsWith("E 110111"), l.constData());
+    }
+
+    // The authority keeps São Paulo's clock whatever zone its own clock is read in: the reception
+    // time it writes and the emission it holds a note's against (the note's: 10:00 at -03:00).
+    void relogioDoEstado_data()
+    {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QDateTime>("relogio"); // the authority's; invalid: the program's clock
+        QTest::addColumn<QDateTime>("programa"); // the program's clock
+        QTest::addColumn<int>("cStat");
+        QTest::addColumn<QString>("dhRecbto");
+        const QDate dia(2024, 5, 2);
+        QTest::newRow("hora do estado sem fuso")
+            << 411 << QDateTime(dia, QTime(12, 0)) << QDateTime() << 100 << "2024-05-02T12:00:00-03:00";
+        QTest::newRow("relógio em UTC, nota duas horas antes")
+            << 412 << QDateTime(dia, QTime(15, 0), Qt::UTC) << QDateTime() << 100 << "2024-05-02T12:00:00-03:00";
+        QTest::newRow("relógio em UTC, nota uma hora à frente")
+            << 413 << QDateTime(dia, QTime(12, 0), Qt::UTC) << QDateTime() << 703 << "2024-05-02T09:00:00-03:00";
+        QTest::newRow("relógio a +02:00, nota uma hora à frente")
+            << 414 << QDateTime(dia, QTime(14, 0), QTimeZone(2 * 3600)) << QDateTime() << 703
+            << "2024-05-02T09:00:00-03:00";
+        QTest::newRow("relógio do programa em UTC")
+            << 415 << QDateTime() << QDateTime(dia, QTime(13, 30), Qt::UTC) << 100 << "2024-05-02T10:30:00-03:00";
+        QTest::newRow("relógio do programa em UTC, nota uma hora à frente")
+            << 416 << QDateTime() << QDateTime(dia, QTime(12, 0), Qt::UTC) << 703 << "2024-05-02T09:00:00-03:00";
+    }
+    void relogioDoEstado()
+    {
+        QFETCH(int, numero);
+        QFETCH(QDateTime, relogio);
+        QFETCH(QDateTime, programa);
+        QFETCH(int, cStat);
+        QFETCH(QString, dhRecbto);
+        std::optional<RelogioFixo> fixo;
+        if (programa.isValid())
+            fixo.emplace(programa, true);
+        m_sefaz->autoridade().defineRelogio(relogio);
+        TzovNFe c;
+        configura(c);
+        const QString r = c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(nfenotateste::nota(numero)), false);
+        QCOMPARE(situacao(r), QString::number(cStat));
+        QCOMPARE(GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("dhRecbto"), r), dhRecbto);
+    }
+
+    // The situation of a cancelled note, read again after a restart, as its schema has it: the
+    // protocol and the cancellation's event with the authority's reply to it.
+    void situacaoDaCanceladaNoEsquema()
+    {
+        const QString livro = m_dir.filePath(QStringLiteral("livro-situacao.txt"));
+        QFile::remove(livro);
+        const auto inicia = [&] {
+            auto sefaz = std::make_unique<SefazStub>();
+            sefaz->autoridade().defineLivro(livro);
+            sefaz->autoridade().defineRelogio(kAutDia);
+            return sefaz->start() ? std::move(sefaz) : nullptr;
+        };
+        const auto confere = [](SefazStub &sefaz, const QString &chave) {
+            const QString pedido =
+                QStringLiteral(
+                    "<soap12:Envelope "
+                    "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg>"
+                    "<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                    "<xServ>CONSULTAR</xServ><chNFe>%1</chNFe></consSitNFe></nfeDadosMsg></soap12:Body></"
+                    "soap12:Envelope>")
+                    .arg(chave);
+            const QString situacao = sefaz.autoridade().consulta(pedido.toUtf8());
+            QVERIFY2(situacao.contains(QLatin1String("<cStat>101</cStat>")), qPrintable(situacao));
+            QVERIFY2(situacao.contains(QLatin1String("<procEventoNFe")), qPrintable(situacao));
+            const QStringList erros =
+                SefazAutoridade::errosEsquema(situacao.toUtf8(), QStringLiteral("retConsSitNFe_v4.00.xsd"));
+            QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
+        };
+        const QString chave = nfenotateste::chave(421);
+        {
+            std::unique_ptr<SefazStub> sefaz = inicia();
+            QVERIFY(sefaz);
+            TzovNFe c;
+            nfenotateste::configura(c, *sefaz, m_dir.path());
+            const QString autorizacao =
+                c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(nfenotateste::nota(421)), false);
+            QCOMPARE(situacao(autorizacao), QStringLiteral("100"));
+            QCOMPARE(GetValorTagFilho(
+                         QStringLiteral("infEvento"), QStringLiteral("cStat"),
+                         c.CancelarNFeEvento(
+                             chave, GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"), autorizacao),
+                             QStringLiteral("VENDA DESFEITA PELO CLIENTE"), QStringLiteral("2024-05-02T12:00:00"), 1,
+                             QStringLiteral("-03:00"), QStringLiteral("1"))),
+                     QStringLiteral("135"));
+            confere(*sefaz, chave);
+        }
+        std::unique_ptr<SefazStub> sefaz = inicia();
+        QVERIFY(sefaz);
+        confere(*sefaz, chave);
     }
 };
 

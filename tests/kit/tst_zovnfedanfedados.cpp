@@ -241,6 +241,44 @@ private slots:
             QCOMPARE(ds->RecordCount(), 0);
     }
 
+    // The issuer's, the recipient's and the carrier's documents and CEPs with their separators; a
+    // foreign recipient's id as it came.
+    void documentos_data()
+    {
+        QTest::addColumn<QString>("destinatario"); // the dest group's document and address
+        QTest::addColumn<QString>("destCNPJ");
+        QTest::addColumn<QString>("destCep");
+        QTest::newRow("empresa") << "<CNPJ>11444777000161</CNPJ><xNome>C</xNome><enderDest><CEP>01001000</CEP></enderDest>"
+                                 << "11.444.777/0001-61" << "01001-000";
+        QTest::newRow("pessoa") << "<CPF>11144477735</CPF><xNome>C</xNome><enderDest><CEP>20040020</CEP></enderDest>"
+                                << "111.444.777-35" << "20040-020";
+        QTest::newRow("estrangeiro") << "<idEstrangeiro>AB123</idEstrangeiro><xNome>C</xNome>"
+                                     << "AB123" << "";
+    }
+    void documentos()
+    {
+        QFETCH(QString, destinatario);
+        QFETCH(QString, destCNPJ);
+        QFETCH(QString, destCep);
+        NotaDD n;
+        n.dets = detDD(1, icms00DD(QStringLiteral("10.00")));
+        n.transp = QStringLiteral("<transp><modFrete>0</modFrete><transporta><CNPJ>44555666000199</CNPJ>"
+                                  "<xNome>TRANSP</xNome></transporta></transp>");
+        QString xml = n.xml()
+                          .replace(QStringLiteral("<UF>SP</UF></enderEmit>"),
+                                   QStringLiteral("<UF>SP</UF><CEP>01310100</CEP></enderEmit>"))
+                          .replace(QStringLiteral("<idEstrangeiro>AB123</idEstrangeiro><xNome>CLIENTE</xNome>"),
+                                   destinatario);
+        DanfeDadosTeste d(nfe::vm60);
+        preencherDD(d, xml);
+        TClientDataSet *h = d.DataSource();
+        QCOMPARE(campoDD(h, "EmitCNPJ"), QStringLiteral("12.345.678/0001-95"));
+        QCOMPARE(campoDD(h, "EmitCep"), QStringLiteral("01310-100"));
+        QCOMPARE(campoDD(h, "DestCNPJ"), destCNPJ);
+        QCOMPARE(campoDD(h, "DestCep"), destCep);
+        QCOMPARE(campoDD(h, "TraCNPJ"), QStringLiteral("44.555.666/0001-99"));
+    }
+
     void volumes_data()
     {
         QTest::addColumn<bool>("imprimir");

@@ -475,6 +475,83 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Deseja dividir a entrada?")});
     }
 
+    // A card sale split by hand into a cheque and a card: the customer typed afterwards (the
+    // cheque asks for one) keeps the split and the cheque's data while the total stays; a
+    // customer whose group discount changes the total gets the rows built again and the
+    // cashier is told.
+    void clienteMantemDivisao_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("grupo"); // the customer's group discount, %
+        QTest::addColumn<QStringList>("ficam"); // "method bank value" per row
+        QTest::addColumn<QStringList>("avisos");
+        const QStringList divisao{QStringLiteral("2 001 54,90"), QStringLiteral("3  54,90")};
+        QTest::newRow("cliente digitado depois do cheque") << "52998224725"
+                                                           << "0" << divisao << QStringList();
+        QTest::newRow("cliente tirado depois do cheque") << ""
+                                                         << "0" << divisao << QStringList();
+        QTest::newRow("cliente com desconto de grupo refaz as parcelas")
+            << "52998224725"
+            << "10" << QStringList{QStringLiteral("3  98,82")}
+            << QStringList{QStringLiteral("Parcelas refeitas para o novo total da venda, favor verificar!")};
+    }
+    void clienteMantemDivisao()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(QString, grupo);
+        QFETCH(QStringList, ficam);
+        QFETCH(QStringList, avisos);
+        m_f.setting("PRS_UCC", QStringLiteral("S"));
+        m_f.setting("PRS_TCH", QStringLiteral("S"));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
+                                "values (3, 'A VISTA CARTAO', 'F', 3, 0)"));
+        m_f.exec(QStringLiteral("insert into GRUPOCLIENTE (GRC_COD, GRC_NOM, GRC_DST) values (1, 'GRUPO', ?)"),
+                 {QVariant::fromValue(Currency::fromString(grupo))});
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_GRC) "
+                                "values ('CPF', '52998224725', 'MARIA', 1)"));
+        abreVenda({QStringLiteral("109.80")}, 3, 3, 0);
+        if (cliente.isEmpty()) {
+            cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+            cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("52998224725"));
+        }
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        const auto form = mostra();
+        QVERIFY(form);
+        QTableView *g = form->DBGParcelas;
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, coluna(*form, QStringLiteral("Valor"))));
+        QTest::keyClick(g, Qt::Key_F2);
+        QCOMPARE(valores(*form), (QStringList{QStringLiteral("54,90"), QStringLiteral("54,90")}));
+        TClientDataSet &p = parcelas();
+        p.First();
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(2);
+        p.FieldByName(QStringLiteral("CHQ_BCO"))->SetAsString(QStringLiteral("001"));
+        p.FieldByName(QStringLiteral("CHQ_NRO"))->SetAsInteger(77);
+        p.Post();
+        rec.clear();
+        form->DBEColaborador->setFocus();
+        QTRY_VERIFY(form->DBEColaborador->hasFocus());
+        form->DBEColaborador->selectAll();
+        if (cliente.isEmpty())
+            QTest::keyClick(form->DBEColaborador, Qt::Key_Delete);
+        else
+            QTest::keyClicks(form->DBEColaborador, cliente);
+        form->DBEFrete->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed(), cliente);
+        QStringList linhas;
+        for (p.First(); !p.Eof(); p.Next())
+            linhas << QStringLiteral("%1 %2 %3")
+                          .arg(p.FieldByName(QStringLiteral("MOP_FPA"))->AsString(),
+                               p.FieldByName(QStringLiteral("CHQ_BCO"))->AsString().trimmed(),
+                               FormatFloat(QStringLiteral("0.00"),
+                                           p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency()));
+        QCOMPARE(linhas, ficam);
+        QCOMPARE(rec.texts().filter(QStringLiteral("Parcelas refeitas")), avisos);
+    }
+
     // The CPF the buyer gave at the coupon's opening is the payment's customer when it is a
     // registered one and the sale has none yet; the cashier does not type it again.
     void documentoDoCupom_data()

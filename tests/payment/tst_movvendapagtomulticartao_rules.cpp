@@ -31,7 +31,14 @@
 #include <functional>
 
 #include <core/inifile.h>
+#include <core/operacoesexternas.h>
+#include <core/tefestacao.h>
+#include <payment/posmfe.h>
+#include <platform/integrador/integradorvalidador.h>
+#include <sat/cfesat.h>
 #include <sat/pdvintegrador.h>
+
+#include <QtCore/QProcess>
 
 class TstMovVendaPagtoMultiCartaoRules : public QObject {
     Q_OBJECT
@@ -818,6 +825,117 @@ private slots:
         QVERIFY(campo("NSU", 1).isEmpty());
         QVERIFY(m_tefApi->Pendentes().isEmpty());
         QVERIFY(m_cdsTef->IsEmpty());
+    }
+
+    // The integrator silent on "Confirmar pagamento POS" after the customer was asked to pay on
+    // the terminal (the station's MF-e against the integrator's stand-in program): the cashier
+    // is told the customer may have paid; Esc keeps a paid payment pending and says which one
+    // to give back on the terminal, and gives up one never paid; the settling of the next start
+    // names it with its amount; "Conectar POS" never charges the customer a second time.
+    void posSemResposta_data()
+    {
+        QTest::addColumn<bool>("pagou"); // the customer paid on the terminal
+        QTest::newRow("integrador calado, cliente pagou no POS") << true;
+        QTest::newRow("integrador calado, cliente não pagou") << false;
+    }
+    void posSemResposta()
+    {
+        QFETCH(bool, pagou);
+        QFile f(TCFeSATIni::Arquivo());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[CFESAT]\r\nChkMFE_Checked=1\r\nCbAmbienteCfe_ItemIndex=1\r\nEdtDocFiscalCfe_Text=59\r\n"
+                "EdtChaveAcessoValidador_Text=C0FFEE00-1234-4ABC-8DEF-0123456789AB\r\n");
+        f.close();
+        const auto limpa = qScopeGuard([] { QFile::remove(TCFeSATIni::Arquivo()); });
+        m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_OSF, DOF_INE) values "
+                                "(59, '11222333000181', '59', 'M', '123456789')"));
+        m_f.exec(QStringLiteral("insert into CONTRATOCARTAOPOS (POS_CTC, POS_SER) values (1, 'POS-A')"));
+        m_f.exec(QStringLiteral("insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (1, 'VISA')"));
+        const IntegradorValidadorEmulator::Pastas pastas = IntegradorValidadorEmulator::PastasPadrao();
+        for (const QString &p : {pastas.entrada, pastas.saida, pastas.livro})
+            QDir(p).removeRecursively();
+        const auto integrador = [](const QStringList &argumentos) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(TestSupport::buildPath("INTEGRADOR"), argumentos);
+            return p.waitForFinished(10000) ? p.exitCode() : -1;
+        };
+        QCOMPARE(integrador({QStringLiteral("falha"), QStringLiteral("VerificarStatusValidador"),
+                             QStringLiteral("silencio"), QStringLiteral("1")}),
+                 0);
+        QProcess programa;
+        programa.start(TestSupport::buildPath("INTEGRADOR"),
+                       pagou ? QStringList{QStringLiteral("inicia")}
+                             : QStringList{QStringLiteral("inicia"), QStringLiteral("--terminal")});
+        const auto para = qScopeGuard([&programa] {
+            programa.terminate();
+            programa.waitForFinished(5000);
+        });
+        QVERIFY(programa.waitForReadyRead(10000));
+        const ValidadorPosEmulator livro(pastas.livro);
+        const QString pendentes = m_f.dir->filePath(QStringLiteral("PagamentosPosMFe.json"));
+        const QString cupom = QStringLiteral("000009");
+
+        linhas({"1 1 1 1 109.80 N - -"});
+        {
+            auto r = regras(QStringLiteral("109.80"));
+            TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), cupom);
+            TPosMFe pos(pendentes, mfe, cupom);
+            r.SetMFe(&pos);
+            TFrmMovVendaPagtoMultiCartao tela(nullptr, *m_f.dm, r, *m_cartoes);
+            mfe.SetEspera(&tela);
+            tela.show();
+            tela.BtnConectarPOS->click();
+            QCOMPARE(livro.Pagamentos().size(), 1);
+            const int id = livro.Pagamentos().first().id;
+            QCOMPARE(livro.Pagamentos().first().pago > 0, pagou);
+            tela.BtnConfirmarPagamentoPOS->click();
+            QCOMPARE(m_msgs->texts(),
+                     QStringList{QStringLiteral("Sem Resposta do Integrador\rPagamento POS %1 de R$ 109,80: o cliente "
+                                                "pode já ter pago no POS. Confirme novamente ou estorne o "
+                                                "pagamento no POS.")
+                                     .arg(id)});
+            QVERIFY(tela.BtnConfirmarPagamentoPOS->isEnabled());
+            m_msgs->clear();
+            QTest::keyClick(&tela, Qt::Key_Escape);
+            QCOMPARE(tela.result(), int(QDialog::Rejected));
+            QCOMPARE(m_msgs->texts(),
+                     pagou ? QStringList{QStringLiteral("Pagamento POS %1 de R$ 109,80 pendente: o cliente pode já "
+                                                        "ter pago. Estorne o pagamento no POS.")
+                                             .arg(id)}
+                           : QStringList());
+            QCOMPARE(pos.TransacoesPendentes().size(), pagou ? 1 : 0);
+        }
+        m_msgs->clear();
+        if (pagou) {
+            // The next start: the payment stays pending and is named with its amount.
+            TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), QStringLiteral("1"));
+            TPosMFe pos(pendentes, mfe);
+            TefEstacao tef(nullptr, nullptr, &pos);
+            const TRecuperacaoCartoes::Resultado acerto = TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa();
+            QCOMPARE(acerto.naoAcertados.size(), 1);
+            QVERIFY2(acerto.naoAcertados.first().contains(QStringLiteral("R$ 109,80"))
+                         && acerto.naoAcertados.first().contains(
+                             QStringLiteral("Pagamento POS %1").arg(livro.Pagamentos().first().id)),
+                     qPrintable(acerto.naoAcertados.first()));
+            QCOMPARE(pos.TransacoesPendentes().size(), 1);
+        }
+        // The dialog again for the same coupon: the payment the customer made is the one asked,
+        // none is announced again; one never paid is announced anew.
+        m_cartoes->EmptyDataSet();
+        linhas({"1 1 1 1 109.80 N - -"});
+        auto r = regras(QStringLiteral("109.80"));
+        TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), cupom);
+        TPosMFe pos(pendentes, mfe, cupom);
+        r.SetMFe(&pos);
+        QVERIFY(r.ConectaPos().ok());
+        QCOMPARE(livro.Pagamentos().size(), pagou ? 1 : 2);
+        if (!pagou)
+            return;
+        QString texto;
+        QCOMPARE(r.ConfirmaPagamentoPos(texto), TMovVendaPagtoMultiCartaoRules::TPos::Confirmado);
+        QCOMPARE(campo("NSU", 1), livro.Pagamentos().first().nsu);
+        QCOMPARE(pos.TransacoesPendentes().size(), 1);
     }
 
     // The close of the coupon confirms the TEF API cards kept pending for the sale and files their

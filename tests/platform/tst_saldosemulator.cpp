@@ -109,7 +109,8 @@ private slots:
         QCOMPARE(CashbackEmulator(m_dir->path()).Saldo(cliente), qint64(1600));
     }
 
-    // The MF-e validator: a payment is tied to one coupon or reversed on its terminal, never both.
+    // The MF-e validator: a payment is tied to one coupon; the terminal gives back any payment it
+    // took, one tied to a cancelled coupon too, and a payment given back is tied to none.
     void validadorPos()
     {
         ValidadorPosEmulator v(m_dir->path());
@@ -125,19 +126,24 @@ private slots:
         QVERIFY(v.RespostaFiscal(a, QStringLiteral("12")).ok);
         QCOMPARE(v.RespostaFiscal(a, QStringLiteral("13")).erro,
                  QStringLiteral("Pagamento %1 já vinculado ao documento 12").arg(a));
-        QVERIFY(!v.Estorna(a).ok);
         QVERIFY(v.Estorna(b).ok);
         QVERIFY(v.Estorna(b).ok);
         QVERIFY(!v.RespostaFiscal(b, QStringLiteral("14")).ok);
         QVERIFY(!v.Estorna(9999).ok);
+        const int c = v.EnviarPagamento(QStringLiteral("POS-01"), 700);
+        QVERIFY(!v.Estorna(c).ok); // not paid
+        // Coupon 12 cancelled: its payment given back on the terminal.
+        QVERIFY(v.Estorna(a).ok);
         const ValidadorPosEmulator depois(m_dir->path());
         QCOMPARE(depois.Status(a)->documento, QStringLiteral("12"));
         QCOMPARE(depois.Status(a)->pago, qint64(3000));
+        QVERIFY(depois.Status(a)->estornado);
         QVERIFY(depois.Status(b)->estornado);
+        QVERIFY(!depois.Status(c)->estornado);
         int estornos = 0;
         for (const LancamentoServico &l : depois.Lancamentos())
             estornos += l.operacao == QLatin1String("estornado") ? 1 : 0;
-        QCOMPARE(estornos, 1);
+        QCOMPARE(estornos, 2);
     }
 
     void pix()

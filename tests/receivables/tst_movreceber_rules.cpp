@@ -304,6 +304,83 @@ private slots:
         QCOMPARE(ds.ChangeCount(), 0);
     }
 
+    // A customer's day: three instalments of 89,80 in all, the first settled, and the credit of an
+    // exchange. The panel's instalment totals keep the credit out, whether it was used up today
+    // (listed by "Pagamentos do dia") or is still open, and always show the balance as the
+    // instalments less what was paid; a credit chosen for the settlement still lowers its total.
+    void totaisComCredito_data()
+    {
+        QTest::addColumn<double>("credito"); // REC_VLR of the credit, 0: none
+        QTest::addColumn<double>("usado"); // what a later sale used of it
+        QTest::addColumn<double>("primeiraPaga"); // what was paid of the first instalment
+        QTest::addColumn<bool>("escolheCredito"); // the open credit selected with the second one
+        QTest::addColumn<QString>("esperado"); // parcelas|pago|saldo|total a receber|baixa
+        QTest::newRow("sem crédito") << 0.0 << 0.0 << 29.93 << false << "89.80|29.93|59.87|59.87|0.00";
+        QTest::newRow("crédito da troca usado no dia fica fora das parcelas")
+            << -10.0 << -10.0 << 0.0 << false << "89.80|0.00|89.80|89.80|0.00";
+        QTest::newRow("crédito usado e parcela baixada: total pago só da parcela")
+            << -10.0 << -10.0 << 29.93 << false << "89.80|29.93|59.87|59.87|0.00";
+        QTest::newRow("crédito em aberto não abate o saldo devedor")
+            << -10.0 << 0.0 << 29.93 << false << "89.80|29.93|59.87|59.87|0.00";
+        QTest::newRow("crédito em aberto escolhido abate a baixa")
+            << -10.0 << 0.0 << 29.93 << true << "89.80|29.93|59.87|59.87|19.93";
+    }
+    void totaisComCredito()
+    {
+        QFETCH(double, credito);
+        QFETCH(double, usado);
+        QFETCH(double, primeiraPaga);
+        QFETCH(bool, escolheCredito);
+        QFETCH(QString, esperado);
+        const double parcelas[] = {29.93, 29.93, 29.94};
+        for (int i = 0; i < 3; ++i) {
+            TituloTeste p;
+            p.nome = QStringLiteral("P%1").arg(i + 1);
+            p.mcx = 30;
+            p.cod = i + 1;
+            p.ntp = 3;
+            p.valor = parcelas[i];
+            p.vencimento = ReceberFixture::hoje().addMonths(i + 1);
+            if (i == 0 && primeiraPaga != 0) {
+                p.pago = primeiraPaga;
+                p.pagamento = ReceberFixture::hoje();
+            }
+            m_f.titulo(p);
+        }
+        if (credito != 0) {
+            TituloTeste c;
+            c.nome = QStringLiteral("CR");
+            c.mcx = 31;
+            c.valor = credito;
+            c.vencimento = ReceberFixture::hoje();
+            if (usado != 0) {
+                c.pago = usado;
+                c.pagamento = ReceberFixture::hoje();
+            }
+            m_f.titulo(c);
+        }
+        FiltroReceber f;
+        f.documentoTipo = QStringLiteral("CPF");
+        f.documento = kClienteA;
+        TClientDataSet ds;
+        abre(ds, regras().Consulta(f).value());
+        const MovReceberRules r = regras();
+        r.Recalcula(ds);
+        if (escolheCredito)
+            for (const char *nome : {"CR", "P2"}) {
+                QVERIFY(localiza(ds, QLatin1String(nome)));
+                r.AlternaSelecao(ds);
+            }
+        const TotaisReceber t = MovReceberRules::Totais(ds);
+        QCOMPARE(QStringList({centavos(t.parcelas), centavos(t.pago), centavos(t.saldo), centavos(t.totalReceber),
+                              centavos(t.baixa)})
+                     .join(QLatin1Char('|')),
+                 esperado);
+        // What the panel says is owed is what its instalments less their payments say.
+        QCOMPARE(t.saldo, t.parcelas - t.pago);
+        QCOMPARE(t.totalReceber, t.saldo + t.multa + t.juro - t.desconto);
+    }
+
     void selecionaTodos_data()
     {
         QTest::addColumn<QString>("off");

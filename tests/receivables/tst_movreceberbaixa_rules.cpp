@@ -300,8 +300,8 @@ private slots:
                  QStringList{QStringLiteral("2|018|20|1")});
         QCOMPARE(
             m_f.linhas(
-                QStringLiteral("select MCX_DIN, MCX_CHQ, MCX_CRT from MOVIMENTOCAIXA where MCX_COD = %1").arg(mcx)),
-            QStringList{QStringLiteral("50|20|170")});
+                QStringLiteral("select MCX_DIN, MCX_CHQ, MCX_CRT, MCX_TRO from MOVIMENTOCAIXA where MCX_COD = %1").arg(mcx)),
+            QStringList{QStringLiteral("50|20|170|10")});
         QVERIFY(m_tef->Pendentes().isEmpty());
         QCOMPARE(m_tef->Confirmadas().size(), 1);
         QCOMPARE(OperacoesExternas::Lista(m_f.m_dm->Conexao(), QStringLiteral("C")).size(), 1);

@@ -223,6 +223,40 @@ private slots:
         QCOMPARE(m_f.conta(QStringLiteral("PRODUTO"), QStringLiteral("PRO_MDL = (select MDL_COD from MODELO) and PRO_NOM = 'VESTIDO'")), 2);
     }
 
+    // Another till saves a product under the very code the second colour was about to take: that
+    // product stays as the other till saved it, and the colour takes the next free code.
+    void variacaoComCodigoTomadoPorOutroCaixa()
+    {
+        m_f.propriedades({{QStringLiteral("PRS_TCP"), QStringLiteral("C")},
+                          {QStringLiteral("PRS_DMD"), 5},
+                          {QStringLiteral("PRS_DCO"), 2},
+                          {QStringLiteral("PRS_DMA"), QStringLiteral("N")}});
+        m_f.exec(QStringLiteral("insert into COR (COR_COD, COR_NOM, COR_SIT) values (3, 'AZUL', 'A')"));
+        m_f.exec(QStringLiteral("insert into COR (COR_COD, COR_NOM, COR_SIT) values (5, 'VERDE', 'A')"));
+        // The other till's save commits on its own while this one writes the second colour.
+        m_f.exec(QStringLiteral(
+            "create trigger TR_TST_OUTRO_CAIXA for PRODUTO before insert as begin "
+            "if (NEW.PRO_CCP = '0001205' and not exists (select 1 from PRODUTO where PRO_NOM = 'DO OUTRO CAIXA')) "
+            "then in autonomous transaction do insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_VLR) "
+            "values (NEW.PRO_COD, 'OUTRO', 'DO OUTRO CAIXA', 'UN', 5); end"));
+        MessageRecorder rec;
+        TFrmCadProduto tela(nullptr, m_servicos);
+        tela.show();
+        tela.BtnInclui->click();
+        digita(tela.DBEModeloCCP, QStringLiteral("12"));
+        QTest::keyClicks(tela.DBENome, QStringLiteral("VESTIDO"));
+        campo(tela, "PRO_CFI")->SetAsString(QStringLiteral("61091000"));
+        for (int cor : {3, 5})
+            tela.CDSCor->AppendRecord({-1, QStringLiteral("A"), cor, QString()});
+        tela.BtnGrava->click();
+        m_f.exec(QStringLiteral("drop trigger TR_TST_OUTRO_CAIXA"));
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(PRO_CCP || ':' || PRO_NOM, ' ') from (select PRO_CCP, PRO_NOM "
+                                           "from PRODUTO order by PRO_COD)"))
+                     .toString(),
+                 QStringLiteral("0001203:VESTIDO OUTRO:DO OUTRO CAIXA 0001205:VESTIDO"));
+    }
+
     // Another till took the proposed code meanwhile: the product, its price-list rows and its
     // barcode take the next free number.
     void codigoTomadoPorOutroCaixa()

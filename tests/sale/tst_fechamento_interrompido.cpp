@@ -3,7 +3,8 @@
 // through the MF-e, two classic cards whose second receipt fails, a gift card, a PIX charge or with cashback: after the
 // restart the database holds the whole sale or the unfinished one, never part of a close, the start-up check clears the
 // unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the stored
-// sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
+// sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge, and
+// the cancelled sale's message names each card given back with its amount.
 // The POS road also runs through the station's MF-e set-up against the integrator's stand-in
 // program, killed once it charged, and with the integrator silent. Cashback and PIX go through the
 // program's own clients to the stand-in program of both services, and the next start's own checks
@@ -394,6 +395,8 @@ private slots:
             // on the terminal and keeps the payment pending until the validator says it was.
             const QStringList avisoPos = avisos.filter(QStringLiteral("estorne o pagamento no POS"));
             QVERIFY2(avisoPos.size() == 1, qPrintable(avisos.join('|')));
+            // With the amount the customer is owed.
+            QVERIFY2(avisoPos.first().contains(QStringLiteral("R$ 30,00")), qPrintable(avisoPos.first()));
             avisos.removeAll(avisoPos.first());
             QCOMPARE(validador.Pagamentos().size(), 1);
             QVERIFY(validador.Pagamentos().first().documento.isEmpty());
@@ -402,6 +405,20 @@ private slots:
             comandoIntegrador({QStringLiteral("estorna"), QString::number(validador.Pagamentos().first().id)});
             // The next start's settling of the cards.
             QCOMPARE(TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa().desfeitas, 1);
+        }
+        // The sale cancelled at the start names every card given back, with its amount: the
+        // customer pays again.
+        if (cobrou && !fechada && !parada && !calado && !integrador) {
+            const QString cancelada = msgs.texts(MessageKind::Information).join(QLatin1Char('|'));
+            const QStringList esperados =
+                doisCartoes ? QStringList{QStringLiteral("Cartão NSU 4242 de R$ 20,00 desfeito: o cliente deve pagar "
+                                                         "novamente."),
+                                          QStringLiteral("Cartão NSU 4343 de R$ 10,00 desfeito: o cliente deve pagar "
+                                                         "novamente.")}
+                            : QStringList{QStringLiteral(" de R$ 30,00 desfeito: o cliente deve pagar novamente.")};
+            for (const QString &e : esperados)
+                QVERIFY2(cancelada.contains(e), qPrintable(cancelada));
+            QCOMPARE(cancelada.count(QStringLiteral("o cliente deve pagar novamente")), int(esperados.size()));
         }
         if (calado) {
             // The form said it waited, then what the integrator's silence is.

@@ -772,6 +772,11 @@ private slots:
         abt.AppendRecord({1, 2, antes, 1, 3, 1, QVariant::fromValue(TestSupport::money("30"))});
         abt.AppendRecord({1, 1, antes, 1, 3, 2, QVariant::fromValue(TestSupport::money("20"))});
         abt.AppendRecord({0, 2, antes, 1, 3, 3, QVariant::fromValue(TestSupport::money("10"))});
+        // The customer's credit of 35,00, 5,00 of it used before: 30,00 left for this sale.
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, "
+                                "REC_INF, REC_DTE, REC_DTV, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_NTP, REC_BKP) "
+                                "values (?, 1, 3, 1, 2, 1, 'CPF', '11111111111', ?, ?, -35, -35, 2, '0', 1, 'S')"),
+                 {antes, antes, antes});
         m_f.exec(QStringLiteral("insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, PRE_VLP) "
                                 "values (?, 1, 3, 1, 1, -5)"),
                  {antes});

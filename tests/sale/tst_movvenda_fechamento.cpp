@@ -1510,8 +1510,10 @@ private slots:
         QVERIFY(m_f.dm->ECF()->TemMemoBobina());
         const int mcx = m_fecha->UltimoMCX();
         QCOMPARE(promissorias, promissoria ? QStringList{QStringLiteral("1/%1").arg(mcx)} : QStringList());
+        // The instalments are the till's, launched on its day (which a sale past midnight keeps).
+        const QDate diaCaixa = m_f.dm->CDSCaixa().FieldByName(QStringLiteral("CXA_DTA"))->AsDate();
         const QString onde = QStringLiteral("where REC_DTA = '%1'   and REC_PER = 1  and REC_MCX = %2")
-                                 .arg(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")))
+                                 .arg(diaCaixa.toString(QStringLiteral("MM/dd/yyyy")))
                                  .arg(mcx);
         const QStringList carneEsperado{onde + QStringLiteral("  and MOV_COD = %1").arg(kVendaFechamento), onde};
         QCOMPARE(carnes, carne ? carneEsperado : QStringList());

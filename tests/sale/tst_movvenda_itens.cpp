@@ -149,6 +149,67 @@ private slots:
                              : QStringList());
     }
 
+    // The last piece of a size, counted by the entry check, is sold by another till before this
+    // item is stored: the store meets the stock rule as a lone till would at the entry; refused,
+    // the item comes off the printer and the stock stays at 0.
+    void ultimaPecaLevadaPorOutroCaixa_data()
+    {
+        QTest::addColumn<QString>("vqe");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<QStringList>("pedidos");
+        QTest::addColumn<int>("estoque"); // PRO_Q01 at the end
+        QTest::newRow("recusa sempre") << "S" << true << QStringList{} << 0;
+        QTest::newRow("senha do gerente libera") << "L" << true << QStringList{"senha", "portao"} << -1;
+        QTest::newRow("senha recusada") << "L" << false << QStringList{"senha"} << 0;
+        QTest::newRow("so portao") << "N" << true << QStringList{"portao"} << -1;
+    }
+    void ultimaPecaLevadaPorOutroCaixa()
+    {
+        QFETCH(QString, vqe);
+        QFETCH(bool, senha);
+        QFETCH(QStringList, pedidos);
+        QFETCH(int, estoque);
+        exec(QStringLiteral(
+            "insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values ('7891000000004', 1234, 1, 'N')"));
+        exec(QStringLiteral("update PRODUTO set PRO_Q01 = 1, PRO_QTD = PRO_QTD + 1 where PRO_COD = 1234"));
+        setProp(QStringLiteral("PRS_VQE"), vqe);
+        QStringList pedido;
+        m_servicos.senhaGerente = [&](const QString &) {
+            pedido << QStringLiteral("senha");
+            return senha;
+        };
+        m_servicos.autoriza = [&](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            pedido << QStringLiteral("portao");
+            return true;
+        };
+        // The other till, on a connection of its own, stores its sale of the piece right after
+        // this till's entry check.
+        FbDatabase outro;
+        outro.attach(m_dm->Conexao().params());
+        bool vendeu = false;
+        m_visaoItens.valorPromocaoItem = [&](const QString &, Currency) {
+            if (!vendeu) {
+                TestSupport::executaSql(outro, QStringLiteral("update PRODUTO set PRO_Q01 = PRO_Q01 - 1, "
+                                                              "PRO_QTD = PRO_QTD - 1 where PRO_COD = 1234"));
+                vendeu = true;
+            }
+            return Currency();
+        };
+        MessageRecorder msgs;
+        m_itens->EdtProdutoEnter(QStringLiteral("7891000000004"));
+        QVERIFY(vendeu);
+        QCOMPARE(pedido, pedidos);
+        QCOMPARE(valor(QStringLiteral("select PRO_Q01 from PRODUTO where PRO_COD = 1234")).toInt(), estoque);
+        const bool gravado = estoque < 0;
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'S'")).toInt(),
+                 gravado ? 1 : 0);
+        // Printer and database tell the same coupon: the refused item was cancelled there too.
+        QCOMPARE(m_ecf->tape().filter(QStringLiteral("cancelamento item")).size(), gravado ? 0 : 1);
+        if (!gravado)
+            QCOMPARE(m_avisos, QStringList{QStringLiteral(
+                                   "Há (0) peças no tamanho (P) do código (001234) disponível no estoque.")});
+    }
+
     void primeiroItemAbreCupomEGravaRegistros()
     {
         MessageRecorder msgs;

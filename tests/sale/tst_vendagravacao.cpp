@@ -20,6 +20,8 @@
 #include <tests/support/testmain.h>
 #include <QtTest/QTest>
 
+#include <thread>
+
 namespace {
 
 Currency vgMoeda(const char *t)
@@ -271,73 +273,73 @@ private slots:
         QTest::addColumn<int>("ttc");
         QTest::addColumn<QString>("troco");
         QTest::addColumn<QString>("ucs");
-        QTest::addColumn<QString>("caixa"); // VLR/DIN/CDV/CRM/TCR/PIX
+        QTest::addColumn<QString>("caixa"); // VLR/DIN/CDV/CRM/TCR/PIX/TRO
         QTest::addColumn<QString>("receber"); // REC_COD:REC_TIP:REC_VLR:REC_NTP, by code
         QTest::addColumn<QString>("cheques"); // CHQ_COD:CHQ_VLT:CHQ_VLR:bank
         QTest::addColumn<QString>("cartaoLoja"); // the codes handed to the store-card split
         QTest::newRow("troco em dinheiro") << "1:150" << 1 << "50"
                                            << "N"
-                                           << "100/100/0/0/0/0"
+                                           << "100/100/0/0/0/0/50"
                                            << ""
                                            << ""
                                            << "";
         QTest::newRow("troco como credito") << "1:150" << 2 << "50"
                                             << "N"
-                                            << "100/150/-50/0/0/0"
+                                            << "100/150/-50/0/0/0/0"
                                             << "1:1:-50.00:1"
                                             << ""
                                             << "";
         QTest::newRow("tres cheques") << "2:30,2:30,2:40" << 1 << "0"
                                       << "N"
-                                      << "100/0/0/0/0/0"
+                                      << "100/0/0/0/0/0/0"
                                       << ""
                                       << "1:100.00:30.00:,2:100.00:30.00:,3:100.00:40.00:"
                                       << "";
         QTest::newRow("crediario com adiantamento") << "-4:20,4:40,4:40" << 1 << "0"
                                                     << "N"
-                                                    << "100/0/0/0/0/0"
+                                                    << "100/0/0/0/0/0/0"
                                                     << "1:1:40.00:2,2:1:40.00:2"
                                                     << ""
                                                     << "";
         QTest::newRow("pix sem receber") << "9:100" << 1 << "0"
                                          << "N"
-                                         << "100/0/0/0/0/100"
+                                         << "100/0/0/0/0/100/0"
                                          << ""
                                          << ""
                                          << "";
         QTest::newRow("deposito sem conta") << "8:100" << 1 << "0"
                                             << "N"
-                                            << "100/0/0/0/0/0"
+                                            << "100/0/0/0/0/0/0"
                                             << "1:8:100.00:1"
                                             << ""
                                             << "";
         QTest::newRow("so credito do cliente") << "-1:100" << 1 << "0"
                                                << "N"
-                                               << "100/0/60/30/10/0"
+                                               << "100/0/60/30/10/0/0"
                                                << ""
                                                << ""
                                                << "";
         QTest::newRow("cartao da loja com troco em credito") << "1:60,5:50" << 2 << "10"
                                                              << "N"
-                                                             << "100/60/-10/0/0/0"
+                                                             << "100/60/-10/0/0/0/0"
                                                              << "1:2:50.00:2,2:1:-10.00:1"
                                                              << ""
                                                              << "1";
         QTest::newRow("crediario antes do cartao") << "4:50,5:50" << 1 << "0"
                                                    << "N"
-                                                   << "100/0/0/0/0/0"
+                                                   << "100/0/0/0/0/0/0"
                                                    << "1:2:50.00:2,2:1:50.00:2"
                                                    << ""
                                                    << "1";
         QTest::newRow("cartao pelo banco") << "4:50,5:50" << 1 << "0"
                                            << "B"
-                                           << "100/0/0/0/0/0"
+                                           << "100/0/0/0/0/0/0"
                                            << "1:1:50.00:2,2:2:50.00:2"
                                            << ""
                                            << "2";
         QTest::newRow("dois cartoes da loja") << "5:50,5:50" << 1 << "0"
                                               << "S"
-                                              << "100/0/0/0/0/0"
+                                              << "100/0/0/0/0/0/0"
                                               << "1:2:50.00:2,2:2:50.00:2"
                                               << ""
                                               << "1,2";
@@ -377,7 +379,7 @@ private slots:
         QVERIFY(c > 0);
 
         QString colunas = lista(tr, QStringLiteral("select MCX_VLR || '/' || MCX_DIN || '/' || MCX_CDV || '/' || "
-                                                   "MCX_CRM || '/' || MCX_TCR || '/' || MCX_PIX from MOVIMENTOCAIXA "
+                                                   "MCX_CRM || '/' || MCX_TCR || '/' || MCX_PIX || '/' || MCX_TRO from MOVIMENTOCAIXA "
                                                    "where MCX_TIP = 8 and MCX_COD = %1")
                                         .arg(c));
         QTEST(colunas.replace(QStringLiteral(".00"), QString()), "caixa");
@@ -757,6 +759,73 @@ private slots:
             linhas.FechaDav();
         }
         g.rollback();
+    }
+
+    // One customer credit of 50,00 spent by two tills, each with a sale of 50,00 paid from it as
+    // its payment listed it: the first close writes the abatement, the second (on an attachment
+    // of its own) is refused before the coupon closes and again in its closing transaction,
+    // also when it meets the first's close still open and tries again; the credit is spent once.
+    void creditoEmDoisCaixas_data()
+    {
+        QTest::addColumn<bool>("aoMesmoTempo");
+        QTest::newRow("um depois do outro") << false;
+        QTest::newRow("ao mesmo tempo") << true;
+    }
+    void creditoEmDoisCaixas()
+    {
+        QFETCH(bool, aoMesmoTempo);
+        const QString mensagem =
+            QStringLiteral("Crédito 1 já foi utilizado em outro caixa! Favor atualizar a pesquisa.");
+        const QDate antes = QDate::currentDate().addDays(-3);
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, "
+                                "REC_INF, REC_DTE, REC_DTV, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_NTP, REC_BKP) "
+                                "values (?, 1, 5, 1, 2, 1, 'CPF', '12345678909', ?, ?, -50, -50, 2, '0', 1, 'S')"),
+                 {antes, antes, antes});
+        VendaGravacaoTeste a(*m_f.dm), b(*m_f.dm);
+        for (VendaGravacaoTeste *v : {&a, &b}) {
+            v->poe("COL_RAZ", QStringLiteral("MARIA"));
+            v->poe("MOV_ABT", QVariant::fromValue(vgMoeda("50")));
+            v->abt.AppendRecord({1, 2, antes, 1, 5, 1, QVariant::fromValue(vgMoeda("50"))});
+            // Both payments listed the credit before either close.
+            QCOMPARE(ECreditoUtilizado::Confere(m_f.dm->Conexao().readTransaction(), *v), QString());
+        }
+        FbDatabase outro;
+        outro.attach(m_f.dm->Conexao().params());
+        const auto fecha = [this](FbTransaction &tr, VendaGravacaoTeste &v) {
+            TVendaGravacao(*m_f.dm, tr, v, caixa(), TOrigemVenda::NotaFiscal).GravaCreditos();
+        };
+        TransactionGuard ga(m_f.dm->writeTransaction());
+        fecha(ga.transaction(), a);
+        QString recusa;
+        const auto fechaB = [&] {
+            FbTransaction tr(outro);
+            try {
+                retryOnConflict(tr, [&] {
+                    if (!tr.isActive())
+                        tr.start();
+                    fecha(tr, b);
+                    tr.commit();
+                });
+            } catch (const ECreditoUtilizado &e) {
+                recusa = e.message();
+            }
+        };
+        if (aoMesmoTempo) {
+            // B's close meets A's open one on the credit row and waits for it.
+            std::thread tb(fechaB);
+            QTest::qWait(300);
+            ga.commit();
+            tb.join();
+        } else {
+            ga.commit();
+            QCOMPARE(ECreditoUtilizado::Confere(outro.readTransaction(), b), mensagem);
+            fechaB();
+        }
+        QCOMPARE(recusa, mensagem);
+        QCOMPARE(m_f.valor(QStringLiteral("select REC_SLD || '' from RECEBER where REC_MCX = 5")).toString(),
+                 QStringLiteral("0.00"));
+        QCOMPARE(m_f.valor(QStringLiteral("select count(*) from RECEBERPAGTO")).toInt(), 1);
+        QCOMPARE(m_f.valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 6")).toInt(), 1);
     }
 
     // Gift cards of 20.00 and 30.00 through the program's gift-card service: reserved before the

@@ -39,6 +39,9 @@ public:
     }
     void Estorna(int idPagamento) override
     {
+        // Never paid on the terminal: there is nothing to give back.
+        if (const std::optional<ValidadorPosEmulator::Pagamento> p = m_validador.Status(idPagamento); p && p->pago <= 0)
+            return;
         const RespostaServico r = m_validador.Estorna(idPagamento);
         if (!r.ok)
             throw ETefError(r.erro);

@@ -59,25 +59,38 @@ private slots:
         QTest::addColumn<bool>("registrado"); // the validator gave a payment id
         QTest::addColumn<bool>("pago"); // the status carries the payment code
         QTest::addColumn<QString>("situacao"); // the books after the fiscal answer for coupon 000123
+        QTest::addColumn<QString>("depois"); // a command of the terminal after the fiscal answer
         const QStringList nada;
         QTest::newRow("pago no POS e confirmado") << nada << nada << "POS-0001"
-                                                  << "" << true << true << "confirmado";
+                                                  << "" << true << true << "confirmado"
+                                                  << "";
         QTest::newRow("pago pelo comando do terminal")
             << QStringList{QStringLiteral("--terminal")} << nada << "POS-0001"
-            << "paga" << true << true << "confirmado";
+            << "paga" << true << true << "confirmado"
+            << "";
         QTest::newRow("cliente ainda não pagou") << QStringList{QStringLiteral("--terminal")} << nada << "POS-0001"
-                                                 << "" << true << false << "aguardando";
+                                                 << "" << true << false << "aguardando"
+                                                 << "";
         QTest::newRow("estornado no POS antes da venda") << nada << nada << "POS-0001"
-                                                         << "estorna" << true << false << "estornado";
+                                                         << "estorna" << true << false << "estornado"
+                                                         << "";
+        // The coupon cancelled after its fiscal answer: the terminal gives the money back all the
+        // same, and the validator no longer reports it paid.
+        QTest::newRow("estornado no POS depois do cupom cancelado") << nada << nada << "POS-0001"
+                                                                    << "" << true << true << "estornado"
+                                                                    << "estorna";
         QTest::newRow("outra chave de acesso")
             << QStringList{QStringLiteral("--chave"), QStringLiteral("OUTRA-CHAVE")} << nada << "POS-0001"
-            << "" << false << false << "";
+            << "" << false << false << ""
+            << "";
         QTest::newRow("sem o POS") << nada << nada << ""
-                                   << "" << false << false << "";
+                                   << "" << false << false << ""
+                                   << "";
         QTest::newRow("validador recusa o anúncio")
             << nada << QStringList{QStringLiteral("falha"), QStringLiteral("EnviarPagamento"), QStringLiteral("erro")}
             << "POS-0001"
-            << "" << false << false << "";
+            << "" << false << false << ""
+            << "";
     }
     void pagamentoPos()
     {
@@ -88,6 +101,7 @@ private slots:
         QFETCH(bool, registrado);
         QFETCH(bool, pago);
         QFETCH(QString, situacao);
+        QFETCH(QString, depois);
         if (!antes.isEmpty())
             QCOMPARE(comando(antes), 0);
         m_programa = std::make_unique<QProcess>();
@@ -123,13 +137,19 @@ private slots:
             QVERIFY(w.MFERespostaFiscalPagamento(id, status->CodigoPagamento, status->CodigoAutorizacao,
                                                  QStringLiteral("000124"))
                         .isEmpty());
+        if (!depois.isEmpty()) {
+            QCOMPARE(comando({depois, QString::number(id)}), 0);
+            const std::unique_ptr<TRespostaVerificarStatusValidador> agora = w.MFEVerificarStatus(id);
+            QVERIFY(agora);
+            QVERIFY(agora->CodigoPagamento.isEmpty());
+        }
         QCOMPARE(livro.Pagamentos().size(), 1);
         const ValidadorPosEmulator::Pagamento p = livro.Pagamentos().first();
         const QString visto = p.estornado              ? QStringLiteral("estornado")
                               : !p.documento.isEmpty() ? QStringLiteral("confirmado")
                                                        : QStringLiteral("aguardando");
         QCOMPARE(visto, situacao);
-        QCOMPARE(p.documento, situacao == QLatin1String("confirmado") ? QStringLiteral("000123") : QString());
+        QCOMPARE(p.documento, pago ? QStringLiteral("000123") : QString());
         QCOMPARE(p.pedido, 15000);
     }
 };

@@ -1,25 +1,40 @@
-// The first-day tests' cashier: keys, message boxes and the step machine.
+// The first-day tests' cashier: keys, message boxes, the step machine and the electronic-note
+// shop's screens and peers.
 #include "caixateste.h"
 
 #include <framework/cadastro.h>
+#include <framework/dbgrid.h>
+#include <sale/movvenda.h>
+#include <sale/movvenda_rules.h>
+#include <sale/movvendanotafiscal.h>
+#include <sale/movvendanotafiscal_rules.h>
 #include <shell/principal.h>
 
 #include <core/clientdataset.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtPrintSupport/QPrintPreviewWidget>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +50,7 @@ QString g_proximaEntrada;
 namespace {
 
 QPointer<QWidget> g_respondida; // the box being answered: read once
+QPrinter *g_impressora = nullptr; // the DANFCE preview's printer
 
 } // namespace
 
@@ -291,6 +307,354 @@ void valorDaPrimeiraParcela(const QString &valor)
     }
     QTest::keyClicks(editor, valor.mid(1));
     QTest::keyClick(editor, Qt::Key_Return);
+}
+
+TFrmMovVenda *telaDeVenda()
+{
+    TFrmMovVenda *v = janela<TFrmMovVenda>("FrmMovVenda");
+    return v && (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == v) ? v : nullptr;
+}
+
+bool codigoEmFoco()
+{
+    TFrmMovVenda *v = telaDeVenda();
+    return v && QApplication::focusWidget() == v->EdtProduto;
+}
+
+int itensDaVenda()
+{
+    TFrmMovVenda *v = janela<TFrmMovVenda>("FrmMovVenda");
+    if (!v || !v->Rules().CDSItens().Active())
+        return 0;
+    return v->Rules().CDSItens().RecordCount();
+}
+
+Passo formasDaImpressora()
+{
+    return {QStringLiteral("configurações: F8-Confirma"), modal("FrmCadPropriedade"),
+     [] {
+         QWidget *m = QApplication::activeModalWidget();
+         if (m->frameGeometry().height() > 768 || m->frameGeometry().width() > 1366)
+             falha(QStringLiteral("Configurações não cabe na tela: %1x%2")
+                       .arg(m->frameGeometry().width())
+                       .arg(m->frameGeometry().height()));
+         // The printer's payment methods are read from it without setting its port first.
+         auto *carrega = m->findChild<QPushButton *>(QStringLiteral("BtnCarregaFormaPagto"));
+         auto *memo = m->findChild<QPlainTextEdit *>(QStringLiteral("MemImpressora"));
+         if (!carrega || !memo)
+             falha(QStringLiteral("Configurações sem a leitura das formas de pagamento"));
+         else {
+             carrega->click();
+             if (!memo->toPlainText().contains(QLatin1String("DINHEIRO")))
+                 falha(QStringLiteral("formas de pagamento da impressora: \"%1\"").arg(memo->toPlainText()));
+         }
+         // The "ECF" page: the printer's payment methods the till pays with.
+         for (const auto &[campo, codigo] :
+              std::initializer_list<std::pair<const char *, const char *>>{{"EdtDinheiroECF", "01"},
+                                                                           {"EdtChequeECF", "02"},
+                                                                           {"EdtCartaoPOSECF", "03"},
+                                                                           {"EdtCrediarioECF", "04"},
+                                                                           {"EdtDevolucaoECF", "07"},
+                                                                           {"EdtCreditoECF", "08"},
+                                                                           {"EdtTEFConsChequeECF", "02"},
+                                                                           {"EdtTEFCartaoECF", "03"},
+                                                                           {"EdtPagamento", "04"},
+                                                                           {"EdtRecebimento", "03"},
+                                                                           {"EdtSangria", "01"},
+                                                                           {"EdtSuprimento", "02"},
+                                                                           {"EdtRelatorioGerencial", "01"}}) {
+             auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
+             if (!e) {
+                 falha(QStringLiteral("Configurações sem %1").arg(QLatin1String(campo)));
+                 continue;
+             }
+             e->clear();
+             QTest::keyClicks(e, QLatin1String(codigo));
+         }
+         tecla(Qt::Key_F8);
+     }};
+}
+
+QList<Passo> vendaDeUmaPeca(const QString &nome, const QString &codigo, int abaixo, const QList<Passo> &pagamento)
+{
+    QList<Passo> l{
+        {nome + QStringLiteral(": abre a venda"),
+         [] { return principal() && !janela<TFrmMovVenda>("FrmMovVenda") && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {nome + QStringLiteral(": bipa o código ") + codigo, [] { return codigoEmFoco() && itensDaVenda() == 0; },
+         [codigo] {
+             digita(codigo);
+             tecla(Qt::Key_Return);
+         }},
+        {nome + QStringLiteral(": F8 pagamento"), [] { return codigoEmFoco() && itensDaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {nome + QStringLiteral(": a condição"), modal("FrmMovVendaCondicao"),
+         [abaixo] {
+             for (int i = 0; i < abaixo; ++i)
+                 tecla(Qt::Key_Down);
+             tecla(Qt::Key_Return);
+         }},
+        {nome + QStringLiteral(": o vendedor"), modal("FrmMovVendaPagto"),
+         [] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+         }},
+    };
+    l << pagamento;
+    l << QList<Passo>{
+        {nome + QStringLiteral(": F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {nome + QStringLiteral(": Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = telaDeVenda();
+             return v && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensDaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+    };
+    return l;
+}
+
+QList<Passo> reducaoZ(const QString &nome, int vezes)
+{
+    return {
+        {nome + QStringLiteral(": a redução Z"),
+         [] { return principal() && !janela<TFrmMovVenda>("FrmMovVenda") && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
+        {nome + QStringLiteral(": redução Z impressa"),
+         [vezes] {
+             return caixasCom(QStringLiteral("Deseja imprimir a Redução Z")) == vezes && principal()
+                    && !QApplication::activeModalWidget();
+         },
+         [] {}},
+    };
+}
+
+TFrmMovVendaNotaFiscal *venda()
+{
+    return janela<TFrmMovVendaNotaFiscal>("FrmMovVendaNotaFiscal");
+}
+
+int itensNaVenda()
+{
+    TFrmMovVendaNotaFiscal *v = venda();
+    return v && v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : 0;
+}
+
+QString totalNaVenda()
+{
+    TFrmMovVendaNotaFiscal *v = venda();
+    return v ? v->LblTotal->text() : QString();
+}
+
+bool vendaProntaParaBipar()
+{
+    TFrmMovVendaNotaFiscal *v = venda();
+    QWidget *m = QApplication::activeModalWidget();
+    return v && (!m || m == v) && QApplication::focusWidget() == static_cast<QWidget *>(v->DBGItens);
+}
+
+void bipa(const QString &codigo)
+{
+    for (const QChar c : codigo)
+        digita(QString(c));
+    tecla(Qt::Key_Return);
+}
+
+void cabeNaTela(const QString &nome)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    if (!m)
+        return;
+    const QRect g = m->frameGeometry();
+    if (g.width() > 1366 || g.height() > 768)
+        falha(QStringLiteral("%1 não cabe na tela: %2x%3").arg(nome).arg(g.width()).arg(g.height()));
+}
+
+QWidget *filho(const char *nome)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+}
+
+void substitui(const char *nome, const QString &texto)
+{
+    QWidget *campo = filho(nome);
+    if (!campo) {
+        falha(QStringLiteral("sem o campo %1").arg(QLatin1String(nome)));
+        return;
+    }
+    campo->setFocus();
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        e->selectAll();
+    else
+        tecla(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, texto);
+}
+
+QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada, const QString &pfx, const QString &senha)
+{
+    const QString m = QLatin1String(modelo);
+    QList<Passo> l{
+        {QStringLiteral("documentos fiscais: F2 inclui o modelo ") + m,
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+             return modal("FrmCadDocFiscal")() && b && b->isEnabled();
+         },
+         [] {
+             cabeNaTela(QStringLiteral("Documentos fiscais"));
+             filho("BtnInclui")->setFocus();
+             tecla(Qt::Key_F2);
+         }},
+        {QStringLiteral("modelo ") + m + QStringLiteral(": série, token e Importa"),
+         [] {
+             QWidget *c = filho("DBEModelo");
+             return modal("FrmCadDocFiscal")() && c && c->isEnabled() && c->isVisible();
+         },
+         [m, serie = QLatin1String(serie)] {
+             substitui("DBEModelo", m);
+             tecla(Qt::Key_Tab);
+             substitui("DBESerie", serie);
+             if (m == QLatin1String("65")) {
+                 substitui("DBEIDToken", QStringLiteral("1"));
+                 substitui("DBEToken", QStringLiteral("CSC-DE-TESTE-0123456789"));
+             }
+             qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
+         }},
+    };
+    // "Importa" opens the file chooser: the path typed and Enter; then the password it asks.
+    const auto arquivo = [pfx](const QString &nome, const QString &dada) {
+        return Passo{nome, [] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr; },
+                     [dada, pfx] {
+                         auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                         auto *e = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                         if (!e) {
+                             falha(QStringLiteral("o seletor de arquivos sem o campo do nome"));
+                             d->reject();
+                             return;
+                         }
+                         g_proximaEntrada = dada;
+                         e->setFocus();
+                         QTest::keyClicks(e, pfx);
+                         QTest::keyClick(e, Qt::Key_Return);
+                     }};
+    };
+    if (senhaErrada)
+        l << arquivo(QStringLiteral("seletor: o arquivo do certificado, uma senha errada"),
+                     QStringLiteral("nao-e-esta"))
+          << Passo{QStringLiteral("senha recusada: Importa outra vez"),
+                   [] {
+                       return caixasCom(QStringLiteral("Senha do certificado incorreta, favor verificar!")) == 1
+                              && modal("FrmCadDocFiscal")();
+                   },
+                   [] {
+                       auto *cer = qobject_cast<QLineEdit *>(filho("DBECertificado"));
+                       if (cer && !cer->text().isEmpty())
+                           falha(QStringLiteral("o certificado ficou com a senha errada: ") + cer->text());
+                       qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
+                   }};
+    l << arquivo(QStringLiteral("seletor: o arquivo do certificado e sua senha"), senha)
+      << Passo{QStringLiteral("certificado lido: F8 grava o modelo ") + m,
+               [] {
+                   auto *v = qobject_cast<QLineEdit *>(filho("DBEValidadeCertificado"));
+                   return modal("FrmCadDocFiscal")() && v && !v->text().trimmed().isEmpty()
+                          && v->text().trimmed() != QLatin1String("/  /");
+               },
+               [] {
+                   auto *cer = qobject_cast<QLineEdit *>(filho("DBECertificado"));
+                   // The store keeps it by its file's name.
+                   if (!cer || cer->text() != QLatin1String("LOJA"))
+                       falha(QStringLiteral("certificado no registro: \"%1\"").arg(cer ? cer->text() : QString()));
+                   tecla(Qt::Key_F8);
+               }};
+    return l;
+}
+
+Passo imprimeDanfce(const QString &nome, const QString &pdf)
+{
+    return {
+        nome,
+        [] {
+            if (!modal("FrmPreviewRelatorio")())
+                return false;
+            auto *previa = qobject_cast<QPrintPreviewWidget *>(filho("PreviewPaginas"));
+            if (previa && !g_impressora) {
+                QObject::connect(previa, &QPrintPreviewWidget::paintRequested, previa,
+                                 [](QPrinter *p) { g_impressora = p; });
+                previa->updatePreview();
+            }
+            return g_impressora != nullptr;
+        },
+        [pdf] {
+            cabeNaTela(QStringLiteral("DANFCE"));
+            if (QApplication::activeModalWidget()->windowTitle() != QLatin1String("DANFCE"))
+                falha(QStringLiteral("a prévia se chama \"%1\"").arg(QApplication::activeModalWidget()->windowTitle()));
+            g_impressora->setOutputFormat(QPrinter::PdfFormat);
+            g_impressora->setOutputFileName(pdf);
+            qobject_cast<QAbstractButton *>(filho("BtnImprimir"))->click();
+            qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+            g_impressora = nullptr;
+        }};
+}
+
+void carregaLojaNfce(const std::function<void(const QStringList &)> &retaguarda, const QString &exemplo)
+{
+    retaguarda({QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades-nfce.txt")});
+    for (const auto &[tabela, arquivo] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"ESTADO", "estados"},
+                                                                      {"MUNICIPIO", "municipios"},
+                                                                      {"FILIAL", "filial"},
+                                                                      {"FUNCIONARIO", "funcionarios"},
+                                                                      {"PAUTA", "pautas"},
+                                                                      {"CONDICAOPAGTO", "condicoes"},
+                                                                      {"PAUTACONDICAO", "pautacondicoes"},
+                                                                      {"FORMAPAGTO", "formaspagto"},
+                                                                      {"FORMAPAGTONF", "formaspagtonf"},
+                                                                      {"ADMINISTRADORACARTAO", "administradoras"},
+                                                                      {"BANDEIRACARTAO", "bandeiras"},
+                                                                      {"CONTRATOCARTAO", "contratoscartao"},
+                                                                      {"NCM", "ncm"},
+                                                                      {"CFOP", "cfop"},
+                                                                      {"OPERACAOCOMERCIAL", "operacoes"},
+                                                                      {"CLIENTE", "clientes"},
+                                                                      {"PRODUTO", "produtos"},
+                                                                      {"PAUTAPRODUTO", "pautaprodutos"}})
+        retaguarda({QStringLiteral("carrega"), QLatin1String(tabela),
+                    exemplo + QLatin1String(arquivo) + QStringLiteral(".csv")});
+}
+
+void ligaPastasDoPrograma(const QString &origem, const QString &pasta)
+{
+    for (const char *nome : {"NFe", "NFCe", "DadosSistema"})
+        if (!QFile::link(origem + QLatin1Char('/') + QLatin1String(nome),
+                         pasta + QLatin1Char('/') + QLatin1String(nome)))
+            falha(QStringLiteral("sem a pasta %1 do programa").arg(QLatin1String(nome)));
+}
+
+qint64 iniciaAutoridade(const QString &programa)
+{
+    auto *sefaz = new QProcess;
+    sefaz->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Should the test die before it stops the authority, the authority goes with it.
+    sefaz->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    sefaz->start(programa, {});
+    QByteArray saida;
+    while (sefaz->waitForReadyRead(60000) && !(saida += sefaz->readAllStandardOutput()).contains("porta ")) {}
+    if (!saida.contains("porta ")) {
+        falha(QStringLiteral("a autoridade não começou: ") + QString::fromUtf8(saida));
+        return 0;
+    }
+    // Left as it is: it lives until its PID is told to stop.
+    return sefaz->processId();
+}
+
+void paraAutoridade(qint64 &pid)
+{
+    if (pid > 0) {
+        ::kill(pid_t(pid), SIGTERM);
+        // A stopped authority takes its TERM only once it runs again.
+        ::kill(pid_t(pid), SIGCONT);
+    }
+    pid = 0;
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The cashier of the first-day tests: a timer that plays the keyboard on whatever window of the
 // real program is in front, answers its message boxes as a cashier reads them, and runs the day
 // as a list of steps, each waiting for its window and acting once. Shared by the printer shop's
-// and the electronic-note shop's first days; the steps themselves belong to each test.
+// and the electronic-note shop's first days and the new year's; the steps themselves belong to
+// each test.
 #pragma once
 
 #include <QtCore/QList>
@@ -13,6 +14,8 @@
 #include <functional>
 
 class QTableView;
+class TFrmMovVenda;
+class TFrmMovVendaNotaFiscal;
 class TFrmPrincipalPAF;
 
 namespace CaixaTeste {
@@ -80,6 +83,58 @@ struct Passo {
     std::function<bool()> pronto;
     std::function<void()> age;
 };
+
+// The sale screen in front (it is modal itself), the focus on its product code, its items.
+TFrmMovVenda *telaDeVenda();
+bool codigoEmFoco();
+int itensDaVenda();
+
+// The settings screen's "ECF" page on a new station: the printer's payment methods read from it,
+// the till's methods, receipts and reports given their printer codes, F8.
+Passo formasDaImpressora();
+
+// One piece of `codigo` sold from the main frame: the sale opened, the code typed, F8, the
+// condition `abaixo` rows under "A VISTA" taken, the seller typed on the payment screen, then the
+// steps of `pagamento` there (the last one's F8 is the caller's), F12 closes the coupon, Esc
+// leaves the sale.
+QList<Passo> vendaDeUmaPeca(const QString &nome, const QString &codigo, int abaixo, const QList<Passo> &pagamento);
+
+// The Z from the main frame's fiscal menu, answered yes; done once the question was read `vezes`
+// times in the run and the main frame is back in front.
+QList<Passo> reducaoZ(const QString &nome, int vezes);
+
+// The electronic-note shop.
+
+// The fiscal-note sale screen, its items and its total as the screen shows it.
+TFrmMovVendaNotaFiscal *venda();
+int itensNaVenda();
+QString totalNaVenda();
+// That screen in front, the keyboard on its item grid (where the screen leaves it after each item).
+bool vendaProntaParaBipar();
+// A scanner: the code's characters into whatever has the keyboard, then Enter.
+void bipa(const QString &codigo);
+// A window in front fits the shop's 1366x768 screen.
+void cabeNaTela(const QString &nome);
+// A child of the modal window in front.
+QWidget *filho(const char *nome);
+// Clears a field the cashier clicked, then types.
+void substitui(const char *nome, const QString &texto);
+// The issuer record of one model on "Documentos fiscais": F2, model, series, the NFC-e token for
+// 65, "Importa" with the A1 file `pfx` and its password (a wrong one told first), F8.
+QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada, const QString &pfx, const QString &senha);
+// The DANFCE on screen: the cashier prints it, to the PDF `pdf` here, and closes the preview.
+Passo imprimeDanfce(const QString &nome, const QString &pdf);
+
+// The back office's part of a new electronic-note shop: its settings and registrations from the
+// example folder (`exemplo` ends in "/"), through `retaguarda` (one run of the stand-in each).
+void carregaLojaNfce(const std::function<void(const QStringList &)> &retaguarda, const QString &exemplo);
+// What the build installs beside the program (the kits' dictionaries, the system's data), linked
+// from `origem` into the test's program folder.
+void ligaPastasDoPrograma(const QString &origem, const QString &pasta);
+// The tax authority's program on the loopback, left running; its PID once it said its port, else
+// 0. It dies with this process should the test end before paraAutoridade.
+qint64 iniciaAutoridade(const QString &programa);
+void paraAutoridade(qint64 &pid);
 
 // Starts the cashier once the program's QApplication runs its loop (call it from the test's
 // startup function). A step that waits longer than `esperaMs` ends the process with code 2

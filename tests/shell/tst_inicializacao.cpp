@@ -23,8 +23,9 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
-#include <QtTest/QTest>
 #include <tests/support/testmain.h>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 class TstInicializacao : public QObject {
     Q_OBJECT
@@ -286,6 +287,56 @@ private slots:
         else
             QVERIFY2(texto.startsWith(inicio), qPrintable(texto));
         QCOMPARE(texto.contains(QStringLiteral("validade de 24 horas")), offline);
+    }
+
+    // The NFC-e left unsent by a stop (in typing, rejected, in a lot, off line without a
+    // protocol) are named at the start; authorised, cancelled and inactive ones and the NF-e are not.
+    void avisoNfcePendentes_data()
+    {
+        QTest::addColumn<QStringList>("notas"); // NFS_MOD|NFS_STS|NFS_TGN|NFS_PTC|NFS_SIT|NFS_NRO
+        QTest::addColumn<QStringList>("avisadas");
+        QTest::newRow("nenhuma pendente")
+            << QStringList{QStringLiteral("65|3|1|135260000000001|A|1"), QStringLiteral("65|4|1|135260000000002|I|2"),
+                           QStringLiteral("65|3|2|135260000000003|A|3"), QStringLiteral("55|1|1||A|4"),
+                           QStringLiteral("65|1|1||I|5")}
+            << QStringList{};
+        QTest::newRow("digitação deixada pela parada")
+            << QStringList{QStringLiteral("65|1|1||A|7")} << QStringList{"7"};
+        QTest::newRow("off-line sem protocolo")
+            << QStringList{QStringLiteral("65|3|2||A|8"), QStringLiteral("65|3|1|135260000000004|A|9")}
+            << QStringList{"8"};
+        QTest::newRow("rejeitada e em lote")
+            << QStringList{QStringLiteral("65|2|1||A|10"), QStringLiteral("65|6|1||A|11")} << QStringList{"10", "11"};
+    }
+    void avisoNfcePendentes()
+    {
+        QFETCH(QStringList, notas);
+        QFETCH(QStringList, avisadas);
+        int cod = 1;
+        for (const QString &n : notas) {
+            const QStringList c = n.split(QLatin1Char('|'));
+            TransactionGuard g(m_dm->Conexao());
+            FbStatement st(
+                g.transaction(),
+                QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_MOD, NFS_STS, NFS_TGN, NFS_PTC, NFS_SIT, "
+                               "NFS_SER, NFS_NRO) values (:COD, :MOD, :STS, :TGN, :PTC, :SIT, '1', :NRO)"));
+            st.setParam(QStringLiteral("COD"), cod++);
+            st.setParam(QStringLiteral("MOD"), c.at(0));
+            st.setParam(QStringLiteral("STS"), c.at(1));
+            st.setParam(QStringLiteral("TGN"), c.at(2));
+            st.setParam(QStringLiteral("PTC"), c.at(3).isEmpty() ? QVariant() : QVariant(c.at(3)));
+            st.setParam(QStringLiteral("SIT"), c.at(4));
+            st.setParam(QStringLiteral("NRO"), c.at(5).toInt());
+            st.execute();
+            g.commit();
+        }
+        const QString texto = InicializacaoPDV::AvisaNfcePendentes(m_dm->Conexao());
+        QStringList numeros;
+        static const QRegularExpression numero(QStringLiteral("Série\\.: 1   Num\\.: (\\d+)"));
+        for (auto m = numero.globalMatch(texto); m.hasNext();)
+            numeros << m.next().captured(1);
+        QCOMPARE(numeros, avisadas);
+        QCOMPARE(texto.isEmpty(), avisadas.isEmpty());
     }
 
     void portaDaImpressoraDeCheque_data()

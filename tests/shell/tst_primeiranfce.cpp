@@ -40,21 +40,16 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
-#include <QtPrintSupport/QPrintPreviewWidget>
-#include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
-
-#include <sys/prctl.h>
 
 #include <csignal>
 #include <cstdio>
@@ -71,181 +66,7 @@ qint64 g_pidAutoridade = 0;
 QString g_pfx; // the shop's A1 file
 QString g_danfce; // the DANFCE printed, as a PDF
 QString g_danfceEnviada; // the contingency note's DANFCE once the authority authorised it
-QPrinter *g_impressora = nullptr; // the DANFCE preview's printer
 const char *const kSenhaPfx = "minha-senha";
-
-TFrmMovVendaNotaFiscal *venda()
-{
-    return janela<TFrmMovVendaNotaFiscal>("FrmMovVendaNotaFiscal");
-}
-
-int itensNaVenda()
-{
-    TFrmMovVendaNotaFiscal *v = venda();
-    return v && v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : 0;
-}
-
-QString totalNaVenda()
-{
-    TFrmMovVendaNotaFiscal *v = venda();
-    return v ? v->LblTotal->text() : QString();
-}
-
-// The sale screen in front, the keyboard on its item grid (where the screen leaves it after each item).
-bool vendaProntaParaBipar()
-{
-    TFrmMovVendaNotaFiscal *v = venda();
-    QWidget *m = QApplication::activeModalWidget();
-    return v && (!m || m == v) && QApplication::focusWidget() == static_cast<QWidget *>(v->DBGItens);
-}
-
-// A scanner: the code's characters into whatever has the keyboard, then Enter.
-void bipa(const QString &codigo)
-{
-    for (const QChar c : codigo)
-        digita(QString(c));
-    tecla(Qt::Key_Return);
-}
-
-// A window in front fits the shop's screen.
-void cabeNaTela(const QString &nome)
-{
-    QWidget *m = QApplication::activeModalWidget();
-    if (!m)
-        return;
-    const QRect g = m->frameGeometry();
-    if (g.width() > 1366 || g.height() > 768)
-        falha(QStringLiteral("%1 não cabe na tela: %2x%3").arg(nome).arg(g.width()).arg(g.height()));
-}
-
-QWidget *filho(const char *nome)
-{
-    QWidget *m = QApplication::activeModalWidget();
-    return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
-}
-
-// Clears a field the cashier clicked, then types.
-void substitui(const char *nome, const QString &texto)
-{
-    QWidget *campo = filho(nome);
-    if (!campo) {
-        falha(QStringLiteral("sem o campo %1").arg(QLatin1String(nome)));
-        return;
-    }
-    campo->setFocus();
-    if (auto *e = qobject_cast<QLineEdit *>(campo))
-        e->selectAll();
-    else
-        tecla(Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(campo, texto);
-}
-
-// The issuer record of one model: F2, model, series, the NFC-e token for 65, then "Importa".
-QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada)
-{
-    const QString m = QLatin1String(modelo);
-    QList<Passo> l{
-        {QStringLiteral("documentos fiscais: F2 inclui o modelo ") + m,
-         [] {
-             auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
-             return modal("FrmCadDocFiscal")() && b && b->isEnabled();
-         },
-         [] {
-             cabeNaTela(QStringLiteral("Documentos fiscais"));
-             filho("BtnInclui")->setFocus();
-             tecla(Qt::Key_F2);
-         }},
-        {QStringLiteral("modelo ") + m + QStringLiteral(": série, token e Importa"),
-         [] {
-             QWidget *c = filho("DBEModelo");
-             return modal("FrmCadDocFiscal")() && c && c->isEnabled() && c->isVisible();
-         },
-         [m, serie = QLatin1String(serie)] {
-             substitui("DBEModelo", m);
-             tecla(Qt::Key_Tab);
-             substitui("DBESerie", serie);
-             if (m == QLatin1String("65")) {
-                 substitui("DBEIDToken", QStringLiteral("1"));
-                 substitui("DBEToken", QStringLiteral("CSC-DE-TESTE-0123456789"));
-             }
-             qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
-         }},
-    };
-    // "Importa" opens the file chooser: the path typed and Enter; then the password it asks.
-    const auto arquivo = [](const QString &nome, const QString &senha) {
-        return Passo{nome, [] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr; },
-                     [senha] {
-                         auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-                         auto *e = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                         if (!e) {
-                             falha(QStringLiteral("o seletor de arquivos sem o campo do nome"));
-                             d->reject();
-                             return;
-                         }
-                         g_proximaEntrada = senha;
-                         e->setFocus();
-                         QTest::keyClicks(e, g_pfx);
-                         QTest::keyClick(e, Qt::Key_Return);
-                     }};
-    };
-    if (senhaErrada)
-        l << arquivo(QStringLiteral("seletor: o arquivo do certificado, uma senha errada"),
-                     QStringLiteral("nao-e-esta"))
-          << Passo{QStringLiteral("senha recusada: Importa outra vez"),
-                   [] {
-                       return caixasCom(QStringLiteral("Senha do certificado incorreta, favor verificar!")) == 1
-                              && modal("FrmCadDocFiscal")();
-                   },
-                   [] {
-                       auto *cer = qobject_cast<QLineEdit *>(filho("DBECertificado"));
-                       if (cer && !cer->text().isEmpty())
-                           falha(QStringLiteral("o certificado ficou com a senha errada: ") + cer->text());
-                       qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
-                   }};
-    l << arquivo(QStringLiteral("seletor: o arquivo do certificado e sua senha"), QLatin1String(kSenhaPfx))
-      << Passo{QStringLiteral("certificado lido: F8 grava o modelo ") + m,
-               [] {
-                   auto *v = qobject_cast<QLineEdit *>(filho("DBEValidadeCertificado"));
-                   return modal("FrmCadDocFiscal")() && v && !v->text().trimmed().isEmpty()
-                          && v->text().trimmed() != QLatin1String("/  /");
-               },
-               [] {
-                   auto *cer = qobject_cast<QLineEdit *>(filho("DBECertificado"));
-                   // The store keeps it by its file's name.
-                   if (!cer || cer->text() != QLatin1String("LOJA"))
-                       falha(QStringLiteral("certificado no registro: \"%1\"").arg(cer ? cer->text() : QString()));
-                   tecla(Qt::Key_F8);
-               }};
-    return l;
-}
-
-// The DANFCE on screen: the cashier prints it, on a PDF printer here, and closes the preview.
-Passo imprimeDanfce(const QString &nome, const QString *pdf = &g_danfce)
-{
-    return {
-        nome,
-        [] {
-            if (!modal("FrmPreviewRelatorio")())
-                return false;
-            auto *previa = qobject_cast<QPrintPreviewWidget *>(filho("PreviewPaginas"));
-            if (previa && !g_impressora) {
-                QObject::connect(previa, &QPrintPreviewWidget::paintRequested, previa,
-                                 [](QPrinter *p) { g_impressora = p; });
-                previa->updatePreview();
-            }
-            return g_impressora != nullptr;
-        },
-        [pdf] {
-            cabeNaTela(QStringLiteral("DANFCE"));
-            if (QApplication::activeModalWidget()->windowTitle() != QLatin1String("DANFCE"))
-                falha(QStringLiteral("a prévia se chama \"%1\"").arg(QApplication::activeModalWidget()->windowTitle()));
-            g_impressora->setOutputFormat(QPrinter::PdfFormat);
-            g_impressora->setOutputFileName(*pdf);
-            qobject_cast<QAbstractButton *>(filho("BtnImprimir"))->click();
-            qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
-            g_impressora = nullptr;
-        }};
-}
 
 QList<Passo> roteiro()
 {
@@ -268,8 +89,8 @@ QList<Passo> roteiro()
              principal()->acao(QStringLiteral("MenCadDocFiscal"))->trigger();
          }},
     };
-    dia << emissor("65", "001", true);
-    dia << emissor("55", "002", false);
+    dia << emissor("65", "001", true, g_pfx, QLatin1String(kSenhaPfx));
+    dia << emissor("55", "002", false, g_pfx, QLatin1String(kSenhaPfx));
     dia << QList<Passo>{
         {QStringLiteral("emissores gravados: fecha Documentos fiscais"),
          [] {
@@ -399,7 +220,7 @@ QList<Passo> roteiro()
              cabeNaTela(QStringLiteral("Geração e Impressão da NFC-e"));
              tecla(Qt::Key_F9);
          }},
-        imprimeDanfce(QStringLiteral("DANFCE na tela: imprime")),
+        imprimeDanfce(QStringLiteral("DANFCE na tela: imprime"), g_danfce),
         {g_semResposta ? QStringLiteral("NFC-e em contingência: Esc sai da venda")
                        : QStringLiteral("NFC-e autorizada: Esc sai da venda"),
          [] {
@@ -432,7 +253,7 @@ QList<Passo> roteiro()
                  return modal("FrmMovNotaFiscalNFCe")() && b && b->isEnabled();
              },
              [] { tecla(Qt::Key_F9); }},
-            imprimeDanfce(QStringLiteral("autorizada: o DANFCE outra vez, imprime"), &g_danfceEnviada),
+            imprimeDanfce(QStringLiteral("autorizada: o DANFCE outra vez, imprime"), g_danfceEnviada),
             {QStringLiteral("encerra o programa"),
              [semModal] { return semModal() && !janela<QWidget>("FrmMovNotaFiscalNFCe"); },
              [] {
@@ -576,20 +397,10 @@ QList<Passo> roteiro()
     return dia;
 }
 
-void paraAutoridade()
-{
-    if (g_pidAutoridade > 0) {
-        ::kill(pid_t(g_pidAutoridade), SIGTERM);
-        // A stopped authority takes its TERM only once it runs again.
-        ::kill(pid_t(g_pidAutoridade), SIGCONT);
-    }
-    g_pidAutoridade = 0;
-}
-
 void ondeEstava()
 {
     // The run ends here: the authority goes with it.
-    paraAutoridade();
+    paraAutoridade(g_pidAutoridade);
     if (TFrmMovVendaNotaFiscal *v = venda())
         std::fprintf(stderr, "  venda: total \"%s\", itens %d, mensagem \"%s\"\n", qPrintable(v->LblTotal->text()),
                      itensNaVenda(), qPrintable(v->LblMensagem->text()));
@@ -709,7 +520,9 @@ void confere(const QString &dados)
         for (const QString &padrao :
              QStringList{QStringLiteral("LOJA EMULADA LTDA"), QStringLiteral("CNPJ: 11222333000181"),
                          QStringLiteral("BERMUDA"), QStringLiteral("2,0000 UN x 59,9000 +119,80"),
-                         QStringLiteral("Valor total R\\$ +219,60"), QStringLiteral("Valor a Pagar R\\$ +208,62"),
+                         QStringLiteral("Valor total R\\$ +219,60"), QStringLiteral("Descontos R\\$ +10,98"),
+                         QStringLiteral("Valor a Pagar R\\$ +208,62"),
+                         QStringLiteral("Tributos Totais Incidentes \\(Lei Federal"), QStringLiteral("12.741/2012\\): R\\$ [1-9]"),
                          QStringLiteral("Dinheiro +100,00"), QStringLiteral("Cartão de Crédito +108,62"),
                          QStringLiteral("NFC-e nº 00000000%1 Série 1").arg(g_semResposta ? 2 : 1),
                          QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO")}
@@ -854,16 +667,15 @@ int main(int argc, char *argv[])
 
     // A station trying the contingency waits for the authority a few seconds, not the default 30,
     // through the NFC-e component's own file beside the program.
-    if (g_semResposta) {
+    // The example's own NFC-e file beside the program, as README puts it there: the DANFCE's
+    // discount line.
+    {
+        QFile exemplo(qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QStringLiteral("/nfceConfig.ini"));
         QFile ini(raiz.filePath(QStringLiteral("program/nfceConfig.ini")));
-        if (!ini.open(QIODevice::WriteOnly) || ini.write("[NFCE]\r\nTimeOut=5000\r\n") <= 0)
+        if (!exemplo.open(QIODevice::ReadOnly) || !ini.open(QIODevice::WriteOnly) || ini.write(exemplo.readAll()) <= 0
+            || (g_semResposta && ini.write("[NFCE]\r\nTimeOut=5000\r\n") <= 0))
             falha(QStringLiteral("nfceConfig.ini não gravado"));
     }
-    // What the build installs beside the program: the kits' dictionaries and the system's data.
-    for (const char *pasta : {"NFe", "NFCe", "DadosSistema"})
-        if (!QFile::link(TestSupport::buildPath("PDV_PROGRAMA_PASTA") + QLatin1Char('/') + QLatin1String(pasta),
-                         raiz.filePath(QStringLiteral("program/") + QLatin1String(pasta))))
-            falha(QStringLiteral("sem a pasta %1 do programa").arg(QLatin1String(pasta)));
 
     const auto roda = [](const QString &programa, const QStringList &argumentos, const QByteArray &entrada = {}) {
         QProcess p;
@@ -884,44 +696,17 @@ int main(int argc, char *argv[])
         QCoreApplication preparo(argc, argv);
         // README's first steps: the installation, the first start, then the back office's part.
         roda(TestSupport::buildPath("PDV_INSTALA"), {QCoreApplication::applicationFilePath()});
+        // A program folder that is not the build's: the installation puts the kits' dictionaries
+        // and the system's data there.
+        for (const char *pasta : {"NFe/Templates", "NFCe/Templates", "DadosSistema"})
+            if (!QFileInfo(raiz.filePath(QStringLiteral("program/") + QLatin1String(pasta))).isDir())
+                falha(QStringLiteral("a instalação não pôs a pasta %1 do programa").arg(QLatin1String(pasta)));
         roda(QCoreApplication::applicationFilePath(), {QStringLiteral("--abertura")});
-        roda(retaguarda, {QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades-nfce.txt")});
-        for (const auto &[tabela, arquivo] :
-             std::initializer_list<std::pair<const char *, const char *>>{{"ESTADO", "estados"},
-                                                                          {"MUNICIPIO", "municipios"},
-                                                                          {"FILIAL", "filial"},
-                                                                          {"FUNCIONARIO", "funcionarios"},
-                                                                          {"PAUTA", "pautas"},
-                                                                          {"CONDICAOPAGTO", "condicoes"},
-                                                                          {"PAUTACONDICAO", "pautacondicoes"},
-                                                                          {"FORMAPAGTO", "formaspagto"},
-                                                                          {"FORMAPAGTONF", "formaspagtonf"},
-                                                                          {"ADMINISTRADORACARTAO", "administradoras"},
-                                                                          {"BANDEIRACARTAO", "bandeiras"},
-                                                                          {"CONTRATOCARTAO", "contratoscartao"},
-                                                                          {"NCM", "ncm"},
-                                                                          {"CFOP", "cfop"},
-                                                                          {"OPERACAOCOMERCIAL", "operacoes"},
-                                                                          {"CLIENTE", "clientes"},
-                                                                          {"PRODUTO", "produtos"},
-                                                                          {"PAUTAPRODUTO", "pautaprodutos"}})
-            roda(retaguarda, {QStringLiteral("carrega"), QLatin1String(tabela),
-                              exemplo + QLatin1String(arquivo) + QStringLiteral(".csv")});
+        carregaLojaNfce([&](const QStringList &argumentos) { roda(retaguarda, argumentos); }, exemplo);
         roda(retaguarda, {QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
                           QStringLiteral("--valor"), QStringLiteral("100,00")});
         // The authority, left running: it says its port once its files are written.
-        QProcess *sefaz = new QProcess;
-        sefaz->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Should this test die before it stops the authority, the authority goes with it.
-        sefaz->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        sefaz->start(autoridade, {});
-        QByteArray saida;
-        while (sefaz->waitForReadyRead(60000) && !(saida += sefaz->readAllStandardOutput()).contains("porta ")) {}
-        if (!saida.contains("porta "))
-            falha(QStringLiteral("a autoridade não começou: ") + QString::fromUtf8(saida));
-        g_pidAutoridade = sefaz->processId();
-        // Detached from this process's objects: it lives until its PID is told to stop.
-        sefaz->setParent(nullptr);
+        g_pidAutoridade = iniciaAutoridade(autoridade);
         // The shop's throw-away certificate, its password on the input.
         roda(autoridade, {QStringLiteral("certificado"), g_pfx}, QByteArray(kSenhaPfx) + '\n');
     }
@@ -930,7 +715,7 @@ int main(int argc, char *argv[])
         if (rc != 0)
             falha(QStringLiteral("o programa terminou com %1").arg(rc));
     }
-    paraAutoridade();
+    paraAutoridade(g_pidAutoridade);
 
     QCoreApplication fim(argc, argv);
     if (g_falhas.isEmpty())

@@ -35,12 +35,15 @@
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/integrador/integradorvalidador.h>
+#include <platform/relogio.h>
 #include <platform/tef/pdvtefd.h>
+#include <tests/support/relogiofilho.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -701,48 +704,7 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("o caixa aberto pela retaguarda não foi lido"));
              principal()->acao(QStringLiteral("MenCadConfigura"))->trigger();
          }},
-        {QStringLiteral("configurações: F8-Confirma"), modal("FrmCadPropriedade"),
-         [] {
-             QWidget *m = QApplication::activeModalWidget();
-             if (m->frameGeometry().height() > 768 || m->frameGeometry().width() > 1366)
-                 falha(QStringLiteral("Configurações não cabe na tela: %1x%2")
-                           .arg(m->frameGeometry().width())
-                           .arg(m->frameGeometry().height()));
-             // The printer's payment methods are read from it without setting its port first.
-             auto *carrega = m->findChild<QPushButton *>(QStringLiteral("BtnCarregaFormaPagto"));
-             auto *memo = m->findChild<QPlainTextEdit *>(QStringLiteral("MemImpressora"));
-             if (!carrega || !memo)
-                 falha(QStringLiteral("Configurações sem a leitura das formas de pagamento"));
-             else {
-                 carrega->click();
-                 if (!memo->toPlainText().contains(QLatin1String("DINHEIRO")))
-                     falha(QStringLiteral("formas de pagamento da impressora: \"%1\"").arg(memo->toPlainText()));
-             }
-             // The "ECF" page: the printer's payment methods the till pays with.
-             for (const auto &[campo, codigo] :
-                  std::initializer_list<std::pair<const char *, const char *>>{{"EdtDinheiroECF", "01"},
-                                                                               {"EdtChequeECF", "02"},
-                                                                               {"EdtCartaoPOSECF", "03"},
-                                                                               {"EdtCrediarioECF", "04"},
-                                                                               {"EdtDevolucaoECF", "07"},
-                                                                               {"EdtCreditoECF", "08"},
-                                                                               {"EdtTEFConsChequeECF", "02"},
-                                                                               {"EdtTEFCartaoECF", "03"},
-                                                                               {"EdtPagamento", "04"},
-                                                                               {"EdtRecebimento", "03"},
-                                                                               {"EdtSangria", "01"},
-                                                                               {"EdtSuprimento", "02"},
-                                                                               {"EdtRelatorioGerencial", "01"}}) {
-                 auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
-                 if (!e) {
-                     falha(QStringLiteral("Configurações sem %1").arg(QLatin1String(campo)));
-                     continue;
-                 }
-                 e->clear();
-                 QTest::keyClicks(e, QLatin1String(codigo));
-             }
-             tecla(Qt::Key_F8);
-         }},
+        formasDaImpressora(),
         {QStringLiteral("configurações gravadas: abre os produtos"),
          [] { return principal() && !QApplication::activeModalWidget() && !janela<QWidget>("FrmCadPropriedade"); },
          [] {
@@ -1539,10 +1501,12 @@ int main(int argc, char *argv[])
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             falha(QStringLiteral("a base não tem o dia %1").arg(dia));
     };
+    // The next day is this walk's own clock a day on, which may itself run moved.
+    const QDateTime amanha = Relogio::agora().addDays(1);
     retaguarda({QStringLiteral("fecha-caixa")});
     // The next day's till, opened by the back office after the Z and the closed till.
     retaguarda({QStringLiteral("abre-caixa"), QStringLiteral("--data"),
-                QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--funcionario"),
+                amanha.date().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--funcionario"),
                 QStringLiteral("1"), QStringLiteral("--valor"), QStringLiteral("100,00")});
     confere(1);
     {
@@ -1615,14 +1579,11 @@ int main(int argc, char *argv[])
     }
     // The next day, on a clock a day ahead for the program and the printer alike.
     if (g_falhas.isEmpty()) {
-        const QString relogio = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
-        if (!QFile::exists(relogio))
-            falha(QStringLiteral("sem %1 (pacote libfaketime) para o dia seguinte").arg(relogio));
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), relogio);
-        env.insert(QStringLiteral("FAKETIME"), QStringLiteral("+1d"));
+        if (QString erro; !TestSupport::relogioDoFilho(env, amanha, &erro))
+            falha(erro + QStringLiteral(" para o dia seguinte"));
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--segundo-dia")});
         if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
@@ -1650,10 +1611,12 @@ int main(int argc, char *argv[])
         falha(QStringLiteral("grande total da impressora: %1").arg(ecf.GrandeTotal()));
 
     if (g_sat) {
-        // The device issued nothing: it would have filed it under the data folder's SAT.
-        const QDir pasta(pastaDados + QStringLiteral("SAT/11222333000181/") + QDate::currentDate().toString(QStringLiteral("yyyyMM")));
-        if (!pasta.entryList({QStringLiteral("AD*.xml")}, QDir::Files).isEmpty())
-            falha(QStringLiteral("o SAT emitiu um CF-e em %1").arg(pasta.path()));
+        // The device issued nothing: it would have filed it under the data folder's SAT, in the
+        // folder of its month (the walk may have run into the next one).
+        QDirIterator emitidos(pastaDados + QStringLiteral("SAT/11222333000181"), {QStringLiteral("AD*.xml")}, QDir::Files,
+                              QDirIterator::Subdirectories);
+        if (emitidos.hasNext())
+            falha(QStringLiteral("o SAT emitiu um CF-e: %1").arg(emitidos.next()));
         if (!g_caixas.filter(QStringLiteral("CF-e")).isEmpty())
             falha(QStringLiteral("o caixa viu um aviso do CF-e"));
     }
