@@ -414,7 +414,10 @@ void InicializacaoPDV::verificacoesECF()
             registra(QStringLiteral("Venda %1 não cancelada: ").arg(mov) + falha);
             Messages::error(falha);
         }
-        m_passos.StatusCupom(estado());
+        // The printer is free again: the frame's items follow it, not the state it started in.
+        const QString livre = estado();
+        habilita(livre);
+        m_passos.StatusCupom(livre);
     }
     bloqueia(true);
 

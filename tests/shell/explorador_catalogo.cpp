@@ -1,0 +1,266 @@
+// The till explorer's catalogue and generator.
+#include "explorador_catalogo.h"
+
+#include <QtCore/QRegularExpression>
+
+namespace Explorador {
+
+namespace {
+
+struct NomeTipo {
+    Tipo tipo;
+    const char *nome;
+};
+
+constexpr NomeTipo kNomes[] = {
+    {Tipo::Abre, "abre"},
+    {Tipo::Bipa, "bipa"},
+    {Tipo::Sai, "sai"},
+    {Tipo::Dinheiro, "dinheiro"},
+    {Tipo::Troco, "troco"},
+    {Tipo::Cartao, "cartao"},
+    {Tipo::Dividido, "dividido"},
+    {Tipo::Crediario, "crediario"},
+    {Tipo::EscCondicao, "esc-condicao"},
+    {Tipo::EscPagamento, "esc-pagamento"},
+    {Tipo::Suprimento, "suprimento"},
+    {Tipo::Sangria, "sangria"},
+    {Tipo::Cancela, "cancela"},
+};
+
+// SplitMix64: small, fast, the same numbers on every machine.
+class GeradorExplorador {
+public:
+    explicit GeradorExplorador(quint64 semente) : m_estado(semente) {}
+    quint64 proximo()
+    {
+        quint64 z = (m_estado += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    int ate(int n) { return n <= 0 ? 0 : int(proximo() % quint64(n)); }
+
+private:
+    quint64 m_estado;
+};
+
+bool ehPagamento(Tipo t)
+{
+    return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario;
+}
+
+} // namespace
+
+QString Acao::texto() const
+{
+    QString t;
+    for (const NomeTipo &n : kNomes)
+        if (n.tipo == tipo)
+            t = QLatin1String(n.nome);
+    if (tipo == Tipo::Bipa)
+        t += QLatin1Char(' ') + QString::number(produto);
+    if (falhaImpressora)
+        t += QStringLiteral(" ~impressora");
+    if (!mata.isEmpty())
+        t += QStringLiteral(" !") + QString::fromLatin1(mata);
+    return t;
+}
+
+std::optional<Acao> Acao::le(const QString &texto)
+{
+    QString resto = texto.trimmed();
+    Acao a;
+    if (const qsizetype i = resto.indexOf(QLatin1Char('!')); i >= 0) {
+        a.mata = resto.mid(i + 1).trimmed().toLatin1();
+        resto = resto.left(i).trimmed();
+        if (a.mata.isEmpty())
+            return std::nullopt;
+    }
+    if (resto.endsWith(QLatin1String("~impressora"))) {
+        a.falhaImpressora = true;
+        resto.chop(int(qstrlen("~impressora")));
+        resto = resto.trimmed();
+    }
+    const QStringList palavras = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (palavras.isEmpty())
+        return std::nullopt;
+    bool achou = false;
+    for (const NomeTipo &n : kNomes)
+        if (palavras.first() == QLatin1String(n.nome)) {
+            a.tipo = n.tipo;
+            achou = true;
+        }
+    if (!achou)
+        return std::nullopt;
+    if (a.tipo == Tipo::Bipa) {
+        bool ok = false;
+        a.produto = palavras.value(1).toInt(&ok);
+        if (!ok || a.produto < 1 || a.produto > 3 || palavras.size() != 2)
+            return std::nullopt;
+    } else if (palavras.size() != 1 || a.falhaImpressora) {
+        return std::nullopt;
+    }
+    return a;
+}
+
+QString textoDe(const QList<Acao> &acoes)
+{
+    QStringList l;
+    for (const Acao &a : acoes)
+        l << a.texto();
+    return l.join(QStringLiteral("; "));
+}
+
+std::optional<QList<Acao>> leSequencia(const QString &texto)
+{
+    QList<Acao> l;
+    for (const QString &parte : texto.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const std::optional<Acao> a = Acao::le(parte);
+        if (!a)
+            return std::nullopt;
+        l << *a;
+    }
+    return l;
+}
+
+bool Modelo::podeAgir(const Acao &a) const
+{
+    switch (a.tipo) {
+    case Tipo::Abre:
+    case Tipo::Suprimento:
+    case Tipo::Sangria: return !vendaAberta;
+    case Tipo::Cancela: return !vendaAberta && cupomCancelavel;
+    case Tipo::Bipa: return vendaAberta && itens < 6;
+    case Tipo::Sai: return vendaAberta && itens == 0;
+    case Tipo::Dinheiro:
+    case Tipo::Troco:
+    case Tipo::Cartao:
+    case Tipo::Dividido:
+    case Tipo::Crediario:
+    case Tipo::EscCondicao:
+    case Tipo::EscPagamento: return vendaAberta && itens > 0;
+    }
+    return false;
+}
+
+void Modelo::aplica(const Acao &a)
+{
+    if (!a.mata.isEmpty()) {
+        // The till died and started again: the main frame, no sale on the screen.
+        vendaAberta = false;
+        itens = 0;
+        cupomCancelavel = false;
+        return;
+    }
+    switch (a.tipo) {
+    case Tipo::Abre: vendaAberta = true; break;
+    case Tipo::Sai: vendaAberta = false; break;
+    case Tipo::Bipa:
+        // A piece the printer refused is scanned again: it ends in the sale either way.
+        ++itens;
+        // The item opens a coupon: the last closed one is no longer the printer's last document.
+        cupomCancelavel = false;
+        break;
+    case Tipo::Dinheiro:
+    case Tipo::Troco:
+    case Tipo::Cartao:
+    case Tipo::Dividido:
+    case Tipo::Crediario:
+        itens = 0;
+        cupomCancelavel = true;
+        break;
+    case Tipo::Suprimento:
+    case Tipo::Sangria:
+    case Tipo::Cancela: cupomCancelavel = false; break;
+    case Tipo::EscCondicao:
+    case Tipo::EscPagamento: break;
+    }
+}
+
+const QList<QByteArray> &pontosDoItem()
+{
+    static const QList<QByteArray> l{"cupom aberto",     "cabecalho da venda",   "item vendido",
+                                     "auxiliar do item", "item antes do commit", "item gravado"};
+    return l;
+}
+
+const QList<QByteArray> &pontosDoFechamento()
+{
+    static const QList<QByteArray> l{"cupom subtotalizado",
+                                     "pagamento na impressora",
+                                     "cupom impresso",
+                                     "r04",
+                                     "transacao",
+                                     "registros paf",
+                                     "receber",
+                                     "caixa",
+                                     "cabecalho gravado",
+                                     "antes do commit",
+                                     "gravada",
+                                     "postada",
+                                     "cartoes confirmados",
+                                     "fim"};
+    return l;
+}
+
+QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
+{
+    // Weights: the counter's everyday roads often, the drawer's and the way back less.
+    struct Peso {
+        Tipo tipo;
+        int peso;
+    };
+    static constexpr Peso kPesos[] = {
+        {Tipo::Abre, 10},       {Tipo::Bipa, 30},        {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
+        {Tipo::Troco, 5},       {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
+        {Tipo::EscCondicao, 3}, {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
+        {Tipo::Cancela, 4},
+    };
+    GeradorExplorador g(semente);
+    Modelo m;
+    QList<Acao> l;
+    while (l.size() < passos) {
+        int total = 0;
+        for (const Peso &p : kPesos)
+            if (m.podeAgir(Acao{p.tipo, 1}))
+                total += p.peso;
+        int sorteio = g.ate(total);
+        Acao a;
+        for (const Peso &p : kPesos) {
+            if (!m.podeAgir(Acao{p.tipo, 1}))
+                continue;
+            if (sorteio < p.peso) {
+                a.tipo = p.tipo;
+                break;
+            }
+            sorteio -= p.peso;
+        }
+        if (a.tipo == Tipo::Bipa) {
+            a.produto = 1 + g.ate(3);
+            a.falhaImpressora = umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0;
+        }
+        if (umaMorteEm > 0 && (ehPagamento(a.tipo) || (a.tipo == Tipo::Bipa && !a.falhaImpressora))
+            && g.ate(umaMorteEm) == 0) {
+            const QList<QByteArray> &pontos = a.tipo == Tipo::Bipa ? pontosDoItem() : pontosDoFechamento();
+            a.mata = pontos.at(g.ate(int(pontos.size())));
+        }
+        l << a;
+        m.aplica(a);
+    }
+    return l;
+}
+
+QList<Acao> validos(const QList<Acao> &acoes)
+{
+    Modelo m;
+    QList<Acao> l;
+    for (const Acao &a : acoes)
+        if (m.podeAgir(a)) {
+            l << a;
+            m.aplica(a);
+        }
+    return l;
+}
+
+} // namespace Explorador

@@ -1,0 +1,69 @@
+// The till explorer's catalogue: what a cashier can do at the counter, when each action can be
+// taken (a model of what the screen shows), its weight, and the seeded generator that picks a
+// sequence of them. The same seed gives the same sequence; a sequence reads and writes as text
+// ("abre; bipa 2; dinheiro !gravada"), so a broken one is kept as a named row and replayed.
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace Explorador {
+
+enum class Tipo {
+    Abre, // opens the sale from the main frame
+    Bipa, // scans a product by its code
+    Sai, // Esc leaves the empty sale
+    Dinheiro, // F8, A VISTA, the amount due in cash, F12
+    Troco, // the same with a note larger than the total: change given
+    Cartao, // A VISTA CARTAO, the card charged through the TEF client, F12
+    Dividido, // A VISTA CARTAO split: part in cash, the rest on the card
+    Crediario, // 3X CREDIARIO to the shop's customer: three titles to receive
+    EscCondicao, // F8, then Esc at the payment condition
+    EscPagamento, // F8, A VISTA, then Esc at the payment form
+    Suprimento, // a supply into the drawer from the main frame
+    Sangria, // a withdrawal from the drawer
+    Cancela, // "Cancela cupom" on the main frame: the last coupon, with its reason
+};
+
+struct Acao {
+    Tipo tipo = Tipo::Abre;
+    int produto = 0; // Bipa: the product code (1 to 3)
+    bool falhaImpressora = false; // Bipa: the printer refuses the item once ("~impressora")
+    QByteArray mata; // the crash point where the till dies during this action ("!ponto"), or empty
+
+    QString texto() const;
+    static std::optional<Acao> le(const QString &texto);
+    bool operator==(const Acao &) const = default;
+};
+
+QString textoDe(const QList<Acao> &acoes);
+// Empty on a word the catalogue does not know.
+std::optional<QList<Acao>> leSequencia(const QString &texto);
+
+// What the screen shows, as far as the catalogue's preconditions need it.
+struct Modelo {
+    bool vendaAberta = false;
+    int itens = 0;
+    bool cupomCancelavel = false; // the printer's last document is a coupon of a stored sale
+
+    bool podeAgir(const Acao &a) const;
+    void aplica(const Acao &a);
+};
+
+// The crash points of the item road and of the sale's close the kills fall on.
+const QList<QByteArray> &pontosDoItem();
+const QList<QByteArray> &pontosDoFechamento();
+
+// `passos` actions from `semente`; kills fall on about one action in `umaMorteEm` that can
+// carry one (0: none), peers fail on about one scan in `umaFalhaEm`.
+QList<Acao> gera(quint64 semente, int passos, int umaMorteEm = 12, int umaFalhaEm = 10);
+
+// The sequence with the actions whose preconditions no longer hold dropped, as the model replays
+// it: what a shrunk sequence keeps.
+QList<Acao> validos(const QList<Acao> &acoes);
+
+} // namespace Explorador

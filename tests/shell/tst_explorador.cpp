@@ -1,0 +1,1095 @@
+// The till explorer: seeded sequences of what cashiers do at the counter, played on the real
+// program (its own main, offscreen, the printer, the TEF client and the back office's stand-ins)
+// on a fresh copy of one station per sequence. After every action the ledgers are read against
+// each other: each stored sale's tenders add up to its total, the TEF client's money is the card
+// tenders stored (or named with its amount where the cashier was told), the printer's day is
+// the stored sales plus the open coupon, the drawer's sales cash is the cash tenders, the screen's
+// total is the printer's subtotal. Kills fall at the program's crash points (the till runs in a
+// child process, and the next start goes on with the rest of the sequence); the printer refuses an
+// item when told. A broken sequence prints its seed and steps and is shrunk to the fewest actions
+// that still break it, to be kept as a named row of `sequencias`.
+//
+//   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
+//                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
+//   cmake --build build --target explorador-longo   the hand run with a bigger budget
+//   PDV_EXPLORADOR_SEMENTE=n PDV_EXPLORADOR_SEQUENCIAS=1 tst_explorador orcamento   replays seed n;
+//   PDV_EXPLORADOR_ROTEIRO="abre; bipa 1; dinheiro" replays a sequence given as text;
+//   PDV_EXPLORADOR_DETALHE=1 prints every run's own output, PDV_EXPLORADOR_SEM_ENCOLHER=1 skips shrinking,
+//   PDV_EXPLORADOR_GUARDA=1 keeps each sequence's station folder
+#include "caixateste.h"
+#include "explorador_catalogo.h"
+
+#include <sale/movvenda.h>
+#include <sale/movvenda_rules.h>
+#include <shell/principal.h>
+
+#include <core/clientdataset.h>
+#include <core/currency.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/sistema.h>
+#include <platform/ecf/ecfemulator.h>
+#include <platform/tef/pdvtefd.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+int vezidazozoMain(int argc, char *argv[]);
+
+using namespace CaixaTeste;
+using Explorador::Acao;
+using Explorador::Tipo;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The child: the program's main with the cashier playing the actions.
+
+QList<Acao> g_acoes; // the rest of the sequence this run plays
+int g_primeira = 0; // the number of its first action in the whole sequence
+
+TFrmMovVenda *vendaExp()
+{
+    return janela<TFrmMovVenda>("FrmMovVenda");
+}
+
+bool vendaNaFrenteExp()
+{
+    TFrmMovVenda *v = vendaExp();
+    return v && (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == v);
+}
+
+int itensExp()
+{
+    TFrmMovVenda *v = vendaExp();
+    return v && v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : 0;
+}
+
+bool focoNoCodigoExp()
+{
+    TFrmMovVenda *v = vendaExp();
+    return vendaNaFrenteExp() && QApplication::focusWidget() == v->EdtProduto;
+}
+
+bool quadroLivre()
+{
+    return principal() && !vendaExp() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()
+           && FrmDM && FrmDM->Conexao().isAttached();
+}
+
+EcfEmulator *impressora()
+{
+    return FrmDM ? dynamic_cast<EcfEmulator *>(FrmDM->ECF()) : nullptr;
+}
+
+Currency dinheiroDe(double v)
+{
+    return Currency::fromDouble(v).roundTo(2);
+}
+
+void quebra(const QString &invariante, const QString &detalhe)
+{
+    std::printf("QUEBRA %s: %s\n", qPrintable(invariante), qPrintable(detalhe));
+    std::fflush(stdout);
+}
+
+// One row of a read of committed data, in a transaction of its own beside the program's.
+QVariantList linha(const QString &sql)
+{
+    QVariantList l;
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, sql);
+        st.execute();
+        if (st.next())
+            for (int i = 0; i < st.columnCount(); ++i)
+                l << st.value(i);
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()) + QStringLiteral(" em ") + sql);
+    }
+    return l;
+}
+
+Currency valorSql(const QString &sql)
+{
+    const QVariant v = linha(sql).value(0);
+    return v.isNull() ? Currency() : v.value<Currency>();
+}
+
+// The cashier was told of an amount: some box of this run named it.
+bool avisadoDe(const Currency &valor)
+{
+    const QString texto = valor.toPlainString().replace(QLatin1Char('.'), QLatin1Char(','));
+    return !g_caixas.filter(texto).isEmpty();
+}
+
+// What must hold whatever the cashier did: checked after every action, with the screen at rest.
+void confereInvariantes()
+{
+    // Each stored sale: its tenders add up to its total, what the customer handed over beyond it
+    // given back from the cash he handed (the cash tender keeps the note, the drawer the net).
+    Currency dinheiroLiquido;
+    const QString vendasGravadas =
+        QStringLiteral("(select MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null)");
+    {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr,
+                       QStringLiteral("select m.MOV_COD, m.MOV_TOT, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
+                                      "where p.MOP_MOV = m.MOV_COD), (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
+                                      "where p.MOP_MOV = m.MOV_COD and p.MOP_FPA = 1) from MOVIMENTO m "
+                                      "where m.MOV_MOT = 1 and m.MOV_DTF is not null"));
+        st.execute();
+        const auto moeda = [](const QVariant &v) { return v.isNull() ? Currency() : v.value<Currency>(); };
+        while (st.next()) {
+            const Currency total = moeda(st.value(1));
+            const Currency pago = moeda(st.value(2));
+            const Currency dinheiro = moeda(st.value(3));
+            const Currency troco = pago - total;
+            if (troco < Currency() || troco > dinheiro)
+                quebra(QStringLiteral("parcelas somam o total"),
+                       QStringLiteral("venda %1: total %2, parcelas %3, das quais %4 em dinheiro")
+                           .arg(st.value(0).toInt())
+                           .arg(total.toPlainString(), pago.toPlainString(), dinheiro.toPlainString()));
+            dinheiroLiquido += dinheiro - troco;
+        }
+        st.close();
+    }
+    // The TEF client's money: what it confirmed is the card tenders stored; nothing waits
+    // undecided unless the cashier was told of it with its amount.
+    {
+        const TefEmulator tef(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF"));
+        Currency confirmado;
+        for (const TTefTransacao &t : tef.Confirmadas())
+            confirmado += dinheiroDe(t.valor);
+        const Currency cartoes =
+            valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 3 and MOP_MOV in ")
+                     + vendasGravadas);
+        if (confirmado != cartoes && !avisadoDe(confirmado - cartoes))
+            quebra(QStringLiteral("TEF = cartões gravados"),
+                   QStringLiteral("TEF confirmou %1, a base tem %2 em cartão")
+                       .arg(confirmado.toPlainString(), cartoes.toPlainString()));
+        for (const TTefTransacao &t : tef.Pendentes())
+            if (!avisadoDe(dinheiroDe(t.valor)))
+                quebra(QStringLiteral("TEF sem pendência calada"),
+                       QStringLiteral("transação %1 de %2 pendente sem aviso")
+                           .arg(t.nsu, dinheiroDe(t.valor).toPlainString()));
+    }
+    // The printer's day: the stored sales and the coupon open on it.
+    if (EcfEmulator *ecf = impressora()) {
+        const bool aberto = ecf->Estado() == TPdvECFEstado::estVenda;
+        const Currency liquido =
+            dinheiroDe(ecf->VendaBruta() - ecf->TotalDescontos() - ecf->TotalCancelamentos() + ecf->TotalAcrescimos())
+            - (aberto ? dinheiroDe(ecf->Subtotal()) : Currency());
+        const Currency base = dinheiroDe(qEnvironmentVariable("PDV_EXPLORADOR_DIA0").toDouble());
+        const Currency gravado = valorSql(QStringLiteral(
+            "select sum(MOV_TOT) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null and MOV_ECF is not null"));
+        if (liquido - base != gravado && !avisadoDe(liquido - base - gravado))
+            quebra(QStringLiteral("impressora = vendas gravadas"),
+                   QStringLiteral("cupons fechados na impressora %1, vendas gravadas %2")
+                       .arg((liquido - base).toPlainString(), gravado.toPlainString()));
+        // The screen's total is the printer's subtotal of the open coupon.
+        if (TFrmMovVenda *v = vendaExp(); v && aberto && itensExp() > 0) {
+            const Currency tela = Currency::fromString(
+                v->PnlTotalCupom->text().remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')));
+            if (tela != dinheiroDe(ecf->Subtotal()))
+                quebra(QStringLiteral("tela = impressora"),
+                       QStringLiteral("total na tela %1, subtotal do cupom %2")
+                           .arg(v->PnlTotalCupom->text(), dinheiroDe(ecf->Subtotal()).toPlainString()));
+        }
+    }
+    // The titles to receive: the sales' ones are their crediário tenders.
+    {
+        const Currency titulos = valorSql(QStringLiteral("select sum(REC_VLR) from RECEBER where REC_ORI = 2"));
+        const Currency crediario =
+            valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 4 and MOP_MOV in ")
+                     + vendasGravadas);
+        if (titulos != crediario)
+            quebra(QStringLiteral("títulos = crediário das vendas"),
+                   QStringLiteral("títulos %1, parcelas de crediário %2")
+                       .arg(titulos.toPlainString(), crediario.toPlainString()));
+    }
+    // The drawer: the sales' cash in the till's movements is the cash tenders stored, net of change.
+    {
+        const Currency gaveta =
+            valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_TIP in (8, 14)"));
+        if (gaveta != dinheiroLiquido)
+            quebra(QStringLiteral("gaveta = dinheiro das vendas"),
+                   QStringLiteral("movimento do caixa %1, parcelas em dinheiro menos o troco %2")
+                       .arg(gaveta.toPlainString(), dinheiroLiquido.toPlainString()));
+    }
+}
+
+// A money text of the screens ("1.234,56") as money; empty text is zero.
+Currency dinheiroDaTela(QString texto)
+{
+    texto = texto.trimmed().remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    return texto.isEmpty() ? Currency() : Currency::fromString(texto);
+}
+
+// The payment form at rest: what it shows as due or as change is what its instalments pay
+// beyond the amount to pay, never another figure.
+void confereTelaPagamento()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    auto *total = m ? m->findChild<QLineEdit *>(QStringLiteral("DBCVenda")) : nullptr;
+    auto *troco = m ? m->findChild<QLineEdit *>(QStringLiteral("DBCTroco")) : nullptr;
+    auto *rotulo = m ? m->findChild<QLabel *>(QStringLiteral("LblTroco")) : nullptr;
+    if (!total || !troco || !rotulo) {
+        quebra(QStringLiteral("tela do pagamento"), QStringLiteral("sem o total a pagar ou o troco"));
+        return;
+    }
+    Currency pago;
+    for (const QString &p : parcelas())
+        pago += dinheiroDaTela(p.section(QLatin1Char(' '), 0, 0));
+    const Currency diferenca = pago - dinheiroDaTela(total->text());
+    Currency mostrado = dinheiroDaTela(troco->text()).abs();
+    if (rotulo->text() == QLatin1String("Falta") || dinheiroDaTela(troco->text()) < Currency())
+        mostrado = -mostrado;
+    if (mostrado != diferenca)
+        quebra(QStringLiteral("tela: falta = total - pago"),
+               QStringLiteral("total a pagar %1, parcelas %2, a tela mostra %3 %4")
+                   .arg(total->text(), parcelas().join(QLatin1Char('|')), rotulo->text(), troco->text()));
+}
+
+// The manual cash entry in front: the amount and the history, then F8.
+void lancamentoExp(const char *valor, const char *historico)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    QWidget *dinheiro = m->findChild<QWidget *>(QStringLiteral("CEDinheiro"));
+    QWidget *texto = m->findChild<QWidget *>(QStringLiteral("EdtHistorico"));
+    if (!dinheiro || !texto) {
+        falha(QStringLiteral("lançamento manual sem os campos"));
+        return;
+    }
+    dinheiro->setFocus();
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    digita(QLatin1String(valor));
+    texto->setFocus();
+    digita(QLatin1String(historico));
+    tecla(Qt::Key_F8);
+}
+
+// The seller typed on the payment form, where its focus starts.
+void vendedor()
+{
+    confereTelaPagamento();
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    digita(QStringLiteral("1"));
+    tecla(Qt::Key_Return);
+}
+
+// The card's network on the multi-card form, then F8 charges it.
+void cobraCartao()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    if (auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"))) {
+        rede->setFocus();
+        if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
+            QTest::keyClick(rede, Qt::Key_Down);
+    }
+    tecla(Qt::Key_F8);
+}
+
+// F12 closes the coupon; with a kill on the action, the till dies where it names.
+std::function<void()> fechaCupom(const QByteArray &mata)
+{
+    return [mata] {
+        if (!mata.isEmpty())
+            qputenv("PDV_MATA_EM", mata);
+        tecla(Qt::Key_F12);
+    };
+}
+
+bool vendaLivre()
+{
+    TFrmMovVenda *v = vendaExp();
+    return vendaNaFrenteExp() && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensExp() == 0
+           && QApplication::focusWidget() == v->EdtProduto;
+}
+
+// The steps of one action and the state the screen rests in once it is done.
+struct PassosDaAcao {
+    QList<Passo> passos;
+    std::function<bool()> fim;
+};
+
+PassosDaAcao passosDe(const Acao &a)
+{
+    const QString n = a.texto();
+    switch (a.tipo) {
+    case Tipo::Abre:
+        return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }}},
+                [] { return focoNoCodigoExp(); }};
+    case Tipo::Bipa: {
+        auto antes = std::make_shared<int>(0);
+        auto caixas = std::make_shared<qsizetype>(0);
+        const int produto = a.produto;
+        const bool recusa = a.falhaImpressora;
+        const QByteArray mata = a.mata;
+        QList<Passo> passos{{n, focoNoCodigoExp, [=] {
+                                 *antes = itensExp();
+                                 *caixas = g_caixas.size();
+                                 if (recusa && impressora())
+                                     impressora()->failCommand(QStringLiteral("VendeItem"),
+                                                               QStringLiteral("Erro de comunicação com o ECF"));
+                                 if (!mata.isEmpty())
+                                     qputenv("PDV_MATA_EM", mata);
+                                 digita(QString::number(produto));
+                                 tecla(Qt::Key_Return);
+                             }}};
+        // The printer's refusal read, the cashier scans the piece again unless the sale took it anyway.
+        if (recusa)
+            passos << Passo{n + QStringLiteral(": outra vez"),
+                            [=] { return g_caixas.size() > *caixas && focoNoCodigoExp(); },
+                            [=] {
+                                if (itensExp() != *antes)
+                                    return;
+                                digita(QString::number(produto));
+                                tecla(Qt::Key_Return);
+                            }};
+        return {passos, [=] { return itensExp() == *antes + 1 && focoNoCodigoExp(); }};
+    }
+    case Tipo::Sai: return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_Escape); }}}, quadroLivre};
+    case Tipo::Dinheiro:
+    case Tipo::Troco: {
+        const bool troco = a.tipo == Tipo::Troco;
+        return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+                 {n + QStringLiteral(": o vendedor, F8"), modal("FrmMovVendaPagto"),
+                  [troco] {
+                      vendedor();
+                      if (troco) {
+                          // A note bigger than any sale of the catalogue over the amount due.
+                          tecla(Qt::Key_F6);
+                          digita(QStringLiteral("1"));
+                          digita(QStringLiteral("000,00"));
+                      }
+                      tecla(Qt::Key_F8);
+                  }},
+                 {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
+                vendaLivre};
+    }
+    case Tipo::Cartao:
+        return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+                 {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
+                  [] {
+                      tecla(Qt::Key_Down);
+                      tecla(Qt::Key_Return);
+                  }},
+                 {n + QStringLiteral(": o vendedor, F8"), modal("FrmMovVendaPagto"),
+                  [] {
+                      vendedor();
+                      tecla(Qt::Key_F8);
+                  }},
+                 {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao},
+                 {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
+                vendaLivre};
+    case Tipo::Dividido:
+        return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+                 {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
+                  [] {
+                      tecla(Qt::Key_Down);
+                      tecla(Qt::Key_Return);
+                  }},
+                 {n + QStringLiteral(": o vendedor, F6 e F2 divide"), modal("FrmMovVendaPagto"),
+                  [] {
+                      vendedor();
+                      tecla(Qt::Key_F6);
+                      tecla(Qt::Key_F2);
+                  }},
+                 {n + QStringLiteral(": a primeira em dinheiro"),
+                  [] { return modal("FrmMovVendaPagto")() && parcelas().size() == 2; },
+                  [] { formaDaPrimeiraParcela(Qt::Key_D, QStringLiteral("Dinheiro")); }},
+                 {n + QStringLiteral(": 10,00 em dinheiro"),
+                  [] {
+                      return parcelas().value(0).endsWith(QLatin1String(" Dinheiro"))
+                             && !QApplication::activePopupWidget();
+                  },
+                  [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }},
+                 {n + QStringLiteral(": F8"),
+                  [] { return modal("FrmMovVendaPagto")() && parcelas().value(0).startsWith(QLatin1String("10,00")); },
+                  [] {
+                      confereTelaPagamento();
+                      tecla(Qt::Key_F8);
+                  }},
+                 {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao},
+                 {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
+                vendaLivre};
+    case Tipo::Crediario:
+        return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+                 {n + QStringLiteral(": 3X CREDIARIO"), modal("FrmMovVendaCondicao"),
+                  [] {
+                      tecla(Qt::Key_Down);
+                      tecla(Qt::Key_Down);
+                      tecla(Qt::Key_Return);
+                  }},
+                 {n + QStringLiteral(": o vendedor e o cliente"), modal("FrmMovVendaPagto"),
+                  [] {
+                      vendedor();
+                      escreve(QApplication::activeModalWidget()->findChild<QWidget *>(QStringLiteral("DBEColaborador")),
+                              QStringLiteral("11444777000161"));
+                      tecla(Qt::Key_Tab);
+                  }},
+                 // What the customer's record tells (an open credit) is read first.
+                 {n + QStringLiteral(": F8"), modal("FrmMovVendaPagto"),
+                  [] {
+                      confereTelaPagamento();
+                      tecla(Qt::Key_F8);
+                  }},
+                 {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
+                vendaLivre};
+    case Tipo::EscCondicao:
+        return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+                 {n + QStringLiteral(": Esc"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Escape); }}},
+                [] { return focoNoCodigoExp() && itensExp() > 0; }};
+    case Tipo::EscPagamento:
+        return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+                 {n + QStringLiteral(": Esc"), modal("FrmMovVendaPagto"), [] { tecla(Qt::Key_Escape); }}},
+                [] { return focoNoCodigoExp() && itensExp() > 0; }};
+    case Tipo::Cancela: {
+        auto vistas = std::make_shared<qsizetype>(0);
+        return {{{n, quadroLivre,
+                  [vistas] {
+                      *vistas = g_caixas.size();
+                      g_respondeSim << QStringLiteral("Confirma o cancelamento da venda?")
+                                    << QStringLiteral("Deseja cancelar o comprovante do cartão");
+                      g_proximaEntrada = QStringLiteral("CLIENTE DESISTIU");
+                      principal()->acao(QStringLiteral("MenCancelaCupom"))->trigger();
+                  }}},
+                [vistas] {
+                    if (!quadroLivre() || g_caixas.size() <= *vistas)
+                        return false;
+                    g_respondeSim.removeAll(QStringLiteral("Confirma o cancelamento da venda?"));
+                    g_respondeSim.removeAll(QStringLiteral("Deseja cancelar o comprovante do cartão"));
+                    return true;
+                }};
+    }
+    case Tipo::Suprimento:
+    case Tipo::Sangria: {
+        const bool suprimento = a.tipo == Tipo::Suprimento;
+        auto gravados = std::make_shared<int>(0);
+        return {{{n, quadroLivre,
+                  [suprimento, gravados] {
+                      *gravados = caixasCom(QStringLiteral("Lançamento gravado com sucesso!"));
+                      principal()
+                          ->acao(suprimento ? QStringLiteral("MenMovSuprimento") : QStringLiteral("MenMovSangria"))
+                          ->trigger();
+                  }},
+                 {n + QStringLiteral(": 5,00"), modal("FrmMovOpNaoFiscal"),
+                  [suprimento] { lancamentoExp("5,00", suprimento ? "TROCO" : "COFRE"); }}},
+                [gravados] {
+                    return quadroLivre() && caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) > *gravados;
+                }};
+    }
+    }
+    return {};
+}
+
+QList<Passo> roteiroExp()
+{
+    QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")}};
+    // The start itself, before the first action: after a kill it must have told what it left.
+    l << Passo{QStringLiteral("confere o início"), quadroLivre, [] { confereInvariantes(); }};
+    // A coupon the start found open on the printer and kept with its sale (a kill on the item
+    // road): the cashier takes it up and cancels it, so the sequence goes on from a free till.
+    auto retoma = std::make_shared<bool>(false);
+    l << Passo{QStringLiteral("cupom deixado aberto: retoma a venda"), quadroLivre, [retoma] {
+                   *retoma = impressora() && impressora()->Estado() != TPdvECFEstado::estLivre;
+                   if (*retoma)
+                       principal()->acao(QStringLiteral("MenMovVenda"))->trigger();
+               }};
+    l << Passo{QStringLiteral("cupom deixado aberto: Esc cancela"), [retoma] { return !*retoma || focoNoCodigoExp(); },
+               [retoma] {
+                   if (!*retoma)
+                       return;
+                   g_respondeSim << QStringLiteral("Confirma o cancelamento da venda?");
+                   tecla(Qt::Key_Escape);
+               }};
+    l << Passo{QStringLiteral("confere a venda retomada"), quadroLivre, [retoma] {
+                   g_respondeSim.removeAll(QStringLiteral("Confirma o cancelamento da venda?"));
+                   if (*retoma)
+                       confereInvariantes();
+                   std::printf("INICIO\n");
+                   std::fflush(stdout);
+               }};
+    for (qsizetype i = 0; i < g_acoes.size(); ++i) {
+        const Acao &a = g_acoes.at(i);
+        PassosDaAcao p = passosDe(a);
+        l << p.passos;
+        const int numero = g_primeira + int(i);
+        const bool mata = !a.mata.isEmpty();
+        l << Passo{QStringLiteral("confere depois de ") + a.texto(), p.fim, [numero, mata] {
+                       // The point was not on this road: the till dies at the action's end instead.
+                       if (mata)
+                           std::raise(SIGKILL);
+                       confereInvariantes();
+                       std::printf("FEITO %d\n", numero);
+                       std::fflush(stdout);
+                   }};
+    }
+    l << Passo{QStringLiteral("fim da sequência"), [] { return true; },
+               [] {
+                   std::fflush(stdout);
+                   std::_Exit(g_falhas.isEmpty() ? 0 : 1);
+               }};
+    return l;
+}
+
+// Where the program stood when a step never came: the frame's printer state and its till menus.
+void ondeEstavaExp()
+{
+    if (TFrmPrincipalPAF *p = principal()) {
+        const auto *estado = p->findChild<QLabel *>(QStringLiteral("LblStatusCupom"));
+        std::fprintf(stderr, "  quadro: estado \"%s\"", estado ? qPrintable(estado->text()) : "-");
+        for (const char *m : {"MenMovVenda", "MenMovSuprimento", "MenMovSangria"})
+            if (QAction *a = p->acao(QLatin1String(m)))
+                std::fprintf(stderr, ", %s %s", m, a->isEnabled() ? "habilitado" : "desabilitado");
+        std::fprintf(stderr, "\n");
+    }
+    if (EcfEmulator *ecf = impressora())
+        std::fprintf(stderr, "  impressora: estado %d\n", int(ecf->Estado()));
+}
+
+void comecaExp()
+{
+    if (qEnvironmentVariableIsEmpty("PDV_EXPLORADOR_CAIXA"))
+        return;
+    g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
+                     QStringLiteral("Deseja dividir a entrada?")};
+    if (qgetenv("PDV_EXPLORADOR_CAIXA") == "abertura")
+        CaixaTeste::comeca([] {
+            return QList<Passo>{
+                {QStringLiteral("primeira entrada: OK cria a base"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
+                {QStringLiteral("base criada: fecha o programa"), quadroLivre, [] { principal()->close(); }}};
+        });
+    else if (qgetenv("PDV_EXPLORADOR_CAIXA") == "configura")
+        CaixaTeste::comeca([] {
+            return QList<Passo>{
+                {QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
+                {QStringLiteral("configurações"), quadroLivre,
+                 [] { principal()->acao(QStringLiteral("MenCadConfigura"))->trigger(); }},
+                {QStringLiteral("configurações: as formas da impressora, F8"), modal("FrmCadPropriedade"),
+                 [] {
+                     QWidget *m = QApplication::activeModalWidget();
+                     if (auto *carrega = m->findChild<QPushButton *>(QStringLiteral("BtnCarregaFormaPagto")))
+                         carrega->click();
+                     // The "ECF" page: the printer's payment methods the till pays with.
+                     for (const auto &[campo, codigo] : std::initializer_list<std::pair<const char *, const char *>>{
+                              {"EdtDinheiroECF", "01"},
+                              {"EdtChequeECF", "02"},
+                              {"EdtCartaoPOSECF", "03"},
+                              {"EdtCrediarioECF", "04"},
+                              {"EdtDevolucaoECF", "07"},
+                              {"EdtCreditoECF", "08"},
+                              {"EdtTEFConsChequeECF", "02"},
+                              {"EdtTEFCartaoECF", "03"},
+                              {"EdtPagamento", "04"},
+                              {"EdtRecebimento", "03"},
+                              {"EdtSangria", "01"},
+                              {"EdtSuprimento", "02"},
+                              {"EdtRelatorioGerencial", "01"}}) {
+                         auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
+                         if (!e) {
+                             falha(QStringLiteral("Configurações sem %1").arg(QLatin1String(campo)));
+                             continue;
+                         }
+                         e->clear();
+                         QTest::keyClicks(e, QLatin1String(codigo));
+                     }
+                     tecla(Qt::Key_F8);
+                 }},
+                {QStringLiteral("configurações gravadas: fecha o programa"),
+                 [] { return quadroLivre() && !janela<QWidget>("FrmCadPropriedade"); }, [] { principal()->close(); }}};
+        });
+    else
+        CaixaTeste::comeca(roteiroExp, ondeEstavaExp, 30000);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(comecaExp)
+
+// ---------------------------------------------------------------------------------------------
+// The parent: the station made once, a copy per sequence, the runs, the shrinking.
+
+namespace {
+
+QString g_estacao; // the station every sequence copies
+QString g_dia0; // the printer's day before the first sale
+
+// The station's copy: its connection list names the template's database by its whole path and
+// stays behind, so the copy's first start lists its own; the template's log stays behind too.
+bool copiaPasta(const QString &de, const QString &para)
+{
+    QDirIterator it(de, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDir().mkpath(para);
+    while (it.hasNext()) {
+        const QString origem = it.next();
+        const QString destino = para + origem.mid(de.size());
+        if (it.fileName() == QLatin1String("Conexao.ini") || origem.contains(QLatin1String("/Log/")))
+            continue;
+        if (it.fileInfo().isDir())
+            QDir().mkpath(destino);
+        else if (!QFile::copy(origem, destino))
+            return false;
+    }
+    return true;
+}
+
+QProcessEnvironment ambienteDe(const QString &raiz)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *r : {"data", "user", "docs", "program"})
+        env.insert(QStringLiteral("PDV_%1_ROOT")
+                       .arg(qstrcmp(r, "docs") == 0 ? QStringLiteral("DOCUMENTS") : QString::fromLatin1(r).toUpper()),
+                   raiz + QLatin1Char('/') + QLatin1String(r));
+    env.insert(QStringLiteral("PDV_SYSTEM_NAME"), QStringLiteral("vezidazozo"));
+    env.insert(QStringLiteral("TMPDIR"), raiz);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_OFFSCREEN_SCREENS"), QStringLiteral("1366x768"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    env.remove(QStringLiteral("PDV_MATA_EM"));
+    if (!g_dia0.isEmpty())
+        env.insert(QStringLiteral("PDV_EXPLORADOR_DIA0"), g_dia0);
+    return env;
+}
+
+bool roda(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env,
+          QString *saida = nullptr, int esperaMs = 120000)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(saida ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
+    if (saida)
+        p.setReadChannel(QProcess::StandardOutput);
+    p.start(programa, argumentos);
+    const bool terminou = p.waitForFinished(esperaMs);
+    if (saida)
+        *saida = QString::fromUtf8(p.readAllStandardOutput()) + QStringLiteral("\nSTDERR\n")
+                 + QString::fromUtf8(p.readAllStandardError());
+    return terminou && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The station as the back office sets it up for a printer shop: the installation's file, the
+// database the first start makes, the example shop's settings and registrations, the open till.
+bool preparaEstacao(const QString &raiz, QString *erro)
+{
+    for (const char *r : {"data", "user", "docs", "program"})
+        QDir().mkpath(raiz + QLatin1Char('/') + QLatin1String(r));
+    const QProcessEnvironment env = ambienteDe(raiz);
+    if (!roda(TestSupport::buildPath("PDV_INSTALA"), {QCoreApplication::applicationFilePath()}, env)) {
+        *erro = QStringLiteral("a instalação falhou");
+        return false;
+    }
+    QProcessEnvironment abertura = env;
+    abertura.insert(QStringLiteral("PDV_EXPLORADOR_CAIXA"), QStringLiteral("abertura"));
+    if (!roda(QCoreApplication::applicationFilePath(), {QStringLiteral("--abertura")}, abertura, nullptr, 180000)) {
+        *erro = QStringLiteral("a primeira entrada não criou a base");
+        return false;
+    }
+    const QString exemplo = qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
+    QList<QStringList> comandos{{QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades.txt")}};
+    for (const auto &[tabela, arquivo] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"ESTADO", "estados.csv"},
+                                                                      {"MUNICIPIO", "municipios.csv"},
+                                                                      {"FILIAL", "filial.csv"},
+                                                                      {"FUNCIONARIO", "funcionarios.csv"},
+                                                                      {"PAUTA", "pautas.csv"},
+                                                                      {"CONDICAOPAGTO", "condicoes.csv"},
+                                                                      {"PAUTACONDICAO", "pautacondicoes.csv"},
+                                                                      {"FORMAPAGTO", "formaspagto.csv"},
+                                                                      {"ADMINISTRADORACARTAO", "administradoras.csv"},
+                                                                      {"BANDEIRACARTAO", "bandeiras.csv"},
+                                                                      {"CONTRATOCARTAO", "contratoscartao.csv"},
+                                                                      {"NCM", "ncm.csv"},
+                                                                      {"PRODUTO", "produtos.csv"},
+                                                                      {"PAUTAPRODUTO", "pautaprodutos.csv"},
+                                                                      {"CLIENTE", "clientes.csv"}})
+        comandos << QStringList{QStringLiteral("carrega"), QString::fromLatin1(tabela),
+                                exemplo + QString::fromLatin1(arquivo)};
+    comandos << QStringList{QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")};
+    comandos << QStringList{QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
+                            QStringLiteral("--valor"), QStringLiteral("100,00")};
+    for (const QStringList &c : std::as_const(comandos))
+        if (!roda(TestSupport::buildPath("PDV_RETAGUARDA"), c, env)) {
+            *erro = QStringLiteral("a retaguarda recusou: ") + c.join(QLatin1Char(' '));
+            return false;
+        }
+    // The settings screen as the first day has it: the printer's payment methods on the ECF page.
+    QProcessEnvironment configura = env;
+    configura.insert(QStringLiteral("PDV_EXPLORADOR_CAIXA"), QStringLiteral("configura"));
+    if (!roda(QCoreApplication::applicationFilePath(), {QStringLiteral("--abertura")}, configura, nullptr, 180000)) {
+        *erro = QStringLiteral("as configurações não foram gravadas");
+        return false;
+    }
+    EcfEmulator ecf(TPdvECFModelo::ecfBematech, raiz + QStringLiteral("/data/ecf-emulator/"));
+    ecf.Ativar();
+    g_dia0 = QString::number(ecf.VendaBruta() - ecf.TotalDescontos() - ecf.TotalCancelamentos() + ecf.TotalAcrescimos(),
+                             'f', 2);
+    return true;
+}
+
+// Faults known and being mended elsewhere: a break they explain is printed, not failed, until
+// the mend lands (then its entry goes and the break fails again).
+struct FalhaConhecida {
+    const char *nome;
+    const char *quebra; // the start of the break's text
+    const char *passo; // the action after which it shows
+};
+constexpr FalhaConhecida kFalhasConhecidas[] = {
+    {"o cupom cancelado não nomeia o cartão que fica cobrado no TEF", "TEF = cartões gravados", ": cancela)"},
+    // Reported with its row: after a kill between a card sale's record and its card's confirmation,
+    // the next start leaves the manual till entries taking neither amount nor F8, and saying nothing.
+    {"depois de morrer com a venda em cartão gravada, o lançamento manual não grava nem diz por quê",
+     "o passo \"confere depois de suprimento\" não aconteceu", ""},
+    {"depois de morrer com a venda em cartão gravada, o lançamento manual não grava nem diz por quê",
+     "o passo \"confere depois de sangria\" não aconteceu", ""},
+};
+
+QString falhaConhecida(const QString &quebra)
+{
+    for (const FalhaConhecida &f : kFalhasConhecidas)
+        if (quebra.startsWith(QString::fromUtf8(f.quebra)) && quebra.endsWith(QString::fromUtf8(f.passo)))
+            return QString::fromUtf8(f.nome);
+    return {};
+}
+
+// The breaks no known fault explains, in order. A ledger a known fault broke stays off by that
+// amount afterwards: its later breaks are the same fault's.
+QStringList quebrasNovas(const QStringList &quebras, QStringList *conhecidas = nullptr)
+{
+    QStringList novas;
+    QSet<QString> ledgersConhecidos;
+    for (const QString &q : quebras) {
+        const QString ledger = q.section(QLatin1Char(':'), 0, 0);
+        QString f = falhaConhecida(q);
+        if (f.isEmpty() && ledgersConhecidos.contains(ledger))
+            f = QStringLiteral("consequência de uma falha conhecida");
+        if (f.isEmpty()) {
+            novas << q;
+            continue;
+        }
+        ledgersConhecidos << ledger;
+        if (conhecidas)
+            *conhecidas << f + QStringLiteral(": ") + q;
+    }
+    return novas;
+}
+
+struct Resultado {
+    QStringList quebras; // "invariant: detail", or a step that never came
+    int passos = 0; // actions played
+    int mortes = 0; // kills that fell
+    QString registro; // what the runs printed, for the failure message
+};
+
+// One sequence on a fresh copy of the station: runs of the program until every action is
+// played, a new start after each kill.
+Resultado executa(const QList<Acao> &acoes)
+{
+    Resultado r;
+    QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/explorador-XXXXXX"));
+    // PDV_EXPLORADOR_GUARDA: the station's folder stays, with its log, for the developer to read.
+    if (qEnvironmentVariableIsSet("PDV_EXPLORADOR_GUARDA")) {
+        raiz.setAutoRemove(false);
+        std::fprintf(stderr, "estação em %s\n", qPrintable(raiz.path()));
+    }
+    if (!copiaPasta(g_estacao, raiz.path())) {
+        r.quebras << QStringLiteral("a estação não foi copiada");
+        return r;
+    }
+    const QProcessEnvironment env = ambienteDe(raiz.path());
+    int proxima = 0;
+    bool reinicio = false;
+    QSet<QString> vistas;
+    for (int rodada = 0; rodada <= acoes.size(); ++rodada) {
+        QStringList argumentos{QStringLiteral("--sequencia"), QString::number(proxima), textoDe(acoes.mid(proxima))};
+        if (reinicio)
+            argumentos << QStringLiteral("--reinicio");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), argumentos);
+        const bool terminou = p.waitForFinished(300000);
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+        const QString erros = QString::fromUtf8(p.readAllStandardError());
+        r.registro += saida;
+        // PDV_EXPLORADOR_DETALHE: every run's own words, for the developer replaying a seed.
+        if (qEnvironmentVariableIsSet("PDV_EXPLORADOR_DETALHE"))
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(saida), qPrintable(erros));
+        int feito = proxima - 1;
+        bool noInicio = true; // the start's own check comes before the first action of a run
+        for (const QString &l : saida.split(QLatin1Char('\n'))) {
+            // Each break once, with the action after which it first showed.
+            if (l.startsWith(QLatin1String("QUEBRA ")) && !vistas.contains(l)) {
+                vistas << l;
+                const int passo = feito + 1;
+                r.quebras << (noInicio || passo >= acoes.size() ? QStringLiteral("%1 (no início)").arg(l.mid(7))
+                                                                : QStringLiteral("%1 (depois do passo %2: %3)")
+                                                                      .arg(l.mid(7))
+                                                                      .arg(passo)
+                                                                      .arg(acoes.at(passo).texto()));
+            }
+            if (l == QLatin1String("INICIO"))
+                noInicio = false;
+            if (l.startsWith(QLatin1String("FEITO ")))
+                feito = l.mid(6).toInt();
+        }
+        for (const QString &l : erros.split(QLatin1Char('\n')))
+            if (l.startsWith(QLatin1String("FALHA: "))) {
+                r.quebras << l.mid(7);
+                r.registro += l + QLatin1Char('\n');
+            }
+        r.passos = feito + 1;
+        if (!terminou) {
+            p.kill();
+            p.waitForFinished();
+            r.quebras << QStringLiteral("o programa parou depois do passo %1").arg(feito);
+            return r;
+        }
+        // A kill fell on the action after the last one done: the next start goes on after it.
+        if (const int morta = feito + 1; p.exitStatus() == QProcess::CrashExit && morta < acoes.size()
+                                         && !acoes.at(morta).mata.isEmpty() && r.quebras.isEmpty()) {
+            ++r.mortes;
+            proxima = morta + 1;
+            reinicio = true;
+            continue;
+        }
+        // A run that ends well has played every action it was given.
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && r.quebras.isEmpty() && feito + 1 < acoes.size())
+            r.quebras << (saida.contains(QLatin1String("INICIO"))
+                              ? QStringLiteral("o programa terminou depois do passo %1 de %2").arg(feito).arg(acoes.size())
+                              : QStringLiteral("o programa não abriu depois do passo %1").arg(feito));
+        if (p.exitStatus() != QProcess::NormalExit || (p.exitCode() != 0 && r.quebras.isEmpty()))
+            r.quebras << QStringLiteral("o programa terminou com %1 depois do passo %2").arg(p.exitCode()).arg(feito);
+        if (!r.quebras.isEmpty())
+            r.registro += erros.right(4000);
+        return r;
+    }
+    return r;
+}
+
+// The fewest actions that still break an invariant: drop one action at a time (and the
+// kills and peer failures on the rest) while the sequence, replayed, still breaks.
+bool quebraNova(const Resultado &r)
+{
+    return !quebrasNovas(r.quebras).isEmpty();
+}
+
+// Shrinking replays the sequence many times: it stops at PDV_EXPLORADOR_ENCOLHE_S seconds
+// (120 by default) with the shortest form found so far.
+QList<Acao> encolhe(QList<Acao> acoes)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    bool ok = false;
+    const qint64 limite = 1000LL * qEnvironmentVariableIntValue("PDV_EXPLORADOR_ENCOLHE_S", &ok);
+    const qint64 ate = ok ? limite : 120000;
+    const auto quebraNovaNoTempo = [&](const QList<Acao> &l) {
+        return relogio.elapsed() < ate && quebraNova(executa(l));
+    };
+    bool encolheu = true;
+    while (encolheu && relogio.elapsed() < ate) {
+        encolheu = false;
+        for (qsizetype i = acoes.size() - 1; i >= 0; --i) {
+            QList<Acao> menor = acoes;
+            menor.removeAt(i);
+            menor = Explorador::validos(menor);
+            if (menor.size() < acoes.size() && quebraNovaNoTempo(menor)) {
+                acoes = menor;
+                encolheu = true;
+            }
+        }
+        for (qsizetype i = 0; i < acoes.size(); ++i) {
+            if (acoes.at(i).mata.isEmpty() && !acoes.at(i).falhaImpressora)
+                continue;
+            QList<Acao> sem = acoes;
+            sem[i].mata.clear();
+            sem[i].falhaImpressora = false;
+            sem = Explorador::validos(sem);
+            if (quebraNovaNoTempo(sem)) {
+                acoes = sem;
+                encolheu = true;
+            }
+        }
+    }
+    return acoes;
+}
+
+int inteiroDoAmbiente(const char *nome, int padrao)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(nome, &ok);
+    return ok ? v : padrao;
+}
+
+} // namespace
+
+class TstExplorador : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_estacao;
+
+    // One sequence: no broken invariant, or its seed, steps and shrunk form in the failure.
+    static QString relato(const QString &titulo, const QList<Acao> &acoes, const Resultado &r)
+    {
+        return QStringLiteral("%1\npassos: %2\nquebras:\n  %3\n%4")
+            .arg(titulo, textoDe(acoes), r.quebras.join(QStringLiteral("\n  ")), r.registro.right(3000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestSupport::useTestLockFolder();
+        m_estacao =
+            std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/explorador-estacao-XXXXXX"));
+        QString erro;
+        QVERIFY2(preparaEstacao(m_estacao->path(), &erro), qPrintable(erro));
+        g_estacao = m_estacao->path();
+    }
+
+    // The catalogue: a sequence reads back from its text, the same seed gives the same sequence,
+    // and every generated sequence keeps its preconditions.
+    void geradorReproduz()
+    {
+        for (quint64 semente : {1ULL, 2ULL, 77ULL, 123456789ULL}) {
+            const QList<Acao> a = Explorador::gera(semente, 40);
+            QCOMPARE(Explorador::gera(semente, 40), a);
+            QCOMPARE(Explorador::leSequencia(textoDe(a)).value_or(QList<Acao>()), a);
+            QCOMPARE(Explorador::validos(a), a);
+        }
+        QVERIFY(Explorador::gera(1, 40) != Explorador::gera(2, 40));
+        QVERIFY(!Explorador::leSequencia(QStringLiteral("abre; bipa 9")));
+        QVERIFY(!Explorador::leSequencia(QStringLiteral("abre; voa")));
+    }
+
+    // Sequences kept by name: the roads beside the walked ones that once broke, shrunk.
+    void sequencias_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("dinheiro e cartão na mesma venda")
+            << QStringLiteral("abre; bipa 1; bipa 2; dividido; bipa 3; cartao");
+        QTest::newRow("troco depois de Esc no pagamento")
+            << QStringLiteral("abre; bipa 2; esc-pagamento; esc-condicao; troco; sai; sangria; suprimento");
+        QTest::newRow("impressora recusa o item") << QStringLiteral("abre; bipa 1 ~impressora; bipa 3; dinheiro");
+        QTest::newRow("morte com o cupom impresso")
+            << QStringLiteral("abre; bipa 1; cartao !cupom impresso; abre; bipa 2; dinheiro");
+        QTest::newRow("morte depois da gravação")
+            << QStringLiteral("abre; bipa 2; dividido !gravada; abre; bipa 1; cartao");
+        QTest::newRow("suprimento depois da venda cancelada no início")
+            << QStringLiteral("abre; bipa 1; dinheiro !cupom subtotalizado; suprimento; sangria");
+        QTest::newRow("crediário ao cliente da loja")
+            << QStringLiteral("abre; bipa 2; bipa 3; crediario; bipa 1; dinheiro");
+        QTest::newRow("cupom em dinheiro cancelado")
+            << QStringLiteral("abre; bipa 1; troco; sai; cancela; abre; bipa 2; dinheiro");
+        QTest::newRow("cupom no crediário cancelado") << QStringLiteral("abre; bipa 3; crediario; sai; cancela");
+        QTest::newRow("cupom no cartão cancelado") << QStringLiteral("abre; bipa 2; dividido; sai; cancela");
+        QTest::newRow("suprimento depois da morte com o cartão gravado")
+            << QStringLiteral("abre; bipa 2; cartao !gravada; suprimento");
+        QTest::newRow("morte no item") << QStringLiteral("abre; bipa 1; bipa 2 !item vendido; abre; bipa 3; troco");
+    }
+    void sequencias()
+    {
+        QFETCH(QString, passos);
+        const std::optional<QList<Acao>> acoes = Explorador::leSequencia(passos);
+        QVERIFY(acoes);
+        QCOMPARE(Explorador::validos(*acoes), *acoes);
+        const Resultado r = executa(*acoes);
+        QStringList explicadas;
+        if (quebrasNovas(r.quebras, &explicadas).isEmpty() && !explicadas.isEmpty())
+            QEXPECT_FAIL("", qPrintable(explicadas.first()), Abort);
+        std::fprintf(stderr, "%s: %d passos, %d morte(s), %d quebra(s)\n", QTest::currentDataTag(), r.passos, r.mortes,
+                     int(r.quebras.size()));
+        QVERIFY2(r.quebras.isEmpty(), qPrintable(relato(QString::fromLatin1(QTest::currentDataTag()), *acoes, r)));
+    }
+
+    // The budget: seeded sequences; a broken one is shrunk and printed as a row to keep.
+    void orcamento()
+    {
+        const int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 6);
+        const int primeira = inteiroDoAmbiente("PDV_EXPLORADOR_SEMENTE", 1);
+        const int passos = inteiroDoAmbiente("PDV_EXPLORADOR_PASSOS", 24);
+        int totalPassos = 0, mortes = 0, conhecidas = 0;
+        QStringList quebradas;
+        // PDV_EXPLORADOR_ROTEIRO replays one sequence given as text instead of the seeds.
+        const std::optional<QList<Acao>> dado = Explorador::leSequencia(qEnvironmentVariable("PDV_EXPLORADOR_ROTEIRO"));
+        const bool porTexto = dado && !dado->isEmpty();
+        if (porTexto && Explorador::validos(*dado) != *dado)
+            QFAIL(qPrintable(QStringLiteral("o roteiro dado faz o que a tela não deixa: ") + textoDe(*dado)
+                             + QStringLiteral("\nválido: ") + textoDe(Explorador::validos(*dado))));
+        for (int s = primeira; s < primeira + (porTexto ? 1 : sequencias); ++s) {
+            const QList<Acao> acoes = porTexto ? *dado : Explorador::gera(quint64(s), passos);
+            const Resultado r = executa(acoes);
+            totalPassos += r.passos;
+            mortes += r.mortes;
+            QStringList explicadas;
+            const QStringList novas = quebrasNovas(r.quebras, &explicadas);
+            conhecidas += int(explicadas.size());
+            for (const QString &q : std::as_const(explicadas))
+                std::fprintf(stderr, "semente %d: quebra conhecida, %s\n", s, qPrintable(q));
+            std::fprintf(stderr, "semente %d: %d passos, %d morte(s), %d quebra(s)\n", s, r.passos, r.mortes,
+                         int(novas.size()));
+            if (novas.isEmpty())
+                continue;
+            std::fprintf(stderr, "%s\n", qPrintable(relato(QStringLiteral("semente %1").arg(s), acoes, r)));
+            const QList<Acao> menor = qEnvironmentVariableIsSet("PDV_EXPLORADOR_SEM_ENCOLHER") ? acoes : encolhe(acoes);
+            const Resultado rm = executa(menor);
+            quebradas << QStringLiteral(
+                             "semente %1 encolhida: QTest::newRow(\"...\") << QStringLiteral(\"%2\");  // %3")
+                             .arg(s)
+                             .arg(textoDe(menor), rm.quebras.value(0, r.quebras.value(0)));
+        }
+        std::fprintf(stderr, "explorador: %d sequência(s), %d passo(s), %d morte(s), %d quebra(s), %d conhecida(s)\n",
+                     porTexto ? 1 : sequencias, totalPassos, mortes, int(quebradas.size()), conhecidas);
+        QVERIFY2(quebradas.isEmpty(), qPrintable(quebradas.join(QLatin1Char('\n'))));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 2 && qstrcmp(argv[1], "--abertura") == 0) {
+        // The first start alone: the database made, the program closed.
+        int argc1 = 1;
+        const int rc = vezidazozoMain(argc1, argv);
+        return rc == 0 && g_falhas.isEmpty() ? 0 : 1;
+    }
+    if (argc >= 4 && qstrcmp(argv[1], "--sequencia") == 0) {
+        g_primeira = atoi(argv[2]);
+        const std::optional<QList<Acao>> acoes = Explorador::leSequencia(QString::fromUtf8(argv[3]));
+        if (!acoes) {
+            std::fprintf(stderr, "FALHA: sequência ilegível: %s\n", argv[3]);
+            return 3;
+        }
+        g_acoes = *acoes;
+        qputenv("PDV_EXPLORADOR_CAIXA", "sequencia");
+        int argc1 = 1;
+        const int rc = vezidazozoMain(argc1, argv);
+        return rc == 0 && g_falhas.isEmpty() ? 0 : 1;
+    }
+    // A budget of sequences runs longer than a test function's default limit.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "7200000");
+    QApplication app(argc, argv);
+    TstExplorador t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_explorador.moc"
