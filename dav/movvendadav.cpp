@@ -1123,6 +1123,15 @@ void TFrmMovVendaDAV::FormKeyDown(QKeyEvent *event)
             DBGItens->setFocus();
         return;
     }
+    if (EdtCodBarra->hasFocus() && event->key() == Qt::Key_F8 && event->modifiers() == Qt::NoModifier && editando()
+        && !editandoItem()) {
+        // The save is greyed only while the field has the focus: F8 leaves it (which enables the
+        // save again) and saves, as it does from any other field of the DAV.
+        if (PagItens->currentWidget() == TabOutras)
+            DBEPercAcrescimo->setFocus();
+        else
+            DBGItens->setFocus();
+    }
     if (esc && editandoItem() && DBEProduto->hasFocus()) {
         event->accept();
         BtnItensCancelaClick();

@@ -410,6 +410,9 @@ void TFrmCadastro::FormShow()
         if (auto *inscricao = findChild<QWidget *>(QStringLiteral("DBEInscricao")))
             inscricao->setFocus();
     }
+    // A list opened with nothing focused gives its keys to the grid: arrows move, Enter picks.
+    if (!focusWidget() && PagPrincipal->currentWidget() == TabPesquisa && DBGPesquisa->isVisibleTo(this))
+        DBGPesquisa->setFocus();
 }
 
 TDBGrid *TFrmCadastro::GridPesquisa() const

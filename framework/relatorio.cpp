@@ -60,11 +60,7 @@ void TFrmRelatorio::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F8 && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
-            BtnGrava->setFocus();
-            if (BtnGrava->hasFocus() || !isActiveWindow())
-                BtnGrava->click();
-        }
+        Confirma();
         return;
     }
     if (event->key() == Qt::Key_D && event->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
@@ -73,6 +69,42 @@ void TFrmRelatorio::FormKeyDown(QKeyEvent *event)
         return;
     }
     TFrmlibFormZelto::FormKeyDown(event);
+}
+
+void TFrmRelatorio::Confirma()
+{
+    if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
+        BtnGrava->setFocus();
+        if (BtnGrava->hasFocus() || !isActiveWindow())
+            BtnGrava->click();
+    }
+}
+
+bool TFrmRelatorio::UltimoCampo(const QWidget *campo) const
+{
+    if (!campo || !m_client->isAncestorOf(campo))
+        return false;
+    // The tab chain from the form itself, so the order is the one Enter walks.
+    const QWidget *ultimo = nullptr;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (m_client->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            ultimo = w;
+    }
+    return ultimo == campo;
+}
+
+void TFrmRelatorio::FormKeyPress(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_confirmaComEnter) {
+        QWidget *foco = focusWidget();
+        if (foco == BtnGrava || UltimoCampo(foco)) {
+            event->accept();
+            Confirma();
+            return;
+        }
+    }
+    TFormZelto::FormKeyPress(event);
 }
 
 void TFrmRelatorio::BtnGravaClick()

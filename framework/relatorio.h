@@ -24,8 +24,16 @@ public:
 
     QWidget *ClientArea() const { return m_client; }
 
+    // A prompt a scanner answers: Enter on its last field, or on "F8-Confirma", confirms as F8
+    // does (the field's exit check runs first and may keep the focus); elsewhere Enter moves on.
+    void SetConfirmaComEnter(bool confirma) { m_confirmaComEnter = confirma; }
+    bool ConfirmaComEnter() const { return m_confirmaComEnter; }
+
 protected:
     void FormKeyDown(QKeyEvent *event) override;
+    void FormKeyPress(QKeyEvent *event) override;
+    // F8's path: the confirm button takes the focus first and is clicked only when it got it.
+    void Confirma();
 
 protected slots:
     virtual void BtnGravaClick();
@@ -33,5 +41,7 @@ protected slots:
 
 private:
     void MontaDialogo();
+    bool UltimoCampo(const QWidget *campo) const;
     QWidget *m_client = nullptr;
+    bool m_confirmaComEnter = false;
 };

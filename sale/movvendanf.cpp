@@ -24,6 +24,8 @@ TFrmMovVendaNf::TFrmMovVendaNf(QWidget *aOwner) : TFrmRelatorio(aOwner)
     linha->addWidget(new QLabel(QStringLiteral("CPF/CNPJ"), GBNf));
     linha->addWidget(EdtINF, 1);
     (new QVBoxLayout(ClientArea()))->addWidget(GBNf);
+    // The first scan of a sale opens this prompt: the scanner's Enter, or Enter on an empty field, goes on.
+    SetConfirmaComEnter(true);
     connect(EdtINF, &QLineEdit::editingFinished, this, [this] { EdtINFExit(); });
     EdtINF->setFocus();
 }
@@ -31,6 +33,7 @@ TFrmMovVendaNf::TFrmMovVendaNf(QWidget *aOwner) : TFrmRelatorio(aOwner)
 bool TFrmMovVendaNf::EdtINFExit()
 {
     const QString digitos = SomenteNumeros(EdtINF->text());
+    m_recusado = false;
     if (EdtINF->text().trimmed().isEmpty())
         return true;
     bool ok = false;
@@ -46,6 +49,7 @@ bool TFrmMovVendaNf::EdtINFExit()
         Messages::information(QStringLiteral("CPF/CNPJ inválido, Favor Verificar!"));
     }
     if (!ok) {
+        m_recusado = true;
         EdtINF->clear();
         EdtINF->setFocus();
     }
@@ -54,6 +58,11 @@ bool TFrmMovVendaNf::EdtINFExit()
 
 void TFrmMovVendaNf::BtnGravaClick()
 {
+    if (m_recusado) {
+        m_recusado = false;
+        EdtINF->setFocus();
+        return;
+    }
     if (!EdtINFExit())
         return;
     TFrmRelatorio::BtnGravaClick();

@@ -25,4 +25,8 @@ public:
 
 protected slots:
     void BtnGravaClick() override;
+
+private:
+    // The exit check refused what the focus took out of the field: the confirm that moved it stops.
+    bool m_recusado = false;
 };

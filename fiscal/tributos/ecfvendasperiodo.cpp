@@ -19,6 +19,8 @@
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 
+#include <widgets/dataedit.h>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -89,6 +91,7 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
         d->setObjectName(QLatin1String(nome));
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
+        AceitaDataDigitada(d);
         return d;
     };
     EdtRespSintegra = texto("EdtRespSintegra", 28, true);

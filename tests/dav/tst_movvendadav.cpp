@@ -48,6 +48,7 @@ private slots:
     void cancelamento_data();
     void cancelamento();
     void itensPeloTeclado();
+    void gravaDoCodigoDeBarras();
     void devolucaoNoDav();
     void mesclaPelaTela();
 
@@ -446,6 +447,42 @@ void TstMovVendaDav::itensPeloTeclado()
              QStringLiteral("10:C:1:100.00 1234:S:2:50.00 1234:S:1:55.00"));
     QCOMPARE(Currency::fromVariant(valor(QStringLiteral("select DAV_TOT from DOCUMENTOAUXILIARVENDA"))),
              TestSupport::money("125"));
+}
+
+// The scanner's last code read, F8 straight from the barcode field saves the DAV.
+void TstMovVendaDav::gravaDoCodigoDeBarras()
+{
+    TestSupport::executaSql(m_dm->Conexao(), QStringLiteral("update PRODUTO set PRO_VLR = 100 where PRO_COD = 10"));
+    propriedades({{QStringLiteral("PRS_UPV"), QStringLiteral("S")},
+                  {QStringLiteral("PRS_UPA"), QStringLiteral("N")},
+                  {QStringLiteral("PRS_TPTA"), QStringLiteral("S")},
+                  {QStringLiteral("PRS_TPP"), QStringLiteral("P")},
+                  {QStringLiteral("PRS_DPV"), QVariant::fromValue(TestSupport::money("-5"))},
+                  {QStringLiteral("PRS_PPDT"), QStringLiteral("S")},
+                  {QStringLiteral("PRS_TDPP"), QStringLiteral("S")},
+                  {QStringLiteral("PRS_DCS"), 6},
+                  {QStringLiteral("PRS_CDE"), 2}});
+    MessageRecorder rec;
+    auto tela = abre();
+    QVERIFY(tela);
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+    tela->DBEVendedor->setFocus();
+    QTest::keyClicks(tela->DBEVendedor, QStringLiteral("1"));
+    QTest::keyClick(tela->DBEVendedor, Qt::Key_Return);
+    tela->DBECondicaoPagto->setFocus();
+    QTest::keyClicks(tela->DBECondicaoPagto, QStringLiteral("3"));
+    QTest::keyClick(tela->DBECondicaoPagto, Qt::Key_Return);
+    QTest::keyClick(tela->DBEObs, Qt::Key_F11);
+    QCOMPARE(QApplication::focusWidget(), tela->EdtCodBarra);
+    QTest::keyClicks(tela->EdtCodBarra, QStringLiteral("10"));
+    QTest::keyClick(tela->EdtCodBarra, Qt::Key_Return);
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(tela->CDSItens->RecordCount(), 1);
+    QCOMPARE(QApplication::focusWidget(), tela->EdtCodBarra);
+    QTest::keyClick(tela->EdtCodBarra, Qt::Key_F8);
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(tela->CDSCadastro->State(), dsBrowse);
+    QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDAITENS")).toInt(), 1);
 }
 
 // "F10-Outros", "Devolução": the returned goods read in the DAV's return dialog net the DAV

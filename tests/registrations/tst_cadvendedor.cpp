@@ -239,6 +239,27 @@ private slots:
         QCOMPARE(titulo, QStringLiteral("Funcionários"));
         QCOMPARE(nenhum.FUN_COD, 0);
     }
+    // The chooser shown as the cashier sees it: the list opens with the grid focused, so the
+    // first Enter (the scanner's) picks the salesperson it stands on.
+    void enterEscolhe()
+    {
+        MessageRecorder rec;
+        QString foco;
+        rec.queueForm([&](QDialog *d) {
+            d->show();
+            d->activateWindow();
+            if (!QTest::qWaitForWindowActive(d))
+                return int(QDialog::Rejected);
+            QWidget *w = d->focusWidget();
+            foco = w ? w->objectName() : QString();
+            QTest::keyClick(w ? w : d, Qt::Key_Return);
+            return d->result();
+        });
+        FuncionarioEscolhido f;
+        QVERIFY(escolheFuncionario(true, true, f));
+        QCOMPARE(foco, QStringLiteral("DBGPesquisa"));
+        QCOMPARE(f.FUN_COD, 1);
+    }
 };
 
 PDV_TEST_MAIN(TstCadVendedor)

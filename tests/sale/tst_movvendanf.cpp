@@ -3,6 +3,7 @@
 
 #include <tests/support/messagerecorder.h>
 
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QLineEdit>
@@ -36,6 +37,42 @@ private slots:
         QCOMPARE(f.EdtINFExit(), aceito);
         QCOMPARE(f.EdtINF->text(), campo);
         QCOMPARE(msgs.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    }
+
+    // The scanner types the document and sends Enter: that Enter alone ends the prompt, unless
+    // the document is refused, which keeps the prompt open on an empty field.
+    void enterConfirma_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<QString>("documento");
+        QTest::newRow("CPF lido") << "52998224725" << int(QDialog::Accepted) << "529.982.247-25";
+        QTest::newRow("sem CPF") << "" << int(QDialog::Accepted) << "";
+        QTest::newRow("CPF errado") << "52998224724" << -1 << "";
+        QTest::newRow("doze digitos") << "529982247251" << -1 << "";
+    }
+    void enterConfirma()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(int, resultado);
+        QFETCH(QString, documento);
+        MessageRecorder msgs;
+        TFrmMovVendaNf f;
+        QSignalSpy fim(&f, &QDialog::finished);
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.EdtINF->setFocus();
+        QTest::keyClicks(f.EdtINF, digitado);
+        QTest::keyClick(f.EdtINF, Qt::Key_Return);
+        if (resultado < 0) {
+            QCOMPARE(fim.count(), 0);
+            QVERIFY(f.EdtINF->hasFocus());
+        } else {
+            QCOMPARE(fim.count(), 1);
+            QCOMPARE(fim.first().first().toInt(), resultado);
+        }
+        QCOMPARE(f.EdtINF->text(), documento);
     }
 };
 

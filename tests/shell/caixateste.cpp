@@ -154,7 +154,7 @@ bool respondeCaixa()
     }
     // What the coupon's opening asks: the price list offered (the price-list registration as a
     // look-up, standing on the list) is taken with Enter, the buyer's CPF of the state's invoice
-    // programme is left empty with F8.
+    // programme is left empty with Enter.
     if (QWidget *m = QApplication::activeModalWidget();
         m && (m->objectName() == QLatin1String("FrmCadPauta") || m->objectName() == QLatin1String("FrmMovVendaNf"))) {
         if (!m->isVisible())
@@ -170,7 +170,7 @@ bool respondeCaixa()
                            : QStringLiteral("documento do comprador"));
         passo(g_caixas.last());
         g_respondida = m;
-        QTimer::singleShot(0, m, [pauta] { tecla(pauta ? Qt::Key_Return : Qt::Key_F8); });
+        QTimer::singleShot(0, m, [pauta] { tecla(Qt::Key_Return); });
         return true;
     }
     // The manager's password the stock check asks for an item without stock: the shop's, typed;

@@ -503,7 +503,7 @@ QList<Passo> davVendido()
              davs()->activateWindow();
              QTest::keyClick(davs()->DBGPesquisa, Qt::Key_F2);
          }},
-        {QStringLiteral("DAV: o vendedor, a condição, a calça pelo código 2, F8 no cabeçalho"),
+        {QStringLiteral("DAV: o vendedor, a condição, a calça pelo código 2, F8 no código de barras"),
          [davs, campo] {
              QWidget *v = campo("DBEVendedor");
              return davs() && v && v->isVisible() && v->isEnabled();
@@ -516,8 +516,7 @@ QList<Passo> davVendido()
              QTest::keyClick(campo("DBEObs"), Qt::Key_F11);
              digita(QStringLiteral("2"));
              tecla(Qt::Key_Return);
-             // Back on the header, F8 saves the DAV.
-             campo("DBEObs")->setFocus();
+             // Still in the barcode field, F8 saves the DAV.
              tecla(Qt::Key_F8);
          }},
         {QStringLiteral("DAV gravado: F9 imprime"),
