@@ -802,10 +802,13 @@ bool SpedEfd::Registro_C400()
     FbTransaction &t = m_conexao.readTransaction();
     QList<Reducao> reducoes;
     {
+        // The day's first coupon by the date index: the engine would rather walk the key in
+        // coupon order from the printer's first coupon, for every Z.
         FbStatement st(t, QStringLiteral("select A.R02_NFE, A.R02_DTM, A.R02_CRZ, A.R02_CRO, A.R02_VBD, A.R02_VGT, "
                                          "A.R02_COO, (select B.R02_COO from RELATORIOR02 B where B.R02_NFE = A.R02_NFE "
                                          "and B.R02_CRZ = A.R02_CRZ - 1), (select min(C.R04_COO) from RELATORIOR04 C "
-                                         "where C.R04_NFE = A.R02_NFE and C.R04_DTE = A.R02_DTM) "
+                                         "where C.R04_NFE = A.R02_NFE and C.R04_DTE = A.R02_DTM "
+                                         "PLAN (C INDEX (IDX_R04_DTE))) "
                                          "from RELATORIOR02 A where A.R02_NFE = ? and A.R02_DTM between ? and ? "
                                          "order by A.R02_NFE, A.R02_DTM, A.R02_CRZ"));
         st.setParam(0, m_p.serieEcf);
