@@ -210,8 +210,10 @@ bool copia(const QString &banco, const QString &ecf, QTextStream &out, const For
     const Forma padrao;
     const QString nomeForma = forma.dias == padrao.dias && forma.fatorMes == padrao.fatorMes && forma.impressora
                                   ? QString()
-                                  : QStringLiteral("d%1-f%2%3-").arg(forma.dias).arg(forma.fatorMes).arg(
-                                        forma.impressora ? QString() : QStringLiteral("-sem-ecf"));
+                                  : QStringLiteral("d%1-f%2%3-")
+                                        .arg(forma.dias)
+                                        .arg(forma.fatorMes)
+                                        .arg(forma.impressora ? QString() : QStringLiteral("-sem-ecf"));
     const QString pasta = modelo.absolutePath() + QStringLiteral("/ano2-") + nomeForma + modelo.completeBaseName();
     if (!QFileInfo::exists(pasta + QStringLiteral("/pronto"))) {
         out << "filling a shop's year (once for this template)...\n";

@@ -71,11 +71,11 @@ QList<LinhaVendaEcf> VendasPorEcf::MontaDiario(const QString &serie20, const QDa
     };
     QList<Reducao> reducoes;
     {
+        // The day's first coupon by the date index, not the key walked from the printer's first.
         FbStatement st(t, QStringLiteral(
                               "select R02_DTM, R02_CRO, R02_COO, "
                               "(select A.R02_COO from RELATORIOR02 A where A.R02_NFE = R.R02_NFE and "
                               "A.R02_CRZ = R.R02_CRZ - 1), "
-                              // by the date index, not the key walked from the first coupon
                               "(select min(R04_COO) from RELATORIOR04 where R04_NFE = R.R02_NFE and R04_DTE = R.R02_DTM "
                               "PLAN (RELATORIOR04 INDEX (IDX_R04_DTE))) "
                               "from RELATORIOR02 R where R02_NFE = ? and R02_DTM between ? and ? "
