@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
@@ -62,8 +63,9 @@ struct Caso {
     bool ultimoMes;
 };
 
+// Gives the file's median wall time in `mediana`.
 int mede(const char *nome, const Caso &caso, int vezes, const QString &leitura,
-         const std::function<QByteArray(FbDatabase &, const Mes &)> &gera, QTextStream &out)
+         const std::function<QByteArray(FbDatabase &, const Mes &)> &gera, QTextStream &out, double &mediana)
 {
     QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/bench-periodo-XXXXXX"));
     const QString banco = raiz.filePath(QStringLiteral("pdv.fdb"));
@@ -146,6 +148,7 @@ int mede(const char *nome, const Caso &caso, int vezes, const QString &leitura,
     out << "  the month's rows alone (no later movements): " << periodoTexto(pisoMes) << "; file / it: wall "
         << QString::number(a.med.wallMs / qMax(1.0, pisoMes.med.wallMs), 'f', 2) << "\n";
     out.flush();
+    mediana = a.med.wallMs;
     return 0;
 }
 
@@ -169,10 +172,18 @@ int executa(const char *nome, int argc, char **argv, const QString &leitura,
         {"cheio", "the last month of 300 days at ten times the coupons", {AnoLoja::Dias, 10, false}, true},
     };
     try {
+        QHash<QString, double> medianas;
         for (const Caso &c : casos)
-            if (chaves.isEmpty() || chaves.contains(QLatin1String(c.chave)))
-                if (mede(nome, c, vezes, leitura, gera, out) != 0)
+            if (chaves.isEmpty() || chaves.contains(QLatin1String(c.chave))) {
+                double m = 0;
+                if (mede(nome, c, vezes, leitura, gera, out, m) != 0)
                     return 1;
+                medianas.insert(QLatin1String(c.chave), m);
+            }
+        if (medianas.contains(QStringLiteral("ultimo")) && medianas.contains(QStringLiteral("900")))
+            out << "the same month after 900 days / after 300 (medians): wall "
+                << QString::number(medianas.value(QStringLiteral("900")) / qMax(1.0, medianas.value(QStringLiteral("ultimo"))), 'f', 2)
+                << " (target within 10 %)\n";
     } catch (const std::exception &e) {
         out << "error: " << e.what() << "\n";
         return 1;
