@@ -24,7 +24,7 @@ const QString Serie = QStringLiteral("EM010000000000000001");
 // product), R04, R05, one or two tenders (R07, A02 and the sale's lines) and its cash entry,
 // and the day's Z reduction (R02 with its R03 totalizers).
 const char *const DiaSql = R"(execute block (DIA date = ?, COO0 integer = ?, NFE varchar(20) = ?, CRZ integer = ?,
-  NPRO integer = ?) as
+  NPRO integer = ?, NCUP integer = ?) as
 declare variable I integer;
 declare variable K integer;
 declare variable MOV integer;
@@ -35,7 +35,7 @@ declare variable GRD integer;
 begin
   insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_DHF) values (:DIA, 1, 1, :DIA, :DIA);
   I = 0;
-  while (I < 100) do
+  while (I < NCUP) do
   begin
     MOV = gen_id(GEN_MOV_COD, 1);
     COO = COO0 + I;
@@ -74,12 +74,12 @@ begin
     I = I + 1;
   end
   insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, R02_DTE, R02_HRE, R02_VBD, R02_VGT, R02_MD5)
-    values (:NFE, :CRZ, :COO0 + 99, 1, :DIA, :DIA, '20:00:00', 9900, 9900 * :CRZ, 'x');
+    values (:NFE, :CRZ, :COO0 + :NCUP - 1, 1, :DIA, :DIA, '20:00:00', 9900, 9900 * :CRZ, 'x');
   insert into RELATORIOR03 (R03_NFE, R03_CRZ, R03_CRO, R03_CTP, R03_VAT, R03_MD5) values (:NFE, :CRZ, 1, '01T1800', 4950, 'x');
   insert into RELATORIOR03 (R03_NFE, R03_CRZ, R03_CRO, R03_CTP, R03_VAT, R03_MD5) values (:NFE, :CRZ, 1, 'F01', 4950, 'x');
 end)";
 
-bool preenche(const QString &banco, const QString &ecf, QTextStream &out)
+bool preenche(const QString &banco, const QString &ecf, QTextStream &out, const AnoLoja::Forma &forma)
 {
     QString erro;
     if (!TestSupport::TemplateDatabase::copyTo(banco, &erro)) {
@@ -126,16 +126,22 @@ bool preenche(const QString &banco, const QString &ecf, QTextStream &out)
         tr.commit();
     }
     const QDate hoje = QDate::currentDate();
-    for (int d = 0; d < AnoLoja::Dias; ++d) {
+    const QDate cheio = AnoLoja::inicioDoUltimoMes();
+    int coo = 1;
+    for (int d = 0; d < forma.dias; ++d) {
+        const QDate dia = hoje.addDays(d - forma.dias);
+        const int cupons = AnoLoja::CuponsPorDia * (dia >= cheio && dia < cheio.addMonths(1) ? forma.fatorMes : 1);
         FbTransaction tr(db);
         FbStatement st(tr, QString::fromLatin1(DiaSql));
-        st.setParam(0, hoje.addDays(d - AnoLoja::Dias));
-        st.setParam(1, 1 + d * AnoLoja::CuponsPorDia);
+        st.setParam(0, dia);
+        st.setParam(1, coo);
         st.setParam(2, Serie);
         st.setParam(3, d + 1);
         st.setParam(4, AnoLoja::Produtos);
+        st.setParam(5, cupons);
         st.execute();
         tr.commit();
+        coo += cupons;
     }
     {
         // The counts the upgrade would have stored for these tables.
@@ -152,12 +158,14 @@ bool preenche(const QString &banco, const QString &ecf, QTextStream &out)
         tr.commit();
     }
     db.detach();
+    if (!forma.impressora)
+        return true;
 
     // The printer: the same days, each closed by its Z, the clock running from now on.
     EcfEmulator printer(TPdvECFModelo::ecfBematech, ecf);
     printer.Ativar();
-    for (int d = 0; d < AnoLoja::Dias; ++d) {
-        printer.setClock(QDateTime(hoje.addDays(d - AnoLoja::Dias), QTime(9, 0)));
+    for (int d = 0; d < forma.dias; ++d) {
+        printer.setClock(QDateTime(hoje.addDays(d - forma.dias), QTime(9, 0)));
         for (int c = 0; c < AnoLoja::CuponsPorDia; ++c) {
             printer.AbreCupom();
             for (int i = 1; i <= AnoLoja::ItensPorCupom; ++i)
@@ -166,7 +174,7 @@ bool preenche(const QString &banco, const QString &ecf, QTextStream &out)
             printer.EfetuaPagamento(QStringLiteral("01"), 99.0);
             printer.FechaCupom();
         }
-        printer.setClock(QDateTime(hoje.addDays(d - AnoLoja::Dias), QTime(20, 0)));
+        printer.setClock(QDateTime(hoje.addDays(d - forma.dias), QTime(20, 0)));
         printer.ReducaoZ();
     }
     printer.setClock(QDateTime::currentDateTime(), false);
@@ -188,12 +196,25 @@ bool copiaPasta(const QString &de, const QString &para)
 
 namespace AnoLoja {
 
-bool copia(const QString &banco, const QString &ecf, QTextStream &out)
+QDate inicioDoUltimoMes()
+{
+    const QDate hoje = QDate::currentDate();
+    return QDate(hoje.year(), hoje.month(), 1).addMonths(-1);
+}
+
+bool copia(const QString &banco, const QString &ecf, QTextStream &out, const Forma &forma)
 {
     TestSupport::useTestLockFolder();
     const QFileInfo modelo(TestSupport::TemplateDatabase::templatePath());
     // Named by the year's shape, so a template's year of an older shape is built again.
-    const QString pasta = modelo.absolutePath() + QStringLiteral("/ano2-") + modelo.completeBaseName();
+    const Forma padrao;
+    const QString nomeForma = forma.dias == padrao.dias && forma.fatorMes == padrao.fatorMes && forma.impressora
+                                  ? QString()
+                                  : QStringLiteral("d%1-f%2%3-")
+                                        .arg(forma.dias)
+                                        .arg(forma.fatorMes)
+                                        .arg(forma.impressora ? QString() : QStringLiteral("-sem-ecf"));
+    const QString pasta = modelo.absolutePath() + QStringLiteral("/ano2-") + nomeForma + modelo.completeBaseName();
     if (!QFileInfo::exists(pasta + QStringLiteral("/pronto"))) {
         out << "filling a shop's year (once for this template)...\n";
         out.flush();
@@ -201,7 +222,7 @@ bool copia(const QString &banco, const QString &ecf, QTextStream &out)
         t.start();
         QDir(pasta).removeRecursively();
         QDir().mkpath(pasta + QStringLiteral("/ecf"));
-        if (!preenche(pasta + QStringLiteral("/ano.fdb"), pasta + QStringLiteral("/ecf"), out))
+        if (!preenche(pasta + QStringLiteral("/ano.fdb"), pasta + QStringLiteral("/ecf"), out, forma))
             return false;
         QFile pronto(pasta + QStringLiteral("/pronto"));
         pronto.open(QIODevice::WriteOnly);

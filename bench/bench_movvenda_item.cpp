@@ -42,6 +42,7 @@ struct Medida {
     FbActivity seguintes; // summed over the later items
     FbActivity pisoSeguintes; // summed over the later items' floors
     int cupons = 0;
+    int semGrade = 0; // the products rung up: those without a size grid
 };
 
 // The rows one item stores, by prepared statements and no reads, in `tr`: the item (its trigger
@@ -184,15 +185,35 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
         tr.commit();
     }
 
+    // A product with a size grid is sold by its label, never by its plain code (the till refuses
+    // that), so the codes rung up are those of the products without one: all of them on the
+    // empty database, one in four of the year's catalogue.
+    std::vector<int> vendaveis;
+    {
+        FbTransaction tr(db);
+        FbStatement st(tr, QStringLiteral("select PRO_COD from PRODUTO where PRO_COD between 1 and ? and PRO_GRD is "
+                                          "null order by PRO_COD"));
+        st.setParam(0, produtos);
+        st.execute();
+        while (st.next())
+            vendaveis.push_back(st.value(0).toInt());
+    }
+    const int nv = int(vendaveis.size());
+    if (nv < 2 * cupons * porCupom) {
+        out << "only " << nv << " products without a size grid for " << cupons * porCupom << " items\n";
+        return false;
+    }
+    m.semGrade = nv;
+
     std::vector<double> primeiro, item, escritas, escritasPrimeiro, abertura, razao, razaoPrimeiro, commitItem,
         commitPiso;
     int n = 0;
     for (int c = 0; c < cupons; ++c) {
         for (int i = 0; i < porCupom; ++i, ++n) {
-            const QString codigo = QString::number(1 + (n * 7919) % produtos);
+            const QString codigo = QString::number(vendaveis[(n * 7919) % nv]);
             // The floors' products follow the items' own, none sold before (distinct while
             // there are twice as many products as items).
-            const int produtoPiso = 1 + ((n + cupons * porCupom) * 7919) % produtos;
+            const int produtoPiso = vendaveis[((n + cupons * porCupom) * 7919) % nv];
             // Whichever of a coupon's first item and its floor comes first after the close is
             // the slower one, so every other coupon the floor goes first.
             const bool pisoAntes = i == 0 && c % 2 == 1;
@@ -270,7 +291,9 @@ int main(int argc, char *argv[])
             return 1;
         const auto ms = [](double v) { return QString::number(v, 'f', 3); };
         const auto x = [](double a, double b) { return QString::number(b > 0 ? a / b : 0, 'f', 2); };
-        out << "item on " << produtos << " products, " << cupons << " coupons of " << porCupom << " items\n";
+        out << "item on " << produtos << " products (" << vazio.semGrade << " empty and " << ano.semGrade
+            << " at the year without a size grid, the codes rung up), " << cupons << " coupons of " << porCupom
+            << " items\n";
         const auto linha = [&](const char *nome, const Medida &m) {
             out << "  " << nome << ": first item p50 " << ms(m.primeiro) << " ms; item p50 " << ms(m.item)
                 << " ms; insert+commit p50 " << ms(m.piso) << " ms; required writes p50 first "

@@ -705,7 +705,8 @@ bool TBlocoX::GeraArquivoReducaoZ(const QString &NFE, int CRO, int CRZ, const QS
         t, QStringLiteral("select R.R02_DTM, R.R02_CRZ, R.R02_COO, R.R02_CRO, R.R02_VBD, R.R02_DTE, R.R02_HRE, "
                           "R.R02_VGT, coalesce((select first 1 A.R02_COO + 1 from RELATORIOR02 A where A.R02_NFE = "
                           "R.R02_NFE and A.R02_CRZ = R.R02_CRZ - 1), (select min(C.R04_COO) from RELATORIOR04 C where "
-                          "C.R04_NFE = R.R02_NFE and C.R04_DTE = R.R02_DTM)), R.R02_COO from RELATORIOR02 R where "
+                          "C.R04_NFE = R.R02_NFE and C.R04_DTE = R.R02_DTM PLAN (C INDEX (IDX_R04_DTE)))), "
+                          "R.R02_COO from RELATORIOR02 R where "
                           "R.R02_NFE = ? and R.R02_CRO = ? and R.R02_CRZ = ?"));
     z.setParam(0, NFE);
     z.setParam(1, CRO);

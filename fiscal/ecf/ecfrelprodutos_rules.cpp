@@ -71,13 +71,16 @@ QList<LinhaVendaEcf> VendasPorEcf::MontaDiario(const QString &serie20, const QDa
     };
     QList<Reducao> reducoes;
     {
-        FbStatement st(t, QStringLiteral(
-                              "select R02_DTM, R02_CRO, R02_COO, "
-                              "(select A.R02_COO from RELATORIOR02 A where A.R02_NFE = R.R02_NFE and "
-                              "A.R02_CRZ = R.R02_CRZ - 1), "
-                              "(select min(R04_COO) from RELATORIOR04 where R04_NFE = R.R02_NFE and R04_DTE = R.R02_DTM) "
-                              "from RELATORIOR02 R where R02_NFE = ? and R02_DTM between ? and ? "
-                              "order by R02_NFE, R02_DTM"));
+        // The day's first coupon by the date index, not the key walked from the printer's first.
+        FbStatement st(
+            t,
+            QStringLiteral("select R02_DTM, R02_CRO, R02_COO, "
+                           "(select A.R02_COO from RELATORIOR02 A where A.R02_NFE = R.R02_NFE and "
+                           "A.R02_CRZ = R.R02_CRZ - 1), "
+                           "(select min(R04_COO) from RELATORIOR04 where R04_NFE = R.R02_NFE and R04_DTE = R.R02_DTM "
+                           "PLAN (RELATORIOR04 INDEX (IDX_R04_DTE))) "
+                           "from RELATORIOR02 R where R02_NFE = ? and R02_DTM between ? and ? "
+                           "order by R02_NFE, R02_DTM"));
         st.setParam(0, serie);
         st.setParam(1, inicio);
         st.setParam(2, fim);

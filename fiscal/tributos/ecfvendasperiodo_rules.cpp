@@ -102,12 +102,15 @@ void VendasPeriodoTabelas::GravaProdutos(const QDate &inicio, const QDate &fim, 
     CDSProduto.clear();
     FbTransaction &t = m_conexao.readTransaction();
     // The products the period's coupons of the printer and its own notes name, each once.
+    // The plan is fixed: left to itself the engine drives the join by the items' serial and
+    // walks every item the printer ever sold, so the month would cost the whole history.
     QSet<qint64> usados;
     {
         FbStatement st(t, QStringLiteral("select distinct I.R05_PRO from RELATORIOR04 C join RELATORIOR05 I on "
                                          "I.R05_NFE = C.R04_NFE and I.R05_COO = C.R04_COO and I.R05_CRO = C.R04_CRO "
                                          "where C.R04_NFE = ? and C.R04_DTE between ? and ? and C.R04_IDC = 'N' and "
-                                         "I.R05_IDC = 'N'"));
+                                         "I.R05_IDC = 'N' "
+                                         "PLAN SORT (JOIN (C INDEX (IDX_R04_DTE), I INDEX (FK_R05_R04)))"));
         st.setParam(0, serie.left(20));
         st.setParam(1, inicio);
         st.setParam(2, fim);

@@ -810,10 +810,13 @@ bool SpedEfd::Registro_C400()
     FbTransaction &t = m_conexao.readTransaction();
     QList<Reducao> reducoes;
     {
+        // The day's first coupon by the date index: the engine would rather walk the key in
+        // coupon order from the printer's first coupon, for every Z.
         FbStatement st(t, QStringLiteral("select A.R02_NFE, A.R02_DTM, A.R02_CRZ, A.R02_CRO, A.R02_VBD, A.R02_VGT, "
                                          "A.R02_COO, (select B.R02_COO from RELATORIOR02 B where B.R02_NFE = A.R02_NFE "
                                          "and B.R02_CRZ = A.R02_CRZ - 1), (select min(C.R04_COO) from RELATORIOR04 C "
-                                         "where C.R04_NFE = A.R02_NFE and C.R04_DTE = A.R02_DTM) "
+                                         "where C.R04_NFE = A.R02_NFE and C.R04_DTE = A.R02_DTM "
+                                         "PLAN (C INDEX (IDX_R04_DTE))) "
                                          "from RELATORIOR02 A where A.R02_NFE = ? and A.R02_DTM between ? and ? "
                                          "order by A.R02_NFE, A.R02_DTM, A.R02_CRZ"));
         st.setParam(0, m_p.serieEcf);
@@ -851,22 +854,29 @@ bool SpedEfd::Registro_C400()
     return true;
 }
 
+void SpedEfd::leProdutos()
+{
+    // Every product read in one statement at the first look-up of the run: a month's coupons
+    // name thousands of products, and a join would look each one up again for every item.
+    if (m_tributosLidos)
+        return;
+    m_tributosLidos = true;
+    FbStatement st(m_conexao.readTransaction(),
+                   QStringLiteral("select P.PRO_CCP, T.TPC_PIS, T.TPC_CFS, P.PRO_COD, P.PRO_ORI, P.PRO_TER, P.PRO_UND "
+                                  "from PRODUTO P left join TRIBUTACAO T on T.TPC_COD = P.PRO_TPC"));
+    st.execute();
+    while (st.next()) {
+        const QString ccp = spedTexto(st.value(0));
+        if (!m_tributos.contains(ccp))
+            m_tributos.insert(ccp, std::make_pair(spedMoeda(st.value(1)), spedMoeda(st.value(2))));
+        m_produtosCupom.insert(st.value(3).toLongLong(), {ccp, spedTexto(st.value(4)), spedTexto(st.value(5)),
+                                                           spedTexto(st.value(6))});
+    }
+}
+
 std::optional<std::pair<Currency, Currency>> SpedEfd::tributo(const QString &codigo)
 {
-    // Every product's rates read in one statement at the first look-up of the run: a month's
-    // coupons name thousands of products.
-    if (!m_tributosLidos) {
-        m_tributosLidos = true;
-        FbStatement st(m_conexao.readTransaction(),
-                       QStringLiteral("select P.PRO_CCP, T.TPC_PIS, T.TPC_CFS from PRODUTO P left join TRIBUTACAO T on "
-                                      "T.TPC_COD = P.PRO_TPC"));
-        st.execute();
-        while (st.next()) {
-            const QString ccp = spedTexto(st.value(0));
-            if (!m_tributos.contains(ccp))
-                m_tributos.insert(ccp, std::make_pair(spedMoeda(st.value(1)), spedMoeda(st.value(2))));
-        }
-    }
+    leProdutos();
     const auto it = m_tributos.constFind(codigo);
     return it == m_tributos.constEnd() ? std::nullopt : *it;
 }
@@ -903,22 +913,27 @@ bool SpedEfd::Registro_C405(const Reducao &z)
 QList<SpedEfd::LinhaC405> SpedEfd::linhasC405(FbTransaction &t, const Reducao &z, const QString &serieTela)
 {
     QList<LinhaC405> linhas;
+    leProdutos();
+    // The day's coupons by the key, each with its items, sorted: walked in item order through
+    // the items' key, every item would fetch its coupon again.
     FbStatement st(t,
-                   QStringLiteral("select I.R05_QTD, I.R05_PRU, I.R05_CTP, I.R05_COO, I.R05_CRO, I.R05_ITE, P.PRO_CCP, "
-                                  "P.PRO_ORI, P.PRO_TER, I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD, "
-                                  "C.R04_DTE, C.R04_INC, C.R04_NOM, I.R05_NFE, P.PRO_UND from RELATORIOR05 I "
-                                  "left join PRODUTO P on P.PRO_COD = I.R05_PRO "
-                                  "left join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and C.R04_COO = I.R05_COO and "
-                                  "C.R04_CRO = I.R05_CRO "
-                                  "where I.R05_NFE = ? and I.R05_COO between ? and ? and I.R05_CRO = ? and "
-                                  "C.R04_NFE = ? order by I.R05_COO, I.R05_ITE"));
+                   QStringLiteral("select I.R05_QTD, I.R05_PRU, I.R05_CTP, I.R05_COO, I.R05_CRO, I.R05_ITE, I.R05_PRO, "
+                                  "I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD, C.R04_DTE, C.R04_INC, "
+                                  "C.R04_NOM, I.R05_NFE from RELATORIOR04 C join RELATORIOR05 I on "
+                                  "I.R05_NFE = C.R04_NFE and I.R05_COO = C.R04_COO and I.R05_CRO = C.R04_CRO "
+                                  "where I.R05_NFE = ? and C.R04_COO between ? and ? and C.R04_CRO = ? and "
+                                  "C.R04_NFE = ? PLAN SORT (JOIN (C INDEX (PK_R04_COO), I INDEX (FK_R05_R04))) "
+                                  "order by I.R05_COO, I.R05_ITE"));
     st.setParam(0, z.serie);
     st.setParam(1, z.cooInicial);
     st.setParam(2, z.cooFinal);
     st.setParam(3, z.cro);
     st.setParam(4, serieTela);
     st.execute();
+    const ProdutoCupom semProduto;
     while (st.next()) {
+        const auto p = m_produtosCupom.constFind(st.value(6).toLongLong());
+        const ProdutoCupom &produto = p == m_produtosCupom.constEnd() ? semProduto : *p;
         LinhaC405 l;
         l.item.qtd = spedMoeda(st.value(0));
         l.item.preco = spedMoeda(st.value(1));
@@ -926,20 +941,20 @@ QList<SpedEfd::LinhaC405> SpedEfd::linhasC405(FbTransaction &t, const Reducao &z
         l.coo = st.value(3).toInt();
         l.cro = st.value(4).toInt();
         l.item.item = st.value(5).toInt();
-        l.item.produto = spedTexto(st.value(6));
-        l.item.origem = spedTexto(st.value(7)).trimmed();
-        l.item.terceiros = spedTexto(st.value(8));
-        l.idcItem = spedTexto(st.value(9));
-        l.idcCupom = spedTexto(st.value(10));
-        l.desconto = spedMoeda(st.value(11));
-        l.acrescimo = spedMoeda(st.value(12));
-        l.subtotal = spedMoeda(st.value(13));
-        l.data = st.value(14).toDate();
-        l.cpfCnpj = spedTexto(st.value(15));
-        l.nome = spedTexto(st.value(16));
-        l.item.serie = spedTexto(st.value(17));
+        l.item.produto = produto.ccp;
+        l.item.origem = produto.origem.trimmed();
+        l.item.terceiros = produto.terceiros;
+        l.idcItem = spedTexto(st.value(7));
+        l.idcCupom = spedTexto(st.value(8));
+        l.desconto = spedMoeda(st.value(9));
+        l.acrescimo = spedMoeda(st.value(10));
+        l.subtotal = spedMoeda(st.value(11));
+        l.data = st.value(12).toDate();
+        l.cpfCnpj = spedTexto(st.value(13));
+        l.nome = spedTexto(st.value(14));
+        l.item.serie = spedTexto(st.value(15));
         // The unit as block 0 lists it, so the item's unit is one of its 0190 lines.
-        l.item.unidade = spedTexto(st.value(18)).left(3);
+        l.item.unidade = produto.unidade.left(3);
         if (l.item.unidade.isEmpty())
             l.item.unidade = QStringLiteral("UN");
         linhas << l;

@@ -121,7 +121,14 @@ private:
     int m_regTotal = 0;
     QHash<QString, int> m_conta;
     QStringList m_ocorrencias;
+    // The catalogue, read once at the first look-up of the run: the products' rates by code, and
+    // by key what the coupons' items show of their product.
+    struct ProdutoCupom {
+        QString ccp, origem, terceiros, unidade;
+    };
+    void leProdutos();
     QHash<QString, std::optional<std::pair<Currency, Currency>>> m_tributos;
+    QHash<qint64, ProdutoCupom> m_produtosCupom;
     bool m_tributosLidos = false;
     // The ICMS of the lines written, for the settlement of block E.
     Currency m_debitos, m_creditos;

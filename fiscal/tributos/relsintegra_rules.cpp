@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
@@ -574,12 +575,14 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
     };
     QList<Reducao> reducoes;
     {
+        // The day's first coupon by the date index: the engine would rather walk the key in
+        // coupon order from the printer's first coupon, for every Z.
         FbStatement st(
             t, QStringLiteral("select A.R02_NFE, A.R02_DTM, A.R02_CRZ, A.R02_CRO, A.R02_VBD, A.R02_VGT, A.R02_COO, "
                               "(select B.R02_COO from RELATORIOR02 B where B.R02_NFE = A.R02_NFE and "
                               "B.R02_CRZ = A.R02_CRZ - 1), "
                               "(select min(C.R04_COO) from RELATORIOR04 C where C.R04_NFE = A.R02_NFE and "
-                              "C.R04_DTE = A.R02_DTM) "
+                              "C.R04_DTE = A.R02_DTM PLAN (C INDEX (IDX_R04_DTE))) "
                               "from RELATORIOR02 A where A.R02_DTM between ? and ? ")
                    + QLatin1String(p.periodo ? "and A.R02_NFE = ? " : "")
                    + QStringLiteral("order by A.R02_NFE, A.R02_DTM"));
@@ -607,6 +610,13 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
     };
     QList<Resumo> mensal;
     QHash<QString, int> mensalPorProduto;
+    QHash<qint64, std::array<QVariant, 5>> produtos;
+    if (!reducoes.isEmpty()) {
+        FbStatement st(t, QStringLiteral("select PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_ICM, PRO_CFI from PRODUTO"));
+        st.execute();
+        while (st.next())
+            produtos.insert(st.value(0).toLongLong(), {st.value(1), st.value(2), st.value(3), st.value(4), st.value(5)});
+    }
     for (const Reducao &r : reducoes) {
         // The grand total is the printer's own: a day stored without it is reported, not made up.
         if (r.vgt.isZero())
@@ -628,15 +638,38 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
         }
         QList<Resumo> resumo;
         QHash<QString, int> resumoPorChave;
-        FbStatement st(
-            t, QStringLiteral("select I.R05_QTD, I.R05_PRU, I.R05_CTP, I.R05_COO, I.R05_ITE, P.PRO_CCP, P.PRO_NOM, "
-                              "P.PRO_UND, P.PRO_ICM, I.R05_IDC, C.R04_IDC, C.R04_DST, C.R04_AST, C.R04_STD, "
-                              "P.PRO_CFI "
-                              "from RELATORIOR05 I left outer join PRODUTO P on P.PRO_COD = I.R05_PRO "
-                              "left outer join RELATORIOR04 C on C.R04_NFE = I.R05_NFE and C.R04_COO = I.R05_COO "
-                              "and C.R04_CRO = I.R05_CRO "
-                              "where I.R05_NFE = ? and I.R05_COO between ? and ? and I.R05_CRO = ? "
-                              "order by I.R05_COO, I.R05_ITE"));
+        // The day's coupons once, by the key; their items alone, their products from the catalogue
+        // read once: joined item by item, each item would look its coupon and product up again.
+        QHash<int, std::array<QVariant, 4>> cupons;
+        {
+            FbStatement c(t, QStringLiteral("select R04_COO, R04_IDC, R04_DST, R04_AST, R04_STD from RELATORIOR04 "
+                                            "where R04_NFE = ? and R04_COO between ? and ? and R04_CRO = ?"));
+            c.setParam(0, r.serie);
+            c.setParam(1, r.inicio);
+            c.setParam(2, r.fim);
+            c.setParam(3, r.cro);
+            c.execute();
+            while (c.next())
+                cupons.insert(c.value(0).toInt(), {c.value(1), c.value(2), c.value(3), c.value(4)});
+        }
+        FbStatement st(t, QStringLiteral("select R05_QTD, R05_PRU, R05_CTP, R05_COO, R05_ITE, R05_PRO, R05_IDC "
+                                         "from RELATORIOR05 where R05_NFE = ? and R05_COO between ? and ? and "
+                                         "R05_CRO = ? order by R05_COO, R05_ITE"));
+        // The columns of the item, its product (code, name, unit, ICMS, NCM: 5 to 8 and 14), the
+        // item's state (9) and its coupon's (10 to 13); a null where there is no product or coupon.
+        const auto campo = [&](int k) -> QVariant {
+            if ((k >= 5 && k <= 8) || k == 14) {
+                const auto it = produtos.constFind(st.value(5).toLongLong());
+                return it == produtos.constEnd() ? QVariant() : it->at(k == 14 ? 4 : k - 5);
+            }
+            if (k == 9)
+                return st.value(6);
+            if (k >= 10 && k <= 13) {
+                const auto it = cupons.constFind(st.value(3).toInt());
+                return it == cupons.constEnd() ? QVariant() : it->at(k - 10);
+            }
+            return st.value(k);
+        };
         st.setParam(0, r.serie);
         st.setParam(1, r.inicio);
         st.setParam(2, r.fim);
@@ -645,10 +678,10 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
         bool haLinha = st.next();
         while (haLinha) {
             const int coo = st.value(3).toInt();
-            const bool cancelado = sintegraTexto(st.value(10)) == QLatin1String("S");
-            const Currency desconto = Currency::fromVariant(st.value(11));
-            const Currency acrescimo = Currency::fromVariant(st.value(12));
-            const Currency subtotal = Currency::fromVariant(st.value(13));
+            const bool cancelado = sintegraTexto(campo(10)) == QLatin1String("S");
+            const Currency desconto = Currency::fromVariant(campo(11));
+            const Currency acrescimo = Currency::fromVariant(campo(12));
+            const Currency subtotal = Currency::fromVariant(campo(13));
             QList<ItemCupom> itens;
             do {
                 ItemCupom it;
@@ -656,16 +689,16 @@ Result<> GeradorSintegra::DiasImpressoras(SintegraArquivo &a, const ParametrosSi
                 it.unitario = Currency::fromVariant(st.value(1));
                 it.codigoTotalizador = sintegraTexto(st.value(2));
                 it.item = st.value(4).toInt();
-                it.produto = sintegraTexto(st.value(5)).left(14);
-                it.cancelado = sintegraTexto(st.value(9));
+                it.produto = sintegraTexto(campo(5)).left(14);
+                it.cancelado = sintegraTexto(campo(9));
                 itens.append(it);
                 const QString situacao =
                     cancelado ? QStringLiteral("CANC")
                               : SintegraArquivo::SituacaoTributaria(it.codigoTotalizador, it.cancelado, p.periodo);
                 const bool semResumo = situacao == QLatin1String("CANC") || situacao == QLatin1String("DESC");
                 if (!(p.validaPR && semResumo) && a.NovoProduto(it.produto))
-                    a.Registro_75(p.inicio, p.fim, it.produto, sintegraTexto(st.value(6)), sintegraTexto(st.value(7)),
-                                  sintegraTexto(st.value(14)), Currency::fromVariant(st.value(8)));
+                    a.Registro_75(p.inicio, p.fim, it.produto, sintegraTexto(campo(6)), sintegraTexto(campo(7)),
+                                  sintegraTexto(campo(14)), Currency::fromVariant(campo(8)));
                 haLinha = st.next();
             } while (haLinha && st.value(3).toInt() == coo);
             if (Result<> v = ValoraCupom(itens, coo, cancelado, subtotal, desconto, acrescimo, p.periodo); !v)
