@@ -225,14 +225,11 @@ void TVersao::SetOpenConexao()
     params.user = QStringLiteral("SYSDBA");
     params.password = GetSenhaSYSDBA();
     try {
-        Conexao->attach(params);
+        Conexao->attachTrying(params, {m_senhas.fallback});
     } catch (const FbError &) {
-        if (BringOnlineIfLeftShut(UrlConexao, m_senhas)) {
-            Conexao->attach(params);
-            return;
-        }
-        params.password = m_senhas.fallback;
-        Conexao->attach(params);
+        if (!BringOnlineIfLeftShut(UrlConexao, m_senhas))
+            throw;
+        Conexao->attachTrying(params, {m_senhas.fallback});
     }
 }
 
