@@ -226,6 +226,9 @@ private:
     VersaoInteraction *m_interaction = nullptr;
     VersaoProgressSink *m_sink = nullptr;
     VersaoSenhas m_senhas;
+    // The password the server took last: tried first, since a server slows down an address
+    // whose logins keep failing, and the upgrade attaches again after each forced cycle.
+    QString m_senhaAceita;
     VersaoProgresso m_progress;
     bool m_shutdownPending = false;
     // Metadata changes of the running step not committed yet, and whether one touched VERSAO.

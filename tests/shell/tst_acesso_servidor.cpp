@@ -28,6 +28,12 @@ struct AcessoServidorServicos : AcessoServicos {
     QString contrato() override { return QString(); }
 };
 
+// The engine's questions answered, and whether the version history was shown.
+struct AcessoServidorVersao : TestSupport::VersaoRecorder {
+    int historicos = 0;
+    void showHistory(const QString &) override { ++historicos; }
+};
+
 const QString kAcessoServidorFalha = QStringLiteral("Não foi possível conectar o banco de dados!\r"
                                                     "Verifique a configuração da conexão.\r");
 
@@ -38,7 +44,7 @@ class TstAcessoServidor : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_roots;
     std::unique_ptr<TFrmDM> m_dm;
-    TestSupport::VersaoRecorder m_versao;
+    AcessoServidorVersao m_versao;
     FakeAtualizacaoPrograma m_atualizacao;
     AcessoServidorServicos m_servicos;
     TestSupport::PrivateFbServer *m_server = nullptr;
@@ -76,7 +82,7 @@ private slots:
         qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(m_roots->filePath(QStringLiteral("docs"))));
         qputenv("PDV_SYSTEM_NAME", "vezidazozo");
         QDir().mkpath(m_roots->filePath(QStringLiteral("data/Zelto/vezidazozo")));
-        m_versao = TestSupport::VersaoRecorder();
+        m_versao = AcessoServidorVersao();
         TFrmDMFactories &f = TFrmDM::Factories();
         f = TFrmDMFactories();
         f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
@@ -203,6 +209,30 @@ private slots:
         bool lido = false;
         QCOMPARE(r.versaoNoBanco(&lido), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
         QVERIFY(m_dm->CDSCaixa().Active());
+        m_dm->Desconectar();
+        QFile::remove(caminho);
+    }
+
+    // An empty database made by hand on the server is upgraded after the question, and no
+    // history of changes is shown for it: it had no version to change from.
+    void bancoVazioFeitoAMaoSemHistorico()
+    {
+        const QString caminho = m_server->dataFolder() + QStringLiteral("/amao.fdb");
+        QFile::remove(caminho);
+        {
+            FbDatabase db;
+            db.create(m_server->params(caminho));
+        }
+        senhas(m_server->password(), m_server->password());
+        m_versao.answer = true;
+        MessageRecorder rec;
+        TAcessoRules r(*m_dm, m_servicos);
+        escolheBanco(r, m_server->databaseUrl(caminho));
+        QCOMPARE(r.BtnOk(), AcessoResultado::Ok);
+        QCOMPARE(m_versao.confirms.size(), 1);
+        QCOMPARE(m_versao.progressRuns, 1);
+        QCOMPARE(m_versao.historicos, 0);
+        QVERIFY(rec.texts(MessageKind::Confirmation).isEmpty());
         m_dm->Desconectar();
         QFile::remove(caminho);
     }
