@@ -1,10 +1,12 @@
 // The start screen against a database on a Firebird server of its own on loopback: what a
 // failed connection says, and the first station making the database there.
+#include <access/senhasuporte.h>
 #include <shell/acesso_rules.h>
 #include <shell/carregapropriedades.h>
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <platform/ecf/ecfemulator.h>
 #include <schema/versaosistema.h>
 #include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/messagerecorder.h>
@@ -15,6 +17,7 @@
 #include <tests/support/testmain.h>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -235,6 +238,103 @@ private slots:
         QVERIFY(rec.texts(MessageKind::Confirmation).isEmpty());
         m_dm->Desconectar();
         QFile::remove(caminho);
+    }
+
+    // The several-stations set-up as README walks it, with no SQL and no file edited by hand:
+    // the first station makes the database on the server, the back office loads it and opens
+    // the one till, the second station's installer gives its printer its own serial, and the
+    // second station starts on the same database.
+    void duasEstacoesNoMesmoBanco()
+    {
+        const QString caminho = m_server->dataFolder() + QStringLiteral("/duas.fdb");
+        QFile::remove(caminho);
+        const QString url = m_server->databaseUrl(caminho);
+        senhas(m_server->password(), QStringLiteral("masterkey"));
+        m_versao.answer = true;
+        {
+            MessageRecorder rec;
+            rec.setDefaultReply(MessageReply::Yes);
+            TAcessoRules r(*m_dm, m_servicos);
+            escolheBanco(r, url);
+            QCOMPARE(r.BtnOk(), AcessoResultado::Ok);
+            m_dm->Desconectar();
+        }
+        const auto roda = [](const QString &programa, const QStringList &args, const QProcessEnvironment &env,
+                             const QByteArray &entrada = {}) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(programa, args);
+            p.write(entrada);
+            p.closeWriteChannel();
+            if (!p.waitForFinished(120000) || p.exitCode() != 0)
+                return QStringLiteral("%1 %2: %3").arg(programa, args.join(u' '), QString::fromLocal8Bit(p.readAll()));
+            return QString();
+        };
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString ex = TestSupport::buildPath("PDV_RETAGUARDA_EXEMPLO");
+        const QString retaguarda = TestSupport::buildPath("PDV_RETAGUARDA");
+        QString erro = roda(
+            retaguarda,
+            {QStringLiteral("--banco"), url, QStringLiteral("propriedades"), ex + QStringLiteral("/propriedades.txt")},
+            env);
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        for (const char *t : {"ESTADO:estados", "MUNICIPIO:municipios", "FILIAL:filial", "FUNCIONARIO:funcionarios"}) {
+            const QString tabela = QString::fromLatin1(t);
+            erro = roda(retaguarda,
+                        {QStringLiteral("--banco"), url, QStringLiteral("carrega"), tabela.section(u':', 0, 0),
+                         ex + QLatin1Char('/') + tabela.section(u':', 1) + QStringLiteral(".csv")},
+                        env);
+            QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        }
+        erro = roda(retaguarda,
+                    {QStringLiteral("--banco"), url, QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"),
+                     QStringLiteral("1"), QStringLiteral("--valor"), QStringLiteral("0,00")},
+                    env);
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+
+        // The second station: roots of its own, its printer's identity and the support password.
+        const QString segunda = m_roots->filePath(QStringLiteral("estacao2"));
+        for (const char *raiz : {"data", "user", "docs", "program"}) {
+            const QString pasta = segunda + QLatin1Char('/') + QLatin1String(raiz);
+            QDir().mkpath(pasta);
+            const QByteArray nome = QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT";
+            qputenv(nome, QFile::encodeName(pasta));
+            env.insert(QString::fromLatin1(nome), pasta);
+        }
+        qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(segunda + QStringLiteral("/docs")));
+        env.insert(QStringLiteral("PDV_DOCUMENTS_ROOT"), segunda + QStringLiteral("/docs"));
+        env.remove(QStringLiteral("PDV_SUPPORT_PASSWORD"));
+        erro = roda(TestSupport::buildPath("PDV_INSTALA"),
+                    {QStringLiteral("--ecf-serie"), QStringLiteral("EM010000000000000002"),
+                     QStringLiteral("--ecf-numero"), QStringLiteral("2"), QStringLiteral("--senha-suporte")},
+                    env, "suporte2\n");
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        {
+            EcfEmulator ecf;
+            ecf.Ativar();
+            QCOMPARE(ecf.NumSerie(), QStringLiteral("EM010000000000000002"));
+            QCOMPARE(ecf.NumECF(), QStringLiteral("002"));
+        }
+        // The support prompt takes the password the installer kept for this station.
+        qunsetenv("PDV_SUPPORT_PASSWORD");
+        {
+            MessageRecorder rec;
+            rec.queueInput(QStringLiteral("suporte2"));
+            QVERIFY(pedeSenhaSuporteInput(QStringLiteral("Senha")));
+        }
+        m_dm = std::make_unique<TFrmDM>();
+        TPropriedades::DefineCampos(m_dm->QryPropriedade());
+        MessageRecorder rec;
+        TAcessoRules r(*m_dm, m_servicos);
+        escolheBanco(r, url);
+        QCOMPARE(r.BtnOk(), AcessoResultado::Ok);
+        QVERIFY2(rec.texts(MessageKind::Confirmation).isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(m_versao.progressRuns, 1);
+        // Both stations on the one till the back office opened.
+        QVERIFY(m_dm->CDSCaixa().Active());
+        QCOMPARE(m_dm->CDSCaixa().RecordCount(), 1);
+        m_dm->Desconectar();
     }
 
     // A folder the server does not have: the engine's cause and the statement to run there.
