@@ -80,6 +80,17 @@ int main(int argc, char *argv[])
     if (parser.isSet(serie)) {
         bool ok = false;
         const int n = parser.value(numero).toInt(&ok);
+        // The auxiliary file names the printer it was made for: one made before for another
+        // printer would make the PAF refuse this one.
+        const QString auxiliar = PafAuxiliaryFile::caminhoPadrao();
+        if (QFileInfo::exists(auxiliar)) {
+            PafAuxiliaryFile arquivo(auxiliar);
+            const QString registrada = arquivo.ArquivoAuxiliar(1, Currency()).NumeroSerie20();
+            if (registrada != parser.value(serie)) {
+                err << "O arquivo auxiliar " << auxiliar << " já é do ECF " << registrada << Qt::endl;
+                return 1;
+            }
+        }
         const QString erro = EcfEmulator::setStationIdentity(QString(), parser.value(serie), ok ? n : 0);
         if (!erro.isEmpty()) {
             err << erro << Qt::endl;
