@@ -204,7 +204,7 @@ int main(int argc, char **argv)
         double engineCpu = 0, scriptCpu = 0;
         int passedOver = 0, failures = 0;
         QMap<QString, int> passedOverByStep;
-        qint64 engineStarts = 0, engineCommits = 0, engineExecutes = 0;
+        qint64 engineStarts = 0, engineCommits = 0, engineExecutes = 0, logLines = 0;
         QByteArray output;
         auto runEngine = [&] {
             const double cpu0 = cpuSeconds(RUSAGE_SELF);
@@ -216,7 +216,8 @@ int main(int argc, char **argv)
             if (qEnvironmentVariableIsSet("BENCH_SENHA_PADRAO"))
                 senhas.normal = senhas.autenticada = QStringLiteral("masterkey");
             engine.setSenhas(senhas);
-            engine.SetLog([&passedOver, &passedOverByStep](const QString &line) {
+            engine.SetLog([&passedOver, &passedOverByStep, &logLines](const QString &line) {
+                ++logLines;
                 if (line.contains(QLatin1String(" guarded"))) {
                     ++passedOver;
                     passedOverByStep[line.section(QLatin1Char(' '), 0, 0)] += 1;
@@ -264,6 +265,8 @@ int main(int argc, char **argv)
                     run + 1, static_cast<long long>(engineMs), engineCpu, static_cast<long long>(scriptMs), scriptCpu,
                     ratio, cpuRatios.last(), passedOver, failures, counts.guarded, static_cast<long long>(engineStarts),
                     static_cast<long long>(engineCommits), static_cast<long long>(engineExecutes));
+        // Each line reaches the program's log, which flushes every line to the disk.
+        std::printf("  the engine's trace: %lld lines\n", static_cast<long long>(logLines));
         // isql's only errors must be the statements the engine's guards passed over: the same
         // number of failures in every step.
         const QMap<QString, int> failuresByStep = isqlFailuresByStep(output, counts);

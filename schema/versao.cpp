@@ -458,6 +458,8 @@ int TVersao::Atualiza(const QString &PathBanco, FbDatabase *conexao, std::functi
     EnsureOnline();
     FreeConexao();
     m_bancoCriado = false;
+    if (FLogFim)
+        FLogFim();
     return result;
 }
 
