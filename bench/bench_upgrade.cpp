@@ -1,8 +1,11 @@
 // Time of an empty database to the current version through the upgrade engine, against
 // the same statements run by isql-fb as one script with the same transactions. Prints both
 // times and their ratio per run, then min/median/max over the runs (argument: runs, default 1).
+// With --servidor both run over TCP against a private Firebird server on loopback, the shop's
+// several tills' set-up, instead of the embedded engine.
 #include <schema/steplibrary.h>
 #include <schema/versaosistema.h>
+#include <tests/support/privatefbserver.h>
 
 #include <core/fbdatabase.h>
 
@@ -56,11 +59,11 @@ QMap<QString, int> isqlFailuresByStep(const QByteArray &output, const ScriptCoun
 // engine runs them: isql's automatic DDL commits off, a COMMIT where each step ends, and one
 // inside a step where the engine commits too (before the first data statement after metadata
 // changes, and before a record whose table a change touched). Work done in code is not in it.
-QString dumpScript(const QString &path, ScriptCounts &counts)
+QString dumpScript(const QString &path, const QString &password, ScriptCounts &counts)
 {
     QString out;
     QTextStream s(&out);
-    s << "SET NAMES ISO8859_1;\nCONNECT " << quoted(path) << " USER 'SYSDBA' PASSWORD 'masterkey';\n";
+    s << "SET NAMES ISO8859_1;\nCONNECT " << quoted(path) << " USER 'SYSDBA' PASSWORD " << quoted(password) << ";\n";
     s << "SET AUTODDL OFF;\nSET TERM ^ ;\n";
     bool pending = false, versao = false;
     int line = 5; // the lines above and the first statement's
@@ -120,12 +123,12 @@ QString dumpScript(const QString &path, ScriptCounts &counts)
     return out;
 }
 
-void createEmpty(const QString &path)
+void createEmpty(const QString &url, const QString &password)
 {
     FbDatabase db;
     FbConnectParams p;
-    p.database = path;
-    p.password = QStringLiteral("masterkey");
+    p.database = url;
+    p.password = password;
     db.create(p);
     db.detach();
 }
@@ -148,7 +151,9 @@ double median(QList<double> v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 1;
+    QStringList args = app.arguments().mid(1);
+    const bool servidor = args.removeAll(QStringLiteral("--servidor")) > 0;
+    const int runs = !args.isEmpty() ? qMax(1, args.first().toInt()) : 1;
     QTemporaryDir dir(qEnvironmentVariableIsEmpty("PDV_TEST_TMP") ? QDir::tempPath() + QStringLiteral("/bench-XXXXXX")
                                                                   : qEnvironmentVariable("PDV_TEST_TMP")
                                                                         + QStringLiteral("/bench-XXXXXX"));
@@ -156,20 +161,40 @@ int main(int argc, char **argv)
         QDir().mkpath(dir.filePath(QStringLiteral("lock")));
         qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
     }
+    std::unique_ptr<TestSupport::PrivateFbServer> server;
+    QString password = QStringLiteral("masterkey");
+    if (servidor) {
+        server = std::make_unique<TestSupport::PrivateFbServer>(qEnvironmentVariableIsSet("BENCH_CLASSIC")
+                                                                    ? TestSupport::PrivateFbServer::Mode::Classic
+                                                                    : TestSupport::PrivateFbServer::Mode::Super);
+        if (!server->start()) {
+            std::fprintf(stderr, "server: %s\n", qPrintable(server->error()));
+            return 1;
+        }
+        password = server->password();
+        std::printf("server %s, files in %s\n", qPrintable(server->serverAddress()), qPrintable(server->dataFolder()));
+    }
+    // Where each side's database is, as the engine and isql name it.
+    const auto url = [&](const QString &name) {
+        return server ? server->databaseUrl(server->dataFolder() + QLatin1Char('/') + name) : dir.filePath(name);
+    };
+    const auto file = [&](const QString &name) {
+        return server ? server->dataFolder() + QLatin1Char('/') + name : dir.filePath(name);
+    };
     QList<double> engineTimes, scriptTimes, ratios, cpuRatios;
     ScriptCounts counts;
     for (int run = 0; run < runs; ++run) {
-        const QString enginePath = dir.filePath(QStringLiteral("engine%1.fdb").arg(run));
-        const QString scriptPath = dir.filePath(QStringLiteral("script%1.fdb").arg(run));
+        const QString enginePath = url(QStringLiteral("engine%1.fdb").arg(run));
+        const QString scriptPath = url(QStringLiteral("script%1.fdb").arg(run));
         const QString scriptFile = dir.filePath(QStringLiteral("upgrade%1.sql").arg(run));
-        createEmpty(enginePath);
-        createEmpty(scriptPath);
+        createEmpty(enginePath, password);
+        createEmpty(scriptPath, password);
         counts = ScriptCounts();
         {
             QFile f(scriptFile);
             if (!f.open(QIODevice::WriteOnly))
                 return 1;
-            f.write(dumpScript(scriptPath, counts).toLatin1());
+            f.write(dumpScript(scriptPath, password, counts).toLatin1());
         }
 
         // The disk's forced writes of the moment weigh on both sides: the order alternates, and
@@ -179,14 +204,20 @@ int main(int argc, char **argv)
         double engineCpu = 0, scriptCpu = 0;
         int passedOver = 0, failures = 0;
         QMap<QString, int> passedOverByStep;
-        qint64 engineStarts = 0, engineCommits = 0, engineExecutes = 0;
+        qint64 engineStarts = 0, engineCommits = 0, engineExecutes = 0, logLines = 0;
         QByteArray output;
         auto runEngine = [&] {
             const double cpu0 = cpuSeconds(RUSAGE_SELF);
             QElapsedTimer t;
             t.start();
             TVersaoPAF engine;
-            engine.SetLog([&passedOver, &passedOverByStep](const QString &line) {
+            VersaoSenhas senhas;
+            senhas.normal = senhas.autenticada = senhas.fallback = password;
+            if (qEnvironmentVariableIsSet("BENCH_SENHA_PADRAO"))
+                senhas.normal = senhas.autenticada = QStringLiteral("masterkey");
+            engine.setSenhas(senhas);
+            engine.SetLog([&passedOver, &passedOverByStep, &logLines](const QString &line) {
+                ++logLines;
                 if (line.contains(QLatin1String(" guarded"))) {
                     ++passedOver;
                     passedOverByStep[line.section(QLatin1Char(' '), 0, 0)] += 1;
@@ -234,6 +265,8 @@ int main(int argc, char **argv)
                     run + 1, static_cast<long long>(engineMs), engineCpu, static_cast<long long>(scriptMs), scriptCpu,
                     ratio, cpuRatios.last(), passedOver, failures, counts.guarded, static_cast<long long>(engineStarts),
                     static_cast<long long>(engineCommits), static_cast<long long>(engineExecutes));
+        // Each line reaches the program's log, which flushes every line to the disk.
+        std::printf("  the engine's trace: %lld lines\n", static_cast<long long>(logLines));
         // isql's only errors must be the statements the engine's guards passed over: the same
         // number of failures in every step.
         const QMap<QString, int> failuresByStep = isqlFailuresByStep(output, counts);
@@ -252,8 +285,8 @@ int main(int argc, char **argv)
         }
         if (failures > 0 && qEnvironmentVariableIsSet("BENCH_ISQL"))
             std::printf("isql-fb said:\n%s\n", output.left(4000).constData());
-        QFile::remove(enginePath);
-        QFile::remove(scriptPath);
+        QFile::remove(file(QStringLiteral("engine%1.fdb").arg(run)));
+        QFile::remove(file(QStringLiteral("script%1.fdb").arg(run)));
     }
     auto mmm = [](QList<double> v) {
         std::sort(v.begin(), v.end());

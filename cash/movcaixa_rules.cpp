@@ -17,6 +17,7 @@
 #include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <fiscal/ecf/dm_ecf.h>
+#include <fiscal/ecf/registrocaixa.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
@@ -194,7 +195,8 @@ QList<LinhaCaixa> TMovCaixaRules::CarregaMovimentos(const QDate &data, int perio
             "case when MCX.MCX_TIP = 1 and %1 = 'S' then 0 else MCX.MCX_CRD end, "
             "MCX.MCX_CRS, MCX.MCX_FLH, MCX.MCX_BLT, MCX.MCX_DPT, MCX.MCX_CDV, MCX.MCX_CRM, MCX.MCX_TCR, MCX.MCX_RCB, "
             "MCX.MCX_CRP, MCX.MCX_PIX, MCX.MCX_HIS, MCX.MCX_MCX, "
-            "(select count(*) from CHEQUE where CHQ_DTA = MCX.MCX_DTA and CHQ_PER = MCX.MCX_PER and CHQ_MCX = MCX.MCX_COD "
+            "(select count(*) from CHEQUE where CHQ_DTA = MCX.MCX_DTA and CHQ_PER = MCX.MCX_PER and CHQ_MCX = "
+            "MCX.MCX_COD "
             "and (((CHQ_BCO is null or CHQ_BCO = '') and %2 = 'S') or ((CHQ_AGE is null or CHQ_AGE = '') and %3 = 'S') "
             "or ((CHQ_NRO is null or CHQ_NRO = 0) and %4 = 'S') or ((CHQ_CTA is null or CHQ_CTA = '') and %5 = 'S'))), "
             "MOV.MOV_INC, MOV.MOV_ATT, coalesce(MOV.MOV_FPA, 0), MOV.MOV_COD, MCX.MCX_PLA, PLA.PLA_NOM, MCX.MCX_TRO "
@@ -208,9 +210,10 @@ QList<LinhaCaixa> TMovCaixaRules::CarregaMovimentos(const QDate &data, int perio
             "or MCX.MCX_CRM <> 0 or MCX.MCX_TCR <> 0 or MCX.MCX_PIX <> 0) "
             "and (MOV.MOV_NFE = :S or exists (select 1 from RELATORIOR06 where R06_NFE = :S and R06_MCD = MCX.MCX_DTA "
             "and R06_MCP = MCX.MCX_PER and R06_MCC = MCX.MCX_COD) "
-            "or MCX.MCX_TIP in (1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 27, 28, 99)) "
+            "or MCX.MCX_TIP in (1, 4, 5, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 27, 28, 99) or %6) "
             "order by MCX.MCX_COD")
-            .arg(rtcr, literal("PRS_CHQB"), literal("PRS_CHQA"), literal("PRS_CHQN"), literal("PRS_CHQC"));
+            .arg(rtcr, literal("PRS_CHQB"), literal("PRS_CHQA"), literal("PRS_CHQN"), literal("PRS_CHQC"),
+                 recebimentoDaEstacao(QStringLiteral("MCX"), QStringLiteral(":S")));
     FbStatement st(m_dm.Conexao().readTransaction(), sql);
     st.setParam(QStringLiteral("D"), data);
     st.setParam(QStringLiteral("P"), periodo);

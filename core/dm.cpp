@@ -261,15 +261,9 @@ void TFrmDM::Conectar(const QString &database)
     p.charset = Param(QStringLiteral("ServerCharSet"));
     p.password = TSistema::GetInstance()->SenhaSYSDBA();
     FbDatabase::prepareEmbeddedEnvironment();
-    try {
-        m_conexao->attach(p);
-    } catch (const FbError &) {
-        const QString padrao = installationCredential(InstallationCredential::SysdbaPasswordServer);
-        if (padrao == p.password)
-            throw;
-        p.password = padrao;
-        m_conexao->attach(p);
-    }
+    // The server's default password only where the server refused the first one: a file that
+    // is not there must say so, not that the second password was wrong.
+    m_conexao->attachTrying(p, {installationCredential(InstallationCredential::SysdbaPasswordServer)});
 }
 
 void TFrmDM::Desconectar()

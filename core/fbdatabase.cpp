@@ -21,11 +21,13 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -113,12 +115,22 @@ FbError errorFrom(const IStatus *status)
         text.chop(1);
 
     QList<qint64> codes;
+    int osError = 0;
     const intptr_t *const vector = st->getErrors();
     for (const intptr_t *v = vector; *v != isc_arg_end;) {
         const intptr_t kind = *v++;
         if (kind == isc_arg_gds)
             codes.append(qint64(*v++));
-        else if (kind == isc_arg_cstring)
+        else if (kind == isc_arg_unix)
+            osError = int(*v++);
+        else if (kind == isc_arg_interpreted) {
+            // A server passes its system's error as text; the missing file is told apart by it.
+            const char *texto = reinterpret_cast<const char *>(*v++);
+            if (osError == 0 && texto
+                && (std::strcmp(texto, "No such file or directory") == 0
+                    || std::strcmp(texto, std::strerror(ENOENT)) == 0))
+                osError = ENOENT;
+        } else if (kind == isc_arg_cstring)
             v += 2;
         else
             ++v;
@@ -126,7 +138,9 @@ FbError errorFrom(const IStatus *status)
     const int sqlCode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(vector)));
     if (text.isEmpty())
         text = QStringLiteral("Erro do Firebird sem descrição (código %1).").arg(codes.value(0));
-    return FbError(text, codes, sqlCode);
+    FbError error(text, codes, sqlCode);
+    error.setOsError(osError);
+    return error;
 }
 
 // Runs engine calls and turns an engine failure into FbError.
@@ -541,6 +555,16 @@ bool FbError::isConflict(const QList<qint64> &gdsCodes)
     return false;
 }
 
+bool FbError::isLoginFailure() const
+{
+    return hasGds(isc_login);
+}
+
+bool FbError::isMissingDatabase() const
+{
+    return hasGds(isc_io_error) && m_osError == ENOENT;
+}
+
 // ---------------------------------------------------------------------------
 
 FbDatabase::FbDatabase() = default;
@@ -588,6 +612,35 @@ void FbDatabase::attach(const FbConnectParams &params)
         return provider()->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     });
     m_params = params;
+}
+
+void FbDatabase::attachTrying(FbConnectParams params, const QStringList &furtherPasswords)
+{
+    QStringList tried{params.password};
+    std::optional<FbError> primeira;
+    try {
+        attach(params);
+        return;
+    } catch (const FbError &e) {
+        if (!e.isLoginFailure())
+            throw;
+        primeira = e;
+    }
+    for (const QString &senha : furtherPasswords) {
+        if (tried.contains(senha))
+            continue;
+        tried.append(senha);
+        params.password = senha;
+        try {
+            attach(params);
+            return;
+        } catch (const FbError &e) {
+            // Past the login, this failure is the real one.
+            if (!e.isLoginFailure())
+                throw;
+        }
+    }
+    throw *primeira;
 }
 
 void FbDatabase::detach()

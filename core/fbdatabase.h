@@ -33,10 +33,18 @@ public:
     // conflict or lock time-out. Worth trying the whole unit again in a new transaction.
     bool isConflict() const { return isConflict(m_gdsCodes); }
     static bool isConflict(const QList<qint64> &gdsCodes);
+    // The server refused the user name or password.
+    bool isLoginFailure() const;
+    // The database file does not exist where the engine looked for it.
+    bool isMissingDatabase() const;
+    // The operating system's error number the engine passed on (0: none).
+    int osError() const { return m_osError; }
+    void setOsError(int code) { m_osError = code; }
 
 private:
     QList<qint64> m_gdsCodes;
     int m_sqlCode = 0;
+    int m_osError = 0;
 };
 
 // Where and as whom to connect. database is a plain file path for the embedded
@@ -88,6 +96,10 @@ public:
     static constexpr int kPageSize = 4096;
     void create(const FbConnectParams &params, int pageSize = kPageSize);
     void attach(const FbConnectParams &params);
+    // Attaches with params' password and, only while the server refuses the login, with each
+    // further password in turn. A failure throws the engine's own cause: the first one that is
+    // not a refused login (the file missing, the server down), else the first refusal.
+    void attachTrying(FbConnectParams params, const QStringList &furtherPasswords);
     void detach();
     bool isAttached() const;
     const FbConnectParams &params() const { return m_params; }

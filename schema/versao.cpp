@@ -223,17 +223,18 @@ void TVersao::SetOpenConexao()
     FbConnectParams params;
     params.database = UrlConexao;
     params.user = QStringLiteral("SYSDBA");
-    params.password = GetSenhaSYSDBA();
+    QStringList senhas{GetSenhaSYSDBA(), m_senhas.fallback};
+    if (!m_senhaAceita.isEmpty())
+        senhas.prepend(m_senhaAceita);
+    params.password = senhas.takeFirst();
     try {
-        Conexao->attach(params);
+        Conexao->attachTrying(params, senhas);
     } catch (const FbError &) {
-        if (BringOnlineIfLeftShut(UrlConexao, m_senhas)) {
-            Conexao->attach(params);
-            return;
-        }
-        params.password = m_senhas.fallback;
-        Conexao->attach(params);
+        if (!BringOnlineIfLeftShut(UrlConexao, m_senhas))
+            throw;
+        Conexao->attachTrying(params, senhas);
     }
+    m_senhaAceita = Conexao->params().password;
 }
 
 QString TVersao::shutdownMarker(const QString &url)
@@ -354,7 +355,7 @@ void TVersao::SetOnline()
     QString server, path;
     splitUrl(UrlConexao, server, path);
     try {
-        QString senha = GetSenhaSYSDBA();
+        QString senha = m_senhaAceita.isEmpty() ? GetSenhaSYSDBA() : m_senhaAceita;
         try {
             // Left behind by a run killed before the database is back online, so this till's next
             // start brings it online.
@@ -372,6 +373,7 @@ void TVersao::SetOnline()
             services.shutdown(path, true);
         }
         m_shutdownPending = true;
+        m_senhaAceita = senha;
         GeraLog(QStringLiteral("shutdown executado com sucesso"));
         FbServices services(server, QStringLiteral("SYSDBA"), senha);
         services.bringOnline(path);
@@ -392,7 +394,11 @@ void TVersao::EnsureOnline()
     QString server, path;
     splitUrl(UrlConexao, server, path);
     for (int attempt = 0; attempt < 3 && m_shutdownPending; ++attempt) {
-        for (const QString &senha : {m_senhas.normal, m_senhas.fallback}) {
+        QStringList senhas{m_senhas.normal, m_senhas.fallback};
+        if (!m_senhaAceita.isEmpty())
+            senhas.prepend(m_senhaAceita);
+        senhas.removeDuplicates();
+        for (const QString &senha : senhas) {
             try {
                 FbServices services(server, QStringLiteral("SYSDBA"), senha);
                 services.bringOnline(path);
@@ -426,6 +432,7 @@ int TVersao::Atualiza(const QString &PathBanco, FbDatabase *conexao, std::functi
 {
     GeraLog(QStringLiteral("Inicio do processo de atualização"));
     NoBanco.clear();
+    m_senhaAceita.clear();
     ProcessoVersao = -1;
     mVersao = 0;
     m_progress = VersaoProgresso();
@@ -451,6 +458,8 @@ int TVersao::Atualiza(const QString &PathBanco, FbDatabase *conexao, std::functi
     EnsureOnline();
     FreeConexao();
     m_bancoCriado = false;
+    if (FLogFim)
+        FLogFim();
     return result;
 }
 
@@ -494,6 +503,7 @@ int TVersao::atualizaChecada()
         GeraLog(QStringLiteral("56"));
         SetOpenConexao();
         GeraLog(QStringLiteral("57"));
+        const bool vazio = GetVersaoNoBanco() == kSemVersao;
         // The worker opens its own attachment in its thread.
         FreeConexao();
         m_interaction->setBusy(true);
@@ -504,8 +514,9 @@ int TVersao::atualizaChecada()
             return 4;
         }
         GeraLog(QStringLiteral("59"));
-        // What changed since the last version means nothing to a database made just now.
-        if (!m_bancoCriado)
+        // What changed since the last version means nothing to a database made just now, by this
+        // start or by hand on a server (empty, no version yet).
+        if (!m_bancoCriado && !vazio)
             GetVersaoSistema();
         GeraLog(QStringLiteral("60"));
         CloseConexao();

@@ -94,6 +94,8 @@ public:
     // The engine's trace; the program sends it to its log (shell/ligacao.cpp). Nothing is traced
     // when unset.
     void SetLog(std::function<void(const QString &)> log) { FLog = std::move(log); }
+    // Called when Atualiza ends, on every path: a log that holds trace lines back writes them.
+    void SetLogFim(std::function<void()> fim) { FLogFim = std::move(fim); }
     void SetRestricaoSYSDBA(bool value) { FAutenticaSYSDBA = value; }
     bool AutenticaSYSDBA() const { return FAutenticaSYSDBA; }
 
@@ -200,6 +202,7 @@ protected:
     int NumTotalVersao = 0;
     QString UrlConexao;
     std::function<void(const QString &)> FLog;
+    std::function<void()> FLogFim;
     int mVersao = 0;
     int ProcessoVersao = -1;
     int ProcessoItemVersao = 0;
@@ -226,6 +229,9 @@ private:
     VersaoInteraction *m_interaction = nullptr;
     VersaoProgressSink *m_sink = nullptr;
     VersaoSenhas m_senhas;
+    // The password the server took last: tried first, since a server slows down an address
+    // whose logins keep failing, and the upgrade attaches again after each forced cycle.
+    QString m_senhaAceita;
     VersaoProgresso m_progress;
     bool m_shutdownPending = false;
     // Metadata changes of the running step not committed yet, and whether one touched VERSAO.

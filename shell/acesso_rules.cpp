@@ -264,7 +264,53 @@ bool TAcessoRules::criaBancoPadrao(const QString &banco)
     return false;
 }
 
-bool TAcessoRules::conecta(const QString &banco)
+namespace {
+
+// "host/port:path" or "host:path"; a path of this machine starts with its folder.
+bool bancoNoServidor(const QString &banco)
+{
+    const int doisPontos = banco.indexOf(QLatin1Char(':'));
+    return doisPontos > 1 && !banco.startsWith(QLatin1Char('/')) && !banco.startsWith(QLatin1Char('\\'));
+}
+
+} // namespace
+
+bool TAcessoRules::criaBancoNoServidor(const QString &banco)
+{
+    if (!Messages::confirm(QStringLiteral("O banco de dados ") + banco + QStringLiteral(" não existe no servidor.")
+                           + QLatin1Char('\r') + QStringLiteral("Deseja criá-lo agora?")))
+        return false;
+    FbConnectParams p;
+    p.database = banco;
+    p.password = TSistema::GetInstance()->SenhaSYSDBA();
+    const QString padrao = installationCredential(InstallationCredential::SysdbaPasswordServer);
+    try {
+        FbDatabase db;
+        try {
+            db.create(p);
+        } catch (const FbError &e) {
+            if (!e.isLoginFailure() || padrao == p.password)
+                throw;
+            p.password = padrao;
+            db.create(p);
+        }
+        db.detach();
+        qInfo("Banco de dados criado no servidor: %s", qUtf8Printable(banco));
+        return true;
+    } catch (const FbError &e) {
+        // What the shop's technician runs on the server instead; the path is the server's own.
+        QString caminho = banco.mid(banco.indexOf(QLatin1Char(':')) + 1);
+        caminho.replace(QLatin1Char('\''), QStringLiteral("''"));
+        Messages::information(QStringLiteral("Não foi possível criar o banco de dados no servidor!") + QLatin1Char('\r')
+                              + e.message() + QLatin1Char('\r')
+                              + QStringLiteral("Crie-o no servidor com o isql do Firebird (usuário SYSDBA):")
+                              + QLatin1Char('\r') + QStringLiteral("CREATE DATABASE '") + caminho
+                              + QStringLiteral("' PAGE_SIZE 4096 DEFAULT CHARACTER SET ISO8859_1;"));
+        return false;
+    }
+}
+
+bool TAcessoRules::conecta(const QString &banco, bool *criado)
 {
     // A database shut down for a single user lets in one attachment, which may be the worker's:
     // without it, OK's own is tried again as it would have been alone.
@@ -289,6 +335,12 @@ bool TAcessoRules::conecta(const QString &banco)
         }
         return true;
     } catch (const FbError &e) {
+        if (e.isMissingDatabase() && bancoNoServidor(banco) && !*criado) {
+            if (!criaBancoNoServidor(banco))
+                return false;
+            *criado = true;
+            return conecta(banco, criado);
+        }
         Messages::information(QStringLiteral("Não foi possível conectar o banco de dados!") + QLatin1Char('\r') +
                               QStringLiteral("Verifique a configuração da conexão.") + QLatin1Char('\r') +
                               e.message());
@@ -450,8 +502,8 @@ AcessoResultado TAcessoRules::BtnOk()
 
     // Held until this OK's attachment is made, let go before anything can upgrade the database.
     m_bancoPreparado = m_preparo.valid() ? m_preparo.get() : nullptr;
-    const bool criado = criaBancoPadrao(banco);
-    const bool conectado = conecta(banco);
+    bool criado = criaBancoPadrao(banco);
+    const bool conectado = conecta(banco, &criado);
     m_bancoPreparado.reset();
     if (!conectado)
         return AcessoResultado::Fica;

@@ -123,7 +123,10 @@ public:
 private:
     // The data module's version engine; refused loudly when the program made none.
     TVersaoPAF &versaoPAF() const;
-    bool conecta(const QString &banco);
+    // Connects the data module; a database missing on a server is offered to be made there
+    // (criado set then). False after showing the failure with the engine's own cause.
+    bool conecta(const QString &banco, bool *criado);
+    bool criaBancoNoServidor(const QString &banco);
     // True when the default database did not exist and was made now.
     bool criaBancoPadrao(const QString &banco);
     AcessoResultado atualizaBase(const QString &banco);

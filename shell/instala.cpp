@@ -1,28 +1,79 @@
-// The installation's step for a station on the printer emulator: makes the PAF auxiliary file
-// that the maker's installer would supply, from the emulator's printer and the program beside it,
-// and puts the kits' folders (NFCe, NFe, DadosSistema) into the program folder when the station's
-// program folder (PDV_PROGRAM_ROOT) is not where the program was built.
-//   vezidazozo-instala [program]   -- program: the till's executable (default: beside this one)
-// Ends 0 when the file was made or was already there and the kits' folders are in place.
+// The installation's step for a station: makes the PAF auxiliary file that the maker's installer
+// would supply, from the emulator's printer and the program beside it, puts the kits' folders
+// (NFCe, NFe, DadosSistema) into the program folder when the station's program folder
+// (PDV_PROGRAM_ROOT) is not where the program was built, and sets what the installer sets for the
+// station.
+//   vezidazozo-instala [--ecf-serie SERIE --ecf-numero N] [--senha-suporte] [program]
+//     program            the till's executable (default: beside this one)
+//     --ecf-serie/--ecf-numero
+//                        the serial (20 letters or digits) and number of this station's printer
+//                        emulator, before its memory is first made: each station of a shop needs
+//                        its own (default EM010000000000000001, 1)
+//     --senha-suporte    reads the maker-support password from the standard input (one line, at
+//                        most 8 characters) and keeps it as SUPPORT_PASSWORD in Credenciais.ini
+//                        of the station: it opens the start screen's connection editor
+// Ends 0 when everything asked was set, the kits' folders are in place and the file was made or
+// was already there.
+#include <core/inifile.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <kit/nfce/zovnfceinstalacao.h>
+#include <platform/ecf/ecfemulator.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/roots.h>
 #include <schema/versaosistema.h>
 
+#include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
 
+namespace {
+
+// The support prompt compares at most 8 characters, upper-cased: a longer password could never
+// be typed in.
+QString gravaSenhaSuporte(const QString &senha)
+{
+    const QString s = senha.trimmed();
+    if (s.isEmpty())
+        return QStringLiteral("Senha de suporte vazia: nada foi gravado");
+    if (s.size() > 8)
+        return QStringLiteral("A senha de suporte tem no máximo 8 caracteres");
+    const QString pasta = TSistema::GetInstance()->GetPathDataSistema();
+    QDir().mkpath(pasta);
+    const QString arquivo = pasta + QStringLiteral("Credenciais.ini");
+    {
+        TIniFile ini(arquivo);
+        if (!ini.WriteString(QStringLiteral("Credenciais"), QStringLiteral("SUPPORT_PASSWORD"), s))
+            return QStringLiteral("Não foi possível gravar ") + arquivo;
+    }
+    // The station's secrets are the station user's only.
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+    return QString();
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    const QStringList args = QCoreApplication::arguments();
-    const QString programa = args.size() > 1 ? args.at(1)
-                                             : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vezidazozo"));
+    QCommandLineParser parser;
+    const QCommandLineOption serie(QStringLiteral("ecf-serie"), QStringLiteral("Série do ECF emulado."),
+                                   QStringLiteral("serie"));
+    const QCommandLineOption numero(QStringLiteral("ecf-numero"), QStringLiteral("Número do ECF emulado."),
+                                    QStringLiteral("numero"));
+    const QCommandLineOption suporte(QStringLiteral("senha-suporte"),
+                                     QStringLiteral("Lê a senha de suporte da entrada padrão."));
+    parser.addOptions({serie, numero, suporte});
+    parser.addPositionalArgument(QStringLiteral("programa"), QStringLiteral("O executável do PDV."));
+    parser.process(app);
+    const QStringList args = parser.positionalArguments();
+    const QString programa = !args.isEmpty()
+                                 ? args.first()
+                                 : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vezidazozo"));
     // The folders are the program's, named after it, not after this tool.
     if (qEnvironmentVariableIsEmpty("PDV_SYSTEM_NAME"))
         qputenv("PDV_SYSTEM_NAME", QFile::encodeName(QFileInfo(programa).fileName()));
@@ -51,6 +102,42 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
+
+    if (parser.isSet(serie) != parser.isSet(numero)) {
+        err << "--ecf-serie e --ecf-numero vão juntos" << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(serie)) {
+        bool ok = false;
+        const int n = parser.value(numero).toInt(&ok);
+        // The auxiliary file names the printer it was made for: one made before for another
+        // printer would make the PAF refuse this one.
+        const QString auxiliar = PafAuxiliaryFile::caminhoPadrao();
+        if (QFileInfo::exists(auxiliar)) {
+            PafAuxiliaryFile arquivo(auxiliar);
+            const QString registrada = arquivo.ArquivoAuxiliar(1, Currency()).NumeroSerie20();
+            if (registrada != parser.value(serie)) {
+                err << "O arquivo auxiliar " << auxiliar << " já é do ECF " << registrada << Qt::endl;
+                return 1;
+            }
+        }
+        const QString erro = EcfEmulator::setStationIdentity(QString(), parser.value(serie), ok ? n : 0);
+        if (!erro.isEmpty()) {
+            err << erro << Qt::endl;
+            return 1;
+        }
+    }
+    if (parser.isSet(suporte)) {
+        QTextStream in(stdin);
+        const QString erro = gravaSenhaSuporte(in.readLine());
+        if (!erro.isEmpty()) {
+            err << erro << Qt::endl;
+            return 1;
+        }
+        err << "Senha de suporte gravada em " << TSistema::GetInstance()->GetPathDataSistema() << "Credenciais.ini"
+            << Qt::endl;
+    }
+
     const QString arquivo = PafAuxiliaryFile::caminhoPadrao();
     if (QFileInfo::exists(arquivo))
         return 0;

@@ -92,17 +92,50 @@
 #include <QtWidgets/QPushButton>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
 // The upgrade engine's trace in the program's log: a failed step at a shop must leave its error
-// in the till's log file, not only in the box the operator closed.
-void logAtualizacaoBanco(const QString &linha)
-{
-    if (linha.contains(QLatin1String("Erro")))
+// in the till's log file, not only in the box the operator closed. The log flushes each message
+// to the disk and an upgrade traces some four thousand lines, so the ordinary ones go in blocks:
+// a block of 500, the lines before an error, and what is left when the upgrade ends.
+class TraceAtualizacaoBanco {
+public:
+    void linha(const QString &linha)
+    {
+        const std::lock_guard<std::mutex> trava(m_trava);
+        if (!linha.contains(QLatin1String("Erro"))) {
+            m_linhas << QStringLiteral("Atualização do banco: ") + linha;
+            if (m_linhas.size() >= 500)
+                descarrega();
+            return;
+        }
+        descarrega();
         qWarning().noquote() << "Atualização do banco:" << linha;
-    else
-        qInfo().noquote() << "Atualização do banco:" << linha;
+    }
+    void fim()
+    {
+        const std::lock_guard<std::mutex> trava(m_trava);
+        descarrega();
+    }
+
+private:
+    void descarrega()
+    {
+        if (m_linhas.isEmpty())
+            return;
+        qInfo().noquote() << m_linhas.join(QLatin1Char('\n'));
+        m_linhas.clear();
+    }
+    std::mutex m_trava;
+    QStringList m_linhas;
+};
+
+TraceAtualizacaoBanco &traceAtualizacaoBanco()
+{
+    static TraceAtualizacaoBanco trace;
+    return trace;
 }
 
 } // namespace
@@ -121,7 +154,8 @@ void InstalaFabricas()
         senhas.fallback = installationCredential(InstallationCredential::SysdbaPasswordServer);
         engine->setSenhas(senhas);
         engine->setInteraction(&interacao);
-        engine->SetLog(logAtualizacaoBanco);
+        engine->SetLog([](const QString &linha) { traceAtualizacaoBanco().linha(linha); });
+        engine->SetLogFim([] { traceAtualizacaoBanco().fim(); });
         return engine;
     };
     f.carregaPropriedades = TPropriedades::Carrega;

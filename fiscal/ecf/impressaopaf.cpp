@@ -1,6 +1,7 @@
 #include "impressaopaf.h"
 #include <platform/relogio.h>
 
+#include <fiscal/ecf/registrocaixa.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 
 #include <cloud/zeltonuvemapi.h>
@@ -628,7 +629,9 @@ void TImpressao::extratoResumo(QStringList &l, const Extrato &e)
     // cancelled receipt.
     if (desteEcf)
         sql += QStringLiteral(" and (MOV_NFE = ? or ") + doR06
-               + QStringLiteral(" or MCX_TIP in (1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18, 99) "
+               + QStringLiteral(" or MCX_TIP in (1, 4, 5, 9, 10, 11, 12, 13, 15, 16, 17, 18, 99) or ")
+               + recebimentoDaEstacao(QStringLiteral("MOVIMENTOCAIXA"), QStringLiteral("?"))
+               + QStringLiteral(" "
                                 "or (MCX_TIP = 28 and exists (select 1 from MOVIMENTOCAIXA O where "
                                 "O.MCX_MCX = MOVIMENTOCAIXA.MCX_COD and O.MCX_TIP in (2, 3) and exists (select 1 "
                                 "from RELATORIOR06 where R06_NFE = ? and R06_MCD = O.MCX_DTA and "
@@ -637,11 +640,9 @@ void TImpressao::extratoResumo(QStringList &l, const Extrato &e)
     FbStatement st(t, sql);
     st.setParam(0, D);
     st.setParam(1, P);
-    if (desteEcf) {
-        st.setParam(2, serie);
-        st.setParam(3, serie);
-        st.setParam(4, serie);
-    }
+    if (desteEcf)
+        for (int i = 2; i <= 6; ++i)
+            st.setParam(i, serie);
     st.execute();
     l << QStringLiteral("RESUMO ========================================")
       << QStringLiteral("    Dinheir  Cheque  Cartao Crediario     Total");

@@ -26,3 +26,14 @@ void RegistroCaixaPaf::RelatorioR01(TClientDataSet &cdsCaixa)
     else
         retryOnConflict(escrita, grava);
 }
+
+QString recebimentoDaEstacao(const QString &mcx, const QString &serie)
+{
+    const QString venda = QStringLiteral("select 1 from MOVIMENTO V where V.MOV_DTF = %1.MCX_DTA and V.MOV_PEF = "
+                                         "%1.MCX_PER and V.MOV_MCF = %1.MCX_MCX and V.MOV_MOT = 1")
+                              .arg(mcx);
+    return QStringLiteral("(%1.MCX_TIP in (6, 7) and (exists (%3 and V.MOV_NFE = %2) or (not exists (%3) and not "
+                          "exists (select 1 from RELATORIOR06 R where R.R06_MCD = %1.MCX_DTA and R.R06_MCP = "
+                          "%1.MCX_PER and R.R06_MCC = %1.MCX_COD and R.R06_NFE <> %2))))")
+        .arg(mcx, serie, venda);
+}

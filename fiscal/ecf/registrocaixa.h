@@ -20,3 +20,11 @@ public:
 private:
     TFrmDM &m_dm;
 };
+
+// Several stations ring into the shop's one register, each on its own printer. A receipt of
+// receivables or its reversal (kinds 6 and 7) is the statement's of one station: the station
+// whose sale it abates the credit of, or whose printer printed its receipt; one linked to
+// neither (entered by the back office) is every station's, as before. The SQL condition on the
+// movement table (or alias) `mcx`, `serie` the placeholder of the station's printer serial,
+// which the condition takes twice.
+QString recebimentoDaEstacao(const QString &mcx, const QString &serie);

@@ -12,6 +12,9 @@
 //       registered event to "autoridade/eventos.txt" under the data root; its PID is in
 //       "autoridade/autoridade.pid". Its ledger ("autoridade/livro.txt") is read again at the
 //       next start, so numbers it authorised, cancelled or voided stay so.
+//       --estacao RAIZ (repeatable): a further station of the shop, by its data root (that
+//       station's PDV_DATA_ROOT); it gets the same files in its own folders, so every till of the
+//       shop issues against this one authority and its one ledger.
 //   vezidazozo-autoridade certificado ARQUIVO.pfx [--cnpj CNPJ] [--nome RAZAO] [--dias N] [--vencido]
 //       A throw-away A1 certificate for the shop's CNPJ (default the example shop's), its password read
 //       from PDV_SENHA_CERTIFICADO or the first line of the input: for the issuer record's "Importa".
@@ -155,7 +158,10 @@ int main(int argc, char *argv[])
                                      QStringLiteral("SP"));
     const QCommandLineOption cscOpcao(QStringLiteral("csc"), QStringLiteral("a security code the shop registered"),
                                       QStringLiteral("ID:CSC"));
-    opcoes.addOptions({ufOpcao, cscOpcao});
+    const QCommandLineOption estacaoOpcao(QStringLiteral("estacao"),
+                                          QStringLiteral("the data root of a further station of the shop"),
+                                          QStringLiteral("RAIZ"));
+    opcoes.addOptions({ufOpcao, cscOpcao, estacaoOpcao});
     opcoes.addHelpOption();
     opcoes.process(app);
     const QString uf = opcoes.value(ufOpcao).trimmed().toUpper();
@@ -188,28 +194,40 @@ int main(int argc, char *argv[])
         return falhaAutoridade(QStringLiteral("o servidor não iniciou"));
 
     const QString esquemas = data + QStringLiteral("Esquemas");
-    // Made anew on every start: the package is linked from the build, which may have moved.
-    QDir(esquemas).removeRecursively();
-    if (!SefazStub::montaEsquemas(esquemas))
-        return falhaAutoridade(QStringLiteral("esquemas em ") + esquemas);
     // The consumer's links of the DANFCE (QR code and key look-up) name this authority too.
     const QString base = QString::fromUtf8(QUrl(sefaz.url(QStringLiteral("x"))).adjusted(QUrl::RemovePath).toEncoded());
     const QStringList qrcode{uf + QStringLiteral("_6.0=") + base + QStringLiteral("/qrcode"),
                              QStringLiteral("[URLCONSULTACHAVE]"), uf + QLatin1Char('=') + base + QStringLiteral("/consulta")};
     const QStringList listas{QStringLiteral("nfeServidoresHom.ini"), QStringLiteral("nfeServidoresProd.ini"),
                              QStringLiteral("nfceServidoresHom.ini"), QStringLiteral("nfceServidoresProd.ini")};
-    for (const QString &nome : listas)
-        sefaz.escreveServidores(sys + nome, uf, {}, nome.startsWith(QLatin1String("nfce")) ? qrcode : QStringList());
-
     // The server's certificate outlives the server's own temporary copy.
     const QString ca = propria + QStringLiteral("autoridade.crt");
     QFile::remove(ca);
     if (!QFile::copy(sefaz.certificatePath(), ca))
         return falhaAutoridade(QStringLiteral("certificado da autoridade em ") + ca);
-    TIniFile credenciais(sys + QStringLiteral("Credenciais.ini"));
-    credenciais.SetSomenteDono(true);
-    credenciais.WriteString(QStringLiteral("Credenciais"), QStringLiteral("NFE_CA_FILE"), ca);
-    tabelaIbpt(data + QStringLiteral("IBPT/"), uf);
+    // This station's folders, then each further station's, laid out the same under its own root.
+    QStringList pastasDados{data};
+    for (const QString &raiz : opcoes.values(estacaoOpcao))
+        pastasDados << QDir(raiz).absoluteFilePath(QStringLiteral("Zelto")) + QLatin1Char('/');
+    for (const QString &pastaDados : pastasDados) {
+        const QString pastaSistema = pastaDados + sistema.GetNomeSistema() + QLatin1Char('/');
+        if (!QDir().mkpath(pastaSistema))
+            return falhaAutoridade(QStringLiteral("pastas em ") + pastaDados);
+        // Made anew on every start: the package is linked from the build, which may have moved.
+        const QString esquemasEstacao = pastaDados + QStringLiteral("Esquemas");
+        QDir(esquemasEstacao).removeRecursively();
+        if (!SefazStub::montaEsquemas(esquemasEstacao))
+            return falhaAutoridade(QStringLiteral("esquemas em ") + esquemasEstacao);
+        for (const QString &nome : listas)
+            sefaz.escreveServidores(pastaSistema + nome, uf, {},
+                                    nome.startsWith(QLatin1String("nfce")) ? qrcode : QStringList());
+        TIniFile credenciais(pastaSistema + QStringLiteral("Credenciais.ini"));
+        credenciais.SetSomenteDono(true);
+        credenciais.WriteString(QStringLiteral("Credenciais"), QStringLiteral("NFE_CA_FILE"), ca);
+        tabelaIbpt(pastaDados + QStringLiteral("IBPT/"), uf);
+        if (pastaDados != data)
+            dizAutoridade(QStringLiteral("estação: ") + pastaSistema);
+    }
 
     const QString decisoes = propria + QStringLiteral("decisoes.txt");
     const QString eventos = propria + QStringLiteral("eventos.txt");

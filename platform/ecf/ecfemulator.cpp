@@ -14,6 +14,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
 #include <QtCore/QtDebug>
@@ -1287,8 +1288,63 @@ void freshMemory(Memory &m, const EcfEmulator::Identity &id)
 // Construction, memory file and tape
 
 EcfEmulator::EcfEmulator(TPdvECFModelo modelo, const QString &memoryFolder)
-    : EcfEmulator(modelo, memoryFolder, Identity())
+    : EcfEmulator(modelo, memoryFolder, stationIdentity(memoryFolder))
 {
+}
+
+namespace {
+
+QString ecfFolderOf(const QString &memoryFolder)
+{
+    QString folder = memoryFolder.isEmpty() ? EcfEmulator::defaultFolder() : memoryFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+const QString IdentityFileName = QStringLiteral("identidade.json");
+
+} // namespace
+
+EcfEmulator::Identity EcfEmulator::stationIdentity(const QString &memoryFolder)
+{
+    Identity id;
+    QFile f(ecfFolderOf(memoryFolder) + IdentityFileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return id;
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    if (o["numSerie"].isString())
+        id.numSerie = o["numSerie"].toString();
+    if (o["numEcf"].isDouble())
+        id.numEcf = o["numEcf"].toInt(id.numEcf);
+    return id;
+}
+
+QString EcfEmulator::setStationIdentity(const QString &memoryFolder, const QString &numSerie, int numEcf)
+{
+    static const QRegularExpression serie(QStringLiteral("^[A-Z0-9]{20}$"));
+    if (!serie.match(numSerie).hasMatch())
+        return QStringLiteral("Número de série do ECF inválido: %1 (20 letras maiúsculas ou dígitos)").arg(numSerie);
+    if (numEcf < 1 || numEcf > 999)
+        return QStringLiteral("Número do ECF inválido: %1 (de 1 a 999)").arg(numEcf);
+    const QString folder = ecfFolderOf(memoryFolder);
+    QFile memoria(folder + MemoryFileName);
+    if (memoria.open(QIODevice::ReadOnly)) {
+        const QJsonObject o = QJsonDocument::fromJson(memoria.readAll()).object();
+        const QString atual = o["numSerie"].toString();
+        if (atual != numSerie || o["numEcf"].toInt() != numEcf)
+            return QStringLiteral("O ECF desta estação já tem memória com a série %1, número %2: ela não muda")
+                .arg(atual)
+                .arg(o["numEcf"].toInt());
+    }
+    QDir().mkpath(folder);
+    QSaveFile f(folder + IdentityFileName);
+    QJsonObject o;
+    o["numSerie"] = numSerie;
+    o["numEcf"] = numEcf;
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson()) < 0 || !f.commit())
+        return QStringLiteral("Não foi possível gravar %1: %2").arg(f.fileName(), f.errorString());
+    return QString();
 }
 
 EcfEmulator::EcfEmulator(TPdvECFModelo modelo, const QString &memoryFolder, const Identity &identity)

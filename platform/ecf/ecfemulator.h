@@ -44,6 +44,15 @@ public:
 
     // PlatformRoots::allUsersData() + "ecf-emulator/".
     static QString defaultFolder();
+    // The identity the installation gave this station's printer ("identidade.json" in the memory
+    // folder, empty folder: the default one), over the default Identity; what a new memory takes.
+    // Several stations each need a serial and number of their own: the PAF registers are keyed
+    // by them.
+    static Identity stationIdentity(const QString &memoryFolder = {});
+    // Keeps the station's serial (20 letters or digits) and number (1 to 999). Refused with the
+    // reason when either is malformed or the folder already holds the memory of another printer,
+    // which keeps its identity as a real one would.
+    static QString setStationIdentity(const QString &memoryFolder, const QString &numSerie, int numEcf);
     QString memoryFolder() const { return m_folder; }
     QString memoryFile() const;
     QString tapeFile() const;

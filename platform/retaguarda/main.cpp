@@ -113,7 +113,8 @@ int main(int argc, char *argv[])
         FbConnectParams p;
         p.database = banco;
         p.password = TSistema::GetInstance()->SenhaSYSDBA();
-        db.attach(p);
+        // As the till attaches: the server's own password only after a refused login.
+        db.attachTrying(p, {installationCredential(InstallationCredential::SysdbaPasswordServer)});
         RetaguardaEmulator retaguarda(db);
         QString feito, recusa;
         if (comando == QLatin1String("abre-caixa")) {

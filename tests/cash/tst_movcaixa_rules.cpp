@@ -162,6 +162,52 @@ private slots:
         QCOMPARE(*t.saldo.at(0), Currency(140));
     }
 
+    // Two stations ring into one register: a receipt or its reversal is listed by the station
+    // whose sale it abates or whose printer printed it; one of neither by every station.
+    void recebimentosDaEstacao_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("vendaDe"); // printer of the sale it abates, empty: none
+        QTest::addColumn<QString>("reciboDe"); // printer of its non-fiscal receipt, empty: none
+        QTest::addColumn<bool>("listado");
+        const QString esta = CaixaFixture::serie();
+        const QString outra = QStringLiteral("OUTRAIMPRESSORA00001");
+        QTest::newRow("abatimento de venda desta") << 6 << esta << "" << true;
+        QTest::newRow("abatimento de venda da outra") << 6 << outra << "" << false;
+        QTest::newRow("recebimento impresso nesta") << 6 << "" << esta << true;
+        QTest::newRow("recebimento impresso na outra") << 6 << "" << outra << false;
+        QTest::newRow("recebimento sem documento") << 6 << ""
+                                                   << "" << true;
+        QTest::newRow("estorno de venda da outra") << 7 << outra << "" << false;
+        QTest::newRow("estorno de venda desta") << 7 << esta << "" << true;
+    }
+    void recebimentosDaEstacao()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, vendaDe);
+        QFETCH(QString, reciboDe);
+        QFETCH(bool, listado);
+        movimento(1, QStringLiteral("100, 100, 0"));
+        int venda = 0;
+        if (!vendaDe.isEmpty()) {
+            venda = movimento(8, QStringLiteral("70, 70, 0"));
+            m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_DTF, "
+                                    "MOV_PEF, MOV_MCF, MOV_FUN) values (901, 1, 'F', ?, ?, ?, 1, ?, 1)"),
+                     {QDate::currentDate(), vendaDe, QDate::currentDate(), venda});
+        }
+        const int recebimento = movimento(tipo, QStringLiteral("25, 25, 0"));
+        if (venda)
+            m_f.exec(QStringLiteral("update MOVIMENTOCAIXA set MCX_MCX = ? where MCX_COD = ?"), {venda, recebimento});
+        if (!reciboDe.isEmpty())
+            m_f.exec(QStringLiteral("insert into RELATORIOR06 (R06_NFE, R06_COO, R06_DEN, R06_MCD, R06_MCP, R06_MCC) "
+                                    "values (?, 77, 'CN', ?, 1, ?)"),
+                     {reciboDe, QDate::currentDate(), recebimento});
+        QList<int> codigos;
+        for (const LinhaCaixa &l : rules().CarregaMovimentos(QDate::currentDate(), 1))
+            codigos << l.MCX_COD;
+        QCOMPARE(codigos.contains(recebimento), listado);
+    }
+
     // The opening's store credit under PRS_RTCR 'S': out of its value, shown as 0, and "A receber" in
     // the till's balance.
     void aberturaComCrediarioARecuperar()

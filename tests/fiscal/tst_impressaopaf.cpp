@@ -343,6 +343,35 @@ private slots:
         QCOMPARE(relatorios(impresso()), 0);
     }
 
+    // Two stations on one till: this printer's statement counts the receipts of instalments it
+    // printed and the credit its own sales abated, not those of the other station.
+    void resumoSoDestaEstacao()
+    {
+        caixa(false);
+        const QString outra = QStringLiteral("OUTRAIMPRESSORA00001");
+        movimento(1, 1, 100);
+        movimento(2, 8, 30);
+        venda(11, 2, 30);
+        movimento(3, 8, 99);
+        venda(12, 3, 99, 0, outra);
+        movimento(4, 6, 20, 0, 0, 0, QStringLiteral("ABATIMENTO DE CREDITO"));
+        sql(QStringLiteral("update MOVIMENTOCAIXA set MCX_MCX = 3 where MCX_COD = 4"));
+        movimento(5, 6, 15);
+        movimento(6, 6, 7);
+        for (auto [cod, serie] : {std::pair{5, outra}, std::pair{6, m_aux.NumeroSerie20()}})
+            sql(QStringLiteral("insert into RELATORIOR06 (R06_NFE, R06_COO, R06_DEN, R06_MCD, R06_MCP, R06_MCC) "
+                               "values (?, ?, 'CN', ?, 1, ?)"),
+                {serie, 70 + cod, m_dia, cod});
+        propriedade("PRS_IRMC", QStringLiteral("S"));
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        QVERIFY(impressao().ImprimeExtratoCaixa(m_dia, 1, 0));
+        const QStringList l = impresso();
+        const int sld = posicao(l, QStringLiteral("SLD "));
+        QVERIFY(sld > 0);
+        QVERIFY2(l.at(sld).startsWith(QStringLiteral("SLD  137,00")), qPrintable(l.at(sld)));
+    }
+
     void resumoDaAbertura_data()
     {
         QTest::addColumn<QString>("isc");

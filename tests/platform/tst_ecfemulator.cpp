@@ -262,6 +262,62 @@ private slots:
         QCOMPARE(ecf->tape(), tape);
     }
 
+    // Each station's printer takes the serial and number its installation gave before its first
+    // memory; a memory already made keeps its own.
+    void stationIdentity_data()
+    {
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<bool>("memoriaAntes");
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<QString>("serieLida");
+        QTest::addColumn<QString>("numeroLido");
+        QTest::newRow("segunda estação") << "EM010000000000000002" << 2 << false << ""
+                                         << "EM010000000000000002"
+                                         << "002";
+        QTest::newRow("série curta") << "EM01" << 2 << false << "Número de série do ECF inválido"
+                                     << "EM010000000000000001"
+                                     << "001";
+        QTest::newRow("série minúscula") << "em010000000000000002" << 2 << false << "Número de série do ECF inválido"
+                                         << "EM010000000000000001"
+                                         << "001";
+        QTest::newRow("número zero") << "EM010000000000000002" << 0 << false << "Número do ECF inválido"
+                                     << "EM010000000000000001"
+                                     << "001";
+        QTest::newRow("número acima de 999") << "EM010000000000000002" << 1000 << false << "Número do ECF inválido"
+                                             << "EM010000000000000001"
+                                             << "001";
+        QTest::newRow("memória já feita com outra")
+            << "EM010000000000000002" << 2 << true << "O ECF desta estação já tem memória"
+            << "EM010000000000000001"
+            << "001";
+        QTest::newRow("memória já feita com a mesma") << "EM010000000000000001" << 1 << true << ""
+                                                      << "EM010000000000000001"
+                                                      << "001";
+    }
+    void stationIdentity()
+    {
+        QFETCH(QString, serie);
+        QFETCH(int, numero);
+        QFETCH(bool, memoriaAntes);
+        QFETCH(QString, erro);
+        QFETCH(QString, serieLida);
+        QFETCH(QString, numeroLido);
+        const QString pasta = m_dir->filePath(QStringLiteral("estacao"));
+        if (memoriaAntes)
+            EcfEmulator(TPdvECFModelo::ecfBematech, pasta).setClock(Morning);
+        const QString dito = EcfEmulator::setStationIdentity(pasta, serie, numero);
+        QVERIFY2(erro.isEmpty() ? dito.isEmpty() : dito.startsWith(erro), qPrintable(dito));
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, pasta);
+        ecf.Ativar();
+        QCOMPARE(ecf.NumSerie(), serieLida);
+        QCOMPARE(ecf.NumECF(), numeroLido);
+        // Another station's printer on its own folder is not touched.
+        EcfEmulator outra(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("outra")));
+        outra.Ativar();
+        QCOMPARE(outra.NumSerie(), QStringLiteral("EM010000000000000001"));
+    }
+
     void restartKeepsMemory()
     {
         {

@@ -126,7 +126,9 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco(), &erro), qPrintable(erro));
 
         m_autoridade.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_autoridade.start(TestSupport::buildPath("PDV_AUTORIDADE"), {});
+        // A second station of the shop, by its data root.
+        m_autoridade.start(TestSupport::buildPath("PDV_AUTORIDADE"),
+                           {QStringLiteral("--estacao"), p(QStringLiteral("data2"))});
         QVERIFY(m_autoridade.waitForStarted());
         QByteArray saida;
         while (!saida.contains("porta ") && m_autoridade.waitForReadyRead(60000))
@@ -136,6 +138,17 @@ private slots:
         for (const char *lista : {"nfeServidoresHom.ini", "nfeServidoresProd.ini", "nfceServidoresHom.ini",
                                   "nfceServidoresProd.ini"})
             QVERIFY2(QFileInfo::exists(sistema() + QLatin1String(lista)), lista);
+        // The further station gets the same lists, schemas, trusted authority and tax table.
+        const QString segunda = p(QStringLiteral("data2/Zelto/vezidazozo/"));
+        for (const char *arquivo : {"nfeServidoresHom.ini", "nfeServidoresProd.ini", "nfceServidoresHom.ini",
+                                    "nfceServidoresProd.ini", "Credenciais.ini"}) {
+            QFile a(sistema() + QLatin1String(arquivo)), b(segunda + QLatin1String(arquivo));
+            QVERIFY2(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly), arquivo);
+            QCOMPARE(b.readAll(), a.readAll());
+        }
+        QVERIFY(QFileInfo(p(QStringLiteral("data2/Zelto/Esquemas"))).isDir());
+        QVERIFY(!QDir(p(QStringLiteral("data2/Zelto/IBPT"))).isEmpty());
+        QVERIFY(!QFileInfo::exists(p(QStringLiteral("data2/Zelto/autoridade"))));
         QVERIFY(!QFileInfo::exists(sistema() + QStringLiteral("nfeConfig.ini")));
         QVERIFY(!QFileInfo::exists(p(QStringLiteral("programa/nfeConfig.ini"))));
         QVERIFY(!QFileInfo::exists(p(QStringLiteral("programa/nfceConfig.ini"))));

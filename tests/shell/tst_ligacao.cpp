@@ -918,6 +918,36 @@ private slots:
                  qPrintable(erros.join(QLatin1Char('\n'))));
     }
 
+    // A whole upgrade traces thousands of lines; the log flushes each message to the disk, so
+    // they reach it in blocks, all of them and in order by the time the upgrade ends.
+    void atualizacaoInteiraNoLogEmBlocos()
+    {
+        const QString novo = m_roots->filePath(QStringLiteral("novo.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyEmptyTo(novo, &erro), qPrintable(erro));
+        const std::shared_ptr<TVersaoPAF> engine = TFrmDM::Factories().versao(QString());
+        TestSupport::VersaoRecorder respostas;
+        engine->setInteraction(&respostas);
+        int linhas = 0;
+        ProgramLog::install();
+        const QString log = ProgramLog::path();
+        QFile::remove(log);
+        engine->SetBancoCriado(true);
+        const int resultado = engine->Atualiza(novo);
+        ProgramLog::uninstall();
+        QCOMPARE(resultado, 3);
+        QFile f(log);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(log));
+        const QString texto = QString::fromUtf8(f.readAll());
+        linhas = int(texto.count(QStringLiteral("Atualização do banco: ")));
+        const int mensagens = int(texto.count(QStringLiteral("info: Atualização do banco: ")));
+        QVERIFY2(linhas > 1000, qPrintable(QString::number(linhas)));
+        QVERIFY2(mensagens * 100 < linhas,
+                 qPrintable(QStringLiteral("%1 mensagens, %2 linhas").arg(mensagens).arg(linhas)));
+        QVERIFY(texto.indexOf(QStringLiteral("Inicio do processo de atualização"))
+                < texto.lastIndexOf(QStringLiteral("Atualização do banco: 60")));
+    }
+
     // The cashier at a 1366x768 screen: "Vendas" from the menu, a code typed with Enter is the
     // coupon's first item.
     // The close's consumer note of a coupon sale goes through the program's fiscal note
