@@ -216,6 +216,13 @@ void TFrmDM::DataModuleDestroy()
     }
 }
 
+TLibIBPT *TFrmDM::LibIBPT() const
+{
+    if (!m_libIBPT && m_timerIBPT.isActive())
+        const_cast<TFrmDM *>(this)->TimerIBPTTimer();
+    return m_libIBPT.get();
+}
+
 void TFrmDM::TimerIBPTTimer()
 {
     m_timerIBPT.stop();

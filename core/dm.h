@@ -182,7 +182,9 @@ public:
     dodedadorezevSoap *WebService() const { return m_webService.get(); }
     TLibProdutoPreco *LibProdutoPreco() const { return m_libProdutoPreco.get(); }
     void SetLibProdutoPreco(std::shared_ptr<TLibProdutoPreco> lib) { m_libProdutoPreco = std::move(lib); }
-    TLibIBPT *LibIBPT() const { return m_libIBPT.get(); }
+    // The tables the start's timer makes; asked for before it fired (a note issued in the first
+    // second), made at once.
+    TLibIBPT *LibIBPT() const;
     void SetLibIBPT(std::shared_ptr<TLibIBPT> lib) { m_libIBPT = std::move(lib); }
     TArquivoAuxiliar *pArquivoAuxiliar() const { return m_arquivoAuxiliar.get(); }
     void SetArquivoAuxiliar(std::shared_ptr<TArquivoAuxiliar> a) { m_arquivoAuxiliar = std::move(a); }

@@ -33,6 +33,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -44,6 +45,7 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
 
+#include <csignal>
 #include <cstdio>
 
 int vezidazozoMain(int argc, char *argv[]);
@@ -68,6 +70,15 @@ const char *const kAnoSenhaPfx = "senha-da-loja";
 QString anoPfx()
 {
     return QDir(QDir::tempPath()).filePath(QStringLiteral("loja/LOJA.pfx"));
+}
+
+// Stops the authority and waits for it to be gone, so the next one finds its ledger closed.
+void paraAutoridadeEspera(qint64 &pid)
+{
+    const qint64 era = pid;
+    paraAutoridade(pid);
+    for (int i = 0; era > 0 && i < 100 && ::kill(pid_t(era), 0) == 0; ++i)
+        QThread::msleep(100);
 }
 
 // The clock of every process started from now on, and of a running one within a second.
@@ -604,8 +615,7 @@ int main(int argc, char *argv[])
     qint64 autoridade = 0;
     if (g_anoNfce) {
         carregaLojaNfce(retaguarda, exemplo);
-        // The authority on the clock of the shop; the shop's certificate made by it, dated 31 December.
-        autoridade = iniciaAutoridade(TestSupport::buildPath("PDV_AUTORIDADE"));
+        // The shop's certificate made by the authority's program, dated 31 December.
         roda(TestSupport::buildPath("PDV_AUTORIDADE"), {QStringLiteral("certificado"), anoPfx()}, 60000,
              QByteArray(kAnoSenhaPfx) + '\n');
     } else {
@@ -639,6 +649,10 @@ int main(int argc, char *argv[])
     }
     abreCaixa(kAnoDezembro);
     anoRelogio(QDateTime(kAnoDezembro, g_anoNfce ? QTime(23, 50) : QTime(23, 57)));
+    // The authority is started on each day's clock: a program's made clock starts where the file
+    // stands when it starts, and one left running need not follow a jump of the file.
+    if (g_anoNfce)
+        autoridade = iniciaAutoridade(TestSupport::buildPath("PDV_AUTORIDADE"));
     dia("dezembro");
     // The next day's till, after the Z.
     anoRelogio(QDateTime(kAnoJaneiro, QTime(0, 10)));
@@ -646,6 +660,10 @@ int main(int argc, char *argv[])
     abreCaixa(kAnoJaneiro);
     // The electronic-note shop's first note of the year comes right after midnight.
     anoRelogio(QDateTime(kAnoJaneiro, g_anoNfce ? QTime(0, 20) : QTime(9, 0)));
+    if (g_anoNfce) {
+        paraAutoridadeEspera(autoridade);
+        autoridade = iniciaAutoridade(TestSupport::buildPath("PDV_AUTORIDADE"));
+    }
     dia("janeiro");
     for (const auto &[data, nome] : {std::pair{kAnoDia30, "dia30"}, std::pair{kAnoDia31, "dia31"}}) {
         if (g_anoNfce)
