@@ -1584,6 +1584,7 @@ void TFrmMovNotaFiscal::BtnGravaClick()
             return m_servicos.impressoraNotaConsumidor();
         };
         const Result<void> r = m_regras->Grava(*CDSCadastro, *CDSItens, g);
+        const QString gravada = nfCampo(CDSCadastro, "NFS_COD");
         if (!r) {
             if (!r.message().isEmpty())
                 Messages::error(r.message());
@@ -1593,6 +1594,10 @@ void TFrmMovNotaFiscal::BtnGravaClick()
             return;
         }
         CDSCadastro->Refresh();
+        // The list read again keeps the row's position, which a new note's order may give to
+        // another one: the saved note stays the current one.
+        if (!gravada.isEmpty())
+            CDSCadastro->Locate(QStringLiteral("NFS_COD"), gravada.toInt());
     } catch (const PdvError &) {
         Messages::caughtError(QStringLiteral("Erro: "));
         EstadoNota();
