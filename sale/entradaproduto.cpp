@@ -132,8 +132,9 @@ bool LiberaFaltaEstoque(PortaoVenda &portao, const QString &vqe, const QString &
     bool liberado = false;
     if (vqe != QLatin1String("S")) {
         liberado = true;
+        // The manager's box says what it releases: the shortage and the stock left.
         if (vqe == QLatin1String("L"))
-            liberado = portao.pedeSenhaGerente(QStringLiteral("Senha"));
+            liberado = portao.pedeSenhaGerente(descricao + QStringLiteral(". ") + recusa);
         if (liberado)
             liberado = portao.autorizaOperacao(QStringLiteral("PRS_VQE"), 6, descricao, resumo, &ocorrencias);
     }
