@@ -46,8 +46,11 @@ int executa(QApplication &app, bool &reiniciar)
     TInstaciaSistema instancia;
     if (instancia.CodigoHandle() == 0)
         return 0;
-    if (!instancia.Validacao())
-        return 0;
+    if (!instancia.Validacao()) {
+        // The first copy is in front already; this one says why it does not open and ends.
+        AvisaCopiaEmExecucao(instancia.nomeAplicacao());
+        return 1;
+    }
     QObject::connect(&instancia, &TInstaciaSistema::raiseRequested, &app, TrazJanela);
 
     const QString nome = TSistema::GetInstance()->GetNomeSistema();
