@@ -7,13 +7,13 @@
 #include <QtCore/QLockFile>
 #include <QtCore/QTimer>
 
-#include <cstdio>
 #include <QtCore/QThread>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -27,7 +27,10 @@ QString nomeArquivo(const QString &nome)
 }
 
 // The user's root of the program: one copy per station and user, beside the user's other files.
-QString pastaPadrao() { return PlatformRoots::userProfile(); }
+QString pastaPadrao()
+{
+    return PlatformRoots::userProfile();
+}
 
 } // namespace
 

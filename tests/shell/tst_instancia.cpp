@@ -2,15 +2,14 @@
 
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 class TstInstancia : public QObject {
     Q_OBJECT
@@ -126,7 +125,8 @@ private slots:
         // It says why it did not open, and its exit code says it did not run.
         QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
         QCOMPARE(programa.exitCode(), 1);
-        QVERIFY2(QString::fromLocal8Bit(programa.readAllStandardError()).contains(TextoCopiaEmExecucao(QStringLiteral("vezidazozo"))),
+        QVERIFY2(QString::fromLocal8Bit(programa.readAllStandardError())
+                     .contains(TextoCopiaEmExecucao(QStringLiteral("vezidazozo"))),
                  "no word on the standard error");
     }
 };
