@@ -291,9 +291,15 @@ namespace {
 TEsperaIntegrador *g_esperaPrograma = nullptr;
 } // namespace
 
-TEsperaIntegrador *TPdvIntegrador::EsperaPrograma() { return g_esperaPrograma; }
+TEsperaIntegrador *TPdvIntegrador::EsperaPrograma()
+{
+    return g_esperaPrograma;
+}
 
-void TPdvIntegrador::DefineEsperaPrograma(TEsperaIntegrador *espera) { g_esperaPrograma = espera; }
+void TPdvIntegrador::DefineEsperaPrograma(TEsperaIntegrador *espera)
+{
+    g_esperaPrograma = espera;
+}
 
 QString TComandoIntegrador::EnviaComando(int numeroSessao, const QString &Nome, const QString &Comando, int TimeOutComando)
 {

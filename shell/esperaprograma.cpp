@@ -16,9 +16,15 @@ TEsperaPrograma::~TEsperaPrograma()
     delete m_janela;
 }
 
-QWidget *TEsperaPrograma::Janela() const { return m_janela; }
+QWidget *TEsperaPrograma::Janela() const
+{
+    return m_janela;
+}
 
-QString TEsperaPrograma::Texto() const { return m_esperando && m_texto ? m_texto->text() : QString(); }
+QString TEsperaPrograma::Texto() const
+{
+    return m_esperando && m_texto ? m_texto->text() : QString();
+}
 
 void TEsperaPrograma::Aguardando(const QString &oQue, int segundos, int limite)
 {

@@ -6,13 +6,13 @@
 #include <sat/pdvintegrador.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
-#include <tests/support/testmain.h>
 
 namespace {
 
