@@ -144,8 +144,7 @@ private slots:
             QCOMPARE(descricao, QStringLiteral("Inclusão de 1 peça no tamanho P do produto 001234 sem saldo em estoque"));
         // The password box tells the manager why it asks, before any answer.
         if (pedidos.contains(QStringLiteral("senha")))
-            QCOMPARE(titulo, QStringLiteral("Inclusão de 1 peça no tamanho P do produto 001234 sem saldo em estoque. "
-                                            "Há (0) peças no tamanho (P) do código (001234) disponível no estoque."));
+            QCOMPARE(titulo, QStringLiteral("Produto 001234 sem saldo em estoque"));
         QCOMPARE(m_avisos, itens ? QStringList()
                                  : QStringList{QStringLiteral("Há (0) peças no tamanho (P) do código (001234) disponível no estoque.")});
         QStringList notas;
