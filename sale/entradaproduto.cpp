@@ -134,7 +134,8 @@ bool LiberaFaltaEstoque(PortaoVenda &portao, const QString &vqe, const QString &
         liberado = true;
         // The manager's box says what it releases; short, so it stays the ordinary password box.
         if (vqe == QLatin1String("L"))
-            liberado = portao.pedeSenhaGerente(QStringLiteral("Produto ") + codigo + QStringLiteral(" sem saldo em estoque"));
+            liberado =
+                portao.pedeSenhaGerente(QStringLiteral("Produto ") + codigo + QStringLiteral(" sem saldo em estoque"));
         if (liberado)
             liberado = portao.autorizaOperacao(QStringLiteral("PRS_VQE"), 6, descricao, resumo, &ocorrencias);
     }
