@@ -308,7 +308,14 @@ void TFrmCadastro::SetParametroTela(TParametro *p)
 }
 
 void TFrmCadastro::SetIndiceOrdem(int index) { CDSCadastro->SetTag(index); }
-void TFrmCadastro::SetPaginaPesquisa() { PagPrincipal->setCurrentWidget(TabPesquisa); }
+void TFrmCadastro::SetPaginaPesquisa()
+{
+    // An insert hides the list; a screen that goes back to it after a save brings it back, except
+    // where the screen was opened over one record only.
+    if (mWhereOrigem.isEmpty())
+        PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabPesquisa), true);
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+}
 void TFrmCadastro::SetPaginaCadastro() { PagPrincipal->setCurrentWidget(TabCadastro); }
 
 void TFrmCadastro::CancelaFiltro()

@@ -132,8 +132,10 @@ bool LiberaFaltaEstoque(PortaoVenda &portao, const QString &vqe, const QString &
     bool liberado = false;
     if (vqe != QLatin1String("S")) {
         liberado = true;
+        // The manager's box says what it releases; short, so it stays the ordinary password box.
         if (vqe == QLatin1String("L"))
-            liberado = portao.pedeSenhaGerente(QStringLiteral("Senha"));
+            liberado =
+                portao.pedeSenhaGerente(QStringLiteral("Produto ") + codigo + QStringLiteral(" sem saldo em estoque"));
         if (liberado)
             liberado = portao.autorizaOperacao(QStringLiteral("PRS_VQE"), 6, descricao, resumo, &ocorrencias);
     }

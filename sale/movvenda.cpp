@@ -547,11 +547,16 @@ void TFrmMovVenda::TmMensagemTimer()
 
 void TFrmMovVenda::LimpaTela()
 {
+    LimpaPaineis();
+    MmCupom->clear();
+}
+
+void TFrmMovVenda::LimpaPaineis()
+{
     for (QLabel *l : {LblDescricao, LblUnidade, LblGrade, PnlQtde, PnlUnitario, PnlPrecoTotal, PnlTotalCupom})
         l->clear();
     LblQtdVenda->setText(QStringLiteral("Produtos    : "));
     LblQtdDevolucao->setText(QStringLiteral("Devolução : "));
-    MmCupom->clear();
 }
 
 void TFrmMovVenda::AtualizaTotais()

@@ -55,6 +55,8 @@ public:
     void CalculaTotalVenda() { m_rules->CalculaTotalVenda(); }
     // Description, prices and counters emptied, the tape memo cleared.
     void LimpaTela();
+    // The item panels and the piece counters emptied, the printed tape kept (after a stored sale).
+    void LimpaPaineis();
     // The panels of the current sale (totals and counters).
     void AtualizaTotais();
     // Shows the change due of the sale just closed; 0 hides it.

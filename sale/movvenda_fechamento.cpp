@@ -978,6 +978,14 @@ void TMovVendaFechamento::aposCommit(int mov)
     notaFiscalManual(mov);
     mensagem(TextoUltimaVenda(m_totalPagar));
     passo("divisão do cartão da loja", [&] { divideCredshop(); });
+    // The lists that went with the sale are emptied only now: a rolled-back close keeps them. The
+    // customer's credits are read again at the next payment, without what this sale used.
+    passo("listas da venda", [&] {
+        for (TClientDataSet *ds : {&m_venda.CDSDevolucao(), &m_venda.CDSEpc(), &m_venda.CDSUnico(),
+                                   &m_venda.CDSCartaoPresente(), &m_venda.CDSAbtDevolucao()})
+            if (ds->Active())
+                ds->EmptyDataSet();
+    });
     passo("recarga", [&] { m_venda.RecarregaVenda(); });
     passo("impressora", [&] {
         try {

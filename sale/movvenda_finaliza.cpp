@@ -156,6 +156,10 @@ void TMovVendaFinaliza::BtnPagamentoClick()
     }
     QApplication::restoreOverrideCursor();
     m_fechamento->Pagamento = nullptr;
+    // A stored sale leaves no line, return or total of it in the panels for the next one.
+    if (const TClientDataSet &cab = m_tela.Rules().CDSCadastro();
+        fim == TFimPagamento::Gravada && (!cab.Active() || cab.IsEmpty()))
+        m_tela.LimpaPaineis();
     m_tela.AtualizaTotais();
     fimPagamento();
     m_tela.HabilitaBotao(QString());

@@ -428,7 +428,9 @@ bool TMovVendaDevolucaoRules::CarregaProduto(int PRO_COD)
 bool TMovVendaDevolucaoRules::Inclui()
 {
     const QString modo = propriedade("PRS_ISBD");
-    if (modo == QLatin1String("S") && !m_host.Portao().pedeSenhaGerente(QStringLiteral("Senha")))
+    // The manager's box names what it releases, as the gate does.
+    if (modo == QLatin1String("S")
+        && !m_host.Portao().pedeSenhaGerente(QStringLiteral("Inclusão manual de produtos na devolução de venda")))
         return false;
     if (!portao("PRS_ISBD", QStringLiteral("Inclusão manual de produtos na devolução de venda")))
         return false;

@@ -287,6 +287,20 @@ QString TComandoIntegrador::AguardaArqResposta(int numeroSessao)
     return {};
 }
 
+namespace {
+TEsperaIntegrador *g_esperaPrograma = nullptr;
+} // namespace
+
+TEsperaIntegrador *TPdvIntegrador::EsperaPrograma()
+{
+    return g_esperaPrograma;
+}
+
+void TPdvIntegrador::DefineEsperaPrograma(TEsperaIntegrador *espera)
+{
+    g_esperaPrograma = espera;
+}
+
 QString TComandoIntegrador::EnviaComando(int numeroSessao, const QString &Nome, const QString &Comando, int TimeOutComando)
 {
     Clear();
@@ -305,7 +319,7 @@ QString TComandoIntegrador::EnviaComando(int numeroSessao, const QString &Nome, 
     const qint64 limite = timeout * segundo;
 
     // The cashier sees the till wait, not a frozen screen.
-    TEsperaIntegrador *espera = m_owner->Espera;
+    TEsperaIntegrador *espera = m_owner->Espera ? m_owner->Espera : TPdvIntegrador::EsperaPrograma();
     const auto fimEspera = qScopeGuard([espera] {
         if (espera)
             espera->FimEsperaIntegrador();

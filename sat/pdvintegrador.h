@@ -167,8 +167,12 @@ public:
     QString ArqLOG;
     // The program's answers, not owned; may be swapped by a driver that takes the integrator over.
     TPdvIntegradorEventos *Eventos = nullptr;
-    // The screen that shows the wait; none: the caller just blocks.
+    // The screen that shows the wait; none: the program's own wait window (EsperaPrograma).
     TEsperaIntegrador *Espera = nullptr;
+    // The program's wait window, given by its composition before any integrator is made; a
+    // request with no screen of its own shows its wait there, never on a silent screen.
+    static TEsperaIntegrador *EsperaPrograma();
+    static void DefineEsperaPrograma(TEsperaIntegrador *espera);
     // The validator's test access key: with it the sale's total goes with a decimal comma.
     QString ChaveAcessoValidadorTeste = QStringLiteral("A7D1C3B5-2E64-4F80-9B1A-3C5D7E9F0B24");
 

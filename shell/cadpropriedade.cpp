@@ -74,7 +74,7 @@ TFrmCadPropriedade::TFrmCadPropriedade(QWidget *parent, const QString &iniEstaca
     for (int i = 0; i < PgcPropriedade->count(); ++i)
         if (auto *pagina = qobject_cast<QScrollArea *>(PgcPropriedade->widget(i)))
             largura = qMax(largura, pagina->widget()->sizeHint().width());
-    resize(largura + 80, 640);
+    resize(largura + 80, 700);
     AjustaATela(this);
 }
 
@@ -249,8 +249,12 @@ void TFrmCadPropriedade::montaEcf()
     EdtPortaECF = edit("EdtPortaECF");
     auto *porta = new QPushButton(QStringLiteral("Configura porta"), this);
     nomeia(porta, "BtnConfiguraPorta");
-    fe->addRow(QStringLiteral("Porta comunicação"), EdtPortaECF);
-    fe->addRow(porta);
+    // The port's button beside it and the printer's three loads on one row: the page then fits
+    // a till's screen with its buttons in view.
+    auto *linhaPorta = new QHBoxLayout;
+    linhaPorta->addWidget(EdtPortaECF, 1);
+    linhaPorta->addWidget(porta);
+    fe->addRow(QStringLiteral("Porta comunicação"), linhaPorta);
     EdtRelatorioGerencial = edit("EdtRelatorioGerencial");
     // The group's caption: a bare "Código" under the port did not say whose code it is.
     auto *gerencial = new QLabel(QStringLiteral("Relatório gerencial"), this);
@@ -268,8 +272,10 @@ void TFrmCadPropriedade::montaEcf()
     MemImpressora = new QPlainTextEdit(this);
     nomeia(MemImpressora, "MemImpressora");
     MemImpressora->setReadOnly(true);
+    auto *cargas = new QHBoxLayout;
     for (QPushButton *b : {bf, bc, br})
-        fe->addRow(b);
+        cargas->addWidget(b);
+    fe->addRow(cargas);
     fe->addRow(MemImpressora);
     connect(porta, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnConfiguraPortaClick);
     connect(bf, &QPushButton::clicked, this, &TFrmCadPropriedade::BtnCarregaFormaPagtoClick);

@@ -1,15 +1,19 @@
 #include "instancia.h"
 
 #include <core/sistema.h>
+#include <platform/roots.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QLockFile>
-#include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
+
 #include <QtCore/QThread>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -22,12 +26,10 @@ QString nomeArquivo(const QString &nome)
     return out.isEmpty() ? QStringLiteral("pdv") : out;
 }
 
+// The user's root of the program: one copy per station and user, beside the user's other files.
 QString pastaPadrao()
 {
-    QString pasta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (pasta.isEmpty())
-        pasta = QDir::tempPath();
-    return pasta;
+    return PlatformRoots::userProfile();
 }
 
 } // namespace
@@ -46,6 +48,23 @@ void TrazJanela()
     janela->show();
     janela->raise();
     janela->activateWindow();
+}
+
+QString TextoCopiaEmExecucao(const QString &nomeAplicacao)
+{
+    return nomeAplicacao + QStringLiteral(" já está em execução nesta estação!");
+}
+
+void AvisaCopiaEmExecucao(const QString &nomeAplicacao, int milissegundos)
+{
+    const QString texto = TextoCopiaEmExecucao(nomeAplicacao);
+    // Also for a start with no one at the screen: the text reaches whoever started it.
+    fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+    fflush(stderr);
+    QMessageBox caixa(QMessageBox::Information, nomeAplicacao, texto, QMessageBox::Ok);
+    caixa.setObjectName(QStringLiteral("CaixaCopiaEmExecucao"));
+    QTimer::singleShot(milissegundos, &caixa, &QMessageBox::accept);
+    caixa.exec();
 }
 
 TInstaciaSistema::TInstaciaSistema(const QString &nomeAplicacao, const QString &pasta, QObject *parent)

@@ -13,8 +13,13 @@ class QLockFile;
 // a minimised window is restored, a maximised one stays maximised.
 void TrazJanela();
 
+// What a later copy tells before it ends, the first copy brought to the front.
+QString TextoCopiaEmExecucao(const QString &nomeAplicacao);
+// Shows that text (also on the standard error) for at most `milissegundos`, closed by OK sooner.
+void AvisaCopiaEmExecucao(const QString &nomeAplicacao, int milissegundos = 5000);
+
 // TInstaciaSistema: created by the program's entry before any window, kept for the whole run.
-// The lock file and the socket carry the system name and live in the user's runtime folder
+// The lock file and the socket carry the system name and live in the program's user root
 // (or the folder given), so copies of other users or of other programs never meet. A copy that
 // ended without unlocking leaves a stale lock, which the next start takes over. Never shows
 // anything: the entry connects raiseRequested to its windows.

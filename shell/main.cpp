@@ -6,6 +6,7 @@
 #include <shell/acesso.h>
 #include <shell/carregapropriedades.h>
 #include <shell/docfiscais.h>
+#include <shell/esperaprograma.h>
 #include <shell/instancia.h>
 #include <shell/ligacao.h>
 #include <shell/principal.h>
@@ -27,6 +28,7 @@
 #include <widgets/messagedialogs.h>
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
 #include <memory>
 
@@ -46,8 +48,11 @@ int executa(QApplication &app, bool &reiniciar)
     TInstaciaSistema instancia;
     if (instancia.CodigoHandle() == 0)
         return 0;
-    if (!instancia.Validacao())
-        return 0;
+    if (!instancia.Validacao()) {
+        // The first copy is in front already; this one says why it does not open and ends.
+        AvisaCopiaEmExecucao(instancia.nomeAplicacao());
+        return 1;
+    }
     QObject::connect(&instancia, &TInstaciaSistema::raiseRequested, &app, TrazJanela);
 
     const QString nome = TSistema::GetInstance()->GetNomeSistema();
@@ -118,6 +123,10 @@ int main(int argc, char *argv[])
     ProgramLog::install();
     MessageDialogs dialogs;
     Messages::setService(&dialogs);
+    // Every integrator request without a screen of its own shows its wait here.
+    TEsperaPrograma espera;
+    TPdvIntegrador::DefineEsperaPrograma(&espera);
+    const auto semEspera = qScopeGuard([] { TPdvIntegrador::DefineEsperaPrograma(nullptr); });
     bool reiniciar = false;
     const int rc = executa(app, reiniciar);
     if (reiniciar)

@@ -2,6 +2,7 @@
 
 #include <core/clientdataset.h>
 #include <core/formats.h>
+#include <widgets/screenwidgets.h>
 
 #include <QtCore/QPointer>
 #include <QtGui/QClipboard>
@@ -193,6 +194,9 @@ void TFrmlibFormZelto::FormShow()
     const int top = PosicaoTela(this, m_formStyle, QStringLiteral("T"), janela->height());
     const int left = PosicaoTela(this, m_formStyle, QStringLiteral("L"), janela->width());
     janela->move(left, top);
+    // The offset against the main frame must not push a wide form past the screen's edge.
+    if (janela->isWindow())
+        AjustaATela(janela);
 }
 
 void TFrmlibFormZelto::FormActivate()

@@ -295,7 +295,9 @@ void AjustaATela(QWidget *Form)
     const QRect area = tela->availableGeometry();
     // The desktop's frame around the window: its title bar and borders.
     const QSize moldura = Form->isVisible() ? Form->frameGeometry().size() - Form->size() : QSize(8, 32);
-    QSize tamanho = Form->testAttribute(Qt::WA_Resized) ? Form->size() : Form->sizeHint();
+    // A form without a layout has no size hint: its own size stands.
+    QSize tamanho =
+        Form->testAttribute(Qt::WA_Resized) || !Form->sizeHint().isValid() ? Form->size() : Form->sizeHint();
     tamanho = tamanho.boundedTo(area.size() - moldura).expandedTo(Form->minimumSize().boundedTo(area.size() - moldura));
     if (tamanho != Form->size())
         Form->resize(tamanho);

@@ -74,6 +74,18 @@ QComboBox *nfCombo(QWidget *pai, const char *nome, const QList<QPair<QString, QS
     return c;
 }
 
+// The note's header: as tall as its fields when the page has the room, scrolled when the items
+// below need it; never taller than its fields.
+class nfCabecalhoRolavel : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const QSize c = widget() ? widget()->sizeHint() : QSize();
+        return {QScrollArea::sizeHint().width(), c.height() + 2 * frameWidth()};
+    }
+};
+
 QPushButton *nfBotao(QWidget *pai, const char *nome, const QString &texto)
 {
     auto *b = new QPushButton(texto, pai);
@@ -269,22 +281,26 @@ void TFrmMovNotaFiscal::montaBotoes()
 
 void TFrmMovNotaFiscal::montaCadastro()
 {
-    // The record page scrolls: its fields need more height than a till's 768-pixel screen has.
-    auto *rolagem = new QScrollArea(TabCadastro);
+    // The note's header scrolls when the page is short (a till's 768-pixel screen with an item
+    // open); the items, references and the rest stay below it with their buttons in view.
+    auto *rolagem = new nfCabecalhoRolavel(TabCadastro);
     rolagem->setObjectName(QStringLiteral("ScrCadastro"));
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setWidgetResizable(true);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *conteudo = new QWidget(rolagem);
     auto *pagina = new QVBoxLayout(conteudo);
+    pagina->setContentsMargins(0, 0, 0, 0);
     montaPnlNota(pagina);
     montaGrpNota(pagina);
     montaGrpRemetente(pagina);
     montaGrpImposto(pagina);
-    montaPagOutros(pagina);
     rolagem->setWidget(conteudo);
     auto *externo = new QVBoxLayout(TabCadastro);
-    externo->setContentsMargins(0, 0, 0, 0);
     externo->addWidget(rolagem);
+    montaPagOutros(externo);
+    rolagem->setMinimumHeight(120);
+    rolagem->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 void TFrmMovNotaFiscal::montaPnlNota(QVBoxLayout *pagina)
@@ -449,6 +465,9 @@ void TFrmMovNotaFiscal::montaTabItens()
     auto *li = new QVBoxLayout(TabItens);
     DBGItens = new TDBGrid(TabItens);
     DBGItens->setObjectName(QStringLiteral("DBGItens"));
+    // The list takes the room the note's header leaves, a few rows at the least.
+    DBGItens->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    DBGItens->setMinimumHeight(80);
     li->addWidget(DBGItens, 1);
     auto *pb = new QWidget(TabItens);
     pb->setObjectName(QStringLiteral("PnlBotoes"));
@@ -504,8 +523,10 @@ void TFrmMovNotaFiscal::montaTabFatura()
 void TFrmMovNotaFiscal::montaTabTransportador()
 {
     TClientDataSet *n = CDSCadastro;
+    // Three columns of five fields: one column of fifteen is taller than a till's screen leaves
+    // under the note's header.
     auto *lt = new QGridLayout(TabTransportador);
-    int linha = 0;
+    int i = 0;
     for (auto [rotulo, nome, campo] :
          {std::tuple{"Transportador", "DBETraNom", "NFS_TNM"}, std::tuple{"CNPJ/CPF", "DBETraCnp", "NFS_TCN"},
           std::tuple{"Endereço", "DBETraEnd", "NFS_TEN"}, std::tuple{"Município", "DBETraMun", "NFS_TMU"},
@@ -515,9 +536,12 @@ void TFrmMovNotaFiscal::montaTabTransportador()
           std::tuple{"Espécie", "DBEVolEspecie", "NFS_ESP"}, std::tuple{"Marca", "DBEVolMarca", "NFS_MAR"},
           std::tuple{"Natureza", "DBEVolNatureza", "NFS_NAT"}, std::tuple{"Peso bruto", "DBEPesoBruto", "NFS_PSB"},
           std::tuple{"Peso líquido", "DBEPesoLiquido", "NFS_PSL"}}) {
-        lt->addWidget(new QLabel(QString::fromUtf8(rotulo), TabTransportador), linha, 0);
-        lt->addWidget(nfEdit(TabTransportador, n, nome, campo), linha++, 1);
+        lt->addWidget(new QLabel(QString::fromUtf8(rotulo), TabTransportador), i % 5, 3 * (i / 5));
+        lt->addWidget(nfEdit(TabTransportador, n, nome, campo), i % 5, 3 * (i / 5) + 1);
+        ++i;
     }
+    for (int c : {1, 4, 7})
+        lt->setColumnStretch(c, 1);
     DBETraNom = TabTransportador->findChild<TDBEdit *>(QStringLiteral("DBETraNom"));
     DBETraCnp = TabTransportador->findChild<TDBEdit *>(QStringLiteral("DBETraCnp"));
     DBETraMun = TabTransportador->findChild<TDBEdit *>(QStringLiteral("DBETraMun"));
@@ -544,10 +568,18 @@ void TFrmMovNotaFiscal::montaTabTransportador()
 void TFrmMovNotaFiscal::montaTabsAdicionais()
 {
     TClientDataSet *n = CDSCadastro;
-    auto *la = new QFormLayout(TabAdicionais);
-    for (int i = 1; i <= 9; ++i)
-        la->addRow(QString::number(i), nfEdit(TabAdicionais, n, qPrintable(QStringLiteral("DBEOb%1").arg(i)),
-                                              qPrintable(QStringLiteral("NFS_OB%1").arg(i))));
+    // Two columns of lines, to stay under the note's header on a till's screen.
+    auto *la = new QGridLayout(TabAdicionais);
+    for (int i = 1; i <= 9; ++i) {
+        const int linha = (i - 1) % 5, coluna = 2 * ((i - 1) / 5);
+        la->addWidget(new QLabel(QString::number(i), TabAdicionais), linha, coluna);
+        la->addWidget(nfEdit(TabAdicionais, n, qPrintable(QStringLiteral("DBEOb%1").arg(i)),
+                             qPrintable(QStringLiteral("NFS_OB%1").arg(i))),
+                      linha, coluna + 1);
+    }
+    la->setColumnStretch(1, 1);
+    la->setColumnStretch(3, 1);
+    la->setRowStretch(5, 1);
     auto *ls = new QFormLayout(TabServicos);
     for (int i = 1; i <= 5; ++i)
         ls->addRow(QString::number(i), nfEdit(TabServicos, n, qPrintable(QStringLiteral("DBESe%1").arg(i)),
@@ -566,6 +598,8 @@ void TFrmMovNotaFiscal::montaTabReferenciada()
     auto *lr = new QVBoxLayout(TabReferenciada);
     DBGRef = new TDBGrid(TabReferenciada);
     DBGRef->setObjectName(QStringLiteral("DBGRef"));
+    DBGRef->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    DBGRef->setMinimumHeight(80);
     lr->addWidget(DBGRef, 1);
     PnlItensRef = new QWidget(TabReferenciada);
     PnlItensRef->setObjectName(QStringLiteral("PnlItensRef"));
@@ -1550,6 +1584,7 @@ void TFrmMovNotaFiscal::BtnGravaClick()
             return m_servicos.impressoraNotaConsumidor();
         };
         const Result<void> r = m_regras->Grava(*CDSCadastro, *CDSItens, g);
+        const QString gravada = nfCampo(CDSCadastro, "NFS_COD");
         if (!r) {
             if (!r.message().isEmpty())
                 Messages::error(r.message());
@@ -1559,6 +1594,10 @@ void TFrmMovNotaFiscal::BtnGravaClick()
             return;
         }
         CDSCadastro->Refresh();
+        // The list read again keeps the row's position, which a new note's order may give to
+        // another one: the saved note stays the current one.
+        if (!gravada.isEmpty())
+            CDSCadastro->Locate(QStringLiteral("NFS_COD"), gravada.toInt());
     } catch (const PdvError &) {
         Messages::caughtError(QStringLiteral("Erro: "));
         EstadoNota();

@@ -211,6 +211,10 @@ private slots:
         QCOMPARE(
             valor(QStringLiteral("select NFI_TOT from NOTAFISCALITENS where NFI_NFS = ?"), {nfs}).value<Currency>(),
             Currency(100));
+        // The saved note stays the current one, with the list back in view.
+        QCOMPARE(nota.FieldByName(QStringLiteral("NFS_COD"))->AsInteger(), nfs.toInt());
+        QVERIFY(tela->PagPrincipal->isTabVisible(tela->PagPrincipal->indexOf(tela->TabPesquisa)));
+        QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
         QVERIFY(nota.Locate(QStringLiteral("NFS_COD"), nfs));
     }
 

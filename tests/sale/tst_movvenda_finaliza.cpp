@@ -1,10 +1,11 @@
 // F8 on the sale screen offscreen: the stand-in payment closes the resumed sale, and the
-// customer strip follows what F8 left (cleared for the next sale, kept when the payment was
-// given up).
+// customer strip, the item panels, the return counter and the customer's credit list follow what
+// F8 left (cleared for the next sale, kept when the payment was given up).
 #include <sale/movvenda.h>
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_finaliza.h>
 
+#include <core/clientdataset.h>
 #include <core/sistema.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <framework/formulario.h>
@@ -95,6 +96,17 @@ private slots:
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
         QVERIFY(tela->BtnPagamento->isEnabled());
+        // What the screen showed of this sale: its last line cancelled, a piece returned, and the
+        // customer's credits listed by the payment.
+        tela->LblDescricao->setText(QStringLiteral("CANCELADO ITEM 002"));
+        tela->LblQtdDevolucao->setText(QStringLiteral("Devolução : 1 - R$ 59,90"));
+        TClientDataSet &creditos = tela->Rules().CDSAbtDevolucao();
+        creditos.Close();
+        creditos.ClearFields();
+        creditos.AddField(QStringLiteral("NMARCA"), ftInteger);
+        creditos.AddField(QStringLiteral("REC_SLD"), ftCurrency);
+        creditos.CreateDataSet();
+        creditos.AppendRecord({0, QVariant::fromValue(Currency(10))});
 
         tela->BtnPagamento->click();
 
@@ -102,6 +114,10 @@ private slots:
         if (gravada)
             QCOMPARE(tela->LblMensagem->text(), QStringLiteral("Última venda: 10,00"));
         QCOMPARE(tela->LblCliente->text(), rotulo);
+        QCOMPARE(tela->LblDescricao->text(), gravada ? QString() : QStringLiteral("CANCELADO ITEM 002"));
+        QCOMPARE(tela->LblQtdDevolucao->text(),
+                 gravada ? QStringLiteral("Devolução : ") : QStringLiteral("Devolução : 1 - R$ 59,90"));
+        QCOMPARE(creditos.RecordCount(), gravada ? 0 : 1);
         QCOMPARE(tela->BtnRemoveCliente->isEnabled(), removeCliente);
         QVERIFY(tela->isVisible());
     }

@@ -124,8 +124,10 @@ private slots:
         exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values ('7891000000004', 1234, 1, 'N')"));
         setProp(QStringLiteral("PRS_VQE"), vqe);
         QStringList pedido;
-        m_servicos.senhaGerente = [&](const QString &) {
+        QString titulo;
+        m_servicos.senhaGerente = [&](const QString &t) {
             pedido << QStringLiteral("senha");
+            titulo = t;
             return senha;
         };
         QString descricao;
@@ -140,6 +142,9 @@ private slots:
         QCOMPARE(pedido, pedidos);
         if (pedidos.contains(QStringLiteral("portao")))
             QCOMPARE(descricao, QStringLiteral("Inclusão de 1 peça no tamanho P do produto 001234 sem saldo em estoque"));
+        // The password box tells the manager why it asks, before any answer.
+        if (pedidos.contains(QStringLiteral("senha")))
+            QCOMPARE(titulo, QStringLiteral("Produto 001234 sem saldo em estoque"));
         QCOMPARE(m_avisos, itens ? QStringList()
                                  : QStringList{QStringLiteral("Há (0) peças no tamanho (P) do código (001234) disponível no estoque.")});
         QStringList notas;

@@ -2,14 +2,14 @@
 
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 class TstInstancia : public QObject {
     Q_OBJECT
@@ -86,9 +86,21 @@ private slots:
         QVERIFY(nova.Validacao());
     }
 
+    // Without a folder given, the lock and the socket live in the program's user root, not in a
+    // folder of the desktop session.
+    void travaNaRaizDoUsuario()
+    {
+        TInstaciaSistema padrao(QStringLiteral("vezidazozo"));
+        QVERIFY(padrao.CodigoHandle() != 0);
+        QVERIFY(padrao.Validacao());
+        const QString raiz = m_roots.filePath(QStringLiteral("user"));
+        QVERIFY(QFile::exists(QDir(raiz).filePath(QStringLiteral("vezidazozo.lock"))));
+        QCOMPARE(QFileInfo(padrao.nomeServidor()).absolutePath(), QFileInfo(raiz).absoluteFilePath());
+    }
+
     void programaRealEncerraSemJanela()
     {
-        // The runtime folder is where the program keeps its lock and socket.
+        // The user root is where the program keeps its lock and socket.
         QTemporaryDir runtime(TestSupport::tempRoot() + QStringLiteral("/runtime-XXXXXX"));
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         TInstaciaSistema primeira(QStringLiteral("vezidazozo"), runtime.path());
@@ -97,7 +109,7 @@ private slots:
 
         QProcess programa;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("PDV_USER_ROOT"), runtime.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("PDV_SYSTEM_NAME"));
         programa.setProcessEnvironment(env);
@@ -110,8 +122,12 @@ private slots:
             programa.waitForFinished();
             QFAIL("the second copy did not end");
         }
+        // It says why it did not open, and its exit code says it did not run.
         QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(programa.exitCode(), 0);
+        QCOMPARE(programa.exitCode(), 1);
+        QVERIFY2(QString::fromLocal8Bit(programa.readAllStandardError())
+                     .contains(TextoCopiaEmExecucao(QStringLiteral("vezidazozo"))),
+                 "no word on the standard error");
     }
 };
 

@@ -67,12 +67,17 @@
 #include <QtGui/QAction>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 
 #include <functional>
 #include <optional>
@@ -210,6 +215,68 @@ const QList<TelaConstruida> &telasConstruidas()
         {"inutiliza faixa NF-e", "MenFerInutilizaFaixaNFe", "tela: FrmFerInutilizaNFe", "suporte"},
     };
     return lista;
+}
+
+// What a cashier cannot reach on a shown window: the window (with its frame) off the screen, or a
+// visible button off the screen or cut off by the edge of the window or of the panel it sits on.
+// A page that scrolls does not excuse a button below its fold; buttons of a list's rows and the
+// scroll buttons of a tab bar come into view with what they scroll and are left out.
+QStringList foraDaTela(QWidget *janela)
+{
+    QStringList falhas;
+    const QRect tela = janela->screen()->availableGeometry();
+    const auto texto = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    if (!tela.contains(janela->frameGeometry()))
+        falhas << QStringLiteral("%1 em %2").arg(janela->objectName(), texto(janela->frameGeometry()));
+    const auto botoes = janela->findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : botoes) {
+        if (b->window() != janela || !b->isVisibleTo(janela))
+            continue;
+        QRect visivel = tela & janela->geometry();
+        bool rola = false;
+        for (QWidget *p = b->parentWidget(); p && p != janela; p = p->parentWidget()) {
+            rola = rola || qobject_cast<QAbstractItemView *>(p) || qobject_cast<QTabBar *>(p);
+            visivel &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+        }
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (!rola && !visivel.contains(r))
+            falhas << QStringLiteral("%1 \"%2\" em %3").arg(b->objectName(), b->text(), texto(r));
+    }
+    return falhas;
+}
+
+// Brings forward the page that holds `w`, through every tab around it.
+void mostraPagina(QWidget *w)
+{
+    for (QWidget *c = w; c && c->parentWidget(); c = c->parentWidget()) {
+        auto *pilha = qobject_cast<QStackedWidget *>(c->parentWidget());
+        if (!pilha)
+            continue;
+        if (auto *abas = qobject_cast<QTabWidget *>(pilha->parentWidget()))
+            abas->setCurrentWidget(c);
+        else
+            pilha->setCurrentWidget(c);
+    }
+}
+
+// The same on every page of the window's tabs, each brought forward in turn.
+QStringList foraDaTelaEmCadaPagina(QWidget *janela)
+{
+    QStringList falhas = foraDaTela(janela);
+    const auto abas = janela->findChildren<QTabWidget *>();
+    for (QTabWidget *a : abas) {
+        for (int i = 0; i < a->count(); ++i) {
+            mostraPagina(a->widget(i));
+            // The page lays itself out on its first showing, through posted events.
+            QApplication::processEvents();
+            for (const QString &f : foraDaTela(janela))
+                falhas << a->tabText(i) + QStringLiteral(": ") + f;
+        }
+    }
+    falhas.removeDuplicates();
+    return falhas;
 }
 
 } // namespace
@@ -710,6 +777,77 @@ private slots:
         m_dm->pLiberadoListaNegra.clear();
         exec(QStringLiteral("delete from CLIENTE where CLI_INF in ('52998224725', '11144477735')"));
         exec(QStringLiteral("update MUNICIPIO set MUN_BNC = 'N' where MUN_COD = 3550308"));
+    }
+
+    // The first days' windows at the till's 1366x768 screen, opened through their menu items over
+    // the shown main frame: each lies on the screen with every button in reach, on every tab.
+    void telasCabemNaTela_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("preparo");
+        for (const TelaConstruida &t : telasConstruidas()) {
+            if (QByteArray(t.mostrado).startsWith("tela: "))
+                QTest::newRow(t.linha) << QString::fromLatin1(t.item) << QString::fromLatin1(t.preparo);
+        }
+    }
+    void telasCabemNaTela()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, preparo);
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+        if (preparo == QLatin1String("suporte"))
+            m_dm->pUsuarioZelto = true;
+        else if (preparo == QLatin1String("dav"))
+            setPropriedade(QStringLiteral("PRS_ECP"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("nfce"))
+            setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("notafiscal"))
+            setPropriedade(QStringLiteral("PRS_NFS"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("checkexpress"))
+            setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("cartaopresente"))
+            setPropriedade(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("crediario"))
+            setPropriedade(QStringLiteral("PRS_UCR"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("dp20"))
+            TIniFile(PrincipalRules::estacaoIni())
+                .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 3);
+        else if (preparo == QLatin1String("cartao")) {
+            setPropriedade(QStringLiteral("PRS_UCC"), QStringLiteral("S"));
+            setPropriedade(QStringLiteral("PRS_CMV"), QStringLiteral("S"));
+        } else if (preparo == QLatin1String("lancamento")) {
+            setPropriedade(QStringLiteral("PRS_PER"), QStringLiteral("S"));
+            setPropriedade(QStringLiteral("PRS_PEG"), QStringLiteral("S"));
+        }
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        frame.mMensagemSair = false;
+        frame.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QCOMPARE(foraDaTela(&frame), QStringList());
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        rec.clear();
+        // The screen and the first forms it opens itself.
+        QStringList falhas;
+        int vistas = 0;
+        for (int i = 0; i < 3; ++i) {
+            rec.queueForm([&](QDialog *form) {
+                form->show();
+                if (!QTest::qWaitForWindowExposed(form))
+                    falhas << form->objectName() + QStringLiteral(" não mostrada");
+                ++vistas;
+                falhas << foraDaTelaEmCadaPagina(form);
+                form->hide();
+                return int(QDialog::Rejected);
+            });
+        }
+        QAction *a = frame.acao(item);
+        QVERIFY2(a && a->isEnabled(), qPrintable(item));
+        a->trigger();
+        QVERIFY2(vistas > 0, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
     }
 
     // Every menu item that names a screen is either built (above) or shows the pending notice.
