@@ -136,8 +136,8 @@ QString HistoricoExclusaoOutrosMovtos(int mot, int seq)
     }
 }
 
-TMovOutrosMovtosRules::TMovOutrosMovtosRules(TFrmDM &dm, DmRules &regras, int tipo, std::function<QDate()> hoje)
-    : m_dm(dm), m_regras(regras), m_tipo(tipo), m_hoje(std::move(hoje))
+TMovOutrosMovtosRules::TMovOutrosMovtosRules(TFrmDM &dm, DmRules &regras, int tipo)
+    : m_dm(dm), m_regras(regras), m_tipo(tipo)
 {
 }
 
@@ -150,7 +150,7 @@ TMovimentoOutros TMovOutrosMovtosRules::Novo(bool atacado) const
 {
     TMovimentoOutros m;
     m.MOV_MOT = m_tipo;
-    m.MOV_DTE = m_hoje();
+    m.MOV_DTE = Relogio::hoje();
     m.MOV_APC = QStringLiteral("N");
     m.MOV_VAV = atacado ? QStringLiteral("A") : QStringLiteral("V");
     const bool entrada = m_tipo == 3 || m_tipo == 5 || m_tipo == 8;
@@ -215,7 +215,7 @@ Result<> TMovOutrosMovtosRules::verificaUltimaCompra(TMovimentoOutros &m)
                     QStringLiteral("select CLI_DUC from CLIENTE where CLI_TIP = ? and CLI_INF = ?"),
                     {m.MOV_TPC.trimmed(), m.MOV_INC.trimmed()});
     const QDate duc = cli.isEmpty() || cli.first().isNull() ? QDate() : cli.first().toDate();
-    if (!duc.isValid() || duc.daysTo(m_hoje()) <= limite)
+    if (!duc.isValid() || duc.daysTo(Relogio::hoje()) <= limite)
         return {};
     Messages::information(QStringLiteral("Não é Permitido Realizar Devolução Conforme a Última Compra em ")
                           + duc.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(", Favor Verificar!"));

@@ -71,7 +71,7 @@ QString CodigoDVOutrosMovtos(int PRS_COD, const TMovimentoOutros &m);
 class TMovOutrosMovtosRules {
 public:
     TMovOutrosMovtosRules(
-        TFrmDM &dm, DmRules &regras, int tipo, std::function<QDate()> hoje = [] { return Relogio::hoje(); });
+        TFrmDM &dm, DmRules &regras, int tipo);
 
     int Tipo() const { return m_tipo; }
     // The header of a new movement of this kind; `atacado` is the station's wholesale default.
@@ -141,7 +141,6 @@ private:
     TFrmDM &m_dm;
     DmRules &m_regras;
     int m_tipo = 0;
-    std::function<QDate()> m_hoje;
 };
 
 // The cash entry (MCX_TIP, MCX_HIS) that records a saved movement of a kind; kind 0 for none.

@@ -1,4 +1,5 @@
 #include <movements/transferenciaftp.h>
+#include <platform/relogio.h>
 
 #include <cloud/servidorftp.h>
 #include <cloud/zeltonuvemapi.h>
@@ -193,8 +194,8 @@ QString PastaTransferencia()
     return QDir(PlatformRoots::allUsersData()).filePath(pasta.trimmed());
 }
 
-TExportaTransferencia::TExportaTransferencia(TFrmDM &dm, ClienteFTP &ftp, std::function<QDate()> hoje)
-    : m_dm(dm), m_ftp(ftp), m_hoje(std::move(hoje))
+TExportaTransferencia::TExportaTransferencia(TFrmDM &dm, ClienteFTP &ftp)
+    : m_dm(dm), m_ftp(ftp)
 {
 }
 
@@ -335,7 +336,7 @@ bool TExportaTransferencia::Exporta(int MOV_COD)
             }
         }
         FbStatement u(g.transaction(), QStringLiteral("update MOVIMENTO set MOV_DTT = ? where MOV_COD = ?"));
-        u.setParam(0, m_hoje());
+        u.setParam(0, Relogio::hoje());
         u.setParam(1, MOV_COD);
         u.execute();
         if (transferindo)

@@ -70,7 +70,7 @@ QString PastaTransferencia();
 class TExportaTransferencia {
 public:
     TExportaTransferencia(
-        TFrmDM &dm, ClienteFTP &ftp, std::function<QDate()> hoje = [] { return Relogio::hoje(); });
+        TFrmDM &dm, ClienteFTP &ftp);
 
     // The whole export: the checks and the re-send question, the file, the upload, MOV_DTT set
     // only when the upload worked; the local file is always gone afterwards. True when sent.
@@ -87,5 +87,4 @@ private:
 
     TFrmDM &m_dm;
     ClienteFTP &m_ftp;
-    std::function<QDate()> m_hoje;
 };

@@ -1,4 +1,5 @@
 #include <sale/movvenda_devolucao.h>
+#include <platform/relogio.h>
 #include <sale/servicosvenda.h>
 #include <sale/camposvenda.h>
 
@@ -44,9 +45,8 @@ QDate data(const QVariant &v) { return v.isNull() ? QDate() : v.toDate(); }
 
 } // namespace
 
-TMovVendaDevolucao::TMovVendaDevolucao(TFrmDM &dm, VendaEmCurso &venda, PortaoVenda &portao, TVisao &visao,
-                                       std::function<QDate()> hoje)
-    : m_dm(dm), m_venda(venda), m_portao(portao), m_visao(visao), m_hoje(std::move(hoje))
+TMovVendaDevolucao::TMovVendaDevolucao(TFrmDM &dm, VendaEmCurso &venda, PortaoVenda &portao, TVisao &visao)
+    : m_dm(dm), m_venda(venda), m_portao(portao), m_visao(visao)
 {
 }
 
@@ -174,7 +174,7 @@ void TMovVendaDevolucao::CDSDevolucaoBeforePost(TClientDataSet &ds)
         return;
     const int produto = inteiro(ds, "DEV_PRO");
     const int limite = propriedadeInteiro("PRS_LDPD");
-    const QDate hoje = m_hoje();
+    const QDate hoje = Relogio::hoje();
     bool achou = false;
     QDate ultima;
     const auto dentro = [&] { return achou && (limite <= 0 || ultima.daysTo(hoje) <= limite); };
@@ -235,7 +235,7 @@ bool TMovVendaDevolucao::ValidaDevolucao()
         motivo = QStringLiteral("Devolução sem registro de compra");
         nota = QStringLiteral("Devolução sem registro de compra liberada com senha gerente.");
     } else {
-        if (duc.daysTo(m_hoje()) <= limite)
+        if (duc.daysTo(Relogio::hoje()) <= limite)
             return true;
         Messages::information(
             QStringLiteral("Última compra em ") + duc.toString(QStringLiteral("dd/MM/yyyy"))

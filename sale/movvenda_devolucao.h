@@ -59,9 +59,7 @@ public:
         virtual void Cursor(bool ampulheta) = 0;
     };
 
-    // `hoje` is the day the checks count from.
-    TMovVendaDevolucao(TFrmDM &dm, VendaEmCurso &venda, PortaoVenda &portao, TVisao &visao,
-                       std::function<QDate()> hoje = [] { return Relogio::hoje(); });
+    TMovVendaDevolucao(TFrmDM &dm, VendaEmCurso &venda, PortaoVenda &portao, TVisao &visao);
     ~TMovVendaDevolucao();
     TMovVendaDevolucao(const TMovVendaDevolucao &) = delete;
     TMovVendaDevolucao &operator=(const TMovVendaDevolucao &) = delete;
@@ -99,7 +97,6 @@ private:
     VendaEmCurso &m_venda;
     PortaoVenda &m_portao;
     TVisao &m_visao;
-    const std::function<QDate()> m_hoje;
 };
 
 // The closing transaction's rows for the goods taken back in the sale (a return movement with

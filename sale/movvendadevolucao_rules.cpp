@@ -1,4 +1,5 @@
 #include <sale/movvendadevolucao_rules.h>
+#include <platform/relogio.h>
 
 #include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
@@ -70,8 +71,8 @@ Currency ValorLinhaDevolucao(Currency quantidade, Currency preco)
     return Currency::fromDecimal((quantidade * preco * 100).roundHalfEven(), 2);
 }
 
-TMovVendaDevolucaoRules::TMovVendaDevolucaoRules(TFrmDM &dm, THost &host, std::function<QDate()> hoje)
-    : m_dm(dm), m_host(host), m_hoje(std::move(hoje))
+TMovVendaDevolucaoRules::TMovVendaDevolucaoRules(TFrmDM &dm, THost &host)
+    : m_dm(dm), m_host(host)
 {
     mAltPreco.fill(QStringLiteral("N"));
     TClientDataSet &dev = Lista();
@@ -283,7 +284,7 @@ TMovVendaDevolucaoRules::TEntrada TMovVendaDevolucaoRules::entra(const QString &
 bool TMovVendaDevolucaoRules::colecaoVencida(const QString &codigo, const QDate &CLO_DTV)
 {
     const QString modo = propriedade("PRS_DFPC");
-    if (modo == QLatin1String("S") || !CLO_DTV.isValid() || CLO_DTV <= QDate(1899, 12, 30) || m_hoje() <= CLO_DTV)
+    if (modo == QLatin1String("S") || !CLO_DTV.isValid() || CLO_DTV <= QDate(1899, 12, 30) || Relogio::hoje() <= CLO_DTV)
         return true;
     if (modo == QLatin1String("N")) {
         Messages::information(
@@ -984,7 +985,7 @@ bool TMovVendaDevolucaoRules::Fecha()
             st.setParam(0, inteiro(dev, "DEV_PRO"));
             st.execute();
             if (st.next() && !st.isNull(1) && st.value(1).toDate() > QDate(1899, 12, 30)
-                && st.value(1).toDate() < m_hoje())
+                && st.value(1).toDate() < Relogio::hoje())
                 codigo = mascara(st.value(0).toString());
         }
         dev.First();

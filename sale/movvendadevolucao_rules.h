@@ -59,7 +59,7 @@ public:
     enum class TGrava { Gravado, FocoQuantidade, FocoGrade, Recusado };
 
     TMovVendaDevolucaoRules(
-        TFrmDM &dm, THost &host, std::function<QDate()> hoje = [] { return Relogio::hoje(); });
+        TFrmDM &dm, THost &host);
     ~TMovVendaDevolucaoRules();
     TMovVendaDevolucaoRules(const TMovVendaDevolucaoRules &) = delete;
     TMovVendaDevolucaoRules &operator=(const TMovVendaDevolucaoRules &) = delete;
@@ -140,7 +140,6 @@ private:
 
     TFrmDM &m_dm;
     THost &m_host;
-    const std::function<QDate()> m_hoje;
 };
 
 // The value of a row: quantity × unit price to the cent, halves to the even cent.

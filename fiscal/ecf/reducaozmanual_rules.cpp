@@ -59,7 +59,7 @@ ReducaoZManual::ReducaoZManual(FbTransaction &transacao, TPdvECF &ecf, int model
 
 QDateTime ReducaoZManual::agora() const
 {
-    QDateTime m = m_relogio ? m_relogio() : Relogio::agora();
+    QDateTime m = Relogio::agora();
     m.setTime(QTime(m.time().hour(), m.time().minute(), m.time().second()));
     return m;
 }

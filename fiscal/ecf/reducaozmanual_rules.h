@@ -51,9 +51,6 @@ public:
     // `modeloImpressora`: the station's printer model index (pImpECF), for the grid's rate codes.
     ReducaoZManual(FbTransaction &transacao, TPdvECF &ecf, int modeloImpressora);
 
-    // The workstation clock, for the issue time of the rows.
-    void setRelogio(std::function<QDateTime()> relogio) { m_relogio = std::move(relogio); }
-
     // The grid of the manual entry: the seven fixed totalizers, then one per printer rate.
     QList<TotalizadorR03> GradeR03();
 
@@ -80,5 +77,4 @@ private:
     FbTransaction &m_transacao;
     TPdvECF &m_ecf;
     int m_modelo = 0;
-    std::function<QDateTime()> m_relogio;
 };

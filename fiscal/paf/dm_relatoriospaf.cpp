@@ -174,7 +174,7 @@ PafRegisters::PafRegisters(FbTransaction &transacao, TPdvECF &ecf, const QString
 
 QDateTime PafRegisters::agora() const
 {
-    QDateTime m = m_relogio ? m_relogio() : Relogio::agora();
+    QDateTime m = Relogio::agora();
     // Rows keep whole seconds, so their digest can be taken again from what is stored.
     m.setTime(QTime(m.time().hour(), m.time().minute(), m.time().second()));
     return m;

@@ -55,8 +55,6 @@ public:
     void setModeloImpressora(int pImpECF) { m_modelo = pImpECF; }
     // The branch's fixed software-basic date and time; a null value uses the printer's.
     void setSoftwareBasicoFixo(const QDateTime &momento) { m_sbFixo = momento; }
-    // The workstation clock, for the dates and times the rows carry.
-    void setRelogio(std::function<QDateTime()> relogio) { m_relogio = std::move(relogio); }
 
     // Totalizer code of a printer rate for a model index: "01T1800", "T11800" becomes
     // "01T1800", Epson "01T1800", Sweda STX index + rate text.
@@ -121,5 +119,4 @@ private:
     QString m_serie;
     int m_modelo = 0;
     QDateTime m_sbFixo;
-    std::function<QDateTime()> m_relogio;
 };

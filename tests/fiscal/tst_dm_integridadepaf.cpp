@@ -1,6 +1,7 @@
 // The PAF tables' integrity tests (U1's marks, A2's validity) and the restore that makes the
 // digests and control counts agree with the data again.
 #include <fiscal/paf/dm_integridadepaf.h>
+#include <platform/relogio.h>
 #include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <core/fbdatabase.h>
@@ -76,7 +77,7 @@ private slots:
                            "values (3, 1, 'S', '%1', 10, '2024-03-05', 135.18, 0)").arg(SerieIntegra));
         // The program's writers leave every row with its digest and every count right.
         PafRegisters w(*m_tr, *m_ecf, SerieIntegra);
-        w.setRelogio([] { return QDateTime(Dia1, QTime(10, 30, 15)); });
+        const RelogioFixo relogio(QDateTime(Dia1, QTime(10, 30, 15)), true);
         w.RelatorioR01(1);
         {
             TransactionGuard g(*m_tr);

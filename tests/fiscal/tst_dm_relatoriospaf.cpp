@@ -1,5 +1,6 @@
 // The PAF register writers: digest text forms, totalizer codes, and the rows they leave.
 #include <fiscal/paf/dm_relatoriospaf.h>
+#include <platform/relogio.h>
 
 #include <core/fbdatabase.h>
 #include <core/files.h>
@@ -151,7 +152,7 @@ private slots:
     void r01UmaVezPorDia()
     {
         PafRegisters w(*m_tr, *m_ecf, Serie);
-        w.setRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); });
+        const RelogioFixo relogio(QDateTime(QDate(2024, 3, 5), QTime(9, 0)), true);
         w.RelatorioR01(1);
         // The day's row stored, the next asks start no write transaction.
         const FbActivity antes = m_tr->database().activity();

@@ -1,6 +1,7 @@
 // The PAF register file: its name, its signature, what goes into the registers and the marks of
 // the registers whose rows changed outside the program.
 #include <fiscal/paf/dm_integridadepaf.h>
+#include <platform/relogio.h>
 #include <fiscal/paf/dm_relatoriospaf.h>
 #include <fiscal/paf/movregistrospafecf_rules.h>
 #include <fiscal/paf/pdvead.h>
@@ -139,7 +140,7 @@ private slots:
                                "MOV_DEV) values (%1, 1, 'S', '%2', 10, '2024-03-31', 10, 0)").arg(mov).arg(m_serie));
         // The program's own writers leave every row with its digest and every count right.
         PafRegisters w(*m_tr, *m_ecf, m_serie);
-        w.setRelogio([this] { return QDateTime(m_dia, QTime(10, 30, 15)); });
+        const RelogioFixo relogio(QDateTime(m_dia, QTime(10, 30, 15)), true);
         w.RelatorioR01(1);
         {
             TransactionGuard g(*m_tr);

@@ -2,6 +2,7 @@
 // server on the loopback: the shop's own server and the maker's (chosen through the cloud
 // service stub), a server that is down, the refusals that write nothing.
 #include <movements/transferenciaftp.h>
+#include <platform/relogio.h>
 
 #include <cloud/servidorftp.h>
 #include <cloud/webservicenuvem.h>
@@ -82,7 +83,8 @@ class TstTransferenciaFtp : public QObject {
     bool exporta()
     {
         const std::unique_ptr<ClienteFTP> cliente = ClienteFTPCurl();
-        TExportaTransferencia e(*m_f.dm, *cliente, [] { return QDate(2025, 3, 4); });
+        const RelogioFixo relogio(QDateTime(QDate(2025, 3, 4), QTime(10, 0)));
+        TExportaTransferencia e(*m_f.dm, *cliente);
         return e.Exporta(700);
     }
     QVariant dtt() const { return m_f.scalar(QStringLiteral("select MOV_DTT from MOVIMENTO where MOV_COD = 700")); }

@@ -133,7 +133,7 @@ class TstMovVendaDevolucao : public QObject {
         m_venda->Carrega();
         m_venda->CDSDevolucao().CreateDataSet();
         m_visao = VisaoDevolucaoFalsa();
-        m_dev = std::make_unique<TMovVendaDevolucao>(*m_f.dm, *m_venda, m_portao, m_visao, [this] { return m_hoje; });
+        m_dev = std::make_unique<TMovVendaDevolucao>(*m_f.dm, *m_venda, m_portao, m_visao);
         m_dev->Liga();
     }
     // A finished sale to the customer, `dias` days ago, with the given products.
