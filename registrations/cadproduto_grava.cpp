@@ -392,80 +392,110 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
     Gravacao g{guarda, t, {}};
 
     auto campo = [&](const QString &n) { return ds.FieldByName(n); };
-    // A product inserted meanwhile by another till has taken the proposed code: take the next free one.
-    if (inserindo) {
-        const int proposto = campo(QStringLiteral("PRO_COD"))->AsInteger();
-        const int livre = valorUnico(t, QStringLiteral("select coalesce(max(PRO_COD), 0) + 1 from PRODUTO"), {}).toInt();
-        if (proposto < livre
-            || existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = ?"), {proposto}))
-            campo(QStringLiteral("PRO_COD"))->SetAsInteger(livre);
-        if (hash)
-            campo(QStringLiteral("PRO_DEM"))->SetAsDateTime(
-                QDateTime(Relogio::hoje(), QTime::fromMSecsSinceStartOfDay(Relogio::horaAtual().msecsSinceStartOfDay() / 1000 * 1000)));
-    }
-    int produto = campo(QStringLiteral("PRO_COD"))->AsInteger();
-    // The active products the fiscal files count: one more or one less as this row enters or
-    // leaves the active ones.
-    const bool eraAtivo = !inserindo
-                          && valorUnico(t, QStringLiteral("select PRO_SIT from PRODUTO where PRO_COD = ?"), {produto})
-                                     .toString()
-                                     .trimmed()
-                                 == QLatin1String("A");
-    const bool ficaAtivo = campo(QStringLiteral("PRO_SIT"))->AsString().trimmed() == QLatin1String("A");
-    if (hash && !inserindo && intacto(t, produto))
-        g.escritos << produto;
-    if (hash && inserindo)
-        g.escritos << produto;
-
-    if (d.imagens.carregadas)
-        campo(QStringLiteral("PRO_IMG"))->SetAsString(d.imagens.frente || d.imagens.costa ? QStringLiteral("S") : QStringLiteral("N"));
-    const int grade = campo(QStringLiteral("PRO_GRD"))->AsInteger();
-    for (int i = 1; i <= 14; ++i) {
-        TField *rotulo = campo(QStringLiteral("PRO_G") + nn(i));
-        const TField *marcado = ds.FindField(QStringLiteral("P") + nn(i));
-        const TField *daGrade = ds.FindField(QStringLiteral("GRD_G") + nn(i));
-        if (grade > 0 && marcado && daGrade && marcado->AsString() == QLatin1String("S"))
-            rotulo->SetAsString(daGrade->AsString());
-        else
-            rotulo->Clear();
-    }
-    if (d.pauta) {
-        TClientDataSet &p = *d.pauta;
-        p.CheckBrowseMode();
-        for (p.First(); !p.Eof(); p.Next()) {
-            const QString n = PreencherZeros(3, true, p.FieldByName(QStringLiteral("EPP_PAT"))->AsInteger());
-            if (TField *f = ds.FindField(QStringLiteral("PRV_P") + n))
-                f->SetAsCurrency(p.FieldByName(QStringLiteral("EPP_PRV"))->AsCurrency());
-            if (TField *f = ds.FindField(QStringLiteral("PRP_P") + n))
-                f->SetAsCurrency(p.FieldByName(QStringLiteral("EPP_PRP"))->AsCurrency());
+    bool eraAtivo = false, ficaAtivo = false;
+    int grade = 0;
+    int produto = 0;
+    // A new product's code is proposed as the highest + 1 when the screen opens, and checked
+    // again here; another till can still store a product under it before this insert. Its key
+    // refuses this insert (never an overwrite), the provider undoes the transaction, and the
+    // save starts again with the next free code.
+    for (int tentativa = 1;; ++tentativa) {
+        if (!t.isActive())
+            t.start();
+        g.escritos.clear();
+        if (inserindo && ds.State() == dsBrowse)
+            ds.Edit();
+        if (inserindo) {
+            const int proposto = campo(QStringLiteral("PRO_COD"))->AsInteger();
+            const int livre =
+                valorUnico(t, QStringLiteral("select coalesce(max(PRO_COD), 0) + 1 from PRODUTO"), {}).toInt();
+            if (proposto < livre
+                || existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = ?"), {proposto}))
+                campo(QStringLiteral("PRO_COD"))->SetAsInteger(livre);
+            if (hash)
+                campo(QStringLiteral("PRO_DEM"))
+                    ->SetAsDateTime(QDateTime(
+                        Relogio::hoje(),
+                        QTime::fromMSecsSinceStartOfDay(Relogio::horaAtual().msecsSinceStartOfDay() / 1000 * 1000)));
         }
-    }
+        produto = campo(QStringLiteral("PRO_COD"))->AsInteger();
+        // The active products the fiscal files count: one more or one less as this row enters or
+        // leaves the active ones.
+        eraAtivo = !inserindo
+                   && valorUnico(t, QStringLiteral("select PRO_SIT from PRODUTO where PRO_COD = ?"), {produto})
+                              .toString()
+                              .trimmed()
+                          == QLatin1String("A");
+        ficaAtivo = campo(QStringLiteral("PRO_SIT"))->AsString().trimmed() == QLatin1String("A");
+        if (hash && !inserindo && intacto(t, produto))
+            g.escritos << produto;
+        if (hash && inserindo)
+            g.escritos << produto;
 
-    QString erroApply;
-    auto reconcilia = ds.OnReconcileError;
-    ds.OnReconcileError = [&erroApply](TClientDataSet &, TUpdateKind, const EDatabaseError &e) {
-        if (erroApply.isEmpty())
-            erroApply = e.message();
-        return raSkip;
-    };
-    FbTransaction *anterior = provider.Transaction();
-    provider.SetTransaction(&t);
-    int erros = 0;
-    try {
-        if (ds.State() == dsEdit || ds.State() == dsInsert)
-            ds.Post();
-        erros = ds.ApplyUpdates(0);
-    } catch (...) {
-        // Undone here; the failure goes on to the handler that shows and logs it.
+        if (d.imagens.carregadas)
+            campo(QStringLiteral("PRO_IMG"))
+                ->SetAsString(d.imagens.frente || d.imagens.costa ? QStringLiteral("S") : QStringLiteral("N"));
+        grade = campo(QStringLiteral("PRO_GRD"))->AsInteger();
+        for (int i = 1; i <= 14; ++i) {
+            TField *rotulo = campo(QStringLiteral("PRO_G") + nn(i));
+            const TField *marcado = ds.FindField(QStringLiteral("P") + nn(i));
+            const TField *daGrade = ds.FindField(QStringLiteral("GRD_G") + nn(i));
+            if (grade > 0 && marcado && daGrade && marcado->AsString() == QLatin1String("S"))
+                rotulo->SetAsString(daGrade->AsString());
+            else
+                rotulo->Clear();
+        }
+        if (d.pauta) {
+            TClientDataSet &p = *d.pauta;
+            p.CheckBrowseMode();
+            for (p.First(); !p.Eof(); p.Next()) {
+                const QString n = PreencherZeros(3, true, p.FieldByName(QStringLiteral("EPP_PAT"))->AsInteger());
+                if (TField *f = ds.FindField(QStringLiteral("PRV_P") + n))
+                    f->SetAsCurrency(p.FieldByName(QStringLiteral("EPP_PRV"))->AsCurrency());
+                if (TField *f = ds.FindField(QStringLiteral("PRP_P") + n))
+                    f->SetAsCurrency(p.FieldByName(QStringLiteral("EPP_PRP"))->AsCurrency());
+            }
+        }
+
+        QString erroApply;
+        bool chaveRepetida = false;
+        auto reconcilia = ds.OnReconcileError;
+        ds.OnReconcileError = [&erroApply, &chaveRepetida](TClientDataSet &, TUpdateKind, const EDatabaseError &e) {
+            if (erroApply.isEmpty()) {
+                erroApply = e.message();
+                chaveRepetida = e.gdsCodes().contains(isc_unique_key_violation) || e.gdsCodes().contains(isc_no_dup);
+            }
+            return raSkip;
+        };
+        FbTransaction *anterior = provider.Transaction();
+        provider.SetTransaction(&t);
+        int erros = 0;
+        try {
+            if (ds.State() == dsEdit || ds.State() == dsInsert)
+                ds.Post();
+            erros = ds.ApplyUpdates(0);
+        } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
+            provider.SetTransaction(anterior);
+            ds.OnReconcileError = reconcilia;
+            throw;
+        }
         provider.SetTransaction(anterior);
         ds.OnReconcileError = reconcilia;
-        throw;
-    }
-    provider.SetTransaction(anterior);
-    ds.OnReconcileError = reconcilia;
-    if (erros > 0) {
-        guarda.rollback();
-        return Failure(erroApply);
+        if (erros > 0) {
+            // The record stays in the change log as inserted; the provider rolled the transaction back.
+            if (inserindo && chaveRepetida && tentativa < 20 && !t.isActive()) {
+                t.start();
+                const bool tomado =
+                    existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = ?"), {produto});
+                t.rollback();
+                if (tomado)
+                    continue;
+            }
+            guarda.rollback();
+            return Failure(erroApply);
+        }
+        break;
     }
     produto = ds.FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
 

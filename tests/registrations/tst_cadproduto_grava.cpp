@@ -281,6 +281,41 @@ private slots:
         QCOMPARE(m_f.conta(QStringLiteral("PAUTAPRODUTO"), QStringLiteral("EPP_PRO = %1").arg(proposto)), 0);
     }
 
+    // Another till stores a product under the code this save checked as free, between the check
+    // and the insert: the key refuses the insert, that product stays as the other till saved it,
+    // and this one is saved whole under the next free code.
+    void codigoTomadoPorOutroCaixaNaGravacao()
+    {
+        m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT) values (1, 'VAREJO', 'A')"));
+        m_f.exec(QStringLiteral(
+            "create trigger TR_TST_OUTRO_CAIXA for PRODUTO before insert as begin "
+            "if (NEW.PRO_CCP = '778' and not exists (select 1 from PRODUTO where PRO_NOM = 'DO OUTRO CAIXA')) "
+            "then in autonomous transaction do insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_VLR) "
+            "values (NEW.PRO_COD, 'OUTRO', 'DO OUTRO CAIXA', 'UN', 5); end"));
+        MessageRecorder rec;
+        TFrmCadProduto tela(nullptr, m_servicos);
+        tela.show();
+        novo(tela, QStringLiteral("778"));
+        const int proposto = campo(tela, "PRO_COD")->AsInteger();
+        tela.CDSPauta->First();
+        tela.CDSPauta->Edit();
+        tela.CDSPauta->FieldByName(QStringLiteral("EPP_PRV"))->SetAsCurrency(Currency::fromDecimal(25, 0));
+        tela.CDSPauta->Post();
+        tela.BtnGrava->click();
+        m_f.exec(QStringLiteral("drop trigger TR_TST_OUTRO_CAIXA"));
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(PRO_COD || ':' || PRO_CCP || ':' || PRO_NOM, ' ') from "
+                                           "(select PRO_COD, PRO_CCP, PRO_NOM from PRODUTO order by PRO_COD)"))
+                     .toString(),
+                 QStringLiteral("%1:OUTRO:DO OUTRO CAIXA %2:778:CAMISETA").arg(proposto).arg(proposto + 1));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(EPP_PRO) from PAUTAPRODUTO")).toString(),
+                 QString::number(proposto + 1));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(CBA_PRO) from CODIGOBARRAS")).toString(),
+                 QString::number(proposto + 1));
+        QCOMPARE(campo(tela, "PRO_COD")->AsInteger(), proposto + 1);
+        QCOMPARE(tela.CDSCadastro->ChangeCount(), 0);
+    }
+
     // A barcode the database refuses undoes the whole save and says so.
     void falhaNoCodigoDeBarras()
     {
