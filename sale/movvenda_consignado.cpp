@@ -32,6 +32,34 @@ Currency precoAcertoConsignado(TClientDataSet &lista)
 
 } // namespace
 
+QString TMovVendaConsignado::remessaAcertadaEmOutroCaixa(TClientDataSet &lista)
+{
+    QString colunas = QStringLiteral("ETE_QTD");
+    for (int i = 1; i <= 14; ++i)
+        colunas += QStringLiteral(", ETE_Q") + pos2(i);
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select %1 from ESTOQUETERCEIROS where ETE_COD = ?").arg(colunas));
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        if (inteiro(lista, QStringLiteral("SELECAO")) != 1)
+            continue;
+        st.setParam(0, inteiro(lista, QStringLiteral("ETE_COD")));
+        st.execute();
+        // A row that is gone is refused by its key at the item's store.
+        bool falta = false;
+        if (st.next()) {
+            const auto aberto = [&st](int i) { return st.isNull(i) ? Currency() : Currency::fromVariant(st.value(i)); };
+            if (inteiro(lista, QStringLiteral("ETE_GRD")) < 1)
+                falta = moeda(lista, QStringLiteral("QTD")) > aberto(0);
+            for (int i = 1; i <= 14 && !falta; ++i)
+                falta = Currency::fromDecimal(inteiro(lista, QStringLiteral("Q%1").arg(pos2(i))), 0) > aberto(i);
+        }
+        st.close();
+        if (falta)
+            return texto(lista, QStringLiteral("MOV_COD")).trimmed();
+    }
+    return QString();
+}
+
 TMovVendaConsignado::TMovVendaConsignado(TFrmDM &dm, VendaEmCurso &venda, TVisao &visao)
     : m_dm(dm), m_venda(venda), m_visao(visao)
 {
@@ -76,6 +104,15 @@ void TMovVendaConsignado::executa()
         m_visao.Cursor(false);
         m_visao.Ocorrencias(QStringLiteral("Observações das remessas selecionadas"), obs.join(QLatin1Char('\n')), false);
         m_visao.Cursor(true);
+    }
+
+    // The form's balances were read when it opened; a shipment another till settled since then
+    // is refused here, before any of its pieces reaches the printer.
+    if (const QString tomada = remessaAcertadaEmOutroCaixa(lista); !tomada.isEmpty()) {
+        m_visao.Cursor(false);
+        Messages::error(
+            QStringLiteral("Remessa %1 já foi acertada em outro caixa! Favor atualizar a pesquisa.").arg(tomada));
+        return;
     }
 
     lista.First();

@@ -71,6 +71,9 @@ public:
     bool NotaFiscal = false;
 
 private:
+    // The shipment of the first selected line whose settled pieces are no longer all open in
+    // the database (settled or returned on another till); empty when every line still holds.
+    QString remessaAcertadaEmOutroCaixa(TClientDataSet &lista);
     void executa();
 
     TFrmDM &m_dm;
