@@ -48,10 +48,18 @@ QString TMovVendaConsignado::remessaAcertadaEmOutroCaixa(TClientDataSet &lista)
         bool falta = false;
         if (st.next()) {
             const auto aberto = [&st](int i) { return st.isNull(i) ? Currency() : Currency::fromVariant(st.value(i)); };
-            if (inteiro(lista, QStringLiteral("ETE_GRD")) < 1)
-                falta = moeda(lista, QStringLiteral("QTD")) > aberto(0);
-            for (int i = 1; i <= 14 && !falta; ++i)
-                falta = Currency::fromDecimal(inteiro(lista, QStringLiteral("Q%1").arg(pos2(i))), 0) > aberto(i);
+            // The row's total always; each size where the row keeps its sizes.
+            const bool grade = inteiro(lista, QStringLiteral("ETE_GRD")) >= 1;
+            bool tamanhos = false;
+            for (int i = 1; i <= 14; ++i)
+                tamanhos = tamanhos || aberto(i) > Currency();
+            Currency total = grade ? Currency() : moeda(lista, QStringLiteral("QTD"));
+            for (int i = 1; i <= 14 && grade; ++i) {
+                const Currency q = Currency::fromDecimal(inteiro(lista, QStringLiteral("Q%1").arg(pos2(i))), 0);
+                total += q;
+                falta = falta || (tamanhos && q > aberto(i));
+            }
+            falta = falta || total > aberto(0);
         }
         st.close();
         if (falta)
