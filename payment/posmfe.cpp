@@ -1,6 +1,7 @@
 // The station's POS payments through the MF-e, pending until their sale is stored.
 #include <payment/posmfe.h>
 
+#include <core/formats.h>
 #include <core/sistema.h>
 
 #include <QtCore/QJsonArray>
@@ -172,6 +173,12 @@ void TPosMFe::DesfazerTransacao(const QString &rede, const QString &nsu)
 {
     const TTefTransacao t = pendente(rede, nsu);
     Estorna(t.finalizacao.toInt());
+}
+
+bool TPosMFe::CancelarTransacao(const QString &, const QString &nsu, double valor)
+{
+    throw ETefError(QStringLiteral("Pagamento POS NSU %1 de R$ %2: estorne no POS.")
+                        .arg(nsu.trimmed(), FormatFloat(QStringLiteral("###,##0.00"), Currency::fromDouble(valor).roundTo(2))));
 }
 
 void TPosMFe::ImprimirTransacoesPendentes()

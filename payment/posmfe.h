@@ -49,6 +49,9 @@ public:
     QList<TTefTransacao> TransacoesPendentes() override;
     void ConfirmarTransacao(const QString &rede, const QString &nsu) override;
     void DesfazerTransacao(const QString &rede, const QString &nsu) override;
+    // A payment tied to its coupon is given back on the terminal, not from the till: refused
+    // with that instruction.
+    bool CancelarTransacao(const QString &rede, const QString &nsu, double valor) override;
     bool ADM() override { return false; }
 
 private:
