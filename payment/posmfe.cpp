@@ -183,9 +183,9 @@ bool TPosMFe::CancelarTransacao(const QString &, const QString &nsu, double valo
 
 void TPosMFe::ImprimirTransacoesPendentes()
 {
-    for (const TTefTransacao &t : TransacoesPendentes())
-        if (t.nsu != NsuAnunciado(t.finalizacao.toInt()))
-            ConfirmarTransacao(t.rede, t.nsu);
+    // Nothing is confirmed because a close printed: the file may hold an earlier sale's payment
+    // the integrator left pending. Each is tied to its coupon by the record, once its own sale
+    // is stored (TRecuperacaoCartoes, after the close's commit and at the start).
 }
 
 void TPosMFe::CancelarTransacoesPendentes()
