@@ -296,7 +296,10 @@ void processaEventosTef(int milissegundos)
 
 } // namespace
 
-void TVisaoTefTelas::ProcessaEventos() { processaEventosTef(0); }
+void TVisaoTefTelas::ProcessaEventos()
+{
+    processaEventosTef(0);
+}
 
 void TVisaoTefTelas::Espera(int milissegundos)
 {

@@ -177,8 +177,9 @@ void TPosMFe::DesfazerTransacao(const QString &rede, const QString &nsu)
 
 bool TPosMFe::CancelarTransacao(const QString &, const QString &nsu, double valor)
 {
-    throw ETefError(QStringLiteral("Pagamento POS NSU %1 de R$ %2: estorne no POS.")
-                        .arg(nsu.trimmed(), FormatFloat(QStringLiteral("###,##0.00"), Currency::fromDouble(valor).roundTo(2))));
+    throw ETefError(
+        QStringLiteral("Pagamento POS NSU %1 de R$ %2: estorne no POS.")
+            .arg(nsu.trimmed(), FormatFloat(QStringLiteral("###,##0.00"), Currency::fromDouble(valor).roundTo(2))));
 }
 
 void TPosMFe::ImprimirTransacoesPendentes()

@@ -401,8 +401,10 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     if (cancelado) {
         Messages::information(QStringLiteral("Cupom fiscal cancelado com sucesso!"));
         avisaCartoes(venda);
-        if (inteiroDoCampo(v.value(QStringLiteral("MOV_FPA"))) == 3 && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
-            && Messages::ask(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?"), MessageButtons::YesNo)
+        if (inteiroDoCampo(v.value(QStringLiteral("MOV_FPA"))) == 3
+            && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
+            && Messages::ask(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?"),
+                             MessageButtons::YesNo)
                    == MessageReply::Yes)
             devolveCartoesTef(venda);
     }
@@ -439,9 +441,11 @@ void CouponCancellation::devolveCartoesTef(int venda)
             Currency valor = operacao.codigo > 0 ? operacao.valor : dinheiroDoCampo(c.value(QStringLiteral("MOP_VLC")));
             if (valor <= Currency())
                 valor = dinheiroDoCampo(c.value(QStringLiteral("MOP_VLR")));
-            const QString cartao = QStringLiteral("Cartão NSU %1 de R$ %2").arg(nsu, FormatFloat(QStringLiteral("###,##0.00"), valor));
+            const QString cartao =
+                QStringLiteral("Cartão NSU %1 de R$ %2").arg(nsu, FormatFloat(QStringLiteral("###,##0.00"), valor));
             try {
-                if (!m_tela.TefCancelaCartao(c.value(QStringLiteral("CTC_GER")).toString(), operacao.rede, nsu, valor)) {
+                if (!m_tela.TefCancelaCartao(c.value(QStringLiteral("CTC_GER")).toString(), operacao.rede, nsu,
+                                             valor)) {
                     falhas << cartao + QStringLiteral(": cancelamento interrompido, cancele pelo TEF.");
                     continue;
                 }
@@ -449,7 +453,8 @@ void CouponCancellation::devolveCartoesTef(int venda)
                 if (operacao.codigo > 0)
                     OperacoesExternas::Desfaz(m_transacao.database(), operacao.servico, operacao.identificador);
             } catch (const std::exception &e) {
-                qWarning().noquote() << "Cancelamento: venda" << venda << "-" << cartao << "não cancelado:" << errorText(e);
+                qWarning().noquote() << "Cancelamento: venda" << venda << "-" << cartao
+                                     << "não cancelado:" << errorText(e);
                 falhas << cartao + QStringLiteral(": ") + errorText(e);
             }
         }
@@ -459,7 +464,8 @@ void CouponCancellation::devolveCartoesTef(int venda)
         falhas << QStringLiteral("Cartões do cupom não cancelados: ") + errorText(e);
     }
     if (!falhas.isEmpty())
-        Messages::error(QStringLiteral("Cartões não cancelados no TEF: devolva ao cliente.\r") + falhas.join(QLatin1Char('\r')));
+        Messages::error(QStringLiteral("Cartões não cancelados no TEF: devolva ao cliente.\r")
+                        + falhas.join(QLatin1Char('\r')));
 }
 
 // The customer paid these cards for a coupon that no longer exists: each is named with its whole

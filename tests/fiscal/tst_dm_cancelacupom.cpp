@@ -626,7 +626,8 @@ private slots:
             if (v.size() > 3) {
                 const QString id = IdentificadorCartao(v.at(3), v.at(1));
                 OperacoesExternas::Registra(*m_db, 9, OperacoesExternas::kCartao, id, valor, v.at(3),
-                                            v.at(3) == OperacoesExternas::kRedeMFe ? QStringLiteral("1005") : QString());
+                                            v.at(3) == OperacoesExternas::kRedeMFe ? QStringLiteral("1005")
+                                                                                   : QString());
                 OperacoesExternas::Conclui(*m_db, OperacoesExternas::kCartao, id);
             }
         }
