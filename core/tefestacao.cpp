@@ -4,6 +4,7 @@
 #include <core/check.h>
 #include <core/dm.h>
 #include <core/dmcomponents.h>
+#include <core/operacoesexternas.h>
 #include <platform/tef/pdvtefapi.h>
 
 // The data module's clients are looked up on each use: a station's settings may make them again.
@@ -80,6 +81,20 @@ void TefEstacao::ConfirmarTransacao(const QString &rede, const QString &nsu)
 void TefEstacao::DesfazerTransacao(const QString &rede, const QString &nsu)
 {
     finalizaUma(rede, nsu, TPdvTEFStatusTransacao::tefstsErroDiverso);
+}
+
+bool TefEstacao::CancelarTransacao(const QString &rede, const QString &nsu, double valor)
+{
+    if (rede.trimmed() == OperacoesExternas::kRedeMFe) {
+        if (!m_pos)
+            PDV_SERVICO_AUSENTE("POS");
+        return m_pos->CancelarTransacao(rede, nsu, valor);
+    }
+    if (classico())
+        return classico()->CancelarTransacao(rede, nsu, valor);
+    if (api())
+        return api()->CancelarTransacao(rede, nsu, valor);
+    PDV_SERVICO_AUSENTE("TEF");
 }
 
 void TefEstacao::SetGPAtual(int gp)

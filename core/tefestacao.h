@@ -30,6 +30,9 @@ public:
     QList<TTefTransacao> TransacoesPendentes() override;
     void ConfirmarTransacao(const QString &rede, const QString &nsu) override;
     void DesfazerTransacao(const QString &rede, const QString &nsu) override;
+    // A POS payment goes to the POS client (which refuses: it is given back on the terminal); any
+    // other card to the classic client, or to the TEF API where the station has no classic one.
+    bool CancelarTransacao(const QString &rede, const QString &nsu, double valor) override;
     void SetGPAtual(int gp) override;
     bool ADM() override;
 

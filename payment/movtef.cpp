@@ -10,6 +10,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
@@ -273,14 +274,39 @@ bool TVisaoTefTelas::CampoSiTef(const QString &titulo, int tamanhoMinimo, int ta
     return true;
 }
 
-void TVisaoTefTelas::ProcessaEventos() { QCoreApplication::processEvents(); }
+namespace {
+
+// While the program holds the input blocked (the start-up checks settling the cards, a close
+// printing), a pause only repaints: a timer or a sibling program's request run inside it could
+// open a screen whose modal loop would then sit over the blocked work, taking no key and never
+// letting it finish.
+void processaEventosTef(int milissegundos)
+{
+    if (!entradaUsuarioBloqueada()) {
+        if (milissegundos > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, milissegundos);
+        else
+            QCoreApplication::processEvents();
+        return;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (milissegundos > 0)
+        QThread::msleep(milissegundos);
+}
+
+} // namespace
+
+void TVisaoTefTelas::ProcessaEventos()
+{
+    processaEventosTef(0);
+}
 
 void TVisaoTefTelas::Espera(int milissegundos)
 {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < milissegundos)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        processaEventosTef(50);
 }
 
 TTefPrograma::TTefPrograma(TFrmDM &dm) : m_dm(dm), m_eventos(dm, m_visao)

@@ -1,6 +1,7 @@
 // The station's POS payments through the MF-e, pending until their sale is stored.
 #include <payment/posmfe.h>
 
+#include <core/formats.h>
 #include <core/sistema.h>
 
 #include <QtCore/QJsonArray>
@@ -174,11 +175,18 @@ void TPosMFe::DesfazerTransacao(const QString &rede, const QString &nsu)
     Estorna(t.finalizacao.toInt());
 }
 
+bool TPosMFe::CancelarTransacao(const QString &, const QString &nsu, double valor)
+{
+    throw ETefError(
+        QStringLiteral("Pagamento POS NSU %1 de R$ %2: estorne no POS.")
+            .arg(nsu.trimmed(), FormatFloat(QStringLiteral("###,##0.00"), Currency::fromDouble(valor).roundTo(2))));
+}
+
 void TPosMFe::ImprimirTransacoesPendentes()
 {
-    for (const TTefTransacao &t : TransacoesPendentes())
-        if (t.nsu != NsuAnunciado(t.finalizacao.toInt()))
-            ConfirmarTransacao(t.rede, t.nsu);
+    // Nothing is confirmed because a close printed: the file may hold an earlier sale's payment
+    // the integrator left pending. Each is tied to its coupon by the record, once its own sale
+    // is stored (TRecuperacaoCartoes, after the close's commit and at the start).
 }
 
 void TPosMFe::CancelarTransacoesPendentes()

@@ -42,13 +42,16 @@ public:
 
     bool TemTransacoesPendentes() override { return !TransacoesPendentes().isEmpty(); }
     bool CRT(double, const QString &, const QString &, TTefTransacao &) override { return false; }
-    // Every paid pending payment confirmed (one only announced waits for the start), or every
-    // one undone; the first refusal throws and leaves it (and those after it) pending.
+    // Confirms nothing (the record confirms each payment for its own stored sale); the cancel
+    // undoes every one, the first refusal throwing and leaving it (and those after it) pending.
     void ImprimirTransacoesPendentes() override;
     void CancelarTransacoesPendentes() override;
     QList<TTefTransacao> TransacoesPendentes() override;
     void ConfirmarTransacao(const QString &rede, const QString &nsu) override;
     void DesfazerTransacao(const QString &rede, const QString &nsu) override;
+    // A payment tied to its coupon is given back on the terminal, not from the till: refused
+    // with that instruction.
+    bool CancelarTransacao(const QString &rede, const QString &nsu, double valor) override;
     bool ADM() override { return false; }
 
 private:

@@ -101,14 +101,15 @@ public:
             PDV_SERVICO_AUSENTE("TEF");
         tef->CancelarTransacoesPendentes();
     }
-    // The coupon cancel asks the client's administrative functions for the contract's client kind.
-    void TefAdm(const QString &gerenciador) override
+    // The coupon cancel gives the card back through the contract's client kind.
+    bool TefCancelaCartao(const QString &gerenciador, const QString &rede, const QString &nsu,
+                          const Currency &valor) override
     {
         TPdvTEFD *tef = m_fechamento ? m_fechamento->Tef() : nullptr;
         if (!tef)
             PDV_SERVICO_AUSENTE("TEF");
         tef->SetGPAtual(gerenciador.trimmed().toInt());
-        tef->ADM();
+        return tef->CancelarTransacao(rede, nsu, valor.toDouble());
     }
     void HabilitaBotao(const QString &estado) override { m_tela.HabilitaBotao(estado); }
     void LimpaMmCupom() override { m_tela.MmCupom->clear(); }

@@ -180,8 +180,10 @@ class TCartoesVenda {
 public:
     TCartoesVenda(TFrmDM &dm, TPdvTEFD *tef) : m_dm(dm), m_tef(tef) {}
     void Acerta();
-    // False when a card could not be written in the record: the finish stops.
-    bool Registra(int MOV_COD);
+    // False when a card could not be written in the record: the finish stops. `documento` is
+    // what the sale's POS payments were announced for (the coupon, or the note's sale code): a
+    // POS payment announced for another document belongs to that sale and is not taken.
+    bool Registra(int MOV_COD, const QString &documento);
     void Desfaz(int MOV_COD);
     void Conclui(int MOV_COD);
     // True when the host already confirmed a card of the stored sale: its row is due and the

@@ -106,15 +106,24 @@ void TCartoesVenda::Acerta()
     }
 }
 
-bool TCartoesVenda::Registra(int mov)
+bool TCartoesVenda::Registra(int mov, const QString &documento)
 {
     if (!m_tef)
         return true;
     try {
-        for (const TTefTransacao &t : m_tef->TransacoesPendentes())
+        for (const TTefTransacao &t : m_tef->TransacoesPendentes()) {
+            // An earlier sale's POS payment the integrator left pending is that sale's money: the
+            // start lists it until it is given back.
+            if (t.rede == OperacoesExternas::kRedeMFe && !t.id.trimmed().isEmpty()
+                && t.id.trimmed() != documento.trimmed()) {
+                qWarning().noquote() << "Venda:" << mov << "pagamento POS" << t.finalizacao << "do documento" << t.id
+                                     << "pendente, não é desta venda";
+                continue;
+            }
             OperacoesExternas::Registra(m_dm.Conexao(), mov, OperacoesExternas::kCartao,
                                         IdentificadorCartao(t.rede, t.nsu), Currency::fromDouble(t.valor).roundTo(2),
                                         t.rede, t.finalizacao);
+        }
         return true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Venda: cartões da venda" << mov << "não registrados:" << errorText(e);
@@ -174,7 +183,8 @@ void TMovVendaFechamento::acertaCartoes()
 
 bool TMovVendaFechamento::registraCartoes()
 {
-    return TCartoesVenda(m_dm, m_servicos.Tef()).Registra(inteiro(m_venda.CDSCadastro(), "MOV_COD"));
+    return TCartoesVenda(m_dm, m_servicos.Tef())
+        .Registra(inteiro(m_venda.CDSCadastro(), "MOV_COD"), texto(m_venda.CDSCadastro(), "MOV_ECF"));
 }
 
 void TMovVendaFechamento::desfazCartoes()

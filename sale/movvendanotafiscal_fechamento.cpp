@@ -119,7 +119,7 @@ TFimPagamento TMovVendaNotaFiscalFechamento::BtnPagamentoClick(PagamentoVenda &p
         cartoes.Desfaz(mov);
         return TFimPagamento::Parado;
     }
-    if (!cartoes.Registra(mov)) {
+    if (!cartoes.Registra(mov, QString::number(mov))) {
         cartoes.Desfaz(mov);
         Messages::error(kErroGravacaoNota);
         return TFimPagamento::Parado;

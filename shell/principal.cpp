@@ -947,8 +947,16 @@ public:
             PDV_SERVICO_AUSENTE("TEF");
         tef->CancelarTransacoesPendentes();
     }
-    // The TEF's administrative functions are not in the program yet.
-    void TefAdm(const QString &) override { PDV_SERVICO_AUSENTE("TEF"); }
+    // The card goes back through whichever of the station's clients took it.
+    bool TefCancelaCartao(const QString &gerenciador, const QString &rede, const QString &nsu,
+                          const Currency &valor) override
+    {
+        if (!FrmDM)
+            PDV_SERVICO_AUSENTE("TEF");
+        TefEstacao tef(*FrmDM);
+        tef.SetGPAtual(gerenciador.trimmed().toInt());
+        return tef.CancelarTransacao(rede, nsu, valor.toDouble());
+    }
     void SetTagCancelaCupom(int tag) override { m_frame.TagCancelaCupom = tag; }
     void SetTagPrincipal(int tag) override { m_frame.Tag = tag; }
     void HabilitaBotao(const QString &estado) override { m_frame.HabilitaBotao(estado); }

@@ -160,7 +160,10 @@ public:
     bool TelaVendaAberta() override { return false; }
     bool TefTemPendentes() override { return false; }
     void TefCancelarPendentes() override { PDV_SERVICO_AUSENTE("TEF"); }
-    void TefAdm(const QString &) override { PDV_SERVICO_AUSENTE("TEF"); }
+    bool TefCancelaCartao(const QString &, const QString &, const QString &, const Currency &) override
+    {
+        PDV_SERVICO_AUSENTE("TEF");
+    }
 };
 
 } // namespace
@@ -398,30 +401,71 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     if (cancelado) {
         Messages::information(QStringLiteral("Cupom fiscal cancelado com sucesso!"));
         avisaCartoes(venda);
-        if (inteiroDoCampo(v.value(QStringLiteral("MOV_FPA"))) == 3 && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
-            && Messages::ask(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?"), MessageButtons::YesNo)
-                   == MessageReply::Yes) {
-            QList<QVariantMap> cartoes;
-            {
-                TransactionGuard guard(m_transacao);
-                cartoes = linhas(guard.transaction(),
-                                 QStringLiteral("select MOP_NRO, CTC_GER from MOVIMENTOPARCELAS left outer join "
-                                                "CONTRATOCARTAO on CTC_COD = MOP_ADC where MOP_MOV = :MOV "
-                                                "and MOP_NSU <> '' and MOP_NPC = 1"),
-                                 {{QStringLiteral("MOV"), venda}});
-                guard.commit();
-            }
-            // The coupon is cancelled already: a TEF that cannot cancel the receipt says so and
-            // the frame still gets its state back.
-            try {
-                for (const QVariantMap &c : cartoes)
-                    m_tela.TefAdm(c.value(QStringLiteral("CTC_GER")).toString());
-            } catch (...) {
-                Messages::caughtError();
-            }
-        }
+        if (inteiroDoCampo(v.value(QStringLiteral("MOV_FPA"))) == 3
+            && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
+            && Messages::ask(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?"),
+                             MessageButtons::YesNo)
+                   == MessageReply::Yes)
+            devolveCartoesTef(venda);
     }
     fim();
+}
+
+// The cashier answered yes to the receipt's cancel: each TEF card of the coupon goes back to the
+// customer through the client it was paid on, by its network, NSU and whole amount; a POS card
+// stays with the warning already shown. Each card that did not go back is named with its error.
+void CouponCancellation::devolveCartoesTef(int venda)
+{
+    QStringList falhas;
+    try {
+        QList<QVariantMap> cartoes;
+        {
+            TransactionGuard guard(m_transacao);
+            cartoes = linhas(guard.transaction(),
+                             QStringLiteral("select MOP_NRO, CTC_GER, CTC_STS, MOP_NSU, MOP_VLC, MOP_VLR from "
+                                            "MOVIMENTOPARCELAS left outer join CONTRATOCARTAO on CTC_COD = MOP_ADC "
+                                            "where MOP_MOV = :MOV and MOP_NSU <> '' and MOP_NPC = 1 order by MOP_NRO"),
+                             {{QStringLiteral("MOV"), venda}});
+            guard.commit();
+        }
+        const QList<OperacoesExternas::Operacao> operacoes =
+            OperacoesExternas::Lista(m_transacao.database(), QStringLiteral("RDC"), OperacoesExternas::kCartao, venda);
+        for (const QVariantMap &c : std::as_const(cartoes)) {
+            const QString nsu = c.value(QStringLiteral("MOP_NSU")).toString().trimmed();
+            OperacoesExternas::Operacao operacao;
+            for (const OperacoesExternas::Operacao &o : operacoes)
+                if (o.identificador.section(QLatin1Char('/'), 1) == nsu)
+                    operacao = o;
+            if (operacao.rede == OperacoesExternas::kRedeMFe || c.value(QStringLiteral("CTC_STS")).toInt() == 1)
+                continue;
+            Currency valor = operacao.codigo > 0 ? operacao.valor : dinheiroDoCampo(c.value(QStringLiteral("MOP_VLC")));
+            if (valor <= Currency())
+                valor = dinheiroDoCampo(c.value(QStringLiteral("MOP_VLR")));
+            const QString cartao =
+                QStringLiteral("Cartão NSU %1 de R$ %2").arg(nsu, FormatFloat(QStringLiteral("###,##0.00"), valor));
+            try {
+                if (!m_tela.TefCancelaCartao(c.value(QStringLiteral("CTC_GER")).toString(), operacao.rede, nsu,
+                                             valor)) {
+                    falhas << cartao + QStringLiteral(": cancelamento interrompido, cancele pelo TEF.");
+                    continue;
+                }
+                qWarning().noquote() << "Cancelamento: venda" << venda << "-" << cartao << "cancelado pelo TEF";
+                if (operacao.codigo > 0)
+                    OperacoesExternas::Desfaz(m_transacao.database(), operacao.servico, operacao.identificador);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Cancelamento: venda" << venda << "-" << cartao
+                                     << "não cancelado:" << errorText(e);
+                falhas << cartao + QStringLiteral(": ") + errorText(e);
+            }
+        }
+    } catch (const std::exception &e) {
+        // The coupon is cancelled already: the cashier hears the cards were not given back.
+        qWarning().noquote() << "Cancelamento: cartões da venda" << venda << "não cancelados:" << errorText(e);
+        falhas << QStringLiteral("Cartões do cupom não cancelados: ") + errorText(e);
+    }
+    if (!falhas.isEmpty())
+        Messages::error(QStringLiteral("Cartões não cancelados no TEF: devolva ao cliente.\r")
+                        + falhas.join(QLatin1Char('\r')));
 }
 
 // The customer paid these cards for a coupon that no longer exists: each is named with its whole

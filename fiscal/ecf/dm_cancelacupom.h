@@ -119,9 +119,12 @@ public:
     virtual int TagCancelaCupom() = 0;                     // main frame's "Cancela cupom" tag
     virtual bool TelaVendaAberta() = 0;
     virtual bool TefTemPendentes() = 0;
-    // The TEF's own work: the pending transactions of the open sale, the card receipt's cancel.
+    // The TEF's own work: the pending transactions of the open sale; a confirmed card of the
+    // cancelled coupon given back through the client kind `gerenciador` (the contract's), by its
+    // network, NSU and whole amount. False when the operator gave it up; throws on a refusal.
     virtual void TefCancelarPendentes() = 0;
-    virtual void TefAdm(const QString &gerenciador) = 0;
+    virtual bool TefCancelaCartao(const QString &gerenciador, const QString &rede, const QString &nsu,
+                                  const Currency &valor) = 0;
     // What is shown; the main frame and the sale screen show it, nobody else has to.
     virtual void SetTagCancelaCupom(int) {}
     virtual void SetTagPrincipal(int) {}
@@ -189,6 +192,7 @@ private:
     QString prop(const char *campo) const;
     // After a coupon's cancel: the cashier is told each card payment to give back and where.
     void avisaCartoes(int venda);
+    void devolveCartoesTef(int venda);
     bool montaCartaoPresente(int movimento, TMovimentoCartaoPresente &mov);
     bool verificaCashback(int movimento, const QString &motivo);
     bool verificaCartaoPresente(int movimento);

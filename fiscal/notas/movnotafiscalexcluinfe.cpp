@@ -13,6 +13,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
+#include <core/tefestacao.h>
 #include <framework/formulario.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
@@ -293,7 +294,13 @@ public:
     bool TelaVendaAberta() override { return false; }
     bool TefTemPendentes() override { return false; }
     void TefCancelarPendentes() override { PDV_SERVICO_AUSENTE("TEF"); }
-    void TefAdm(const QString &) override { PDV_SERVICO_AUSENTE("TEF"); }
+    bool TefCancelaCartao(const QString &gerenciador, const QString &rede, const QString &nsu,
+                          const Currency &valor) override
+    {
+        TefEstacao tef(m_dm);
+        tef.SetGPAtual(gerenciador.trimmed().toInt());
+        return tef.CancelarTransacao(rede, nsu, valor.toDouble());
+    }
 
 private:
     TFrmDM &m_dm;

@@ -174,6 +174,25 @@ void TefEmulator::DesfazerTransacao(const QString &rede, const QString &nsu)
         Eventos()->DepoisCancelarTransacoes({t});
 }
 
+bool TefEmulator::CancelarTransacao(const QString &rede, const QString &nsu, double valor)
+{
+    int i = int(m_confirmadas.size()) - 1;
+    for (; i >= 0; --i)
+        if ((rede.trimmed().isEmpty() || m_confirmadas.at(i).rede == rede.trimmed())
+            && m_confirmadas.at(i).nsu == nsu.trimmed())
+            break;
+    if (i < 0)
+        throw ETefError(QStringLiteral("Transação TEF não encontrada: ") + rede + QLatin1Char(' ') + nsu);
+    // The host gives back the whole transaction only.
+    if (qRound64(m_confirmadas.at(i).valor * 100) != qRound64(valor * 100))
+        throw ETefError(QStringLiteral("Valor não confere com a transação TEF ") + nsu);
+    if (!troca(QStringLiteral("CNC")))
+        return false;
+    m_canceladas << m_confirmadas.takeAt(i);
+    grava();
+    return true;
+}
+
 bool TefEmulator::troca(const QString &header)
 {
     TPdvTEFDEventos *e = Eventos();

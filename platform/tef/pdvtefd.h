@@ -95,6 +95,10 @@ public:
     virtual QList<TTefTransacao> TransacoesPendentes() = 0;
     virtual void ConfirmarTransacao(const QString &rede, const QString &nsu) = 0;
     virtual void DesfazerTransacao(const QString &rede, const QString &nsu) = 0;
+    // A confirmed transaction given back to the customer (the client's cancellation, "CNC"), by
+    // its network, NSU and amount. False when the operator gave it up; throws when the client
+    // does not know it or the host refuses.
+    virtual bool CancelarTransacao(const QString &rede, const QString &nsu, double valor) = 0;
     // The client's administrative functions (reprints, cancellations, reports). True when one ran.
     virtual bool ADM() = 0;
     // The owner's handlers; without them the client prints straight on its printer.
@@ -164,6 +168,7 @@ public:
     QList<TTefTransacao> TransacoesPendentes() override { return m_pendentes; }
     void ConfirmarTransacao(const QString &rede, const QString &nsu) override;
     void DesfazerTransacao(const QString &rede, const QString &nsu) override;
+    bool CancelarTransacao(const QString &rede, const QString &nsu, double valor) override;
     bool CRT(double valor, const QString &formaPagamento, const QString &documento, TTefTransacao &resposta) override;
     void ImprimirTransacoesPendentes() override;
     void CancelarTransacoesPendentes() override;

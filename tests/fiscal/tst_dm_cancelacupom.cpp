@@ -4,9 +4,11 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/operacoesexternas.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/tef/pdvtefd.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
@@ -99,7 +101,7 @@ public:
 };
 
 // The main frame in front of a cancellation from its menu: the till accepts, nothing else is open;
-// the TEF's administrative function is only recorded.
+// the cards it gives back through the TEF are only recorded.
 class TelaCancelaMenu : public CouponCancelView {
 public:
     QStringList adm;
@@ -110,7 +112,16 @@ public:
     bool TelaVendaAberta() override { return false; }
     bool TefTemPendentes() override { return false; }
     void TefCancelarPendentes() override {}
-    void TefAdm(const QString &gerenciador) override { adm << gerenciador; }
+    // "client kind network nsu value" of each card given back; `recusa` refuses them.
+    bool TefCancelaCartao(const QString &gerenciador, const QString &rede, const QString &nsu,
+                          const Currency &valor) override
+    {
+        adm << QStringLiteral("%1 %2 %3 %4").arg(gerenciador, rede, nsu, FormatFloat(QStringLiteral("0.00"), valor));
+        if (!recusa.isEmpty())
+            throw ETefError(recusa);
+        return true;
+    }
+    QString recusa;
 };
 
 } // namespace
@@ -540,34 +551,58 @@ private slots:
 
     // A card sale's coupon cancelled from the menu: after the success every card payment is named
     // with its amount and what the cashier does on its terminal, a POS payment through the MF-e
-    // by the validator's payment number.
+    // by the validator's payment number. Yes to the receipt's question gives each TEF card back
+    // through the TEF by its network, NSU and whole amount (POS cards stay with the terminal);
+    // a card the TEF refuses is named with the refusal.
     void cancelamentoNomeiaCartoes_data()
     {
-        QTest::addColumn<QStringList>("cartoes"); // "contract kind nsu value [MF-e payment]": kind 1 POS
+        // "contract kind nsu value [network]": kind 1 POS (its network MFE: through the MF-e,
+        // the validator's payment number in the record), kind 2 TEF
+        QTest::addColumn<QStringList>("cartoes");
         QTest::addColumn<QStringList>("avisos");
         QTest::addColumn<bool>("tef"); // the sale took its card through TEF (MOV_TEF)
+        QTest::addColumn<QString>("recusa"); // the TEF refuses the card's cancel
+        QTest::addColumn<QStringList>("devolvidos"); // "client kind network nsu value" given to the TEF
+        QTest::addColumn<QString>("erro");
         const QString titulo = QStringLiteral("Cupom cancelado: devolva ao cliente os pagamentos em cartão.\r");
         QTest::newRow("cartão POS pelo MF-e")
-            << QStringList{"1 POS1005 100.00 1005"}
-            << QStringList{titulo + "Pagamento POS 1005 (NSU POS1005) de R$ 100,00: estorne no POS."} << false;
+            << QStringList{"1 POS1005 100.00 MFE"}
+            << QStringList{titulo + "Pagamento POS 1005 (NSU POS1005) de R$ 100,00: estorne no POS."} << false
+            << QString() << QStringList{} << QString();
         QTest::newRow("cartão POS digitado")
-            << QStringList{"1 4455 100.00"} << QStringList{titulo + "Cartão NSU 4455 de R$ 100,00: estorne no POS."} << false;
+            << QStringList{"1 4455 100.00"} << QStringList{titulo + "Cartão NSU 4455 de R$ 100,00: estorne no POS."}
+            << false << QString() << QStringList{} << QString();
         QTest::newRow("POS pelo MF-e e POS digitado")
-            << QStringList{"1 POS1005 60.00 1005", "1 4455 40.00"}
+            << QStringList{"1 POS1005 60.00 MFE", "1 4455 40.00"}
             << QStringList{titulo
                            + "Pagamento POS 1005 (NSU POS1005) de R$ 60,00: estorne no POS.\r"
                              "Cartão NSU 4455 de R$ 40,00: estorne no POS."}
-            << false;
+            << false << QString() << QStringList{} << QString();
         // The TEF card is named too; the question of its receipt's cancel follows.
-        QTest::newRow("cartão TEF") << QStringList{"2 9911 100.00"}
-                                    << QStringList{titulo + "Cartão NSU 9911 de R$ 100,00: cancele pelo TEF."} << true;
-        QTest::newRow("sem cartão") << QStringList{} << QStringList{} << false;
+        QTest::newRow("cartão TEF") << QStringList{"2 9911 100.00 REDE"}
+                                    << QStringList{titulo + "Cartão NSU 9911 de R$ 100,00: cancele pelo TEF."} << true
+                                    << QString() << QStringList{"1 REDE 9911 100,00"} << QString();
+        QTest::newRow("cartão TEF e POS pelo MF-e")
+            << QStringList{"2 9911 70.00 REDE", "1 POS1005 30.00 MFE"}
+            << QStringList{titulo
+                           + "Cartão NSU 9911 de R$ 70,00: cancele pelo TEF.\r"
+                             "Pagamento POS 1005 (NSU POS1005) de R$ 30,00: estorne no POS."}
+            << true << QString() << QStringList{"1 REDE 9911 70,00"} << QString();
+        QTest::newRow("TEF recusa o cancelamento")
+            << QStringList{"2 9911 100.00 REDE"}
+            << QStringList{titulo + "Cartão NSU 9911 de R$ 100,00: cancele pelo TEF."} << true
+            << QStringLiteral("Transação TEF não encontrada: REDE 9911") << QStringList{"1 REDE 9911 100,00"}
+            << QStringLiteral("Cartões não cancelados no TEF: devolva ao cliente.\r"
+                              "Cartão NSU 9911 de R$ 100,00: Transação TEF não encontrada: REDE 9911");
+        QTest::newRow("sem cartão") << QStringList{} << QStringList{} << false << QString() << QStringList{}
+                                    << QString();
     }
     void cancelamentoNomeiaCartoes()
     {
         QFETCH(QStringList, cartoes);
         QFETCH(QStringList, avisos);
         QFETCH(bool, tef);
+        QFETCH(QString, recusa);
         sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS) values (1, 1, 1)"));
         sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS, CTC_GER) values (2, 2, 2, '1')"));
         sql(QStringLiteral("update MOVIMENTO set MOV_FPA = ?, MOV_TEF = ? where MOV_COD = 9"),
@@ -589,17 +624,18 @@ private slots:
                     {++nro, DiaCancela, QVariant::fromValue(valor / 2), v.at(0).toInt(), parcela,
                      QVariant::fromValue(valor), v.at(1)});
             if (v.size() > 3) {
-                OperacoesExternas::Registra(*m_db, 9, OperacoesExternas::kCartao,
-                                            IdentificadorCartao(OperacoesExternas::kRedeMFe, v.at(1)), valor,
-                                            OperacoesExternas::kRedeMFe, v.at(3));
-                OperacoesExternas::Conclui(*m_db, OperacoesExternas::kCartao,
-                                           IdentificadorCartao(OperacoesExternas::kRedeMFe, v.at(1)));
+                const QString id = IdentificadorCartao(v.at(3), v.at(1));
+                OperacoesExternas::Registra(*m_db, 9, OperacoesExternas::kCartao, id, valor, v.at(3),
+                                            v.at(3) == OperacoesExternas::kRedeMFe ? QStringLiteral("1005")
+                                                                                   : QString());
+                OperacoesExternas::Conclui(*m_db, OperacoesExternas::kCartao, id);
             }
         }
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::Yes);
         msgs.queueInput(QStringLiteral("troca"));
         TelaCancelaMenu tela;
+        tela.recusa = recusa;
         CouponCancellation c(*m_tr, *m_ecf, *m_prop, SerieCancela, m_servicos, tela);
         c.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
         QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 9")).toString(),
@@ -607,9 +643,19 @@ private slots:
         QCOMPARE(msgs.texts(MessageKind::Information),
                  QStringList{QStringLiteral("Cupom fiscal cancelado com sucesso!")});
         QCOMPARE(msgs.texts(MessageKind::Warning), avisos);
-        // Then, for a TEF sale, the receipt's question; yes starts the TEF's own function.
+        // Then, for a TEF sale, the receipt's question; yes gives its TEF cards back.
         QCOMPARE(msgs.texts().contains(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?")), tef);
-        QCOMPARE(tela.adm, tef ? QStringList{QStringLiteral("1")} : QStringList());
+        QFETCH(QStringList, devolvidos);
+        QCOMPARE(tela.adm, devolvidos);
+        QFETCH(QString, erro);
+        QCOMPARE(msgs.texts(MessageKind::Error), erro.isEmpty() ? QStringList() : QStringList{erro});
+        // The record follows the TEF: a card given back is undone, a refused one stays done.
+        for (const QString &d : std::as_const(devolvidos)) {
+            const QStringList v = d.split(QLatin1Char(' '));
+            QCOMPARE(OperacoesExternas::Busca(*m_db, OperacoesExternas::kCartao, IdentificadorCartao(v.at(1), v.at(2)))
+                         .estado,
+                     recusa.isEmpty() ? QLatin1Char('X') : QLatin1Char('C'));
+        }
     }
 
     // The database refuses after the printer cancelled: the error reaches the caller and

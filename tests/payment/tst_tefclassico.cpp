@@ -8,11 +8,13 @@
 #include <core/dm.h>
 #include <core/dmcomponents.h>
 #include <core/fbdatabase.h>
+#include <core/screenhelpers.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/tef/pdvtefd.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -278,6 +280,74 @@ private slots:
         QVERIFY(!f.Memo1->isVisible());
         f.BtnRetorna->click();
         QCOMPARE(f.result(), int(TFerTefSiTEFADM::Retorna));
+    }
+
+    // A confirmed card given back by the client: only by its network, NSU and whole amount; it
+    // then counts as cancelled, no longer confirmed, and the input is not left blocked.
+    void cancelamentoDeCartaoConfirmado_data()
+    {
+        QTest::addColumn<QString>("rede");
+        QTest::addColumn<bool>("outroNsu");
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<bool>("cancela");
+        QTest::newRow("pelo NSU e valor") << QStringLiteral("REDE") << false << 50.0 << true;
+        QTest::newRow("sem a rede, pelo NSU") << QString() << false << 50.0 << true;
+        QTest::newRow("outra rede") << QStringLiteral("OUTRA") << false << 50.0 << false;
+        QTest::newRow("NSU desconhecido") << QStringLiteral("REDE") << true << 50.0 << false;
+        QTest::newRow("valor de uma parte") << QStringLiteral("REDE") << false << 25.0 << false;
+    }
+    void cancelamentoDeCartaoConfirmado()
+    {
+        QFETCH(QString, rede);
+        QFETCH(bool, outroNsu);
+        QFETCH(double, valor);
+        QFETCH(bool, cancela);
+        Visao v;
+        TTefEventosDM eventos(*m_f.dm, v);
+        m_tef->SetEventos(&eventos);
+        cupomCartao(50);
+        TTefTransacao r;
+        QVERIFY(m_tef->CRT(50, QStringLiteral("05"), m_f.dm->ECF()->NumCupom(), r));
+        m_tef->ImprimirTransacoesPendentes();
+        QCOMPARE(m_tef->Confirmadas().size(), 1);
+        const QString nsu = outroNsu ? QStringLiteral("1") : r.nsu;
+        v.bloqueios.clear();
+        if (cancela) {
+            QVERIFY(m_tef->CancelarTransacao(rede, nsu, valor));
+            QVERIFY(m_tef->Confirmadas().isEmpty());
+            QCOMPARE(m_tef->Canceladas().size(), 1);
+            QCOMPARE(m_tef->Canceladas().first().nsu, r.nsu);
+            QCOMPARE(v.bloqueios.value(v.bloqueios.size() - 1, false), false);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(ETefError, m_tef->CancelarTransacao(rede, nsu, valor));
+            QCOMPARE(m_tef->Confirmadas().size(), 1);
+            QVERIFY(m_tef->Canceladas().isEmpty());
+        }
+    }
+
+    // The pause after a confirmation while the program holds the input blocked (the start-up
+    // checks settling a card) runs no timer: one that opened a screen there would nest its modal
+    // loop over the blocked start, and the screen would take no key.
+    void pausaComEntradaBloqueada_data()
+    {
+        QTest::addColumn<bool>("bloqueada");
+        QTest::newRow("entrada livre") << false;
+        QTest::newRow("entrada bloqueada") << true;
+    }
+    void pausaComEntradaBloqueada()
+    {
+        QFETCH(bool, bloqueada);
+        BloqueiaEntradaUsuario(bloqueada);
+        QCOMPARE(entradaUsuarioBloqueada(), bloqueada);
+        bool rodou = false;
+        QTimer::singleShot(0, this, [&rodou] { rodou = true; });
+        TVisaoTefTelas visao;
+        visao.Espera(150);
+        visao.ProcessaEventos();
+        BloqueiaEntradaUsuario(false);
+        QCOMPARE(rodou, !bloqueada);
+        QCoreApplication::processEvents();
+        QVERIFY(rodou);
     }
 };
 

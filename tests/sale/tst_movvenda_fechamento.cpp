@@ -1283,6 +1283,56 @@ private slots:
                  registro + QStringLiteral(":MFE/") + p.nsu);
     }
 
+    // An earlier coupon's POS payment, paid on the terminal and left pending when the integrator
+    // went silent, is that coupon's money: this sale's close neither records it as its own nor
+    // ties it to its coupon; it stays pending for the start to list, and only this sale's
+    // payment is confirmed.
+    void pagamentoPosDeOutroCupomFicaPendente()
+    {
+        struct Calado : ValidadorPosLivro {
+            using ValidadorPosLivro::ValidadorPosLivro;
+            int calado = 0;
+            void Estorna(int id) override
+            {
+                if (id == calado)
+                    throw ETefError(QStringLiteral("Sem Resposta do Integrador"));
+                ValidadorPosLivro::Estorna(id);
+            }
+        };
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        ValidadorPosEmulator validador(m_f.dir->filePath(QStringLiteral("pos")));
+        Calado mfe(validador);
+        const QString arquivo = m_f.dir->filePath(QStringLiteral("pos/pendentes.json"));
+        TPosMFe anterior(arquivo, mfe, QStringLiteral("OUTRO"));
+        const int outro = anterior.EnviarPagamento(QStringLiteral("POS-01"), Currency::fromDecimal(50, 0));
+        QVERIFY(outro > 0);
+        QVERIFY(validador.PagaNoTerminal(outro).ok);
+        QVERIFY(anterior.VerificarStatus(outro));
+        mfe.calado = outro;
+        const QString cupom = QString::number(m_venda->pNumCOO);
+        TPosMFe pos(arquivo, mfe, cupom);
+        TefEstacao tef(nullptr, nullptr, &pos);
+        m_falso.tef = &tef;
+        PagamentoPos pagto;
+        pagto.pos = &pos;
+        pagto.validador = &validador;
+        pagto.linhas = linhas(QStringLiteral("3:100"));
+        m_fecha->Pagamento = &pagto;
+        QCOMPARE(int(m_fecha->BtnPagamentoClick()), int(TFimPagamento::Gravada));
+        const ValidadorPosEmulator::Pagamento p = *validador.Status(pagto.id);
+        QCOMPARE(p.documento, cupom);
+        const ValidadorPosEmulator::Pagamento o = *validador.Status(outro);
+        QVERIFY2(o.documento.isEmpty(), qPrintable(o.documento));
+        QVERIFY(!o.estornado);
+        const QList<TTefTransacao> pendentes = pos.TransacoesPendentes();
+        QCOMPARE(pendentes.size(), 1);
+        QCOMPARE(pendentes.first().finalizacao, QString::number(outro));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_STS || ':' || OPX_IDT) from OPERACAOEXTERNA")).toString(),
+                 QStringLiteral("C:MFE/") + p.nsu);
+    }
+
     // A write another till refused leaves the printed coupon paid and its card pending: F8 again
     // writes it with the same payment, never opening the chooser or the form, and confirms the
     // one card.

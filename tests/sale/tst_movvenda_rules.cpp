@@ -133,7 +133,10 @@ private slots:
             bool TelaVendaAberta() override { return true; }
             bool TefTemPendentes() override { return true; }
             void TefCancelarPendentes() override { ++tefCancelado; }
-            void TefAdm(const QString &) override {}
+            bool TefCancelaCartao(const QString &, const QString &, const QString &, const Currency &) override
+            {
+                return true;
+            }
             void MostraCupomCancelado() override { ++mostrado; }
             void RecarregaVendasInterrompidas(const QString &where) override { filtro = where; }
         } telaCancelamento;

@@ -755,15 +755,8 @@ struct FalhaConhecida {
     const char *quebra; // the start of the break's text
     const char *passo; // the action after which it shows
 };
-constexpr FalhaConhecida kFalhasConhecidas[] = {
-    {"o cupom cancelado não nomeia o cartão que fica cobrado no TEF", "TEF = cartões gravados", ": cancela)"},
-    // Reported with its row: after a kill between a card sale's record and its card's confirmation,
-    // the next start leaves the manual till entries taking neither amount nor F8, and saying nothing.
-    {"depois de morrer com a venda em cartão gravada, o lançamento manual não grava nem diz por quê",
-     "o passo \"confere depois de suprimento\" não aconteceu", ""},
-    {"depois de morrer com a venda em cartão gravada, o lançamento manual não grava nem diz por quê",
-     "o passo \"confere depois de sangria\" não aconteceu", ""},
-};
+// None open: a mended fault's entry goes, and its row passes plainly.
+const QList<FalhaConhecida> kFalhasConhecidas;
 
 QString falhaConhecida(const QString &quebra)
 {
