@@ -252,9 +252,13 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
     Modelo m;
     QList<Acao> l;
     while (l.size() < passos) {
+        // The Z closes the day: it falls only in the sequence's last quarter, so most of it is a day.
+        const auto pode = [&](Tipo t) {
+            return m.podeAgir(Acao{t, 1}) && (t != Tipo::ReducaoZ || 4 * l.size() >= 3 * passos);
+        };
         int total = 0;
         for (const Peso &p : kPesos)
-            if (m.podeAgir(Acao{p.tipo, 1}))
+            if (pode(p.tipo))
                 total += p.peso;
         // After the day's Z only its statement is left: the day ends there.
         if (m.diaEncerrado && !l.isEmpty() && l.last().tipo == Tipo::Extrato)
@@ -262,7 +266,7 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         int sorteio = g.ate(total);
         Acao a;
         for (const Peso &p : kPesos) {
-            if (!m.podeAgir(Acao{p.tipo, 1}))
+            if (!pode(p.tipo))
                 continue;
             if (sorteio < p.peso) {
                 a.tipo = p.tipo;

@@ -793,13 +793,16 @@ PassosDaAcao passosDosLivros(const Acao &a)
         return {{{n, quadroLivre,
                   [vistas] {
                       *vistas = caixasCom(QStringLiteral("Deseja imprimir a Redução Z"));
-                      g_respondeSim << QStringLiteral("Deseja imprimir a Redução Z");
+                      // A day of cancelled coupons only is asked about first: the cashier goes on.
+                      g_respondeSim << QStringLiteral("Deseja imprimir a Redução Z")
+                                    << QStringLiteral("Nenhuma movimentação referente ao dia");
                       principal()->acao(QStringLiteral("MenRZ"))->trigger();
                   }}},
                 [vistas] {
                     if (!quadroLivre() || caixasCom(QStringLiteral("Deseja imprimir a Redução Z")) <= *vistas)
                         return false;
                     g_respondeSim.removeAll(QStringLiteral("Deseja imprimir a Redução Z"));
+                    g_respondeSim.removeAll(QStringLiteral("Nenhuma movimentação referente ao dia"));
                     return true;
                 }};
     }
@@ -1372,6 +1375,8 @@ private slots:
         QTest::newRow("morte no item") << QStringLiteral("abre; bipa 1; bipa 2 !item vendido; abre; bipa 3; troco");
         QTest::newRow("extrato e redução Z depois de troco, suprimento e sangria")
             << QStringLiteral("abre; bipa 1; troco; sai; suprimento; sangria; extrato; reducao-z; extrato");
+        QTest::newRow("redução Z de um dia só de cupom cancelado")
+            << QStringLiteral("abre; bipa 2; bipa 3 !item vendido; reducao-z; extrato");
         QTest::newRow("crediário recebido em parte e inteiro, extrato")
             << QStringLiteral("abre; bipa 2; crediario; sai; baixa-parcial; baixa-total; baixa-parcial; extrato");
     }
