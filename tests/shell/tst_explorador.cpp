@@ -4,7 +4,11 @@
 // each other: each stored sale's tenders add up to its total, the TEF client's money is the card
 // tenders stored (or named with its amount where the cashier was told), the printer's day is
 // the stored sales plus the open coupon, the drawer's sales cash is the cash tenders, the screen's
-// total is the printer's subtotal. Kills fall at the program's crash points (the till runs in a
+// total is the printer's subtotal; the drawer's movement is the printer's cash (with its Z's once
+// the day's Z is printed), the printed cash statement's balance is the drawer's and the "Caixas"
+// screen's, its summary rows add up to it, each sale's change in the screen's column is what its
+// tenders paid beyond its total, each title's balance is its amount less its payments, and the
+// settlements' cash is what those payments took. Kills fall at the program's crash points (the till runs in a
 // child process, and the next start goes on with the rest of the sequence); the printer refuses an
 // item when told. A broken sequence prints its seed and steps and is shrunk to the fewest actions
 // that still break it, to be kept as a named row of `sequencias`.
