@@ -32,11 +32,11 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/sistema.h>
-#include <platform/ecf/ecfemulator.h>
-#include <platform/tef/pdvtefd.h>
 #include <core/textpage.h>
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
+#include <platform/ecf/ecfemulator.h>
+#include <platform/tef/pdvtefd.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 #include <tests/support/textpagerecorder.h>
@@ -615,7 +615,8 @@ void confereLivros()
         st.close();
     }
     // The settlements' cash in the drawer is what the titles' payments took.
-    const Currency recebido = valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_TIP in (6, 7)"));
+    const Currency recebido =
+        valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_TIP in (6, 7)"));
     const Currency pago = valorSql(QStringLiteral("select sum(PRE_VLP) from RECEBERPAGTO"));
     if (recebido != pago)
         quebra(QStringLiteral("gaveta = títulos recebidos"),
@@ -656,9 +657,7 @@ TelaCaixas leCaixas(QWidget *c)
                 return k;
         return -1;
     };
-    const auto texto = [](QTableWidget *g, int r, int k) {
-        return g->item(r, k) ? g->item(r, k)->text() : QString();
-    };
+    const auto texto = [](QTableWidget *g, int r, int k) { return g->item(r, k) ? g->item(r, k)->text() : QString(); };
     t.saldoDinheiro = dinheiroDaTela(texto(totais, 1, coluna(totais, QStringLiteral("Dinheiro"))));
     t.saldoValor = dinheiroDaTela(texto(totais, 1, coluna(totais, QStringLiteral("Valor"))));
     const int troco = coluna(lista, QStringLiteral("Troco"));
@@ -685,7 +684,8 @@ void confereExtrato(const TelaCaixas &tela)
     const qsizetype resumo = linhas.indexOf(QRegularExpression(QStringLiteral("^RESUMO\\b.*|.*\\bRESUMO\\b.*")));
     const qsizetype saldo = linhas.indexOf(QRegularExpression(QStringLiteral("^SALDO (ATUAL|PROXIMO CAIXA)\\b.*")));
     if (resumo < 0 || saldo < resumo) {
-        quebra(QStringLiteral("extrato impresso"), QStringLiteral("sem o resumo e o saldo: ") + linhas.join(QStringLiteral(" | ")));
+        quebra(QStringLiteral("extrato impresso"),
+               QStringLiteral("sem o resumo e o saldo: ") + linhas.join(QStringLiteral(" | ")));
         return;
     }
     // A summary row: its kind, then cash, cheque, card, credit and its total.
@@ -718,8 +718,8 @@ void confereExtrato(const TelaCaixas &tela)
     if (tela.saldoValor != sld.last() || tela.saldoDinheiro != sld.first())
         quebra(QStringLiteral("Caixas = extrato"),
                QStringLiteral("a tela mostra saldo %1 (dinheiro %2), o extrato %3 (dinheiro %4)")
-                   .arg(tela.saldoValor.toPlainString(), tela.saldoDinheiro.toPlainString(),
-                        sld.last().toPlainString(), sld.first().toPlainString()));
+                   .arg(tela.saldoValor.toPlainString(), tela.saldoDinheiro.toPlainString(), sld.last().toPlainString(),
+                        sld.first().toPlainString()));
     for (const TelaCaixas::Linha &l : tela.linhas) {
         if (l.tipo != QLatin1String("Venda"))
             continue;
@@ -731,11 +731,12 @@ void confereExtrato(const TelaCaixas &tela)
             continue;
         const Currency troco = v.value(1).isNull() ? Currency() : v.value(1).value<Currency>();
         if (dinheiroDaTela(l.troco) != troco)
-            quebra(QStringLiteral("Caixas: troco da venda"),
-                   QStringLiteral("movimento %1 (venda %2): a coluna Troco mostra %3, as parcelas passam do total em %4")
-                       .arg(l.codigo)
-                       .arg(v.value(0).toInt())
-                       .arg(l.troco, troco.toPlainString()));
+            quebra(
+                QStringLiteral("Caixas: troco da venda"),
+                QStringLiteral("movimento %1 (venda %2): a coluna Troco mostra %3, as parcelas passam do total em %4")
+                    .arg(l.codigo)
+                    .arg(v.value(0).toInt())
+                    .arg(l.troco, troco.toPlainString()));
     }
 }
 
