@@ -681,7 +681,7 @@ void confereExtrato(const TelaCaixas &tela)
                     t << parte.texto.trimmed();
                 linhas << t.join(QLatin1Char(' '));
             }
-    const qsizetype resumo = linhas.indexOf(QRegularExpression(QStringLiteral("^RESUMO\\b.*|.*\\bRESUMO\\b.*")));
+    const qsizetype resumo = linhas.indexOf(QRegularExpression(QStringLiteral("RESUMO\\b.*")));
     const qsizetype saldo = linhas.indexOf(QRegularExpression(QStringLiteral("^SALDO (ATUAL|PROXIMO CAIXA)\\b.*")));
     if (resumo < 0 || saldo < resumo) {
         quebra(QStringLiteral("extrato impresso"),
