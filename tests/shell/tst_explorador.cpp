@@ -830,9 +830,19 @@ PassosDaAcao passosDosLivros(const Acao &a)
                       return r && r->DBGPesquisa->model()->rowCount() > 0;
                   },
                   [] {
+                      // A title paid whole stays listed: the first one with a balance left.
                       auto *r = qobject_cast<TFrmCadastro *>(receberExp());
+                      QAbstractItemModel *m = r->DBGPesquisa->model();
+                      int saldo = -1;
+                      for (int k = 0; k < m->columnCount() && saldo < 0; ++k)
+                          if (m->headerData(k, Qt::Horizontal).toString().contains(QLatin1String("Saldo")))
+                              saldo = k;
+                      int linha = 0;
+                      while (saldo >= 0 && linha + 1 < m->rowCount()
+                             && dinheiroDaTela(m->index(linha, saldo).data().toString()) <= Currency())
+                          ++linha;
                       r->DBGPesquisa->setFocus();
-                      tecla(Qt::Key_Home, Qt::ControlModifier);
+                      r->DBGPesquisa->setCurrentIndex(m->index(linha, 0));
                       tecla(Qt::Key_F6);
                   }},
                  {n + (parcial ? QStringLiteral(": 1,00 dele, F8") : QStringLiteral(": F8 o toma como está")),
