@@ -26,6 +26,10 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::Suprimento, "suprimento"},
     {Tipo::Sangria, "sangria"},
     {Tipo::Cancela, "cancela"},
+    {Tipo::Extrato, "extrato"},
+    {Tipo::ReducaoZ, "reducao-z"},
+    {Tipo::BaixaParcial, "baixa-parcial"},
+    {Tipo::BaixaTotal, "baixa-total"},
 };
 
 // SplitMix64: small, fast, the same numbers on every machine.
@@ -126,6 +130,9 @@ std::optional<QList<Acao>> leSequencia(const QString &texto)
 
 bool Modelo::podeAgir(const Acao &a) const
 {
+    // After the Z the printer takes nothing more that day; the statement prints on the page printer.
+    if (diaEncerrado)
+        return a.tipo == Tipo::Extrato;
     switch (a.tipo) {
     case Tipo::Abre:
     case Tipo::Suprimento:
@@ -140,6 +147,10 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Crediario:
     case Tipo::EscCondicao:
     case Tipo::EscPagamento: return vendaAberta && itens > 0;
+    case Tipo::Extrato:
+    case Tipo::ReducaoZ: return !vendaAberta;
+    case Tipo::BaixaParcial:
+    case Tipo::BaixaTotal: return !vendaAberta && titulos > 0;
     }
     return false;
 }
@@ -147,10 +158,13 @@ bool Modelo::podeAgir(const Acao &a) const
 void Modelo::aplica(const Acao &a)
 {
     if (!a.mata.isEmpty()) {
-        // The till died and started again: the main frame, no sale on the screen.
+        // The till died and started again: the main frame, no sale on the screen. A crediário
+        // sale may or may not have stayed: its titles are not counted, so a settlement always
+        // finds one.
         vendaAberta = false;
         itens = 0;
         cupomCancelavel = false;
+        titulosDoCupom = 0;
         return;
     }
     switch (a.tipo) {
@@ -167,14 +181,30 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Cartao:
     case Tipo::Dividido:
     case Tipo::Crediario:
+        titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
+        titulos += titulosDoCupom;
         itens = 0;
         cupomCancelavel = true;
         break;
     case Tipo::Suprimento:
-    case Tipo::Sangria:
-    case Tipo::Cancela: cupomCancelavel = false; break;
+    case Tipo::Sangria: cupomCancelavel = false; break;
+    case Tipo::Cancela:
+        titulos -= titulosDoCupom;
+        titulosDoCupom = 0;
+        cupomCancelavel = false;
+        break;
     case Tipo::EscCondicao:
-    case Tipo::EscPagamento: break;
+    case Tipo::EscPagamento:
+    case Tipo::Extrato: break;
+    case Tipo::ReducaoZ:
+        diaEncerrado = true;
+        cupomCancelavel = false;
+        break;
+    case Tipo::BaixaParcial: cupomCancelavel = false; break;
+    case Tipo::BaixaTotal:
+        --titulos;
+        cupomCancelavel = false;
+        break;
     }
 }
 
@@ -215,20 +245,28 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         {Tipo::Abre, 10},       {Tipo::Bipa, 30},        {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
         {Tipo::Troco, 5},       {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
         {Tipo::EscCondicao, 3}, {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
-        {Tipo::Cancela, 4},
+        {Tipo::Cancela, 4},     {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
+        {Tipo::BaixaTotal, 3},
     };
     GeradorExplorador g(semente);
     Modelo m;
     QList<Acao> l;
     while (l.size() < passos) {
+        // The Z closes the day: it falls only in the sequence's last quarter, so most of it is a day.
+        const auto pode = [&](Tipo t) {
+            return m.podeAgir(Acao{t, 1}) && (t != Tipo::ReducaoZ || 4 * l.size() >= 3 * passos);
+        };
         int total = 0;
         for (const Peso &p : kPesos)
-            if (m.podeAgir(Acao{p.tipo, 1}))
+            if (pode(p.tipo))
                 total += p.peso;
+        // After the day's Z only its statement is left: the day ends there.
+        if (m.diaEncerrado && !l.isEmpty() && l.last().tipo == Tipo::Extrato)
+            break;
         int sorteio = g.ate(total);
         Acao a;
         for (const Peso &p : kPesos) {
-            if (!m.podeAgir(Acao{p.tipo, 1}))
+            if (!pode(p.tipo))
                 continue;
             if (sorteio < p.peso) {
                 a.tipo = p.tipo;

@@ -27,6 +27,11 @@ enum class Tipo {
     Suprimento, // a supply into the drawer from the main frame
     Sangria, // a withdrawal from the drawer
     Cancela, // "Cancela cupom" on the main frame: the last coupon, with its reason
+    // The till's own books.
+    Extrato, // "Caixas": the day listed with the cashier's password, F9 previews the cash statement
+    ReducaoZ, // the day's Z from the fiscal menu: the printer takes no other document that day
+    BaixaParcial, // "Contas a receber": the customer's oldest open title, part of it paid in cash
+    BaixaTotal, // the same, the title paid whole
 };
 
 struct Acao {
@@ -49,6 +54,9 @@ struct Modelo {
     bool vendaAberta = false;
     int itens = 0;
     bool cupomCancelavel = false; // the printer's last document is a coupon of a stored sale
+    bool diaEncerrado = false; // the day's Z printed
+    int titulos = 0; // open crediário titles of the shop's customer (at least: kills aside)
+    int titulosDoCupom = 0; // of them, those of the last coupon, which its cancelling takes
 
     bool podeAgir(const Acao &a) const;
     void aplica(const Acao &a);

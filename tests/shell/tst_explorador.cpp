@@ -4,7 +4,11 @@
 // each other: each stored sale's tenders add up to its total, the TEF client's money is the card
 // tenders stored (or named with its amount where the cashier was told), the printer's day is
 // the stored sales plus the open coupon, the drawer's sales cash is the cash tenders, the screen's
-// total is the printer's subtotal. Kills fall at the program's crash points (the till runs in a
+// total is the printer's subtotal; the drawer's movement is the printer's cash (with its Z's once
+// the day's Z is printed), the printed cash statement's balance is the drawer's and the "Caixas"
+// screen's, its summary rows add up to it, each sale's change in the screen's column is what its
+// tenders paid beyond its total, each title's balance is its amount less its payments, and the
+// settlements' cash is what those payments took. Kills fall at the program's crash points (the till runs in a
 // child process, and the next start goes on with the rest of the sequence); the printer refuses an
 // item when told. A broken sequence prints its seed and steps and is shrunk to the fewest actions
 // that still break it, to be kept as a named row of `sequencias`.
@@ -28,15 +32,20 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/sistema.h>
+#include <core/textpage.h>
+#include <framework/cadastro.h>
+#include <framework/dbgrid.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/tef/pdvtefd.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
+#include <tests/support/textpagerecorder.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -46,6 +55,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTableWidget>
 
 #include <algorithm>
 #include <csignal>
@@ -141,6 +152,12 @@ bool avisadoDe(const Currency &valor)
     return !g_caixas.filter(texto).isEmpty();
 }
 
+void confereLivros();
+
+// The day's net sales in the Z printed during the sequence (the printer's day starts again from
+// zero after it), zero before it.
+Currency vendaDoZ();
+
 // What must hold whatever the cashier did: checked after every action, with the screen at rest.
 void confereInvariantes()
 {
@@ -198,7 +215,7 @@ void confereInvariantes()
         const Currency liquido =
             dinheiroDe(ecf->VendaBruta() - ecf->TotalDescontos() - ecf->TotalCancelamentos() + ecf->TotalAcrescimos())
             - (aberto ? dinheiroDe(ecf->Subtotal()) : Currency());
-        const Currency base = dinheiroDe(qEnvironmentVariable("PDV_EXPLORADOR_DIA0").toDouble());
+        const Currency base = dinheiroDe(qEnvironmentVariable("PDV_EXPLORADOR_DIA0").toDouble()) - vendaDoZ();
         const Currency gravado = valorSql(QStringLiteral(
             "select sum(MOV_TOT) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null and MOV_ECF is not null"));
         if (liquido - base != gravado && !avisadoDe(liquido - base - gravado))
@@ -235,6 +252,7 @@ void confereInvariantes()
                    QStringLiteral("movimento do caixa %1, parcelas em dinheiro menos o troco %2")
                        .arg(gaveta.toPlainString(), dinheiroLiquido.toPlainString()));
     }
+    confereLivros();
 }
 
 // A money text of the screens ("1.234,56") as money; empty text is zero.
@@ -331,10 +349,16 @@ struct PassosDaAcao {
     std::function<bool()> fim;
 };
 
+PassosDaAcao passosDosLivros(const Acao &a);
+
 PassosDaAcao passosDe(const Acao &a)
 {
     const QString n = a.texto();
     switch (a.tipo) {
+    case Tipo::Extrato:
+    case Tipo::ReducaoZ:
+    case Tipo::BaixaParcial:
+    case Tipo::BaixaTotal: return passosDosLivros(a);
     case Tipo::Abre:
         return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }}},
                 [] { return focoNoCodigoExp(); }};
@@ -504,11 +528,366 @@ PassosDaAcao passosDe(const Acao &a)
     return {};
 }
 
+// ---------------------------------------------------------------------------------------------
+// The till's own books: the drawer against the printer's cash and its Z, the printed cash
+// statement against the drawer and the "Caixas" screen, each title's balance against its
+// payments; the statement, the Z and the settlements at "Contas a receber" as actions.
+
+TestSupport::TextPageRecorder g_paginas; // the page printer's documents of this run
+
+QStringList fitaExp()
+{
+    return EcfEmulator(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder()).tape();
+}
+
+// The last Z the sequence printed (the station's own before the first action do not count), as
+// tape lines; empty without one.
+QStringList reducaoDoDia()
+{
+    const QStringList fita = fitaExp();
+    const QRegularExpression cabecalho(QStringLiteral("REDUÇÃO Z"));
+    if (fita.filter(cabecalho).size() <= qEnvironmentVariableIntValue("PDV_EXPLORADOR_Z0"))
+        return {};
+    return fita.mid(fita.lastIndexOf(QRegularExpression(QStringLiteral(".*REDUÇÃO Z.*"))));
+}
+
+// The amount ending the first line of the tape's lines that starts with `rotulo`.
+Currency valorNaFita(const QStringList &linhas, const QString &rotulo)
+{
+    for (const QString &l : linhas)
+        if (l.startsWith(rotulo)) {
+            const QStringList partes = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            return dinheiroDaTela(partes.value(partes.size() - 1));
+        }
+    return {};
+}
+
+Currency vendaDoZ()
+{
+    const QStringList z = reducaoDoDia();
+    return valorNaFita(z, QStringLiteral("VENDA BRUTA DIÁRIA")) - valorNaFita(z, QStringLiteral("CANCELAMENTO ICMS"))
+           - valorNaFita(z, QStringLiteral("DESCONTO ICMS")) + valorNaFita(z, QStringLiteral("ACRÉSCIMO ICMS"));
+}
+
+// The printer's cash of the day: its cash method's total, with the Z's where one was printed.
+Currency dinheiroDaImpressora(EcfEmulator &ecf)
+{
+    ecf.LerTotaisFormaPagamento();
+    const std::optional<TPdvECFFormaPagamento> dinheiro = ecf.AchaFPGIndice(QStringLiteral("01"));
+    if (!dinheiro)
+        return {};
+    return dinheiroDe(dinheiro->Total) + valorNaFita(reducaoDoDia(), dinheiro->Descricao);
+}
+
+// The drawer's money the printer saw: every movement of the till but its opening, which the back
+// office made.
+Currency gavetaSemAbertura()
+{
+    return valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_TIP <> 1"));
+}
+
+void confereLivros()
+{
+    if (EcfEmulator *ecf = impressora(); ecf && ecf->Estado() != TPdvECFEstado::estVenda) {
+        const Currency naImpressora = dinheiroDaImpressora(*ecf);
+        const Currency gaveta = gavetaSemAbertura();
+        if (naImpressora != gaveta && !avisadoDe(naImpressora - gaveta))
+            quebra(QStringLiteral("gaveta = dinheiro da impressora"),
+                   QStringLiteral("a gaveta moveu %1, a impressora (e a sua redução Z) tem %2 em dinheiro")
+                       .arg(gaveta.toPlainString(), naImpressora.toPlainString()));
+    }
+    // Each title's balance is its amount less what its payments took off it.
+    {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, QStringLiteral("select r.REC_COD, r.REC_VLR, r.REC_SLD, (select sum(p.PRE_VLP - p.PRE_MUL - "
+                                          "p.PRE_JUR + p.PRE_DES) from RECEBERPAGTO p where p.PRE_DTA = r.REC_DTA and "
+                                          "p.PRE_PER = r.REC_PER and p.PRE_MCX = r.REC_MCX and p.PRE_REC = r.REC_COD) "
+                                          "from RECEBER r"));
+        st.execute();
+        const auto moeda = [](const QVariant &v) { return v.isNull() ? Currency() : v.value<Currency>(); };
+        while (st.next())
+            if (moeda(st.value(2)) != moeda(st.value(1)) - moeda(st.value(3)))
+                quebra(QStringLiteral("saldo do título = seus pagamentos"),
+                       QStringLiteral("título %1: valor %2, pago %3, saldo %4")
+                           .arg(st.value(0).toInt())
+                           .arg(moeda(st.value(1)).toPlainString(), moeda(st.value(3)).toPlainString(),
+                                moeda(st.value(2)).toPlainString()));
+        st.close();
+    }
+    // The settlements' cash in the drawer is what the titles' payments took.
+    const Currency recebido =
+        valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_TIP in (6, 7)"));
+    const Currency pago = valorSql(QStringLiteral("select sum(PRE_VLP) from RECEBERPAGTO"));
+    if (recebido != pago)
+        quebra(QStringLiteral("gaveta = títulos recebidos"),
+               QStringLiteral("recebimentos no caixa %1, pagamentos dos títulos %2")
+                   .arg(recebido.toPlainString(), pago.toPlainString()));
+}
+
+QWidget *caixasExp()
+{
+    QWidget *c = janela<QWidget>("FrmMovCaixa");
+    QWidget *m = QApplication::activeModalWidget();
+    return c && (!m || m == c) ? c : nullptr;
+}
+
+// What "Caixas" shows once the day is listed: the balance row's cash and value, and each
+// movement's number, kind and change.
+struct TelaCaixas {
+    Currency saldoDinheiro, saldoValor;
+    struct Linha {
+        int codigo = 0;
+        QString tipo, troco;
+    };
+    QList<Linha> linhas;
+};
+
+TelaCaixas leCaixas(QWidget *c)
+{
+    TelaCaixas t;
+    auto *totais = c->findChild<QTableWidget *>(QStringLiteral("DBGTotais"));
+    auto *lista = c->findChild<QTableWidget *>(QStringLiteral("DBGPesquisa"));
+    if (!totais || !lista) {
+        quebra(QStringLiteral("tela Caixas"), QStringLiteral("sem a lista ou os totais"));
+        return t;
+    }
+    const auto coluna = [](QTableWidget *g, const QString &titulo) {
+        for (int k = 0; k < g->columnCount(); ++k)
+            if (g->horizontalHeaderItem(k) && g->horizontalHeaderItem(k)->text() == titulo)
+                return k;
+        return -1;
+    };
+    const auto texto = [](QTableWidget *g, int r, int k) { return g->item(r, k) ? g->item(r, k)->text() : QString(); };
+    t.saldoDinheiro = dinheiroDaTela(texto(totais, 1, coluna(totais, QStringLiteral("Dinheiro"))));
+    t.saldoValor = dinheiroDaTela(texto(totais, 1, coluna(totais, QStringLiteral("Valor"))));
+    const int troco = coluna(lista, QStringLiteral("Troco"));
+    for (int r = 0; r < lista->rowCount(); ++r)
+        t.linhas << TelaCaixas::Linha{texto(lista, r, 0).toInt(), texto(lista, r, 2), texto(lista, r, troco)};
+    return t;
+}
+
+// The cash statement as printed against the drawer and the screen: its summary rows' totals add
+// to its balance line, its balance's cash is the drawer's, the screen's balance is its balance,
+// and each sale's change on the screen is what its tenders paid beyond its total.
+void confereExtrato(const TelaCaixas &tela)
+{
+    QStringList linhas;
+    for (int p = 1; p <= g_paginas.paginas(); ++p)
+        for (int l = 0; l <= 90; ++l)
+            if (const QList<TextPlacement> partes = g_paginas.linha(p, l); !partes.isEmpty()) {
+                // Each placement is one field of the line: their texts in print order.
+                QStringList t;
+                for (const TextPlacement &parte : partes)
+                    t << parte.texto.trimmed();
+                linhas << t.join(QLatin1Char(' '));
+            }
+    const qsizetype resumo = linhas.indexOf(QRegularExpression(QStringLiteral("RESUMO\\b.*")));
+    const qsizetype saldo = linhas.indexOf(QRegularExpression(QStringLiteral("^SALDO (ATUAL|PROXIMO CAIXA)\\b.*")));
+    if (resumo < 0 || saldo < resumo) {
+        quebra(QStringLiteral("extrato impresso"),
+               QStringLiteral("sem o resumo e o saldo: ") + linhas.join(QStringLiteral(" | ")));
+        return;
+    }
+    // A summary row: its kind, then cash, cheque, card, credit and its total.
+    const auto valores = [](const QString &l) {
+        QList<Currency> v;
+        for (const QString &p : l.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (p.contains(QRegularExpression(QStringLiteral("^-?[0-9.]+,[0-9]{2}$"))))
+                v << dinheiroDaTela(p);
+        return v;
+    };
+    Currency somaTotais;
+    for (qsizetype i = resumo + 1; i < saldo; ++i)
+        if (const QList<Currency> v = valores(linhas.at(i)); v.size() >= 5)
+            somaTotais += v.last();
+    const QList<Currency> sld = valores(linhas.at(saldo));
+    if (sld.size() < 5) {
+        quebra(QStringLiteral("extrato impresso"), QStringLiteral("linha do saldo: ") + linhas.at(saldo));
+        return;
+    }
+    if (somaTotais != sld.last())
+        quebra(QStringLiteral("extrato: Total = saldo"),
+               QStringLiteral("as linhas do resumo somam %1, o saldo diz %2: %3")
+                   .arg(somaTotais.toPlainString(), sld.last().toPlainString(),
+                        linhas.mid(resumo, saldo - resumo + 1).join(QStringLiteral(" | "))));
+    const Currency gaveta = valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA"));
+    if (sld.first() != gaveta)
+        quebra(QStringLiteral("extrato: dinheiro = gaveta"),
+               QStringLiteral("o saldo impresso tem %1 em dinheiro, a gaveta %2")
+                   .arg(sld.first().toPlainString(), gaveta.toPlainString()));
+    if (tela.saldoValor != sld.last() || tela.saldoDinheiro != sld.first())
+        quebra(QStringLiteral("Caixas = extrato"),
+               QStringLiteral("a tela mostra saldo %1 (dinheiro %2), o extrato %3 (dinheiro %4)")
+                   .arg(tela.saldoValor.toPlainString(), tela.saldoDinheiro.toPlainString(), sld.last().toPlainString(),
+                        sld.first().toPlainString()));
+    for (const TelaCaixas::Linha &l : tela.linhas) {
+        if (l.tipo != QLatin1String("Venda"))
+            continue;
+        const QVariantList v = linha(QStringLiteral("select m.MOV_COD, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
+                                                    "where p.MOP_MOV = m.MOV_COD) - m.MOV_TOT from MOVIMENTO m "
+                                                    "where m.MOV_MOT = 1 and m.MOV_MCF = %1")
+                                         .arg(l.codigo));
+        if (v.isEmpty())
+            continue;
+        const Currency troco = v.value(1).isNull() ? Currency() : v.value(1).value<Currency>();
+        if (dinheiroDaTela(l.troco) != troco)
+            quebra(
+                QStringLiteral("Caixas: troco da venda"),
+                QStringLiteral("movimento %1 (venda %2): a coluna Troco mostra %3, as parcelas passam do total em %4")
+                    .arg(l.codigo)
+                    .arg(v.value(0).toInt())
+                    .arg(l.troco, troco.toPlainString()));
+    }
+}
+
+QWidget *receberExp()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    auto *r = janela<TFrmCadastro>("FrmMovReceber");
+    return r && (!m || m == r) ? r : nullptr;
+}
+
+QWidget *campoExp(const char *nome)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    if (!m)
+        m = janela<QWidget>("FrmMovReceber");
+    return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+}
+
+PassosDaAcao passosDosLivros(const Acao &a)
+{
+    const QString n = a.texto();
+    switch (a.tipo) {
+    case Tipo::Extrato: {
+        auto tela = std::make_shared<TelaCaixas>();
+        auto saidas = std::make_shared<qsizetype>(0);
+        return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovCaixa"))->trigger(); }},
+                 {n + QStringLiteral(": a senha do caixa e F12"),
+                  [] { return caixasExp() && caixasExp()->findChild<QLineEdit *>(QStringLiteral("EdtSenha")); },
+                  [] {
+                      escreve(caixasExp()->findChild<QLineEdit *>(QStringLiteral("EdtSenha")), QStringLiteral("1234"));
+                      tecla(Qt::Key_F12);
+                  }},
+                 {n + QStringLiteral(": F9 pré-visualiza o extrato"),
+                  [] {
+                      QWidget *c = caixasExp();
+                      auto *b = c ? c->findChild<QPushButton *>(QStringLiteral("BtnImprime")) : nullptr;
+                      auto *lista = c ? c->findChild<QTableWidget *>(QStringLiteral("DBGPesquisa")) : nullptr;
+                      return b && b->isEnabled() && lista && lista->rowCount() > 0;
+                  },
+                  [tela, saidas] {
+                      QWidget *c = caixasExp();
+                      *tela = leCaixas(c);
+                      *saidas = g_paginas.saidas.size();
+                      c->activateWindow();
+                      c->findChild<QPushButton *>(QStringLiteral("BtnImprime"))->setFocus();
+                      g_menuEscolha = QStringLiteral("MenPreExtratoCaixa");
+                      tecla(Qt::Key_F9);
+                  }},
+                 {n + QStringLiteral(": confere o extrato, fecha Caixas"),
+                  [saidas] { return caixasExp() && g_menuEscolha.isEmpty() && g_paginas.saidas.size() > *saidas; },
+                  [tela] {
+                      confereExtrato(*tela);
+                      caixasExp()->close();
+                  }}},
+                [] { return quadroLivre() && !janela<QWidget>("FrmMovCaixa"); }};
+    }
+    case Tipo::ReducaoZ: {
+        auto vistas = std::make_shared<int>(0);
+        return {{{n, quadroLivre,
+                  [vistas] {
+                      *vistas = caixasCom(QStringLiteral("Deseja imprimir a Redução Z"));
+                      // A day of cancelled coupons only is asked about first: the cashier goes on.
+                      g_respondeSim << QStringLiteral("Deseja imprimir a Redução Z")
+                                    << QStringLiteral("Nenhuma movimentação referente ao dia");
+                      principal()->acao(QStringLiteral("MenRZ"))->trigger();
+                  }}},
+                [vistas] {
+                    if (!quadroLivre() || caixasCom(QStringLiteral("Deseja imprimir a Redução Z")) <= *vistas)
+                        return false;
+                    g_respondeSim.removeAll(QStringLiteral("Deseja imprimir a Redução Z"));
+                    g_respondeSim.removeAll(QStringLiteral("Nenhuma movimentação referente ao dia"));
+                    return true;
+                }};
+    }
+    case Tipo::BaixaParcial:
+    case Tipo::BaixaTotal: {
+        const bool parcial = a.tipo == Tipo::BaixaParcial;
+        return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovReceber"))->trigger(); }},
+                 {n + QStringLiteral(": o cliente e F12"),
+                  [] {
+                      QWidget *e = campoExp("EdtSelecao");
+                      return receberExp() && e && e->isVisible() && e->isEnabled();
+                  },
+                  [] {
+                      escreve(campoExp("EdtSelecao"), QStringLiteral("11444777000161"));
+                      tecla(Qt::Key_F12);
+                  }},
+                 {n + QStringLiteral(": o título mais antigo, F6"),
+                  [] {
+                      auto *r = qobject_cast<TFrmCadastro *>(receberExp());
+                      return r && r->DBGPesquisa->model()->rowCount() > 0;
+                  },
+                  [] {
+                      // A title paid whole stays listed: the first one with a balance left.
+                      auto *r = qobject_cast<TFrmCadastro *>(receberExp());
+                      QAbstractItemModel *m = r->DBGPesquisa->model();
+                      int saldo = -1;
+                      for (int k = 0; k < m->columnCount() && saldo < 0; ++k)
+                          if (m->headerData(k, Qt::Horizontal).toString().contains(QLatin1String("Saldo")))
+                              saldo = k;
+                      int linha = 0;
+                      while (saldo >= 0 && linha + 1 < m->rowCount()
+                             && dinheiroDaTela(m->index(linha, saldo).data().toString()) <= Currency())
+                          ++linha;
+                      r->DBGPesquisa->setFocus();
+                      r->DBGPesquisa->setCurrentIndex(m->index(linha, 0));
+                      tecla(Qt::Key_F6);
+                  }},
+                 {n + (parcial ? QStringLiteral(": 1,00 dele, F8") : QStringLiteral(": F8 o toma como está")),
+                  modal("FrmMovReceberSeleciona"),
+                  [parcial] {
+                      if (parcial) {
+                          QWidget *total = campoExp("CETotalReceber");
+                          total->setFocus();
+                          tecla(Qt::Key_A, Qt::ControlModifier);
+                          digita(QStringLiteral("1,00"));
+                      }
+                      tecla(Qt::Key_F8);
+                  }},
+                 {n + QStringLiteral(": F7 baixa"),
+                  [] {
+                      auto *b = qobject_cast<QPushButton *>(campoExp("BtnBaixa"));
+                      return receberExp() && b && b->isEnabled();
+                  },
+                  [] {
+                      qobject_cast<TFrmCadastro *>(receberExp())->DBGPesquisa->setFocus();
+                      tecla(Qt::Key_F7);
+                  }},
+                 {n + QStringLiteral(": F8 em dinheiro"), modal("FrmMovBaixa"), [] { tecla(Qt::Key_F8); }},
+                 {n + QStringLiteral(": fecha Contas a receber"),
+                  [] {
+                      auto *b = qobject_cast<QPushButton *>(campoExp("BtnBaixa"));
+                      return receberExp() && b && !b->isEnabled();
+                  },
+                  [] { receberExp()->close(); }}},
+                [] { return quadroLivre() && !janela<QWidget>("FrmMovReceber"); }};
+    }
+    default: break;
+    }
+    return {};
+}
+
 QList<Passo> roteiroExp()
 {
     QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")}};
     // The start itself, before the first action: after a kill it must have told what it left.
-    l << Passo{QStringLiteral("confere o início"), quadroLivre, [] { confereInvariantes(); }};
+    l << Passo{QStringLiteral("confere o início"), quadroLivre, [] {
+                   // The page printer's documents are kept to be read (the cash statement).
+                   FrmDM->RDPDocumento().SetDispositivo(&g_paginas);
+                   confereInvariantes();
+               }};
     // A coupon the start found open on the printer and kept with its sale (a kill on the item
     // road): the cashier takes it up and cancels it, so the sequence goes on from a free till.
     auto retoma = std::make_shared<bool>(false);
@@ -635,6 +1014,7 @@ namespace {
 
 QString g_estacao; // the station every sequence copies
 QString g_dia0; // the printer's day before the first sale
+QString g_z0; // the Z reductions on the station's tape before the first action
 
 // The station's copy: its connection list names the template's database by its whole path and
 // stays behind, so the copy's first start lists its own; the template's log stays behind too.
@@ -670,6 +1050,8 @@ QProcessEnvironment ambienteDe(const QString &raiz)
     env.remove(QStringLiteral("PDV_MATA_EM"));
     if (!g_dia0.isEmpty())
         env.insert(QStringLiteral("PDV_EXPLORADOR_DIA0"), g_dia0);
+    if (!g_z0.isEmpty())
+        env.insert(QStringLiteral("PDV_EXPLORADOR_Z0"), g_z0);
     return env;
 }
 
@@ -745,6 +1127,7 @@ bool preparaEstacao(const QString &raiz, QString *erro)
     ecf.Ativar();
     g_dia0 = QString::number(ecf.VendaBruta() - ecf.TotalDescontos() - ecf.TotalCancelamentos() + ecf.TotalAcrescimos(),
                              'f', 2);
+    g_z0 = QString::number(ecf.tape().filter(QRegularExpression(QStringLiteral("REDUÇÃO Z"))).size());
     return true;
 }
 
@@ -998,6 +1381,12 @@ private slots:
         QTest::newRow("suprimento depois da morte com o cartão gravado")
             << QStringLiteral("abre; bipa 2; cartao !gravada; suprimento");
         QTest::newRow("morte no item") << QStringLiteral("abre; bipa 1; bipa 2 !item vendido; abre; bipa 3; troco");
+        QTest::newRow("extrato e redução Z depois de troco, suprimento e sangria")
+            << QStringLiteral("abre; bipa 1; troco; sai; suprimento; sangria; extrato; reducao-z; extrato");
+        QTest::newRow("redução Z de um dia só de cupom cancelado")
+            << QStringLiteral("abre; bipa 2; bipa 3 !item vendido; reducao-z; extrato");
+        QTest::newRow("crediário recebido em parte e inteiro, extrato")
+            << QStringLiteral("abre; bipa 2; crediario; sai; baixa-parcial; baixa-total; baixa-parcial; extrato");
     }
     void sequencias()
     {
