@@ -99,7 +99,8 @@ struct CaixaTeste {
         p.Close();
         p.ClearFields();
         for (const char *c : {"PRS_NFCE", "PRS_DCS", "PRS_DVL", "PRS_VQE", "PRS_COD", "PRS_TPTA", "PRS_UPV", "PRS_UPA",
-                              "PRS_CUNI", "PRS_BMPI", "PRS_PPDT", "PRS_OCV", "PRS_RFID", "PRS_OFF", "PRS_DMD", "MUN_EST"})
+                              "PRS_CUNI", "PRS_BMPI", "PRS_PPDT", "PRS_OCV", "PRS_RFID", "PRS_OFF", "PRS_DMD", "MUN_EST",
+                              "PRS_PGCT", "PRS_PCSB"})
             p.AddField(QString::fromLatin1(c), ftString, 10);
         p.CreateDataSet();
         p.AppendRecord({QStringLiteral("N"), QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("S"),
@@ -109,7 +110,8 @@ struct CaixaTeste {
             QFile ini(arquivo("ViduRID_PAF_ECF.ini"));
             ini.open(QIODevice::WriteOnly);
             ini.write("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=01\r\nEdtChequeECF_Text=02\r\n"
-                      "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n");
+                      "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n"
+                      "EdtRecebimento_Text=03\r\n");
             QFile f(arquivo("ArquivoAuxiliar.aax"));
             f.open(QIODevice::WriteOnly);
             const QString gt = QStringLiteral("0");
