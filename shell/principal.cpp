@@ -408,7 +408,7 @@ void TFrmPrincipalPAF::FormShow()
                 qWarning().noquote() << pendentes;
                 Messages::information(pendentes);
             }
-            InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), GetMacAddress());
+            InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), GetIdentificacaoEstacao());
         } catch (const std::exception &) {
             Messages::caughtError();
         }

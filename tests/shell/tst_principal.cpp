@@ -527,7 +527,7 @@ private slots:
         exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA')"));
         exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN) values ('2026-03-02', 1, 1)"));
         exec(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_MOD, NFS_TGN) values (1, '55', '2')"));
-        const QString mac = GetMacAddress().isEmpty() ? QStringLiteral("AA-BB-CC-DD-EE-FF") : GetMacAddress();
+        const QString mac = GetIdentificacaoEstacao();
         {
             TransactionGuard g(m_dm->Conexao());
             FbStatement st(g.transaction(), QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, "
