@@ -33,6 +33,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -55,6 +56,7 @@ bool g_abertura = false; // the first station's first start: the server named, t
 QString g_sinais; // the folder where the two cashiers meet
 QString g_banco; // host/port:path of the shop's database
 bool g_perdeuDav = false;
+bool g_perdeuCredito = false;
 
 QString sinal(const QString &nome, int estacao)
 {
@@ -375,6 +377,175 @@ QList<Passo> crediario()
     return l;
 }
 
+// The other till spent the credit: told before the coupon closes, or by the closing transaction,
+// which cancels the coupon it printed.
+qsizetype avisosDoCredito(const QStringList &caixas)
+{
+    return caixas.filter(QRegularExpression(QStringLiteral("Crédito \\d+ já foi utilizado em outro caixa!"))).size();
+}
+
+// The customer's store credit: the first station takes the jeans back against the shorts, the
+// 39,90 left becomes her credit; then both sell her a T-shirt at once, each using the credit and
+// the rest in cash. One closes; the other is told and the cashier sells the T-shirt for cash, on
+// the coupon left open or, when the close cancelled it, on a new one.
+QList<Passo> creditoDosDois()
+{
+    const auto campo = [](const char *nome) -> QWidget * {
+        QWidget *m = QApplication::activeModalWidget();
+        return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+    };
+    const auto clientes = [] {
+        QWidget *m = QApplication::activeModalWidget();
+        return m && m->objectName() == QLatin1String("FrmCadCliente") && m->isVisible()
+                   ? qobject_cast<TFrmCadastro *>(m)
+                   : nullptr;
+    };
+    QList<Passo> l;
+    if (g_estacao == 1)
+        l << QList<Passo>{
+            {QStringLiteral("troca: abre a venda"), principalLivre,
+             [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+            {QStringLiteral("troca: a bermuda, código 3"), [] { return codigoEmFoco() && itensDaVenda() == 0; },
+             [] {
+                 digita(QStringLiteral("3"));
+                 tecla(Qt::Key_Return);
+             }},
+            {QStringLiteral("troca: F6 devolução"), [] { return codigoEmFoco() && itensDaVenda() == 1; },
+             [] { tecla(Qt::Key_F6); }},
+            {QStringLiteral("troca: Enter escolhe o cliente"),
+             [clientes] {
+                 TFrmCadastro *c = clientes();
+                 return c && c->DBGPesquisa->isVisible() && c->DBGPesquisa->model()->rowCount() == 1;
+             },
+             [clientes] {
+                 clientes()->DBGPesquisa->setFocus();
+                 tecla(Qt::Key_Return);
+             }},
+            {QStringLiteral("devolução: a calça, código 2"), modal("FrmMovVendaDevolucao"),
+             [campo] {
+                 escreve(campo("EdtProduto"), QStringLiteral("2"));
+                 tecla(Qt::Key_Return);
+             }},
+            {QStringLiteral("devolução: uma peça na lista, Esc volta à venda"),
+             [campo] {
+                 auto *g = qobject_cast<QTableView *>(campo("DBGItens"));
+                 return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() == 1;
+             },
+             [campo] {
+                 campo("DBGItens")->setFocus();
+                 tecla(Qt::Key_Escape);
+             }},
+            {QStringLiteral("troca: F8 pagamento"), [] { return codigoEmFoco() && itensDaVenda() == 1; },
+             [] { tecla(Qt::Key_F8); }},
+            {QStringLiteral("troca: A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+            {QStringLiteral("troca: o vendedor, o troco em crédito, F8"), modal("FrmMovVendaPagto"),
+             [] {
+                 tecla(Qt::Key_A, Qt::ControlModifier);
+                 digita(QStringLiteral("1"));
+                 tecla(Qt::Key_Return);
+                 auto *tipo = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("DBCTipoTroco"));
+                 if (!tipo || tipo->currentText() != QStringLiteral("2-Crédito"))
+                     falha(QStringLiteral("tipo do troco: \"%1\"").arg(tipo ? tipo->currentText() : QString()));
+                 tecla(Qt::Key_F8);
+             }},
+        };
+    if (g_estacao == 1)
+        l << fechaOCupom(QStringLiteral("troca"));
+    l << QList<Passo>{
+        encontro(QStringLiteral("crédito feito"), principalLivre,
+                 [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }),
+        {QStringLiteral("crédito: a camiseta, código 1"), [] { return codigoEmFoco() && itensDaVenda() == 0; },
+         [] {
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("crédito: F8 pagamento"), [] { return codigoEmFoco() && itensDaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("crédito: A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("crédito: o vendedor e o CNPJ do cliente"), modal("FrmMovVendaPagto"),
+         [campo] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             escreve(campo("DBEColaborador"), kCliente);
+             tecla(Qt::Key_Tab);
+         }},
+        {QStringLiteral("crédito disponível: Utiliza"),
+         [campo] {
+             auto *b = qobject_cast<QPushButton *>(campo("BtnCredito"));
+             return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+         },
+         [campo] {
+             auto *disponivel = qobject_cast<QLineEdit *>(campo("DBCCredito"));
+             if (!disponivel || disponivel->text() != QLatin1String("39,90"))
+                 falha(QStringLiteral("crédito disponível: \"%1\"").arg(disponivel ? disponivel->text() : QString()));
+             qobject_cast<QPushButton *>(campo("BtnCredito"))->click();
+         }},
+        {QStringLiteral("créditos: F6 marca, F8 confirma"), modal("FrmCadSaldoAbatimento"),
+         [campo] {
+             campo("DBGPesquisa")->setFocus();
+             tecla(Qt::Key_F6);
+             tecla(Qt::Key_F8);
+         }},
+        encontro(
+            QStringLiteral("crédito F8"), [] { return modal("FrmMovVendaPagto")() && parcelas().size() == 2; },
+            [] {
+                if (parcelas() != QStringList{QStringLiteral("39,90 Crédito"), QStringLiteral("20,00 Dinheiro")})
+                    falha(QStringLiteral("parcelas com o crédito: %1").arg(parcelas().join(QLatin1Char('|'))));
+                tecla(Qt::Key_F8);
+            }),
+        encontro(QStringLiteral("crédito F12"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }),
+        {QStringLiteral("crédito: o cupom fechado ou o aviso"),
+         [] {
+             TFrmMovVenda *v = telaDeVenda();
+             return (v && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensDaVenda() == 0)
+                    || (avisosDoCredito(g_caixas) > 0
+                        && !qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+         },
+         [] {
+             g_perdeuCredito = avisosDoCredito(g_caixas) > 0;
+             if (!g_perdeuCredito) {
+                 g_gaveta += 2000;
+                 tecla(Qt::Key_Escape);
+             }
+         }},
+    };
+    // The other till's cashier is back on the open coupon: the T-shirt paid in cash.
+    QList<Passo> emDinheiro{
+        {QStringLiteral("crédito de outro caixa: a camiseta de novo se o cupom foi cancelado"),
+         [] { return codigoEmFoco() && itensDaVenda() <= 1; },
+         [] {
+             if (itensDaVenda() == 1)
+                 return;
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("crédito de outro caixa: F8 pagamento"), [] { return codigoEmFoco() && itensDaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("crédito de outro caixa: A VISTA"), modal("FrmMovVendaCondicao"),
+         [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("crédito de outro caixa: o vendedor, em dinheiro, F8"), modal("FrmMovVendaPagto"),
+         [] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             if (parcelas() != QStringList{QStringLiteral("59,90 Dinheiro")})
+                 falha(QStringLiteral("parcelas depois do crédito de outro caixa: %1")
+                           .arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_F8);
+             g_gaveta += 5990;
+         }},
+    };
+    emDinheiro << fechaOCupom(QStringLiteral("crédito de outro caixa"));
+    for (const Passo &p : emDinheiro)
+        l << Passo{p.nome, [pronto = p.pronto] { return !g_perdeuCredito || pronto(); },
+                   [age = p.age] {
+                       if (g_perdeuCredito)
+                           age();
+                   }};
+    return l;
+}
+
 // Where the cash statement's summary starts on this station's tape (-1 while not printed).
 qsizetype extratoNaFita()
 {
@@ -466,6 +637,7 @@ QList<Passo> roteiro()
                           }}});
     l << davDosDois();
     l << crediario();
+    l << creditoDosDois();
     l << encontro(QStringLiteral("fim do dia"), principalLivre, [] {});
     l << extratoEZ();
     return l;
@@ -485,7 +657,9 @@ void comeca()
     g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
                      QStringLiteral("Deseja imprimir a Redução Z"),
                      QStringLiteral("Deseja imprimir o extrato do caixa?"), QStringLiteral("O banco de dados")};
-    CaixaTeste::comeca(roteiro, ondeEstava, 180000);
+    CaixaTeste::comeca(
+        roteiro, ondeEstava,
+        qEnvironmentVariableIntValue("PDV_DUAS_ESPERA") > 0 ? qEnvironmentVariableIntValue("PDV_DUAS_ESPERA") : 180000);
 }
 
 QString reais(qint64 centavos)
@@ -539,11 +713,12 @@ int confereBase(const QString &banco, const QString &senha)
                     l << st.value(i);
             return QVariant(l).toStringList().join(QLatin1Char('|'));
         };
-        // The piece sold at once on both, the DAV on one, the instalment sale on the second.
+        // The piece sold at once on both, the DAV on one, the instalment sale on the second, the
+        // exchange and the T-shirt on both (one with the credit, the other in cash).
         const QString vendas = umaLinha(QStringLiteral(
             "select count(*), sum(iif(MOV_COD in (select DAV_MOV from DOCUMENTOAUXILIARVENDA), 1, 0)) from MOVIMENTO "
             "where MOV_MOT = 1 and MOV_DTF is not null"));
-        if (vendas != QLatin1String("4|1"))
+        if (vendas != QLatin1String("7|1"))
             falha(QStringLiteral("vendas na base (vendas|do DAV): %1").arg(vendas));
         const QString dav = umaLinha(QStringLiteral(
             "select count(*), min(DAV_SIT), count(DAV_MOV), count(DAV_MAC) from DOCUMENTOAUXILIARVENDA"));
@@ -552,9 +727,16 @@ int confereBase(const QString &banco, const QString &senha)
         const QString titulos = umaLinha(QStringLiteral(
             "select list(R.REC_VLR || '/' || coalesce((select sum(PRE_VLP) from RECEBERPAGTO where PRE_DTA = R.REC_DTA "
             "and PRE_PER = R.REC_PER and PRE_MCX = R.REC_MCX and PRE_REC = R.REC_COD), 0), ' ') from (select * from "
-            "RECEBER where REC_INF = '11444777000161' order by REC_DTV) R"));
+            "RECEBER where REC_INF = '11444777000161' and REC_VLR > 0 order by REC_DTV) R"));
         if (titulos != QLatin1String("29.93/29.93 29.93/0.00 29.94/0.00"))
             falha(QStringLiteral("crediário na base: %1").arg(titulos));
+        // The exchange's credit spent once, by one abatement.
+        const QString credito = umaLinha(QStringLiteral(
+            "select list(R.REC_VLR || '/' || R.REC_SLD || '/' || (select count(*) from RECEBERPAGTO where PRE_DTA = "
+            "R.REC_DTA and PRE_PER = R.REC_PER and PRE_MCX = R.REC_MCX and PRE_REC = R.REC_COD), ' ') from RECEBER R "
+            "where REC_INF = '11444777000161' and REC_VLR < 0"));
+        if (credito != QLatin1String("-39.90/0.00/1"))
+            falha(QStringLiteral("crédito na base (valor/saldo/abatimentos): %1").arg(credito));
         const QString caixas = umaLinha(QStringLiteral("select count(*) from CAIXA"));
         if (caixas != QLatin1String("1"))
             falha(QStringLiteral("caixas da loja: %1").arg(caixas));
@@ -708,9 +890,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "estação %d viu:\n  %s\n", e + 1, qPrintable(vistas[e].join(QStringLiteral("\n  "))));
     }
     if (g_falhas.isEmpty()) {
-        const qsizetype avisos = avisosDoDav(vistas[0]) + avisosDoDav(vistas[1]);
-        if (avisos != 1)
-            falha(QStringLiteral("avisos do DAV nas duas estações: %1").arg(avisos));
+        // One DAV and one credit, two tills: one got each, the other was told once.
+        for (const auto &[nome, avisos] :
+             {std::pair{"DAV", avisosDoDav(vistas[0]) + avisosDoDav(vistas[1])},
+              std::pair{"crédito", avisosDoCredito(vistas[0]) + avisosDoCredito(vistas[1])}})
+            if (avisos != 1)
+                falha(QStringLiteral("avisos do %1 nas duas estações: %2").arg(QLatin1String(nome)).arg(avisos));
         espera(roda(QProcessEnvironment::systemEnvironment(), programa,
                     {QStringLiteral("--base"), banco, servidor.password()}),
                QStringLiteral("os livros do dia"));
