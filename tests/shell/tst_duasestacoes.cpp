@@ -6,8 +6,10 @@
 // Then both programs run at once, each with its own cashier: the ECF page, the drawer's float put
 // in as a supply, one piece sold on both at the same moment, one DAV taken by both (one sells it,
 // the other is told), an instalment sale on the second whose first instalment the first settles
-// with its receipt, and each station's statement and Z. Each station
-// checks its own tape against its own drawer; the test then reads the books once.
+// with its receipt, an exchange's store credit spent by both (one closes with it, the other is
+// told and sells for cash), the last piece of a product sold by both (the second only with the
+// manager's password), and each station's statement and Z. Each station checks its own tape
+// against its own drawer; the test then reads the books once.
 #include "caixateste.h"
 
 #include <framework/cadastro.h>
@@ -546,6 +548,51 @@ QList<Passo> creditoDosDois()
     return l;
 }
 
+// The shop's last party dress, one piece in stock, sold on both tills at once: both ring it (each
+// entry saw the piece), both coupons close; the close that comes second finds it gone and sells
+// it only with the manager's password, as the stock rule asks on a lone till.
+QList<Passo> ultimaPeca()
+{
+    return {
+        encontro(QStringLiteral("última peça"), principalLivre,
+                 [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }),
+        {QStringLiteral("última peça: o vestido, código 6"), [] { return codigoEmFoco() && itensDaVenda() == 0; },
+         [] {
+             digita(QStringLiteral("6"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("última peça: F8 pagamento"), [] { return codigoEmFoco() && itensDaVenda() == 1; },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("última peça: A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("última peça: o vendedor, em dinheiro, F8"), modal("FrmMovVendaPagto"),
+         [] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             if (parcelas() != QStringList{QStringLiteral("99,90 Dinheiro")})
+                 falha(QStringLiteral("parcelas da última peça: %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_F8);
+             g_gaveta += 9990;
+         }},
+        encontro(QStringLiteral("última peça F12"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }),
+        {QStringLiteral("última peça: Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = telaDeVenda();
+             return v && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensDaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+    };
+}
+
+// The manager's passwords asked of this cashier, the support password aside.
+qsizetype senhasDoGerente(const QStringList &caixas)
+{
+    qsizetype n = 0;
+    for (const QString &c : caixas)
+        n += c.startsWith(QLatin1String("senha: ")) && !c.contains(QLatin1String("senha da Zelto"));
+    return n;
+}
+
 // Where the cash statement's summary starts on this station's tape (-1 while not printed).
 qsizetype extratoNaFita()
 {
@@ -638,6 +685,7 @@ QList<Passo> roteiro()
     l << davDosDois();
     l << crediario();
     l << creditoDosDois();
+    l << ultimaPeca();
     l << encontro(QStringLiteral("fim do dia"), principalLivre, [] {});
     l << extratoEZ();
     return l;
@@ -657,9 +705,7 @@ void comeca()
     g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
                      QStringLiteral("Deseja imprimir a Redução Z"),
                      QStringLiteral("Deseja imprimir o extrato do caixa?"), QStringLiteral("O banco de dados")};
-    CaixaTeste::comeca(
-        roteiro, ondeEstava,
-        qEnvironmentVariableIntValue("PDV_DUAS_ESPERA") > 0 ? qEnvironmentVariableIntValue("PDV_DUAS_ESPERA") : 180000);
+    CaixaTeste::comeca(roteiro, ondeEstava, 180000);
 }
 
 QString reais(qint64 centavos)
@@ -718,7 +764,7 @@ int confereBase(const QString &banco, const QString &senha)
         const QString vendas = umaLinha(QStringLiteral(
             "select count(*), sum(iif(MOV_COD in (select DAV_MOV from DOCUMENTOAUXILIARVENDA), 1, 0)) from MOVIMENTO "
             "where MOV_MOT = 1 and MOV_DTF is not null"));
-        if (vendas != QLatin1String("7|1"))
+        if (vendas != QLatin1String("9|1"))
             falha(QStringLiteral("vendas na base (vendas|do DAV): %1").arg(vendas));
         const QString dav = umaLinha(QStringLiteral(
             "select count(*), min(DAV_SIT), count(DAV_MOV), count(DAV_MAC) from DOCUMENTOAUXILIARVENDA"));
@@ -737,6 +783,13 @@ int confereBase(const QString &banco, const QString &senha)
             "where REC_INF = '11444777000161' and REC_VLR < 0"));
         if (credito != QLatin1String("-39.90/0.00/1"))
             falha(QStringLiteral("crédito na base (valor/saldo/abatimentos): %1").arg(credito));
+        // The last piece sold twice, the second with the manager's password: the stock one short.
+        const QString estoque = umaLinha(QStringLiteral(
+            "select cast(PRO_QTD as integer), (select count(*) from MOVIMENTOITENS I join MOVIMENTO M on M.MOV_COD = "
+            "I.MOI_MOV where I.MOI_PRO = 6 and M.MOV_MOT = 1 and M.MOV_DTF is not null) from PRODUTO where PRO_COD = "
+            "6"));
+        if (estoque != QLatin1String("-1|2"))
+            falha(QStringLiteral("a última peça na base (estoque|vendidas): %1").arg(estoque));
         const QString caixas = umaLinha(QStringLiteral("select count(*) from CAIXA"));
         if (caixas != QLatin1String("1"))
             falha(QStringLiteral("caixas da loja: %1").arg(caixas));
@@ -864,6 +917,17 @@ int main(int argc, char *argv[])
                                                                           {"CLIENTE", "clientes.csv"}})
             naRetaguarda(
                 0, {QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
+        // A one-off piece the head office registers for the shop: one party dress in stock.
+        for (const auto &[tabela, linhas] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"PRODUTO", "PRO_COD;PRO_CCP;PRO_NOM;PRO_TRI;PRO_ICM;PRO_VLR;PRO_QTD;PRO_UND;PRO_CFI;PRO_TER\n"
+                             "6;000006;VESTIDO FESTA;S;0;99,90;1;UN;61091000;S\n"},
+                 {"PAUTAPRODUTO", "EPP_PAT;EPP_PRO;EPP_PRV;EPP_PRP\n1;6;99,90;0\n"}}) {
+            QFile csv(raiz.filePath(QString::fromLatin1(tabela).toLower() + QStringLiteral(".csv")));
+            if (!csv.open(QIODevice::WriteOnly) || csv.write(linhas) < 0)
+                falha(QStringLiteral("sem o arquivo da retaguarda %1").arg(csv.fileName()));
+            csv.close();
+            naRetaguarda(0, {QStringLiteral("carrega"), QString::fromLatin1(tabela), csv.fileName()});
+        }
         for (int e = 0; e < 2; ++e)
             naRetaguarda(e, {QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")});
         naRetaguarda(0, {QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
@@ -893,7 +957,8 @@ int main(int argc, char *argv[])
         // One DAV and one credit, two tills: one got each, the other was told once.
         for (const auto &[nome, avisos] :
              {std::pair{"DAV", avisosDoDav(vistas[0]) + avisosDoDav(vistas[1])},
-              std::pair{"crédito", avisosDoCredito(vistas[0]) + avisosDoCredito(vistas[1])}})
+              std::pair{"crédito", avisosDoCredito(vistas[0]) + avisosDoCredito(vistas[1])},
+              std::pair{"estoque", senhasDoGerente(vistas[0]) + senhasDoGerente(vistas[1])}})
             if (avisos != 1)
                 falha(QStringLiteral("avisos do %1 nas duas estações: %2").arg(QLatin1String(nome)).arg(avisos));
         espera(roda(QProcessEnvironment::systemEnvironment(), programa,
