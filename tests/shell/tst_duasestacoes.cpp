@@ -15,6 +15,7 @@
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
 #include <sale/movvenda.h>
+#include <sale/movvendanotafiscal.h>
 #include <shell/principal.h>
 
 #include <core/clientdataset.h>
@@ -22,6 +23,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/documentofiscal.h>
 #include <tests/support/privatefbserver.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
@@ -36,11 +38,13 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QTextEdit>
 
 #include <cstdio>
 
@@ -644,6 +648,138 @@ QList<Passo> extratoEZ()
     return l;
 }
 
+// The electronic-note shop.
+
+const char *const kSenhaPfx = "senha-da-loja";
+bool g_nfce = false; // both stations issue NFC-e
+QString g_pfx; // the shop's A1 file, made by the authority's program
+constexpr int kRodadas = 4;
+
+// "Importa" opens the file chooser: the certificate's path and Enter, its password when asked.
+Passo certificadoDoArquivo()
+{
+    return {QStringLiteral("seletor: o arquivo do certificado e sua senha"),
+            [] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr; },
+            [] {
+                auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                auto *e = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!e) {
+                    falha(QStringLiteral("o seletor de arquivos sem o campo do nome"));
+                    d->reject();
+                    return;
+                }
+                g_proximaEntrada = QLatin1String(kSenhaPfx);
+                e->setFocus();
+                QTest::keyClicks(e, g_pfx);
+                QTest::keyClick(e, Qt::Key_Return);
+            }};
+}
+
+// The issuer record of the NFC-e: the first station makes it with the shop's certificate; the
+// further one, once it is there, imports the same certificate into its own store on it (F3,
+// "Importa", F8).
+QList<Passo> emissorDaEstacao()
+{
+    const auto livre = [] {
+        auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+        return modal("FrmCadDocFiscal")() && b && b->isEnabled();
+    };
+    QList<Passo> l;
+    if (g_estacao == 1)
+        l << Passo{QStringLiteral("documentos fiscais"), principalLivre,
+                   [] { principal()->acao(QStringLiteral("MenCadDocFiscal"))->trigger(); }}
+          << emissor("65", "001", false, g_pfx, QLatin1String(kSenhaPfx));
+    l << encontro(
+        QStringLiteral("emissor"), [livre] { return g_estacao == 2 ? principalLivre() : livre(); },
+        [] {
+            if (g_estacao == 1)
+                QApplication::activeModalWidget()->close();
+            else
+                principal()->acao(QStringLiteral("MenCadDocFiscal"))->trigger();
+        });
+    if (g_estacao == 1)
+        return l;
+    l << QList<Passo>{
+        {QStringLiteral("documentos fiscais: F3 altera o emissor da NFC-e"),
+         [livre] {
+             auto *d = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             return livre() && d && d->DBGPesquisa->model()->rowCount() == 1 && d->BtnAltera->isEnabled();
+         },
+         [] {
+             auto *d = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+             d->DBGPesquisa->setFocus();
+             tecla(Qt::Key_F3);
+         }},
+        {QStringLiteral("emissor: Importa"),
+         [] {
+             auto *b = qobject_cast<QAbstractButton *>(filho("BtnImporta"));
+             return modal("FrmCadDocFiscal")() && b && b->isEnabled() && b->isVisible();
+         },
+         [] {
+             // The password typed for the first import is not the further station's to know.
+             if (auto *senha = qobject_cast<QLineEdit *>(filho("EdtSenha1")))
+                 senha->clear();
+             qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
+         }},
+        certificadoDoArquivo(),
+        {QStringLiteral("certificado lido: F8 grava"),
+         [] {
+             auto *v = qobject_cast<QLineEdit *>(filho("DBEValidadeCertificado"));
+             return modal("FrmCadDocFiscal")() && !qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) && v
+                    && !v->text().trimmed().isEmpty() && v->text().trimmed() != QLatin1String("/  /");
+         },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("emissor gravado: fecha Documentos fiscais"), livre,
+         [] { QApplication::activeModalWidget()->close(); }},
+    };
+    return l;
+}
+
+// One round: both open the sale together, one T-shirt each in cash, F12 on both at once; each
+// console sends its note, the DANFCE closed, Esc leaves the sale.
+QList<Passo> notaDaRodada(int rodada)
+{
+    const QString nome = QStringLiteral("nota %1").arg(rodada);
+    return {
+        encontro(nome, principalLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }),
+        {nome + QStringLiteral(": bipa 000001"), [] { return vendaProntaParaBipar() && itensNaVenda() == 0; },
+         [] { bipa(QStringLiteral("000001")); }},
+        {nome + QStringLiteral(": 59,90, F8 pagamento"),
+         [] { return vendaProntaParaBipar() && totalNaVenda() == QLatin1String("59,90"); }, [] { tecla(Qt::Key_F8); }},
+        {nome + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {nome + QStringLiteral(": em dinheiro, F8"), modal("FrmMovVendaPagtoNotaFiscal"), [] { tecla(Qt::Key_F8); }},
+        encontro(nome + QStringLiteral(" F12"), modal("FrmMovVendaDocFiscalNotaFiscal"), [] { tecla(Qt::Key_F12); }),
+        {nome + QStringLiteral(": F9 envia a nota"),
+         [] {
+             auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
+             return modal("FrmMovNotaFiscalNFCe")() && b && b->isEnabled();
+         },
+         [] { tecla(Qt::Key_F9); }},
+        {nome + QStringLiteral(": fecha o DANFCE"), modal("FrmPreviewRelatorio"),
+         [] { qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click(); }},
+        {nome + QStringLiteral(": Esc sai da venda"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             return venda() && (!m || m == venda()) && itensNaVenda() == 0;
+         },
+         [] { tecla(Qt::Key_Escape); }},
+    };
+}
+
+QList<Passo> roteiroNfce()
+{
+    QList<Passo> l;
+    if (g_estacao == 2)
+        l << nomeiaOServidor();
+    else
+        l << Passo{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")};
+    l << emissorDaEstacao();
+    for (int r = 1; r <= kRodadas; ++r)
+        l << notaDaRodada(r);
+    l << Passo{QStringLiteral("encerra o programa"), principalLivre, [] { principal()->close(); }};
+    return l;
+}
+
 QList<Passo> roteiro()
 {
     if (g_abertura) {
@@ -652,6 +788,8 @@ QList<Passo> roteiro()
                    [] { principal()->close(); }};
         return l;
     }
+    if (g_nfce)
+        return roteiroNfce();
     QList<Passo> l;
     if (g_estacao == 2)
         l << nomeiaOServidor();
@@ -693,6 +831,8 @@ QList<Passo> roteiro()
 
 void ondeEstava()
 {
+    if (auto *o = janela<QTextEdit>("REOcorrencia"))
+        std::fprintf(stderr, "  estação %d ocorrências: %s\n", g_estacao, qPrintable(o->toPlainText()));
     if (const auto *v = janela<TFrmMovVenda>("FrmMovVenda"))
         std::fprintf(stderr, "  estação %d venda: estado \"%s\", itens %d, mensagem \"%s\"\n", g_estacao,
                      qPrintable(v->LblStatusCupom->text()),
@@ -801,21 +941,73 @@ int confereBase(const QString &banco, const QString &senha)
     return g_falhas.isEmpty() ? 0 : 1;
 }
 
+// The electronic-note shop's books: every NFC-e both stations issued stored authorised under
+// one series, numbers 1 to 8 with no repeat and no gap, each verifying, and the authority's
+// ledger holding those notes and no other.
+int confereNotas(const QString &banco, const QString &senha, const QString &decisoes)
+{
+    QStringList chaves, numeros;
+    try {
+        FbDatabase db;
+        FbConnectParams params;
+        params.database = banco;
+        params.password = senha;
+        db.attach(params);
+        FbTransaction tr(db);
+        FbStatement st(tr,
+                       QStringLiteral("select NFS_CHA, NFS_SER, NFS_NRO, NFS_STS, NFE_XML from NOTAFISCAL left join "
+                                      "NOTAFISCALNFE on NFE_NFS = NFS_COD where NFS_MOD = '65' order by NFS_NRO"));
+        st.execute();
+        while (st.next()) {
+            chaves << st.value(0).toString().trimmed();
+            numeros << st.value(1).toString().trimmed() + QLatin1Char('/') + st.value(2).toString().trimmed()
+                           + QLatin1Char('/') + st.value(3).toString().trimmed();
+            if (const QString erro = TestSupport::verificaDocumentoFiscal(st.value(4).toString()); !erro.isEmpty())
+                falha(QStringLiteral("NFC-e %1: %2").arg(chaves.last(), erro));
+        }
+        st.close();
+        tr.commit();
+        db.detach();
+    } catch (const std::exception &e) {
+        falha(QStringLiteral("base: ") + QString::fromUtf8(e.what()));
+    }
+    // Series 001, numbers 1 to 8, each authorised (state 3).
+    QStringList esperado;
+    for (int n = 1; n <= 2 * kRodadas; ++n)
+        esperado << QStringLiteral("001/%1/3").arg(n);
+    if (numeros != esperado)
+        falha(QStringLiteral("NFC-e na base (série/número/situação): %1").arg(numeros.join(u' ')));
+    QFile f(decisoes);
+    QStringList autorizadas;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QString &d : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (d.section(QLatin1Char(' '), 1, 1) == QLatin1String("100"))
+                autorizadas << d.section(QLatin1Char(' '), 0, 0);
+    autorizadas.sort();
+    chaves.sort();
+    if (autorizadas != chaves)
+        falha(QStringLiteral("livro da autoridade:\n%1\nnotas na base:\n%2")
+                  .arg(autorizadas.join(u'\n'), chaves.join(u'\n')));
+    return g_falhas.isEmpty() ? 0 : 1;
+}
+
 Q_COREAPP_STARTUP_FUNCTION(comeca)
 
 int main(int argc, char *argv[])
 {
+    g_nfce = !qEnvironmentVariableIsEmpty("PDV_DUAS_NFCE");
     // A station's run: --estacao N banco sinais [abertura]
     if (argc >= 5 && qstrcmp(argv[1], "--estacao") == 0) {
         g_estacao = atoi(argv[2]);
         g_banco = QString::fromLocal8Bit(argv[3]);
         g_sinais = QString::fromLocal8Bit(argv[4]);
         g_abertura = argc == 6 && qstrcmp(argv[5], "abertura") == 0;
+        g_pfx = QDir::cleanPath(g_sinais + QStringLiteral("/../loja/LOJA.pfx"));
         int argc1 = 1;
         const int rc = vezidazozoMain(argc1, argv);
         if (rc != 0)
             falha(QStringLiteral("o programa terminou com %1").arg(rc));
-        if (!g_abertura && g_falhas.isEmpty())
+        if (!g_abertura && !g_nfce && g_falhas.isEmpty())
             confereGaveta();
         QFile caixas(sinal(g_abertura ? QStringLiteral("caixas-abertura") : QStringLiteral("caixas"), g_estacao));
         if (caixas.open(QIODevice::WriteOnly))
@@ -825,6 +1017,11 @@ int main(int argc, char *argv[])
     if (argc >= 4 && qstrcmp(argv[1], "--base") == 0) {
         QCoreApplication app(argc, argv);
         return confereBase(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    if (argc >= 5 && qstrcmp(argv[1], "--notas") == 0) {
+        QCoreApplication app(argc, argv);
+        return confereNotas(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                            QString::fromLocal8Bit(argv[4]));
     }
     TestSupport::useTestLockFolder();
     QCoreApplication app(argc, argv);
@@ -899,8 +1096,26 @@ int main(int argc, char *argv[])
         espera(roda(ambiente[0], programa,
                     {QStringLiteral("--estacao"), QStringLiteral("1"), banco, sinais, QStringLiteral("abertura")}),
                QStringLiteral("a primeira estação não criou a base no servidor"));
+    // The electronic-note shop's back office, the tax table on each station, the one till; the
+    // authority started for the shop naming the further station, the shop's certificate.
+    qint64 autoridade = 0;
+    const QString dadosDaAutoridade = ambiente[0].value(QStringLiteral("PDV_DATA_ROOT"));
+    if (g_nfce && g_falhas.isEmpty()) {
+        carregaLojaNfce([&](const QStringList &argumentos) { naRetaguarda(0, argumentos); }, exemplo);
+        for (int e = 0; e < 2; ++e)
+            naRetaguarda(e, {QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")});
+        naRetaguarda(0, {QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
+                         QStringLiteral("--valor"), QStringLiteral("100,00")});
+        autoridade = iniciaAutoridade(TestSupport::buildPath("PDV_AUTORIDADE"),
+                                      {QStringLiteral("--estacao"), ambiente[1].value(QStringLiteral("PDV_DATA_ROOT"))},
+                                      ambiente[0]);
+        espera(roda(ambiente[0], TestSupport::buildPath("PDV_AUTORIDADE"),
+                    {QStringLiteral("certificado"), raiz.filePath(QStringLiteral("loja/LOJA.pfx"))},
+                    QByteArray(kSenhaPfx) + '\n'),
+               QStringLiteral("o certificado da loja"));
+    }
     // The back office's part, once for the shop; the tax table on each station.
-    if (g_falhas.isEmpty()) {
+    if (!g_nfce && g_falhas.isEmpty()) {
         naRetaguarda(0, {QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades.txt")});
         for (const auto &[tabela, arquivo] :
              std::initializer_list<std::pair<const char *, const char *>>{{"ESTADO", "estados.csv"},
@@ -943,8 +1158,23 @@ int main(int argc, char *argv[])
         espera(std::move(dois), QStringLiteral("o dia da estação 2"), 600000);
         std::fprintf(stderr, "o dia das duas estações: %lld s\n", relogio.elapsed() / 1000);
     }
+    paraAutoridade(autoridade);
     if (g_falhas.isEmpty())
         naRetaguarda(0, {QStringLiteral("fecha-caixa")});
+    if (g_nfce) {
+        if (g_falhas.isEmpty())
+            espera(roda(QProcessEnvironment::systemEnvironment(), programa,
+                        {QStringLiteral("--notas"), banco, servidor.password(),
+                         dadosDaAutoridade + QStringLiteral("/Zelto/autoridade/decisoes.txt")}),
+                   QStringLiteral("as notas do dia"));
+        servidor.stop();
+        if (!g_falhas.isEmpty()) {
+            std::fprintf(stderr, "%d falha(s)\n", int(g_falhas.size()));
+            return 1;
+        }
+        std::fprintf(stderr, "duas estações de NFC-e: tudo certo\n");
+        return 0;
+    }
     // One DAV, two tills: one sold it, the other was told.
     QStringList vistas[2];
     for (int e = 0; e < 2; ++e) {
