@@ -1,5 +1,10 @@
 #include "machineaddress.h"
 
+#include <platform/roots.h>
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+
 #include <QtNetwork/QHostInfo>
 #include <QtNetwork/QNetworkInterface>
 
@@ -27,6 +32,13 @@ QString GetMacAddress()
         return address.toUpper().replace(QLatin1Char(':'), QLatin1Char('-'));
     }
     return QString();
+}
+
+QString GetIdentificacaoEstacao()
+{
+    const QByteArray pasta = QDir::cleanPath(PlatformRoots::allUsersData()).toUtf8();
+    return GetMacAddress() + QLatin1Char('/')
+           + QString::fromLatin1(QCryptographicHash::hash(pasta, QCryptographicHash::Sha1).toHex().left(8)).toUpper();
 }
 
 QString GetIPMaquinaLocal()

@@ -8,6 +8,12 @@
 // authorization requests and PIX records.
 QString GetMacAddress();
 
+// The station that holds a shared record open (a DAV taken for a sale or for a change): the
+// machine's network address and a digest of the station's data folder, so two stations of the
+// shop on one machine, each with its own folders, never take for each other what one holds. It
+// stays the same from one start to the next, which frees what the station left held.
+QString GetIdentificacaoEstacao();
+
 // This till's first local IPv4 address (loopback only when it has no other), "|",
 // and its host name: the form the version table keeps in VRS_IPA.
 QString GetIPMaquinaLocal();

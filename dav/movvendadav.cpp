@@ -463,7 +463,7 @@ void TFrmMovVendaDAV::FormCreate()
     const int tipoPDV =
         TIniFile(EcfStation::caminhoIniEstacao())
             .ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
-    m_registros = std::make_unique<DavRegistros>(db, GetMacAddress());
+    m_registros = std::make_unique<DavRegistros>(db, GetIdentificacaoEstacao());
     m_regras =
         std::make_unique<MovVendaDavRules>(db, *m_registros, ConfigDav::Carrega(FrmDM->QryPropriedade(), tipoPDV),
                                            Parametro, Parametro2, static_cast<DavDialogos &>(*this));

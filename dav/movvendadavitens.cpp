@@ -61,7 +61,7 @@ TFrmMovVendaDavItens::TFrmMovVendaDavItens(QWidget *owner, FbDatabase &db, const
 {
     setObjectName(QStringLiteral("FrmMovVendaDavItens"));
     m_rules = std::make_unique<MovVendaDavItensRules>(db, config, dav.DAV_COD, dav.DAV_SEQ, modo, dav.DAV_ACR,
-                                                      dav.DAV_DES, GetMacAddress());
+                                                      dav.DAV_DES, GetIdentificacaoEstacao());
     setWindowTitle(m_rules->Caption());
     resize(860, 520);
     auto *raiz = new QVBoxLayout(this);

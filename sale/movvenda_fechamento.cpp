@@ -645,6 +645,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
     // open; the closing transaction checks it again under lock.
     if (const QString gasto = ECreditoUtilizado::Confere(m_dm.Conexao().readTransaction(), m_venda); !gasto.isEmpty()) {
         desfazCartoes();
+        ECreditoUtilizado::Esquece(m_venda);
         Messages::information(gasto);
         return TFimPagamento::CupomAberto;
     }

@@ -126,6 +126,7 @@ TFimPagamento TMovVendaNotaFiscalFechamento::BtnPagamentoClick(PagamentoVenda &p
     }
     if (const QString gasto = ECreditoUtilizado::Confere(m_dm.Conexao().readTransaction(), m_venda); !gasto.isEmpty()) {
         cartoes.Desfaz(mov);
+        ECreditoUtilizado::Esquece(m_venda);
         Messages::information(gasto);
         m_visao.FocaItens();
         return TFimPagamento::Parado;

@@ -629,6 +629,19 @@ QString ECreditoUtilizado::Confere(FbTransaction &tr, VendaEmCurso &venda)
     return recusa;
 }
 
+void ECreditoUtilizado::Esquece(VendaEmCurso &venda)
+{
+    if (TClientDataSet &abt = venda.CDSAbtDevolucao(); abt.Active())
+        abt.EmptyDataSet();
+    TClientDataSet &cab = venda.CDSCadastro();
+    if (!cab.Active() || cab.IsEmpty())
+        return;
+    if (cab.State() != dsEdit && cab.State() != dsInsert)
+        cab.Edit();
+    cab.FieldByName(QStringLiteral("MOV_ABT"))->SetAsCurrency(Currency());
+    cab.FieldByName(QStringLiteral("MOV_ADT"))->SetAsCurrency(Currency());
+}
+
 EDavUtilizado::EDavUtilizado(const QString &texto)
     : PdvError(texto.isEmpty() ? QStringLiteral("DAV já utilizada em uma venda!") : texto)
 {

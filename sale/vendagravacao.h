@@ -79,6 +79,9 @@ public:
     static bool Cobre(FbTransaction &tr, const TClientDataSet &abt, bool trava);
     // Before the coupon closes: the message for the first used credit another till spent, else empty.
     static QString Confere(FbTransaction &tr, VendaEmCurso &venda);
+    // After that refusal: the sale lets go of every credit it took, so the next payment reads the
+    // customer's credits again, without what the other till spent, and takes none off the total.
+    static void Esquece(VendaEmCurso &venda);
 };
 
 // The tender totals of the instalment lines (by payment code) and the credit origins of the

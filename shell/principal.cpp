@@ -408,7 +408,10 @@ void TFrmPrincipalPAF::FormShow()
                 qWarning().noquote() << pendentes;
                 Messages::information(pendentes);
             }
-            InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), GetMacAddress());
+            InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), GetIdentificacaoEstacao());
+            // A DAV this machine held under its bare address, before holds named the station.
+            if (const QString mac = GetMacAddress(); !mac.isEmpty())
+                InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), mac);
         } catch (const std::exception &) {
             Messages::caughtError();
         }

@@ -1,10 +1,11 @@
 #include <core/machineaddress.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QString>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QHostInfo>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 class TstMachineAddress : public QObject {
     Q_OBJECT
@@ -16,6 +17,30 @@ private slots:
         if (!mac.isEmpty())
             QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]{2}(-[0-9A-F]{2}){5}$")).match(mac).hasMatch(), qPrintable(mac));
         QCOMPARE(GetMacAddress(), mac);
+    }
+
+    // Two stations on one machine, each with its own data folder, hold records apart; one
+    // station keeps its identity from one start to the next, also with no network card.
+    void stationIdentityPerDataFolder()
+    {
+        const QByteArray antes = qgetenv("PDV_DATA_ROOT");
+        qputenv("PDV_DATA_ROOT", "/srv/estacao1/data");
+        const QString um = GetIdentificacaoEstacao();
+        QCOMPARE(GetIdentificacaoEstacao(), um);
+        qputenv("PDV_DATA_ROOT", "/srv/estacao1/data/");
+        QCOMPARE(GetIdentificacaoEstacao(), um);
+        qputenv("PDV_DATA_ROOT", "/srv/estacao2/data");
+        const QString dois = GetIdentificacaoEstacao();
+        if (antes.isEmpty())
+            qunsetenv("PDV_DATA_ROOT");
+        else
+            qputenv("PDV_DATA_ROOT", antes);
+        QVERIFY(um != dois);
+        for (const QString &id : {um, dois}) {
+            QVERIFY2(id.startsWith(GetMacAddress() + QLatin1Char('/')) && id.size() == GetMacAddress().size() + 9,
+                     qPrintable(id));
+            QVERIFY(id.size() <= 60);
+        }
     }
 
     void addressAndHostName()

@@ -296,7 +296,7 @@ void TstMovVendaDav::alteracaoReservaELibera()
     auto tela = abre();
     QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
     QCOMPARE(tela->CDSCadastro->State(), dsEdit);
-    QCOMPARE(valor(QStringLiteral("select DAV_MAC from DOCUMENTOAUXILIARVENDA")).toString(), GetMacAddress());
+    QCOMPARE(valor(QStringLiteral("select DAV_MAC from DOCUMENTOAUXILIARVENDA")).toString(), GetIdentificacaoEstacao());
     tela->BtnCancela->click();
     QCOMPARE(tela->CDSCadastro->State(), dsBrowse);
     QCOMPARE(

@@ -847,6 +847,25 @@ private slots:
         QCOMPARE(m_f.valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 6")).toInt(), 1);
     }
 
+    // The sale told that another till spent its credit lets go of it: its next payment neither
+    // proposes the spent credit again nor takes it off the total, and the check finds nothing.
+    void creditoGastoELargado()
+    {
+        const QDate antes = QDate::currentDate().addDays(-3);
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, "
+                                "REC_INF, REC_DTE, REC_DTV, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_NTP, REC_BKP) "
+                                "values (?, 1, 5, 1, 2, 1, 'CPF', '12345678909', ?, ?, -50, 0, 2, '0', 1, 'S')"),
+                 {antes, antes, antes});
+        VendaGravacaoTeste v(*m_f.dm);
+        v.poe("MOV_ABT", QVariant::fromValue(vgMoeda("50")));
+        v.abt.AppendRecord({1, 2, antes, 1, 5, 1, QVariant::fromValue(vgMoeda("50"))});
+        QVERIFY(!ECreditoUtilizado::Confere(m_f.dm->Conexao().readTransaction(), v).isEmpty());
+        ECreditoUtilizado::Esquece(v);
+        QVERIFY(v.abt.IsEmpty());
+        QCOMPARE(v.CDSCadastro().FieldByName(QStringLiteral("MOV_ABT"))->AsCurrency(), Currency());
+        QCOMPARE(ECreditoUtilizado::Confere(m_f.dm->Conexao().readTransaction(), v), QString());
+    }
+
     // Gift cards of 20.00 and 30.00 through the program's gift-card service: reserved before the
     // transaction, due inside it, and one movement of both cards posted after the commit, named
     // after the sale; a sale rolled back posts nothing and leaves no due post.

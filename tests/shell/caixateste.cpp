@@ -630,13 +630,14 @@ void ligaPastasDoPrograma(const QString &origem, const QString &pasta)
             falha(QStringLiteral("sem a pasta %1 do programa").arg(QLatin1String(nome)));
 }
 
-qint64 iniciaAutoridade(const QString &programa)
+qint64 iniciaAutoridade(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &ambiente)
 {
     auto *sefaz = new QProcess;
     sefaz->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Should the test die before it stops the authority, the authority goes with it.
     sefaz->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    sefaz->start(programa, {});
+    sefaz->setProcessEnvironment(ambiente);
+    sefaz->start(programa, argumentos);
     QByteArray saida;
     while (sefaz->waitForReadyRead(60000) && !(saida += sefaz->readAllStandardOutput()).contains("porta ")) {}
     if (!saida.contains("porta ")) {

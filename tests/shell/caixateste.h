@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
@@ -133,7 +134,8 @@ void carregaLojaNfce(const std::function<void(const QStringList &)> &retaguarda,
 void ligaPastasDoPrograma(const QString &origem, const QString &pasta);
 // The tax authority's program on the loopback, left running; its PID once it said its port, else
 // 0. It dies with this process should the test end before paraAutoridade.
-qint64 iniciaAutoridade(const QString &programa);
+qint64 iniciaAutoridade(const QString &programa, const QStringList &argumentos = {},
+                        const QProcessEnvironment &ambiente = QProcessEnvironment::systemEnvironment());
 void paraAutoridade(qint64 &pid);
 
 // Starts the cashier once the program's QApplication runs its loop (call it from the test's

@@ -527,13 +527,19 @@ private slots:
         exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA')"));
         exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN) values ('2026-03-02', 1, 1)"));
         exec(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_MOD, NFS_TGN) values (1, '55', '2')"));
-        const QString mac = GetMacAddress().isEmpty() ? QStringLiteral("AA-BB-CC-DD-EE-FF") : GetMacAddress();
-        {
+        // DAVs held by this station, by another station of this machine (its own data folder) and,
+        // from before holds named the station, by this machine's bare address: the start frees
+        // the first and the last.
+        const QStringList donos{GetIdentificacaoEstacao(), GetMacAddress() + QStringLiteral("/00000000"),
+                                GetMacAddress().isEmpty() ? QStringLiteral("AA-BB-CC-DD-EE-FF") : GetMacAddress()};
+        for (qsizetype i = 0; i < donos.size(); ++i) {
             TransactionGuard g(m_dm->Conexao());
-            FbStatement st(g.transaction(), QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, "
-                                                           "DAV_DTE, DAV_FUN, DAV_SIT, DAV_MAC) values (1, 1, 1, "
-                                                           "'2026-03-02', 1, 'A', :MAC)"));
-            st.setParam(QStringLiteral("MAC"), mac);
+            FbStatement st(g.transaction(),
+                           QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, "
+                                          "DAV_DTE, DAV_FUN, DAV_SIT, DAV_MAC) values (:COD, 1, :COD, "
+                                          "'2026-03-02', 1, 'A', :MAC)"));
+            st.setParam(QStringLiteral("COD"), int(i + 1));
+            st.setParam(QStringLiteral("MAC"), donos.at(i));
             st.execute();
             g.commit();
         }
@@ -575,7 +581,12 @@ private slots:
         QTRY_COMPARE(inteiro(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 501")), 7);
         QCOMPARE(conta(cancelada), 1);
         QCOMPARE(conta(epec), 1);
-        QCOMPARE(inteiro(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_MAC is null")), 1);
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_MAC is null and DAV_COD "
+                                        "<> 2")),
+                 GetMacAddress().isEmpty() ? 1 : 2);
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_MAC is not null and "
+                                        "DAV_COD = 2")),
+                 1);
         QVERIFY(cheque.portaAberta());
         // Showing the frame again runs nothing of the start a second time.
         frame.hide();
