@@ -183,17 +183,27 @@ private slots:
     void estoqueNoFechamento_data()
     {
         QTest::addColumn<bool>("grade");
+        QTest::addColumn<QStringList>("codigos");
         QTest::addColumn<QString>("aviso");
-        QTest::newRow("sem grade") << false << "Há (0) peças do código (101) disponível no estoque.";
-        QTest::newRow("no tamanho") << true << "Há (0) Peças no Tamanho (P) do Código (101) Disponível no Estoque.";
-        QTest::newRow("com saldo") << true << "";
+        const QStringList um{QStringLiteral("101")};
+        // The lines' stock is read together: the line short of it is still found, after the others.
+        const QStringList tres{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("101")};
+        QTest::newRow("sem grade") << false << um << "Há (0) peças do código (101) disponível no estoque.";
+        QTest::newRow("sem grade, a última de três linhas")
+            << false << tres << "Há (0) peças do código (101) disponível no estoque.";
+        QTest::newRow("no tamanho") << true << um
+                                    << "Há (0) Peças no Tamanho (P) do Código (101) Disponível no Estoque.";
+        QTest::newRow("no tamanho, a última de três linhas")
+            << true << tres << "Há (0) Peças no Tamanho (P) do Código (101) Disponível no Estoque.";
+        QTest::newRow("com saldo") << true << um << "";
     }
     void estoqueNoFechamento()
     {
         QFETCH(bool, grade);
+        QFETCH(QStringList, codigos);
         QFETCH(QString, aviso);
         m_f.setting("PRS_VQE", QStringLiteral("S"));
-        abre({QStringLiteral("101")});
+        abre(codigos);
         QStringList avisos;
         m_venda->AvisoProduto = [&avisos](const QString &t) { avisos << t; };
         if (grade) {
