@@ -54,11 +54,6 @@ QStringList BancadaVenda::argumentos(int argc, char *argv[], QTextStream &out, b
     return args;
 }
 
-bool BancadaVenda::porServidor()
-{
-    return g_bancadaServidor;
-}
-
 QString BancadaVenda::enderecoBanco(const QString &arquivo)
 {
     TestSupport::PrivateFbServer *s = g_bancadaServidor ? TestSupport::PrivateFbServer::shared() : nullptr;

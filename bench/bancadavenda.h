@@ -10,8 +10,8 @@
 #include <sale/movvenda_pagamento.h>
 #include <tests/support/fakefechamento.h>
 
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QVariantList>
 
 #include <functional>
@@ -34,7 +34,6 @@ public:
     static QStringList argumentos(int argc, char *argv[], QTextStream &out, bool &ok);
     // How a station names its database file: the file itself, or the server's "host/port:path".
     static QString enderecoBanco(const QString &arquivo);
-    static bool porServidor();
 
     static const QString Chave;
     static const QString Serie;
