@@ -767,6 +767,8 @@ bool TMovVendaNotaFiscalRules::Estoque(int PRO_COD, const QString &Situacao, boo
             .trimmed();
     };
     const auto libera = [&](const QString &descricao, const QString &recusa) {
+        // A release waits on the manager: the lines after it read their stock again.
+        m_estoquesLidos.clear();
         if (!LiberaFaltaEstoque(m_servicos, propriedade("PRS_VQE"), codigo(), descricao, recusa, GetResumoVenda(),
                                 mOcorrenciaSenha, AvisoProduto))
             return false;

@@ -226,6 +226,34 @@ private slots:
         QCOMPARE(conta("MOVIMENTO") + conta("MOVIMENTOCAIXA"), aviso.isEmpty() ? 2 : 0);
     }
 
+    // Under PRS_VQE "L" the manager releases the first line's shortage; meanwhile another till
+    // takes the second line's last pieces: that line is checked on the stock as it is then.
+    void estoqueTomadoNaLiberacao()
+    {
+        m_f.setting("PRS_VQE", QStringLiteral("L"));
+        abre({QStringLiteral("101"), QStringLiteral("102")});
+        QStringList avisos;
+        m_venda->AvisoProduto = [&avisos](const QString &t) { avisos << t; };
+        m_f.exec(QStringLiteral("update PRODUTO set PRO_QTD = 0 where PRO_COD = 1"));
+        QStringList pedidos;
+        m_f.servicos.senhaGerente = [&](const QString &titulo) {
+            pedidos << titulo;
+            if (pedidos.size() > 1)
+                return false;
+            m_f.exec(QStringLiteral("update PRODUTO set PRO_QTD = 0 where PRO_COD = 2"));
+            return true;
+        };
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        PagamentoTeste p;
+        QCOMPARE(m_fechamento->BtnPagamentoClick(p), TFimPagamento::Parado);
+        QCOMPARE(pedidos, (QStringList{QStringLiteral("Produto 101 sem saldo em estoque"),
+                                       QStringLiteral("Produto 102 sem saldo em estoque")}));
+        QCOMPARE(avisos, QStringList{QStringLiteral("Há (0) peças do código (102) disponível no estoque.")});
+        QCOMPARE(conta("MOVIMENTO") + conta("MOVIMENTOCAIXA"), 0);
+    }
+
     // A database refusal inside the transaction, after the header's apply: its message, nothing
     // stored, the sale kept for F8 again.
     void falhaDoBanco()
