@@ -383,8 +383,9 @@ TPnlCreditoPagto::TPnlCreditoPagto(QWidget *pai, TMovVendaPagtoCreditoRules &rul
     DBCCredito->setAlignment(Qt::AlignRight);
     BtnCredito = new QPushButton(QStringLiteral("Utiliza"), this);
     BtnCredito->setObjectName(QStringLiteral("BtnCredito"));
-    // Reached with Tab and pressed with Enter: a till without a mouse uses the credit too.
-    BtnCredito->setAutoDefault(true);
+    // Reached with Tab and pressed with Enter (the form's), never the form's default: a till
+    // without a mouse uses the credit too.
+    BtnCredito->setAutoDefault(false);
     BtnCredito->setFocusPolicy(Qt::TabFocus);
     LblMatrizOff = new QLabel(QStringLiteral("Atenção, matriz inacessível! "), this);
     LblMatrizOff->setObjectName(QStringLiteral("LblMatrizOff"));

@@ -679,7 +679,9 @@ int main(int argc, char *argv[])
                                            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
                    <= 0)
             falha(QStringLiteral("tela.json não gravado"));
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(tela.fileName()));
+        // Offscreen, unless run by hand on a display (QT_QPA_PLATFORM=xcb under Xvfb at 1366x768).
+        if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(tela.fileName()));
     }
     // A machine whose own locale is the US one.
     qputenv("LC_ALL", "en_US.UTF-8");

@@ -1381,7 +1381,9 @@ int main(int argc, char *argv[])
     }
     qputenv("PDV_SYSTEM_NAME", "vezidazozo");
     qputenv("TMPDIR", QFile::encodeName(raiz.path()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, unless run by hand on a display (QT_QPA_PLATFORM=xcb under Xvfb at 1366x768).
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // A machine whose own locale is the US one.
     qputenv("LC_ALL", "en_US.UTF-8");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
