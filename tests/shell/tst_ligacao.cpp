@@ -1419,7 +1419,7 @@ private slots:
             QTest::newRow("produto: F12 lista, Enter escolhe" + modo)
                 << nfce << QStringLiteral("produto") << QStringList{QStringLiteral("<F12>"), QStringLiteral("<Enter>")}
                 << QStringLiteral("FrmCadProduto") << QStringLiteral("1");
-            QTest::newRow("vendedor: Enter o escolhe" + modo)
+            QTest::newRow("vendedor do DAV e do caixa: Enter o escolhe" + modo)
                 << nfce << QStringLiteral("vendedor") << enter << QStringLiteral("FrmCadVendedor")
                 << QStringLiteral("CAIXA UM");
             QTest::newRow("cliente do cheque: Enter a escolhe" + modo)
