@@ -96,13 +96,36 @@ void tecla(Qt::Key k, Qt::KeyboardModifiers m)
     QTest::keyClick(alvo, k, m);
 }
 
+void focoEm(QWidget *campo)
+{
+    if (!campo) {
+        falha(QStringLiteral("sem o campo a focar"));
+        return;
+    }
+    const auto dentro = [campo] {
+        QWidget *f = QApplication::focusWidget();
+        return f && (f == campo || campo->isAncestorOf(f));
+    };
+    const QString de = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    QStringList caminho;
+    for (int i = 0; g_teclado && i < 40 && !dentro(); ++i) {
+        tecla(i < 20 ? Qt::Key_Tab : Qt::Key_Backtab);
+        caminho << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    if (g_teclado && !dentro())
+        falha(QStringLiteral("%1 não se alcança pelo teclado de %2 (%3)")
+                  .arg(campo->objectName(), de, caminho.join(QLatin1Char(' '))));
+    if (!dentro())
+        campo->setFocus();
+}
+
 void escreve(QWidget *campo, const QString &texto)
 {
     if (!campo) {
         falha(QStringLiteral("sem o campo para \"%1\"").arg(texto));
         return;
     }
-    campo->setFocus();
+    focoEm(campo);
     QTest::keyClicks(campo, texto);
 }
 

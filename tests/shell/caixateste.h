@@ -60,7 +60,10 @@ TFrmPrincipalPAF *principal();
 // Keys go where the focus is, as a keyboard's do.
 void digita(const QString &texto);
 void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
-// Typing into a field the cashier clicked first.
+// The focus on that field: a click, or with the keyboard alone Tab and Shift+Tab to it (a
+// field the keys cannot reach is a failure, and the click then stands in).
+void focoEm(QWidget *campo);
+// Typing into a field the cashier clicked first (reached by the keys with the keyboard alone).
 void escreve(QWidget *campo, const QString &texto);
 // Tab until the focus is on the named field (or inside it).
 void vaiAoCampo(const char *nome);
