@@ -688,7 +688,8 @@ void TFrmMovVendaPagto::montaDisposicao(QVBoxLayout *lo)
     lo->addWidget(PnlGuia);
     lo->addWidget(PnlObs);
     // Enter and Tab go through the parties in the rows' order.
-    setTabOrder(DBEColaborador, PagCheque->DBEEmitente);
+    setTabOrder(DBEColaborador, PnlCredito->BtnCredito);
+    setTabOrder(PnlCredito->BtnCredito, PagCheque->DBEEmitente);
     setTabOrder(PagCheque->DBEEmitente, DBEGuia);
     resize(860, TMovVendaPagtoRules::kAlturaFormulario);
 }
