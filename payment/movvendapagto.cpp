@@ -775,6 +775,10 @@ void TFrmMovVendaPagto::ligaSinais(VendaEmCurso &venda, TClientDataSet &cab, QAb
             entraValor(agora);
         if (!naGrade(antes) && naGrade(QApplication::focusWidget()))
             DBGParcelasEnter();
+        // The grid or a field left on the way into the cheque page posts the instalments after
+        // the page put them into edit: without this the bank typed there went nowhere.
+        if (PagCheque && !(antes && PagCheque->isAncestorOf(antes)) && PagCheque->isAncestorOf(agora))
+            PagCheque->PagChequeEnter();
     });
     connect(delegate, &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget *, QAbstractItemDelegate::EndEditHint dica) {

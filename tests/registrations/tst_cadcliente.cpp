@@ -270,6 +270,35 @@ private slots:
         QCOMPARE(nova.CDSCadastro->FieldByName(QStringLiteral("CLI_INF"))->AsString(), QStringLiteral("11144477735"));
     }
 
+    // A customer new to the shop registered in the pick list (F2, her data, F8): the list comes
+    // back standing on her with the grid focused, and the next Enter alone picks her.
+    void enterEscolheQuemAcabouDeGravar()
+    {
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '39053344705', 'ANA')"));
+        MessageRecorder rec;
+        QString foco;
+        rec.queueForm([&](QDialog *d) {
+            auto *tela = qobject_cast<TFrmCadCliente *>(d);
+            d->show();
+            d->activateWindow();
+            if (!tela || !QTest::qWaitForWindowActive(d))
+                return int(QDialog::Rejected);
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F2);
+            digita(tela->DBEInscricao, QStringLiteral("52998224725"));
+            digita(tela->DBERazao, QStringLiteral("MARIA DA SILVA"));
+            digita(tela->DBEMunicipio, QStringLiteral("100"));
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
+            QWidget *w = d->focusWidget();
+            foco = w ? w->objectName() : QString();
+            QTest::keyClick(w ? w : d, Qt::Key_Return);
+            return d->result();
+        });
+        ClienteEscolhidoCadastro c;
+        QVERIFY2(EscolheCliente(nullptr, QString(), c), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(foco, QStringLiteral("DBGPesquisa"));
+        QCOMPARE(c.CLI_INF + QLatin1Char(' ') + c.CLI_RAZ, QStringLiteral("52998224725 MARIA DA SILVA"));
+    }
+
     // Opened on one customer with "A", the screen edits it with its fields loaded.
     void abreNoCliente()
     {
