@@ -485,7 +485,18 @@ void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos
     }
     if (rodapeFeito)
         return;
-    if (IdentificaConsumidorNoCupom && !texto(cab, "MOV_INC").trimmed().isEmpty()) {
+    const QString cliente = texto(cab, "MOV_INC").trimmed();
+    // The shop prints no customer on its coupons: the cashier who named one at the payment learns
+    // that this coupon goes out without her, while it prints and beside the last sale's total.
+    m_avisoCupom.clear();
+    if (!IdentificaConsumidorNoCupom && !cliente.isEmpty()
+        && SomenteNumeros(m_venda.pDocumentoComprador) != SomenteNumeros(cliente)) {
+        m_avisoCupom = QStringLiteral("Cliente ")
+                       + MascaraCPFCNPJ(cliente, cliente.size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF"))
+                       + QStringLiteral(" não identificado no cupom fiscal");
+        mensagem(m_avisoCupom);
+    }
+    if (IdentificaConsumidorNoCupom && !cliente.isEmpty()) {
         QString endereco;
         {
             FbTransaction &tr = m_dm.Conexao().readTransaction();
@@ -976,7 +987,9 @@ void TMovVendaFechamento::aposCommit(int mov)
         passo("divulgação", [&] { m_servicos.DivulgaDigital(mov, m_totalPagar); });
     passo("carnê", [&] { imprimeCarne(mov); });
     notaFiscalManual(mov);
-    mensagem(TextoUltimaVenda(m_totalPagar));
+    mensagem(m_avisoCupom.isEmpty() ? TextoUltimaVenda(m_totalPagar)
+                                    : TextoUltimaVenda(m_totalPagar) + QStringLiteral(" - ") + m_avisoCupom);
+    m_avisoCupom.clear();
     passo("divisão do cartão da loja", [&] { divideCredshop(); });
     // The lists that went with the sale are emptied only now: a rolled-back close keeps them. The
     // customer's credits are read again at the next payment, without what this sale used.

@@ -355,6 +355,8 @@ private:
     TVisao &m_visao;
     Currency m_totalPagar;
     Currency m_troco;
+    // The customer of the sale left off the coupon, told on the message line.
+    QString m_avisoCupom;
     // What the printer took of the gift card, the credits and the returns, as fechaCupom paid
     // them (capped when the change is kept as credit); its R07 rows carry these values.
     std::optional<std::array<Currency, 3>> m_pagoSemDinheiro;

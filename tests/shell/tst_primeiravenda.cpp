@@ -474,7 +474,13 @@ QList<Passo> trocaComCredito()
              TFrmMovVenda *v = venda();
              return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensNaVenda() == 0;
          },
-         [] { tecla(Qt::Key_Escape); }},
+         [] {
+             // The shop prints no customer on its coupons: the screen says that hers went out without her.
+             const QString aviso = venda()->LblMensagem->text();
+             if (aviso != QStringLiteral("Última venda: 59,90 - Cliente 529.982.247-25 não identificado no cupom fiscal"))
+                 falha(QStringLiteral("cupom sem a cliente, na tela: \"%1\"").arg(aviso));
+             tecla(Qt::Key_Escape);
+         }},
     };
 }
 
