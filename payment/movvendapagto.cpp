@@ -4,6 +4,7 @@
 #include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
+#include <sale/movvenda_fechamento.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtocheque.h>
 #include <payment/movvendapagtocartaofidelidade.h>
@@ -1554,6 +1555,8 @@ void TFrmMovVendaPagto::focaRecusa(const QString &nomes)
 Result<> TFrmMovVendaPagto::finaliza()
 {
     TFrmMovVendaDocFiscal doc(this, m_confirma->OfereceAutenticacao());
+    doc.MostraAviso(TMovVendaFechamento::AvisoClienteForaDoCupom(
+        m_venda, TMovVendaFechamento::IdentificaConsumidorNoCupomPadrao()));
     const int resultado = Messages::execModal(&doc);
     // "Finaliza" left without an answer: the cashier stays on the payment.
     if (resultado != QDialog::Accepted && resultado != kIgnora)

@@ -150,6 +150,18 @@ bool &TMovVendaFechamento::IdentificaConsumidorNoCupomPadrao()
     return ligado;
 }
 
+QString TMovVendaFechamento::AvisoClienteForaDoCupom(const VendaEmCurso &venda, bool identifica)
+{
+    const TClientDataSet &cab = venda.CDSCadastro();
+    const QString cliente = cab.Active() && !cab.IsEmpty() ? texto(cab, "MOV_INC").trimmed() : QString();
+    // Her document typed when the coupon opened is on it already.
+    if (identifica || cliente.isEmpty() || SomenteNumeros(venda.pDocumentoComprador) == SomenteNumeros(cliente))
+        return {};
+    return QStringLiteral("Cliente ")
+           + MascaraCPFCNPJ(cliente, cliente.size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF"))
+           + QStringLiteral(" não identificado no cupom fiscal");
+}
+
 QString TMovVendaFechamento::prop(const char *campoNome) const
 {
     return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campoNome)).trimmed();
@@ -486,16 +498,8 @@ void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos
     if (rodapeFeito)
         return;
     const QString cliente = texto(cab, "MOV_INC").trimmed();
-    // The shop prints no customer on its coupons: the cashier who named one at the payment learns
-    // that this coupon goes out without her, while it prints and beside the last sale's total.
-    m_avisoCupom.clear();
-    if (!IdentificaConsumidorNoCupom && !cliente.isEmpty()
-        && SomenteNumeros(m_venda.pDocumentoComprador) != SomenteNumeros(cliente)) {
-        m_avisoCupom = QStringLiteral("Cliente ")
-                       + MascaraCPFCNPJ(cliente, cliente.size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF"))
-                       + QStringLiteral(" não identificado no cupom fiscal");
-        mensagem(m_avisoCupom);
-    }
+    if (const QString aviso = AvisoClienteForaDoCupom(m_venda, IdentificaConsumidorNoCupom); !aviso.isEmpty())
+        mensagem(aviso);
     if (IdentificaConsumidorNoCupom && !cliente.isEmpty()) {
         QString endereco;
         {
@@ -987,9 +991,7 @@ void TMovVendaFechamento::aposCommit(int mov)
         passo("divulgação", [&] { m_servicos.DivulgaDigital(mov, m_totalPagar); });
     passo("carnê", [&] { imprimeCarne(mov); });
     notaFiscalManual(mov);
-    mensagem(m_avisoCupom.isEmpty() ? TextoUltimaVenda(m_totalPagar)
-                                    : TextoUltimaVenda(m_totalPagar) + QStringLiteral(" - ") + m_avisoCupom);
-    m_avisoCupom.clear();
+    mensagem(TextoUltimaVenda(m_totalPagar));
     passo("divisão do cartão da loja", [&] { divideCredshop(); });
     // The lists that went with the sale are emptied only now: a rolled-back close keeps them. The
     // customer's credits are read again at the next payment, without what this sale used.

@@ -288,6 +288,9 @@ public:
     // with the installation's value (off unless the program loads it on).
     bool IdentificaConsumidorNoCupom = IdentificaConsumidorNoCupomPadrao();
     static bool &IdentificaConsumidorNoCupomPadrao();
+    // What the cashier is told when the sale names a customer the coupon will not carry (the
+    // switch above off, and not her document typed when the coupon opened); empty otherwise.
+    static QString AvisoClienteForaDoCupom(const VendaEmCurso &venda, bool identifica);
     // Attempts of the closing loop while the printer reads neither "PAGAMENTO" nor "LIVRE".
     int LeiturasEstado = 20;
     // Attempts of an outside service's post after the commit.
@@ -355,8 +358,6 @@ private:
     TVisao &m_visao;
     Currency m_totalPagar;
     Currency m_troco;
-    // The customer of the sale left off the coupon, told on the message line.
-    QString m_avisoCupom;
     // What the printer took of the gift card, the credits and the returns, as fechaCupom paid
     // them (capped when the change is kept as credit); its R07 rows carry these values.
     std::optional<std::array<Currency, 3>> m_pagoSemDinheiro;

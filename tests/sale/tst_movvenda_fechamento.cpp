@@ -1769,16 +1769,13 @@ private slots:
         QTest::newRow("cliente sem cadastro") << true << "CPF" << "12345678909" << "X" << "" << QStringList{cpf} << nenhum;
         QTest::newRow("opcao desligada: a caixa sabe")
             << false << "CPF" << "12345678909" << "45" << "" << QStringList()
-            << QStringList{QStringLiteral("Cliente 123.456.789-09 não identificado no cupom fiscal"),
-                           QStringLiteral("Última venda: 100,00 - Cliente 123.456.789-09 não identificado no cupom fiscal")};
+            << QStringList{QStringLiteral("Cliente 123.456.789-09 não identificado no cupom fiscal")};
         QTest::newRow("opcao desligada, cnpj")
             << false << "CNPJ" << "12345678000195" << "7" << "" << QStringList()
-            << QStringList{QStringLiteral("Cliente 12.345.678/0001-95 não identificado no cupom fiscal"),
-                           QStringLiteral("Última venda: 100,00 - Cliente 12.345.678/0001-95 não identificado no cupom fiscal")};
+            << QStringList{QStringLiteral("Cliente 12.345.678/0001-95 não identificado no cupom fiscal")};
         QTest::newRow("opcao desligada, outro documento no cupom")
             << false << "CPF" << "12345678909" << "45" << "52998224725" << QStringList()
-            << QStringList{QStringLiteral("Cliente 123.456.789-09 não identificado no cupom fiscal"),
-                           QStringLiteral("Última venda: 100,00 - Cliente 123.456.789-09 não identificado no cupom fiscal")};
+            << QStringList{QStringLiteral("Cliente 123.456.789-09 não identificado no cupom fiscal")};
         QTest::newRow("opcao desligada, o documento dela no cupom")
             << false << "CPF" << "12345678909" << "45" << "12345678909" << QStringList() << nenhum;
         QTest::newRow("venda sem cliente") << true << "CPF" << "" << "45" << "" << QStringList() << nenhum;
@@ -1807,7 +1804,7 @@ private slots:
         m_pagto.linhas = ::linhas(QStringLiteral("1:100"));
         QStringList mensagens;
         m_falso.mensagemSistema = [&mensagens](const QString &t) {
-            if (t.contains(QLatin1String("Cliente ")))
+            if (t.startsWith(QLatin1String("Cliente ")))
                 mensagens << t;
         };
 
