@@ -4,7 +4,6 @@
 #include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
-#include <sale/movvenda_fechamento.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtocheque.h>
 #include <payment/movvendapagtocartaofidelidade.h>
@@ -27,6 +26,7 @@
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvenda_cliente.h>
+#include <sale/movvenda_fechamento.h>
 #include <sale/servicosvenda.h>
 
 #include <QtCore/QPointer>

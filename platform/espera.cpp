@@ -4,6 +4,12 @@ namespace {
 TEsperaExterna *g_esperaExterna = nullptr;
 } // namespace
 
-TEsperaExterna *TEsperaExterna::Programa() { return g_esperaExterna; }
+TEsperaExterna *TEsperaExterna::Programa()
+{
+    return g_esperaExterna;
+}
 
-void TEsperaExterna::DefinePrograma(TEsperaExterna *espera) { g_esperaExterna = espera; }
+void TEsperaExterna::DefinePrograma(TEsperaExterna *espera)
+{
+    g_esperaExterna = espera;
+}

@@ -151,8 +151,9 @@ bool TMovVendaCliente::clienteDoDocumento(const QString &documento, TClienteEsco
 {
     const QString tipo = documento.size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF");
     TSQLQuery q(m_dm.Conexao());
-    q.SetCommandText(QStringLiteral("select CLI_TIP, CLI_INF, CLI_RAZ from CLIENTE "
-                                    "where CLI_TIP = cast(:TIP as varchar(4)) and CLI_INF = cast(:INF as varchar(20))"));
+    q.SetCommandText(
+        QStringLiteral("select CLI_TIP, CLI_INF, CLI_RAZ from CLIENTE "
+                       "where CLI_TIP = cast(:TIP as varchar(4)) and CLI_INF = cast(:INF as varchar(20))"));
     q.SetParam(QStringLiteral("TIP"), tipo);
     q.SetParam(QStringLiteral("INF"), documento);
     q.Open();

@@ -1,6 +1,5 @@
 #include <kit/nfce/zovnfce.h>
 #include <platform/relogio.h>
-#include <platform/espera.h>
 #include <kit/nfce/zovnfceoperacao_p.h>
 
 #include <core/inifile.h>
@@ -9,6 +8,7 @@
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfcetemplates.h>
 #include <kit/nfce/zovnfceutils.h>
+#include <platform/espera.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -806,10 +806,10 @@ QString TzovNFCe::ComunicarIntegrador(const QString &aXml, const QString &aNumer
         QElapsedTimer espera;
         espera.start();
         // The cashier sees what the till waits for, not a frozen screen.
-        TEsperaExterna *janela = QCoreApplication::instance()
-                                         && QThread::currentThread() == QCoreApplication::instance()->thread()
-                                     ? TEsperaExterna::Programa()
-                                     : nullptr;
+        TEsperaExterna *janela =
+            QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()
+                ? TEsperaExterna::Programa()
+                : nullptr;
         bool mostrada = false;
         const auto fimEspera = qScopeGuard([&] {
             if (mostrada)

@@ -9,9 +9,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTimeZone>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>

@@ -15,8 +15,8 @@
 #include <core/clientdataset.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
-#include <payment/movvendapagtocheque.h>
 #include <framework/dbedit.h>
+#include <payment/movvendapagtocheque.h>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
 #include <shell/servicosfechamento.h>
@@ -784,13 +784,34 @@ private slots:
         QTest::addColumn<QString>("dispositivo");
         QTest::addColumn<QString>("cmc7");
         QTest::addColumn<QString>("foco");
-        QTest::newRow("da grade") << "DBGParcelas" << "0" << "False" << "DBEBanco";
-        QTest::newRow("do cliente") << "DBEColaborador" << "0" << "False" << "DBEBanco";
-        QTest::newRow("do vendedor") << "DBEVendedor" << "0" << "False" << "DBEBanco";
-        QTest::newRow("da aba de terceiros") << "DBEEmissor" << "0" << "False" << "DBEBanco";
-        QTest::newRow("com leitora de cheques") << "DBGParcelas" << "1" << "False" << "DBEBanco";
-        QTest::newRow("com impressora matricial") << "DBEVendedor" << "2" << "False" << "DBEBanco";
-        QTest::newRow("com a linha CMC7") << "DBGParcelas" << "1" << "True" << "DBECaptura";
+        QTest::newRow("da grade") << "DBGParcelas"
+                                  << "0"
+                                  << "False"
+                                  << "DBEBanco";
+        QTest::newRow("do cliente") << "DBEColaborador"
+                                    << "0"
+                                    << "False"
+                                    << "DBEBanco";
+        QTest::newRow("do vendedor") << "DBEVendedor"
+                                     << "0"
+                                     << "False"
+                                     << "DBEBanco";
+        QTest::newRow("da aba de terceiros") << "DBEEmissor"
+                                             << "0"
+                                             << "False"
+                                             << "DBEBanco";
+        QTest::newRow("com leitora de cheques") << "DBGParcelas"
+                                                << "1"
+                                                << "False"
+                                                << "DBEBanco";
+        QTest::newRow("com impressora matricial") << "DBEVendedor"
+                                                  << "2"
+                                                  << "False"
+                                                  << "DBEBanco";
+        QTest::newRow("com a linha CMC7") << "DBGParcelas"
+                                          << "1"
+                                          << "True"
+                                          << "DBECaptura";
     }
     void f3Cheque()
     {

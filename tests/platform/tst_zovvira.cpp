@@ -9,12 +9,12 @@
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 namespace {
 
@@ -257,8 +257,9 @@ private slots:
         vira.setSignerSettings(signer(QStringLiteral("LOJA")));
         vira.httpSettings().timeoutMs = 2500;
         try {
-            const QString r = vira.PostSOAP(url, QStringLiteral("<a/>"), QStringLiteral("nfeStatusServicoNF"), {},
-                                            QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4"));
+            const QString r =
+                vira.PostSOAP(url, QStringLiteral("<a/>"), QStringLiteral("nfeStatusServicoNF"), {},
+                              QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4"));
             QVERIFY(!calado);
             QCOMPARE(r.toUtf8(), kViraRetorno);
         } catch (const EFiscalSemResposta &e) {

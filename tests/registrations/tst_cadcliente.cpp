@@ -285,8 +285,10 @@ private slots:
     {
         QFETCH(QString, busca);
         QFETCH(bool, cadastrada);
-        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '39053344705', 'ANA')"));
-        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '00000000191', 'ALICE')"));
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '39053344705', 'ANA')"));
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '00000000191', 'ALICE')"));
         if (cadastrada)
             m_f.exec(QStringLiteral(
                 "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA DA SILVA')"));

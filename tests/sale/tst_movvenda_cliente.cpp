@@ -83,15 +83,19 @@ private slots:
     {
         QTest::addColumn<QString>("comprador");
         QTest::addColumn<QString>("avisado");
-        QTest::addColumn<QStringList>("buscas");   // what the list was opened with, in order
-        QTest::addColumn<QString>("cliente");      // MOV_TPC/MOV_INC/COL_RAZ afterwards
-        QTest::newRow("CPF do cupom cadastrado") << "529.982.247-25" << "" << QStringList() << "CPF/52998224725/MARIA";
-        QTest::newRow("CNPJ do cupom cadastrado") << "11222333000181" << "" << QStringList() << "CNPJ/11222333000181/LOJA AMIGA";
-        QTest::newRow("CPF do cupom sem cadastro") << "11144477735" << "" << QStringList{"11144477735"}
-                                                   << "CPF/11144477735/ESCOLHIDA";
-        QTest::newRow("sem documento no cupom") << "" << "" << QStringList{""} << "CPF/11144477735/ESCOLHIDA";
-        QTest::newRow("cliente já avisada") << "52998224725" << "39053344705" << QStringList{"39053344705"}
-                                            << "CPF/11144477735/ESCOLHIDA";
+        QTest::addColumn<QStringList>("buscas"); // what the list was opened with, in order
+        QTest::addColumn<QString>("cliente"); // MOV_TPC/MOV_INC/COL_RAZ afterwards
+        QTest::newRow("CPF do cupom cadastrado") << "529.982.247-25"
+                                                 << "" << QStringList() << "CPF/52998224725/MARIA";
+        QTest::newRow("CNPJ do cupom cadastrado") << "11222333000181"
+                                                  << "" << QStringList() << "CNPJ/11222333000181/LOJA AMIGA";
+        QTest::newRow("CPF do cupom sem cadastro") << "11144477735"
+                                                   << "" << QStringList{"11144477735"} << "CPF/11144477735/ESCOLHIDA";
+        QTest::newRow("sem documento no cupom") << ""
+                                                << "" << QStringList{""} << "CPF/11144477735/ESCOLHIDA";
+        QTest::newRow("cliente já avisada")
+            << "52998224725"
+            << "39053344705" << QStringList{"39053344705"} << "CPF/11144477735/ESCOLHIDA";
     }
     void documentoDoCupom()
     {
@@ -100,7 +104,8 @@ private slots:
         QFETCH(QStringList, buscas);
         QFETCH(QString, cliente);
         exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA')"));
-        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CNPJ', '11222333000181', 'LOJA AMIGA')"));
+        exec(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CNPJ', '11222333000181', 'LOJA AMIGA')"));
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::Yes);
         QStringList vistas;

@@ -173,8 +173,10 @@ private slots:
         QFETCH(QString, limitePecas);
         QFETCH(bool, fecha);
         QFETCH(QStringList, mensagens);
-        propriedades({{"PRS_DCV", QStringLiteral("N")}, {"PRS_BDEV", QStringLiteral("N")},
-                      {"PRS_MPDV", limitePecas}, {"PRS_PDAV", QStringLiteral("N")}});
+        propriedades({{"PRS_DCV", QStringLiteral("N")},
+                      {"PRS_BDEV", QStringLiteral("N")},
+                      {"PRS_MPDV", limitePecas},
+                      {"PRS_PDAV", QStringLiteral("N")}});
         m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
             return true;
         };
@@ -192,7 +194,9 @@ private slots:
                 return 0;
             dev->show();
             const auto estado = [dev] {
-                return QStringLiteral("%1 %2 ").arg(dev->BtnRetorna->text()).arg(QVariant(dev->BtnRetorna->isVisible() && dev->BtnRetorna->isEnabled()).toString());
+                return QStringLiteral("%1 %2 ")
+                    .arg(dev->BtnRetorna->text())
+                    .arg(QVariant(dev->BtnRetorna->isVisible() && dev->BtnRetorna->isEnabled()).toString());
             };
             for (int vez = 0; vez < 2; ++vez) {
                 QTest::keyClicks(dev->EdtProduto, QStringLiteral("12"));

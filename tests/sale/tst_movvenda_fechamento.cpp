@@ -1756,30 +1756,66 @@ private slots:
         const QString nome = QStringLiteral("NOME: MARIA SILVA");
         const QStringList nenhum;
         QTest::newRow("endereco e numero")
-            << true << "CPF" << "12345678909" << "45" << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES, 45")} << nenhum;
-        QTest::newRow("sem numero")
-            << true << "CPF" << "12345678909" << "-" << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")} << nenhum;
-        QTest::newRow("numero zero")
-            << true << "CPF" << "12345678909" << "0" << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")} << nenhum;
+            << true << "CPF"
+            << "12345678909"
+            << "45"
+            << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES, 45")} << nenhum;
+        QTest::newRow("sem numero") << true << "CPF"
+                                    << "12345678909"
+                                    << "-"
+                                    << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")}
+                                    << nenhum;
+        QTest::newRow("numero zero") << true << "CPF"
+                                     << "12345678909"
+                                     << "0"
+                                     << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")}
+                                     << nenhum;
         QTest::newRow("numero que nao e numero")
-            << true << "CPF" << "12345678909" << "S/N" << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")} << nenhum;
-        QTest::newRow("cnpj") << true << "CNPJ" << "12345678000195" << "7" << ""
+            << true << "CPF"
+            << "12345678909"
+            << "S/N"
+            << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")} << nenhum;
+        QTest::newRow("cnpj") << true << "CNPJ"
+                              << "12345678000195"
+                              << "7"
+                              << ""
                               << QStringList{QStringLiteral("CONSUMIDOR: 12.345.678/0001-95"), nome,
-                                             QStringLiteral("ENDEREÇO: RUA DAS FLORES, 7")} << nenhum;
-        QTest::newRow("cliente sem cadastro") << true << "CPF" << "12345678909" << "X" << "" << QStringList{cpf} << nenhum;
+                                             QStringLiteral("ENDEREÇO: RUA DAS FLORES, 7")}
+                              << nenhum;
+        QTest::newRow("cliente sem cadastro") << true << "CPF"
+                                              << "12345678909"
+                                              << "X"
+                                              << "" << QStringList{cpf} << nenhum;
         QTest::newRow("opcao desligada: a caixa sabe")
-            << false << "CPF" << "12345678909" << "45" << "" << QStringList()
+            << false << "CPF"
+            << "12345678909"
+            << "45"
+            << "" << QStringList()
             << QStringList{QStringLiteral("Cliente 123.456.789-09 não identificado no cupom fiscal")};
         QTest::newRow("opcao desligada, cnpj")
-            << false << "CNPJ" << "12345678000195" << "7" << "" << QStringList()
+            << false << "CNPJ"
+            << "12345678000195"
+            << "7"
+            << "" << QStringList()
             << QStringList{QStringLiteral("Cliente 12.345.678/0001-95 não identificado no cupom fiscal")};
         QTest::newRow("opcao desligada, outro documento no cupom")
-            << false << "CPF" << "12345678909" << "45" << "52998224725" << QStringList()
+            << false << "CPF"
+            << "12345678909"
+            << "45"
+            << "52998224725" << QStringList()
             << QStringList{QStringLiteral("Cliente 123.456.789-09 não identificado no cupom fiscal")};
-        QTest::newRow("opcao desligada, o documento dela no cupom")
-            << false << "CPF" << "12345678909" << "45" << "12345678909" << QStringList() << nenhum;
-        QTest::newRow("venda sem cliente") << true << "CPF" << "" << "45" << "" << QStringList() << nenhum;
-        QTest::newRow("venda sem cliente, opcao desligada") << false << "CPF" << "" << "45" << "" << QStringList() << nenhum;
+        QTest::newRow("opcao desligada, o documento dela no cupom") << false << "CPF"
+                                                                    << "12345678909"
+                                                                    << "45"
+                                                                    << "12345678909" << QStringList() << nenhum;
+        QTest::newRow("venda sem cliente") << true << "CPF"
+                                           << ""
+                                           << "45"
+                                           << "" << QStringList() << nenhum;
+        QTest::newRow("venda sem cliente, opcao desligada") << false << "CPF"
+                                                            << ""
+                                                            << "45"
+                                                            << "" << QStringList() << nenhum;
     }
     void consumidorNoCupom()
     {

@@ -474,7 +474,8 @@ QList<Passo> trocaComCredito()
              auto *aviso = QApplication::activeModalWidget()->findChild<QLabel *>(QStringLiteral("LblAviso"));
              if (!aviso || !aviso->isVisible()
                  || aviso->text() != QStringLiteral("Cliente 529.982.247-25 não identificado no cupom fiscal"))
-                 falha(QStringLiteral("Finaliza sem o aviso da cliente: \"%1\"").arg(aviso ? aviso->text() : QString()));
+                 falha(
+                     QStringLiteral("Finaliza sem o aviso da cliente: \"%1\"").arg(aviso ? aviso->text() : QString()));
              tecla(Qt::Key_F12);
          }},
         {QStringLiteral("crédito usado: Esc sai da venda"),
