@@ -467,7 +467,16 @@ QList<Passo> trocaComCredito()
                  falha(QStringLiteral("parcelas com o crédito: %1").arg(parcelas().join(QLatin1Char('|'))));
              tecla(Qt::Key_F8);
          }},
-        {QStringLiteral("crédito: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("crédito: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"),
+         [] {
+             // The shop prints no customer on its coupons: "Finaliza" says that hers goes out without her.
+             auto *aviso = QApplication::activeModalWidget()->findChild<QLabel *>(QStringLiteral("LblAviso"));
+             if (!aviso || !aviso->isVisible()
+                 || aviso->text() != QStringLiteral("Cliente 529.982.247-25 não identificado no cupom fiscal"))
+                 falha(
+                     QStringLiteral("Finaliza sem o aviso da cliente: \"%1\"").arg(aviso ? aviso->text() : QString()));
+             tecla(Qt::Key_F12);
+         }},
         {QStringLiteral("crédito usado: Esc sai da venda"),
          [] {
              TFrmMovVenda *v = venda();
