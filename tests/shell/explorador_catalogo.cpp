@@ -126,6 +126,10 @@ std::optional<QList<Acao>> leSequencia(const QString &texto)
 
 bool Modelo::podeAgir(const Acao &a) const
 {
+    // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame.
+    if (modo == Modo::Nfce
+        && (a.falhaImpressora || a.tipo == Tipo::Suprimento || a.tipo == Tipo::Sangria || a.tipo == Tipo::Cancela))
+        return false;
     switch (a.tipo) {
     case Tipo::Abre:
     case Tipo::Suprimento:
@@ -204,7 +208,14 @@ const QList<QByteArray> &pontosDoFechamento()
     return l;
 }
 
-QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
+const QList<QByteArray> &pontosDoFechamentoNfce()
+{
+    static const QList<QByteArray> l{"transacao", "receber", "cabecalho gravado",   "caixa", "antes do commit",
+                                     "gravada",   "postada", "cartoes confirmados", "fim"};
+    return l;
+}
+
+QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Modo modo)
 {
     // Weights: the counter's everyday roads often, the drawer's and the way back less.
     struct Peso {
@@ -219,6 +230,9 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
     };
     GeradorExplorador g(semente);
     Modelo m;
+    m.modo = modo;
+    if (modo == Modo::Nfce)
+        umaFalhaEm = 0;
     QList<Acao> l;
     while (l.size() < passos) {
         int total = 0;
@@ -242,8 +256,14 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         }
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || (a.tipo == Tipo::Bipa && !a.falhaImpressora))
             && g.ate(umaMorteEm) == 0) {
-            const QList<QByteArray> &pontos = a.tipo == Tipo::Bipa ? pontosDoItem() : pontosDoFechamento();
-            a.mata = pontos.at(g.ate(int(pontos.size())));
+            if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {
+                a.mata = "fim do item";
+            } else {
+                const QList<QByteArray> &pontos = a.tipo == Tipo::Bipa ? pontosDoItem()
+                                                  : modo == Modo::Nfce ? pontosDoFechamentoNfce()
+                                                                       : pontosDoFechamento();
+                a.mata = pontos.at(g.ate(int(pontos.size())));
+            }
         }
         l << a;
         m.aplica(a);
@@ -251,9 +271,10 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
     return l;
 }
 
-QList<Acao> validos(const QList<Acao> &acoes)
+QList<Acao> validos(const QList<Acao> &acoes, Modo modo)
 {
     Modelo m;
+    m.modo = modo;
     QList<Acao> l;
     for (const Acao &a : acoes)
         if (m.podeAgir(a)) {

@@ -13,6 +13,10 @@
 
 namespace Explorador {
 
+// The station's fiscal mode: a fiscal printer's coupons, or electronic notes (NFC-e) sent to the
+// authority, where the drawer's manual entries and the coupon's cancellation are not on the menu.
+enum class Modo { Ecf, Nfce };
+
 enum class Tipo {
     Abre, // opens the sale from the main frame
     Bipa, // scans a product by its code
@@ -46,6 +50,7 @@ std::optional<QList<Acao>> leSequencia(const QString &texto);
 
 // What the screen shows, as far as the catalogue's preconditions need it.
 struct Modelo {
+    Modo modo = Modo::Ecf;
     bool vendaAberta = false;
     int itens = 0;
     bool cupomCancelavel = false; // the printer's last document is a coupon of a stored sale
@@ -57,13 +62,15 @@ struct Modelo {
 // The crash points of the item road and of the sale's close the kills fall on.
 const QList<QByteArray> &pontosDoItem();
 const QList<QByteArray> &pontosDoFechamento();
+// The electronic-note close's crash points; on that mode's item road a kill falls at the scan's end.
+const QList<QByteArray> &pontosDoFechamentoNfce();
 
 // `passos` actions from `semente`; kills fall on about one action in `umaMorteEm` that can
 // carry one (0: none), peers fail on about one scan in `umaFalhaEm`.
-QList<Acao> gera(quint64 semente, int passos, int umaMorteEm = 12, int umaFalhaEm = 10);
+QList<Acao> gera(quint64 semente, int passos, int umaMorteEm = 12, int umaFalhaEm = 10, Modo modo = Modo::Ecf);
 
 // The sequence with the actions whose preconditions no longer hold dropped, as the model replays
 // it: what a shrunk sequence keeps.
-QList<Acao> validos(const QList<Acao> &acoes);
+QList<Acao> validos(const QList<Acao> &acoes, Modo modo = Modo::Ecf);
 
 } // namespace Explorador
