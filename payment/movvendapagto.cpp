@@ -751,6 +751,10 @@ void TFrmMovVendaPagto::ligaSinais(VendaEmCurso &venda, TClientDataSet &cab, QAb
         if (naGrade(antes) && !naGrade(agora)) {
             if (!DBGParcelasExit())
                 return;
+            // Leaving the grid posted the instalments the cheque page, entered from it, had put
+            // into edit: its fields would stay read-only under the cashier's typing.
+            if (PagCheque->isAncestorOf(agora))
+                PagCheque->PagChequeEnter();
         }
         // The field left acts before the grid is entered, so its instalments are the
         // condition's again when the cashier starts typing in them.

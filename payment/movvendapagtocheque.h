@@ -49,9 +49,11 @@ public:
     // The customer list ("Clientes") for the outside issuer and for the sale's issuer.
     void BtnEmitenteChequeClick();
     void BtnEmitenteClick();
+    // Puts the instalments into edit, as entering the page does; the form calls it again once
+    // the grid it was entered from has posted them.
+    void PagChequeEnter();
 
 private:
-    void PagChequeEnter();
     void PagChequeExit();
     void DBECapturaExit();
     void DBEInscricaoExit();

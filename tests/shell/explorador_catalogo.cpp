@@ -26,6 +26,7 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::Suprimento, "suprimento"},
     {Tipo::Sangria, "sangria"},
     {Tipo::Cancela, "cancela"},
+    {Tipo::Cheque, "cheque"},
 };
 
 // SplitMix64: small, fast, the same numbers on every machine.
@@ -47,7 +48,8 @@ private:
 
 bool ehPagamento(Tipo t)
 {
-    return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario;
+    return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
+           || t == Tipo::Cheque;
 }
 
 } // namespace
@@ -142,6 +144,7 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Cartao:
     case Tipo::Dividido:
     case Tipo::Crediario:
+    case Tipo::Cheque:
     case Tipo::EscCondicao:
     case Tipo::EscPagamento: return vendaAberta && itens > 0;
     }
@@ -171,6 +174,7 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Cartao:
     case Tipo::Dividido:
     case Tipo::Crediario:
+    case Tipo::Cheque:
         itens = 0;
         cupomCancelavel = true;
         break;
@@ -226,7 +230,7 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         {Tipo::Abre, 10},       {Tipo::Bipa, 30},        {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
         {Tipo::Troco, 5},       {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
         {Tipo::EscCondicao, 3}, {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
-        {Tipo::Cancela, 4},
+        {Tipo::Cancela, 4},     {Tipo::Cheque, 4},
     };
     GeradorExplorador g(semente);
     Modelo m;

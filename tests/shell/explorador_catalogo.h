@@ -31,6 +31,9 @@ enum class Tipo {
     Suprimento, // a supply into the drawer from the main frame
     Sangria, // a withdrawal from the drawer
     Cancela, // "Cancela cupom" on the main frame: the last coupon, with its reason
+    // The other tenders.
+    Cheque, // A VISTA CARTAO split: 10,00 by cheque with its data, F8 asks for the customer, typed; the rest on the
+            // card
 };
 
 struct Acao {

@@ -50,6 +50,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
 
 #include <algorithm>
 #include <csignal>
@@ -70,6 +71,11 @@ namespace {
 
 // The password of the note station's throw-away certificate, made by the parent, typed by the child.
 const char *const kSenhaPfxExp = "senha-da-loja";
+
+// The cheque's data the cashier types on its tab (F3): the bank, agency and account, and a
+// number from this one up, one the shop never took (the same cheque twice is refused).
+const char *const kChequeBancoExp = "001";
+const int kChequeNumeroExp = 100;
 
 QList<Acao> g_acoes; // the rest of the sequence this run plays
 int g_primeira = 0; // the number of its first action in the whole sequence
@@ -279,6 +285,30 @@ void confereNotas()
     }
 }
 
+// The other tenders' ledgers. The cheques the sales took: one stored cheque per cheque tender,
+// of its value and with the data the cashier typed.
+void confereOutrasFormas(const QString &vendasGravadas)
+{
+    const QVariantList tenders = linha(QStringLiteral("select count(*), sum(MOP_VLR) from MOVIMENTOPARCELAS where "
+                                                      "MOP_FPA = 2 and MOP_MOV in ")
+                                       + vendasGravadas);
+    const QVariantList cheques = linha(QStringLiteral("select count(*), sum(CHQ_VLR), count(case when CHQ_BCO = '%1' "
+                                                      "and CHQ_NRO >= %2 then 1 end) from CHEQUE where CHQ_ORI = 6")
+                                           .arg(QLatin1String(kChequeBancoExp))
+                                           .arg(kChequeNumeroExp));
+    const auto moeda = [](const QVariant &v) { return v.isNull() ? Currency() : v.value<Currency>(); };
+    if (tenders.value(0).toInt() != cheques.value(0).toInt() || moeda(tenders.value(1)) != moeda(cheques.value(1))
+        || cheques.value(2).toInt() != cheques.value(0).toInt())
+        quebra(
+            QStringLiteral("cheques = parcelas em cheque"),
+            QStringLiteral("%1 parcela(s) em cheque de %2; %3 cheque(s) guardado(s) de %4, %5 com os dados digitados")
+                .arg(tenders.value(0).toInt())
+                .arg(moeda(tenders.value(1)).toPlainString())
+                .arg(cheques.value(0).toInt())
+                .arg(moeda(cheques.value(1)).toPlainString())
+                .arg(cheques.value(2).toInt()));
+}
+
 // What must hold whatever the cashier did: checked after every action, with the screen at rest.
 void confereInvariantes()
 {
@@ -377,6 +407,7 @@ void confereInvariantes()
     }
     if (nfceExp())
         confereNotas();
+    confereOutrasFormas(vendasGravadas);
 }
 
 // A money text of the screens ("1.234,56") as money; empty text is zero.
@@ -497,6 +528,106 @@ QList<Passo> fechaNfce(const QString &n, const QByteArray &mata)
              [] { qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click(); }}};
 }
 
+// ---------------------------------------------------------------------------------------------
+// The other tenders, on either station.
+
+// The first instalment's method taken from its cell's list: its first letter opens the list on
+// a method of that letter (Cartão, Crediário and Cheque share theirs), the arrows go on to it.
+void formaDaPrimeiraExp(Qt::Key letra, const QString &forma)
+{
+    auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
+    grade->setFocus();
+    grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Forma pagamento")));
+    QTest::keyClick(grade, letra);
+    auto *lista = grade->findChild<QComboBox *>(QStringLiteral("CBFormaParcela"));
+    if (!lista) {
+        falha(QStringLiteral("a célula da forma não abriu sua lista"));
+        return;
+    }
+    // The arrows walk the list to it.
+    const int alvo = lista->findText(forma);
+    for (int i = 0; i < lista->count() && alvo >= 0 && lista->currentIndex() != alvo; ++i)
+        QTest::keyClick(lista, lista->currentIndex() > alvo ? Qt::Key_Up : Qt::Key_Down);
+    if (lista->currentText() != forma) {
+        QStringList itens;
+        for (int i = 0; i < lista->count(); ++i)
+            itens << lista->itemText(i);
+        falha(QStringLiteral("a lista de formas ficou em \"%1\" (%2)")
+                  .arg(lista->currentText(), itens.join(QLatin1Char('|'))));
+    }
+    QTest::keyClick(lista, Qt::Key_Return);
+}
+
+PassosDaAcao passosDoCheque(const Acao &a)
+{
+    const QString n = a.texto();
+    const bool nfce = nfceExp();
+    const char *pagto = nfce ? "FrmMovVendaPagtoNotaFiscal" : "FrmMovVendaPagto";
+    auto avisos = std::make_shared<int>(0);
+    const QString obrigatorio = QStringLiteral("Cliente obrigatório para venda com cheque!");
+    QList<Passo> l{
+        {n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+        {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
+         [] {
+             tecla(Qt::Key_Down);
+             tecla(Qt::Key_Return);
+         }},
+        {n + QStringLiteral(": F6 e F2 divide"), modal(pagto),
+         [nfce] {
+             if (!nfce)
+                 vendedor();
+             tecla(Qt::Key_F6);
+             tecla(Qt::Key_F2);
+         }},
+        {n + QStringLiteral(": a primeira em cheque"), [pagto] { return modal(pagto)() && parcelas().size() == 2; },
+         [] { formaDaPrimeiraExp(Qt::Key_C, QStringLiteral("Cheque")); }},
+        {n + QStringLiteral(": 10,00 em cheque"),
+         [] { return parcelas().value(0).endsWith(QLatin1String(" Cheque")) && !QApplication::activePopupWidget(); },
+         [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }},
+        {n + QStringLiteral(": F3, os dados do cheque e F8"),
+         [pagto] { return modal(pagto)() && parcelas().value(0).startsWith(QLatin1String("10,00")); },
+         [avisos, obrigatorio] {
+             *avisos = caixasCom(obrigatorio);
+             // Three digits of bank move on to the agency by themselves.
+             tecla(Qt::Key_F3);
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QLatin1String(kChequeBancoExp));
+             for (const QString &campo :
+                  {QStringLiteral("1234"), QStringLiteral("56789"),
+                   QString::number(kChequeNumeroExp
+                                   + linha(QStringLiteral("select count(*) from CHEQUE")).value(0).toInt())}) {
+                 tecla(Qt::Key_A, Qt::ControlModifier);
+                 digita(campo);
+                 tecla(Qt::Key_Tab);
+             }
+             confereTelaPagamento();
+             tecla(Qt::Key_F8);
+         }},
+        // The cheque asks for the customer: typed in its field, its notice read.
+        {n + QStringLiteral(": o cliente"),
+         [pagto, avisos, obrigatorio] { return modal(pagto)() && caixasCom(obrigatorio) > *avisos; },
+         [] {
+             escreve(QApplication::activeModalWidget()->findChild<QWidget *>(QStringLiteral("DBEColaborador")),
+                     QStringLiteral("11444777000161"));
+             tecla(Qt::Key_Tab);
+         }},
+        {n + QStringLiteral(": F8 outra vez"), modal(pagto),
+         [] {
+             // The split and the cheque stay as the cashier made them.
+             if (parcelas().size() != 2 || !parcelas().value(0).startsWith(QLatin1String("10,00"))
+                 || !parcelas().value(0).endsWith(QLatin1String(" Cheque")))
+                 quebra(QStringLiteral("divisão mantida com o cliente"),
+                        QStringLiteral("as parcelas ficaram %1").arg(parcelas().join(QLatin1Char('|'))));
+             confereTelaPagamento();
+             tecla(Qt::Key_F8);
+         }},
+        {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao}};
+    if (nfce)
+        return {l << fechaNfce(n, a.mata), vendaLivreNfce};
+    l << Passo{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)};
+    return {l, vendaLivre};
+}
+
 PassosDaAcao passosNfceDe(const Acao &a)
 {
     const QString n = a.texto();
@@ -606,6 +737,7 @@ PassosDaAcao passosNfceDe(const Acao &a)
         return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }}},
                 vendaProntaParaBipar};
     case Tipo::Sai: return {{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_Escape); }}}, quadroLivre};
+    case Tipo::Cheque: return passosDoCheque(a);
     case Tipo::Suprimento:
     case Tipo::Sangria:
     case Tipo::Cancela: break;
@@ -785,6 +917,7 @@ PassosDaAcao passosDe(const Acao &a)
                     return quadroLivre() && caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) > *gravados;
                 }};
     }
+    case Tipo::Cheque: return passosDoCheque(a);
     }
     return {};
 }
@@ -1475,6 +1608,12 @@ private slots:
         QTest::newRow("suprimento depois da morte com o cartão gravado")
             << QStringLiteral("abre; bipa 2; cartao !gravada; suprimento");
         QTest::newRow("morte no item") << QStringLiteral("abre; bipa 1; bipa 2 !item vendido; abre; bipa 3; troco");
+        // The other tenders.
+        QTest::newRow("cheque e cartão, o cliente pedido pelo cheque")
+            << QStringLiteral("abre; bipa 1; bipa 3; cheque; bipa 2; cheque");
+        QTest::newRow("cupom com cheque cancelado") << QStringLiteral("abre; bipa 2; cheque; sai; cancela");
+        QTest::newRow("morte com o cheque gravado")
+            << QStringLiteral("abre; bipa 2; cheque !gravada; abre; bipa 1; cheque");
     }
     void sequencias()
     {
@@ -1507,6 +1646,9 @@ private slots:
             << QStringLiteral("abre; bipa 1; cartao !antes do commit; abre; bipa 3; dinheiro");
         QTest::newRow("nfce: morte no fim da venda")
             << QStringLiteral("abre; bipa 2; dividido !fim; abre; bipa 1; troco");
+        QTest::newRow("nfce: cheque e cartão") << QStringLiteral("abre; bipa 1; bipa 3; cheque; bipa 2; dinheiro");
+        QTest::newRow("nfce: morte com o cheque gravado")
+            << QStringLiteral("abre; bipa 2; cheque !gravada; abre; bipa 1; cheque");
         QTest::newRow("nfce: morte depois do item")
             << QStringLiteral("abre; bipa 1; bipa 2 !fim do item; abre; bipa 3; dinheiro");
     }
