@@ -64,6 +64,8 @@ QString Acao::texto() const
         t += QLatin1Char(' ') + QString::number(produto);
     if (falhaImpressora)
         t += QStringLiteral(" ~impressora");
+    if (!falhaPar.isEmpty())
+        t += QStringLiteral(" ~") + QString::fromLatin1(falhaPar);
     if (!mata.isEmpty())
         t += QStringLiteral(" !") + QString::fromLatin1(mata);
     return t;
@@ -84,6 +86,12 @@ std::optional<Acao> Acao::le(const QString &texto)
         resto.chop(int(qstrlen("~impressora")));
         resto = resto.trimmed();
     }
+    if (const qsizetype i = resto.indexOf(QLatin1Char('~')); i >= 0 && !a.falhaImpressora) {
+        a.falhaPar = resto.mid(i + 1).trimmed().toLatin1();
+        resto = resto.left(i).trimmed();
+        if (!falhasDePar().contains(a.falhaPar))
+            return std::nullopt;
+    }
     const QStringList palavras = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (palavras.isEmpty())
         return std::nullopt;
@@ -94,6 +102,8 @@ std::optional<Acao> Acao::le(const QString &texto)
             achou = true;
         }
     if (!achou)
+        return std::nullopt;
+    if (!a.falhaPar.isEmpty() && !levaCartao(a.tipo))
         return std::nullopt;
     if (a.tipo == Tipo::Bipa) {
         bool ok = false;
@@ -126,8 +136,22 @@ std::optional<QList<Acao>> leSequencia(const QString &texto)
     return l;
 }
 
+const QList<QByteArray> &falhasDePar()
+{
+    static const QList<QByteArray> l{"tef-recusa", "tef-impressao"};
+    return l;
+}
+
+bool levaCartao(Tipo t)
+{
+    return t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Cheque;
+}
+
 bool Modelo::podeAgir(const Acao &a) const
 {
+    // The note station's cards are its own terminal's: no TEF host to fail.
+    if (!a.falhaPar.isEmpty() && (modo == Modo::Nfce || !levaCartao(a.tipo)))
+        return false;
     // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame.
     if (modo == Modo::Nfce
         && (a.falhaImpressora || a.tipo == Tipo::Suprimento || a.tipo == Tipo::Sangria || a.tipo == Tipo::Cancela))
@@ -258,6 +282,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
             a.produto = 1 + g.ate(3);
             a.falhaImpressora = umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0;
         }
+        if (modo == Modo::Ecf && levaCartao(a.tipo) && umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0)
+            a.falhaPar = falhasDePar().at(g.ate(int(falhasDePar().size())));
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || (a.tipo == Tipo::Bipa && !a.falhaImpressora))
             && g.ate(umaMorteEm) == 0) {
             if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {

@@ -41,6 +41,8 @@ struct Acao {
     int produto = 0; // Bipa: the product code (1 to 3)
     bool falhaImpressora = false; // Bipa: the printer refuses the item once ("~impressora")
     QByteArray mata; // the crash point where the till dies during this action ("!ponto"), or empty
+    // A card tender: the outside peer told to fail at its request ("~tef-recusa"), or empty.
+    QByteArray falhaPar;
 
     QString texto() const;
     static std::optional<Acao> le(const QString &texto);
@@ -61,6 +63,11 @@ struct Modelo {
     bool podeAgir(const Acao &a) const;
     void aplica(const Acao &a);
 };
+
+// The peers' failures a card tender can meet: the TEF host refusing the charge, the TEF
+// receipt's print failing at the coupon's close.
+const QList<QByteArray> &falhasDePar();
+bool levaCartao(Tipo t);
 
 // The crash points of the item road and of the sale's close the kills fall on.
 const QList<QByteArray> &pontosDoItem();

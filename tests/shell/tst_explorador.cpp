@@ -531,6 +531,41 @@ QList<Passo> fechaNfce(const QString &n, const QByteArray &mata)
 // ---------------------------------------------------------------------------------------------
 // The other tenders, on either station.
 
+TefEmulator *tefExp()
+{
+    return FrmDM && FrmDM->TEF() ? dynamic_cast<TefEmulator *>(FrmDM->TEF()->Cliente()) : nullptr;
+}
+
+// The charge's F8 on the multi-card form, the TEF host told first to refuse it or the receipt's
+// print at the close to fail; a refused charge is charged again once its refusal was read, as the
+// cashier does (the host takes the next one).
+qsizetype g_caixasNaCobranca = 0; // the boxes read when the last charge was asked
+
+QList<Passo> cobraExp(const QString &n, const Acao &a)
+{
+    const QByteArray falha = a.falhaPar;
+    return {{n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"),
+             [=] {
+                 g_caixasNaCobranca = g_caixas.size();
+                 if (TefEmulator *t = tefExp()) {
+                     if (falha == "tef-recusa")
+                         t->recusaProxima();
+                     else if (falha == "tef-impressao")
+                         t->falhaProximaImpressao(QStringLiteral("Erro de comunicação com o ECF"));
+                 }
+                 cobraCartao();
+             }},
+            {n + QStringLiteral(": recusado, F8 cobra outra vez"),
+             [=] {
+                 return falha != "tef-recusa" || modal("FrmMovVendaDocFiscal")()
+                        || (modal("FrmMovVendaPagtoMultiCartao")() && g_caixas.size() > g_caixasNaCobranca);
+             },
+             [] {
+                 if (modal("FrmMovVendaPagtoMultiCartao")())
+                     cobraCartao();
+             }}};
+}
+
 // The first instalment's method taken from its cell's list: its first letter opens the list on
 // a method of that letter (Cartão, Crediário and Cheque share theirs), the arrows go on to it.
 void formaDaPrimeiraExp(Qt::Key letra, const QString &forma)
@@ -621,7 +656,8 @@ PassosDaAcao passosDoCheque(const Acao &a)
              confereTelaPagamento();
              tecla(Qt::Key_F8);
          }},
-        {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao}};
+    };
+    l << cobraExp(n, a);
     if (nfce)
         return {l << fechaNfce(n, a.mata), vendaLivreNfce};
     l << Passo{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)};
@@ -816,7 +852,8 @@ PassosDaAcao passosDe(const Acao &a)
                       vendedor();
                       tecla(Qt::Key_F8);
                   }},
-                 {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao},
+                 cobraExp(n, a).value(0),
+                 cobraExp(n, a).value(1),
                  {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
                 vendaLivre};
     case Tipo::Dividido:
@@ -847,7 +884,8 @@ PassosDaAcao passosDe(const Acao &a)
                       confereTelaPagamento();
                       tecla(Qt::Key_F8);
                   }},
-                 {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao},
+                 cobraExp(n, a).value(0),
+                 cobraExp(n, a).value(1),
                  {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
                 vendaLivre};
     case Tipo::Crediario:
@@ -1479,11 +1517,12 @@ QList<Acao> encolhe(QList<Acao> acoes)
             }
         }
         for (qsizetype i = 0; i < acoes.size(); ++i) {
-            if (acoes.at(i).mata.isEmpty() && !acoes.at(i).falhaImpressora)
+            if (acoes.at(i).mata.isEmpty() && !acoes.at(i).falhaImpressora && acoes.at(i).falhaPar.isEmpty())
                 continue;
             QList<Acao> sem = acoes;
             sem[i].mata.clear();
             sem[i].falhaImpressora = false;
+            sem[i].falhaPar.clear();
             sem = Explorador::validos(sem, g_modo);
             if (quebraNovaNoTempo(sem)) {
                 acoes = sem;
@@ -1578,6 +1617,14 @@ private slots:
                          qPrintable(x.texto()));
             }
         }
+        // A peer's failure only on a card tender, and none on the note station's own terminal.
+        QVERIFY(!Explorador::leSequencia(QStringLiteral("abre; bipa 1 ~tef-recusa")));
+        QVERIFY(!Explorador::leSequencia(QStringLiteral("abre; bipa 1; dinheiro ~tef-recusa")));
+        QVERIFY(!Explorador::leSequencia(QStringLiteral("abre; bipa 1; cartao ~voa")));
+        QCOMPARE(Explorador::validos(*Explorador::leSequencia(QStringLiteral("abre; bipa 1; cartao ~tef-recusa")),
+                                     Modo::Nfce)
+                     .size(),
+                 2);
         QVERIFY(Explorador::validos(*Explorador::leSequencia(QStringLiteral("suprimento; abre; bipa 1 ~impressora")),
                                     Modo::Nfce)
                     .size()
@@ -1614,6 +1661,16 @@ private slots:
         QTest::newRow("cupom com cheque cancelado") << QStringLiteral("abre; bipa 2; cheque; sai; cancela");
         QTest::newRow("morte com o cheque gravado")
             << QStringLiteral("abre; bipa 2; cheque !gravada; abre; bipa 1; cheque");
+        // The TEF host refusing (told to the cashier, charged again) and its receipt not printed.
+        QTest::newRow("cartão negado e cobrado outra vez")
+            << QStringLiteral("abre; bipa 1; cartao ~tef-recusa; bipa 2; dividido ~tef-recusa; bipa 3; dinheiro");
+        QTest::newRow("comprovante do cartão não impresso")
+            << QStringLiteral("abre; bipa 2; dividido ~tef-impressao; bipa 1; cartao");
+        QTest::newRow("cheque com o cartão negado, cupom cancelado")
+            << QStringLiteral("abre; bipa 3; cheque ~tef-recusa; sai; cancela");
+        QTest::newRow("morte com o comprovante por imprimir") << QStringLiteral(
+            "abre; bipa 1; cartao ~tef-impressao !cupom impresso; abre; bipa 2; cheque !cartoes confirmados; "
+            "abre; bipa 3; troco");
     }
     void sequencias()
     {
