@@ -6,13 +6,21 @@
 // the stored sales plus the open coupon, the drawer's sales cash is the cash tenders, the screen's
 // total is the printer's subtotal. Kills fall at the program's crash points (the till runs in a
 // child process, and the next start goes on with the rest of the sequence); the printer refuses an
-// item when told. A broken sequence prints its seed and steps and is shrunk to the fewest actions
-// that still break it, to be kept as a named row of `sequencias`.
+// item when told, the TEF host refuses a charge or its receipt's print fails ("cartao ~tef-recusa",
+// "~tef-impressao"). A cheque goes with its data, the customer it asks for typed afterwards; each
+// stored cheque is its tender. The same catalogue runs on an electronic-note station (where the
+// mode allows it: no printer, drawer entries or coupon cancelling) beside the authority's program
+// on the loopback: its ledger holds exactly the stored authorised notes, each stored document
+// passes its schema and signature, each note's payment group is its sale's tenders, and a stored
+// sale has its note or waits in the list of sales without one. A broken sequence prints its seed
+// and steps and is shrunk to the fewest actions that still break it, to be kept as a named row of
+// `sequencias` (`sequenciasNfce` on the note station).
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
 //   cmake --build build --target explorador-longo   the hand run with a bigger budget
-//   PDV_EXPLORADOR_SEMENTE=n PDV_EXPLORADOR_SEQUENCIAS=1 tst_explorador orcamento   replays seed n;
+//   PDV_EXPLORADOR_SEMENTE=n PDV_EXPLORADOR_SEQUENCIAS=1 tst_explorador orcamento   replays seed n
+//                                         (orcamentoNfce on the note station);
 //   PDV_EXPLORADOR_ROTEIRO="abre; bipa 1; dinheiro" replays a sequence given as text;
 //   PDV_EXPLORADOR_DETALHE=1 prints every run's own output, PDV_EXPLORADOR_SEM_ENCOLHER=1 skips shrinking,
 //   PDV_EXPLORADOR_GUARDA=1 keeps each sequence's station folder
