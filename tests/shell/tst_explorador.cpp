@@ -1353,6 +1353,9 @@ struct FalhaConhecida {
 };
 constexpr FalhaConhecida kFalhasConhecidas[] = {
     {"o cupom cancelado não nomeia o cartão que fica cobrado no TEF", "TEF = cartões gravados", ": cancela)"},
+    // The same card after a restart: the cashier was told at the cancel, the next start says nothing.
+    {"o cupom cancelado deixa o cartão cobrado no TEF e o início seguinte não o nomeia",
+     "TEF = cartões gravados: TEF confirmou", "(no início)"},
     // Reported with its row: after a kill between a card sale's record and its card's confirmation,
     // the next start leaves the manual till entries taking neither amount nor F8, and saying nothing.
     {"depois de morrer com a venda em cartão gravada, o lançamento manual não grava nem diz por quê",
@@ -1676,6 +1679,8 @@ private slots:
             << QStringLiteral("abre; bipa 2; dividido ~tef-impressao; bipa 1; cartao");
         QTest::newRow("cheque com o cartão negado, cupom cancelado")
             << QStringLiteral("abre; bipa 3; cheque ~tef-recusa; sai; cancela");
+        QTest::newRow("início depois do cupom no cartão cancelado")
+            << QStringLiteral("abre; bipa 2; cartao; sai; cancela; abre; bipa 3 !item gravado; abre; bipa 1; dinheiro");
         QTest::newRow("morte com o comprovante por imprimir") << QStringLiteral(
             "abre; bipa 1; cartao ~tef-impressao !cupom impresso; abre; bipa 2; cheque !cartoes confirmados; "
             "abre; bipa 3; troco");
