@@ -175,9 +175,10 @@ public:
     bool ADM() override;
 
 private:
-    // The request's exchange as the owner sees it: states, the wait, CliSiTef's questions.
-    // False when the owner interrupted it.
-    bool troca(const QString &header);
+    // The request's exchange as the owner sees it: states, the wait, CliSiTef's questions, and
+    // the host's answer to the operator (a denied charge told as the client tells it, in a
+    // message to acknowledge). False when the owner interrupted it.
+    bool troca(const QString &header, bool negada = false);
     void carrega();
     void grava() const;
     int pendente(const QString &rede, const QString &nsu) const;

@@ -10,6 +10,7 @@
 #include <payment/movvendapagto.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtocartaofidelidade.h>
+#include <payment/movvendapagtocheque.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 
 #include <core/clientdataset.h>
@@ -853,6 +854,32 @@ private slots:
             QCOMPARE(parcelas().FieldByName(QStringLiteral("CHQ_BCO"))->AsString(), texto);
         }
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+
+    // F3 from the instalment grid onto a cheque: leaving the grid posts the instalments, and the
+    // cheque's fields still take what the cashier types (they were left read-only).
+    void chequeDigitadoDaGrade()
+    {
+        abreVenda({QStringLiteral("100")});
+        m_f.setting("PRS_TCH", QStringLiteral("S"));
+        const auto form = mostra();
+        QVERIFY(form);
+        parcelas().First();
+        parcelas().Edit();
+        parcelas().FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(2);
+        parcelas().Post();
+        form->DBGParcelas->setFocus();
+        QTRY_VERIFY(form->DBGParcelas->hasFocus());
+        QTest::keyClick(form->DBGParcelas, Qt::Key_F3);
+        QVERIFY(form->PagCheque->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!form->PagCheque->DBEBanco->isReadOnly());
+        QTest::keyClicks(form->PagCheque->DBEBanco, QStringLiteral("001"));
+        QTest::keyClicks(form->PagCheque->DBEAgencia, QStringLiteral("1234"));
+        form->DBGParcelas->setFocus();
+        QCoreApplication::processEvents();
+        parcelas().First();
+        QCOMPARE(parcelas().FieldByName(QStringLiteral("CHQ_BCO"))->AsString().trimmed(), QStringLiteral("001"));
+        QCOMPARE(parcelas().FieldByName(QStringLiteral("CHQ_AGE"))->AsString().trimmed(), QStringLiteral("1234"));
     }
 
     // The program's F8 services open the form on the screen's own sale; F8 on it confirms, and the

@@ -30,6 +30,7 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::ReducaoZ, "reducao-z"},
     {Tipo::BaixaParcial, "baixa-parcial"},
     {Tipo::BaixaTotal, "baixa-total"},
+    {Tipo::Cheque, "cheque"},
 };
 
 // SplitMix64: small, fast, the same numbers on every machine.
@@ -51,7 +52,8 @@ private:
 
 bool ehPagamento(Tipo t)
 {
-    return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario;
+    return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
+           || t == Tipo::Cheque;
 }
 
 } // namespace
@@ -66,6 +68,8 @@ QString Acao::texto() const
         t += QLatin1Char(' ') + QString::number(produto);
     if (falhaImpressora)
         t += QStringLiteral(" ~impressora");
+    if (!falhaPar.isEmpty())
+        t += QStringLiteral(" ~") + QString::fromLatin1(falhaPar);
     if (!mata.isEmpty())
         t += QStringLiteral(" !") + QString::fromLatin1(mata);
     return t;
@@ -86,6 +90,12 @@ std::optional<Acao> Acao::le(const QString &texto)
         resto.chop(int(qstrlen("~impressora")));
         resto = resto.trimmed();
     }
+    if (const qsizetype i = resto.indexOf(QLatin1Char('~')); i >= 0 && !a.falhaImpressora) {
+        a.falhaPar = resto.mid(i + 1).trimmed().toLatin1();
+        resto = resto.left(i).trimmed();
+        if (!falhasDePar().contains(a.falhaPar))
+            return std::nullopt;
+    }
     const QStringList palavras = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (palavras.isEmpty())
         return std::nullopt;
@@ -96,6 +106,8 @@ std::optional<Acao> Acao::le(const QString &texto)
             achou = true;
         }
     if (!achou)
+        return std::nullopt;
+    if (!a.falhaPar.isEmpty() && !levaCartao(a.tipo))
         return std::nullopt;
     if (a.tipo == Tipo::Bipa) {
         bool ok = false;
@@ -128,8 +140,29 @@ std::optional<QList<Acao>> leSequencia(const QString &texto)
     return l;
 }
 
+const QList<QByteArray> &falhasDePar()
+{
+    static const QList<QByteArray> l{"tef-recusa", "tef-impressao"};
+    return l;
+}
+
+bool levaCartao(Tipo t)
+{
+    return t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Cheque;
+}
+
 bool Modelo::podeAgir(const Acao &a) const
 {
+    // The note station's cards are its own terminal's: no TEF host to fail.
+    if (!a.falhaPar.isEmpty() && (modo == Modo::Nfce || !levaCartao(a.tipo)))
+        return false;
+    // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame, no Z;
+    // the books' actions are walked on the printer station only.
+    if (modo == Modo::Nfce
+        && (a.falhaImpressora || a.tipo == Tipo::Suprimento || a.tipo == Tipo::Sangria || a.tipo == Tipo::Cancela
+            || a.tipo == Tipo::Extrato || a.tipo == Tipo::ReducaoZ || a.tipo == Tipo::BaixaParcial
+            || a.tipo == Tipo::BaixaTotal))
+        return false;
     // After the Z the printer takes nothing more that day; the statement prints on the page printer.
     if (diaEncerrado)
         return a.tipo == Tipo::Extrato;
@@ -145,6 +178,7 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Cartao:
     case Tipo::Dividido:
     case Tipo::Crediario:
+    case Tipo::Cheque:
     case Tipo::EscCondicao:
     case Tipo::EscPagamento: return vendaAberta && itens > 0;
     case Tipo::Extrato:
@@ -181,6 +215,7 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Cartao:
     case Tipo::Dividido:
     case Tipo::Crediario:
+    case Tipo::Cheque:
         titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
         titulos += titulosDoCupom;
         itens = 0;
@@ -234,7 +269,14 @@ const QList<QByteArray> &pontosDoFechamento()
     return l;
 }
 
-QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
+const QList<QByteArray> &pontosDoFechamentoNfce()
+{
+    static const QList<QByteArray> l{"transacao", "receber", "cabecalho gravado",   "caixa", "antes do commit",
+                                     "gravada",   "postada", "cartoes confirmados", "fim"};
+    return l;
+}
+
+QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Modo modo)
 {
     // Weights: the counter's everyday roads often, the drawer's and the way back less.
     struct Peso {
@@ -246,10 +288,13 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         {Tipo::Troco, 5},       {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
         {Tipo::EscCondicao, 3}, {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
         {Tipo::Cancela, 4},     {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
-        {Tipo::BaixaTotal, 3},
+        {Tipo::BaixaTotal, 3},  {Tipo::Cheque, 4},
     };
     GeradorExplorador g(semente);
     Modelo m;
+    m.modo = modo;
+    if (modo == Modo::Nfce)
+        umaFalhaEm = 0;
     QList<Acao> l;
     while (l.size() < passos) {
         // The Z closes the day: it falls only in the sequence's last quarter, so most of it is a day.
@@ -278,10 +323,18 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
             a.produto = 1 + g.ate(3);
             a.falhaImpressora = umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0;
         }
+        if (modo == Modo::Ecf && levaCartao(a.tipo) && umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0)
+            a.falhaPar = falhasDePar().at(g.ate(int(falhasDePar().size())));
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || (a.tipo == Tipo::Bipa && !a.falhaImpressora))
             && g.ate(umaMorteEm) == 0) {
-            const QList<QByteArray> &pontos = a.tipo == Tipo::Bipa ? pontosDoItem() : pontosDoFechamento();
-            a.mata = pontos.at(g.ate(int(pontos.size())));
+            if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {
+                a.mata = "fim do item";
+            } else {
+                const QList<QByteArray> &pontos = a.tipo == Tipo::Bipa ? pontosDoItem()
+                                                  : modo == Modo::Nfce ? pontosDoFechamentoNfce()
+                                                                       : pontosDoFechamento();
+                a.mata = pontos.at(g.ate(int(pontos.size())));
+            }
         }
         l << a;
         m.aplica(a);
@@ -289,9 +342,10 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
     return l;
 }
 
-QList<Acao> validos(const QList<Acao> &acoes)
+QList<Acao> validos(const QList<Acao> &acoes, Modo modo)
 {
     Modelo m;
+    m.modo = modo;
     QList<Acao> l;
     for (const Acao &a : acoes)
         if (m.podeAgir(a)) {
