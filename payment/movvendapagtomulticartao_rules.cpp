@@ -925,5 +925,9 @@ void TMFePagamentoPosEstacao::Estorna(int idPagamento)
     if (r && r->IntegradorResposta.Codigo == QLatin1String("AP") && r->IDFila == idPagamento
         && r->CodigoPagamento.trimmed().isEmpty())
         return;
-    throw ETefError(QStringLiteral("Pagamento POS %1 sem venda gravada: estorne o pagamento no POS.").arg(idPagamento));
+    if (r && !r->CodigoPagamento.trimmed().isEmpty())
+        throw ETefPagoNoTerminal(
+            QStringLiteral("Pagamento POS %1 sem venda gravada: estorne o pagamento no POS.").arg(idPagamento));
+    // No answer the payment can be read from: the customer may have paid or not.
+    throw ETefError(QStringLiteral("Pagamento POS %1 sem situação do validador").arg(idPagamento));
 }

@@ -25,6 +25,7 @@
 
 #include <QtCore/QDebug>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -191,23 +192,34 @@ QString InicializacaoPDV::cupomCancelado(int mov)
 // by the close that failed): the customer paid nothing with them and pays again.
 QString InicializacaoPDV::cartoesDesfeitos(int mov)
 {
+    m_desfeitos.erase(std::remove_if(m_desfeitos.begin(), m_desfeitos.end(),
+                                     [mov](const TRecuperacaoCartoes::Desfeito &d) { return d.movimento == mov; }),
+                      m_desfeitos.end());
     QString texto;
     try {
         for (const OperacoesExternas::Operacao &o :
-             OperacoesExternas::Lista(m_conexao, QStringLiteral("X"), OperacoesExternas::kCartao, mov)) {
-            const QString nsu = o.identificador.section(QLatin1Char('/'), 1);
-            const QString valor = FormatFloat(QStringLiteral("###,###,##0.00"), o.valor);
-            texto += o.rede == OperacoesExternas::kRedeMFe
-                         ? QStringLiteral("\rPagamento POS %1 (NSU %2) de R$ %3 desfeito: o cliente deve pagar "
-                                          "novamente.")
-                               .arg(o.finalizacao, nsu, valor)
-                         : QStringLiteral("\rCartão NSU %1 de R$ %2 desfeito: o cliente deve pagar novamente.")
-                               .arg(nsu, valor);
-        }
+             OperacoesExternas::Lista(m_conexao, QStringLiteral("X"), OperacoesExternas::kCartao, mov))
+            texto += QLatin1Char('\r')
+                     + AvisoCartaoDesfeito(o.rede, o.identificador.section(QLatin1Char('/'), 1), o.finalizacao,
+                                           o.valor);
     } catch (...) {
         registra(QStringLiteral("Cartões desfeitos da venda %1 não listados: ").arg(mov) + errorText());
     }
     return texto;
+}
+
+void InicializacaoPDV::avisaCartoesDesfeitos()
+{
+    if (m_desfeitos.isEmpty())
+        return;
+    QStringList linhas;
+    for (const TRecuperacaoCartoes::Desfeito &d : std::as_const(m_desfeitos))
+        linhas << d.aviso;
+    m_desfeitos.clear();
+    registra(QStringLiteral("Cartões desfeitos no início: ") + linhas.join(QStringLiteral("; ")));
+    bloqueia(false);
+    Messages::information(QStringLiteral("Cartões desfeitos no início:\r") + linhas.join(QLatin1Char('\r')));
+    bloqueia(true);
 }
 
 // Money a failure or a kill left between a service and its sale: the posts stored sales still
@@ -230,6 +242,7 @@ void InicializacaoPDV::acertaDinheiroExterno()
             registra(QStringLiteral("Cartões pendentes acertados: %1 confirmado(s), %2 desfeito(s).")
                          .arg(r.confirmadas)
                          .arg(r.desfeitas));
+        m_desfeitos << r.desfeitos;
         // Money still held on a card (a POS payment to give back on its terminal): the cashier
         // hears of it at every start until it is settled.
         if (!r.naoAcertados.isEmpty()) {
@@ -288,6 +301,7 @@ void InicializacaoPDV::TimerTefTimer()
         // Electronic-note stations take cards through the TEF API too.
         m_passos.InicializaTEF();
         acertaDinheiroExterno();
+        avisaCartoesDesfeitos();
         avisaPixSemVenda();
         return;
     }
@@ -427,6 +441,7 @@ void InicializacaoPDV::verificacoesECF()
         m_passos.PostaVendaCartao(mov, cancelamento);
     }
 
+    avisaCartoesDesfeitos();
     avisaPixSemVenda();
     bloqueia(false);
     m_auxiliar.VerificaNumSerie();
