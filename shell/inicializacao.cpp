@@ -167,7 +167,7 @@ int InicializacaoPDV::vendaPendente(bool cartao, QDate *data)
     return st.value(0).toInt();
 }
 
-QString InicializacaoPDV::cupomCancelado(int mov)
+QString InicializacaoPDV::cupomCancelado(int mov, const QString &rotulo)
 {
     TransactionGuard guard(m_conexao);
     FbStatement st(
@@ -184,7 +184,7 @@ QString InicializacaoPDV::cupomCancelado(int mov)
         texto += QStringLiteral("\rCupom: %1").arg(st.value(0).toInt(), 6, 10, QLatin1Char('0'));
     const Currency valor = Currency::fromVariant(st.value(1)).roundTo(2);
     if (valor > Currency())
-        texto += QStringLiteral("\rValor cancelado: R$ ") + FormatFloat(QStringLiteral("###,###,##0.00"), valor);
+        texto += QLatin1Char('\r') + rotulo + QStringLiteral(": R$ ") + FormatFloat(QStringLiteral("###,###,##0.00"), valor);
     return texto;
 }
 
@@ -253,8 +253,21 @@ void InicializacaoPDV::acertaDinheiroExterno()
             bloqueia(true);
         }
     } catch (...) {
-        registra(QStringLiteral("Acerto dos cartões pendentes: ") + errorText());
+        const QString erro = errorText();
+        registra(QStringLiteral("Acerto dos cartões pendentes: ") + erro);
+        avisaCartoesSemAcerto(erro);
     }
+}
+
+// The card clients could not be asked which approvals they hold: none was settled, so the
+// cashier cannot tell a card paid from one to give back until the clients answer.
+void InicializacaoPDV::avisaCartoesSemAcerto(const QString &erro)
+{
+    bloqueia(false);
+    Messages::warning(QStringLiteral("Cartões pendentes não acertados: ") + erro
+                      + QStringLiteral("\rNenhum cartão foi confirmado nem desfeito: verifique o TEF e o integrador; o "
+                                       "acerto é refeito no próximo pagamento e na próxima abertura do sistema."));
+    bloqueia(true);
 }
 
 // A PIX the customer paid whose sale is not stored is money no sale holds: the operator is told
@@ -407,7 +420,7 @@ void InicializacaoPDV::verificacoesECF()
                          .arg(mov)
                          .arg(errorText()));
         }
-        const QString cupom = cupomCancelado(mov);
+        const QString cupom = cupomCancelado(mov, QStringLiteral("Valor cancelado"));
         CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), m_cancelamento);
         bool cancelada = false;
         QString falha;
@@ -426,7 +439,11 @@ void InicializacaoPDV::verificacoesECF()
                                   + cupom + cartoes);
         } else if (!falha.isEmpty()) {
             registra(QStringLiteral("Venda %1 não cancelada: ").arg(mov) + falha);
-            Messages::error(falha);
+            // The sale stays unfinished, so the next start cancels it again.
+            Messages::error(QStringLiteral("Venda referente ao dia ") + dataVenda.toString(QStringLiteral("dd/MM/yyyy"))
+                            + QStringLiteral(" não foi cancelada!") + cupomCancelado(mov, QStringLiteral("Valor da venda"))
+                            + QLatin1Char('\r') + falha
+                            + QStringLiteral("\rO cancelamento é refeito na próxima abertura do sistema."));
         }
         // The printer is free again: the frame's items follow it, not the state it started in.
         const QString livre = estado();

@@ -112,14 +112,17 @@ private:
     void bloqueia(bool bloquear);
     void registra(const QString &linha);
     int vendaPendente(bool cartao, QDate *data);
-    // What the cashier is told of a sale the start cancelled: its coupon and the amount that
-    // was rung up, to be handed back or rung again.
-    QString cupomCancelado(int mov);
+    // What the cashier is told of a sale the start cancelled (or could not): its coupon and the
+    // amount that was rung up, under `rotulo`.
+    QString cupomCancelado(int mov, const QString &rotulo);
     // The cards of that sale given back, one line each with its amount; empty when none. They
     // leave the list of cards this start gave back, which the cashier hears of only once.
     QString cartoesDesfeitos(int mov);
     // The cards this start gave back that no cancelled sale's message named: told at the end.
     void avisaCartoesDesfeitos();
+    // The card clients failed before any card was settled (`erro`): the cashier is told so and
+    // what to check.
+    void avisaCartoesSemAcerto(const QString &erro);
 
     FbDatabase &m_conexao;
     FbTransaction &m_gravacao;

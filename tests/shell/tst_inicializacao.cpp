@@ -37,6 +37,13 @@ class TstInicioTefRecusa : public TefEmulator {
 public:
     using TefEmulator::TefEmulator;
     bool recusa = false;
+    bool foraDoAr = false;
+    QList<TTefTransacao> TransacoesPendentes() override
+    {
+        if (foraDoAr)
+            throw ETefError(QStringLiteral("TEF fora do ar"));
+        return TefEmulator::TransacoesPendentes();
+    }
     void ConfirmarTransacao(const QString &rede, const QString &nsu) override
     {
         if (recusa)
@@ -221,6 +228,31 @@ private slots:
         QVERIFY(m_postadas.isEmpty());
     }
 
+    // A sale the database refuses to cancel stays unfinished: the cashier hears its amount, why,
+    // and that the next start cancels it again.
+    void vendaNaoCancelada()
+    {
+        venda(501, m_registro.NumeroSerie20(), 1, QDate(2026, 2, 27), 123,
+              QVariant::fromValue(Currency::fromString(QStringLiteral("1089.80"))));
+        exec(QStringLiteral("create exception TST_RECUSA 'cancelamento recusado pelo banco'"));
+        exec(QStringLiteral("create trigger TST_RECUSA_MOV for MOVIMENTO before update as begin if (old.MOV_COD = 501) "
+                            "then exception TST_RECUSA; end"));
+        MessageRecorder rec;
+        roda();
+        // The auxiliary file's own errors are not this test's.
+        const QStringList erros = rec.texts(MessageKind::Error).filter(QStringLiteral("Venda referente"));
+        QCOMPARE(erros.size(), 1);
+        const QString e = erros.first();
+        QVERIFY2(e.startsWith(QStringLiteral("Venda referente ao dia 27/02/2026 não foi cancelada!\rCupom: 000123\rValor "
+                                             "da venda: R$ 1.089,80\rOcorreu um erro ao cancelar o movimento."))
+                     && e.contains(QStringLiteral("cancelamento recusado pelo banco"))
+                     && e.endsWith(QStringLiteral("\rO cancelamento é refeito na próxima abertura do sistema.")),
+                 qPrintable(e));
+        for (const QString &t : rec.texts(MessageKind::Information))
+            QVERIFY2(!t.contains(QStringLiteral("foi cancelada")), qPrintable(t));
+        QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 501")).toInt(), 1);
+    }
+
     void vendaEmCartaoSemLancamento_data()
     {
         QTest::addColumn<bool>("cupomAberto");
@@ -323,6 +355,11 @@ private slots:
                            "Integrador. Já está pago, não cobre novamente; verifique o integrador, a confirmação é "
                            "refeita na próxima abertura do sistema."
             << QString();
+        QTest::newRow("TEF que não diz o que tem pendente")
+            << "tef" << "R" << "" << "foraDoAr"
+            << "Cartões pendentes não acertados: TEF fora do ar\rNenhum cartão foi confirmado nem desfeito: verifique o "
+               "TEF e o integrador; o acerto é refeito no próximo pagamento e na próxima abertura do sistema."
+            << QString();
         QTest::newRow("POS estornado no terminal")
             << "pos" << "" << "" << "" << QString()
             << desfeitos + "Pagamento POS 1002 de R$ 109,80 desfeito: o cliente deve pagar novamente.";
@@ -353,6 +390,7 @@ private slots:
             t.valor = 30;
             classico.AdicionaTransacao(t);
             classico.recusa = falha == QLatin1String("recusa");
+            classico.foraDoAr = falha == QLatin1String("foraDoAr");
             valor = Currency::fromString(QStringLiteral("30.00"));
         } else {
             QCOMPARE(pos.EnviarPagamento(QStringLiteral("POS-A"), Currency::fromString(QStringLiteral("109.80"))), 1002);
@@ -381,6 +419,7 @@ private slots:
                                           .filter(QRegularExpression(QStringLiteral("Cartão|Pagamento POS|cancelada")));
         QCOMPARE(informado, informacao.isEmpty() ? QStringList() : QStringList{informacao});
         // What could not be settled stays pending for the next start; the rest left the clients.
+        classico.foraDoAr = false;
         QCOMPARE(tef.TransacoesPendentes().size(), aviso.isEmpty() ? 0 : 1);
     }
 
