@@ -225,9 +225,10 @@ QString recNaoAcertado(const TTefTransacao &t, const OperacoesExternas::Operacao
 {
     const QString erro = errorText(e);
     const QString valor = recValor(t.valor);
-    const QString dono = o.caixa > 0 ? QStringLiteral("do lançamento %1").arg(o.caixa)
-                                     : QStringLiteral("da venda %1").arg(o.movimento);
-    const QString semDono = o.caixa > 0 ? QStringLiteral("sem lançamento gravado") : QStringLiteral("sem venda gravada");
+    const QString dono =
+        o.caixa > 0 ? QStringLiteral("do lançamento %1").arg(o.caixa) : QStringLiteral("da venda %1").arg(o.movimento);
+    const QString semDono =
+        o.caixa > 0 ? QStringLiteral("sem lançamento gravado") : QStringLiteral("sem venda gravada");
     if (confirma)
         return (recPos(t) ? recPosNome(t) : QStringLiteral("Cartão NSU %1").arg(t.nsu))
                + QStringLiteral(" de R$ %1 %2 não confirmado: %3. Já está pago, não cobre novamente; verifique o %4, "
@@ -284,9 +285,9 @@ TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
                 if (o.codigo > 0)
                     Desfaz(m_db, kCartao, id);
                 ++r.desfeitas;
-                r.desfeitos << Desfeito{o.codigo > 0 && o.caixa <= 0 ? o.movimento : 0,
-                                        AvisoCartaoDesfeito(t.rede, t.nsu, t.finalizacao,
-                                                            Currency::fromDouble(t.valor))};
+                r.desfeitos << Desfeito{
+                    o.codigo > 0 && o.caixa <= 0 ? o.movimento : 0,
+                    AvisoCartaoDesfeito(t.rede, t.nsu, t.finalizacao, Currency::fromDouble(t.valor))};
                 qWarning().noquote() << "TEF: cartão" << id
                                      << (o.caixa > 0 ? "sem lançamento gravado desfeito no acerto"
                                                      : "sem venda gravada desfeito no acerto")

@@ -102,7 +102,7 @@ public:
     TRecuperacaoCartoes(FbDatabase &db, TPdvTEFD &tef);
     struct Desfeito {
         int movimento = 0; // 0: no sale known
-        QString aviso;     // AvisoCartaoDesfeito
+        QString aviso; // AvisoCartaoDesfeito
     };
     struct Resultado {
         int confirmadas = 0;

@@ -184,7 +184,8 @@ QString InicializacaoPDV::cupomCancelado(int mov, const QString &rotulo)
         texto += QStringLiteral("\rCupom: %1").arg(st.value(0).toInt(), 6, 10, QLatin1Char('0'));
     const Currency valor = Currency::fromVariant(st.value(1)).roundTo(2);
     if (valor > Currency())
-        texto += QLatin1Char('\r') + rotulo + QStringLiteral(": R$ ") + FormatFloat(QStringLiteral("###,###,##0.00"), valor);
+        texto +=
+            QLatin1Char('\r') + rotulo + QStringLiteral(": R$ ") + FormatFloat(QStringLiteral("###,###,##0.00"), valor);
     return texto;
 }
 
@@ -199,9 +200,9 @@ QString InicializacaoPDV::cartoesDesfeitos(int mov)
     try {
         for (const OperacoesExternas::Operacao &o :
              OperacoesExternas::Lista(m_conexao, QStringLiteral("X"), OperacoesExternas::kCartao, mov))
-            texto += QLatin1Char('\r')
-                     + AvisoCartaoDesfeito(o.rede, o.identificador.section(QLatin1Char('/'), 1), o.finalizacao,
-                                           o.valor);
+            texto +=
+                QLatin1Char('\r')
+                + AvisoCartaoDesfeito(o.rede, o.identificador.section(QLatin1Char('/'), 1), o.finalizacao, o.valor);
     } catch (...) {
         registra(QStringLiteral("Cartões desfeitos da venda %1 não listados: ").arg(mov) + errorText());
     }
@@ -441,8 +442,8 @@ void InicializacaoPDV::verificacoesECF()
             registra(QStringLiteral("Venda %1 não cancelada: ").arg(mov) + falha);
             // The sale stays unfinished, so the next start cancels it again.
             Messages::error(QStringLiteral("Venda referente ao dia ") + dataVenda.toString(QStringLiteral("dd/MM/yyyy"))
-                            + QStringLiteral(" não foi cancelada!") + cupomCancelado(mov, QStringLiteral("Valor da venda"))
-                            + QLatin1Char('\r') + falha
+                            + QStringLiteral(" não foi cancelada!")
+                            + cupomCancelado(mov, QStringLiteral("Valor da venda")) + QLatin1Char('\r') + falha
                             + QStringLiteral("\rO cancelamento é refeito na próxima abertura do sistema."));
         }
         // The printer is free again: the frame's items follow it, not the state it started in.

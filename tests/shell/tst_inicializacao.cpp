@@ -61,7 +61,7 @@ public:
 class TstInicioValidador : public TMFePagamentoPos {
 public:
     QString estorno; // "", "calado" or "pago"
-    QString codigo;  // the payment code the terminal answers
+    QString codigo; // the payment code the terminal answers
     int EnviarPagamento(const QString &, const Currency &) override { return 1002; }
     std::optional<TStatus> VerificarStatus(int id) override
     {
@@ -243,11 +243,12 @@ private slots:
         const QStringList erros = rec.texts(MessageKind::Error).filter(QStringLiteral("Venda referente"));
         QCOMPARE(erros.size(), 1);
         const QString e = erros.first();
-        QVERIFY2(e.startsWith(QStringLiteral("Venda referente ao dia 27/02/2026 não foi cancelada!\rCupom: 000123\rValor "
-                                             "da venda: R$ 1.089,80\rOcorreu um erro ao cancelar o movimento."))
-                     && e.contains(QStringLiteral("cancelamento recusado pelo banco"))
-                     && e.endsWith(QStringLiteral("\rO cancelamento é refeito na próxima abertura do sistema.")),
-                 qPrintable(e));
+        QVERIFY2(
+            e.startsWith(QStringLiteral("Venda referente ao dia 27/02/2026 não foi cancelada!\rCupom: 000123\rValor "
+                                        "da venda: R$ 1.089,80\rOcorreu um erro ao cancelar o movimento."))
+                && e.contains(QStringLiteral("cancelamento recusado pelo banco"))
+                && e.endsWith(QStringLiteral("\rO cancelamento é refeito na próxima abertura do sistema.")),
+            qPrintable(e));
         for (const QString &t : rec.texts(MessageKind::Information))
             QVERIFY2(!t.contains(QStringLiteral("foi cancelada")), qPrintable(t));
         QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 501")).toInt(), 1);
@@ -303,65 +304,106 @@ private slots:
     // only.
     void cartoesNoInicio_data()
     {
-        QTest::addColumn<QString>("cartao");   // "tef" 4242 of R$ 30,00; "pos" 1002 of R$ 109,80
+        QTest::addColumn<QString>("cartao"); // "tef" 4242 of R$ 30,00; "pos" 1002 of R$ 109,80
         QTest::addColumn<QString>("registro"); // the card's record: "" none, "R" or "D"
         QTest::addColumn<QString>("situacao"); // the sale: "" none, "gravada", "pendente" (the start cancels it)
-        QTest::addColumn<QString>("falha");    // "" none, "recusa", "calado", "pago", "posPago"
-        QTest::addColumn<QString>("aviso");    // the warning, empty none
+        QTest::addColumn<QString>("falha"); // "" none, "recusa", "calado", "pago", "posPago"
+        QTest::addColumn<QString>("aviso"); // the warning, empty none
         QTest::addColumn<QString>("informacao");
         const QString pendentes = QStringLiteral("Cartões pendentes não acertados:\r");
         const QString desfeitos = QStringLiteral("Cartões desfeitos no início:\r");
         QTest::newRow("cartão sem venda desfeito")
-            << "tef" << "R" << "" << "" << QString()
-            << desfeitos + "Cartão NSU 4242 de R$ 30,00 desfeito: o cliente deve pagar novamente.";
+            << "tef"
+            << "R"
+            << ""
+            << "" << QString() << desfeitos + "Cartão NSU 4242 de R$ 30,00 desfeito: o cliente deve pagar novamente.";
         QTest::newRow("cartão sem registro desfeito")
-            << "tef" << "" << "" << "" << QString()
-            << desfeitos + "Cartão NSU 4242 de R$ 30,00 desfeito: o cliente deve pagar novamente.";
-        QTest::newRow("cartão da venda gravada confirmado") << "tef" << "D" << "gravada" << "" << QString() << QString();
+            << "tef"
+            << ""
+            << ""
+            << "" << QString() << desfeitos + "Cartão NSU 4242 de R$ 30,00 desfeito: o cliente deve pagar novamente.";
+        QTest::newRow("cartão da venda gravada confirmado") << "tef"
+                                                            << "D"
+                                                            << "gravada"
+                                                            << "" << QString() << QString();
         QTest::newRow("cartão da venda cancelada no início")
-            << "tef" << "R" << "pendente" << "" << QString()
+            << "tef"
+            << "R"
+            << "pendente"
+            << "" << QString()
             << "Venda referente ao dia 27/02/2026 foi cancelada!\rCartão NSU 4242 de R$ 30,00 desfeito: o cliente "
                "deve pagar novamente.";
         QTest::newRow("cartão sem venda que o host não desfaz")
-            << "tef" << "R" << "" << "recusa"
-            << pendentes + "Cartão NSU 4242 de R$ 30,00 sem venda gravada não desfeito: Host recusou. Verifique o "
-                           "TEF: o cartão é desfeito na próxima abertura do sistema e o cliente deve pagar novamente."
+            << "tef"
+            << "R"
+            << ""
+            << "recusa"
+            << pendentes
+                   + "Cartão NSU 4242 de R$ 30,00 sem venda gravada não desfeito: Host recusou. Verifique o "
+                     "TEF: o cartão é desfeito na próxima abertura do sistema e o cliente deve pagar novamente."
             << QString();
         QTest::newRow("cartão da venda gravada que o host não confirma")
-            << "tef" << "D" << "gravada" << "recusa"
-            << pendentes + "Cartão NSU 4242 de R$ 30,00 da venda 900 não confirmado: Host recusou. Já está pago, "
-                           "não cobre novamente; verifique o TEF, a confirmação é refeita na próxima abertura do "
-                           "sistema."
+            << "tef"
+            << "D"
+            << "gravada"
+            << "recusa"
+            << pendentes
+                   + "Cartão NSU 4242 de R$ 30,00 da venda 900 não confirmado: Host recusou. Já está pago, "
+                     "não cobre novamente; verifique o TEF, a confirmação é refeita na próxima abertura do "
+                     "sistema."
             << QString();
         QTest::newRow("POS anunciado com o integrador calado")
-            << "pos" << "" << "" << "calado"
-            << pendentes + "Pagamento POS 1002 de R$ 109,80 sem venda gravada: Sem Resposta do Integrador. O "
-                           "cliente pode já ter pago: confira no POS e, se pagou, estorne o pagamento no POS e "
-                           "cobre a venda novamente."
+            << "pos"
+            << ""
+            << ""
+            << "calado"
+            << pendentes
+                   + "Pagamento POS 1002 de R$ 109,80 sem venda gravada: Sem Resposta do Integrador. O "
+                     "cliente pode já ter pago: confira no POS e, se pagou, estorne o pagamento no POS e "
+                     "cobre a venda novamente."
             << QString();
         QTest::newRow("POS pago no terminal sem venda")
-            << "pos" << "" << "" << "posPago"
-            << pendentes + "Pagamento POS 1002 (NSU 777) de R$ 109,80 sem venda gravada: o cliente pagou no POS; "
-                           "estorne o pagamento no POS e cobre a venda novamente."
+            << "pos"
+            << ""
+            << ""
+            << "posPago"
+            << pendentes
+                   + "Pagamento POS 1002 (NSU 777) de R$ 109,80 sem venda gravada: o cliente pagou no POS; "
+                     "estorne o pagamento no POS e cobre a venda novamente."
             << QString();
         QTest::newRow("POS anunciado que o validador diz pago")
-            << "pos" << "" << "" << "pago"
-            << pendentes + "Pagamento POS 1002 de R$ 109,80 sem venda gravada: o cliente pagou no POS; estorne o "
-                           "pagamento no POS e cobre a venda novamente."
+            << "pos"
+            << ""
+            << ""
+            << "pago"
+            << pendentes
+                   + "Pagamento POS 1002 de R$ 109,80 sem venda gravada: o cliente pagou no POS; estorne o "
+                     "pagamento no POS e cobre a venda novamente."
             << QString();
         QTest::newRow("POS da venda gravada sem resposta fiscal")
-            << "pos" << "D" << "gravada" << "posPago"
-            << pendentes + "Pagamento POS 1002 (NSU 777) de R$ 109,80 da venda 900 não confirmado: Sem Resposta do "
-                           "Integrador. Já está pago, não cobre novamente; verifique o integrador, a confirmação é "
-                           "refeita na próxima abertura do sistema."
+            << "pos"
+            << "D"
+            << "gravada"
+            << "posPago"
+            << pendentes
+                   + "Pagamento POS 1002 (NSU 777) de R$ 109,80 da venda 900 não confirmado: Sem Resposta do "
+                     "Integrador. Já está pago, não cobre novamente; verifique o integrador, a confirmação é "
+                     "refeita na próxima abertura do sistema."
             << QString();
         QTest::newRow("TEF que não diz o que tem pendente")
-            << "tef" << "R" << "" << "foraDoAr"
-            << "Cartões pendentes não acertados: TEF fora do ar\rNenhum cartão foi confirmado nem desfeito: verifique o "
+            << "tef"
+            << "R"
+            << ""
+            << "foraDoAr"
+            << "Cartões pendentes não acertados: TEF fora do ar\rNenhum cartão foi confirmado nem desfeito: verifique "
+               "o "
                "TEF e o integrador; o acerto é refeito no próximo pagamento e na próxima abertura do sistema."
             << QString();
         QTest::newRow("POS estornado no terminal")
-            << "pos" << "" << "" << "" << QString()
+            << "pos"
+            << ""
+            << ""
+            << "" << QString()
             << desfeitos + "Pagamento POS 1002 de R$ 109,80 desfeito: o cliente deve pagar novamente.";
     }
     void cartoesNoInicio()
@@ -393,7 +435,8 @@ private slots:
             classico.foraDoAr = falha == QLatin1String("foraDoAr");
             valor = Currency::fromString(QStringLiteral("30.00"));
         } else {
-            QCOMPARE(pos.EnviarPagamento(QStringLiteral("POS-A"), Currency::fromString(QStringLiteral("109.80"))), 1002);
+            QCOMPARE(pos.EnviarPagamento(QStringLiteral("POS-A"), Currency::fromString(QStringLiteral("109.80"))),
+                     1002);
             if (falha == QLatin1String("posPago")) {
                 validador.codigo = QStringLiteral("777");
                 QVERIFY(pos.VerificarStatus(1002));
@@ -405,8 +448,8 @@ private slots:
             valor = Currency::fromString(QStringLiteral("109.80"));
         }
         if (!registro.isEmpty()) {
-            OperacoesExternas::Registra(m_dm->Conexao(), mov, OperacoesExternas::kCartao, IdentificadorCartao(rede, nsu),
-                                        valor, rede, fin);
+            OperacoesExternas::Registra(m_dm->Conexao(), mov, OperacoesExternas::kCartao,
+                                        IdentificadorCartao(rede, nsu), valor, rede, fin);
             if (registro == QLatin1String("D"))
                 exec(QStringLiteral("update OPERACAOEXTERNA set OPX_STS = 'D'"));
         }
