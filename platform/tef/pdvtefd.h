@@ -118,6 +118,13 @@ public:
     using PdvError::PdvError;
 };
 
+// The customer paid on the terminal and only the terminal can give it back (a POS payment): the
+// till cannot undo it, the cashier must.
+class ETefPagoNoTerminal : public ETefError {
+public:
+    using ETefError::ETefError;
+};
+
 class QJsonObject;
 
 // The emulators' state file: read whole (empty when missing), written through a renamed file.
