@@ -139,9 +139,8 @@ void TstCorridas::doisCaixasAoMesmoTempo_data()
         << QString();
     QTest::newRow("um consignado acertado nos dois caixas")
         << QStringLiteral("consignado ") + kCorridaCpf << true
-        << QStringLiteral("^(Remessa 1 já foi acertada em outro caixa! Favor atualizar a pesquisa\\.|Ocorreu um erro "
-                          "durante a gravação do item! .*Estoque de terceiros não pode ficar negativo!.*)$")
-        << false << consignado << QString();
+        << QStringLiteral("^Remessa 1 já foi acertada em outro caixa! Favor atualizar a pesquisa\\.$") << true
+        << consignado << QString();
     QTest::newRow("um consignado acertado depois do outro caixa")
         << QStringLiteral("consignado ") + kCorridaCpf << false
         << QStringLiteral("^Remessa 1 já foi acertada em outro caixa! Favor atualizar a pesquisa\\.$") << true
@@ -313,6 +312,8 @@ void TstCorridas::doisCaixasAoMesmoTempo()
         QVERIFY2(QRegularExpression(perdedora).match(recusa.mid(4)).hasMatch(), qPrintable(todas));
         if (impressoraLivre)
             QVERIFY2(saidaPerdedora.contains(QLatin1String("\nECF LIVRE")), qPrintable(todas));
+        // Refused before its coupon closed: no printed coupon of the other till is cancelled.
+        QVERIFY2(!saidaPerdedora.contains(QLatin1String("será cancelado")), qPrintable(todas));
     }
     for (int i = 0; i + 1 < livros.size(); i += 2)
         QVERIFY2(valor(livros.at(i)) == livros.at(i + 1),
