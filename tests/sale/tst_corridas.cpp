@@ -286,8 +286,12 @@ void TstCorridas::doisCaixasAoMesmoTempo()
         return fim && p.exitCode() == 0;
     };
     if (juntos) {
-        for (auto &p : caixas)
+        // Each line is sent now: a QProcess writes its buffer only while it is waited on, and
+        // waiting on the first till to finish would release the second after it.
+        for (auto &p : caixas) {
             p->write("VAI\n");
+            p->waitForBytesWritten(5000);
+        }
         for (auto &p : caixas)
             QVERIFY2(termina(*p), qPrintable(saidas.last()));
     } else {
