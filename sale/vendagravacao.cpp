@@ -622,15 +622,18 @@ bool ECreditoUtilizado::Cobre(FbTransaction &tr, const TClientDataSet &abt, bool
         return false;
     // A credit is a title of negative balance; what the other tills' closing sales hold of it
     // is spent already.
-    const Currency livre = Currency() - Currency::fromVariant(saldo.value(0))
-                           - ReservasSaldo::Outras(tr, kReserva, Conta(abt), MOV_COD);
+    const Currency livre =
+        Currency() - Currency::fromVariant(saldo.value(0)) - ReservasSaldo::Outras(tr, kReserva, Conta(abt), MOV_COD);
     return livre >= moeda(abt, "VALOR_SEL");
 }
 
 namespace {
 
 // The credits the sale takes off its total, the head office's deposits (origin 1) aside.
-bool creditoUsado(const TClientDataSet &abt) { return inteiro(abt, "NMARCA") > 0 && inteiro(abt, "REC_ORI") > 1; }
+bool creditoUsado(const TClientDataSet &abt)
+{
+    return inteiro(abt, "NMARCA") > 0 && inteiro(abt, "REC_ORI") > 1;
+}
 
 bool usaCreditos(VendaEmCurso &venda)
 {
