@@ -337,6 +337,11 @@ Currency Trava(FbTransaction &tr, const QString &servico, const QString &conta, 
         in.setParam(1, conta.left(60));
         in.execute();
     }
+    return Outras(tr, servico, conta, movimento);
+}
+
+Currency Outras(FbTransaction &tr, const QString &servico, const QString &conta, int movimento)
+{
     // A stored sale's hold lasts while its post is due; once the service took it, the balance
     // the service gives counts it.
     FbStatement st(tr, QStringLiteral(
@@ -372,11 +377,16 @@ void Grava(FbTransaction &tr, const QString &servico, const QString &conta, int 
 void Libera(FbDatabase &db, const QString &servico, int movimento)
 {
     TransactionGuard g(db);
-    FbStatement del(g.transaction(), QStringLiteral("delete from SALDORESERVA where SRS_SRV = ? and SRS_MOV = ?"));
+    Libera(g.transaction(), servico, movimento);
+    g.commit();
+}
+
+void Libera(FbTransaction &tr, const QString &servico, int movimento)
+{
+    FbStatement del(tr, QStringLiteral("delete from SALDORESERVA where SRS_SRV = ? and SRS_MOV = ?"));
     del.setParam(0, servico);
     del.setParam(1, movimento);
     del.execute();
-    g.commit();
 }
 
 ConflictRetry Tentativas()

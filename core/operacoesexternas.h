@@ -82,11 +82,16 @@ namespace ReservasSaldo {
 // another's open hold waits for it, then conflicts and tries again) and answers what sales other
 // than `movimento` hold of it. A hold of a sale not stored counts for kValidadeMin minutes.
 Currency Trava(FbTransaction &tr, const QString &servico, const QString &conta, int movimento);
+// What sales other than `movimento` hold of the account, without taking its lock (the caller
+// holds the record the account stands for).
+Currency Outras(FbTransaction &tr, const QString &servico, const QString &conta, int movimento);
 inline constexpr int kValidadeMin = 30;
 // Inside the same `tr`: the sale's hold of the account.
 void Grava(FbTransaction &tr, const QString &servico, const QString &conta, int movimento, const Currency &valor);
 // The sale's holds of the service go, committed at once (the sale was not stored).
 void Libera(FbDatabase &db, const QString &servico, int movimento);
+// The same inside `tr`: the holds go with the commit that stores what they held.
+void Libera(FbTransaction &tr, const QString &servico, int movimento);
 // The policy for the transaction that holds: a till that met another inserting the account's
 // first lock row tries again like a conflict.
 ConflictRetry Tentativas();

@@ -4,13 +4,19 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/machineaddress.h>
 #include <core/messages.h>
+#include <core/operacoesexternas.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 
+#include <QtCore/QDebug>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -68,8 +74,80 @@ QString TMovVendaConsignado::remessaAcertadaEmOutroCaixa(TClientDataSet &lista)
     return QString();
 }
 
+QString TMovVendaConsignado::tomaRemessas(TClientDataSet &lista)
+{
+    QList<int> remessas;
+    for (lista.First(); !lista.Eof(); lista.Next())
+        if (inteiro(lista, QStringLiteral("SELECAO")) == 1
+            && !remessas.contains(inteiro(lista, QStringLiteral("MOV_COD"))))
+            remessas << inteiro(lista, QStringLiteral("MOV_COD"));
+    // In one order on every till, so two settlements of the same shipments meet on the first.
+    std::sort(remessas.begin(), remessas.end());
+    QString tomada;
+    TransactionGuard g(m_dm.Conexao());
+    // Two tills inserting one shipment's row: the second waits for the first's commit, meets
+    // its key and reads on the next try who holds it.
+    retryOnConflict(
+        g.transaction(),
+        [&] {
+            if (!g.transaction().isActive())
+                g.transaction().start();
+            tomada.clear();
+            for (const int remessa : std::as_const(remessas)) {
+                FbStatement dono(g.transaction(),
+                                 QStringLiteral("select RMR_EST from REMESSARESERVA where RMR_MOV = ?"));
+                dono.setParam(0, remessa);
+                dono.execute();
+                if (dono.next()) {
+                    if (dono.value(0).toString() == m_estacao)
+                        continue;
+                    tomada = QString::number(remessa);
+                    return;
+                }
+                dono.close();
+                FbStatement toma(g.transaction(), QStringLiteral("insert into REMESSARESERVA (RMR_MOV, RMR_EST, "
+                                                                 "RMR_DTA) values (?, ?, current_timestamp)"));
+                toma.setParam(0, remessa);
+                toma.setParam(1, m_estacao);
+                toma.execute();
+            }
+        },
+        ReservasSaldo::Tentativas());
+    if (!tomada.isEmpty())
+        return tomada;
+    g.commit();
+    m_remessas = remessas;
+    return QString();
+}
+
+void TMovVendaConsignado::liberaRemessas()
+{
+    if (m_remessas.isEmpty())
+        return;
+    try {
+        TransactionGuard g(m_dm.Conexao());
+        retryOnConflict(g.transaction(), [&] {
+            if (!g.transaction().isActive())
+                g.transaction().start();
+            FbStatement st(g.transaction(),
+                           QStringLiteral("delete from REMESSARESERVA where RMR_MOV = ? and RMR_EST = ?"));
+            for (const int remessa : std::as_const(m_remessas)) {
+                st.setParam(0, remessa);
+                st.setParam(1, m_estacao);
+                st.execute();
+                st.close();
+            }
+            g.commit();
+        });
+    } catch (const std::exception &e) {
+        // The station's next start frees what it still holds.
+        qWarning().noquote() << "Consignado: remessas não liberadas:" << m_remessas << errorText(e);
+    }
+    m_remessas.clear();
+}
+
 TMovVendaConsignado::TMovVendaConsignado(TFrmDM &dm, VendaEmCurso &venda, TVisao &visao)
-    : m_dm(dm), m_venda(venda), m_visao(visao)
+    : m_dm(dm), m_venda(venda), m_visao(visao), m_estacao(GetIdentificacaoEstacao())
 {
 }
 
@@ -114,6 +192,19 @@ void TMovVendaConsignado::executa()
         m_visao.Cursor(true);
     }
 
+    // On the counter sale each piece is rung and stored on its own: the shipments are held for
+    // this station from before the first one to after the last, so another till settling them
+    // at the same moment is refused with nothing rung. Once the pieces are stored, the open
+    // pieces read below tell it.
+    const auto solta = qScopeGuard([this] { liberaRemessas(); });
+    if (!NotaFiscal) {
+        if (const QString tomada = tomaRemessas(lista); !tomada.isEmpty()) {
+            m_visao.Cursor(false);
+            Messages::error(
+                QStringLiteral("Remessa %1 já foi acertada em outro caixa! Favor atualizar a pesquisa.").arg(tomada));
+            return;
+        }
+    }
     // The form's balances were read when it opened; a shipment another till settled since then
     // is refused here, before any of its pieces reaches the printer.
     if (const QString tomada = remessaAcertadaEmOutroCaixa(lista); !tomada.isEmpty()) {

@@ -2,6 +2,7 @@
 // the open sale, linked to their consignment stock rows, and the sale header names the shipments.
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <memory>
@@ -74,9 +75,17 @@ private:
     // The shipment of the first selected line whose settled pieces are no longer all open in
     // the database (settled or returned on another till); empty when every line still holds.
     QString remessaAcertadaEmOutroCaixa(TClientDataSet &lista);
+    // The selected lines' shipments taken for this station in a committed transaction
+    // (REMESSARESERVA), before any piece reaches the printer; the first one another station
+    // holds comes back and nothing is taken. A failure of the database is thrown.
+    QString tomaRemessas(TClientDataSet &lista);
+    void liberaRemessas();
     void executa();
 
     TFrmDM &m_dm;
     VendaEmCurso &m_venda;
     TVisao &m_visao;
+    // This station, the holder of the shipments it settles; and those it holds now.
+    QString m_estacao;
+    QList<int> m_remessas;
 };

@@ -656,17 +656,29 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
                                            ? QStringLiteral("S")
                                            : QStringLiteral("N"));
 
-    // A credit another till spent since the payment listed it stops the close with the coupon
-    // open; the closing transaction checks it again under lock.
-    if (const QString gasto = ECreditoUtilizado::Confere(m_dm.Conexao().readTransaction(), m_venda); !gasto.isEmpty()) {
+    // The customer's credits are held for this sale before the coupon closes: one another till
+    // spent or holds since the payment listed it stops the close with the coupon open, and the
+    // other till meets this one's hold. The closing transaction checks them again under lock.
+    m_creditosReservados = 0;
+    QString gasto;
+    try {
+        gasto = ECreditoUtilizado::Reserva(m_dm.Conexao(), m_venda);
+    } catch (const std::exception &) {
+        desfazCartoes();
+        Messages::caughtError();
+        return TFimPagamento::CupomAberto;
+    }
+    if (!gasto.isEmpty()) {
         desfazCartoes();
         ECreditoUtilizado::Esquece(m_venda);
         Messages::information(gasto);
         return TFimPagamento::CupomAberto;
     }
+    m_creditosReservados = inteiro(cab, "MOV_COD");
     // Money of outside services is reserved before the coupon closes and posted after the commit.
     m_saldos = std::make_unique<TSaldosVenda>(m_dm, m_servicos.CartaoPresente(), m_servicos.Cashback());
     if (const QString recusa = m_saldos->Reserva(m_venda); !recusa.isEmpty()) {
+        liberaReservas();
         desfazCartoes();
         Messages::information(recusa);
         return TFimPagamento::CupomAberto;
@@ -692,6 +704,9 @@ void TMovVendaFechamento::liberaReservas()
 {
     if (m_saldos)
         m_saldos->Libera();
+    if (m_creditosReservados > 0)
+        ECreditoUtilizado::Libera(m_dm.Conexao(), m_creditosReservados);
+    m_creditosReservados = 0;
 }
 
 TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
@@ -701,6 +716,8 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
     m_gravacaoPendente = 0;
     try {
         gravaVenda(ecf);
+        // The commit took the credits off and their holds with them.
+        m_creditosReservados = 0;
         PONTO_TESTE("gravada");
     } catch (const GravacaoRecusada &) {
         // The printed coupon, its cards and its reservations wait for F8 to write it again.

@@ -370,5 +370,7 @@ private:
     QList<int> m_cartaoLoja;
     // The outside money of the sale being finished, reserved until it is stored or given up.
     std::unique_ptr<TSaldosVenda> m_saldos;
+    // The sale whose customer credits are held for this close (0: none).
+    int m_creditosReservados = 0;
     static inline int s_emAndamento = 0;
 };

@@ -18,6 +18,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 
@@ -364,6 +365,8 @@ int TVendaGravacao::GravaDevolucao()
 void TVendaGravacao::GravaCreditos()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
+    // The sale's holds of its credits go with the commit that takes the credits off.
+    ReservasSaldo::Libera(m_tr, ECreditoUtilizado::kReserva, inteiro(cab, "MOV_COD"));
     if (!(moeda(cab, "MOV_ABT") > Currency()))
         return;
     CashMovement mv;
@@ -386,7 +389,7 @@ void TVendaGravacao::GravaCreditos()
         // The list was read when the payment began: the credit must still hold what this sale
         // takes off it, or another till spent it meanwhile. The lock makes a till that meets the
         // other's open close wait for it, then read what it left.
-        if (!ECreditoUtilizado::Cobre(m_tr, abt, true))
+        if (!ECreditoUtilizado::Cobre(m_tr, abt, true, inteiro(cab, "MOV_COD")))
             throw ECreditoUtilizado(inteiro(abt, "REC_COD"));
         const int cod = proximo(QStringLiteral("select coalesce(max(PRE_COD), 0) + 1 from RECEBERPAGTO "
                                                "where PRE_DTA = ? and PRE_PER = ? and PRE_MCX = ? and PRE_REC = ?"),
@@ -596,7 +599,16 @@ ECreditoUtilizado::ECreditoUtilizado(int REC_COD)
 {
 }
 
-bool ECreditoUtilizado::Cobre(FbTransaction &tr, const TClientDataSet &abt, bool trava)
+QString ECreditoUtilizado::Conta(const TClientDataSet &abt)
+{
+    return QStringLiteral("%1/%2/%3/%4")
+        .arg(campoGravacao(abt, "REC_DTA")->Value().toDate().toString(Qt::ISODate))
+        .arg(inteiro(abt, "REC_PER"))
+        .arg(inteiro(abt, "REC_MCX"))
+        .arg(inteiro(abt, "REC_COD"));
+}
+
+bool ECreditoUtilizado::Cobre(FbTransaction &tr, const TClientDataSet &abt, bool trava, int MOV_COD)
 {
     FbStatement saldo(tr, QStringLiteral("select REC_SLD from RECEBER where REC_DTA = ? and REC_PER = ? "
                                          "and REC_MCX = ? and REC_COD = ?")
@@ -608,25 +620,100 @@ bool ECreditoUtilizado::Cobre(FbTransaction &tr, const TClientDataSet &abt, bool
     saldo.execute();
     if (!saldo.next())
         return false;
-    // A credit is a title of negative balance.
-    return Currency() - Currency::fromVariant(saldo.value(0)) >= moeda(abt, "VALOR_SEL");
+    // A credit is a title of negative balance; what the other tills' closing sales hold of it
+    // is spent already.
+    const Currency livre =
+        Currency() - Currency::fromVariant(saldo.value(0)) - ReservasSaldo::Outras(tr, kReserva, Conta(abt), MOV_COD);
+    return livre >= moeda(abt, "VALOR_SEL");
 }
+
+namespace {
+
+// The credits the sale takes off its total, the head office's deposits (origin 1) aside.
+bool creditoUsado(const TClientDataSet &abt)
+{
+    return inteiro(abt, "NMARCA") > 0 && inteiro(abt, "REC_ORI") > 1;
+}
+
+bool usaCreditos(VendaEmCurso &venda)
+{
+    if (!(moeda(venda.CDSCadastro(), "MOV_ABT") > Currency()))
+        return false;
+    const TClientDataSet &abt = venda.CDSAbtDevolucao();
+    return abt.Active() && abt.FindField(QStringLiteral("NMARCA"));
+}
+
+} // namespace
 
 QString ECreditoUtilizado::Confere(FbTransaction &tr, VendaEmCurso &venda)
 {
-    if (!(moeda(venda.CDSCadastro(), "MOV_ABT") > Currency()))
+    if (!usaCreditos(venda))
         return {};
     TClientDataSet &abt = venda.CDSAbtDevolucao();
-    if (!abt.Active() || !abt.FindField(QStringLiteral("NMARCA")))
-        return {};
+    const int mov = inteiro(venda.CDSCadastro(), "MOV_COD");
     QString recusa;
     const TBookmark marca = abt.GetBookmark();
     for (abt.First(); !abt.Eof() && recusa.isEmpty(); abt.Next())
-        if (inteiro(abt, "NMARCA") > 0 && inteiro(abt, "REC_ORI") > 1 && !Cobre(tr, abt, false))
+        if (creditoUsado(abt) && !Cobre(tr, abt, false, mov))
             recusa = ECreditoUtilizado(inteiro(abt, "REC_COD")).message();
     if (abt.BookmarkValid(marca))
         abt.GotoBookmark(marca);
     return recusa;
+}
+
+QString ECreditoUtilizado::Reserva(FbDatabase &db, VendaEmCurso &venda)
+{
+    if (!usaCreditos(venda))
+        return {};
+    TClientDataSet &abt = venda.CDSAbtDevolucao();
+    const int mov = inteiro(venda.CDSCadastro(), "MOV_COD");
+    QString recusa;
+    const TBookmark marca = abt.GetBookmark();
+    const auto volta = qScopeGuard([&] {
+        if (abt.BookmarkValid(marca))
+            abt.GotoBookmark(marca);
+    });
+    // Each credit's row locked, what it still holds less the other sales' holds checked, and this
+    // sale's hold written in one commit: a till that meets the other's open hold waits for it,
+    // conflicts and reads it on the next try.
+    FbTransaction tr(db);
+    try {
+        retryOnConflict(
+            tr,
+            [&] {
+                recusa.clear();
+                if (!tr.isActive())
+                    tr.start();
+                for (abt.First(); !abt.Eof() && recusa.isEmpty(); abt.Next()) {
+                    if (!creditoUsado(abt))
+                        continue;
+                    if (!Cobre(tr, abt, true, mov))
+                        recusa = ECreditoUtilizado(inteiro(abt, "REC_COD")).message();
+                    else
+                        ReservasSaldo::Grava(tr, kReserva, Conta(abt), mov, moeda(abt, "VALOR_SEL"));
+                }
+                if (recusa.isEmpty())
+                    tr.commit();
+                else
+                    tr.rollback();
+            },
+            ReservasSaldo::Tentativas());
+    } catch (...) {
+        if (tr.isActive())
+            tr.rollback();
+        throw;
+    }
+    return recusa;
+}
+
+void ECreditoUtilizado::Libera(FbDatabase &db, int MOV_COD)
+{
+    try {
+        ReservasSaldo::Libera(db, kReserva, MOV_COD);
+    } catch (const std::exception &e) {
+        // Left, the hold stops counting after its validity.
+        qWarning().noquote() << "Venda: reserva de crédito não apagada:" << MOV_COD << errorText(e);
+    }
 }
 
 void ECreditoUtilizado::Esquece(VendaEmCurso &venda)

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class FbDatabase;
 class FbTransaction;
 class TClientDataSet;
 class TFrmDM;
@@ -74,11 +75,21 @@ public:
 class ECreditoUtilizado : public PdvError {
 public:
     explicit ECreditoUtilizado(int REC_COD);
-    // True when the credit row under the list's cursor still holds its VALOR_SEL; `trava` locks
-    // the row for the closing transaction.
-    static bool Cobre(FbTransaction &tr, const TClientDataSet &abt, bool trava);
-    // Before the coupon closes: the message for the first used credit another till spent, else empty.
+    // The service name of the credits' holds (ReservasSaldo) and a credit row's account in them.
+    static inline const QString kReserva = QStringLiteral("CREDITO");
+    static QString Conta(const TClientDataSet &abt);
+    // True when the credit row under the list's cursor still holds its VALOR_SEL, less what other
+    // sales than MOV_COD hold of it; `trava` locks the row for the transaction.
+    static bool Cobre(FbTransaction &tr, const TClientDataSet &abt, bool trava, int MOV_COD);
+    // Before a close that prints nothing: the message for the first used credit another till
+    // spent or holds, else empty.
     static QString Confere(FbTransaction &tr, VendaEmCurso &venda);
+    // Before the coupon closes: every used credit held for the sale in a committed transaction,
+    // or the message for the first one another till spent or holds (nothing held then). A
+    // failure of the database is thrown.
+    static QString Reserva(FbDatabase &db, VendaEmCurso &venda);
+    // The sale was given up: its holds go (a failure is logged; the hold then expires).
+    static void Libera(FbDatabase &db, int MOV_COD);
     // After that refusal: the sale lets go of every credit it took, so the next payment reads the
     // customer's credits again, without what the other till spent, and takes none off the total.
     static void Esquece(VendaEmCurso &venda);

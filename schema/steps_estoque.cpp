@@ -287,6 +287,17 @@ void addEstoqueSteps(StepBuilder &b)
         .run(QStringLiteral("COMMENT ON COLUMN PRODUTOLOCAL.PRL_QTR IS 'QUANTIDADE RESERVADA'"))
         .run(QStringLiteral("COMMENT ON COLUMN PREVENDA.PVE_TIP IS 'TIPO (1-PRE-VENDA 2-PRE-VENDA PEDIDO)'"))
         .run(QStringLiteral("COMMENT ON COLUMN PREVENDAITENS.PVI_SIT IS 'SITUACAO (S-SAIDA E-DEVOLUCAO)'"));
+
+    // The consignment shipment a station is settling into its sale: one row per shipment, so a
+    // second till meets the first's before any piece reaches its printer.
+    b.step(QStringLiteral("2502960"))
+        .guarded(QStringLiteral(R"(CREATE TABLE REMESSARESERVA (
+            RMR_MOV INTEGER NOT NULL,
+            RMR_EST VARCHAR(60) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            RMR_DTA TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+            CONSTRAINT PK_REMESSARESERVA PRIMARY KEY (RMR_MOV)))"))
+        .guarded(QStringLiteral("GRANT ALL ON REMESSARESERVA TO ") + shopAccount())
+        .run(QStringLiteral("COMMENT ON COLUMN REMESSARESERVA.RMR_EST IS 'ESTACAO QUE ACERTA A REMESSA'"));
 }
 
 } // namespace Schema

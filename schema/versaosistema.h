@@ -7,7 +7,7 @@
 #include <functional>
 
 // The program's version: the number of its last upgrade step, with points.
-inline constexpr const char *kVersaoPrograma = "25.028.90";
+inline constexpr const char *kVersaoPrograma = "25.029.60";
 
 // How a step records itself in VERSAO, by its age:
 // A (1000601 … 1200901): VRS_COD = the step, with release note and date;

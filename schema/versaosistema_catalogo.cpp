@@ -2326,6 +2326,7 @@ const QList<StepRow> &rows()
         {"2502870", RecordForm::C, 0, nullptr, {}},
         {"2502880", RecordForm::C, 0, nullptr, {}},
         {"2502890", RecordForm::C, 0, nullptr, {}},
+        {"2502960", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -507,6 +507,23 @@ void InicializacaoPDV::LiberaReservaDAV(FbDatabase &conexao, const QString &MAC)
     guard.commit();
 }
 
+void InicializacaoPDV::LiberaReservaRemessa(FbDatabase &conexao, const QString &estacao)
+{
+    // As for the DAV: nothing held, nothing written.
+    FbStatement busca(conexao.readTransaction(),
+                      QStringLiteral("select first 1 1 from REMESSARESERVA where RMR_EST = ?"));
+    busca.setParam(0, estacao);
+    busca.execute();
+    if (!busca.next())
+        return;
+    busca.close();
+    TransactionGuard guard(conexao);
+    FbStatement st(guard.transaction(), QStringLiteral("delete from REMESSARESERVA where RMR_EST = ?"));
+    st.setParam(0, estacao);
+    st.execute();
+    guard.commit();
+}
+
 QString InicializacaoPDV::AvisaNfcePendentes(FbDatabase &conexao)
 {
     FbStatement st(conexao.readTransaction(),

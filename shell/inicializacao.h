@@ -96,6 +96,8 @@ public:
     // Frees the open pre-sale documents reserved by that machine address; every reservation
     // with an empty one. Database errors reach the caller after the rollback.
     static void LiberaReservaDAV(FbDatabase &conexao, const QString &MAC);
+    // Frees the consignment shipments this station was settling when it stopped.
+    static void LiberaReservaRemessa(FbDatabase &conexao, const QString &estacao);
     // The warning about notes sent in contingency (EPEC model 55, off-line model 65); empty
     // when there is none.
     static QString AvisaNotasContingencia(FbDatabase &conexao);

@@ -412,6 +412,7 @@ void TFrmPrincipalPAF::FormShow()
             // A DAV this machine held under its bare address, before holds named the station.
             if (const QString mac = GetMacAddress(); !mac.isEmpty())
                 InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), mac);
+            InicializacaoPDV::LiberaReservaRemessa(FrmDM->Conexao(), GetIdentificacaoEstacao());
         } catch (const std::exception &) {
             Messages::caughtError();
         }

@@ -1778,6 +1778,11 @@ void EcfEmulator::clearFailures()
     m_failures.clear();
 }
 
+void EcfEmulator::setBeforeCommand(std::function<void(const QString &command)> hook)
+{
+    m_beforeCommand = std::move(hook);
+}
+
 void EcfEmulator::technicalIntervention()
 {
     m->cro += 1;
@@ -1792,6 +1797,8 @@ void EcfEmulator::technicalIntervention()
 void EcfEmulator::enter(const char *command, bool needsActive)
 {
     const QLatin1StringView name(command);
+    if (m_beforeCommand)
+        m_beforeCommand(QString(name));
     for (qsizetype i = 0; i < m_failures.size(); ++i) {
         Failure &f = m_failures[i];
         if (!f.command.isEmpty() && f.command != name)

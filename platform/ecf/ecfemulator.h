@@ -7,6 +7,7 @@
 
 class QJsonObject;
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -74,6 +75,9 @@ public:
     // The next command of any name fails.
     void failNextCommand(const QString &driverText);
     void clearFailures();
+    // Run with the command's name as each command begins, before any injected failure: a test
+    // holds the printer there (a slow printer) or watches what the program asks of it.
+    void setBeforeCommand(std::function<void(const QString &command)> hook);
     // A technical intervention: the restart counter (CRO) moves on and any open document is lost.
     void technicalIntervention();
     // Every line printed so far, in order.
@@ -299,6 +303,7 @@ private:
     bool m_lowPaper = false;
     std::unique_ptr<Memory> m;
     QList<Failure> m_failures;
+    std::function<void(const QString &)> m_beforeCommand;
     mutable QList<TapeEntry> m_tape;
     QList<TapeEntry> m_pendingTape;
     // The pending lines as the tape file keeps them, and the file as it was when they were saved.

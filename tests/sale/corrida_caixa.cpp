@@ -35,6 +35,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QTextStream>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -272,6 +273,17 @@ int main(int argc, char **argv)
             corridaSenhaPedida = titulo;
             return false;
         };
+        // A slow printer where the settlement rings its first piece and where the close first
+        // prints the payment: the other till released at the same moment has made its own
+        // checks before this one prints, whatever the two processes' pace.
+        const QString lento = acao == QLatin1String("consignado") ? QStringLiteral("VendeItem")
+                              : acao == QLatin1String("credito")  ? QStringLiteral("SubtotalizaCupom")
+                                                                  : QString();
+        if (!lento.isEmpty() && caixa.ecf)
+            caixa.ecf->setBeforeCommand([lento, vez = 0](const QString &comando) mutable {
+                if (comando == lento && vez++ == 0)
+                    QThread::msleep(1000);
+            });
         Result<QString> r = Failure(QString());
         if (acao == QLatin1String("peca")) {
             corridaLargada(out);

@@ -139,9 +139,8 @@ void TstCorridas::doisCaixasAoMesmoTempo_data()
         << QString();
     QTest::newRow("um consignado acertado nos dois caixas")
         << QStringLiteral("consignado ") + kCorridaCpf << true
-        << QStringLiteral("^(Remessa 1 já foi acertada em outro caixa! Favor atualizar a pesquisa\\.|Ocorreu um erro "
-                          "durante a gravação do item! .*Estoque de terceiros não pode ficar negativo!.*)$")
-        << false << consignado << QString();
+        << QStringLiteral("^Remessa 1 já foi acertada em outro caixa! Favor atualizar a pesquisa\\.$") << true
+        << consignado << QString();
     QTest::newRow("um consignado acertado depois do outro caixa")
         << QStringLiteral("consignado ") + kCorridaCpf << false
         << QStringLiteral("^Remessa 1 já foi acertada em outro caixa! Favor atualizar a pesquisa\\.$") << true
@@ -287,8 +286,12 @@ void TstCorridas::doisCaixasAoMesmoTempo()
         return fim && p.exitCode() == 0;
     };
     if (juntos) {
-        for (auto &p : caixas)
+        // Each line is sent now: a QProcess writes its buffer only while it is waited on, and
+        // waiting on the first till to finish would release the second after it.
+        for (auto &p : caixas) {
             p->write("VAI\n");
+            p->waitForBytesWritten(5000);
+        }
         for (auto &p : caixas)
             QVERIFY2(termina(*p), qPrintable(saidas.last()));
     } else {
@@ -313,6 +316,8 @@ void TstCorridas::doisCaixasAoMesmoTempo()
         QVERIFY2(QRegularExpression(perdedora).match(recusa.mid(4)).hasMatch(), qPrintable(todas));
         if (impressoraLivre)
             QVERIFY2(saidaPerdedora.contains(QLatin1String("\nECF LIVRE")), qPrintable(todas));
+        // Refused before its coupon closed: no printed coupon of the other till is cancelled.
+        QVERIFY2(!saidaPerdedora.contains(QLatin1String("será cancelado")), qPrintable(todas));
     }
     for (int i = 0; i + 1 < livros.size(); i += 2)
         QVERIFY2(valor(livros.at(i)) == livros.at(i + 1),

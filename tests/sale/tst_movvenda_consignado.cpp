@@ -7,6 +7,7 @@
 #include <sale/movvenda_rules.h>
 
 #include <core/clientdataset.h>
+#include <core/machineaddress.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakevisaovenda.h>
@@ -379,6 +380,57 @@ private slots:
             QVERIFY(cab.ChangeCount() > 0);
             QCOMPARE(cab.FieldByName(QStringLiteral("MOV_OB3"))->AsString(), QStringLiteral("REF REMESSA(S): 120"));
         }
+    }
+
+    // Shipment 120 is held for the station from before its first piece reaches the printer to
+    // the settlement's end; one another station holds is refused with nothing rung, one this
+    // station left held (stopped mid-way) is taken again.
+    void remessaTomada_data()
+    {
+        QTest::addColumn<QString>("dono"); // who holds shipment 120 before F11: "", "esta", "outra"
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("produtos");
+        QTest::addColumn<QString>("depois"); // the holds left afterwards
+        QTest::newRow("livre") << ""
+                               << "" << 1 << "";
+        QTest::newRow("deixada por esta estação") << "esta"
+                                                  << "" << 1 << "";
+        QTest::newRow("tomada por outra estação")
+            << "outra"
+            << "Remessa 120 já foi acertada em outro caixa! Favor atualizar a pesquisa." << 0 << "120:OUTRA";
+    }
+    void remessaTomada()
+    {
+        QFETCH(QString, dono);
+        QFETCH(QString, mensagem);
+        QFETCH(int, produtos);
+        QFETCH(QString, depois);
+        const QString estacao = GetIdentificacaoEstacao();
+        if (!dono.isEmpty())
+            m_f.exec(QStringLiteral("insert into REMESSARESERVA (RMR_MOV, RMR_EST) values (120, ?)"),
+                     {dono == QLatin1String("esta") ? estacao : QStringLiteral("OUTRA")});
+        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao, m_f.servicos, m_f.visaoVenda);
+        m_venda->Carrega();
+        FakeItensVenda itensVenda(*m_venda);
+        itensVenda.abreCupom = [](bool) { return true; };
+        VisaoConsignadoFalsa visao;
+        visao.acerto = new AcertoFalso({QStringLiteral("120:1:2")});
+        QStringList seguras;
+        visao.produto = [&](const TParametroProduto &) {
+            seguras
+                << m_f.scalar(QStringLiteral("select list(RMR_MOV || ':' || RMR_EST) from REMESSARESERVA")).toString();
+            return true;
+        };
+        TMovVendaConsignado f11(*m_f.dm, *m_venda, visao);
+        MessageRecorder msgs;
+        f11.BtnConsignadoClick();
+        QCOMPARE(msgs.texts().join(QLatin1Char('|')), mensagem);
+        QCOMPARE(seguras.size(), produtos);
+        for (const QString &s : std::as_const(seguras))
+            QCOMPARE(s, QStringLiteral("120:") + estacao);
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(RMR_MOV || ':' || RMR_EST) from REMESSARESERVA")).toString(),
+                 depois);
+        m_f.exec(QStringLiteral("delete from REMESSARESERVA"));
     }
 
     // The form is adapted to the sale, and closing it without OK changes nothing.

@@ -847,6 +847,68 @@ private slots:
         QCOMPARE(m_f.valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 6")).toInt(), 1);
     }
 
+    // Before the coupon closes the sale holds the 30,00 it takes off a credit of 50,00 against
+    // what other sales still closing hold of it: one sale's earlier hold is no other's, a hold
+    // older than its validity no longer counts.
+    void creditoReservado_data()
+    {
+        QTest::addColumn<int>("outraVenda"); // the sale already holding part of the credit (0: none)
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<int>("minutos"); // how long ago that hold was written
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("reservas"); // the credit's holds afterwards, by sale
+        const QString usado = QStringLiteral("Crédito 1 já foi utilizado em outro caixa! Favor atualizar a pesquisa.");
+        QTest::newRow("livre") << 0 << "0" << 0 << ""
+                               << "42:30.00";
+        QTest::newRow("outra venda segura o crédito") << 77 << "30" << 1 << usado << "77:30.00";
+        QTest::newRow("o que sobra basta") << 77 << "20" << 1 << ""
+                                           << "42:30.00 77:20.00";
+        QTest::newRow("a reserva da outra venda venceu") << 77 << "30" << ReservasSaldo::kValidadeMin + 1 << ""
+                                                         << "42:30.00 77:30.00";
+        QTest::newRow("a reserva é desta venda") << 42 << "30" << 1 << ""
+                                                 << "42:30.00";
+    }
+    void creditoReservado()
+    {
+        QFETCH(int, outraVenda);
+        QFETCH(QString, valor);
+        QFETCH(int, minutos);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, reservas);
+        const QDate antes = QDate::currentDate().addDays(-3);
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, "
+                                "REC_INF, REC_DTE, REC_DTV, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_NTP, REC_BKP) "
+                                "values (?, 1, 5, 1, 2, 1, 'CPF', '12345678909', ?, ?, -50, -50, 2, '0', 1, 'S')"),
+                 {antes, antes, antes});
+        VendaGravacaoTeste v(*m_f.dm);
+        v.poe("MOV_ABT", QVariant::fromValue(vgMoeda("30")));
+        v.abt.AppendRecord({1, 2, antes, 1, 5, 1, QVariant::fromValue(vgMoeda("30"))});
+        if (outraVenda > 0)
+            m_f.exec(QStringLiteral("insert into SALDORESERVA (SRS_SRV, SRS_CTA, SRS_MOV, SRS_VLR, SRS_DTA) values "
+                                    "(?, ?, ?, ?, dateadd(minute, ?, current_timestamp))"),
+                     {ECreditoUtilizado::kReserva, ECreditoUtilizado::Conta(v.abt), outraVenda,
+                      QVariant::fromValue(vgMoeda(qPrintable(valor))), -minutos});
+        const QString lista = QStringLiteral("select list(SRS_MOV || ':' || SRS_VLR, ' ') from (select SRS_MOV, "
+                                             "SRS_VLR from SALDORESERVA where SRS_SRV = 'CREDITO' order by SRS_MOV)");
+        QCOMPARE(ECreditoUtilizado::Reserva(m_f.dm->Conexao(), v), mensagem);
+        QCOMPARE(m_f.valor(lista).toString(), reservas);
+        // The close that takes the credit off drops the sale's hold with it; a sale given up
+        // drops its own.
+        if (mensagem.isEmpty()) {
+            TransactionGuard g(m_f.dm->writeTransaction());
+            TVendaGravacao(*m_f.dm, g.transaction(), v, caixa(), TOrigemVenda::NotaFiscal).GravaCreditos();
+            g.commit();
+            QCOMPARE(m_f.valor(QStringLiteral("select REC_SLD || '' from RECEBER where REC_MCX = 5")).toString(),
+                     QStringLiteral("-20.00"));
+        } else {
+            ECreditoUtilizado::Libera(m_f.dm->Conexao(), outraVenda);
+        }
+        QCOMPARE(m_f.valor(QStringLiteral("select count(*) from SALDORESERVA where SRS_MOV in (42, %1)")
+                               .arg(mensagem.isEmpty() ? 42 : outraVenda))
+                     .toInt(),
+                 0);
+    }
+
     // The sale told that another till spent its credit lets go of it: its next payment neither
     // proposes the spent credit again nor takes it off the total, and the check finds nothing.
     void creditoGastoELargado()

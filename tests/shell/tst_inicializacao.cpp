@@ -501,6 +501,20 @@ private slots:
         QCOMPARE(semReserva, livres);
     }
 
+    // The shipments a station was settling when it stopped are freed at its start; another
+    // station's stay held.
+    void liberaReservaRemessa()
+    {
+        exec(
+            QStringLiteral("insert into REMESSARESERVA (RMR_MOV, RMR_EST) values (120, 'AA-BB-CC-DD-EE-FF/0A1B2C3D')"));
+        exec(
+            QStringLiteral("insert into REMESSARESERVA (RMR_MOV, RMR_EST) values (121, 'AA-BB-CC-DD-EE-FF/0A1B2C3D')"));
+        exec(
+            QStringLiteral("insert into REMESSARESERVA (RMR_MOV, RMR_EST) values (130, 'AA-BB-CC-DD-EE-FF/99999999')"));
+        InicializacaoPDV::LiberaReservaRemessa(m_dm->Conexao(), QStringLiteral("AA-BB-CC-DD-EE-FF/0A1B2C3D"));
+        QCOMPARE(valor(QStringLiteral("select list(RMR_MOV) from REMESSARESERVA")).toString(), QStringLiteral("130"));
+    }
+
     void avisoNotasContingencia_data()
     {
         QTest::addColumn<QStringList>("notas");  // NFS_MOD|NFS_TGN
