@@ -375,6 +375,8 @@ struct TDataSetProvider::Writer {
         if (rec.status == usInserted) {
             QByteArray filled(qsizetype(cols.size()), '\0');
             QVariantList values;
+            // At most one per column: grown once, not by doubling on every record.
+            values.reserve(qsizetype(cols.size()));
             for (size_t c = 0; c < cols.size(); ++c) {
                 const TField *f = cols[c];
                 const QVariant &v = rec.values[size_t(f->Index())];
