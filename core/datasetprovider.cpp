@@ -240,6 +240,9 @@ struct TDataSetProvider::Shape {
     bool keyKnown = false;
     // The insert of each set of columns a record fills (one byte per column of cols).
     QHash<QByteArray, QString> inserts;
+    // The update or delete of each set of columns a record changes and of where columns, each
+    // with or without a value (see Writer::apply).
+    QHash<QByteArray, QString> changes;
 
     // What the above was worked out from: the provider's table and every field as it stood.
     struct Seen {
@@ -375,6 +378,8 @@ struct TDataSetProvider::Writer {
         if (rec.status == usInserted) {
             QByteArray filled(qsizetype(cols.size()), '\0');
             QVariantList values;
+            // At most one per column: grown once, not by doubling on every record.
+            values.reserve(qsizetype(cols.size()));
             for (size_t c = 0; c < cols.size(); ++c) {
                 const TField *f = cols[c];
                 const QVariant &v = rec.values[size_t(f->Index())];
@@ -407,18 +412,26 @@ struct TDataSetProvider::Writer {
         }
 
         const std::vector<QVariant> &old = rec.original.empty() ? rec.values : rec.original;
-        QStringList sets;
+        // The statement's text follows from which columns the record changed and which where
+        // columns hold a value: kept by those, so each record only collects its values.
+        QByteArray shapeKey;
+        shapeKey.reserve(qsizetype(cols.size()) * 2 + 1);
+        shapeKey += rec.status == usModified ? 'U' : 'D';
         QVariantList values;
+        values.reserve(qsizetype(cols.size()));
+        std::vector<size_t> sets;
         if (rec.status == usModified) {
             for (size_t c = 0; c < cols.size(); ++c) {
                 const TField *f = cols[c];
                 const size_t i = size_t(f->Index());
-                if (!(f->ProviderFlags() & pfInUpdate) || sameValue(rec.values[i], old[i]))
+                const bool changed = (f->ProviderFlags() & pfInUpdate) && !sameValue(rec.values[i], old[i]);
+                shapeKey += changed ? '1' : '0';
+                if (!changed)
                     continue;
-                sets << checkedIdentifier(shape.names[c]) + QStringLiteral(" = ?");
+                sets.push_back(c);
                 values << param(f, rec.values[i]);
             }
-            if (sets.isEmpty())
+            if (sets.empty())
                 return;
         }
 
@@ -456,21 +469,33 @@ struct TDataSetProvider::Writer {
         }
         if (where.empty())
             throw EDatabaseError(QStringLiteral("Unable to find record. No key specified."));
-        QStringList conditions;
+        shapeKey += '|';
         for (const TField *f : where) {
             const QVariant &v = old[size_t(f->Index())];
-            const QString column = checkedIdentifier(columnOf(f));
-            if (v.isNull()) {
-                conditions << column + QStringLiteral(" is null");
-            } else {
-                conditions << column + QStringLiteral(" = ?");
+            const int i = f->Index();
+            shapeKey += char(i & 0xff);
+            shapeKey += char((i >> 8) & 0xff);
+            shapeKey += v.isNull() ? 'n' : 'v';
+            if (!v.isNull())
                 values << param(f, v);
-            }
         }
-        const QString sql = rec.status == usModified
-            ? QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")),
-                                                                conditions.join(QStringLiteral(" and ")))
-            : QStringLiteral("delete from %1 where %2").arg(table, conditions.join(QStringLiteral(" and ")));
+        if (shape.changes.size() >= 256 && !shape.changes.contains(shapeKey))
+            shape.changes.clear();
+        QString &sql = shape.changes[shapeKey];
+        if (sql.isEmpty()) {
+            QStringList setTexts, conditions;
+            for (size_t c : sets)
+                setTexts << checkedIdentifier(shape.names[c]) + QStringLiteral(" = ?");
+            for (const TField *f : where) {
+                const QString column = checkedIdentifier(columnOf(f));
+                conditions << column + (old[size_t(f->Index())].isNull() ? QStringLiteral(" is null")
+                                                                          : QStringLiteral(" = ?"));
+            }
+            sql = rec.status == usModified
+                ? QStringLiteral("update %1 set %2 where %3")
+                      .arg(table, setTexts.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" and ")))
+                : QStringLiteral("delete from %1 where %2").arg(table, conditions.join(QStringLiteral(" and ")));
+        }
         FbStatement &st = statement(sql);
         for (int i = 0; i < values.size(); ++i)
             st.setParam(i, values[i]);

@@ -6,6 +6,8 @@
 #include <sale/codigounico.h>
 #include <sale/servicosvenda.h>
 
+#include <QtCore/QStringList>
+
 EntradaItensVenda::~EntradaItensVenda() = default;
 
 bool CodigoBusca(const TParametroProduto &Parametro, QVariant &codigo)
@@ -29,6 +31,30 @@ void TLinhaLida::copia(const FbStatement &q)
     valores.resize(size_t(colunas.size()));
     for (int i = 0; i < int(colunas.size()); ++i)
         valores[size_t(i)] = q.value(i);
+}
+
+const QString &ColunasProdutoLinhaVenda()
+{
+    static const QString colunas = [] {
+        QStringList c{QStringLiteral("PRO_COD"), QStringLiteral("PRO_CCP"), QStringLiteral("PRO_NOM"),
+                      QStringLiteral("PRO_GRD")};
+        for (int s = 1; s <= 14; ++s)
+            c << QStringLiteral("PRO_G") + CamposVenda::pos2(s);
+        c << QStringLiteral("PRO_VLR") << QStringLiteral("PRO_TRI") << QStringLiteral("PRO_ICM")
+          << QStringLiteral("PRO_UND") << QStringLiteral("PRO_BLC") << QStringLiteral("PRO_CES")
+          << QStringLiteral("PRO_CFI");
+        return c.join(QStringLiteral(", "));
+    }();
+    return colunas;
+}
+
+const QString &ColunasProdutoItemVenda()
+{
+    static const QString colunas =
+        ColunasProdutoLinhaVenda()
+        + QStringLiteral(", PRO_SIT, PRO_QTD, PRO_MD5, PRO_DEM, PRO_PRC, PRO_VPV, PRO_VLA, PRO_VPA, PRO_PDPV, "
+                         "PRO_PDPA, PRO_CLO");
+    return colunas;
 }
 
 TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto, TLinhaLida *linhaToda)
@@ -67,7 +93,8 @@ TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QStr
             ccp = PreencherZeros(dcs, true, ok ? n : 0);
         }
         FbStatement q(db.readTransaction(),
-                      linhaToda ? QStringLiteral("select * from PRODUTO where PRO_CCP = :CCP")
+                      linhaToda ? QStringLiteral("select ") + ColunasProdutoItemVenda()
+                                      + QStringLiteral(" from PRODUTO where PRO_CCP = :CCP")
                                 : QStringLiteral("select PRO_COD, PRO_GRD, PRO_CCP, PRO_SIT, PRO_QTD from PRODUTO "
                                                  "where PRO_CCP = :CCP"));
         q.setParam(QStringLiteral("CCP"), ccp);

@@ -90,10 +90,16 @@ struct TLinhaLida {
     void copia(const FbStatement &q);
 };
 
+// The product columns a counter-sale item line carries for its screen, tape and printer.
+const QString &ColunasProdutoLinhaVenda();
+// Those and the columns the item's checks read from the same row (status, stock, digest,
+// prices, cost): what the item road reads of a product, instead of its whole row.
+const QString &ColunasProdutoItemVenda();
+
 // The barcode table first, then a 13-character internal label, then a product code left-padded
 // to PRS_DCS digits. Every typed value is bound. With `linhaToda`, a product found by its code is
-// read whole (`select *`) into it, so a caller that reads the whole row next need not read it
-// again; it stays empty otherwise.
+// read with the item road's columns (ColunasProdutoItemVenda) into it, so the item that follows
+// need not read it again; it stays empty otherwise.
 TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto,
                             TLinhaLida *linhaToda = nullptr);
 

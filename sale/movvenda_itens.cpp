@@ -76,12 +76,12 @@ public:
     // description that carries it: the join costs every item otherwise.
     bool le(FbDatabase &db, const QString &campo, const QVariant &codigo, bool comCor)
     {
-        FbStatement q(db.readTransaction(),
-                      (comCor
-                           ? QStringLiteral("select PRODUTO.*, COR_NOM from PRODUTO left join COR on COR_COD = PRO_COR "
-                                            "where ")
-                           : QStringLiteral("select * from PRODUTO where "))
-                          + campo + QStringLiteral(" = ?"));
+        FbStatement q(
+            db.readTransaction(),
+            (comCor ? QStringLiteral("select ") + ColunasProdutoItemVenda()
+                          + QStringLiteral(", COR_NOM from PRODUTO left join COR on COR_COD = PRO_COR where ")
+                    : QStringLiteral("select ") + ColunasProdutoItemVenda() + QStringLiteral(" from PRODUTO where "))
+                + campo + QStringLiteral(" = ?"));
         q.setParam(0, codigo);
         q.execute();
         if (!q.next())

@@ -1,5 +1,6 @@
-#include <sale/camposvenda.h>
 #include <platform/relogio.h>
+#include <sale/camposvenda.h>
+#include <sale/entradaproduto.h>
 #include <sale/estadoecf.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
@@ -80,14 +81,14 @@ void TMovVendaRules::montaDatasets()
 {
     FormaDataSetsVenda forma;
     forma.sqlItens =
-        QStringLiteral("select MOVIMENTOITENS.*, PRODUTO.*, "
-                       "cast(MOI_QTD * MOI_PRU as numeric(14,2)) as SUBTOTAL, "
-                       "cast(case when MOI_SIT = 'C' then -(MOI_QTD * MOI_PRU) else 0 end as numeric(14,2)) "
-                       "as SUBTOTALCANCELADO, "
-                       "cast('N' as char(1)) as RFID, 0 as CONSIGNADO, 0 as PERMITE_DESCONTO, "
-                       "cast(null as numeric(14,2)) as BASE_DESCONTO "
-                       "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
-                       "where MOI_MOV = :MOV_COD order by MOI_COD");
+        QStringLiteral("select MOVIMENTOITENS.*, ") + ColunasProdutoLinhaVenda()
+        + QStringLiteral(", cast(MOI_QTD * MOI_PRU as numeric(14,2)) as SUBTOTAL, "
+                         "cast(case when MOI_SIT = 'C' then -(MOI_QTD * MOI_PRU) else 0 end as numeric(14,2)) "
+                         "as SUBTOTALCANCELADO, "
+                         "cast('N' as char(1)) as RFID, 0 as CONSIGNADO, 0 as PERMITE_DESCONTO, "
+                         "cast(null as numeric(14,2)) as BASE_DESCONTO "
+                         "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
+                         "where MOI_MOV = :MOV_COD order by MOI_COD");
     forma.cartaoUnico = true;
     montaDataSetsVenda(m_dm, forma);
 

@@ -273,6 +273,40 @@ private slots:
         QCOMPARE(message, QStringLiteral("Record not found or changed by another user"));
     }
 
+    // Records of one dataset that change the same columns but hold a null where another holds a
+    // value (found by every column): each is found by its own values, in one apply and the next.
+    void whereAllRecordsOfOneShape()
+    {
+        auto provider = produtos();
+        provider->SetUpdateMode(upWhereAll);
+        TClientDataSet ds;
+        ds.SetProvider(provider.get());
+        ds.SetParam(QStringLiteral("MINIMO"), 0);
+        ds.Open();
+        const auto muda = [&ds](int cod, const char *campo, const QString &valor) {
+            QVERIFY(ds.Locate(QStringLiteral("PRO_COD"), cod));
+            ds.Edit();
+            ds.FieldByName(QString::fromLatin1(campo))->SetAsString(valor);
+            ds.Post();
+        };
+        // 1 has a date and a group, 2 a date of none, 3 neither.
+        muda(1, "PRO_VLR", QStringLiteral("61,00"));
+        muda(2, "PRO_VLR", QStringLiteral("31,00"));
+        muda(3, "PRO_NOM", QStringLiteral("Bermuda jeans"));
+        QCOMPARE(ds.ApplyUpdates(0), 0);
+        muda(2, "PRO_VLR", QStringLiteral("32,00"));
+        muda(1, "PRO_VLR", QStringLiteral("62,00"));
+        QCOMPARE(ds.ApplyUpdates(0), 0);
+        QCOMPARE(valorSql(db(), QStringLiteral("select PRO_VLR from PRODUTO where PRO_COD = 1")).value<Currency>(),
+                 money("62.00"));
+        QCOMPARE(valorSql(db(), QStringLiteral("select PRO_VLR from PRODUTO where PRO_COD = 2")).value<Currency>(),
+                 money("32.00"));
+        QCOMPARE(valorSql(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 3")).toString(),
+                 QStringLiteral("Bermuda jeans"));
+        QCOMPARE(valorSql(db(), QStringLiteral("select PRO_VLR from PRODUTO where PRO_COD = 3")).value<Currency>(),
+                 money("79.50"));
+    }
+
     void masterDetail()
     {
         TDataSetProvider headerProvider(db(), QStringLiteral("select * from MOVIMENTO order by MOV_COD"));

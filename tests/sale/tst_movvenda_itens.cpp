@@ -481,6 +481,14 @@ private slots:
                 QStringList l;
                 for (const QString &c : colunas)
                     l << it.FieldByName(c)->AsString();
+                // And every other column the line holds of the item and its product, null told
+                // apart from an empty text; MOI_DES is the table's default, which the line never fills.
+                for (int i = 0; i < it.FieldCount(); ++i) {
+                    const TField *f = it.Fields(i);
+                    if ((f->Origin().startsWith(QLatin1String("MOVIMENTOITENS.")) && f->FieldName() != QLatin1String("MOI_DES"))
+                        || f->Origin().startsWith(QLatin1String("PRODUTO.")))
+                        l << f->FieldName() + QLatin1Char('=') + (f->IsNull() ? QStringLiteral("null") : f->AsString());
+                }
                 out << l.join(QLatin1Char('|'));
             }
             out << m_venda->CDSItens().AggregateValue(QStringLiteral("AgrSubTotalCupom")).toString()
@@ -491,6 +499,80 @@ private slots:
         QCOMPARE(m_venda->CDSCadastro().ChangeCount(), 0);
         m_venda->RecarregaVenda();
         QCOMPARE(naTela, linhas());
+    }
+
+    // Every column the item road stores, as the rows stand after three items of two products
+    // (one of them twice): the line, its register, the header's totals and the stock it moved.
+    // The keys and the coupon's date and time are left out; all else is compared as text.
+    void linhasGravadasDoItem()
+    {
+        MessageRecorder msgs;
+        for (const char *codigo : {"12", "1000012340035", "12"})
+            QVERIFY(m_itens->EdtProdutoEnter(QString::fromLatin1(codigo)));
+        QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+        const auto texto = [](const FbStatement &st, int i) {
+            if (st.isNull(i))
+                return QStringLiteral("null");
+            const QVariant v = st.value(i);
+            return v.userType() == qMetaTypeId<Currency>() ? v.value<Currency>().toPlainString()
+                                                           : v.toString().trimmed();
+        };
+        const auto linhas = [this, &texto](const QString &sql, const QStringList &fora) {
+            FbStatement st(m_dm->Conexao().readTransaction(), sql);
+            st.execute();
+            QStringList out;
+            while (st.next()) {
+                QStringList l;
+                for (int i = 0; i < int(st.columns().size()); ++i)
+                    if (!fora.contains(st.columns().at(i).name))
+                        l << st.columns().at(i).name + QLatin1Char('=') + texto(st, i);
+                out << l.join(QLatin1Char(' '));
+            }
+            return out;
+        };
+        const QStringList itens = linhas(QStringLiteral("select * from MOVIMENTOITENS order by MOI_COD"),
+                                         {QStringLiteral("MOI_COD"), QStringLiteral("MOI_MOV"), QStringLiteral("MOI_DTE")});
+        const QStringList r05 = linhas(QStringLiteral("select * from RELATORIOR05 order by R05_ITE"), {});
+        const QStringList cabecalho =
+            linhas(QStringLiteral("select * from MOVIMENTO"),
+                   {QStringLiteral("MOV_COD"), QStringLiteral("MOV_DTE"), QStringLiteral("MOV_DTT")});
+        const QStringList estoque =
+            linhas(QStringLiteral("select PRO_COD, PRO_QTD, PRO_Q03, PRO_MD5 from PRODUTO where PRO_COD in (10, 1234) "
+                                  "order by PRO_COD"),
+                   {});
+        // Sizes without pieces, the cost, the discount and the net value read 0.
+        const auto item = [](int pro, const char *grd, int tamanho, const char *pru) {
+            QString l = QStringLiteral("MOI_PRO=%1 MOI_SIT=S MOI_QTD=1 MOI_GRD=%2").arg(pro).arg(QLatin1String(grd));
+            for (int s = 1; s <= 14; ++s)
+                l += QStringLiteral(" MOI_Q%1=%2").arg(s, 2, 10, QLatin1Char('0')).arg(s == tamanho ? 1 : 0);
+            return l + QStringLiteral(" MOI_PRU=%1 MOI_PRC=0 MOI_PMO=N MOI_PDP=S MOI_DAF=0 MOI_VLQ=0 MOI_ETE=null "
+                                      "MOI_DES=0 MOI_STC=null")
+                           .arg(QLatin1String(pru));
+        };
+        QCOMPARE(itens, QStringList({item(10, "null", 0, "15.5"), item(1234, "1", 3, "80"), item(10, "null", 0, "15.5")}));
+        const auto registro = [](int ite, int pro, const char *pru, const char *ctp, const char *md5) {
+            return QStringLiteral("R05_NFE=EM010000000000000001 R05_COO=1 R05_ITE=%1 R05_NCD=1 R05_PRO=%2 R05_QTD=1 "
+                                  "R05_PRU=%3 R05_CTP=%4 R05_IDC=N R05_CRO=1 R05_USE=SYSDBA R05_MD5=%5")
+                .arg(ite)
+                .arg(pro)
+                .arg(QLatin1String(pru), QLatin1String(ctp), QLatin1String(md5));
+        };
+        QCOMPARE(r05, QStringList({registro(1, 10, "15.5", "F01", "479ECBEA8F792395F91D9467E88CE9F6"),
+                                   registro(2, 1234, "80", "06T0700", "F8D3B51BD807D4C8CCCEFB0D20919DDF"),
+                                   registro(3, 10, "15.5", "F01", "479ECBEA8F792395F91D9467E88CE9F6")}));
+        QCOMPARE(cabecalho,
+                 QStringList(QStringLiteral(
+                     "MOV_MOT=1 MOV_SIT=S MOV_DSP=0 MOV_TOT=111 MOV_DEV=0 MOV_DTF=null MOV_PEF=null MOV_MCF=null "
+                     "MOV_NTF=null MOV_SEQ=1 MOV_TCT=null MOV_FUN=null MOV_TPC=CPF MOV_INC=null MOV_TRA=null "
+                     "MOV_FIL=null MOV_OFD=null MOV_OFP=null MOV_OFL=null MOV_ECF=1 MOV_DOC=null MOV_TIC=1 "
+                     "MOV_CDP=null MOV_FLJ=null MOV_FPA=null MOV_TOP=111 MOV_PAC=0 MOV_PDE=0 MOV_ACR=0 MOV_DES=0 "
+                     "MOV_OBS=null MOV_VAV=V MOV_PDS=0 MOV_PDA=0 MOV_DAD=0 MOV_ORI=1 MOV_CNV=null MOV_VFR=0 "
+                     "MOV_EPT=0 MOV_TTC=1 MOV_CCF=0 MOV_CSB=0 MOV_TPG=null MOV_ING=null MOV_ATT=null MOV_ATC=null "
+                     "MOV_ADC=null MOV_TEF=null MOV_BAN=null MOV_OB2=null MOV_OB3=null MOV_CTF=0 MOV_OLV=null "
+                     "MOV_QTD=0 MOV_ESP=null MOV_NFE=EM010000000000000001 MOV_CPV=null MOV_APC=N MOV_DOM=null "
+                     "MOV_GUID=null MOV_STC=null MOV_TDS=0 MOV_OBA=null")));
+        QCOMPARE(estoque, QStringList({QStringLiteral("PRO_COD=10 PRO_QTD=8 PRO_Q03=0 PRO_MD5=null"),
+                                       QStringLiteral("PRO_COD=1234 PRO_QTD=7 PRO_Q03=4 PRO_MD5=null")}));
     }
 
     // A refused R05 row is written again with the item, which the printer sold only once.
