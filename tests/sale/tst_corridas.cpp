@@ -125,8 +125,12 @@ void TstCorridas::doisCaixasAoMesmoTempo_data()
         << "peca 2"
         << true
         // The shortage asks for the manager's password, which the other till's cashier does not have.
+        // Both checks passing at the same instant, the item's store refuses the second till's piece
+        // after its printer rang it: the piece is cancelled on its coupon, with the cause, and the
+        // coupon stays open (no hold on the stock before the printer, which would cost every item).
         << QStringLiteral("^(Senha do gerente: .*000002.*|Há \\(0(,00)?\\) peças do código \\(000002\\) disponível no "
-                          "estoque\\.)$")
+                          "estoque\\.|Ocorreu um erro durante a gravação do item! O item nº 001 do cupom nº \\d+ será "
+                          "cancelado\\. Erro: Há \\(0(,00)?\\) peças do código \\(000002\\) disponível no estoque\\.)$")
         << false
         << QStringList{"select cast(PRO_QTD as integer) from PRODUTO where PRO_COD = 2",
                        "0",
@@ -317,7 +321,9 @@ void TstCorridas::doisCaixasAoMesmoTempo()
         if (impressoraLivre)
             QVERIFY2(saidaPerdedora.contains(QLatin1String("\nECF LIVRE")), qPrintable(todas));
         // Refused before its coupon closed: no printed coupon of the other till is cancelled.
-        QVERIFY2(!saidaPerdedora.contains(QLatin1String("será cancelado")), qPrintable(todas));
+        static const QRegularExpression cupomCancelado(
+            QStringLiteral("(O cupom nº|cupom fiscal número) \\d+ será cancelado"));
+        QVERIFY2(!saidaPerdedora.contains(cupomCancelado), qPrintable(todas));
     }
     for (int i = 0; i + 1 < livros.size(); i += 2)
         QVERIFY2(valor(livros.at(i)) == livros.at(i + 1),
