@@ -30,7 +30,19 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::ReducaoZ, "reducao-z"},
     {Tipo::BaixaParcial, "baixa-parcial"},
     {Tipo::BaixaTotal, "baixa-total"},
+    {Tipo::Dav, "dav"},
+    {Tipo::DavVenda, "dav-venda"},
+    {Tipo::EscDav, "esc-dav"},
+    {Tipo::Troca, "troca"},
+    {Tipo::Credito, "credito"},
+    {Tipo::EscCredito, "esc-credito"},
+    {Tipo::EscDevolucao, "esc-devolucao"},
 };
+
+bool temProduto(Tipo t)
+{
+    return t == Tipo::Bipa || t == Tipo::Dav;
+}
 
 // SplitMix64: small, fast, the same numbers on every machine.
 class GeradorExplorador {
@@ -51,7 +63,8 @@ private:
 
 bool ehPagamento(Tipo t)
 {
-    return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario;
+    return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
+           || t == Tipo::Troca || t == Tipo::Credito;
 }
 
 } // namespace
@@ -62,7 +75,7 @@ QString Acao::texto() const
     for (const NomeTipo &n : kNomes)
         if (n.tipo == tipo)
             t = QLatin1String(n.nome);
-    if (tipo == Tipo::Bipa)
+    if (temProduto(tipo))
         t += QLatin1Char(' ') + QString::number(produto);
     if (falhaImpressora)
         t += QStringLiteral(" ~impressora");
@@ -97,10 +110,12 @@ std::optional<Acao> Acao::le(const QString &texto)
         }
     if (!achou)
         return std::nullopt;
-    if (a.tipo == Tipo::Bipa) {
+    if (temProduto(a.tipo)) {
         bool ok = false;
         a.produto = palavras.value(1).toInt(&ok);
         if (!ok || a.produto < 1 || a.produto > 3 || palavras.size() != 2)
+            return std::nullopt;
+        if (a.falhaImpressora && a.tipo != Tipo::Bipa)
             return std::nullopt;
     } else if (palavras.size() != 1 || a.falhaImpressora) {
         return std::nullopt;
@@ -138,7 +153,7 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Suprimento:
     case Tipo::Sangria: return !vendaAberta;
     case Tipo::Cancela: return !vendaAberta && cupomCancelavel;
-    case Tipo::Bipa: return vendaAberta && itens < 6;
+    case Tipo::Bipa: return vendaAberta && itens < 6 && !davNaVenda;
     case Tipo::Sai: return vendaAberta && itens == 0;
     case Tipo::Dinheiro:
     case Tipo::Troco:
@@ -151,6 +166,13 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::ReducaoZ: return !vendaAberta;
     case Tipo::BaixaParcial:
     case Tipo::BaixaTotal: return !vendaAberta && titulos > 0;
+    case Tipo::Dav: return !vendaAberta;
+    case Tipo::DavVenda:
+    case Tipo::EscDav: return vendaAberta && itens == 0 && davs > 0;
+    case Tipo::Troca: return vendaAberta && itens == 0;
+    case Tipo::Credito:
+    case Tipo::EscCredito: return vendaAberta && itens > 0 && credito;
+    case Tipo::EscDevolucao: return vendaAberta && itens > 0 && !davNaVenda;
     }
     return false;
 }
@@ -165,6 +187,13 @@ void Modelo::aplica(const Acao &a)
         itens = 0;
         cupomCancelavel = false;
         titulosDoCupom = 0;
+        // A credit the action made or spent may or may not have stayed; a DAV brought in may
+        // have been sold: neither is counted.
+        if (a.tipo == Tipo::Troca || a.tipo == Tipo::Credito)
+            credito = false;
+        if (a.tipo == Tipo::DavVenda)
+            --davs;
+        davNaVenda = davDoCupom = creditoDoCupom = gastouCredito = false;
         return;
     }
     switch (a.tipo) {
@@ -181,17 +210,46 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Cartao:
     case Tipo::Dividido:
     case Tipo::Crediario:
+    case Tipo::Troca:
+    case Tipo::Credito:
         titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
         titulos += titulosDoCupom;
         itens = 0;
         cupomCancelavel = true;
+        davDoCupom = davNaVenda;
+        davNaVenda = false;
+        creditoDoCupom = a.tipo == Tipo::Troca;
+        gastouCredito = a.tipo == Tipo::Credito;
+        // What is left of a credit after a sale spent it is not known: the model forgets it.
+        if (a.tipo == Tipo::Troca || a.tipo == Tipo::Credito)
+            credito = a.tipo == Tipo::Troca;
         break;
+    case Tipo::Dav:
+        ++davs;
+        cupomCancelavel = false;
+        break;
+    case Tipo::DavVenda:
+        --davs;
+        ++itens;
+        davNaVenda = true;
+        cupomCancelavel = false;
+        break;
+    case Tipo::EscDav:
+    case Tipo::EscCredito:
+    case Tipo::EscDevolucao: break;
     case Tipo::Suprimento:
     case Tipo::Sangria: cupomCancelavel = false; break;
     case Tipo::Cancela:
         titulos -= titulosDoCupom;
         titulosDoCupom = 0;
         cupomCancelavel = false;
+        if (davDoCupom)
+            ++davs;
+        if (creditoDoCupom)
+            credito = false;
+        if (gastouCredito)
+            credito = true;
+        davDoCupom = creditoDoCupom = gastouCredito = false;
         break;
     case Tipo::EscCondicao:
     case Tipo::EscPagamento:
@@ -205,6 +263,16 @@ void Modelo::aplica(const Acao &a)
         --titulos;
         cupomCancelavel = false;
         break;
+    }
+}
+
+int precoCentavos(int produto)
+{
+    switch (produto) {
+    case 1: return 5990;
+    case 2: return 8980;
+    case 3: return 4990;
+    default: return 0;
     }
 }
 
@@ -246,7 +314,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         {Tipo::Troco, 5},       {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
         {Tipo::EscCondicao, 3}, {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
         {Tipo::Cancela, 4},     {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
-        {Tipo::BaixaTotal, 3},
+        {Tipo::BaixaTotal, 3},  {Tipo::Dav, 3},          {Tipo::DavVenda, 4},   {Tipo::EscDav, 2},
+        {Tipo::Troca, 3},       {Tipo::Credito, 4},      {Tipo::EscCredito, 2}, {Tipo::EscDevolucao, 2},
     };
     GeradorExplorador g(semente);
     Modelo m;
@@ -278,9 +347,12 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
             a.produto = 1 + g.ate(3);
             a.falhaImpressora = umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0;
         }
-        if (umaMorteEm > 0 && (ehPagamento(a.tipo) || (a.tipo == Tipo::Bipa && !a.falhaImpressora))
-            && g.ate(umaMorteEm) == 0) {
-            const QList<QByteArray> &pontos = a.tipo == Tipo::Bipa ? pontosDoItem() : pontosDoFechamento();
+        if (a.tipo == Tipo::Dav)
+            a.produto = 1 + g.ate(3);
+        // A DAV's items go through the item road, its crash points with them.
+        const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
+        if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
+            const QList<QByteArray> &pontos = peloItem ? pontosDoItem() : pontosDoFechamento();
             a.mata = pontos.at(g.ate(int(pontos.size())));
         }
         l << a;
