@@ -1189,6 +1189,9 @@ PassosDaAcao passosDaTroca(const Acao &a)
                  return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() == 1;
              },
              [] {
+                 // A customer who bought the piece here is not asked: the Enter is not left for
+                 // the next question.
+                 g_soEnter = false;
                  campoDoModal("DBGItens")->setFocus();
                  tecla(Qt::Key_Escape);
              }},
@@ -1788,6 +1791,24 @@ private slots:
             << QStringLiteral("abre; bipa 2; bipa 3 !item vendido; reducao-z; extrato");
         QTest::newRow("crediário recebido em parte e inteiro, extrato")
             << QStringLiteral("abre; bipa 2; crediario; sai; baixa-parcial; baixa-total; baixa-parcial; extrato");
+        // The DAV and the return for credit.
+        QTest::newRow("DAV vendido, cupom cancelado, o DAV vendido de novo")
+            << QStringLiteral("dav 2; abre; esc-dav; dav-venda; dinheiro; sai; cancela; abre; dav-venda; cartao");
+        QTest::newRow("DAV no crediário e no crédito da troca")
+            << QStringLiteral("dav 1; dav 3; abre; dav-venda; crediario; troca; dav-venda; credito; sai; extrato");
+        QTest::newRow("troca cancelada leva o crédito") << QStringLiteral("abre; troca; sai; cancela; extrato");
+        QTest::newRow("troca de uma peça comprada pelo cliente")
+            << QStringLiteral("abre; bipa 2; crediario; troca; sai; extrato");
+        QTest::newRow("crédito gasto, cupom cancelado, o crédito gasto de novo")
+            << QStringLiteral("abre; troca; bipa 1; credito; sai; cancela; abre; bipa 3; esc-credito; credito");
+        QTest::newRow("Esc na devolução e nos créditos")
+            << QStringLiteral("abre; troca; bipa 2; esc-devolucao; esc-credito; dividido");
+        QTest::newRow("morte no item do DAV")
+            << QStringLiteral("dav 2; dav 1; abre; dav-venda !item vendido; abre; dav-venda; dinheiro");
+        QTest::newRow("morte na troca impressa e na gravada")
+            << QStringLiteral("abre; troca !cupom impresso; abre; troca !gravada; abre; bipa 1; troco");
+        QTest::newRow("morte com o crédito antes do commit")
+            << QStringLiteral("abre; troca; bipa 1; credito !antes do commit; abre; bipa 2; dinheiro; extrato");
     }
     void sequencias()
     {
