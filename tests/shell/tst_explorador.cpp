@@ -1808,7 +1808,7 @@ private slots:
         QTest::newRow("morte na troca impressa e na gravada")
             << QStringLiteral("abre; troca !cupom impresso; abre; troca !gravada; abre; bipa 1; troco");
         QTest::newRow("morte com o crédito antes do commit")
-            << QStringLiteral("abre; troca; bipa 1; credito !antes do commit; abre; bipa 2; dinheiro; extrato");
+            << QStringLiteral("abre; troca; bipa 1; credito !antes do commit; abre; bipa 2; dinheiro; sai; extrato");
     }
     void sequencias()
     {
