@@ -37,6 +37,7 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::Credito, "credito"},
     {Tipo::EscCredito, "esc-credito"},
     {Tipo::EscDevolucao, "esc-devolucao"},
+    {Tipo::EscDavEditor, "esc-dav-editor"},
 };
 
 bool temProduto(Tipo t)
@@ -166,7 +167,8 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::ReducaoZ: return !vendaAberta;
     case Tipo::BaixaParcial:
     case Tipo::BaixaTotal: return !vendaAberta && titulos > 0;
-    case Tipo::Dav: return !vendaAberta;
+    case Tipo::Dav:
+    case Tipo::EscDavEditor: return !vendaAberta;
     case Tipo::DavVenda:
     case Tipo::EscDav: return vendaAberta && itens == 0 && davs > 0;
     case Tipo::Troca: return vendaAberta && itens == 0;
@@ -236,7 +238,8 @@ void Modelo::aplica(const Acao &a)
         break;
     case Tipo::EscDav:
     case Tipo::EscCredito:
-    case Tipo::EscDevolucao: break;
+    case Tipo::EscDevolucao:
+    case Tipo::EscDavEditor: break;
     case Tipo::Suprimento:
     case Tipo::Sangria: cupomCancelavel = false; break;
     case Tipo::Cancela:
@@ -316,6 +319,7 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         {Tipo::Cancela, 4},     {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
         {Tipo::BaixaTotal, 3},  {Tipo::Dav, 3},          {Tipo::DavVenda, 4},   {Tipo::EscDav, 2},
         {Tipo::Troca, 3},       {Tipo::Credito, 4},      {Tipo::EscCredito, 2}, {Tipo::EscDevolucao, 2},
+        {Tipo::EscDavEditor, 1},
     };
     GeradorExplorador g(semente);
     Modelo m;

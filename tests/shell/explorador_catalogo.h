@@ -38,8 +38,9 @@ enum class Tipo {
     EscDav, // F10, the DAV marked, F7, then Esc at its items and at the list
     Troca, // a piece scanned, F6-Devolução to the shop's customer, the calça back, the change as her credit
     Credito, // F8, A VISTA, the customer's credit marked at "Utiliza", the rest in cash, F12
-    EscCredito, // the same up to the credits' list: F8 with none marked, Esc there and at the payment
+    EscCredito, // the same up to the credits' list: F6 and Esc there, then F8 with none marked, Esc at the payment
     EscDevolucao, // F6 on a sale with items, the customer, Esc at the empty return
+    EscDavEditor, // the DAV editor: F2, the seller, a product scanned, then Esc leaves it unsaved
 };
 
 struct Acao {

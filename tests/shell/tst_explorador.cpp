@@ -376,7 +376,8 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Troca:
     case Tipo::Credito:
     case Tipo::EscCredito:
-    case Tipo::EscDevolucao: return passosDaTroca(a);
+    case Tipo::EscDevolucao:
+    case Tipo::EscDavEditor: return passosDaTroca(a);
     case Tipo::Abre:
         return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }}},
                 [] { return focoNoCodigoExp(); }};
@@ -1126,6 +1127,53 @@ PassosDaAcao passosDaTroca(const Acao &a)
                   [] { davsExp()->close(); }}},
                 [] { return quadroLivre() && !janela<QWidget>("FrmMovVendaDAV"); }};
     }
+    case Tipo::EscDavEditor: {
+        auto davs = std::make_shared<int>(0);
+        return {{{n, quadroLivre,
+                  [davs] {
+                      *davs = linha(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_SIT <> 'C'"))
+                                  .value(0)
+                                  .toInt();
+                      principal()->acao(QStringLiteral("MenMovDocumentoAuxiliarVenda"))->trigger();
+                  }},
+                 {n + QStringLiteral(": F2 inclui"), [] { return davsExp() && davsExp()->BtnInclui->isEnabled(); },
+                  [] {
+                      davsExp()->activateWindow();
+                      QTest::keyClick(davsExp()->DBGPesquisa, Qt::Key_F2);
+                  }},
+                 {n + QStringLiteral(": o vendedor, a condição, a bermuda, Esc"),
+                  [] {
+                      QWidget *v = campoDoModal("DBEVendedor", "FrmMovVendaDAV");
+                      return davsExp() && v && v->isVisible() && v->isEnabled();
+                  },
+                  [] {
+                      for (const char *nome : {"DBEVendedor", "DBECondicaoPagto"}) {
+                          escreve(campoDoModal(nome, "FrmMovVendaDAV"), QStringLiteral("1"));
+                          tecla(Qt::Key_Return);
+                      }
+                      QTest::keyClick(campoDoModal("DBEObs", "FrmMovVendaDAV"), Qt::Key_F11);
+                      digita(QStringLiteral("3"));
+                      tecla(Qt::Key_Return);
+                      // Esc in the barcode field moves to the items; Esc there leaves the DAV, yes.
+                      g_respondeSim << QStringLiteral("Deseja cancelar?");
+                      tecla(Qt::Key_Escape);
+                      tecla(Qt::Key_Escape);
+                  }},
+                 {n + QStringLiteral(": fora da edição, fecha"),
+                  [] { return davsExp() && davsExp()->BtnInclui->isEnabled(); },
+                  [davs] {
+                      g_respondeSim.removeAll(QStringLiteral("Deseja cancelar?"));
+                      const int agora =
+                          linha(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_SIT <> 'C'"))
+                              .value(0)
+                              .toInt();
+                      if (agora > *davs)
+                          quebra(QStringLiteral("DAV deixado com Esc"),
+                                 QStringLiteral("%1 DAV(s) antes, %2 depois do Esc").arg(*davs).arg(agora));
+                      davsExp()->close();
+                  }}},
+                [] { return quadroLivre() && !janela<QWidget>("FrmMovVendaDAV"); }};
+    }
     case Tipo::DavVenda:
     case Tipo::EscDav: {
         const bool vende = a.tipo == Tipo::DavVenda;
@@ -1233,15 +1281,32 @@ PassosDaAcao passosDaTroca(const Acao &a)
     }
     case Tipo::EscCredito: {
         QList<Passo> passos = ateOsCreditos(n);
-        auto vistas = std::make_shared<qsizetype>(0);
         passos << QList<Passo>{
+            // The cashier marks the credit, then thinks better of it; the list again, F8 with
+            // nothing marked.
+            {n + QStringLiteral(": F6 marca, Esc nos créditos"), modal("FrmCadSaldoAbatimento"),
+             [] {
+                 campoDoModal("DBGPesquisa")->setFocus();
+                 tecla(Qt::Key_F6);
+                 tecla(Qt::Key_Escape);
+             }},
+            {n + QStringLiteral(": Utiliza outra vez"),
+             [] {
+                 auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCredito"));
+                 return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+             },
+             [] {
+                 if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
+                     quebra(QStringLiteral("crédito sem marca"),
+                            QStringLiteral("parcelas depois de Esc nos créditos: ") + parcelas().join(QLatin1Char('|')));
+                 qobject_cast<QPushButton *>(campoDoModal("BtnCredito"))->click();
+             }},
             {n + QStringLiteral(": F8 sem marcar"), modal("FrmCadSaldoAbatimento"),
-             [vistas] {
-                 *vistas = g_caixas.size();
+             [] {
                  campoDoModal("DBGPesquisa")->setFocus();
                  tecla(Qt::Key_F8);
              }},
-            {n + QStringLiteral(": Esc nos créditos"),
+            {n + QStringLiteral(": Esc se os créditos ficaram"),
              [] { return modal("FrmCadSaldoAbatimento")() || modal("FrmMovVendaPagto")(); },
              [] {
                  if (modal("FrmCadSaldoAbatimento")())
@@ -1251,7 +1316,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
              [] {
                  if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
                      quebra(QStringLiteral("crédito sem marca"),
-                            QStringLiteral("parcelas depois de Esc nos créditos: ") + parcelas().join(QLatin1Char('|')));
+                            QStringLiteral("parcelas depois de F8 sem marcar: ") + parcelas().join(QLatin1Char('|')));
                  confereTelaPagamento();
                  tecla(Qt::Key_Escape);
              }}};
@@ -1794,6 +1859,8 @@ private slots:
         // The DAV and the return for credit.
         QTest::newRow("DAV vendido, cupom cancelado, o DAV vendido de novo")
             << QStringLiteral("dav 2; abre; esc-dav; dav-venda; dinheiro; sai; cancela; abre; dav-venda; cartao");
+        QTest::newRow("DAV deixado com Esc no editor, outro vendido")
+            << QStringLiteral("esc-dav-editor; dav 2; abre; dav-venda; dinheiro");
         QTest::newRow("DAV no crediário e no crédito da troca")
             << QStringLiteral("dav 1; dav 3; abre; dav-venda; crediario; troca; dav-venda; credito; sai; extrato");
         QTest::newRow("troca cancelada leva o crédito") << QStringLiteral("abre; troca; sai; cancela; extrato");
@@ -1801,6 +1868,8 @@ private slots:
             << QStringLiteral("abre; bipa 2; crediario; troca; sai; extrato");
         QTest::newRow("crédito gasto, cupom cancelado, o crédito gasto de novo")
             << QStringLiteral("abre; troca; bipa 1; credito; sai; cancela; abre; bipa 3; esc-credito; credito");
+        QTest::newRow("crédito marcado e deixado, a venda em dinheiro")
+            << QStringLiteral("abre; troca; bipa 1; esc-credito; dinheiro; sai; extrato");
         QTest::newRow("Esc na devolução e nos créditos")
             << QStringLiteral("abre; troca; bipa 2; esc-devolucao; esc-credito; dividido");
         QTest::newRow("morte no item do DAV")
