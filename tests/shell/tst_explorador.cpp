@@ -8,7 +8,10 @@
 // the day's Z is printed), the printed cash statement's balance is the drawer's and the "Caixas"
 // screen's, its summary rows add up to it, each sale's change in the screen's column is what its
 // tenders paid beyond its total, each title's balance is its amount less its payments, and the
-// settlements' cash is what those payments took. Kills fall at the program's crash points (the till runs in a
+// settlements' cash is what those payments took; a DAV is sold once, by a stored sale holding its items,
+// and none stays held with no sale on the screen; each store credit's balance lies between its
+// amount and zero, the sales' credit tenders are what the credits' payments took, a sale's change
+// kept as credit is the credit it made and its return tender the pieces it took back. Kills fall at the program's crash points (the till runs in a
 // child process, and the next start goes on with the rest of the sequence); the printer refuses an
 // item when told. A broken sequence prints its seed and steps and is shrunk to the fewest actions
 // that still break it, to be kept as a named row of `sequencias`.
@@ -1071,22 +1074,30 @@ QList<Passo> ateOsCreditos(const QString &n)
 QList<Passo> ateADevolucao(const QString &n)
 {
     return {{n + QStringLiteral(": F6 devolução"), focoNoCodigoExp, [] { tecla(Qt::Key_F6); }},
-            // The list opens on the shop's customers; an empty one is searched by her CNPJ.
+            // The list opens on the shop's customers (an empty one is searched by her CNPJ); a sale
+            // that knows its customer goes straight to the return.
             {n + QStringLiteral(": clientes, o CNPJ e F12 se a lista vem vazia"),
              [] {
                  QWidget *e = clientesExp() ? campoDoModal("EdtSelecao") : nullptr;
-                 return clientesExp()
-                        && (clientesExp()->DBGPesquisa->model()->rowCount() > 0 || (e && e->isVisible() && e->isEnabled()));
+                 return modal("FrmMovVendaDevolucao")()
+                        || (clientesExp()
+                            && (clientesExp()->DBGPesquisa->model()->rowCount() > 0
+                                || (e && e->isVisible() && e->isEnabled())));
              },
              [] {
-                 if (clientesExp()->DBGPesquisa->model()->rowCount() > 0)
+                 if (!clientesExp() || clientesExp()->DBGPesquisa->model()->rowCount() > 0)
                      return;
                  escreve(campoDoModal("EdtSelecao"), kClienteExp);
                  tecla(Qt::Key_F12);
              }},
             {n + QStringLiteral(": Enter a escolhe"),
-             [] { return clientesExp() && clientesExp()->DBGPesquisa->model()->rowCount() > 0; },
              [] {
+                 return modal("FrmMovVendaDevolucao")()
+                        || (clientesExp() && clientesExp()->DBGPesquisa->model()->rowCount() > 0);
+             },
+             [] {
+                 if (!clientesExp())
+                     return;
                  clientesExp()->DBGPesquisa->setFocus();
                  tecla(Qt::Key_Return);
              }}};
@@ -1870,6 +1881,8 @@ private slots:
             << QStringLiteral("abre; troca; bipa 1; credito; sai; cancela; abre; bipa 3; esc-credito; credito");
         QTest::newRow("crédito marcado e deixado, a venda em dinheiro")
             << QStringLiteral("abre; troca; bipa 1; esc-credito; dinheiro; sai; extrato");
+        QTest::newRow("devolução outra vez na venda do cliente já dito")
+            << QStringLiteral("abre; bipa 1; esc-devolucao; esc-devolucao; crediario");
         QTest::newRow("Esc na devolução e nos créditos")
             << QStringLiteral("abre; troca; bipa 2; esc-devolucao; esc-credito; dividido");
         QTest::newRow("morte no item do DAV")
