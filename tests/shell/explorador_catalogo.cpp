@@ -226,10 +226,7 @@ void Modelo::aplica(const Acao &a)
         if (a.tipo == Tipo::Troca || a.tipo == Tipo::Credito)
             credito = a.tipo == Tipo::Troca;
         break;
-    case Tipo::Dav:
-        ++davs;
-        cupomCancelavel = false;
-        break;
+    case Tipo::Dav: ++davs; break;
     case Tipo::DavVenda:
         --davs;
         ++itens;
@@ -269,16 +266,6 @@ void Modelo::aplica(const Acao &a)
     }
 }
 
-int precoCentavos(int produto)
-{
-    switch (produto) {
-    case 1: return 5990;
-    case 2: return 8980;
-    case 3: return 4990;
-    default: return 0;
-    }
-}
-
 const QList<QByteArray> &pontosDoItem()
 {
     static const QList<QByteArray> l{"cupom aberto",     "cabecalho da venda",   "item vendido",
@@ -313,12 +300,12 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         int peso;
     };
     static constexpr Peso kPesos[] = {
-        {Tipo::Abre, 10},       {Tipo::Bipa, 30},        {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
-        {Tipo::Troco, 5},       {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
-        {Tipo::EscCondicao, 3}, {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
-        {Tipo::Cancela, 4},     {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
-        {Tipo::BaixaTotal, 3},  {Tipo::Dav, 3},          {Tipo::DavVenda, 4},   {Tipo::EscDav, 2},
-        {Tipo::Troca, 3},       {Tipo::Credito, 4},      {Tipo::EscCredito, 2}, {Tipo::EscDevolucao, 2},
+        {Tipo::Abre, 10},        {Tipo::Bipa, 30},        {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
+        {Tipo::Troco, 5},        {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
+        {Tipo::EscCondicao, 3},  {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
+        {Tipo::Cancela, 4},      {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
+        {Tipo::BaixaTotal, 3},   {Tipo::Dav, 3},          {Tipo::DavVenda, 4},   {Tipo::EscDav, 2},
+        {Tipo::Troca, 3},        {Tipo::Credito, 4},      {Tipo::EscCredito, 2}, {Tipo::EscDevolucao, 2},
         {Tipo::EscDavEditor, 1},
     };
     GeradorExplorador g(semente);

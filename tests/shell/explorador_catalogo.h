@@ -39,7 +39,7 @@ enum class Tipo {
     Troca, // a piece scanned, F6-Devolução to the shop's customer, the calça back, the change as her credit
     Credito, // F8, A VISTA, the customer's credit marked at "Utiliza", the rest in cash, F12
     EscCredito, // the same up to the credits' list: F6 and Esc there, then F8 with none marked, Esc at the payment
-    EscDevolucao, // F6 on a sale with items, the customer, Esc at the empty return
+    EscDevolucao, // F6 on a sale with items, the customer, a piece into the return and F4 off it, Esc
     EscDavEditor, // the DAV editor: F2, the seller, a product scanned, then Esc leaves it unsaved
 };
 
@@ -76,9 +76,6 @@ struct Modelo {
     bool podeAgir(const Acao &a) const;
     void aplica(const Acao &a);
 };
-
-// The product codes' prices, as the example shop sells them.
-int precoCentavos(int produto);
 
 // The crash points of the item road and of the sale's close the kills fall on.
 const QList<QByteArray> &pontosDoItem();

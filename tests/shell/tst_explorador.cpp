@@ -8,13 +8,14 @@
 // the day's Z is printed), the printed cash statement's balance is the drawer's and the "Caixas"
 // screen's, its summary rows add up to it, each sale's change in the screen's column is what its
 // tenders paid beyond its total, each title's balance is its amount less its payments, and the
-// settlements' cash is what those payments took; a DAV is sold once, by a stored sale holding its items,
-// and none stays held with no sale on the screen; each store credit's balance lies between its
-// amount and zero, the sales' credit tenders are what the credits' payments took, a sale's change
-// kept as credit is the credit it made and its return tender the pieces it took back. Kills fall at the program's crash points (the till runs in a
-// child process, and the next start goes on with the rest of the sequence); the printer refuses an
-// item when told. A broken sequence prints its seed and steps and is shrunk to the fewest actions
-// that still break it, to be kept as a named row of `sequencias`.
+// settlements' cash is what those payments took; a DAV is sold once, by a stored sale holding its
+// items, and none stays held with no sale on the screen; each store credit's balance lies between
+// its amount and zero, the sales' credit tenders are what the credits' payments took, a sale's
+// change kept as credit is the credit it made and its return tender the pieces it took back. Kills
+// fall at the program's crash points (the till runs in a child process, and the next start goes on
+// with the rest of the sequence); the printer refuses an item when told. A broken sequence prints
+// its seed and steps and is shrunk to the fewest actions that still break it, to be kept as a named
+// row of `sequencias`.
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -935,7 +936,7 @@ TFrmCadastro *clientesExp()
 {
     QWidget *m = QApplication::activeModalWidget();
     return m && m->objectName() == QLatin1String("FrmCadCliente") && m->isVisible() ? qobject_cast<TFrmCadastro *>(m)
-                                                                                     : nullptr;
+                                                                                    : nullptr;
 }
 
 void confereDavs()
@@ -990,7 +991,8 @@ void confereDavs()
                                .value(0)
                                .toInt();
         if (presos > 0)
-            quebra(QStringLiteral("DAV solto"), QStringLiteral("%1 DAV(s) abertos presos sem venda na tela").arg(presos));
+            quebra(QStringLiteral("DAV solto"),
+                   QStringLiteral("%1 DAV(s) abertos presos sem venda na tela").arg(presos));
     }
 }
 
@@ -1003,16 +1005,17 @@ void confereCreditos()
                                           "(REC_SLD > 0 or REC_SLD < REC_VLR)"));
         st.execute();
         while (st.next())
-            quebra(QStringLiteral("crédito nunca abaixo de zero"),
-                   QStringLiteral("crédito %1: valor %2, saldo %3")
-                       .arg(st.value(0).toInt())
-                       .arg(st.value(1).value<Currency>().toPlainString(), st.value(2).value<Currency>().toPlainString()));
+            quebra(
+                QStringLiteral("crédito nunca abaixo de zero"),
+                QStringLiteral("crédito %1: valor %2, saldo %3")
+                    .arg(st.value(0).toInt())
+                    .arg(st.value(1).value<Currency>().toPlainString(), st.value(2).value<Currency>().toPlainString()));
         st.close();
     }
     const QString vendas = QStringLiteral("(select MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null)");
     // What the stored sales paid with credit is what the credits' movements took off them.
-    const Currency gasto =
-        valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = -1 and MOP_MOV in ") + vendas);
+    const Currency gasto = valorSql(
+        QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = -1 and MOP_MOV in ") + vendas);
     const Currency abatido = valorSql(QStringLiteral("select -sum(p.PRE_VLP) from RECEBERPAGTO p join RECEBER r on "
                                                      "r.REC_DTA = p.PRE_DTA and r.REC_PER = p.PRE_PER and r.REC_MCX = "
                                                      "p.PRE_MCX and r.REC_COD = p.PRE_REC where r.REC_VLR < 0"));
@@ -1023,12 +1026,13 @@ void confereCreditos()
     // Each sale's credit made is its change kept as credit; its return tender is its return's
     // pieces.
     FbTransaction tr(FrmDM->Conexao());
-    FbStatement st(tr, QStringLiteral(
-                           "select m.MOV_COD, m.MOV_TTC, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p where "
+    FbStatement st(
+        tr, QStringLiteral("select m.MOV_COD, m.MOV_TTC, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p where "
                            "p.MOP_MOV = m.MOV_COD) - m.MOV_TOT, (select -sum(r.REC_VLR) from RECEBER r where "
                            "r.REC_DTA = m.MOV_DTF and r.REC_PER = m.MOV_PEF and r.REC_MCX = m.MOV_MCF and r.REC_VLR "
                            "< 0), (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p where p.MOP_MOV = m.MOV_COD and "
-                           "p.MOP_FPA = 0), (select cast(sum(i.MOI_QTD * i.MOI_PRU) as numeric(15, 2)) from MOVIMENTOITENS i join MOVIMENTO "
+                           "p.MOP_FPA = 0), (select cast(sum(i.MOI_QTD * i.MOI_PRU) as numeric(15, 2)) from "
+                           "MOVIMENTOITENS i join MOVIMENTO "
                            "d on d.MOV_COD = i.MOI_MOV where d.MOV_MOT = 8 and d.MOV_DTF = m.MOV_DTF and d.MOV_PEF "
                            "= m.MOV_PEF and d.MOV_MCF = m.MOV_MCF and d.MOV_SIT <> 'C') from MOVIMENTO m where "
                            "m.MOV_MOT = 1 and m.MOV_DTF is not null"));
@@ -1203,19 +1207,20 @@ PassosDaAcao passosDaTroca(const Acao &a)
                                  QTest::keyClick(d->DBGPesquisa, Qt::Key_F7);
                              }}};
         if (vende)
-            passos << Passo{n + QStringLiteral(": F8 traz os itens, Enter confirma"), modal("FrmMovVendaDavItens"), [mata] {
-                                auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(
-                                    QStringLiteral("DBGPesquisa"));
-                                if (!grade) {
-                                    falha(QStringLiteral("Itens do DAV sem a lista"));
-                                    return;
-                                }
-                                grade->setFocus();
-                                g_soEnter = true;
-                                if (!mata.isEmpty())
-                                    qputenv("PDV_MATA_EM", mata);
-                                QTest::keyClick(grade, Qt::Key_F8);
-                            }};
+            passos << Passo{
+                n + QStringLiteral(": F8 traz os itens, Enter confirma"), modal("FrmMovVendaDavItens"), [mata] {
+                    auto *grade =
+                        QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGPesquisa"));
+                    if (!grade) {
+                        falha(QStringLiteral("Itens do DAV sem a lista"));
+                        return;
+                    }
+                    grade->setFocus();
+                    g_soEnter = true;
+                    if (!mata.isEmpty())
+                        qputenv("PDV_MATA_EM", mata);
+                    QTest::keyClick(grade, Qt::Key_F8);
+                }};
         else
             passos << Passo{n + QStringLiteral(": Esc nos itens"), modal("FrmMovVendaDavItens"),
                             [] { tecla(Qt::Key_Escape); }}
@@ -1308,8 +1313,8 @@ PassosDaAcao passosDaTroca(const Acao &a)
              },
              [] {
                  if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
-                     quebra(QStringLiteral("crédito sem marca"),
-                            QStringLiteral("parcelas depois de Esc nos créditos: ") + parcelas().join(QLatin1Char('|')));
+                     quebra(QStringLiteral("crédito sem marca"), QStringLiteral("parcelas depois de Esc nos créditos: ")
+                                                                     + parcelas().join(QLatin1Char('|')));
                  qobject_cast<QPushButton *>(campoDoModal("BtnCredito"))->click();
              }},
             {n + QStringLiteral(": F8 sem marcar"), modal("FrmCadSaldoAbatimento"),
@@ -1323,8 +1328,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
                  if (modal("FrmCadSaldoAbatimento")())
                      tecla(Qt::Key_Escape);
              }},
-            {n + QStringLiteral(": nenhum crédito nas parcelas, Esc"), modal("FrmMovVendaPagto"),
-             [] {
+            {n + QStringLiteral(": nenhum crédito nas parcelas, Esc"), modal("FrmMovVendaPagto"), [] {
                  if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
                      quebra(QStringLiteral("crédito sem marca"),
                             QStringLiteral("parcelas depois de F8 sem marcar: ") + parcelas().join(QLatin1Char('|')));
@@ -1337,9 +1341,31 @@ PassosDaAcao passosDaTroca(const Acao &a)
         auto antes = std::make_shared<int>(0);
         QList<Passo> passos{{n, focoNoCodigoExp, [antes] { *antes = itensExp(); }}};
         passos << ateADevolucao(n);
-        // Esc in the code field moves to the list; Esc there leaves the dialog.
-        passos << Passo{n + QStringLiteral(": Esc na devolução vazia"), modal("FrmMovVendaDevolucao"),
-                        [] { tecla(Qt::Key_Escape); }}
+        const auto linhas = [] {
+            auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
+            return modal("FrmMovVendaDevolucao")() && g ? g->model()->rowCount() : -1;
+        };
+        // A piece into the return, F4 takes it off again; Esc in the code field moves to the list,
+        // Esc there leaves the dialog.
+        passos << Passo{n + QStringLiteral(": a calça na devolução"), modal("FrmMovVendaDevolucao"),
+                        [] {
+                            g_soEnter = true;
+                            escreve(campoDoModal("EdtProduto"), QStringLiteral("2"));
+                            tecla(Qt::Key_Return);
+                        }}
+               << Passo{n + QStringLiteral(": F4 a tira"), [linhas] { return linhas() == 1; },
+                        [] {
+                            g_soEnter = false;
+                            g_respondeSim << QStringLiteral("Confirma a exclusão");
+                            campoDoModal("DBGItens")->setFocus();
+                            tecla(Qt::Key_F4);
+                        }}
+               << Passo{n + QStringLiteral(": Esc na devolução vazia"), [linhas] { return linhas() == 0; },
+                        [] {
+                            g_respondeSim.removeAll(QStringLiteral("Confirma a exclusão"));
+                            campoDoModal("EdtProduto")->setFocus();
+                            tecla(Qt::Key_Escape);
+                        }}
                << Passo{n + QStringLiteral(": Esc na lista vazia"),
                         [] {
                             return focoNoCodigoExp()
