@@ -36,7 +36,7 @@ enum class Tipo {
     Dav, // the DAV editor from the main frame: a DAV of one product, F8 saves it
     DavVenda, // F10 on the free sale: the first open DAV marked, F7, its items brought with F8
     EscDav, // F10, the DAV marked, F7, then Esc at its items and at the list
-    Troca, // a piece scanned, F6-Devolução to the shop's customer, the calça back, the change as her credit
+    Troca, // the bermuda scanned, F6-Devolução to the shop's customer, two calças back, the change as her credit
     Credito, // F8, A VISTA, the customer's credit marked at "Utiliza", the rest in cash, F12
     EscCredito, // the same up to the credits' list: F6 and Esc there, then F8 with none marked, Esc at the payment
     EscDevolucao, // F6 on a sale with items, the customer, a piece into the return and F4 off it, Esc

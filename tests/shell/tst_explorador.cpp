@@ -1240,6 +1240,8 @@ PassosDaAcao passosDaTroca(const Acao &a)
                              }}};
         passos << ateADevolucao(n);
         passos << QList<Passo>{
+            // Two calças back for one bermuda: a credit larger than a one-piece sale, which a
+            // later sale spends only in part.
             {n + QStringLiteral(": a calça volta"), modal("FrmMovVendaDevolucao"),
              [] {
                  // Bought elsewhere or long ago: the cashier goes on with Enter.
@@ -1247,10 +1249,20 @@ PassosDaAcao passosDaTroca(const Acao &a)
                  escreve(campoDoModal("EdtProduto"), QStringLiteral("2"));
                  tecla(Qt::Key_Return);
              }},
-            {n + QStringLiteral(": uma peça na lista, Esc volta à venda"),
+            {n + QStringLiteral(": outra calça"),
              [] {
                  auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
                  return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() == 1;
+             },
+             [] {
+                 g_soEnter = true;
+                 escreve(campoDoModal("EdtProduto"), QStringLiteral("2"));
+                 tecla(Qt::Key_Return);
+             }},
+            {n + QStringLiteral(": Esc volta à venda"),
+             [] {
+                 auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
+                 return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() >= 1;
              },
              [] {
                  // A customer who bought the piece here is not asked: the Enter is not left for
@@ -1261,7 +1273,13 @@ PassosDaAcao passosDaTroca(const Acao &a)
              }},
             {n + QStringLiteral(": F8"),
              [] { return focoNoCodigoExp() && itensExp() == 1 && !vendaExp()->Rules().CDSDevolucao().IsEmpty(); },
-             [] { tecla(Qt::Key_F8); }},
+             [] {
+                 if (!vendaExp()->LblQtdDevolucao->text().contains(QLatin1String("179,60")))
+                     quebra(QStringLiteral("devolução na tela"),
+                            QStringLiteral("duas calças devolvidas, a tela diz \"%1\"")
+                                .arg(vendaExp()->LblQtdDevolucao->text()));
+                 tecla(Qt::Key_F8);
+             }},
             {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
             {n + QStringLiteral(": o vendedor, o troco em crédito, F8"), modal("FrmMovVendaPagto"),
              [] {
@@ -1905,6 +1923,8 @@ private slots:
             << QStringLiteral("abre; bipa 2; crediario; troca; sai; extrato");
         QTest::newRow("crédito gasto, cupom cancelado, o crédito gasto de novo")
             << QStringLiteral("abre; troca; bipa 1; credito; sai; cancela; abre; bipa 3; esc-credito; credito");
+        QTest::newRow("crédito gasto em parte, outra troca, o cupom do crédito cancelado") << QStringLiteral(
+            "abre; troca; bipa 1; credito; sai; extrato; abre; troca; bipa 3; bipa 2; credito; sai; cancela; extrato");
         QTest::newRow("crédito marcado e deixado, a venda em dinheiro")
             << QStringLiteral("abre; troca; bipa 1; esc-credito; dinheiro; sai; extrato");
         QTest::newRow("devolução outra vez na venda do cliente já dito")
