@@ -8,12 +8,14 @@
 #include <core/scrambler.h>
 #include <sale/movvenda_rules.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/privatefbserver.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
 
 #include <algorithm>
@@ -26,6 +28,37 @@
 const QString BancadaVenda::Chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
 const QString BancadaVenda::Serie = QStringLiteral("EM010000000000000001");
 const QString BancadaVenda::SeriePiso = QStringLiteral("EM010000000000000002");
+
+namespace {
+bool g_bancadaServidor = false;
+}
+
+QStringList BancadaVenda::argumentos(int argc, char *argv[], QTextStream &out, bool &ok)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    ok = true;
+    g_bancadaServidor = args.removeAll(QStringLiteral("--servidor")) > 0;
+    if (!g_bancadaServidor)
+        return args;
+    TestSupport::PrivateFbServer *s = TestSupport::PrivateFbServer::shared();
+    if (!s) {
+        out << "server: " << TestSupport::PrivateFbServer::sharedError() << "\n";
+        ok = false;
+        return args;
+    }
+    // The private server's own SYSDBA password, as the station reads its credential.
+    qputenv("PDV_SYSDBA_PASSWORD", s->password().toUtf8());
+    out << "over TCP to the server " << s->serverAddress() << "\n";
+    return args;
+}
+
+QString BancadaVenda::enderecoBanco(const QString &arquivo)
+{
+    TestSupport::PrivateFbServer *s = g_bancadaServidor ? TestSupport::PrivateFbServer::shared() : nullptr;
+    return s ? s->databaseUrl(QFileInfo(arquivo).absoluteFilePath()) : arquivo;
+}
 
 bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out, bool ano)
 {
@@ -52,7 +85,7 @@ bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out, 
         return e;
     };
     m_dm = std::make_unique<TFrmDM>();
-    m_dm->Conectar(banco);
+    m_dm->Conectar(enderecoBanco(banco));
     {
         FbTransaction tr(db());
         FbStatement st(tr, QStringLiteral("update or insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, "

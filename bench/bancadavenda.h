@@ -10,6 +10,7 @@
 #include <sale/movvenda_pagamento.h>
 #include <tests/support/fakefechamento.h>
 
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QVariantList>
 
@@ -26,6 +27,14 @@ class TMovVendaRules;
 
 class BancadaVenda {
 public:
+    // Takes "--servidor" out of the arguments; with it, every station of the run (the sale's and
+    // its floors, over the one connection) attaches over TCP to one private Firebird server on
+    // loopback instead of the embedded engine. False, with the reason in `out`, when the server
+    // cannot start. Gives the other arguments, in order.
+    static QStringList argumentos(int argc, char *argv[], QTextStream &out, bool &ok);
+    // How a station names its database file: the file itself, or the server's "host/port:path".
+    static QString enderecoBanco(const QString &arquivo);
+
     static const QString Chave;
     static const QString Serie;
     // The floors' coupons: another printer's serial, never the sale's coupon left open.

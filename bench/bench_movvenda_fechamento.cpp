@@ -3,6 +3,8 @@
 // on a shop's year, beside two floors in the same run: one insert and its commit, and the rows
 // the close must store written by plain statements in the close's two commits, right after each
 // close so that both meet the disk of the same moment.
+// With --servidor the station and its floors attach over TCP to a private Firebird server on
+// loopback instead of the embedded engine.
 #include "anoloja.h"
 #include "bancadavenda.h"
 
@@ -209,9 +211,13 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int vendas = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 50;
-    const int produtos = argc > 2 ? qMax(10, QByteArray(argv[2]).toInt()) : 10;
     QTextStream out(stdout);
+    bool ok = false;
+    const QStringList args = BancadaVenda::argumentos(argc, argv, out, ok);
+    if (!ok)
+        return 1;
+    const int vendas = args.size() > 0 ? qMax(1, args.at(0).toInt()) : 50;
+    const int produtos = args.size() > 1 ? qMax(10, args.at(1).toInt()) : 10;
     MessageRecorder mensagens;
     try {
         Medida vazio, ano;

@@ -4,6 +4,8 @@
 // file: one insert and its commit, and the rows an item must store in its one commit (for a
 // first item, after the coupon's opening in its own), written right after each item so that
 // both meet the disk of the same moment.
+// With --servidor the station and its floors attach over TCP to a private Firebird server on
+// loopback instead of the embedded engine.
 #include "anoloja.h"
 #include "bancadavenda.h"
 
@@ -278,11 +280,15 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int itens = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 100;
-    const int produtos = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 100000;
-    const int cupons = qBound(1, argc > 3 ? QByteArray(argv[3]).toInt() : 10, itens / 2);
-    const int porCupom = itens / cupons;
     QTextStream out(stdout);
+    bool ok = false;
+    const QStringList args = BancadaVenda::argumentos(argc, argv, out, ok);
+    if (!ok)
+        return 1;
+    const int itens = args.size() > 0 ? qMax(2, args.at(0).toInt()) : 100;
+    const int produtos = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 100000;
+    const int cupons = qBound(1, args.size() > 2 ? args.at(2).toInt() : 10, itens / 2);
+    const int porCupom = itens / cupons;
     MessageRecorder mensagens;
     try {
         Medida vazio, ano;

@@ -2,7 +2,7 @@
 // sale (no note model chosen, so no note is made), on an empty database and on a shop's year,
 // beside its floor in the same run: the rows the close must store written by prepared
 // statements in the close's commits, right after each close so that both meet the disk of the
-// same moment.
+// same moment. With --servidor both attach over TCP to a private Firebird server on loopback.
 #include "anoloja.h"
 #include "bancadavenda.h"
 
@@ -159,7 +159,7 @@ public:
             out << "template: " << erro << "\n";
             return false;
         }
-        f.abre(banco);
+        f.abre(BancadaVenda::enderecoBanco(banco));
         FbDatabase &db = f.dm->Conexao();
         exec(db, QStringLiteral("update or insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (7, 'ANA', 'N') "
                                 "matching (FUN_COD)"));
@@ -253,8 +253,12 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int vendas = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 50;
     QTextStream out(stdout);
+    bool ok = false;
+    const QStringList args = BancadaVenda::argumentos(argc, argv, out, ok);
+    if (!ok)
+        return 1;
+    const int vendas = args.size() > 0 ? qMax(1, args.at(0).toInt()) : 50;
     MessageRecorder mensagens;
     try {
         Medida vazio, ano;

@@ -198,6 +198,71 @@ QString IdentificadorCartao(const QString &rede, const QString &nsu)
 
 TRecuperacaoCartoes::TRecuperacaoCartoes(FbDatabase &db, TPdvTEFD &tef) : m_db(db), m_tef(tef) {}
 
+namespace {
+
+QString recValor(double valor)
+{
+    return FormatFloat(QStringLiteral("###,##0.00"), Currency::fromDouble(valor).roundTo(2));
+}
+
+bool recPos(const TTefTransacao &t)
+{
+    return t.rede == OperacoesExternas::kRedeMFe;
+}
+
+// A POS payment announced whose payment code never came is listed under "ID" + its number.
+QString recPosNome(const TTefTransacao &t)
+{
+    return t.nsu == QStringLiteral("ID") + t.finalizacao
+               ? QStringLiteral("Pagamento POS %1").arg(t.finalizacao)
+               : QStringLiteral("Pagamento POS %1 (NSU %2)").arg(t.finalizacao, t.nsu);
+}
+
+// A card the settling could not settle: it stays pending for the next settling, and the cashier
+// is told which one, its amount, why, and what is hers to do meanwhile.
+QString recNaoAcertado(const TTefTransacao &t, const OperacoesExternas::Operacao &o, bool confirma,
+                       const std::exception &e)
+{
+    const QString erro = errorText(e);
+    const QString valor = recValor(t.valor);
+    const QString dono =
+        o.caixa > 0 ? QStringLiteral("do lançamento %1").arg(o.caixa) : QStringLiteral("da venda %1").arg(o.movimento);
+    const QString semDono =
+        o.caixa > 0 ? QStringLiteral("sem lançamento gravado") : QStringLiteral("sem venda gravada");
+    if (confirma)
+        return (recPos(t) ? recPosNome(t) : QStringLiteral("Cartão NSU %1").arg(t.nsu))
+               + QStringLiteral(" de R$ %1 %2 não confirmado: %3. Já está pago, não cobre novamente; verifique o %4, "
+                                "a confirmação é refeita na próxima abertura do sistema.")
+                     .arg(valor, dono, erro, recPos(t) ? QStringLiteral("integrador") : QStringLiteral("TEF"));
+    if (!recPos(t))
+        return QStringLiteral("Cartão NSU %1 de R$ %2 %3 não desfeito: %4. Verifique o TEF: o cartão é desfeito na "
+                              "próxima abertura do sistema e o cliente deve pagar novamente.")
+            .arg(t.nsu, valor, semDono, erro);
+    // Only the terminal gives a POS payment back.
+    if (dynamic_cast<const ETefPagoNoTerminal *>(&e))
+        return recPosNome(t)
+               + QStringLiteral(" de R$ %1 %2: o cliente pagou no POS; estorne o pagamento no POS e cobre a venda "
+                                "novamente.")
+                     .arg(valor, semDono);
+    return recPosNome(t)
+           + QStringLiteral(" de R$ %1 %2: %3. O cliente pode já ter pago: confira no POS e, se pagou, estorne o "
+                            "pagamento no POS e cobre a venda novamente.")
+                 .arg(valor, semDono, erro);
+}
+
+} // namespace
+
+QString AvisoCartaoDesfeito(const QString &rede, const QString &nsu, const QString &finalizacao, const Currency &valor)
+{
+    TTefTransacao t;
+    t.rede = rede;
+    t.nsu = nsu;
+    t.finalizacao = finalizacao;
+    const QString texto = FormatFloat(QStringLiteral("###,##0.00"), valor.roundTo(2));
+    return (recPos(t) ? recPosNome(t) : QStringLiteral("Cartão NSU %1").arg(nsu))
+           + QStringLiteral(" de R$ %1 desfeito: o cliente deve pagar novamente.").arg(texto);
+}
+
 TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
 {
     using namespace OperacoesExternas;
@@ -220,6 +285,9 @@ TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
                 if (o.codigo > 0)
                     Desfaz(m_db, kCartao, id);
                 ++r.desfeitas;
+                r.desfeitos << Desfeito{
+                    o.codigo > 0 && o.caixa <= 0 ? o.movimento : 0,
+                    AvisoCartaoDesfeito(t.rede, t.nsu, t.finalizacao, Currency::fromDouble(t.valor))};
                 qWarning().noquote() << "TEF: cartão" << id
                                      << (o.caixa > 0 ? "sem lançamento gravado desfeito no acerto"
                                                      : "sem venda gravada desfeito no acerto")
@@ -229,10 +297,7 @@ TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
             }
         } catch (const std::exception &e) {
             qWarning().noquote() << "TEF: cartão" << id << "pendente não acertado:" << errorText(e);
-            // The amount is what the cashier gives back or collects.
-            r.naoAcertados << id + QStringLiteral(" - R$ ")
-                                  + FormatFloat(QStringLiteral("###,##0.00"), Currency::fromDouble(t.valor).roundTo(2))
-                                  + QStringLiteral(": ") + errorText(e);
+            r.naoAcertados << recNaoAcertado(t, o, confirma, e);
         }
     }
     // A row left due or registered whose approval the client no longer holds was settled by the

@@ -100,10 +100,15 @@ ConflictRetry Tentativas();
 class TRecuperacaoCartoes {
 public:
     TRecuperacaoCartoes(FbDatabase &db, TPdvTEFD &tef);
+    struct Desfeito {
+        int movimento = 0; // 0: no sale known
+        QString aviso; // AvisoCartaoDesfeito
+    };
     struct Resultado {
         int confirmadas = 0;
         int desfeitas = 0;
-        // The approvals left pending, each with its amount and why ("REDE/NSU - R$ 30,00: texto").
+        QList<Desfeito> desfeitos;
+        // The approvals left pending, each with its amount, why, and what the cashier must do.
         QStringList naoAcertados;
     };
     Resultado Executa();
@@ -115,3 +120,7 @@ private:
 
 // The identifier of a card approval in the record: the network and the NSU.
 QString IdentificadorCartao(const QString &rede, const QString &nsu);
+// What the cashier is told of a card given back for a sale that was not stored: which card, its
+// amount, and that the customer pays again. A POS payment is named by its payment number
+// (`finalizacao`), with its NSU once the terminal gave one.
+QString AvisoCartaoDesfeito(const QString &rede, const QString &nsu, const QString &finalizacao, const Currency &valor);

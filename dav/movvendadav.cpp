@@ -1144,6 +1144,17 @@ void TFrmMovVendaDAV::FormKeyDown(QKeyEvent *event)
         EdtCodBarra->setText(event->text());
         return;
     }
+    if (DBGPesquisa->hasFocus() && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier
+        && PagPrincipal->currentWidget() == TabPesquisa && CDSCadastro->Active() && !CDSCadastro->IsEmpty()) {
+        // The space bar marks the row the list stands on, as a click on its selection cell: a till
+        // with a scanner and no mouse marks the DAV it sells.
+        event->accept();
+        if (!editando()) {
+            MovVendaDavRules::MarcaSelecao(*CDSCadastro);
+            HabilitaBotoes();
+        }
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier) {
         const auto ativo = [](QWidget *w) { return w->isEnabled() && w->isVisible(); };
         QPushButton *item = nullptr;

@@ -27,6 +27,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 
@@ -755,9 +756,12 @@ void TFrmCadastro::FormKeyPress(QKeyEvent *event)
 
 bool TFrmCadastro::eventFilter(QObject *watched, QEvent *event)
 {
-    // The screen sees the keys first, as the registration screens always did.
-    if (event->type() == QEvent::KeyPress && !m_teclaEmCurso) {
+    // The screen sees the keys first, as the registration screens always did; an open pop-up menu
+    // of the screen (F2's "Novo") keeps its own, so Enter takes the entry it stands on.
+    if (event->type() == QEvent::KeyPress && !m_teclaEmCurso && !qobject_cast<QMenu *>(watched)) {
         auto *tecla = static_cast<QKeyEvent *>(event);
+        if (EnterNoBotao(tecla))
+            return true;
         m_teclaEmCurso = true;
         m_alvoTecla = watched;
         tecla->ignore();

@@ -34,6 +34,10 @@ TFrmMovVendaDocFiscal::TFrmMovVendaDocFiscal(QWidget *aOwner, bool autenticacao)
     BtnRetorna->setObjectName(QStringLiteral("BtnRetorna"));
     BtnFinaliza->setAutoDefault(false);
     BtnRetorna->setAutoDefault(false);
+    LblAviso = new QLabel(this);
+    LblAviso->setObjectName(QStringLiteral("LblAviso"));
+    LblAviso->setWordWrap(true);
+    LblAviso->hide();
     auto *campos = new QFormLayout;
     campos->addRow(QStringLiteral("Nº NF"), EdtNF);
     campos->addRow(ChkAutenticaVenda);
@@ -44,9 +48,16 @@ TFrmMovVendaDocFiscal::TFrmMovVendaDocFiscal(QWidget *aOwner, bool autenticacao)
     auto *l = new QVBoxLayout(this);
     l->addWidget(pergunta);
     l->addLayout(campos);
+    l->addWidget(LblAviso);
     l->addLayout(botoes);
     connect(BtnFinaliza, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnRetorna, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmMovVendaDocFiscal::MostraAviso(const QString &texto)
+{
+    LblAviso->setText(texto);
+    LblAviso->setVisible(!texto.isEmpty());
 }
 
 void TFrmMovVendaDocFiscal::FormShow()

@@ -26,6 +26,7 @@
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvenda_cliente.h>
+#include <sale/movvenda_fechamento.h>
 #include <sale/servicosvenda.h>
 
 #include <QtCore/QPointer>
@@ -688,7 +689,8 @@ void TFrmMovVendaPagto::montaDisposicao(QVBoxLayout *lo)
     lo->addWidget(PnlGuia);
     lo->addWidget(PnlObs);
     // Enter and Tab go through the parties in the rows' order.
-    setTabOrder(DBEColaborador, PagCheque->DBEEmitente);
+    setTabOrder(DBEColaborador, PnlCredito->BtnCredito);
+    setTabOrder(PnlCredito->BtnCredito, PagCheque->DBEEmitente);
     setTabOrder(PagCheque->DBEEmitente, DBEGuia);
     resize(860, TMovVendaPagtoRules::kAlturaFormulario);
 }
@@ -775,6 +777,10 @@ void TFrmMovVendaPagto::ligaSinais(VendaEmCurso &venda, TClientDataSet &cab, QAb
             entraValor(agora);
         if (!naGrade(antes) && naGrade(QApplication::focusWidget()))
             DBGParcelasEnter();
+        // The grid or a field left on the way into the cheque page posts the instalments after
+        // the page put them into edit: without this the bank typed there went nowhere.
+        if (PagCheque && !(antes && PagCheque->isAncestorOf(antes)) && PagCheque->isAncestorOf(agora))
+            PagCheque->PagChequeEnter();
     });
     connect(delegate, &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget *, QAbstractItemDelegate::EndEditHint dica) {
@@ -1550,6 +1556,8 @@ void TFrmMovVendaPagto::focaRecusa(const QString &nomes)
 Result<> TFrmMovVendaPagto::finaliza()
 {
     TFrmMovVendaDocFiscal doc(this, m_confirma->OfereceAutenticacao());
+    doc.MostraAviso(TMovVendaFechamento::AvisoClienteForaDoCupom(
+        m_venda, TMovVendaFechamento::IdentificaConsumidorNoCupomPadrao()));
     const int resultado = Messages::execModal(&doc);
     // "Finaliza" left without an answer: the cashier stays on the payment.
     if (resultado != QDialog::Accepted && resultado != kIgnora)

@@ -383,8 +383,10 @@ TPnlCreditoPagto::TPnlCreditoPagto(QWidget *pai, TMovVendaPagtoCreditoRules &rul
     DBCCredito->setAlignment(Qt::AlignRight);
     BtnCredito = new QPushButton(QStringLiteral("Utiliza"), this);
     BtnCredito->setObjectName(QStringLiteral("BtnCredito"));
+    // Reached with Tab and pressed with Enter (the form's), never the form's default: a till
+    // without a mouse uses the credit too.
     BtnCredito->setAutoDefault(false);
-    BtnCredito->setFocusPolicy(Qt::NoFocus);
+    BtnCredito->setFocusPolicy(Qt::TabFocus);
     LblMatrizOff = new QLabel(QStringLiteral("Atenção, matriz inacessível! "), this);
     LblMatrizOff->setObjectName(QStringLiteral("LblMatrizOff"));
     LblMatrizOff->setToolTip(QStringLiteral("Matriz está inacessível para consulta do crédito disponível. \n"

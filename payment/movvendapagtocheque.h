@@ -49,9 +49,11 @@ public:
     // The customer list ("Clientes") for the outside issuer and for the sale's issuer.
     void BtnEmitenteChequeClick();
     void BtnEmitenteClick();
+    // Puts the instalments into edit for the cheque's fields; the payment form calls it again
+    // when the field it left posted them on the way in.
+    void PagChequeEnter();
 
 private:
-    void PagChequeEnter();
     void PagChequeExit();
     void DBECapturaExit();
     void DBEInscricaoExit();

@@ -718,7 +718,9 @@ void TMovVendaPagtoMultiCartaoRules::DesfazCartoes(TFrmDM &dm, TClientDataSet &c
             }
         } catch (...) {
             // Still taken: the card keeps its NSU and instalments, so the payment counts it.
-            falhas << QStringLiteral("NSU %1: %2").arg(nsu, errorText());
+            falhas << QStringLiteral("Cartão NSU %1 de R$ %2: %3")
+                          .arg(nsu, FormatFloat(QStringLiteral("###,##0.00"), campo("VALOR")->AsCurrency().roundTo(2)),
+                               errorText());
             qWarning().noquote() << "Cartão não desfeito, NSU" << nsu << ":" << errorText();
             continue;
         }
@@ -740,7 +742,9 @@ void TMovVendaPagtoMultiCartaoRules::DesfazCartoes(TFrmDM &dm, TClientDataSet &c
     dm.pValorTef = Currency();
     QFile::remove(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF_SiTef.txt"));
     if (!falhas.isEmpty())
-        throw ETefError(QStringLiteral("Transação TEF não desfeita: ") + falhas.join(QLatin1String("; ")));
+        throw ETefError(QStringLiteral("Transação TEF não desfeita: ") + falhas.join(QLatin1String("; "))
+                        + QStringLiteral(".\rO cartão não desfeito continua no pagamento: conclua a venda com ele ou "
+                                         "cancele-o pelo TEF."));
 }
 
 bool TMovVendaPagtoMultiCartaoRules::MFeAtivo()
@@ -925,5 +929,9 @@ void TMFePagamentoPosEstacao::Estorna(int idPagamento)
     if (r && r->IntegradorResposta.Codigo == QLatin1String("AP") && r->IDFila == idPagamento
         && r->CodigoPagamento.trimmed().isEmpty())
         return;
-    throw ETefError(QStringLiteral("Pagamento POS %1 sem venda gravada: estorne o pagamento no POS.").arg(idPagamento));
+    if (r && !r->CodigoPagamento.trimmed().isEmpty())
+        throw ETefPagoNoTerminal(
+            QStringLiteral("Pagamento POS %1 sem venda gravada: estorne o pagamento no POS.").arg(idPagamento));
+    // No answer the payment can be read from: the customer may have paid or not.
+    throw ETefError(QStringLiteral("Pagamento POS %1 sem situação do validador").arg(idPagamento));
 }

@@ -28,8 +28,16 @@ QString TMovVendaCliente::propriedade(const char *campo) const
 bool TMovVendaCliente::IdentificaCliente()
 {
     TClienteEscolhido c;
-    if (!m_servicos.selecionaCliente(m_venda.pAdverteCliente, c))
+    // The buyer gave her CPF/CNPJ when the coupon opened: a registered customer of that document
+    // is she, asked no second time; otherwise the list starts from it (her registration, or her
+    // row under the grid's Enter).
+    const QString comprador = SomenteNumeros(m_venda.pDocumentoComprador);
+    if (m_venda.pAdverteCliente.trimmed().isEmpty() && !comprador.isEmpty()) {
+        if (!clienteDoDocumento(comprador, c) && !m_servicos.selecionaCliente(comprador, c))
+            return false;
+    } else if (!m_servicos.selecionaCliente(m_venda.pAdverteCliente, c)) {
         return false;
+    }
     const QString tipo = c.CLI_TIP.trimmed();
     if (!validaCadastroCliente(tipo, c.CLI_INF))
         return false;
@@ -137,6 +145,24 @@ bool TMovVendaCliente::IdentificaCliente()
     }
     m_visao.HabilitaBotao();
     return ok;
+}
+
+bool TMovVendaCliente::clienteDoDocumento(const QString &documento, TClienteEscolhido &c) const
+{
+    const QString tipo = documento.size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF");
+    TSQLQuery q(m_dm.Conexao());
+    q.SetCommandText(
+        QStringLiteral("select CLI_TIP, CLI_INF, CLI_RAZ from CLIENTE "
+                       "where CLI_TIP = cast(:TIP as varchar(4)) and CLI_INF = cast(:INF as varchar(20))"));
+    q.SetParam(QStringLiteral("TIP"), tipo);
+    q.SetParam(QStringLiteral("INF"), documento);
+    q.Open();
+    if (q.IsEmpty())
+        return false;
+    c = {q.FieldByName(QStringLiteral("CLI_TIP"))->AsString().trimmed(),
+         q.FieldByName(QStringLiteral("CLI_INF"))->AsString().trimmed(),
+         q.FieldByName(QStringLiteral("CLI_RAZ"))->AsString().trimmed()};
+    return true;
 }
 
 void TMovVendaCliente::limpaCliente()

@@ -73,6 +73,8 @@ public:
 private:
     QString propriedade(const char *campo) const;
     void limpaCliente();
+    // The registered customer of a CPF (11 digits) or CNPJ (14); false when there is none.
+    bool clienteDoDocumento(const QString &documento, TClienteEscolhido &c) const;
     // A release note in the sale's occurrence list.
     void ocorrencia(const QString &mensagem, TTipoUsuario usuario, TTipo tipo = tpVenda);
 

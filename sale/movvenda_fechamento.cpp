@@ -150,6 +150,18 @@ bool &TMovVendaFechamento::IdentificaConsumidorNoCupomPadrao()
     return ligado;
 }
 
+QString TMovVendaFechamento::AvisoClienteForaDoCupom(const VendaEmCurso &venda, bool identifica)
+{
+    const TClientDataSet &cab = venda.CDSCadastro();
+    const QString cliente = cab.Active() && !cab.IsEmpty() ? texto(cab, "MOV_INC").trimmed() : QString();
+    // Her document typed when the coupon opened is on it already.
+    if (identifica || cliente.isEmpty() || SomenteNumeros(venda.pDocumentoComprador) == SomenteNumeros(cliente))
+        return {};
+    return QStringLiteral("Cliente ")
+           + MascaraCPFCNPJ(cliente, cliente.size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF"))
+           + QStringLiteral(" não identificado no cupom fiscal");
+}
+
 QString TMovVendaFechamento::prop(const char *campoNome) const
 {
     return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campoNome)).trimmed();
@@ -485,7 +497,10 @@ void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos
     }
     if (rodapeFeito)
         return;
-    if (IdentificaConsumidorNoCupom && !texto(cab, "MOV_INC").trimmed().isEmpty()) {
+    const QString cliente = texto(cab, "MOV_INC").trimmed();
+    if (const QString aviso = AvisoClienteForaDoCupom(m_venda, IdentificaConsumidorNoCupom); !aviso.isEmpty())
+        mensagem(aviso);
+    if (IdentificaConsumidorNoCupom && !cliente.isEmpty()) {
         QString endereco;
         {
             FbTransaction &tr = m_dm.Conexao().readTransaction();

@@ -290,6 +290,9 @@ public:
     // with the installation's value (off unless the program loads it on).
     bool IdentificaConsumidorNoCupom = IdentificaConsumidorNoCupomPadrao();
     static bool &IdentificaConsumidorNoCupomPadrao();
+    // What the cashier is told when the sale names a customer the coupon will not carry (the
+    // switch above off, and not her document typed when the coupon opened); empty otherwise.
+    static QString AvisoClienteForaDoCupom(const VendaEmCurso &venda, bool identifica);
     // Attempts of the closing loop while the printer reads neither "PAGAMENTO" nor "LIVRE".
     int LeiturasEstado = 20;
     // Attempts of an outside service's post after the commit.

@@ -99,10 +99,12 @@ void TFrmMovVendaDevolucao::monta(bool colunaUnico)
     BtnExclui = botao(PnlBotao, "BtnExclui", QStringLiteral("F4-Exclui"));
     BtnGrava = botao(PnlBotao, "BtnGrava", QStringLiteral("F8-Grava"));
     BtnCancela = botao(PnlBotao, "BtnCancela", QStringLiteral("Cancela"));
+    BtnRetorna = botao(PnlBotao, "BtnRetorna", QStringLiteral("Esc-Retorna"));
     auto *lb = new QHBoxLayout(PnlBotao);
     for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui, BtnGrava, BtnCancela})
         lb->addWidget(b);
     lb->addStretch();
+    lb->addWidget(BtnRetorna);
 
     PnlProduto = new QWidget(this);
     PnlProduto->setObjectName(QStringLiteral("PnlProduto"));
@@ -221,6 +223,7 @@ void TFrmMovVendaDevolucao::monta(bool colunaUnico)
     connect(BtnExclui, &QPushButton::clicked, this, &TFrmMovVendaDevolucao::BtnExcluiClick);
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovVendaDevolucao::BtnGravaClick);
     connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovVendaDevolucao::BtnCancelaClick);
+    connect(BtnRetorna, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(BtnRFID, &QPushButton::clicked, this, &TFrmMovVendaDevolucao::BtnRFIDClick);
     connect(BtnProduto, &QPushButton::clicked, this, &TFrmMovVendaDevolucao::BtnProdutoClick);
     connect(MenExclui, &QAction::triggered, this, &TFrmMovVendaDevolucao::MenExcluiClick);
@@ -435,6 +438,7 @@ void TFrmMovVendaDevolucao::DSDevolucaoStateChange()
     BtnExclui->setEnabled(browse && linhas);
     BtnGrava->setEnabled(editando(dev));
     BtnCancela->setEnabled(editando(dev));
+    BtnRetorna->setEnabled(!editando(dev));
     PnlGrade->setVisible(browse && linhas && inteiro(dev, "DEV_GRD") > 0);
     mostraEditor();
 }

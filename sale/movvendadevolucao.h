@@ -39,6 +39,9 @@ public:
     QPushButton *BtnExclui;
     QPushButton *BtnGrava;
     QPushButton *BtnCancela;
+    // "Esc-Retorna": ends the return with the list as it stands, after the closing rules; the
+    // same as Esc, shown so the cashier sees how the return is accepted.
+    QPushButton *BtnRetorna;
     QWidget *PnlProduto;
     QLineEdit *EdtProduto;
     QPushButton *BtnRFID;

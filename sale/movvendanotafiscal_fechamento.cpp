@@ -90,6 +90,16 @@ bool TMovVendaNotaFiscalFechamento::verificaAntes()
     if (prop("PRS_VQE") != QLatin1String("N") && itens.Active()) {
         bool ok = true;
         itens.DisableControls();
+        // The lines' stock read at once; each line is still checked in order by the same rule.
+        QList<int> produtos;
+        for (itens.First(); !itens.Eof(); itens.Next())
+            if (texto(itens, "MOI_SIT") == QLatin1String("S") && !produtos.contains(inteiro(itens, "MOI_PRO")))
+                produtos << inteiro(itens, "MOI_PRO");
+        struct Esquece {
+            TMovVendaNotaFiscalRules &venda;
+            ~Esquece() { venda.EsqueceEstoques(); }
+        } esquece{m_venda};
+        m_venda.LeEstoques(produtos);
         for (itens.First(); ok && !itens.Eof(); itens.Next())
             ok = m_venda.Estoque(inteiro(itens, "MOI_PRO"), texto(itens, "MOI_SIT"), false, QString(), Currency());
         itens.First();

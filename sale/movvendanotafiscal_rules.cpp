@@ -31,6 +31,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 
+#include <algorithm>
 #include <optional>
 
 using namespace CamposVenda;
@@ -736,6 +737,13 @@ bool TMovVendaNotaFiscalRules::Estoque(int PRO_COD, const QString &Situacao, boo
             c += QStringLiteral(", PRO_G%1, GRD_G%1").arg(pos2(s));
         return c + QStringLiteral(" from PRODUTO left outer join GRADE on GRD_COD = PRO_GRD where PRO_COD = ?");
     }();
+    const bool dav = DavImportando && MOI_QTD > Currency();
+    if (!dav) {
+        const auto lido = m_estoquesLidos.constFind(PRO_COD);
+        if (lido != m_estoquesLidos.constEnd() && lido->grade == 0
+            && !(moeda(itens, "MOI_QTD") > Currency::fromVariant(lido->quantidade)))
+            return true;
+    }
     FbTransaction &leitura = m_dm.Conexao().readTransaction();
     FbStatement prod(leitura, sql);
     prod.setParam(0, PRO_COD);
@@ -758,8 +766,9 @@ bool TMovVendaNotaFiscalRules::Estoque(int PRO_COD, const QString &Situacao, boo
         return MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), texto(QStringLiteral("PRO_CCP")))
             .trimmed();
     };
-    const bool dav = DavImportando && MOI_QTD > Currency();
     const auto libera = [&](const QString &descricao, const QString &recusa) {
+        // A release waits on the manager: the lines after it read their stock again.
+        m_estoquesLidos.clear();
         if (!LiberaFaltaEstoque(m_servicos, propriedade("PRS_VQE"), codigo(), descricao, recusa, GetResumoVenda(),
                                 mOcorrenciaSenha, AvisoProduto))
             return false;
@@ -803,6 +812,27 @@ bool TMovVendaNotaFiscalRules::Estoque(int PRO_COD, const QString &Situacao, boo
             return false;
     }
     return true;
+}
+
+void TMovVendaNotaFiscalRules::LeEstoques(const QList<int> &produtos)
+{
+    m_estoquesLidos.clear();
+    // In groups of a bounded number of codes: one statement text per group size.
+    constexpr qsizetype kPorLeitura = 50;
+    FbTransaction &leitura = m_dm.Conexao().readTransaction();
+    for (qsizetype de = 0; de < produtos.size(); de += kPorLeitura) {
+        const qsizetype n = std::min(kPorLeitura, produtos.size() - de);
+        QString marcas = QStringLiteral("?");
+        for (qsizetype i = 1; i < n; ++i)
+            marcas += QStringLiteral(", ?");
+        FbStatement st(
+            leitura, QStringLiteral("select PRO_COD, PRO_GRD, PRO_QTD from PRODUTO where PRO_COD in (%1)").arg(marcas));
+        for (qsizetype i = 0; i < n; ++i)
+            st.setParam(int(i), produtos.at(de + i));
+        st.execute();
+        while (st.next())
+            m_estoquesLidos.insert(st.value(0).toInt(), {st.isNull(1) ? 0 : st.value(1).toInt(), st.value(2)});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

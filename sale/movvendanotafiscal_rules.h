@@ -11,7 +11,9 @@
 #include <sale/movvenda_devolucao.h>
 #include <sale/vendadatasets.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include <array>
 
@@ -109,6 +111,11 @@ public:
     // Stock of the current item line (MOI_QTD = 0) or of a pre-sale quantity; a shortage is
     // released under PRS_VQE, `Grava` marking the line's ESTOQUE with '*'.
     bool Estoque(int PRO_COD, const QString &Situacao, bool Grava, const QString &PosGrade, Currency MOI_QTD);
+    // The stock of `produtos` read in one statement for the checks of every line that follow
+    // (F8's), until EsqueceEstoques: a product without a size grid whose stock covers its line
+    // is then passed without a read of its own; any other goes through Estoque's own read.
+    void LeEstoques(const QList<int> &produtos);
+    void EsqueceEstoques() { m_estoquesLidos.clear(); }
     // The item dialog for a product with a size grid (its code), or empty for F2 (PRO_COD 0): false
     // when cancelled. Set by the screen; unset, such a product cannot be rung up.
     std::function<bool(int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item)> AbreItemDialogo;
@@ -238,6 +245,12 @@ public:
 
 private:
     QString propriedade(const char *campo) const;
+    // PRO_COD -> PRO_GRD and PRO_QTD, as LeEstoques read them.
+    struct EstoqueLido {
+        int grade = 0;
+        QVariant quantidade;
+    };
+    QHash<int, EstoqueLido> m_estoquesLidos;
     // The open till valid for today (its refusal shown), checked before the first item.
     bool caixaValido();
     bool semItens() const;

@@ -1,6 +1,7 @@
 // The program's wait window: what the till waits for and for how long, over the active window.
 #pragma once
 
+#include <platform/espera.h>
 #include <sat/pdvintegrador.h>
 
 #include <QtCore/QPointer>
@@ -10,10 +11,11 @@ class QLabel;
 class QWidget;
 
 // TEsperaPrograma: made by the program's entry and given to the integrator as the wait of every
-// request that has no screen of its own (the coupon's CF-e sent with F12 on an MF-e station). It
+// request that has no screen of its own (the coupon's CF-e sent with F12 on an MF-e station), and
+// to the fiscal kits' posts to the authority (the NFC-e console, a note sent with F12). It
 // shows a small window with the text, paints while the caller blocks and takes no key or click
 // meanwhile; FimEspera hides it. It never asks anything.
-class TEsperaPrograma : public TEsperaIntegrador {
+class TEsperaPrograma : public TEsperaIntegrador, public TEsperaExterna {
 public:
     TEsperaPrograma();
     ~TEsperaPrograma() override;
@@ -21,8 +23,8 @@ public:
     TEsperaPrograma &operator=(const TEsperaPrograma &) = delete;
 
     // "Aguardando " + what + "... " + seconds + " de " + limit + " s".
-    void Aguardando(const QString &oQue, int segundos, int limite);
-    void FimEspera();
+    void Aguardando(const QString &oQue, int segundos, int limite) override;
+    void FimEspera() override;
     // The text shown, empty while nothing is awaited.
     QString Texto() const;
     QWidget *Janela() const;

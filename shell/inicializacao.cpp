@@ -25,6 +25,7 @@
 
 #include <QtCore/QDebug>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -166,7 +167,7 @@ int InicializacaoPDV::vendaPendente(bool cartao, QDate *data)
     return st.value(0).toInt();
 }
 
-QString InicializacaoPDV::cupomCancelado(int mov)
+QString InicializacaoPDV::cupomCancelado(int mov, const QString &rotulo)
 {
     TransactionGuard guard(m_conexao);
     FbStatement st(
@@ -183,7 +184,8 @@ QString InicializacaoPDV::cupomCancelado(int mov)
         texto += QStringLiteral("\rCupom: %1").arg(st.value(0).toInt(), 6, 10, QLatin1Char('0'));
     const Currency valor = Currency::fromVariant(st.value(1)).roundTo(2);
     if (valor > Currency())
-        texto += QStringLiteral("\rValor cancelado: R$ ") + FormatFloat(QStringLiteral("###,###,##0.00"), valor);
+        texto +=
+            QLatin1Char('\r') + rotulo + QStringLiteral(": R$ ") + FormatFloat(QStringLiteral("###,###,##0.00"), valor);
     return texto;
 }
 
@@ -191,23 +193,34 @@ QString InicializacaoPDV::cupomCancelado(int mov)
 // by the close that failed): the customer paid nothing with them and pays again.
 QString InicializacaoPDV::cartoesDesfeitos(int mov)
 {
+    m_desfeitos.erase(std::remove_if(m_desfeitos.begin(), m_desfeitos.end(),
+                                     [mov](const TRecuperacaoCartoes::Desfeito &d) { return d.movimento == mov; }),
+                      m_desfeitos.end());
     QString texto;
     try {
         for (const OperacoesExternas::Operacao &o :
-             OperacoesExternas::Lista(m_conexao, QStringLiteral("X"), OperacoesExternas::kCartao, mov)) {
-            const QString nsu = o.identificador.section(QLatin1Char('/'), 1);
-            const QString valor = FormatFloat(QStringLiteral("###,###,##0.00"), o.valor);
-            texto += o.rede == OperacoesExternas::kRedeMFe
-                         ? QStringLiteral("\rPagamento POS %1 (NSU %2) de R$ %3 desfeito: o cliente deve pagar "
-                                          "novamente.")
-                               .arg(o.finalizacao, nsu, valor)
-                         : QStringLiteral("\rCartão NSU %1 de R$ %2 desfeito: o cliente deve pagar novamente.")
-                               .arg(nsu, valor);
-        }
+             OperacoesExternas::Lista(m_conexao, QStringLiteral("X"), OperacoesExternas::kCartao, mov))
+            texto +=
+                QLatin1Char('\r')
+                + AvisoCartaoDesfeito(o.rede, o.identificador.section(QLatin1Char('/'), 1), o.finalizacao, o.valor);
     } catch (...) {
         registra(QStringLiteral("Cartões desfeitos da venda %1 não listados: ").arg(mov) + errorText());
     }
     return texto;
+}
+
+void InicializacaoPDV::avisaCartoesDesfeitos()
+{
+    if (m_desfeitos.isEmpty())
+        return;
+    QStringList linhas;
+    for (const TRecuperacaoCartoes::Desfeito &d : std::as_const(m_desfeitos))
+        linhas << d.aviso;
+    m_desfeitos.clear();
+    registra(QStringLiteral("Cartões desfeitos no início: ") + linhas.join(QStringLiteral("; ")));
+    bloqueia(false);
+    Messages::information(QStringLiteral("Cartões desfeitos no início:\r") + linhas.join(QLatin1Char('\r')));
+    bloqueia(true);
 }
 
 // Money a failure or a kill left between a service and its sale: the posts stored sales still
@@ -230,6 +243,7 @@ void InicializacaoPDV::acertaDinheiroExterno()
             registra(QStringLiteral("Cartões pendentes acertados: %1 confirmado(s), %2 desfeito(s).")
                          .arg(r.confirmadas)
                          .arg(r.desfeitas));
+        m_desfeitos << r.desfeitos;
         // Money still held on a card (a POS payment to give back on its terminal): the cashier
         // hears of it at every start until it is settled.
         if (!r.naoAcertados.isEmpty()) {
@@ -240,8 +254,21 @@ void InicializacaoPDV::acertaDinheiroExterno()
             bloqueia(true);
         }
     } catch (...) {
-        registra(QStringLiteral("Acerto dos cartões pendentes: ") + errorText());
+        const QString erro = errorText();
+        registra(QStringLiteral("Acerto dos cartões pendentes: ") + erro);
+        avisaCartoesSemAcerto(erro);
     }
+}
+
+// The card clients could not be asked which approvals they hold: none was settled, so the
+// cashier cannot tell a card paid from one to give back until the clients answer.
+void InicializacaoPDV::avisaCartoesSemAcerto(const QString &erro)
+{
+    bloqueia(false);
+    Messages::warning(QStringLiteral("Cartões pendentes não acertados: ") + erro
+                      + QStringLiteral("\rNenhum cartão foi confirmado nem desfeito: verifique o TEF e o integrador; o "
+                                       "acerto é refeito no próximo pagamento e na próxima abertura do sistema."));
+    bloqueia(true);
 }
 
 // A PIX the customer paid whose sale is not stored is money no sale holds: the operator is told
@@ -288,6 +315,7 @@ void InicializacaoPDV::TimerTefTimer()
         // Electronic-note stations take cards through the TEF API too.
         m_passos.InicializaTEF();
         acertaDinheiroExterno();
+        avisaCartoesDesfeitos();
         avisaPixSemVenda();
         return;
     }
@@ -393,7 +421,7 @@ void InicializacaoPDV::verificacoesECF()
                          .arg(mov)
                          .arg(errorText()));
         }
-        const QString cupom = cupomCancelado(mov);
+        const QString cupom = cupomCancelado(mov, QStringLiteral("Valor cancelado"));
         CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), m_cancelamento);
         bool cancelada = false;
         QString falha;
@@ -412,7 +440,11 @@ void InicializacaoPDV::verificacoesECF()
                                   + cupom + cartoes);
         } else if (!falha.isEmpty()) {
             registra(QStringLiteral("Venda %1 não cancelada: ").arg(mov) + falha);
-            Messages::error(falha);
+            // The sale stays unfinished, so the next start cancels it again.
+            Messages::error(QStringLiteral("Venda referente ao dia ") + dataVenda.toString(QStringLiteral("dd/MM/yyyy"))
+                            + QStringLiteral(" não foi cancelada!")
+                            + cupomCancelado(mov, QStringLiteral("Valor da venda")) + QLatin1Char('\r') + falha
+                            + QStringLiteral("\rO cancelamento é refeito na próxima abertura do sistema."));
         }
         // The printer is free again: the frame's items follow it, not the state it started in.
         const QString livre = estado();
@@ -427,6 +459,7 @@ void InicializacaoPDV::verificacoesECF()
         m_passos.PostaVendaCartao(mov, cancelamento);
     }
 
+    avisaCartoesDesfeitos();
     avisaPixSemVenda();
     bloqueia(false);
     m_auxiliar.VerificaNumSerie();

@@ -2,6 +2,8 @@
 // and cheque-printer port, the release of pre-sale reservations and the contingency warning.
 #pragma once
 
+#include <core/operacoesexternas.h>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -110,11 +112,17 @@ private:
     void bloqueia(bool bloquear);
     void registra(const QString &linha);
     int vendaPendente(bool cartao, QDate *data);
-    // What the cashier is told of a sale the start cancelled: its coupon and the amount that
-    // was rung up, to be handed back or rung again.
-    QString cupomCancelado(int mov);
-    // The cards of that sale given back, one line each with its amount; empty when none.
+    // What the cashier is told of a sale the start cancelled (or could not): its coupon and the
+    // amount that was rung up, under `rotulo`.
+    QString cupomCancelado(int mov, const QString &rotulo);
+    // The cards of that sale given back, one line each with its amount; empty when none. They
+    // leave the list of cards this start gave back, which the cashier hears of only once.
     QString cartoesDesfeitos(int mov);
+    // The cards this start gave back that no cancelled sale's message named: told at the end.
+    void avisaCartoesDesfeitos();
+    // The card clients failed before any card was settled (`erro`): the cashier is told so and
+    // what to check.
+    void avisaCartoesSemAcerto(const QString &erro);
 
     FbDatabase &m_conexao;
     FbTransaction &m_gravacao;
@@ -128,4 +136,5 @@ private:
     CouponCancelServices &m_cancelamento;
     TPdvTEFD *m_tef;
     QList<ServicoSaldoVenda *> m_saldos;
+    QList<TRecuperacaoCartoes::Desfeito> m_desfeitos;
 };

@@ -123,10 +123,15 @@ int main(int argc, char *argv[])
     ProgramLog::install();
     MessageDialogs dialogs;
     Messages::setService(&dialogs);
-    // Every integrator request without a screen of its own shows its wait here.
+    // Every integrator request without a screen of its own, and every post to the authority,
+    // shows its wait here.
     TEsperaPrograma espera;
     TPdvIntegrador::DefineEsperaPrograma(&espera);
-    const auto semEspera = qScopeGuard([] { TPdvIntegrador::DefineEsperaPrograma(nullptr); });
+    TEsperaExterna::DefinePrograma(&espera);
+    const auto semEspera = qScopeGuard([] {
+        TPdvIntegrador::DefineEsperaPrograma(nullptr);
+        TEsperaExterna::DefinePrograma(nullptr);
+    });
     bool reiniciar = false;
     const int rc = executa(app, reiniciar);
     if (reiniciar)

@@ -12,6 +12,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <cmath>
 
 namespace {
@@ -256,8 +257,23 @@ void TFrmlibFormZelto::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+bool TFrmlibFormZelto::EnterNoBotao(QKeyEvent *event)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    auto *botao = qobject_cast<QPushButton *>(QApplication::focusWidget());
+    if (!botao || botao->window() != this || !botao->isEnabled() || !botao->isVisible())
+        return false;
+    event->accept();
+    botao->click();
+    return true;
+}
+
 void TFrmlibFormZelto::keyPressEvent(QKeyEvent *event)
 {
+    if (EnterNoBotao(event))
+        return;
     event->ignore();
     FormKeyDown(event);
     if (!event->isAccepted())

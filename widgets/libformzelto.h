@@ -85,6 +85,9 @@ protected:
     virtual void FormClose();
     virtual void FormKeyDown(QKeyEvent *event);
     virtual void FormKeyPress(QKeyEvent *event);
+    // Enter on a focused push button presses it (the button's own job) instead of moving on to the
+    // next field; true when it did. The form's key handlers call it before their own Enter.
+    bool EnterNoBotao(QKeyEvent *event);
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -520,6 +520,13 @@ void ConciliacaoCupom::acertaGrandeTotal(const Leitura &l, TConciliacaoCupom &r)
 
 void ConciliacaoCupom::cancelaCupom(Leitura &l, TConciliacaoCupom &r, const QString &motivo)
 {
+    // What the customer saw rung up: the amount the cashier rings again.
+    Currency registrado;
+    try {
+        registrado = Currency::fromDouble(m_ecf.Subtotal()).roundTo(2);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Subtotal do cupom" << l.coo << "não lido:" << errorText(e);
+    }
     bool cancelado = false;
     if (l.MOV_COD > 0) {
         CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_serie, m_servicos);
@@ -539,8 +546,12 @@ void ConciliacaoCupom::cancelaCupom(Leitura &l, TConciliacaoCupom &r, const QStr
     r.cupomCancelado = cancelado;
     const QString qual = l.MOV_COD > 0 ? texto(QStringLiteral("O cupom nº %1 da venda %2"), {l.coo, l.MOV_COD})
                                        : texto(QStringLiteral("O cupom nº %1"), {l.coo});
-    r.mensagem = cancelado ? qual + QStringLiteral(" aberto na impressora foi cancelado: ") + motivo + QLatin1Char('.')
-                           : qual + QStringLiteral(" aberto na impressora não pôde ser cancelado: ") + motivo
-                                 + QLatin1Char('.');
+    const QString proximo = registrado > Currency()
+                                ? QStringLiteral(" Valor cancelado: R$ %1; registre a venda novamente.")
+                                      .arg(FormatFloat(QStringLiteral("###,###,##0.00"), registrado))
+                                : QStringLiteral(" Registre a venda novamente.");
+    r.mensagem =
+        cancelado ? qual + QStringLiteral(" aberto na impressora foi cancelado: ") + motivo + QLatin1Char('.') + proximo
+                  : qual + QStringLiteral(" aberto na impressora não pôde ser cancelado: ") + motivo + QLatin1Char('.');
     qWarning().noquote() << r.mensagem;
 }

@@ -8,12 +8,15 @@
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfcetemplates.h>
 #include <kit/nfce/zovnfceutils.h>
+#include <platform/espera.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
 namespace nfce {
@@ -802,8 +805,23 @@ QString TzovNFCe::ComunicarIntegrador(const QString &aXml, const QString &aNumer
         // Waited time, not the clock: a clock set meanwhile neither cuts nor stretches the wait.
         QElapsedTimer espera;
         espera.start();
+        // The cashier sees what the till waits for, not a frozen screen.
+        TEsperaExterna *janela =
+            QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()
+                ? TEsperaExterna::Programa()
+                : nullptr;
+        bool mostrada = false;
+        const auto fimEspera = qScopeGuard([&] {
+            if (mostrada)
+                janela->FimEspera();
+        });
         while (true) {
             QThread::msleep(500);
+            if (janela && espera.elapsed() >= 1000) {
+                mostrada = true;
+                janela->Aguardando(QStringLiteral("resposta do Integrador"), int(espera.elapsed() / 1000),
+                                   std::max(FIntegrador.TimeOut, 1));
+            }
             for (const QString &nome : dirSaida.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
                 try {
                     resposta = lerRespostaIntegrador(nome, aNumeroSessao);

@@ -3,9 +3,15 @@
 
 #include <platform/fiscalxml/xmldocument.h>
 
+#include <platform/espera.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
 #include <QtCore/QTimeZone>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
@@ -108,6 +114,27 @@ size_t collectBody(char *data, size_t size, size_t count, void *userData)
 {
     static_cast<QByteArray *>(userData)->append(data, qsizetype(size * count));
     return size * count;
+}
+
+// A post in progress as the program's wait window shows it: once a second after the first.
+struct EsperaPost {
+    TEsperaExterna *espera = nullptr;
+    QString oQue;
+    int limite = 0;
+    QElapsedTimer relogio;
+    int mostrado = 0;
+};
+
+// libcurl calls it about once a second while the server is silent, on the caller's thread.
+int esperaPost(void *dados, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto *e = static_cast<EsperaPost *>(dados);
+    const int segundos = int(e->relogio.elapsed() / 1000);
+    if (segundos >= 1 && segundos != e->mostrado) {
+        e->mostrado = segundos;
+        e->espera->Aguardando(e->oQue, segundos, e->limite);
+    }
+    return 0;
 }
 
 bool truthy(const QString &value)
@@ -383,6 +410,27 @@ QString TzovVirA::PostSOAP(const QString &aURL, const QString &aContent, const Q
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
     }
 
+    // A silent server would leave the cashier before a frozen screen for the whole timeout: the
+    // program's wait says what is awaited and for how long (on the main thread only: a post
+    // from a worker has no screen to tell).
+    EsperaPost espera;
+    const int timeoutMs = m_http.timeoutMs > 0 ? m_http.timeoutMs : 30000;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        espera.espera = TEsperaExterna::Programa();
+    if (espera.espera) {
+        const QString servico = action.section(QLatin1Char('/'), -1);
+        espera.oQue = QStringLiteral("resposta de ") + QUrl(aURL).host()
+                      + (servico.isEmpty() ? QString() : QStringLiteral(" (") + servico + QLatin1Char(')'));
+        espera.limite = (timeoutMs + 999) / 1000;
+        espera.relogio.start();
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, esperaPost);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &espera);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
+    const auto fimEspera = qScopeGuard([&espera] {
+        if (espera.mostrado)
+            espera.espera->FimEspera();
+    });
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

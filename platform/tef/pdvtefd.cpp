@@ -193,7 +193,7 @@ bool TefEmulator::CancelarTransacao(const QString &rede, const QString &nsu, dou
     return true;
 }
 
-bool TefEmulator::troca(const QString &header)
+bool TefEmulator::troca(const QString &header, bool negada)
 {
     TPdvTEFDEventos *e = Eventos();
     m_respostasSiTef.clear();
@@ -238,7 +238,9 @@ bool TefEmulator::troca(const QString &header)
     e->MudaEstadoReq(R::reqConferindoResposta);
     e->MudaEstadoResp(TPdvTEFDEstadoResp::respAguardandoResposta);
     e->MudaEstadoResp(TPdvTEFDEstadoResp::respProcessando);
-    if (header == QLatin1String("CRT"))
+    if (header == QLatin1String("CRT") && negada)
+        e->ExibeMsg(TPdvTEFDOperacaoMensagem::opmOK, QStringLiteral("TRANSACAO NEGADA"));
+    else if (header == QLatin1String("CRT"))
         e->ExibeMsg(TPdvTEFDOperacaoMensagem::opmExibirMsgOperador, QStringLiteral("TRANSACAO APROVADA"));
     e->MudaEstadoResp(TPdvTEFDEstadoResp::respConcluida);
     e->MudaEstadoReq(R::reqFinalizada);
@@ -275,7 +277,7 @@ bool TefEmulator::CRT(double valor, const QString &formaPagamento, const QString
     if (!formaPagamento.trimmed().isEmpty())
         m_forma = formaPagamento.trimmed();
     m_clientes << GPAtual();
-    if (!troca(QStringLiteral("CRT")))
+    if (!troca(QStringLiteral("CRT"), m_recusa))
         return false;
     if (m_recusa) {
         m_recusa = false;

@@ -118,6 +118,13 @@ public:
     using PdvError::PdvError;
 };
 
+// The customer paid on the terminal and only the terminal can give it back (a POS payment): the
+// till cannot undo it, the cashier must.
+class ETefPagoNoTerminal : public ETefError {
+public:
+    using ETefError::ETefError;
+};
+
 class QJsonObject;
 
 // The emulators' state file: read whole (empty when missing), written through a renamed file.
@@ -175,9 +182,10 @@ public:
     bool ADM() override;
 
 private:
-    // The request's exchange as the owner sees it: states, the wait, CliSiTef's questions.
-    // False when the owner interrupted it.
-    bool troca(const QString &header);
+    // The request's exchange as the owner sees it: states, the wait, CliSiTef's questions, and
+    // the host's answer to the operator (a denied charge told as the client tells it, in a
+    // message to acknowledge). False when the owner interrupted it.
+    bool troca(const QString &header, bool negada = false);
     void carrega();
     void grava() const;
     int pendente(const QString &rede, const QString &nsu) const;

@@ -51,6 +51,8 @@ private slots:
     void gravaDoCodigoDeBarras();
     void devolucaoNoDav();
     void mesclaPelaTela();
+    void espacoMarcaODav_data();
+    void espacoMarcaODav();
 
 private:
     std::unique_ptr<TFrmMovVendaDAV> abre(const QString &modo = QString());
@@ -578,6 +580,32 @@ void TstMovVendaDav::mesclaPelaTela()
                  .value<Currency>(),
              TestSupport::money("30"));
     QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("DAV_COD"), novo));
+}
+
+// A till without a mouse: the space bar on the list marks the open DAV it stands on, as a click
+// on its selection cell does; a second press unmarks it.
+void TstMovVendaDav::espacoMarcaODav_data()
+{
+    QTest::addColumn<int>("espacos");
+    QTest::addColumn<QString>("marca");
+    QTest::newRow("uma vez: marcado") << 1 << QStringLiteral("X");
+    QTest::newRow("duas vezes: desmarcado") << 2 << QString();
+}
+
+void TstMovVendaDav::espacoMarcaODav()
+{
+    QFETCH(int, espacos);
+    QFETCH(QString, marca);
+    davGravado(m_dm->Conexao(), 101, 1, QStringLiteral("A"), QVariant(), QStringLiteral("10"));
+    MessageRecorder rec;
+    auto tela = abre();
+    QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("DAV_COD"), 101));
+    tela->DBGPesquisa->setFocus();
+    for (int i = 0; i < espacos; ++i)
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_Space);
+    QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("SELECAO"))->AsString().trimmed(), marca);
+    QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("DAV_COD"))->AsInteger(), 101);
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
 }
 
 PDV_TEST_MAIN(TstMovVendaDav)

@@ -10,10 +10,14 @@
 #include <payment/movvendapagto.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtocartaofidelidade.h>
+#include <payment/movvendapagtocheque.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 
 #include <core/clientdataset.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
 #include <framework/dbedit.h>
+#include <payment/movvendapagtocheque.h>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
 #include <shell/servicosfechamento.h>
@@ -771,6 +775,111 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Emitente obrigatório, favor verificar!")});
         QVERIFY(form->isVisible());
         QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), foco);
+    }
+
+    // F3 on a cheque instalment puts the cashier in the cheque's first field, wherever she stands:
+    // "Banco", or the CMC7 line where the station reads it; a cheque device leaves it "Banco".
+    void f3Cheque_data()
+    {
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QString>("dispositivo");
+        QTest::addColumn<QString>("cmc7");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("da grade") << "DBGParcelas"
+                                  << "0"
+                                  << "False"
+                                  << "DBEBanco";
+        QTest::newRow("do cliente") << "DBEColaborador"
+                                    << "0"
+                                    << "False"
+                                    << "DBEBanco";
+        QTest::newRow("do vendedor") << "DBEVendedor"
+                                     << "0"
+                                     << "False"
+                                     << "DBEBanco";
+        QTest::newRow("da aba de terceiros") << "DBEEmissor"
+                                             << "0"
+                                             << "False"
+                                             << "DBEBanco";
+        QTest::newRow("com leitora de cheques") << "DBGParcelas"
+                                                << "1"
+                                                << "False"
+                                                << "DBEBanco";
+        QTest::newRow("com impressora matricial") << "DBEVendedor"
+                                                  << "2"
+                                                  << "False"
+                                                  << "DBEBanco";
+        QTest::newRow("com a linha CMC7") << "DBGParcelas"
+                                          << "1"
+                                          << "True"
+                                          << "DBECaptura";
+    }
+    void f3Cheque()
+    {
+        QFETCH(QString, de);
+        QFETCH(QString, dispositivo);
+        QFETCH(QString, cmc7);
+        QFETCH(QString, foco);
+        {
+            TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini"));
+            ini.WriteString(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"),
+                            dispositivo);
+            ini.WriteString(QStringLiteral("Propriedade Sistema"), QStringLiteral("ChkLeitoraCMC7_Checked"), cmc7);
+        }
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', 'MARIA')"));
+        abreVenda({QStringLiteral("100")}, 2, 2, 30);
+        m_f.setting("PRS_TCH", QStringLiteral("S"));
+        cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
+        MessageRecorder rec;
+        const auto form = mostra();
+        QVERIFY(form);
+        QVERIFY(form->PagCheque->isVisible());
+        auto *origem = form->findChild<QWidget *>(de);
+        QVERIFY(origem);
+        if (form->PagCheque->isAncestorOf(origem))
+            form->PagCheque->setCurrentIndex(1);
+        origem->setFocus();
+        QTRY_VERIFY(origem->hasFocus());
+        QTest::keyClick(origem, Qt::Key_F3);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), foco);
+        QCOMPARE(form->PagCheque->currentWidget(), form->PagCheque->TabCheque);
+        // What the cashier types next is the cheque's: three digits of bank go on to the agency.
+        const QString texto = foco == QLatin1String("DBEBanco") ? QStringLiteral("341") : QString();
+        if (!texto.isEmpty()) {
+            QTest::keyClicks(QApplication::focusWidget(), texto);
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBEAgencia"));
+            QCOMPARE(parcelas().FieldByName(QStringLiteral("CHQ_BCO"))->AsString(), texto);
+        }
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+
+    // F3 from the instalment grid onto a cheque: leaving the grid posts the instalments, and the
+    // cheque's fields still take what the cashier types (they were left read-only).
+    void chequeDigitadoDaGrade()
+    {
+        abreVenda({QStringLiteral("100")});
+        m_f.setting("PRS_TCH", QStringLiteral("S"));
+        const auto form = mostra();
+        QVERIFY(form);
+        parcelas().First();
+        parcelas().Edit();
+        parcelas().FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(2);
+        parcelas().Post();
+        form->DBGParcelas->setFocus();
+        QTRY_VERIFY(form->DBGParcelas->hasFocus());
+        QTest::keyClick(form->DBGParcelas, Qt::Key_F3);
+        QVERIFY(form->PagCheque->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!form->PagCheque->DBEBanco->isReadOnly());
+        QTest::keyClicks(form->PagCheque->DBEBanco, QStringLiteral("001"));
+        QTest::keyClicks(form->PagCheque->DBEAgencia, QStringLiteral("1234"));
+        form->DBGParcelas->setFocus();
+        QCoreApplication::processEvents();
+        parcelas().First();
+        QCOMPARE(parcelas().FieldByName(QStringLiteral("CHQ_BCO"))->AsString().trimmed(), QStringLiteral("001"));
+        QCOMPARE(parcelas().FieldByName(QStringLiteral("CHQ_AGE"))->AsString().trimmed(), QStringLiteral("1234"));
     }
 
     // The program's F8 services open the form on the screen's own sale; F8 on it confirms, and the

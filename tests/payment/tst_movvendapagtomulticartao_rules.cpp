@@ -595,6 +595,35 @@ private slots:
         QCOMPARE(m_tefApi->Desfeitas().size(), 3);
     }
 
+    // A card the client cannot give back stays in the payment, and the cashier is told which one,
+    // its amount and what to do with it.
+    void desfazCartaoRecusado()
+    {
+        linhas({"2 1 1 1 100.00 S - -"});
+        m_tefApi->Inicializar();
+        TPdvTEFAPIConfiguracao c = m_tefApi->Configuracao();
+        c.confirmarTransacaoAutomaticamente = true;
+        m_tefApi->SetConfiguracao(c);
+        auto r = regras(QStringLiteral("100"));
+        QVERIFY(r.Confirma().ok());
+        const QString nsu = campo("NSU", 1);
+        QVERIFY(!nsu.isEmpty());
+        m_tefApi->DesInicializar();
+        QString texto;
+        try {
+            TMovVendaPagtoMultiCartaoRules::DesfazCartoes(*m_f.dm, *m_cartoes, *m_cdsTef);
+        } catch (const ETefError &e) {
+            texto = e.message();
+        }
+        QCOMPARE(texto, QStringLiteral("Transação TEF não desfeita: Cartão NSU %1 de R$ 100,00: TEF API não "
+                                       "inicializado.\rO cartão não desfeito continua no pagamento: conclua a venda "
+                                       "com ele ou cancele-o pelo TEF.")
+                            .arg(nsu));
+        QCOMPARE(campo("NSU", 1), nsu);
+        QCOMPARE(m_cdsTef->RecordCount(), 1);
+        QCOMPARE(m_tefApi->Confirmadas().size(), 1);
+    }
+
     // The MF-e POS road: each line registered once with its own contract's terminal, every
     // registered payment asked for its answer.
     void mfePos()

@@ -2,17 +2,19 @@
 // legacy files) checked by the xmlsec1 command, tampering caught, bad input refused with a clear
 // text; SOAP 1.2 posts to a TLS stub asking for the client certificate, an untrusted server
 // refused before anything is sent.
+#include <platform/espera.h>
 #include <platform/fiscalxml/zovvira.h>
 
 #include <tests/support/stubserver.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 namespace {
 
@@ -25,6 +27,18 @@ const QByteArray kViraRetorno =
     "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
     "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cStat>107</cStat>"
     "<xMotivo>Servico em Operacao</xMotivo></retConsStatServ></nfeResultMsg></soap:Body></soap:Envelope>";
+
+// The program's wait as a post tells it: each call, and the end.
+class TstZovViraEspera : public TEsperaExterna {
+public:
+    QStringList vistos;
+    int fins = 0;
+    void Aguardando(const QString &oQue, int segundos, int limite) override
+    {
+        vistos << QStringLiteral("%1 %2/%3").arg(oQue).arg(segundos).arg(limite);
+    }
+    void FimEspera() override { ++fins; }
+};
 
 } // namespace
 
@@ -212,6 +226,58 @@ private slots:
         // Only the setting turns the check off.
         vira.Configure(QStringLiteral("IgnoreInvalidCertificates"), QStringLiteral("true"));
         QCOMPARE(vira.PostSOAP(QString::fromUtf8(stub.url("/ws")), QStringLiteral("<a/>"), QStringLiteral("acao")).toUtf8(), kViraRetorno);
+    }
+
+    // A post to a silent server says each second after the first what it waits for and until
+    // when, then ends the wait; a quick answer shows no wait at all.
+    void esperaDoServidor_data()
+    {
+        QTest::addColumn<bool>("calado");
+        QTest::addColumn<int>("fins");
+        QTest::newRow("servidor calado") << true << 1;
+        QTest::newRow("resposta na hora") << false << 0;
+    }
+    void esperaDoServidor()
+    {
+        QFETCH(bool, calado);
+        QFETCH(int, fins);
+        TstZovViraEspera espera;
+        TEsperaExterna::DefinePrograma(&espera);
+        const auto semEspera = qScopeGuard([] { TEsperaExterna::DefinePrograma(nullptr); });
+        // Listening, never answering: the system takes the connection and the request, and
+        // nothing comes back.
+        QTcpServer mudo;
+        QVERIFY(mudo.listen(QHostAddress::LocalHost));
+        StubServer stub(StubServer::Mode::Http);
+        stub.route("POST", "/ws", [](const StubServer::Request &) { return StubServer::Response::xml(kViraRetorno); });
+        QVERIFY2(stub.start(), qPrintable(stub.errorString()));
+        const QString url = calado ? QStringLiteral("http://127.0.0.1:%1/ws").arg(mudo.serverPort())
+                                   : QString::fromUtf8(stub.url("/ws"));
+        TzovVirA vira{CertificateStore(m_dir.path())};
+        vira.setSignerSettings(signer(QStringLiteral("LOJA")));
+        vira.httpSettings().timeoutMs = 2500;
+        try {
+            const QString r =
+                vira.PostSOAP(url, QStringLiteral("<a/>"), QStringLiteral("nfeStatusServicoNF"), {},
+                              QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4"));
+            QVERIFY(!calado);
+            QCOMPARE(r.toUtf8(), kViraRetorno);
+        } catch (const EFiscalSemResposta &e) {
+            QVERIFY2(calado, qPrintable(e.message()));
+        }
+        // libcurl calls back about once a second while the server is silent: the seconds shown
+        // go up within the limit, each with what is awaited.
+        int antes = 0;
+        for (const QString &visto : espera.vistos) {
+            const QString segundos = visto.section(QLatin1Char(' '), -1);
+            QCOMPARE(visto.chopped(segundos.size()), QStringLiteral("resposta de 127.0.0.1 (nfeStatusServicoNF) "));
+            QVERIFY2(segundos.endsWith(QLatin1String("/3")), qPrintable(visto));
+            const int agora = segundos.section(QLatin1Char('/'), 0, 0).toInt();
+            QVERIFY2(agora > antes && agora <= 3, qPrintable(espera.vistos.join(QLatin1Char('|'))));
+            antes = agora;
+        }
+        QCOMPARE(espera.vistos.isEmpty(), !calado);
+        QCOMPARE(espera.fins, fins);
     }
 
     void conexaoRecusada()

@@ -270,6 +270,56 @@ private slots:
         QCOMPARE(nova.CDSCadastro->FieldByName(QStringLiteral("CLI_INF"))->AsString(), QStringLiteral("11144477735"));
     }
 
+    // A customer new to the shop registered in the pick list (F2 and her CPF, or the list opened
+    // on her CPF, then her data and F8): the list comes back standing on her with the grid
+    // focused, and the next Enter alone picks her.
+    void enterEscolheQuemAcabouDeGravar_data()
+    {
+        QTest::addColumn<QString>("busca");
+        QTest::addColumn<bool>("cadastrada");
+        QTest::newRow("F2 na lista") << QString() << false;
+        QTest::newRow("lista aberta no CPF dela") << QStringLiteral("52998224725") << false;
+        QTest::newRow("já cadastrada: a lista para nela") << QStringLiteral("52998224725") << true;
+    }
+    void enterEscolheQuemAcabouDeGravar()
+    {
+        QFETCH(QString, busca);
+        QFETCH(bool, cadastrada);
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '39053344705', 'ANA')"));
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '00000000191', 'ALICE')"));
+        if (cadastrada)
+            m_f.exec(QStringLiteral(
+                "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA DA SILVA')"));
+        MessageRecorder rec;
+        QString foco;
+        rec.queueForm([&](QDialog *d) {
+            auto *tela = qobject_cast<TFrmCadCliente *>(d);
+            d->show();
+            d->activateWindow();
+            if (!tela || !QTest::qWaitForWindowActive(d))
+                return int(QDialog::Rejected);
+            if (!cadastrada) {
+                if (busca.isEmpty()) {
+                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F2);
+                    digita(tela->DBEInscricao, QStringLiteral("52998224725"));
+                }
+                digita(tela->DBERazao, QStringLiteral("MARIA DA SILVA"));
+                digita(tela->DBEMunicipio, QStringLiteral("100"));
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
+            }
+            QWidget *w = d->focusWidget();
+            foco = w ? w->objectName() : QString();
+            QTest::keyClick(w ? w : d, Qt::Key_Return);
+            return d->result();
+        });
+        ClienteEscolhidoCadastro c;
+        QVERIFY2(EscolheCliente(nullptr, busca, c), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(foco, QStringLiteral("DBGPesquisa"));
+        QCOMPARE(c.CLI_INF + QLatin1Char(' ') + c.CLI_RAZ, QStringLiteral("52998224725 MARIA DA SILVA"));
+    }
+
     // Opened on one customer with "A", the screen edits it with its fields loaded.
     void abreNoCliente()
     {

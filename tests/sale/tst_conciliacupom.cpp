@@ -78,29 +78,43 @@ private slots:
         QTest::addColumn<QString>("cancelado");     // part of the text of a cancelled coupon, empty: not cancelled
         QTest::addColumn<int>("vendidos");          // live lines of the sale afterwards
         QTest::addColumn<QString>("total");         // MOV_TOP afterwards
+        QTest::addColumn<QString>("registrado"); // what a cancelled coupon's text names as rung up
 
-        QTest::newRow("impressora e venda iguais") << "iguais" << 0 << 0 << 0 << false << "" << 2 << "31";
-        QTest::newRow("item da impressora sem commit") << "item a mais" << 1 << 0 << 0 << true << "" << 3 << "46.5";
+        QTest::newRow("impressora e venda iguais") << "iguais" << 0 << 0 << 0 << false << "" << 2 << "31"
+                                                   << "";
+        QTest::newRow("item da impressora sem commit") << "item a mais" << 1 << 0 << 0 << true << "" << 3 << "46.5"
+                                                       << "";
         QTest::newRow("arquivo ja gravado, item sem commit")
-            << "item a mais com arquivo" << 1 << 0 << 0 << false << "" << 3 << "46.5";
+            << "item a mais com arquivo" << 1 << 0 << 0 << false << "" << 3 << "46.5"
+            << "";
         QTest::newRow("dois itens a mais, o ultimo cancelado")
-            << "dois a mais, um cancelado" << 2 << 0 << 0 << true << "" << 3 << "46.5";
-        QTest::newRow("cancelamento so na impressora") << "cancelado na impressora" << 0 << 1 << 0 << false << "" << 1
-                                                       << "15.5";
-        QTest::newRow("cancelamento so na venda") << "cancelado na venda" << 0 << 0 << 1 << false << "" << 1 << "15.5";
+            << "dois a mais, um cancelado" << 2 << 0 << 0 << true << "" << 3 << "46.5"
+            << "";
+        QTest::newRow("cancelamento so na impressora")
+            << "cancelado na impressora" << 0 << 1 << 0 << false << "" << 1 << "15.5"
+            << "";
+        QTest::newRow("cancelamento so na venda") << "cancelado na venda" << 0 << 0 << 1 << false << "" << 1 << "15.5"
+                                                  << "";
         QTest::newRow("produto com grade sem tamanho")
-            << "item com grade" << 0 << 0 << 0 << true << "produto com grade" << 0 << "31";
-        QTest::newRow("produto desconhecido") << "item desconhecido" << 0 << 0 << 0 << true
-                                              << "não tem produto cadastrado" << 0 << "31";
-        QTest::newRow("linha diferente do cupom") << "preco diferente" << 0 << 0 << 0 << false
-                                                  << "difere do item da venda" << 0 << "31";
+            << "item com grade" << 0 << 0 << 0 << true << "produto com grade" << 0 << "31"
+            << "111,00";
+        QTest::newRow("produto desconhecido")
+            << "item desconhecido" << 0 << 0 << 0 << true << "não tem produto cadastrado" << 0 << "31"
+            << "36,00";
+        QTest::newRow("linha diferente do cupom")
+            << "preco diferente" << 0 << 0 << 0 << false << "difere do item da venda" << 0 << "31"
+            << "31,00";
         QTest::newRow("venda com mais linhas que o cupom")
-            << "linha a mais na venda" << 0 << 0 << 0 << false << "a venda" << 0 << "31";
-        QTest::newRow("cupom sem venda gravada") << "outro cupom" << 0 << 0 << 0 << false << "não há venda gravada"
-                                                 << 2 << "31";
+            << "linha a mais na venda" << 0 << 0 << 0 << false << "a venda" << 0 << "31"
+            << "31,00";
+        QTest::newRow("cupom sem venda gravada")
+            << "outro cupom" << 0 << 0 << 0 << false << "não há venda gravada" << 2 << "31"
+            << "31,00";
         QTest::newRow("diferenca que o cupom nao explica")
-            << "grande total diferente" << 0 << 0 << 0 << false << "" << 2 << "31";
-        QTest::newRow("em pagamento com acrescimo") << "pagamento" << 0 << 0 << 0 << true << "" << 2 << "31";
+            << "grande total diferente" << 0 << 0 << 0 << false << "" << 2 << "31"
+            << "";
+        QTest::newRow("em pagamento com acrescimo") << "pagamento" << 0 << 0 << 0 << true << "" << 2 << "31"
+                                                    << "";
     }
     void concilia()
     {
@@ -112,6 +126,7 @@ private slots:
         QFETCH(QString, cancelado);
         QFETCH(int, vendidos);
         QFETCH(QString, total);
+        QFETCH(QString, registrado);
         const int coo = m_ecf->NumCupom().toInt();
         const Currency gtInicial = grandeTotalArquivo();
         if (caso == QLatin1String("item a mais") || caso == QLatin1String("item a mais com arquivo")) {
@@ -166,6 +181,10 @@ private slots:
         } else {
             QVERIFY2(r.mensagem.contains(cancelado), qPrintable(r.mensagem));
             QVERIFY2(r.mensagem.contains(QStringLiteral("cupom nº %1").arg(coo)), qPrintable(r.mensagem));
+            // The amount the customer saw rung up, and what the cashier does next.
+            QVERIFY2(r.mensagem.endsWith(
+                         QStringLiteral(". Valor cancelado: R$ %1; registre a venda novamente.").arg(registrado)),
+                     qPrintable(r.mensagem));
         }
 
         // The sale's lines, totals and registers follow the printer's coupon.

@@ -76,6 +76,56 @@ private slots:
         QCOMPARE(gravado, aceito ? inscricao : QString());
     }
 
+    // The buyer's CPF/CNPJ typed when the coupon opened: a customer registered under it is taken
+    // without the list (F6 or the required customer asks no second time); one not registered
+    // opens the list from that document; without it the list starts from the customer warned.
+    void documentoDoCupom_data()
+    {
+        QTest::addColumn<QString>("comprador");
+        QTest::addColumn<QString>("avisado");
+        QTest::addColumn<QStringList>("buscas"); // what the list was opened with, in order
+        QTest::addColumn<QString>("cliente"); // MOV_TPC/MOV_INC/COL_RAZ afterwards
+        QTest::newRow("CPF do cupom cadastrado") << "529.982.247-25"
+                                                 << "" << QStringList() << "CPF/52998224725/MARIA";
+        QTest::newRow("CNPJ do cupom cadastrado") << "11222333000181"
+                                                  << "" << QStringList() << "CNPJ/11222333000181/LOJA AMIGA";
+        QTest::newRow("CPF do cupom sem cadastro") << "11144477735"
+                                                   << "" << QStringList{"11144477735"} << "CPF/11144477735/ESCOLHIDA";
+        QTest::newRow("sem documento no cupom") << ""
+                                                << "" << QStringList{""} << "CPF/11144477735/ESCOLHIDA";
+        QTest::newRow("cliente já avisada")
+            << "52998224725"
+            << "39053344705" << QStringList{"39053344705"} << "CPF/11144477735/ESCOLHIDA";
+    }
+    void documentoDoCupom()
+    {
+        QFETCH(QString, comprador);
+        QFETCH(QString, avisado);
+        QFETCH(QStringList, buscas);
+        QFETCH(QString, cliente);
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA')"));
+        exec(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CNPJ', '11222333000181', 'LOJA AMIGA')"));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::Yes);
+        QStringList vistas;
+        m_servicos.cliente = [&vistas](const QString &busca, TClienteEscolhido &c) {
+            vistas << busca;
+            c = {QStringLiteral("CPF"), QStringLiteral("11144477735"), QStringLiteral("ESCOLHIDA")};
+            return true;
+        };
+        m_venda->pDocumentoComprador = comprador;
+        m_venda->pAdverteCliente = avisado;
+        QVERIFY(m_cliente->IdentificaCliente());
+        QCOMPARE(vistas, buscas);
+        const TClientDataSet &cab = m_venda->CDSCadastro();
+        QCOMPARE(QStringList({cab.FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed(),
+                              cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed(),
+                              cab.FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed()})
+                     .join(QLatin1Char('/')),
+                 cliente);
+    }
+
     // The customer's registration must hold the fields the shop made mandatory (PRS_BCL): the
     // identification always checks it, and asks through the screen's warning, before the customer
     // goes on the sale.

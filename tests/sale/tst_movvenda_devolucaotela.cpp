@@ -157,6 +157,69 @@ private slots:
                  Currency::fromString(QStringLiteral("12")));
     }
 
+    // The return dialog shows how it is accepted: "Esc-Retorna", greyed while a row is open in the
+    // item editor; its click (or Esc) runs the closing rules, which may keep the dialog open.
+    void retornaAceita_data()
+    {
+        QTest::addColumn<QString>("limitePecas");
+        QTest::addColumn<bool>("fecha");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::newRow("sem limite: aceita") << "0" << true << QStringList();
+        QTest::newRow("acima do limite de peças: fica aberto")
+            << "1" << false << QStringList{"Devolução de 1 peças acima do limite de peças! Favor verificar!"};
+    }
+    void retornaAceita()
+    {
+        QFETCH(QString, limitePecas);
+        QFETCH(bool, fecha);
+        QFETCH(QStringList, mensagens);
+        propriedades({{"PRS_DCV", QStringLiteral("N")},
+                      {"PRS_BDEV", QStringLiteral("N")},
+                      {"PRS_MPDV", limitePecas},
+                      {"PRS_PDAV", QStringLiteral("N")}});
+        m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        TFrmMovVenda tela(nullptr, m_servicos, nullptr, &m_fechamento);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        digita(tela, "7891000000003");
+        QString visto;
+        bool aberto = false;
+        msgs.queueForm([&](QDialog *d) {
+            auto *dev = qobject_cast<TFrmMovVendaDevolucao *>(d);
+            if (!dev)
+                return 0;
+            dev->show();
+            const auto estado = [dev] {
+                return QStringLiteral("%1 %2 ")
+                    .arg(dev->BtnRetorna->text())
+                    .arg(QVariant(dev->BtnRetorna->isVisible() && dev->BtnRetorna->isEnabled()).toString());
+            };
+            for (int vez = 0; vez < 2; ++vez) {
+                QTest::keyClicks(dev->EdtProduto, QStringLiteral("12"));
+                QTest::keyClick(dev->EdtProduto, Qt::Key_Return);
+            }
+            visto += estado();
+            dev->BtnInclui->click();
+            visto += estado();
+            QTest::keyClick(dev->DBEProduto, Qt::Key_Escape);
+            visto += estado();
+            dev->BtnRetorna->click();
+            aberto = dev->isVisible() && dev->result() != QDialog::Accepted;
+            return aberto ? int(QDialog::Accepted) : dev->result();
+        });
+        tela.BtnDevolucao->click();
+        QCOMPARE(visto, QStringLiteral("Esc-Retorna true Esc-Retorna false Esc-Retorna true "));
+        QCOMPARE(aberto, !fecha);
+        QCOMPARE(msgs.texts(MessageKind::Information), mensagens);
+        // What was typed stays the sale's return either way.
+        QCOMPARE(tela.Rules().CDSDevolucao().RecordCount(), 1);
+        QCOMPARE(tela.LblQtdDevolucao->text(), QStringLiteral("Devolução : 2 - R$ 31,00"));
+    }
+
     // Returning goods the customer still holds on consignment stops F8 unless the gate releases it.
     void f8DevolucaoConsignada_data()
     {

@@ -1799,23 +1799,73 @@ private slots:
         QTest::addColumn<QString>("tpc");
         QTest::addColumn<QString>("inc");
         QTest::addColumn<QString>("nro");       // CLI_NRO, "-": null; "X": no customer row
+        QTest::addColumn<QString>("comprador"); // the buyer's document the coupon was opened with
         QTest::addColumn<QStringList>("linhas");
+        QTest::addColumn<QStringList>("avisos"); // on the sale's message line
         const QString cpf = QStringLiteral("CONSUMIDOR: 123.456.789-09");
         const QString nome = QStringLiteral("NOME: MARIA SILVA");
+        const QStringList nenhum;
         QTest::newRow("endereco e numero")
-            << true << "CPF" << "12345678909" << "45" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES, 45")};
-        QTest::newRow("sem numero")
-            << true << "CPF" << "12345678909" << "-" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")};
-        QTest::newRow("numero zero")
-            << true << "CPF" << "12345678909" << "0" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")};
+            << true << "CPF"
+            << "12345678909"
+            << "45"
+            << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES, 45")} << nenhum;
+        QTest::newRow("sem numero") << true << "CPF"
+                                    << "12345678909"
+                                    << "-"
+                                    << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")}
+                                    << nenhum;
+        QTest::newRow("numero zero") << true << "CPF"
+                                     << "12345678909"
+                                     << "0"
+                                     << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")}
+                                     << nenhum;
         QTest::newRow("numero que nao e numero")
-            << true << "CPF" << "12345678909" << "S/N" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")};
-        QTest::newRow("cnpj") << true << "CNPJ" << "12345678000195" << "7"
+            << true << "CPF"
+            << "12345678909"
+            << "S/N"
+            << "" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")} << nenhum;
+        QTest::newRow("cnpj") << true << "CNPJ"
+                              << "12345678000195"
+                              << "7"
+                              << ""
                               << QStringList{QStringLiteral("CONSUMIDOR: 12.345.678/0001-95"), nome,
-                                             QStringLiteral("ENDEREÇO: RUA DAS FLORES, 7")};
-        QTest::newRow("cliente sem cadastro") << true << "CPF" << "12345678909" << "X" << QStringList{cpf};
-        QTest::newRow("opcao desligada") << false << "CPF" << "12345678909" << "45" << QStringList();
-        QTest::newRow("venda sem cliente") << true << "CPF" << "" << "45" << QStringList();
+                                             QStringLiteral("ENDEREÇO: RUA DAS FLORES, 7")}
+                              << nenhum;
+        QTest::newRow("cliente sem cadastro") << true << "CPF"
+                                              << "12345678909"
+                                              << "X"
+                                              << "" << QStringList{cpf} << nenhum;
+        QTest::newRow("opcao desligada: a caixa sabe")
+            << false << "CPF"
+            << "12345678909"
+            << "45"
+            << "" << QStringList()
+            << QStringList{QStringLiteral("Cliente 123.456.789-09 não identificado no cupom fiscal")};
+        QTest::newRow("opcao desligada, cnpj")
+            << false << "CNPJ"
+            << "12345678000195"
+            << "7"
+            << "" << QStringList()
+            << QStringList{QStringLiteral("Cliente 12.345.678/0001-95 não identificado no cupom fiscal")};
+        QTest::newRow("opcao desligada, outro documento no cupom")
+            << false << "CPF"
+            << "12345678909"
+            << "45"
+            << "52998224725" << QStringList()
+            << QStringList{QStringLiteral("Cliente 123.456.789-09 não identificado no cupom fiscal")};
+        QTest::newRow("opcao desligada, o documento dela no cupom") << false << "CPF"
+                                                                    << "12345678909"
+                                                                    << "45"
+                                                                    << "12345678909" << QStringList() << nenhum;
+        QTest::newRow("venda sem cliente") << true << "CPF"
+                                           << ""
+                                           << "45"
+                                           << "" << QStringList() << nenhum;
+        QTest::newRow("venda sem cliente, opcao desligada") << false << "CPF"
+                                                            << ""
+                                                            << "45"
+                                                            << "" << QStringList() << nenhum;
     }
     void consumidorNoCupom()
     {
@@ -1823,7 +1873,9 @@ private slots:
         QFETCH(QString, tpc);
         QFETCH(QString, inc);
         QFETCH(QString, nro);
+        QFETCH(QString, comprador);
         QFETCH(QStringList, linhas);
+        QFETCH(QStringList, avisos);
         const QString documento = inc.isEmpty() ? QStringLiteral("12345678909") : inc;
         if (nro != QLatin1String("X"))
             m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO) "
@@ -1834,7 +1886,13 @@ private slots:
         vendaNoCupom(c("100"));
         clienteDaVenda(tpc, inc.isEmpty() ? QString() : inc);
         m_fecha->IdentificaConsumidorNoCupom = identifica;
+        m_venda->pDocumentoComprador = comprador;
         m_pagto.linhas = ::linhas(QStringLiteral("1:100"));
+        QStringList mensagens;
+        m_falso.mensagemSistema = [&mensagens](const QString &t) {
+            if (t.startsWith(QLatin1String("Cliente ")))
+                mensagens << t;
+        };
 
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
         QStringList impressas;
@@ -1843,6 +1901,7 @@ private slots:
                 || l.startsWith(QStringLiteral("ENDEREÇO:")))
                 impressas << l;
         QCOMPARE(impressas, linhas);
+        QCOMPARE(mensagens, avisos);
     }
 
     // What the close writes on the customer: active again, the sale's seller when the shop says

@@ -183,17 +183,27 @@ private slots:
     void estoqueNoFechamento_data()
     {
         QTest::addColumn<bool>("grade");
+        QTest::addColumn<QStringList>("codigos");
         QTest::addColumn<QString>("aviso");
-        QTest::newRow("sem grade") << false << "Há (0) peças do código (101) disponível no estoque.";
-        QTest::newRow("no tamanho") << true << "Há (0) Peças no Tamanho (P) do Código (101) Disponível no Estoque.";
-        QTest::newRow("com saldo") << true << "";
+        const QStringList um{QStringLiteral("101")};
+        // The lines' stock is read together: the line short of it is still found, after the others.
+        const QStringList tres{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("101")};
+        QTest::newRow("sem grade") << false << um << "Há (0) peças do código (101) disponível no estoque.";
+        QTest::newRow("sem grade, a última de três linhas")
+            << false << tres << "Há (0) peças do código (101) disponível no estoque.";
+        QTest::newRow("no tamanho") << true << um
+                                    << "Há (0) Peças no Tamanho (P) do Código (101) Disponível no Estoque.";
+        QTest::newRow("no tamanho, a última de três linhas")
+            << true << tres << "Há (0) Peças no Tamanho (P) do Código (101) Disponível no Estoque.";
+        QTest::newRow("com saldo") << true << um << "";
     }
     void estoqueNoFechamento()
     {
         QFETCH(bool, grade);
+        QFETCH(QStringList, codigos);
         QFETCH(QString, aviso);
         m_f.setting("PRS_VQE", QStringLiteral("S"));
-        abre({QStringLiteral("101")});
+        abre(codigos);
         QStringList avisos;
         m_venda->AvisoProduto = [&avisos](const QString &t) { avisos << t; };
         if (grade) {
@@ -214,6 +224,34 @@ private slots:
         QCOMPARE(m_fechamento->BtnPagamentoClick(p), aviso.isEmpty() ? TFimPagamento::Gravada : TFimPagamento::Parado);
         QCOMPARE(avisos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
         QCOMPARE(conta("MOVIMENTO") + conta("MOVIMENTOCAIXA"), aviso.isEmpty() ? 2 : 0);
+    }
+
+    // Under PRS_VQE "L" the manager releases the first line's shortage; meanwhile another till
+    // takes the second line's last pieces: that line is checked on the stock as it is then.
+    void estoqueTomadoNaLiberacao()
+    {
+        m_f.setting("PRS_VQE", QStringLiteral("L"));
+        abre({QStringLiteral("101"), QStringLiteral("102")});
+        QStringList avisos;
+        m_venda->AvisoProduto = [&avisos](const QString &t) { avisos << t; };
+        m_f.exec(QStringLiteral("update PRODUTO set PRO_QTD = 0 where PRO_COD = 1"));
+        QStringList pedidos;
+        m_f.servicos.senhaGerente = [&](const QString &titulo) {
+            pedidos << titulo;
+            if (pedidos.size() > 1)
+                return false;
+            m_f.exec(QStringLiteral("update PRODUTO set PRO_QTD = 0 where PRO_COD = 2"));
+            return true;
+        };
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        PagamentoTeste p;
+        QCOMPARE(m_fechamento->BtnPagamentoClick(p), TFimPagamento::Parado);
+        QCOMPARE(pedidos, (QStringList{QStringLiteral("Produto 101 sem saldo em estoque"),
+                                       QStringLiteral("Produto 102 sem saldo em estoque")}));
+        QCOMPARE(avisos, QStringList{QStringLiteral("Há (0) peças do código (102) disponível no estoque.")});
+        QCOMPARE(conta("MOVIMENTO") + conta("MOVIMENTOCAIXA"), 0);
     }
 
     // A database refusal inside the transaction, after the header's apply: its message, nothing

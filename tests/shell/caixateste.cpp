@@ -9,6 +9,7 @@
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <shell/principal.h>
+#include <widgets/libformzelto.h>
 
 #include <core/clientdataset.h>
 
@@ -37,6 +38,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace CaixaTeste {
 
@@ -46,6 +48,7 @@ bool g_soEnter = false;
 QString g_menuEscolha;
 QStringList g_respondeSim;
 QString g_proximaEntrada;
+bool g_teclado = false;
 
 namespace {
 
@@ -93,13 +96,36 @@ void tecla(Qt::Key k, Qt::KeyboardModifiers m)
     QTest::keyClick(alvo, k, m);
 }
 
+void focoEm(QWidget *campo)
+{
+    if (!campo) {
+        falha(QStringLiteral("sem o campo a focar"));
+        return;
+    }
+    const auto dentro = [campo] {
+        QWidget *f = QApplication::focusWidget();
+        return f && (f == campo || campo->isAncestorOf(f));
+    };
+    const QString de = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    QStringList caminho;
+    for (int i = 0; g_teclado && i < 40 && !dentro(); ++i) {
+        tecla(i < 20 ? Qt::Key_Tab : Qt::Key_Backtab);
+        caminho << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    if (g_teclado && !dentro())
+        falha(QStringLiteral("%1 não se alcança pelo teclado de %2 (%3)")
+                  .arg(campo->objectName(), de, caminho.join(QLatin1Char(' '))));
+    if (!dentro())
+        campo->setFocus();
+}
+
 void escreve(QWidget *campo, const QString &texto)
 {
     if (!campo) {
         falha(QStringLiteral("sem o campo para \"%1\"").arg(texto));
         return;
     }
-    campo->setFocus();
+    focoEm(campo);
     QTest::keyClicks(campo, texto);
 }
 
@@ -114,6 +140,72 @@ void vaiAoCampo(const char *nome)
     }
 }
 
+void aperta(QAbstractButton *botao, Qt::Key chave)
+{
+    if (!botao) {
+        falha(QStringLiteral("sem o botão a apertar"));
+        return;
+    }
+    if (!g_teclado) {
+        botao->click();
+        return;
+    }
+    const QString nome = QStringLiteral("\"%1\" (%2)").arg(botao->text(), botao->objectName());
+    // What the key did is known by the button's own signal: a press that opens a modal window
+    // comes back only once that window is gone.
+    QPointer<QAbstractButton> vivo(botao);
+    auto apertado = std::make_shared<bool>(false);
+    const QMetaObject::Connection c =
+        QObject::connect(botao, &QAbstractButton::clicked, botao, [apertado] { *apertado = true; });
+    if (chave != Qt::Key_unknown) {
+        tecla(chave);
+    } else if (!botao->shortcut().isEmpty()) {
+        QTest::keySequence(botao->window(), botao->shortcut());
+    } else {
+        // A button on a page behind: Ctrl+Tab brings the pages forward in turn.
+        for (int i = 0; i < 20 && !botao->isVisible(); ++i)
+            tecla(Qt::Key_Tab, Qt::ControlModifier);
+        // Enter from a field reaches the window's default button, save on the till's own forms,
+        // where it goes to the next field.
+        auto *p = qobject_cast<QPushButton *>(botao);
+        const bool padrao = p && p->isDefault() && !qobject_cast<TFrmlibFormZelto *>(botao->window())
+                            && !qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        // A few Shift+Tab back first (a button a field's exit enabled stands behind the focus),
+        // then Tab on: a grid keeps both for its own columns once they are in it.
+        if (!padrao)
+            for (int i = 0; i < 72 && QApplication::focusWidget() != botao; ++i)
+                tecla(i < 12 ? Qt::Key_Backtab : Qt::Key_Tab);
+        if (QApplication::focusWidget() != botao && !padrao) {
+            falha(nome + QStringLiteral(" não se alcança pelo teclado"));
+            QObject::disconnect(c);
+            return;
+        }
+        tecla(Qt::Key_Return);
+    }
+    if (vivo)
+        QObject::disconnect(c);
+    if (!*apertado)
+        falha(nome + QStringLiteral(" não se aperta pelo teclado"));
+}
+
+void fecha(QWidget *janela)
+{
+    if (!janela) {
+        falha(QStringLiteral("sem a janela a fechar"));
+        return;
+    }
+    if (!g_teclado) {
+        janela->close();
+        return;
+    }
+    QWidget *foco = QApplication::focusWidget();
+    if (!foco || foco->window() != janela) {
+        falha(QStringLiteral("%1 a fechar sem o teclado").arg(janela->objectName()));
+        janela->activateWindow();
+    }
+    tecla(Qt::Key_Escape);
+}
+
 // The message boxes: the cashier reads each and answers it; only the questions of g_respondeSim
 // are answered yes, and a question about a new version must never come.
 bool respondeCaixa()
@@ -126,6 +218,24 @@ bool respondeCaixa()
             if (!escolha.isEmpty() && a->objectName() == escolha) {
                 g_menuEscolha.clear();
                 passo(QStringLiteral("menu: ") + a->text());
+                if (g_teclado) {
+                    // The arrows to the entry and Enter.
+                    QPointer<QMenu> aberto(menu);
+                    QTimer::singleShot(0, menu, [aberto, a] {
+                        for (int i = 0; aberto && i <= aberto->actions().size() && aberto->activeAction() != a; ++i)
+                            QTest::keyClick(aberto, Qt::Key_Down);
+                        if (!aberto || aberto->activeAction() != a) {
+                            falha(QStringLiteral("a entrada \"%1\" não se alcança pelas setas").arg(a->text()));
+                            return;
+                        }
+                        QTimer::singleShot(0, [] {
+                            if (QWidget *m = QApplication::activeModalWidget())
+                                QApplication::setActiveWindow(m);
+                        });
+                        QTest::keyClick(aberto, Qt::Key_Return);
+                    });
+                    return true;
+                }
                 // As a click on the entry: the menu closes, then its action runs.
                 menu->close();
                 QTimer::singleShot(0, a, [a] {
@@ -148,7 +258,9 @@ bool respondeCaixa()
         g_caixas << QStringLiteral("aviso do produto: ") + (texto ? texto->toPlainText() : QString());
         passo(g_caixas.last());
         g_respondida = m;
-        if (auto *ok = m->findChild<QAbstractButton *>(QStringLiteral("BtnOk")))
+        if (g_teclado)
+            QTimer::singleShot(0, m, [] { tecla(Qt::Key_Return); });
+        else if (auto *ok = m->findChild<QAbstractButton *>(QStringLiteral("BtnOk")))
             QTimer::singleShot(0, ok, &QAbstractButton::click);
         return true;
     }
@@ -185,6 +297,8 @@ bool respondeCaixa()
             const QString texto = g_proximaEntrada.isEmpty() ? QStringLiteral("4321") : g_proximaEntrada;
             g_proximaEntrada.clear();
             QTimer::singleShot(0, senha, [senha, texto] {
+                if (g_teclado && QApplication::focusWidget() != senha)
+                    falha(QStringLiteral("a senha pedida sem o foco no seu campo"));
                 senha->setFocus();
                 QTest::keyClicks(senha, texto);
                 QTest::keyClick(senha, Qt::Key_Return);
@@ -224,6 +338,18 @@ bool respondeCaixa()
         QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
         return true;
     }
+    if (g_teclado) {
+        // The box's default with Enter, another answer reached with Tab.
+        QTimer::singleShot(0, box, [box, escolha] {
+            if (escolha != box->defaultButton() || QApplication::focusWidget() != escolha)
+                for (int i = 0; i < 8 && QApplication::focusWidget() != escolha; ++i)
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Tab);
+            if (escolha && QApplication::focusWidget() != escolha && escolha != box->defaultButton())
+                falha(QStringLiteral("a resposta \"%1\" da caixa não se alcança pelo teclado").arg(escolha->text()));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+        });
+        return true;
+    }
     QTimer::singleShot(0, escolha, &QAbstractButton::click);
     return true;
 }
@@ -251,7 +377,7 @@ std::function<void()> clica(const char *janelaNome, const char *botao)
         if (!b)
             falha(QStringLiteral("%1 sem %2").arg(QLatin1String(janelaNome), QLatin1String(botao)));
         else
-            b->click();
+            aperta(b);
     };
 }
 
@@ -344,7 +470,7 @@ Passo formasDaImpressora()
          if (!carrega || !memo)
              falha(QStringLiteral("Configurações sem a leitura das formas de pagamento"));
          else {
-             carrega->click();
+             aperta(carrega);
              if (!memo->toPlainText().contains(QLatin1String("DINHEIRO")))
                  falha(QStringLiteral("formas de pagamento da impressora: \"%1\"").arg(memo->toPlainText()));
          }
@@ -518,7 +644,7 @@ QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada, co
                  substitui("DBEIDToken", QStringLiteral("1"));
                  substitui("DBEToken", QStringLiteral("CSC-DE-TESTE-0123456789"));
              }
-             qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
+             aperta(qobject_cast<QAbstractButton *>(filho("BtnImporta")));
          }},
     };
     // "Importa" opens the file chooser: the path typed and Enter; then the password it asks.
@@ -550,7 +676,7 @@ QList<Passo> emissor(const char *modelo, const char *serie, bool senhaErrada, co
                        auto *cer = qobject_cast<QLineEdit *>(filho("DBECertificado"));
                        if (cer && !cer->text().isEmpty())
                            falha(QStringLiteral("o certificado ficou com a senha errada: ") + cer->text());
-                       qobject_cast<QAbstractButton *>(filho("BtnImporta"))->click();
+                       aperta(qobject_cast<QAbstractButton *>(filho("BtnImporta")));
                    }};
     l << arquivo(QStringLiteral("seletor: o arquivo do certificado e sua senha"), senha)
       << Passo{QStringLiteral("certificado lido: F8 grava o modelo ") + m,
@@ -590,8 +716,8 @@ Passo imprimeDanfce(const QString &nome, const QString &pdf)
                 falha(QStringLiteral("a prévia se chama \"%1\"").arg(QApplication::activeModalWidget()->windowTitle()));
             g_impressora->setOutputFormat(QPrinter::PdfFormat);
             g_impressora->setOutputFileName(pdf);
-            qobject_cast<QAbstractButton *>(filho("BtnImprimir"))->click();
-            qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+            aperta(qobject_cast<QAbstractButton *>(filho("BtnImprimir")));
+            aperta(qobject_cast<QAbstractButton *>(filho("BtnFechar")));
             g_impressora = nullptr;
         }};
 }
@@ -733,6 +859,7 @@ private:
 
 void comeca(std::function<QList<Passo>()> roteiro, std::function<void()> ondeEstava, int esperaMs)
 {
+    g_teclado = !qEnvironmentVariableIsEmpty("PDV_CAIXA_TECLADO");
     QTimer::singleShot(0, [roteiro = std::move(roteiro), ondeEstava = std::move(ondeEstava), esperaMs] {
         static bool comecou = false;
         if (!comecou && qobject_cast<QApplication *>(QCoreApplication::instance())) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QTableView;
 class TFrmMovVenda;
 class TFrmMovVendaNotaFiscal;
@@ -33,6 +34,10 @@ extern QString g_menuEscolha;
 extern QStringList g_respondeSim;
 // What the next input box gets instead of the manager's password.
 extern QString g_proximaEntrada;
+// The cashier has the keyboard and the scanner only (PDV_CAIXA_TECLADO set): every button of the
+// day is pressed by its key, by Enter on the window's default, or reached with Tab and pressed with
+// Enter; boxes are answered the same way and menu entries taken with the arrows and Enter.
+extern bool g_teclado;
 
 void falha(const QString &texto);
 void passo(const QString &texto);
@@ -56,10 +61,19 @@ TFrmPrincipalPAF *principal();
 // Keys go where the focus is, as a keyboard's do.
 void digita(const QString &texto);
 void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
-// Typing into a field the cashier clicked first.
+// The focus on that field: a click, or with the keyboard alone Tab and Shift+Tab to it (a
+// field the keys cannot reach is a failure, and the click then stands in).
+void focoEm(QWidget *campo);
+// Typing into a field the cashier clicked first (reached by the keys with the keyboard alone).
 void escreve(QWidget *campo, const QString &texto);
 // Tab until the focus is on the named field (or inside it).
 void vaiAoCampo(const char *nome);
+// The cashier presses the button: a click, or with the keyboard alone (g_teclado) its shortcut,
+// Enter on the window's default button, or Tab to it and Enter; a button the keys cannot reach
+// is a failure. `chave` is the screen's own key for that button, which the keyboard alone presses.
+void aperta(QAbstractButton *botao, Qt::Key chave = Qt::Key_unknown);
+// The cashier leaves the window: its close box, or Esc with the keyboard alone.
+void fecha(QWidget *janela);
 
 // Answers what stands in front (a message box, a pop-up menu, the sale's own questions) and
 // records it; false when nothing waits for the cashier.

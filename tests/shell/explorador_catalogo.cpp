@@ -30,6 +30,7 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::ReducaoZ, "reducao-z"},
     {Tipo::BaixaParcial, "baixa-parcial"},
     {Tipo::BaixaTotal, "baixa-total"},
+    {Tipo::Cheque, "cheque"},
     {Tipo::Dav, "dav"},
     {Tipo::DavVenda, "dav-venda"},
     {Tipo::EscDav, "esc-dav"},
@@ -65,7 +66,7 @@ private:
 bool ehPagamento(Tipo t)
 {
     return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
-           || t == Tipo::Troca || t == Tipo::Credito;
+           || t == Tipo::Cheque || t == Tipo::Troca || t == Tipo::Credito;
 }
 
 } // namespace
@@ -80,6 +81,8 @@ QString Acao::texto() const
         t += QLatin1Char(' ') + QString::number(produto);
     if (falhaImpressora)
         t += QStringLiteral(" ~impressora");
+    if (!falhaPar.isEmpty())
+        t += QStringLiteral(" ~") + QString::fromLatin1(falhaPar);
     if (!mata.isEmpty())
         t += QStringLiteral(" !") + QString::fromLatin1(mata);
     return t;
@@ -100,6 +103,12 @@ std::optional<Acao> Acao::le(const QString &texto)
         resto.chop(int(qstrlen("~impressora")));
         resto = resto.trimmed();
     }
+    if (const qsizetype i = resto.indexOf(QLatin1Char('~')); i >= 0 && !a.falhaImpressora) {
+        a.falhaPar = resto.mid(i + 1).trimmed().toLatin1();
+        resto = resto.left(i).trimmed();
+        if (!falhasDePar().contains(a.falhaPar))
+            return std::nullopt;
+    }
     const QStringList palavras = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (palavras.isEmpty())
         return std::nullopt;
@@ -110,6 +119,8 @@ std::optional<Acao> Acao::le(const QString &texto)
             achou = true;
         }
     if (!achou)
+        return std::nullopt;
+    if (!a.falhaPar.isEmpty() && !levaCartao(a.tipo))
         return std::nullopt;
     if (temProduto(a.tipo)) {
         bool ok = false;
@@ -144,8 +155,31 @@ std::optional<QList<Acao>> leSequencia(const QString &texto)
     return l;
 }
 
+const QList<QByteArray> &falhasDePar()
+{
+    static const QList<QByteArray> l{"tef-recusa", "tef-impressao"};
+    return l;
+}
+
+bool levaCartao(Tipo t)
+{
+    return t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Cheque;
+}
+
 bool Modelo::podeAgir(const Acao &a) const
 {
+    // The note station's cards are its own terminal's: no TEF host to fail.
+    if (!a.falhaPar.isEmpty() && (modo == Modo::Nfce || !levaCartao(a.tipo)))
+        return false;
+    // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame, no Z;
+    // the books' actions, the DAV's and the return's are walked on the printer station only.
+    if (modo == Modo::Nfce
+        && (a.falhaImpressora || a.tipo == Tipo::Suprimento || a.tipo == Tipo::Sangria || a.tipo == Tipo::Cancela
+            || a.tipo == Tipo::Extrato || a.tipo == Tipo::ReducaoZ || a.tipo == Tipo::BaixaParcial
+            || a.tipo == Tipo::BaixaTotal || a.tipo == Tipo::Dav || a.tipo == Tipo::DavVenda || a.tipo == Tipo::EscDav
+            || a.tipo == Tipo::Troca || a.tipo == Tipo::Credito || a.tipo == Tipo::EscCredito
+            || a.tipo == Tipo::EscDevolucao || a.tipo == Tipo::EscDavEditor))
+        return false;
     // After the Z the printer takes nothing more that day; the statement prints on the page printer.
     if (diaEncerrado)
         return a.tipo == Tipo::Extrato;
@@ -161,6 +195,7 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Cartao:
     case Tipo::Dividido:
     case Tipo::Crediario:
+    case Tipo::Cheque:
     case Tipo::EscCondicao:
     case Tipo::EscPagamento: return vendaAberta && itens > 0;
     case Tipo::Extrato:
@@ -212,6 +247,7 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Cartao:
     case Tipo::Dividido:
     case Tipo::Crediario:
+    case Tipo::Cheque:
     case Tipo::Troca:
     case Tipo::Credito:
         titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
@@ -292,7 +328,14 @@ const QList<QByteArray> &pontosDoFechamento()
     return l;
 }
 
-QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
+const QList<QByteArray> &pontosDoFechamentoNfce()
+{
+    static const QList<QByteArray> l{"transacao", "receber", "cabecalho gravado",   "caixa", "antes do commit",
+                                     "gravada",   "postada", "cartoes confirmados", "fim"};
+    return l;
+}
+
+QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Modo modo)
 {
     // Weights: the counter's everyday roads often, the drawer's and the way back less.
     struct Peso {
@@ -304,12 +347,15 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         {Tipo::Troco, 5},        {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
         {Tipo::EscCondicao, 3},  {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
         {Tipo::Cancela, 4},      {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
-        {Tipo::BaixaTotal, 3},   {Tipo::Dav, 3},          {Tipo::DavVenda, 4},   {Tipo::EscDav, 2},
-        {Tipo::Troca, 3},        {Tipo::Credito, 4},      {Tipo::EscCredito, 2}, {Tipo::EscDevolucao, 2},
-        {Tipo::EscDavEditor, 1},
+        {Tipo::BaixaTotal, 3},   {Tipo::Cheque, 4},       {Tipo::Dav, 3},        {Tipo::DavVenda, 4},
+        {Tipo::EscDav, 2},       {Tipo::Troca, 3},        {Tipo::Credito, 4},    {Tipo::EscCredito, 2},
+        {Tipo::EscDevolucao, 2}, {Tipo::EscDavEditor, 1},
     };
     GeradorExplorador g(semente);
     Modelo m;
+    m.modo = modo;
+    if (modo == Modo::Nfce)
+        umaFalhaEm = 0;
     QList<Acao> l;
     while (l.size() < passos) {
         // The Z closes the day: it falls only in the sequence's last quarter, so most of it is a day.
@@ -340,11 +386,19 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
         }
         if (a.tipo == Tipo::Dav)
             a.produto = 1 + g.ate(3);
+        if (modo == Modo::Ecf && levaCartao(a.tipo) && umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0)
+            a.falhaPar = falhasDePar().at(g.ate(int(falhasDePar().size())));
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
-            const QList<QByteArray> &pontos = peloItem ? pontosDoItem() : pontosDoFechamento();
-            a.mata = pontos.at(g.ate(int(pontos.size())));
+            if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {
+                a.mata = "fim do item";
+            } else {
+                const QList<QByteArray> &pontos = peloItem               ? pontosDoItem()
+                                                  : modo == Modo::Nfce ? pontosDoFechamentoNfce()
+                                                                       : pontosDoFechamento();
+                a.mata = pontos.at(g.ate(int(pontos.size())));
+            }
         }
         l << a;
         m.aplica(a);
@@ -352,9 +406,10 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm)
     return l;
 }
 
-QList<Acao> validos(const QList<Acao> &acoes)
+QList<Acao> validos(const QList<Acao> &acoes, Modo modo)
 {
     Modelo m;
+    m.modo = modo;
     QList<Acao> l;
     for (const Acao &a : acoes)
         if (m.podeAgir(a)) {

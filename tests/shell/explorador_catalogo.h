@@ -13,6 +13,10 @@
 
 namespace Explorador {
 
+// The station's fiscal mode: a fiscal printer's coupons, or electronic notes (NFC-e) sent to the
+// authority, where the drawer's manual entries and the coupon's cancellation are not on the menu.
+enum class Modo { Ecf, Nfce };
+
 enum class Tipo {
     Abre, // opens the sale from the main frame
     Bipa, // scans a product by its code
@@ -32,6 +36,9 @@ enum class Tipo {
     ReducaoZ, // the day's Z from the fiscal menu: the printer takes no other document that day
     BaixaParcial, // "Contas a receber": the customer's oldest open title, part of it paid in cash
     BaixaTotal, // the same, the title paid whole
+    // The other tenders.
+    Cheque, // A VISTA CARTAO split: 10,00 by cheque with its data, F8 asks for the customer, typed; the rest on the
+            // card
     // The DAV and the return for store credit.
     Dav, // the DAV editor from the main frame: a DAV of one product, F8 saves it
     DavVenda, // F10 on the free sale: the first open DAV marked, F7, its items brought with F8
@@ -48,6 +55,8 @@ struct Acao {
     int produto = 0; // Bipa, Dav: the product code (1 to 3)
     bool falhaImpressora = false; // Bipa: the printer refuses the item once ("~impressora")
     QByteArray mata; // the crash point where the till dies during this action ("!ponto"), or empty
+    // A card tender: the outside peer told to fail at its request ("~tef-recusa"), or empty.
+    QByteArray falhaPar;
 
     QString texto() const;
     static std::optional<Acao> le(const QString &texto);
@@ -60,6 +69,7 @@ std::optional<QList<Acao>> leSequencia(const QString &texto);
 
 // What the screen shows, as far as the catalogue's preconditions need it.
 struct Modelo {
+    Modo modo = Modo::Ecf;
     bool vendaAberta = false;
     int itens = 0;
     bool cupomCancelavel = false; // the printer's last document is a coupon of a stored sale
@@ -77,16 +87,23 @@ struct Modelo {
     void aplica(const Acao &a);
 };
 
+// The peers' failures a card tender can meet: the TEF host refusing the charge, the TEF
+// receipt's print failing at the coupon's close.
+const QList<QByteArray> &falhasDePar();
+bool levaCartao(Tipo t);
+
 // The crash points of the item road and of the sale's close the kills fall on.
 const QList<QByteArray> &pontosDoItem();
 const QList<QByteArray> &pontosDoFechamento();
+// The electronic-note close's crash points; on that mode's item road a kill falls at the scan's end.
+const QList<QByteArray> &pontosDoFechamentoNfce();
 
 // `passos` actions from `semente`; kills fall on about one action in `umaMorteEm` that can
 // carry one (0: none), peers fail on about one scan in `umaFalhaEm`.
-QList<Acao> gera(quint64 semente, int passos, int umaMorteEm = 12, int umaFalhaEm = 10);
+QList<Acao> gera(quint64 semente, int passos, int umaMorteEm = 12, int umaFalhaEm = 10, Modo modo = Modo::Ecf);
 
 // The sequence with the actions whose preconditions no longer hold dropped, as the model replays
 // it: what a shrunk sequence keeps.
-QList<Acao> validos(const QList<Acao> &acoes);
+QList<Acao> validos(const QList<Acao> &acoes, Modo modo = Modo::Ecf);
 
 } // namespace Explorador

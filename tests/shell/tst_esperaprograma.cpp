@@ -1,9 +1,12 @@
 // The program's wait window over a silent integrator: a request without a screen of its own shows
 // what it waits for and how long while it blocks, and the window goes when the wait ends; a
-// request whose screen shows its own wait leaves the program's window alone.
+// request whose screen shows its own wait leaves the program's window alone. A post to a silent
+// authority shows it the same way, with the timers of the screen still running.
 #include <shell/esperaprograma.h>
 
+#include <platform/fiscalxml/zovvira.h>
 #include <sat/pdvintegrador.h>
+#include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
 #include <tests/support/testmain.h>
@@ -11,6 +14,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
@@ -78,6 +82,47 @@ private slots:
         }
         QCOMPARE(espera.Texto(), QString());
         QVERIFY(!espera.Janela() || !espera.Janela()->isVisible());
+    }
+
+    void autoridadeCalada()
+    {
+        QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/espera-XXXXXX"));
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(pasta.path(), QStringLiteral("LOJA"),
+                                         QStringLiteral("LOJA DE ROUPAS LTDA:12345678000100"),
+                                         QStringLiteral("segredo-123"), &erro),
+                 qPrintable(erro));
+        TEsperaPrograma espera;
+        TEsperaExterna::DefinePrograma(&espera);
+        const auto semEspera = qScopeGuard([] { TEsperaExterna::DefinePrograma(nullptr); });
+        // Takes the connection and the request, never answers.
+        QTcpServer calada;
+        QVERIFY(calada.listen(QHostAddress::LocalHost));
+        TzovVirA vira{CertificateStore(pasta.path())};
+        SignerSettings assinatura;
+        assinatura.certificateName = QStringLiteral("LOJA");
+        assinatura.certificatePassword = "segredo-123";
+        vira.setSignerSettings(assinatura);
+        vira.httpSettings().timeoutMs = 3000;
+        QString visto;
+        bool visivel = false;
+        QTimer::singleShot(1600, [&] {
+            visto = espera.Texto();
+            visivel = espera.Janela() && espera.Janela()->isVisible();
+        });
+        try {
+            vira.PostSOAP(QStringLiteral("http://127.0.0.1:%1/ws/NFeAutorizacao4.asmx").arg(calada.serverPort()),
+                          QStringLiteral("<a/>"), QStringLiteral("nfeAutorizacaoLote"));
+            QFAIL("a silent server answered");
+        } catch (const EFiscalSemResposta &) {
+            // "Tempo esgotado": the silent authority is what this test makes.
+        }
+        QVERIFY2(visto.startsWith(QStringLiteral("Aguardando resposta de 127.0.0.1 (nfeAutorizacaoLote)... ")),
+                 qPrintable(visto));
+        QVERIFY2(visto.endsWith(QStringLiteral(" de 3 s")), qPrintable(visto));
+        QVERIFY(visivel);
+        QCOMPARE(espera.Texto(), QString());
+        QVERIFY(!espera.Janela()->isVisible());
     }
 };
 

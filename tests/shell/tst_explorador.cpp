@@ -11,16 +11,24 @@
 // settlements' cash is what those payments took; a DAV is sold once, by a stored sale holding its
 // items, and none stays held with no sale on the screen; each store credit's balance lies between
 // its amount and zero, the sales' credit tenders are what the credits' payments took, a sale's
-// change kept as credit is the credit it made and its return tender the pieces it took back. Kills
-// fall at the program's crash points (the till runs in a child process, and the next start goes on
-// with the rest of the sequence); the printer refuses an item when told. A broken sequence prints
-// its seed and steps and is shrunk to the fewest actions that still break it, to be kept as a named
-// row of `sequencias`.
+// change kept as credit is the credit it made and its return tender the pieces it took back (on the
+// printer station). Kills fall at the program's crash points (the till runs in a child process, and
+// the next start goes on with the rest of the sequence); the printer refuses an item when told, the
+// TEF host refuses a charge or its receipt's print fails ("cartao ~tef-recusa", "~tef-impressao").
+// A cheque goes with its data, the customer it asks for typed afterwards; each stored cheque is its
+// tender. The same catalogue runs on an electronic-note station (where the mode allows it: no
+// printer, drawer entries or coupon cancelling) beside the authority's program on the loopback: its
+// ledger holds exactly the stored authorised notes, each stored document passes its schema and
+// signature, each note's payment group is its sale's tenders, and a stored sale has its note or
+// waits in the list of sales without one. A broken sequence prints its seed and steps and is shrunk
+// to the fewest actions that still break it, to be kept as a named row of `sequencias`
+// (`sequenciasNfce` on the note station).
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
 //   cmake --build build --target explorador-longo   the hand run with a bigger budget
-//   PDV_EXPLORADOR_SEMENTE=n PDV_EXPLORADOR_SEQUENCIAS=1 tst_explorador orcamento   replays seed n;
+//   PDV_EXPLORADOR_SEMENTE=n PDV_EXPLORADOR_SEQUENCIAS=1 tst_explorador orcamento   replays seed n
+//                                         (orcamentoNfce on the note station);
 //   PDV_EXPLORADOR_ROTEIRO="abre; bipa 1; dinheiro" replays a sequence given as text;
 //   PDV_EXPLORADOR_DETALHE=1 prints every run's own output, PDV_EXPLORADOR_SEM_ENCOLHER=1 skips shrinking,
 //   PDV_EXPLORADOR_GUARDA=1 keeps each sequence's station folder
@@ -29,6 +37,7 @@
 
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
+#include <sale/movvendanotafiscal.h>
 #include <shell/principal.h>
 
 #include <core/clientdataset.h>
@@ -41,6 +50,7 @@
 #include <framework/dbgrid.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/tef/pdvtefd.h>
+#include <tests/support/documentofiscal.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 #include <tests/support/textpagerecorder.h>
@@ -54,6 +64,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -66,6 +77,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/prctl.h>
+
 int vezidazozoMain(int argc, char *argv[]);
 
 using namespace CaixaTeste;
@@ -77,6 +90,14 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The child: the program's main with the cashier playing the actions.
 
+// The password of the note station's throw-away certificate, made by the parent, typed by the child.
+const char *const kSenhaPfxExp = "senha-da-loja";
+
+// The cheque's data the cashier types on its tab (F3): the bank, agency and account, and a
+// number from this one up, one the shop never took (the same cheque twice is refused).
+const char *const kChequeBancoExp = "001";
+const int kChequeNumeroExp = 100;
+
 QList<Acao> g_acoes; // the rest of the sequence this run plays
 int g_primeira = 0; // the number of its first action in the whole sequence
 
@@ -85,33 +106,48 @@ TFrmMovVenda *vendaExp()
     return janela<TFrmMovVenda>("FrmMovVenda");
 }
 
+// The station's mode, as the parent told the run.
+bool nfceExp()
+{
+    return qgetenv("PDV_EXPLORADOR_MODO") == "nfce";
+}
+
 bool vendaNaFrenteExp()
 {
+    if (nfceExp())
+        return venda() && (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == venda());
     TFrmMovVenda *v = vendaExp();
     return v && (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == v);
 }
 
 int itensExp()
 {
+    if (nfceExp())
+        return itensNaVenda();
     TFrmMovVenda *v = vendaExp();
     return v && v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : 0;
 }
 
 bool focoNoCodigoExp()
 {
+    if (nfceExp())
+        return vendaProntaParaBipar();
     TFrmMovVenda *v = vendaExp();
     return vendaNaFrenteExp() && QApplication::focusWidget() == v->EdtProduto;
 }
 
 bool quadroLivre()
 {
-    return principal() && !vendaExp() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()
-           && FrmDM && FrmDM->Conexao().isAttached();
+    return principal() && !vendaExp() && !venda() && !QApplication::activeModalWidget()
+           && !QApplication::activePopupWidget() && FrmDM && FrmDM->Conexao().isAttached();
 }
 
+bool nfceExp();
+
+// The printer's stand-in; none on a note station, whose emulator is never switched on.
 EcfEmulator *impressora()
 {
-    return FrmDM ? dynamic_cast<EcfEmulator *>(FrmDM->ECF()) : nullptr;
+    return FrmDM && !nfceExp() ? dynamic_cast<EcfEmulator *>(FrmDM->ECF()) : nullptr;
 }
 
 Currency dinheiroDe(double v)
@@ -163,6 +199,143 @@ void confereCreditos();
 // The day's net sales in the Z printed during the sequence (the printer's day starts again from
 // zero after it), zero before it.
 Currency vendaDoZ();
+// The electronic notes, on a note station: the authority's ledger holds exactly the notes stored
+// as authorised (less those it registered as cancelled), each stored document passes its schema
+// and signature, and each note's payment group is its sale's tenders, kind by kind, with the
+// change the cash gave back.
+QSet<QString> g_documentosVerificados; // documents already verified in this run, by their text
+
+void confereNotas()
+{
+    QSet<QString> autorizadas, canceladas;
+    {
+        QFile f(TSistema::GetInstance()->GetPathData() + QStringLiteral("autoridade/livro.txt"));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString &l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const QStringList c = l.split(QLatin1Char(' '));
+                if (c.value(0) == QLatin1String("A"))
+                    autorizadas << c.value(2);
+                else if (c.value(0) == QLatin1String("E")
+                         && (c.value(1) == QLatin1String("110111") || c.value(1) == QLatin1String("110112")))
+                    canceladas << c.value(2);
+            }
+    }
+    QSet<QString> guardadas;
+    struct Nota {
+        int cod = 0, mov = 0;
+        QString xml;
+    };
+    QList<Nota> notas;
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, QStringLiteral("select n.NFS_COD, n.NFS_CHA, n.NFS_STS, n.NFS_MOV, x.NFE_XML, x.NFE_XMC "
+                                          "from NOTAFISCAL n left join NOTAFISCALNFE x on x.NFE_NFS = n.NFS_COD "
+                                          "where n.NFS_MOD = '65'"));
+        st.execute();
+        while (st.next()) {
+            if (st.value(2).toInt() == 3)
+                guardadas << st.value(1).toString().trimmed();
+            for (int i = 4; i <= 5; ++i) {
+                const QString xml = st.value(i).toString();
+                if (xml.trimmed().isEmpty() || g_documentosVerificados.contains(xml))
+                    continue;
+                if (const QString f = TestSupport::verificaDocumentoFiscal(xml); !f.isEmpty())
+                    quebra(QStringLiteral("nota guardada verifica"),
+                           QStringLiteral("nota %1: %2").arg(st.value(0).toInt()).arg(f.left(300)));
+                g_documentosVerificados << xml;
+            }
+            if (st.value(2).toInt() == 3)
+                notas << Nota{st.value(0).toInt(), st.value(3).toInt(), st.value(4).toString()};
+        }
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+    }
+    const QSet<QString> valendo = autorizadas - canceladas;
+    if (valendo != guardadas) {
+        QStringList soNaAutoridade = QStringList(QSet<QString>(valendo).subtract(guardadas).values());
+        QStringList soNaBase = QStringList(QSet<QString>(guardadas).subtract(valendo).values());
+        quebra(QStringLiteral("autoridade = notas autorizadas"),
+               QStringLiteral("só na autoridade: %1; só na base: %2")
+                   .arg(soNaAutoridade.join(QLatin1Char(' ')), soNaBase.join(QLatin1Char(' '))));
+    }
+    // A stored sale has its note, or waits for it where the cashier issues the sales' notes.
+    if (const QVariantList l = linha(QStringLiteral(
+            "select count(*), list(m.MOV_COD) from MOVIMENTO m where m.MOV_MOT = 1 and m.MOV_DTF is not null and not "
+            "exists (select 1 from NOTAFISCAL n where n.NFS_MOV = m.MOV_COD) and not exists (select 1 from "
+            "NOTAVENDAPENDENTE p where p.NVP_MOV = m.MOV_COD)"));
+        l.value(0).toInt() > 0)
+        quebra(QStringLiteral("venda com nota ou na lista das sem nota"),
+               QStringLiteral("vendas %1 sem nota e fora da lista").arg(l.value(1).toString()));
+    // The payment group against the sale's tenders, each kind by the note's code for it.
+    static const QRegularExpression detPag(QStringLiteral("<detPag>(.*?)</detPag>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tPag(QStringLiteral("<tPag>([^<]*)</tPag>"));
+    static const QRegularExpression vPag(QStringLiteral("<vPag>([^<]*)</vPag>"));
+    static const QRegularExpression vTroco(QStringLiteral("<vTroco>([^<]*)</vTroco>"));
+    for (const Nota &n : std::as_const(notas)) {
+        QMap<QString, Currency> naNota, naVenda;
+        for (auto it = detPag.globalMatch(n.xml); it.hasNext();) {
+            const QString d = it.next().captured(1);
+            naNota[tPag.match(d).captured(1)] += Currency::fromString(vPag.match(d).captured(1));
+        }
+        const Currency trocoNota = Currency::fromString(
+            vTroco.match(n.xml).captured(1).isEmpty() ? QStringLiteral("0") : vTroco.match(n.xml).captured(1));
+        Currency pago;
+        try {
+            FbTransaction tr(FrmDM->Conexao());
+            FbStatement st(tr, QStringLiteral("select coalesce(f.FPN_NFE, 'sem código ' || p.MOP_FPA), sum(p.MOP_VLR) "
+                                              "from MOVIMENTOPARCELAS p left join FORMAPAGTONF f on f.FPN_COD = "
+                                              "p.MOP_FPA where p.MOP_MOV = %1 group by 1")
+                                   .arg(n.mov));
+            st.execute();
+            while (st.next()) {
+                naVenda[st.value(0).toString().trimmed()] += st.value(1).value<Currency>();
+                pago += st.value(1).value<Currency>();
+            }
+            st.close();
+        } catch (const std::exception &e) {
+            quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+        }
+        const Currency troco =
+            pago - valorSql(QStringLiteral("select MOV_TOT from MOVIMENTO where MOV_COD = %1").arg(n.mov));
+        const auto texto = [](const QMap<QString, Currency> &m) {
+            QStringList l;
+            for (auto it = m.cbegin(); it != m.cend(); ++it)
+                l << it.key() + QLatin1Char(':') + it.value().toPlainString();
+            return l.join(QLatin1Char(' '));
+        };
+        if (naNota != naVenda || trocoNota != troco)
+            quebra(QStringLiteral("pagamentos da nota = parcelas da venda"),
+                   QStringLiteral("nota %1: na nota %2 troco %3, na venda %4 troco %5")
+                       .arg(n.cod)
+                       .arg(texto(naNota), trocoNota.toPlainString(), texto(naVenda), troco.toPlainString()));
+    }
+}
+
+// The other tenders' ledgers. The cheques the sales took: one stored cheque per cheque tender,
+// of its value and with the data the cashier typed.
+void confereOutrasFormas(const QString &vendasGravadas)
+{
+    const QVariantList tenders = linha(QStringLiteral("select count(*), sum(MOP_VLR) from MOVIMENTOPARCELAS where "
+                                                      "MOP_FPA = 2 and MOP_MOV in ")
+                                       + vendasGravadas);
+    const QVariantList cheques = linha(QStringLiteral("select count(*), sum(CHQ_VLR), count(case when CHQ_BCO = '%1' "
+                                                      "and CHQ_NRO >= %2 then 1 end) from CHEQUE where CHQ_ORI = 6")
+                                           .arg(QLatin1String(kChequeBancoExp))
+                                           .arg(kChequeNumeroExp));
+    const auto moeda = [](const QVariant &v) { return v.isNull() ? Currency() : v.value<Currency>(); };
+    if (tenders.value(0).toInt() != cheques.value(0).toInt() || moeda(tenders.value(1)) != moeda(cheques.value(1))
+        || cheques.value(2).toInt() != cheques.value(0).toInt())
+        quebra(
+            QStringLiteral("cheques = parcelas em cheque"),
+            QStringLiteral("%1 parcela(s) em cheque de %2; %3 cheque(s) guardado(s) de %4, %5 com os dados digitados")
+                .arg(tenders.value(0).toInt())
+                .arg(moeda(tenders.value(1)).toPlainString())
+                .arg(cheques.value(0).toInt())
+                .arg(moeda(cheques.value(1)).toPlainString())
+                .arg(cheques.value(2).toInt()));
+}
 
 // What must hold whatever the cashier did: checked after every action, with the screen at rest.
 void confereInvariantes()
@@ -197,7 +370,8 @@ void confereInvariantes()
         }
         st.close();
     }
-    // The TEF client's money: what it confirmed is the card tenders stored; nothing waits
+    // The TEF client's money: what it confirmed is the card tenders stored on its contracts (a
+    // card on the shop's own terminal never passes through it); nothing waits
     // undecided unless the cashier was told of it with its amount.
     {
         const TefEmulator tef(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF"));
@@ -205,7 +379,8 @@ void confereInvariantes()
         for (const TTefTransacao &t : tef.Confirmadas())
             confirmado += dinheiroDe(t.valor);
         const Currency cartoes =
-            valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 3 and MOP_MOV in ")
+            valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 3 and MOP_CTC in "
+                                    "(select CTC_COD from CONTRATOCARTAO where CTC_STS in (2, 4)) and MOP_MOV in ")
                      + vendasGravadas);
         if (confirmado != cartoes && !avisadoDe(confirmado - cartoes))
             quebra(QStringLiteral("TEF = cartões gravados"),
@@ -263,6 +438,9 @@ void confereInvariantes()
                        .arg(gaveta.toPlainString(), dinheiroLiquido.toPlainString()));
     }
     confereLivros();
+    if (nfceExp())
+        confereNotas();
+    confereOutrasFormas(vendasGravadas);
     confereDavs();
     confereCreditos();
 }
@@ -334,7 +512,8 @@ void cobraCartao()
     QWidget *m = QApplication::activeModalWidget();
     if (auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"))) {
         rede->setFocus();
-        if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
+        // The TEF client's network, down the list from where it stands.
+        for (int i = 0; i < rede->count() && !rede->currentText().contains(QLatin1String("REDE CARTOES")); ++i)
             QTest::keyClick(rede, Qt::Key_Down);
     }
     tecla(Qt::Key_F8);
@@ -365,9 +544,299 @@ struct PassosDaAcao {
 
 PassosDaAcao passosDosLivros(const Acao &a);
 PassosDaAcao passosDaTroca(const Acao &a);
+// ---------------------------------------------------------------------------------------------
+// The electronic-note station's counter: the fiscal-note sale screen, its payment form, "Finaliza
+// venda" and the NFC-e console that sends the note to the authority, then the DANFCE closed.
+
+bool vendaLivreNfce()
+{
+    return vendaProntaParaBipar() && itensNaVenda() == 0;
+}
+
+// F12 closes the sale (the kill set first), F9 sends its note, the DANFCE on screen is closed.
+QList<Passo> fechaNfce(const QString &n, const QByteArray &mata)
+{
+    return {{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscalNotaFiscal"), fechaCupom(mata)},
+            {n + QStringLiteral(": F9 envia a nota"),
+             [] {
+                 auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
+                 return modal("FrmMovNotaFiscalNFCe")() && b && b->isEnabled();
+             },
+             [] { tecla(Qt::Key_F9); }},
+            {n + QStringLiteral(": fecha o DANFCE"), modal("FrmPreviewRelatorio"),
+             [] { qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click(); }}};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The other tenders, on either station.
+
+TefEmulator *tefExp()
+{
+    return FrmDM && FrmDM->TEF() ? dynamic_cast<TefEmulator *>(FrmDM->TEF()->Cliente()) : nullptr;
+}
+
+// The charge's F8 on the multi-card form, the TEF host told first to refuse it or the receipt's
+// print at the close to fail; a refused charge is charged again once its refusal was read, as the
+// cashier does (the host takes the next one).
+qsizetype g_caixasNaCobranca = 0; // the boxes read when the last charge was asked
+
+QList<Passo> cobraExp(const QString &n, const Acao &a)
+{
+    const QByteArray falha = a.falhaPar;
+    return {{n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"),
+             [=] {
+                 g_caixasNaCobranca = g_caixas.size();
+                 if (TefEmulator *t = tefExp()) {
+                     if (falha == "tef-recusa")
+                         t->recusaProxima();
+                     else if (falha == "tef-impressao")
+                         t->falhaProximaImpressao(QStringLiteral("Erro de comunicação com o ECF"));
+                 }
+                 cobraCartao();
+             }},
+            {n + QStringLiteral(": recusado, F8 cobra outra vez"),
+             [=] {
+                 return falha != "tef-recusa" || modal("FrmMovVendaDocFiscal")()
+                        || (modal("FrmMovVendaPagtoMultiCartao")() && g_caixas.size() > g_caixasNaCobranca);
+             },
+             [] {
+                 if (modal("FrmMovVendaPagtoMultiCartao")())
+                     cobraCartao();
+             }}};
+}
+
+// The first instalment's method taken from its cell's list: its first letter opens the list on
+// a method of that letter (Cartão, Crediário and Cheque share theirs), the arrows go on to it.
+void formaDaPrimeiraExp(Qt::Key letra, const QString &forma)
+{
+    auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
+    grade->setFocus();
+    grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Forma pagamento")));
+    QTest::keyClick(grade, letra);
+    auto *lista = grade->findChild<QComboBox *>(QStringLiteral("CBFormaParcela"));
+    if (!lista) {
+        falha(QStringLiteral("a célula da forma não abriu sua lista"));
+        return;
+    }
+    // The arrows walk the list to it.
+    const int alvo = lista->findText(forma);
+    for (int i = 0; i < lista->count() && alvo >= 0 && lista->currentIndex() != alvo; ++i)
+        QTest::keyClick(lista, lista->currentIndex() > alvo ? Qt::Key_Up : Qt::Key_Down);
+    if (lista->currentText() != forma) {
+        QStringList itens;
+        for (int i = 0; i < lista->count(); ++i)
+            itens << lista->itemText(i);
+        falha(QStringLiteral("a lista de formas ficou em \"%1\" (%2)")
+                  .arg(lista->currentText(), itens.join(QLatin1Char('|'))));
+    }
+    QTest::keyClick(lista, Qt::Key_Return);
+}
+
+PassosDaAcao passosDoCheque(const Acao &a)
+{
+    const QString n = a.texto();
+    const bool nfce = nfceExp();
+    const char *pagto = nfce ? "FrmMovVendaPagtoNotaFiscal" : "FrmMovVendaPagto";
+    auto avisos = std::make_shared<int>(0);
+    const QString obrigatorio = QStringLiteral("Cliente obrigatório para venda com cheque!");
+    QList<Passo> l{
+        {n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+        {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
+         [] {
+             tecla(Qt::Key_Down);
+             tecla(Qt::Key_Return);
+         }},
+        {n + QStringLiteral(": F6 e F2 divide"), modal(pagto),
+         [nfce] {
+             if (!nfce)
+                 vendedor();
+             tecla(Qt::Key_F6);
+             tecla(Qt::Key_F2);
+         }},
+        {n + QStringLiteral(": a primeira em cheque"), [pagto] { return modal(pagto)() && parcelas().size() == 2; },
+         [] { formaDaPrimeiraExp(Qt::Key_C, QStringLiteral("Cheque")); }},
+        {n + QStringLiteral(": 10,00 em cheque"),
+         [] { return parcelas().value(0).endsWith(QLatin1String(" Cheque")) && !QApplication::activePopupWidget(); },
+         [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }},
+        {n + QStringLiteral(": F3, os dados do cheque e F8"),
+         [pagto] { return modal(pagto)() && parcelas().value(0).startsWith(QLatin1String("10,00")); },
+         [avisos, obrigatorio] {
+             *avisos = caixasCom(obrigatorio);
+             // Three digits of bank move on to the agency by themselves.
+             tecla(Qt::Key_F3);
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QLatin1String(kChequeBancoExp));
+             for (const QString &campo :
+                  {QStringLiteral("1234"), QStringLiteral("56789"),
+                   QString::number(kChequeNumeroExp
+                                   + linha(QStringLiteral("select count(*) from CHEQUE")).value(0).toInt())}) {
+                 tecla(Qt::Key_A, Qt::ControlModifier);
+                 digita(campo);
+                 tecla(Qt::Key_Tab);
+             }
+             confereTelaPagamento();
+             tecla(Qt::Key_F8);
+         }},
+        // The cheque asks for the customer: typed in its field, its notice read.
+        {n + QStringLiteral(": o cliente"),
+         [pagto, avisos, obrigatorio] { return modal(pagto)() && caixasCom(obrigatorio) > *avisos; },
+         [] {
+             escreve(QApplication::activeModalWidget()->findChild<QWidget *>(QStringLiteral("DBEColaborador")),
+                     QStringLiteral("11444777000161"));
+             tecla(Qt::Key_Tab);
+         }},
+        {n + QStringLiteral(": F8 outra vez"), modal(pagto),
+         [] {
+             // The split and the cheque stay as the cashier made them.
+             if (parcelas().size() != 2 || !parcelas().value(0).startsWith(QLatin1String("10,00"))
+                 || !parcelas().value(0).endsWith(QLatin1String(" Cheque")))
+                 quebra(QStringLiteral("divisão mantida com o cliente"),
+                        QStringLiteral("as parcelas ficaram %1").arg(parcelas().join(QLatin1Char('|'))));
+             confereTelaPagamento();
+             tecla(Qt::Key_F8);
+         }},
+    };
+    l << cobraExp(n, a);
+    if (nfce)
+        return {l << fechaNfce(n, a.mata), vendaLivreNfce};
+    l << Passo{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)};
+    return {l, vendaLivre};
+}
+
+PassosDaAcao passosNfceDe(const Acao &a)
+{
+    const QString n = a.texto();
+    const char *pagto = "FrmMovVendaPagtoNotaFiscal";
+    switch (a.tipo) {
+    case Tipo::Bipa: {
+        // The same product scanned again adds to its line: the total tells the piece was taken.
+        auto antes = std::make_shared<QString>();
+        const int produto = a.produto;
+        return {{{n, vendaProntaParaBipar,
+                  [=] {
+                      *antes = totalNaVenda();
+                      bipa(QStringLiteral("%1").arg(produto, 6, 10, QLatin1Char('0')));
+                  }}},
+                [=] { return totalNaVenda() != *antes && vendaProntaParaBipar(); }};
+    }
+    case Tipo::Dinheiro:
+    case Tipo::Troco: {
+        const bool troco = a.tipo == Tipo::Troco;
+        QList<Passo> l{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_F8); }},
+                       {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+                       {n + QStringLiteral(": F8"), modal(pagto), [troco] {
+                            confereTelaPagamento();
+                            if (troco) {
+                                tecla(Qt::Key_F6);
+                                digita(QStringLiteral("1"));
+                                digita(QStringLiteral("000,00"));
+                            }
+                            tecla(Qt::Key_F8);
+                        }}};
+        return {l << fechaNfce(n, a.mata), vendaLivreNfce};
+    }
+    case Tipo::Cartao: {
+        QList<Passo> l{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_F8); }},
+                       {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
+                        [] {
+                            tecla(Qt::Key_Down);
+                            tecla(Qt::Key_Return);
+                        }},
+                       {n + QStringLiteral(": F8"), modal(pagto),
+                        [] {
+                            confereTelaPagamento();
+                            tecla(Qt::Key_F8);
+                        }},
+                       {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao}};
+        return {l << fechaNfce(n, a.mata), vendaLivreNfce};
+    }
+    case Tipo::Dividido: {
+        QList<Passo> l{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_F8); }},
+                       {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
+                        [] {
+                            tecla(Qt::Key_Down);
+                            tecla(Qt::Key_Return);
+                        }},
+                       {n + QStringLiteral(": F6 e F2 divide"), modal(pagto),
+                        [] {
+                            tecla(Qt::Key_F6);
+                            tecla(Qt::Key_F2);
+                        }},
+                       {n + QStringLiteral(": a primeira em dinheiro"),
+                        [pagto] { return modal(pagto)() && parcelas().size() == 2; },
+                        [] { formaDaPrimeiraParcela(Qt::Key_D, QStringLiteral("Dinheiro")); }},
+                       {n + QStringLiteral(": 10,00 em dinheiro"),
+                        [] {
+                            return parcelas().value(0).endsWith(QLatin1String(" Dinheiro"))
+                                   && !QApplication::activePopupWidget();
+                        },
+                        [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }},
+                       {n + QStringLiteral(": F8"),
+                        [pagto] { return modal(pagto)() && parcelas().value(0).startsWith(QLatin1String("10,00")); },
+                        [] {
+                            confereTelaPagamento();
+                            tecla(Qt::Key_F8);
+                        }},
+                       {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao}};
+        return {l << fechaNfce(n, a.mata), vendaLivreNfce};
+    }
+    case Tipo::Crediario: {
+        QList<Passo> l{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_F8); }},
+                       {n + QStringLiteral(": 3X CREDIARIO"), modal("FrmMovVendaCondicao"),
+                        [] {
+                            tecla(Qt::Key_Down);
+                            tecla(Qt::Key_Down);
+                            tecla(Qt::Key_Return);
+                        }},
+                       {n + QStringLiteral(": o cliente"), modal(pagto),
+                        [] {
+                            escreve(filho("DBEColaborador"), QStringLiteral("11444777000161"));
+                            tecla(Qt::Key_Tab);
+                        }},
+                       {n + QStringLiteral(": F8"), modal(pagto), [] {
+                            confereTelaPagamento();
+                            tecla(Qt::Key_F8);
+                        }}};
+        return {l << fechaNfce(n, a.mata), vendaLivreNfce};
+    }
+    case Tipo::EscCondicao:
+        return {{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_F8); }},
+                 {n + QStringLiteral(": Esc"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Escape); }}},
+                [] { return vendaProntaParaBipar() && itensNaVenda() > 0; }};
+    case Tipo::EscPagamento:
+        return {{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_F8); }},
+                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+                 {n + QStringLiteral(": Esc"), modal(pagto), [] { tecla(Qt::Key_Escape); }}},
+                [] { return vendaProntaParaBipar() && itensNaVenda() > 0; }};
+    case Tipo::Abre:
+        return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }}},
+                vendaProntaParaBipar};
+    case Tipo::Sai: return {{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_Escape); }}}, quadroLivre};
+    case Tipo::Cheque: return passosDoCheque(a);
+    case Tipo::Suprimento:
+    case Tipo::Sangria:
+    case Tipo::Cancela:
+    case Tipo::Extrato:
+    case Tipo::ReducaoZ:
+    case Tipo::BaixaParcial:
+    case Tipo::BaixaTotal:
+    case Tipo::Dav:
+    case Tipo::DavVenda:
+    case Tipo::EscDav:
+    case Tipo::Troca:
+    case Tipo::Credito:
+    case Tipo::EscCredito:
+    case Tipo::EscDevolucao:
+    case Tipo::EscDavEditor: break;
+    }
+    falha(QStringLiteral("a ação %1 não é deste modo").arg(n));
+    return {};
+}
 
 PassosDaAcao passosDe(const Acao &a)
 {
+    if (nfceExp())
+        return passosNfceDe(a);
     const QString n = a.texto();
     switch (a.tipo) {
     case Tipo::Extrato:
@@ -446,7 +915,8 @@ PassosDaAcao passosDe(const Acao &a)
                       vendedor();
                       tecla(Qt::Key_F8);
                   }},
-                 {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao},
+                 cobraExp(n, a).value(0),
+                 cobraExp(n, a).value(1),
                  {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
                 vendaLivre};
     case Tipo::Dividido:
@@ -477,7 +947,8 @@ PassosDaAcao passosDe(const Acao &a)
                       confereTelaPagamento();
                       tecla(Qt::Key_F8);
                   }},
-                 {n + QStringLiteral(": F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"), cobraCartao},
+                 cobraExp(n, a).value(0),
+                 cobraExp(n, a).value(1),
                  {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}},
                 vendaLivre};
     case Tipo::Crediario:
@@ -547,6 +1018,7 @@ PassosDaAcao passosDe(const Acao &a)
                     return quadroLivre() && caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) > *gravados;
                 }};
     }
+    case Tipo::Cheque: return passosDoCheque(a);
     }
     return {};
 }
@@ -1523,8 +1995,27 @@ void comecaExp()
                 {QStringLiteral("configurações gravadas: fecha o programa"),
                  [] { return quadroLivre() && !janela<QWidget>("FrmCadPropriedade"); }, [] { principal()->close(); }}};
         });
+    else if (qgetenv("PDV_EXPLORADOR_CAIXA") == "emissor")
+        // The electronic-note station's issuer of model 65, its certificate imported from its file.
+        CaixaTeste::comeca([] {
+            QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
+                           {QStringLiteral("documentos fiscais"), quadroLivre,
+                            [] { principal()->acao(QStringLiteral("MenCadDocFiscal"))->trigger(); }}};
+            l << emissor("65", "001", false, qEnvironmentVariable("PDV_EXPLORADOR_PFX"), QLatin1String(kSenhaPfxExp));
+            l << Passo{QStringLiteral("emissor gravado: fecha Documentos fiscais"),
+                       [] {
+                           auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
+                           return modal("FrmCadDocFiscal")() && b && b->isEnabled();
+                       },
+                       [] { QApplication::activeModalWidget()->close(); }};
+            l << Passo{QStringLiteral("fecha o programa"),
+                       [] { return quadroLivre() && !janela<QWidget>("FrmCadDocFiscal"); },
+                       [] { principal()->close(); }};
+            return l;
+        });
     else
-        CaixaTeste::comeca(roteiroExp, ondeEstavaExp, 30000);
+        // A note's console waits on the authority's answer: a busy machine takes longer there.
+        CaixaTeste::comeca(roteiroExp, ondeEstavaExp, nfceExp() ? 60000 : 30000);
 }
 
 } // namespace
@@ -1539,6 +2030,8 @@ namespace {
 QString g_estacao; // the station every sequence copies
 QString g_dia0; // the printer's day before the first sale
 QString g_z0; // the Z reductions on the station's tape before the first action
+Explorador::Modo g_modo = Explorador::Modo::Ecf; // the mode the sequences now run in
+QString g_estacaoNfce; // the electronic-note station, made on its mode's first sequence
 
 // The station's copy: its connection list names the template's database by its whole path and
 // stays behind, so the copy's first start lists its own; the template's log stays behind too.
@@ -1576,6 +2069,11 @@ QProcessEnvironment ambienteDe(const QString &raiz)
         env.insert(QStringLiteral("PDV_EXPLORADOR_DIA0"), g_dia0);
     if (!g_z0.isEmpty())
         env.insert(QStringLiteral("PDV_EXPLORADOR_Z0"), g_z0);
+    // A note station keeps the shop's zone, by which the authority judges a note's time.
+    if (g_modo == Explorador::Modo::Nfce) {
+        env.insert(QStringLiteral("PDV_EXPLORADOR_MODO"), QStringLiteral("nfce"));
+        env.insert(QStringLiteral("TZ"), QStringLiteral("America/Sao_Paulo"));
+    }
     return env;
 }
 
@@ -1655,6 +2153,112 @@ bool preparaEstacao(const QString &raiz, QString *erro)
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The electronic-note station and the authority beside each of its sequences.
+
+// The authority's program on a station's loopback, started with that station's folders and
+// stopped with the sequence (or with this process, should it die first).
+class AutoridadeExp {
+public:
+    explicit AutoridadeExp(const QProcessEnvironment &env)
+    {
+        m_p.setProcessEnvironment(env);
+        m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_p.start(TestSupport::buildPath("PDV_AUTORIDADE"), {});
+        QByteArray saida;
+        while (m_p.waitForReadyRead(60000) && !(saida += m_p.readAllStandardOutput()).contains("porta ")) {}
+        m_ok = saida.contains("porta ");
+    }
+    ~AutoridadeExp()
+    {
+        m_p.terminate();
+        if (!m_p.waitForFinished(10000)) {
+            m_p.kill();
+            m_p.waitForFinished();
+        }
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QProcess m_p;
+    bool m_ok = false;
+};
+
+// The station as the back office sets up an electronic-note shop: the installation, the first
+// start, the example shop's note settings and registrations, the open till, the shop's A1
+// certificate made by the authority's program and imported on the NFC-e issuer's record.
+bool preparaEstacaoNfce(const QString &raiz, QString *erro)
+{
+    for (const char *r : {"data", "user", "docs", "program", "loja"})
+        QDir().mkpath(raiz + QLatin1Char('/') + QLatin1String(r));
+    const QProcessEnvironment env = ambienteDe(raiz);
+    if (!roda(TestSupport::buildPath("PDV_INSTALA"), {QCoreApplication::applicationFilePath()}, env)) {
+        *erro = QStringLiteral("a instalação falhou");
+        return false;
+    }
+    {
+        QFile exemplo(qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QStringLiteral("/nfceConfig.ini"));
+        QFile ini(raiz + QStringLiteral("/program/nfceConfig.ini"));
+        if (!exemplo.open(QIODevice::ReadOnly) || !ini.open(QIODevice::WriteOnly)
+            || ini.write(exemplo.readAll()) <= 0) {
+            *erro = QStringLiteral("nfceConfig.ini não gravado");
+            return false;
+        }
+    }
+    QProcessEnvironment abertura = env;
+    abertura.insert(QStringLiteral("PDV_EXPLORADOR_CAIXA"), QStringLiteral("abertura"));
+    if (!roda(QCoreApplication::applicationFilePath(), {QStringLiteral("--abertura")}, abertura, nullptr, 180000)) {
+        *erro = QStringLiteral("a primeira entrada não criou a base");
+        return false;
+    }
+    const QString exemplo = qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
+    bool recusou = false;
+    carregaLojaNfce(
+        [&](const QStringList &c) {
+            if (!recusou && !roda(TestSupport::buildPath("PDV_RETAGUARDA"), c, env)) {
+                *erro = QStringLiteral("a retaguarda recusou: ") + c.join(QLatin1Char(' '));
+                recusou = true;
+            }
+        },
+        exemplo);
+    if (recusou)
+        return false;
+    if (!roda(TestSupport::buildPath("PDV_RETAGUARDA"),
+              {QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
+               QStringLiteral("--valor"), QStringLiteral("100,00")},
+              env)) {
+        *erro = QStringLiteral("a retaguarda não abriu o caixa");
+        return false;
+    }
+    {
+        QProcess c;
+        c.setProcessEnvironment(env);
+        c.setProcessChannelMode(QProcess::ForwardedChannels);
+        c.start(TestSupport::buildPath("PDV_AUTORIDADE"),
+                {QStringLiteral("certificado"), raiz + QStringLiteral("/loja/LOJA.pfx")});
+        c.write(QByteArray(kSenhaPfxExp) + '\n');
+        c.closeWriteChannel();
+        if (!c.waitForFinished(60000) || c.exitStatus() != QProcess::NormalExit || c.exitCode() != 0) {
+            *erro = QStringLiteral("a autoridade não fez o certificado");
+            return false;
+        }
+    }
+    AutoridadeExp autoridade(env);
+    if (!autoridade.ok()) {
+        *erro = QStringLiteral("a autoridade não começou");
+        return false;
+    }
+    QProcessEnvironment configura = env;
+    configura.insert(QStringLiteral("PDV_EXPLORADOR_CAIXA"), QStringLiteral("emissor"));
+    configura.insert(QStringLiteral("PDV_EXPLORADOR_PFX"), raiz + QStringLiteral("/loja/LOJA.pfx"));
+    if (!roda(QCoreApplication::applicationFilePath(), {QStringLiteral("--abertura")}, configura, nullptr, 180000)) {
+        *erro = QStringLiteral("o emissor da NFC-e não foi gravado");
+        return false;
+    }
+    return true;
+}
+
 // Faults known and being mended elsewhere: a break they explain is printed, not failed, until
 // the mend lands (then its entry goes and the break fails again).
 struct FalhaConhecida {
@@ -1713,11 +2317,21 @@ Resultado executa(const QList<Acao> &acoes)
         raiz.setAutoRemove(false);
         std::fprintf(stderr, "estação em %s\n", qPrintable(raiz.path()));
     }
-    if (!copiaPasta(g_estacao, raiz.path())) {
+    const bool nfce = g_modo == Explorador::Modo::Nfce;
+    if (!copiaPasta(nfce ? g_estacaoNfce : g_estacao, raiz.path())) {
         r.quebras << QStringLiteral("a estação não foi copiada");
         return r;
     }
     const QProcessEnvironment env = ambienteDe(raiz.path());
+    // A note station's authority lives through the sequence: the till's kills are not its own.
+    std::unique_ptr<AutoridadeExp> autoridade;
+    if (nfce) {
+        autoridade = std::make_unique<AutoridadeExp>(env);
+        if (!autoridade->ok()) {
+            r.quebras << QStringLiteral("a autoridade não começou");
+            return r;
+        }
+    }
     int proxima = 0;
     bool reinicio = false;
     QSet<QString> vistas;
@@ -1812,19 +2426,20 @@ QList<Acao> encolhe(QList<Acao> acoes)
         for (qsizetype i = acoes.size() - 1; i >= 0; --i) {
             QList<Acao> menor = acoes;
             menor.removeAt(i);
-            menor = Explorador::validos(menor);
+            menor = Explorador::validos(menor, g_modo);
             if (menor.size() < acoes.size() && quebraNovaNoTempo(menor)) {
                 acoes = menor;
                 encolheu = true;
             }
         }
         for (qsizetype i = 0; i < acoes.size(); ++i) {
-            if (acoes.at(i).mata.isEmpty() && !acoes.at(i).falhaImpressora)
+            if (acoes.at(i).mata.isEmpty() && !acoes.at(i).falhaImpressora && acoes.at(i).falhaPar.isEmpty())
                 continue;
             QList<Acao> sem = acoes;
             sem[i].mata.clear();
             sem[i].falhaImpressora = false;
-            sem = Explorador::validos(sem);
+            sem[i].falhaPar.clear();
+            sem = Explorador::validos(sem, g_modo);
             if (quebraNovaNoTempo(sem)) {
                 acoes = sem;
                 encolheu = true;
@@ -1847,6 +2462,27 @@ class TstExplorador : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_estacao;
+    std::unique_ptr<QTemporaryDir> m_estacaoNfce;
+
+    // The electronic-note station, made once on its mode's first use.
+    bool estacaoNfce()
+    {
+        if (m_estacaoNfce)
+            return true;
+        m_estacaoNfce = std::make_unique<QTemporaryDir>(TestSupport::tempRoot()
+                                                        + QStringLiteral("/explorador-estacao-nfce-XXXXXX"));
+        g_modo = Explorador::Modo::Nfce;
+        QString erro;
+        const bool ok = preparaEstacaoNfce(m_estacaoNfce->path(), &erro);
+        g_modo = Explorador::Modo::Ecf;
+        if (!ok) {
+            m_estacaoNfce.reset();
+            QTest::qFail(qPrintable(erro), __FILE__, __LINE__);
+            return false;
+        }
+        g_estacaoNfce = m_estacaoNfce->path();
+        return true;
+    }
 
     // One sequence: no broken invariant, or its seed, steps and shrunk form in the failure.
     static QString relato(const QString &titulo, const QList<Acao> &acoes, const Resultado &r)
@@ -1881,6 +2517,36 @@ private slots:
         QVERIFY(!Explorador::leSequencia(QStringLiteral("abre; voa")));
     }
 
+    // The note station's catalogue: no printer refusals, drawer entries or coupon cancelling.
+    void geradorNfce()
+    {
+        using Explorador::Modo;
+        for (quint64 semente : {1ULL, 5ULL, 99ULL}) {
+            const QList<Acao> a = Explorador::gera(semente, 60, 4, 2, Modo::Nfce);
+            QCOMPARE(Explorador::validos(a, Modo::Nfce), a);
+            for (const Acao &x : a) {
+                QVERIFY2(!x.falhaImpressora && x.tipo != Tipo::Suprimento && x.tipo != Tipo::Sangria
+                             && x.tipo != Tipo::Cancela,
+                         qPrintable(x.texto()));
+                QVERIFY2(x.mata.isEmpty() || x.tipo == Tipo::Bipa
+                             || Explorador::pontosDoFechamentoNfce().contains(x.mata),
+                         qPrintable(x.texto()));
+            }
+        }
+        // A peer's failure only on a card tender, and none on the note station's own terminal.
+        QVERIFY(!Explorador::leSequencia(QStringLiteral("abre; bipa 1 ~tef-recusa")));
+        QVERIFY(!Explorador::leSequencia(QStringLiteral("abre; bipa 1; dinheiro ~tef-recusa")));
+        QVERIFY(!Explorador::leSequencia(QStringLiteral("abre; bipa 1; cartao ~voa")));
+        QCOMPARE(Explorador::validos(*Explorador::leSequencia(QStringLiteral("abre; bipa 1; cartao ~tef-recusa")),
+                                     Modo::Nfce)
+                     .size(),
+                 2);
+        QVERIFY(Explorador::validos(*Explorador::leSequencia(QStringLiteral("suprimento; abre; bipa 1 ~impressora")),
+                                    Modo::Nfce)
+                    .size()
+                == 1);
+    }
+
     // Sequences kept by name: the roads beside the walked ones that once broke, shrunk.
     void sequencias_data()
     {
@@ -1911,6 +2577,24 @@ private slots:
             << QStringLiteral("abre; bipa 2; bipa 3 !item vendido; reducao-z; extrato");
         QTest::newRow("crediário recebido em parte e inteiro, extrato")
             << QStringLiteral("abre; bipa 2; crediario; sai; baixa-parcial; baixa-total; baixa-parcial; extrato");
+        // The other tenders.
+        QTest::newRow("cheque e cartão, o cliente pedido pelo cheque")
+            << QStringLiteral("abre; bipa 1; bipa 3; cheque; bipa 2; cheque");
+        QTest::newRow("cupom com cheque cancelado") << QStringLiteral("abre; bipa 2; cheque; sai; cancela");
+        QTest::newRow("morte com o cheque gravado")
+            << QStringLiteral("abre; bipa 2; cheque !gravada; abre; bipa 1; cheque");
+        // The TEF host refusing (told to the cashier, charged again) and its receipt not printed.
+        QTest::newRow("cartão negado e cobrado outra vez")
+            << QStringLiteral("abre; bipa 1; cartao ~tef-recusa; bipa 2; dividido ~tef-recusa; bipa 3; dinheiro");
+        QTest::newRow("comprovante do cartão não impresso")
+            << QStringLiteral("abre; bipa 2; dividido ~tef-impressao; bipa 1; cartao");
+        QTest::newRow("cheque com o cartão negado, cupom cancelado")
+            << QStringLiteral("abre; bipa 3; cheque ~tef-recusa; sai; cancela");
+        QTest::newRow("início depois do cupom no cartão cancelado")
+            << QStringLiteral("abre; bipa 2; cartao; sai; cancela; abre; bipa 3 !item gravado; abre; bipa 1; dinheiro");
+        QTest::newRow("morte com o comprovante por imprimir") << QStringLiteral(
+            "abre; bipa 1; cartao ~tef-impressao !cupom impresso; abre; bipa 2; cheque !cartoes confirmados; "
+            "abre; bipa 3; troco");
         // The DAV and the return for credit.
         QTest::newRow("DAV vendido, cupom cancelado, o DAV vendido de novo")
             << QStringLiteral("dav 2; abre; esc-dav; dav-venda; dinheiro; sai; cancela; abre; dav-venda; cartao");
@@ -1943,7 +2627,7 @@ private slots:
         QFETCH(QString, passos);
         const std::optional<QList<Acao>> acoes = Explorador::leSequencia(passos);
         QVERIFY(acoes);
-        QCOMPARE(Explorador::validos(*acoes), *acoes);
+        QCOMPARE(Explorador::validos(*acoes, g_modo), *acoes);
         const Resultado r = executa(*acoes);
         QStringList explicadas;
         if (quebrasNovas(r.quebras, &explicadas).isEmpty() && !explicadas.isEmpty())
@@ -1951,6 +2635,37 @@ private slots:
         std::fprintf(stderr, "%s: %d passos, %d morte(s), %d quebra(s)\n", QTest::currentDataTag(), r.passos, r.mortes,
                      int(r.quebras.size()));
         QVERIFY2(r.quebras.isEmpty(), qPrintable(relato(QString::fromLatin1(QTest::currentDataTag()), *acoes, r)));
+    }
+
+    // The same on the electronic-note station, beside the authority.
+    void sequenciasNfce_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("nfce: dinheiro, troco e cartão")
+            << QStringLiteral("abre; bipa 1; dinheiro; bipa 2; troco; bipa 3; cartao");
+        QTest::newRow("nfce: dividido e crediário")
+            << QStringLiteral("abre; bipa 1; bipa 2; dividido; bipa 3; crediario");
+        QTest::newRow("nfce: Esc na condição e no pagamento")
+            << QStringLiteral("abre; bipa 2; esc-condicao; esc-pagamento; dinheiro; sai");
+        QTest::newRow("nfce: morte com a venda gravada")
+            << QStringLiteral("abre; bipa 1; dinheiro !gravada; abre; bipa 2; cartao");
+        QTest::newRow("nfce: morte antes do commit")
+            << QStringLiteral("abre; bipa 1; cartao !antes do commit; abre; bipa 3; dinheiro");
+        QTest::newRow("nfce: morte no fim da venda")
+            << QStringLiteral("abre; bipa 2; dividido !fim; abre; bipa 1; troco");
+        QTest::newRow("nfce: cheque e cartão") << QStringLiteral("abre; bipa 1; bipa 3; cheque; bipa 2; dinheiro");
+        QTest::newRow("nfce: morte com o cheque gravado")
+            << QStringLiteral("abre; bipa 2; cheque !gravada; abre; bipa 1; cheque");
+        QTest::newRow("nfce: morte depois do item")
+            << QStringLiteral("abre; bipa 1; bipa 2 !fim do item; abre; bipa 3; dinheiro");
+    }
+    void sequenciasNfce()
+    {
+        if (!estacaoNfce())
+            return;
+        g_modo = Explorador::Modo::Nfce;
+        sequencias();
+        g_modo = Explorador::Modo::Ecf;
     }
 
     // The budget: seeded sequences; a broken one is shrunk and printed as a row to keep.
@@ -1964,11 +2679,11 @@ private slots:
         // PDV_EXPLORADOR_ROTEIRO replays one sequence given as text instead of the seeds.
         const std::optional<QList<Acao>> dado = Explorador::leSequencia(qEnvironmentVariable("PDV_EXPLORADOR_ROTEIRO"));
         const bool porTexto = dado && !dado->isEmpty();
-        if (porTexto && Explorador::validos(*dado) != *dado)
+        if (porTexto && Explorador::validos(*dado, g_modo) != *dado)
             QFAIL(qPrintable(QStringLiteral("o roteiro dado faz o que a tela não deixa: ") + textoDe(*dado)
-                             + QStringLiteral("\nválido: ") + textoDe(Explorador::validos(*dado))));
+                             + QStringLiteral("\nválido: ") + textoDe(Explorador::validos(*dado, g_modo))));
         for (int s = primeira; s < primeira + (porTexto ? 1 : sequencias); ++s) {
-            const QList<Acao> acoes = porTexto ? *dado : Explorador::gera(quint64(s), passos);
+            const QList<Acao> acoes = porTexto ? *dado : Explorador::gera(quint64(s), passos, 12, 10, g_modo);
             const Resultado r = executa(acoes);
             totalPassos += r.passos;
             mortes += r.mortes;
@@ -1992,6 +2707,16 @@ private slots:
         std::fprintf(stderr, "explorador: %d sequência(s), %d passo(s), %d morte(s), %d quebra(s), %d conhecida(s)\n",
                      porTexto ? 1 : sequencias, totalPassos, mortes, int(quebradas.size()), conhecidas);
         QVERIFY2(quebradas.isEmpty(), qPrintable(quebradas.join(QLatin1Char('\n'))));
+    }
+
+    // The budget on the electronic-note station.
+    void orcamentoNfce()
+    {
+        if (!estacaoNfce())
+            return;
+        g_modo = Explorador::Modo::Nfce;
+        orcamento();
+        g_modo = Explorador::Modo::Ecf;
     }
 };
 

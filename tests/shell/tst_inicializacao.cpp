@@ -6,6 +6,10 @@
 #include <shell/inicializacao.h>
 #include <shell/servicosfiscais.h>
 
+#include <core/operacoesexternas.h>
+#include <core/tefestacao.h>
+#include <payment/posmfe.h>
+
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -26,6 +30,59 @@
 #include <tests/support/testmain.h>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
+
+// The host refusing to settle a card, and a validator that is silent or holds the customer's
+// money on the terminal: the failures the start must explain to the cashier.
+class TstInicioTefRecusa : public TefEmulator {
+public:
+    using TefEmulator::TefEmulator;
+    bool recusa = false;
+    bool foraDoAr = false;
+    QList<TTefTransacao> TransacoesPendentes() override
+    {
+        if (foraDoAr)
+            throw ETefError(QStringLiteral("TEF fora do ar"));
+        return TefEmulator::TransacoesPendentes();
+    }
+    void ConfirmarTransacao(const QString &rede, const QString &nsu) override
+    {
+        if (recusa)
+            throw ETefError(QStringLiteral("Host recusou"));
+        TefEmulator::ConfirmarTransacao(rede, nsu);
+    }
+    void DesfazerTransacao(const QString &rede, const QString &nsu) override
+    {
+        if (recusa)
+            throw ETefError(QStringLiteral("Host recusou"));
+        TefEmulator::DesfazerTransacao(rede, nsu);
+    }
+};
+
+class TstInicioValidador : public TMFePagamentoPos {
+public:
+    QString estorno; // "", "calado" or "pago"
+    QString codigo; // the payment code the terminal answers
+    int EnviarPagamento(const QString &, const Currency &) override { return 1002; }
+    std::optional<TStatus> VerificarStatus(int id) override
+    {
+        TStatus s;
+        s.codigoPagamento = codigo;
+        s.valorPagamento = 109.80;
+        s.idFila = id;
+        return s;
+    }
+    void RespostaFiscal(int, const QString &, const QString &, const QString &) override
+    {
+        throw ETefError(QStringLiteral("Sem Resposta do Integrador"));
+    }
+    void Estorna(int id) override
+    {
+        if (estorno == QLatin1String("calado"))
+            throw ETefError(QStringLiteral("Sem Resposta do Integrador"));
+        if (estorno == QLatin1String("pago"))
+            throw ETefPagoNoTerminal(QStringLiteral("Pagamento POS %1 sem venda gravada").arg(id));
+    }
+};
 
 class TstInicializacao : public QObject {
     Q_OBJECT
@@ -65,13 +122,13 @@ class TstInicializacao : public QObject {
         st.execute();
         g.commit();
     }
-    void roda()
+    void roda(TPdvTEFD *tef = nullptr)
     {
         FakePassosInicio p;
         p.anotaPostagens = true;
         InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
                                 m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), p,
-                                CouponCancelServices::ausentes(), nullptr, {}, m_dm->pInfFilial());
+                                CouponCancelServices::ausentes(), tef, {}, m_dm->pInfFilial());
         inicio.TimerTefTimer();
         m_log << p.log;
         m_postadas << p.postadas;
@@ -171,6 +228,32 @@ private slots:
         QVERIFY(m_postadas.isEmpty());
     }
 
+    // A sale the database refuses to cancel stays unfinished: the cashier hears its amount, why,
+    // and that the next start cancels it again.
+    void vendaNaoCancelada()
+    {
+        venda(501, m_registro.NumeroSerie20(), 1, QDate(2026, 2, 27), 123,
+              QVariant::fromValue(Currency::fromString(QStringLiteral("1089.80"))));
+        exec(QStringLiteral("create exception TST_RECUSA 'cancelamento recusado pelo banco'"));
+        exec(QStringLiteral("create trigger TST_RECUSA_MOV for MOVIMENTO before update as begin if (old.MOV_COD = 501) "
+                            "then exception TST_RECUSA; end"));
+        MessageRecorder rec;
+        roda();
+        // The auxiliary file's own errors are not this test's.
+        const QStringList erros = rec.texts(MessageKind::Error).filter(QStringLiteral("Venda referente"));
+        QCOMPARE(erros.size(), 1);
+        const QString e = erros.first();
+        QVERIFY2(
+            e.startsWith(QStringLiteral("Venda referente ao dia 27/02/2026 não foi cancelada!\rCupom: 000123\rValor "
+                                        "da venda: R$ 1.089,80\rOcorreu um erro ao cancelar o movimento."))
+                && e.contains(QStringLiteral("cancelamento recusado pelo banco"))
+                && e.endsWith(QStringLiteral("\rO cancelamento é refeito na próxima abertura do sistema.")),
+            qPrintable(e));
+        for (const QString &t : rec.texts(MessageKind::Information))
+            QVERIFY2(!t.contains(QStringLiteral("foi cancelada")), qPrintable(t));
+        QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 501")).toInt(), 1);
+    }
+
     void vendaEmCartaoSemLancamento_data()
     {
         QTest::addColumn<bool>("cupomAberto");
@@ -214,6 +297,173 @@ private slots:
         QVERIFY2(!rec.texts(MessageKind::Error).contains(QStringLiteral("Serviço não configurado nesta instalação do sistema: NFC-e.")),
                  qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
         QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 701")).toInt(), 1);
+    }
+
+    // Every card the start settles, or cannot, is told to the cashier with its amount and what
+    // she must do; one given back for a sale the start cancels is named in that sale's message
+    // only.
+    void cartoesNoInicio_data()
+    {
+        QTest::addColumn<QString>("cartao"); // "tef" 4242 of R$ 30,00; "pos" 1002 of R$ 109,80
+        QTest::addColumn<QString>("registro"); // the card's record: "" none, "R" or "D"
+        QTest::addColumn<QString>("situacao"); // the sale: "" none, "gravada", "pendente" (the start cancels it)
+        QTest::addColumn<QString>("falha"); // "" none, "recusa", "calado", "pago", "posPago"
+        QTest::addColumn<QString>("aviso"); // the warning, empty none
+        QTest::addColumn<QString>("informacao");
+        const QString pendentes = QStringLiteral("Cartões pendentes não acertados:\r");
+        const QString desfeitos = QStringLiteral("Cartões desfeitos no início:\r");
+        QTest::newRow("cartão sem venda desfeito")
+            << "tef"
+            << "R"
+            << ""
+            << "" << QString() << desfeitos + "Cartão NSU 4242 de R$ 30,00 desfeito: o cliente deve pagar novamente.";
+        QTest::newRow("cartão sem registro desfeito")
+            << "tef"
+            << ""
+            << ""
+            << "" << QString() << desfeitos + "Cartão NSU 4242 de R$ 30,00 desfeito: o cliente deve pagar novamente.";
+        QTest::newRow("cartão da venda gravada confirmado") << "tef"
+                                                            << "D"
+                                                            << "gravada"
+                                                            << "" << QString() << QString();
+        QTest::newRow("cartão da venda cancelada no início")
+            << "tef"
+            << "R"
+            << "pendente"
+            << "" << QString()
+            << "Venda referente ao dia 27/02/2026 foi cancelada!\rCartão NSU 4242 de R$ 30,00 desfeito: o cliente "
+               "deve pagar novamente.";
+        QTest::newRow("cartão sem venda que o host não desfaz")
+            << "tef"
+            << "R"
+            << ""
+            << "recusa"
+            << pendentes
+                   + "Cartão NSU 4242 de R$ 30,00 sem venda gravada não desfeito: Host recusou. Verifique o "
+                     "TEF: o cartão é desfeito na próxima abertura do sistema e o cliente deve pagar novamente."
+            << QString();
+        QTest::newRow("cartão da venda gravada que o host não confirma")
+            << "tef"
+            << "D"
+            << "gravada"
+            << "recusa"
+            << pendentes
+                   + "Cartão NSU 4242 de R$ 30,00 da venda 900 não confirmado: Host recusou. Já está pago, "
+                     "não cobre novamente; verifique o TEF, a confirmação é refeita na próxima abertura do "
+                     "sistema."
+            << QString();
+        QTest::newRow("POS anunciado com o integrador calado")
+            << "pos"
+            << ""
+            << ""
+            << "calado"
+            << pendentes
+                   + "Pagamento POS 1002 de R$ 109,80 sem venda gravada: Sem Resposta do Integrador. O "
+                     "cliente pode já ter pago: confira no POS e, se pagou, estorne o pagamento no POS e "
+                     "cobre a venda novamente."
+            << QString();
+        QTest::newRow("POS pago no terminal sem venda")
+            << "pos"
+            << ""
+            << ""
+            << "posPago"
+            << pendentes
+                   + "Pagamento POS 1002 (NSU 777) de R$ 109,80 sem venda gravada: o cliente pagou no POS; "
+                     "estorne o pagamento no POS e cobre a venda novamente."
+            << QString();
+        QTest::newRow("POS anunciado que o validador diz pago")
+            << "pos"
+            << ""
+            << ""
+            << "pago"
+            << pendentes
+                   + "Pagamento POS 1002 de R$ 109,80 sem venda gravada: o cliente pagou no POS; estorne o "
+                     "pagamento no POS e cobre a venda novamente."
+            << QString();
+        QTest::newRow("POS da venda gravada sem resposta fiscal")
+            << "pos"
+            << "D"
+            << "gravada"
+            << "posPago"
+            << pendentes
+                   + "Pagamento POS 1002 (NSU 777) de R$ 109,80 da venda 900 não confirmado: Sem Resposta do "
+                     "Integrador. Já está pago, não cobre novamente; verifique o integrador, a confirmação é "
+                     "refeita na próxima abertura do sistema."
+            << QString();
+        QTest::newRow("TEF que não diz o que tem pendente")
+            << "tef"
+            << "R"
+            << ""
+            << "foraDoAr"
+            << "Cartões pendentes não acertados: TEF fora do ar\rNenhum cartão foi confirmado nem desfeito: verifique "
+               "o "
+               "TEF e o integrador; o acerto é refeito no próximo pagamento e na próxima abertura do sistema."
+            << QString();
+        QTest::newRow("POS estornado no terminal")
+            << "pos"
+            << ""
+            << ""
+            << "" << QString()
+            << desfeitos + "Pagamento POS 1002 de R$ 109,80 desfeito: o cliente deve pagar novamente.";
+    }
+    void cartoesNoInicio()
+    {
+        QFETCH(QString, cartao);
+        QFETCH(QString, registro);
+        QFETCH(QString, situacao);
+        QFETCH(QString, falha);
+        QFETCH(QString, aviso);
+        QFETCH(QString, informacao);
+        const int mov = situacao == QLatin1String("pendente") ? 501 : 900;
+        if (situacao == QLatin1String("pendente"))
+            venda(mov, m_registro.NumeroSerie20(), 1, QDate(2026, 2, 27));
+        else if (situacao == QLatin1String("gravada"))
+            exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_FUN, MOV_FPA) "
+                                "values (900, 1, 'A', '2026-03-02', '2026-03-02', 1, 3)"));
+        TstInicioTefRecusa classico(m_roots->filePath(QStringLiteral("tef")));
+        TstInicioValidador validador;
+        TPosMFe pos(m_roots->filePath(QStringLiteral("pos.json")), validador, QStringLiteral("000009"));
+        QString rede, nsu, fin;
+        Currency valor;
+        if (cartao == QLatin1String("tef")) {
+            TTefTransacao t;
+            t.rede = rede = QStringLiteral("REDE");
+            t.nsu = nsu = QStringLiteral("4242");
+            t.valor = 30;
+            classico.AdicionaTransacao(t);
+            classico.recusa = falha == QLatin1String("recusa");
+            classico.foraDoAr = falha == QLatin1String("foraDoAr");
+            valor = Currency::fromString(QStringLiteral("30.00"));
+        } else {
+            QCOMPARE(pos.EnviarPagamento(QStringLiteral("POS-A"), Currency::fromString(QStringLiteral("109.80"))),
+                     1002);
+            if (falha == QLatin1String("posPago")) {
+                validador.codigo = QStringLiteral("777");
+                QVERIFY(pos.VerificarStatus(1002));
+            }
+            validador.estorno = falha == QLatin1String("posPago") ? QStringLiteral("pago") : falha;
+            rede = TPosMFe::kRede;
+            nsu = pos.TransacoesPendentes().first().nsu;
+            fin = QStringLiteral("1002");
+            valor = Currency::fromString(QStringLiteral("109.80"));
+        }
+        if (!registro.isEmpty()) {
+            OperacoesExternas::Registra(m_dm->Conexao(), mov, OperacoesExternas::kCartao,
+                                        IdentificadorCartao(rede, nsu), valor, rede, fin);
+            if (registro == QLatin1String("D"))
+                exec(QStringLiteral("update OPERACAOEXTERNA set OPX_STS = 'D'"));
+        }
+        TefEstacao tef(&classico, nullptr, &pos);
+        MessageRecorder rec;
+        roda(&tef);
+        QCOMPARE(rec.texts(MessageKind::Warning), aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        // The start's other notices (the branch, the printer's serial) are not this test's.
+        const QStringList informado = rec.texts(MessageKind::Information)
+                                          .filter(QRegularExpression(QStringLiteral("Cartão|Pagamento POS|cancelada")));
+        QCOMPARE(informado, informacao.isEmpty() ? QStringList() : QStringList{informacao});
+        // What could not be settled stays pending for the next start; the rest left the clients.
+        classico.foraDoAr = false;
+        QCOMPARE(tef.TransacoesPendentes().size(), aviso.isEmpty() ? 0 : 1);
     }
 
     void liberaReservaDAV_data()

@@ -17,8 +17,6 @@
 #include <shell/servicosvenda.h>
 #include <shell/telaspendentes.h>
 
-#include <QtWidgets/QDoubleSpinBox>
-#include <QtWidgets/QToolButton>
 #include <cash/movopnaofiscal.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -44,6 +42,7 @@
 #include <registrations/movagendadortarefas.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
+#include <sale/movvendanf.h>
 #include <sale/movvendaproduto.h>
 #include <sale/movvendaproduto_rules.h>
 #include <sale/notafiscaldav.h>
@@ -59,6 +58,8 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QToolButton>
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -1379,6 +1380,135 @@ private slots:
         // The till check that let the sale in wrote the printer's R01 of the day.
         QCOMPARE(inteiro(QStringLiteral("select count(*) from RELATORIOR01 where R01_DTI = current_date")), 1);
         QVERIFY(ecf()->tape().join(QLatin1Char('\n')).contains(QStringLiteral("CAMISETA BASICA")));
+    }
+
+    // What a scanner types into each prompt and pick list of the sale, payment and till roads, in
+    // both fiscal modes: the dialog opened by the program's own services, the keys sent where the
+    // focus stands, no click. Enter ends it with the row or text typed; where Enter has another job
+    // (a refused document), the row says what stays.
+    void enterConcluiOsDialogos_data()
+    {
+        QTest::addColumn<bool>("nfce");
+        QTest::addColumn<QString>("abre");
+        QTest::addColumn<QStringList>("teclas");
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QString>("esperado");
+        const QStringList enter{QStringLiteral("<Enter>")};
+        for (const bool nfce : {false, true}) {
+            const QByteArray modo = nfce ? " (NFC-e)" : " (ECF)";
+            QTest::newRow("lista de preços: Enter toma a primeira" + modo)
+                << nfce << QStringLiteral("pauta") << enter << QStringLiteral("FrmCadPauta") << QStringLiteral("1");
+            QTest::newRow("lista de preços: seta e Enter" + modo)
+                << nfce << QStringLiteral("pauta") << QStringList{QStringLiteral("<Down>"), QStringLiteral("<Enter>")}
+                << QStringLiteral("FrmCadPauta") << QStringLiteral("2");
+            QTest::newRow("cliente da venda: Enter a escolhe" + modo)
+                << nfce << QStringLiteral("cliente") << enter << QStringLiteral("FrmCadCliente")
+                << QStringLiteral("MARIA SILVA");
+            QTest::newRow("documento do comprador: CPF e Enter" + modo)
+                << nfce << QStringLiteral("documento")
+                << QStringList{QStringLiteral("52998224725"), QStringLiteral("<Enter>")}
+                << QStringLiteral("FrmMovVendaNf") << QStringLiteral("52998224725");
+            QTest::newRow("documento do comprador: Enter sem documento" + modo)
+                << nfce << QStringLiteral("documento") << enter << QStringLiteral("FrmMovVendaNf") << QString();
+            // Enter's other job: a document that fails its check digits keeps the prompt open.
+            QTest::newRow("documento do comprador recusado: segue aberto" + modo)
+                << nfce << QStringLiteral("documento")
+                << QStringList{QStringLiteral("12345678900"), QStringLiteral("<Enter>")}
+                << QStringLiteral("FrmMovVendaNf") << QStringLiteral("aberta");
+            // The registration lists by F12 (the Parts' key for it), then Enter picks.
+            QTest::newRow("produto: F12 lista, Enter escolhe" + modo)
+                << nfce << QStringLiteral("produto") << QStringList{QStringLiteral("<F12>"), QStringLiteral("<Enter>")}
+                << QStringLiteral("FrmCadProduto") << QStringLiteral("1");
+            QTest::newRow("vendedor do DAV e do caixa: Enter o escolhe" + modo)
+                << nfce << QStringLiteral("vendedor") << enter << QStringLiteral("FrmCadVendedor")
+                << QStringLiteral("CAIXA UM");
+            QTest::newRow("cliente do cheque: Enter a escolhe" + modo)
+                << nfce << QStringLiteral("clientecaixa") << enter << QStringLiteral("FrmCadCliente")
+                << QStringLiteral("52998224725");
+            QTest::newRow("conta da sangria: Enter a escolhe" + modo)
+                << nfce << QStringLiteral("plano") << enter << QStringLiteral("FrmCadPlano")
+                << QStringLiteral("ALUGUEL");
+        }
+    }
+    void enterConcluiOsDialogos()
+    {
+        QFETCH(bool, nfce);
+        QFETCH(QString, abre);
+        QFETCH(QStringList, teclas);
+        QFETCH(QString, janela);
+        QFETCH(QString, esperado);
+        setPropriedade(QStringLiteral("PRS_NFCE"), nfce ? QStringLiteral("S") : QStringLiteral("N"));
+        exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT) values (2, 'ATACADO', 'A')"));
+        exec(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA SILVA')"));
+        exec(QStringLiteral(
+            "insert into PLANODECONTAS (PLA_COD, PLA_TIP, PLA_CTB, PLA_NOM) values (7, 'A', '101', 'ALUGUEL')"));
+        exec(QStringLiteral("update FUNCIONARIO set FUN_VND = 'S', FUN_SIT = 'A', FUN_BRV = 'N' where FUN_COD = 1"));
+        MessageRecorder rec;
+        QString aberta, ficou;
+        rec.queueForm([&](QDialog *d) {
+            aberta = d->objectName();
+            d->show();
+            if (!QTest::qWaitForWindowExposed(d))
+                return int(QDialog::Rejected);
+            QApplication::setActiveWindow(d);
+            if (!QTest::qWaitFor(
+                    [d] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); },
+                    3000)) {
+                ficou = QStringLiteral("sem foco");
+                return int(QDialog::Rejected);
+            }
+            for (const QString &t : teclas) {
+                QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : d;
+                if (t == QLatin1String("<Enter>"))
+                    QTest::keyClick(alvo, Qt::Key_Return);
+                else if (t == QLatin1String("<Down>"))
+                    QTest::keyClick(alvo, Qt::Key_Down);
+                else if (t == QLatin1String("<F12>"))
+                    QTest::keyClick(alvo, Qt::Key_F12);
+                else
+                    QTest::keyClicks(alvo, t);
+            }
+            if (!QTest::qWaitFor([d] { return !d->isVisible(); }, 3000)) {
+                ficou = QStringLiteral("aberta");
+                d->hide();
+                return int(QDialog::Rejected);
+            }
+            return d->result();
+        });
+        QString obtido;
+        if (abre == QLatin1String("pauta")) {
+            int pauta = 0;
+            QString situacao;
+            if (m_venda->escolheListaPreco(1, pauta, situacao))
+                obtido = QString::number(pauta);
+        } else if (abre == QLatin1String("cliente")) {
+            TClienteEscolhido c;
+            if (m_venda->selecionaCliente(QString(), c))
+                obtido = c.CLI_RAZ;
+        } else if (abre == QLatin1String("documento")) {
+            obtido = TFrmMovVendaNf::Documento(nullptr, QStringLiteral("SP"));
+        } else if (abre == QLatin1String("produto")) {
+            int produto = 0;
+            if (m_venda->selecionaProduto(produto))
+                obtido = QString::number(produto);
+        } else if (abre == QLatin1String("vendedor")) {
+            VendedorEscolhido v;
+            if (m_caixa->selecionaVendedor(nullptr, v))
+                obtido = v.FUN_NOM;
+        } else if (abre == QLatin1String("clientecaixa")) {
+            ClienteCheque c;
+            if (m_caixa->selecionaCliente(nullptr, c))
+                obtido = c.CLI_INF;
+        } else if (abre == QLatin1String("plano")) {
+            PlanoEscolhido p;
+            if (m_caixa->selecionaPlano(nullptr, p))
+                obtido = p.PLA_NOM;
+        }
+        QCOMPARE(aberta, janela);
+        QCOMPARE(ficou.isEmpty() ? obtido : ficou, esperado);
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(),
+                 qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
     }
 
     // The item dialog's "..." opens the product registration as a pick list: F12 lists the

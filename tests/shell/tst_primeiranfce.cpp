@@ -98,7 +98,7 @@ QList<Passo> roteiro()
              auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
              return modal("FrmCadDocFiscal")() && b && b->isEnabled();
          },
-         [] { QApplication::activeModalWidget()->close(); }},
+         [] { fecha(QApplication::activeModalWidget()); }},
         {QStringLiteral("abre a venda"), [semModal] { return semModal() && !janela<QWidget>("FrmCadDocFiscal"); },
          [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
         {QStringLiteral("venda aberta: bipa 000001"), [] { return vendaProntaParaBipar(); },
@@ -317,7 +317,7 @@ QList<Passo> roteiro()
              }
              substitui("DBEColaborador", QStringLiteral("11444777000161"));
              tecla(Qt::Key_Tab);
-             qobject_cast<QAbstractButton *>(filho("BtnOutrosInclui"))->click();
+             aperta(qobject_cast<QAbstractButton *>(filho("BtnOutrosInclui")), Qt::Key_F2);
          }},
         {QStringLiteral("NF-e: três camisetas a 59,90"),
          [] {
@@ -331,14 +331,14 @@ QList<Passo> roteiro()
              tecla(Qt::Key_Tab);
              substitui("DBEUnitario", QStringLiteral("59,90"));
              tecla(Qt::Key_Tab);
-             qobject_cast<QAbstractButton *>(filho("BtnOutrosGrava"))->click();
+             aperta(qobject_cast<QAbstractButton *>(filho("BtnOutrosGrava")), Qt::Key_F8);
          }},
         {QStringLiteral("NF-e: F8 grava a nota"),
          [] {
              auto *b = qobject_cast<QPushButton *>(filho("BtnOutrosInclui"));
              return modal("FrmMovNotaFiscal")() && b && b->isEnabled();
          },
-         [] { qobject_cast<QAbstractButton *>(filho("BtnGrava"))->click(); }},
+         [] { aperta(qobject_cast<QAbstractButton *>(filho("BtnGrava")), Qt::Key_F8); }},
         {QStringLiteral("NF-e gravada: a lista vai à NF-e"),
          [] {
              auto *t = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
@@ -385,13 +385,13 @@ QList<Passo> roteiro()
              tecla(Qt::Key_F9);
          }},
         {QStringLiteral("DANFE na tela: fecha"), modal("FrmPreviewRelatorio"),
-         [] { qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click(); }},
+         [] { aperta(qobject_cast<QAbstractButton *>(filho("BtnFechar"))); }},
         {QStringLiteral("NF-e autorizada: fecha Notas fiscais"),
          [] {
              auto *b = qobject_cast<QPushButton *>(filho("BtnInclui"));
              return modal("FrmMovNotaFiscal")() && b && b->isEnabled();
          },
-         [] { QApplication::activeModalWidget()->close(); }},
+         [] { fecha(QApplication::activeModalWidget()); }},
         {QStringLiteral("encerra o programa"),
          [semModal] { return semModal() && !janela<QWidget>("FrmMovNotaFiscal"); }, [] { principal()->close(); }},
     };
@@ -679,7 +679,9 @@ int main(int argc, char *argv[])
                                            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
                    <= 0)
             falha(QStringLiteral("tela.json não gravado"));
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(tela.fileName()));
+        // Offscreen, unless run by hand on a display (QT_QPA_PLATFORM=xcb under Xvfb at 1366x768).
+        if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(tela.fileName()));
     }
     // A machine whose own locale is the US one.
     qputenv("LC_ALL", "en_US.UTF-8");

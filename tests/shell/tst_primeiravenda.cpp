@@ -298,7 +298,7 @@ QList<Passo> cartaoNoPos()
                  QTest::keyClick(rede, Qt::Key_Down);
              if (rede->currentText() != QLatin1String("2-POS MFE"))
                  falha(QStringLiteral("rede do POS: \"%1\"").arg(rede->currentText()));
-             conecta->click();
+             aperta(conecta);
          }},
         {QStringLiteral("pagamento anunciado ao POS: Confirmar pagamento POS"),
          [] {
@@ -309,9 +309,8 @@ QList<Passo> cartaoNoPos()
              return confirma && confirma->isEnabled();
          },
          [] {
-             QApplication::activeModalWidget()
-                 ->findChild<QPushButton *>(QStringLiteral("BtnConfirmarPagamentoPOS"))
-                 ->click();
+             aperta(QApplication::activeModalWidget()->findChild<QPushButton *>(
+                 QStringLiteral("BtnConfirmarPagamentoPOS")));
          }},
         {QStringLiteral("pago no POS: o NSU na linha, F8"),
          [] {
@@ -453,7 +452,7 @@ QList<Passo> trocaComCredito()
              auto *disponivel = qobject_cast<QLineEdit *>(campo("DBCCredito"));
              if (!disponivel || disponivel->text() != QLatin1String("30,00"))
                  falha(QStringLiteral("crédito disponível: \"%1\"").arg(disponivel ? disponivel->text() : QString()));
-             qobject_cast<QPushButton *>(campo("BtnCredito"))->click();
+             aperta(qobject_cast<QPushButton *>(campo("BtnCredito")));
          }},
         {QStringLiteral("créditos: F6 marca, F8 confirma"), modal("FrmCadSaldoAbatimento"),
          [campo] {
@@ -468,7 +467,16 @@ QList<Passo> trocaComCredito()
                  falha(QStringLiteral("parcelas com o crédito: %1").arg(parcelas().join(QLatin1Char('|'))));
              tecla(Qt::Key_F8);
          }},
-        {QStringLiteral("crédito: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("crédito: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"),
+         [] {
+             // The shop prints no customer on its coupons: "Finaliza" says that hers goes out without her.
+             auto *aviso = QApplication::activeModalWidget()->findChild<QLabel *>(QStringLiteral("LblAviso"));
+             if (!aviso || !aviso->isVisible()
+                 || aviso->text() != QStringLiteral("Cliente 529.982.247-25 não identificado no cupom fiscal"))
+                 falha(
+                     QStringLiteral("Finaliza sem o aviso da cliente: \"%1\"").arg(aviso ? aviso->text() : QString()));
+             tecla(Qt::Key_F12);
+         }},
         {QStringLiteral("crédito usado: Esc sai da venda"),
          [] {
              TFrmMovVenda *v = venda();
@@ -538,7 +546,7 @@ QList<Passo> davVendido()
                            .join(QLatin1Char('\n'))
                            .contains(QLatin1String("DOCUMENTO AUXILIAR DE VENDA - "));
          },
-         [davs] { davs()->close(); }},
+         [davs] { fecha(davs()); }},
         {QStringLiteral("DAV: abre a venda"),
          [] {
              return principal() && !janela<QWidget>("FrmMovVendaDAV") && !venda() && !QApplication::activeModalWidget();
@@ -550,8 +558,13 @@ QList<Passo> davVendido()
          [] {
              auto *d = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
              const QModelIndex celula = d->DBGPesquisa->model()->index(0, 0);
-             QTest::mouseClick(d->DBGPesquisa->viewport(), Qt::LeftButton, {},
-                               d->DBGPesquisa->visualRect(celula).center());
+             if (g_teclado) {
+                 // The space bar marks the row the list stands on.
+                 d->DBGPesquisa->setCurrentIndex(celula);
+                 QTest::keyClick(d->DBGPesquisa, Qt::Key_Space);
+             } else
+                 QTest::mouseClick(d->DBGPesquisa->viewport(), Qt::LeftButton, {},
+                                   d->DBGPesquisa->visualRect(celula).center());
              QTest::keyClick(d->DBGPesquisa, Qt::Key_F7);
          }},
         {QStringLiteral("itens do DAV: F8, Enter confirma a venda"), modal("FrmMovVendaDavItens"),
@@ -676,7 +689,7 @@ QList<Passo> crediarioRecebido()
              auto *b = qobject_cast<QPushButton *>(campo("BtnBaixa"));
              return receber() && b && !b->isEnabled();
          },
-         [receber] { receber()->close(); }},
+         [receber] { fecha(receber()); }},
     };
 }
 
@@ -719,7 +732,7 @@ QList<Passo> roteiro()
         dia << cadastraProduto(p);
     dia << QList<Passo>{
         {QStringLiteral("produtos cadastrados: fecha Produtos"), [] { return produtoEmConsulta(); },
-         [] { janela<QWidget>("FrmCadProduto")->close(); }},
+         [] { fecha(janela<QWidget>("FrmCadProduto")); }},
         {QStringLiteral("Produtos fechado: abre a venda"),
          [] { return principal() && !janela<QWidget>("FrmCadProduto") && !QApplication::activeModalWidget(); },
          [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
@@ -947,7 +960,7 @@ QList<Passo> roteiro()
              QWidget *m = QApplication::activeModalWidget();
              return c && (!m || m == c) && g_menuEscolha.isEmpty() && extratoNaFita() >= 0;
          },
-         [] { janela<QWidget>("FrmMovCaixa")->close(); }},
+         [] { fecha(janela<QWidget>("FrmMovCaixa")); }},
         {QStringLiteral("Caixas fechado: a redução Z do dia"),
          [] { return principal() && !janela<QWidget>("FrmMovCaixa") && !QApplication::activeModalWidget(); },
          [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
@@ -994,7 +1007,7 @@ QList<Passo> roteiro()
              return caixasCom(QStringLiteral("Arquivo Gerado com Sucesso!")) == 1 && m
                     && m->objectName() == QLatin1String("FrmRelSintegra");
          },
-         [] { QApplication::activeModalWidget()->close(); }},
+         [] { fecha(QApplication::activeModalWidget()); }},
         {QStringLiteral("Sintegra fechado: encerra o programa"),
          [] { return principal() && !QApplication::activeModalWidget(); }, [] { principal()->close(); }},
     };
@@ -1015,8 +1028,7 @@ QList<Passo> roteiro()
 QList<Passo> segundoDia()
 {
     return {
-        {QStringLiteral("dia seguinte: OK na tela inicial"), modal("FrmAcesso"),
-         [] { QApplication::activeModalWidget()->findChild<QAbstractButton *>(QStringLiteral("BtnOk"))->click(); }},
+        {QStringLiteral("dia seguinte: OK na tela inicial"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
         {QStringLiteral("dia seguinte: abre a venda"),
          [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
          [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
@@ -1378,7 +1390,9 @@ int main(int argc, char *argv[])
     }
     qputenv("PDV_SYSTEM_NAME", "vezidazozo");
     qputenv("TMPDIR", QFile::encodeName(raiz.path()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, unless run by hand on a display (QT_QPA_PLATFORM=xcb under Xvfb at 1366x768).
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // A machine whose own locale is the US one.
     qputenv("LC_ALL", "en_US.UTF-8");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -211,6 +211,34 @@ private slots:
         QVERIFY(!form.isVisible());
     }
 
+    // Enter on a focused button presses it, also one that is no dialog default; from a field it
+    // still goes on to the next one.
+    void enterApertaOBotao()
+    {
+        TFrmlibFormZelto form;
+        auto *campo = new QLineEdit(&form);
+        auto *botao = new QPushButton(QStringLiteral("Utiliza"), &form);
+        botao->setAutoDefault(false);
+        auto *depois = new QLineEdit(&form);
+        int apertos = 0;
+        connect(botao, &QPushButton::clicked, this, [&apertos] { ++apertos; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), botao);
+        QCOMPARE(apertos, 0);
+        QTest::keyClick(botao, Qt::Key_Return);
+        QCOMPARE(apertos, 1);
+        QCOMPARE(QApplication::focusWidget(), botao);
+        QTest::keyClick(botao, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(apertos, 2);
+        botao->setEnabled(false);
+        depois->setFocus();
+        QTest::keyClick(depois, Qt::Key_Return);
+        QCOMPARE(apertos, 2);
+    }
+
     void inputBox_data()
     {
         QTest::addColumn<bool>("confirma");
