@@ -31,7 +31,20 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::BaixaParcial, "baixa-parcial"},
     {Tipo::BaixaTotal, "baixa-total"},
     {Tipo::Cheque, "cheque"},
+    {Tipo::Dav, "dav"},
+    {Tipo::DavVenda, "dav-venda"},
+    {Tipo::EscDav, "esc-dav"},
+    {Tipo::Troca, "troca"},
+    {Tipo::Credito, "credito"},
+    {Tipo::EscCredito, "esc-credito"},
+    {Tipo::EscDevolucao, "esc-devolucao"},
+    {Tipo::EscDavEditor, "esc-dav-editor"},
 };
+
+bool temProduto(Tipo t)
+{
+    return t == Tipo::Bipa || t == Tipo::Dav;
+}
 
 // SplitMix64: small, fast, the same numbers on every machine.
 class GeradorExplorador {
@@ -53,7 +66,7 @@ private:
 bool ehPagamento(Tipo t)
 {
     return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
-           || t == Tipo::Cheque;
+           || t == Tipo::Cheque || t == Tipo::Troca || t == Tipo::Credito;
 }
 
 } // namespace
@@ -64,7 +77,7 @@ QString Acao::texto() const
     for (const NomeTipo &n : kNomes)
         if (n.tipo == tipo)
             t = QLatin1String(n.nome);
-    if (tipo == Tipo::Bipa)
+    if (temProduto(tipo))
         t += QLatin1Char(' ') + QString::number(produto);
     if (falhaImpressora)
         t += QStringLiteral(" ~impressora");
@@ -109,10 +122,12 @@ std::optional<Acao> Acao::le(const QString &texto)
         return std::nullopt;
     if (!a.falhaPar.isEmpty() && !levaCartao(a.tipo))
         return std::nullopt;
-    if (a.tipo == Tipo::Bipa) {
+    if (temProduto(a.tipo)) {
         bool ok = false;
         a.produto = palavras.value(1).toInt(&ok);
         if (!ok || a.produto < 1 || a.produto > 3 || palavras.size() != 2)
+            return std::nullopt;
+        if (a.falhaImpressora && a.tipo != Tipo::Bipa)
             return std::nullopt;
     } else if (palavras.size() != 1 || a.falhaImpressora) {
         return std::nullopt;
@@ -157,11 +172,13 @@ bool Modelo::podeAgir(const Acao &a) const
     if (!a.falhaPar.isEmpty() && (modo == Modo::Nfce || !levaCartao(a.tipo)))
         return false;
     // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame, no Z;
-    // the books' actions are walked on the printer station only.
+    // the books' actions, the DAV's and the return's are walked on the printer station only.
     if (modo == Modo::Nfce
         && (a.falhaImpressora || a.tipo == Tipo::Suprimento || a.tipo == Tipo::Sangria || a.tipo == Tipo::Cancela
             || a.tipo == Tipo::Extrato || a.tipo == Tipo::ReducaoZ || a.tipo == Tipo::BaixaParcial
-            || a.tipo == Tipo::BaixaTotal))
+            || a.tipo == Tipo::BaixaTotal || a.tipo == Tipo::Dav || a.tipo == Tipo::DavVenda || a.tipo == Tipo::EscDav
+            || a.tipo == Tipo::Troca || a.tipo == Tipo::Credito || a.tipo == Tipo::EscCredito
+            || a.tipo == Tipo::EscDevolucao || a.tipo == Tipo::EscDavEditor))
         return false;
     // After the Z the printer takes nothing more that day; the statement prints on the page printer.
     if (diaEncerrado)
@@ -171,7 +188,7 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Suprimento:
     case Tipo::Sangria: return !vendaAberta;
     case Tipo::Cancela: return !vendaAberta && cupomCancelavel;
-    case Tipo::Bipa: return vendaAberta && itens < 6;
+    case Tipo::Bipa: return vendaAberta && itens < 6 && !davNaVenda;
     case Tipo::Sai: return vendaAberta && itens == 0;
     case Tipo::Dinheiro:
     case Tipo::Troco:
@@ -185,6 +202,14 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::ReducaoZ: return !vendaAberta;
     case Tipo::BaixaParcial:
     case Tipo::BaixaTotal: return !vendaAberta && titulos > 0;
+    case Tipo::Dav:
+    case Tipo::EscDavEditor: return !vendaAberta;
+    case Tipo::DavVenda:
+    case Tipo::EscDav: return vendaAberta && itens == 0 && davs > 0;
+    case Tipo::Troca: return vendaAberta && itens == 0;
+    case Tipo::Credito:
+    case Tipo::EscCredito: return vendaAberta && itens > 0 && credito;
+    case Tipo::EscDevolucao: return vendaAberta && itens > 0 && !davNaVenda;
     }
     return false;
 }
@@ -199,6 +224,13 @@ void Modelo::aplica(const Acao &a)
         itens = 0;
         cupomCancelavel = false;
         titulosDoCupom = 0;
+        // A credit the action made or spent may or may not have stayed; a DAV brought in may
+        // have been sold: neither is counted.
+        if (a.tipo == Tipo::Troca || a.tipo == Tipo::Credito)
+            credito = false;
+        if (a.tipo == Tipo::DavVenda)
+            --davs;
+        davNaVenda = davDoCupom = creditoDoCupom = gastouCredito = false;
         return;
     }
     switch (a.tipo) {
@@ -216,17 +248,44 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Dividido:
     case Tipo::Crediario:
     case Tipo::Cheque:
+    case Tipo::Troca:
+    case Tipo::Credito:
         titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
         titulos += titulosDoCupom;
         itens = 0;
         cupomCancelavel = true;
+        davDoCupom = davNaVenda;
+        davNaVenda = false;
+        creditoDoCupom = a.tipo == Tipo::Troca;
+        gastouCredito = a.tipo == Tipo::Credito;
+        // What is left of a credit after a sale spent it is not known: the model forgets it.
+        if (a.tipo == Tipo::Troca || a.tipo == Tipo::Credito)
+            credito = a.tipo == Tipo::Troca;
         break;
+    case Tipo::Dav: ++davs; break;
+    case Tipo::DavVenda:
+        --davs;
+        ++itens;
+        davNaVenda = true;
+        cupomCancelavel = false;
+        break;
+    case Tipo::EscDav:
+    case Tipo::EscCredito:
+    case Tipo::EscDevolucao:
+    case Tipo::EscDavEditor: break;
     case Tipo::Suprimento:
     case Tipo::Sangria: cupomCancelavel = false; break;
     case Tipo::Cancela:
         titulos -= titulosDoCupom;
         titulosDoCupom = 0;
         cupomCancelavel = false;
+        if (davDoCupom)
+            ++davs;
+        if (creditoDoCupom)
+            credito = false;
+        if (gastouCredito)
+            credito = true;
+        davDoCupom = creditoDoCupom = gastouCredito = false;
         break;
     case Tipo::EscCondicao:
     case Tipo::EscPagamento:
@@ -284,11 +343,13 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         int peso;
     };
     static constexpr Peso kPesos[] = {
-        {Tipo::Abre, 10},       {Tipo::Bipa, 30},        {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
-        {Tipo::Troco, 5},       {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
-        {Tipo::EscCondicao, 3}, {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
-        {Tipo::Cancela, 4},     {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
-        {Tipo::BaixaTotal, 3},  {Tipo::Cheque, 4},
+        {Tipo::Abre, 10},        {Tipo::Bipa, 30},        {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
+        {Tipo::Troco, 5},        {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
+        {Tipo::EscCondicao, 3},  {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
+        {Tipo::Cancela, 4},      {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
+        {Tipo::BaixaTotal, 3},   {Tipo::Cheque, 4},       {Tipo::Dav, 3},        {Tipo::DavVenda, 4},
+        {Tipo::EscDav, 2},       {Tipo::Troca, 3},        {Tipo::Credito, 4},    {Tipo::EscCredito, 2},
+        {Tipo::EscDevolucao, 2}, {Tipo::EscDavEditor, 1},
     };
     GeradorExplorador g(semente);
     Modelo m;
@@ -323,14 +384,17 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
             a.produto = 1 + g.ate(3);
             a.falhaImpressora = umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0;
         }
+        if (a.tipo == Tipo::Dav)
+            a.produto = 1 + g.ate(3);
         if (modo == Modo::Ecf && levaCartao(a.tipo) && umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0)
             a.falhaPar = falhasDePar().at(g.ate(int(falhasDePar().size())));
-        if (umaMorteEm > 0 && (ehPagamento(a.tipo) || (a.tipo == Tipo::Bipa && !a.falhaImpressora))
-            && g.ate(umaMorteEm) == 0) {
+        // A DAV's items go through the item road, its crash points with them.
+        const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
+        if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
             if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {
                 a.mata = "fim do item";
             } else {
-                const QList<QByteArray> &pontos = a.tipo == Tipo::Bipa ? pontosDoItem()
+                const QList<QByteArray> &pontos = peloItem               ? pontosDoItem()
                                                   : modo == Modo::Nfce ? pontosDoFechamentoNfce()
                                                                        : pontosDoFechamento();
                 a.mata = pontos.at(g.ate(int(pontos.size())));

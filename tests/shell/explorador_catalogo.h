@@ -39,11 +39,20 @@ enum class Tipo {
     // The other tenders.
     Cheque, // A VISTA CARTAO split: 10,00 by cheque with its data, F8 asks for the customer, typed; the rest on the
             // card
+    // The DAV and the return for store credit.
+    Dav, // the DAV editor from the main frame: a DAV of one product, F8 saves it
+    DavVenda, // F10 on the free sale: the first open DAV marked, F7, its items brought with F8
+    EscDav, // F10, the DAV marked, F7, then Esc at its items and at the list
+    Troca, // the bermuda scanned, F6-Devolução to the shop's customer, two calças back, the change as her credit
+    Credito, // F8, A VISTA, the customer's credit marked at "Utiliza", the rest in cash, F12
+    EscCredito, // the same up to the credits' list: F6 and Esc there, then F8 with none marked, Esc at the payment
+    EscDevolucao, // F6 on a sale with items, the customer, a piece into the return and F4 off it, Esc
+    EscDavEditor, // the DAV editor: F2, the seller, a product scanned, then Esc leaves it unsaved
 };
 
 struct Acao {
     Tipo tipo = Tipo::Abre;
-    int produto = 0; // Bipa: the product code (1 to 3)
+    int produto = 0; // Bipa, Dav: the product code (1 to 3)
     bool falhaImpressora = false; // Bipa: the printer refuses the item once ("~impressora")
     QByteArray mata; // the crash point where the till dies during this action ("!ponto"), or empty
     // A card tender: the outside peer told to fail at its request ("~tef-recusa"), or empty.
@@ -67,6 +76,12 @@ struct Modelo {
     bool diaEncerrado = false; // the day's Z printed
     int titulos = 0; // open crediário titles of the shop's customer (at least: kills aside)
     int titulosDoCupom = 0; // of them, those of the last coupon, which its cancelling takes
+    int davs = 0; // open DAVs (at least: a DAV a kill took with its sale is not counted)
+    bool davNaVenda = false; // the open sale's items came from a DAV: nothing else is scanned
+    bool davDoCupom = false; // the last coupon sold a DAV, which its cancelling opens again
+    bool credito = false; // the customer holds store credit (at least: a kill or a spend forgets it)
+    bool creditoDoCupom = false; // the last coupon made that credit, which its cancelling takes
+    bool gastouCredito = false; // the last coupon spent it, which its cancelling gives back
 
     bool podeAgir(const Acao &a) const;
     void aplica(const Acao &a);

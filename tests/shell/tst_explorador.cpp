@@ -8,17 +8,21 @@
 // the day's Z is printed), the printed cash statement's balance is the drawer's and the "Caixas"
 // screen's, its summary rows add up to it, each sale's change in the screen's column is what its
 // tenders paid beyond its total, each title's balance is its amount less its payments, and the
-// settlements' cash is what those payments took. Kills fall at the program's crash points (the till runs in a
-// child process, and the next start goes on with the rest of the sequence); the printer refuses an
-// item when told, the TEF host refuses a charge or its receipt's print fails ("cartao ~tef-recusa",
-// "~tef-impressao"). A cheque goes with its data, the customer it asks for typed afterwards; each
-// stored cheque is its tender. The same catalogue runs on an electronic-note station (where the
-// mode allows it: no printer, drawer entries or coupon cancelling) beside the authority's program
-// on the loopback: its ledger holds exactly the stored authorised notes, each stored document
-// passes its schema and signature, each note's payment group is its sale's tenders, and a stored
-// sale has its note or waits in the list of sales without one. A broken sequence prints its seed
-// and steps and is shrunk to the fewest actions that still break it, to be kept as a named row of
-// `sequencias` (`sequenciasNfce` on the note station).
+// settlements' cash is what those payments took; a DAV is sold once, by a stored sale holding its
+// items, and none stays held with no sale on the screen; each store credit's balance lies between
+// its amount and zero, the sales' credit tenders are what the credits' payments took, a sale's
+// change kept as credit is the credit it made and its return tender the pieces it took back (on the
+// printer station). Kills fall at the program's crash points (the till runs in a child process, and
+// the next start goes on with the rest of the sequence); the printer refuses an item when told, the
+// TEF host refuses a charge or its receipt's print fails ("cartao ~tef-recusa", "~tef-impressao").
+// A cheque goes with its data, the customer it asks for typed afterwards; each stored cheque is its
+// tender. The same catalogue runs on an electronic-note station (where the mode allows it: no
+// printer, drawer entries or coupon cancelling) beside the authority's program on the loopback: its
+// ledger holds exactly the stored authorised notes, each stored document passes its schema and
+// signature, each note's payment group is its sale's tenders, and a stored sale has its note or
+// waits in the list of sales without one. A broken sequence prints its seed and steps and is shrunk
+// to the fewest actions that still break it, to be kept as a named row of `sequencias`
+// (`sequenciasNfce` on the note station).
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -189,6 +193,8 @@ bool avisadoDe(const Currency &valor)
 }
 
 void confereLivros();
+void confereDavs();
+void confereCreditos();
 
 // The day's net sales in the Z printed during the sequence (the printer's day starts again from
 // zero after it), zero before it.
@@ -335,7 +341,8 @@ void confereOutrasFormas(const QString &vendasGravadas)
 void confereInvariantes()
 {
     // Each stored sale: its tenders add up to its total, what the customer handed over beyond it
-    // given back from the cash he handed (the cash tender keeps the note, the drawer the net).
+    // given back from the cash he handed (the cash tender keeps the note, the drawer the net), or
+    // kept as his credit (the change's kind 2), which never leaves the drawer.
     Currency dinheiroLiquido;
     const QString vendasGravadas =
         QStringLiteral("(select MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null)");
@@ -344,7 +351,7 @@ void confereInvariantes()
         FbStatement st(tr,
                        QStringLiteral("select m.MOV_COD, m.MOV_TOT, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
                                       "where p.MOP_MOV = m.MOV_COD), (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
-                                      "where p.MOP_MOV = m.MOV_COD and p.MOP_FPA = 1) from MOVIMENTO m "
+                                      "where p.MOP_MOV = m.MOV_COD and p.MOP_FPA = 1), m.MOV_TTC from MOVIMENTO m "
                                       "where m.MOV_MOT = 1 and m.MOV_DTF is not null"));
         st.execute();
         const auto moeda = [](const QVariant &v) { return v.isNull() ? Currency() : v.value<Currency>(); };
@@ -353,12 +360,13 @@ void confereInvariantes()
             const Currency pago = moeda(st.value(2));
             const Currency dinheiro = moeda(st.value(3));
             const Currency troco = pago - total;
-            if (troco < Currency() || troco > dinheiro)
+            const bool emCredito = st.value(4).toInt() == 2;
+            if (troco < Currency() || (!emCredito && troco > dinheiro))
                 quebra(QStringLiteral("parcelas somam o total"),
                        QStringLiteral("venda %1: total %2, parcelas %3, das quais %4 em dinheiro")
                            .arg(st.value(0).toInt())
                            .arg(total.toPlainString(), pago.toPlainString(), dinheiro.toPlainString()));
-            dinheiroLiquido += dinheiro - troco;
+            dinheiroLiquido += emCredito ? dinheiro : dinheiro - troco;
         }
         st.close();
     }
@@ -407,9 +415,11 @@ void confereInvariantes()
                            .arg(v->PnlTotalCupom->text(), dinheiroDe(ecf->Subtotal()).toPlainString()));
         }
     }
-    // The titles to receive: the sales' ones are their crediário tenders.
+    // The titles to receive: the sales' ones are their crediário tenders; a credit (a title of
+    // negative amount) is not one.
     {
-        const Currency titulos = valorSql(QStringLiteral("select sum(REC_VLR) from RECEBER where REC_ORI = 2"));
+        const Currency titulos =
+            valorSql(QStringLiteral("select sum(REC_VLR) from RECEBER where REC_ORI = 2 and REC_VLR > 0"));
         const Currency crediario =
             valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 4 and MOP_MOV in ")
                      + vendasGravadas);
@@ -431,6 +441,8 @@ void confereInvariantes()
     if (nfceExp())
         confereNotas();
     confereOutrasFormas(vendasGravadas);
+    confereDavs();
+    confereCreditos();
 }
 
 // A money text of the screens ("1.234,56") as money; empty text is zero.
@@ -452,9 +464,11 @@ void confereTelaPagamento()
         quebra(QStringLiteral("tela do pagamento"), QStringLiteral("sem o total a pagar ou o troco"));
         return;
     }
+    // The amount to pay is already net of the goods returned: their row pays nothing more.
     Currency pago;
     for (const QString &p : parcelas())
-        pago += dinheiroDaTela(p.section(QLatin1Char(' '), 0, 0));
+        if (!p.endsWith(QStringLiteral(" Devolução")))
+            pago += dinheiroDaTela(p.section(QLatin1Char(' '), 0, 0));
     const Currency diferenca = pago - dinheiroDaTela(total->text());
     Currency mostrado = dinheiroDaTela(troco->text()).abs();
     if (rotulo->text() == QLatin1String("Falta") || dinheiroDaTela(troco->text()) < Currency())
@@ -529,6 +543,7 @@ struct PassosDaAcao {
 };
 
 PassosDaAcao passosDosLivros(const Acao &a);
+PassosDaAcao passosDaTroca(const Acao &a);
 // ---------------------------------------------------------------------------------------------
 // The electronic-note station's counter: the fiscal-note sale screen, its payment form, "Finaliza
 // venda" and the NFC-e console that sends the note to the authority, then the DANFCE closed.
@@ -804,7 +819,15 @@ PassosDaAcao passosNfceDe(const Acao &a)
     case Tipo::Extrato:
     case Tipo::ReducaoZ:
     case Tipo::BaixaParcial:
-    case Tipo::BaixaTotal: break;
+    case Tipo::BaixaTotal:
+    case Tipo::Dav:
+    case Tipo::DavVenda:
+    case Tipo::EscDav:
+    case Tipo::Troca:
+    case Tipo::Credito:
+    case Tipo::EscCredito:
+    case Tipo::EscDevolucao:
+    case Tipo::EscDavEditor: break;
     }
     falha(QStringLiteral("a ação %1 não é deste modo").arg(n));
     return {};
@@ -820,6 +843,14 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::ReducaoZ:
     case Tipo::BaixaParcial:
     case Tipo::BaixaTotal: return passosDosLivros(a);
+    case Tipo::Dav:
+    case Tipo::DavVenda:
+    case Tipo::EscDav:
+    case Tipo::Troca:
+    case Tipo::Credito:
+    case Tipo::EscCredito:
+    case Tipo::EscDevolucao:
+    case Tipo::EscDavEditor: return passosDaTroca(a);
     case Tipo::Abre:
         return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }}},
                 [] { return focoNoCodigoExp(); }};
@@ -1081,7 +1112,10 @@ void confereLivros()
     // The settlements' cash in the drawer is what the titles' payments took.
     const Currency recebido =
         valorSql(QStringLiteral("select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_TIP in (6, 7)"));
-    const Currency pago = valorSql(QStringLiteral("select sum(PRE_VLP) from RECEBERPAGTO"));
+    // A credit spent moves no cash: its payments are not counted.
+    const Currency pago = valorSql(QStringLiteral("select sum(p.PRE_VLP) from RECEBERPAGTO p join RECEBER r on "
+                                                  "r.REC_DTA = p.PRE_DTA and r.REC_PER = p.PRE_PER and r.REC_MCX = "
+                                                  "p.PRE_MCX and r.REC_COD = p.PRE_REC where r.REC_VLR > 0"));
     if (recebido != pago)
         quebra(QStringLiteral("gaveta = títulos recebidos"),
                QStringLiteral("recebimentos no caixa %1, pagamentos dos títulos %2")
@@ -1188,12 +1222,14 @@ void confereExtrato(const TelaCaixas &tela)
         if (l.tipo != QLatin1String("Venda"))
             continue;
         const QVariantList v = linha(QStringLiteral("select m.MOV_COD, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
-                                                    "where p.MOP_MOV = m.MOV_COD) - m.MOV_TOT from MOVIMENTO m "
-                                                    "where m.MOV_MOT = 1 and m.MOV_MCF = %1")
+                                                    "where p.MOP_MOV = m.MOV_COD) - m.MOV_TOT, m.MOV_TTC from "
+                                                    "MOVIMENTO m where m.MOV_MOT = 1 and m.MOV_MCF = %1")
                                          .arg(l.codigo));
         if (v.isEmpty())
             continue;
-        const Currency troco = v.value(1).isNull() ? Currency() : v.value(1).value<Currency>();
+        // Change kept as the customer's credit is no cash handed back.
+        const Currency troco =
+            v.value(1).isNull() || v.value(2).toInt() == 2 ? Currency() : v.value(1).value<Currency>();
         if (dinheiroDaTela(l.troco) != troco)
             quebra(
                 QStringLiteral("Caixas: troco da venda"),
@@ -1337,6 +1373,502 @@ PassosDaAcao passosDosLivros(const Acao &a)
                   },
                   [] { receberExp()->close(); }}},
                 [] { return quadroLivre() && !janela<QWidget>("FrmMovReceber"); }};
+    }
+    default: break;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The DAV and the return for store credit: a DAV made in its editor and brought to a sale by the
+// sale's F10, a return at F6-Devolução whose change stays as the customer's credit, that credit
+// spent at a later sale; a DAV is sold at most once, with the sale's items; each credit's balance
+// is its movements and never below zero; each sale's return and credit tenders are what the
+// return and the credit moved.
+
+const QString kClienteExp = QStringLiteral("11444777000161");
+
+TFrmCadastro *davsExp()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    auto *d = janela<TFrmCadastro>("FrmMovVendaDAV");
+    return d && (!m || m == d) ? d : nullptr;
+}
+
+QWidget *campoDoModal(const char *nome, const char *janelaSemModal = nullptr)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    if (!m && janelaSemModal)
+        m = janela<QWidget>(janelaSemModal);
+    return m ? m->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+}
+
+// The customers' pick list the sale opens to identify who returns a piece.
+TFrmCadastro *clientesExp()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    return m && m->objectName() == QLatin1String("FrmCadCliente") && m->isVisible() ? qobject_cast<TFrmCadastro *>(m)
+                                                                                    : nullptr;
+}
+
+void confereDavs()
+{
+    // A DAV taken by a sale is finished by it; a cancelled sale gives it back.
+    FbTransaction tr(FrmDM->Conexao());
+    {
+        FbStatement st(tr, QStringLiteral("select d.DAV_COD, d.DAV_SIT, m.MOV_COD, m.MOV_MOT, m.MOV_DTF from "
+                                          "DOCUMENTOAUXILIARVENDA d left join MOVIMENTO m on m.MOV_COD = d.DAV_MOV "
+                                          "where d.DAV_MOV is not null"));
+        st.execute();
+        while (st.next()) {
+            const int dav = st.value(0).toInt();
+            if (st.isNull(2) || st.value(3).toInt() != 1 || st.value(1).toString().trimmed() != QLatin1String("F"))
+                quebra(QStringLiteral("DAV vendido uma vez"),
+                       QStringLiteral("DAV %1 (%2) ligado à venda %3 de motivo %4")
+                           .arg(dav)
+                           .arg(st.value(1).toString(), st.value(2).toString(), st.value(3).toString()));
+            else if (!st.isNull(4)) {
+                // A stored sale of a DAV holds its sale lines, piece for piece.
+                const QVariantList dif =
+                    linha(QStringLiteral(
+                              "select count(*) from (select p.PRO, sum(p.Q) as Q from ("
+                              "select DAI_PRO as PRO, DAI_QTD as Q from DOCUMENTOAUXILIARVENDAITENS where DAI_DAV = "
+                              "%1 and DAI_SIT = 'S' union all select MOI_PRO, -MOI_QTD from MOVIMENTOITENS where "
+                              "MOI_MOV = %2 and MOI_SIT <> 'C') p group by p.PRO) where Q <> 0")
+                              .arg(dav)
+                              .arg(st.value(2).toInt()));
+                if (dif.value(0).toInt() != 0)
+                    quebra(QStringLiteral("itens do DAV = itens da venda"),
+                           QStringLiteral("DAV %1 e venda %2 diferem em %3 produto(s)")
+                               .arg(dav)
+                               .arg(st.value(2).toInt())
+                               .arg(dif.value(0).toInt()));
+            }
+        }
+        st.close();
+    }
+    // Every stored sale from a DAV is the one its DAV names: no DAV went to two sales.
+    const QVariantList davs = linha(QStringLiteral(
+        "select (select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null and MOV_ORI = 2), "
+        "(select count(*) from DOCUMENTOAUXILIARVENDA d join MOVIMENTO m on m.MOV_COD = d.DAV_MOV where "
+        "m.MOV_MOT = 1 and m.MOV_DTF is not null) from RDB$DATABASE"));
+    if (davs.value(0).toInt() != davs.value(1).toInt())
+        quebra(QStringLiteral("DAV vendido uma vez"), QStringLiteral("%1 venda(s) de DAV gravadas, %2 DAV(s) vendidos")
+                                                          .arg(davs.value(0).toInt())
+                                                          .arg(davs.value(1).toInt()));
+    // With no sale on the screen no DAV stays held by this till.
+    if (!vendaExp() || itensExp() == 0) {
+        const int presos = linha(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_SIT = 'A' and "
+                                                "DAV_MAC is not null and trim(DAV_MAC) <> ''"))
+                               .value(0)
+                               .toInt();
+        if (presos > 0)
+            quebra(QStringLiteral("DAV solto"),
+                   QStringLiteral("%1 DAV(s) abertos presos sem venda na tela").arg(presos));
+    }
+}
+
+void confereCreditos()
+{
+    // A credit is a title of negative amount: its balance runs from that amount up to zero.
+    {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, QStringLiteral("select REC_COD, REC_VLR, REC_SLD from RECEBER where REC_VLR < 0 and "
+                                          "(REC_SLD > 0 or REC_SLD < REC_VLR)"));
+        st.execute();
+        while (st.next())
+            quebra(
+                QStringLiteral("crédito nunca abaixo de zero"),
+                QStringLiteral("crédito %1: valor %2, saldo %3")
+                    .arg(st.value(0).toInt())
+                    .arg(st.value(1).value<Currency>().toPlainString(), st.value(2).value<Currency>().toPlainString()));
+        st.close();
+    }
+    const QString vendas = QStringLiteral("(select MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null)");
+    // What the stored sales paid with credit is what the credits' movements took off them.
+    const Currency gasto = valorSql(
+        QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = -1 and MOP_MOV in ") + vendas);
+    const Currency abatido = valorSql(QStringLiteral("select -sum(p.PRE_VLP) from RECEBERPAGTO p join RECEBER r on "
+                                                     "r.REC_DTA = p.PRE_DTA and r.REC_PER = p.PRE_PER and r.REC_MCX = "
+                                                     "p.PRE_MCX and r.REC_COD = p.PRE_REC where r.REC_VLR < 0"));
+    if (gasto != abatido)
+        quebra(QStringLiteral("crédito gasto = crédito abatido"),
+               QStringLiteral("parcelas em crédito %1, abatido dos créditos %2")
+                   .arg(gasto.toPlainString(), abatido.toPlainString()));
+    // Each sale's credit made is its change kept as credit; its return tender is its return's
+    // pieces.
+    FbTransaction tr(FrmDM->Conexao());
+    FbStatement st(
+        tr, QStringLiteral("select m.MOV_COD, m.MOV_TTC, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p where "
+                           "p.MOP_MOV = m.MOV_COD) - m.MOV_TOT, (select -sum(r.REC_VLR) from RECEBER r where "
+                           "r.REC_DTA = m.MOV_DTF and r.REC_PER = m.MOV_PEF and r.REC_MCX = m.MOV_MCF and r.REC_VLR "
+                           "< 0), (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p where p.MOP_MOV = m.MOV_COD and "
+                           "p.MOP_FPA = 0), (select cast(sum(i.MOI_QTD * i.MOI_PRU) as numeric(15, 2)) from "
+                           "MOVIMENTOITENS i join MOVIMENTO "
+                           "d on d.MOV_COD = i.MOI_MOV where d.MOV_MOT = 8 and d.MOV_DTF = m.MOV_DTF and d.MOV_PEF "
+                           "= m.MOV_PEF and d.MOV_MCF = m.MOV_MCF and d.MOV_SIT <> 'C') from MOVIMENTO m where "
+                           "m.MOV_MOT = 1 and m.MOV_DTF is not null"));
+    st.execute();
+    const auto moeda = [](const QVariant &v) { return v.isNull() ? Currency() : v.value<Currency>().roundTo(2); };
+    while (st.next()) {
+        const Currency troco = moeda(st.value(2)), credito = moeda(st.value(3));
+        if ((st.value(1).toInt() == 2 ? troco : Currency()) != credito)
+            quebra(QStringLiteral("troco em crédito = crédito feito"),
+                   QStringLiteral("venda %1: troco %2 (tipo %3), crédito feito %4")
+                       .arg(st.value(0).toInt())
+                       .arg(troco.toPlainString(), st.value(1).toString(), credito.toPlainString()));
+        if (moeda(st.value(4)) != moeda(st.value(5)))
+            quebra(QStringLiteral("devolução = peças devolvidas"),
+                   QStringLiteral("venda %1: parcela de devolução %2, peças devolvidas %3")
+                       .arg(st.value(0).toInt())
+                       .arg(moeda(st.value(4)).toPlainString(), moeda(st.value(5)).toPlainString()));
+    }
+    st.close();
+}
+
+// The payment form's way to the customer's credits: A VISTA, the seller and the customer, the
+// list of credits opened at "Utiliza".
+QList<Passo> ateOsCreditos(const QString &n)
+{
+    return {{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+            {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+            {n + QStringLiteral(": o vendedor e o cliente"), modal("FrmMovVendaPagto"),
+             [] {
+                 vendedor();
+                 escreve(campoDoModal("DBEColaborador"), kClienteExp);
+                 tecla(Qt::Key_Tab);
+             }},
+            {n + QStringLiteral(": Utiliza"),
+             [] {
+                 auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCredito"));
+                 return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+             },
+             [] { qobject_cast<QPushButton *>(campoDoModal("BtnCredito"))->click(); }}};
+}
+
+// F6 on the sale: the customer picked from the list by her CNPJ, the return dialog open.
+QList<Passo> ateADevolucao(const QString &n)
+{
+    return {{n + QStringLiteral(": F6 devolução"), focoNoCodigoExp, [] { tecla(Qt::Key_F6); }},
+            // The list opens on the shop's customers (an empty one is searched by her CNPJ); a sale
+            // that knows its customer goes straight to the return.
+            {n + QStringLiteral(": clientes, o CNPJ e F12 se a lista vem vazia"),
+             [] {
+                 QWidget *e = clientesExp() ? campoDoModal("EdtSelecao") : nullptr;
+                 return modal("FrmMovVendaDevolucao")()
+                        || (clientesExp()
+                            && (clientesExp()->DBGPesquisa->model()->rowCount() > 0
+                                || (e && e->isVisible() && e->isEnabled())));
+             },
+             [] {
+                 if (!clientesExp() || clientesExp()->DBGPesquisa->model()->rowCount() > 0)
+                     return;
+                 escreve(campoDoModal("EdtSelecao"), kClienteExp);
+                 tecla(Qt::Key_F12);
+             }},
+            {n + QStringLiteral(": Enter a escolhe"),
+             [] {
+                 return modal("FrmMovVendaDevolucao")()
+                        || (clientesExp() && clientesExp()->DBGPesquisa->model()->rowCount() > 0);
+             },
+             [] {
+                 if (!clientesExp())
+                     return;
+                 clientesExp()->DBGPesquisa->setFocus();
+                 tecla(Qt::Key_Return);
+             }}};
+}
+
+PassosDaAcao passosDaTroca(const Acao &a)
+{
+    const QString n = a.texto();
+    switch (a.tipo) {
+    case Tipo::Dav: {
+        const int produto = a.produto;
+        return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovDocumentoAuxiliarVenda"))->trigger(); }},
+                 {n + QStringLiteral(": F2 inclui"), [] { return davsExp() && davsExp()->BtnInclui->isEnabled(); },
+                  [] {
+                      davsExp()->activateWindow();
+                      QTest::keyClick(davsExp()->DBGPesquisa, Qt::Key_F2);
+                  }},
+                 {n + QStringLiteral(": o vendedor, a condição, o produto, F8"),
+                  [] {
+                      QWidget *v = campoDoModal("DBEVendedor", "FrmMovVendaDAV");
+                      return davsExp() && v && v->isVisible() && v->isEnabled();
+                  },
+                  [produto] {
+                      for (const char *nome : {"DBEVendedor", "DBECondicaoPagto"}) {
+                          escreve(campoDoModal(nome, "FrmMovVendaDAV"), QStringLiteral("1"));
+                          tecla(Qt::Key_Return);
+                      }
+                      QTest::keyClick(campoDoModal("DBEObs", "FrmMovVendaDAV"), Qt::Key_F11);
+                      digita(QString::number(produto));
+                      tecla(Qt::Key_Return);
+                      tecla(Qt::Key_F8);
+                  }},
+                 {n + QStringLiteral(": gravado, fecha"),
+                  [] {
+                      auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnImprime", "FrmMovVendaDAV"));
+                      return davsExp() && davsExp()->BtnInclui->isEnabled() && b && b->isEnabled();
+                  },
+                  [] { davsExp()->close(); }}},
+                [] { return quadroLivre() && !janela<QWidget>("FrmMovVendaDAV"); }};
+    }
+    case Tipo::EscDavEditor: {
+        auto davs = std::make_shared<int>(0);
+        return {{{n, quadroLivre,
+                  [davs] {
+                      *davs = linha(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_SIT <> 'C'"))
+                                  .value(0)
+                                  .toInt();
+                      principal()->acao(QStringLiteral("MenMovDocumentoAuxiliarVenda"))->trigger();
+                  }},
+                 {n + QStringLiteral(": F2 inclui"), [] { return davsExp() && davsExp()->BtnInclui->isEnabled(); },
+                  [] {
+                      davsExp()->activateWindow();
+                      QTest::keyClick(davsExp()->DBGPesquisa, Qt::Key_F2);
+                  }},
+                 {n + QStringLiteral(": o vendedor, a condição, a bermuda, Esc"),
+                  [] {
+                      QWidget *v = campoDoModal("DBEVendedor", "FrmMovVendaDAV");
+                      return davsExp() && v && v->isVisible() && v->isEnabled();
+                  },
+                  [] {
+                      for (const char *nome : {"DBEVendedor", "DBECondicaoPagto"}) {
+                          escreve(campoDoModal(nome, "FrmMovVendaDAV"), QStringLiteral("1"));
+                          tecla(Qt::Key_Return);
+                      }
+                      QTest::keyClick(campoDoModal("DBEObs", "FrmMovVendaDAV"), Qt::Key_F11);
+                      digita(QStringLiteral("3"));
+                      tecla(Qt::Key_Return);
+                      // Esc in the barcode field moves to the items; Esc there leaves the DAV, yes.
+                      g_respondeSim << QStringLiteral("Deseja cancelar?");
+                      tecla(Qt::Key_Escape);
+                      tecla(Qt::Key_Escape);
+                  }},
+                 {n + QStringLiteral(": fora da edição, fecha"),
+                  [] { return davsExp() && davsExp()->BtnInclui->isEnabled(); },
+                  [davs] {
+                      g_respondeSim.removeAll(QStringLiteral("Deseja cancelar?"));
+                      const int agora =
+                          linha(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_SIT <> 'C'"))
+                              .value(0)
+                              .toInt();
+                      if (agora > *davs)
+                          quebra(QStringLiteral("DAV deixado com Esc"),
+                                 QStringLiteral("%1 DAV(s) antes, %2 depois do Esc").arg(*davs).arg(agora));
+                      davsExp()->close();
+                  }}},
+                [] { return quadroLivre() && !janela<QWidget>("FrmMovVendaDAV"); }};
+    }
+    case Tipo::DavVenda:
+    case Tipo::EscDav: {
+        const bool vende = a.tipo == Tipo::DavVenda;
+        const QByteArray mata = a.mata;
+        QList<Passo> passos{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F10); }},
+                            {n + QStringLiteral(": marca o primeiro, F7"),
+                             [] {
+                                 auto *d = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+                                 return modal("FrmMovVendaDAV")() && d && d->DBGPesquisa->model()->rowCount() > 0;
+                             },
+                             [] {
+                                 auto *d = qobject_cast<TFrmCadastro *>(QApplication::activeModalWidget());
+                                 const QModelIndex celula = d->DBGPesquisa->model()->index(0, 0);
+                                 QTest::mouseClick(d->DBGPesquisa->viewport(), Qt::LeftButton, {},
+                                                   d->DBGPesquisa->visualRect(celula).center());
+                                 QTest::keyClick(d->DBGPesquisa, Qt::Key_F7);
+                             }}};
+        if (vende)
+            passos << Passo{
+                n + QStringLiteral(": F8 traz os itens, Enter confirma"), modal("FrmMovVendaDavItens"), [mata] {
+                    auto *grade =
+                        QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGPesquisa"));
+                    if (!grade) {
+                        falha(QStringLiteral("Itens do DAV sem a lista"));
+                        return;
+                    }
+                    grade->setFocus();
+                    g_soEnter = true;
+                    if (!mata.isEmpty())
+                        qputenv("PDV_MATA_EM", mata);
+                    QTest::keyClick(grade, Qt::Key_F8);
+                }};
+        else
+            passos << Passo{n + QStringLiteral(": Esc nos itens"), modal("FrmMovVendaDavItens"),
+                            [] { tecla(Qt::Key_Escape); }}
+                   << Passo{n + QStringLiteral(": Esc na lista"),
+                            [] { return modal("FrmMovVendaDAV")() || focoNoCodigoExp(); },
+                            [] {
+                                if (modal("FrmMovVendaDAV")())
+                                    tecla(Qt::Key_Escape);
+                            }};
+        return {passos, [vende] { return focoNoCodigoExp() && itensExp() == (vende ? 1 : 0); }};
+    }
+    case Tipo::Troca: {
+        const QByteArray mata = a.mata;
+        QList<Passo> passos{{n + QStringLiteral(": bipa a bermuda"), focoNoCodigoExp, [] {
+                                 digita(QStringLiteral("3"));
+                                 tecla(Qt::Key_Return);
+                             }}};
+        passos << ateADevolucao(n);
+        passos << QList<Passo>{
+            // Two calças back for one bermuda: a credit larger than a one-piece sale, which a
+            // later sale spends only in part.
+            {n + QStringLiteral(": a calça volta"), modal("FrmMovVendaDevolucao"),
+             [] {
+                 // Bought elsewhere or long ago: the cashier goes on with Enter.
+                 g_soEnter = true;
+                 escreve(campoDoModal("EdtProduto"), QStringLiteral("2"));
+                 tecla(Qt::Key_Return);
+             }},
+            {n + QStringLiteral(": outra calça"),
+             [] {
+                 auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
+                 return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() == 1;
+             },
+             [] {
+                 g_soEnter = true;
+                 escreve(campoDoModal("EdtProduto"), QStringLiteral("2"));
+                 tecla(Qt::Key_Return);
+             }},
+            {n + QStringLiteral(": Esc volta à venda"),
+             [] {
+                 auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
+                 return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() >= 1;
+             },
+             [] {
+                 // A customer who bought the piece here is not asked: the Enter is not left for
+                 // the next question.
+                 g_soEnter = false;
+                 campoDoModal("DBGItens")->setFocus();
+                 tecla(Qt::Key_Escape);
+             }},
+            {n + QStringLiteral(": F8"),
+             [] { return focoNoCodigoExp() && itensExp() == 1 && !vendaExp()->Rules().CDSDevolucao().IsEmpty(); },
+             [] {
+                 if (!vendaExp()->LblQtdDevolucao->text().contains(QLatin1String("179,60")))
+                     quebra(QStringLiteral("devolução na tela"),
+                            QStringLiteral("duas calças devolvidas, a tela diz \"%1\"")
+                                .arg(vendaExp()->LblQtdDevolucao->text()));
+                 tecla(Qt::Key_F8);
+             }},
+            {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+            {n + QStringLiteral(": o vendedor, o troco em crédito, F8"), modal("FrmMovVendaPagto"),
+             [] {
+                 vendedor();
+                 auto *tipo = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("DBCTipoTroco"));
+                 if (!tipo || !tipo->isVisible() || tipo->currentText() != QStringLiteral("2-Crédito"))
+                     falha(QStringLiteral("tipo do troco: \"%1\"").arg(tipo ? tipo->currentText() : QString()));
+                 tecla(Qt::Key_F8);
+             }},
+            {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(mata)}};
+        return {passos, vendaLivre};
+    }
+    case Tipo::Credito: {
+        QList<Passo> passos = ateOsCreditos(n);
+        passos << QList<Passo>{{n + QStringLiteral(": F6 marca, F8 confirma"), modal("FrmCadSaldoAbatimento"),
+                                [] {
+                                    campoDoModal("DBGPesquisa")->setFocus();
+                                    tecla(Qt::Key_F6);
+                                    tecla(Qt::Key_F8);
+                                }},
+                               {n + QStringLiteral(": o resto em dinheiro, F8"),
+                                [] {
+                                    return modal("FrmMovVendaPagto")()
+                                           && parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).size()
+                                                  == 1;
+                                },
+                                [] {
+                                    confereTelaPagamento();
+                                    tecla(Qt::Key_F8);
+                                }},
+                               {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}};
+        return {passos, vendaLivre};
+    }
+    case Tipo::EscCredito: {
+        QList<Passo> passos = ateOsCreditos(n);
+        passos << QList<Passo>{
+            // The cashier marks the credit, then thinks better of it; the list again, F8 with
+            // nothing marked.
+            {n + QStringLiteral(": F6 marca, Esc nos créditos"), modal("FrmCadSaldoAbatimento"),
+             [] {
+                 campoDoModal("DBGPesquisa")->setFocus();
+                 tecla(Qt::Key_F6);
+                 tecla(Qt::Key_Escape);
+             }},
+            {n + QStringLiteral(": Utiliza outra vez"),
+             [] {
+                 auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCredito"));
+                 return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+             },
+             [] {
+                 if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
+                     quebra(QStringLiteral("crédito sem marca"), QStringLiteral("parcelas depois de Esc nos créditos: ")
+                                                                     + parcelas().join(QLatin1Char('|')));
+                 qobject_cast<QPushButton *>(campoDoModal("BtnCredito"))->click();
+             }},
+            {n + QStringLiteral(": F8 sem marcar"), modal("FrmCadSaldoAbatimento"),
+             [] {
+                 campoDoModal("DBGPesquisa")->setFocus();
+                 tecla(Qt::Key_F8);
+             }},
+            {n + QStringLiteral(": Esc se os créditos ficaram"),
+             [] { return modal("FrmCadSaldoAbatimento")() || modal("FrmMovVendaPagto")(); },
+             [] {
+                 if (modal("FrmCadSaldoAbatimento")())
+                     tecla(Qt::Key_Escape);
+             }},
+            {n + QStringLiteral(": nenhum crédito nas parcelas, Esc"), modal("FrmMovVendaPagto"), [] {
+                 if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
+                     quebra(QStringLiteral("crédito sem marca"),
+                            QStringLiteral("parcelas depois de F8 sem marcar: ") + parcelas().join(QLatin1Char('|')));
+                 confereTelaPagamento();
+                 tecla(Qt::Key_Escape);
+             }}};
+        return {passos, [] { return focoNoCodigoExp() && itensExp() > 0; }};
+    }
+    case Tipo::EscDevolucao: {
+        auto antes = std::make_shared<int>(0);
+        QList<Passo> passos{{n, focoNoCodigoExp, [antes] { *antes = itensExp(); }}};
+        passos << ateADevolucao(n);
+        const auto linhas = [] {
+            auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
+            return modal("FrmMovVendaDevolucao")() && g ? g->model()->rowCount() : -1;
+        };
+        // A piece into the return, F4 takes it off again; Esc in the code field moves to the list,
+        // Esc there leaves the dialog.
+        passos << Passo{n + QStringLiteral(": a calça na devolução"), modal("FrmMovVendaDevolucao"),
+                        [] {
+                            g_soEnter = true;
+                            escreve(campoDoModal("EdtProduto"), QStringLiteral("2"));
+                            tecla(Qt::Key_Return);
+                        }}
+               << Passo{n + QStringLiteral(": F4 a tira"), [linhas] { return linhas() == 1; },
+                        [] {
+                            g_soEnter = false;
+                            g_respondeSim << QStringLiteral("Confirma a exclusão");
+                            campoDoModal("DBGItens")->setFocus();
+                            tecla(Qt::Key_F4);
+                        }}
+               << Passo{n + QStringLiteral(": Esc na devolução vazia"), [linhas] { return linhas() == 0; },
+                        [] {
+                            g_respondeSim.removeAll(QStringLiteral("Confirma a exclusão"));
+                            campoDoModal("EdtProduto")->setFocus();
+                            tecla(Qt::Key_Escape);
+                        }}
+               << Passo{n + QStringLiteral(": Esc na lista vazia"),
+                        [] {
+                            return focoNoCodigoExp()
+                                   || (modal("FrmMovVendaDevolucao")()
+                                       && QApplication::focusWidget() == campoDoModal("DBGItens"));
+                        },
+                        [] {
+                            if (modal("FrmMovVendaDevolucao")())
+                                tecla(Qt::Key_Escape);
+                        }};
+        return {passos, [antes] {
+                    return focoNoCodigoExp() && itensExp() == *antes && vendaExp()->Rules().CDSDevolucao().IsEmpty();
+                }};
     }
     default: break;
     }
@@ -2063,6 +2595,32 @@ private slots:
         QTest::newRow("morte com o comprovante por imprimir") << QStringLiteral(
             "abre; bipa 1; cartao ~tef-impressao !cupom impresso; abre; bipa 2; cheque !cartoes confirmados; "
             "abre; bipa 3; troco");
+        // The DAV and the return for credit.
+        QTest::newRow("DAV vendido, cupom cancelado, o DAV vendido de novo")
+            << QStringLiteral("dav 2; abre; esc-dav; dav-venda; dinheiro; sai; cancela; abre; dav-venda; cartao");
+        QTest::newRow("DAV deixado com Esc no editor, outro vendido")
+            << QStringLiteral("esc-dav-editor; dav 2; abre; dav-venda; dinheiro");
+        QTest::newRow("DAV no crediário e no crédito da troca")
+            << QStringLiteral("dav 1; dav 3; abre; dav-venda; crediario; troca; dav-venda; credito; sai; extrato");
+        QTest::newRow("troca cancelada leva o crédito") << QStringLiteral("abre; troca; sai; cancela; extrato");
+        QTest::newRow("troca de uma peça comprada pelo cliente")
+            << QStringLiteral("abre; bipa 2; crediario; troca; sai; extrato");
+        QTest::newRow("crédito gasto, cupom cancelado, o crédito gasto de novo")
+            << QStringLiteral("abre; troca; bipa 1; credito; sai; cancela; abre; bipa 3; esc-credito; credito");
+        QTest::newRow("crédito gasto em parte, outra troca, o cupom do crédito cancelado") << QStringLiteral(
+            "abre; troca; bipa 1; credito; sai; extrato; abre; troca; bipa 3; bipa 2; credito; sai; cancela; extrato");
+        QTest::newRow("crédito marcado e deixado, a venda em dinheiro")
+            << QStringLiteral("abre; troca; bipa 1; esc-credito; dinheiro; sai; extrato");
+        QTest::newRow("devolução outra vez na venda do cliente já dito")
+            << QStringLiteral("abre; bipa 1; esc-devolucao; esc-devolucao; crediario");
+        QTest::newRow("Esc na devolução e nos créditos")
+            << QStringLiteral("abre; troca; bipa 2; esc-devolucao; esc-credito; dividido");
+        QTest::newRow("morte no item do DAV")
+            << QStringLiteral("dav 2; dav 1; abre; dav-venda !item vendido; abre; dav-venda; dinheiro");
+        QTest::newRow("morte na troca impressa e na gravada")
+            << QStringLiteral("abre; troca !cupom impresso; abre; troca !gravada; abre; bipa 1; troco");
+        QTest::newRow("morte com o crédito antes do commit")
+            << QStringLiteral("abre; troca; bipa 1; credito !antes do commit; abre; bipa 2; dinheiro; sai; extrato");
     }
     void sequencias()
     {
