@@ -218,22 +218,26 @@ void TFrmMovNotaFiscal::montaFiltro()
     EdtDocFiscal->setObjectName(QStringLiteral("EdtDocFiscal"));
     EdtDocFiscal->setMaximumWidth(60);
     EdtDocFiscal->setValidator(new QIntValidator(0, 999, EdtDocFiscal));
-    filtroLay->addWidget(new QLabel(QStringLiteral("De"), GRBSelecao));
-    filtroLay->addWidget(DEApartir);
-    filtroLay->addWidget(new QLabel(QStringLiteral("Até"), GRBSelecao));
-    filtroLay->addWidget(DEAte);
-    filtroLay->addWidget(new QLabel(QStringLiteral("Status"), GRBSelecao));
-    filtroLay->addWidget(CbbStatus);
-    filtroLay->addWidget(new QLabel(QStringLiteral("Forma de emissão"), GRBSelecao));
-    filtroLay->addWidget(CbbTipoEmissao);
-    filtroLay->addWidget(new QLabel(QStringLiteral("Documento fiscal"), GRBSelecao));
-    filtroLay->addWidget(EdtDocFiscal);
     BtnFiscal = new QPushButton(QStringLiteral("..."), GRBSelecao);
     BtnFiscal->setObjectName(QStringLiteral("BtnFiscal"));
     BtnFiscal->setFocusPolicy(Qt::NoFocus);
     BtnFiscal->setMaximumWidth(30);
+    filtroLay->addWidget(new QLabel(QStringLiteral("Período"), GRBSelecao));
+    filtroLay->addWidget(DEApartir);
+    filtroLay->addWidget(new QLabel(QStringLiteral("Até"), GRBSelecao));
+    filtroLay->addWidget(DEAte);
+    filtroLay->addWidget(new QLabel(QStringLiteral("Documento fiscal"), GRBSelecao));
+    filtroLay->addWidget(EdtDocFiscal);
     filtroLay->addWidget(BtnFiscal);
+    filtroLay->addWidget(new QLabel(QStringLiteral("Forma de emissão"), GRBSelecao));
+    filtroLay->addWidget(CbbTipoEmissao);
+    filtroLay->addWidget(new QLabel(QStringLiteral("Status da NF-e"), GRBSelecao));
+    filtroLay->addWidget(CbbStatus);
     filtroLay->addStretch();
+    // Tab walks the filter as it reads, then the query button and the list.
+    QWidget *const ordem[] = {DEApartir, DEAte, EdtDocFiscal, CbbTipoEmissao, CbbStatus, BtnConsulta, DBGPesquisa};
+    for (std::size_t i = 1; i < std::size(ordem); ++i)
+        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
     if (GRBSelecao->layout())
         if (auto *box = qobject_cast<QBoxLayout *>(GRBSelecao->layout()))
             box->insertLayout(0, filtroLay);
@@ -1676,6 +1680,19 @@ void TFrmMovNotaFiscal::BtnConsultaClick()
 
 void TFrmMovNotaFiscal::FormKeyDown(QKeyEvent *event)
 {
+    // The list moves between its columns with the arrows: Tab leaves it, back to the filter's first
+    // field (Shift+Tab to the one before the list), so the filter is reached by keys.
+    const bool tab = event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier;
+    const bool volta = event->key() == Qt::Key_Backtab
+                       || (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ShiftModifier);
+    if ((tab || volta) && DBGPesquisa->hasFocus()) {
+        event->accept();
+        if (tab && DEApartir->isEnabled() && DEApartir->isVisible())
+            DEApartir->setFocus(Qt::TabFocusReason);
+        else
+            focusNextPrevChild(tab);
+        return;
+    }
     if (event->modifiers() != Qt::NoModifier) {
         TFrmCadastro::FormKeyDown(event);
         return;

@@ -695,6 +695,33 @@ private slots:
         QVERIFY(tela->CDSCadastro->State() == dsBrowse);
     }
 
+    // The list keeps the arrows, not Tab: from it Tab walks the filter in its order, the document
+    // filter among them, and back to the list; Shift+Tab goes from the list to what precedes it.
+    void tabSaiDaListaPeloFiltro()
+    {
+        MessageRecorder rec;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QApplication::setActiveWindow(tela.get());
+        // As the framework gives it to a user who may arrange the list's columns.
+        tela->DBGPesquisa->setTabKeyNavigation(true);
+        tela->DBGPesquisa->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), tela->DBGPesquisa);
+        QStringList caminho;
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            caminho << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        QCOMPARE(caminho, (QStringList{QStringLiteral("DEApartir"), QStringLiteral("DEAte"),
+                                       QStringLiteral("EdtDocFiscal"), QStringLiteral("CbbTipoEmissao"),
+                                       QStringLiteral("CbbStatus"), QStringLiteral("BtnConsulta"),
+                                       QStringLiteral("DBGPesquisa")}));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), tela->BtnConsulta);
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+
     // A transfer opened by the other movements: the note is built unsaved with the movement's
     // item, and the operation chooser opens by itself right after.
     void notaDoMovimento()
