@@ -1683,8 +1683,8 @@ void TFrmMovNotaFiscal::FormKeyDown(QKeyEvent *event)
     // The list moves between its columns with the arrows: Tab leaves it, back to the filter's first
     // field (Shift+Tab to the one before the list), so the filter is reached by keys.
     const bool tab = event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier;
-    const bool volta = event->key() == Qt::Key_Backtab
-                       || (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ShiftModifier);
+    const bool volta =
+        event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ShiftModifier);
     if ((tab || volta) && DBGPesquisa->hasFocus()) {
         event->accept();
         if (tab && DEApartir->isEnabled() && DEApartir->isVisible())

@@ -713,10 +713,10 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             caminho << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
         }
-        QCOMPARE(caminho, (QStringList{QStringLiteral("DEApartir"), QStringLiteral("DEAte"),
-                                       QStringLiteral("EdtDocFiscal"), QStringLiteral("CbbTipoEmissao"),
-                                       QStringLiteral("CbbStatus"), QStringLiteral("BtnConsulta"),
-                                       QStringLiteral("DBGPesquisa")}));
+        QCOMPARE(caminho,
+                 (QStringList{QStringLiteral("DEApartir"), QStringLiteral("DEAte"), QStringLiteral("EdtDocFiscal"),
+                              QStringLiteral("CbbTipoEmissao"), QStringLiteral("CbbStatus"),
+                              QStringLiteral("BtnConsulta"), QStringLiteral("DBGPesquisa")}));
         QTest::keyClick(tela->DBGPesquisa, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), tela->BtnConsulta);
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
