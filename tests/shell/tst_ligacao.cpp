@@ -218,6 +218,44 @@ const QList<TelaConstruida> &telasConstruidas()
     return lista;
 }
 
+// The pick lists the cashier opens from a screen of the menu: the screen, then what she types
+// there to open the list over it, and the list (the window that must fit).
+struct ListaDaTela {
+    const char *linha;
+    const char *item;
+    QStringList teclas;
+    const char *lista;
+    const char *preparo = "";
+};
+
+const QList<ListaDaTela> &listasDasTelas()
+{
+    static const QList<ListaDaTela> lista{
+        {"clientes da venda (F6)",
+         "MenMovVenda",
+         {QStringLiteral("1"), QStringLiteral("<Enter>"), QStringLiteral("<F6>")},
+         "FrmCadCliente"},
+    };
+    return lista;
+}
+
+// Types `teclas` where the focus of `janela` stands: text, or a key named in angle brackets.
+void digita(QWidget *janela, const QStringList &teclas)
+{
+    static const QHash<QString, Qt::Key> nomes{{QStringLiteral("<Enter>"), Qt::Key_Return},
+                                               {QStringLiteral("<Down>"), Qt::Key_Down},
+                                               {QStringLiteral("<F6>"), Qt::Key_F6},
+                                               {QStringLiteral("<F12>"), Qt::Key_F12}};
+    for (const QString &t : teclas) {
+        QWidget *foco = QApplication::focusWidget();
+        QWidget *alvo = foco && janela->isAncestorOf(foco) ? foco : janela;
+        if (nomes.contains(t))
+            QTest::keyClick(alvo, nomes.value(t));
+        else
+            QTest::keyClicks(alvo, t);
+    }
+}
+
 // What a cashier cannot reach on a shown window: the window (with its frame) off the screen, or a
 // visible button off the screen or cut off by the edge of the window or of the panel it sits on.
 // A page that scrolls does not excuse a button below its fold; buttons of a list's rows and the
@@ -786,15 +824,23 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("preparo");
+        QTest::addColumn<QStringList>("teclas");
+        QTest::addColumn<QString>("lista");
         for (const TelaConstruida &t : telasConstruidas()) {
             if (QByteArray(t.mostrado).startsWith("tela: "))
-                QTest::newRow(t.linha) << QString::fromLatin1(t.item) << QString::fromLatin1(t.preparo);
+                QTest::newRow(t.linha) << QString::fromLatin1(t.item) << QString::fromLatin1(t.preparo) << QStringList()
+                                       << QString();
         }
+        for (const ListaDaTela &l : listasDasTelas())
+            QTest::newRow(l.linha) << QString::fromLatin1(l.item) << QString::fromLatin1(l.preparo) << l.teclas
+                                   << QString::fromLatin1(l.lista);
     }
     void telasCabemNaTela()
     {
         QFETCH(QString, item);
         QFETCH(QString, preparo);
+        QFETCH(QStringList, teclas);
+        QFETCH(QString, lista);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
         if (preparo == QLatin1String("suporte"))
             m_dm->pUsuarioZelto = true;
@@ -833,13 +879,22 @@ private slots:
         // The screen and the first forms it opens itself.
         QStringList falhas;
         int vistas = 0;
+        QStringList abertas;
         for (int i = 0; i < 3; ++i) {
             rec.queueForm([&](QDialog *form) {
                 form->show();
                 if (!QTest::qWaitForWindowExposed(form))
                     falhas << form->objectName() + QStringLiteral(" não mostrada");
                 ++vistas;
-                falhas << foraDaTelaEmCadaPagina(form);
+                abertas << form->objectName();
+                // A list opened over the screen is checked, not the screen (the screen's own row).
+                if (!teclas.isEmpty() && abertas.size() == 1) {
+                    QApplication::setActiveWindow(form);
+                    QTest::qWaitFor([form] { return form->isAncestorOf(QApplication::focusWidget()); }, 3000);
+                    digita(form, teclas);
+                } else {
+                    falhas << foraDaTelaEmCadaPagina(form);
+                }
                 form->hide();
                 return int(QDialog::Rejected);
             });
@@ -848,6 +903,9 @@ private slots:
         QVERIFY2(a && a->isEnabled(), qPrintable(item));
         a->trigger();
         QVERIFY2(vistas > 0, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        if (!lista.isEmpty())
+            QVERIFY2(abertas.value(1) == lista, qPrintable(abertas.join(QLatin1Char(',')) + QLatin1Char('|')
+                                                           + rec.texts().join(QLatin1Char('|'))));
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
     }
 
