@@ -176,7 +176,10 @@ ConfirmacaoNaoFiscal TMovOpNaoFiscalRules::Confirma(const LancamentoNaoFiscal &l
         return {};
     }
     try {
-        grava(l, cheque, imprime, documentos);
+        // The register's row is moved by every till's entries: a conflict with another till's
+        // post is tried again in a new transaction, as a sale's close does.
+        retryOnConflict(
+            m_dm.writeTransaction(), [&] { grava(l, cheque, imprime, documentos); }, ConflictRetry{12, 10, 150});
     } catch (...) {
         const QString erro = errorText();
         qWarning().noquote() << "Operação não fiscal:" << erro;

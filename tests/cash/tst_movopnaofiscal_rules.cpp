@@ -7,6 +7,7 @@
 #include <core/movimentocaixa.h>
 #include <fiscal/ecf/dm_cupomnaofiscal.h>
 #include <tests/cash/caixafixture.h>
+#include <tests/support/conflitoinjetado.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QTest>
@@ -111,6 +112,33 @@ private slots:
                  (QStringList{QStringLiteral("1|2|50"), QStringLiteral("2|2|30")}));
     }
 
+    // Another till's entry holding the register's row: the post is tried again and lands once,
+    // the supply printed once; only a conflict outlasting the tries reaches the cashier.
+    void conflitoComOutroCaixa_data()
+    {
+        QTest::addColumn<int>("conflitos");
+        QTest::addColumn<bool>("gravado");
+        QTest::newRow("dois conflitos") << 2 << true;
+        QTest::newRow("mais que as tentativas") << 1000 << false;
+    }
+    void conflitoComOutroCaixa()
+    {
+        QFETCH(int, conflitos);
+        QFETCH(bool, gravado);
+        MessageRecorder rec;
+        const qsizetype fita = m_f.m_ecf->tape().size();
+        LancamentoNaoFiscal l;
+        l.dinheiro = Currency::fromString(QStringLiteral("100"));
+        l.historico = QStringLiteral("TROCO DO DIA");
+        TestSupport::ConflitoInjetado conflito(m_f.m_dm->Conexao(), QStringLiteral("MOVIMENTOCAIXA"), conflitos,
+                                               QStringLiteral("insert"));
+        auto r = rules("SU");
+        QCOMPARE(r.Confirma(l).gravado, gravado);
+        conflito.remove();
+        QCOMPARE(documentos(fita).filter(QStringLiteral("SUPRIMENTO")).size(), 1);
+        QCOMPARE(m_f.valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA")).toInt(), gravado ? 1 : 0);
+        QCOMPARE(rec.texts().contains(QStringLiteral("Lançamento gravado com sucesso!")), gravado);
+    }
     // A payment and a receipt are one non-fiscal receipt each on their totalizer, with R06 and
     // one R07 per tender carrying that receipt's counters.
     void pagamentoERecebimentoNumComprovante_data()
