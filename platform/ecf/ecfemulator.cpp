@@ -17,6 +17,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
+#include <QtCore/QThread>
 #include <QtCore/QtDebug>
 #include <algorithm>
 #include <array>
@@ -1778,9 +1779,9 @@ void EcfEmulator::clearFailures()
     m_failures.clear();
 }
 
-void EcfEmulator::setBeforeCommand(std::function<void(const QString &command)> hook)
+void EcfEmulator::delayCommand(const QString &command, int ms, int nthCall)
 {
-    m_beforeCommand = std::move(hook);
+    m_delays.append({command, ms, std::max(1, nthCall)});
 }
 
 void EcfEmulator::technicalIntervention()
@@ -1797,8 +1798,13 @@ void EcfEmulator::technicalIntervention()
 void EcfEmulator::enter(const char *command, bool needsActive)
 {
     const QLatin1StringView name(command);
-    if (m_beforeCommand)
-        m_beforeCommand(QString(name));
+    for (qsizetype i = 0; i < m_delays.size(); ++i) {
+        if (m_delays[i].command != name || --m_delays[i].remaining > 0)
+            continue;
+        const int ms = m_delays.takeAt(i).ms;
+        QThread::msleep(ulong(std::max(0, ms)));
+        break;
+    }
     for (qsizetype i = 0; i < m_failures.size(); ++i) {
         Failure &f = m_failures[i];
         if (!f.command.isEmpty() && f.command != name)

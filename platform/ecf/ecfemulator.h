@@ -75,9 +75,9 @@ public:
     // The next command of any name fails.
     void failNextCommand(const QString &driverText);
     void clearFailures();
-    // Run with the command's name as each command begins, before any injected failure: a test
-    // holds the printer there (a slow printer) or watches what the program asks of it.
-    void setBeforeCommand(std::function<void(const QString &command)> hook);
+    // A slow printer: the nth next call of the named command waits `ms` before it begins, as a
+    // printer busy with its paper does.
+    void delayCommand(const QString &command, int ms, int nthCall = 1);
     // A technical intervention: the restart counter (CRO) moves on and any open document is lost.
     void technicalIntervention();
     // Every line printed so far, in order.
@@ -303,7 +303,12 @@ private:
     bool m_lowPaper = false;
     std::unique_ptr<Memory> m;
     QList<Failure> m_failures;
-    std::function<void(const QString &)> m_beforeCommand;
+    struct Delay {
+        QString command;
+        int ms = 0;
+        int remaining = 1;
+    };
+    QList<Delay> m_delays;
     mutable QList<TapeEntry> m_tape;
     QList<TapeEntry> m_pendingTape;
     // The pending lines as the tape file keeps them, and the file as it was when they were saved.

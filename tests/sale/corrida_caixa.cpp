@@ -35,7 +35,6 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QTextStream>
-#include <QtCore/QThread>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -280,10 +279,7 @@ int main(int argc, char **argv)
                               : acao == QLatin1String("credito")  ? QStringLiteral("SubtotalizaCupom")
                                                                   : QString();
         if (!lento.isEmpty() && caixa.ecf)
-            caixa.ecf->setBeforeCommand([lento, vez = 0](const QString &comando) mutable {
-                if (comando == lento && vez++ == 0)
-                    QThread::msleep(1000);
-            });
+            caixa.ecf->delayCommand(lento, 1000);
         Result<QString> r = Failure(QString());
         if (acao == QLatin1String("peca")) {
             corridaLargada(out);
