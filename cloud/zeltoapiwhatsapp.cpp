@@ -267,13 +267,15 @@ TIntegracoesWhatsAppInstanciasBuscarDTO TZeltoApiWhatsApp::BuscaInstancias(const
 bool TZeltoApiWhatsApp::ExcluirInstancia(const QString &nome, const QString &contrato) const
 {
     return apagaInstancia(*this, contrato,
-                          QStringLiteral("/marketing/whatsapp/deletarInstancia?nomeInstancia=") + consultaWhatsApp(nome));
+                          QStringLiteral("/marketing/whatsapp/deletarInstancia?nomeInstancia=")
+                              + consultaWhatsApp(nome));
 }
 
 bool TZeltoApiWhatsApp::DesconectarInstancia(const QString &nome, const QString &contrato) const
 {
     return apagaInstancia(*this, contrato,
-                          QStringLiteral("/marketing/whatsapp/deslogarInstancia?nomeInstancia=") + consultaWhatsApp(nome));
+                          QStringLiteral("/marketing/whatsapp/deslogarInstancia?nomeInstancia=")
+                              + consultaWhatsApp(nome));
 }
 
 QStringList TZeltoApiWhatsApp::ValidaNumeros(const QString &nome, const QString &contrato,
