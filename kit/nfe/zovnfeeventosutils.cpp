@@ -232,8 +232,6 @@ void TzovEventosXmlDestinatario::SalvarXmlDestinatario(const QString &aXml)
             throw PdvError(primeira);
         }
     }
-    if (OnGenerateXMLDestinatario)
-        OnGenerateXMLDestinatario(SalvarComo, aXml);
 }
 
 // ---- DF-e documents -------------------------------------------------------------------------------------
