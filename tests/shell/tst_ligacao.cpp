@@ -32,6 +32,7 @@
 #include <fiscal/paf/pdvead.h>
 #include <fiscal/tributos/ecfvendasperiodo.h>
 #include <framework/cadastro.h>
+#include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
