@@ -891,6 +891,7 @@ QString TFrmPrincipalPAF::VerificaEstadoECF()
     try {
         return m_fiscais.estacao().VerificaEstadoECF();
     } catch (const std::exception &) {
+        // Shown as not initialised; the commands that need the printer say why.
         return QStringLiteral("NÃO INICIALIZADA");
     }
 }

@@ -15,6 +15,7 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDebug>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
@@ -684,7 +685,8 @@ bool MovNotaFiscalRules::CalculaTotais(TClientDataSet &nota, TClientDataSet &ite
         ++posicao;
         try {
             itens.Edit();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Nota fiscal: item não editável no cálculo dos totais:" << errorText(e);
             if (itens.BookmarkValid(marca))
                 itens.GotoBookmark(marca);
             return false;
