@@ -207,7 +207,7 @@ bool Modelo::podeAgir(const Acao &a) const
         return false;
     // The MF-e's POS only on its station, which takes no card by TEF or typed; the TEF API and
     // the typed terminal on the printer station (the note station's card is its own terminal's).
-    if (peloMfe(a.tipo) != (modo == Modo::Mfe) || (modo != Modo::Ecf && porTef(a.tipo)))
+    if ((peloMfe(a.tipo) && modo != Modo::Mfe) || (porTef(a.tipo) && modo != Modo::Ecf))
         return false;
     // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame, no Z;
     // the books' actions, the DAV's and the return's are walked on the printer station only.

@@ -535,6 +535,8 @@ std::function<void()> fechaCupom(const QByteArray &mata)
     };
 }
 
+bool mfeExp();
+
 bool vendaLivre()
 {
     TFrmMovVenda *v = vendaExp();
@@ -2121,16 +2123,39 @@ QList<Passo> posMfeExp(const QString &n, const Acao &a, bool esc)
     return l;
 }
 
+// The condition walked to by the arrows: the list opens on the one the sale last took.
+void condicaoExp(const QString &nome)
+{
+    auto *g = qobject_cast<QTableView *>(filho("DBGCadastro"));
+    if (!g) {
+        falha(QStringLiteral("condições sem a lista"));
+        return;
+    }
+    g->setFocus();
+    const auto linhaDe = [g, &nome](int r) {
+        for (int k = 0; k < g->model()->columnCount(); ++k)
+            if (g->model()->index(r, k).data().toString().trimmed() == nome)
+                return true;
+        return false;
+    };
+    int alvo = -1;
+    for (int r = 0; r < g->model()->rowCount() && alvo < 0; ++r)
+        if (linhaDe(r))
+            alvo = r;
+    for (int i = 0; i < g->model()->rowCount() && alvo >= 0 && g->currentIndex().row() != alvo; ++i)
+        QTest::keyClick(g, g->currentIndex().row() > alvo ? Qt::Key_Up : Qt::Key_Down);
+    if (alvo < 0 || g->currentIndex().row() != alvo)
+        falha(QStringLiteral("a condição %1 não foi achada").arg(nome));
+    tecla(Qt::Key_Return);
+}
+
 PassosDaAcao passosDasRedes(const Acao &a)
 {
     const QString n = a.texto();
     const bool dividido = a.tipo == Tipo::TefApiDividido || a.tipo == Tipo::PosMfeDividido;
     QList<Passo> l{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
                    {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
-                    [] {
-                        tecla(Qt::Key_Down);
-                        tecla(Qt::Key_Return);
-                    }}};
+                    [] { condicaoExp(QStringLiteral("A VISTA CARTAO")); }}};
     if (dividido)
         l << Passo{n + QStringLiteral(": o vendedor, F6 e F2 divide"), modal("FrmMovVendaPagto"),
                    [] {
@@ -2287,7 +2312,9 @@ void comecaExp()
     if (qEnvironmentVariableIsEmpty("PDV_EXPLORADOR_CAIXA"))
         return;
     g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
-                     QStringLiteral("Deseja dividir a entrada?")};
+                     QStringLiteral("Deseja dividir a entrada?"),
+                     // The POS payment not found yet: the cashier asks the integrator again.
+                     QStringLiteral("Pagamento não encontrado, deseja tentar novamente?")};
     if (qgetenv("PDV_EXPLORADOR_CAIXA") == "abertura")
         CaixaTeste::comeca([] {
             return QList<Passo>{
@@ -2353,7 +2380,8 @@ void comecaExp()
         });
     else
         // A note's console waits on the authority's answer: a busy machine takes longer there.
-        CaixaTeste::comeca(roteiroExp, ondeEstavaExp, nfceExp() ? 60000 : 30000);
+        // The integrator silent is waited for up to its limit.
+        CaixaTeste::comeca(roteiroExp, ondeEstavaExp, nfceExp() || mfeExp() ? 60000 : 30000);
 }
 
 } // namespace
