@@ -65,6 +65,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -2240,7 +2241,14 @@ QList<Passo> roteiroExp()
 {
     QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")}};
     // The start itself, before the first action: after a kill it must have told what it left.
-    l << Passo{QStringLiteral("confere o início"), quadroLivre, [] {
+    // The start's own checks run once the frame is up: they are done when its timer has fired
+    // and no wait for a peer (the integrator's, with its wait cursor) is under way.
+    l << Passo{QStringLiteral("confere o início"),
+               [] {
+                   const auto *t = principal() ? principal()->findChild<QTimer *>(QStringLiteral("TimerTef")) : nullptr;
+                   return quadroLivre() && (!t || !t->isActive()) && !QApplication::overrideCursor();
+               },
+               [] {
                    // The page printer's documents are kept to be read (the cash statement).
                    FrmDM->RDPDocumento().SetDispositivo(&g_paginas);
                    devolveNoPosExp();
