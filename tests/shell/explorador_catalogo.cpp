@@ -76,10 +76,10 @@ bool ehPagamento(Tipo t)
            || t == Tipo::TefApiDividido || t == Tipo::Pos || t == Tipo::PosMfe || t == Tipo::PosMfeDividido;
 }
 
-bool porTef(Tipo t)
+// The printer station's other card roads: the TEF API and the shop's own terminal typed.
+bool soNaImpressora(Tipo t)
 {
-    return t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Cheque || t == Tipo::TefApi
-           || t == Tipo::TefApiDividido || t == Tipo::Pos;
+    return t == Tipo::TefApi || t == Tipo::TefApiDividido || t == Tipo::Pos;
 }
 
 bool peloMfe(Tipo t)
@@ -207,7 +207,8 @@ bool Modelo::podeAgir(const Acao &a) const
         return false;
     // The MF-e's POS only on its station, which takes no card by TEF or typed; the TEF API and
     // the typed terminal on the printer station (the note station's card is its own terminal's).
-    if ((peloMfe(a.tipo) && modo != Modo::Mfe) || (porTef(a.tipo) && modo != Modo::Ecf))
+    if ((peloMfe(a.tipo) && modo != Modo::Mfe) || (soNaImpressora(a.tipo) && modo != Modo::Ecf)
+        || (modo == Modo::Mfe && levaCartao(a.tipo)))
         return false;
     // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame, no Z;
     // the books' actions, the DAV's and the return's are walked on the printer station only.

@@ -1990,6 +1990,42 @@ void confereOutrasRedes(const QString &vendasGravadas)
                        QStringLiteral("transação %1 de %2 pendente sem aviso")
                            .arg(r.nsu, dinheiroDe(r.valorTotal).toPlainString()));
     }
+    // A cancelled coupon's card typed as taken on the shop's own terminal: the cashier was told to
+    // give its amount back there, once, when the coupon was cancelled (the sales already judged
+    // are kept in the station's folder, across the till's kills).
+    {
+        QFile f(TSistema::GetInstance()->GetPathData() + QStringLiteral("explorador-cancelados.txt"));
+        QSet<QString> vistos;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString &l : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                vistos << l;
+        f.close();
+        QStringList novos;
+        try {
+            FbTransaction tr(FrmDM->Conexao());
+            FbStatement st(tr, QStringLiteral("select p.MOP_MOV, p.MOP_VLR from MOVIMENTOPARCELAS p join MOVIMENTO m on "
+                                              "m.MOV_COD = p.MOP_MOV where m.MOV_MOT = 7 and p.MOP_FPA = 3 and "
+                                              "p.MOP_CTC in (select CTC_COD from CONTRATOCARTAO where CTC_STS = 1) and "
+                                              "p.MOP_CTC not in (select POS_CTC from CONTRATOCARTAOPOS)"));
+            st.execute();
+            while (st.next()) {
+                const QString venda = st.value(0).toString();
+                if (vistos.contains(venda))
+                    continue;
+                if (!novos.contains(venda))
+                    novos << venda;
+                if (!mandadoEstornar(st.value(1).value<Currency>()))
+                    quebra(QStringLiteral("cupom cancelado nomeia o cartão a devolver"),
+                           QStringLiteral("venda %1: o cartão de %2 da maquininha sem aviso de estorno")
+                               .arg(venda, st.value(1).value<Currency>().toPlainString()));
+            }
+            st.close();
+        } catch (const std::exception &e) {
+            quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+        }
+        if (!novos.isEmpty() && f.open(QIODevice::Append))
+            f.write((novos.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+    }
     if (!mfeExp())
         return;
     // Each payment a terminal holds is a POS tender of a stored sale, or the cashier was told to
@@ -3020,6 +3056,45 @@ private slots:
                 == 1);
     }
 
+    // The other card roads in the catalogue: the MF-e's POS only on its station, which takes no
+    // TEF or typed card; each peer's failure only on the tender that meets that peer.
+    void geradorMfe()
+    {
+        using Explorador::Modo;
+        for (quint64 semente : {3ULL, 8ULL, 41ULL}) {
+            const QList<Acao> a = Explorador::gera(semente, 60, 6, 2, Modo::Mfe);
+            QCOMPARE(Explorador::gera(semente, 60, 6, 2, Modo::Mfe), a);
+            QCOMPARE(Explorador::validos(a, Modo::Mfe), a);
+            QCOMPARE(Explorador::leSequencia(textoDe(a)).value_or(QList<Acao>()), a);
+            for (const Acao &x : a) {
+                QVERIFY2(!Explorador::levaCartao(x.tipo) && x.tipo != Tipo::TefApi && x.tipo != Tipo::TefApiDividido
+                             && x.tipo != Tipo::Pos,
+                         qPrintable(x.texto()));
+                QVERIFY2(x.falhaPar.isEmpty() || Explorador::falhasDe(x.tipo).contains(x.falhaPar),
+                         qPrintable(x.texto()));
+            }
+        }
+        struct Caso {
+            const char *passos;
+            Modo modo;
+            int validos; // -1: the text does not read
+        };
+        for (const Caso &c : {Caso{"abre; bipa 1; posmfe ~tef-recusa", Modo::Mfe, -1},
+                              Caso{"abre; bipa 1; cartao ~mfe-status-erro", Modo::Ecf, -1},
+                              Caso{"abre; bipa 1; tefapi ~mfe-envio-erro", Modo::Ecf, -1},
+                              Caso{"abre; bipa 1; esc-posmfe ~mfe-fiscal-erro", Modo::Mfe, -1},
+                              Caso{"abre; bipa 1; posmfe ~mfe-status-silencio", Modo::Ecf, 2},
+                              Caso{"abre; bipa 1; cartao; tefapi; pos", Modo::Mfe, 2},
+                              Caso{"abre; bipa 1; tefapi ~tefapi-recusa; bipa 2; pos", Modo::Nfce, 3},
+                              Caso{"abre; bipa 1; posmfe-dividido ~mfe-fiscal-silencio; bipa 2; esc-posmfe",
+                                   Modo::Mfe, 5}}) {
+            const std::optional<QList<Acao>> l = Explorador::leSequencia(QLatin1String(c.passos));
+            QCOMPARE(l.has_value(), c.validos >= 0);
+            if (l)
+                QCOMPARE(int(Explorador::validos(*l, c.modo).size()), c.validos);
+        }
+    }
+
     // Sequences kept by name: the roads beside the walked ones that once broke, shrunk.
     void sequencias_data()
     {
@@ -3205,6 +3280,9 @@ private slots:
         QTest::newRow("TEF API negada e cobrada outra vez, cupom cancelado")
             << QStringLiteral("abre; bipa 2; tefapi ~tefapi-recusa; sai; cancela; abre; bipa 1; tefapi-dividido");
         QTest::newRow("cupom da maquininha cancelado") << QStringLiteral("abre; bipa 3; pos; sai; cancela");
+        QTest::newRow("morte com o cartão da maquininha")
+            << QStringLiteral("abre; bipa 2; pos !cupom impresso; abre; bipa 1; pos !gravada; abre; bipa 3; pos; sai; "
+                              "cancela");
         QTest::newRow("morte com a TEF API por confirmar") << QStringLiteral(
             "abre; bipa 1; tefapi !cupom impresso; abre; bipa 2; tefapi-dividido !gravada; abre; bipa 3; tefapi "
             "!cartoes confirmados; abre; bipa 1; dinheiro");
