@@ -175,9 +175,9 @@ std::optional<QList<Acao>> leSequencia(const QString &texto)
 
 const QList<QByteArray> &falhasDePar()
 {
-    static const QList<QByteArray> l{"tef-recusa",         "tef-impressao",      "tefapi-recusa",
-                                     "mfe-envio-erro",     "mfe-envio-silencio", "mfe-status-erro",
-                                     "mfe-status-silencio", "mfe-fiscal-erro",   "mfe-fiscal-silencio"};
+    static const QList<QByteArray> l{"tef-recusa",          "tef-impressao",      "tefapi-recusa",
+                                     "mfe-envio-erro",      "mfe-envio-silencio", "mfe-status-erro",
+                                     "mfe-status-silencio", "mfe-fiscal-erro",    "mfe-fiscal-silencio"};
     return l;
 }
 
@@ -188,8 +188,8 @@ QList<QByteArray> falhasDe(Tipo t)
     if (t == Tipo::TefApi || t == Tipo::TefApiDividido)
         return {"tefapi-recusa"};
     if (t == Tipo::PosMfe || t == Tipo::PosMfeDividido)
-        return {"mfe-envio-erro",  "mfe-envio-silencio",  "mfe-status-erro",
-                "mfe-status-silencio", "mfe-fiscal-erro", "mfe-fiscal-silencio"};
+        return {"mfe-envio-erro",      "mfe-envio-silencio", "mfe-status-erro",
+                "mfe-status-silencio", "mfe-fiscal-erro",    "mfe-fiscal-silencio"};
     if (t == Tipo::EscPosMfe)
         return {"mfe-envio-erro", "mfe-status-silencio"};
     return {};

@@ -2003,10 +2003,11 @@ void confereOutrasRedes(const QString &vendasGravadas)
         QStringList novos;
         try {
             FbTransaction tr(FrmDM->Conexao());
-            FbStatement st(tr, QStringLiteral("select p.MOP_MOV, p.MOP_VLR from MOVIMENTOPARCELAS p join MOVIMENTO m on "
-                                              "m.MOV_COD = p.MOP_MOV where m.MOV_MOT = 7 and p.MOP_FPA = 3 and "
-                                              "p.MOP_CTC in (select CTC_COD from CONTRATOCARTAO where CTC_STS = 1) and "
-                                              "p.MOP_CTC not in (select POS_CTC from CONTRATOCARTAOPOS)"));
+            FbStatement st(tr,
+                           QStringLiteral("select p.MOP_MOV, p.MOP_VLR from MOVIMENTOPARCELAS p join MOVIMENTO m on "
+                                          "m.MOV_COD = p.MOP_MOV where m.MOV_MOT = 7 and p.MOP_FPA = 3 and "
+                                          "p.MOP_CTC in (select CTC_COD from CONTRATOCARTAO where CTC_STS = 1) and "
+                                          "p.MOP_CTC not in (select POS_CTC from CONTRATOCARTAOPOS)"));
             st.execute();
             while (st.next()) {
                 const QString venda = st.value(0).toString();
@@ -2095,10 +2096,9 @@ void falhaIntegradorExp(const QByteArray &falha, const char *qual, const char *m
 {
     if (!falha.startsWith(QByteArray("mfe-") + qual + '-'))
         return;
-    IntegradorValidadorEmulator::OrdenaFalha(livroIntegradorExp(), QLatin1String(metodo),
-                                             falha.endsWith("-erro") ? QStringLiteral("erro")
-                                                                     : QStringLiteral("silencio"),
-                                             1);
+    IntegradorValidadorEmulator::OrdenaFalha(
+        livroIntegradorExp(), QLatin1String(metodo),
+        falha.endsWith("-erro") ? QStringLiteral("erro") : QStringLiteral("silencio"), 1);
 }
 
 // The POS line: its network, Conectar POS (asked again after a refusal or silence was read),
@@ -2127,7 +2127,8 @@ QList<Passo> posMfeExp(const QString &n, const Acao &a, bool esc)
              if (QPushButton *b = botaoPosExp("BtnConectarPOS"))
                  aperta(b);
          }},
-        {n + QStringLiteral(": Confirmar pagamento POS"), [] { return botaoPosExp("BtnConfirmarPagamentoPOS") != nullptr; },
+        {n + QStringLiteral(": Confirmar pagamento POS"),
+         [] { return botaoPosExp("BtnConfirmarPagamentoPOS") != nullptr; },
          [=] {
              falhaIntegradorExp(falha, "status", "VerificarStatusValidador");
              *caixas = g_caixas.size();
@@ -2210,9 +2211,7 @@ PassosDaAcao passosDasRedes(const Acao &a)
                    },
                    [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }}
           << Passo{n + QStringLiteral(": F8"),
-                   [] {
-                       return modal("FrmMovVendaPagto")() && parcelas().value(0).startsWith(QLatin1String("10,00"));
-                   },
+                   [] { return modal("FrmMovVendaPagto")() && parcelas().value(0).startsWith(QLatin1String("10,00")); },
                    [] {
                        confereTelaPagamento();
                        tecla(Qt::Key_F8);
@@ -2246,20 +2245,20 @@ PassosDaAcao passosDasRedes(const Acao &a)
         break;
     }
     case Tipo::Pos:
-        l << Passo{n + QStringLiteral(": a maquininha, a bandeira, a transação, NSU e autorização, F8"),
-                   modal("FrmMovVendaPagtoMultiCartao"), [] {
-                       if (!redeExp(QStringLiteral("MAQUININHA POS")))
-                           return;
-                       comboExp("DBCBandeira", QStringLiteral("VISA"));
-                       comboExp("DBCTransacao", QStringLiteral("CRÉDITO A VISTA"));
-                       // A payment code the shop never typed: the same NSU twice is refused.
-                       const int n = linha(QStringLiteral("select count(*) from MOVIMENTOPARCELAS where MOP_FPA = 3"))
-                                         .value(0)
-                                         .toInt();
-                       escreve(filho("DBENSU"), QString::number(700000 + n));
-                       escreve(filho("DBEAutorizacao"), QStringLiteral("AUT%1").arg(n));
-                       tecla(Qt::Key_F8);
-                   }};
+        l << Passo{
+            n + QStringLiteral(": a maquininha, a bandeira, a transação, NSU e autorização, F8"),
+            modal("FrmMovVendaPagtoMultiCartao"), [] {
+                if (!redeExp(QStringLiteral("MAQUININHA POS")))
+                    return;
+                comboExp("DBCBandeira", QStringLiteral("VISA"));
+                comboExp("DBCTransacao", QStringLiteral("CRÉDITO A VISTA"));
+                // A payment code the shop never typed: the same NSU twice is refused.
+                const int n =
+                    linha(QStringLiteral("select count(*) from MOVIMENTOPARCELAS where MOP_FPA = 3")).value(0).toInt();
+                escreve(filho("DBENSU"), QString::number(700000 + n));
+                escreve(filho("DBEAutorizacao"), QStringLiteral("AUT%1").arg(n));
+                tecla(Qt::Key_F8);
+            }};
         break;
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido: l << posMfeExp(n, a, false); break;
@@ -2696,10 +2695,10 @@ bool preparaEstacaoMfe(const QString &raiz, QString *erro)
     const QProcessEnvironment env = ambienteDe(raiz);
     const QString exemplo = qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
     QList<QStringList> comandos{{QStringLiteral("cfesat"), exemplo + QStringLiteral("cfesat.txt")}};
-    for (const auto &[tabela, arquivo] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"DOCUMENTOFISCAL", "documentofiscalmfe.csv"},
-             {"CONTRATOCARTAO", "contratocartaomfe.csv"},
-             {"CONTRATOCARTAOPOS", "contratoscartaopos.csv"}})
+    for (const auto &[tabela, arquivo] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"DOCUMENTOFISCAL", "documentofiscalmfe.csv"},
+                                                                      {"CONTRATOCARTAO", "contratocartaomfe.csv"},
+                                                                      {"CONTRATOCARTAOPOS", "contratoscartaopos.csv"}})
         comandos << QStringList{QStringLiteral("carrega"), QString::fromLatin1(tabela),
                                 exemplo + QString::fromLatin1(arquivo)};
     for (const QStringList &c : std::as_const(comandos))
@@ -3079,15 +3078,15 @@ private slots:
             Modo modo;
             int validos; // -1: the text does not read
         };
-        for (const Caso &c : {Caso{"abre; bipa 1; posmfe ~tef-recusa", Modo::Mfe, -1},
-                              Caso{"abre; bipa 1; cartao ~mfe-status-erro", Modo::Ecf, -1},
-                              Caso{"abre; bipa 1; tefapi ~mfe-envio-erro", Modo::Ecf, -1},
-                              Caso{"abre; bipa 1; esc-posmfe ~mfe-fiscal-erro", Modo::Mfe, -1},
-                              Caso{"abre; bipa 1; posmfe ~mfe-status-silencio", Modo::Ecf, 2},
-                              Caso{"abre; bipa 1; cartao; tefapi; pos", Modo::Mfe, 2},
-                              Caso{"abre; bipa 1; tefapi ~tefapi-recusa; bipa 2; pos", Modo::Nfce, 3},
-                              Caso{"abre; bipa 1; posmfe-dividido ~mfe-fiscal-silencio; bipa 2; esc-posmfe",
-                                   Modo::Mfe, 5}}) {
+        for (const Caso &c :
+             {Caso{"abre; bipa 1; posmfe ~tef-recusa", Modo::Mfe, -1},
+              Caso{"abre; bipa 1; cartao ~mfe-status-erro", Modo::Ecf, -1},
+              Caso{"abre; bipa 1; tefapi ~mfe-envio-erro", Modo::Ecf, -1},
+              Caso{"abre; bipa 1; esc-posmfe ~mfe-fiscal-erro", Modo::Mfe, -1},
+              Caso{"abre; bipa 1; posmfe ~mfe-status-silencio", Modo::Ecf, 2},
+              Caso{"abre; bipa 1; cartao; tefapi; pos", Modo::Mfe, 2},
+              Caso{"abre; bipa 1; tefapi ~tefapi-recusa; bipa 2; pos", Modo::Nfce, 3},
+              Caso{"abre; bipa 1; posmfe-dividido ~mfe-fiscal-silencio; bipa 2; esc-posmfe", Modo::Mfe, 5}}) {
             const std::optional<QList<Acao>> l = Explorador::leSequencia(QLatin1String(c.passos));
             QCOMPARE(l.has_value(), c.validos >= 0);
             if (l)
