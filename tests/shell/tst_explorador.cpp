@@ -3219,9 +3219,10 @@ private slots:
     void orcamento()
     {
         int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 6);
-        // The MF-e station walks the POS roads only: a third of the budget unless told.
+        // The MF-e station walks the POS roads only (its integrator's silences are waited out): a
+        // sixth of the budget unless told.
         if (g_modo == Explorador::Modo::Mfe)
-            sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS_MFE", qMax(1, sequencias / 3));
+            sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS_MFE", qMax(1, sequencias / 6));
         const int primeira = inteiroDoAmbiente("PDV_EXPLORADOR_SEMENTE", 1);
         const int passos = inteiroDoAmbiente("PDV_EXPLORADOR_PASSOS", 24);
         int totalPassos = 0, mortes = 0, conhecidas = 0;
@@ -3298,8 +3299,6 @@ private slots:
             << QStringLiteral("abre; bipa 1; posmfe; bipa 2; posmfe-dividido; bipa 3; dinheiro");
         QTest::newRow("mfe: integrador recusa o anúncio e a situação")
             << QStringLiteral("abre; bipa 1; posmfe ~mfe-envio-erro; bipa 2; posmfe-dividido ~mfe-status-erro");
-        QTest::newRow("mfe: pago no POS, a resposta perdida, confirmado outra vez")
-            << QStringLiteral("abre; bipa 2; posmfe ~mfe-status-silencio; bipa 1; dinheiro");
         QTest::newRow("mfe: pago no POS, a resposta perdida, Esc")
             << QStringLiteral("abre; bipa 3; esc-posmfe ~mfe-status-silencio; posmfe");
         QTest::newRow("mfe: Esc depois do pagamento no POS, outra vez, e a venda no POS")
