@@ -20,9 +20,17 @@
 // printer, drawer entries or coupon cancelling) beside the authority's program on the loopback: its
 // ledger holds exactly the stored authorised notes, each stored document passes its schema and
 // signature, each note's payment group is its sale's tenders, and a stored sale has its note or
-// waits in the list of sales without one. A broken sequence prints its seed and steps and is shrunk
-// to the fewest actions that still break it, to be kept as a named row of `sequencias`
-// (`sequenciasNfce` on the note station).
+// waits in the list of sales without one. On the printer station a card also goes through the TEF
+// API (its host told to refuse) or is typed as taken on the shop's own terminal; on an MF-e station
+// (the printer station with the state's MF-e, its integrator's stand-in beside the sequence) the
+// card is announced to a POS terminal, paid there and confirmed, the integrator told to refuse or
+// stay silent at the announcement, the status or the fiscal answer. The TEF API's confirmed money
+// is its card tenders stored and nothing waits unnamed; each payment a POS terminal holds is a POS
+// tender of a stored sale or was named to give back there (the cashier then does), and each stored
+// POS tender is a payment it holds; a cancelled coupon's typed card is named to give back. A broken
+// sequence prints its seed and steps and is shrunk to the fewest actions that still break it, to be
+// kept as a named row of `sequencias` (`sequenciasNfce` on the note station, `outrasRedes` for the
+// TEF API and the shop's terminal, `sequenciasMfe` on the MF-e station).
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -31,7 +39,8 @@
 //                                         (orcamentoNfce on the note station);
 //   PDV_EXPLORADOR_ROTEIRO="abre; bipa 1; dinheiro" replays a sequence given as text;
 //   PDV_EXPLORADOR_DETALHE=1 prints every run's own output, PDV_EXPLORADOR_SEM_ENCOLHER=1 skips shrinking,
-//   PDV_EXPLORADOR_GUARDA=1 keeps each sequence's station folder
+//   PDV_EXPLORADOR_GUARDA=1 keeps each sequence's station folder; orcamentoMfe runs a sixth of the
+//   budget on the MF-e station (PDV_EXPLORADOR_SEQUENCIAS_MFE sets it)
 #include "caixateste.h"
 #include "explorador_catalogo.h"
 
