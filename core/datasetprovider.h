@@ -71,6 +71,9 @@ public:
 
     // Primary key columns of a table, from the catalogue (cached).
     QStringList primaryKey(FbTransaction &transaction, const QString &table);
+    // The declared default of each column of a table that has one (the column's, else its
+    // domain's), as written after DEFAULT, from the catalogue (cached).
+    QHash<QString, QString> columnDefaults(FbTransaction &transaction, const QString &table);
 
 private:
     struct Writer;
@@ -84,6 +87,7 @@ private:
     TUpdateMode m_updateMode = upWhereKeyOnly;
     FbTransaction *m_transaction = nullptr;
     QHash<QString, QStringList> m_keys;
+    QHash<QString, QHash<QString, QString>> m_defaults;
     // Each dataset's table, columns and key, kept from one apply to the next while its fields
     // stay the same: a sale applies the same datasets on every item.
     std::map<const TClientDataSet *, std::shared_ptr<Shape>> m_shapes;
