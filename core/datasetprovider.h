@@ -24,7 +24,8 @@ enum TUpdateMode { upWhereAll, upWhereChanged, upWhereKeyOnly };
 // that the dataset does not define yet are made from the columns. Applying
 // writes inserted, changed and deleted records of the dataset and of its
 // details to TableName (by default the table of the first column) with bound
-// parameters, in one transaction: changed columns only, only fields with
+// parameters, in one transaction: changed columns only (an insert leaves a
+// value equal to its column's constant default to the engine), only fields with
 // pfInUpdate that come from that table, rows found by their key (pfInKey
 // fields, or the table's primary key). Details are written with the master:
 // their deletes first, then the master's inserts and changes, then theirs,
