@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -102,6 +103,68 @@ bool sameValue(const QVariant &a, const QVariant &b)
         }
     }
     return a == b;
+}
+
+// A column's declared default as the value a field of this type holds, when it is a constant
+// the field can hold: a number for a number field, a quoted text for a text field. Anything
+// else (CURRENT_DATE, 'NOW' for a date, NULL, an expression) gives a null: such a default is
+// worked out by the engine at the insert, so the record's own value must be sent.
+QVariant constantDefault(TFieldType type, const QString &source)
+{
+    QString t = source.trimmed();
+    if (t.startsWith(QLatin1String("DEFAULT"), Qt::CaseInsensitive))
+        t = t.mid(7).trimmed();
+    if (t.isEmpty())
+        return {};
+    if (type == ftString) {
+        if (t.size() < 3 || t.front() != QLatin1Char('\'') || t.back() != QLatin1Char('\''))
+            return {};
+        const QString inner = t.mid(1, t.size() - 2);
+        // A quote inside is doubled; an empty text is stored as null by the dataset.
+        QString text;
+        for (qsizetype i = 0; i < inner.size(); ++i) {
+            if (inner.at(i) == QLatin1Char('\'')) {
+                if (i + 1 >= inner.size() || inner.at(i + 1) != QLatin1Char('\''))
+                    return {};
+                ++i;
+            }
+            text += inner.at(i);
+        }
+        return text;
+    }
+    qsizetype i = t.front() == QLatin1Char('-') ? 1 : 0;
+    qsizetype digits = 0, dots = 0;
+    for (; i < t.size(); ++i) {
+        if (t.at(i).isDigit() && t.at(i).unicode() < 128)
+            ++digits;
+        else if (t.at(i) == QLatin1Char('.'))
+            ++dots;
+        else
+            return {};
+    }
+    if (digits == 0 || dots > 1)
+        return {};
+    bool ok = false;
+    switch (type) {
+    case ftInteger:
+        if (dots == 0)
+            if (const int v = t.toInt(&ok); ok)
+                return v;
+        return {};
+    case ftLargeint:
+        if (dots == 0)
+            if (const qlonglong v = t.toLongLong(&ok); ok)
+                return v;
+        return {};
+    case ftCurrency: {
+        // Only what a four-decimal money value holds exactly.
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        if (dot >= 0 && t.size() - dot - 1 > 4)
+            return {};
+        return QVariant::fromValue(Currency::fromString(t));
+    }
+    default: return {};
+    }
 }
 
 } // namespace
@@ -229,6 +292,27 @@ QStringList TDataSetProvider::primaryKey(FbTransaction &transaction, const QStri
     return columns;
 }
 
+QHash<QString, QString> TDataSetProvider::columnDefaults(FbTransaction &transaction, const QString &table)
+{
+    const QString key = table.toUpper();
+    auto it = m_defaults.constFind(key);
+    if (it != m_defaults.constEnd())
+        return *it;
+    FbStatement st(
+        transaction,
+        QStringLiteral("select trim(rf.RDB$FIELD_NAME), coalesce(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) "
+                       "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                       "where rf.RDB$RELATION_NAME = :TABELA and f.RDB$COMPUTED_BLR is null "
+                       "and coalesce(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) is not null"));
+    st.setParam(QStringLiteral("TABELA"), key);
+    st.execute();
+    QHash<QString, QString> defaults;
+    while (st.next())
+        defaults.insert(st.value(0).toString().trimmed(), st.value(1).toString());
+    m_defaults.insert(key, defaults);
+    return defaults;
+}
+
 // A dataset's table, its columns and their names, and its key: the same for each of its records
 // (a sale's items are many records of one dataset) and for every apply while the dataset keeps
 // the fields it was worked out from.
@@ -238,6 +322,9 @@ struct TDataSetProvider::Shape {
     std::vector<QString> names; // the column of each of cols
     std::vector<const TField *> key;
     bool keyKnown = false;
+    // Each column's constant default as its field holds it (null: none, or not a constant).
+    std::vector<QVariant> defaults;
+    bool defaultsKnown = false;
     // The insert of each set of columns a record fills (one byte per column of cols).
     QHash<QByteArray, QString> inserts;
     // The update or delete of each set of columns a record changes and of where columns, each
@@ -376,17 +463,39 @@ struct TDataSetProvider::Writer {
         const std::vector<const TField *> &cols = shape.cols;
         TDataSetProvider *p = providerOf(ds, provider);
         if (rec.status == usInserted) {
+            if (!shape.defaultsKnown) {
+                const QHash<QString, QString> declared = p->columnDefaults(transaction, table);
+                shape.defaults.assign(cols.size(), QVariant());
+                for (size_t c = 0; c < cols.size(); ++c)
+                    if (const auto d = declared.constFind(shape.names[c].toUpper()); d != declared.constEnd())
+                        shape.defaults[c] = constantDefault(cols[c]->DataType(), *d);
+                shape.defaultsKnown = true;
+            }
             QByteArray filled(qsizetype(cols.size()), '\0');
             QVariantList values;
             // At most one per column: grown once, not by doubling on every record.
             values.reserve(qsizetype(cols.size()));
+            std::optional<size_t> byDefault;
             for (size_t c = 0; c < cols.size(); ++c) {
                 const TField *f = cols[c];
                 const QVariant &v = rec.values[size_t(f->Index())];
                 if (!(f->ProviderFlags() & pfInUpdate) || v.isNull())
                     continue;
+                // The engine stores a column's constant default itself: every value sent costs
+                // the insert its conversion (a sale's item holds fourteen zero sizes).
+                const QVariant &d = shape.defaults[c];
+                if (!d.isNull() && d.typeId() == v.typeId() && sameValue(v, d)) {
+                    if (!byDefault)
+                        byDefault = c;
+                    continue;
+                }
                 filled[qsizetype(c)] = 1;
                 values << param(f, v);
+            }
+            // A record of defaults alone is still a row: it sends one of them.
+            if (values.isEmpty() && byDefault) {
+                filled[qsizetype(*byDefault)] = 1;
+                values << param(cols[*byDefault], rec.values[size_t(cols[*byDefault]->Index())]);
             }
             if (values.isEmpty())
                 return;

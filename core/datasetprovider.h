@@ -24,7 +24,8 @@ enum TUpdateMode { upWhereAll, upWhereChanged, upWhereKeyOnly };
 // that the dataset does not define yet are made from the columns. Applying
 // writes inserted, changed and deleted records of the dataset and of its
 // details to TableName (by default the table of the first column) with bound
-// parameters, in one transaction: changed columns only, only fields with
+// parameters, in one transaction: changed columns only (an insert leaves a
+// value equal to its column's constant default to the engine), only fields with
 // pfInUpdate that come from that table, rows found by their key (pfInKey
 // fields, or the table's primary key). Details are written with the master:
 // their deletes first, then the master's inserts and changes, then theirs,
@@ -71,6 +72,9 @@ public:
 
     // Primary key columns of a table, from the catalogue (cached).
     QStringList primaryKey(FbTransaction &transaction, const QString &table);
+    // The declared default of each column of a table that has one (the column's, else its
+    // domain's), as written after DEFAULT, from the catalogue (cached).
+    QHash<QString, QString> columnDefaults(FbTransaction &transaction, const QString &table);
 
 private:
     struct Writer;
@@ -84,6 +88,7 @@ private:
     TUpdateMode m_updateMode = upWhereKeyOnly;
     FbTransaction *m_transaction = nullptr;
     QHash<QString, QStringList> m_keys;
+    QHash<QString, QHash<QString, QString>> m_defaults;
     // Each dataset's table, columns and key, kept from one apply to the next while its fields
     // stay the same: a sale applies the same datasets on every item.
     std::map<const TClientDataSet *, std::shared_ptr<Shape>> m_shapes;

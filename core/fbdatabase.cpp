@@ -943,6 +943,9 @@ struct FbStatement::Impl {
     bool hasRow = false;
     bool singletonPending = false;
     int affected = 0;
+    // The count is asked of the engine only when a caller wants it: over a server it is a
+    // round trip of its own, and most writes never look.
+    bool affectedPending = false;
     // Where the prepared statement goes back to when this one lets go of it.
     std::weak_ptr<FbStatementCache> cache;
     quint64 generation = 0;
@@ -1384,6 +1387,8 @@ FbTransaction &FbStatement::transaction() const
 void FbStatement::prepare(const QString &sql)
 {
     d->freeStatement();
+    d->affected = 0;
+    d->affectedPending = false;
     m_sql = sql;
     d->attachment();
     d->tra();
@@ -1474,6 +1479,7 @@ void FbStatement::execute()
             c->clear();
     d->closeCursor();
     d->affected = 0;
+    d->affectedPending = false;
     ++d->fetchNumber;
     ++d->transaction.database().m_activity.executes;
     guarded([&] {
@@ -1490,12 +1496,12 @@ void FbStatement::execute()
             d->singletonPending = true;
         } else if (!d->outSlots.empty()) {
             d->statement->execute(&st, d->tra(), inMeta, input.data(), d->outMeta, d->outBuffer.data());
-            d->affected = int(d->statement->getAffectedRecords(&st));
+            d->affectedPending = true;
             d->decodeRow();
             d->singletonPending = true;
         } else {
             d->statement->execute(&st, d->tra(), inMeta, input.data(), nullptr, nullptr);
-            d->affected = int(d->statement->getAffectedRecords(&st));
+            d->affectedPending = true;
         }
     });
 }
@@ -1561,6 +1567,13 @@ bool FbStatement::isNull(int column) const
 
 int FbStatement::rowsAffected() const
 {
+    if (d->affectedPending && d->statement) {
+        d->affectedPending = false;
+        d->affected = guarded([&] {
+            Status st;
+            return int(d->statement->getAffectedRecords(&st));
+        });
+    }
     return d->affected;
 }
 

@@ -32,6 +32,13 @@ const char *const Schema[] = {
     "INSERT INTO PRODUTO VALUES (3, 'Bermuda', 79.50, 'S', NULL, NULL, NULL)",
     "INSERT INTO MOVIMENTO VALUES (1, 20, '2024-05-01')",
     "INSERT INTO MOVIMENTOITENS VALUES (1, 1, 1, 20)",
+    // Columns with defaults: constants the engine stores itself, and ones it works out.
+    "CREATE DOMAIN DM_SETE INTEGER DEFAULT 7",
+    "CREATE TABLE PADRAO (PAD_COD INTEGER NOT NULL PRIMARY KEY, PAD_QTD INTEGER DEFAULT 0 NOT NULL,"
+    " PAD_UM INTEGER DEFAULT 1, PAD_SIT CHAR(1) DEFAULT 'N', PAD_TXT VARCHAR(10) DEFAULT 'it''s',"
+    " PAD_VLR NUMERIC(15,3) DEFAULT 0.5, PAD_NEG INTEGER DEFAULT -2, PAD_DTA DATE DEFAULT CURRENT_DATE,"
+    " PAD_SET DM_SETE)",
+    "CREATE TABLE SOPADRAO (SOP_QTD INTEGER DEFAULT 0, SOP_SIT CHAR(1) DEFAULT 'N')",
 };
 
 using TestSupport::money;
@@ -305,6 +312,68 @@ private slots:
                  QStringLiteral("Bermuda jeans"));
         QCOMPARE(valorSql(db(), QStringLiteral("select PRO_VLR from PRODUTO where PRO_COD = 3")).value<Currency>(),
                  money("79.50"));
+    }
+
+    // An insert leaves a value equal to its column's constant default to the engine: the row
+    // stored is the record's all the same, and a default the engine works out is never assumed.
+    void insertValuesAgainstDefaults_data()
+    {
+        QTest::addColumn<QStringList>("valores"); // QTD, UM, SIT, TXT, VLR, NEG, DTA, SET
+        QTest::addColumn<QString>("gravado");
+        QTest::newRow("os valores dos padrões") << QStringList{"0", "1", "N", "it's", "0,5", "-2", "02/01/2020", "7"}
+                                                << QStringLiteral("0|1|N|it's|0.500|-2|2020-01-02|7");
+        QTest::newRow("perto dos padrões") << QStringList{"3", "0", "n", "its", "0,25", "2", "03/01/2020", "0"}
+                                           << QStringLiteral("3|0|n|its|0.250|2|2020-01-03|0");
+        QTest::newRow("vazios: o banco põe os padrões") << QStringList{"0", "", "", "", "", "", "04/01/2020", ""}
+                                                        << QStringLiteral("0|1|N|it's|0.500|-2|2020-01-04|7");
+    }
+    void insertValuesAgainstDefaults()
+    {
+        QFETCH(QStringList, valores);
+        QFETCH(QString, gravado);
+        TDataSetProvider provider(db(), QStringLiteral("select * from PADRAO"));
+        TClientDataSet ds;
+        ds.SetProvider(&provider);
+        ds.Open();
+        const char *const campos[] = {"PAD_QTD", "PAD_UM",  "PAD_SIT", "PAD_TXT",
+                                      "PAD_VLR", "PAD_NEG", "PAD_DTA", "PAD_SET"};
+        // Two records of one shape in one apply, the second the first's values.
+        for (int cod = 1; cod <= 2; ++cod) {
+            ds.Append();
+            ds.FieldByName(QStringLiteral("PAD_COD"))->SetAsInteger(cod);
+            for (int i = 0; i < valores.size(); ++i)
+                if (!valores.at(i).isEmpty())
+                    ds.FieldByName(QString::fromLatin1(campos[i]))->SetAsString(valores.at(i));
+            ds.Post();
+        }
+        QCOMPARE(ds.ApplyUpdates(0), 0);
+        for (int cod = 1; cod <= 2; ++cod)
+            QCOMPARE(
+                valorSql(db(),
+                         QStringLiteral("select PAD_QTD || '|' || PAD_UM || '|' || PAD_SIT || '|' || PAD_TXT || '|' "
+                                        "|| PAD_VLR || '|' || PAD_NEG || '|' || PAD_DTA || '|' || PAD_SET "
+                                        "from PADRAO where PAD_COD = ?"),
+                         {cod})
+                    .toString(),
+                gravado);
+    }
+    // A record that holds nothing but defaults is still a row of its own.
+    void insertOfDefaultsAloneStoresTheRow()
+    {
+        TDataSetProvider provider(db(), QStringLiteral("select * from SOPADRAO"));
+        TClientDataSet ds;
+        ds.SetProvider(&provider);
+        ds.Open();
+        for (int i = 0; i < 2; ++i) {
+            ds.Append();
+            ds.FieldByName(QStringLiteral("SOP_QTD"))->SetAsInteger(0);
+            ds.FieldByName(QStringLiteral("SOP_SIT"))->SetAsString(QStringLiteral("N"));
+            ds.Post();
+        }
+        QCOMPARE(ds.ApplyUpdates(0), 0);
+        QCOMPARE(
+            valorSql(db(), QStringLiteral("select count(*) from SOPADRAO where SOP_QTD = 0 and SOP_SIT = 'N'")).toInt(),
+            2);
     }
 
     void masterDetail()

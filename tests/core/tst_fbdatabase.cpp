@@ -420,6 +420,53 @@ private slots:
         tr.commit();
     }
 
+    // The count of touched rows is of the statement's last run, whenever it is asked: right
+    // after, after a later run, after the commit, or of a kept statement another one took over.
+    void rowsAffectedOfTheLastRun_data() { addBackendRows(); }
+    void rowsAffectedOfTheLastRun()
+    {
+        QFETCH(QString, backend);
+        FbDatabase &d = db(backend);
+        const int base = m_nextId;
+        m_nextId += 3;
+        const QString sql = QStringLiteral("UPDATE TEXTO SET V = 'x' WHERE ID >= ? AND ID < ?");
+        FbTransaction tr(d);
+        {
+            FbStatement ins(tr, QStringLiteral("INSERT INTO TEXTO (ID, V) VALUES (?, 'a')"));
+            for (int i = 0; i < 3; ++i) {
+                ins.setParam(0, base + i);
+                ins.execute();
+            }
+            QCOMPARE(ins.rowsAffected(), 1);
+            FbStatement upd(tr, sql);
+            upd.setParam(0, base);
+            upd.setParam(1, base + 3);
+            upd.execute();
+            upd.setParam(1, base + 2);
+            upd.execute();
+            QCOMPARE(upd.rowsAffected(), 2);
+            QCOMPARE(upd.rowsAffected(), 2);
+            upd.setParam(0, base + 3);
+            upd.execute();
+            QCOMPARE(upd.rowsAffected(), 0);
+        }
+        // The same text again: the kept statement, its count of this run.
+        FbStatement upd(tr, sql);
+        upd.setParam(0, base);
+        upd.setParam(1, base + 3);
+        upd.execute();
+        tr.commit();
+        QCOMPARE(upd.rowsAffected(), 3);
+        FbTransaction tr2(d);
+        FbStatement del(tr2, QStringLiteral("DELETE FROM TEXTO WHERE ID >= ? AND ID < ?"));
+        del.setParam(0, base);
+        del.setParam(1, base + 3);
+        del.execute();
+        del.prepare(QStringLiteral("DELETE FROM TEXTO WHERE ID = -1"));
+        QCOMPARE(del.rowsAffected(), 0);
+        tr2.commit();
+    }
+
     void engineTextPassesThrough_data()
     {
         addBackendColumn();
