@@ -1,0 +1,139 @@
+#include "sqlcomando.h"
+
+#include <core/fbdatabase.h>
+#include <core/transactionguard.h>
+
+#include <QtCore/QVariantMap>
+
+namespace Sql {
+
+Parametros Parametros::porNome(const QVariantMap &valores)
+{
+    Parametros p;
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        p.m_nome.append({it.key(), it.value()});
+    return p;
+}
+
+void Parametros::liga(FbStatement &st) const
+{
+    for (int i = 0; i < m_posicao.size(); ++i)
+        st.setParam(i, m_posicao.at(i));
+    for (const auto &p : m_nome)
+        st.setParam(p.first, p.second);
+}
+
+namespace {
+
+QVariantMap sqlComandoLinhaAtual(const FbStatement &st)
+{
+    QVariantMap row;
+    for (int i = 0; i < st.columnCount(); ++i)
+        row.insert(st.columns().at(i).name, st.value(i));
+    return row;
+}
+
+// A read on the database: the kept read transaction where the engine lets it, else one that
+// commits what the statement did (a procedure that writes, a lock taken).
+template<typename Leitura>
+auto sqlComandoLeNoBanco(FbDatabase &db, const QString &sql, Leitura &&le)
+{
+    if (FbDatabase::isPlainSelect(sql))
+        return le(db.readTransaction());
+    TransactionGuard g(db);
+    auto resultado = le(g.transaction());
+    g.commit();
+    return resultado;
+}
+
+} // namespace
+
+QVariant valor(FbTransaction &t, const QString &sql, const Parametros &params)
+{
+    FbStatement st(t, sql);
+    params.liga(st);
+    st.execute();
+    const QVariant v = st.next() ? st.value(0) : QVariant();
+    st.close();
+    return v;
+}
+
+QVariant valor(FbDatabase &db, const QString &sql, const Parametros &params)
+{
+    return sqlComandoLeNoBanco(db, sql, [&](FbTransaction &t) { return valor(t, sql, params); });
+}
+
+QVariantList linha(FbTransaction &t, const QString &sql, const Parametros &params)
+{
+    FbStatement st(t, sql);
+    params.liga(st);
+    st.execute();
+    QVariantList row;
+    if (st.next())
+        for (int i = 0; i < st.columnCount(); ++i)
+            row << st.value(i);
+    st.close();
+    return row;
+}
+
+QVariantList linha(FbDatabase &db, const QString &sql, const Parametros &params)
+{
+    return sqlComandoLeNoBanco(db, sql, [&](FbTransaction &t) { return linha(t, sql, params); });
+}
+
+QVariantMap linhaPorNome(FbTransaction &t, const QString &sql, const Parametros &params)
+{
+    FbStatement st(t, sql);
+    params.liga(st);
+    st.execute();
+    const QVariantMap row = st.next() ? sqlComandoLinhaAtual(st) : QVariantMap();
+    st.close();
+    return row;
+}
+
+QList<QVariantMap> linhasPorNome(FbTransaction &t, const QString &sql, const Parametros &params)
+{
+    FbStatement st(t, sql);
+    params.liga(st);
+    st.execute();
+    QList<QVariantMap> rows;
+    while (st.next())
+        rows << sqlComandoLinhaAtual(st);
+    st.close();
+    return rows;
+}
+
+bool existe(FbTransaction &t, const QString &sql, const Parametros &params)
+{
+    FbStatement st(t, sql);
+    params.liga(st);
+    st.execute();
+    const bool achou = st.next();
+    st.close();
+    return achou;
+}
+
+bool existe(FbDatabase &db, const QString &sql, const Parametros &params)
+{
+    return sqlComandoLeNoBanco(db, sql, [&](FbTransaction &t) { return existe(t, sql, params); });
+}
+
+int executa(FbTransaction &t, const QString &sql, const Parametros &params)
+{
+    FbStatement st(t, sql);
+    params.liga(st);
+    st.execute();
+    const int rows = st.rowsAffected();
+    st.close();
+    return rows;
+}
+
+int executa(FbDatabase &db, const QString &sql, const Parametros &params)
+{
+    TransactionGuard g(db);
+    const int rows = executa(g.transaction(), sql, params);
+    g.commit();
+    return rows;
+}
+
+} // namespace Sql
