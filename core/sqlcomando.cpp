@@ -28,8 +28,10 @@ namespace {
 QVariantMap sqlComandoLinhaAtual(const FbStatement &st)
 {
     QVariantMap row;
+    // A "select *" over a join may name a column twice: the first table's keeps the name.
     for (int i = 0; i < st.columnCount(); ++i)
-        row.insert(st.columns().at(i).name, st.value(i));
+        if (!row.contains(st.columns().at(i).name))
+            row.insert(st.columns().at(i).name, st.value(i));
     return row;
 }
 

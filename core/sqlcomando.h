@@ -30,6 +30,7 @@ public:
     Parametros(std::initializer_list<QVariant> porPosicao) : m_posicao(porPosicao) {}
     Parametros(const QVariantList &porPosicao) : m_posicao(porPosicao) {}
     Parametros(const Nomeados &porNome) : m_nome(porNome) {}
+    Parametros(std::initializer_list<QPair<QString, QVariant>> porNome) : m_nome(porNome) {}
     static Parametros porNome(const QVariantMap &valores);
 
     // Throws FbError when the statement has fewer places or lacks a name.
@@ -48,7 +49,8 @@ QVariant valor(FbDatabase &db, const QString &sql, const Parametros &params = {}
 QVariantList linha(FbTransaction &t, const QString &sql, const Parametros &params = {});
 QVariantList linha(FbDatabase &db, const QString &sql, const Parametros &params = {});
 
-// The first row by column name (the statement's alias, upper-case); empty without rows.
+// The first row by column name (the statement's alias, upper-case; a name given twice keeps its
+// first column); empty without rows.
 QVariantMap linhaPorNome(FbTransaction &t, const QString &sql, const Parametros &params = {});
 
 // Every row by column name.

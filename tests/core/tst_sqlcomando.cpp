@@ -32,9 +32,8 @@ private slots:
         QTest::addColumn<QVariant>("esperado");
         QTest::newRow("por posição") << QStringLiteral("select NOME from T where ID = ?") << Sql::Parametros{1}
                                      << QVariant(QStringLiteral("um"));
-        QTest::newRow("por nome, com dois pontos")
-            << QStringLiteral("select NOME from T where ID = :ID") << Sql::Parametros(Sql::Nomeados{{":ID", 1}})
-            << QVariant(QStringLiteral("um"));
+        QTest::newRow("por nome, com dois pontos") << QStringLiteral("select NOME from T where ID = :ID")
+                                                   << Sql::Parametros{{":ID", 1}} << QVariant(QStringLiteral("um"));
         QTest::newRow("por nome repetido, de um mapa")
             << QStringLiteral("select count(*) from T where ID = :ID or ID = :ID + 1")
             << Sql::Parametros::porNome({{QStringLiteral("id"), 1}}) << QVariant(2);
@@ -84,9 +83,8 @@ private slots:
         QTest::addColumn<QString>("trecho");
         QTest::newRow("parâmetro a mais") << QStringLiteral("select 1 from T where ID = ?") << Sql::Parametros{1, 2}
                                           << QStringLiteral("fora do intervalo");
-        QTest::newRow("nome que o comando não tem")
-            << QStringLiteral("select 1 from T where ID = :ID") << Sql::Parametros(Sql::Nomeados{{"COD", 1}})
-            << QStringLiteral("não encontrado");
+        QTest::newRow("nome que o comando não tem") << QStringLiteral("select 1 from T where ID = :ID")
+                                                    << Sql::Parametros{{"COD", 1}} << QStringLiteral("não encontrado");
         QTest::newRow("tabela que não existe") << QStringLiteral("select 1 from NADA") << Sql::Parametros{}
                                                << QStringLiteral("NADA");
         QTest::newRow("chave repetida") << QStringLiteral("insert into T (ID) values (?)") << Sql::Parametros{1}
