@@ -57,7 +57,7 @@ struct ConsoleServicos {
     void preencheDoModulo(TFrmDM &dm);
 };
 
-// ConsoleNotaRules: the base of TMovNotaFiscalNFCeRules and TMovNotaFiscalNFeConsole. Its boxes
+// ConsoleNotaRules: the base of TMovNotaFiscalNFCeConsole and TMovNotaFiscalNFeConsole. Its boxes
 // (the denial refusal, a failed step's reason) go through the message service only; the widget
 // shows the list, the status text (statusChanged) and the occurrence lines.
 class ConsoleNotaRules : public QObject {
