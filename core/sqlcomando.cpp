@@ -35,6 +35,17 @@ QVariantMap sqlComandoLinhaAtual(const FbStatement &st)
     return row;
 }
 
+// The statement prepared, bound and run; `le` takes what it answers before the cursor closes.
+template<typename Le> auto sqlComandoRoda(FbTransaction &t, const QString &sql, const Parametros &params, Le &&le)
+{
+    FbStatement st(t, sql);
+    params.liga(st);
+    st.execute();
+    auto resultado = le(st);
+    st.close();
+    return resultado;
+}
+
 // A read on the database: the kept read transaction where the engine lets it, else one that
 // commits what the statement did (a procedure that writes, a lock taken).
 template<typename Leitura>
@@ -52,12 +63,7 @@ auto sqlComandoLeNoBanco(FbDatabase &db, const QString &sql, Leitura &&le)
 
 QVariant valor(FbTransaction &t, const QString &sql, const Parametros &params)
 {
-    FbStatement st(t, sql);
-    params.liga(st);
-    st.execute();
-    const QVariant v = st.next() ? st.value(0) : QVariant();
-    st.close();
-    return v;
+    return sqlComandoRoda(t, sql, params, [](FbStatement &st) { return st.next() ? st.value(0) : QVariant(); });
 }
 
 QVariant valor(FbDatabase &db, const QString &sql, const Parametros &params)
@@ -67,15 +73,13 @@ QVariant valor(FbDatabase &db, const QString &sql, const Parametros &params)
 
 QVariantList linha(FbTransaction &t, const QString &sql, const Parametros &params)
 {
-    FbStatement st(t, sql);
-    params.liga(st);
-    st.execute();
-    QVariantList row;
-    if (st.next())
-        for (int i = 0; i < st.columnCount(); ++i)
-            row << st.value(i);
-    st.close();
-    return row;
+    return sqlComandoRoda(t, sql, params, [](FbStatement &st) {
+        QVariantList row;
+        if (st.next())
+            for (int i = 0; i < st.columnCount(); ++i)
+                row << st.value(i);
+        return row;
+    });
 }
 
 QVariantList linha(FbDatabase &db, const QString &sql, const Parametros &params)
@@ -85,34 +89,23 @@ QVariantList linha(FbDatabase &db, const QString &sql, const Parametros &params)
 
 QVariantMap linhaPorNome(FbTransaction &t, const QString &sql, const Parametros &params)
 {
-    FbStatement st(t, sql);
-    params.liga(st);
-    st.execute();
-    const QVariantMap row = st.next() ? sqlComandoLinhaAtual(st) : QVariantMap();
-    st.close();
-    return row;
+    return sqlComandoRoda(t, sql, params,
+                          [](FbStatement &st) { return st.next() ? sqlComandoLinhaAtual(st) : QVariantMap(); });
 }
 
 QList<QVariantMap> linhasPorNome(FbTransaction &t, const QString &sql, const Parametros &params)
 {
-    FbStatement st(t, sql);
-    params.liga(st);
-    st.execute();
-    QList<QVariantMap> rows;
-    while (st.next())
-        rows << sqlComandoLinhaAtual(st);
-    st.close();
-    return rows;
+    return sqlComandoRoda(t, sql, params, [](FbStatement &st) {
+        QList<QVariantMap> rows;
+        while (st.next())
+            rows << sqlComandoLinhaAtual(st);
+        return rows;
+    });
 }
 
 bool existe(FbTransaction &t, const QString &sql, const Parametros &params)
 {
-    FbStatement st(t, sql);
-    params.liga(st);
-    st.execute();
-    const bool achou = st.next();
-    st.close();
-    return achou;
+    return sqlComandoRoda(t, sql, params, [](FbStatement &st) { return st.next(); });
 }
 
 bool existe(FbDatabase &db, const QString &sql, const Parametros &params)
@@ -122,12 +115,7 @@ bool existe(FbDatabase &db, const QString &sql, const Parametros &params)
 
 int executa(FbTransaction &t, const QString &sql, const Parametros &params)
 {
-    FbStatement st(t, sql);
-    params.liga(st);
-    st.execute();
-    const int rows = st.rowsAffected();
-    st.close();
-    return rows;
+    return sqlComandoRoda(t, sql, params, [](FbStatement &st) { return st.rowsAffected(); });
 }
 
 int executa(FbDatabase &db, const QString &sql, const Parametros &params)
