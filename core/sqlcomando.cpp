@@ -103,6 +103,16 @@ QList<QVariantMap> linhasPorNome(FbTransaction &t, const QString &sql, const Par
     });
 }
 
+QVariantMap linhaPorNome(FbDatabase &db, const QString &sql, const Parametros &params)
+{
+    return sqlComandoLeNoBanco(db, sql, [&](FbTransaction &t) { return linhaPorNome(t, sql, params); });
+}
+
+QList<QVariantMap> linhasPorNome(FbDatabase &db, const QString &sql, const Parametros &params)
+{
+    return sqlComandoLeNoBanco(db, sql, [&](FbTransaction &t) { return linhasPorNome(t, sql, params); });
+}
+
 bool existe(FbTransaction &t, const QString &sql, const Parametros &params)
 {
     return sqlComandoRoda(t, sql, params, [](FbStatement &st) { return st.next(); });

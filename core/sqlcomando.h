@@ -52,9 +52,11 @@ QVariantList linha(FbDatabase &db, const QString &sql, const Parametros &params 
 // The first row by column name (the statement's alias, upper-case; a name given twice keeps its
 // first column); empty without rows.
 QVariantMap linhaPorNome(FbTransaction &t, const QString &sql, const Parametros &params = {});
+QVariantMap linhaPorNome(FbDatabase &db, const QString &sql, const Parametros &params = {});
 
 // Every row by column name.
 QList<QVariantMap> linhasPorNome(FbTransaction &t, const QString &sql, const Parametros &params = {});
+QList<QVariantMap> linhasPorNome(FbDatabase &db, const QString &sql, const Parametros &params = {});
 
 // True when the statement gives a row, whatever its values.
 bool existe(FbTransaction &t, const QString &sql, const Parametros &params = {});

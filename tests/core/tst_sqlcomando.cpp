@@ -74,6 +74,11 @@ private slots:
         QCOMPARE(porNome.keys(), QStringList({QStringLiteral("ID"), QStringLiteral("N")}));
         QVERIFY(porNome.value(QStringLiteral("N")).isNull());
         QCOMPARE(Sql::linhasPorNome(t, QStringLiteral("select ID from T order by ID desc")).size(), 2);
+        // A "select *" over a join names ID twice: the first table's stays.
+        const QVariantMap juncao = Sql::linhaPorNome(
+            db(), QStringLiteral("select A.*, B.* from T A join T B on B.ID = A.ID + 1 where A.ID = ?"), {1});
+        QCOMPARE(juncao.value(QStringLiteral("ID")).toInt(), 1);
+        QCOMPARE(juncao.size(), 2);
     }
 
     void errorsReachTheCaller_data()
