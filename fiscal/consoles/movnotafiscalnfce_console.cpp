@@ -298,21 +298,10 @@ bool TMovNotaFiscalNFCeConsole::GeraXmlNFCe()
     m_reenvioAssinada = false;
     if (reenvioPendente())
         return true;
-    // Sent under a key whose answer never came: that very note goes again, as first signed. A
-    // note built and signed anew under the same key would differ (its emission time at least)
-    // from the one the authority may already hold.
-    if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2")) {
-        const QString assinada = notaAssinadaPendente();
-        if (!assinada.isEmpty()) {
-            m_xmlNFe = assinada;
-            m_reenvioAssinada = true;
-            m_cdsNota.Edit();
-            m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(nfce::GetChaveIdInfNFe(assinada));
-            m_cdsNota.Post();
-            MostraStatus(QStringLiteral("<--- NFC-e enviada sem resposta: a mesma nota assinada vai de novo"));
-            return true;
-        }
-    }
+    // Sent under a key whose answer never came: that very note goes again, as first signed.
+    if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2")
+        && retomaAssinadaPendente(QStringLiteral("<--- NFC-e enviada sem resposta: a mesma nota assinada vai de novo")))
+        return true;
     const int cfem = formaEmissao();
     TMovNotaFiscalNFCeRules regras(m_db, m_prop, m_servicos.nota, texto("NFS_COD").toInt(), cfem);
     connect(&regras, &TMovNotaFiscalNFCeRules::statusChanged, this, &TMovNotaFiscalNFCeConsole::statusChanged);

@@ -202,5 +202,4 @@ private:
     int m_formaNota = 0; // 0: the station's emission form
     bool m_semResposta = false; // the send had no answer and the cashier took contingency
     bool m_autoridadeSilenciosa = false; // this run met an authority that did not answer
-    bool m_reenvioAssinada = false; // the note goes again as first signed under its pending key
 };
