@@ -126,8 +126,11 @@ bool TTefApiInicio::ConfiguraTEFAPI()
     QDir().mkpath(pastaLog);
     c.arquivoLog = pastaLog + QStringLiteral("logTEFAPI.log");
     c.tratamentoTransacaoPendente = static_cast<TPdvTEFTratamentoPendente>(qBound(0, contrato.tratamentoPendente, 2));
-    c.tratamentoTransacaoInicializacao =
-        static_cast<TPdvTEFOperacaoInicializacao>(qBound(0, contrato.tratamentoInicializacao, 2));
+    // The client leaves its pending approvals alone when it starts: the till's start settles each
+    // against its sale (confirmed for a stored one, undone otherwise, the cashier told the
+    // amount). Asked blind at the client's start, the cashier could confirm a card of a sale the
+    // start then cancels, or undo one of a stored sale.
+    c.tratamentoTransacaoInicializacao = TPdvTEFOperacaoInicializacao::tefopiNenhum;
     c.automacao.autoAtendimento = contrato.autoAtendimento;
     c.automacao.imprimeViaClienteReduzida = contrato.viaClienteReduzida;
     // The client never confirms by itself: a payment's card is confirmed by the program once

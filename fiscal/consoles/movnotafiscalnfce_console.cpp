@@ -32,6 +32,7 @@
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -911,7 +912,8 @@ bool TMovNotaFiscalNFCeConsole::ConsultaReciboNFCe(const QString &protocolo)
             }
             if (p.nProt.isEmpty())
                 p.nProt = protocolo;
-        } catch (const PdvError &) {
+        } catch (const PdvError &e) {
+            qWarning().noquote() << "NFC-e: consulta do recibo falhou:" << errorText(e);
             m_tagBotao = 8;
         }
         try {
@@ -920,7 +922,8 @@ bool TMovNotaFiscalNFCeConsole::ConsultaReciboNFCe(const QString &protocolo)
                 c.ConsultarNF(texto("NFS_CHA").trimmed());
                 autorizado = xmlAutorizado();
             }
-        } catch (const PdvError &) {
+        } catch (const PdvError &e) {
+            qWarning().noquote() << "NFC-e: consulta da nota autorizada falhou:" << errorText(e);
             m_tagBotao = 8;
         }
     } else {

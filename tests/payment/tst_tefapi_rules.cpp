@@ -189,7 +189,8 @@ private slots:
         const TPdvTEFAPIConfiguracao c = m_cliente->Configuracao();
         QCOMPARE(c.modelo, QStringLiteral("tefApiPayGoWeb"));
         QCOMPARE(c.tratamentoTransacaoPendente, TPdvTEFTratamentoPendente::tefpenConfirmar);
-        QCOMPARE(c.tratamentoTransacaoInicializacao, TPdvTEFOperacaoInicializacao::tefopiCancelarOuEstornar);
+        // Whatever the contract says, the client's start leaves its pending approvals to the till's.
+        QCOMPARE(c.tratamentoTransacaoInicializacao, TPdvTEFOperacaoInicializacao::tefopiNenhum);
         QVERIFY(!c.confirmarTransacaoAutomaticamente);
         QVERIFY(c.automacao.suportaSaque);
         QVERIFY(!c.automacao.suportaDesconto);

@@ -39,6 +39,12 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::EscCredito, "esc-credito"},
     {Tipo::EscDevolucao, "esc-devolucao"},
     {Tipo::EscDavEditor, "esc-dav-editor"},
+    {Tipo::TefApi, "tefapi"},
+    {Tipo::TefApiDividido, "tefapi-dividido"},
+    {Tipo::Pos, "pos"},
+    {Tipo::PosMfe, "posmfe"},
+    {Tipo::PosMfeDividido, "posmfe-dividido"},
+    {Tipo::EscPosMfe, "esc-posmfe"},
 };
 
 bool temProduto(Tipo t)
@@ -66,7 +72,19 @@ private:
 bool ehPagamento(Tipo t)
 {
     return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
-           || t == Tipo::Cheque || t == Tipo::Troca || t == Tipo::Credito;
+           || t == Tipo::Cheque || t == Tipo::Troca || t == Tipo::Credito || t == Tipo::TefApi
+           || t == Tipo::TefApiDividido || t == Tipo::Pos || t == Tipo::PosMfe || t == Tipo::PosMfeDividido;
+}
+
+// The printer station's other card roads: the TEF API and the shop's own terminal typed.
+bool soNaImpressora(Tipo t)
+{
+    return t == Tipo::TefApi || t == Tipo::TefApiDividido || t == Tipo::Pos;
+}
+
+bool peloMfe(Tipo t)
+{
+    return t == Tipo::PosMfe || t == Tipo::PosMfeDividido || t == Tipo::EscPosMfe;
 }
 
 } // namespace
@@ -120,7 +138,7 @@ std::optional<Acao> Acao::le(const QString &texto)
         }
     if (!achou)
         return std::nullopt;
-    if (!a.falhaPar.isEmpty() && !levaCartao(a.tipo))
+    if (!a.falhaPar.isEmpty() && !falhasDe(a.tipo).contains(a.falhaPar))
         return std::nullopt;
     if (temProduto(a.tipo)) {
         bool ok = false;
@@ -157,8 +175,24 @@ std::optional<QList<Acao>> leSequencia(const QString &texto)
 
 const QList<QByteArray> &falhasDePar()
 {
-    static const QList<QByteArray> l{"tef-recusa", "tef-impressao"};
+    static const QList<QByteArray> l{"tef-recusa",          "tef-impressao",      "tefapi-recusa",
+                                     "mfe-envio-erro",      "mfe-envio-silencio", "mfe-status-erro",
+                                     "mfe-status-silencio", "mfe-fiscal-erro",    "mfe-fiscal-silencio"};
     return l;
+}
+
+QList<QByteArray> falhasDe(Tipo t)
+{
+    if (levaCartao(t))
+        return {"tef-recusa", "tef-impressao"};
+    if (t == Tipo::TefApi || t == Tipo::TefApiDividido)
+        return {"tefapi-recusa"};
+    if (t == Tipo::PosMfe || t == Tipo::PosMfeDividido)
+        return {"mfe-envio-erro",      "mfe-envio-silencio", "mfe-status-erro",
+                "mfe-status-silencio", "mfe-fiscal-erro",    "mfe-fiscal-silencio"};
+    if (t == Tipo::EscPosMfe)
+        return {"mfe-envio-erro", "mfe-status-silencio"};
+    return {};
 }
 
 bool levaCartao(Tipo t)
@@ -169,7 +203,12 @@ bool levaCartao(Tipo t)
 bool Modelo::podeAgir(const Acao &a) const
 {
     // The note station's cards are its own terminal's: no TEF host to fail.
-    if (!a.falhaPar.isEmpty() && (modo == Modo::Nfce || !levaCartao(a.tipo)))
+    if (!a.falhaPar.isEmpty() && (modo == Modo::Nfce || !falhasDe(a.tipo).contains(a.falhaPar)))
+        return false;
+    // The MF-e's POS only on its station, which takes no card by TEF or typed; the TEF API and
+    // the typed terminal on the printer station (the note station's card is its own terminal's).
+    if ((peloMfe(a.tipo) && modo != Modo::Mfe) || (soNaImpressora(a.tipo) && modo != Modo::Ecf)
+        || (modo == Modo::Mfe && levaCartao(a.tipo)))
         return false;
     // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame, no Z;
     // the books' actions, the DAV's and the return's are walked on the printer station only.
@@ -210,6 +249,12 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Credito:
     case Tipo::EscCredito: return vendaAberta && itens > 0 && credito;
     case Tipo::EscDevolucao: return vendaAberta && itens > 0 && !davNaVenda;
+    case Tipo::TefApi:
+    case Tipo::TefApiDividido:
+    case Tipo::Pos:
+    case Tipo::PosMfe:
+    case Tipo::PosMfeDividido:
+    case Tipo::EscPosMfe: return vendaAberta && itens > 0;
     }
     return false;
 }
@@ -250,6 +295,11 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Cheque:
     case Tipo::Troca:
     case Tipo::Credito:
+    case Tipo::TefApi:
+    case Tipo::TefApiDividido:
+    case Tipo::Pos:
+    case Tipo::PosMfe:
+    case Tipo::PosMfeDividido:
         titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
         titulos += titulosDoCupom;
         itens = 0;
@@ -272,7 +322,8 @@ void Modelo::aplica(const Acao &a)
     case Tipo::EscDav:
     case Tipo::EscCredito:
     case Tipo::EscDevolucao:
-    case Tipo::EscDavEditor: break;
+    case Tipo::EscDavEditor:
+    case Tipo::EscPosMfe: break;
     case Tipo::Suprimento:
     case Tipo::Sangria: cupomCancelavel = false; break;
     case Tipo::Cancela:
@@ -387,7 +438,11 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         if (a.tipo == Tipo::Dav)
             a.produto = 1 + g.ate(3);
         if (modo == Modo::Ecf && levaCartao(a.tipo) && umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0)
-            a.falhaPar = falhasDePar().at(g.ate(int(falhasDePar().size())));
+            a.falhaPar = falhasDePar().at(g.ate(2));
+        // The other roads' peers fail more often: their failures are what those roads are walked for.
+        if (const QList<QByteArray> f = falhasDe(a.tipo);
+            !levaCartao(a.tipo) && !f.isEmpty() && umaFalhaEm > 0 && g.ate(3) == 0)
+            a.falhaPar = f.at(g.ate(int(f.size())));
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {

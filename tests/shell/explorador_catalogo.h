@@ -15,7 +15,9 @@ namespace Explorador {
 
 // The station's fiscal mode: a fiscal printer's coupons, or electronic notes (NFC-e) sent to the
 // authority, where the drawer's manual entries and the coupon's cancellation are not on the menu.
-enum class Modo { Ecf, Nfce };
+// A printer station of a state where cards are paid on POS terminals through the MF-e's
+// integrator (its validator ties each payment to the coupon): no TEF client there.
+enum class Modo { Ecf, Nfce, Mfe };
 
 enum class Tipo {
     Abre, // opens the sale from the main frame
@@ -48,6 +50,13 @@ enum class Tipo {
     EscCredito, // the same up to the credits' list: F6 and Esc there, then F8 with none marked, Esc at the payment
     EscDevolucao, // F6 on a sale with items, the customer, a piece into the return and F4 off it, Esc
     EscDavEditor, // the DAV editor: F2, the seller, a product scanned, then Esc leaves it unsaved
+    // The other card roads: the TEF API, the shop's stand-alone terminal, the MF-e's POS.
+    TefApi, // A VISTA CARTAO on the TEF API's network, charged through its client, F12
+    TefApiDividido, // the same split: 10,00 in cash, the rest through the TEF API
+    Pos, // A VISTA CARTAO typed as taken on the shop's own terminal: its network, NSU and authorisation
+    PosMfe, // A VISTA CARTAO on the MF-e station: the POS network, Conectar POS, Confirmar pagamento POS, F8, F12
+    PosMfeDividido, // the same split: 10,00 in cash, the rest on the POS
+    EscPosMfe, // Conectar POS, the customer pays, then Esc at the cards and at the payment: given back
 };
 
 struct Acao {
@@ -88,9 +97,12 @@ struct Modelo {
 };
 
 // The peers' failures a card tender can meet: the TEF host refusing the charge, the TEF
-// receipt's print failing at the coupon's close.
+// receipt's print failing at the coupon's close; the TEF API host refusing; the MF-e's integrator
+// refusing ("erro") or silent at the payment's announcement, its status or the fiscal answer.
 const QList<QByteArray> &falhasDePar();
 bool levaCartao(Tipo t);
+// The failures the action's tender meets (none: it meets no peer).
+QList<QByteArray> falhasDe(Tipo t);
 
 // The crash points of the item road and of the sale's close the kills fall on.
 const QList<QByteArray> &pontosDoItem();

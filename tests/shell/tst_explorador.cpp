@@ -20,9 +20,17 @@
 // printer, drawer entries or coupon cancelling) beside the authority's program on the loopback: its
 // ledger holds exactly the stored authorised notes, each stored document passes its schema and
 // signature, each note's payment group is its sale's tenders, and a stored sale has its note or
-// waits in the list of sales without one. A broken sequence prints its seed and steps and is shrunk
-// to the fewest actions that still break it, to be kept as a named row of `sequencias`
-// (`sequenciasNfce` on the note station).
+// waits in the list of sales without one. On the printer station a card also goes through the TEF
+// API (its host told to refuse) or is typed as taken on the shop's own terminal; on an MF-e station
+// (the printer station with the state's MF-e, its integrator's stand-in beside the sequence) the
+// card is announced to a POS terminal, paid there and confirmed, the integrator told to refuse or
+// stay silent at the announcement, the status or the fiscal answer. The TEF API's confirmed money
+// is its card tenders stored and nothing waits unnamed; each payment a POS terminal holds is a POS
+// tender of a stored sale or was named to give back there (the cashier then does), and each stored
+// POS tender is a payment it holds; a cancelled coupon's typed card is named to give back. A broken
+// sequence prints its seed and steps and is shrunk to the fewest actions that still break it, to be
+// kept as a named row of `sequencias` (`sequenciasNfce` on the note station, `outrasRedes` for the
+// TEF API and the shop's terminal, `sequenciasMfe` on the MF-e station).
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -31,7 +39,8 @@
 //                                         (orcamentoNfce on the note station);
 //   PDV_EXPLORADOR_ROTEIRO="abre; bipa 1; dinheiro" replays a sequence given as text;
 //   PDV_EXPLORADOR_DETALHE=1 prints every run's own output, PDV_EXPLORADOR_SEM_ENCOLHER=1 skips shrinking,
-//   PDV_EXPLORADOR_GUARDA=1 keeps each sequence's station folder
+//   PDV_EXPLORADOR_GUARDA=1 keeps each sequence's station folder; orcamentoMfe runs a sixth of the
+//   budget on the MF-e station (PDV_EXPLORADOR_SEQUENCIAS_MFE sets it)
 #include "caixateste.h"
 #include "explorador_catalogo.h"
 
@@ -49,6 +58,9 @@
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/integrador/integradorvalidador.h>
+#include <platform/integrador/validadorposemulator.h>
+#include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
 #include <tests/support/documentofiscal.h>
 #include <tests/support/tempdatabase.h>
@@ -62,6 +74,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -195,6 +208,8 @@ bool avisadoDe(const Currency &valor)
 void confereLivros();
 void confereDavs();
 void confereCreditos();
+void confereOutrasRedes(const QString &vendasGravadas);
+void devolveNoPosExp();
 
 // The day's net sales in the Z printed during the sequence (the printer's day starts again from
 // zero after it), zero before it.
@@ -380,7 +395,7 @@ void confereInvariantes()
             confirmado += dinheiroDe(t.valor);
         const Currency cartoes =
             valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 3 and MOP_CTC in "
-                                    "(select CTC_COD from CONTRATOCARTAO where CTC_STS in (2, 4)) and MOP_MOV in ")
+                                    "(select CTC_COD from CONTRATOCARTAO where CTC_STS = 2) and MOP_MOV in ")
                      + vendasGravadas);
         if (confirmado != cartoes && !avisadoDe(confirmado - cartoes))
             quebra(QStringLiteral("TEF = cartões gravados"),
@@ -443,6 +458,7 @@ void confereInvariantes()
     confereOutrasFormas(vendasGravadas);
     confereDavs();
     confereCreditos();
+    confereOutrasRedes(vendasGravadas);
 }
 
 // A money text of the screens ("1.234,56") as money; empty text is zero.
@@ -529,6 +545,8 @@ std::function<void()> fechaCupom(const QByteArray &mata)
     };
 }
 
+bool mfeExp();
+
 bool vendaLivre()
 {
     TFrmMovVenda *v = vendaExp();
@@ -544,6 +562,7 @@ struct PassosDaAcao {
 
 PassosDaAcao passosDosLivros(const Acao &a);
 PassosDaAcao passosDaTroca(const Acao &a);
+PassosDaAcao passosDasRedes(const Acao &a);
 // ---------------------------------------------------------------------------------------------
 // The electronic-note station's counter: the fiscal-note sale screen, its payment form, "Finaliza
 // venda" and the NFC-e console that sends the note to the authority, then the DANFCE closed.
@@ -827,7 +846,13 @@ PassosDaAcao passosNfceDe(const Acao &a)
     case Tipo::Credito:
     case Tipo::EscCredito:
     case Tipo::EscDevolucao:
-    case Tipo::EscDavEditor: break;
+    case Tipo::EscDavEditor:
+    case Tipo::TefApi:
+    case Tipo::TefApiDividido:
+    case Tipo::Pos:
+    case Tipo::PosMfe:
+    case Tipo::PosMfeDividido:
+    case Tipo::EscPosMfe: break;
     }
     falha(QStringLiteral("a ação %1 não é deste modo").arg(n));
     return {};
@@ -851,6 +876,12 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::EscCredito:
     case Tipo::EscDevolucao:
     case Tipo::EscDavEditor: return passosDaTroca(a);
+    case Tipo::TefApi:
+    case Tipo::TefApiDividido:
+    case Tipo::Pos:
+    case Tipo::PosMfe:
+    case Tipo::PosMfeDividido:
+    case Tipo::EscPosMfe: return passosDasRedes(a);
     case Tipo::Abre:
         return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }}},
                 [] { return focoNoCodigoExp(); }};
@@ -1875,13 +1906,396 @@ PassosDaAcao passosDaTroca(const Acao &a)
     return {};
 }
 
+// ---------------------------------------------------------------------------------------------
+// The other card roads: the TEF API's network charged through its client, a card typed as taken
+// on the shop's own terminal, and on the MF-e station the POS network announced to the terminal
+// through the integrator, its payment confirmed, then the coupon closed. The TEF API's books hold
+// what it confirmed and what waits; the integrator's what each terminal took and gave back.
+
+bool mfeExp()
+{
+    return qgetenv("PDV_EXPLORADOR_MODO") == "mfe";
+}
+
+TefApiEmulator *tefApiExp()
+{
+    return FrmDM && FrmDM->TEFAPI() ? dynamic_cast<TefApiEmulator *>(FrmDM->TEFAPI()->Cliente()) : nullptr;
+}
+
+QString livroIntegradorExp()
+{
+    return IntegradorValidadorEmulator::PastasPadrao().livro;
+}
+
+// The cashier was told to give an amount back on the terminal.
+bool mandadoEstornar(const Currency &valor)
+{
+    const QString texto = valor.toPlainString().replace(QLatin1Char('.'), QLatin1Char(','));
+    for (const QString &c : std::as_const(g_caixas))
+        if (c.contains(texto) && c.contains(QLatin1String("estorne"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The POS tenders of the stored sales, by their payment code.
+QMultiMap<QString, Currency> cartoesPosGravados()
+{
+    QMultiMap<QString, Currency> m;
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, QStringLiteral("select p.MOP_NSU, p.MOP_VLR from MOVIMENTOPARCELAS p join MOVIMENTO m on "
+                                          "m.MOV_COD = p.MOP_MOV where m.MOV_MOT = 1 and m.MOV_DTF is not null and "
+                                          "p.MOP_FPA = 3 and p.MOP_CTC in (select POS_CTC from CONTRATOCARTAOPOS)"));
+        st.execute();
+        while (st.next())
+            m.insert(st.value(0).toString().trimmed(), st.value(1).value<Currency>());
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+    }
+    return m;
+}
+
+// What the cashier does on the terminal when a box told him to: the payment the terminal holds
+// with no stored sale, of the amount the box named, given back there.
+void devolveNoPosExp()
+{
+    if (!mfeExp())
+        return;
+    ValidadorPosEmulator livro(livroIntegradorExp());
+    QMultiMap<QString, Currency> gravados = cartoesPosGravados();
+    for (const ValidadorPosEmulator::Pagamento &p : livro.Pagamentos()) {
+        if (p.pago <= 0 || p.estornado)
+            continue;
+        const Currency valor = Currency::fromDouble(double(p.pago) / 100).roundTo(2);
+        if (gravados.contains(p.nsu, valor)) {
+            gravados.remove(p.nsu, valor);
+            continue;
+        }
+        if (mandadoEstornar(valor))
+            livro.Estorna(p.id);
+    }
+}
+
+// The TEF API's and the integrator's money against the card tenders stored for it.
+void confereOutrasRedes(const QString &vendasGravadas)
+{
+    {
+        const TefApiEmulator api(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TefApi"));
+        Currency confirmado;
+        for (const TPdvTEFResp &r : api.Confirmadas())
+            confirmado += dinheiroDe(r.valorTotal);
+        const Currency cartoes =
+            valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = 3 and MOP_CTC in "
+                                    "(select CTC_COD from CONTRATOCARTAO where CTC_STS = 4) and MOP_MOV in ")
+                     + vendasGravadas);
+        if (confirmado != cartoes && !avisadoDe(confirmado - cartoes))
+            quebra(QStringLiteral("TEF API = cartões gravados"),
+                   QStringLiteral("a TEF API confirmou %1, a base tem %2 nos seus cartões")
+                       .arg(confirmado.toPlainString(), cartoes.toPlainString()));
+        for (const TPdvTEFResp &r : api.Pendentes())
+            if (!avisadoDe(dinheiroDe(r.valorTotal)))
+                quebra(QStringLiteral("TEF API sem pendência calada"),
+                       QStringLiteral("transação %1 de %2 pendente sem aviso")
+                           .arg(r.nsu, dinheiroDe(r.valorTotal).toPlainString()));
+    }
+    // A cancelled coupon's card typed as taken on the shop's own terminal: the cashier was told to
+    // give its amount back there, once, when the coupon was cancelled (the sales already judged
+    // are kept in the station's folder, across the till's kills).
+    {
+        QFile f(TSistema::GetInstance()->GetPathData() + QStringLiteral("explorador-cancelados.txt"));
+        QSet<QString> vistos;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString &l : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                vistos << l;
+        f.close();
+        QStringList novos;
+        try {
+            FbTransaction tr(FrmDM->Conexao());
+            FbStatement st(tr,
+                           QStringLiteral("select p.MOP_MOV, p.MOP_VLR from MOVIMENTOPARCELAS p join MOVIMENTO m on "
+                                          "m.MOV_COD = p.MOP_MOV where m.MOV_MOT = 7 and p.MOP_FPA = 3 and "
+                                          "p.MOP_CTC in (select CTC_COD from CONTRATOCARTAO where CTC_STS = 1) and "
+                                          "p.MOP_CTC not in (select POS_CTC from CONTRATOCARTAOPOS)"));
+            st.execute();
+            while (st.next()) {
+                const QString venda = st.value(0).toString();
+                if (vistos.contains(venda))
+                    continue;
+                if (!novos.contains(venda))
+                    novos << venda;
+                if (!mandadoEstornar(st.value(1).value<Currency>()))
+                    quebra(QStringLiteral("cupom cancelado nomeia o cartão a devolver"),
+                           QStringLiteral("venda %1: o cartão de %2 da maquininha sem aviso de estorno")
+                               .arg(venda, st.value(1).value<Currency>().toPlainString()));
+            }
+            st.close();
+        } catch (const std::exception &e) {
+            quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+        }
+        if (!novos.isEmpty() && f.open(QIODevice::Append))
+            f.write((novos.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+    }
+    if (!mfeExp())
+        return;
+    // Each payment a terminal holds is a POS tender of a stored sale, or the cashier was told to
+    // give it back; each stored POS tender is a payment the terminal holds.
+    QMultiMap<QString, Currency> gravados = cartoesPosGravados();
+    for (const ValidadorPosEmulator::Pagamento &p : ValidadorPosEmulator(livroIntegradorExp()).Pagamentos()) {
+        if (p.pago <= 0 || p.estornado)
+            continue;
+        const Currency valor = Currency::fromDouble(double(p.pago) / 100).roundTo(2);
+        if (gravados.contains(p.nsu, valor))
+            gravados.remove(p.nsu, valor);
+        else if (!avisadoDe(valor))
+            quebra(QStringLiteral("integrador = cartões POS gravados"),
+                   QStringLiteral("pagamento %1 de %2 pago no POS%3 sem venda gravada nem aviso")
+                       .arg(p.id)
+                       .arg(valor.toPlainString(),
+                            p.documento.isEmpty() ? QString() : QStringLiteral(" (documento %1)").arg(p.documento)));
+    }
+    for (auto it = gravados.cbegin(); it != gravados.cend(); ++it)
+        quebra(QStringLiteral("cartão POS gravado sem pagamento no POS"),
+               QStringLiteral("NSU %1 de %2").arg(it.key(), it.value().toPlainString()));
+}
+
+// The network chosen on the multi-card form's current line, down or up the list to it.
+bool redeExp(const QString &nome)
+{
+    auto *rede = filho("DBCRede") ? qobject_cast<QComboBox *>(filho("DBCRede")) : nullptr;
+    if (!rede)
+        return false;
+    rede->setFocus();
+    const int alvo = rede->findText(nome, Qt::MatchContains);
+    for (int i = 0; i < rede->count() && alvo >= 0 && rede->currentIndex() != alvo; ++i)
+        QTest::keyClick(rede, rede->currentIndex() > alvo ? Qt::Key_Up : Qt::Key_Down);
+    if (!rede->currentText().contains(nome)) {
+        falha(QStringLiteral("rede \"%1\" em vez de %2").arg(rede->currentText(), nome));
+        return false;
+    }
+    return true;
+}
+
+void comboExp(const char *campo, const QString &texto)
+{
+    auto *c = qobject_cast<QComboBox *>(filho(campo));
+    if (!c) {
+        falha(QStringLiteral("cartões sem %1").arg(QLatin1String(campo)));
+        return;
+    }
+    c->setFocus();
+    const int alvo = c->findText(texto, Qt::MatchContains);
+    for (int i = 0; i < c->count() && alvo >= 0 && c->currentIndex() != alvo; ++i)
+        QTest::keyClick(c, c->currentIndex() > alvo ? Qt::Key_Up : Qt::Key_Down);
+    if (!c->currentText().contains(texto))
+        falha(QStringLiteral("%1 ficou em \"%2\"").arg(QLatin1String(campo), c->currentText()));
+}
+
+QPushButton *botaoPosExp(const char *nome)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    auto *b = m && m->objectName() == QLatin1String("FrmMovVendaPagtoMultiCartao")
+                  ? m->findChild<QPushButton *>(QLatin1String(nome))
+                  : nullptr;
+    return b && b->isVisible() && b->isEnabled() ? b : nullptr;
+}
+
+// The integrator told to refuse or stay silent at its next request of one kind.
+void falhaIntegradorExp(const QByteArray &falha, const char *qual, const char *metodo)
+{
+    if (!falha.startsWith(QByteArray("mfe-") + qual + '-'))
+        return;
+    IntegradorValidadorEmulator::OrdenaFalha(
+        livroIntegradorExp(), QLatin1String(metodo),
+        falha.endsWith("-erro") ? QStringLiteral("erro") : QStringLiteral("silencio"), 1);
+}
+
+// The POS line: its network, Conectar POS (asked again after a refusal or silence was read),
+// Confirmar pagamento POS (asked again the same way), the payment code on the line. With `esc`
+// the cashier leaves at the confirmation instead: Esc at the cards, then at the payment.
+QList<Passo> posMfeExp(const QString &n, const Acao &a, bool esc)
+{
+    const QByteArray falha = a.falhaPar;
+    auto caixas = std::make_shared<qsizetype>(0);
+    QList<Passo> l{
+        {n + QStringLiteral(": a rede do POS e Conectar POS"), [] { return botaoPosExp("BtnConectarPOS") != nullptr; },
+         [=] {
+             if (!redeExp(QStringLiteral("POS MFE")))
+                 return;
+             falhaIntegradorExp(falha, "envio", "EnviarPagamento");
+             *caixas = g_caixas.size();
+             aperta(botaoPosExp("BtnConectarPOS"));
+         }},
+        // A refusal or a silence read: Conectar POS again, the integrator answers now.
+        {n + QStringLiteral(": Conectar POS outra vez"),
+         [=] {
+             return botaoPosExp("BtnConfirmarPagamentoPOS")
+                    || (botaoPosExp("BtnConectarPOS") && g_caixas.size() > *caixas);
+         },
+         [=] {
+             if (QPushButton *b = botaoPosExp("BtnConectarPOS"))
+                 aperta(b);
+         }},
+        {n + QStringLiteral(": Confirmar pagamento POS"),
+         [] { return botaoPosExp("BtnConfirmarPagamentoPOS") != nullptr; },
+         [=] {
+             falhaIntegradorExp(falha, "status", "VerificarStatusValidador");
+             *caixas = g_caixas.size();
+             aperta(botaoPosExp("BtnConfirmarPagamentoPOS"));
+         }},
+    };
+    const auto pago = [] {
+        QWidget *m = QApplication::activeModalWidget();
+        auto *nsu = m && m->objectName() == QLatin1String("FrmMovVendaPagtoMultiCartao")
+                        ? m->findChild<QLineEdit *>(QStringLiteral("DBENSU"))
+                        : nullptr;
+        return nsu && !nsu->text().isEmpty();
+    };
+    if (esc) {
+        l << Passo{n + QStringLiteral(": Esc nos cartões"),
+                   [=] { return pago() || (botaoPosExp("BtnConfirmarPagamentoPOS") && g_caixas.size() > *caixas); },
+                   [] { tecla(Qt::Key_Escape); }};
+        return l;
+    }
+    l << Passo{n + QStringLiteral(": sem resposta, Confirmar outra vez"),
+               [=] { return pago() || (botaoPosExp("BtnConfirmarPagamentoPOS") && g_caixas.size() > *caixas); },
+               [=] {
+                   if (!pago())
+                       aperta(botaoPosExp("BtnConfirmarPagamentoPOS"));
+               }};
+    l << Passo{n + QStringLiteral(": pago no POS, F8"), pago, [=] {
+                   falhaIntegradorExp(falha, "fiscal", "RespostaFiscal");
+                   tecla(Qt::Key_F8);
+               }};
+    return l;
+}
+
+// The condition walked to by the arrows: the list opens on the one the sale last took.
+void condicaoExp(const QString &nome)
+{
+    auto *g = qobject_cast<QTableView *>(filho("DBGCadastro"));
+    if (!g) {
+        falha(QStringLiteral("condições sem a lista"));
+        return;
+    }
+    g->setFocus();
+    const auto linhaDe = [g, &nome](int r) {
+        for (int k = 0; k < g->model()->columnCount(); ++k)
+            if (g->model()->index(r, k).data().toString().trimmed() == nome)
+                return true;
+        return false;
+    };
+    int alvo = -1;
+    for (int r = 0; r < g->model()->rowCount() && alvo < 0; ++r)
+        if (linhaDe(r))
+            alvo = r;
+    for (int i = 0; i < g->model()->rowCount() && alvo >= 0 && g->currentIndex().row() != alvo; ++i)
+        QTest::keyClick(g, g->currentIndex().row() > alvo ? Qt::Key_Up : Qt::Key_Down);
+    if (alvo < 0 || g->currentIndex().row() != alvo)
+        falha(QStringLiteral("a condição %1 não foi achada").arg(nome));
+    tecla(Qt::Key_Return);
+}
+
+PassosDaAcao passosDasRedes(const Acao &a)
+{
+    const QString n = a.texto();
+    const bool dividido = a.tipo == Tipo::TefApiDividido || a.tipo == Tipo::PosMfeDividido;
+    QList<Passo> l{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+                   {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
+                    [] { condicaoExp(QStringLiteral("A VISTA CARTAO")); }}};
+    if (dividido)
+        l << Passo{n + QStringLiteral(": o vendedor, F6 e F2 divide"), modal("FrmMovVendaPagto"),
+                   [] {
+                       vendedor();
+                       tecla(Qt::Key_F6);
+                       tecla(Qt::Key_F2);
+                   }}
+          << Passo{n + QStringLiteral(": a primeira em dinheiro"),
+                   [] { return modal("FrmMovVendaPagto")() && parcelas().size() == 2; },
+                   [] { formaDaPrimeiraParcela(Qt::Key_D, QStringLiteral("Dinheiro")); }}
+          << Passo{n + QStringLiteral(": 10,00 em dinheiro"),
+                   [] {
+                       return parcelas().value(0).endsWith(QLatin1String(" Dinheiro"))
+                              && !QApplication::activePopupWidget();
+                   },
+                   [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }}
+          << Passo{n + QStringLiteral(": F8"),
+                   [] { return modal("FrmMovVendaPagto")() && parcelas().value(0).startsWith(QLatin1String("10,00")); },
+                   [] {
+                       confereTelaPagamento();
+                       tecla(Qt::Key_F8);
+                   }};
+    else
+        l << Passo{n + QStringLiteral(": o vendedor, F8"), modal("FrmMovVendaPagto"), [] {
+                       vendedor();
+                       tecla(Qt::Key_F8);
+                   }};
+    switch (a.tipo) {
+    case Tipo::TefApi:
+    case Tipo::TefApiDividido: {
+        const QByteArray falha = a.falhaPar;
+        l << Passo{n + QStringLiteral(": a rede da TEF API, F8 cobra"), modal("FrmMovVendaPagtoMultiCartao"),
+                   [=] {
+                       g_caixasNaCobranca = g_caixas.size();
+                       if (TefApiEmulator *t = tefApiExp(); t && falha == "tefapi-recusa")
+                           t->RecusaProxima(QStringLiteral("TRANSACAO NEGADA"));
+                       if (redeExp(QStringLiteral("TEF API")))
+                           tecla(Qt::Key_F8);
+                   }}
+          << Passo{n + QStringLiteral(": negada, F8 cobra outra vez"),
+                   [=] {
+                       return falha != "tefapi-recusa" || modal("FrmMovVendaDocFiscal")()
+                              || (modal("FrmMovVendaPagtoMultiCartao")() && g_caixas.size() > g_caixasNaCobranca);
+                   },
+                   [] {
+                       if (modal("FrmMovVendaPagtoMultiCartao")())
+                           tecla(Qt::Key_F8);
+                   }};
+        break;
+    }
+    case Tipo::Pos:
+        l << Passo{
+            n + QStringLiteral(": a maquininha, a bandeira, a transação, NSU e autorização, F8"),
+            modal("FrmMovVendaPagtoMultiCartao"), [] {
+                if (!redeExp(QStringLiteral("MAQUININHA POS")))
+                    return;
+                comboExp("DBCBandeira", QStringLiteral("VISA"));
+                comboExp("DBCTransacao", QStringLiteral("CRÉDITO A VISTA"));
+                // A payment code the shop never typed: the same NSU twice is refused.
+                const int n =
+                    linha(QStringLiteral("select count(*) from MOVIMENTOPARCELAS where MOP_FPA = 3")).value(0).toInt();
+                escreve(filho("DBENSU"), QString::number(700000 + n));
+                escreve(filho("DBEAutorizacao"), QStringLiteral("AUT%1").arg(n));
+                tecla(Qt::Key_F8);
+            }};
+        break;
+    case Tipo::PosMfe:
+    case Tipo::PosMfeDividido: l << posMfeExp(n, a, false); break;
+    case Tipo::EscPosMfe:
+        l << posMfeExp(n, a, true)
+          << Passo{n + QStringLiteral(": Esc no pagamento"), modal("FrmMovVendaPagto"), [] { tecla(Qt::Key_Escape); }};
+        return {l, [] { return focoNoCodigoExp() && itensExp() > 0; }};
+    default: break;
+    }
+    l << Passo{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)};
+    return {l, vendaLivre};
+}
+
 QList<Passo> roteiroExp()
 {
     QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")}};
     // The start itself, before the first action: after a kill it must have told what it left.
-    l << Passo{QStringLiteral("confere o início"), quadroLivre, [] {
+    // The start's own checks run once the frame is up: they are done when its timer has fired
+    // and no wait for a peer (the integrator's, with its wait cursor) is under way.
+    l << Passo{QStringLiteral("confere o início"),
+               [] {
+                   const auto *t = principal() ? principal()->findChild<QTimer *>(QStringLiteral("TimerTef")) : nullptr;
+                   return quadroLivre() && (!t || !t->isActive()) && !QApplication::overrideCursor();
+               },
+               [] {
                    // The page printer's documents are kept to be read (the cash statement).
                    FrmDM->RDPDocumento().SetDispositivo(&g_paginas);
+                   devolveNoPosExp();
                    confereInvariantes();
                }};
     // A coupon the start found open on the printer and kept with its sale (a kill on the item
@@ -1916,6 +2330,7 @@ QList<Passo> roteiroExp()
                        // The point was not on this road: the till dies at the action's end instead.
                        if (mata)
                            std::raise(SIGKILL);
+                       devolveNoPosExp();
                        confereInvariantes();
                        std::printf("FEITO %d\n", numero);
                        std::fflush(stdout);
@@ -1949,7 +2364,9 @@ void comecaExp()
     if (qEnvironmentVariableIsEmpty("PDV_EXPLORADOR_CAIXA"))
         return;
     g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
-                     QStringLiteral("Deseja dividir a entrada?")};
+                     QStringLiteral("Deseja dividir a entrada?"),
+                     // The POS payment not found yet: the cashier asks the integrator again.
+                     QStringLiteral("Pagamento não encontrado, deseja tentar novamente?")};
     if (qgetenv("PDV_EXPLORADOR_CAIXA") == "abertura")
         CaixaTeste::comeca([] {
             return QList<Passo>{
@@ -2015,7 +2432,8 @@ void comecaExp()
         });
     else
         // A note's console waits on the authority's answer: a busy machine takes longer there.
-        CaixaTeste::comeca(roteiroExp, ondeEstavaExp, nfceExp() ? 60000 : 30000);
+        // The integrator silent is waited for up to its limit.
+        CaixaTeste::comeca(roteiroExp, ondeEstavaExp, nfceExp() || mfeExp() ? 60000 : 30000);
 }
 
 } // namespace
@@ -2074,6 +2492,8 @@ QProcessEnvironment ambienteDe(const QString &raiz)
         env.insert(QStringLiteral("PDV_EXPLORADOR_MODO"), QStringLiteral("nfce"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("America/Sao_Paulo"));
     }
+    if (g_modo == Explorador::Modo::Mfe)
+        env.insert(QStringLiteral("PDV_EXPLORADOR_MODO"), QStringLiteral("mfe"));
     return env;
 }
 
@@ -2131,6 +2551,21 @@ bool preparaEstacao(const QString &raiz, QString *erro)
         comandos << QStringList{QStringLiteral("carrega"), QString::fromLatin1(tabela),
                                 exemplo + QString::fromLatin1(arquivo)};
     comandos << QStringList{QStringLiteral("ibpt"), exemplo + QStringLiteral("TabelaIBPTaxSP26.1.A.csv")};
+    // The shop's TEF API network beside its classic TEF one.
+    {
+        const QString adm = raiz + QStringLiteral("/tefapi-adm.csv"), ctc = raiz + QStringLiteral("/tefapi-ctc.csv");
+        QFile a(adm), c(ctc);
+        if (!a.open(QIODevice::WriteOnly) || !c.open(QIODevice::WriteOnly)
+            || a.write("ADC_COD;ADC_NOM;ADC_BDC\n4;TEF API;\n") <= 0
+            || c.write("CCT_COD;CTC_COD;CTC_STS;CTC_BAN;CTC_GER;CTC_CCA;CTC_CCP;CTC_CCD;CTC_CDA;CTC_CDP;CTC_CDD\n"
+                       "4;4;4;1;0;S;N;N;S;N;N\n")
+                   <= 0) {
+            *erro = QStringLiteral("a rede da TEF API não foi escrita");
+            return false;
+        }
+        comandos << QStringList{QStringLiteral("carrega"), QStringLiteral("ADMINISTRADORACARTAO"), adm}
+                 << QStringList{QStringLiteral("carrega"), QStringLiteral("CONTRATOCARTAO"), ctc};
+    }
     comandos << QStringList{QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
                             QStringLiteral("--valor"), QStringLiteral("100,00")};
     for (const QStringList &c : std::as_const(comandos))
@@ -2259,6 +2694,61 @@ bool preparaEstacaoNfce(const QString &raiz, QString *erro)
     return true;
 }
 
+// The MF-e station: the printer station with the state's MF-e taking cards on POS terminals, as
+// the back office sets it up (its station file, the CF-e's issuer, the POS network's contract and
+// terminal).
+bool preparaEstacaoMfe(const QString &raiz, QString *erro)
+{
+    if (!preparaEstacao(raiz, erro))
+        return false;
+    const QProcessEnvironment env = ambienteDe(raiz);
+    const QString exemplo = qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
+    QList<QStringList> comandos{{QStringLiteral("cfesat"), exemplo + QStringLiteral("cfesat.txt")}};
+    for (const auto &[tabela, arquivo] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"DOCUMENTOFISCAL", "documentofiscalmfe.csv"},
+                                                                      {"CONTRATOCARTAO", "contratocartaomfe.csv"},
+                                                                      {"CONTRATOCARTAOPOS", "contratoscartaopos.csv"}})
+        comandos << QStringList{QStringLiteral("carrega"), QString::fromLatin1(tabela),
+                                exemplo + QString::fromLatin1(arquivo)};
+    for (const QStringList &c : std::as_const(comandos))
+        if (!roda(TestSupport::buildPath("PDV_RETAGUARDA"), c, env)) {
+            *erro = QStringLiteral("a retaguarda recusou: ") + c.join(QLatin1Char(' '));
+            return false;
+        }
+    return true;
+}
+
+// The integrator's stand-in beside an MF-e station's sequence: the customer pays each payment
+// announced at once; it outlives the till's kills and stops with the sequence.
+class IntegradorExp {
+public:
+    explicit IntegradorExp(const QProcessEnvironment &env)
+    {
+        m_p.setProcessEnvironment(env);
+        m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_p.start(TestSupport::buildPath("PDV_INTEGRADOR"), {QStringLiteral("inicia")});
+        QByteArray saida;
+        while (m_p.waitForReadyRead(30000) && !(saida += m_p.readAllStandardOutput()).contains("Para parar")) {}
+        m_ok = saida.contains("Para parar");
+    }
+    ~IntegradorExp()
+    {
+        m_p.terminate();
+        if (!m_p.waitForFinished(10000)) {
+            m_p.kill();
+            m_p.waitForFinished();
+        }
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QProcess m_p;
+    bool m_ok = false;
+};
+
+QString g_estacaoMfe; // the MF-e station, made on its mode's first sequence
+
 // Faults known and being mended elsewhere: a break they explain is printed, not failed, until
 // the mend lands (then its entry goes and the break fails again).
 struct FalhaConhecida {
@@ -2318,7 +2808,8 @@ Resultado executa(const QList<Acao> &acoes)
         std::fprintf(stderr, "estação em %s\n", qPrintable(raiz.path()));
     }
     const bool nfce = g_modo == Explorador::Modo::Nfce;
-    if (!copiaPasta(nfce ? g_estacaoNfce : g_estacao, raiz.path())) {
+    const bool mfe = g_modo == Explorador::Modo::Mfe;
+    if (!copiaPasta(nfce ? g_estacaoNfce : mfe ? g_estacaoMfe : g_estacao, raiz.path())) {
         r.quebras << QStringLiteral("a estação não foi copiada");
         return r;
     }
@@ -2329,6 +2820,14 @@ Resultado executa(const QList<Acao> &acoes)
         autoridade = std::make_unique<AutoridadeExp>(env);
         if (!autoridade->ok()) {
             r.quebras << QStringLiteral("a autoridade não começou");
+            return r;
+        }
+    }
+    std::unique_ptr<IntegradorExp> integrador;
+    if (mfe) {
+        integrador = std::make_unique<IntegradorExp>(env);
+        if (!integrador->ok()) {
+            r.quebras << QStringLiteral("o integrador não começou");
             return r;
         }
     }
@@ -2463,6 +2962,24 @@ class TstExplorador : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_estacao;
     std::unique_ptr<QTemporaryDir> m_estacaoNfce;
+    std::unique_ptr<QTemporaryDir> m_estacaoMfe;
+
+    // The MF-e station, made once on its mode's first use.
+    bool estacaoMfe()
+    {
+        if (m_estacaoMfe)
+            return true;
+        m_estacaoMfe =
+            std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/explorador-estacao-mfe-XXXXXX"));
+        QString erro;
+        if (!preparaEstacaoMfe(m_estacaoMfe->path(), &erro)) {
+            m_estacaoMfe.reset();
+            QTest::qFail(qPrintable(erro), __FILE__, __LINE__);
+            return false;
+        }
+        g_estacaoMfe = m_estacaoMfe->path();
+        return true;
+    }
 
     // The electronic-note station, made once on its mode's first use.
     bool estacaoNfce()
@@ -2545,6 +3062,45 @@ private slots:
                                     Modo::Nfce)
                     .size()
                 == 1);
+    }
+
+    // The other card roads in the catalogue: the MF-e's POS only on its station, which takes no
+    // TEF or typed card; each peer's failure only on the tender that meets that peer.
+    void geradorMfe()
+    {
+        using Explorador::Modo;
+        for (quint64 semente : {3ULL, 8ULL, 41ULL}) {
+            const QList<Acao> a = Explorador::gera(semente, 60, 6, 2, Modo::Mfe);
+            QCOMPARE(Explorador::gera(semente, 60, 6, 2, Modo::Mfe), a);
+            QCOMPARE(Explorador::validos(a, Modo::Mfe), a);
+            QCOMPARE(Explorador::leSequencia(textoDe(a)).value_or(QList<Acao>()), a);
+            for (const Acao &x : a) {
+                QVERIFY2(!Explorador::levaCartao(x.tipo) && x.tipo != Tipo::TefApi && x.tipo != Tipo::TefApiDividido
+                             && x.tipo != Tipo::Pos,
+                         qPrintable(x.texto()));
+                QVERIFY2(x.falhaPar.isEmpty() || Explorador::falhasDe(x.tipo).contains(x.falhaPar),
+                         qPrintable(x.texto()));
+            }
+        }
+        struct Caso {
+            const char *passos;
+            Modo modo;
+            int validos; // -1: the text does not read
+        };
+        for (const Caso &c :
+             {Caso{"abre; bipa 1; posmfe ~tef-recusa", Modo::Mfe, -1},
+              Caso{"abre; bipa 1; cartao ~mfe-status-erro", Modo::Ecf, -1},
+              Caso{"abre; bipa 1; tefapi ~mfe-envio-erro", Modo::Ecf, -1},
+              Caso{"abre; bipa 1; esc-posmfe ~mfe-fiscal-erro", Modo::Mfe, -1},
+              Caso{"abre; bipa 1; posmfe ~mfe-status-silencio", Modo::Ecf, 2},
+              Caso{"abre; bipa 1; cartao; tefapi; pos", Modo::Mfe, 2},
+              Caso{"abre; bipa 1; tefapi ~tefapi-recusa; bipa 2; pos", Modo::Nfce, 3},
+              Caso{"abre; bipa 1; posmfe-dividido ~mfe-fiscal-silencio; bipa 2; esc-posmfe", Modo::Mfe, 5}}) {
+            const std::optional<QList<Acao>> l = Explorador::leSequencia(QLatin1String(c.passos));
+            QCOMPARE(l.has_value(), c.validos >= 0);
+            if (l)
+                QCOMPARE(int(Explorador::validos(*l, c.modo).size()), c.validos);
+        }
     }
 
     // Sequences kept by name: the roads beside the walked ones that once broke, shrunk.
@@ -2671,7 +3227,11 @@ private slots:
     // The budget: seeded sequences; a broken one is shrunk and printed as a row to keep.
     void orcamento()
     {
-        const int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 6);
+        int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 6);
+        // The MF-e station walks the POS roads only (its integrator's silences are waited out): a
+        // sixth of the budget unless told.
+        if (g_modo == Explorador::Modo::Mfe)
+            sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS_MFE", qMax(1, sequencias / 6));
         const int primeira = inteiroDoAmbiente("PDV_EXPLORADOR_SEMENTE", 1);
         const int passos = inteiroDoAmbiente("PDV_EXPLORADOR_PASSOS", 24);
         int totalPassos = 0, mortes = 0, conhecidas = 0;
@@ -2715,6 +3275,67 @@ private slots:
         if (!estacaoNfce())
             return;
         g_modo = Explorador::Modo::Nfce;
+        orcamento();
+        g_modo = Explorador::Modo::Ecf;
+    }
+
+    // The other card roads on the printer station: the TEF API, its host refusing, and a card
+    // typed as taken on the shop's own terminal; alone, split with cash, beside a TEF card.
+    void outrasRedes_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("TEF API e maquininha, sozinhos e com dinheiro")
+            << QStringLiteral("abre; bipa 1; tefapi; bipa 2; tefapi-dividido; bipa 3; pos; bipa 1; cartao");
+        QTest::newRow("TEF API negada e cobrada outra vez, cupom cancelado")
+            << QStringLiteral("abre; bipa 2; tefapi ~tefapi-recusa; sai; cancela; abre; bipa 1; tefapi-dividido");
+        QTest::newRow("cupom da maquininha cancelado") << QStringLiteral("abre; bipa 3; pos; sai; cancela");
+        QTest::newRow("morte com o cartão da maquininha")
+            << QStringLiteral("abre; bipa 2; pos !cupom impresso; abre; bipa 1; pos !gravada; abre; bipa 3; pos; sai; "
+                              "cancela");
+        QTest::newRow("morte com a TEF API por confirmar") << QStringLiteral(
+            "abre; bipa 1; tefapi !cupom impresso; abre; bipa 2; tefapi-dividido !gravada; abre; bipa 3; tefapi "
+            "!cartoes confirmados; abre; bipa 1; dinheiro");
+    }
+    void outrasRedes() { sequencias(); }
+
+    // The MF-e station: the POS payment announced, paid and confirmed, alone and split with cash;
+    // the integrator refusing or silent at each request, the customer paid and its answer lost,
+    // Esc at the dialogs, the coupon cancelled, kills on the road, then the next start.
+    void sequenciasMfe_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("mfe: POS sozinho e com dinheiro")
+            << QStringLiteral("abre; bipa 1; posmfe; bipa 2; posmfe-dividido; bipa 3; dinheiro");
+        QTest::newRow("mfe: integrador recusa o anúncio e a situação")
+            << QStringLiteral("abre; bipa 1; posmfe ~mfe-envio-erro; bipa 2; posmfe-dividido ~mfe-status-erro");
+        QTest::newRow("mfe: pago no POS, a resposta perdida, Esc")
+            << QStringLiteral("abre; bipa 3; esc-posmfe ~mfe-status-silencio; posmfe");
+        QTest::newRow("mfe: Esc depois do pagamento no POS, outra vez, e a venda no POS")
+            << QStringLiteral("abre; bipa 1; esc-posmfe; esc-posmfe ~mfe-envio-erro; posmfe-dividido");
+        QTest::newRow("mfe: resposta fiscal recusada e sem resposta")
+            << QStringLiteral("abre; bipa 1; posmfe ~mfe-fiscal-erro; bipa 2; posmfe-dividido ~mfe-fiscal-silencio; "
+                              "bipa 3; dinheiro");
+        QTest::newRow("mfe: cupom do POS cancelado")
+            << QStringLiteral("abre; bipa 2; posmfe-dividido; sai; cancela; abre; bipa 1; posmfe");
+        QTest::newRow("mfe: morte com o POS pago, no cupom impresso e na gravada") << QStringLiteral(
+            "abre; bipa 1; posmfe !cupom subtotalizado; abre; bipa 2; posmfe !cupom impresso; abre; bipa 3; "
+            "posmfe-dividido !gravada; abre; bipa 1; posmfe !cartoes confirmados; abre; bipa 2; posmfe");
+    }
+    void sequenciasMfe()
+    {
+        if (!estacaoMfe())
+            return;
+        g_modo = Explorador::Modo::Mfe;
+        sequencias();
+        g_modo = Explorador::Modo::Ecf;
+    }
+
+    // The budget on the MF-e station.
+    void orcamentoMfe()
+    {
+        if (!estacaoMfe())
+            return;
+        g_modo = Explorador::Modo::Mfe;
         orcamento();
         g_modo = Explorador::Modo::Ecf;
     }
