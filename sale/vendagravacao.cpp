@@ -11,6 +11,7 @@
 #include <core/operacoesexternas.h>
 #include <core/transactionguard.h>
 #include <platform/pdverror.h>
+#include <platform/pontoteste.h>
 #include <sale/camposvenda.h>
 #include <sale/movvenda_itens.h>
 #include <sale/vendaemcurso.h>
@@ -205,6 +206,7 @@ void TVendaGravacao::GravaCreditoTroco()
                             inteiro(cab, "MOV_FUN"), dte, dte, QVariant(), dinheiro(-troco), dinheiro(-troco), 2,
                             QStringLiteral("0"), QStringLiteral("CREDITO REFERENTE DEV OU TROCO DE VENDA"), 1,
                             QVariant(), QVariant()});
+    PONTO_TESTE("credito do troco");
 }
 
 void TVendaGravacao::GravaParcelas(const TTotaisPagamento &t)
@@ -400,6 +402,7 @@ void TVendaGravacao::GravaCreditos()
              chave
                  + QVariantList{cod, dinheiro(Currency() - moeda(abt, "VALOR_SEL")), Relogio::hoje(),
                                 m_caixa.CXA_DTA, m_caixa.CXA_PER, abatimento->MCX_COD});
+        PONTO_TESTE("credito abatido");
     }
     abt.First();
 }
@@ -698,6 +701,8 @@ QString ECreditoUtilizado::Reserva(FbDatabase &db, VendaEmCurso &venda)
                     tr.rollback();
             },
             ReservasSaldo::Tentativas());
+        if (recusa.isEmpty())
+            PONTO_TESTE("credito reservado");
     } catch (...) {
         if (tr.isActive())
             tr.rollback();

@@ -394,9 +394,10 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
             if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {
                 a.mata = "fim do item";
             } else {
-                const QList<QByteArray> &pontos = peloItem               ? pontosDoItem()
-                                                  : modo == Modo::Nfce ? pontosDoFechamentoNfce()
-                                                                       : pontosDoFechamento();
+                QList<QByteArray> pontos = peloItem             ? pontosDoItem()
+                                           : modo == Modo::Nfce ? pontosDoFechamentoNfce()
+                                                                : pontosDoFechamento();
+                pontos << pontosDaDavEDoCredito(a.tipo);
                 a.mata = pontos.at(g.ate(int(pontos.size())));
             }
         }
@@ -404,6 +405,19 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         m.aplica(a);
     }
     return l;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The crash points inside the DAV's finish and the store credit's records.
+
+QList<QByteArray> pontosDaDavEDoCredito(Tipo t)
+{
+    switch (t) {
+    case Tipo::DavVenda: return {"dav antes do commit", "dav finalizado"};
+    case Tipo::Troca: return {"credito do troco"};
+    case Tipo::Credito: return {"credito reservado", "credito abatido"};
+    default: return {};
+    }
 }
 
 QList<Acao> validos(const QList<Acao> &acoes, Modo modo)

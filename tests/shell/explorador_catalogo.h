@@ -98,6 +98,10 @@ const QList<QByteArray> &pontosDoFechamento();
 // The electronic-note close's crash points; on that mode's item road a kill falls at the scan's end.
 const QList<QByteArray> &pontosDoFechamentoNfce();
 
+// The crash points inside the DAV's finish (the DAV brought to the sale) and the store credit's
+// records (the change kept as credit, the credit held and taken off at its spending).
+QList<QByteArray> pontosDaDavEDoCredito(Tipo t);
+
 // `passos` actions from `semente`; kills fall on about one action in `umaMorteEm` that can
 // carry one (0: none), peers fail on about one scan in `umaFalhaEm`.
 QList<Acao> gera(quint64 semente, int passos, int umaMorteEm = 12, int umaFalhaEm = 10, Modo modo = Modo::Ecf);

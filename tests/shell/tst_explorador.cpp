@@ -2668,6 +2668,23 @@ private slots:
         g_modo = Explorador::Modo::Ecf;
     }
 
+    // Kills inside the DAV's finish and the store credit's records, then the next start.
+    void sequenciasMortes_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("morte no fim do DAV, antes e depois do commit")
+            << QStringLiteral("dav 2; dav 1; dav 3; abre; dav-venda !dav antes do commit; abre; dav-venda !dav "
+                              "finalizado; abre; dav-venda; dinheiro; sai; extrato");
+        // The hold of a sale that died before its coupon closed kept the credit from the next sale
+        // ("Crédito 1 já foi utilizado em outro caixa!") until it ran out.
+        QTest::newRow("crédito da venda morta depois da reserva gasto na seguinte")
+            << QStringLiteral("abre; troca; bipa 1; credito !credito reservado; abre; troca; bipa 2; credito");
+        QTest::newRow("morte no crédito do troco e no abatido")
+            << QStringLiteral("abre; troca !credito do troco; abre; troca; bipa 1; credito !credito abatido; abre; "
+                              "troca; bipa 3; credito; sai; extrato");
+    }
+    void sequenciasMortes() { sequencias(); }
+
     // The budget: seeded sequences; a broken one is shrunk and printed as a row to keep.
     void orcamento()
     {
