@@ -583,8 +583,10 @@ void TVendaGravacao::FechaDav()
     st.setParam(1, inteiro(cab, "MOV_COD"));
     st.setParam(2, dav);
     st.execute();
-    if (st.rowsAffected() > 0)
+    if (st.rowsAffected() > 0) {
+        PONTO_TESTE("dav fechado");
         return;
+    }
     if (EDavUtilizado::Utilizado(m_tr, dav))
         throw EDavUtilizado();
     FbStatement sit(m_tr, QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"));

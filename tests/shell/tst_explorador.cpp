@@ -813,21 +813,21 @@ PassosDaAcao passosNfceDe(const Acao &a)
                 vendaProntaParaBipar};
     case Tipo::Sai: return {{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_Escape); }}}, quadroLivre};
     case Tipo::Cheque: return passosDoCheque(a);
+    case Tipo::Extrato:
+    case Tipo::BaixaParcial:
+    case Tipo::BaixaTotal: return passosDosLivros(a);
+    case Tipo::Dav:
+    case Tipo::EscDavEditor:
+    case Tipo::DavVenda:
+    case Tipo::EscDav: return passosDaTroca(a);
     case Tipo::Suprimento:
     case Tipo::Sangria:
     case Tipo::Cancela:
-    case Tipo::Extrato:
     case Tipo::ReducaoZ:
-    case Tipo::BaixaParcial:
-    case Tipo::BaixaTotal:
-    case Tipo::Dav:
-    case Tipo::DavVenda:
-    case Tipo::EscDav:
     case Tipo::Troca:
     case Tipo::Credito:
     case Tipo::EscCredito:
-    case Tipo::EscDevolucao:
-    case Tipo::EscDavEditor: break;
+    case Tipo::EscDevolucao: break;
     }
     falha(QStringLiteral("a ação %1 não é deste modo").arg(n));
     return {};
@@ -2524,13 +2524,21 @@ private slots:
         for (quint64 semente : {1ULL, 5ULL, 99ULL}) {
             const QList<Acao> a = Explorador::gera(semente, 60, 4, 2, Modo::Nfce);
             QCOMPARE(Explorador::validos(a, Modo::Nfce), a);
+            Explorador::Modelo m;
+            m.modo = Modo::Nfce;
             for (const Acao &x : a) {
                 QVERIFY2(!x.falhaImpressora && x.tipo != Tipo::Suprimento && x.tipo != Tipo::Sangria
                              && x.tipo != Tipo::Cancela,
                          qPrintable(x.texto()));
-                QVERIFY2(x.mata.isEmpty() || x.tipo == Tipo::Bipa
-                             || Explorador::pontosDoFechamentoNfce().contains(x.mata),
+                // A kill on the note station's item road falls at its end; on a close at its points,
+                // those of a DAV's finish only where the sale came from one.
+                const bool peloItem = x.tipo == Tipo::Bipa || x.tipo == Tipo::DavVenda;
+                QVERIFY2(x.mata.isEmpty() || (peloItem && x.mata == "fim do item")
+                             || (!peloItem
+                                 && (Explorador::pontosDoFechamentoNfce().contains(x.mata)
+                                     || Explorador::pontosDaDavEDoCredito(m, x.tipo).contains(x.mata))),
                          qPrintable(x.texto()));
+                m.aplica(x);
             }
         }
         // A peer's failure only on a card tender, and none on the note station's own terminal.
