@@ -431,12 +431,21 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
                                       "where NFP_NFS = :NFS_COD order by NFP_DTV"));
         st.setParam(QStringLiteral("NFS_COD"), codigo);
         st.execute();
+        bool pagamento = false;
         while (st.next()) {
             const QVariantMap parcela = linha(st);
             const QString tipo = parcela.value(QStringLiteral("NFP_NFE")).toString().trimmed();
             pagos += escrevePagamento(
                 destino, m_db, modelo, parcela,
                 (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo, emissao);
+            pagamento = true;
+        }
+        // The layout wants one payment at least: a sale the returned goods paid whole has none.
+        if (!pagamento) {
+            destino.incluirPart(QStringLiteral("YA"));
+            destino.campo("tPag_YA02", QStringLiteral("90"));
+            destino.campo("vPag_YA03", QStringLiteral("0.00"));
+            destino.salvarPart(QStringLiteral("YA"));
         }
     }
     escreveTroco(destino, pagos, moeda("NFS_TON"));
