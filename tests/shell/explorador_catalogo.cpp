@@ -406,15 +406,9 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
 // ---------------------------------------------------------------------------------------------
 // The crash points inside the DAV's finish and the store credit's records.
 
-bool livrosNaNfce(Tipo t)
+bool livrosNaNfce(Tipo)
 {
-    switch (t) {
-    case Tipo::Troca:
-    case Tipo::Credito:
-    case Tipo::EscCredito:
-    case Tipo::EscDevolucao: return false;
-    default: return true;
-    }
+    return true;
 }
 
 QList<QByteArray> pontosDaDavEDoCredito(const Modelo &m, Tipo t)

@@ -38,6 +38,7 @@
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvendanotafiscal.h>
+#include <sale/movvendanotafiscal_rules.h>
 #include <shell/principal.h>
 
 #include <core/clientdataset.h>
@@ -284,9 +285,10 @@ void confereNotas()
         Currency pago;
         try {
             FbTransaction tr(FrmDM->Conexao());
+            // The goods taken back pay for nothing the note sells: they are no payment of it.
             FbStatement st(tr, QStringLiteral("select coalesce(f.FPN_NFE, 'sem código ' || p.MOP_FPA), sum(p.MOP_VLR) "
                                               "from MOVIMENTOPARCELAS p left join FORMAPAGTONF f on f.FPN_COD = "
-                                              "p.MOP_FPA where p.MOP_MOV = %1 group by 1")
+                                              "p.MOP_FPA where p.MOP_MOV = %1 and p.MOP_FPA <> 0 group by 1")
                                    .arg(n.mov));
             st.execute();
             while (st.next()) {
@@ -297,8 +299,17 @@ void confereNotas()
         } catch (const std::exception &e) {
             quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
         }
-        const Currency troco =
-            pago - valorSql(QStringLiteral("select MOV_TOT from MOVIMENTO where MOV_COD = %1").arg(n.mov));
+        // Change kept as the customer's credit is no change handed back; a sale the returned goods
+        // paid whole is "no payment".
+        const QVariantList venda = linha(
+            QStringLiteral("select MOV_TOT, MOV_TTC, (select coalesce(sum(MOP_VLR), 0) from MOVIMENTOPARCELAS where "
+                           "MOP_MOV = MOV_COD and MOP_FPA = 0) from MOVIMENTO where MOV_COD = %1")
+                .arg(n.mov));
+        const Currency troco = venda.value(1).toInt() == 2
+                                   ? Currency()
+                                   : pago + venda.value(2).value<Currency>() - venda.value(0).value<Currency>();
+        if (naVenda.isEmpty())
+            naVenda[QStringLiteral("90")] = Currency();
         const auto texto = [](const QMap<QString, Currency> &m) {
             QStringList l;
             for (auto it = m.cbegin(); it != m.cend(); ++it)
@@ -819,15 +830,15 @@ PassosDaAcao passosNfceDe(const Acao &a)
     case Tipo::Dav:
     case Tipo::EscDavEditor:
     case Tipo::DavVenda:
-    case Tipo::EscDav: return passosDaTroca(a);
-    case Tipo::Suprimento:
-    case Tipo::Sangria:
-    case Tipo::Cancela:
-    case Tipo::ReducaoZ:
+    case Tipo::EscDav:
     case Tipo::Troca:
     case Tipo::Credito:
     case Tipo::EscCredito:
-    case Tipo::EscDevolucao: break;
+    case Tipo::EscDevolucao: return passosDaTroca(a);
+    case Tipo::Suprimento:
+    case Tipo::Sangria:
+    case Tipo::Cancela:
+    case Tipo::ReducaoZ: break;
     }
     falha(QStringLiteral("a ação %1 não é deste modo").arg(n));
     return {};
@@ -1526,22 +1537,74 @@ void confereCreditos()
     st.close();
 }
 
+// The station's own screens for the return and the credit: the note station's payment form asks
+// for no seller, its sale shows the goods taken back in two labels, its close sends the note.
+const char *pagtoExp()
+{
+    return nfceExp() ? "FrmMovVendaPagtoNotaFiscal" : "FrmMovVendaPagto";
+}
+
+void vendedorExp()
+{
+    if (nfceExp())
+        confereTelaPagamento();
+    else
+        vendedor();
+}
+
+const TClientDataSet *devolucaoExp()
+{
+    if (nfceExp())
+        return venda() ? &venda()->Rules().CDSDevolucao() : nullptr;
+    return vendaExp() ? &vendaExp()->Rules().CDSDevolucao() : nullptr;
+}
+
+bool semDevolucaoExp()
+{
+    return devolucaoExp() && devolucaoExp()->IsEmpty();
+}
+
+QString rotuloDevolucaoExp()
+{
+    if (nfceExp())
+        return venda() ? venda()->LblQtdDevolucao->text() + QLatin1Char(' ') + venda()->LblValorDevolucao->text()
+                       : QString();
+    return vendaExp() ? vendaExp()->LblQtdDevolucao->text() : QString();
+}
+
+QList<Passo> fechaExp(const QString &n, const QByteArray &mata)
+{
+    if (nfceExp())
+        return fechaNfce(n, mata);
+    return {{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(mata)}};
+}
+
+const char *devolucaoNomeExp()
+{
+    return nfceExp() ? "FrmMovVendaNotaFiscalDevolucao" : "FrmMovVendaDevolucao";
+}
+
+bool vendaLivreExp()
+{
+    return nfceExp() ? vendaLivreNfce() : vendaLivre();
+}
+
 // The payment form's way to the customer's credits: A VISTA, the seller and the customer, the
 // list of credits opened at "Utiliza".
 QList<Passo> ateOsCreditos(const QString &n)
 {
     return {{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
             {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
-            {n + QStringLiteral(": o vendedor e o cliente"), modal("FrmMovVendaPagto"),
+            {n + QStringLiteral(": o vendedor e o cliente"), modal(pagtoExp()),
              [] {
-                 vendedor();
+                 vendedorExp();
                  escreve(campoDoModal("DBEColaborador"), kClienteExp);
                  tecla(Qt::Key_Tab);
              }},
             {n + QStringLiteral(": Utiliza"),
              [] {
                  auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCredito"));
-                 return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+                 return modal(pagtoExp())() && b && b->isVisible() && b->isEnabled();
              },
              [] { qobject_cast<QPushButton *>(campoDoModal("BtnCredito"))->click(); }}};
 }
@@ -1555,7 +1618,7 @@ QList<Passo> ateADevolucao(const QString &n)
             {n + QStringLiteral(": clientes, o CNPJ e F12 se a lista vem vazia"),
              [] {
                  QWidget *e = clientesExp() ? campoDoModal("EdtSelecao") : nullptr;
-                 return modal("FrmMovVendaDevolucao")()
+                 return modal(devolucaoNomeExp())()
                         || (clientesExp()
                             && (clientesExp()->DBGPesquisa->model()->rowCount() > 0
                                 || (e && e->isVisible() && e->isEnabled())));
@@ -1568,7 +1631,7 @@ QList<Passo> ateADevolucao(const QString &n)
              }},
             {n + QStringLiteral(": Enter a escolhe"),
              [] {
-                 return modal("FrmMovVendaDevolucao")()
+                 return modal(devolucaoNomeExp())()
                         || (clientesExp() && clientesExp()->DBGPesquisa->model()->rowCount() > 0);
              },
              [] {
@@ -1714,7 +1777,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
         passos << QList<Passo>{
             // Two calças back for one bermuda: a credit larger than a one-piece sale, which a
             // later sale spends only in part.
-            {n + QStringLiteral(": a calça volta"), modal("FrmMovVendaDevolucao"),
+            {n + QStringLiteral(": a calça volta"), modal(devolucaoNomeExp()),
              [] {
                  // Bought elsewhere or long ago: the cashier goes on with Enter.
                  g_soEnter = true;
@@ -1724,7 +1787,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": outra calça"),
              [] {
                  auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
-                 return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() == 1;
+                 return modal(devolucaoNomeExp())() && g && g->model()->rowCount() == 1;
              },
              [] {
                  g_soEnter = true;
@@ -1734,7 +1797,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": Esc volta à venda"),
              [] {
                  auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
-                 return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() >= 1;
+                 return modal(devolucaoNomeExp())() && g && g->model()->rowCount() >= 1;
              },
              [] {
                  // A customer who bought the piece here is not asked: the Enter is not left for
@@ -1744,25 +1807,33 @@ PassosDaAcao passosDaTroca(const Acao &a)
                  tecla(Qt::Key_Escape);
              }},
             {n + QStringLiteral(": F8"),
-             [] { return focoNoCodigoExp() && itensExp() == 1 && !vendaExp()->Rules().CDSDevolucao().IsEmpty(); },
+             [] { return focoNoCodigoExp() && itensExp() == 1 && devolucaoExp() && !semDevolucaoExp(); },
              [] {
-                 if (!vendaExp()->LblQtdDevolucao->text().contains(QLatin1String("179,60")))
+                 if (!rotuloDevolucaoExp().contains(QLatin1String("179,60")))
                      quebra(QStringLiteral("devolução na tela"),
-                            QStringLiteral("duas calças devolvidas, a tela diz \"%1\"")
-                                .arg(vendaExp()->LblQtdDevolucao->text()));
+                            QStringLiteral("duas calças devolvidas, a tela diz \"%1\"").arg(rotuloDevolucaoExp()));
                  tecla(Qt::Key_F8);
              }},
-            {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
-            {n + QStringLiteral(": o vendedor, o troco em crédito, F8"), modal("FrmMovVendaPagto"),
+            // The note station keeps change as credit on the crediário's condition only (the
+            // printer station by the change's kind): its return for credit goes on 3X CREDIARIO.
+            {n + (nfceExp() ? QStringLiteral(": 3X CREDIARIO") : QStringLiteral(": A VISTA")),
+             modal("FrmMovVendaCondicao"),
              [] {
-                 vendedor();
+                 if (nfceExp()) {
+                     tecla(Qt::Key_Down);
+                     tecla(Qt::Key_Down);
+                 }
+                 tecla(Qt::Key_Return);
+             }},
+            {n + QStringLiteral(": o vendedor, o troco em crédito, F8"), modal(pagtoExp()), [] {
+                 vendedorExp();
                  auto *tipo = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("DBCTipoTroco"));
                  if (!tipo || !tipo->isVisible() || tipo->currentText() != QStringLiteral("2-Crédito"))
                      falha(QStringLiteral("tipo do troco: \"%1\"").arg(tipo ? tipo->currentText() : QString()));
                  tecla(Qt::Key_F8);
-             }},
-            {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(mata)}};
-        return {passos, vendaLivre};
+             }}};
+        passos << fechaExp(n, mata);
+        return {passos, vendaLivreExp};
     }
     case Tipo::Credito: {
         QList<Passo> passos = ateOsCreditos(n);
@@ -1774,16 +1845,16 @@ PassosDaAcao passosDaTroca(const Acao &a)
                                 }},
                                {n + QStringLiteral(": o resto em dinheiro, F8"),
                                 [] {
-                                    return modal("FrmMovVendaPagto")()
+                                    return modal(pagtoExp())()
                                            && parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).size()
                                                   == 1;
                                 },
                                 [] {
                                     confereTelaPagamento();
                                     tecla(Qt::Key_F8);
-                                }},
-                               {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}};
-        return {passos, vendaLivre};
+                                }}};
+        passos << fechaExp(n, a.mata);
+        return {passos, vendaLivreExp};
     }
     case Tipo::EscCredito: {
         QList<Passo> passos = ateOsCreditos(n);
@@ -1799,7 +1870,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": Utiliza outra vez"),
              [] {
                  auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCredito"));
-                 return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+                 return modal(pagtoExp())() && b && b->isVisible() && b->isEnabled();
              },
              [] {
                  if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
@@ -1813,12 +1884,12 @@ PassosDaAcao passosDaTroca(const Acao &a)
                  tecla(Qt::Key_F8);
              }},
             {n + QStringLiteral(": Esc se os créditos ficaram"),
-             [] { return modal("FrmCadSaldoAbatimento")() || modal("FrmMovVendaPagto")(); },
+             [] { return modal("FrmCadSaldoAbatimento")() || modal(pagtoExp())(); },
              [] {
                  if (modal("FrmCadSaldoAbatimento")())
                      tecla(Qt::Key_Escape);
              }},
-            {n + QStringLiteral(": nenhum crédito nas parcelas, Esc"), modal("FrmMovVendaPagto"), [] {
+            {n + QStringLiteral(": nenhum crédito nas parcelas, Esc"), modal(pagtoExp()), [] {
                  if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
                      quebra(QStringLiteral("crédito sem marca"),
                             QStringLiteral("parcelas depois de F8 sem marcar: ") + parcelas().join(QLatin1Char('|')));
@@ -1833,11 +1904,11 @@ PassosDaAcao passosDaTroca(const Acao &a)
         passos << ateADevolucao(n);
         const auto linhas = [] {
             auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
-            return modal("FrmMovVendaDevolucao")() && g ? g->model()->rowCount() : -1;
+            return modal(devolucaoNomeExp())() && g ? g->model()->rowCount() : -1;
         };
         // A piece into the return, F4 takes it off again; Esc in the code field moves to the list,
         // Esc there leaves the dialog.
-        passos << Passo{n + QStringLiteral(": a calça na devolução"), modal("FrmMovVendaDevolucao"),
+        passos << Passo{n + QStringLiteral(": a calça na devolução"), modal(devolucaoNomeExp()),
                         [] {
                             g_soEnter = true;
                             escreve(campoDoModal("EdtProduto"), QStringLiteral("2"));
@@ -1846,29 +1917,30 @@ PassosDaAcao passosDaTroca(const Acao &a)
                << Passo{n + QStringLiteral(": F4 a tira"), [linhas] { return linhas() == 1; },
                         [] {
                             g_soEnter = false;
-                            g_respondeSim << QStringLiteral("Confirma a exclusão");
+                            // The note station's dialog asks it in capitals.
+                            g_respondeSim << QStringLiteral("Confirma a exclusão")
+                                          << QStringLiteral("Confirma a Exclusão");
                             campoDoModal("DBGItens")->setFocus();
                             tecla(Qt::Key_F4);
                         }}
                << Passo{n + QStringLiteral(": Esc na devolução vazia"), [linhas] { return linhas() == 0; },
                         [] {
                             g_respondeSim.removeAll(QStringLiteral("Confirma a exclusão"));
+                            g_respondeSim.removeAll(QStringLiteral("Confirma a Exclusão"));
                             campoDoModal("EdtProduto")->setFocus();
                             tecla(Qt::Key_Escape);
                         }}
                << Passo{n + QStringLiteral(": Esc na lista vazia"),
                         [] {
                             return focoNoCodigoExp()
-                                   || (modal("FrmMovVendaDevolucao")()
+                                   || (modal(devolucaoNomeExp())()
                                        && QApplication::focusWidget() == campoDoModal("DBGItens"));
                         },
                         [] {
-                            if (modal("FrmMovVendaDevolucao")())
+                            if (modal(devolucaoNomeExp())())
                                 tecla(Qt::Key_Escape);
                         }};
-        return {passos, [antes] {
-                    return focoNoCodigoExp() && itensExp() == *antes && vendaExp()->Rules().CDSDevolucao().IsEmpty();
-                }};
+        return {passos, [antes] { return focoNoCodigoExp() && itensExp() == *antes && semDevolucaoExp(); }};
     }
     default: break;
     }
