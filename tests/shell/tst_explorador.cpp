@@ -202,13 +202,16 @@ void confereCreditos();
 Currency vendaDoZ();
 // The electronic notes, on a note station: the authority's ledger holds exactly the notes stored
 // as authorised (less those it registered as cancelled), each stored document passes its schema
-// and signature, and each note's payment group is its sale's tenders, kind by kind, with the
-// change the cash gave back.
+// and signature, each note's payment group is its sale's tenders, kind by kind, with the change
+// the cash gave back, and no note number repeats or is skipped unless the authority voided it.
 QSet<QString> g_documentosVerificados; // documents already verified in this run, by their text
+
+void confereNumeracaoNotas(const QList<std::pair<int, int>> &inutilizadas);
 
 void confereNotas()
 {
     QSet<QString> autorizadas, canceladas;
+    QList<std::pair<int, int>> inutilizadas; // the ranges of model 65 the authority voided
     {
         QFile f(TSistema::GetInstance()->GetPathData() + QStringLiteral("autoridade/livro.txt"));
         if (f.open(QIODevice::ReadOnly))
@@ -219,8 +222,11 @@ void confereNotas()
                 else if (c.value(0) == QLatin1String("E")
                          && (c.value(1) == QLatin1String("110111") || c.value(1) == QLatin1String("110112")))
                     canceladas << c.value(2);
+                else if (c.value(0) == QLatin1String("I") && c.value(2) == QLatin1String("65"))
+                    inutilizadas << std::pair{c.value(4).toInt(), c.value(5).toInt()};
             }
     }
+    confereNumeracaoNotas(inutilizadas);
     QSet<QString> guardadas;
     struct Nota {
         int cod = 0, mov = 0;
@@ -321,6 +327,41 @@ void confereNotas()
                    QStringLiteral("nota %1: na nota %2 troco %3, na venda %4 troco %5")
                        .arg(n.cod)
                        .arg(texto(naNota), trocoNota.toPlainString(), texto(naVenda), troco.toPlainString()));
+    }
+}
+
+// The notes' numbers, series by series: none taken twice, none skipped unless the authority voided it.
+void confereNumeracaoNotas(const QList<std::pair<int, int>> &inutilizadas)
+{
+    QMap<int, QList<int>> porSerie;
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, QStringLiteral("select NFS_DOF, NFS_NRO from NOTAFISCAL where NFS_MOD = '65' and NFS_NRO "
+                                          "is not null order by NFS_DOF, NFS_NRO"));
+        st.execute();
+        while (st.next())
+            porSerie[st.value(0).toInt()] << st.value(1).toInt();
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+    }
+    const auto inutilizado = [&](int n) {
+        return std::any_of(inutilizadas.cbegin(), inutilizadas.cend(),
+                           [n](const std::pair<int, int> &f) { return f.first <= n && n <= f.second; });
+    };
+    for (auto it = porSerie.cbegin(); it != porSerie.cend(); ++it) {
+        const QList<int> &numeros = it.value();
+        QStringList repetidos, pulados;
+        for (qsizetype i = 1; i < numeros.size(); ++i)
+            if (numeros.at(i) == numeros.at(i - 1))
+                repetidos << QString::number(numeros.at(i));
+        for (int n = 1; !numeros.isEmpty() && n < numeros.last(); ++n)
+            if (!numeros.contains(n) && !inutilizado(n))
+                pulados << QString::number(n);
+        if (!repetidos.isEmpty() || !pulados.isEmpty())
+            quebra(QStringLiteral("numeração das notas"), QStringLiteral("série %1: repetidos %2; pulados sem inutilização %3")
+                                                             .arg(it.key())
+                                                             .arg(repetidos.join(QLatin1Char(' ')), pulados.join(QLatin1Char(' '))));
     }
 }
 
