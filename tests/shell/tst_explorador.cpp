@@ -17,10 +17,12 @@
 // TEF host refuses a charge or its receipt's print fails ("cartao ~tef-recusa", "~tef-impressao").
 // A cheque goes with its data, the customer it asks for typed afterwards; each stored cheque is its
 // tender. The same catalogue runs on an electronic-note station (where the mode allows it: no
-// printer, drawer entries or coupon cancelling) beside the authority's program on the loopback: its
-// ledger holds exactly the stored authorised notes, each stored document passes its schema and
-// signature, each note's payment group is its sale's tenders, and a stored sale has its note or
-// waits in the list of sales without one. A broken sequence prints its seed and steps and is shrunk
+// printer, drawer entries or coupon cancelling; the books, the DAV and the return for credit on its
+// own screens) beside the authority's program on the loopback: its ledger holds exactly the stored
+// authorised notes, each stored document passes its schema and signature, each note's payment
+// group is its sale's tenders, a stored sale has its note or waits in the list of sales without
+// one, and no note number repeats or is skipped unless voided. Kills also fall inside the DAV's
+// finish and the store credit's records. A broken sequence prints its seed and steps and is shrunk
 // to the fewest actions that still break it, to be kept as a named row of `sequencias`
 // (`sequenciasNfce` on the note station).
 //
@@ -2805,6 +2807,32 @@ private slots:
                               "troca; bipa 3; credito; sai; extrato");
     }
     void sequenciasMortes() { sequencias(); }
+
+    // The books' actions on the electronic-note station, with kills in the DAV's finish and the credit's records.
+    void sequenciasNfceLivros_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("nfce: crediário recebido em parte e inteiro, extrato")
+            << QStringLiteral("abre; bipa 2; crediario; sai; baixa-parcial; baixa-total; baixa-parcial; extrato");
+        QTest::newRow("nfce: DAV deixado com Esc, vendido, morte no seu fechamento")
+            << QStringLiteral("dav 1; dav 2; dav 3; esc-dav-editor; abre; esc-dav; dav-venda !fim do item; abre; "
+                              "dav-venda; dinheiro !dav fechado; abre; dav-venda; cartao; sai; extrato");
+        // The note of a sale the returned goods paid whole had an empty payment group, and the
+        // credit's payment no type: the authority refused both by its schema.
+        QTest::newRow("nfce: troca paga pelas peças devolvidas, o crédito gasto")
+            << QStringLiteral("abre; troca; bipa 1; esc-credito; esc-devolucao; credito; troca; sai; extrato");
+        QTest::newRow("nfce: mortes no crédito do troco, no abatido e no reservado")
+            << QStringLiteral("abre; troca !credito do troco; abre; troca; bipa 1; credito !credito abatido; abre; "
+                              "troca; bipa 3; credito !credito reservado; abre; troca; bipa 2; credito; sai; extrato");
+    }
+    void sequenciasNfceLivros()
+    {
+        if (!estacaoNfce())
+            return;
+        g_modo = Explorador::Modo::Nfce;
+        sequencias();
+        g_modo = Explorador::Modo::Ecf;
+    }
 
     // The budget: seeded sequences; a broken one is shrunk and printed as a row to keep.
     void orcamento()
