@@ -361,9 +361,10 @@ void confereNumeracaoNotas(const QList<std::pair<int, int>> &inutilizadas)
             if (!numeros.contains(n) && !inutilizado(n))
                 pulados << QString::number(n);
         if (!repetidos.isEmpty() || !pulados.isEmpty())
-            quebra(QStringLiteral("numeração das notas"), QStringLiteral("série %1: repetidos %2; pulados sem inutilização %3")
-                                                             .arg(it.key())
-                                                             .arg(repetidos.join(QLatin1Char(' ')), pulados.join(QLatin1Char(' '))));
+            quebra(QStringLiteral("numeração das notas"),
+                   QStringLiteral("série %1: repetidos %2; pulados sem inutilização %3")
+                       .arg(it.key())
+                       .arg(repetidos.join(QLatin1Char(' ')), pulados.join(QLatin1Char(' '))));
     }
 }
 
