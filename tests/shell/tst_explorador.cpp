@@ -732,16 +732,24 @@ PassosDaAcao passosDoCheque(const Acao &a)
              confereTelaPagamento();
              tecla(Qt::Key_F8);
          }},
-        // The cheque asks for the customer: typed in its field, its notice read.
+        // The cheque asks for the customer: typed in its field, its notice read. A sale that knows
+        // her already (the customer typed at an earlier Esc of its payment) goes on to the card.
         {n + QStringLiteral(": o cliente"),
-         [pagto, avisos, obrigatorio] { return modal(pagto)() && caixasCom(obrigatorio) > *avisos; },
+         [pagto, avisos, obrigatorio] {
+             return (modal(pagto)() && caixasCom(obrigatorio) > *avisos) || modal("FrmMovVendaPagtoMultiCartao")();
+         },
          [] {
+             if (modal("FrmMovVendaPagtoMultiCartao")())
+                 return;
              escreve(QApplication::activeModalWidget()->findChild<QWidget *>(QStringLiteral("DBEColaborador")),
                      QStringLiteral("11444777000161"));
              tecla(Qt::Key_Tab);
          }},
-        {n + QStringLiteral(": F8 outra vez"), modal(pagto),
+        {n + QStringLiteral(": F8 outra vez"),
+         [pagto] { return modal(pagto)() || modal("FrmMovVendaPagtoMultiCartao")(); },
          [] {
+             if (modal("FrmMovVendaPagtoMultiCartao")())
+                 return;
              // The split and the cheque stay as the cashier made them.
              if (parcelas().size() != 2 || !parcelas().value(0).startsWith(QLatin1String("10,00"))
                  || !parcelas().value(0).endsWith(QLatin1String(" Cheque")))
@@ -2822,6 +2830,9 @@ private slots:
         // credit's payment no type: the authority refused both by its schema.
         QTest::newRow("nfce: troca paga pelas peças devolvidas, o crédito gasto")
             << QStringLiteral("abre; troca; bipa 1; esc-credito; esc-devolucao; credito; troca; sai; extrato");
+        // The customer typed at the credit's Esc stays with the sale: the cheque asks for none.
+        QTest::newRow("nfce: cheque numa venda que já sabe o cliente")
+            << QStringLiteral("abre; troca; bipa 2; esc-credito; bipa 1; cheque");
         QTest::newRow("nfce: mortes no crédito do troco, no abatido e no reservado")
             << QStringLiteral("abre; troca !credito do troco; abre; troca; bipa 1; credito !credito abatido; abre; "
                               "troca; bipa 3; credito !credito reservado; abre; troca; bipa 2; credito; sai; extrato");
