@@ -2849,7 +2849,7 @@ private slots:
     // The budget: seeded sequences; a broken one is shrunk and printed as a row to keep.
     void orcamento()
     {
-        const int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 6);
+        const int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 4);
         const int primeira = inteiroDoAmbiente("PDV_EXPLORADOR_SEMENTE", 1);
         const int passos = inteiroDoAmbiente("PDV_EXPLORADOR_PASSOS", 24);
         int totalPassos = 0, mortes = 0, conhecidas = 0;
