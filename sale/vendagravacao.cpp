@@ -11,6 +11,7 @@
 #include <core/operacoesexternas.h>
 #include <core/transactionguard.h>
 #include <platform/pdverror.h>
+#include <platform/pontoteste.h>
 #include <sale/camposvenda.h>
 #include <sale/movvenda_itens.h>
 #include <sale/vendaemcurso.h>
@@ -205,6 +206,7 @@ void TVendaGravacao::GravaCreditoTroco()
                             inteiro(cab, "MOV_FUN"), dte, dte, QVariant(), dinheiro(-troco), dinheiro(-troco), 2,
                             QStringLiteral("0"), QStringLiteral("CREDITO REFERENTE DEV OU TROCO DE VENDA"), 1,
                             QVariant(), QVariant()});
+    PONTO_TESTE("credito do troco");
 }
 
 void TVendaGravacao::GravaParcelas(const TTotaisPagamento &t)
@@ -400,6 +402,7 @@ void TVendaGravacao::GravaCreditos()
              chave
                  + QVariantList{cod, dinheiro(Currency() - moeda(abt, "VALOR_SEL")), Relogio::hoje(),
                                 m_caixa.CXA_DTA, m_caixa.CXA_PER, abatimento->MCX_COD});
+        PONTO_TESTE("credito abatido");
     }
     abt.First();
 }
@@ -580,8 +583,10 @@ void TVendaGravacao::FechaDav()
     st.setParam(1, inteiro(cab, "MOV_COD"));
     st.setParam(2, dav);
     st.execute();
-    if (st.rowsAffected() > 0)
+    if (st.rowsAffected() > 0) {
+        PONTO_TESTE("dav fechado");
         return;
+    }
     if (EDavUtilizado::Utilizado(m_tr, dav))
         throw EDavUtilizado();
     FbStatement sit(m_tr, QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"));
@@ -698,6 +703,8 @@ QString ECreditoUtilizado::Reserva(FbDatabase &db, VendaEmCurso &venda)
                     tr.rollback();
             },
             ReservasSaldo::Tentativas());
+        if (recusa.isEmpty())
+            PONTO_TESTE("credito reservado");
     } catch (...) {
         if (tr.isActive())
             tr.rollback();

@@ -296,12 +296,21 @@ void TMovNotaFiscalNFCeRules::geraPagamentos(Geracao &g)
                            "where NFP_NFS = :NFS_COD order by NFP_DTV"));
         st.setParam(QStringLiteral("NFS_COD"), m_codigo);
         st.execute();
+        bool pagamento = false;
         while (st.next()) {
             const QVariantMap parcela = linha(st);
             const QString tipo = parcela.value(QStringLiteral("NFP_NFE")).toString().trimmed();
             pagos += escrevePagamento(
                 g.xml, m_db, g.modelo, parcela,
                 (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo, emissao);
+            pagamento = true;
+        }
+        // The layout wants one payment at least: a sale the returned goods paid whole has none.
+        if (!pagamento) {
+            g.xml.incluirPart(QStringLiteral("YA"));
+            g.xml.campo("tPag_YA02", QStringLiteral("90"));
+            g.xml.campo("vPag_YA03", QStringLiteral("0.00"));
+            g.xml.salvarPart(QStringLiteral("YA"));
         }
     }
     escreveTroco(g.xml, pagos, Currency::fromVariant(g.n.value(QStringLiteral("NFS_TON"))));

@@ -1030,6 +1030,9 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                 if (Movimento > 0) {
                     Estorno e{t, MotivoCancel, Movimento, funcionario, pedidos, avisaShopping, shopping};
                     estornaMovimento(e);
+                    // A cancelled sale holds none of the customer's credits: a close that died
+                    // after holding them would keep them from her until the hold ran out.
+                    ReservasSaldo::Libera(t, OperacoesExternas::kCredito, Movimento);
                 }
                 guard.commit();
             },

@@ -1836,7 +1836,10 @@ private slots:
         QTest::newRow("PIX") << QStringList{} << QStringList{"2024-05-10;17;2;01;AUT7;100;5"}
                              << QStringList{"<tPag>17</tPag><vPag>100.00</vPag><card><tpIntegra>2</tpIntegra></card>"}
                              << QStringList{"<tBand>", "<cAut>"};
-        QTest::newRow("sem parcelas, sem pagamento") << QStringList{} << QStringList{} << QStringList{} << QStringList{"<detPag>"};
+        // The layout wants one payment at least: a sale the returned goods paid whole says "no payment".
+        QTest::newRow("sem parcelas, sem pagamento")
+            << QStringList{} << QStringList{} << QStringList{"<detPag><tPag>90</tPag><vPag>0.00</vPag></detPag>"}
+            << QStringList{"<vTroco>"};
         QTest::newRow("imposto aproximado dos itens")
             << QStringList{} << QStringList{"2024-05-10;01;;;;100"} << QStringList{"<vNF>100.00</vNF><vTotTrib>33.45</vTotTrib></ICMSTot>"}
             << QStringList{};
@@ -1905,10 +1908,9 @@ private slots:
             QVERIFY2(xml.contains(t), qPrintable(t + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
         for (const QString &t : ausentes)
             QVERIFY2(!xml.contains(t), qPrintable(t));
-        if (!parcelas.isEmpty()) {
-            const QString erros = errosDeEsquema(xml);
-            QVERIFY2(erros.isEmpty(), qPrintable(erros + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
-        }
+        const QString erros = errosDeEsquema(xml);
+        QVERIFY2(erros.isEmpty(),
+                 qPrintable(erros + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
         ajusta({QStringLiteral("NOTAFISCAL.NFS_FIN=1"), QStringLiteral("NOTAFISCAL.NFS_OB1=<null>"), QStringLiteral("NOTAFISCAL.NFS_OB3=<null>"),
                 QStringLiteral("NOTAFISCAL.NFS_OBS=<null>"), QStringLiteral("NOTAFISCAL.NFS_MOV=<null>"), QStringLiteral("NOTAFISCAL.NFS_OBF=<null>"),

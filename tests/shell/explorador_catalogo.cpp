@@ -210,14 +210,10 @@ bool Modelo::podeAgir(const Acao &a) const
     if ((peloMfe(a.tipo) && modo != Modo::Mfe) || (soNaImpressora(a.tipo) && modo != Modo::Ecf)
         || (modo == Modo::Mfe && levaCartao(a.tipo)))
         return false;
-    // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame, no Z;
-    // the books' actions, the DAV's and the return's are walked on the printer station only.
+    // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame, no Z.
     if (modo == Modo::Nfce
         && (a.falhaImpressora || a.tipo == Tipo::Suprimento || a.tipo == Tipo::Sangria || a.tipo == Tipo::Cancela
-            || a.tipo == Tipo::Extrato || a.tipo == Tipo::ReducaoZ || a.tipo == Tipo::BaixaParcial
-            || a.tipo == Tipo::BaixaTotal || a.tipo == Tipo::Dav || a.tipo == Tipo::DavVenda || a.tipo == Tipo::EscDav
-            || a.tipo == Tipo::Troca || a.tipo == Tipo::Credito || a.tipo == Tipo::EscCredito
-            || a.tipo == Tipo::EscDevolucao || a.tipo == Tipo::EscDavEditor))
+            || a.tipo == Tipo::ReducaoZ || !livrosNaNfce(a.tipo)))
         return false;
     // After the Z the printer takes nothing more that day; the statement prints on the page printer.
     if (diaEncerrado)
@@ -446,18 +442,44 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
-            if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {
+            if (modo == Modo::Nfce && (a.tipo == Tipo::Bipa || a.tipo == Tipo::DavVenda)) {
                 a.mata = "fim do item";
             } else {
-                const QList<QByteArray> &pontos = peloItem               ? pontosDoItem()
-                                                  : modo == Modo::Nfce ? pontosDoFechamentoNfce()
-                                                                       : pontosDoFechamento();
+                QList<QByteArray> pontos = peloItem             ? pontosDoItem()
+                                           : modo == Modo::Nfce ? pontosDoFechamentoNfce()
+                                                                : pontosDoFechamento();
+                pontos << pontosDaDavEDoCredito(m, a.tipo);
                 a.mata = pontos.at(g.ate(int(pontos.size())));
             }
         }
         l << a;
         m.aplica(a);
     }
+    return l;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The crash points inside the DAV's finish and the store credit's records.
+
+bool livrosNaNfce(Tipo)
+{
+    return true;
+}
+
+QList<QByteArray> pontosDaDavEDoCredito(const Modelo &m, Tipo t)
+{
+    QList<QByteArray> l;
+    // The printer station finishes the DAV as its items come in; the note station in the sale's close.
+    if (t == Tipo::DavVenda && m.modo == Modo::Ecf)
+        l << "dav antes do commit"
+          << "dav finalizado";
+    if (m.modo == Modo::Nfce && m.davNaVenda && t != Tipo::DavVenda)
+        l << "dav fechado";
+    if (t == Tipo::Troca)
+        l << "credito do troco";
+    if (t == Tipo::Credito)
+        l << "credito reservado"
+          << "credito abatido";
     return l;
 }
 

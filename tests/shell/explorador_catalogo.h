@@ -110,6 +110,16 @@ const QList<QByteArray> &pontosDoFechamento();
 // The electronic-note close's crash points; on that mode's item road a kill falls at the scan's end.
 const QList<QByteArray> &pontosDoFechamentoNfce();
 
+// The books' actions the note station walks: the cash statement, "Caixas", the settlements at
+// "Contas a receber", the DAV and the return for credit, on that station's own screens.
+bool livrosNaNfce(Tipo t);
+
+struct Modelo;
+// The crash points inside the DAV's finish (as its items come in on the printer station, in the
+// close of its sale on the note station) and the store credit's records (the change kept as
+// credit, the credit held and taken off at its spending), for action `t` from the screen `m`.
+QList<QByteArray> pontosDaDavEDoCredito(const Modelo &m, Tipo t);
+
 // `passos` actions from `semente`; kills fall on about one action in `umaMorteEm` that can
 // carry one (0: none), peers fail on about one scan in `umaFalhaEm`.
 QList<Acao> gera(quint64 semente, int passos, int umaMorteEm = 12, int umaFalhaEm = 10, Modo modo = Modo::Ecf);

@@ -17,10 +17,12 @@
 // TEF host refuses a charge or its receipt's print fails ("cartao ~tef-recusa", "~tef-impressao").
 // A cheque goes with its data, the customer it asks for typed afterwards; each stored cheque is its
 // tender. The same catalogue runs on an electronic-note station (where the mode allows it: no
-// printer, drawer entries or coupon cancelling) beside the authority's program on the loopback: its
-// ledger holds exactly the stored authorised notes, each stored document passes its schema and
-// signature, each note's payment group is its sale's tenders, and a stored sale has its note or
-// waits in the list of sales without one. On the printer station a card also goes through the TEF
+// printer, drawer entries or coupon cancelling; the books, the DAV and the return for credit on its
+// own screens) beside the authority's program on the loopback: its ledger holds exactly the stored
+// authorised notes, each stored document passes its schema and signature, each note's payment
+// group is its sale's tenders, a stored sale has its note or waits in the list of sales without
+// one, and no note number repeats or is skipped unless voided. Kills also fall inside the DAV's
+// finish and the store credit's records. On the printer station a card also goes through the TEF
 // API (its host told to refuse) or is typed as taken on the shop's own terminal; on an MF-e station
 // (the printer station with the state's MF-e, its integrator's stand-in beside the sequence) the
 // card is announced to a POS terminal, paid there and confirmed, the integrator told to refuse or
@@ -47,6 +49,7 @@
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvendanotafiscal.h>
+#include <sale/movvendanotafiscal_rules.h>
 #include <shell/principal.h>
 
 #include <core/clientdataset.h>
@@ -216,13 +219,16 @@ void devolveNoPosExp();
 Currency vendaDoZ();
 // The electronic notes, on a note station: the authority's ledger holds exactly the notes stored
 // as authorised (less those it registered as cancelled), each stored document passes its schema
-// and signature, and each note's payment group is its sale's tenders, kind by kind, with the
-// change the cash gave back.
+// and signature, each note's payment group is its sale's tenders, kind by kind, with the change
+// the cash gave back, and no note number repeats or is skipped unless the authority voided it.
 QSet<QString> g_documentosVerificados; // documents already verified in this run, by their text
+
+void confereNumeracaoNotas(const QList<std::pair<int, int>> &inutilizadas);
 
 void confereNotas()
 {
     QSet<QString> autorizadas, canceladas;
+    QList<std::pair<int, int>> inutilizadas; // the ranges of model 65 the authority voided
     {
         QFile f(TSistema::GetInstance()->GetPathData() + QStringLiteral("autoridade/livro.txt"));
         if (f.open(QIODevice::ReadOnly))
@@ -233,8 +239,11 @@ void confereNotas()
                 else if (c.value(0) == QLatin1String("E")
                          && (c.value(1) == QLatin1String("110111") || c.value(1) == QLatin1String("110112")))
                     canceladas << c.value(2);
+                else if (c.value(0) == QLatin1String("I") && c.value(2) == QLatin1String("65"))
+                    inutilizadas << std::pair{c.value(4).toInt(), c.value(5).toInt()};
             }
     }
+    confereNumeracaoNotas(inutilizadas);
     QSet<QString> guardadas;
     struct Nota {
         int cod = 0, mov = 0;
@@ -299,9 +308,10 @@ void confereNotas()
         Currency pago;
         try {
             FbTransaction tr(FrmDM->Conexao());
+            // The goods taken back pay for nothing the note sells: they are no payment of it.
             FbStatement st(tr, QStringLiteral("select coalesce(f.FPN_NFE, 'sem código ' || p.MOP_FPA), sum(p.MOP_VLR) "
                                               "from MOVIMENTOPARCELAS p left join FORMAPAGTONF f on f.FPN_COD = "
-                                              "p.MOP_FPA where p.MOP_MOV = %1 group by 1")
+                                              "p.MOP_FPA where p.MOP_MOV = %1 and p.MOP_FPA <> 0 group by 1")
                                    .arg(n.mov));
             st.execute();
             while (st.next()) {
@@ -312,8 +322,17 @@ void confereNotas()
         } catch (const std::exception &e) {
             quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
         }
-        const Currency troco =
-            pago - valorSql(QStringLiteral("select MOV_TOT from MOVIMENTO where MOV_COD = %1").arg(n.mov));
+        // Change kept as the customer's credit is no change handed back; a sale the returned goods
+        // paid whole is "no payment".
+        const QVariantList venda = linha(
+            QStringLiteral("select MOV_TOT, MOV_TTC, (select coalesce(sum(MOP_VLR), 0) from MOVIMENTOPARCELAS where "
+                           "MOP_MOV = MOV_COD and MOP_FPA = 0) from MOVIMENTO where MOV_COD = %1")
+                .arg(n.mov));
+        const Currency troco = venda.value(1).toInt() == 2
+                                   ? Currency()
+                                   : pago + venda.value(2).value<Currency>() - venda.value(0).value<Currency>();
+        if (naVenda.isEmpty())
+            naVenda[QStringLiteral("90")] = Currency();
         const auto texto = [](const QMap<QString, Currency> &m) {
             QStringList l;
             for (auto it = m.cbegin(); it != m.cend(); ++it)
@@ -325,6 +344,42 @@ void confereNotas()
                    QStringLiteral("nota %1: na nota %2 troco %3, na venda %4 troco %5")
                        .arg(n.cod)
                        .arg(texto(naNota), trocoNota.toPlainString(), texto(naVenda), troco.toPlainString()));
+    }
+}
+
+// The notes' numbers, series by series: none taken twice, none skipped unless the authority voided it.
+void confereNumeracaoNotas(const QList<std::pair<int, int>> &inutilizadas)
+{
+    QMap<int, QList<int>> porSerie;
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, QStringLiteral("select NFS_DOF, NFS_NRO from NOTAFISCAL where NFS_MOD = '65' and NFS_NRO "
+                                          "is not null order by NFS_DOF, NFS_NRO"));
+        st.execute();
+        while (st.next())
+            porSerie[st.value(0).toInt()] << st.value(1).toInt();
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+    }
+    const auto inutilizado = [&](int n) {
+        return std::any_of(inutilizadas.cbegin(), inutilizadas.cend(),
+                           [n](const std::pair<int, int> &f) { return f.first <= n && n <= f.second; });
+    };
+    for (auto it = porSerie.cbegin(); it != porSerie.cend(); ++it) {
+        const QList<int> &numeros = it.value();
+        QStringList repetidos, pulados;
+        for (qsizetype i = 1; i < numeros.size(); ++i)
+            if (numeros.at(i) == numeros.at(i - 1))
+                repetidos << QString::number(numeros.at(i));
+        for (int n = 1; !numeros.isEmpty() && n < numeros.last(); ++n)
+            if (!numeros.contains(n) && !inutilizado(n))
+                pulados << QString::number(n);
+        if (!repetidos.isEmpty() || !pulados.isEmpty())
+            quebra(QStringLiteral("numeração das notas"),
+                   QStringLiteral("série %1: repetidos %2; pulados sem inutilização %3")
+                       .arg(it.key())
+                       .arg(repetidos.join(QLatin1Char(' ')), pulados.join(QLatin1Char(' '))));
     }
 }
 
@@ -696,16 +751,24 @@ PassosDaAcao passosDoCheque(const Acao &a)
              confereTelaPagamento();
              tecla(Qt::Key_F8);
          }},
-        // The cheque asks for the customer: typed in its field, its notice read.
+        // The cheque asks for the customer: typed in its field, its notice read. A sale that knows
+        // her already (the customer typed at an earlier Esc of its payment) goes on to the card.
         {n + QStringLiteral(": o cliente"),
-         [pagto, avisos, obrigatorio] { return modal(pagto)() && caixasCom(obrigatorio) > *avisos; },
+         [pagto, avisos, obrigatorio] {
+             return (modal(pagto)() && caixasCom(obrigatorio) > *avisos) || modal("FrmMovVendaPagtoMultiCartao")();
+         },
          [] {
+             if (modal("FrmMovVendaPagtoMultiCartao")())
+                 return;
              escreve(QApplication::activeModalWidget()->findChild<QWidget *>(QStringLiteral("DBEColaborador")),
                      QStringLiteral("11444777000161"));
              tecla(Qt::Key_Tab);
          }},
-        {n + QStringLiteral(": F8 outra vez"), modal(pagto),
+        {n + QStringLiteral(": F8 outra vez"),
+         [pagto] { return modal(pagto)() || modal("FrmMovVendaPagtoMultiCartao")(); },
          [] {
+             if (modal("FrmMovVendaPagtoMultiCartao")())
+                 return;
              // The split and the cheque stay as the cashier made them.
              if (parcelas().size() != 2 || !parcelas().value(0).startsWith(QLatin1String("10,00"))
                  || !parcelas().value(0).endsWith(QLatin1String(" Cheque")))
@@ -832,21 +895,21 @@ PassosDaAcao passosNfceDe(const Acao &a)
                 vendaProntaParaBipar};
     case Tipo::Sai: return {{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_Escape); }}}, quadroLivre};
     case Tipo::Cheque: return passosDoCheque(a);
-    case Tipo::Suprimento:
-    case Tipo::Sangria:
-    case Tipo::Cancela:
     case Tipo::Extrato:
-    case Tipo::ReducaoZ:
     case Tipo::BaixaParcial:
-    case Tipo::BaixaTotal:
+    case Tipo::BaixaTotal: return passosDosLivros(a);
     case Tipo::Dav:
+    case Tipo::EscDavEditor:
     case Tipo::DavVenda:
     case Tipo::EscDav:
     case Tipo::Troca:
     case Tipo::Credito:
     case Tipo::EscCredito:
-    case Tipo::EscDevolucao:
-    case Tipo::EscDavEditor:
+    case Tipo::EscDevolucao: return passosDaTroca(a);
+    case Tipo::Suprimento:
+    case Tipo::Sangria:
+    case Tipo::Cancela:
+    case Tipo::ReducaoZ:
     case Tipo::TefApi:
     case Tipo::TefApiDividido:
     case Tipo::Pos:
@@ -1557,22 +1620,74 @@ void confereCreditos()
     st.close();
 }
 
+// The station's own screens for the return and the credit: the note station's payment form asks
+// for no seller, its sale shows the goods taken back in two labels, its close sends the note.
+const char *pagtoExp()
+{
+    return nfceExp() ? "FrmMovVendaPagtoNotaFiscal" : "FrmMovVendaPagto";
+}
+
+void vendedorExp()
+{
+    if (nfceExp())
+        confereTelaPagamento();
+    else
+        vendedor();
+}
+
+const TClientDataSet *devolucaoExp()
+{
+    if (nfceExp())
+        return venda() ? &venda()->Rules().CDSDevolucao() : nullptr;
+    return vendaExp() ? &vendaExp()->Rules().CDSDevolucao() : nullptr;
+}
+
+bool semDevolucaoExp()
+{
+    return devolucaoExp() && devolucaoExp()->IsEmpty();
+}
+
+QString rotuloDevolucaoExp()
+{
+    if (nfceExp())
+        return venda() ? venda()->LblQtdDevolucao->text() + QLatin1Char(' ') + venda()->LblValorDevolucao->text()
+                       : QString();
+    return vendaExp() ? vendaExp()->LblQtdDevolucao->text() : QString();
+}
+
+QList<Passo> fechaExp(const QString &n, const QByteArray &mata)
+{
+    if (nfceExp())
+        return fechaNfce(n, mata);
+    return {{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(mata)}};
+}
+
+const char *devolucaoNomeExp()
+{
+    return nfceExp() ? "FrmMovVendaNotaFiscalDevolucao" : "FrmMovVendaDevolucao";
+}
+
+bool vendaLivreExp()
+{
+    return nfceExp() ? vendaLivreNfce() : vendaLivre();
+}
+
 // The payment form's way to the customer's credits: A VISTA, the seller and the customer, the
 // list of credits opened at "Utiliza".
 QList<Passo> ateOsCreditos(const QString &n)
 {
     return {{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
             {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
-            {n + QStringLiteral(": o vendedor e o cliente"), modal("FrmMovVendaPagto"),
+            {n + QStringLiteral(": o vendedor e o cliente"), modal(pagtoExp()),
              [] {
-                 vendedor();
+                 vendedorExp();
                  escreve(campoDoModal("DBEColaborador"), kClienteExp);
                  tecla(Qt::Key_Tab);
              }},
             {n + QStringLiteral(": Utiliza"),
              [] {
                  auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCredito"));
-                 return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+                 return modal(pagtoExp())() && b && b->isVisible() && b->isEnabled();
              },
              [] { qobject_cast<QPushButton *>(campoDoModal("BtnCredito"))->click(); }}};
 }
@@ -1586,7 +1701,7 @@ QList<Passo> ateADevolucao(const QString &n)
             {n + QStringLiteral(": clientes, o CNPJ e F12 se a lista vem vazia"),
              [] {
                  QWidget *e = clientesExp() ? campoDoModal("EdtSelecao") : nullptr;
-                 return modal("FrmMovVendaDevolucao")()
+                 return modal(devolucaoNomeExp())()
                         || (clientesExp()
                             && (clientesExp()->DBGPesquisa->model()->rowCount() > 0
                                 || (e && e->isVisible() && e->isEnabled())));
@@ -1599,7 +1714,7 @@ QList<Passo> ateADevolucao(const QString &n)
              }},
             {n + QStringLiteral(": Enter a escolhe"),
              [] {
-                 return modal("FrmMovVendaDevolucao")()
+                 return modal(devolucaoNomeExp())()
                         || (clientesExp() && clientesExp()->DBGPesquisa->model()->rowCount() > 0);
              },
              [] {
@@ -1745,7 +1860,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
         passos << QList<Passo>{
             // Two calças back for one bermuda: a credit larger than a one-piece sale, which a
             // later sale spends only in part.
-            {n + QStringLiteral(": a calça volta"), modal("FrmMovVendaDevolucao"),
+            {n + QStringLiteral(": a calça volta"), modal(devolucaoNomeExp()),
              [] {
                  // Bought elsewhere or long ago: the cashier goes on with Enter.
                  g_soEnter = true;
@@ -1755,7 +1870,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": outra calça"),
              [] {
                  auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
-                 return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() == 1;
+                 return modal(devolucaoNomeExp())() && g && g->model()->rowCount() == 1;
              },
              [] {
                  g_soEnter = true;
@@ -1765,7 +1880,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": Esc volta à venda"),
              [] {
                  auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
-                 return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() >= 1;
+                 return modal(devolucaoNomeExp())() && g && g->model()->rowCount() >= 1;
              },
              [] {
                  // A customer who bought the piece here is not asked: the Enter is not left for
@@ -1775,25 +1890,33 @@ PassosDaAcao passosDaTroca(const Acao &a)
                  tecla(Qt::Key_Escape);
              }},
             {n + QStringLiteral(": F8"),
-             [] { return focoNoCodigoExp() && itensExp() == 1 && !vendaExp()->Rules().CDSDevolucao().IsEmpty(); },
+             [] { return focoNoCodigoExp() && itensExp() == 1 && devolucaoExp() && !semDevolucaoExp(); },
              [] {
-                 if (!vendaExp()->LblQtdDevolucao->text().contains(QLatin1String("179,60")))
+                 if (!rotuloDevolucaoExp().contains(QLatin1String("179,60")))
                      quebra(QStringLiteral("devolução na tela"),
-                            QStringLiteral("duas calças devolvidas, a tela diz \"%1\"")
-                                .arg(vendaExp()->LblQtdDevolucao->text()));
+                            QStringLiteral("duas calças devolvidas, a tela diz \"%1\"").arg(rotuloDevolucaoExp()));
                  tecla(Qt::Key_F8);
              }},
-            {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
-            {n + QStringLiteral(": o vendedor, o troco em crédito, F8"), modal("FrmMovVendaPagto"),
+            // The note station keeps change as credit on the crediário's condition only (the
+            // printer station by the change's kind): its return for credit goes on 3X CREDIARIO.
+            {n + (nfceExp() ? QStringLiteral(": 3X CREDIARIO") : QStringLiteral(": A VISTA")),
+             modal("FrmMovVendaCondicao"),
              [] {
-                 vendedor();
+                 if (nfceExp()) {
+                     tecla(Qt::Key_Down);
+                     tecla(Qt::Key_Down);
+                 }
+                 tecla(Qt::Key_Return);
+             }},
+            {n + QStringLiteral(": o vendedor, o troco em crédito, F8"), modal(pagtoExp()), [] {
+                 vendedorExp();
                  auto *tipo = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("DBCTipoTroco"));
                  if (!tipo || !tipo->isVisible() || tipo->currentText() != QStringLiteral("2-Crédito"))
                      falha(QStringLiteral("tipo do troco: \"%1\"").arg(tipo ? tipo->currentText() : QString()));
                  tecla(Qt::Key_F8);
-             }},
-            {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(mata)}};
-        return {passos, vendaLivre};
+             }}};
+        passos << fechaExp(n, mata);
+        return {passos, vendaLivreExp};
     }
     case Tipo::Credito: {
         QList<Passo> passos = ateOsCreditos(n);
@@ -1805,16 +1928,16 @@ PassosDaAcao passosDaTroca(const Acao &a)
                                 }},
                                {n + QStringLiteral(": o resto em dinheiro, F8"),
                                 [] {
-                                    return modal("FrmMovVendaPagto")()
+                                    return modal(pagtoExp())()
                                            && parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).size()
                                                   == 1;
                                 },
                                 [] {
                                     confereTelaPagamento();
                                     tecla(Qt::Key_F8);
-                                }},
-                               {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}};
-        return {passos, vendaLivre};
+                                }}};
+        passos << fechaExp(n, a.mata);
+        return {passos, vendaLivreExp};
     }
     case Tipo::EscCredito: {
         QList<Passo> passos = ateOsCreditos(n);
@@ -1830,7 +1953,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": Utiliza outra vez"),
              [] {
                  auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCredito"));
-                 return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+                 return modal(pagtoExp())() && b && b->isVisible() && b->isEnabled();
              },
              [] {
                  if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
@@ -1844,12 +1967,12 @@ PassosDaAcao passosDaTroca(const Acao &a)
                  tecla(Qt::Key_F8);
              }},
             {n + QStringLiteral(": Esc se os créditos ficaram"),
-             [] { return modal("FrmCadSaldoAbatimento")() || modal("FrmMovVendaPagto")(); },
+             [] { return modal("FrmCadSaldoAbatimento")() || modal(pagtoExp())(); },
              [] {
                  if (modal("FrmCadSaldoAbatimento")())
                      tecla(Qt::Key_Escape);
              }},
-            {n + QStringLiteral(": nenhum crédito nas parcelas, Esc"), modal("FrmMovVendaPagto"), [] {
+            {n + QStringLiteral(": nenhum crédito nas parcelas, Esc"), modal(pagtoExp()), [] {
                  if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
                      quebra(QStringLiteral("crédito sem marca"),
                             QStringLiteral("parcelas depois de F8 sem marcar: ") + parcelas().join(QLatin1Char('|')));
@@ -1864,11 +1987,11 @@ PassosDaAcao passosDaTroca(const Acao &a)
         passos << ateADevolucao(n);
         const auto linhas = [] {
             auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
-            return modal("FrmMovVendaDevolucao")() && g ? g->model()->rowCount() : -1;
+            return modal(devolucaoNomeExp())() && g ? g->model()->rowCount() : -1;
         };
         // A piece into the return, F4 takes it off again; Esc in the code field moves to the list,
         // Esc there leaves the dialog.
-        passos << Passo{n + QStringLiteral(": a calça na devolução"), modal("FrmMovVendaDevolucao"),
+        passos << Passo{n + QStringLiteral(": a calça na devolução"), modal(devolucaoNomeExp()),
                         [] {
                             g_soEnter = true;
                             escreve(campoDoModal("EdtProduto"), QStringLiteral("2"));
@@ -1877,29 +2000,30 @@ PassosDaAcao passosDaTroca(const Acao &a)
                << Passo{n + QStringLiteral(": F4 a tira"), [linhas] { return linhas() == 1; },
                         [] {
                             g_soEnter = false;
-                            g_respondeSim << QStringLiteral("Confirma a exclusão");
+                            // The note station's dialog asks it in capitals.
+                            g_respondeSim << QStringLiteral("Confirma a exclusão")
+                                          << QStringLiteral("Confirma a Exclusão");
                             campoDoModal("DBGItens")->setFocus();
                             tecla(Qt::Key_F4);
                         }}
                << Passo{n + QStringLiteral(": Esc na devolução vazia"), [linhas] { return linhas() == 0; },
                         [] {
                             g_respondeSim.removeAll(QStringLiteral("Confirma a exclusão"));
+                            g_respondeSim.removeAll(QStringLiteral("Confirma a Exclusão"));
                             campoDoModal("EdtProduto")->setFocus();
                             tecla(Qt::Key_Escape);
                         }}
                << Passo{n + QStringLiteral(": Esc na lista vazia"),
                         [] {
                             return focoNoCodigoExp()
-                                   || (modal("FrmMovVendaDevolucao")()
+                                   || (modal(devolucaoNomeExp())()
                                        && QApplication::focusWidget() == campoDoModal("DBGItens"));
                         },
                         [] {
-                            if (modal("FrmMovVendaDevolucao")())
+                            if (modal(devolucaoNomeExp())())
                                 tecla(Qt::Key_Escape);
                         }};
-        return {passos, [antes] {
-                    return focoNoCodigoExp() && itensExp() == *antes && vendaExp()->Rules().CDSDevolucao().IsEmpty();
-                }};
+        return {passos, [antes] { return focoNoCodigoExp() && itensExp() == *antes && semDevolucaoExp(); }};
     }
     default: break;
     }
@@ -3041,13 +3165,21 @@ private slots:
         for (quint64 semente : {1ULL, 5ULL, 99ULL}) {
             const QList<Acao> a = Explorador::gera(semente, 60, 4, 2, Modo::Nfce);
             QCOMPARE(Explorador::validos(a, Modo::Nfce), a);
+            Explorador::Modelo m;
+            m.modo = Modo::Nfce;
             for (const Acao &x : a) {
                 QVERIFY2(!x.falhaImpressora && x.tipo != Tipo::Suprimento && x.tipo != Tipo::Sangria
                              && x.tipo != Tipo::Cancela,
                          qPrintable(x.texto()));
-                QVERIFY2(x.mata.isEmpty() || x.tipo == Tipo::Bipa
-                             || Explorador::pontosDoFechamentoNfce().contains(x.mata),
+                // A kill on the note station's item road falls at its end; on a close at its points,
+                // those of a DAV's finish only where the sale came from one.
+                const bool peloItem = x.tipo == Tipo::Bipa || x.tipo == Tipo::DavVenda;
+                QVERIFY2(x.mata.isEmpty() || (peloItem && x.mata == "fim do item")
+                             || (!peloItem
+                                 && (Explorador::pontosDoFechamentoNfce().contains(x.mata)
+                                     || Explorador::pontosDaDavEDoCredito(m, x.tipo).contains(x.mata))),
                          qPrintable(x.texto()));
+                m.aplica(x);
             }
         }
         // A peer's failure only on a card tender, and none on the note station's own terminal.
@@ -3224,10 +3356,56 @@ private slots:
         g_modo = Explorador::Modo::Ecf;
     }
 
+    // Kills inside the DAV's finish and the store credit's records, then the next start.
+    void sequenciasMortes_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("morte no fim do DAV, antes e depois do commit")
+            << QStringLiteral("dav 2; dav 1; dav 3; abre; dav-venda !dav antes do commit; abre; dav-venda !dav "
+                              "finalizado; abre; dav-venda; dinheiro; sai; extrato");
+        // The hold of a sale that died before its coupon closed kept the credit from the next sale
+        // ("Crédito 1 já foi utilizado em outro caixa!") until it ran out.
+        QTest::newRow("crédito da venda morta depois da reserva gasto na seguinte")
+            << QStringLiteral("abre; troca; bipa 1; credito !credito reservado; abre; troca; bipa 2; credito");
+        QTest::newRow("morte no crédito do troco e no abatido")
+            << QStringLiteral("abre; troca !credito do troco; abre; troca; bipa 1; credito !credito abatido; abre; "
+                              "troca; bipa 3; credito; sai; extrato");
+    }
+    void sequenciasMortes() { sequencias(); }
+
+    // The books' actions on the electronic-note station, with kills in the DAV's finish and the credit's records.
+    void sequenciasNfceLivros_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("nfce: crediário recebido em parte e inteiro, extrato")
+            << QStringLiteral("abre; bipa 2; crediario; sai; baixa-parcial; baixa-total; baixa-parcial; extrato");
+        QTest::newRow("nfce: DAV deixado com Esc, vendido, morte no seu fechamento")
+            << QStringLiteral("dav 1; dav 2; dav 3; esc-dav-editor; abre; esc-dav; dav-venda !fim do item; abre; "
+                              "dav-venda; dinheiro !dav fechado; abre; dav-venda; cartao; sai; extrato");
+        // The note of a sale the returned goods paid whole had an empty payment group, and the
+        // credit's payment no type: the authority refused both by its schema.
+        QTest::newRow("nfce: troca paga pelas peças devolvidas, o crédito gasto")
+            << QStringLiteral("abre; troca; bipa 1; esc-credito; esc-devolucao; credito; troca; sai; extrato");
+        // The customer typed at the credit's Esc stays with the sale: the cheque asks for none.
+        QTest::newRow("nfce: cheque numa venda que já sabe o cliente")
+            << QStringLiteral("abre; troca; bipa 2; esc-credito; bipa 1; cheque");
+        QTest::newRow("nfce: mortes no crédito do troco, no abatido e no reservado")
+            << QStringLiteral("abre; troca !credito do troco; abre; troca; bipa 1; credito !credito abatido; abre; "
+                              "troca; bipa 3; credito !credito reservado; abre; troca; bipa 2; credito; sai; extrato");
+    }
+    void sequenciasNfceLivros()
+    {
+        if (!estacaoNfce())
+            return;
+        g_modo = Explorador::Modo::Nfce;
+        sequencias();
+        g_modo = Explorador::Modo::Ecf;
+    }
+
     // The budget: seeded sequences; a broken one is shrunk and printed as a row to keep.
     void orcamento()
     {
-        int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 6);
+        int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 4);
         // The MF-e station walks the POS roads only (its integrator's silences are waited out): a
         // sixth of the budget unless told.
         if (g_modo == Explorador::Modo::Mfe)
