@@ -39,6 +39,9 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::EscCredito, "esc-credito"},
     {Tipo::EscDevolucao, "esc-devolucao"},
     {Tipo::EscDavEditor, "esc-dav-editor"},
+    {Tipo::Pix, "pix"},
+    {Tipo::PixDividido, "pix-dividido"},
+    {Tipo::Cashback, "cashback"},
 };
 
 bool temProduto(Tipo t)
@@ -66,7 +69,8 @@ private:
 bool ehPagamento(Tipo t)
 {
     return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
-           || t == Tipo::Cheque || t == Tipo::Troca || t == Tipo::Credito;
+           || t == Tipo::Cheque || t == Tipo::Troca || t == Tipo::Credito || t == Tipo::Pix || t == Tipo::PixDividido
+           || t == Tipo::Cashback;
 }
 
 } // namespace
@@ -106,7 +110,7 @@ std::optional<Acao> Acao::le(const QString &texto)
     if (const qsizetype i = resto.indexOf(QLatin1Char('~')); i >= 0 && !a.falhaImpressora) {
         a.falhaPar = resto.mid(i + 1).trimmed().toLatin1();
         resto = resto.left(i).trimmed();
-        if (!falhasDePar().contains(a.falhaPar))
+        if (!falhasDePar().contains(a.falhaPar) && !falhasDeSaldo().contains(a.falhaPar))
             return std::nullopt;
     }
     const QStringList palavras = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -120,7 +124,8 @@ std::optional<Acao> Acao::le(const QString &texto)
         }
     if (!achou)
         return std::nullopt;
-    if (!a.falhaPar.isEmpty() && !levaCartao(a.tipo))
+    if (!a.falhaPar.isEmpty() && !(falhasDePar().contains(a.falhaPar) && levaCartao(a.tipo))
+        && !falhaDeSaldo(a.tipo, a.falhaPar))
         return std::nullopt;
     if (temProduto(a.tipo)) {
         bool ok = false;
@@ -166,8 +171,27 @@ bool levaCartao(Tipo t)
     return t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Cheque;
 }
 
+const QList<QByteArray> &falhasDeSaldo()
+{
+    static const QList<QByteArray> l{"pix-falha", "pix-aguarda", "cashback-falha", "cashback-perde"};
+    return l;
+}
+
+bool falhaDeSaldo(Tipo t, const QByteArray &falha)
+{
+    // A charge never paid leaves the payment: a card already charged beside it is not walked.
+    if (falha == "pix-falha")
+        return t == Tipo::Pix || t == Tipo::PixDividido;
+    if (falha == "pix-aguarda")
+        return t == Tipo::Pix;
+    return falha.startsWith("cashback-") && falhasDeSaldo().contains(falha) && t == Tipo::Cashback;
+}
+
 bool Modelo::podeAgir(const Acao &a) const
 {
+    // The online balances fail on either station; a charge never paid closes nothing to kill.
+    if (!a.falhaPar.isEmpty() && falhaDeSaldo(a.tipo, a.falhaPar))
+        return (a.falhaPar != "pix-aguarda" || a.mata.isEmpty()) && !diaEncerrado && vendaAberta && itens > 0;
     // The note station's cards are its own terminal's: no TEF host to fail.
     if (!a.falhaPar.isEmpty() && (modo == Modo::Nfce || !levaCartao(a.tipo)))
         return false;
@@ -210,12 +234,18 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Credito:
     case Tipo::EscCredito: return vendaAberta && itens > 0 && credito;
     case Tipo::EscDevolucao: return vendaAberta && itens > 0 && !davNaVenda;
+    case Tipo::Pix:
+    case Tipo::PixDividido:
+    case Tipo::Cashback: return vendaAberta && itens > 0;
     }
     return false;
 }
 
 void Modelo::aplica(const Acao &a)
 {
+    // The charge never paid: the cashier left the payment, the sale stays on the screen.
+    if (a.falhaPar == "pix-aguarda")
+        return;
     if (!a.mata.isEmpty()) {
         // The till died and started again: the main frame, no sale on the screen. A crediário
         // sale may or may not have stayed: its titles are not counted, so a settlement always
@@ -250,6 +280,9 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Cheque:
     case Tipo::Troca:
     case Tipo::Credito:
+    case Tipo::Pix:
+    case Tipo::PixDividido:
+    case Tipo::Cashback:
         titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
         titulos += titulosDoCupom;
         itens = 0;
@@ -349,11 +382,14 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         {Tipo::Cancela, 4},      {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
         {Tipo::BaixaTotal, 3},   {Tipo::Cheque, 4},       {Tipo::Dav, 3},        {Tipo::DavVenda, 4},
         {Tipo::EscDav, 2},       {Tipo::Troca, 3},        {Tipo::Credito, 4},    {Tipo::EscCredito, 2},
-        {Tipo::EscDevolucao, 2}, {Tipo::EscDavEditor, 1},
+        {Tipo::EscDevolucao, 2}, {Tipo::EscDavEditor, 1}, {Tipo::Pix, 4},           {Tipo::PixDividido, 3},
+        {Tipo::Cashback, 3},
     };
     GeradorExplorador g(semente);
     Modelo m;
     m.modo = modo;
+    // The online balances fail on either station; the printer and the TEF host only on the printer's.
+    const int umaFalhaDeSaldoEm = umaFalhaEm;
     if (modo == Modo::Nfce)
         umaFalhaEm = 0;
     QList<Acao> l;
@@ -388,9 +424,18 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
             a.produto = 1 + g.ate(3);
         if (modo == Modo::Ecf && levaCartao(a.tipo) && umaFalhaEm > 0 && g.ate(umaFalhaEm) == 0)
             a.falhaPar = falhasDePar().at(g.ate(int(falhasDePar().size())));
+        if ((a.tipo == Tipo::Pix || a.tipo == Tipo::PixDividido || a.tipo == Tipo::Cashback) && umaFalhaDeSaldoEm > 0
+            && g.ate(umaFalhaDeSaldoEm) == 0) {
+            QList<QByteArray> falhas;
+            for (const QByteArray &f : falhasDeSaldo())
+                if (falhaDeSaldo(a.tipo, f))
+                    falhas << f;
+            a.falhaPar = falhas.at(g.ate(int(falhas.size())));
+        }
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
-        if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
+        if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && a.falhaPar != "pix-aguarda"
+            && g.ate(umaMorteEm) == 0) {
             if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {
                 a.mata = "fim do item";
             } else {

@@ -48,6 +48,10 @@ enum class Tipo {
     EscCredito, // the same up to the credits' list: F6 and Esc there, then F8 with none marked, Esc at the payment
     EscDevolucao, // F6 on a sale with items, the customer, a piece into the return and F4 off it, Esc
     EscDavEditor, // the DAV editor: F2, the seller, a product scanned, then Esc leaves it unsaved
+    // The customer's money held by online services: PIX and cashback.
+    Pix, // A VISTA CARTAO, the instalment turned to Pix, F8: the charge, the customer pays it, F12
+    PixDividido, // A VISTA CARTAO split: 10,00 by Pix, the rest on the card
+    Cashback, // F8, A VISTA, the shop's customer: 1,00 of her cashback redeemed, the rest in cash
 };
 
 struct Acao {
@@ -91,6 +95,12 @@ struct Modelo {
 // receipt's print failing at the coupon's close.
 const QList<QByteArray> &falhasDePar();
 bool levaCartao(Tipo t);
+// The online balances' failures: the PIX provider refusing the charge ("pix-falha") or the
+// customer never paying it ("pix-aguarda": the cashier leaves the payment), the cashback platform
+// refusing its requests ("cashback-falha", three times, as many as the close tries) or taking a
+// post and losing its answer ("cashback-perde").
+const QList<QByteArray> &falhasDeSaldo();
+bool falhaDeSaldo(Tipo t, const QByteArray &falha);
 
 // The crash points of the item road and of the sale's close the kills fall on.
 const QList<QByteArray> &pontosDoItem();
