@@ -179,9 +179,9 @@ const QList<QByteArray> &falhasDeSaldo()
 
 bool falhaDeSaldo(Tipo t, const QByteArray &falha)
 {
-    // A charge never paid leaves the payment: a card already charged beside it is not walked.
     if (falha == "pix-falha")
         return t == Tipo::Pix || t == Tipo::PixDividido;
+    // A charge never paid is taken in cash instead: the split's card beside it is not walked.
     if (falha == "pix-aguarda")
         return t == Tipo::Pix;
     return falha.startsWith("cashback-") && falhasDeSaldo().contains(falha) && t == Tipo::Cashback;
@@ -189,9 +189,9 @@ bool falhaDeSaldo(Tipo t, const QByteArray &falha)
 
 bool Modelo::podeAgir(const Acao &a) const
 {
-    // The online balances fail on either station; a charge never paid closes nothing to kill.
+    // The online balances fail on either station.
     if (!a.falhaPar.isEmpty() && falhaDeSaldo(a.tipo, a.falhaPar))
-        return (a.falhaPar != "pix-aguarda" || a.mata.isEmpty()) && !diaEncerrado && vendaAberta && itens > 0;
+        return !diaEncerrado && vendaAberta && itens > 0;
     // The note station's cards are its own terminal's: no TEF host to fail.
     if (!a.falhaPar.isEmpty() && (modo == Modo::Nfce || !levaCartao(a.tipo)))
         return false;
@@ -243,9 +243,6 @@ bool Modelo::podeAgir(const Acao &a) const
 
 void Modelo::aplica(const Acao &a)
 {
-    // The charge never paid: the cashier left the payment, the sale stays on the screen.
-    if (a.falhaPar == "pix-aguarda")
-        return;
     if (!a.mata.isEmpty()) {
         // The till died and started again: the main frame, no sale on the screen. A crediário
         // sale may or may not have stayed: its titles are not counted, so a settlement always
@@ -434,8 +431,7 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         }
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
-        if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && a.falhaPar != "pix-aguarda"
-            && g.ate(umaMorteEm) == 0) {
+        if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
             if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {
                 a.mata = "fim do item";
             } else {

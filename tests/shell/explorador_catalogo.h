@@ -96,9 +96,9 @@ struct Modelo {
 const QList<QByteArray> &falhasDePar();
 bool levaCartao(Tipo t);
 // The online balances' failures: the PIX provider refusing the charge ("pix-falha") or the
-// customer never paying it ("pix-aguarda": the cashier leaves the payment), the cashback platform
-// refusing its requests ("cashback-falha", three times, as many as the close tries) or taking a
-// post and losing its answer ("cashback-perde").
+// customer never paying it ("pix-aguarda": taken in cash instead), the cashback platform refusing
+// its requests ("cashback-falha", three times, as many as the close tries) or taking a post and
+// losing its answer ("cashback-perde").
 const QList<QByteArray> &falhasDeSaldo();
 bool falhaDeSaldo(Tipo t, const QByteArray &falha);
 

@@ -63,6 +63,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -2136,13 +2137,22 @@ PassosDaAcao passosDosSaldos(const Acao &a)
     if (dividido)
         l << cobraExp(n, a);
     // The provider refused the charge: told, back at the payment; F8 asks it again.
-    if (falhaS == "pix-falha")
+    if (falhaS == "pix-falha") {
         l << Passo{n + QStringLiteral(": cobrança recusada, F8 outra vez"),
                    [pagto, caixas] { return modal(pagto)() && g_caixas.size() > *caixas; },
                    [] { tecla(Qt::Key_F8); }};
+        // The card charged before the refusal is shown again: F8 goes on with it.
+        if (dividido)
+            l << Passo{n + QStringLiteral(": o cartão já cobrado, F8"),
+                       [] { return modal("FrmMovVendaPagtoMultiCartao")() || modal("FrmMovVendaPix")(); },
+                       [] {
+                           if (modal("FrmMovVendaPagtoMultiCartao")())
+                               tecla(Qt::Key_F8);
+                       }};
+    }
     if (falhaS == "pix-aguarda") {
-        // The customer never pays: F8 tells so, the cashier cancels the charge's window and leaves
-        // the payment; the sale stays on the screen.
+        // The customer never pays: F8 tells so, the cashier cancels the charge's window and takes
+        // the amount in cash instead.
         l << Passo{n + QStringLiteral(": não pago, F8 verifica"), modal("FrmMovVendaPix"),
                    [caixas] {
                        *caixas = caixasCom(QStringLiteral("Pagamento ainda não efetuado!"));
@@ -2154,8 +2164,18 @@ PassosDaAcao passosDosSaldos(const Acao &a)
                               && caixasCom(QStringLiteral("Pagamento ainda não efetuado!")) > *caixas;
                    },
                    [] { qobject_cast<QAbstractButton *>(campoDoModal("BtnCancela"))->click(); }}
-          << Passo{n + QStringLiteral(": Esc no pagamento"), modal(pagto), [] { tecla(Qt::Key_Escape); }};
-        return {l, [] { return focoNoCodigoExp() && itensExp() > 0; }};
+          << Passo{n + QStringLiteral(": em dinheiro"), modal(pagto),
+                   [] { formaDaPrimeiraExp(Qt::Key_D, QStringLiteral("Dinheiro")); }}
+          << Passo{n + QStringLiteral(": F8"),
+                   [pagto] {
+                       return modal(pagto)() && !QApplication::activePopupWidget()
+                              && parcelas().value(0).endsWith(QLatin1String(" Dinheiro"));
+                   },
+                   [] {
+                       confereTelaPagamento();
+                       tecla(Qt::Key_F8);
+                   }};
+        return {l << fechaExp(n, a.mata), livre};
     }
     // The customer pays the charge on her phone; F8 reads it paid.
     l << Passo{n + QStringLiteral(": o cliente paga, F8 verifica"), modal("FrmMovVendaPix"), [] {
@@ -2169,8 +2189,27 @@ PassosDaAcao passosDosSaldos(const Acao &a)
     return {l << fechaExp(n, a.mata), livre};
 }
 
+// The cashback the sale earned, shown once it is stored wherever the close stands: the cashier
+// reads it and presses Ok.
+void leCashbackGanhoExp()
+{
+    auto *t = new QTimer(QCoreApplication::instance());
+    QObject::connect(t, &QTimer::timeout, [] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m->objectName() != QLatin1String("FrmCadClienteCashback"))
+            return;
+        auto *texto = m->findChild<QLabel *>(QStringLiteral("LblCashback"));
+        g_caixas << QStringLiteral("cashback: ") + (texto ? texto->text() : QString());
+        passo(QStringLiteral("cashback ganho: Ok"));
+        if (auto *ok = m->findChild<QAbstractButton *>(QStringLiteral("BtnOk")))
+            ok->click();
+    });
+    t->start(100);
+}
+
 QList<Passo> roteiroExp()
 {
+    leCashbackGanhoExp();
     QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")}};
     // The start itself, before the first action: after a kill it must have told what it left.
     l << Passo{QStringLiteral("confere o início"), quadroLivre, [] {
