@@ -2015,17 +2015,27 @@ void confereSaldos(const QString &vendasGravadas)
                    QStringLiteral("venda %1: a plataforma resgatou %2, a venda gravou %3")
                        .arg(it.key(), it.value().toPlainString(), gravado.toPlainString()));
     }
-    // Each stored redemption is at the platform (cancelled with its coupon or not), or named.
+    // Each stored redemption is at the platform (cancelled with its coupon or not), or owed to it
+    // in the sale's record of outside operations and named to the cashier.
     try {
         FbTransaction tr(FrmDM->Conexao());
-        FbStatement st(tr, QStringLiteral("select MOV_COD, MOV_CSB from MOVIMENTO where MOV_CSB > 0 and MOV_COD in ")
+        FbStatement st(tr, QStringLiteral("select m.MOV_COD, m.MOV_CSB, (select count(*) from OPERACAOEXTERNA o where "
+                                          "o.OPX_SRV = 'CASHBACK' and o.OPX_MOV = m.MOV_COD and o.OPX_STS = 'D') "
+                                          "from MOVIMENTO m where m.MOV_CSB > 0 and m.MOV_COD in ")
                                + vendasGravadas);
         st.execute();
         while (st.next()) {
             const Currency valor = st.value(1).value<Currency>();
-            if (!resgates.contains(QString::number(st.value(0).toInt())) && !avisadoDe(valor))
+            if (resgates.contains(QString::number(st.value(0).toInt())))
+                continue;
+            if (st.value(2).toInt() == 0)
                 quebra(QStringLiteral("resgate gravado na plataforma"),
-                       QStringLiteral("venda %1: resgate de %2 gravado, a plataforma não o tem, sem aviso")
+                       QStringLiteral("venda %1: resgate de %2 gravado, nem na plataforma nem devido a ela")
+                           .arg(st.value(0).toInt())
+                           .arg(valor.toPlainString()));
+            else if (!avisadoDe(valor))
+                quebra(QStringLiteral("resgate devido calado"),
+                       QStringLiteral("venda %1: resgate de %2 devido à plataforma, sem aviso ao caixa")
                            .arg(st.value(0).toInt())
                            .arg(valor.toPlainString()));
         }
