@@ -17,7 +17,7 @@ TServicosSaldo::TServicosSaldo(TFrmDM &dm, CashbackConfig config, dodedadorezevS
 
 TServicosSaldo::~TServicosSaldo() = default;
 
-std::optional<TVORetornoSaldoViruda> TServicosSaldo::CarregaSaldo(const QString &inscricao)
+std::optional<TVORetornoSaldoViruda> TServicosSaldo::CarregaSaldo(const QString &inscricao, int movimento)
 {
     m_saldo.reset();
     const int programa = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB"));
@@ -30,7 +30,7 @@ std::optional<TVORetornoSaldoViruda> TServicosSaldo::CarregaSaldo(const QString 
         // The platform counts only what was posted to it: what the shop's sales still hold of the
         // balance is not the customer's to redeem again.
         FbTransaction tr(m_dm.Conexao());
-        r.SaldoCliente = r.SaldoCliente - ReservasSaldo::Outras(tr, OperacoesExternas::kCashback, inscricao.trimmed(), 0);
+        r.SaldoCliente = r.SaldoCliente - ReservasSaldo::Outras(tr, OperacoesExternas::kCashback, inscricao.trimmed(), movimento);
         tr.rollback();
         m_saldo = r;
     }

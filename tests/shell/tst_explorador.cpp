@@ -2045,19 +2045,25 @@ void confereSaldos(const QString &vendasGravadas)
     }
 }
 
-// The redemption dialog's balance: the platform's, less what stored sales hold of it.
+// The redemption dialog's balance: the platform's, less what stored sales hold of it; a sale not
+// stored may hold its part a while more (one killed before its commit, another till's closing).
 void confereSaldoDoResgate()
 {
     auto *rotulo = qobject_cast<QLabel *>(campoDoModal("LblSaldo"));
     const QString vendas = QStringLiteral("(select MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null)");
     const Currency plataforma =
         centavosExp(CashbackEmulator(pastaSaldosExp() + QStringLiteral("cashback")).Saldo(kClienteExp));
-    const Currency esperado = plataforma - cashbackRetidoExp(vendas);
-    if (!rotulo || !rotulo->text().contains(esperado.toPlainString().replace(QLatin1Char('.'), QLatin1Char(','))))
+    const Currency livre = plataforma - cashbackRetidoExp(vendas);
+    const Currency fechando = valorSql(QStringLiteral("select sum(SRS_VLR) from SALDORESERVA where SRS_SRV = "
+                                                      "'CASHBACK' and SRS_MOV not in ")
+                                       + vendas);
+    const Currency tela = rotulo ? dinheiroDaTela(rotulo->text().remove(QStringLiteral("R$"))) : Currency();
+    if (!rotulo || tela > livre || tela < livre - fechando)
         quebra(QStringLiteral("saldo do cashback na tela"),
-               QStringLiteral("a tela mostra \"%1\", a plataforma tem %2, das quais %3 retidas")
+               QStringLiteral("a tela mostra \"%1\", a plataforma tem %2, das quais %3 retidas por vendas gravadas e "
+                              "até %4 por outras")
                    .arg(rotulo ? rotulo->text() : QString(), plataforma.toPlainString(),
-                        (plataforma - esperado).toPlainString()));
+                        (plataforma - livre).toPlainString(), fechando.toPlainString()));
 }
 
 // The close after the payment form's last F8, on either station.
@@ -3074,6 +3080,26 @@ private slots:
             << QStringLiteral("abre; troca !cupom impresso; abre; troca !gravada; abre; bipa 1; troco");
         QTest::newRow("morte com o crédito antes do commit")
             << QStringLiteral("abre; troca; bipa 1; credito !antes do commit; abre; bipa 2; dinheiro; sai; extrato");
+        // PIX and cashback.
+        QTest::newRow("PIX inteiro, PIX com cartão, cashback resgatado")
+            << QStringLiteral("abre; bipa 1; pix; bipa 2; pix-dividido; bipa 3; cashback");
+        QTest::newRow("cobrança PIX recusada e pedida outra vez, com o cartão já cobrado")
+            << QStringLiteral("abre; bipa 1; pix ~pix-falha; bipa 2; pix-dividido ~pix-falha");
+        QTest::newRow("PIX não pago, recebido em dinheiro") << QStringLiteral("abre; bipa 3; pix ~pix-aguarda; bipa 1; pix");
+        QTest::newRow("cashback recusado pela plataforma: o caixa sabe o valor devido")
+            << QStringLiteral("abre; bipa 3; cashback ~cashback-falha");
+        QTest::newRow("resgate devido à plataforma fica retido nas vendas seguintes")
+            << QStringLiteral("abre; bipa 3; cashback ~cashback-falha; bipa 1; cashback; bipa 2; cashback");
+        QTest::newRow("resposta do cashback perdida, lançado uma vez")
+            << QStringLiteral("abre; bipa 1; cashback ~cashback-perde; bipa 2; cashback");
+        QTest::newRow("cupons do PIX e do cashback cancelados")
+            << QStringLiteral("abre; bipa 2; pix; sai; cancela; abre; bipa 1; cashback; sai; cancela; abre; bipa 3; cashback");
+        QTest::newRow("morte com o PIX pago antes da gravação")
+            << QStringLiteral("abre; bipa 1; pix !cupom subtotalizado; abre; bipa 2; pix-dividido !cupom impresso; abre; "
+                              "bipa 3; dinheiro");
+        QTest::newRow("morte com o resgate antes do commit e gravado")
+            << QStringLiteral("abre; bipa 2; cashback !antes do commit; abre; bipa 1; cashback !gravada; abre; bipa 3; "
+                              "cashback");
     }
     void sequencias()
     {
@@ -3111,6 +3137,13 @@ private slots:
             << QStringLiteral("abre; bipa 2; cheque !gravada; abre; bipa 1; cheque");
         QTest::newRow("nfce: morte depois do item")
             << QStringLiteral("abre; bipa 1; bipa 2 !fim do item; abre; bipa 3; dinheiro");
+        QTest::newRow("nfce: PIX, PIX com cartão, cashback, PIX não pago")
+            << QStringLiteral("abre; bipa 1; pix; bipa 2; pix-dividido ~pix-falha; bipa 3; cashback; bipa 1; pix ~pix-aguarda");
+        QTest::newRow("nfce: resgate recusado e devido, outro resgatado")
+            << QStringLiteral("abre; bipa 1; cashback ~cashback-falha; bipa 2; cashback ~cashback-perde; bipa 3; cashback");
+        QTest::newRow("nfce: mortes com o PIX pago e com o resgate")
+            << QStringLiteral("abre; bipa 1; pix !antes do commit; abre; bipa 2; cashback !antes do commit; abre; bipa 3; "
+                              "cashback !gravada; abre; bipa 1; pix");
     }
     void sequenciasNfce()
     {
