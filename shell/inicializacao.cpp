@@ -322,6 +322,8 @@ void InicializacaoPDV::TimerTefTimer()
         acertaDinheiroExterno();
         avisaCartoesDesfeitos();
         avisaPixSemVenda();
+        // The warnings block the entry while they are read: the note station takes sales after them.
+        bloqueia(false);
         return;
     }
     try {
