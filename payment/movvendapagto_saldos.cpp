@@ -192,7 +192,7 @@ void TFrmMovVendaPagto::atualizaIndicadores(bool cliente)
     if (m_saldo) {
         try {
             saldo = cliente ? m_saldo->CarregaSaldo(documento, cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger())
-                           : m_saldo->SaldoViruda();
+                            : m_saldo->SaldoViruda();
         } catch (const std::exception &) {
             Messages::caughtError();
         }

@@ -30,11 +30,11 @@ std::optional<TVORetornoSaldoViruda> TServicosSaldo::CarregaSaldo(const QString 
         // The platform counts only what was posted to it: what the shop's sales still hold of the
         // balance is not the customer's to redeem again.
         FbTransaction tr(m_dm.Conexao());
-        r.SaldoCliente = r.SaldoCliente - ReservasSaldo::Outras(tr, OperacoesExternas::kCashback, inscricao.trimmed(), movimento);
+        r.SaldoCliente =
+            r.SaldoCliente - ReservasSaldo::Outras(tr, OperacoesExternas::kCashback, inscricao.trimmed(), movimento);
         tr.rollback();
         m_saldo = r;
-    }
-    else if (!r.Erro.isEmpty())
+    } else if (!r.Erro.isEmpty())
         qWarning().noquote() << "Cashback: saldo do cliente não consultado:" << r.Erro;
     return m_saldo;
 }

@@ -379,7 +379,7 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         {Tipo::Cancela, 4},      {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
         {Tipo::BaixaTotal, 3},   {Tipo::Cheque, 4},       {Tipo::Dav, 3},        {Tipo::DavVenda, 4},
         {Tipo::EscDav, 2},       {Tipo::Troca, 3},        {Tipo::Credito, 4},    {Tipo::EscCredito, 2},
-        {Tipo::EscDevolucao, 2}, {Tipo::EscDavEditor, 1}, {Tipo::Pix, 4},           {Tipo::PixDividido, 3},
+        {Tipo::EscDevolucao, 2}, {Tipo::EscDavEditor, 1}, {Tipo::Pix, 4},        {Tipo::PixDividido, 3},
         {Tipo::Cashback, 3},
     };
     GeradorExplorador g(semente);

@@ -20,9 +20,14 @@
 // printer, drawer entries or coupon cancelling) beside the authority's program on the loopback: its
 // ledger holds exactly the stored authorised notes, each stored document passes its schema and
 // signature, each note's payment group is its sale's tenders, and a stored sale has its note or
-// waits in the list of sales without one. A broken sequence prints its seed and steps and is shrunk
-// to the fewest actions that still break it, to be kept as a named row of `sequencias`
-// (`sequenciasNfce` on the note station).
+// waits in the list of sales without one. PIX and cashback go through the shop's online-balances
+// stand-in beside each sequence (its charges wait for the customer, who pays them with its command;
+// it refuses or loses answers when told, "pix ~pix-falha", "cashback ~cashback-perde"): each paid
+// charge is a stored sale's PIX tender or was named with its amount, each sale the cashback
+// platform holds is stored with its redemption, each stored redemption is there or owed and named,
+// and the balance offered is the platform's less what stored sales hold. A broken sequence prints
+// its seed and steps and is shrunk to the fewest actions that still break it, to be kept as a named
+// row of `sequencias` (`sequenciasNfce` on the note station).
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -2133,9 +2138,10 @@ PassosDaAcao passosDosSaldos(const Acao &a)
                [pagto, dividido] { return modal(pagto)() && parcelas().size() == (dividido ? 2 : 1); },
                [] { formaDaPrimeiraExp(Qt::Key_P, QStringLiteral("Pix")); }};
     if (dividido)
-        l << Passo{n + QStringLiteral(": 10,00 em Pix"),
-                   [] { return parcelas().value(0).endsWith(QLatin1String(" Pix")) && !QApplication::activePopupWidget(); },
-                   [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }};
+        l << Passo{
+            n + QStringLiteral(": 10,00 em Pix"),
+            [] { return parcelas().value(0).endsWith(QLatin1String(" Pix")) && !QApplication::activePopupWidget(); },
+            [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }};
     auto caixas = std::make_shared<qsizetype>(0);
     l << Passo{n + QStringLiteral(": F8"),
                [pagto, dividido] {
@@ -2155,8 +2161,7 @@ PassosDaAcao passosDosSaldos(const Acao &a)
     // The provider refused the charge: told, back at the payment; F8 asks it again.
     if (falhaS == "pix-falha") {
         l << Passo{n + QStringLiteral(": cobrança recusada, F8 outra vez"),
-                   [pagto, caixas] { return modal(pagto)() && g_caixas.size() > *caixas; },
-                   [] { tecla(Qt::Key_F8); }};
+                   [pagto, caixas] { return modal(pagto)() && g_caixas.size() > *caixas; }, [] { tecla(Qt::Key_F8); }};
         // The card charged before the refusal is shown again: F8 goes on with it.
         if (dividido)
             l << Passo{n + QStringLiteral(": o cartão já cobrado, F8"),
@@ -2461,7 +2466,8 @@ bool preparaSaldos(const QString &raiz, const QProcessEnvironment &env, bool nfc
     QList<QStringList> comandos{
         {QStringLiteral("carrega"), QStringLiteral("CONTA"), exemplo + QStringLiteral("contas.csv")},
         {QStringLiteral("carrega"), QStringLiteral("CONTRATOZOV"), exemplo + QStringLiteral("contratozov.csv")},
-        {QStringLiteral("carrega"), QStringLiteral("CONTRATOZOVCONTAS"), exemplo + QStringLiteral("contratozovcontas.csv")},
+        {QStringLiteral("carrega"), QStringLiteral("CONTRATOZOVCONTAS"),
+         exemplo + QStringLiteral("contratozovcontas.csv")},
         {QStringLiteral("carrega"), QStringLiteral("CASHBACK"), pasta + QStringLiteral("cashback.csv")},
         {QStringLiteral("carrega"), QStringLiteral("CASHBACKTIPO"), exemplo + QStringLiteral("cashbacktipo.csv")},
         {QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades-saldos.txt")},
@@ -3085,18 +3091,19 @@ private slots:
             << QStringLiteral("abre; bipa 1; pix; bipa 2; pix-dividido; bipa 3; cashback");
         QTest::newRow("cobrança PIX recusada e pedida outra vez, com o cartão já cobrado")
             << QStringLiteral("abre; bipa 1; pix ~pix-falha; bipa 2; pix-dividido ~pix-falha");
-        QTest::newRow("PIX não pago, recebido em dinheiro") << QStringLiteral("abre; bipa 3; pix ~pix-aguarda; bipa 1; pix");
+        QTest::newRow("PIX não pago, recebido em dinheiro")
+            << QStringLiteral("abre; bipa 3; pix ~pix-aguarda; bipa 1; pix");
         QTest::newRow("cashback recusado pela plataforma: o caixa sabe o valor devido")
             << QStringLiteral("abre; bipa 3; cashback ~cashback-falha");
         QTest::newRow("resgate devido à plataforma fica retido nas vendas seguintes")
             << QStringLiteral("abre; bipa 3; cashback ~cashback-falha; bipa 1; cashback; bipa 2; cashback");
         QTest::newRow("resposta do cashback perdida, lançado uma vez")
             << QStringLiteral("abre; bipa 1; cashback ~cashback-perde; bipa 2; cashback");
-        QTest::newRow("cupons do PIX e do cashback cancelados")
-            << QStringLiteral("abre; bipa 2; pix; sai; cancela; abre; bipa 1; cashback; sai; cancela; abre; bipa 3; cashback");
-        QTest::newRow("morte com o PIX pago antes da gravação")
-            << QStringLiteral("abre; bipa 1; pix !cupom subtotalizado; abre; bipa 2; pix-dividido !cupom impresso; abre; "
-                              "bipa 3; dinheiro");
+        QTest::newRow("cupons do PIX e do cashback cancelados") << QStringLiteral(
+            "abre; bipa 2; pix; sai; cancela; abre; bipa 1; cashback; sai; cancela; abre; bipa 3; cashback");
+        QTest::newRow("morte com o PIX pago antes da gravação") << QStringLiteral(
+            "abre; bipa 1; pix !cupom subtotalizado; abre; bipa 2; pix-dividido !cupom impresso; abre; "
+            "bipa 3; dinheiro");
         QTest::newRow("morte com o resgate antes do commit e gravado")
             << QStringLiteral("abre; bipa 2; cashback !antes do commit; abre; bipa 1; cashback !gravada; abre; bipa 3; "
                               "cashback");
@@ -3137,13 +3144,13 @@ private slots:
             << QStringLiteral("abre; bipa 2; cheque !gravada; abre; bipa 1; cheque");
         QTest::newRow("nfce: morte depois do item")
             << QStringLiteral("abre; bipa 1; bipa 2 !fim do item; abre; bipa 3; dinheiro");
-        QTest::newRow("nfce: PIX, PIX com cartão, cashback, PIX não pago")
-            << QStringLiteral("abre; bipa 1; pix; bipa 2; pix-dividido ~pix-falha; bipa 3; cashback; bipa 1; pix ~pix-aguarda");
-        QTest::newRow("nfce: resgate recusado e devido, outro resgatado")
-            << QStringLiteral("abre; bipa 1; cashback ~cashback-falha; bipa 2; cashback ~cashback-perde; bipa 3; cashback");
-        QTest::newRow("nfce: mortes com o PIX pago e com o resgate")
-            << QStringLiteral("abre; bipa 1; pix !antes do commit; abre; bipa 2; cashback !antes do commit; abre; bipa 3; "
-                              "cashback !gravada; abre; bipa 1; pix");
+        QTest::newRow("nfce: PIX, PIX com cartão, cashback, PIX não pago") << QStringLiteral(
+            "abre; bipa 1; pix; bipa 2; pix-dividido ~pix-falha; bipa 3; cashback; bipa 1; pix ~pix-aguarda");
+        QTest::newRow("nfce: resgate recusado e devido, outro resgatado") << QStringLiteral(
+            "abre; bipa 1; cashback ~cashback-falha; bipa 2; cashback ~cashback-perde; bipa 3; cashback");
+        QTest::newRow("nfce: mortes com o PIX pago e com o resgate") << QStringLiteral(
+            "abre; bipa 1; pix !antes do commit; abre; bipa 2; cashback !antes do commit; abre; bipa 3; "
+            "cashback !gravada; abre; bipa 1; pix");
     }
     void sequenciasNfce()
     {
