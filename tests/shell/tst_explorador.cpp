@@ -1989,11 +1989,26 @@ void confereSaldos(const QString &vendasGravadas)
     } catch (const std::exception &e) {
         quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
     }
-    for (auto it = pagas.cbegin(); it != pagas.cend(); ++it)
-        if (!gravadas.contains(it.key()) && !avisadoDe(it.value()))
+    // A paid charge no stored sale holds is named by its id and amount; once named (at a start, at
+    // its coupon's cancel) the shop settles it with the customer, so later runs remember it.
+    QFile avisadas(pastaSaldosExp() + QStringLiteral("pix-avisadas.txt"));
+    QStringList nomeadas;
+    if (avisadas.open(QIODevice::ReadOnly))
+        nomeadas = QString::fromUtf8(avisadas.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    avisadas.close();
+    for (auto it = pagas.cbegin(); it != pagas.cend(); ++it) {
+        if (gravadas.contains(it.key()) || nomeadas.contains(it.key()))
+            continue;
+        if (g_caixas.filter(it.key()).isEmpty() || !avisadoDe(it.value())) {
             quebra(QStringLiteral("PIX pago sem venda calado"),
                    QStringLiteral("cobrança %1 de %2 paga, em venda gravada nenhuma, sem aviso")
                        .arg(it.key(), it.value().toPlainString()));
+            continue;
+        }
+        if (avisadas.open(QIODevice::Append))
+            avisadas.write(it.key().toUtf8() + '\n');
+        avisadas.close();
+    }
     // Cashback: each sale the platform holds (not cancelled) is stored with that redemption.
     QMap<QString, Currency> resgates;
     QSet<QString> canceladas;
@@ -3099,6 +3114,8 @@ private slots:
             << QStringLiteral("abre; bipa 3; cashback ~cashback-falha; bipa 1; cashback; bipa 2; cashback");
         QTest::newRow("resposta do cashback perdida, lançado uma vez")
             << QStringLiteral("abre; bipa 1; cashback ~cashback-perde; bipa 2; cashback");
+        QTest::newRow("cupom do PIX cancelado: o caixa sabe qual cobrança devolver")
+            << QStringLiteral("abre; bipa 2; pix; sai; cancela; abre; bipa 1; dinheiro");
         QTest::newRow("cupons do PIX e do cashback cancelados") << QStringLiteral(
             "abre; bipa 2; pix; sai; cancela; abre; bipa 1; cashback; sai; cancela; abre; bipa 3; cashback");
         QTest::newRow("morte com o PIX pago antes da gravação") << QStringLiteral(
