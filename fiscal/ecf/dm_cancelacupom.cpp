@@ -537,7 +537,8 @@ void CouponCancellation::avisaPix(int venda)
         for (const QVariantMap &p : std::as_const(pix))
             avisos << QStringLiteral("Cobrança %1 de R$ %2.")
                           .arg(p.value(QStringLiteral("MOP_IPX")).toString().trimmed(),
-                               FormatFloat(QStringLiteral("###,##0.00"), dinheiroDoCampo(p.value(QStringLiteral("MOP_VLR")))));
+                               FormatFloat(QStringLiteral("###,##0.00"),
+                                           dinheiroDoCampo(p.value(QStringLiteral("MOP_VLR")))));
     } catch (const std::exception &e) {
         qWarning().noquote() << "Cancelamento: PIX da venda" << venda << "não listados:" << errorText(e);
         avisos << QStringLiteral("Pagamentos PIX do cupom não listados: ") + errorText(e);
