@@ -1584,7 +1584,11 @@ private slots:
         QTest::newRow("cashback gerado") << "AUT-1" << "5.5" << "" << "AUT-1"
                                          << "Gerado cashback no valor de R$ 5,50 para o cliente MARIA SILVA!";
         QTest::newRow("nada gerado") << "AUT-2" << "0" << "" << "AUT-2" << "";
-        QTest::newRow("servico recusa") << "" << "0" << "Cliente não cadastrado no programa" << "" << "";
+        QTest::newRow("servico recusa") << ""
+                                        << "0"
+                                        << "Cliente não cadastrado no programa"
+                                        << ""
+                                        << "";
     }
     void retornoCashback()
     {
@@ -1619,8 +1623,8 @@ private slots:
             QVERIFY(avisos.isEmpty());
         } else {
             QCOMPARE(avisos.size(), 1);
-            QVERIFY2(avisos.first().startsWith(QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou")
-                                                   .arg(kVendaFechamento))
+            QVERIFY2(avisos.first().startsWith(
+                         QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou").arg(kVendaFechamento))
                          && avisos.first().contains(erro) && avisos.first().contains(QStringLiteral("pendente")),
                      qPrintable(avisos.first()));
         }
