@@ -823,9 +823,11 @@ void TSaldosVenda::Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
         QString falha;
         for (int tentativa = 0; tentativa < std::max(1, tentativas); ++tentativa) {
             try {
+                // A refusal the service answered is a failure as much as one it never answered.
                 s->Posta(MOV_COD);
-                falha.clear();
-                break;
+                falha = s->Retorno().erro;
+                if (falha.isEmpty())
+                    break;
             } catch (const std::exception &e) {
                 falha = errorText(e);
             }
@@ -840,10 +842,21 @@ void TSaldosVenda::Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
         }
         if (!falha.isEmpty()) {
             qWarning().noquote() << "Venda: post do serviço após a gravação:" << MOV_COD << falha;
-            Messages::warning(QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou o lançamento do "
-                                             "saldo.\r%2")
-                                  .arg(MOV_COD)
-                                  .arg(falha));
+            // The cashier learns what the service was to take and that it stays owed, so the
+            // customer is neither charged again nor given it back.
+            const Currency valor = moeda(venda.CDSCadastro(), s == m_cashback ? "MOV_CSB" : "MOV_CRP");
+            const QString saldo = s == m_cashback ? QStringLiteral("cashback") : QStringLiteral("cartão presente");
+            Messages::warning(
+                QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou o lançamento do saldo (%2%3).\r%4\r"
+                               "O lançamento ficou pendente e o sistema o refaz sozinho: não cobre nem devolva "
+                               "este valor ao cliente.")
+                    .arg(MOV_COD)
+                    .arg(saldo,
+                         valor > Currency()
+                             ? QStringLiteral(" de R$ ")
+                                   + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor.toDouble(), 'f', 2)
+                             : QString(),
+                         falha));
             continue;
         }
         try {

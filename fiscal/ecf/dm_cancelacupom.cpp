@@ -381,6 +381,7 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     if (cancelado) {
         Messages::information(QStringLiteral("Cupom fiscal cancelado com sucesso!"));
         avisaCartoes(venda);
+        avisaPix(venda);
         if (inteiroDoCampo(v.value(QStringLiteral("MOV_FPA"))) == 3
             && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
             && Messages::ask(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?"),
@@ -497,6 +498,36 @@ void CouponCancellation::avisaCartoes(int venda)
     }
     if (!avisos.isEmpty())
         Messages::warning(QStringLiteral("Cupom cancelado: devolva ao cliente os pagamentos em cartão.\r")
+                          + avisos.join(QLatin1Char('\r')));
+}
+
+// A PIX the customer paid goes back through the account that received it, never through the till:
+// the cashier is told each charge and its amount.
+void CouponCancellation::avisaPix(int venda)
+{
+    QStringList avisos;
+    try {
+        QList<QVariantMap> pix;
+        {
+            TransactionGuard guard(m_transacao);
+            pix = Sql::linhasPorNome(guard.transaction(),
+                         QStringLiteral("select MOP_IPX, MOP_VLR from MOVIMENTOPARCELAS where MOP_MOV = :MOV and "
+                                        "MOP_FPA = 9 order by MOP_NRO"),
+                         {{QStringLiteral("MOV"), venda}});
+            guard.commit();
+        }
+        for (const QVariantMap &p : std::as_const(pix))
+            avisos << QStringLiteral("Cobrança %1 de R$ %2.")
+                          .arg(p.value(QStringLiteral("MOP_IPX")).toString().trimmed(),
+                               FormatFloat(QStringLiteral("###,##0.00"),
+                                           dinheiroDoCampo(p.value(QStringLiteral("MOP_VLR")))));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Cancelamento: PIX da venda" << venda << "não listados:" << errorText(e);
+        avisos << QStringLiteral("Pagamentos PIX do cupom não listados: ") + errorText(e);
+    }
+    if (!avisos.isEmpty())
+        Messages::warning(QStringLiteral("Cupom cancelado: devolva ao cliente os pagamentos PIX pela conta que os "
+                                         "recebeu.\r")
                           + avisos.join(QLatin1Char('\r')));
 }
 
