@@ -450,7 +450,8 @@ endfunction()
 # pdv_add_readme_test(name)
 # A CTest test that fails when a library folder's README.md is not 5 to 15 lines long, or when its
 # "Depends on:" line does not name exactly the project folders the library links (`core/`,
-# `kit/nfce/`). Call it after every folder is added.
+# `kit/nfce/`), or when any README of the tree or CONTRIBUTING.md is wider than 120 columns. Call it
+# after every folder is added.
 function(pdv_add_readme_test name)
   get_property(libraries GLOBAL PROPERTY PDV_LIBRARIES)
   _pdv_library_folders(folders)
