@@ -52,8 +52,8 @@
 #include <platform/tef/pdvtefd.h>
 #include <tests/support/documentofiscal.h>
 #include <tests/support/tempdatabase.h>
-#include <tests/support/testsupport.h>
 #include <tests/support/testmain.h>
+#include <tests/support/testsupport.h>
 #include <tests/support/textpagerecorder.h>
 
 #include <QtCore/QDir>
