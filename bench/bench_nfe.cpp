@@ -162,6 +162,7 @@ int main(int argc, char **argv)
         try {
             u.ValidateSchema(assinada, ns, xsd);
         } catch (const std::exception &) {
+            // The validator's own errors say why.
             std::fprintf(stderr, "schema: %s\n", qPrintable(u.ValidatorErrors().join(QLatin1Char('\n'))));
             return 1;
         }

@@ -287,7 +287,8 @@ void TFrmMovCaixa::leEstado()
     try {
         emLinha = ecf && ecf->EmLinha(1);
         mEstado = emLinha ? m_servicos.estacao().VerificaEstadoECF() : QStringLiteral("NÃO INICIALIZADO");
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Caixa: estado da impressora fiscal não lido:" << errorText(e);
         mEstado = QStringLiteral("NÃO INICIALIZADO");
     }
 }

@@ -45,6 +45,7 @@ bool impressoraEmLinha(TFrmDM &dm)
     try {
         return ecf && ecf->EmLinha(1);
     } catch (const std::exception &) {
+        // A printer that cannot answer is not online; what it failed is the next command's to say.
         return false;
     }
 }

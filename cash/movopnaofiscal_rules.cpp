@@ -166,6 +166,7 @@ ConfirmacaoNaoFiscal TMovOpNaoFiscalRules::Confirma(const LancamentoNaoFiscal &l
         if (imprime)
             this->imprime(l, cheque, documentos);
     } catch (const FalhaImpressao &) {
+        // Already told to the operator where the payment form was refused.
         return {false, CampoNaoFiscal::Dinheiro};
     } catch (...) {
         const QString erro = errorText();
@@ -204,7 +205,8 @@ void TMovOpNaoFiscalRules::imprime(const LancamentoNaoFiscal &l, Currency cheque
         std::optional<TPdvECFFormaPagamento> f;
         try {
             f = ecf.AchaFPGIndice(indice);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Operação não fiscal: forma de pagamento da impressora não lida:" << errorText(e);
             f.reset();
         }
         if (!f) {

@@ -252,7 +252,8 @@ bool TAzure::UploadSelectedLocalFiles(const QStringList &Lista)
             QMap<QString, TCloudFile> listagem;
             try {
                 listaContainer(listagem, PrefixoGaleria);
-            } catch (const PdvError &) {
+            } catch (const PdvError &e) {
+                qWarning().noquote() << "Galeria: listagem do container não lida:" << errorText(e);
                 listagem.clear();
             }
             passo = QStringLiteral("12");

@@ -10,6 +10,7 @@
 #include <core/sistema.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -314,7 +315,8 @@ QByteArray TControllerImagem::Busca(int produto, const QString &tamanho)
                 + codificaStore(m_contrato + QLatin1Char('/') + (ponto < 0 ? caminho : caminho.left(ponto)) + tamanho);
         const RespostaHttp r = TUtilEndpoint::DoRequest(p);
         return r.status == 200 ? r.corpo : QByteArray();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Imagem da loja não baixada:" << errorText(e);
         return {};
     }
 }

@@ -7,6 +7,7 @@
 #include <core/textutils.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
@@ -54,7 +55,8 @@ bool escreve(const TParametros &p, const QString &sql, const QVariantMap &parame
         s.execute();
         t.commit();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "WhatsApp: gravação recusada:" << errorText(e);
         t.rollback();
         return false;
     }
@@ -424,7 +426,8 @@ QString TControllerApiWhatsApp::getDocumentosInstancia(TParametros &p) const
                 nomes = AddArray(nomes, nome);
         }
         return nomes;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "WhatsApp: instâncias do documento não lidas:" << errorText(e);
         return {};
     }
 }

@@ -4,6 +4,7 @@
 #include <core/messages.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
@@ -160,8 +161,15 @@ void parte(QByteArray &corpo, const QByteArray &fronteira, const QByteArray &nom
     corpo += "\r\n" + valor + "\r\n";
 }
 
-// A POST whose answer only says whether it went: an error status is told, a failure to reach the
-// hub is not.
+// A request that could not reach the hub (or whose answer could not be read) gets the warning a
+// refused one gets, and the log keeps why.
+void avisaFalhaRequisicao(const QString &rota, const std::exception &e)
+{
+    qWarning().noquote() << QStringLiteral("WhatsApp: %1: %2").arg(rota, errorText(e));
+    avisaErroConexao();
+}
+
+// A POST whose answer only says whether it went.
 bool posta(const TZeltoApiWhatsApp &api, const QString &contrato, const QString &rota, const QByteArray &corpo)
 {
     try {
@@ -169,7 +177,8 @@ bool posta(const TZeltoApiWhatsApp &api, const QString &contrato, const QString 
             return true;
         avisaErroConexao();
         return false;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        avisaFalhaRequisicao(rota, e);
         return false;
     }
 }
@@ -180,7 +189,8 @@ bool apagaInstancia(const TZeltoApiWhatsApp &api, const QString &contrato, const
     try {
         const RespostaHttp r = api.Requisicao("DELETE", contrato, rota);
         return sucesso(r) && r.corpo.contains("\"status\":\"SUCCESS\"");
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        avisaFalhaRequisicao(rota, e);
         return false;
     }
 }
@@ -256,26 +266,16 @@ TIntegracoesWhatsAppInstanciasBuscarDTO TZeltoApiWhatsApp::BuscaInstancias(const
 
 bool TZeltoApiWhatsApp::ExcluirInstancia(const QString &nome, const QString &contrato) const
 {
-    try {
-        const RespostaHttp r =
-            Requisicao("DELETE", contrato,
-                       QStringLiteral("/marketing/whatsapp/deletarInstancia?nomeInstancia=") + consultaWhatsApp(nome));
-        return sucesso(r) && r.corpo.contains("\"status\":\"SUCCESS\"");
-    } catch (const std::exception &) {
-        return false;
-    }
+    return apagaInstancia(*this, contrato,
+                          QStringLiteral("/marketing/whatsapp/deletarInstancia?nomeInstancia=")
+                              + consultaWhatsApp(nome));
 }
 
 bool TZeltoApiWhatsApp::DesconectarInstancia(const QString &nome, const QString &contrato) const
 {
-    try {
-        const RespostaHttp r =
-            Requisicao("DELETE", contrato,
-                       QStringLiteral("/marketing/whatsapp/deslogarInstancia?nomeInstancia=") + consultaWhatsApp(nome));
-        return sucesso(r) && r.corpo.contains("\"status\":\"SUCCESS\"");
-    } catch (const std::exception &) {
-        return false;
-    }
+    return apagaInstancia(*this, contrato,
+                          QStringLiteral("/marketing/whatsapp/deslogarInstancia?nomeInstancia=")
+                              + consultaWhatsApp(nome));
 }
 
 QStringList TZeltoApiWhatsApp::ValidaNumeros(const QString &nome, const QString &contrato,
@@ -367,8 +367,9 @@ TMensagemConfiguracaoConsultaDTO TZeltoApiWhatsApp::BuscaMensagemPadrao(const QS
         }
         for (const QJsonValue &v : arrayDe(r))
             resultado.Items.push_back(leModelo(v.toObject()));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         resultado.Items.clear();
+        avisaFalhaRequisicao(QStringLiteral("/marketing/template-mensagens"), e);
     }
     return resultado;
 }
@@ -421,7 +422,8 @@ bool TZeltoApiWhatsApp::DeletaMensagemPadrao(const QString &contrato, const QStr
     try {
         return sucesso(Requisicao("DELETE", contrato,
                                   QStringLiteral("/marketing/template-mensagens?_id=") + consultaWhatsApp(id)));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        avisaFalhaRequisicao(QStringLiteral("/marketing/template-mensagens"), e);
         return false;
     }
 }

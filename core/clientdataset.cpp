@@ -1421,6 +1421,7 @@ public:
                         p.converted = p.def->toStorage(*p.key);
                         p.conversion = Conversion::Done;
                     } catch (const EDatabaseError &) {
+                        // A key of another type than the field takes cannot be one of its values: compared as it is.
                         p.conversion = Conversion::Failed;
                     }
                 }
@@ -1548,6 +1549,7 @@ const std::vector<TDataRecord *> *TClientDataSet::detailRecords()
         try {
             combinaHash(h, hashDeLigacao(f->DataType(), f->toStorage(k)));
         } catch (const EDatabaseError &) {
+            // A master key the detail's fields cannot hold links no detail record.
             return &nenhum;
         }
     }
@@ -1856,6 +1858,7 @@ void TClientDataSet::cascadeKeyChange(const std::vector<QVariant> &oldKey, const
             try {
                 stored.push_back(d->Fields(d->m_detailFields[i])->toStorage(oldKey[size_t(masterFields[i])]));
             } catch (const EDatabaseError &) {
+                // An old key the detail's fields cannot hold has no detail records to move.
                 convertible = false;
             }
         }
@@ -1940,7 +1943,13 @@ void TClientDataSet::deleteDetailRowsOf(const std::vector<QVariant> &masterValue
             for (size_t i = 0; match && i < d->m_detailFields.size(); ++i) {
                 const TField *f = d->Fields(d->m_detailFields[i]);
                 QVariant k = key[i];
-                try { k = f->toStorage(k); } catch (const EDatabaseError &) { match = false; break; }
+                try {
+                    k = f->toStorage(k);
+                } catch (const EDatabaseError &) {
+                    // A master key the detail's fields cannot hold is no detail record's.
+                    match = false;
+                    break;
+                }
                 match = compareFieldValues(f->DataType(), r->values[size_t(f->Index())], k, false) == 0;
             }
             if (match)
@@ -2427,6 +2436,7 @@ int TClientDataSet::matchRecord(const std::vector<int> &fields, const QVariantLi
         try {
             wanted.push_back(f->toStorage(v));
         } catch (const EDatabaseError &) {
+            // A value the field cannot hold is in no record: not found.
             return -1;
         }
     }
@@ -2516,6 +2526,7 @@ void TClientDataSet::FindNearest(const QVariantList &values)
         try {
             key[size_t(m_index[i].field)] = m_fields[size_t(m_index[i].field)]->toStorage(values[int(i)]);
         } catch (const EDatabaseError &) {
+            // A value the field cannot hold is looked for as given, as the nearest key.
             key[size_t(m_index[i].field)] = values[int(i)];
         }
     }

@@ -76,6 +76,7 @@ std::unique_ptr<FbDatabase> administrador(FbConnectParams p)
         p.password = TSistema::GetInstance()->SenhaSYSDBA();
         db->attach(p);
     } catch (const std::exception &) {
+        // The installation's server password is the next one to try; its failure goes to the caller.
         p.password = installationCredential(InstallationCredential::SysdbaPasswordServer);
         db->attach(p);
     }

@@ -368,6 +368,7 @@ bool coerce(Operand &other, const TClientDataSet &ds, const Node &fieldNode)
         other.type = f->DataType();
         return true;
     } catch (const EDatabaseError &) {
+        // A literal the field cannot hold matches no record of it.
         return false;
     }
 }

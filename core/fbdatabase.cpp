@@ -478,6 +478,7 @@ struct FbPrepared {
                 Status st;
                 statement->free(&st);
             } catch (const FbException &) {
+                // Freed on the way out: the handle the engine would not free is released instead.
                 statement->release();
             }
             statement = nullptr;
@@ -576,6 +577,7 @@ FbDatabase::~FbDatabase()
     try {
         detach();
     } catch (const FbError &) {
+        // A destructor does not throw: the attachment the engine would not detach is released.
         m_attachment->release();
         m_attachment = nullptr;
     }
@@ -807,6 +809,8 @@ FbTransaction::~FbTransaction()
     try {
         rollback();
     } catch (const FbError &) {
+        // A destructor does not throw: the transaction the engine would not roll back is released,
+        // which ends it there.
         m_transaction->release();
         m_transaction = nullptr;
         transactionEnded(this, false);
@@ -1643,6 +1647,7 @@ FbServices::~FbServices()
         Status st;
         d->service->detach(&st);
     } catch (const FbException &) {
+        // A destructor does not throw: the handle the engine would not detach is released.
         d->service->release();
     }
 }

@@ -3,9 +3,11 @@
 
 #include <core/formats.h>
 #include <core/sistema.h>
+#include <platform/pdverror.h>
 #include <platform/roots.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -234,7 +236,8 @@ bool OrdenaDataSet(TClientDataSet &dataSet, const QString &campo, int posicaoExt
             dataSet.DeleteIndex(indice);
         dataSet.AddIndex(nome, campos, decrescente ? ixDescending : 0);
         dataSet.SetIndexName(nome);
-    } catch (const EDatabaseError &) {
+    } catch (const EDatabaseError &e) {
+        qWarning().noquote() << "Grade: ordem por" << campo << "não aplicada:" << errorText(e);
         return false;
     }
     return true;

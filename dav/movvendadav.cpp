@@ -1,4 +1,5 @@
 #include <dav/movvendadav.h>
+#include <platform/pdverror.h>
 #include <platform/relogio.h>
 
 #include <access/informaoperador.h>
@@ -133,7 +134,7 @@ TFrmMovVendaDAV::~TFrmMovVendaDAV()
     try {
         liberaSeAlterando();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "DAV não liberado ao fechar a tela:" << e.what();
+        qWarning().noquote() << "DAV não liberado ao fechar a tela:" << errorText(e);
     }
     if (CDSItens)
         CDSItens->SetMasterSource(nullptr, {}, {});

@@ -7,6 +7,7 @@
 #include <dav/davdevolucao_rules.h>
 #include <dav/movvendadav_rules.h>
 #include <framework/dbgrid.h>
+#include <platform/pdverror.h>
 #include <sale/leitorrfid.h>
 #include <sale/leitorrfid_rules.h>
 
@@ -331,7 +332,7 @@ void TFrmMovVendaDavDevolucao::BtnGravaClick()
             return;
         }
     } catch (const std::exception &e) {
-        Messages::error(QStringLiteral("Erro ao gravar o item. ") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
+        Messages::error(QStringLiteral("Erro ao gravar o item. ") + QLatin1Char('\r') + errorText(e));
         estados();
         throw;
     }

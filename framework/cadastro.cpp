@@ -567,6 +567,7 @@ void TFrmCadastro::BtnGravaClick()
     try {
         CadastroRules::Grava(*CDSCadastro);
     } catch (const EAbort &) {
+        // A silent abort: whoever raised it has told the user already.
         return;
     }
     if (CDSCadastro->State() == dsBrowse)

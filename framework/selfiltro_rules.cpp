@@ -166,6 +166,7 @@ void BuscaSelecao::posiciona(TClientDataSet &ds, QChar key)
         }
         ds.EnableControls();
     } catch (const EDatabaseError &) {
+        // A search text the field cannot hold finds nothing: the list stays where it was.
         ds.EnableControls();
         return;
     }

@@ -281,6 +281,7 @@ void TFrmCadCanalVenda::BtnExcluiClick()
         if (!CadastroRules::Grava(*CDSCadastro))
             return;
     } catch (const EAbort &) {
+        // A silent abort: whoever raised it has told the user already.
         return;
     } catch (const std::exception &) {
         Messages::caughtError();

@@ -218,7 +218,7 @@ public:
         m_tela.PnlTotalCupom->setText(m.totalCupom);
     }
     void MostraStatusCupom(const QString &estado) override { m_tela.LblStatusCupom->setText(estado); }
-    void MostraQtdVenda(const QString &) override { m_tela.AtualizaTotais(); }
+    void MostraQtdVenda() override { m_tela.AtualizaTotais(); }
     void LimpaCodigo() override { m_tela.EdtProduto->clear(); }
     void LimpaTela() override { m_tela.LimpaTela(); }
     void HabilitaBotao(const QString &estado) override { m_tela.HabilitaBotao(estado); }

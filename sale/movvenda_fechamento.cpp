@@ -936,22 +936,22 @@ void TMovVendaFechamento::gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, con
     paf.setModeloImpressora(m_estacao.pImpECF());
     const int mov = inteiro(cab, "MOV_COD");
     const QDate dte = campo(cab, "MOV_DTE")->AsDate();
+    QList<PafRegisters::PagamentoCupom> pagamentos;
     for (const auto &[total, r07, a02] : std::initializer_list<std::tuple<Currency, int, int>>{
-             {t.din, 1, 1}, {t.chq, 2, 2}, {t.crt, 3, 10}, {t.crd, 4, 4}}) {
-        if (total > Currency()) {
-            paf.RelatorioR07(r07, mov, m_venda.pNumCOO, ccf, gnf, cro, total);
-            paf.RelatorioA02(dte, a02, 1, total);
-        }
-    }
+             {t.din, 1, 1}, {t.chq, 2, 2}, {t.crt, 3, 10}, {t.crd, 4, 4}})
+        if (total > Currency())
+            pagamentos.append({r07, total, a02});
     // The goods returned and the customer's credits paid the coupon too: their R07 rows say so,
     // with what the printer took of them (without a daily total of their own).
     const Currency credito =
         m_pagoSemDinheiro ? (*m_pagoSemDinheiro)[1] : moeda(cab, "MOV_ABT") + moeda(cab, "MOV_ADT");
     const Currency devolucao = m_pagoSemDinheiro ? (*m_pagoSemDinheiro)[2] : moeda(cab, "MOV_DEV");
     if (devolucao > Currency())
-        paf.RelatorioR07(5, mov, m_venda.pNumCOO, ccf, gnf, cro, devolucao);
+        pagamentos.append({5, devolucao, 0});
     if (credito > Currency())
-        paf.RelatorioR07(6, mov, m_venda.pNumCOO, ccf, gnf, cro, credito);
+        pagamentos.append({6, credito, 0});
+    if (!pagamentos.isEmpty())
+        paf.RelatoriosPagamento(mov, m_venda.pNumCOO, ccf, gnf, cro, dte, pagamentos);
 }
 
 void TMovVendaFechamento::fechaCabecalho(const OpenTill &caixa)

@@ -778,7 +778,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
         }
     }
     if (vendido && auxiliar && r05) {
-        m_visao.MostraQtdVenda(AtualizaQtdVenda());
+        m_visao.MostraQtdVenda();
         return true;
     }
 
@@ -787,7 +787,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
         // Never reached the printer: the line goes, and the screen's total with it.
         if (it.Locate(QStringLiteral("MOI_COD"), t.ultimoMOI))
             it.Delete();
-        m_visao.MostraQtdVenda(AtualizaQtdVenda());
+        m_visao.MostraQtdVenda();
         Messages::error(QStringLiteral("Não foi possível registrar o item na impressora fiscal!\rErro: ") + ultimoErro);
         return false;
     }
@@ -809,7 +809,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
         poeOuLimpa(it, QStringLiteral("SUBTOTALCANCELADO"), QVariant::fromValue(-(qtd * pru).roundTo(2)));
         it.Post();
     }
-    m_visao.MostraQtdVenda(AtualizaQtdVenda());
+    m_visao.MostraQtdVenda();
     Messages::error(QStringLiteral("Não foi possível registrar o item na impressora fiscal!\rErro: ") + ultimoErro);
     return false;
 }
@@ -1128,7 +1128,7 @@ void TMovVendaItens::mostraUltimoItem()
 {
     TClientDataSet &it = itens();
     it.Last();
-    m_visao.MostraQtdVenda(AtualizaQtdVenda());
+    m_visao.MostraQtdVenda();
     if (it.IsEmpty())
         return;
     TItemMostrado m;

@@ -66,7 +66,8 @@ public:
         virtual void MostraBobina(const QStringList &linhas) = 0;
         virtual void MostraItem(const TItemMostrado &item) = 0;
         virtual void MostraStatusCupom(const QString &estado) = 0;
-        virtual void MostraQtdVenda(const QString &texto) = 0;
+        // The sold-pieces counter shown again; the screen counts the lines itself.
+        virtual void MostraQtdVenda() = 0;
         virtual void LimpaCodigo() = 0;
         virtual void LimpaTela() = 0;
         virtual void HabilitaBotao(const QString &estado) = 0;

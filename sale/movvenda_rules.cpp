@@ -407,8 +407,11 @@ void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
     if (TPdvECF *ecf = m_dm.ECF()) {
         try {
             coo = ecf->NumCupom().toInt();
-        } catch (const EPdvECFError &) {
-            coo = 0;
+        } catch (const EPdvECFError &e) {
+            // A sale stored with coupon 0 passes for one no coupon was opened for: the header
+            // is refused instead, and its caller cancels the coupon and says why.
+            qWarning().noquote() << "Venda: número do cupom não lido da impressora:" << errorText(e);
+            throw;
         }
     }
     campo("MOV_ECF")->SetAsInteger(coo);

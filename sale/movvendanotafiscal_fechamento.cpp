@@ -153,6 +153,7 @@ TFimPagamento TMovVendaNotaFiscalFechamento::BtnPagamentoClick(PagamentoVenda &p
         m_visao.FocaItens();
         return TFimPagamento::Erro;
     } catch (const SaldoRecusado &) {
+        // Told to the operator where the balance service refused it.
         desfaz();
         cartoes.Desfaz(mov);
         return TFimPagamento::Erro;

@@ -7,6 +7,7 @@
 #include <core/inifile.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
@@ -654,7 +655,8 @@ bool TCFe::LoadFromIni(const QString &IniArquivoOuString)
         lePagamentosIni(*this, r);
         InfAdic.infCpl = r.s(L("DadosAdicionais"), L("Complemento"), L("infCpl"), QString());
         leObsFiscoIni(*this, r);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "CF-e: INI da venda não lido:" << errorText(e);
         Clear();
         return false;
     }

@@ -206,6 +206,7 @@ QString TCFeSAT::GetChaveXML(const QString &aTag, const QString &aXml)
                 chave = f->id;
         return chave;
     } catch (const PdvError &) {
+        // Not XML: no key.
         return {};
     }
 }

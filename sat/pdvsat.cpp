@@ -634,6 +634,7 @@ bool TPdvSAT::ValidarDadosVenda(const QByteArray &dadosVenda, QString &msgErro)
     try {
         validador.ValidateSchema(XmlTexto::Decodifica(dados), QString(), Config.ArqSchema);
     } catch (const EFiscalXmlError &) {
+        // The validator's own errors are the message.
         msgErro = validador.ValidatorErrors().join(QLatin1Char('\n'));
         return false;
     }

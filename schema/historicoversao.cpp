@@ -4,8 +4,11 @@
 #include <schema/versaosistema.h>
 
 #include <core/sistema.h>
+#include <platform/pdverror.h>
 
 #include <stdexcept>
+
+#include <QtCore/QDebug>
 
 namespace {
 VersaoSistemaService *g_service = nullptr;
@@ -82,7 +85,8 @@ QString THistoricoVersaoRules::historico(Escolha escolha, const QDate &hoje) con
         for (const QString &descricao : m_service->GetVersaoSistema(request(escolha, hoje)))
             text += descricao + QStringLiteral("\r\r\r");
         return text;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Histórico de versões não lido:" << errorText(e);
         return falhaTexto();
     }
 }
@@ -93,7 +97,8 @@ QString THistoricoVersaoRules::descricaoAtualizacao() const
         return falhaTexto();
     try {
         return m_service->GetDescricaoVersao(QString::number(mCodSistema), mVersao);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Descrição da atualização não lida:" << errorText(e);
         return falhaTexto();
     }
 }

@@ -10,6 +10,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -368,6 +369,7 @@ void TVersao::SetOnline()
             FbServices services(server, QStringLiteral("SYSDBA"), senha);
             services.shutdown(path, true);
         } catch (const FbError &) {
+            // Refused with the first password: the installation's other one; its failure goes to the caller.
             senha = m_senhas.fallback;
             FbServices services(server, QStringLiteral("SYSDBA"), senha);
             services.shutdown(path, true);
@@ -834,7 +836,8 @@ QString TVersao::ipaDoBanco(FbDatabase &db, bool ehPaf, const QString &versao)
         st.close();
         tr.commit();
         return ipa;
-    } catch (const FbError &) {
+    } catch (const FbError &e) {
+        qWarning().noquote() << "Versão: VRS_IPA não lido:" << errorText(e);
         return {};
     }
 }
@@ -1026,7 +1029,8 @@ int TVersao::GetFilialPdvPaf()
         st.close();
         tr.commit();
         return result;
-    } catch (const FbError &) {
+    } catch (const FbError &e) {
+        qWarning().noquote() << "Versão: filial do PDV não lida:" << errorText(e);
         return 2;
     }
 }
@@ -1048,7 +1052,8 @@ QString TVersao::GetDataVersaoNoBanco()
         st.close();
         tr.commit();
         return out;
-    } catch (const FbError &) {
+    } catch (const FbError &e) {
+        qWarning().noquote() << "Versão: data da versão não lida:" << errorText(e);
         return {};
     }
 }

@@ -202,6 +202,7 @@ bool TVersaoPAF::tableHasRows(const QString &table)
         rows.close();
         return any;
     } catch (const FbError &) {
+        // Unreadable before this step's commit: a table made now, with no rows yet.
         return false;
     }
 }

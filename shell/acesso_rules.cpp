@@ -488,6 +488,7 @@ void TAcessoRules::PreparaBanco()
             db->attach(p);
             return db;
         } catch (const std::exception &) {
+            // Only a head start: the connection proper attaches again and says why it fails.
             return nullptr;
         }
     });

@@ -384,8 +384,11 @@ void TFrmPrincipalPAF::FormShow()
                            QStringLiteral("select count(*) from CONTRATOCARTAO where CTC_STS = 4"));
             st.execute();
             FrmDM->mEsperaTefApiParaAbrirVenda = st.next() && st.value(0).toInt() > 0;
-        } catch (const std::exception &) {
-            FrmDM->mEsperaTefApiParaAbrirVenda = false;
+        } catch (const std::exception &e) {
+            // Unknown contracts: sales wait for the TEF API as they would with one, until it starts.
+            qWarning().noquote() << "Início: contratos de cartão do TEF API não lidos, a venda espera o TEF API:"
+                                 << errorText(e);
+            FrmDM->mEsperaTefApiParaAbrirVenda = true;
         }
     }
     if (FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S"))
@@ -888,6 +891,7 @@ QString TFrmPrincipalPAF::VerificaEstadoECF()
     try {
         return m_fiscais.estacao().VerificaEstadoECF();
     } catch (const std::exception &) {
+        // Shown as not initialised; the commands that need the printer say why.
         return QStringLiteral("NÃO INICIALIZADA");
     }
 }

@@ -1,4 +1,5 @@
 #include <fiscal/blocox/blocox.h>
+#include <platform/pdverror.h>
 #include <platform/relogio.h>
 
 #include <fiscal/blocox/pdvblocox.h>
@@ -404,8 +405,7 @@ void TBlocoX::ConsultaPendencias()
         if (m_servicos.informaPendencias)
             m_servicos.informaPendencias(total);
     } catch (const std::exception &e) {
-        qWarning().noquote() << QStringLiteral("Bloco X: pendências não informadas à nuvem: ")
-                                    + QString::fromUtf8(e.what());
+        qWarning().noquote() << QStringLiteral("Bloco X: pendências não informadas à nuvem: ") + errorText(e);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <fiscal/blocox/fisretenvblocox.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QRegularExpression>
 
 bool BlocoXTextoParaBooleano(const QString &texto)
@@ -22,7 +23,8 @@ bool TRetBlocoX::LerXml()
             return false;
         ler();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Bloco X: retorno não lido:" << errorText(e);
         return false;
     }
 }

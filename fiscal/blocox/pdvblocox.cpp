@@ -2,6 +2,7 @@
 
 #include <fiscal/blocox/pdvblocox_webservices.h>
 #include <platform/fiscalxml/zovvira.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -334,6 +335,6 @@ QString TPdvBlocoX::Assinar(const QString &xml)
     try {
         return assinador.SignXml(xml);
     } catch (const std::exception &e) {
-        throw EPdvBlocoXException(QString::fromUtf8(e.what()));
+        throw EPdvBlocoXException(errorText(e));
     }
 }

@@ -399,14 +399,21 @@ void ConsoleNotaRules::registraPagamentosNota(const QString &sql,
 {
     if (!m_comuns.ecf)
         PDV_SERVICO_AUSENTE("registro de pagamentos");
+    // Another station's first note of the day may store a register's first count at the same
+    // moment: that is a conflict, and the whole unit runs again on the count it stored.
     TransactionGuard guarda(m_db);
-    FbStatement st(guarda.transaction(), sql);
-    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
-    st.execute();
-    PafRegisters paf(guarda.transaction(), *m_comuns.ecf, m_comuns.serieEcf);
-    while (st.next())
-        registra(st, paf);
-    guarda.commit();
+    retryOnConflict(guarda.transaction(), [&] {
+        if (!guarda.transaction().isActive())
+            guarda.transaction().start();
+        FbStatement st(guarda.transaction(), sql);
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        PafRegisters paf(guarda.transaction(), *m_comuns.ecf, m_comuns.serieEcf);
+        while (st.next())
+            registra(st, paf);
+        st.close();
+        guarda.transaction().commit();
+    });
 }
 
 int ConsoleNotaRules::formaPagamentoPaf(int formaPagamento, int tipoCartao)

@@ -32,6 +32,7 @@
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -1120,7 +1121,8 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
             }
             if (p.nProt.isEmpty())
                 p.nProt = protocolo;
-        } catch (const PdvError &) {
+        } catch (const PdvError &e) {
+            qWarning().noquote() << "NFC-e: consulta do recibo falhou:" << errorText(e);
             m_tagBotao = 8;
         }
         try {
@@ -1129,7 +1131,8 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
                 c.ConsultarNF(texto("NFS_CHA").trimmed());
                 autorizado = xmlAutorizado();
             }
-        } catch (const PdvError &) {
+        } catch (const PdvError &e) {
+            qWarning().noquote() << "NFC-e: consulta da nota autorizada falhou:" << errorText(e);
             m_tagBotao = 8;
         }
     } else {

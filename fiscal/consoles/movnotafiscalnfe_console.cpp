@@ -600,7 +600,8 @@ bool TMovNotaFiscalNFeConsole::ConsultaReciboNFe(const QString &protocolo)
             c.ConsultarNF(chave);
             processada = processadaDaChave(chave);
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "NF-e: consulta do recibo falhou:" << errorText(e);
         m_tagBotao = 8;
     }
     if (!xMotivoRecibo.isEmpty())
@@ -752,7 +753,8 @@ void TMovNotaFiscalNFeConsole::ConsultaNFe(const QString &chave)
             const QString recibo = texto("NFS_RCB").trimmed();
             if (!recibo.isEmpty())
                 resposta = c.ConsultarRecibo(recibo);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "NF-e: consulta do recibo da denegada falhou:" << errorText(e);
             m_tagBotao = 8;
         }
         const QString prot = depoisDe(resposta, QStringLiteral("<protNFe>"));

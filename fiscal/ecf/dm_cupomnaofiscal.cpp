@@ -47,6 +47,7 @@ bool EcfNaoFiscal::abre()
                     return true;
             }
         } catch (const std::exception &) {
+            // mostraErro shows the failure's own text with the step.
             mostraErro(QStringLiteral("  Abre não fiscal"));
         }
     }

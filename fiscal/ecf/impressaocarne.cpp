@@ -23,6 +23,7 @@
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QLocale>
 #include <QtWidgets/QCheckBox>
 
@@ -670,7 +671,8 @@ void TImpressao::Imprime_Carne_Promissoria_Vinculado_1(EcfStation &estacao, cons
         QString estado;
         try {
             estado = estacao.VerificaEstadoECF();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Carnê: estado da impressora não lido, tentado de novo:" << errorText(e);
             estado = QStringLiteral("RELATÓRIO");
         }
         if (estado == kLivreVd)

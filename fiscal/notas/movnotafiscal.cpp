@@ -1582,11 +1582,7 @@ void TFrmMovNotaFiscal::BtnGravaClick()
         g.qtdItensAltera = mQtdItensAltera;
         g.parametro = Parametro;
         g.parametro3 = Parametro3;
-        g.impressoraPermite = [this] {
-            if (!m_servicos.impressoraNotaConsumidor)
-                PDV_SERVICO_AUSENTE("impressora fiscal da nota de venda a consumidor");
-            return m_servicos.impressoraNotaConsumidor();
-        };
+        g.impressoraPermite = m_servicos.impressoraNotaConsumidor;
         const Result<void> r = m_regras->Grava(*CDSCadastro, *CDSItens, g);
         const QString gravada = nfCampo(CDSCadastro, "NFS_COD");
         if (!r) {

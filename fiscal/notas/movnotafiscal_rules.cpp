@@ -1,6 +1,7 @@
 #include <fiscal/notas/movnotafiscal_rules.h>
 #include <platform/relogio.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
@@ -14,6 +15,7 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDebug>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
@@ -683,7 +685,8 @@ bool MovNotaFiscalRules::CalculaTotais(TClientDataSet &nota, TClientDataSet &ite
         ++posicao;
         try {
             itens.Edit();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Nota fiscal: item não editável no cálculo dos totais:" << errorText(e);
             if (itens.BookmarkValid(marca))
                 itens.GotoBookmark(marca);
             return false;
@@ -1202,8 +1205,13 @@ Result<void> MovNotaFiscalRules::Grava(TClientDataSet &nota, TClientDataSet &ite
     if (!nfEditando(nota))
         return {};
     const QString modelo = nfTexto(nota, "NFS_MOD");
-    if (modelo == QLatin1String("02") && g.impressoraPermite && !g.impressoraPermite())
-        return Failure(QString());
+    if (modelo == QLatin1String("02")) {
+        // A paper consumer invoice is never saved without asking the fiscal printer.
+        if (!g.impressoraPermite)
+            PDV_SERVICO_AUSENTE("impressora fiscal da nota de venda a consumidor");
+        if (!g.impressoraPermite())
+            return Failure(QString());
+    }
 
     // Each item carries the note's date and direction.
     const QString sentido = nfTexto(nota, "NFS_SEN");

@@ -212,7 +212,8 @@ public:
         int qtdItensAltera = 0;
         QString parametro; // the DAV code when parametro3 is "D"
         QString parametro3;
-        // Model 02: the fiscal printer allows a paper consumer invoice (it tells the user when not).
+        // Model 02: the fiscal printer allows a paper consumer invoice (it tells the user when not);
+        // required for such a note, whose save is refused without it.
         std::function<bool()> impressoraPermite;
     };
     // The save after the checks: items pass, numbering, apply of the note with its rows, the

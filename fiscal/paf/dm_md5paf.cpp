@@ -14,6 +14,7 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -67,6 +68,7 @@ bool chavePrivadaLegivel(const QByteArray &pem)
     try {
         return !TPdvEAD::ChavePublicaDe(pem).isEmpty();
     } catch (const EPdvEADException &) {
+        // The question is only whether it reads.
         return false;
     }
 }
@@ -154,7 +156,8 @@ DigestosPrograma calculaDigestos(const QList<QPair<QString, QString>> &bibliotec
         }
         if (comExecutavel)
             d.md5Executavel = md5DoArquivo(executavel).toLower();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Lista MD5: arquivo do programa não lido:" << errorText(e);
         d.falhou = true;
     }
     return d;
@@ -206,7 +209,8 @@ QByteArray chavePrivadaEAD()
         if (!file.commit())
             return {};
         return pem;
-    } catch (const EPdvEADException &) {
+    } catch (const EPdvEADException &e) {
+        qWarning().noquote() << "EAD: chave privada não gravada:" << errorText(e);
         return {};
     }
 }
@@ -221,7 +225,8 @@ QByteArray chavePublicaEAD()
         return {};
     try {
         return TPdvEAD::ChavePublicaDe(privada);
-    } catch (const EPdvEADException &) {
+    } catch (const EPdvEADException &e) {
+        qWarning().noquote() << "EAD: chave pública não obtida:" << errorText(e);
         return {};
     }
 }
@@ -370,7 +375,9 @@ QString PafMd5List::GeraMD5PAFECF(const TArquivoAuxiliar &registro)
         QFile::remove(m_arquivo);
         BloqueiaEntradaUsuario(false);
         Messages::error(e.mensagem);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // The box says nothing of other failures: the log keeps why the program ends.
+        qWarning().noquote() << "Lista MD5 não gravada, o programa será encerrado:" << errorText(e);
         QFile::remove(m_arquivo);
         BloqueiaEntradaUsuario(false);
         Messages::error(QString());

@@ -565,15 +565,21 @@ void PafRegisters::RelatorioR06(int NumCOO, int NumGNF, int NumGRG, int NumCDC, 
     }
 }
 
+void PafRegisters::insereR07(FbTransaction &t, int MOV_FPA, int MOV_COD, int NumCOO, int NumCCF, int NumGNF, int NumCRO,
+                             Currency MOV_VLR)
+{
+    FbStatement st(t, QStringLiteral("insert into RELATORIOR07 (R07_NFE, R07_CRO, R07_COO, R07_FPA, R07_MOV, "
+                                     "R07_CCF, R07_GNF, R07_VLR, R07_MD5) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    ligaPosicoes(st, {m_serie, NumCRO, NumCOO, MOV_FPA, MOV_COD == 0 ? QVariant() : QVariant(MOV_COD), NumCCF, NumGNF,
+                      money(MOV_VLR), PafDigest::md5({m_serie, NumCRO, NumCOO, NumCCF, NumGNF})});
+    st.execute();
+}
+
 void PafRegisters::RelatorioR07(int MOV_FPA, int MOV_COD, int NumCOO, int NumCCF, int NumGNF, int NumCRO,
                                 Currency MOV_VLR)
 {
     grava(m_transacao, [&](FbTransaction &t) {
-        FbStatement st(t, QStringLiteral("insert into RELATORIOR07 (R07_NFE, R07_CRO, R07_COO, R07_FPA, R07_MOV, "
-                                         "R07_CCF, R07_GNF, R07_VLR, R07_MD5) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        ligaPosicoes(st, {m_serie, NumCRO, NumCOO, MOV_FPA, MOV_COD == 0 ? QVariant() : QVariant(MOV_COD), NumCCF,
-                          NumGNF, money(MOV_VLR), PafDigest::md5({m_serie, NumCRO, NumCOO, NumCCF, NumGNF})});
-        st.execute();
+        insereR07(t, MOV_FPA, MOV_COD, NumCOO, NumCCF, NumGNF, NumCRO, MOV_VLR);
         GravaControlePAF(t, QStringLiteral("R07"), 1);
     });
 }
@@ -583,7 +589,29 @@ void PafRegisters::RelatorioA02(const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, 
     grava(m_transacao, [&](FbTransaction &t) { GravaA02(t, MOV_DTE, MOV_FPA, MOV_TIP, MOV_VLR); });
 }
 
-void PafRegisters::GravaA02(FbTransaction &t, const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR)
+void PafRegisters::RelatoriosPagamento(int MOV_COD, int NumCOO, int NumCCF, int NumGNF, int NumCRO,
+                                       const QDate &MOV_DTE, const QList<PagamentoCupom> &pagamentos)
+{
+    grava(m_transacao, [&](FbTransaction &t) {
+        int r07 = 0, a02 = 0;
+        for (const PagamentoCupom &p : pagamentos) {
+            insereR07(t, p.r07, MOV_COD, NumCOO, NumCCF, NumGNF, NumCRO, p.valor);
+            ++r07;
+            if (p.a02 > 0) {
+                insereA02(t, MOV_DTE, p.a02, 1, p.valor);
+                ++a02;
+            }
+        }
+        // One count row per register for the whole coupon: the same sum as one per row, in
+        // fewer statements.
+        if (r07 > 0)
+            GravaControlePAF(t, QStringLiteral("R07"), r07);
+        if (a02 > 0)
+            GravaControlePAF(t, QStringLiteral("A02"), a02);
+    });
+}
+
+void PafRegisters::insereA02(FbTransaction &t, const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR)
 {
     const Currency valor = MOV_VLR.roundTo(2);
     // The code is drawn by the insert itself: the digest does not carry it.
@@ -592,6 +620,11 @@ void PafRegisters::GravaA02(FbTransaction &t, const QDate &MOV_DTE, int MOV_FPA,
     ligaPosicoes(st, {MOV_DTE, QString::number(MOV_FPA), QString::number(MOV_TIP), money(valor),
                       PafDigest::md5({MOV_DTE, MOV_FPA, MOV_TIP, money(valor)})});
     st.execute();
+}
+
+void PafRegisters::GravaA02(FbTransaction &t, const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR)
+{
+    insereA02(t, MOV_DTE, MOV_FPA, MOV_TIP, MOV_VLR);
     GravaControlePAF(t, QStringLiteral("A02"), 1);
 }
 

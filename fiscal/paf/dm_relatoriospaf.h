@@ -101,6 +101,16 @@ public:
     // MOV_COD 0: the payment of a document that is no sale (stored as null).
     void RelatorioR07(int MOV_FPA, int MOV_COD, int NumCOO, int NumCCF, int NumGNF, int NumCRO, Currency MOV_VLR);
     void RelatorioA02(const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR);
+    // One payment of a closed coupon: its R07 row and, with `a02` above 0, its daily total.
+    struct PagamentoCupom {
+        int r07 = 0;
+        Currency valor;
+        int a02 = 0;
+    };
+    // A coupon's payments in one unit: the R07 and A02 rows as RelatorioR07 and RelatorioA02
+    // write them (A02 of kind 1 on `MOV_DTE`), each register's count advanced once by its rows.
+    void RelatoriosPagamento(int MOV_COD, int NumCOO, int NumCCF, int NumGNF, int NumCRO, const QDate &MOV_DTE,
+                             const QList<PagamentoCupom> &pagamentos);
     // The same row in the caller's transaction, with no printer: a manual consumer note's payments.
     static void GravaA02(FbTransaction &t, const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR);
 
@@ -113,6 +123,9 @@ private:
     QDateTime agora() const;
     int gravaR03(FbTransaction &t, int crz, int cro, const QList<QPair<QString, double>> &codigos);
     int gerador(const char *nome);
+    void insereR07(FbTransaction &t, int MOV_FPA, int MOV_COD, int NumCOO, int NumCCF, int NumGNF, int NumCRO,
+                   Currency MOV_VLR);
+    static void insereA02(FbTransaction &t, const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR);
 
     FbTransaction &m_transacao;
     TPdvECF &m_ecf;

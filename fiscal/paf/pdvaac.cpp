@@ -525,37 +525,12 @@ int TPdvAAC::VerificarGTECF(const QString &NumeroSerie, double &ValorGT)
             ValorGT = doArquivo;
             resultado = -2;
         }
-        if (IdentPAF.Paf.RecompoeGT && OnVerificarRecomporValorGT) {
-            log(QStringLiteral("  OnVerificarRecomporValorGT"));
-            double novo = doArquivo;
-            OnVerificarRecomporValorGT(NumeroSerie, novo);
-            if (!mesmoValor2(novo, doArquivo)) {
-                log(QStringLiteral("    Recompondo"));
-                AtualizarValorGT(NumeroSerie, novo);
-                resultado = 0;
-            }
-        }
         return resultado;
     }
-    resultado = -1;
-    if (IdentPAF.Paf.RecompoeNumSerie && OnVerificarRecomporNumSerie) {
-        log(QStringLiteral("  OnVerificarRecomporNumSerie"));
-        int cro = 0;
-        int cni = 0;
-        OnVerificarRecomporNumSerie(NumeroSerie, ValorGT, cro, cni);
-        if (cro >= 1) {
-            log(QStringLiteral("    Recompondo"));
-            TPdvAACECF &novo = IdentPAF.ECFsAutorizados.New();
-            novo.NumeroSerie = NumeroSerie;
-            novo.CRO = cro;
-            novo.CNI = cni;
-            novo.SetValorGT(ValorGT);
-            novo.DtHrAtualizado = Relogio::agora();
-            SalvarArquivo();
-            resultado = 0;
-        }
-    }
-    return resultado;
+    // The profile's RecompoeGT and RecompoeNumSerie are kept and written, but nothing in the till
+    // recomposes the file: a printer unknown to it, or whose grand total differs, is refused by the
+    // till's checks (VerificaNumSerie, VerificaGrandeTotal) for the manager to settle.
+    return -1;
 }
 
 void TPdvAAC::AtualizarValorGT(const QString &NumeroSerie, double ValorGT)

@@ -89,12 +89,6 @@ public:
     TNotificacao OnDepoisGravarArquivo;
     // The key; unset: the installation's (chaveAAC).
     std::function<void(QByteArray &Chave)> OnGetChave;
-    // The recompositions of VerificarGTECF, asked only when the profile's RecompoeNumSerie or
-    // RecompoeGT is set. The program assigns neither: a printer whose serial or grand total differs
-    // from the file is refused by the till's checks (VerificaNumSerie, VerificaGrandeTotal) for the
-    // manager to settle, never recomposed silently; a host component that recomposes sets them.
-    std::function<void(const QString &NumSerie, double ValorGT, int &CRO, int &CNI)> OnVerificarRecomporNumSerie;
-    std::function<void(const QString &NumSerie, double &ValorGT)> OnVerificarRecomporValorGT;
 
     QStringList Params;
     TPdvECFIdentificacaoPAF IdentPAF;

@@ -5,9 +5,11 @@
 
 #include <core/crc16.h>
 #include <core/inifile.h>
+#include <platform/pdverror.h>
 
 #include <platform/roots.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -666,7 +668,8 @@ void TPdvRFD::CriaArqReducaoZ()
     QString dados;
     try {
         dados = ecf().DadosUltimaReducaoZIni();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "RFD: dados da última redução Z não lidos:" << errorText(e);
         return;
     }
     if (dados.isEmpty())

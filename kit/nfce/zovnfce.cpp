@@ -546,6 +546,7 @@ QString TzovNFCe::ExtrairRetorno(const QString &aRetorno)
                 try {
                     throw EzovNFCeException(valor, FDiretorioLogErro);
                 } catch (const EzovNFCeException &) {
+                    // Raised for the line it writes to the error log; the reply goes back to the caller.
                     return aRetorno;
                 }
             }
@@ -826,6 +827,8 @@ QString TzovNFCe::ComunicarIntegrador(const QString &aXml, const QString &aNumer
                 try {
                     resposta = lerRespostaIntegrador(nome, aNumeroSessao);
                 } catch (const PdvError &) {
+                    // The integrator may still be writing the file: read once more after a pause; a second
+                    // failure goes to the caller.
                     QThread::msleep(5000);
                     resposta = lerRespostaIntegrador(nome, aNumeroSessao);
                 }

@@ -3,6 +3,9 @@
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/fiscalxml/zovverudidu.h>
+#include <platform/pdverror.h>
+
+#include <QtCore/QDebug>
 
 namespace nfce {
 
@@ -75,7 +78,8 @@ void TzovNFCeCustomDataSet::Incluir()
     try {
         for (TXmlDataSetNFCe *t : fPartsNFCe)
             t->Append();
-    } catch (const EzovNFCeDataSetsException &) {
+    } catch (const EzovNFCeDataSetsException &e) {
+        qWarning().noquote() << "NFC-e: registro da nota não incluído:" << errorText(e);
         fState = dsBrowse;
     }
 }
@@ -87,7 +91,8 @@ void TzovNFCeCustomDataSet::IncluirItem()
     try {
         for (TXmlDataSetNFCe *t : fPartsNFCeItem)
             t->Append();
-    } catch (const EzovNFCeDataSetsException &) {
+    } catch (const EzovNFCeDataSetsException &e) {
+        qWarning().noquote() << "NFC-e: item da nota não incluído:" << errorText(e);
         return;
     }
     fStateItem = dsInsert;

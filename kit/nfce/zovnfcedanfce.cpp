@@ -853,12 +853,7 @@ void TzovNFCeDanfceDados::PopulaInfAdicionais()
     DivideObsContribuinte(todo, InfCplMaxCol, InfCplMaxRow, primeira, continuacao);
     SetCampo(QStringLiteral("ObsContribuinte"), primeira);
     SetCampo(QStringLiteral("ContinuaObsContribuinte"), continuacao);
-    int itens = 0;
-    try {
-        itens = int(FUtils.XPathSelectNodes(Xml, QStringLiteral("//*[local-name()=\"det\"]")).size());
-    } catch (const PdvError &) {
-        itens = 0;
-    }
+    const int itens = int(FUtils.XPathSelectNodes(Xml, QStringLiteral("//*[local-name()=\"det\"]")).size());
     SetCampo(QStringLiteral("QuantidadeItensNota"), QString::number(itens));
 }
 
@@ -898,12 +893,8 @@ void TzovNFCeDanfceDados::PopulaQRCodeLateral(const QString &aParams)
 
 void TzovNFCeDanfceDados::PopulaItens(const QString &aNota)
 {
-    QStringList dets;
-    try {
-        dets = FUtils.XPathSelectNodes(aNota, QStringLiteral(".//tec:infNFe/tec:det"), kDanfceTec);
-    } catch (const PdvError &) {
-        return;
-    }
+    // A note whose items cannot be read fails the print: a DANFCE without its items is no receipt.
+    const QStringList dets = FUtils.XPathSelectNodes(aNota, QStringLiteral(".//tec:infNFe/tec:det"), kDanfceTec);
     static const QRegularExpression numero(QStringLiteral("nItem=\"([^\"]*)\""));
     const QString nNF = Campo(QStringLiteral("nNF"));
     for (QString det : std::as_const(dets)) {
@@ -983,12 +974,7 @@ void TzovNFCeDanfceDados::PopulaItem(const QString &aXmlDet, const QString &aIte
 
 void TzovNFCeDanfceDados::PopulaReferenciadas(const QString &aNota)
 {
-    QStringList refs;
-    try {
-        refs = FUtils.XPathSelectNodes(aNota, QStringLiteral("//*[local-name()=\"NFref\"]"));
-    } catch (const PdvError &) {
-        return;
-    }
+    const QStringList refs = FUtils.XPathSelectNodes(aNota, QStringLiteral("//*[local-name()=\"NFref\"]"));
     const QString nNF = Campo(QStringLiteral("nNF"));
     for (QString ref : std::as_const(refs)) {
         ref.remove(kDanfceNs);
@@ -1038,14 +1024,11 @@ void TzovNFCeDanfceDados::PopulaPagamentos(const QString &aNota, const QString &
                 recebido = le(par.section(QLatin1Char('='), 1));
         }
     }
-    QStringList pagamentos;
-    try {
-        pagamentos = FUtils.XPathSelectNodes(aNota, PagamentoPorDetPag() ? QStringLiteral(".//tec:infNFe/tec:pag/tec:detPag")
-                                                                         : QStringLiteral(".//tec:infNFe/tec:pag"),
-                                             kDanfceTec);
-    } catch (const PdvError &) {
-        return;
-    }
+    const QStringList pagamentos =
+        FUtils.XPathSelectNodes(aNota,
+                                PagamentoPorDetPag() ? QStringLiteral(".//tec:infNFe/tec:pag/tec:detPag")
+                                                     : QStringLiteral(".//tec:infNFe/tec:pag"),
+                                kDanfceTec);
     const QString trocoDaNota = GetValorTag(QStringLiteral("vTroco"), aNota, QStringLiteral("pag"));
     const QString nNF = Campo(QStringLiteral("nNF"));
     for (QString pag : std::as_const(pagamentos)) {
@@ -1103,12 +1086,8 @@ void TzovNFCeDanfceDados::PopulaCobranca()
 
 void TzovNFCeDanfceDados::PopulaObsFiscoLista()
 {
-    QStringList obs;
-    try {
-        obs = FUtils.XPathSelectNodes(fXmlNF, QStringLiteral("//*[local-name()=\"infNFe\"]//*[local-name()=\"obsCont\"]"));
-    } catch (const PdvError &) {
-        return;
-    }
+    const QStringList obs =
+        FUtils.XPathSelectNodes(fXmlNF, QStringLiteral("//*[local-name()=\"infNFe\"]//*[local-name()=\"obsCont\"]"));
     const QString nNF = Campo(QStringLiteral("nNF"));
     for (const QString &o : std::as_const(obs)) {
         fDataSetInfAdicObservacaoFisco->Append();

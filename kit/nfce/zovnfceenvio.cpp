@@ -687,6 +687,7 @@ QString TzovNFCe::EnviarNFSincrono(const QString &aNumLote, const QString &aXmlN
     try {
         pedido = ValidarLoteParaEnvio(aNumLote, aXmlNota);
     } catch (const EzovNFCeMaxSizeException &) {
+        // Too big for a plain lot: it goes compressed.
         pedido = montarPedidoLote(aNumLote, aXmlNota);
         compactar = true;
     }
@@ -755,6 +756,7 @@ QString TzovNFCe::EnviarNF(const QString &aNumLote, const QString &aLoteNotas, b
     try {
         pedido = ValidarLoteParaEnvio(aNumLote, aLoteNotas);
     } catch (const EzovNFCeMaxSizeException &) {
+        // Too big for a plain lot: it goes compressed.
         pedido = montarPedidoLote(aNumLote, aLoteNotas);
         compactar = true;
     }

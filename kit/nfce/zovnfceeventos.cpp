@@ -35,6 +35,7 @@ QString textoXPath(const QString &aXml, const QString &aXPath)
     try {
         TzovVerUdidu().XPathSelectSingleNode(aXml, aXPath, &valor, {}, true);
     } catch (const PdvError &) {
+        // Not XML: no node.
         return {};
     }
     return valor;

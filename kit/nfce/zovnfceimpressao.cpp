@@ -236,6 +236,7 @@ bool TzovNFCe::EhEventoCancelamento(const QString &aXml) const
     try {
         return impEventoCancelamento(TzovVerUdidu().GetValueTag(QStringLiteral("tpEvento"), impSemDeclaracao(aXml), QStringLiteral("evento")));
     } catch (const PdvError &) {
+        // Not XML: no cancellation event.
         return false;
     }
 }
@@ -248,6 +249,7 @@ bool TzovNFCe::PossuiNotaCancelada(const QString &aXml) const
         return impEventoCancelamento(u.GetValueTag(QStringLiteral("tpEvento"), raiz, QStringLiteral("root")))
             && !u.GetValueTag(QStringLiteral("xLgr"), raiz).isEmpty();
     } catch (const PdvError &) {
+        // Not XML: no cancelled note.
         return false;
     }
 }
@@ -620,6 +622,7 @@ QString TzovNFCe::ObterQrCodeLote(const QString &aLote)
         GetUtils().XPathSelectSingleNode(kImpNsRoot + impSemDeclaracao(aLote) + QStringLiteral("</root>"),
                                          QStringLiteral(".//*[local-name()=\"qrCode\"]"), &qr, {}, true);
     } catch (const PdvError &) {
+        // Not XML as a whole: the QR code is read as text.
         qr = RemoverCDATA(GetValorTag(QStringLiteral("qrCode"), aLote));
     }
     return qr.trimmed();

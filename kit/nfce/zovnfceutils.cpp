@@ -324,6 +324,7 @@ int GetNumInfEventos(const QString &Xml)
     try {
         return int(TzovVerUdidu().XPathSelectNodes(Xml, QStringLiteral("//*[local-name()=\"infEvento\"]")).size());
     } catch (const EFiscalXmlError &) {
+        // Not XML: no events.
         return 0;
     }
 }
@@ -359,6 +360,7 @@ bool ValidarDigestValue(const QString &XmlNota, const QString &XmlProtocolo)
         try {
             return TzovVerUdidu().GetValueTag(tag, xml);
         } catch (const PdvError &) {
+            // A piece without its parent is no document: read as text.
             return GetValorTagSimples(tag, xml);
         }
     };

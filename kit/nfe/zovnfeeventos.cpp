@@ -131,6 +131,7 @@ QString TzovNFeEventos::StatusInfEvento(const QString &aRetorno)
     try {
         return TzovVerUdidu().GetValueTag(QStringLiteral("cStat"), aRetorno, QStringLiteral("infEvento")).trimmed();
     } catch (const PdvError &) {
+        // A reply that is not XML has no status.
         return {};
     }
 }
@@ -146,6 +147,7 @@ QString TzovNFeEventos::StatusRetEvento(const QString &aRetorno, bool aSoInfEven
                          : QStringLiteral("//*[local-name()=\"retEvento\"]//*[local-name()=\"cStat\"]"),
             &cStat, {}, true);
     } catch (const PdvError &) {
+        // A reply that is not XML has no status.
         return {};
     }
     return cStat.trimmed();

@@ -22,6 +22,7 @@ QStringList evuNos(const QString &aXml, const QString &aXPath, const QString &aN
     try {
         return TzovVerUdidu().XPathSelectNodes(aXml, aXPath, aNamespace, aTexto);
     } catch (const EFiscalXmlError &) {
+        // Not XML: no nodes.
         return {};
     }
 }
@@ -126,6 +127,7 @@ bool TzovEventosXMLUtils::IsSignedXml(const QString &aXml)
     try {
         return !TzovVerUdidu().GetValueTag(QStringLiteral("Signature"), aXml).isEmpty();
     } catch (const PdvError &) {
+        // Not XML: not signed.
         return false;
     }
 }
@@ -182,6 +184,7 @@ QString TzovEventosXMLLogs::getIDNotaXPath(const QString &aXmlNota, bool aLitera
     try {
         TzovVerUdidu().XPathSelectSingleNode(aXmlNota, QStringLiteral(".//tec:infNFe/@Id"), &id, evuTec, true);
     } catch (const EFiscalXmlError &) {
+        // Not XML: no id.
         return {};
     }
     return aLiteralNFE ? id : id.mid(3, 48);
@@ -232,8 +235,6 @@ void TzovEventosXmlDestinatario::SalvarXmlDestinatario(const QString &aXml)
             throw PdvError(primeira);
         }
     }
-    if (OnGenerateXMLDestinatario)
-        OnGenerateXMLDestinatario(SalvarComo, aXml);
 }
 
 // ---- DF-e documents -------------------------------------------------------------------------------------

@@ -66,8 +66,6 @@ QString ArquivoDocumentoDFe(const QString &aDocumento, const QString &aPasta, co
 class TzovEventosXmlDestinatario {
 public:
     QString LogConsRec, LogEnvio, SalvarComo, LogConsChave, DiretorioXmlDestinatario, DiretorioLog, IdEvento, Template;
-    // After the file is written: its name and the XML.
-    std::function<void(const QString &aFileName, const QString &aXML)> OnGenerateXMLDestinatario;
 
     QString GerarXmlDestinatario();
 

@@ -203,6 +203,7 @@ void TzovNFe::PreparaImpressao(const QString &aLoteNotas, const QString &aArquiv
         try {
             return u.GetValueTag(aTag, aXml, aPai);
         } catch (const PdvError &) {
+            // A tag of a text that is not XML is empty.
             return QString();
         }
     };
@@ -219,6 +220,7 @@ void TzovNFe::PreparaImpressao(const QString &aLoteNotas, const QString &aArquiv
                 QStringLiteral("//*[local-name()=\"evento\"]/*[local-name()=\"infEvento\"]/*[local-name()=\"chNFe\"]"),
                 &chave, {}, true);
         } catch (const PdvError &) {
+            // Not XML: no note to print with the event.
             nota.clear();
         }
         if (nota.isEmpty() || chave.trimmed().isEmpty() || !nota.contains(chave.trimmed(), Qt::CaseInsensitive))
@@ -407,6 +409,7 @@ void TzovNFe::VerificarParametrosEPEC(const QString &aProtEPEC, const QString &a
             TzovVerUdidu().XPathSelectSingleNode(impSemDeclaracao(xml), QStringLiteral("//tec:infNFe"), &no,
                                                  QStringLiteral("xmlns:tec=\"http://www.portalfiscal.inf.br/nfe\""));
     } catch (const PdvError &) {
+        // Not XML: no note.
         temNota = false;
     }
     if (!temNota)

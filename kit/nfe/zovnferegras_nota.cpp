@@ -179,6 +179,7 @@ NFE_REGRA_DE(BA02_40_NT015_002, TzovNFeRegraNota, {
     try {
         chave = MontarChaveNFe(dhEmi, cUF, cnpj, modelo, serie, numero, tpEmis, cNF, DS().DiretorioLogErro());
     } catch (const nfce::EzovException &) {
+        // The rule's own error takes the place of the conversion's.
         GeraErroRegra();
     }
     FALHA_SE(AlgumaReferencia("refNFe_BA02", [&](const QString &k) { return k == chave; }));

@@ -69,6 +69,7 @@ protected:
         try {
             return Preenchido(aCampo);
         } catch (const EzovDataSetFieldNotFoundException &) {
+            // A field the layout does not have is not filled.
             return false;
         }
     }
@@ -191,6 +192,7 @@ protected:
             try {
                 ano = DecodeChaveNFe(chave, vm50a, DS().DiretorioLogErro()).AAMM.left(2);
             } catch (const nfce::EzovException &) {
+                // The rule's own error takes the place of the conversion's.
                 GeraErroRegra();
             }
             return Inteiro(ano, *this) > 15;

@@ -131,6 +131,7 @@ double TzovNFeRule::Valor(const QString &aNome) const
     try {
         return ValorDecimal(texto);
     } catch (const EConvertError &) {
+        // The rule's own error takes the place of the conversion's.
         GeraErroRegra();
     }
 }
@@ -155,6 +156,7 @@ QDate TzovNFeRule::Data(const QString &aNome) const
     try {
         return ConverterDataXmlParaDateTime(texto, DS().DiretorioLogErro());
     } catch (const nfce::EzovException &) {
+        // The rule's own error takes the place of the conversion's.
         GeraErroRegra();
     }
 }
@@ -177,6 +179,7 @@ QTime TzovNFeRule::Hora(const QString &aNome) const
     try {
         hora = QTime::fromString(ConverterHoraXml(texto, DS().DiretorioLogErro()), QStringLiteral("HH:mm:ss"));
     } catch (const nfce::EzovException &) {
+        // The rule's own error takes the place of the conversion's.
         GeraErroRegra();
     }
     if (!hora.isValid())
@@ -194,6 +197,7 @@ TzovDecodeChaveNFe TzovNFeRule::Decodificar(const QString &aChave) const
     try {
         return DecodeChaveNFe(aChave, fVersaoManual, DS().DiretorioLogErro());
     } catch (const nfce::EzovException &) {
+        // The rule's own error takes the place of the conversion's.
         GeraErroRegra();
     }
 }
@@ -203,6 +207,7 @@ bool TzovNFeRule::DigitoChaveValido(const QString &aChave) const
     try {
         return ValidarDigitoChaveNFe(aChave, fVersaoManual, DS().DiretorioLogErro());
     } catch (const nfce::EzovException &) {
+        // The rule's own error takes the place of the conversion's.
         GeraErroRegra();
     }
 }

@@ -313,6 +313,7 @@ bool TzovVerUdidu::IsValidXml(const QString &aXml)
         const XmlDocument doc(aXml);
         return true;
     } catch (const EFiscalXmlError &) {
+        // The question is only whether it parses.
         return false;
     }
 }

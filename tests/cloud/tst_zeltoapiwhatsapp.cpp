@@ -159,17 +159,59 @@ private slots:
         } catch (const PdvError &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Error ao buscar Instancias: ")), qPrintable(e.message()));
         }
-        QVERIFY(api.BuscaMensagemPadrao(contrato).Items.empty());
-        QVERIFY_THROWS_EXCEPTION(PdvError, api.ValidaNumeros(QStringLiteral("i"), contrato, {QStringLiteral("55")}));
         QVERIFY(mensagens.texts().isEmpty());
+        // Templates that cannot be read are the hub failing, as a refusal is.
+        QVERIFY(api.BuscaMensagemPadrao(contrato).Items.empty());
+        QCOMPARE(mensagens.texts(MessageKind::Information), QStringList{kErroConexao});
+        QVERIFY_THROWS_EXCEPTION(PdvError, api.ValidaNumeros(QStringLiteral("i"), contrato, {QStringLiteral("55")}));
+        QCOMPARE(mensagens.texts().size(), 1);
 
         QVERIFY(api.CriaInstancia(QStringLiteral("i"), contrato).qrcode.isEmpty());
         TVOWhatsAppMensagem m;
         m.FContrato = contrato;
         TVOWhatsAppMontaMensagem p;
         QVERIFY(!api.EnviarMensagem(m, p));
-        QCOMPARE(mensagens.texts(MessageKind::Information), (QStringList{kErroConexao, kErroConexao}));
+        QCOMPARE(mensagens.texts(MessageKind::Information), (QStringList{kErroConexao, kErroConexao, kErroConexao}));
         QCOMPARE(hub.pedidos("/marketing/whatsapp/minhaInstancia").first().query, QByteArray("nomeInstancia=i&tipo=L"));
+    }
+
+    // A hub that cannot be reached: each request that answers only yes or no says so as a refusal
+    // does, instead of a bare false.
+    void semConexao_data()
+    {
+        QTest::addColumn<int>("pedido");
+        QTest::newRow("envio de mensagem") << 0;
+        QTest::newRow("modelo salvo") << 1;
+        QTest::newRow("instancia excluida") << 2;
+        QTest::newRow("instancia desconectada") << 3;
+        QTest::newRow("modelos lidos") << 4;
+        QTest::newRow("modelo apagado") << 5;
+    }
+    void semConexao()
+    {
+        QFETCH(int, pedido);
+        Hub hub;
+        QVERIFY(hub.inicia());
+        NuvemHubConfig config = hub.config();
+        config.timeoutMs = 1000;
+        // A port nothing listens on: the call never gets an answer.
+        const TZeltoApiWhatsApp api(config, [](const QString &) { return QStringLiteral("https://127.0.0.1:1"); });
+        MessageRecorder mensagens;
+        const QString contrato = QStringLiteral("00001234");
+        TVOWhatsAppMensagem m;
+        m.FContrato = contrato;
+        TVOWhatsAppMontaMensagem p;
+        bool feito = true;
+        switch (pedido) {
+        case 0: feito = api.EnviarMensagem(m, p); break;
+        case 1: feito = api.SalvaMensagemPadrao({}, contrato); break;
+        case 2: feito = api.ExcluirInstancia(QStringLiteral("i"), contrato); break;
+        case 3: feito = api.DesconectarInstancia(QStringLiteral("i"), contrato); break;
+        case 4: feito = !api.BuscaMensagemPadrao(contrato).Items.empty(); break;
+        case 5: feito = api.DeletaMensagemPadrao(contrato, QStringLiteral("m1")); break;
+        }
+        QVERIFY(!feito);
+        QCOMPARE(mensagens.texts(), QStringList{kErroConexao});
     }
 
     // The peer is verified and the token goes with every call: a hub whose certificate is not

@@ -238,6 +238,7 @@ private slots:
                     g.commit();
                 });
             } catch (const std::exception &) {
+                // The conflict the test waits for.
                 conflito = true;
             }
         });
@@ -275,6 +276,7 @@ private slots:
                     else
                         tr.commit();
                 } catch (const std::exception &) {
+                    // Counted: the test wants none.
                     ++failures;
                 }
             }

@@ -324,6 +324,7 @@ private slots:
         try {
             mescla({a, b}, ConfigDav{}, 0, m);
         } catch (const std::exception &) {
+            // The refusal the test waits for.
             lancou = true;
         }
         QVERIFY(lancou);

@@ -7,6 +7,7 @@
 #include <fiscal/notas/movnotafiscal_rules.h>
 #include <fiscal/paf/movregistrospafecf_rules.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
@@ -136,6 +137,7 @@ class TstMovNotaFiscalRules : public QObject {
         g.qtdItensAltera = qtdItensAltera;
         g.parametro = p;
         g.parametro3 = p3;
+        g.impressoraPermite = [] { return true; }; // a printer online, for the notes of model 02
         return m_regras->Grava(m_ds->nota, m_ds->itens(), g);
     }
     QList<Currency> valoresParcelas()
@@ -858,6 +860,14 @@ private slots:
         QVERIFY(totais());
         QVERIFY(m_regras->Grava(m_ds->nota, m_ds->itens(), g).ok());
         QCOMPARE(perguntas, 2);
+
+        // Without the printer's answer a paper note is refused, not saved unasked.
+        novaNota(kManual);
+        nfTstSet(m_ds->nota, "NFS_NRO", 81);
+        item(QStringLiteral("1"), QStringLiteral("10"));
+        QVERIFY(totais());
+        QVERIFY_THROWS_EXCEPTION(ServicoAusente, m_regras->Grava(m_ds->nota, m_ds->itens(), {}));
+        QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCAL where NFS_NRO = 81")).toInt(), 0);
     }
 
     // The database refusing the note (a model 02 number already used) leaves nothing written and

@@ -21,6 +21,7 @@
 #include <platform/ecf/ecfemulator.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>
+#include <tests/support/conflitoinjetado.h>
 #include <tests/support/documentofiscal.h>
 #include <tests/support/hubwhatsapp.h>
 #include <tests/support/messagerecorder.h>
@@ -1023,6 +1024,10 @@ private slots:
         QTest::addColumn<QString>("erro");
         QTest::newRow("autorizada 100") << 1 << "104" << "100" << "" << "velho" << QStringList{} << "3" << "1" << "135260000000001" << 1
                                         << false << "";
+        // Another station's first note storing the day's first payment count at the same moment: the
+        // payments are registered once the unit runs again, with no error for the cashier.
+        QTest::newRow("autorizada com os pagamentos em conflito") << 1 << "104" << "100" << "" << "velho" << QStringList{"conflitoA02"}
+                                                                  << "3" << "1" << "135260000000001" << 1 << false << "";
         QTest::newRow("autorizada fora de prazo 150") << 1 << "104" << "150" << "" << "" << QStringList{} << "3" << "1" << "135260000000001"
                                                       << 1 << false << "";
         // Without its file and without a stored batch nothing can rebuild it.
@@ -1099,7 +1104,17 @@ private slots:
                 emissao.xMotivoLote = a.mid(7);
 
         const int antes = int(sefaz.requests().size());
+        std::unique_ptr<TestSupport::ConflitoInjetado> conflito;
+        const int pagamentosAntes = valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt();
+        if (arquivos.contains(QStringLiteral("conflitoA02")))
+            conflito = std::make_unique<TestSupport::ConflitoInjetado>(*m_db, QStringLiteral("RELATORIOA02"), 2,
+                                                                       QStringLiteral("insert"));
         c.Executa();
+        if (conflito) {
+            QCOMPARE(conflito->remaining(), 0);
+            conflito.reset();
+            QVERIFY(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt() > pagamentosAntes);
+        }
         // An authorised note is printed once on the current printer, the stored key on its page.
         if (status == QLatin1String("3") && cfem == 1) {
             QCOMPARE(dispositivo.saidas.size(), 1);

@@ -382,6 +382,7 @@ private slots:
             TGeraNota g = gerador(kSerieNfce);
             recusada = !g.GeraNota(atrasada).ok();
         } catch (const std::exception &) {
+            // A refusal by exception counts as one.
             recusada = true;
         }
         QVERIFY(recusada);

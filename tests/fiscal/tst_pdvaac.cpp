@@ -275,9 +275,10 @@ private slots:
         QCOMPARE(gt, devolvido);
     }
 
-    // The recomposing handlers: a new serial answered with CRO 0 is still unknown, with CRO 1 it is
-    // added and saved; a grand total the handler corrects is recorded.
-    void recompor()
+    // The profile's recomposition flags are kept, but the file is never recomposed silently: an
+    // unknown printer stays unknown and a differing grand total is reported with the file's, and
+    // the file keeps what it had.
+    void flagsDeRecomposicaoNaoRecompoem()
     {
         const QString arquivo = novoArquivo();
         QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
@@ -286,27 +287,22 @@ private slots:
         aac.IdentPAF.Paf.RecompoeNumSerie = true;
         aac.IdentPAF.Paf.RecompoeGT = true;
         aac.SalvarArquivo();
-        int croDado = 0;
-        aac.OnVerificarRecomporNumSerie = [&](const QString &, double, int &cro, int &cni) {
-            cro = croDado;
-            cni = 3;
-        };
+        const double gtSn1 = aac.AchaECF(QStringLiteral("SN1"))->ValorGT();
         double gt = 99;
         QCOMPARE(aac.VerificarGTECF(QStringLiteral("SN7"), gt), -1);
-        croDado = 1;
-        QCOMPARE(aac.VerificarGTECF(QStringLiteral("SN7"), gt), 0);
-
-        aac.OnVerificarRecomporValorGT = [](const QString &, double &valor) { valor = 2000; };
-        gt = 1500;
-        QCOMPARE(aac.VerificarGTECF(QStringLiteral("SN1"), gt), 0);
+        QCOMPARE(gt, 99.0);
+        gt = gtSn1 + 500;
+        QCOMPARE(aac.VerificarGTECF(QStringLiteral("SN1"), gt), -2);
+        QCOMPARE(gt, gtSn1);
 
         TPdvAAC lido;
         lido.OnGetChave = chaveDeTeste;
         lido.SetNomeArquivoAux(arquivo);
-        QCOMPARE(lido.AchaIndiceECF(QStringLiteral("SN7")), 2);
-        QCOMPARE(lido.IdentPAF.ECFsAutorizados[2].CNI, 3);
-        QCOMPARE(lido.IdentPAF.ECFsAutorizados[2].ValorGT(), 99.0);
-        QCOMPARE(lido.AchaECF(QStringLiteral("SN1"))->ValorGT(), 2000.0);
+        QCOMPARE(lido.AchaIndiceECF(QStringLiteral("SN7")), -1);
+        QVERIFY(lido.IdentPAF.Paf.RecompoeNumSerie);
+        QVERIFY(lido.IdentPAF.Paf.RecompoeGT);
+        QCOMPARE(lido.IdentPAF.ECFsAutorizados.Count(), aac.IdentPAF.ECFsAutorizados.Count());
+        QCOMPARE(lido.AchaECF(QStringLiteral("SN1"))->ValorGT(), gtSn1);
     }
 
     void achaECF()

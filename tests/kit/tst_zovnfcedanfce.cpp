@@ -456,6 +456,19 @@ private slots:
         QCOMPARE(texto.contains(QRegularExpression(QStringLiteral("Acréscimos R\\$ +0,75"))), impressos);
     }
 
+    // A note whose items cannot be read is not printed without them: the print fails and says
+    // why. Here the authorised note's body has lost its namespace, so the look-ups of its items
+    // and payments find no body to read.
+    void itensIlegiveisNaoImprimem()
+    {
+        TzovNFCe c;
+        configura(c);
+        QString nota = assinada(c, QStringLiteral("10"), 2);
+        nota.replace(QStringLiteral("<infNFe "), QStringLiteral("<infNFe xmlns=\"\" "));
+        QVERIFY_THROWS_EXCEPTION(PdvError, c.VisualizarDanfce(QStringLiteral("1"), autorizada(nota), {}));
+        QVERIFY(m_rec.saidas.isEmpty());
+    }
+
     void previsaoEUfComQrCode()
     {
         TzovNFCe c;

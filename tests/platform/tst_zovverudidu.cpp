@@ -95,6 +95,7 @@ private slots:
         try {
             u.ValidateSchemaByDirectory(xml, TestSupport::buildPath("PDV_XSD_DIR"));
         } catch (const EFiscalXmlError &) {
+            // The refusal an invalid document must get.
             raised = true;
         }
         QCOMPARE(raised, !valido);

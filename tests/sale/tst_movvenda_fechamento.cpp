@@ -8,6 +8,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/operacoesexternas.h>
+#include <core/pafcontrol.h>
 #include <core/tefestacao.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <payment/cartaopresente.h>
@@ -410,6 +411,13 @@ private slots:
         };
         QCOMPARE(lista(QStringLiteral("select R07_FPA from RELATORIOR07 order by R07_FPA")), r07);
         QCOMPARE(lista(QStringLiteral("select A02_FPA from RELATORIOA02 order by A02_FPA")), a02);
+        // The registers' kept counts follow the rows the close wrote, one tender or several.
+        FbTransaction tr(m_f.dm->Conexao());
+        for (const QString &tipo : {QStringLiteral("R07"), QStringLiteral("A02")}) {
+            bool existe = false;
+            QCOMPARE(ValorControlePAF(tr, tipo, &existe), ContaRegistrosPAF(tr, tipo));
+            QVERIFY(existe);
+        }
     }
 
     // Once the coupon is closed the day's stock snapshot is taken for the printer's date, unless

@@ -600,12 +600,14 @@ private slots:
     // next code opens a fresh coupon instead of selling on a printer with none open.
     void cabecalhoNaoGravadoCancelaOCupom_data()
     {
-        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("tabela"); // empty: the printer fails instead
         QTest::addColumn<bool>("mensagem"); // the "gravação" box of an exception
         // Refused by the apply: only the reconcile texts are shown.
         QTest::newRow("gravacao recusada") << "MOVIMENTO" << false;
         // Raised while writing the coupon's register row.
         QTest::newRow("excecao no registro do cupom") << "RELATORIOR04" << true;
+        // The printer does not give the new coupon's number: no header with coupon 0.
+        QTest::newRow("numero do cupom nao lido") << "" << true;
     }
     void cabecalhoNaoGravadoCancelaOCupom()
     {
@@ -614,9 +616,13 @@ private slots:
         exec(QStringLiteral("create exception E_TESTE 'falha injetada'"));
         exec(QStringLiteral("create trigger TR_TESTE for %1 active before insert position 99 as "
                             "begin exception E_TESTE; end")
-                 .arg(tabela));
+                 .arg(tabela.isEmpty() ? QStringLiteral("MOVIMENTO") : tabela));
+        if (tabela.isEmpty())
+            exec(QStringLiteral("alter trigger TR_TESTE inactive"));
         MessageRecorder msgs;
         const int coo = m_ecf->NumCupom().toInt() + 1;
+        if (tabela.isEmpty())
+            m_ecf->failCommand(QStringLiteral("NumCupom"), QStringLiteral("falha injetada"));
         QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
 
         const QString fita = m_ecf->tape().join(QLatin1Char('\n'));

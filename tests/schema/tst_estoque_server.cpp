@@ -64,6 +64,7 @@ void TstEstoqueServer::concurrentTillsKeepExactStock()
                     tr.commit();
                     break;
                 } catch (const FbError &) {
+                    // The other till's lock: tried again.
                     tr.rollback();
                     ++conflicts;
                     if (attempt > 200) {

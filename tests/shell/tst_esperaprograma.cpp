@@ -59,7 +59,8 @@ private slots:
             integrador.Espera = &daTela;
         QString visto;
         bool visivel = false;
-        QTimer::singleShot(120, [&] {
+        QObject linha;  // the look ends with this row: a later row must not run it on freed locals
+        QTimer::singleShot(120, &linha, [&] {
             visto = espera.Texto();
             visivel = espera.Janela() && espera.Janela()->isVisible();
         });
@@ -106,7 +107,8 @@ private slots:
         vira.httpSettings().timeoutMs = 3000;
         QString visto;
         bool visivel = false;
-        QTimer::singleShot(1600, [&] {
+        QObject linha;  // the look ends with this row: a later row must not run it on freed locals
+        QTimer::singleShot(1600, &linha, [&] {
             visto = espera.Texto();
             visivel = espera.Janela() && espera.Janela()->isVisible();
         });

@@ -26,11 +26,13 @@
 #include <core/scrambler.h>
 #include <core/sistema.h>
 #include <core/transactionguard.h>
+#include <fiscal/notas/movnotafiscal.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/paf/movregistrospafecf.h>
 #include <fiscal/paf/pdvead.h>
 #include <fiscal/tributos/ecfvendasperiodo.h>
 #include <framework/cadastro.h>
+#include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -1191,6 +1193,66 @@ private slots:
 
     // "Registros do PAF-ECF" as the fiscal officer asks for it: the period typed, F8, the
     // file signed in the program's folder and its full path told.
+    // A paper consumer invoice (model 02) in the program's note editor asks the station's fiscal
+    // printer: refused while the printer that the auxiliary file names is online, saved once it
+    // is off.
+    void nota02PerguntaAImpressoraDoPrograma()
+    {
+        exec(QStringLiteral(
+            "insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_AZU, DOF_MUN, "
+            "DOF_OSF, DOF_SIT) values (2, '11222333000181', '02', '1', 0, 'N', 3550308, 'M', 'A')"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_MUN) values ('CPF', '12345678909', "
+                            "'MARIA SILVA', 3550308)"));
+        exec(QStringLiteral(
+            "update or insert into CFOP (CFO_COD, CFO_NOM) values ('5102', 'VENDA') matching (CFO_COD)"));
+        m_dm->pArquivoAuxiliar()->NumeroSerie = ecf()->NumSerie();
+        m_dm->pArquivoAuxiliar()->GrandeTotal =
+            QString::number(ecf()->GrandeTotal(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+        MessageRecorder rec;
+        TParametro parametro;
+        TAberturaTela abertura;
+        abertura.modal = false;
+        abertura.abrirTela = false;
+        std::unique_ptr<QWidget> aberta(TFormulario::Abre(QStringLiteral("TFrmMovNotaFiscal"), parametro, abertura));
+        auto *tela = qobject_cast<TFrmMovNotaFiscal *>(aberta.get());
+        QVERIFY(tela);
+        tela->show();
+        QApplication::processEvents();
+        const auto digita = [](TDBEdit *e, const QString &texto, QWidget *proxima) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, texto);
+            proxima->setFocus();
+            QApplication::processEvents();
+        };
+        QTest::keyClick(tela, Qt::Key_F2);
+        QCOMPARE(tela->CDSCadastro->State(), dsInsert);
+        digita(tela->DBEDocFiscal, QStringLiteral("2"), tela->DBENroNota);
+        digita(tela->DBENroNota, QStringLiteral("80"), tela->DBECfop);
+        digita(tela->DBECfop, QStringLiteral("5102"), tela->DBEColaborador);
+        digita(tela->DBEColaborador, QStringLiteral("12345678909"), tela->DBEEmissao);
+        tela->PagOutros->setCurrentWidget(tela->TabItens);
+        tela->BtnOutrosInclui->click();
+        digita(tela->DBEProduto, QStringLiteral("1"), tela->DBEQuantidade);
+        digita(tela->DBEQuantidade, QStringLiteral("1"), tela->DBEUnitario);
+        digita(tela->DBEUnitario, QStringLiteral("50"), tela->DBEUnidade);
+        tela->BtnOutrosGrava->click();
+        QCOMPARE(tela->CDSItens->State(), dsBrowse);
+        rec.clear();
+
+        QTest::keyClick(tela, Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral(
+                                  "Para gerar nota fiscal de venda a consumidor o ECF deve estar Off-Line!")});
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from NOTAFISCAL where NFS_NRO = 80")), 0);
+        QCOMPARE(tela->CDSCadastro->State(), dsInsert);
+
+        rec.clear();
+        ecf()->setPoweredOn(false);
+        QTest::keyClick(tela, Qt::Key_F8);
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from NOTAFISCAL where NFS_NRO = 80")), 1);
+    }
+
     void registrosPafPeloMenu()
     {
         MessageRecorder rec;

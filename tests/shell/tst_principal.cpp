@@ -393,6 +393,37 @@ private slots:
                  QStringList{QStringLiteral("Venda não disponível, favor receber o malote com a nova tabela de preços!")});
     }
 
+    // Whether sales wait for the TEF API comes from the card contracts; when they cannot be read
+    // the frame says so in the log and sales wait, as they do with a TEF API contract.
+    void contratosTefIlegiveisEsperamOTefApi_data()
+    {
+        QTest::addColumn<QString>("contrato"); // the statement that sets the contracts up
+        QTest::addColumn<bool>("espera");
+        QTest::newRow("sem contrato do TEF API") << QString() << false;
+        QTest::newRow("contratos nao lidos") << QStringLiteral("alter table CONTRATOCARTAO drop CTC_STS") << true;
+    }
+    void contratosTefIlegiveisEsperamOTefApi()
+    {
+        QFETCH(QString, contrato);
+        QFETCH(bool, espera);
+        if (!contrato.isEmpty()) {
+            exec(contrato);
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(
+                    QStringLiteral(
+                        "^Início: contratos de cartão do TEF API não lidos, a venda espera o TEF API: .*CTC_STS"),
+                    QRegularExpression::DotMatchesEverythingOption));
+        }
+        MessageRecorder rec;
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        frame.mMensagemSair = false;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QCOMPARE(m_dm->mEsperaTefApiParaAbrirVenda, espera);
+    }
+
     void itemDeTelaPendenteAvisa()
     {
         MessageRecorder rec;

@@ -84,7 +84,7 @@ public:
     void MostraBobina(const QStringList &linhas) override { bobina = linhas; }
     void MostraItem(const TItemMostrado &) override {}
     void MostraStatusCupom(const QString &) override {}
-    void MostraQtdVenda(const QString &) override {}
+    void MostraQtdVenda() override {}
     void LimpaCodigo() override {}
     void LimpaTela() override {}
     void HabilitaBotao(const QString &) override {}

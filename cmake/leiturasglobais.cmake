@@ -1,0 +1,77 @@
+# The check behind tst_leiturasglobais: how often each library folder still reads the program's
+# globals instead of what its screens and rules are given at construction: the data module by its
+# global name, the system singleton and the locators of the access gate, the messages, the sale,
+# the TEF API client and the fiscal services. A folder may not read them more often than its row
+# below says; a folder without a row may not read them at all. Lower a row when a folder drops
+# reads, never raise it: give the screen the service in its constructor instead.
+# Lines that are only a comment do not count. Tests and benchmarks are not scanned.
+# cmake -DPDV_SOURCE_DIR=<checkout> -P leiturasglobais.cmake
+cmake_policy(VERSION 3.25)
+
+set(allowed_access 18)
+set(allowed_cloud 16)
+set(allowed_core 34)
+set(allowed_dav 29)
+set(allowed_fiscal 129)
+set(allowed_framework 78)
+set(allowed_kit 3)
+set(allowed_movements 40)
+set(allowed_navegador 2)
+set(allowed_payment 40)
+set(allowed_platform 6)
+set(allowed_queries 19)
+set(allowed_receivables 61)
+set(allowed_registrations 229)
+set(allowed_sale 89)
+set(allowed_sat 6)
+set(allowed_schema 6)
+set(allowed_shell 332)
+set(allowed_widgets 1)
+
+set(read "FrmDM|FrmAcesso|TSistema::GetInstance\\(\\)|Autorizacao::instance\\(\\)|Messages::instance\\(\\)")
+string(APPEND read "|PrincipalDaVenda::Instancia\\(\\)|TFrmMovVenda::Instancia\\(\\)")
+string(APPEND read "|TTefApiPrograma::Instancia\\(\\)|ServicosFiscais::instance\\(\\)")
+
+file(GLOB children LIST_DIRECTORIES true RELATIVE ${PDV_SOURCE_DIR} ${PDV_SOURCE_DIR}/*)
+set(failures 0)
+set(total 0)
+foreach(folder IN LISTS children)
+  if(folder STREQUAL "tests" OR folder STREQUAL "bench" OR NOT EXISTS ${PDV_SOURCE_DIR}/${folder}/CMakeLists.txt)
+    continue()
+  endif()
+  file(GLOB_RECURSE files RELATIVE ${PDV_SOURCE_DIR} ${PDV_SOURCE_DIR}/${folder}/*.h ${PDV_SOURCE_DIR}/${folder}/*.cpp)
+  set(count 0)
+  set(where)
+  foreach(file IN LISTS files)
+    file(READ ${PDV_SOURCE_DIR}/${file} text)
+    string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "\\1" text "${text}")
+    # CMake's expressions have no word boundary: names that only contain the two (TFrmDM,
+    # TFrmAcesso, FrmDMFactories) are cut apart first.
+    string(REGEX REPLACE "([A-Za-z0-9_])(FrmDM|FrmAcesso)" "\\1_" text "${text}")
+    string(REGEX REPLACE "(FrmDM|FrmAcesso)([A-Za-z0-9_])" "_\\2" text "${text}")
+    string(REGEX MATCHALL "${read}" found "${text}")
+    list(LENGTH found n)
+    if(n GREATER 0)
+      math(EXPR count "${count} + ${n}")
+      list(APPEND where "${file}: ${n}")
+    endif()
+  endforeach()
+  math(EXPR total "${total} + ${count}")
+  if(DEFINED allowed_${folder})
+    set(allowed ${allowed_${folder}})
+  else()
+    set(allowed 0)
+  endif()
+  if(count GREATER allowed)
+    list(JOIN where "\n  " shown)
+    message(SEND_ERROR "${folder}/ reads the program's globals ${count} times, ${allowed} allowed: "
+                       "give its screens and rules what they need at construction\n  ${shown}")
+    math(EXPR failures "${failures} + 1")
+  elseif(count LESS allowed)
+    message(STATUS "${folder}/ reads the globals ${count} times: lower its row from ${allowed} to ${count}")
+  endif()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} folders read the program's globals more often than allowed")
+endif()
+message(STATUS "${total} reads of the program's globals, none above its folder's allowance")
