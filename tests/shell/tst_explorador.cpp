@@ -74,6 +74,7 @@
 #include <platform/tef/pdvtefd.h>
 #include <tests/support/documentofiscal.h>
 #include <tests/support/tempdatabase.h>
+#include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
 #include <tests/support/textpagerecorder.h>
 
@@ -4047,7 +4048,9 @@ int main(int argc, char *argv[])
         qputenv("QTEST_FUNCTION_TIMEOUT", "7200000");
     QApplication app(argc, argv);
     TstExplorador t;
-    return QTest::qExec(&t, argc, argv);
+    // "-exceto f,g" as the folders' programs take it, so the printer and note stations run apart.
+    PdvTest::Argumentos args(t, argc, argv);
+    return QTest::qExec(&t, args.argc(), args.argv());
 }
 
 #include "tst_explorador.moc"
