@@ -19,6 +19,7 @@
 #include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QLocale>
 #include <QtTest/QSignalSpy>
 #include <QtCore/QTimeZone>
@@ -592,7 +593,14 @@ private slots:
         QVERIFY(!xml.isEmpty());
         QVERIFY(xml.contains(QStringLiteral("<tpEmis>4</tpEmis>")));
         QVERIFY(xml.contains(QStringLiteral("<xJust>PARADA DO SERVIDOR DA SEFAZ DE ORIGEM</xJust></ide>")));
-        QVERIFY(xml.contains(QStringLiteral("<dhCont>") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        // The moment of entering contingency is now, in the state's hour and offset (whatever the
+        // machine's zone and whichever day it is there).
+        const QRegularExpressionMatch dhCont =
+            QRegularExpression(QStringLiteral("<dhCont>(\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}[-+]\\d{2}:\\d{2})</dhCont>"))
+                .match(xml);
+        QVERIFY2(dhCont.hasMatch(), qPrintable(xml));
+        const QDateTime entrada = QDateTime::fromString(dhCont.captured(1), Qt::ISODate);
+        QVERIFY2(entrada.isValid() && qAbs(entrada.secsTo(Relogio::agora())) < 300, qPrintable(dhCont.captured(1)));
         QCOMPARE(m_chave.mid(34, 1), QStringLiteral("4"));
         QFile copia(m_dir->filePath(QStringLiteral("destinatario/")) + m_chave + QStringLiteral("-EPEC.xml"));
         QVERIFY(copia.open(QIODevice::ReadOnly));

@@ -222,7 +222,10 @@ bool falhaDeSaldo(Tipo t, const QByteArray &falha)
 
 bool Modelo::podeAgir(const Acao &a) const
 {
-    // The online balances fail on either station.
+    // The MF-e station walks the POS roads; the online balances are the other two stations'.
+    if (modo == Modo::Mfe && (a.tipo == Tipo::Pix || a.tipo == Tipo::PixDividido || a.tipo == Tipo::Cashback))
+        return false;
+    // The online balances fail on either of those stations.
     if (!a.falhaPar.isEmpty() && falhaDeSaldo(a.tipo, a.falhaPar))
         return !diaEncerrado && vendaAberta && itens > 0;
     // The note station's cards are its own terminal's: no TEF host to fail.
