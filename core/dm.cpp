@@ -325,6 +325,11 @@ QString TFrmDM::BancoDados() { return g_bancoDados; }
 void TFrmDM::SetBancoDados(const QString &banco) { g_bancoDados = banco; }
 QString TFrmDM::VersaoSistema() { return g_versaoSistema; }
 
+TSistema &TFrmDM::Sistema() const
+{
+    return *TSistema::GetInstance();
+}
+
 QString TFrmDM::CnpjSoftwareHouse()
 {
     const QString env = qEnvironmentVariable("PDV_SOFTWARE_HOUSE_CNPJ");

@@ -391,7 +391,7 @@ void TFrmCadDocFiscal::ligaSinais()
         if (!docEditando(*CDSCadastro))
             return;
         m_procurando = true;
-        TFrmCadMunicipio picker(this, true);
+        TFrmCadMunicipio picker(this, *FrmDM, true);
         const bool ok = Messages::execModal(&picker) == QDialog::Accepted && !picker.CDSCadastro->IsEmpty();
         m_procurando = false;
         if (!ok) {

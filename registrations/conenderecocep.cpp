@@ -208,7 +208,7 @@ void TFrmConEnderecoCEP::saiMunicipio()
 void TFrmConEnderecoCEP::procuraMunicipio()
 {
     m_procurando = true;
-    TFrmCadMunicipio picker(this, true);
+    TFrmCadMunicipio picker(this, *FrmDM, true);
     const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
                  && !picker.CDSCadastro->IsEmpty();
     m_procurando = false;

@@ -923,7 +923,7 @@ void TFrmCadTributacao::BtnIncluiEstadoClick()
     if (CDSEstadual->State() == dsEdit || CDSEstadual->State() == dsInsert)
         CDSEstadual->Post();
     Aba &a = abaDoRegime();
-    TFrmCadEstado picker(this, true);
+    TFrmCadEstado picker(this, *FrmDM, true);
     if (Messages::execModal(&picker) != QDialog::Accepted || !picker.CDSCadastro->Active() || picker.CDSCadastro->IsEmpty())
         return;
     const QString uf = picker.CDSCadastro->FieldByName(QStringLiteral("EST_SIG"))->AsString().trimmed().toUpper();

@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(lista, QStringLiteral("Guias"));
 
         // With the guide registration in the program, its pick list gives the guide chosen there.
-        RegistraTelaCadGuia();
+        RegistraTelaCadGuia(*m_f.dm);
         QString classe;
         rec.queueForm([&classe](QDialog *d) {
             d->show();

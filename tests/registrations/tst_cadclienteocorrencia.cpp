@@ -173,7 +173,7 @@ private slots:
         TParametro p;
         p.Parametro = QStringLiteral("CPF");
         p.Parametro2 = QStringLiteral("52998224725");
-        TFrmCadClienteOcorrencia tela(nullptr, &p);
+        TFrmCadClienteOcorrencia tela(nullptr, *m_f.dm, &p);
         tela.show();
         int coluna = -1;
         for (int c = 0; c < tela.DBGHistorico->ColumnCount(); ++c)
@@ -251,7 +251,7 @@ private slots:
         TParametro p;
         p.Parametro = QStringLiteral("CPF");
         p.Parametro2 = QStringLiteral("52998224725");
-        TFrmCadClienteOcorrencia tela(nullptr, &p);
+        TFrmCadClienteOcorrencia tela(nullptr, *m_f.dm, &p);
         tela.show();
         QCOMPARE(tela.CDSTela->RecordCount(), 4);
         tela.BtnAltera->click();
@@ -295,7 +295,7 @@ private slots:
         TParametro p;
         p.Parametro = QStringLiteral("CPF");
         p.Parametro2 = QStringLiteral("52998224725");
-        TFrmCadClienteOcorrencia tela(nullptr, &p);
+        TFrmCadClienteOcorrencia tela(nullptr, *m_f.dm, &p);
         tela.show();
         tela.BtnInclui->click();
         QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("COC_CPM"))->AsString(), QStringLiteral("S"));

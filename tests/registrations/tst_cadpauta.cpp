@@ -34,15 +34,14 @@ class TstCadPauta : public QObject {
                      .arg(cod)
                      .arg(QLatin1String(nome), validade, QLatin1String(sit), QLatin1String(gnf), QLatin1String(pdr)));
     }
-    static std::unique_ptr<TFrmCadPauta> tela(const QString &parametro = QString(),
-                                              const QString &parametro2 = QString(),
-                                              const QString &parametro3 = QString())
+    std::unique_ptr<TFrmCadPauta> tela(const QString &parametro = QString(), const QString &parametro2 = QString(),
+                                       const QString &parametro3 = QString())
     {
         TParametro p;
         p.Parametro = parametro;
         p.Parametro2 = parametro2;
         p.Parametro3 = parametro3;
-        auto t = std::make_unique<TFrmCadPauta>(nullptr, &p);
+        auto t = std::make_unique<TFrmCadPauta>(nullptr, *m_f.dm, &p);
         t->show();
         return t;
     }

@@ -116,7 +116,7 @@ private slots:
         m_f.exec(QStringLiteral("delete from CLIENTE"));
         m_f.exec(
             QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
-        RegistraTelaCadVendedor();
+        RegistraTelaCadVendedor(*m_f.dm);
     }
     void cleanupTestCase() { m_f.desmonta(); }
     void init()
@@ -130,7 +130,7 @@ private slots:
     {
         const int ano = QDate::currentDate().year() + 1;
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         QTest::keyClick(&tela, Qt::Key_F2);
         QCOMPARE(tela.CDSCadastro->State(), dsInsert);
@@ -196,7 +196,7 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, mensagem);
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         tela.BtnInclui->click();
         digita(tela, resp, dest, data, hora, texto);
@@ -213,7 +213,7 @@ private slots:
         tarefa(1, dataDaqui(0));
         MessageRecorder rec;
         rec.queueReply(MessageReply::Yes);
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         QVERIFY(tela.BtnFinaliza->isEnabled());
         QTest::keyClick(&tela, Qt::Key_F7);
@@ -229,7 +229,7 @@ private slots:
         tarefa(1, dataDaqui(1));
         tarefa(2, dataDaqui(2));
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("AGT_COD"), 1, {}));
         tela.BtnAltera->click();
@@ -265,7 +265,7 @@ private slots:
         p.SubParametro = &campos;
         {
             MessageRecorder rec;
-            TFrmMovAgendadorTarefas tela(nullptr, &p);
+            TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, &p);
             tela.show();
             QCOMPARE(tela.CDSCadastro->State(), dsInsert);
             QVERIFY(!tela.BtnInclui->isEnabled());
@@ -284,7 +284,7 @@ private slots:
         tarefa(90, dataDaqui(3), QString(), 2, 7);
         tarefa(91, dataDaqui(3), QString(), 2, 8); // another note's
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, &p);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, &p);
         tela.show();
         QCOMPARE(tela.CDSCadastro->State(), dsBrowse);
         QCOMPARE(tela.CDSCadastro->RecordCount(), 2);
@@ -313,7 +313,7 @@ private slots:
             titulo = d->windowTitle();
             return int(QDialog::Accepted);
         });
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         int coluna = -1;
         for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
@@ -336,7 +336,7 @@ private slots:
         tarefa(2, dataDaqui(8), QStringLiteral("2026-01-06 10:00"));
         tarefa(3, dataDaqui(10));
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));
@@ -372,7 +372,7 @@ private slots:
     void escolhas()
     {
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));
@@ -437,7 +437,7 @@ private slots:
                                       });
         MessageRecorder rec;
         rec.queueForm(int(QDialog::Rejected));
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         int coluna = -1;
         for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
@@ -475,7 +475,7 @@ private slots:
         m_f.propriedades({{QStringLiteral("PRS_NAGT"), nagt}});
         PrincipalGravado principal;
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         QCOMPARE(tela.CDSCadastro->RecordCount(), 3);
         tela.close();
