@@ -266,7 +266,7 @@ void TFrmDM::Conectar(const QString &database)
     p.database = database;
     p.user = QStringLiteral("SYSDBA");
     p.charset = Param(QStringLiteral("ServerCharSet"));
-    p.password = TSistema::GetInstance()->SenhaSYSDBA();
+    p.password = Sistema().SenhaSYSDBA();
     FbDatabase::prepareEmbeddedEnvironment();
     // The server's default password only where the server refused the first one: a file that
     // is not there must say so, not that the second password was wrong.

@@ -26,9 +26,8 @@ TFrmCadClienteCamposObrigatorios::TFrmCadClienteCamposObrigatorios(QWidget *aOwn
     resize(420, 520);
     auto *p = dynamic_cast<TParametroCamposObrigatorios *>(parametro);
     m_campos = p ? p->CDSCampos : nullptr;
-    if (FrmDM)
-        m_alteraMarcas = CamposRegras::PodeAlterar(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")),
-                                                   m_dm.pUsuariogerente);
+    m_alteraMarcas = CamposRegras::PodeAlterar(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")),
+                                               m_dm.pUsuariogerente);
     PDV_CHECK(m_campos, m_alteraMarcas = false);
 
     auto *raiz = new QVBoxLayout(this);

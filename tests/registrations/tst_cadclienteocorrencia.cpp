@@ -59,6 +59,7 @@ private slots:
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/ocorrencia-data")));
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaMovAgendadorTarefas(*m_f.dm);
         const QString banco = m_f.dir->filePath(QStringLiteral("matriz.fdb"));
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
         FbConnectParams p;

@@ -57,6 +57,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadCondicaoPagtoLimiteDes(*m_f.dm);
     }
     void cleanupTestCase() { m_f.desmonta(); }
     void init()

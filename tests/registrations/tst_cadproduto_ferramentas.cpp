@@ -51,6 +51,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadPauta(*m_f.dm);
     }
     void cleanupTestCase() { m_f.desmonta(); }
     void init()

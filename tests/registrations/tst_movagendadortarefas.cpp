@@ -1,6 +1,7 @@
 // The task agenda screen driven as a user would: a new task repeated in the ticked months, the
 // save's refusals, finishing a task, the agenda of a customer note, and the due-task count the
 // main frame gets on closing.
+#include <registrations/cadclienteocorrencia.h>
 #include <registrations/cadvendedor.h>
 #include <registrations/movagendadortarefas.h>
 #include <registrations/movagendadortarefas_rules.h>
@@ -111,6 +112,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadClienteOcorrencia(*m_f.dm);
         m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'JOANA')"));
         m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (2, 'PEDRO')"));
         m_f.exec(QStringLiteral("delete from CLIENTE"));
