@@ -580,7 +580,7 @@ void TFrmCadGuia::ConsultaEnderecoCEP()
         return;
     PagGuia->setCurrentWidget(TabInformacoes);
     DBECep->setFocus();
-    const TCamposCEP campos = ConsultaCEP(CDSCadastro->FieldByName(QStringLiteral("GUI_CEP"))->AsString(), this);
+    const TCamposCEP campos = ConsultaCEP(m_dm, CDSCadastro->FieldByName(QStringLiteral("GUI_CEP"))->AsString(), this);
     try {
         Regras().PoeEndereco(*CDSCadastro, campos);
     } catch (const std::exception &) {

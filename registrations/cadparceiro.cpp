@@ -422,7 +422,7 @@ void TFrmCadParceiro::ConsultaEnderecoCEP()
         return;
     PagParceiro->setCurrentWidget(TabInformacoes);
     DBECep->setFocus();
-    const TCamposCEP campos = ConsultaCEP(CDSCadastro->FieldByName(campo("CEP"))->AsString(), this);
+    const TCamposCEP campos = ConsultaCEP(m_dm, CDSCadastro->FieldByName(campo("CEP"))->AsString(), this);
     try {
         regras().PoeEndereco(*CDSCadastro, campos);
     } catch (const std::exception &) {

@@ -522,7 +522,7 @@ bool TFrmMovAgendadorTarefas::escolheCliente()
         return false;
     m_escolhendo = true;
     ClienteEscolhidoCadastro c;
-    const bool escolhido = EscolheCliente(this, EdtInscricao->text(), c);
+    const bool escolhido = EscolheCliente(this, m_dm, EdtInscricao->text(), c);
     m_escolhendo = false;
     if (!escolhido) {
         EdtInscricao->setFocus();

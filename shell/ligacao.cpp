@@ -239,13 +239,13 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // viewer reaches the head office as the product screen's does.
     RegistraTelaConPrecoProduto(cadastro);
     // The sales query the sale screens build a new sale from.
-    RegistraTelaConVenda();
+    RegistraTelaConVenda(dm);
     // Printed documents take their shared title, header and footer from RB_ITEM as they start.
     RegistraSubRelatoriosDinamicos(dm.Conexao());
     // The branch registration fills a branch from the state taxpayer registry.
     RegistraTelaCadFilial(dm, fiscais.consultaCadastro());
     // The customer registration, opened by name from the menu and the card contracts.
-    RegistraTelaCliente();
+    RegistraTelaCliente(dm);
     // The customer screen's financial category and group picker, and the head office's
     // occurrences of a refused customer.
     RegistraTelaCadCategoriaFinanceira(dm);

@@ -187,7 +187,7 @@ private slots:
                         && !tela->BtnGrava->isVisible();
             return int(QDialog::Rejected);
         });
-        TFrmCadCliente cliente(nullptr, false);
+        TFrmCadCliente cliente(nullptr, *m_f.dm, false);
         cliente.show();
         QVERIFY(cliente.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("52998224725")));
         auto *menu = cliente.findChild<QAction *>(QStringLiteral("MenCategoria"));

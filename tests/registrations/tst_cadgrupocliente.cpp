@@ -152,7 +152,7 @@ private slots:
             QTest::keyClick(tela->DBGPesquisa, Qt::Key_Return);
             return tela->result();
         });
-        TFrmCadCliente cliente(nullptr, false);
+        TFrmCadCliente cliente(nullptr, *m_f.dm, false);
         cliente.show();
         cliente.BtnAltera->click();
         auto *botao = cliente.findChild<QToolButton *>(QStringLiteral("BtnGrupoCliente"));

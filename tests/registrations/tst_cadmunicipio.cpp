@@ -331,7 +331,7 @@ private slots:
             campoMun = QStringLiteral("TSP_MUN");
             campoCep = QStringLiteral("TSP_CEP");
         } else {
-            cadastro = std::make_unique<TFrmCadCliente>(nullptr, false);
+            cadastro = std::make_unique<TFrmCadCliente>(nullptr, *m_f.dm, false);
             campoMun = QStringLiteral("CLI_MUN");
             campoCep = QStringLiteral("CLI_CEP");
         }
@@ -360,7 +360,7 @@ private slots:
         municipio(9998, QStringLiteral("SP"), QStringLiteral("SUMARE"), QStringLiteral("S"));
         MessageRecorder rec;
         rec.queueForm(escolhe(9998));
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         tela.findChild<QToolButton *>(QStringLiteral("BtnMunicipio"))->click();

@@ -60,6 +60,8 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadPauta(*m_f.dm);
+        RegistraTelaCadPautaCondicao(*m_f.dm);
     }
     void cleanupTestCase() { m_f.desmonta(); }
     void init()
@@ -278,7 +280,7 @@ private slots:
             QTest::keyClick(p->DBGPesquisa, Qt::Key_Return);
             return p->result();
         });
-        TFrmCadCliente cliente(nullptr, false);
+        TFrmCadCliente cliente(nullptr, *m_f.dm, false);
         cliente.show();
         cliente.BtnAltera->click();
         auto *botao = cliente.findChild<QToolButton *>(QStringLiteral("BtnPauta"));

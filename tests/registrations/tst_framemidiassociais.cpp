@@ -169,7 +169,7 @@ private slots:
         m_f.exec(
             QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("52998224725"), {}));
         QCOMPARE(caminhos(m_stub->requests().mid(m_inicio)), QByteArray());
