@@ -513,7 +513,7 @@ void TFrmCadProduto::BtnIncluiCorClick()
 {
     if (!editando())
         return;
-    TFrmCadCor tela(this, true);
+    TFrmCadCor tela(this, m_dm, true);
     if (Messages::execModal(&tela) != QDialog::Accepted || tela.CDSCadastro->IsEmpty())
         return;
     try {
@@ -732,27 +732,27 @@ void TFrmCadProduto::abreClassificacao(const CampoClassificacao &c)
     }
     std::unique_ptr<TFrmCadClassificacao> tela;
     if (c.tela == QLatin1String("TFrmCadColecao"))
-        tela = std::make_unique<TFrmCadColecao>(this, true);
+        tela = std::make_unique<TFrmCadColecao>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadSubColecao"))
-        tela = std::make_unique<TFrmCadSubColecao>(this, true, paiCodigo, paiNome);
+        tela = std::make_unique<TFrmCadSubColecao>(this, m_dm, true, paiCodigo, paiNome);
     else if (c.tela == QLatin1String("TFrmCadGrupo"))
-        tela = std::make_unique<TFrmCadGrupo>(this, true);
+        tela = std::make_unique<TFrmCadGrupo>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadSubGrupo"))
-        tela = std::make_unique<TFrmCadSubGrupo>(this, true, paiCodigo, paiNome);
+        tela = std::make_unique<TFrmCadSubGrupo>(this, m_dm, true, paiCodigo, paiNome);
     else if (c.tela == QLatin1String("TFrmCadMarca"))
-        tela = std::make_unique<TFrmCadMarca>(this, true);
+        tela = std::make_unique<TFrmCadMarca>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadSubMarca"))
-        tela = std::make_unique<TFrmCadSubMarca>(this, true, paiCodigo, paiNome);
+        tela = std::make_unique<TFrmCadSubMarca>(this, m_dm, true, paiCodigo, paiNome);
     else if (c.tela == QLatin1String("TFrmCadModelo"))
-        tela = std::make_unique<TFrmCadModelo>(this, true);
+        tela = std::make_unique<TFrmCadModelo>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadArtigo"))
-        tela = std::make_unique<TFrmCadArtigo>(this, true);
+        tela = std::make_unique<TFrmCadArtigo>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadCor"))
-        tela = std::make_unique<TFrmCadCor>(this, true);
+        tela = std::make_unique<TFrmCadCor>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadModelista"))
-        tela = std::make_unique<TFrmCadModelista>(this, true);
+        tela = std::make_unique<TFrmCadModelista>(this, m_dm, true);
     else
-        tela = std::make_unique<TFrmCadLocalizacao>(this, true);
+        tela = std::make_unique<TFrmCadLocalizacao>(this, m_dm, true);
     auto *e = findChild<TDBEdit *>(c.edit);
     if (Messages::execModal(tela.get()) != QDialog::Accepted || tela->CDSCadastro->IsEmpty()) {
         // A code nobody chose is not kept.
@@ -1221,11 +1221,11 @@ void TFrmCadProduto::abreFiltro(QLineEdit *edit, QLabel *painel, const QString &
 {
     std::unique_ptr<TFrmCadClassificacao> tela;
     if (tabela == QLatin1String("COLECAO"))
-        tela = std::make_unique<TFrmCadColecao>(this, true);
+        tela = std::make_unique<TFrmCadColecao>(this, m_dm, true);
     else if (tabela == QLatin1String("MARCA"))
-        tela = std::make_unique<TFrmCadMarca>(this, true);
+        tela = std::make_unique<TFrmCadMarca>(this, m_dm, true);
     else
-        tela = std::make_unique<TFrmCadGrupo>(this, true);
+        tela = std::make_unique<TFrmCadGrupo>(this, m_dm, true);
     if (Messages::execModal(tela.get()) != QDialog::Accepted) {
         edit->clear();
         painel->clear();
@@ -1457,7 +1457,7 @@ void RegistraTelasCadastro(TFrmDM &dm, ServicosCadProduto &servicos)
                                       return new TFrmCadProduto(owner, dm, parametro, servicos);
                                   });
     RegistraTelaGrade(dm);
-    RegistraTelasClassificacao();
+    RegistraTelasClassificacao(dm);
     RegistraTelasFiscais();
     RegistraTelaCadVendedor(dm);
     RegistraTelaCadGuia(dm);

@@ -147,7 +147,7 @@ void TFrmCadProduto::BtnExcelClick() { popup(PmnExcel, BtnExcel); }
 
 void TFrmCadProduto::Reajuste()
 {
-    TFrmCadProdutoPautaReajuste tela(this, m_regras->Config().tppl == QLatin1String("S"));
+    TFrmCadProdutoPautaReajuste tela(this, m_dm, m_regras->Config().tppl == QLatin1String("S"));
     if (Messages::execModal(&tela) != QDialog::Accepted)
         return;
     PautaReajusteRules regras(m_dm.writeTransaction());
@@ -203,7 +203,7 @@ void TFrmCadProduto::Localizacao()
 {
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty() || CDSCadastro->State() != dsBrowse)
         return;
-    TFrmCadProdutoLocalizacao tela(this);
+    TFrmCadProdutoLocalizacao tela(this, m_dm);
     tela.Codigo = CDSCadastro->FieldByName(QStringLiteral("PRO_LOC"))->AsInteger();
     tela.EdtLocalizacao->setText(CDSCadastro->FieldByName(QStringLiteral("LOC_CCP"))->AsString());
     tela.LblLocalizacao->setText(CDSCadastro->FieldByName(QStringLiteral("LOC_NOM"))->AsString());

@@ -66,7 +66,8 @@ QString brasileiro(const QVariant &v)
 
 // --- adjustment ------------------------------------------------------------------------------
 
-TFrmCadProdutoPautaReajuste::TFrmCadProdutoPautaReajuste(QWidget *aOwner, bool promocao) : TFrmRelatorio(aOwner)
+TFrmCadProdutoPautaReajuste::TFrmCadProdutoPautaReajuste(QWidget *aOwner, TFrmDM &dm, bool promocao)
+    : TFrmRelatorio(aOwner), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmCadProdutoPautaReajuste"));
     setWindowTitle(QStringLiteral("Reajuste de preços"));
@@ -251,7 +252,7 @@ void TFrmCadProdutoPautaReajuste::procura(QLineEdit *edit, QLabel *label, const 
     const int codigo = t.toInt(&ok);
     QString nome;
     if (ok) {
-        FbStatement st(FrmDM->Conexao().readTransaction(), sql);
+        FbStatement st(m_dm.Conexao().readTransaction(), sql);
         st.setParam(0, codigo);
         st.execute();
         if (st.next())
@@ -280,9 +281,9 @@ void TFrmCadProdutoPautaReajuste::procura(QLineEdit *edit, QLabel *label, const 
     }
     std::unique_ptr<TFrmCadClassificacao> tela;
     if (edit == EdtGrupo)
-        tela = std::make_unique<TFrmCadGrupo>(this, true);
+        tela = std::make_unique<TFrmCadGrupo>(this, m_dm, true);
     else
-        tela = std::make_unique<TFrmCadMarca>(this, true);
+        tela = std::make_unique<TFrmCadMarca>(this, m_dm, true);
     if (Messages::execModal(tela.get()) != QDialog::Accepted) {
         edit->clear();
         edit->setFocus();
@@ -679,7 +680,7 @@ void TFrmCadProdutoTrocaSituacao::BtnGravaClick()
 
 // --- location --------------------------------------------------------------------------------
 
-TFrmCadProdutoLocalizacao::TFrmCadProdutoLocalizacao(QWidget *aOwner) : TFrmRelatorio(aOwner)
+TFrmCadProdutoLocalizacao::TFrmCadProdutoLocalizacao(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmCadProdutoLocalizacao"));
     setWindowTitle(QStringLiteral("Localização"));
@@ -693,7 +694,7 @@ TFrmCadProdutoLocalizacao::TFrmCadProdutoLocalizacao(QWidget *aOwner) : TFrmRela
     raiz->addWidget(LblLocalizacao, 1);
     connect(EdtLocalizacao, &QLineEdit::editingFinished, this, &TFrmCadProdutoLocalizacao::Sai);
     connect(busca, &QPushButton::clicked, this, [this] {
-        TFrmCadLocalizacao tela(this, true);
+        TFrmCadLocalizacao tela(this, m_dm, true);
         if (Messages::execModal(&tela) != QDialog::Accepted) {
             EdtLocalizacao->setFocus();
             return;
@@ -714,7 +715,7 @@ void TFrmCadProdutoLocalizacao::Sai()
         LblLocalizacao->clear();
         return;
     }
-    FbStatement st(FrmDM->Conexao().readTransaction(),
+    FbStatement st(m_dm.Conexao().readTransaction(),
                    QStringLiteral("select LOC_COD, LOC_NOM from LOCALIZACAO where upper(LOC_CCP) = upper(?)"));
     st.setParam(0, t);
     st.execute();

@@ -183,7 +183,7 @@ private slots:
     {
         m_f.propriedades({{QStringLiteral("PRS_DCS"), 6}, {QStringLiteral("PRS_TPTA"), QStringLiteral("M")}});
         MessageRecorder rec;
-        TFrmCadProdutoPautaReajuste r(nullptr, false);
+        TFrmCadProdutoPautaReajuste r(nullptr, *m_f.dm, false);
         r.show();
         rec.queueForm([](QDialog *d) {
             auto *p = qobject_cast<TFrmCadPauta *>(d);
