@@ -905,7 +905,7 @@ void TFrmCadProduto::ncmDeixado()
     auto *e = findChild<TDBEdit *>(QStringLiteral("DBENcm"));
     if (!editando() || e->text().trimmed().isEmpty() || m_grava->NcmExiste(e->text()))
         return;
-    TFrmCadNCM tela(this, true);
+    TFrmCadNCM tela(this, m_dm, true);
     if (Messages::execModal(&tela) == QDialog::Accepted && !tela.CDSCadastro->IsEmpty()) {
         CDSCadastro->FieldByName(QStringLiteral("PRO_CFI"))->SetAsString(
             tela.CDSCadastro->FieldByName(QStringLiteral("NCM_COD"))->AsString());
@@ -921,7 +921,7 @@ void TFrmCadProduto::cestDeixado()
     const QString ncm = CDSCadastro->FieldByName(QStringLiteral("PRO_CFI"))->AsString();
     if (!editando() || e->text().trimmed().isEmpty() || m_grava->CestExiste(e->text(), ncm))
         return;
-    TFrmCadCEST tela(this, true, ncm);
+    TFrmCadCEST tela(this, m_dm, true, ncm);
     if (Messages::execModal(&tela) == QDialog::Accepted && !tela.CDSCadastro->IsEmpty()) {
         CDSCadastro->FieldByName(QStringLiteral("PRO_CES"))->SetAsString(
             tela.CDSCadastro->FieldByName(QStringLiteral("CES_COD"))->AsString());
@@ -1458,7 +1458,7 @@ void RegistraTelasCadastro(TFrmDM &dm, ServicosCadProduto &servicos)
                                   });
     RegistraTelaGrade(dm);
     RegistraTelasClassificacao(dm);
-    RegistraTelasFiscais();
+    RegistraTelasFiscais(dm);
     RegistraTelaCadVendedor(dm);
     RegistraTelaCadGuia(dm);
     RegistraTelaCadTransportadora(dm);

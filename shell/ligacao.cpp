@@ -276,7 +276,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaIdentificacaoPAFNFCe(dm);
     RegistraTelasImpressoraCheque();
     // The fiscal-document registration in selection mode, for the two document tools.
-    RegistraTelasDocumentoFiscal(dm, EscolheDocumentoFiscal);
+    RegistraTelasDocumentoFiscal(dm, [&dm](QWidget *owner) { return EscolheDocumentoFiscal(owner, dm); });
     // The maker's MFD library, looked for once at the start and kept for the run.
     TDLLBemaMFD::instancia();
     // The text reports (cash statement and the others on ordinary and roll printers) print on
