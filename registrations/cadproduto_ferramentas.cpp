@@ -171,7 +171,7 @@ void TFrmCadProduto::Reajuste()
 void TFrmCadProduto::EstornoReajuste()
 {
     SetPaginaPesquisa();
-    TFrmCadProdutoEstornoReajuste tela(this, m_dm.writeTransaction());
+    TFrmCadProdutoEstornoReajuste tela(this, m_dm);
     if (Messages::execModal(&tela) == QDialog::Accepted)
         recarrega();
     DBGPesquisa->setFocus();

@@ -357,8 +357,8 @@ void TFrmCadProdutoPautaReajuste::BtnGravaClick()
 
 // --- reversal --------------------------------------------------------------------------------
 
-TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, FbTransaction &escrita)
-    : TFrmRelatorio(aOwner), m_escrita(escrita), m_regras(escrita)
+TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, TFrmDM &dm)
+    : TFrmRelatorio(aOwner), m_dm(dm), m_escrita(dm.writeTransaction()), m_regras(dm.writeTransaction())
 {
     setObjectName(QStringLiteral("FrmCadProdutoEstornoReajuste"));
     setWindowTitle(QStringLiteral("Estorno do reajuste"));
@@ -421,7 +421,7 @@ TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, Fb
     barra->addWidget(BtnMostra);
     raiz->addLayout(barra);
     {
-        const Propriedades prop(FrmDM->QryPropriedade());
+        const Propriedades prop(m_dm.QryPropriedade());
         m_tipoPauta = prop.texto(QStringLiteral("PRS_UPV")) == QLatin1String("S")
             && prop.texto(QStringLiteral("PRS_UPA")) == QLatin1String("S");
     }
@@ -507,7 +507,7 @@ void TFrmCadProdutoEstornoReajuste::Consulta()
                                  "GRU_COD = EPR_GRU left join MARCA on MAR_COD = EPR_MAR left join PAUTA on EPT_PAT = "
                                  "EPR_PAT where EPR_DTE >= ? and EPR_DTE <= ? order by EPR_COD");
     try {
-        FbStatement st(FrmDM->Conexao().readTransaction(), sql);
+        FbStatement st(m_dm.Conexao().readTransaction(), sql);
         st.setParam(0, EdtDe->date());
         st.setParam(1, EdtAte->date());
         st.execute();
@@ -576,10 +576,11 @@ void TFrmCadProdutoEstornoReajuste::mostraItens()
     LblHistorico->setText(codigo ? GrdReajustes->item(GrdReajustes->currentRow(), 0)->data(Qt::UserRole + 1).toString() : QString());
     if (!codigo)
         return;
-    FbStatement st(FrmDM->Conexao().readTransaction(),
-                   QStringLiteral("select PRO_CCP, PRO_NOM, ERP_VLO, ERP_VLN from PAUTAREAJUSTEPRODUTO inner join PAUTAREAJUSTE "
-                                  "on EPR_COD = ERP_EPR left outer join PRODUTO on PRO_COD = ERP_PRO where ERP_EPR = ? "
-                                  "order by PRO_CCP"));
+    FbStatement st(
+        m_dm.Conexao().readTransaction(),
+        QStringLiteral("select PRO_CCP, PRO_NOM, ERP_VLO, ERP_VLN from PAUTAREAJUSTEPRODUTO inner join PAUTAREAJUSTE "
+                       "on EPR_COD = ERP_EPR left outer join PRODUTO on PRO_COD = ERP_PRO where ERP_EPR = ? "
+                       "order by PRO_CCP"));
     st.setParam(0, codigo);
     st.execute();
     while (st.next()) {

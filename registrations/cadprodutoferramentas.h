@@ -69,7 +69,7 @@ private:
 class TFrmCadProdutoEstornoReajuste : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmCadProdutoEstornoReajuste(QWidget *aOwner, FbTransaction &escrita);
+    TFrmCadProdutoEstornoReajuste(QWidget *aOwner, TFrmDM &dm);
 
     QDateEdit *EdtDe = nullptr;
     QDateEdit *EdtAte = nullptr;
@@ -101,6 +101,7 @@ private:
     void estados();
     int atual() const;
     bool m_tipoPauta = false;   // the price-list kind is shown (PRS_UPV and PRS_UPA 'S')
+    TFrmDM &m_dm;
     FbTransaction &m_escrita;
     PautaReajusteRules m_regras;
 };

@@ -135,7 +135,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into PAUTAREAJUSTE (EPR_COD, EPR_PAT, EPR_PRE, EPR_TIP, EPR_ACD, EPR_VLR, EPR_ARR, "
                                 "EPR_NCA) values (5, 1, 'V', 'P', 'D', 10, '0', 2)"));
         m_f.exec(QStringLiteral("update PAUTAPRODUTO set EPP_PRV = 89.91, EPP_EPR = 5 where EPP_PAT = 1"));
-        TFrmCadProdutoEstornoReajuste e(nullptr, FrmDM->writeTransaction());
+        TFrmCadProdutoEstornoReajuste e(nullptr, *m_f.dm);
         e.resize(1366, 768);
         e.show();
         QCOMPARE(e.GrdReajustes->rowCount(), 1);
