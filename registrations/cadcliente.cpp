@@ -267,7 +267,7 @@ void TFrmCadCliente::monta()
     TabMidiasSociais = new QWidget;
     TabMidiasSociais->setObjectName(QStringLiteral("TabMidiasSociais"));
     PagCliente->addTab(TabMidiasSociais, QStringLiteral("Mídias sociais"));
-    FrameMidiasSociais = new TFrameMidiasSociais(TabMidiasSociais);
+    FrameMidiasSociais = new TFrameMidiasSociais(TabMidiasSociais, m_dm);
     (new QVBoxLayout(TabMidiasSociais))->addWidget(FrameMidiasSociais);
     connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] {
         if (!m_carregando && PagCliente->currentWidget() == TabMidiasSociais && CDSCadastro->State() == dsBrowse)
