@@ -266,7 +266,7 @@ void TFrmDM::Conectar(const QString &database)
     p.database = database;
     p.user = QStringLiteral("SYSDBA");
     p.charset = Param(QStringLiteral("ServerCharSet"));
-    p.password = TSistema::GetInstance()->SenhaSYSDBA();
+    p.password = Sistema().SenhaSYSDBA();
     FbDatabase::prepareEmbeddedEnvironment();
     // The server's default password only where the server refused the first one: a file that
     // is not there must say so, not that the second password was wrong.
@@ -324,6 +324,11 @@ int TFrmDM::ValorGenerator(const QString &Generator)
 QString TFrmDM::BancoDados() { return g_bancoDados; }
 void TFrmDM::SetBancoDados(const QString &banco) { g_bancoDados = banco; }
 QString TFrmDM::VersaoSistema() { return g_versaoSistema; }
+
+TSistema &TFrmDM::Sistema() const
+{
+    return *TSistema::GetInstance();
+}
 
 QString TFrmDM::CnpjSoftwareHouse()
 {

@@ -19,6 +19,7 @@ class TClientDataSet;
 class TDataSetProvider;
 class TPdvECF;
 class TSQLQuery;
+class TSistema;
 class TTextPageDocument;
 
 // Classes of later libraries that the module only holds; each library creates its own.
@@ -190,6 +191,10 @@ public:
     void SetArquivoAuxiliar(std::shared_ptr<TArquivoAuxiliar> a) { m_arquivoAuxiliar = std::move(a); }
     TInformacaoFilial *pInfFilial() const { return m_infFilial.get(); }
     void SetInfFilial(std::shared_ptr<TInformacaoFilial> i) { m_infFilial = std::move(i); }
+
+    // What the till knows about itself (folders, switches, password helpers), for the screens
+    // given this module.
+    TSistema &Sistema() const;
 
     // --- run-time fields ---
     bool pUsuarioSupervisor = false;

@@ -54,7 +54,8 @@ QString texto(TClientDataSet &ds, const char *campo)
 
 } // namespace
 
-TFrmConVenda::TFrmConVenda(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmConVenda::TFrmConVenda(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmConVenda"));
     setWindowTitle(QStringLiteral("Vendas"));
@@ -116,14 +117,12 @@ TFrmConVenda::TFrmConVenda(QWidget *aOwner, TParametro *parametro) : TFrmCadastr
     CDSDevolucao->SetName(QStringLiteral("CDSDevolucao"));
     CDSCheque = new TClientDataSet(this);
     CDSCheque->SetName(QStringLiteral("CDSCheque"));
-    if (FrmDM) {
-        for (auto *p : {&m_pItens, &m_pParcelas, &m_pDevolucao, &m_pCheque})
-            *p = std::make_unique<TDataSetProvider>(FrmDM->Conexao());
-        CDSItens->SetProvider(m_pItens.get());
-        CDSParcelas->SetProvider(m_pParcelas.get());
-        CDSDevolucao->SetProvider(m_pDevolucao.get());
-        CDSCheque->SetProvider(m_pCheque.get());
-    }
+    for (auto *p : {&m_pItens, &m_pParcelas, &m_pDevolucao, &m_pCheque})
+        *p = std::make_unique<TDataSetProvider>(m_dm.Conexao());
+    CDSItens->SetProvider(m_pItens.get());
+    CDSParcelas->SetProvider(m_pParcelas.get());
+    CDSDevolucao->SetProvider(m_pDevolucao.get());
+    CDSCheque->SetProvider(m_pCheque.get());
 
     auto *lc = new QVBoxLayout(TabCadastro);
     LblCabecalho = new QLabel(TabCadastro);
@@ -215,8 +214,8 @@ void TFrmConVenda::FormCreate()
     DTDe->setDate(Relogio::hoje().addDays(-10));
     DTAte->setDate(Relogio::hoje());
     PagItens->setCurrentWidget(TabProdutos);
-    if (FrmDM) {
-        const Propriedades prop(FrmDM->QryPropriedade());
+    {
+        const Propriedades prop(m_dm.QryPropriedade());
         m_casasQtd = qBound(0, prop.inteiro(QStringLiteral("PRS_CDQ")), 8);
         m_pautaManual = prop.texto(QStringLiteral("PRS_TPTA")) == QLatin1String("M");
         const QString mascara = GetMascaraProduto(prop);
@@ -457,21 +456,19 @@ void TFrmConVenda::EdtSelecaoExit()
         CBTipo->setCurrentIndex(CBTipo->findText(tipo));
     QString nome;
     bool achou = false;
-    if (FrmDM) {
-        try {
-            FbStatement st(FrmDM->Conexao().readTransaction(),
-                           QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
-            st.setParam(0, CBTipo->currentText());
-            st.setParam(1, t);
-            st.execute();
-            if (st.next()) {
-                achou = true;
-                nome = st.value(0).toString();
-            }
-        } catch (const PdvError &e) {
-            Messages::error(e.message());
-            return;
+    try {
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
+        st.setParam(0, CBTipo->currentText());
+        st.setParam(1, t);
+        st.execute();
+        if (st.next()) {
+            achou = true;
+            nome = st.value(0).toString();
         }
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+        return;
     }
     if (achou) {
         LblSelecao->setText(nome);
@@ -484,7 +481,7 @@ void TFrmConVenda::EdtSelecaoExit()
 void TFrmConVenda::BtnProcuraSelecaoClick()
 {
     ClienteEscolhidoCadastro escolhido;
-    if (!EscolheCliente(this, EdtSelecao->text().trimmed(), escolhido)) {
+    if (!EscolheCliente(this, m_dm, EdtSelecao->text().trimmed(), escolhido)) {
         EdtSelecao->setFocus();
         return;
     }
@@ -583,9 +580,9 @@ void TFrmConVenda::FormKeyPress(QKeyEvent *event)
     TFrmCadastro::FormKeyPress(event);
 }
 
-void RegistraTelaConVenda()
+void RegistraTelaConVenda(TFrmDM &dm)
 {
     TFormulario::RegistrarFabrica(
         QStringLiteral("TFrmConVenda"), &TFrmConVenda::staticMetaObject,
-        [](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmConVenda(owner, parametro); });
+        [&dm](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmConVenda(owner, dm, parametro); });
 }

@@ -10,6 +10,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class TDataSetProvider;
+class TFrmDM;
 
 // TFrmConVenda: Parametro is the kind ("E", "DC", "DV", "OE", anything else the finished sales),
 // Parametro2 an extra condition, the where-origin an origin condition. Opened modally it closes
@@ -18,7 +19,7 @@ class TDataSetProvider;
 class TFrmConVenda : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmConVenda(QWidget *aOwner, TParametro *parametro);
+    TFrmConVenda(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     ~TFrmConVenda() override;
 
     QDateEdit *DTDe = nullptr;
@@ -80,6 +81,7 @@ protected slots:
     void DBGPesquisaDblClick() override;
 
 private:
+    TFrmDM &m_dm;
     void abreDetalhe(TClientDataSet &ds, TDataSetProvider &p, const QString &sql, const QVariantMap &params);
     void atualizaConfirma();
     void estadoCadastro();
@@ -93,4 +95,4 @@ private:
     QString m_tituloMarca = QStringLiteral("S");
 };
 
-void RegistraTelaConVenda();
+void RegistraTelaConVenda(TFrmDM &dm);

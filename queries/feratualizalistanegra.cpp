@@ -147,7 +147,7 @@ void TFrmFerAtualizaListaNegra::EdtSelecaoExit()
 void TFrmFerAtualizaListaNegra::BtnProcuraSelecaoClick()
 {
     ClienteEscolhidoCadastro c;
-    if (!EscolheCliente(this, Selecao(), c)) {
+    if (!EscolheCliente(this, m_dm, Selecao(), c)) {
         EdtSelecao->setFocus();
         return;
     }

@@ -16,9 +16,9 @@
 
 namespace {
 
-QString prsOffCategoria()
+QString prsOffCategoria(const TFrmDM &dm)
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() : QString();
+    return Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed();
 }
 
 bool editandoCategoria(const TClientDataSet &ds)
@@ -28,15 +28,16 @@ bool editandoCategoria(const TClientDataSet &ds)
 
 } // namespace
 
-TFrmCadCategoriaFinanceira::TFrmCadCategoriaFinanceira(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro)
+TFrmCadCategoriaFinanceira::TFrmCadCategoriaFinanceira(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadCategoriaFinanceira::TFrmCadCategoriaFinanceira(QWidget *aOwner, bool modal, const QString &whereOrigem)
-    : TFrmCadastro(aOwner, modal, QString(), QString(), whereOrigem)
+TFrmCadCategoriaFinanceira::TFrmCadCategoriaFinanceira(QWidget *aOwner, TFrmDM &dm, bool modal,
+                                                       const QString &whereOrigem)
+    : TFrmCadastro(aOwner, modal, QString(), QString(), whereOrigem), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -128,7 +129,7 @@ void TFrmCadCategoriaFinanceira::monta()
 
 void TFrmCadCategoriaFinanceira::FormCreate()
 {
-    m_regras = std::make_unique<CadCategoriaFinanceiraRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadCategoriaFinanceiraRules>(m_dm.Conexao());
     SQLCadastro = CadCategoriaFinanceiraRules::SQL(mWhereOrigem);
     const auto anterior = CDSCadastro->AfterScroll;
     CDSCadastro->AfterScroll = [this, anterior](TClientDataSet &ds) {
@@ -160,7 +161,7 @@ void TFrmCadCategoriaFinanceira::FormCreate()
 
 void TFrmCadCategoriaFinanceira::estados(bool limpa)
 {
-    const bool propria = prsOffCategoria() == QLatin1String("S");
+    const bool propria = prsOffCategoria(m_dm) == QLatin1String("S");
     PnlDados->setEnabled(propria);
     const bool limite = DBCLimite->isChecked();
     const bool dias = DBCDias->isChecked();
@@ -241,11 +242,11 @@ void TFrmCadCategoriaFinanceira::BtnExcluiClick()
     TFrmCadastro::BtnExcluiClick();
 }
 
-void RegistraTelaCadCategoriaFinanceira()
+void RegistraTelaCadCategoriaFinanceira(TFrmDM &dm)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCategoriaFinanceira"),
                                   &TFrmCadCategoriaFinanceira::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadCategoriaFinanceira(owner, parametro);
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadCategoriaFinanceira(owner, dm, parametro);
                                   });
 }

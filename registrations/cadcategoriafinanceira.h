@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QLabel;
 class TDBEdit;
@@ -17,8 +18,8 @@ class TDBEdit;
 class TFrmCadCategoriaFinanceira : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadCategoriaFinanceira(QWidget *aOwner, TParametro *parametro);
-    TFrmCadCategoriaFinanceira(QWidget *aOwner, bool modal, const QString &whereOrigem = QString());
+    TFrmCadCategoriaFinanceira(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadCategoriaFinanceira(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &whereOrigem = QString());
     ~TFrmCadCategoriaFinanceira() override;
 
     QWidget *PnlDados = nullptr;
@@ -38,6 +39,7 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     // The rules' dependants enabled by their tick boxes; `limpa` clears a switched-off rule.
     void estados(bool limpa);
@@ -45,4 +47,4 @@ private:
 };
 
 // The opener's factory of "TFrmCadCategoriaFinanceira".
-void RegistraTelaCadCategoriaFinanceira();
+void RegistraTelaCadCategoriaFinanceira(TFrmDM &dm);

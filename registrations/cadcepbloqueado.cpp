@@ -10,14 +10,16 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QPushButton>
 
-TFrmCadCepBloqueado::TFrmCadCepBloqueado(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadCepBloqueado::TFrmCadCepBloqueado(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadCepBloqueado::TFrmCadCepBloqueado(QWidget *aOwner, bool modal, const QString &municipio, const QString &nome)
-    : TFrmCadastro(aOwner, modal, municipio, nome)
+TFrmCadCepBloqueado::TFrmCadCepBloqueado(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &municipio,
+                                         const QString &nome)
+    : TFrmCadastro(aOwner, modal, municipio, nome), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -52,7 +54,7 @@ void TFrmCadCepBloqueado::monta()
 void TFrmCadCepBloqueado::FormCreate()
 {
     setWindowTitle(CadCepBloqueadoRules::Titulo(Parametro2));
-    const QString off = FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")) : QString();
+    const QString off = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF"));
     const bool editavel = CadCepBloqueadoRules::Editavel(off);
     PnlBotao->setVisible(editavel);
     for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui})

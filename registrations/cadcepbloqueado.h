@@ -4,6 +4,7 @@
 #include <framework/cadastro.h>
 #include <registrations/cadcepbloqueado_rules.h>
 
+class TFrmDM;
 class TDBEdit;
 
 // TFrmCadCepBloqueado: the CEPs of the municipality Parametro (its name in Parametro2) closed to
@@ -12,8 +13,8 @@ class TDBEdit;
 class TFrmCadCepBloqueado : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadCepBloqueado(QWidget *aOwner, TParametro *parametro);
-    TFrmCadCepBloqueado(QWidget *aOwner, bool modal, const QString &municipio, const QString &nome);
+    TFrmCadCepBloqueado(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadCepBloqueado(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &municipio, const QString &nome);
     ~TFrmCadCepBloqueado() override;
 
     TDBEdit *DBECep = nullptr;
@@ -27,5 +28,6 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
 };

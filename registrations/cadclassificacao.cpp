@@ -25,12 +25,10 @@
 
 namespace {
 
-CadClassificacaoRules::Config configuracaoClassificacao()
+CadClassificacaoRules::Config configuracaoClassificacao(TFrmDM &dm)
 {
     CadClassificacaoRules::Config c;
-    if (!FrmDM)
-        return c;
-    const Propriedades p(FrmDM->QryPropriedade());
+    const Propriedades p(dm.QryPropriedade());
     c.tcp = p.texto(QStringLiteral("PRS_TCP")).trimmed().toUpper();
     c.dco = p.inteiro(QStringLiteral("PRS_DCO"));
     c.dmd = p.inteiro(QStringLiteral("PRS_DMD"));
@@ -56,16 +54,20 @@ const Sub kSubs[] = {{"MARCA", "F6-Submarca"}, {"GRUPO", "F6-Subgrupo"}, {"COLEC
 
 } // namespace
 
-TFrmCadClassificacao::TFrmCadClassificacao(QWidget *aOwner, TParametro *parametro, const ClassificacaoDef &def)
-    : TFrmCadastro(aOwner, parametro), m_regras(std::make_unique<CadClassificacaoRules>(def, FrmDM->Conexao(), configuracaoClassificacao()))
+TFrmCadClassificacao::TFrmCadClassificacao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro,
+                                           const ClassificacaoDef &def)
+    : TFrmCadastro(aOwner, parametro),
+      m_dm(dm),
+      m_regras(std::make_unique<CadClassificacaoRules>(def, dm.Conexao(), configuracaoClassificacao(dm)))
 {
     monta();
 }
 
-TFrmCadClassificacao::TFrmCadClassificacao(QWidget *aOwner, bool modal, const QString &parametro,
+TFrmCadClassificacao::TFrmCadClassificacao(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro,
                                            const QString &parametro2, const ClassificacaoDef &def)
     : TFrmCadastro(aOwner, modal, parametro, parametro2),
-      m_regras(std::make_unique<CadClassificacaoRules>(def, FrmDM->Conexao(), configuracaoClassificacao()))
+      m_dm(dm),
+      m_regras(std::make_unique<CadClassificacaoRules>(def, dm.Conexao(), configuracaoClassificacao(dm)))
 {
     monta();
 }
@@ -129,7 +131,8 @@ void TFrmCadClassificacao::monta()
     if (d.tabela == QLatin1String("MODELO")) {
         connect(DBECodigo, &QLineEdit::editingFinished, this, &TFrmCadClassificacao::codigoModeloDeixado);
         // In the remote operation mode the model list is a read-only list and look-up.
-        PnlBotao->setVisible(!FrmDM || Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")) == QLatin1String("S"));
+        PnlBotao->setVisible(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF"))
+                             == QLatin1String("S"));
     }
     for (const Sub &s : kSubs) {
         if (d.tabela != QLatin1String(s.tabela))
@@ -172,7 +175,8 @@ void TFrmCadClassificacao::FormCreate()
     // A copy: the rules made below replace the ones that hold the definition.
     const ClassificacaoDef d = m_regras->Def();
     if (!d.pai.isEmpty()) {
-        m_regras = std::make_unique<CadClassificacaoRules>(d, FrmDM->Conexao(), configuracaoClassificacao(), Parametro);
+        m_regras =
+            std::make_unique<CadClassificacaoRules>(d, m_dm.Conexao(), configuracaoClassificacao(m_dm), Parametro);
         setWindowTitle(d.caption + Parametro + QStringLiteral("-") + Parametro2 + QStringLiteral(")"));
     }
     SQLCadastro = m_regras->SQLLista(Situacao());
@@ -365,11 +369,11 @@ void TFrmCadClassificacao::BtnSubClick()
     // The brand's sub-registration is a plain screen; the others are look-ups whose choice
     // the parent does not read.
     if (d.tabela == QLatin1String("MARCA"))
-        tela = std::make_unique<TFrmCadSubMarca>(this, false, codigo, nome);
+        tela = std::make_unique<TFrmCadSubMarca>(this, m_dm, false, codigo, nome);
     else if (d.tabela == QLatin1String("GRUPO"))
-        tela = std::make_unique<TFrmCadSubGrupo>(this, true, codigo, nome);
+        tela = std::make_unique<TFrmCadSubGrupo>(this, m_dm, true, codigo, nome);
     else
-        tela = std::make_unique<TFrmCadSubColecao>(this, true, codigo, nome);
+        tela = std::make_unique<TFrmCadSubColecao>(this, m_dm, true, codigo, nome);
     QApplication::restoreOverrideCursor();
     Messages::execModal(tela.get());
     DBGPesquisa->setFocus();
@@ -401,23 +405,25 @@ bool TFrmCadClassificacao::eventFilter(QObject *watched, QEvent *event)
 
 // --- the screens ---
 
-#define PDV_CLASSIFICACAO(T, DEF)                                                                                  \
-    T::T(QWidget *aOwner, TParametro *parametro) : TFrmCadClassificacao(aOwner, parametro, Classificacoes::DEF()) \
-    {                                                                                                              \
-        CriaTela();                                                                                                \
+#define PDV_CLASSIFICACAO(T, DEF)                                                                                      \
+    T::T(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)                                                           \
+        : TFrmCadClassificacao(aOwner, dm, parametro, Classificacoes::DEF())                                           \
+    {                                                                                                                  \
+        CriaTela();                                                                                                    \
     }
-#define PDV_CLASSIFICACAO_PLANA(T, DEF)                                                                            \
-    PDV_CLASSIFICACAO(T, DEF)                                                                                      \
-    T::T(QWidget *aOwner, bool modal) : TFrmCadClassificacao(aOwner, modal, QString(), QString(), Classificacoes::DEF()) \
-    {                                                                                                              \
-        CriaTela();                                                                                                \
+#define PDV_CLASSIFICACAO_PLANA(T, DEF)                                                                                \
+    PDV_CLASSIFICACAO(T, DEF)                                                                                          \
+    T::T(QWidget *aOwner, TFrmDM &dm, bool modal)                                                                      \
+        : TFrmCadClassificacao(aOwner, dm, modal, QString(), QString(), Classificacoes::DEF())                         \
+    {                                                                                                                  \
+        CriaTela();                                                                                                    \
     }
-#define PDV_CLASSIFICACAO_SUB(T, DEF)                                                                              \
-    PDV_CLASSIFICACAO(T, DEF)                                                                                      \
-    T::T(QWidget *aOwner, bool modal, const QString &pai, const QString &nome)                                     \
-        : TFrmCadClassificacao(aOwner, modal, pai, nome, Classificacoes::DEF())                                    \
-    {                                                                                                              \
-        CriaTela();                                                                                                \
+#define PDV_CLASSIFICACAO_SUB(T, DEF)                                                                                  \
+    PDV_CLASSIFICACAO(T, DEF)                                                                                          \
+    T::T(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &pai, const QString &nome)                             \
+        : TFrmCadClassificacao(aOwner, dm, modal, pai, nome, Classificacoes::DEF())                                    \
+    {                                                                                                                  \
+        CriaTela();                                                                                                    \
     }
 
 PDV_CLASSIFICACAO_PLANA(TFrmCadModelista, Modelista)
@@ -432,14 +438,14 @@ PDV_CLASSIFICACAO_PLANA(TFrmCadArtigo, Artigo)
 PDV_CLASSIFICACAO_PLANA(TFrmCadCor, Cor)
 PDV_CLASSIFICACAO_PLANA(TFrmCadLocalizacao, Localizacao)
 
-void RegistraTelasClassificacao()
+void RegistraTelasClassificacao(TFrmDM &dm)
 {
     auto registra = [](const QString &classe, const QMetaObject *meta, auto cria) {
         TFormulario::RegistrarFabrica(classe, meta, cria);
     };
-#define PDV_REGISTRA(T)                                                                                            \
-    registra(QStringLiteral(#T), &T::staticMetaObject,                                                             \
-             [](QWidget *owner, TParametro *parametro) -> QWidget * { return new T(owner, parametro); })
+#define PDV_REGISTRA(T)                                                                                                \
+    registra(QStringLiteral(#T), &T::staticMetaObject,                                                                 \
+             [&dm](QWidget *owner, TParametro *parametro) -> QWidget * { return new T(owner, dm, parametro); })
     PDV_REGISTRA(TFrmCadModelista);
     PDV_REGISTRA(TFrmCadMarca);
     PDV_REGISTRA(TFrmCadSubMarca);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QCheckBox;
+class TFrmDM;
 class QComboBox;
 class TDBEdit;
 
@@ -19,8 +20,8 @@ class TDBEdit;
 class TFrmCadClassificacao : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadClassificacao(QWidget *aOwner, TParametro *parametro, const ClassificacaoDef &def);
-    TFrmCadClassificacao(QWidget *aOwner, bool modal, const QString &parametro, const QString &parametro2,
+    TFrmCadClassificacao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, const ClassificacaoDef &def);
+    TFrmCadClassificacao(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro, const QString &parametro2,
                          const ClassificacaoDef &def);
     ~TFrmCadClassificacao() override;
 
@@ -54,86 +55,87 @@ private:
     void situacaoEscolhida(const QString &valor);
     void codigoModeloDeixado();
     bool m_modeloDeixando = false;
+    TFrmDM &m_dm;
     std::unique_ptr<CadClassificacaoRules> m_regras;
 };
 
 class TFrmCadModelista : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadModelista(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadModelista(QWidget *aOwner, bool modal = true);
+    TFrmCadModelista(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadModelista(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 };
 
 class TFrmCadMarca : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadMarca(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadMarca(QWidget *aOwner, bool modal = true);
+    TFrmCadMarca(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadMarca(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 };
 
 // Opened with the brand's code and name as first and second parameters.
 class TFrmCadSubMarca : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadSubMarca(QWidget *aOwner, TParametro *parametro);
-    TFrmCadSubMarca(QWidget *aOwner, bool modal, const QString &marca, const QString &nome);
+    TFrmCadSubMarca(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadSubMarca(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &marca, const QString &nome);
 };
 
 class TFrmCadGrupo : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadGrupo(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadGrupo(QWidget *aOwner, bool modal = true);
+    TFrmCadGrupo(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadGrupo(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 };
 
 class TFrmCadSubGrupo : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadSubGrupo(QWidget *aOwner, TParametro *parametro);
-    TFrmCadSubGrupo(QWidget *aOwner, bool modal, const QString &grupo, const QString &nome);
+    TFrmCadSubGrupo(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadSubGrupo(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &grupo, const QString &nome);
 };
 
 class TFrmCadColecao : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadColecao(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadColecao(QWidget *aOwner, bool modal = true);
+    TFrmCadColecao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadColecao(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 };
 
 class TFrmCadSubColecao : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadSubColecao(QWidget *aOwner, TParametro *parametro);
-    TFrmCadSubColecao(QWidget *aOwner, bool modal, const QString &colecao, const QString &nome);
+    TFrmCadSubColecao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadSubColecao(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &colecao, const QString &nome);
 };
 
 class TFrmCadModelo : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadModelo(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadModelo(QWidget *aOwner, bool modal = true);
+    TFrmCadModelo(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadModelo(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 };
 
 class TFrmCadArtigo : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadArtigo(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadArtigo(QWidget *aOwner, bool modal = true);
+    TFrmCadArtigo(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadArtigo(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 };
 
 class TFrmCadCor : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadCor(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadCor(QWidget *aOwner, bool modal = true);
+    TFrmCadCor(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadCor(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 };
 
 class TFrmCadLocalizacao : public TFrmCadClassificacao {
     Q_OBJECT
 public:
-    TFrmCadLocalizacao(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadLocalizacao(QWidget *aOwner, bool modal = true);
+    TFrmCadLocalizacao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadLocalizacao(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 };
 
 // The classification screens with the screen opener, by class name.
-void RegistraTelasClassificacao();
+void RegistraTelasClassificacao(TFrmDM &dm);

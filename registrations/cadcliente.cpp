@@ -111,8 +111,6 @@ QVariantList escolheGrupoEconomico(QWidget *owner)
 QVariantList escolheLinhaCliente(QWidget *owner, const QString &titulo, CadClienteRules &regras,
                                  CadClienteRules::Escolha escolha, const QStringList &titulos)
 {
-    if (!FrmDM)
-        return {};
     QList<QVariantList> linhas;
     try {
         linhas = regras.LinhasEscolha(escolha);
@@ -194,9 +192,9 @@ QMap<QString, QVariant> escolhePorNomeCliente(QWidget *owner, const QString &cla
 
 // The installation's switches of this screen: the station INI "ZeltoLocal" of the data folder,
 // section "Clientes", "S" turns one on; off unless set.
-bool opcaoInstalacaoCliente(const QString &opcao)
+bool opcaoInstalacaoCliente(const TSistema &sistema, const QString &opcao)
 {
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+    const TIniFile ini(sistema.GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
     return ini.ReadString(QStringLiteral("Clientes"), opcao, QStringLiteral("N")).trimmed().toUpper() == QLatin1String("S");
 }
 
@@ -207,18 +205,20 @@ QString textoMoeda(const QVariant &v)
 
 } // namespace
 
-TFrmCadCliente::TFrmCadCliente(QWidget *aOwner, TParametro *parametro)
+TFrmCadCliente::TFrmCadCliente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
     : TFrmCadastro(aOwner, parametro),
-      m_regras(std::make_unique<CadClienteRules>(FrmDM->Conexao(), FrmDM->QryPropriedade()))
+      m_dm(dm),
+      m_regras(std::make_unique<CadClienteRules>(dm.Conexao(), dm.QryPropriedade()))
 {
     monta();
     CriaTela();
 }
 
-TFrmCadCliente::TFrmCadCliente(QWidget *aOwner, bool modal, const QString &parametro, const QString &parametro2,
-                               const QString &parametro3)
+TFrmCadCliente::TFrmCadCliente(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro,
+                               const QString &parametro2, const QString &parametro3)
     : TFrmCadastro(aOwner, modal, parametro, parametro2, QString(), parametro3),
-      m_regras(std::make_unique<CadClienteRules>(FrmDM->Conexao(), FrmDM->QryPropriedade()))
+      m_dm(dm),
+      m_regras(std::make_unique<CadClienteRules>(dm.Conexao(), dm.QryPropriedade()))
 {
     monta();
     CriaTela();
@@ -267,7 +267,7 @@ void TFrmCadCliente::monta()
     TabMidiasSociais = new QWidget;
     TabMidiasSociais->setObjectName(QStringLiteral("TabMidiasSociais"));
     PagCliente->addTab(TabMidiasSociais, QStringLiteral("Mídias sociais"));
-    FrameMidiasSociais = new TFrameMidiasSociais(TabMidiasSociais);
+    FrameMidiasSociais = new TFrameMidiasSociais(TabMidiasSociais, m_dm);
     (new QVBoxLayout(TabMidiasSociais))->addWidget(FrameMidiasSociais);
     connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] {
         if (!m_carregando && PagCliente->currentWidget() == TabMidiasSociais && CDSCadastro->State() == dsBrowse)
@@ -662,14 +662,12 @@ void TFrmCadCliente::montaPesquisa()
     poe(BtnSelecao);
     connect(CbbSituacao, &QComboBox::activated, this, [this] { BtnConsultaClick(); });
     connect(BtnSelecao, &QPushButton::clicked, this, [this] {
-        if (!FrmDM)
-            return;
         mSqlSelecao.clear();
         TFiltro filtro;
         filtro.SetValor(TipoSelecao::Municipio, property("mSelMunicipio").toString());
         filtro.SetValor(TipoSelecao::Estado, property("mSelEstado").toString());
         filtro.SetValor(TipoSelecao::GpoEcon, property("mSelGpoEcon").toString());
-        TFrmSelecao sel(this, &filtro, FrmDM->Conexao());
+        TFrmSelecao sel(this, &filtro, m_dm.Conexao());
         if (Messages::execModal(&sel) == QDialog::Accepted) {
             setProperty("mSelMunicipio", sel.mSelCod(TipoSelecao::Municipio));
             setProperty("mSelEstado", sel.mSelCod(TipoSelecao::Estado));
@@ -776,12 +774,10 @@ void TFrmCadCliente::montaAniversario()
     CDSAniversario = new TClientDataSet(this);
     CDSAniversario->SetName(QStringLiteral("CDSAniversario"));
     ligaTratamentoErros(*CDSAniversario);
-    if (FrmDM) {
-        m_dspAniversario = std::make_unique<TDataSetProvider>(FrmDM->Conexao(), CadClienteRules::SQLAutorizados());
-        m_dspAniversario->SetTableName(QStringLiteral("CLIENTEANIVERSARIO"));
-        m_dspAniversario->SetUpdateMode(upWhereKeyOnly);
-        CDSAniversario->SetProvider(m_dspAniversario.get());
-    }
+    m_dspAniversario = std::make_unique<TDataSetProvider>(m_dm.Conexao(), CadClienteRules::SQLAutorizados());
+    m_dspAniversario->SetTableName(QStringLiteral("CLIENTEANIVERSARIO"));
+    m_dspAniversario->SetUpdateMode(upWhereKeyOnly);
+    CDSAniversario->SetProvider(m_dspAniversario.get());
     CDSAniversario->OnNewRecord = [this](TClientDataSet &ds) {
         try {
             ds.FieldByName(QStringLiteral("CLA_COD"))->SetAsInteger(m_regras->ProximoCodigoAutorizado());
@@ -974,10 +970,10 @@ void TFrmCadCliente::FormCreate()
     LblGuiaFiltro->clear();
     GRBSelecao->setEnabled(Parametro.isEmpty());
     BtnConsulta->setEnabled(Parametro.isEmpty());
-    const bool supervisor = FrmDM && FrmDM->pUsuarioSupervisor;
-    const bool gerente = FrmDM && FrmDM->pUsuariogerente;
+    const bool supervisor = m_dm.pUsuarioSupervisor;
+    const bool gerente = m_dm.pUsuariogerente;
     {
-        const TIniFile ini(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+        const TIniFile ini(m_dm.Sistema().GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
         CEDias->setValue(ini.ReadInteger(QLatin1String(kSecaoFiltros), QStringLiteral("CEDias.Value"), 0));
         const int pauta = ini.ReadInteger(QLatin1String(kSecaoFiltros), QStringLiteral("CbbPauta.ItemIndex"), 3);
         CbbPauta->setCurrentIndex(pauta >= 0 && pauta < 4 ? pauta : 3);
@@ -996,8 +992,8 @@ void TFrmCadCliente::FormCreate()
     const bool lra = p("PRS_LRAC") == QLatin1String("S") && p("PRS_UEC") == QLatin1String("S");
     mostra("CLI_LRC", lrc, true);
     mostra("CLI_LRA", lra, lra && p("PRS_OFF") == QLatin1String("S"));
-    mostra("CLI_DPV", opcaoInstalacaoCliente(QStringLiteral("OpcaoDescontoVendaCliente")), true);
-    const bool obsGerente = opcaoInstalacaoCliente(QStringLiteral("OpcaoObservacaoSomenteGerente"));
+    mostra("CLI_DPV", opcaoInstalacaoCliente(m_dm.Sistema(), QStringLiteral("OpcaoDescontoVendaCliente")), true);
+    const bool obsGerente = opcaoInstalacaoCliente(m_dm.Sistema(), QStringLiteral("OpcaoObservacaoSomenteGerente"));
     mostra("CLI_OB1", true, !obsGerente || gerente);
     mostra("CLI_OB2", true, !obsGerente || gerente);
     ChkComissaoShopping->setVisible(gerente && (p("PRS_UTDS") == QLatin1String("1") || p("PRS_UTDS") == QLatin1String("3")));
@@ -1036,7 +1032,8 @@ void TFrmCadCliente::FormCreate()
     PagCliente->setCurrentWidget(TabEndereco);
     habilitaRegistro();
     QColor cor = Qt::red;
-    if (const TField *f = FrmDM->QryPropriedade().Active() ? FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_CSE")) : nullptr;
+    if (const TField *f =
+            m_dm.QryPropriedade().Active() ? m_dm.QryPropriedade().FindField(QStringLiteral("PRS_CSE")) : nullptr;
         f && !f->IsNull())
         cor = TFrmlibFormZelto::CorDelphi(f->AsLargeInt());
     DBGPesquisa->CorTextoLinha = [this, cor](const TClientDataSet &ds, int linha) {
@@ -1058,7 +1055,7 @@ void TFrmCadCliente::FormShow()
 void TFrmCadCliente::FormClose()
 {
     // The station keeps the days of the highlighting and the price-list kind of the list.
-    TIniFile ini(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+    TIniFile ini(m_dm.Sistema().GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
     ini.WriteInteger(QLatin1String(kSecaoFiltros), QStringLiteral("CEDias.Value"), CEDias->value());
     ini.WriteInteger(QLatin1String(kSecaoFiltros), QStringLiteral("CbbPauta.ItemIndex"), CbbPauta->currentIndex());
     TFrmCadastro::FormClose();
@@ -1665,7 +1662,7 @@ void TFrmCadCliente::bloqueio()
         novo = QStringLiteral("B");
     } else {
         if (!Messages::confirm(QStringLiteral("Cliente bloqueado! Deseja desbloquear?"))
-            || !AutorizaVenda(FrmDM->Conexao(), QStringLiteral("Senha"), QStringLiteral("VENDA"))) {
+            || !AutorizaVenda(m_dm.Conexao(), QStringLiteral("Senha"), QStringLiteral("VENDA"))) {
             DBGPesquisa->setFocus();
             return;
         }
@@ -1761,7 +1758,7 @@ void TFrmCadCliente::ConsultaEnderecoCEP()
         return;
     QWidget *cep = m_editores.value(QStringLiteral("CLI_CEP"));
     cep->setFocus();
-    const TCamposCEP c = ConsultaCEP(TextoEditor(QStringLiteral("CLI_CEP")), this);
+    const TCamposCEP c = ConsultaCEP(m_dm, TextoEditor(QStringLiteral("CLI_CEP")), this);
     // Nothing chosen, or the service failed: the address typed stays.
     if (!c.Tomado())
         return;
@@ -1944,7 +1941,7 @@ bool TFrmCadCliente::saiFuncionario()
     if (!editando())
         return true;
     auto *e = static_cast<QLineEdit *>(Editor(QStringLiteral("CLI_FUN")));
-    const bool obrigatorio = opcaoInstalacaoCliente(QStringLiteral("OpcaoVendedorObrigatorio"));
+    const bool obrigatorio = opcaoInstalacaoCliente(m_dm.Sistema(), QStringLiteral("OpcaoVendedorObrigatorio"));
     if (e->text().trimmed().isEmpty() && !obrigatorio) {
         LblFuncionario->clear();
         return true;
@@ -2014,8 +2011,8 @@ bool TFrmCadCliente::saiGrupo()
             e->setFocus();
             return false;
         }
-        if ((page == QLatin1String("L") && !PedeSenhaGerente(FrmDM->Conexao(), QStringLiteral("Altera grupo econômico!")))
-            || !AutorizaOperacao(FrmDM->Conexao(), QStringLiteral("PRS_PAGE"),
+        if ((page == QLatin1String("L") && !PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Altera grupo econômico!")))
+            || !AutorizaOperacao(m_dm.Conexao(), QStringLiteral("PRS_PAGE"),
                                  QStringLiteral("Alterar grupo econômico do cliente ")
                                      + MascaraCPFCNPJ(campo("CLI_INF"), campo("CLI_TIP")) + QStringLiteral(" - ")
                                      + campo("CLI_RAZ"))) {
@@ -2065,8 +2062,8 @@ void TFrmCadCliente::escolheGrupo()
             e->setFocus();
             return;
         }
-        if ((page == QLatin1String("L") && !PedeSenhaGerente(FrmDM->Conexao(), QStringLiteral("Altera grupo econômico!")))
-            || !AutorizaOperacao(FrmDM->Conexao(), QStringLiteral("PRS_PAGE"),
+        if ((page == QLatin1String("L") && !PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Altera grupo econômico!")))
+            || !AutorizaOperacao(m_dm.Conexao(), QStringLiteral("PRS_PAGE"),
                                  QStringLiteral("Alterar grupo econômico do cliente ")
                                      + MascaraCPFCNPJ(campo("CLI_INF"), campo("CLI_TIP")) + QStringLiteral(" - ")
                                      + campo("CLI_RAZ"))) {
@@ -2108,7 +2105,7 @@ bool TFrmCadCliente::saiLimiteConsignado()
         return false;
     }
     if (m_regras->Prop("PRS_LCSG") == QLatin1String("S") && v != StrToCurrDef(mLimiteRemConsignado, Currency())
-        && !PedeSenhaGerente(FrmDM->Conexao(), QStringLiteral("Alterar Limite de Crédito p/ Remessa Consignada")))
+        && !PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Alterar Limite de Crédito p/ Remessa Consignada")))
         e->setText(mLimiteRemConsignado);
     return true;
 }
@@ -2364,19 +2361,16 @@ bool TFrmCadCliente::eventFilter(QObject *watched, QEvent *event)
     return TFrmCadastro::eventFilter(watched, event);
 }
 
-void RegistraTelaCliente()
+void RegistraTelaCliente(TFrmDM &dm)
 {
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCliente"), &TFrmCadCliente::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadCliente(owner, parametro);
-                                  });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmCadCliente"), &TFrmCadCliente::staticMetaObject,
+        [&dm](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmCadCliente(owner, dm, parametro); });
 }
 
-bool EscolheCliente(QWidget *owner, const QString &busca, ClienteEscolhidoCadastro &escolhido)
+bool EscolheCliente(QWidget *owner, TFrmDM &dm, const QString &busca, ClienteEscolhidoCadastro &escolhido)
 {
-    if (!FrmDM)
-        return false;
-    TFrmCadCliente tela(owner, true, QStringLiteral("N"), busca.trimmed());
+    TFrmCadCliente tela(owner, dm, true, QStringLiteral("N"), busca.trimmed());
     if (Messages::execModal(&tela) != QDialog::Accepted || !tela.CDSCadastro->Active() || tela.CDSCadastro->IsEmpty())
         return false;
     const auto texto = [&tela](const char *c) {
@@ -2393,11 +2387,9 @@ bool EscolheCliente(QWidget *owner, const QString &busca, ClienteEscolhidoCadast
     return !escolhido.CLI_INF.isEmpty();
 }
 
-void AbreCadastroCliente(QWidget *owner, const QString &tipo, const QString &inscricao)
+void AbreCadastroCliente(QWidget *owner, TFrmDM &dm, const QString &tipo, const QString &inscricao)
 {
-    if (!FrmDM)
-        return;
     Q_UNUSED(tipo);
-    TFrmCadCliente tela(owner, false, QStringLiteral("N"), inscricao.trimmed(), QStringLiteral("A"));
+    TFrmCadCliente tela(owner, dm, false, QStringLiteral("N"), inscricao.trimmed(), QStringLiteral("A"));
     Messages::execModal(&tela);
 }

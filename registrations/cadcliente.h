@@ -21,6 +21,7 @@ class QSpinBox;
 class QToolButton;
 class TDBEdit;
 class TDBGrid;
+class TFrmDM;
 class TDataSetProvider;
 class TFrameMidiasSociais;
 
@@ -30,9 +31,9 @@ class TFrameMidiasSociais;
 class TFrmCadCliente : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadCliente(QWidget *aOwner, TParametro *parametro);
+    TFrmCadCliente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     // The program's own path: `modal` makes a pick list.
-    TFrmCadCliente(QWidget *aOwner, bool modal, const QString &parametro = QString(),
+    TFrmCadCliente(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro = QString(),
                    const QString &parametro2 = QString(), const QString &parametro3 = QString());
     ~TFrmCadCliente() override;
 
@@ -149,6 +150,7 @@ private:
     void reabreLista(const QString &inscricao = QString());
     void limpaFiltros();
 
+    TFrmDM &m_dm;
     std::unique_ptr<CadClienteRules> m_regras;
     std::unique_ptr<TDataSetProvider> m_dspAniversario;
     int m_abaAnterior = 0;
@@ -165,13 +167,13 @@ private:
 };
 
 // The screen opener's factory (class name "TFrmCadCliente").
-void RegistraTelaCliente();
+void RegistraTelaCliente(TFrmDM &dm);
 
 // The customer chosen in the list opened as a pick list, searching from `busca` (a document or
 // the start of a name); false unless OK on a row.
 struct ClienteEscolhidoCadastro {
     QString CLI_TIP, CLI_INF, CLI_RAZ, CLI_INE, CLI_DDD, CLI_FON, MUN_NOM;
 };
-bool EscolheCliente(QWidget *owner, const QString &busca, ClienteEscolhidoCadastro &escolhido);
+bool EscolheCliente(QWidget *owner, TFrmDM &dm, const QString &busca, ClienteEscolhidoCadastro &escolhido);
 // The screen shown modally on one customer, opened for editing.
-void AbreCadastroCliente(QWidget *owner, const QString &tipo, const QString &inscricao);
+void AbreCadastroCliente(QWidget *owner, TFrmDM &dm, const QString &tipo, const QString &inscricao);

@@ -17,8 +17,8 @@
 
 using CamposRegras = CadClienteCamposObrigatoriosRules;
 
-TFrmCadClienteCamposObrigatorios::TFrmCadClienteCamposObrigatorios(QWidget *aOwner, TParametro *parametro)
-    : TFrmlibFormZelto(aOwner)
+TFrmCadClienteCamposObrigatorios::TFrmCadClienteCamposObrigatorios(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmlibFormZelto(aOwner), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmCadClienteCamposObrigatorios"));
     m_caption = QStringLiteral("Clientes campos obrigatórios");
@@ -26,9 +26,8 @@ TFrmCadClienteCamposObrigatorios::TFrmCadClienteCamposObrigatorios(QWidget *aOwn
     resize(420, 520);
     auto *p = dynamic_cast<TParametroCamposObrigatorios *>(parametro);
     m_campos = p ? p->CDSCampos : nullptr;
-    if (FrmDM)
-        m_alteraMarcas = CamposRegras::PodeAlterar(
-            Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")), FrmDM->pUsuariogerente);
+    m_alteraMarcas = CamposRegras::PodeAlterar(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")),
+                                               m_dm.pUsuariogerente);
     PDV_CHECK(m_campos, m_alteraMarcas = false);
 
     auto *raiz = new QVBoxLayout(this);
@@ -38,8 +37,8 @@ TFrmCadClienteCamposObrigatorios::TFrmCadClienteCamposObrigatorios(QWidget *aOwn
     if (m_campos)
         DBGCampos->SetColumns(GridLayout::ColunasPadrao(*m_campos));
     DBGCampos->SetSelecao(QStringLiteral("OBRIG"), 1);
-    DBGCampos->SetDestacaLinhaAtual(
-        FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL")) == QLatin1String("S"));
+    DBGCampos->SetDestacaLinhaAtual(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_GSCL"))
+                                    == QLatin1String("S"));
     DBGCampos->installEventFilter(this);
     raiz->addWidget(DBGCampos, 1);
 
@@ -130,4 +129,11 @@ void TFrmCadClienteCamposObrigatorios::keyPressEvent(QKeyEvent *event)
     TFrmlibFormZelto::keyPressEvent(event);
 }
 
-PDV_REGISTRA_TELA(TFrmCadClienteCamposObrigatorios)
+void RegistraTelaCadClienteCamposObrigatorios(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadClienteCamposObrigatorios"),
+                                  &TFrmCadClienteCamposObrigatorios::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadClienteCamposObrigatorios(owner, dm, parametro);
+                                  });
+}

@@ -3,6 +3,7 @@
 
 #include <widgets/libformzelto.h>
 
+class TFrmDM;
 class QPushButton;
 class QWidget;
 class TClientDataSet;
@@ -16,7 +17,7 @@ class TParametro;
 class TFrmCadClienteCamposObrigatorios : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmCadClienteCamposObrigatorios(QWidget *aOwner, TParametro *parametro);
+    TFrmCadClienteCamposObrigatorios(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
 
     TDBGrid *DBGCampos = nullptr;
     QWidget *PnlBotao = nullptr;
@@ -32,8 +33,11 @@ private slots:
     void DBGCamposTitleClick(int column);
 
 private:
+    TFrmDM &m_dm;
     TClientDataSet *m_campos = nullptr;
     bool m_alteraMarcas = false;
     QString m_buscaCampo;
     QString m_caption;
 };
+
+void RegistraTelaCadClienteCamposObrigatorios(TFrmDM &dm);

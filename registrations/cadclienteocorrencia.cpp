@@ -33,9 +33,9 @@ namespace {
 
 // The installation's switch of sharing notes with the head office: "CompartilhaOcorrenciaMatriz"
 // of section "Clientes" in the data folder's "ZeltoLocal", off unless "S".
-bool ocorrenciaCompartilhaMatriz()
+bool ocorrenciaCompartilhaMatriz(const TFrmDM &dm)
 {
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+    const TIniFile ini(dm.Sistema().GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
     return ini.ReadString(QStringLiteral("Clientes"), QStringLiteral("CompartilhaOcorrenciaMatriz"),
                           QStringLiteral("N"))
                .trimmed()
@@ -58,8 +58,8 @@ NotaOcorrencia ocorrenciaAtual(TClientDataSet &ds)
 
 } // namespace
 
-TFrmCadClienteOcorrencia::TFrmCadClienteOcorrencia(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro)
+TFrmCadClienteOcorrencia::TFrmCadClienteOcorrencia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     if (parametro) {
         m_tipo = parametro->Parametro;
@@ -73,7 +73,7 @@ TFrmCadClienteOcorrencia::~TFrmCadClienteOcorrencia() = default;
 
 QString TFrmCadClienteOcorrencia::propriedade(const char *campo) const
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QLatin1String(campo)).trimmed() : QString();
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
 }
 
 void TFrmCadClienteOcorrencia::monta()
@@ -81,8 +81,8 @@ void TFrmCadClienteOcorrencia::monta()
     setObjectName(QStringLiteral("FrmCadClienteOcorrencia"));
     setWindowTitle(QStringLiteral("Ocorrências"));
     resize(720, 520);
-    m_regras = std::make_unique<CadClienteOcorrenciaRules>(FrmDM->Conexao(), m_tipo, m_inscricao);
-    m_compartilha = ocorrenciaCompartilhaMatriz();
+    m_regras = std::make_unique<CadClienteOcorrenciaRules>(m_dm.Conexao(), m_tipo, m_inscricao);
+    m_compartilha = ocorrenciaCompartilhaMatriz(m_dm);
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("CLIENTEOCORRENCIA"));
     SQLCadastro = QStringLiteral("select CLIENTEOCORRENCIA.*, CLI_RAZ from CLIENTEOCORRENCIA inner join CLIENTE on "
@@ -129,8 +129,8 @@ void TFrmCadClienteOcorrencia::monta()
     DBGHistorico->SetColumns(GridLayout::ColunasPadrao(*CDSTela));
     if (auto *l = TabPesquisaGrid->layout())
         l->addWidget(DBGHistorico);
-    const QColor aviso = TFrmlibFormZelto::CorDelphi(
-        FrmDM ? Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_CSE")) : 0);
+    const QColor aviso =
+        TFrmlibFormZelto::CorDelphi(Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CSE")));
     DBGHistorico->NegritoLinha = [](const TClientDataSet &ds, int row) {
         return !ds.valueAt(row, ds.fieldIndex(QStringLiteral("Marca"))).toString().trimmed().isEmpty();
     };
@@ -300,7 +300,7 @@ void TFrmCadClienteOcorrencia::BtnExcluiClick()
     }
     if (!Messages::confirm(QStringLiteral("Confirma a exclusão?")))
         return;
-    const int filial = FrmDM ? Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_COD")) : 0;
+    const int filial = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
     if (propriedade("PRS_OFF") == QLatin1String("N")) {
         if (propriedade("PRS_APIW") == QLatin1String("S")) {
             const Result<> r = m_regras->ExcluiServidor(
@@ -311,7 +311,7 @@ void TFrmCadClienteOcorrencia::BtnExcluiClick()
                 MontaHistorico();
                 return;
             }
-        } else if (std::unique_ptr<FbDatabase> matriz = ConectaMatriz(FrmDM->Conexao(), false)) {
+        } else if (std::unique_ptr<FbDatabase> matriz = ConectaMatriz(m_dm.Conexao(), false)) {
             // The head office's copy goes when it can; the branch's note goes in any case.
             try {
                 m_regras->ExcluiMatriz(*matriz, nota, filial);
@@ -334,7 +334,7 @@ void TFrmCadClienteOcorrencia::BtnExcluiClick()
 bool TFrmCadClienteOcorrencia::compartilhaMatriz()
 {
     NotaOcorrencia nota = ocorrenciaAtual(*CDSCadastro);
-    const int filial = FrmDM ? Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_COD")) : 0;
+    const int filial = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
     if (propriedade("PRS_APIW") == QLatin1String("S")) {
         const Result<> r = m_regras->CompartilhaServidor(
             ParametroRetaguarda::DaInstalacao(propriedade("PRS_IPS"), propriedade("PRS_APIP").toInt()), nota, filial);
@@ -347,7 +347,7 @@ bool TFrmCadClienteOcorrencia::compartilhaMatriz()
         }
         return true;
     }
-    std::unique_ptr<FbDatabase> matriz = ConectaMatriz(FrmDM->Conexao(), true);
+    std::unique_ptr<FbDatabase> matriz = ConectaMatriz(m_dm.Conexao(), true);
     if (!matriz)
         return false;
     const Result<> r = m_regras->CompartilhaMatriz(*matriz, nota, filial);
@@ -371,7 +371,7 @@ void TFrmCadClienteOcorrencia::BtnGravaClick()
         return;
     }
     if (CDSCadastro->FieldByName(QStringLiteral("COC_CPM"))->AsString() == QLatin1String("S")) {
-        const int filial = FrmDM ? Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_COD")) : 0;
+        const int filial = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
         const QString texto = CadClienteOcorrenciaRules::TextoCompartilhado(obs->AsString(), filial);
         if (texto != obs->AsString())
             obs->SetAsString(texto);
@@ -390,4 +390,11 @@ void TFrmCadClienteOcorrencia::BtnGravaClick()
     DBGHistorico->setFocus();
 }
 
-PDV_REGISTRA_TELA(TFrmCadClienteOcorrencia)
+void RegistraTelaCadClienteOcorrencia(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadClienteOcorrencia"),
+                                  &TFrmCadClienteOcorrencia::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadClienteOcorrencia(owner, dm, parametro);
+                                  });
+}

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class CadClienteOcorrenciaRules;
 class QCheckBox;
 class QComboBox;
@@ -18,7 +19,7 @@ class TDBEdit;
 class TFrmCadClienteOcorrencia : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadClienteOcorrencia(QWidget *aOwner, TParametro *parametro);
+    TFrmCadClienteOcorrencia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     ~TFrmCadClienteOcorrencia() override;
 
     // The timeline rebuilt from the loaded notes.
@@ -44,6 +45,7 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void estados();
     bool compartilhaMatriz();
@@ -53,3 +55,5 @@ private:
     bool m_compartilha = false;
     bool m_movendo = false;
 };
+
+void RegistraTelaCadClienteOcorrencia(TFrmDM &dm);

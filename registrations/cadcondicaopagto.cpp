@@ -28,13 +28,15 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmCadCondicaoPagto::TFrmCadCondicaoPagto(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadCondicaoPagto::TFrmCadCondicaoPagto(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadCondicaoPagto::TFrmCadCondicaoPagto(QWidget *aOwner, bool modal) : TFrmCadastro(aOwner, modal)
+TFrmCadCondicaoPagto::TFrmCadCondicaoPagto(QWidget *aOwner, TFrmDM &dm, bool modal)
+    : TFrmCadastro(aOwner, modal), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -44,7 +46,7 @@ TFrmCadCondicaoPagto::~TFrmCadCondicaoPagto() = default;
 
 QString TFrmCadCondicaoPagto::prop(const char *campo) const
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QLatin1String(campo)).trimmed() : QString();
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
 }
 
 bool TFrmCadCondicaoPagto::editando() const
@@ -77,9 +79,7 @@ void TFrmCadCondicaoPagto::monta()
     setObjectName(QStringLiteral("FrmCadCondicaoPagto"));
     setWindowTitle(QStringLiteral("Condições de pagamento"));
     resize(900, 620);
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
-    m_regras = std::make_unique<CadCondicaoPagtoRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadCondicaoPagtoRules>(m_dm.Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("CONDICAOPAGTO"));
 
@@ -491,4 +491,10 @@ void TFrmCadCondicaoPagto::BtnLimitesClick()
     QApplication::restoreOverrideCursor();
 }
 
-PDV_REGISTRA_TELA(TFrmCadCondicaoPagto)
+void RegistraTelaCadCondicaoPagto(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCondicaoPagto"), &TFrmCadCondicaoPagto::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadCondicaoPagto(owner, dm, parametro);
+                                  });
+}

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -21,8 +22,8 @@ class TDBEdit;
 class TFrmCadCondicaoPagto : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadCondicaoPagto(QWidget *aOwner, TParametro *parametro);
-    TFrmCadCondicaoPagto(QWidget *aOwner, bool modal);
+    TFrmCadCondicaoPagto(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadCondicaoPagto(QWidget *aOwner, TFrmDM &dm, bool modal);
     ~TFrmCadCondicaoPagto() override;
 
     TDBEdit *DBECodigo = nullptr, *DBEApelido = nullptr, *DBEDescricao = nullptr, *DBENumeroParcelas = nullptr;
@@ -50,6 +51,7 @@ protected slots:
     void BtnLimitesClick();
 
 private:
+    TFrmDM &m_dm;
     void monta();
     QWidget *montaTermos(QGroupBox *grupo, bool varejo);
     void atualizaEstado();
@@ -64,3 +66,5 @@ private:
     QList<QWidget *> m_termosVarejo, m_termosAtacado, m_ultimaVarejo, m_ultimaAtacado;
     bool m_saindo = false;
 };
+
+void RegistraTelaCadCondicaoPagto(TFrmDM &dm);

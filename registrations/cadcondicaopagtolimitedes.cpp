@@ -14,8 +14,8 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 
-TFrmCadCondicaoPagtoLimiteDes::TFrmCadCondicaoPagtoLimiteDes(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro)
+TFrmCadCondicaoPagtoLimiteDes::TFrmCadCondicaoPagtoLimiteDes(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     if (const auto *p = dynamic_cast<const TParametroLimite *>(parametro))
         m_limite = *p;
@@ -31,9 +31,7 @@ void TFrmCadCondicaoPagtoLimiteDes::monta()
     const QString titulo = CadCondicaoPagtoLimiteDesRules::Titulo(m_limite.FCondicaoDesc);
     setWindowTitle(titulo.isEmpty() ? QStringLiteral("Limite da condição") : titulo);
     resize(560, 400);
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
-    m_regras = std::make_unique<CadCondicaoPagtoLimiteDesRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadCondicaoPagtoLimiteDesRules>(m_dm.Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("CONDICAOPAGTOLIMITEDESC"));
 
@@ -89,7 +87,7 @@ void TFrmCadCondicaoPagtoLimiteDes::monta()
 void TFrmCadCondicaoPagtoLimiteDes::FormCreate()
 {
     const bool proprio =
-        Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S");
+        Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S");
     PnlBotao->setVisible(proprio);
     SQLCadastro = CadCondicaoPagtoLimiteDesRules::SQLLista(m_limite.FPauta);
     CDSCadastro->SetParam(QStringLiteral("CDP"), m_limite.FCondicao);
@@ -127,4 +125,11 @@ void TFrmCadCondicaoPagtoLimiteDes::BtnGravaClick()
     TFrmCadastro::BtnGravaClick();
 }
 
-PDV_REGISTRA_TELA(TFrmCadCondicaoPagtoLimiteDes)
+void RegistraTelaCadCondicaoPagtoLimiteDes(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCondicaoPagtoLimiteDes"),
+                                  &TFrmCadCondicaoPagtoLimiteDes::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadCondicaoPagtoLimiteDes(owner, dm, parametro);
+                                  });
+}

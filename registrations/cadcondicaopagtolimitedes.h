@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QComboBox;
 class TDBEdit;
 
@@ -16,7 +17,7 @@ class TDBEdit;
 class TFrmCadCondicaoPagtoLimiteDes : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadCondicaoPagtoLimiteDes(QWidget *aOwner, TParametro *parametro);
+    TFrmCadCondicaoPagtoLimiteDes(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     ~TFrmCadCondicaoPagtoLimiteDes() override;
 
     TDBEdit *DBEValor = nullptr, *DBEPercentual = nullptr;
@@ -31,7 +32,10 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     TParametroLimite m_limite;
     std::unique_ptr<CadCondicaoPagtoLimiteDesRules> m_regras;
 };
+
+void RegistraTelaCadCondicaoPagtoLimiteDes(TFrmDM &dm);

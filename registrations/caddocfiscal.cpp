@@ -69,14 +69,15 @@ bool docEditando(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.S
 
 } // namespace
 
-TFrmCadDocFiscal::TFrmCadDocFiscal(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadDocFiscal::TFrmCadDocFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadDocFiscal::TFrmCadDocFiscal(QWidget *aOwner, bool modal, const QString &parametro)
-    : TFrmCadastro(aOwner, modal, parametro)
+TFrmCadDocFiscal::TFrmCadDocFiscal(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro)
+    : TFrmCadastro(aOwner, modal, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -89,7 +90,7 @@ void TFrmCadDocFiscal::monta()
     setObjectName(QStringLiteral("FrmCadDocFiscal"));
     setWindowTitle(QStringLiteral("Documentos fiscais"));
     resize(980, 640);
-    m_regras = std::make_unique<CadDocFiscalRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadDocFiscalRules>(m_dm.Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("DOCUMENTOFISCAL"));
 
@@ -338,7 +339,7 @@ void TFrmCadDocFiscal::ligaCadastro()
             for (const char *numero : {"DOF_NRA", "DOF_NRI", "DOF_NRF"})
                 ds.FieldByName(QLatin1String(numero))->SetAsInteger(0);
             ds.FieldByName(QStringLiteral("DOF_DVP"))->SetAsDate(Relogio::hoje());
-            const int filial = FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_COD")).toInt() : 0;
+            const int filial = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_COD")).toInt();
             const QVariantMap dados = m_regras->DadosDaFilial(filial);
             for (auto it = dados.cbegin(); it != dados.cend(); ++it)
                 if (TField *c = ds.FindField(it.key()))
@@ -376,7 +377,7 @@ void TFrmCadDocFiscal::ligaSinais()
         if (!docEditando(*CDSCadastro))
             return;
         m_procurando = true;
-        TFrmCadModFiscal picker(this, true);
+        TFrmCadModFiscal picker(this, m_dm, true);
         const bool ok = Messages::execModal(&picker) == QDialog::Accepted && !picker.CDSCadastro->IsEmpty();
         m_procurando = false;
         if (!ok) {
@@ -391,7 +392,7 @@ void TFrmCadDocFiscal::ligaSinais()
         if (!docEditando(*CDSCadastro))
             return;
         m_procurando = true;
-        TFrmCadMunicipio picker(this, true);
+        TFrmCadMunicipio picker(this, m_dm, true);
         const bool ok = Messages::execModal(&picker) == QDialog::Accepted && !picker.CDSCadastro->IsEmpty();
         m_procurando = false;
         if (!ok) {
@@ -441,7 +442,8 @@ void TFrmCadDocFiscal::ligaSinais()
         const QImage imagem = QGuiApplication::clipboard()->image();
         if (imagem.isNull() || !docEditando(*CDSCadastro))
             return;
-        const QString bmp = QDir(TSistema::GetInstance()->GetPathUserSistemaDocmentsTemp()).filePath(QStringLiteral("Imagem.BMP"));
+        const QString bmp =
+            QDir(m_dm.Sistema().GetPathUserSistemaDocmentsTemp()).filePath(QStringLiteral("Imagem.BMP"));
         if (imagem.save(bmp, "BMP"))
             IncluiLogo(bmp);
     });
@@ -453,7 +455,7 @@ void TFrmCadDocFiscal::ligaSinais()
         }
     });
     connect(BtnInscricoesST, &QPushButton::clicked, this, [this] {
-        TFrmCadInscricaoST tela(this, true, CDSCadastro->FieldByName(QStringLiteral("DOF_INF"))->AsString());
+        TFrmCadInscricaoST tela(this, m_dm, true, CDSCadastro->FieldByName(QStringLiteral("DOF_INF"))->AsString());
         Messages::execModal(&tela);
     });
 }
@@ -475,7 +477,8 @@ QString TFrmCadDocFiscal::sqlLista() const
 void TFrmCadDocFiscal::FormCreate()
 {
     SQLCadastro = sqlLista();
-    const bool autentica = FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_UTDS")).trimmed() == QLatin1String("4");
+    const bool autentica =
+        Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_UTDS")).trimmed() == QLatin1String("4");
     findChild<QCheckBox *>(QStringLiteral("ChkAutentica"))->setVisible(autentica);
     TFrmCadastro::FormCreate();
     estados();
@@ -511,7 +514,7 @@ void TFrmCadDocFiscal::estados()
         w->setEnabled(edita);
     DBECredito->setEnabled(credito);
     DBEValidade->setEnabled(credito);
-    const bool alteraExistente = CDSCadastro->State() == dsEdit && !(FrmDM && FrmDM->pUsuarioZelto);
+    const bool alteraExistente = CDSCadastro->State() == dsEdit && !m_dm.pUsuarioZelto;
     DBEModelo->setEnabled(!alteraExistente);
     BtnModelo->setEnabled(!alteraExistente);
     DBESerie->setEnabled(!alteraExistente && modelo != QLatin1String("59"));
@@ -551,7 +554,7 @@ void TFrmCadDocFiscal::modeloDeixado()
         return;
     const QString modelo = DBEModelo->text().trimmed().toUpper();
     try {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         if (!modelo.isEmpty() && locateSqlBound(QStringLiteral("MODFISCAL"), q, {QStringLiteral("MDF_COD")}, {modelo})) {
             estados();
             return;
@@ -570,7 +573,7 @@ void TFrmCadDocFiscal::municipioDeixado()
         return;
     const int codigo = DBEMunicipio->text().trimmed().toInt();
     try {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         if (codigo > 0 && locateSqlBound(QStringLiteral("MUNICIPIO"), q, {QStringLiteral("MUN_COD")}, {codigo})) {
             CDSCadastro->FieldByName(QStringLiteral("MUN_NOM"))->SetAsString(q.FieldByName(QStringLiteral("MUN_NOM"))->AsString());
             CDSCadastro->FieldByName(QStringLiteral("MUN_EST"))->SetAsString(q.FieldByName(QStringLiteral("MUN_EST"))->AsString());
@@ -622,7 +625,7 @@ bool TFrmCadDocFiscal::ImportaPfx(const QString &arquivo)
     EdtSenha1->setText(senha);
     EdtSenha2->setText(senha);
     m_pfxImportado = true;
-    TCertificado(TSistema::GetInstance()->GetPathData()).VerificaValidadeCertificado(r->validoAte);
+    TCertificado(m_dm.Sistema().GetPathData()).VerificaValidadeCertificado(r->validoAte);
     estados();
     return true;
 }
@@ -677,7 +680,7 @@ void TFrmCadDocFiscal::ListaCertificados()
         QString senha = EdtSenha1->text().trimmed();
         const QString guardada = CDSCadastro->FieldByName(QStringLiteral("DOF_SPF"))->AsString();
         if (senha.isEmpty() && !guardada.isEmpty())
-            senha = TSistema::GetInstance()->DecodePWDEx(guardada);
+            senha = m_dm.Sistema().DecodePWDEx(guardada);
         if (store.read(nome, senha.toUtf8(), &info) && info.validoAte.isValid())
             validade->SetAsDate(info.validoAte.date());
         else
@@ -837,7 +840,8 @@ void TFrmCadDocFiscal::BtnGravaClick()
         ds.FieldByName(QStringLiteral("DOF_TOK"))->Clear();
     }
     if (!EdtSenha1->text().trimmed().isEmpty())
-        ds.FieldByName(QStringLiteral("DOF_SPF"))->SetAsString(TSistema::GetInstance()->EncodePWDEx(EdtSenha1->text().trimmed(), 0, 1));
+        ds.FieldByName(QStringLiteral("DOF_SPF"))
+            ->SetAsString(m_dm.Sistema().EncodePWDEx(EdtSenha1->text().trimmed(), 0, 1));
     const QString certificado = texto("DOF_CER").trimmed();
     const QByteArray pfx = ds.FieldByName(QStringLiteral("DOF_PFX"))->AsBytes();
     const QString senha = EdtSenha1->text().trimmed();
@@ -857,11 +861,11 @@ void TFrmCadDocFiscal::BtnGravaClick()
     }
 }
 
-std::optional<QString> EscolheDocumentoFiscal(QWidget *owner)
+std::optional<QString> EscolheDocumentoFiscal(QWidget *owner, TFrmDM &dm)
 {
     std::unique_ptr<TFrmCadDocFiscal> lista;
     try {
-        lista = std::make_unique<TFrmCadDocFiscal>(owner, true, QStringLiteral("S"));
+        lista = std::make_unique<TFrmCadDocFiscal>(owner, dm, true, QStringLiteral("S"));
     } catch (const std::exception &) {
         Messages::caughtError();
         return std::nullopt;

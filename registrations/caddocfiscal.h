@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -24,8 +25,8 @@ class TDBEdit;
 class TFrmCadDocFiscal : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadDocFiscal(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadDocFiscal(QWidget *aOwner, bool modal = false, const QString &parametro = QString());
+    TFrmCadDocFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadDocFiscal(QWidget *aOwner, TFrmDM &dm, bool modal = false, const QString &parametro = QString());
     ~TFrmCadDocFiscal() override;
 
     // The PFX file's contents and name into the record (what "Importa" does after its dialog), once
@@ -74,6 +75,7 @@ protected slots:
     void BtnConsultaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void montaSelecao();
     void montaGeral();
@@ -96,4 +98,4 @@ private:
 };
 
 // The registration in selection mode, shown modally: the chosen DOF_COD, none on cancel.
-std::optional<QString> EscolheDocumentoFiscal(QWidget *owner);
+std::optional<QString> EscolheDocumentoFiscal(QWidget *owner, TFrmDM &dm);

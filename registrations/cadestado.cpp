@@ -12,13 +12,14 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 
-TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, bool modal) : TFrmCadastro(aOwner, modal)
+TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, TFrmDM &dm, bool modal) : TFrmCadastro(aOwner, modal), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -31,9 +32,7 @@ void TFrmCadEstado::monta()
     setObjectName(QStringLiteral("FrmCadEstado"));
     setWindowTitle(QStringLiteral("Estados"));
     resize(640, 440);
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
-    m_regras = std::make_unique<CadEstadoRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadEstadoRules>(m_dm.Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("ESTADO"));
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QComboBox;
 class TDBEdit;
 
@@ -15,8 +16,8 @@ class TDBEdit;
 class TFrmCadEstado : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadEstado(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadEstado(QWidget *aOwner, bool modal = true);
+    TFrmCadEstado(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadEstado(QWidget *aOwner, TFrmDM &dm, bool modal = true);
     ~TFrmCadEstado() override;
 
     TDBEdit *DBESigla = nullptr;
@@ -34,6 +35,7 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     std::unique_ptr<CadEstadoRules> m_regras;
 };

@@ -30,16 +30,16 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
-TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, TParametro *parametro, NfeConsultaCadastro &consulta)
-    : TFrmCadParceiro(aOwner, parametro), m_consulta(consulta)
+TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, NfeConsultaCadastro &consulta)
+    : TFrmCadParceiro(aOwner, dm, parametro), m_consulta(consulta)
 {
     inicia();
     CriaTela();
 }
 
-TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, NfeConsultaCadastro &consulta, bool modal, const QString &paramer,
-                             const QString &paramer2)
-    : TFrmCadParceiro(aOwner, modal, paramer, paramer2), m_consulta(consulta)
+TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, TFrmDM &dm, NfeConsultaCadastro &consulta, bool modal,
+                             const QString &paramer, const QString &paramer2)
+    : TFrmCadParceiro(aOwner, dm, modal, paramer, paramer2), m_consulta(consulta)
 {
     inicia();
     CriaTela();
@@ -49,17 +49,17 @@ TFrmCadFilial::~TFrmCadFilial() = default;
 
 QString TFrmCadFilial::propriedade(const char *campo) const
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QLatin1String(campo)).trimmed() : QString();
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
 }
 
 int TFrmCadFilial::filialPropria() const
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_COD")) : 0;
+    return Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
 }
 
 void TFrmCadFilial::inicia()
 {
-    m_regras = std::make_unique<CadFilialRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadFilialRules>(m_dm.Conexao());
     setObjectName(QStringLiteral("FrmCadFilial"));
     setWindowTitle(QStringLiteral("Filiais"));
     monta(*m_regras, QStringLiteral("FILIAL"), CadFilialRules::Tipos(), true);
@@ -216,7 +216,7 @@ void TFrmCadFilial::BtnLogoClick()
 {
     if (!BtnLogo->isEnabled())
         return;
-    TFrmCadFilialLogo logo(this, CDSCadastro->FieldByName(QStringLiteral("FIL_COD"))->AsInteger());
+    TFrmCadFilialLogo logo(this, m_dm, CDSCadastro->FieldByName(QStringLiteral("FIL_COD"))->AsInteger());
     Messages::execModal(&logo);
 }
 
@@ -235,11 +235,11 @@ void TFrmCadFilial::ConsultaCadastroFilial()
         if (emissor.codigo <= 0 || !CertificateStore().names().contains(emissor.certificado)) {
             motivo = QStringLiteral("Nenhum Certificado Válido Encontrado para a Consulta Cadastral!");
         } else {
-            auto *nfe = FrmDM ? dynamic_cast<NfeComponent *>(FrmDM->zovNFe()) : nullptr;
-            auto *nfce = FrmDM ? dynamic_cast<NfeComponent *>(FrmDM->zovNFCe()) : nullptr;
+            auto *nfe = dynamic_cast<NfeComponent *>(m_dm.zovNFe());
+            auto *nfce = dynamic_cast<NfeComponent *>(m_dm.zovNFCe());
             LoadConfigResult configurado = false;
             if (nfe && nfce)
-                configurado = FiscalNoteConfig(FrmDM->Conexao(), FrmDM->QryPropriedade(), *nfe, *nfce)
+                configurado = FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
                                   .LoadConfig(QString::number(emissor.codigo), emissor.cnpj, emissor.uf, QString());
             if (!configurado) {
                 motivo = configurado.message();
@@ -282,7 +282,8 @@ void TFrmCadFilial::ConsultaSintegraFilial()
     DBEDDD->setFocus();
 }
 
-TFrmCadFilialLogo::TFrmCadFilialLogo(QWidget *parent, int filial) : QDialog(parent), m_filial(filial)
+TFrmCadFilialLogo::TFrmCadFilialLogo(QWidget *parent, TFrmDM &dm, int filial)
+    : QDialog(parent), m_dm(dm), m_filial(filial)
 {
     setObjectName(QStringLiteral("FrmCadFilialLogo"));
     setWindowTitle(QStringLiteral("Logomarca"));
@@ -317,7 +318,7 @@ TFrmCadFilialLogo::TFrmCadFilialLogo(QWidget *parent, int filial) : QDialog(pare
 void TFrmCadFilialLogo::le()
 {
     try {
-        m_logo = CadFilialRules(FrmDM->Conexao()).Logo(m_filial);
+        m_logo = CadFilialRules(m_dm.Conexao()).Logo(m_filial);
     } catch (const PdvError &) {
         m_logo.clear();
         Messages::caughtError();
@@ -340,7 +341,7 @@ bool TFrmCadFilialLogo::grava(const QByteArray &logo)
 {
     Result<bool> r = true;
     try {
-        r = CadFilialRules(FrmDM->Conexao()).GravaLogo(m_filial, logo);
+        r = CadFilialRules(m_dm.Conexao()).GravaLogo(m_filial, logo);
     } catch (const PdvError &) {
         Messages::caughtError();
         le();
@@ -389,10 +390,10 @@ void TFrmCadFilialLogo::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void RegistraTelaCadFilial(NfeConsultaCadastro &consulta)
+void RegistraTelaCadFilial(TFrmDM &dm, NfeConsultaCadastro &consulta)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadFilial"), &TFrmCadFilial::staticMetaObject,
-                                  [&consulta](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadFilial(owner, parametro, consulta);
+                                  [&dm, &consulta](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadFilial(owner, dm, parametro, consulta);
                                   });
 }

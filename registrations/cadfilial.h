@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class NfeConsultaCadastro;
 class QCheckBox;
 class QLabel;
@@ -22,9 +23,9 @@ class QPushButton;
 class TFrmCadFilial : public TFrmCadParceiro {
     Q_OBJECT
 public:
-    TFrmCadFilial(QWidget *aOwner, TParametro *parametro, NfeConsultaCadastro &consulta);
-    TFrmCadFilial(QWidget *aOwner, NfeConsultaCadastro &consulta, bool modal = true, const QString &paramer = QString(),
-                  const QString &paramer2 = QString());
+    TFrmCadFilial(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, NfeConsultaCadastro &consulta);
+    TFrmCadFilial(QWidget *aOwner, TFrmDM &dm, NfeConsultaCadastro &consulta, bool modal = true,
+                  const QString &paramer = QString(), const QString &paramer2 = QString());
     ~TFrmCadFilial() override;
 
     CadFilialRules &Regras() { return *m_regras; }
@@ -67,7 +68,7 @@ private:
 class TFrmCadFilialLogo : public QDialog {
     Q_OBJECT
 public:
-    TFrmCadFilialLogo(QWidget *parent, int filial);
+    TFrmCadFilialLogo(QWidget *parent, TFrmDM &dm, int filial);
 
     QPushButton *BtnInclui = nullptr;
     QPushButton *BtnExclui = nullptr;
@@ -87,6 +88,7 @@ private slots:
     void BtnExcluiClick();
 
 private:
+    TFrmDM &m_dm;
     void le();
     void mostra();
     bool grava(const QByteArray &logo);
@@ -95,4 +97,4 @@ private:
 };
 
 // The opener's factory of "TFrmCadFilial", its screens asking `consulta`, which outlives them.
-void RegistraTelaCadFilial(NfeConsultaCadastro &consulta);
+void RegistraTelaCadFilial(TFrmDM &dm, NfeConsultaCadastro &consulta);

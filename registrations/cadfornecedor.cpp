@@ -11,14 +11,16 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 
-TFrmCadFornecedor::TFrmCadFornecedor(QWidget *aOwner, TParametro *parametro) : TFrmCadParceiro(aOwner, parametro)
+TFrmCadFornecedor::TFrmCadFornecedor(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadParceiro(aOwner, dm, parametro)
 {
     inicia();
     CriaTela();
 }
 
-TFrmCadFornecedor::TFrmCadFornecedor(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2)
-    : TFrmCadParceiro(aOwner, modal, paramer, paramer2)
+TFrmCadFornecedor::TFrmCadFornecedor(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer,
+                                     const QString &paramer2)
+    : TFrmCadParceiro(aOwner, dm, modal, paramer, paramer2)
 {
     inicia();
     CriaTela();
@@ -28,7 +30,7 @@ TFrmCadFornecedor::~TFrmCadFornecedor() = default;
 
 void TFrmCadFornecedor::inicia()
 {
-    m_regras = std::make_unique<CadFornecedorRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadFornecedorRules>(m_dm.Conexao());
     setObjectName(QStringLiteral("FrmCadFornecedor"));
     setWindowTitle(QStringLiteral("Fornecedores"));
     SQLCadastro = CadFornecedorRules::SQLLista();
@@ -139,10 +141,10 @@ void TFrmCadFornecedor::BtnExcluiClick()
     TFrmCadParceiro::BtnExcluiClick();
 }
 
-void RegistraTelaCadFornecedor()
+void RegistraTelaCadFornecedor(TFrmDM &dm)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadFornecedor"), &TFrmCadFornecedor::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadFornecedor(owner, parametro);
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadFornecedor(owner, dm, parametro);
                                   });
 }

@@ -9,11 +9,12 @@
 // TFrmCadFornecedor: registers suppliers keyed by kind and number of inscription; the kind
 // follows the number typed. A supplier with payables or products cannot be deleted. Opened
 // from the main menu.
+class TFrmDM;
 class TFrmCadFornecedor : public TFrmCadParceiro {
     Q_OBJECT
 public:
-    TFrmCadFornecedor(QWidget *aOwner, TParametro *parametro);
-    TFrmCadFornecedor(QWidget *aOwner, bool modal, const QString &paramer = QString(),
+    TFrmCadFornecedor(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadFornecedor(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer = QString(),
                       const QString &paramer2 = QString());
     ~TFrmCadFornecedor() override;
 
@@ -40,4 +41,4 @@ private:
 };
 
 // The opener's factory of "TFrmCadFornecedor".
-void RegistraTelaCadFornecedor();
+void RegistraTelaCadFornecedor(TFrmDM &dm);

@@ -19,15 +19,15 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmCadGrade::TFrmCadGrade(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_regras(std::make_unique<CadGradeRules>(FrmDM->Conexao()))
+TFrmCadGrade::TFrmCadGrade(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_regras(std::make_unique<CadGradeRules>(dm.Conexao()))
 {
     monta();
     CriaTela();
 }
 
-TFrmCadGrade::TFrmCadGrade(QWidget *aOwner, bool modal)
-    : TFrmCadastro(aOwner, modal), m_regras(std::make_unique<CadGradeRules>(FrmDM->Conexao()))
+TFrmCadGrade::TFrmCadGrade(QWidget *aOwner, TFrmDM &dm, bool modal)
+    : TFrmCadastro(aOwner, modal), m_dm(dm), m_regras(std::make_unique<CadGradeRules>(dm.Conexao()))
 {
     monta();
     CriaTela();
@@ -215,10 +215,9 @@ void TFrmCadGrade::BtnGravaClick()
     TFrmCadastro::BtnGravaClick();
 }
 
-void RegistraTelaGrade()
+void RegistraTelaGrade(TFrmDM &dm)
 {
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadGrade"), &TFrmCadGrade::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadGrade(owner, parametro);
-                                  });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmCadGrade"), &TFrmCadGrade::staticMetaObject,
+        [&dm](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmCadGrade(owner, dm, parametro); });
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class TDBEdit;
 
 // TFrmCadGrade: the grid's code and its fourteen size labels; a label box is live only when the
@@ -16,8 +17,8 @@ class TDBEdit;
 class TFrmCadGrade : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadGrade(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadGrade(QWidget *aOwner, bool modal = true);
+    TFrmCadGrade(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadGrade(QWidget *aOwner, TFrmDM &dm, bool modal = true);
     ~TFrmCadGrade() override;
 
     CadGradeRules &Regras() { return *m_regras; }
@@ -36,6 +37,7 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     CadGradeRules::Rotulos rotulos() const;
     void habilita();
@@ -45,4 +47,4 @@ private:
     bool m_checando = false;
 };
 
-void RegistraTelaGrade();
+void RegistraTelaGrade(TFrmDM &dm);

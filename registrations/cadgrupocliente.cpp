@@ -23,9 +23,9 @@
 
 namespace {
 
-QString prsOffGrupo()
+QString prsOffGrupo(const TFrmDM &dm)
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() : QString();
+    return Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed();
 }
 
 // The stored colour is a Windows colour value: red in the low byte.
@@ -40,14 +40,15 @@ int valorCorGrupo(const QColor &c)
 
 } // namespace
 
-TFrmCadGrupoCliente::TFrmCadGrupoCliente(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadGrupoCliente::TFrmCadGrupoCliente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadGrupoCliente::TFrmCadGrupoCliente(QWidget *aOwner, bool modal, const QString &paramer)
-    : TFrmCadastro(aOwner, modal, paramer)
+TFrmCadGrupoCliente::TFrmCadGrupoCliente(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer)
+    : TFrmCadastro(aOwner, modal, paramer), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -125,10 +126,10 @@ void TFrmCadGrupoCliente::monta()
 
 void TFrmCadGrupoCliente::FormCreate()
 {
-    m_regras = std::make_unique<CadGrupoClienteRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadGrupoClienteRules>(m_dm.Conexao());
     m_modoPDV = CadGrupoClienteRules::ModoPDV(Parametro);
     SQLCadastro = CadGrupoClienteRules::SQLInicial();
-    const bool botoes = CadGrupoClienteRules::BotoesVisiveis(m_modoPDV, prsOffGrupo());
+    const bool botoes = CadGrupoClienteRules::BotoesVisiveis(m_modoPDV, prsOffGrupo(m_dm));
     PnlBotao->setVisible(botoes);
     for (QWidget *w : {static_cast<QWidget *>(LblFaixaInicial), static_cast<QWidget *>(DBEFaixaInicial),
                        static_cast<QWidget *>(LblFaixaFinal), static_cast<QWidget *>(DBEFaixaFinal),
@@ -280,9 +281,10 @@ void TFrmCadGrupoCliente::BtnExcluiClick()
     DSCadastroStateChange();
 }
 
-void RegistraTelaCadGrupoCliente()
+void RegistraTelaCadGrupoCliente(TFrmDM &dm)
 {
-    TFormulario::RegistrarFabrica(
-        QStringLiteral("TFrmCadGrupoCliente"), &TFrmCadGrupoCliente::staticMetaObject,
-        [](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmCadGrupoCliente(owner, parametro); });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadGrupoCliente"), &TFrmCadGrupoCliente::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadGrupoCliente(owner, dm, parametro);
+                                  });
 }

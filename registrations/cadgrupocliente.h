@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -19,8 +20,8 @@ class TDBEdit;
 class TFrmCadGrupoCliente : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadGrupoCliente(QWidget *aOwner, TParametro *parametro);
-    TFrmCadGrupoCliente(QWidget *aOwner, bool modal, const QString &paramer = QString());
+    TFrmCadGrupoCliente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadGrupoCliente(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer = QString());
     ~TFrmCadGrupoCliente() override;
 
     SituacaoGrupo Situacao() const;
@@ -44,6 +45,7 @@ protected slots:
     void BtnConsultaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void mostraRegistro();
     void escolheCor();
@@ -53,4 +55,4 @@ private:
 };
 
 // The opener's factory of "TFrmCadGrupoCliente".
-void RegistraTelaCadGrupoCliente();
+void RegistraTelaCadGrupoCliente(TFrmDM &dm);

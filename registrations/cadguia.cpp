@@ -55,25 +55,23 @@ void caixaGuia(TDBEdit *e, bool maiusculas)
 
 bool editandoGuia(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
-ConfiguracaoGuia configuracaoGuia()
+ConfiguracaoGuia configuracaoGuia(const TFrmDM &dm)
 {
-    if (!FrmDM)
-        return {};
-    const Propriedades p(FrmDM->QryPropriedade());
+    const Propriedades p(dm.QryPropriedade());
     return {p.texto(QStringLiteral("PRS_GINF")), p.texto(QStringLiteral("PRS_UTDS")), p.texto(QStringLiteral("PRS_BGU"))};
 }
 
 } // namespace
 
-TFrmCadGuia::TFrmCadGuia(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadGuia::TFrmCadGuia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadGuia::TFrmCadGuia(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2,
+TFrmCadGuia::TFrmCadGuia(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer, const QString &paramer2,
                          const QString &paramer3)
-    : TFrmCadastro(aOwner, modal, paramer, paramer2, QString(), paramer3)
+    : TFrmCadastro(aOwner, modal, paramer, paramer2, QString(), paramer3), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -83,7 +81,7 @@ TFrmCadGuia::~TFrmCadGuia() = default;
 
 void TFrmCadGuia::monta()
 {
-    m_regras = std::make_unique<CadGuiaRules>(FrmDM->Conexao(), configuracaoGuia());
+    m_regras = std::make_unique<CadGuiaRules>(m_dm.Conexao(), configuracaoGuia(m_dm));
     setObjectName(QStringLiteral("FrmCadGuia"));
     setWindowTitle(QStringLiteral("Guias"));
     resize(820, 560);
@@ -311,7 +309,7 @@ void TFrmCadGuia::montaBotoes()
     BtnImporta->setObjectName(QStringLiteral("BtnImporta"));
     BtnImporta->setFocusPolicy(Qt::NoFocus);
     BtnImporta->setAutoDefault(false);
-    BtnImporta->setVisible(FrmDM && FrmDM->pUsuarioZelto);
+    BtnImporta->setVisible(m_dm.pUsuarioZelto);
     if (auto *lb = qobject_cast<QHBoxLayout *>(PnlBotao->layout()))
         lb->insertWidget(0, BtnImporta);
     connect(BtnImporta, &QPushButton::clicked, this, &TFrmCadGuia::ImportaAgencias);
@@ -452,9 +450,9 @@ void TFrmCadGuia::estadosProprios()
     PnlCabecalho->setEnabled(editando);
     TabInformacoes->setEnabled(editando);
     const bool registro = CDSCadastro->Active() && !CDSCadastro->IsEmpty();
-    const bool permitido = !FrmDM || [this] {
-        const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario)
+    const bool permitido = [this] {
+        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+        return DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
             .VerificaPermissao(objectName(), BtnImprime->objectName(), BtnImprime->property("Tag").toInt());
     }();
     BtnImprime->setEnabled(CDSCadastro->State() == dsBrowse && registro && GRBSelecao->property("Tag").toInt() == 0
@@ -554,7 +552,7 @@ void TFrmCadGuia::procuraMunicipio()
     if (!editandoGuia(*CDSCadastro))
         return;
     m_procurando = true;
-    TFrmCadMunicipio picker(this, true);
+    TFrmCadMunicipio picker(this, m_dm, true);
     const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
                  && !picker.CDSCadastro->IsEmpty();
     m_procurando = false;
@@ -582,7 +580,7 @@ void TFrmCadGuia::ConsultaEnderecoCEP()
         return;
     PagGuia->setCurrentWidget(TabInformacoes);
     DBECep->setFocus();
-    const TCamposCEP campos = ConsultaCEP(CDSCadastro->FieldByName(QStringLiteral("GUI_CEP"))->AsString(), this);
+    const TCamposCEP campos = ConsultaCEP(m_dm, CDSCadastro->FieldByName(QStringLiteral("GUI_CEP"))->AsString(), this);
     try {
         Regras().PoeEndereco(*CDSCadastro, campos);
     } catch (const std::exception &) {
@@ -658,9 +656,9 @@ void TFrmCadGuia::BtnCancelaClick()
 
 void TFrmCadGuia::ImprimeFicha()
 {
-    if (!FrmDM || !CDSCadastro->Active() || CDSCadastro->IsEmpty())
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
-    TTextPageDocument &doc = FrmDM->RDPDocumento();
+    TTextPageDocument &doc = m_dm.RDPDocumento();
     try {
         doc.Opcoes().linhas = 33;
         doc.Opcoes().colunas = 80;
@@ -679,9 +677,9 @@ void TFrmCadGuia::ImprimeFicha()
 
 void TFrmCadGuia::ImprimeRelacao()
 {
-    if (!FrmDM || !CDSCadastro->Active())
+    if (!CDSCadastro->Active())
         return;
-    TTextPageDocument &doc = FrmDM->RDPDocumento();
+    TTextPageDocument &doc = m_dm.RDPDocumento();
     try {
         doc.Opcoes().linhas = 66;
         doc.Opcoes().colunas = 136;
@@ -700,9 +698,9 @@ void TFrmCadGuia::ImprimeRelacao()
 
 void TFrmCadGuia::ImportaAgencias()
 {
-    if (!FrmDM || !FrmDM->pUsuarioZelto)
+    if (!m_dm.pUsuarioZelto)
         return;
-    const QString caminho = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("agencia.prn");
+    const QString caminho = m_dm.Sistema().GetPathDataSistema() + QStringLiteral("agencia.prn");
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) {
         Messages::information(QStringLiteral("Não foi possível abrir os arquivos ") + caminho.left(50));
@@ -733,10 +731,9 @@ void TFrmCadGuia::ImportaAgencias()
     Messages::information(QStringLiteral("Processo Concluído!"));
 }
 
-void RegistraTelaCadGuia()
+void RegistraTelaCadGuia(TFrmDM &dm)
 {
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadGuia"), &TFrmCadGuia::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadGuia(owner, parametro);
-                                  });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmCadGuia"), &TFrmCadGuia::staticMetaObject,
+        [&dm](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmCadGuia(owner, dm, parametro); });
 }

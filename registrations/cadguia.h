@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -23,9 +24,9 @@ class TDBEdit;
 class TFrmCadGuia : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadGuia(QWidget *aOwner, TParametro *parametro);
-    TFrmCadGuia(QWidget *aOwner, bool modal, const QString &paramer = QString(), const QString &paramer2 = QString(),
-                const QString &paramer3 = QString());
+    TFrmCadGuia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadGuia(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer = QString(),
+                const QString &paramer2 = QString(), const QString &paramer3 = QString());
     ~TFrmCadGuia() override;
 
     TDBEdit *DBEDocumento = nullptr, *DBERazao = nullptr, *DBEApelido = nullptr, *DBENomeFantasia = nullptr;
@@ -72,6 +73,7 @@ protected slots:
     void BtnConsultaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void montaSelecao();
     // The type, document and names above the pages.
@@ -96,4 +98,4 @@ private:
 };
 
 // The opener's factory of "TFrmCadGuia".
-void RegistraTelaCadGuia();
+void RegistraTelaCadGuia(TFrmDM &dm);

@@ -29,22 +29,23 @@
 namespace {
 
 // The search choice lives in the user's own INI, as the other screens' remembered choices.
-QString iniMunicipio()
+QString iniMunicipio(const TFrmDM &dm)
 {
-    return TSistema::GetInstance()->GetPathUserSistemaFileIni();
+    return dm.Sistema().GetPathUserSistemaFileIni();
 }
 const QString kSecaoMunicipio = QStringLiteral("FrmCadMunicipio");
 const QString kChaveMunicipio = QStringLiteral("RdbEstados_Checked");
 
 } // namespace
 
-TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, bool modal) : TFrmCadastro(aOwner, modal)
+TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, TFrmDM &dm, bool modal) : TFrmCadastro(aOwner, modal), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -57,9 +58,7 @@ void TFrmCadMunicipio::monta()
     setObjectName(QStringLiteral("FrmCadMunicipio"));
     setWindowTitle(QStringLiteral("Municípios"));
     resize(720, 500);
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
-    m_regras = std::make_unique<CadMunicipioRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadMunicipioRules>(m_dm.Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("MUNICIPIO"));
 
@@ -173,12 +172,12 @@ void TFrmCadMunicipio::estadosProprios()
 
 void TFrmCadMunicipio::guardaEscolha() const
 {
-    TIniFile(iniMunicipio()).WriteBool(kSecaoMunicipio, kChaveMunicipio, RdbEstados->isChecked());
+    TIniFile(iniMunicipio(m_dm)).WriteBool(kSecaoMunicipio, kChaveMunicipio, RdbEstados->isChecked());
 }
 
 void TFrmCadMunicipio::FormCreate()
 {
-    const bool porEstado = TIniFile(iniMunicipio()).ReadBool(kSecaoMunicipio, kChaveMunicipio, false);
+    const bool porEstado = TIniFile(iniMunicipio(m_dm)).ReadBool(kSecaoMunicipio, kChaveMunicipio, false);
     (porEstado ? RdbEstados : RdbTodos)->setChecked(true);
     CbbEstado->setEnabled(porEstado);
     SQLCadastro = CadMunicipioRules::SQLVazia();
@@ -280,12 +279,15 @@ void TFrmCadMunicipio::BtnCepBloqueadoClick()
     DBGPesquisa->setFocus();
 }
 
-void RegistraTelasEstadoMunicipio()
+void RegistraTelasEstadoMunicipio(TFrmDM &dm)
 {
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadEstado"), &TFrmCadEstado::staticMetaObject,
-                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadEstado(o, p); });
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadMunicipio"), &TFrmCadMunicipio::staticMetaObject,
-                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadMunicipio(o, p); });
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCepBloqueado"), &TFrmCadCepBloqueado::staticMetaObject,
-                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadCepBloqueado(o, p); });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmCadEstado"), &TFrmCadEstado::staticMetaObject,
+        [&dm](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadEstado(o, dm, p); });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmCadMunicipio"), &TFrmCadMunicipio::staticMetaObject,
+        [&dm](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadMunicipio(o, dm, p); });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmCadCepBloqueado"), &TFrmCadCepBloqueado::staticMetaObject,
+        [&dm](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadCepBloqueado(o, dm, p); });
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,8 +21,8 @@ class TDBEdit;
 class TFrmCadMunicipio : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadMunicipio(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadMunicipio(QWidget *aOwner, bool modal = true);
+    TFrmCadMunicipio(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadMunicipio(QWidget *aOwner, TFrmDM &dm, bool modal = true);
     ~TFrmCadMunicipio() override;
 
     QRadioButton *RdbTodos = nullptr;
@@ -54,6 +55,7 @@ protected slots:
     void BtnCepBloqueadoClick();
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void estadosProprios();
     void guardaEscolha() const;
@@ -61,4 +63,4 @@ private:
 };
 
 // The opener's factories of "TFrmCadEstado", "TFrmCadMunicipio" and "TFrmCadCepBloqueado".
-void RegistraTelasEstadoMunicipio();
+void RegistraTelasEstadoMunicipio(TFrmDM &dm);

@@ -69,14 +69,15 @@ QCheckBox *caixaImposto(QWidget *pai, TClientDataSet *ds, const char *nome, cons
 
 } // namespace
 
-TFrmCadOperacaoComercial::TFrmCadOperacaoComercial(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadOperacaoComercial::TFrmCadOperacaoComercial(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadOperacaoComercial::TFrmCadOperacaoComercial(QWidget *aOwner, bool modal, const QString &parametro)
-    : TFrmCadastro(aOwner, modal, parametro)
+TFrmCadOperacaoComercial::TFrmCadOperacaoComercial(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro)
+    : TFrmCadastro(aOwner, modal, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -206,10 +207,11 @@ void TFrmCadOperacaoComercial::monta()
     auto *inf = new QVBoxLayout(TabInformacao);
     CDSInformacao = new TClientDataSet(this);
     CDSInformacao->setObjectName(QStringLiteral("CDSInformacao"));
-    if (FrmDM) {
+    {
         m_dspInformacao = std::make_unique<TDataSetProvider>(
-            FrmDM->Conexao(), QStringLiteral("select OTF_OPC, OTF_TIF, TIF_EST, TIF_DES, TIF_SPU from OPERACAOCOMERCIALINF "
-                                             " left outer join TABINFOFISCAL on TIF_COD = OTF_TIF where OTF_OPC = :OPC_COD"));
+            m_dm.Conexao(),
+            QStringLiteral("select OTF_OPC, OTF_TIF, TIF_EST, TIF_DES, TIF_SPU from OPERACAOCOMERCIALINF "
+                           " left outer join TABINFOFISCAL on TIF_COD = OTF_TIF where OTF_OPC = :OPC_COD"));
         m_dspInformacao->SetTableName(QStringLiteral("OPERACAOCOMERCIALINF"));
         CDSInformacao->SetProvider(m_dspInformacao.get());
     }
@@ -245,9 +247,9 @@ void TFrmCadOperacaoComercial::monta()
     connect(BtnIncluiInformacao, &QPushButton::clicked, this, &TFrmCadOperacaoComercial::BtnIncluiInformacaoClick);
     connect(BtnExcluiInformacao, &QPushButton::clicked, this, &TFrmCadOperacaoComercial::BtnExcluiInformacaoClick);
 
-    CDSCadastro->OnNewRecord = [](TClientDataSet &ds) {
+    CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
         try {
-            TSQLQuery q(FrmDM->Conexao());
+            TSQLQuery q(m_dm.Conexao());
             QVariant v;
             MaxCodigo(QStringLiteral("OPERACAOCOMERCIAL"), QStringLiteral("OPC_COD"), q, v, true);
             ds.FieldByName(QStringLiteral("OPC_COD"))->SetAsInteger(v.toInt());
@@ -294,7 +296,7 @@ void TFrmCadOperacaoComercial::FormCreate()
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         CDSCadastro->SetParam(it.key(), it.value());
     TFrmCadastro::FormCreate();
-    const bool local = FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")) == QLatin1String("S");
+    const bool local = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")) == QLatin1String("S");
     PnlBotao->setVisible(local);
     if (CDSCadastro->Active() && !CDSInformacao->Active())
         CDSInformacao->Open();
@@ -366,7 +368,7 @@ void TFrmCadOperacaoComercial::cfopDeixado(DestinoCfop destino)
     }
     const QString prefixo = CadOperacaoComercialRules::PrefixoCfop(CDSCadastro->FieldByName(QStringLiteral("OPC_SIT"))->AsString(), destino);
     try {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         if (locateSqlBound(QStringLiteral("CFOP"), q, {QStringLiteral("CFO_COD")}, {texto}, QString(),
                            QStringLiteral(" CFO_COD starting with '%1'").arg(prefixo))) {
             lbl->setText(q.FieldByName(QStringLiteral("CFO_NOM"))->AsString());
@@ -377,7 +379,7 @@ void TFrmCadOperacaoComercial::cfopDeixado(DestinoCfop destino)
         return;
     }
     m_procurando = true;
-    TFrmCadCfop picker(this, true, QString(), QStringLiteral("where CFO_COD starting with '%1'").arg(prefixo));
+    TFrmCadCfop picker(this, m_dm, true, QString(), QStringLiteral("where CFO_COD starting with '%1'").arg(prefixo));
     const bool ok = Messages::execModal(&picker) == QDialog::Accepted && !picker.CDSCadastro->IsEmpty();
     m_procurando = false;
     if (!ok) {
@@ -400,7 +402,7 @@ void TFrmCadOperacaoComercial::naturezaDeixada()
         return;
     }
     try {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         if (locateSqlBound(QStringLiteral("NATUREZAOPERACAO"), q, {QStringLiteral("NOP_COD")}, {texto.toInt()})) {
             LblNatureza->setText(q.FieldByName(QStringLiteral("NOP_NOM"))->AsString());
             return;
@@ -410,7 +412,7 @@ void TFrmCadOperacaoComercial::naturezaDeixada()
         return;
     }
     m_procurando = true;
-    TFrmCadNaturezaOperacao picker(this, true);
+    TFrmCadNaturezaOperacao picker(this, m_dm, true);
     const bool ok = Messages::execModal(&picker) == QDialog::Accepted && !picker.CDSCadastro->IsEmpty();
     m_procurando = false;
     if (!ok) {
@@ -430,7 +432,7 @@ void TFrmCadOperacaoComercial::enquadramentoDeixado()
     const QPair<int, int> faixa = CadOperacaoComercialRules::FaixaIpi(sti);
     const int codigo = DBEEnquadramento->text().trimmed().toInt();
     try {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         if (codigo >= faixa.first && codigo <= faixa.second
             && locateSqlBound(QStringLiteral("ENQUADRAMENTOIPI"), q, {QStringLiteral("IPI_COD")}, {codigo}))
             return;
@@ -440,7 +442,7 @@ void TFrmCadOperacaoComercial::enquadramentoDeixado()
     }
     m_procurando = true;
     DBEEnquadramento->setFocus();
-    TFrmCadEnquadramentoIPI picker(this, true, sti);
+    TFrmCadEnquadramentoIPI picker(this, m_dm, true, sti);
     const bool ok = Messages::execModal(&picker) == QDialog::Accepted && !picker.CDSCadastro->IsEmpty();
     m_procurando = false;
     if (!ok) {
@@ -483,7 +485,7 @@ void TFrmCadOperacaoComercial::BtnGravaClick()
     g.cfopInterestadual = ds.FieldByName(QStringLiteral("OPC_CFF"))->AsString();
     g.cfopExterior = ds.FieldByName(QStringLiteral("OPC_CFX"))->AsString();
     try {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         g.codigoExiste = g.inserindo
             && locateSqlBound(QStringLiteral("OPERACAOCOMERCIAL"), q, {QStringLiteral("OPC_COD")}, {g.codigo.trimmed().toInt()});
     } catch (const PdvError &e) {
@@ -526,7 +528,7 @@ void TFrmCadOperacaoComercial::BtnIncluiInformacaoClick()
     }
     if (!CDSInformacao->Active())
         CDSInformacao->Open();
-    TFrmCadInformacaoFiscal picker(this, true);
+    TFrmCadInformacaoFiscal picker(this, m_dm, true);
     if (Messages::execModal(&picker) != QDialog::Accepted || picker.CDSCadastro->IsEmpty()) {
         DBGInformacao->setFocus();
         return;

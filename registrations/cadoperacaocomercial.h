@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,8 +21,9 @@ class TDBGrid;
 class TFrmCadOperacaoComercial : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadOperacaoComercial(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadOperacaoComercial(QWidget *aOwner, bool modal = false, const QString &parametro = QString());
+    TFrmCadOperacaoComercial(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadOperacaoComercial(QWidget *aOwner, TFrmDM &dm, bool modal = false,
+                                      const QString &parametro = QString());
     ~TFrmCadOperacaoComercial() override;
 
     QTabWidget *PagOperacao = nullptr;
@@ -49,6 +51,7 @@ protected slots:
     void BtnExcluiInformacaoClick();
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void estados();
     void carregaTiposOperacao();

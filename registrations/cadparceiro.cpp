@@ -63,10 +63,14 @@ QToolButton *botaoParceiro(QWidget *pai, const char *nome, const QString &texto,
 
 } // namespace
 
-TFrmCadParceiro::TFrmCadParceiro(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro) {}
+TFrmCadParceiro::TFrmCadParceiro(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+{
+}
 
-TFrmCadParceiro::TFrmCadParceiro(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2)
-    : TFrmCadastro(aOwner, modal, paramer, paramer2)
+TFrmCadParceiro::TFrmCadParceiro(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer,
+                                 const QString &paramer2)
+    : TFrmCadastro(aOwner, modal, paramer, paramer2), m_dm(dm)
 {
 }
 
@@ -390,7 +394,7 @@ void TFrmCadParceiro::procuraMunicipio()
     if (!editando())
         return;
     m_procurando = true;
-    TFrmCadMunicipio picker(this, true);
+    TFrmCadMunicipio picker(this, m_dm, true);
     const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
                  && !picker.CDSCadastro->IsEmpty();
     m_procurando = false;
@@ -418,7 +422,7 @@ void TFrmCadParceiro::ConsultaEnderecoCEP()
         return;
     PagParceiro->setCurrentWidget(TabInformacoes);
     DBECep->setFocus();
-    const TCamposCEP campos = ConsultaCEP(CDSCadastro->FieldByName(campo("CEP"))->AsString(), this);
+    const TCamposCEP campos = ConsultaCEP(m_dm, CDSCadastro->FieldByName(campo("CEP"))->AsString(), this);
     try {
         regras().PoeEndereco(*CDSCadastro, campos);
     } catch (const std::exception &) {

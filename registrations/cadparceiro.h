@@ -6,6 +6,7 @@
 #include <framework/cadastro.h>
 #include <registrations/cadparceiro_rules.h>
 
+class TFrmDM;
 class QComboBox;
 class QLabel;
 class QToolButton;
@@ -17,8 +18,8 @@ class TDBEdit;
 class TFrmCadParceiro : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadParceiro(QWidget *aOwner, TParametro *parametro);
-    TFrmCadParceiro(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2);
+    TFrmCadParceiro(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadParceiro(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer, const QString &paramer2);
     ~TFrmCadParceiro() override;
 
     TDBEdit *DBECodigo = nullptr, *DBEInscricao = nullptr, *DBERazao = nullptr, *DBEApelido = nullptr,
@@ -45,6 +46,7 @@ public:
     void ConsultaSintegra();
 
 protected:
+    TFrmDM &m_dm;
     // Builds the screen for the rules' prefix; `comCodigo` adds the code editor.
     void monta(CadParceiroRules &regras, const QString &tabela, const QStringList &tipos, bool comCodigo);
     virtual CadParceiroRules &regras() = 0;

@@ -29,9 +29,9 @@
 
 namespace {
 
-QString prsPauta(const char *campo)
+QString prsPauta(const TFrmDM &dm, const char *campo)
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QLatin1String(campo)).trimmed() : QString();
+    return Propriedades(dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
 }
 
 void titulosPauta(TClientDataSet &ds, const QList<QPair<const char *, const char *>> &titulos)
@@ -49,7 +49,8 @@ void titulosPauta(TClientDataSet &ds, const QList<QPair<const char *, const char
 
 } // namespace
 
-TFrmCadPauta::TFrmCadPauta(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadPauta::TFrmCadPauta(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -62,9 +63,7 @@ void TFrmCadPauta::monta()
     setObjectName(QStringLiteral("FrmCadPauta"));
     setWindowTitle(QStringLiteral("Pauta"));
     resize(720, 480);
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
-    m_regras = std::make_unique<CadPautaRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadPautaRules>(m_dm.Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("PAUTA"));
     for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui})
@@ -139,18 +138,18 @@ void TFrmCadPauta::monta()
 
 void TFrmCadPauta::FormCreate()
 {
-    m_modoPautas = CadPautaRules::ModoPautas(prsPauta("PRS_TPTA"));
-    m_proprio = prsPauta("PRS_OFF") == QLatin1String("S");
+    m_modoPautas = CadPautaRules::ModoPautas(prsPauta(m_dm, "PRS_TPTA"));
+    m_proprio = prsPauta(m_dm, "PRS_OFF") == QLatin1String("S");
     if (m_modoPautas) {
         SQLCadastro = CadPautaRules::SQLAbertura(comParametro(), !Parametro3.isEmpty());
         if (comParametro())
             CDSCadastro->SetParam(QStringLiteral("GNF"), Parametro.trimmed());
     } else {
         PautasFixas f;
-        f.varejo = prsPauta("PRS_UPV") == QLatin1String("S");
-        f.atacado = prsPauta("PRS_UPA") == QLatin1String("S");
-        f.codigoVarejo = prsPauta("PRS_PAT").toInt();
-        f.codigoAtacado = prsPauta("PRS_PTA").toInt();
+        f.varejo = prsPauta(m_dm, "PRS_UPV") == QLatin1String("S");
+        f.atacado = prsPauta(m_dm, "PRS_UPA") == QLatin1String("S");
+        f.codigoVarejo = prsPauta(m_dm, "PRS_PAT").toInt();
+        f.codigoAtacado = prsPauta(m_dm, "PRS_PTA").toInt();
         SQLCadastro = CadPautaRules::SQLFixas(f);
     }
     TFrmCadastro::FormCreate();
@@ -298,11 +297,17 @@ void TFrmCadPauta::BtnCondicaoClick()
     Q_UNUSED(tela);
 }
 
-PDV_REGISTRA_TELA(TFrmCadPauta)
+void RegistraTelaCadPauta(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmCadPauta"), &TFrmCadPauta::staticMetaObject,
+        [&dm](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmCadPauta(owner, dm, parametro); });
+}
 
 // --- the conditions of one price list ------------------------------------------------------
 
-TFrmCadPautaCondicao::TFrmCadPautaCondicao(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadPautaCondicao::TFrmCadPautaCondicao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -315,9 +320,7 @@ void TFrmCadPautaCondicao::monta()
     setObjectName(QStringLiteral("FrmCadPautaCondicao"));
     setWindowTitle(QStringLiteral("Condições de pagamento da pauta"));
     resize(760, 500);
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
-    m_regras = std::make_unique<CadPautaCondicaoRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadPautaCondicaoRules>(m_dm.Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("PAUTACONDICAO"));
     for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui})
@@ -410,8 +413,7 @@ void TFrmCadPautaCondicao::FormCreate()
     if (!Parametro2.isEmpty()) {
         setWindowTitle(CadPautaCondicaoRules::Titulo(Parametro2, QString()));
     } else if (!Parametro.trimmed().isEmpty()) {
-        FbStatement st(FrmDM->Conexao().readTransaction(),
-                       QStringLiteral("select EPT_NOM from PAUTA where EPT_PAT = ?"));
+        FbStatement st(m_dm.Conexao().readTransaction(), QStringLiteral("select EPT_NOM from PAUTA where EPT_PAT = ?"));
         st.setParam(0, pauta);
         st.execute();
         const QString nome = st.next() ? st.value(0).toString() : QString();
@@ -511,4 +513,10 @@ bool TFrmCadPautaCondicao::eventFilter(QObject *watched, QEvent *event)
     return TFrmCadastro::eventFilter(watched, event);
 }
 
-PDV_REGISTRA_TELA(TFrmCadPautaCondicao)
+void RegistraTelaCadPautaCondicao(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadPautaCondicao"), &TFrmCadPautaCondicao::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadPautaCondicao(owner, dm, parametro);
+                                  });
+}

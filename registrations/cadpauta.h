@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,7 +22,7 @@ class TDBEdit;
 class TFrmCadPauta : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadPauta(QWidget *aOwner, TParametro *parametro);
+    TFrmCadPauta(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     ~TFrmCadPauta() override;
 
     SituacaoPauta Situacao() const;
@@ -48,6 +49,7 @@ protected slots:
     void BtnCondicaoClick();
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void atualizaBotoes();
     bool comParametro() const { return !Parametro.trimmed().isEmpty(); }
@@ -62,7 +64,7 @@ private:
 class TFrmCadPautaCondicao : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadPautaCondicao(QWidget *aOwner, TParametro *parametro);
+    TFrmCadPautaCondicao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     ~TFrmCadPautaCondicao() override;
 
     TDBEdit *DBECondicao = nullptr, *DBEAcrescimo = nullptr, *DBEDesconto = nullptr, *DBEMaximoDesconto = nullptr,
@@ -81,6 +83,7 @@ protected slots:
     void BtnAlteraClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void permiteDesconto();
     void mostraRegistro();
@@ -89,3 +92,7 @@ private:
     std::unique_ptr<CadPautaCondicaoRules> m_regras;
     bool m_saindo = false;
 };
+
+void RegistraTelaCadPauta(TFrmDM &dm);
+
+void RegistraTelaCadPautaCondicao(TFrmDM &dm);

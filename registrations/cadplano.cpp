@@ -12,13 +12,14 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 
-TFrmCadPlano::TFrmCadPlano(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadPlano::TFrmCadPlano(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadPlano::TFrmCadPlano(QWidget *aOwner, bool modal) : TFrmCadastro(aOwner, modal)
+TFrmCadPlano::TFrmCadPlano(QWidget *aOwner, TFrmDM &dm, bool modal) : TFrmCadastro(aOwner, modal), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -45,8 +46,7 @@ void TFrmCadPlano::monta()
     DigitaMaiusculas(DBENome);
     form->addRow(QStringLiteral("Descrição"), DBENome);
 
-    m_mascara = CadPlanoRules::MascaraContabil(
-        FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_MAS")) : QString());
+    m_mascara = CadPlanoRules::MascaraContabil(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_MAS")));
     const QString mascara = m_mascara;
     CDSCadastro->AfterOpen = [mascara](TClientDataSet &ds) {
         const QList<QPair<const char *, QString>> titulos{{"PLA_COD", QStringLiteral("Código")},
@@ -79,7 +79,7 @@ void TFrmCadPlano::monta()
 void TFrmCadPlano::FormCreate()
 {
     TFrmCadastro::FormCreate();
-    DBGPesquisa->SetDestacaLinhaAtual(FrmDM && CadPlanoRules::DestacaLinhaAtual(FrmDM->QryPropriedade()));
+    DBGPesquisa->SetDestacaLinhaAtual(CadPlanoRules::DestacaLinhaAtual(m_dm.QryPropriedade()));
 }
 
 void TFrmCadPlano::FormShow()
@@ -131,9 +131,9 @@ void TFrmCadPlano::DBGPesquisaTitleClick(int column)
     Pesquisa(QChar(0));
 }
 
-void RegistraTelaCadPlano()
+void RegistraTelaCadPlano(TFrmDM &dm)
 {
     TFormulario::RegistrarFabrica(
         QStringLiteral("TFrmCadPlano"), &TFrmCadPlano::staticMetaObject,
-        [](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmCadPlano(owner, parametro); });
+        [&dm](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmCadPlano(owner, dm, parametro); });
 }

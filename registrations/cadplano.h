@@ -4,6 +4,7 @@
 #include <framework/cadastro.h>
 #include <registrations/cadplano_rules.h>
 
+class TFrmDM;
 class QComboBox;
 class TDBEdit;
 
@@ -12,8 +13,8 @@ class TDBEdit;
 class TFrmCadPlano : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadPlano(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadPlano(QWidget *aOwner, bool modal = true);
+    TFrmCadPlano(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadPlano(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 
     TDBEdit *DBECodigo = nullptr, *DBEContabil = nullptr, *DBENome = nullptr;
     QComboBox *DBCTipo = nullptr;
@@ -29,10 +30,11 @@ protected slots:
     void DBGPesquisaTitleClick(int column) override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     QString m_mascara;
     bool m_mostrado = false;
 };
 
 // The opener's factory of "TFrmCadPlano".
-void RegistraTelaCadPlano();
+void RegistraTelaCadPlano(TFrmDM &dm);

@@ -16,6 +16,7 @@
 #include <core/formats.h>
 #include <core/lookupsql.h>
 #include <core/messages.h>
+#include <core/pictures.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
 #include <framework/dbedit.h>
@@ -23,15 +24,20 @@
 #include <framework/formulario.h>
 #include <framework/gridlayout.h>
 #include <framework/parametro.h>
-#include <registrations/cadclassificacao.h>
-#include <registrations/cadmunicipio.h>
-#include <registrations/cadgrade.h>
-#include <registrations/cadprodutocodbarra.h>
-#include <registrations/fiscalcodes.h>
-#include <registrations/pesfoto.h>
-#include <core/pictures.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
+#include <registrations/cadclassificacao.h>
+#include <registrations/cadclientecamposobrigatorios.h>
+#include <registrations/cadclienteocorrencia.h>
+#include <registrations/cadcondicaopagto.h>
+#include <registrations/cadcondicaopagtolimitedes.h>
+#include <registrations/cadgrade.h>
+#include <registrations/cadmunicipio.h>
+#include <registrations/cadpauta.h>
+#include <registrations/cadprodutocodbarra.h>
+#include <registrations/fiscalcodes.h>
+#include <registrations/movagendadortarefas.h>
+#include <registrations/pesfoto.h>
 
 #include <QtCore/QDebug>
 #include <QtCore/QRegularExpression>
@@ -61,20 +67,18 @@
 
 namespace {
 
-ConfigProduto configuracaoProduto()
+ConfigProduto configuracaoProduto(const TFrmDM &dm)
 {
-    if (!FrmDM)
-        return {};
-    const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-    const bool custo = DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario).GetExibePrecoCusto();
-    const Propriedades prop(FrmDM->QryPropriedade());
+    const UsuarioAtual usuario{dm.pUsuarioZelto, dm.pUsuariogerente, dm.pUsuarioSupervisor};
+    const bool custo = DmRules(dm.Conexao(), dm.QryPropriedade(), usuario).GetExibePrecoCusto();
+    const Propriedades prop(dm.QryPropriedade());
     ConfigProduto config = ConfigProduto::Le(prop, custo);
     // A station on a fiscal printer proposes only a rate the printer can sell on.
     const bool impressoraFiscal =
-        FrmDM->ECF() && prop.texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S") && FrmDM->ECF()->Ativo();
+        dm.ECF() && prop.texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S") && dm.ECF()->Ativo();
     if (impressoraFiscal) {
         try {
-            for (const TPdvECFAliquota &a : FrmDM->ECF()->Aliquotas())
+            for (const TPdvECFAliquota &a : dm.ECF()->Aliquotas())
                 if (a.Tipo == u'T' && a.Aliquota > 0)
                     config.aliquotasImpressora << Currency::fromDouble(a.Aliquota).roundTo(2);
         } catch (const std::exception &e) {
@@ -84,12 +88,10 @@ ConfigProduto configuracaoProduto()
     return config;
 }
 
-bool direito(const QString &tela, const QString &componente)
+bool direito(const TFrmDM &dm, const QString &tela, const QString &componente)
 {
-    if (!FrmDM)
-        return false;
-    const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-    return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario).VerificaPermissao(tela, componente, 0);
+    const UsuarioAtual usuario{dm.pUsuarioZelto, dm.pUsuariogerente, dm.pUsuarioSupervisor};
+    return DmRules(dm.Conexao(), dm.QryPropriedade(), usuario).VerificaPermissao(tela, componente, 0);
 }
 
 TDBEdit *editorProduto(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, int largura = 0)
@@ -141,16 +143,16 @@ QLabel *painel(QWidget *pai, const char *nome)
 
 } // namespace
 
-TFrmCadProduto::TFrmCadProduto(QWidget *aOwner, TParametro *parametro, ServicosCadProduto &servicos)
-    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
+TFrmCadProduto::TFrmCadProduto(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosCadProduto &servicos)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadProduto::TFrmCadProduto(QWidget *aOwner, ServicosCadProduto &servicos, bool modal, const QString &parametro,
-                               const QString &parametro2)
-    : TFrmCadastro(aOwner, modal, parametro, parametro2), m_servicos(servicos)
+TFrmCadProduto::TFrmCadProduto(QWidget *aOwner, TFrmDM &dm, ServicosCadProduto &servicos, bool modal,
+                               const QString &parametro, const QString &parametro2)
+    : TFrmCadastro(aOwner, modal, parametro, parametro2), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();
@@ -163,15 +165,15 @@ void TFrmCadProduto::monta()
     setObjectName(QStringLiteral("FrmCadProduto"));
     setWindowTitle(QStringLiteral("Produtos"));
     resize(1000, 640);
-    const ConfigProduto config = configuracaoProduto();
-    m_regras = std::make_unique<CadProdutoRules>(FrmDM->Conexao(), config, m_servicos);
-    m_grava = std::make_unique<CadProdutoGravaRules>(FrmDM->writeTransaction(), config,
-                                                      CadProdutoGravaRules::PerfilInstalacao());
+    const ConfigProduto config = configuracaoProduto(m_dm);
+    m_regras = std::make_unique<CadProdutoRules>(m_dm.Conexao(), config, m_servicos);
+    m_grava = std::make_unique<CadProdutoGravaRules>(m_dm.writeTransaction(), config,
+                                                     CadProdutoGravaRules::PerfilInstalacao());
     CDSPauta = new TClientDataSet(this);
     CDSPauta->setObjectName(QStringLiteral("CDSPauta"));
     CDSCor = new TClientDataSet(this);
     CDSCor->setObjectName(QStringLiteral("CDSCor"));
-    m_fotos = std::make_unique<PesFotoRules>(FrmDM->Conexao(), m_servicos, config.off, config.apiw,
+    m_fotos = std::make_unique<PesFotoRules>(m_dm.Conexao(), m_servicos, config.off, config.apiw,
                                              ParametroRetaguarda::DaInstalacao(config.ips, config.apip));
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("PRODUTO"));
@@ -511,7 +513,7 @@ void TFrmCadProduto::BtnIncluiCorClick()
 {
     if (!editando())
         return;
-    TFrmCadCor tela(this, true);
+    TFrmCadCor tela(this, m_dm, true);
     if (Messages::execModal(&tela) != QDialog::Accepted || tela.CDSCadastro->IsEmpty())
         return;
     try {
@@ -630,7 +632,7 @@ void TFrmCadProduto::BtnCodBarraClick()
 {
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty() || CDSCadastro->State() != dsBrowse)
         return;
-    TFrmCadProdutoCodBarra tela(this, CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsString(),
+    TFrmCadProdutoCodBarra tela(this, m_dm, CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsString(),
                                 CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
     tela.MostraProduto(CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString(), QString());
     Messages::execModal(&tela);
@@ -730,27 +732,27 @@ void TFrmCadProduto::abreClassificacao(const CampoClassificacao &c)
     }
     std::unique_ptr<TFrmCadClassificacao> tela;
     if (c.tela == QLatin1String("TFrmCadColecao"))
-        tela = std::make_unique<TFrmCadColecao>(this, true);
+        tela = std::make_unique<TFrmCadColecao>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadSubColecao"))
-        tela = std::make_unique<TFrmCadSubColecao>(this, true, paiCodigo, paiNome);
+        tela = std::make_unique<TFrmCadSubColecao>(this, m_dm, true, paiCodigo, paiNome);
     else if (c.tela == QLatin1String("TFrmCadGrupo"))
-        tela = std::make_unique<TFrmCadGrupo>(this, true);
+        tela = std::make_unique<TFrmCadGrupo>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadSubGrupo"))
-        tela = std::make_unique<TFrmCadSubGrupo>(this, true, paiCodigo, paiNome);
+        tela = std::make_unique<TFrmCadSubGrupo>(this, m_dm, true, paiCodigo, paiNome);
     else if (c.tela == QLatin1String("TFrmCadMarca"))
-        tela = std::make_unique<TFrmCadMarca>(this, true);
+        tela = std::make_unique<TFrmCadMarca>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadSubMarca"))
-        tela = std::make_unique<TFrmCadSubMarca>(this, true, paiCodigo, paiNome);
+        tela = std::make_unique<TFrmCadSubMarca>(this, m_dm, true, paiCodigo, paiNome);
     else if (c.tela == QLatin1String("TFrmCadModelo"))
-        tela = std::make_unique<TFrmCadModelo>(this, true);
+        tela = std::make_unique<TFrmCadModelo>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadArtigo"))
-        tela = std::make_unique<TFrmCadArtigo>(this, true);
+        tela = std::make_unique<TFrmCadArtigo>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadCor"))
-        tela = std::make_unique<TFrmCadCor>(this, true);
+        tela = std::make_unique<TFrmCadCor>(this, m_dm, true);
     else if (c.tela == QLatin1String("TFrmCadModelista"))
-        tela = std::make_unique<TFrmCadModelista>(this, true);
+        tela = std::make_unique<TFrmCadModelista>(this, m_dm, true);
     else
-        tela = std::make_unique<TFrmCadLocalizacao>(this, true);
+        tela = std::make_unique<TFrmCadLocalizacao>(this, m_dm, true);
     auto *e = findChild<TDBEdit *>(c.edit);
     if (Messages::execModal(tela.get()) != QDialog::Accepted || tela->CDSCadastro->IsEmpty()) {
         // A code nobody chose is not kept.
@@ -869,7 +871,7 @@ void TFrmCadProduto::gradeDeixada()
         Messages::error(e.message());
         return;
     }
-    TFrmCadGrade tela(this, true);
+    TFrmCadGrade tela(this, m_dm, true);
     if (Messages::execModal(&tela) != QDialog::Accepted || tela.CDSCadastro->IsEmpty()) {
         CDSCadastro->FieldByName(QStringLiteral("PRO_GRD"))->Clear();
         aplicaGrade(QStringList(), true);
@@ -903,7 +905,7 @@ void TFrmCadProduto::ncmDeixado()
     auto *e = findChild<TDBEdit *>(QStringLiteral("DBENcm"));
     if (!editando() || e->text().trimmed().isEmpty() || m_grava->NcmExiste(e->text()))
         return;
-    TFrmCadNCM tela(this, true);
+    TFrmCadNCM tela(this, m_dm, true);
     if (Messages::execModal(&tela) == QDialog::Accepted && !tela.CDSCadastro->IsEmpty()) {
         CDSCadastro->FieldByName(QStringLiteral("PRO_CFI"))->SetAsString(
             tela.CDSCadastro->FieldByName(QStringLiteral("NCM_COD"))->AsString());
@@ -919,7 +921,7 @@ void TFrmCadProduto::cestDeixado()
     const QString ncm = CDSCadastro->FieldByName(QStringLiteral("PRO_CFI"))->AsString();
     if (!editando() || e->text().trimmed().isEmpty() || m_grava->CestExiste(e->text(), ncm))
         return;
-    TFrmCadCEST tela(this, true, ncm);
+    TFrmCadCEST tela(this, m_dm, true, ncm);
     if (Messages::execModal(&tela) == QDialog::Accepted && !tela.CDSCadastro->IsEmpty()) {
         CDSCadastro->FieldByName(QStringLiteral("PRO_CES"))->SetAsString(
             tela.CDSCadastro->FieldByName(QStringLiteral("CES_COD"))->AsString());
@@ -985,7 +987,7 @@ void TFrmCadProduto::carregaDetalhes()
             m_grava->CarregaCores(*CDSCor, CDSCadastro->State() == dsInsert
                                                ? 0 : CDSCadastro->FieldByName(QStringLiteral("PRO_MDL"))->AsInteger());
         if (m_regras->Config().lojaIsolada())
-            m_imagens = FotoProduto::Carrega(FrmDM->Conexao(), produto);
+            m_imagens = FotoProduto::Carrega(m_dm.Conexao(), produto);
         const TField *obs = produto > 0 ? CDSCadastro->FindField(QStringLiteral("PRO_OBS")) : nullptr;
         MmObs->setPlainText(obs ? obs->AsString() : QString());
     } catch (const PdvError &e) {
@@ -1013,7 +1015,7 @@ void TFrmCadProduto::FormCreate()
     const ConfigProduto &cfg = m_regras->Config();
     bool malote = true;
     if (!cfg.precosPorPauta() && cfg.lojaConectada())
-        malote = m_regras->UtilizaMaloteJson(TSistema::GetInstance()->UtilizaMaloteJson());
+        malote = m_regras->UtilizaMaloteJson(m_dm.Sistema().UtilizaMaloteJson());
     m_layout = m_regras->CalculaLayout(malote);
     try {
         m_pautas = m_regras->Pautas();
@@ -1023,8 +1025,9 @@ void TFrmCadProduto::FormCreate()
     }
     // Off unless the installation takes the choice per station.
     const QString porEstacao = configuracaoInstalacao(QStringLiteral("EXIBEQTDPORESTACAO"), QStringLiteral("N"));
-    mMostraQtd = CadProdutoRules::MostraQuantidade(
-        porEstacao.trimmed().toUpper() == QLatin1String("S"), TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+    mMostraQtd =
+        CadProdutoRules::MostraQuantidade(porEstacao.trimmed().toUpper() == QLatin1String("S"),
+                                          m_dm.Sistema().GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
     mSQLEntrada = CadProdutoRules::SQLEntrada(m_pautas);
     const ConsultaProduto c = CadProdutoRules::MontaWhere(filtro());
     SQLCadastro = mSQLEntrada + c.where;
@@ -1202,7 +1205,7 @@ void TFrmCadProduto::filtroDeixado(QLineEdit *edit, QLabel *painel, const QStrin
         : tabela == QLatin1String("MARCA")                      ? QStringLiteral("MAR")
                                                                 : QStringLiteral("GRU");
     try {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         if (locateSqlBound(tabela, q, {prefixo + QStringLiteral("_COD")}, {t.toInt()})) {
             painel->setText(q.FieldByName(prefixo + QStringLiteral("_NOM"))->AsString());
             return;
@@ -1218,11 +1221,11 @@ void TFrmCadProduto::abreFiltro(QLineEdit *edit, QLabel *painel, const QString &
 {
     std::unique_ptr<TFrmCadClassificacao> tela;
     if (tabela == QLatin1String("COLECAO"))
-        tela = std::make_unique<TFrmCadColecao>(this, true);
+        tela = std::make_unique<TFrmCadColecao>(this, m_dm, true);
     else if (tabela == QLatin1String("MARCA"))
-        tela = std::make_unique<TFrmCadMarca>(this, true);
+        tela = std::make_unique<TFrmCadMarca>(this, m_dm, true);
     else
-        tela = std::make_unique<TFrmCadGrupo>(this, true);
+        tela = std::make_unique<TFrmCadGrupo>(this, m_dm, true);
     if (Messages::execModal(tela.get()) != QDialog::Accepted) {
         edit->clear();
         painel->clear();
@@ -1243,8 +1246,9 @@ void TFrmCadProduto::estados()
     const int estado = CDSCadastro->State();
     const bool temRegistros = CDSCadastro->Active() && !CDSCadastro->IsEmpty();
     const EstadosProduto e = m_regras->CalculaEstados(
-        estado, temRegistros, direito(QStringLiteral("FrmPrincipal"), QStringLiteral("MenConEstoqueCentral")),
-        direito(objectName(), QStringLiteral("BtnCondicao")), direito(objectName(), QStringLiteral("BtnBarra")));
+        estado, temRegistros, direito(m_dm, QStringLiteral("FrmPrincipal"), QStringLiteral("MenConEstoqueCentral")),
+        direito(m_dm, objectName(), QStringLiteral("BtnCondicao")),
+        direito(m_dm, objectName(), QStringLiteral("BtnBarra")));
     DBECodigo->setVisible(e.codigoVisivel);
     DBEModeloCCP->setVisible(e.modeloVisivel);
     findChild<QLabel *>(QStringLiteral("LblModelo"))->setVisible(e.modeloVisivel);
@@ -1446,19 +1450,27 @@ void TFrmCadProduto::BtnCancelaClick()
 
 // --- the program's registration screens ---
 
-void RegistraTelasCadastro(ServicosCadProduto &servicos)
+void RegistraTelasCadastro(TFrmDM &dm, ServicosCadProduto &servicos)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadProduto"), &TFrmCadProduto::staticMetaObject,
-                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadProduto(owner, parametro, servicos);
+                                  [&dm, &servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadProduto(owner, dm, parametro, servicos);
                                   });
-    RegistraTelaGrade();
-    RegistraTelasClassificacao();
-    RegistraTelasFiscais();
-    RegistraTelaCadVendedor();
-    RegistraTelaCadGuia();
-    RegistraTelaCadTransportadora();
-    RegistraTelaCadFornecedor();
-    RegistraTelaCadPlano();
-    RegistraTelasEstadoMunicipio();
+    RegistraTelaGrade(dm);
+    RegistraTelasClassificacao(dm);
+    RegistraTelasFiscais(dm);
+    RegistraTelaCadVendedor(dm);
+    RegistraTelaCadGuia(dm);
+    RegistraTelaCadTransportadora(dm);
+    RegistraTelaCadFornecedor(dm);
+    RegistraTelaCadPlano(dm);
+    RegistraTelasEstadoMunicipio(dm);
+    RegistraTelaCadCondicaoPagto(dm);
+    RegistraTelaCadCondicaoPagtoLimiteDes(dm);
+    RegistraTelaCadProdutoCodBarra(dm);
+    RegistraTelaCadPauta(dm);
+    RegistraTelaCadPautaCondicao(dm);
+    RegistraTelaCadClienteOcorrencia(dm);
+    RegistraTelaCadClienteCamposObrigatorios(dm);
+    RegistraTelaMovAgendadorTarefas(dm);
 }

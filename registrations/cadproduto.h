@@ -9,6 +9,7 @@
 #include <memory>
 
 class QCheckBox;
+class TFrmDM;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,8 +28,8 @@ class TDBEdit;
 class TFrmCadProduto : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadProduto(QWidget *aOwner, TParametro *parametro, ServicosCadProduto &servicos);
-    TFrmCadProduto(QWidget *aOwner, ServicosCadProduto &servicos, bool modal = false,
+    TFrmCadProduto(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosCadProduto &servicos);
+    TFrmCadProduto(QWidget *aOwner, TFrmDM &dm, ServicosCadProduto &servicos, bool modal = false,
                    const QString &parametro = QString(), const QString &parametro2 = QString());
     ~TFrmCadProduto() override;
 
@@ -131,6 +132,7 @@ protected slots:
     void BtnExcelClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void montaPesquisa();
     void montaCadastro();
@@ -185,4 +187,4 @@ private:
 
 // The registration screens with the screen opener: products, size grids and the classifications.
 // The program calls it once at start with its services, which outlive every screen.
-void RegistraTelasCadastro(ServicosCadProduto &servicos);
+void RegistraTelasCadastro(TFrmDM &dm, ServicosCadProduto &servicos);

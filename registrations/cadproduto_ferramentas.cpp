@@ -147,10 +147,10 @@ void TFrmCadProduto::BtnExcelClick() { popup(PmnExcel, BtnExcel); }
 
 void TFrmCadProduto::Reajuste()
 {
-    TFrmCadProdutoPautaReajuste tela(this, m_regras->Config().tppl == QLatin1String("S"));
+    TFrmCadProdutoPautaReajuste tela(this, m_dm, m_regras->Config().tppl == QLatin1String("S"));
     if (Messages::execModal(&tela) != QDialog::Accepted)
         return;
-    PautaReajusteRules regras(FrmDM->writeTransaction());
+    PautaReajusteRules regras(m_dm.writeTransaction());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Result<int> r = Failure(QString());
     try {
@@ -171,7 +171,7 @@ void TFrmCadProduto::Reajuste()
 void TFrmCadProduto::EstornoReajuste()
 {
     SetPaginaPesquisa();
-    TFrmCadProdutoEstornoReajuste tela(this, FrmDM->writeTransaction());
+    TFrmCadProdutoEstornoReajuste tela(this, m_dm);
     if (Messages::execModal(&tela) == QDialog::Accepted)
         recarrega();
     DBGPesquisa->setFocus();
@@ -182,7 +182,7 @@ void TFrmCadProduto::TrocaSituacao()
     SetPaginaPesquisa();
     TFrmCadProdutoTrocaSituacao tela(this);
     if (Messages::execModal(&tela) == QDialog::Accepted) {
-        PautaReajusteRules regras(FrmDM->writeTransaction());
+        PautaReajusteRules regras(m_dm.writeTransaction());
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QString mensagem;
         try {
@@ -203,7 +203,7 @@ void TFrmCadProduto::Localizacao()
 {
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty() || CDSCadastro->State() != dsBrowse)
         return;
-    TFrmCadProdutoLocalizacao tela(this);
+    TFrmCadProdutoLocalizacao tela(this, m_dm);
     tela.Codigo = CDSCadastro->FieldByName(QStringLiteral("PRO_LOC"))->AsInteger();
     tela.EdtLocalizacao->setText(CDSCadastro->FieldByName(QStringLiteral("LOC_CCP"))->AsString());
     tela.LblLocalizacao->setText(CDSCadastro->FieldByName(QStringLiteral("LOC_NOM"))->AsString());
@@ -211,7 +211,7 @@ void TFrmCadProduto::Localizacao()
         return;
     const int produto = CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
     try {
-        PautaReajusteRules(FrmDM->writeTransaction()).TrocaLocalizacao(produto, tela.Codigo);
+        PautaReajusteRules(m_dm.writeTransaction()).TrocaLocalizacao(produto, tela.Codigo);
     } catch (...) {
         Messages::caughtError();
         return;
@@ -302,7 +302,7 @@ void TFrmCadProduto::ExportaCodigosBarra()
                         rotulos << v(QStringLiteral("PRO_G%1").arg(i, 2, 10, QLatin1Char('0')));
                 const int produto = CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
                 for (const ExportaProduto::LinhaBarra &l :
-                     ExportaProduto::LinhasBarra(FrmDM->Conexao().readTransaction(), produto, rotulos)) {
+                     ExportaProduto::LinhasBarra(m_dm.Conexao().readTransaction(), produto, rotulos)) {
                     ds.Append();
                     ds.FieldByName(QStringLiteral("Ref"))->SetAsString(v(QStringLiteral("PRO_CCP")));
                     ds.FieldByName(QStringLiteral("COR_NOM"))->SetAsString(v(QStringLiteral("COR_NOM")));

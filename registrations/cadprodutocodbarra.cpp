@@ -14,14 +14,15 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmCadProdutoCodBarra::TFrmCadProdutoCodBarra(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadProdutoCodBarra::TFrmCadProdutoCodBarra(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadProdutoCodBarra::TFrmCadProdutoCodBarra(QWidget *aOwner, const QString &produto, const QString &nome)
-    : TFrmCadastro(aOwner, true, produto, nome)
+TFrmCadProdutoCodBarra::TFrmCadProdutoCodBarra(QWidget *aOwner, TFrmDM &dm, const QString &produto, const QString &nome)
+    : TFrmCadastro(aOwner, true, produto, nome), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -100,7 +101,7 @@ void TFrmCadProdutoCodBarra::MostraProduto(const QString &codigo, const QString 
     EdtProduto->setInputMask(mascara);
     EdtProduto->setText(codigo);
     if (!m_regras)
-        m_regras = std::make_unique<CadProdutoCodBarraRules>(FrmDM->Conexao(), Parametro.toInt());
+        m_regras = std::make_unique<CadProdutoCodBarraRules>(m_dm.Conexao(), Parametro.toInt());
     try {
         m_tamanhos = m_regras->Tamanhos();
     } catch (const PdvError &e) {
@@ -116,7 +117,7 @@ void TFrmCadProdutoCodBarra::MostraProduto(const QString &codigo, const QString 
 void TFrmCadProdutoCodBarra::FormCreate()
 {
     // The product is the screen's first parameter, known once the parameters are taken.
-    m_regras = std::make_unique<CadProdutoCodBarraRules>(FrmDM->Conexao(), Parametro.toInt());
+    m_regras = std::make_unique<CadProdutoCodBarraRules>(m_dm.Conexao(), Parametro.toInt());
     SQLCadastro = m_regras->SQL();
     TFrmCadastro::FormCreate();
 }
@@ -169,4 +170,10 @@ void TFrmCadProdutoCodBarra::BtnGravaClick()
     TFrmCadastro::BtnGravaClick();
 }
 
-PDV_REGISTRA_TELA(TFrmCadProdutoCodBarra)
+void RegistraTelaCadProdutoCodBarra(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadProdutoCodBarra"), &TFrmCadProdutoCodBarra::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadProdutoCodBarra(owner, dm, parametro);
+                                  });
+}

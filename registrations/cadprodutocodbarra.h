@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,8 +18,8 @@ class TDBEdit;
 class TFrmCadProdutoCodBarra : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadProdutoCodBarra(QWidget *aOwner, TParametro *parametro);
-    TFrmCadProdutoCodBarra(QWidget *aOwner, const QString &produto, const QString &nome);
+    TFrmCadProdutoCodBarra(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadProdutoCodBarra(QWidget *aOwner, TFrmDM &dm, const QString &produto, const QString &nome);
     ~TFrmCadProdutoCodBarra() override;
 
     CadProdutoCodBarraRules &Regras() { return *m_regras; }
@@ -42,7 +43,10 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     QList<QPair<QString, int>> m_tamanhos;
     std::unique_ptr<CadProdutoCodBarraRules> m_regras;
 };
+
+void RegistraTelaCadProdutoCodBarra(TFrmDM &dm);

@@ -66,7 +66,8 @@ QString brasileiro(const QVariant &v)
 
 // --- adjustment ------------------------------------------------------------------------------
 
-TFrmCadProdutoPautaReajuste::TFrmCadProdutoPautaReajuste(QWidget *aOwner, bool promocao) : TFrmRelatorio(aOwner)
+TFrmCadProdutoPautaReajuste::TFrmCadProdutoPautaReajuste(QWidget *aOwner, TFrmDM &dm, bool promocao)
+    : TFrmRelatorio(aOwner), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmCadProdutoPautaReajuste"));
     setWindowTitle(QStringLiteral("Reajuste de preços"));
@@ -251,7 +252,7 @@ void TFrmCadProdutoPautaReajuste::procura(QLineEdit *edit, QLabel *label, const 
     const int codigo = t.toInt(&ok);
     QString nome;
     if (ok) {
-        FbStatement st(FrmDM->Conexao().readTransaction(), sql);
+        FbStatement st(m_dm.Conexao().readTransaction(), sql);
         st.setParam(0, codigo);
         st.execute();
         if (st.next())
@@ -280,9 +281,9 @@ void TFrmCadProdutoPautaReajuste::procura(QLineEdit *edit, QLabel *label, const 
     }
     std::unique_ptr<TFrmCadClassificacao> tela;
     if (edit == EdtGrupo)
-        tela = std::make_unique<TFrmCadGrupo>(this, true);
+        tela = std::make_unique<TFrmCadGrupo>(this, m_dm, true);
     else
-        tela = std::make_unique<TFrmCadMarca>(this, true);
+        tela = std::make_unique<TFrmCadMarca>(this, m_dm, true);
     if (Messages::execModal(tela.get()) != QDialog::Accepted) {
         edit->clear();
         edit->setFocus();
@@ -356,8 +357,8 @@ void TFrmCadProdutoPautaReajuste::BtnGravaClick()
 
 // --- reversal --------------------------------------------------------------------------------
 
-TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, FbTransaction &escrita)
-    : TFrmRelatorio(aOwner), m_escrita(escrita), m_regras(escrita)
+TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, TFrmDM &dm)
+    : TFrmRelatorio(aOwner), m_dm(dm), m_escrita(dm.writeTransaction()), m_regras(dm.writeTransaction())
 {
     setObjectName(QStringLiteral("FrmCadProdutoEstornoReajuste"));
     setWindowTitle(QStringLiteral("Estorno do reajuste"));
@@ -420,7 +421,7 @@ TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, Fb
     barra->addWidget(BtnMostra);
     raiz->addLayout(barra);
     {
-        const Propriedades prop(FrmDM->QryPropriedade());
+        const Propriedades prop(m_dm.QryPropriedade());
         m_tipoPauta = prop.texto(QStringLiteral("PRS_UPV")) == QLatin1String("S")
             && prop.texto(QStringLiteral("PRS_UPA")) == QLatin1String("S");
     }
@@ -506,7 +507,7 @@ void TFrmCadProdutoEstornoReajuste::Consulta()
                                  "GRU_COD = EPR_GRU left join MARCA on MAR_COD = EPR_MAR left join PAUTA on EPT_PAT = "
                                  "EPR_PAT where EPR_DTE >= ? and EPR_DTE <= ? order by EPR_COD");
     try {
-        FbStatement st(FrmDM->Conexao().readTransaction(), sql);
+        FbStatement st(m_dm.Conexao().readTransaction(), sql);
         st.setParam(0, EdtDe->date());
         st.setParam(1, EdtAte->date());
         st.execute();
@@ -575,10 +576,11 @@ void TFrmCadProdutoEstornoReajuste::mostraItens()
     LblHistorico->setText(codigo ? GrdReajustes->item(GrdReajustes->currentRow(), 0)->data(Qt::UserRole + 1).toString() : QString());
     if (!codigo)
         return;
-    FbStatement st(FrmDM->Conexao().readTransaction(),
-                   QStringLiteral("select PRO_CCP, PRO_NOM, ERP_VLO, ERP_VLN from PAUTAREAJUSTEPRODUTO inner join PAUTAREAJUSTE "
-                                  "on EPR_COD = ERP_EPR left outer join PRODUTO on PRO_COD = ERP_PRO where ERP_EPR = ? "
-                                  "order by PRO_CCP"));
+    FbStatement st(
+        m_dm.Conexao().readTransaction(),
+        QStringLiteral("select PRO_CCP, PRO_NOM, ERP_VLO, ERP_VLN from PAUTAREAJUSTEPRODUTO inner join PAUTAREAJUSTE "
+                       "on EPR_COD = ERP_EPR left outer join PRODUTO on PRO_COD = ERP_PRO where ERP_EPR = ? "
+                       "order by PRO_CCP"));
     st.setParam(0, codigo);
     st.execute();
     while (st.next()) {
@@ -679,7 +681,7 @@ void TFrmCadProdutoTrocaSituacao::BtnGravaClick()
 
 // --- location --------------------------------------------------------------------------------
 
-TFrmCadProdutoLocalizacao::TFrmCadProdutoLocalizacao(QWidget *aOwner) : TFrmRelatorio(aOwner)
+TFrmCadProdutoLocalizacao::TFrmCadProdutoLocalizacao(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmCadProdutoLocalizacao"));
     setWindowTitle(QStringLiteral("Localização"));
@@ -693,7 +695,7 @@ TFrmCadProdutoLocalizacao::TFrmCadProdutoLocalizacao(QWidget *aOwner) : TFrmRela
     raiz->addWidget(LblLocalizacao, 1);
     connect(EdtLocalizacao, &QLineEdit::editingFinished, this, &TFrmCadProdutoLocalizacao::Sai);
     connect(busca, &QPushButton::clicked, this, [this] {
-        TFrmCadLocalizacao tela(this, true);
+        TFrmCadLocalizacao tela(this, m_dm, true);
         if (Messages::execModal(&tela) != QDialog::Accepted) {
             EdtLocalizacao->setFocus();
             return;
@@ -714,7 +716,7 @@ void TFrmCadProdutoLocalizacao::Sai()
         LblLocalizacao->clear();
         return;
     }
-    FbStatement st(FrmDM->Conexao().readTransaction(),
+    FbStatement st(m_dm.Conexao().readTransaction(),
                    QStringLiteral("select LOC_COD, LOC_NOM from LOCALIZACAO where upper(LOC_CCP) = upper(?)"));
     st.setParam(0, t);
     st.execute();

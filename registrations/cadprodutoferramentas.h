@@ -14,6 +14,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class TButtonSelecaoPDV;
+class TFrmDM;
 
 // TFrmCadProdutoPautaReajuste "Reajuste de preços": collects one run; F8 checks it and closes
 // with OK, the product screen then runs it.
@@ -21,7 +22,7 @@ class TFrmCadProdutoPautaReajuste : public TFrmRelatorio {
     Q_OBJECT
 public:
     // promocao: promotional prices are used (PRS_TPPL 'S').
-    TFrmCadProdutoPautaReajuste(QWidget *aOwner, bool promocao);
+    TFrmCadProdutoPautaReajuste(QWidget *aOwner, TFrmDM &dm, bool promocao);
     ParametrosReajuste Parametros() const;
 
     QLineEdit *EdtPauta = nullptr;
@@ -56,6 +57,7 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void procura(QLineEdit *edit, QLabel *label, const QString &sql);
     void estados();
     QString m_selecao;
@@ -67,7 +69,7 @@ private:
 class TFrmCadProdutoEstornoReajuste : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmCadProdutoEstornoReajuste(QWidget *aOwner, FbTransaction &escrita);
+    TFrmCadProdutoEstornoReajuste(QWidget *aOwner, TFrmDM &dm);
 
     QDateEdit *EdtDe = nullptr;
     QDateEdit *EdtAte = nullptr;
@@ -99,6 +101,7 @@ private:
     void estados();
     int atual() const;
     bool m_tipoPauta = false;   // the price-list kind is shown (PRS_UPV and PRS_UPA 'S')
+    TFrmDM &m_dm;
     FbTransaction &m_escrita;
     PautaReajusteRules m_regras;
 };
@@ -129,10 +132,13 @@ private:
 class TFrmCadProdutoLocalizacao : public TFrmRelatorio {
     Q_OBJECT
 public:
-    explicit TFrmCadProdutoLocalizacao(QWidget *aOwner);
+    TFrmCadProdutoLocalizacao(QWidget *aOwner, TFrmDM &dm);
     QLineEdit *EdtLocalizacao = nullptr;
     QLabel *LblLocalizacao = nullptr;
     int Codigo = 0;
     // Leaving the box: the code typed looked up, an empty box clears the location.
     void Sai();
+
+private:
+    TFrmDM &m_dm;
 };

@@ -8,15 +8,16 @@
 
 #include <QtWidgets/QComboBox>
 
-TFrmCadTransportadora::TFrmCadTransportadora(QWidget *aOwner, TParametro *parametro) : TFrmCadParceiro(aOwner, parametro)
+TFrmCadTransportadora::TFrmCadTransportadora(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadParceiro(aOwner, dm, parametro)
 {
     inicia();
     CriaTela();
 }
 
-TFrmCadTransportadora::TFrmCadTransportadora(QWidget *aOwner, bool modal, const QString &paramer,
+TFrmCadTransportadora::TFrmCadTransportadora(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer,
                                              const QString &paramer2)
-    : TFrmCadParceiro(aOwner, modal, paramer, paramer2)
+    : TFrmCadParceiro(aOwner, dm, modal, paramer, paramer2)
 {
     inicia();
     CriaTela();
@@ -26,7 +27,7 @@ TFrmCadTransportadora::~TFrmCadTransportadora() = default;
 
 void TFrmCadTransportadora::inicia()
 {
-    m_regras = std::make_unique<CadTransportadoraRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<CadTransportadoraRules>(m_dm.Conexao());
     setObjectName(QStringLiteral("FrmCadTransportadora"));
     setWindowTitle(QStringLiteral("Transportadoras"));
     SQLCadastro = CadTransportadoraRules::SQLLista();
@@ -65,10 +66,10 @@ std::optional<RecusaParceiro> TFrmCadTransportadora::validaGravacao()
     return m_regras->ValidaGravacao(*CDSCadastro, CDSCadastro->State() == dsInsert);
 }
 
-void RegistraTelaCadTransportadora()
+void RegistraTelaCadTransportadora(TFrmDM &dm)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadTransportadora"), &TFrmCadTransportadora::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadTransportadora(owner, parametro);
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadTransportadora(owner, dm, parametro);
                                   });
 }

@@ -9,11 +9,12 @@
 // TFrmCadTransportadora: registers carriers with a code of their own; the inscription is checked
 // after the kind the operator chose. Opened from the main menu and as the carrier pick list of
 // the sale's fiscal document (the chosen row current: TSP_COD, TSP_RAZ).
+class TFrmDM;
 class TFrmCadTransportadora : public TFrmCadParceiro {
     Q_OBJECT
 public:
-    TFrmCadTransportadora(QWidget *aOwner, TParametro *parametro);
-    TFrmCadTransportadora(QWidget *aOwner, bool modal, const QString &paramer = QString(),
+    TFrmCadTransportadora(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadTransportadora(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer = QString(),
                           const QString &paramer2 = QString());
     ~TFrmCadTransportadora() override;
 
@@ -30,4 +31,4 @@ private:
 };
 
 // The opener's factory of "TFrmCadTransportadora".
-void RegistraTelaCadTransportadora();
+void RegistraTelaCadTransportadora(TFrmDM &dm);

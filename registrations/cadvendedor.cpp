@@ -25,22 +25,23 @@
 
 namespace {
 
-QString prsOffVendedor()
+QString prsOffVendedor(const TFrmDM &dm)
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() : QString();
+    return Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed();
 }
 
 } // namespace
 
-TFrmCadVendedor::TFrmCadVendedor(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadVendedor::TFrmCadVendedor(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadVendedor::TFrmCadVendedor(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2,
-                                 const QString &paramer3)
-    : TFrmCadastro(aOwner, modal, paramer, paramer2, QString(), paramer3)
+TFrmCadVendedor::TFrmCadVendedor(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer,
+                                 const QString &paramer2, const QString &paramer3)
+    : TFrmCadastro(aOwner, modal, paramer, paramer2, QString(), paramer3), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -143,7 +144,7 @@ void TFrmCadVendedor::monta()
 void TFrmCadVendedor::estadosProprios()
 {
     // Only a shop that keeps its own registrations changes an employee's situation.
-    DBCSituacao->setEnabled(prsOffVendedor() == QLatin1String("S"));
+    DBCSituacao->setEnabled(prsOffVendedor(m_dm) == QLatin1String("S"));
     const int estado = CDSCadastro->State();
     EdtSenha->setEnabled(estado == dsEdit || estado == dsInsert);
 }
@@ -163,7 +164,7 @@ SituacaoFuncionario TFrmCadVendedor::Situacao() const
 void TFrmCadVendedor::FormCreate()
 {
     // The opener's parameters are known from here on.
-    m_regras = std::make_unique<CadVendedorRules>(FrmDM->Conexao(), Parametro.trimmed() == QLatin1String("S"),
+    m_regras = std::make_unique<CadVendedorRules>(m_dm.Conexao(), Parametro.trimmed() == QLatin1String("S"),
                                                   !Parametro3.trimmed().isEmpty());
     setWindowTitle(m_regras->Titulo());
     SQLCadastro = m_regras->SQLInicial();
@@ -259,7 +260,7 @@ void TFrmCadVendedor::BtnExcluiClick()
 {
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
-    switch (CadVendedorRules::Exclusao(m_regras->Vendedores(), prsOffVendedor())) {
+    switch (CadVendedorRules::Exclusao(m_regras->Vendedores(), prsOffVendedor(m_dm))) {
     case ExclusaoFuncionario::Nada:
         return;
     case ExclusaoFuncionario::ExcluiRegistro:
@@ -280,10 +281,10 @@ void TFrmCadVendedor::BtnExcluiClick()
     DSCadastroStateChange();
 }
 
-void RegistraTelaCadVendedor()
+void RegistraTelaCadVendedor(TFrmDM &dm)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadVendedor"), &TFrmCadVendedor::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadVendedor(owner, parametro);
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadVendedor(owner, dm, parametro);
                                   });
 }

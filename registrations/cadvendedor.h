@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -19,9 +20,9 @@ class TDBEdit;
 class TFrmCadVendedor : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadVendedor(QWidget *aOwner, TParametro *parametro);
-    TFrmCadVendedor(QWidget *aOwner, bool modal, const QString &paramer = QString(), const QString &paramer2 = QString(),
-                    const QString &paramer3 = QString());
+    TFrmCadVendedor(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadVendedor(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer = QString(),
+                    const QString &paramer2 = QString(), const QString &paramer3 = QString());
     ~TFrmCadVendedor() override;
 
     TDBEdit *DBECodigo = nullptr, *DBENome = nullptr, *DBEInscricao = nullptr;
@@ -46,10 +47,11 @@ protected slots:
     void BtnConsultaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void estadosProprios();
     std::unique_ptr<CadVendedorRules> m_regras;
 };
 
 // The opener's factory of "TFrmCadVendedor".
-void RegistraTelaCadVendedor();
+void RegistraTelaCadVendedor(TFrmDM &dm);

@@ -21,8 +21,10 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmConEnderecoCEP::TFrmConEnderecoCEP(QWidget *parent, std::unique_ptr<TPdvCEP> servico)
-    : TFrmlibFormZelto(parent), m_regras(std::make_unique<ConEnderecoCEPRules>(FrmDM->Conexao(), std::move(servico)))
+TFrmConEnderecoCEP::TFrmConEnderecoCEP(QWidget *parent, TFrmDM &dm, std::unique_ptr<TPdvCEP> servico)
+    : TFrmlibFormZelto(parent),
+      m_dm(dm),
+      m_regras(std::make_unique<ConEnderecoCEPRules>(dm.Conexao(), std::move(servico)))
 {
     setObjectName(QStringLiteral("FrmConEnderecoCEP"));
     setWindowTitle(QStringLiteral("Consulta Endereço CEP"));
@@ -208,7 +210,7 @@ void TFrmConEnderecoCEP::saiMunicipio()
 void TFrmConEnderecoCEP::procuraMunicipio()
 {
     m_procurando = true;
-    TFrmCadMunicipio picker(this, true);
+    TFrmCadMunicipio picker(this, m_dm, true);
     const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
                  && !picker.CDSCadastro->IsEmpty();
     m_procurando = false;
@@ -223,13 +225,11 @@ void TFrmConEnderecoCEP::procuraMunicipio()
     BtnConsulta->setFocus();
 }
 
-TCamposCEP ConsultaCEP(const QString &cep, QWidget *owner)
+TCamposCEP ConsultaCEP(TFrmDM &dm, const QString &cep, QWidget *owner)
 {
     TCamposCEP resultado;
-    if (!FrmDM)
-        return resultado;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmConEnderecoCEP tela(owner, std::make_unique<TPdvCEP>(ConEnderecoCEPRules::ConfiguracaoInstalacao()));
+    TFrmConEnderecoCEP tela(owner, dm, std::make_unique<TPdvCEP>(ConEnderecoCEPRules::ConfiguracaoInstalacao()));
     tela.EdtCEP->setText(ConEnderecoCEPRules::SaiCEP(cep));
     tela.SetInterativo(false);
     tela.Pesquisa();

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLabel;
+class TFrmDM;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -19,7 +20,7 @@ class QToolButton;
 class TFrmConEnderecoCEP : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmConEnderecoCEP(QWidget *parent, std::unique_ptr<TPdvCEP> servico);
+    TFrmConEnderecoCEP(QWidget *parent, TFrmDM &dm, std::unique_ptr<TPdvCEP> servico);
     ~TFrmConEnderecoCEP() override;
 
     // Runs the search of the fields (F12); in silent mode without the interactive checks.
@@ -45,6 +46,7 @@ private:
     void mostraLinhas();
     void saiMunicipio();
     void procuraMunicipio();
+    TFrmDM &m_dm;
     std::unique_ptr<ConEnderecoCEPRules> m_regras;
     QList<LinhaEnderecoCEP> m_linhas;
     bool m_interativo = false;
@@ -54,4 +56,4 @@ private:
 // The address of a CEP from the postal-code service of the installation: one address is taken
 // at once, several are listed for the operator to choose; nothing chosen (or a failure, shown
 // to the operator) gives an empty result. For every registration with an address.
-TCamposCEP ConsultaCEP(const QString &cep, QWidget *owner = nullptr);
+TCamposCEP ConsultaCEP(TFrmDM &dm, const QString &cep, QWidget *owner = nullptr);

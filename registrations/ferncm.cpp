@@ -20,8 +20,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmFerNCM::TFrmFerNCM(QWidget *parent)
-    : TFrmlibFormZelto(parent), m_regras(std::make_unique<FiscalCodesRules>(FrmDM->Conexao()))
+TFrmFerNCM::TFrmFerNCM(QWidget *parent, TFrmDM &dm)
+    : TFrmlibFormZelto(parent), m_dm(dm), m_regras(std::make_unique<FiscalCodesRules>(m_dm.Conexao()))
 {
     setObjectName(QStringLiteral("FrmFerNCM"));
     setWindowTitle(QStringLiteral("Atualiza NCM"));
@@ -38,7 +38,7 @@ TFrmFerNCM::TFrmFerNCM(QWidget *parent)
 
     CDSNcm = new TClientDataSet(this);
     CDSNcm->SetName(QStringLiteral("CDSNcm"));
-    m_dsp = std::make_unique<TDataSetProvider>(FrmDM->Conexao());
+    m_dsp = std::make_unique<TDataSetProvider>(m_dm.Conexao());
     CDSNcm->SetProvider(m_dsp.get());
     DBGNcm = new TDBGrid(this);
     DBGNcm->setObjectName(QStringLiteral("DBGNcm"));
@@ -148,7 +148,7 @@ void TFrmFerNCM::confirmaCodigo(QLineEdit *edit, QLabel *rotulo, QString &confir
     }
     if (confirmado.isEmpty()) {
         // Not an active code: the NCM list of active codes picks one.
-        TFrmCadNCM picker(this, true, QStringLiteral("A"));
+        TFrmCadNCM picker(this, m_dm, true, QStringLiteral("A"));
         if (Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active() && !picker.CDSCadastro->IsEmpty())
             confirmado = m_regras->ConfirmaNcmAtivo(picker.CDSCadastro->FieldByName(QStringLiteral("NCM_COD"))->AsString(),
                                                     &descricao);

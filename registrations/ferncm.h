@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -22,7 +23,7 @@ class TDBGrid;
 class TFrmFerNCM : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    explicit TFrmFerNCM(QWidget *parent = nullptr);
+    TFrmFerNCM(QWidget *parent, TFrmDM &dm);
     ~TFrmFerNCM() override;
 
     TClientDataSet *CDSNcm = nullptr;
@@ -44,6 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    TFrmDM &m_dm;
     void abreLista();
     void confirmaCodigo(QLineEdit *edit, QLabel *rotulo, QString &confirmado);
     void estados();

@@ -37,19 +37,23 @@ TDBEdit *editorFiscal(QWidget *pai, TClientDataSet *ds, const char *nome, const 
     return e;
 }
 
-QString iniNcm() { return TSistema::GetInstance()->GetPathUserSistemaFileIni(); }
+QString iniNcm(TSistema &sistema)
+{
+    return sistema.GetPathUserSistemaFileIni();
+}
 
 } // namespace
 
 // --- NCM ---
 
-TFrmCadNCM::TFrmCadNCM(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadNCM::TFrmCadNCM(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadNCM::TFrmCadNCM(QWidget *aOwner, bool modal, const QString &situacao) : TFrmCadastro(aOwner, modal, situacao)
+TFrmCadNCM::TFrmCadNCM(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &situacao)
+    : TFrmCadastro(aOwner, modal, situacao), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -62,7 +66,7 @@ void TFrmCadNCM::monta()
     setObjectName(QStringLiteral("FrmCadNCM"));
     setWindowTitle(QStringLiteral("NCM"));
     resize(700, 500);
-    m_regras = std::make_unique<FiscalCodesRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<FiscalCodesRules>(m_dm.Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("NCM"));
     GRBSelecao->setVisible(true);
@@ -109,7 +113,8 @@ void TFrmCadNCM::monta()
 
 void TFrmCadNCM::FormCreate()
 {
-    EdtSelecao->setText(TIniFile(iniNcm()).ReadString(QStringLiteral("NCM"), QStringLiteral("EdtSelecao"), QString()));
+    EdtSelecao->setText(
+        TIniFile(iniNcm(m_dm.Sistema())).ReadString(QStringLiteral("NCM"), QStringLiteral("EdtSelecao"), QString()));
     const ListaFiscal l = FiscalCodesRules::SQLNcm(Parametro, EdtSelecao->text());
     SQLCadastro = l.sql;
     for (auto it = l.params.cbegin(); it != l.params.cend(); ++it)
@@ -121,7 +126,7 @@ void TFrmCadNCM::FormCreate()
 void TFrmCadNCM::estadoInclui()
 {
     // New codes come from the published table: only the maker's support adds one here.
-    BtnInclui->setEnabled(BtnInclui->isEnabled() && FrmDM && FrmDM->pUsuarioZelto);
+    BtnInclui->setEnabled(BtnInclui->isEnabled() && m_dm.pUsuarioZelto);
 }
 
 void TFrmCadNCM::abre(const ListaFiscal &l)
@@ -159,7 +164,8 @@ bool TFrmCadNCM::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmCadNCM::BtnConsultaClick()
 {
-    TIniFile(iniNcm()).WriteString(QStringLiteral("NCM"), QStringLiteral("EdtSelecao"), EdtSelecao->text());
+    TIniFile(iniNcm(m_dm.Sistema()))
+        .WriteString(QStringLiteral("NCM"), QStringLiteral("EdtSelecao"), EdtSelecao->text());
     GRBSelecao->setProperty("Tag", 0);
     abre(FiscalCodesRules::SQLNcm(Parametro, EdtSelecao->text()));
     DBGPesquisa->setFocus();
@@ -194,7 +200,7 @@ void TFrmCadNCM::BtnGravaClick()
 void TFrmCadNCM::BtnAtualizaInativosClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmFerNCM tela(this);
+    TFrmFerNCM tela(this, m_dm);
     QApplication::restoreOverrideCursor();
     Messages::execModal(&tela);
     BtnConsultaClick();
@@ -202,13 +208,14 @@ void TFrmCadNCM::BtnAtualizaInativosClick()
 
 // --- CEST ---
 
-TFrmCadCEST::TFrmCadCEST(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadCEST::TFrmCadCEST(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadCEST::TFrmCadCEST(QWidget *aOwner, bool modal, const QString &ncm) : TFrmCadastro(aOwner, modal, ncm)
+TFrmCadCEST::TFrmCadCEST(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &ncm)
+    : TFrmCadastro(aOwner, modal, ncm), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -221,7 +228,7 @@ void TFrmCadCEST::monta()
     setObjectName(QStringLiteral("FrmCadCEST"));
     setWindowTitle(QStringLiteral("CEST"));
     resize(700, 480);
-    m_regras = std::make_unique<FiscalCodesRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<FiscalCodesRules>(m_dm.Conexao());
     PnlBotao->setVisible(false);
     CDSCadastro->AfterOpen = [](TClientDataSet &ds) {
         for (const char *oculto : {"CES_NCM", "CES_CAT"})
@@ -254,14 +261,14 @@ void TFrmCadCEST::FormCreate()
 
 // --- CFOP ---
 
-TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, bool modal, const QString &parametro, const QString &parametro2)
-    : TFrmCadastro(aOwner, modal, parametro, parametro2)
+TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro, const QString &parametro2)
+    : TFrmCadastro(aOwner, modal, parametro, parametro2), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -289,7 +296,7 @@ void TFrmCadCfop::monta()
 
 void TFrmCadCfop::FormCreate()
 {
-    const QString estado = FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("MUN_EST")) : QString();
+    const QString estado = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("MUN_EST"));
     if (Parametro2.trimmed().isEmpty()) {
         SQLCadastro = FiscalCodesRules::SQLCfop(Parametro, estado);
     } else {
@@ -317,7 +324,7 @@ void TFrmCadCfop::BtnGravaClick()
     }
     if (CDSCadastro->State() == dsInsert) {
         try {
-            TSQLQuery q(FrmDM->Conexao());
+            TSQLQuery q(m_dm.Conexao());
             if (locateSqlBound(QStringLiteral("CFOP"), q, {QStringLiteral("CFO_COD")}, {codigo})) {
                 Messages::information(QStringLiteral("Código CFOP já cadastrado!"));
                 DBECodigo->setFocus();
@@ -333,13 +340,15 @@ void TFrmCadCfop::BtnGravaClick()
 
 // --- fiscal information ---
 
-TFrmCadInformacaoFiscal::TFrmCadInformacaoFiscal(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadInformacaoFiscal::TFrmCadInformacaoFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadInformacaoFiscal::TFrmCadInformacaoFiscal(QWidget *aOwner, bool modal) : TFrmCadastro(aOwner, modal)
+TFrmCadInformacaoFiscal::TFrmCadInformacaoFiscal(QWidget *aOwner, TFrmDM &dm, bool modal)
+    : TFrmCadastro(aOwner, modal), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -352,7 +361,7 @@ void TFrmCadInformacaoFiscal::monta()
     setObjectName(QStringLiteral("FrmCadInformacaoFiscal"));
     setWindowTitle(QStringLiteral("Informações fiscais"));
     resize(760, 480);
-    m_regras = std::make_unique<FiscalCodesRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<FiscalCodesRules>(m_dm.Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("TABINFOFISCAL"));
     auto *form = new QFormLayout(TabCadastro);
@@ -419,7 +428,7 @@ bool TFrmCadInformacaoFiscal::estadoValido()
     const QString uf = DBEEstado->text().trimmed().toUpper();
     bool achou = false;
     try {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         achou = !uf.isEmpty()
             && locateSqlBound(QStringLiteral("ESTADO"), q, {QStringLiteral("EST_SIG")}, {uf}, QString(),
                               QStringLiteral(" EST_SIG <> 'EX' "));
@@ -478,14 +487,15 @@ void TFrmCadInformacaoFiscal::BtnGravaClick()
 
 // --- substitute taxpayer registrations ---
 
-TFrmCadInscricaoST::TFrmCadInscricaoST(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadInscricaoST::TFrmCadInscricaoST(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadInscricaoST::TFrmCadInscricaoST(QWidget *aOwner, bool modal, const QString &cnpj)
-    : TFrmCadastro(aOwner, modal, cnpj)
+TFrmCadInscricaoST::TFrmCadInscricaoST(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &cnpj)
+    : TFrmCadastro(aOwner, modal, cnpj), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -541,7 +551,7 @@ void TFrmCadInscricaoST::estadoDeixado()
         return;
     const QString uf = DBEEstado->text().trimmed().toUpper();
     try {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         if (!uf.isEmpty() && locateSqlBound(QStringLiteral("ESTADO"), q, {QStringLiteral("EST_SIG")}, {uf})) {
             CDSCadastro->FieldByName(QStringLiteral("FST_EST"))->SetAsString(uf);
             LblEstado->setText(q.FieldByName(QStringLiteral("EST_NOM"))->AsString());
@@ -637,14 +647,15 @@ TFrmCadCodigoFiscal::Def defIpi()
 
 } // namespace
 
-TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, TParametro *parametro, const Def &def)
-    : TFrmCadastro(aOwner, parametro), m_def(def)
+TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, const Def &def)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_def(def)
 {
     monta();
 }
 
-TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, bool modal, const QString &parametro, const Def &def)
-    : TFrmCadastro(aOwner, modal, parametro), m_def(def)
+TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro,
+                                         const Def &def)
+    : TFrmCadastro(aOwner, modal, parametro), m_dm(dm), m_def(def)
 {
     monta();
 }
@@ -657,7 +668,7 @@ void TFrmCadCodigoFiscal::monta()
     if (DspCadastro)
         DspCadastro->SetTableName(m_def.tabela);
     BtnExclui->setVisible(!m_def.somenteLeitura && m_def.tabela != QLatin1String("CFOP"));
-    const bool local = FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")) == QLatin1String("S");
+    const bool local = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")) == QLatin1String("S");
     PnlBotao->setVisible(!m_def.somenteLeitura && (!m_def.botoesSoLocal || local));
     auto *form = new QFormLayout(TabCadastro);
     DBECodigo = editorFiscal(TabCadastro, CDSCadastro, "DBECodigo", m_def.codigo.toLatin1().constData());
@@ -674,7 +685,7 @@ void TFrmCadCodigoFiscal::monta()
     if (m_def.propoeCodigo)
         CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
             try {
-                TSQLQuery q(FrmDM->Conexao());
+                TSQLQuery q(m_dm.Conexao());
                 QVariant v;
                 MaxCodigo(m_def.tabela, m_def.codigo, q, v, true);
                 ds.FieldByName(m_def.codigo)->SetAsInteger(v.toInt());
@@ -716,7 +727,7 @@ void TFrmCadCodigoFiscal::BtnGravaClick()
     }
     if (!m_def.duplicado.isEmpty() && CDSCadastro->State() == dsInsert) {
         try {
-            TSQLQuery q(FrmDM->Conexao());
+            TSQLQuery q(m_dm.Conexao());
             if (locateSqlBound(m_def.tabela, q, {m_def.codigo}, {codigo})) {
                 Messages::information(m_def.duplicado);
                 DBECodigo->setFocus();
@@ -730,53 +741,57 @@ void TFrmCadCodigoFiscal::BtnGravaClick()
     TFrmCadastro::BtnGravaClick();
 }
 
-TFrmCadCst::TFrmCadCst(QWidget *aOwner, TParametro *parametro) : TFrmCadCodigoFiscal(aOwner, parametro, defCst()) { CriaTela(); }
-TFrmCadCst::TFrmCadCst(QWidget *aOwner, bool modal, const QString &regime)
-    : TFrmCadCodigoFiscal(aOwner, modal, regime, defCst())
+TFrmCadCst::TFrmCadCst(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadCodigoFiscal(aOwner, dm, parametro, defCst())
+{
+    CriaTela();
+}
+TFrmCadCst::TFrmCadCst(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &regime)
+    : TFrmCadCodigoFiscal(aOwner, dm, modal, regime, defCst())
 {
     CriaTela();
 }
 QString TFrmCadCst::SQLLista() const { return FiscalCodesRules::SQLCst(Parametro); }
 
-TFrmCadModFiscal::TFrmCadModFiscal(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadCodigoFiscal(aOwner, parametro, defModFiscal())
+TFrmCadModFiscal::TFrmCadModFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadCodigoFiscal(aOwner, dm, parametro, defModFiscal())
 {
     CriaTela();
 }
-TFrmCadModFiscal::TFrmCadModFiscal(QWidget *aOwner, bool modal)
-    : TFrmCadCodigoFiscal(aOwner, modal, QString(), defModFiscal())
-{
-    CriaTela();
-}
-
-TFrmCadNaturezaOperacao::TFrmCadNaturezaOperacao(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadCodigoFiscal(aOwner, parametro, defNatureza())
-{
-    CriaTela();
-}
-TFrmCadNaturezaOperacao::TFrmCadNaturezaOperacao(QWidget *aOwner, bool modal)
-    : TFrmCadCodigoFiscal(aOwner, modal, QString(), defNatureza())
+TFrmCadModFiscal::TFrmCadModFiscal(QWidget *aOwner, TFrmDM &dm, bool modal)
+    : TFrmCadCodigoFiscal(aOwner, dm, modal, QString(), defModFiscal())
 {
     CriaTela();
 }
 
-TFrmCadEnquadramentoIPI::TFrmCadEnquadramentoIPI(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadCodigoFiscal(aOwner, parametro, defIpi())
+TFrmCadNaturezaOperacao::TFrmCadNaturezaOperacao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadCodigoFiscal(aOwner, dm, parametro, defNatureza())
 {
     CriaTela();
 }
-TFrmCadEnquadramentoIPI::TFrmCadEnquadramentoIPI(QWidget *aOwner, bool modal, const QString &situacaoIpi)
-    : TFrmCadCodigoFiscal(aOwner, modal, situacaoIpi, defIpi())
+TFrmCadNaturezaOperacao::TFrmCadNaturezaOperacao(QWidget *aOwner, TFrmDM &dm, bool modal)
+    : TFrmCadCodigoFiscal(aOwner, dm, modal, QString(), defNatureza())
+{
+    CriaTela();
+}
+
+TFrmCadEnquadramentoIPI::TFrmCadEnquadramentoIPI(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadCodigoFiscal(aOwner, dm, parametro, defIpi())
+{
+    CriaTela();
+}
+TFrmCadEnquadramentoIPI::TFrmCadEnquadramentoIPI(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &situacaoIpi)
+    : TFrmCadCodigoFiscal(aOwner, dm, modal, situacaoIpi, defIpi())
 {
     CriaTela();
 }
 QString TFrmCadEnquadramentoIPI::SQLLista() const { return FiscalCodesRules::SQLEnquadramentoIpi(Parametro); }
 
-void RegistraTelasFiscais()
+void RegistraTelasFiscais(TFrmDM &dm)
 {
-#define PDV_REGISTRA_FISCAL(T)                                                                                     \
-    TFormulario::RegistrarFabrica(QStringLiteral(#T), &T::staticMetaObject,                                        \
-                                  [](QWidget *o, TParametro *p) -> QWidget * { return new T(o, p); })
+#define PDV_REGISTRA_FISCAL(T)                                                                                         \
+    TFormulario::RegistrarFabrica(QStringLiteral(#T), &T::staticMetaObject,                                            \
+                                  [&dm](QWidget *o, TParametro *p) -> QWidget * { return new T(o, dm, p); })
     PDV_REGISTRA_FISCAL(TFrmCadCst);
     PDV_REGISTRA_FISCAL(TFrmCadModFiscal);
     PDV_REGISTRA_FISCAL(TFrmCadNaturezaOperacao);
@@ -785,14 +800,16 @@ void RegistraTelasFiscais()
     PDV_REGISTRA_FISCAL(TFrmCadDocFiscal);
     PDV_REGISTRA_FISCAL(TFrmCadOperacaoComercial);
 #undef PDV_REGISTRA_FISCAL
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInscricaoST"), &TFrmCadInscricaoST::staticMetaObject,
-                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInscricaoST(o, p); });
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInformacaoFiscal"), &TFrmCadInformacaoFiscal::staticMetaObject,
-                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInformacaoFiscal(o, p); });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmCadInscricaoST"), &TFrmCadInscricaoST::staticMetaObject,
+        [&dm](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInscricaoST(o, dm, p); });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmCadInformacaoFiscal"), &TFrmCadInformacaoFiscal::staticMetaObject,
+        [&dm](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInformacaoFiscal(o, dm, p); });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadNCM"), &TFrmCadNCM::staticMetaObject,
-                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadNCM(o, p); });
+                                  [&dm](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadNCM(o, dm, p); });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCEST"), &TFrmCadCEST::staticMetaObject,
-                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadCEST(o, p); });
+                                  [&dm](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadCEST(o, dm, p); });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCfop"), &TFrmCadCfop::staticMetaObject,
-                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadCfop(o, p); });
+                                  [&dm](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadCfop(o, dm, p); });
 }

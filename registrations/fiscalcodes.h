@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QLabel;
 class QLineEdit;
 class TDBEdit;
@@ -16,8 +17,8 @@ class TDBEdit;
 class TFrmCadNCM : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadNCM(QWidget *aOwner, TParametro *parametro);
-    TFrmCadNCM(QWidget *aOwner, bool modal, const QString &situacao = QString());
+    TFrmCadNCM(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadNCM(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &situacao = QString());
     ~TFrmCadNCM() override;
 
     QLineEdit *EdtSelecao = nullptr;
@@ -37,6 +38,7 @@ protected slots:
     void BtnAtualizaInativosClick();
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void abre(const ListaFiscal &lista);
     void estadoInclui();
@@ -47,14 +49,15 @@ private:
 class TFrmCadCEST : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadCEST(QWidget *aOwner, TParametro *parametro);
-    TFrmCadCEST(QWidget *aOwner, bool modal, const QString &ncm);
+    TFrmCadCEST(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadCEST(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &ncm);
     ~TFrmCadCEST() override;
 
 protected:
     void FormCreate() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     std::unique_ptr<FiscalCodesRules> m_regras;
 };
@@ -64,9 +67,10 @@ private:
 class TFrmCadCfop : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadCfop(QWidget *aOwner, TParametro *parametro);
+    TFrmCadCfop(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     // `parametro2`: the caller's code-prefix condition, as SQLCfopCondicao takes it.
-    TFrmCadCfop(QWidget *aOwner, bool modal, const QString &parametro = QString(), const QString &parametro2 = QString());
+    TFrmCadCfop(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro = QString(),
+                const QString &parametro2 = QString());
 
     TDBEdit *DBECodigo = nullptr;
 
@@ -78,6 +82,7 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
 };
 
@@ -86,8 +91,8 @@ private:
 class TFrmCadInformacaoFiscal : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadInformacaoFiscal(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadInformacaoFiscal(QWidget *aOwner, bool modal = true);
+    TFrmCadInformacaoFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadInformacaoFiscal(QWidget *aOwner, TFrmDM &dm, bool modal = true);
     ~TFrmCadInformacaoFiscal() override;
 
     TDBEdit *DBEDescricao = nullptr;
@@ -105,6 +110,7 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void estados();
     bool estadoValido();
@@ -116,8 +122,8 @@ private:
 class TFrmCadInscricaoST : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadInscricaoST(QWidget *aOwner, TParametro *parametro);
-    TFrmCadInscricaoST(QWidget *aOwner, bool modal, const QString &cnpj);
+    TFrmCadInscricaoST(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadInscricaoST(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &cnpj);
 
     TDBEdit *DBEEstado = nullptr;
     TDBEdit *DBEInscricao = nullptr;
@@ -132,6 +138,7 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void estadoDeixado();
 };
@@ -154,8 +161,8 @@ public:
         bool botoesSoLocal = false;
         bool focaCodigoNaAlteracao = false;
     };
-    TFrmCadCodigoFiscal(QWidget *aOwner, TParametro *parametro, const Def &def);
-    TFrmCadCodigoFiscal(QWidget *aOwner, bool modal, const QString &parametro, const Def &def);
+    TFrmCadCodigoFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, const Def &def);
+    TFrmCadCodigoFiscal(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro, const Def &def);
 
     TDBEdit *DBECodigo = nullptr;
     TDBEdit *DBENome = nullptr;
@@ -171,6 +178,7 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     Def m_def;
 };
@@ -178,8 +186,9 @@ private:
 class TFrmCadCst : public TFrmCadCodigoFiscal {
     Q_OBJECT
 public:
-    TFrmCadCst(QWidget *aOwner, TParametro *parametro);
-    TFrmCadCst(QWidget *aOwner, bool modal, const QString &regime = QString());
+    TFrmCadCst(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadCst(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &regime = QString());
+
 protected:
     QString SQLLista() const override;
 };
@@ -187,24 +196,25 @@ protected:
 class TFrmCadModFiscal : public TFrmCadCodigoFiscal {
     Q_OBJECT
 public:
-    TFrmCadModFiscal(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadModFiscal(QWidget *aOwner, bool modal = true);
+    TFrmCadModFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadModFiscal(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 };
 
 class TFrmCadNaturezaOperacao : public TFrmCadCodigoFiscal {
     Q_OBJECT
 public:
-    TFrmCadNaturezaOperacao(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadNaturezaOperacao(QWidget *aOwner, bool modal = true);
+    TFrmCadNaturezaOperacao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadNaturezaOperacao(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 };
 
 class TFrmCadEnquadramentoIPI : public TFrmCadCodigoFiscal {
     Q_OBJECT
 public:
-    TFrmCadEnquadramentoIPI(QWidget *aOwner, TParametro *parametro);
-    TFrmCadEnquadramentoIPI(QWidget *aOwner, bool modal, const QString &situacaoIpi);
+    TFrmCadEnquadramentoIPI(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadEnquadramentoIPI(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &situacaoIpi);
+
 protected:
     QString SQLLista() const override;
 };
 
-void RegistraTelasFiscais();
+void RegistraTelasFiscais(TFrmDM &dm);

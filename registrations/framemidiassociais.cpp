@@ -47,8 +47,8 @@ void TFrameZelto::resizeEvent(QResizeEvent *event)
     Inicializa();
 }
 
-TFrameMidiasSociais::TFrameMidiasSociais(QWidget *parent)
-    : TFrameZelto(parent), AbreEndereco([](const QUrl &url) { QDesktopServices::openUrl(url); })
+TFrameMidiasSociais::TFrameMidiasSociais(QWidget *parent, TFrmDM &dm)
+    : TFrameZelto(parent), AbreEndereco([](const QUrl &url) { QDesktopServices::openUrl(url); }), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrameMidiasSociais"));
     CDSMidiasSociais = new TClientDataSet(this);
@@ -148,8 +148,7 @@ TFrameMidiasSociais::~TFrameMidiasSociais() = default;
 TZeltoApiMidiasSociais *TFrameMidiasSociais::api()
 {
     if (!m_api)
-        m_api = std::make_unique<TZeltoApiMidiasSociais>(FrmDM ? &FrmDM->Conexao() : nullptr, nullptr,
-                                                         contratoInstalacao());
+        m_api = std::make_unique<TZeltoApiMidiasSociais>(&m_dm.Conexao(), nullptr, contratoInstalacao());
     return m_api.get();
 }
 

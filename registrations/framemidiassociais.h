@@ -12,6 +12,7 @@ class QPushButton;
 class QUrl;
 class TClientDataSet;
 class TDBGrid;
+class TFrmDM;
 class TZeltoApiMidiasSociais;
 
 // TFrameZelto: the base of the program's embedded frames.
@@ -34,7 +35,7 @@ protected:
 class TFrameMidiasSociais : public TFrameZelto {
     Q_OBJECT
 public:
-    explicit TFrameMidiasSociais(QWidget *parent = nullptr);
+    TFrameMidiasSociais(QWidget *parent, TFrmDM &dm);
     ~TFrameMidiasSociais() override;
 
     // Loads the contacts of the customer with this document.
@@ -64,5 +65,6 @@ private:
     void estados();
     void carregaEdicao();
     QString m_inscricao;
+    TFrmDM &m_dm;
     std::unique_ptr<TZeltoApiMidiasSociais> m_api;
 };

@@ -69,8 +69,8 @@ QToolButton *botaoEscolhaAgenda(QWidget *pai, const char *nome)
 
 } // namespace
 
-TFrmMovAgendadorTarefas::TFrmMovAgendadorTarefas(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro)
+TFrmMovAgendadorTarefas::TFrmMovAgendadorTarefas(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     if (parametro)
         if (auto *c = dynamic_cast<TCamposAgenda *>(parametro->SubParametro))
@@ -83,7 +83,7 @@ TFrmMovAgendadorTarefas::~TFrmMovAgendadorTarefas() = default;
 
 QString TFrmMovAgendadorTarefas::propriedade(const char *campo) const
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QLatin1String(campo)).trimmed() : QString();
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
 }
 
 void TFrmMovAgendadorTarefas::monta()
@@ -91,7 +91,7 @@ void TFrmMovAgendadorTarefas::monta()
     setObjectName(QStringLiteral("FrmMovAgendadorTarefas"));
     setWindowTitle(QStringLiteral("Agendador de tarefas"));
     resize(820, 560);
-    m_regras = std::make_unique<MovAgendadorTarefasRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<MovAgendadorTarefasRules>(m_dm.Conexao());
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("AGENDADORTAREFAS"));
     montaConsulta();
@@ -522,7 +522,7 @@ bool TFrmMovAgendadorTarefas::escolheCliente()
         return false;
     m_escolhendo = true;
     ClienteEscolhidoCadastro c;
-    const bool escolhido = EscolheCliente(this, EdtInscricao->text(), c);
+    const bool escolhido = EscolheCliente(this, m_dm, EdtInscricao->text(), c);
     m_escolhendo = false;
     if (!escolhido) {
         EdtInscricao->setFocus();
@@ -851,4 +851,10 @@ void TFrmMovAgendadorTarefas::FormKeyDown(QKeyEvent *event)
     TFrmCadastro::FormKeyDown(event);
 }
 
-PDV_REGISTRA_TELA(TFrmMovAgendadorTarefas)
+void RegistraTelaMovAgendadorTarefas(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovAgendadorTarefas"), &TFrmMovAgendadorTarefas::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovAgendadorTarefas(owner, dm, parametro);
+                                  });
+}

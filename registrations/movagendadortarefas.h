@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -25,7 +26,7 @@ class QToolButton;
 class TFrmMovAgendadorTarefas : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmMovAgendadorTarefas(QWidget *aOwner, TParametro *parametro);
+    TFrmMovAgendadorTarefas(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     ~TFrmMovAgendadorTarefas() override;
 
     bool ModoOrigem() const { return m_campos != nullptr; }
@@ -69,6 +70,7 @@ protected slots:
     void AbreTitulo();
 
 private:
+    TFrmDM &m_dm;
     void monta();
     // The list's query from the filter the screen opened with, and its columns.
     void montaConsulta();
@@ -104,3 +106,5 @@ private:
     // The last search, read again after a save or a finishing.
     ConsultaAgenda m_consulta;
 };
+
+void RegistraTelaMovAgendadorTarefas(TFrmDM &dm);

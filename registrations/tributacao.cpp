@@ -132,13 +132,14 @@ Currency valorDe(const TClientDataSet &ds, const char *campo)
 
 } // namespace
 
-TFrmCadTributacao::TFrmCadTributacao(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadTributacao::TFrmCadTributacao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadTributacao::TFrmCadTributacao(QWidget *aOwner, bool modal) : TFrmCadastro(aOwner, modal)
+TFrmCadTributacao::TFrmCadTributacao(QWidget *aOwner, TFrmDM &dm, bool modal) : TFrmCadastro(aOwner, modal), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -159,10 +160,10 @@ void TFrmCadTributacao::monta()
     resize(1100, 680);
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("TRIBUTACAO"));
-    if (FrmDM) {
-        const Propriedades p(FrmDM->QryPropriedade());
+    {
+        const Propriedades p(m_dm.QryPropriedade());
         mEstadoLoja = p.texto(QStringLiteral("MUN_EST")).trimmed().toUpper();
-        mRegime = TributacaoRules::Regime(FrmDM->Conexao(), p.texto(QStringLiteral("FIL_INF")));
+        mRegime = TributacaoRules::Regime(m_dm.Conexao(), p.texto(QStringLiteral("FIL_INF")));
     }
 
     auto *raiz = new QVBoxLayout(TabCadastro);
@@ -223,9 +224,9 @@ void TFrmCadTributacao::monta()
     form->addRow(QString(), CaixaLigada(PnlFederal, CDSCadastro, QStringLiteral("ChkDeduzIcms"), QStringLiteral("TPC_DIB"),
                                        QString::fromUtf8("Deduzir o valor do ICMS da base PIS/COFINS")));
 
-    CDSCadastro->OnNewRecord = [](TClientDataSet &ds) {
+    CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
         try {
-            TSQLQuery q(FrmDM->Conexao());
+            TSQLQuery q(m_dm.Conexao());
             QVariant v;
             MaxCodigo(QStringLiteral("TRIBUTACAO"), QStringLiteral("TPC_COD"), q, v, true);
             ds.FieldByName(QStringLiteral("TPC_COD"))->SetAsInteger(v.toInt());
@@ -242,13 +243,14 @@ void TFrmCadTributacao::monta()
     // The state rows of the record, of this regime only: the other regime's rows stay untouched.
     CDSEstadual = new TClientDataSet(this);
     CDSEstadual->setObjectName(QStringLiteral("CDSEstadual"));
-    if (FrmDM) {
+    {
         m_dspEstadual = std::make_unique<TDataSetProvider>(
-            FrmDM->Conexao(),
-            QStringLiteral("select TRIBUTACAOUF.*, ESTORI.EST_NOM as EST_ORI, ESTDES.EST_NOM as EST_DES  from TRIBUTACAOUF "
-                           " left outer join ESTADO ESTORI on ESTORI.EST_SIG = :UFLOJA "
-                           " left outer join ESTADO ESTDES on ESTDES.EST_SIG = TRU_DES "
-                           " where TRU_TRI = :TPC_COD and TRU_REG = :REGIME"));
+            m_dm.Conexao(),
+            QStringLiteral(
+                "select TRIBUTACAOUF.*, ESTORI.EST_NOM as EST_ORI, ESTDES.EST_NOM as EST_DES  from TRIBUTACAOUF "
+                " left outer join ESTADO ESTORI on ESTORI.EST_SIG = :UFLOJA "
+                " left outer join ESTADO ESTDES on ESTDES.EST_SIG = TRU_DES "
+                " where TRU_TRI = :TPC_COD and TRU_REG = :REGIME"));
         m_dspEstadual->SetTableName(QStringLiteral("TRIBUTACAOUF"));
         CDSEstadual->SetProvider(m_dspEstadual.get());
         CDSEstadual->SetParam(QStringLiteral("UFLOJA"), mEstadoLoja);
@@ -298,11 +300,11 @@ void TFrmCadTributacao::montaBeneficio()
 {
     CDSBeneficio = new TClientDataSet(this);
     CDSBeneficio->setObjectName(QStringLiteral("CDSBeneficio"));
-    if (FrmDM) {
+    {
         m_dspBeneficio = std::make_unique<TDataSetProvider>(
-            FrmDM->Conexao(), QStringLiteral("select TRIBUTACAOBENEFICIO.*, TIF_DES from TRIBUTACAOBENEFICIO "
-                                             " left outer join TABINFOFISCAL on TIF_COD = TBF_TIF "
-                                             " where TBF_TRI = :TPC_COD"));
+            m_dm.Conexao(), QStringLiteral("select TRIBUTACAOBENEFICIO.*, TIF_DES from TRIBUTACAOBENEFICIO "
+                                           " left outer join TABINFOFISCAL on TIF_COD = TBF_TIF "
+                                           " where TBF_TRI = :TPC_COD"));
         m_dspBeneficio->SetTableName(QStringLiteral("TRIBUTACAOBENEFICIO"));
         CDSBeneficio->SetProvider(m_dspBeneficio.get());
     }
@@ -503,7 +505,7 @@ void TFrmCadTributacao::FormCreate()
 {
     SQLCadastro = QStringLiteral("select * from TRIBUTACAO");
     TFrmCadastro::FormCreate();
-    const bool local = FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")) == QLatin1String("S");
+    const bool local = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")) == QLatin1String("S");
     PnlBotao->setVisible(local);
     AbaNormal.botoes->setVisible(local);
     AbaSimples.botoes->setVisible(local);
@@ -745,7 +747,7 @@ void TFrmCadTributacao::cfopDeixado(bool contribuinte)
         contribuinte, CDSEstadual->FieldByName(QStringLiteral("TRU_DES"))->AsString(), mEstadoLoja);
     const QString condicao = QStringLiteral(" CFO_COD starting with '%1'").arg(prefixo);
     try {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         if (locateSqlBound(QStringLiteral("CFOP"), q, {QStringLiteral("CFO_COD")}, {texto}, QString(), condicao))
             return;
     } catch (const PdvError &e) {
@@ -753,7 +755,7 @@ void TFrmCadTributacao::cfopDeixado(bool contribuinte)
         return;
     }
     m_procurando = true;
-    TFrmCadCfop picker(this, true, QString(), QStringLiteral("where CFO_COD starting with '%1'").arg(prefixo));
+    TFrmCadCfop picker(this, m_dm, true, QString(), QStringLiteral("where CFO_COD starting with '%1'").arg(prefixo));
     const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
         && !picker.CDSCadastro->IsEmpty();
     m_procurando = false;
@@ -768,7 +770,7 @@ void TFrmCadTributacao::cfopDeixado(bool contribuinte)
 
 bool TFrmCadTributacao::informacaoExiste(int codigo)
 {
-    TSQLQuery q(FrmDM->Conexao());
+    TSQLQuery q(m_dm.Conexao());
     return codigo != 0 && locateSqlBound(QStringLiteral("TABINFOFISCAL"), q, {QStringLiteral("TIF_COD")}, {codigo});
 }
 
@@ -777,7 +779,7 @@ int TFrmCadTributacao::escolheInformacao(bool cursorOcupado)
     m_procurando = true;
     if (cursorOcupado)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmCadInformacaoFiscal picker(this, true);
+    TFrmCadInformacaoFiscal picker(this, m_dm, true);
     if (cursorOcupado)
         QApplication::restoreOverrideCursor();
     const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
@@ -923,7 +925,7 @@ void TFrmCadTributacao::BtnIncluiEstadoClick()
     if (CDSEstadual->State() == dsEdit || CDSEstadual->State() == dsInsert)
         CDSEstadual->Post();
     Aba &a = abaDoRegime();
-    TFrmCadEstado picker(this, true);
+    TFrmCadEstado picker(this, m_dm, true);
     if (Messages::execModal(&picker) != QDialog::Accepted || !picker.CDSCadastro->Active() || picker.CDSCadastro->IsEmpty())
         return;
     const QString uf = picker.CDSCadastro->FieldByName(QStringLiteral("EST_SIG"))->AsString().trimmed().toUpper();
@@ -938,7 +940,7 @@ void TFrmCadTributacao::BtnIncluiEstadoClick()
     }
     QString nomeLoja;
     {
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         if (locateSqlBound(QStringLiteral("ESTADO"), q, {QStringLiteral("EST_SIG")}, {mEstadoLoja}))
             nomeLoja = q.FieldByName(QStringLiteral("EST_NOM"))->AsString();
     }
@@ -971,7 +973,7 @@ void TFrmCadTributacao::BtnIncluiEstadoClick()
         ds.FieldByName(QLatin1String(kColunas[i].modalidade))->SetAsString(l.modalidade);
     }
     if (mRegime == QLatin1String("3") && valorDe(ds, "TRU_SAL").isZero() && valorDe(ds, "TRU_EAL").isZero()) {
-        const Currency aliquota = TributacaoRules::AliquotaNovaLinha(FrmDM->Conexao(), mEstadoLoja, uf);
+        const Currency aliquota = TributacaoRules::AliquotaNovaLinha(m_dm.Conexao(), mEstadoLoja, uf);
         for (const char *c : {"TRU_SAL", "TRU_NAL", "TRU_EAL"})
             ds.FieldByName(QLatin1String(c))->SetValue(QVariant::fromValue(aliquota));
     }

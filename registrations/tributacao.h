@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TFrmDM;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -19,8 +20,8 @@ struct LinhaIcms;
 class TFrmCadTributacao : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadTributacao(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadTributacao(QWidget *aOwner, bool modal = false);
+    TFrmCadTributacao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadTributacao(QWidget *aOwner, TFrmDM &dm, bool modal = false);
     ~TFrmCadTributacao() override;
 
     // The controls of one operation line of a state row.
@@ -91,6 +92,7 @@ protected slots:
     void BtnExcluiBeneficioClick();
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void montaAba(Aba &aba, bool normal);
     void montaBeneficio();

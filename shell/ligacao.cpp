@@ -234,22 +234,22 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaConEstoqueFilial();
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
-    RegistraTelasCadastro(cadastro);
+    RegistraTelasCadastro(dm, cadastro);
     // The price look-up: the main frame's F1 (or Ctrl+F2) and the product screen's F6; its photo
     // viewer reaches the head office as the product screen's does.
     RegistraTelaConPrecoProduto(cadastro);
     // The sales query the sale screens build a new sale from.
-    RegistraTelaConVenda();
+    RegistraTelaConVenda(dm);
     // Printed documents take their shared title, header and footer from RB_ITEM as they start.
     RegistraSubRelatoriosDinamicos(dm.Conexao());
     // The branch registration fills a branch from the state taxpayer registry.
-    RegistraTelaCadFilial(fiscais.consultaCadastro());
+    RegistraTelaCadFilial(dm, fiscais.consultaCadastro());
     // The customer registration, opened by name from the menu and the card contracts.
-    RegistraTelaCliente();
+    RegistraTelaCliente(dm);
     // The customer screen's financial category and group picker, and the head office's
     // occurrences of a refused customer.
-    RegistraTelaCadCategoriaFinanceira();
-    RegistraTelaCadGrupoCliente();
+    RegistraTelaCadCategoriaFinanceira(dm);
+    RegistraTelaCadGrupoCliente(dm);
     RegistraTelaLibColaboradorEmpresaOcorrencia();
     // The pre-sale documents, opened from the menu.
     RegistraTelaMovVendaDAV(venda);
@@ -276,7 +276,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaIdentificacaoPAFNFCe(dm);
     RegistraTelasImpressoraCheque();
     // The fiscal-document registration in selection mode, for the two document tools.
-    RegistraTelasDocumentoFiscal(dm, EscolheDocumentoFiscal);
+    RegistraTelasDocumentoFiscal(dm, [&dm](QWidget *owner) { return EscolheDocumentoFiscal(owner, dm); });
     // The maker's MFD library, looked for once at the start and kept for the run.
     TDLLBemaMFD::instancia();
     // The text reports (cash statement and the others on ordinary and roll printers) print on

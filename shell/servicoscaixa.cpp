@@ -54,7 +54,7 @@ bool ServicosCaixaPrograma::selecionaPlano(QWidget *owner, PlanoEscolhido &escol
 bool ServicosCaixaPrograma::selecionaCliente(QWidget *owner, ClienteCheque &escolhido)
 {
     ClienteEscolhidoCadastro c;
-    if (!EscolheCliente(owner, QString(), c))
+    if (!EscolheCliente(owner, m_dm, QString(), c))
         return false;
     escolhido.CLI_TIP = c.CLI_TIP;
     escolhido.CLI_INF = c.CLI_INF;

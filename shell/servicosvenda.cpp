@@ -120,7 +120,7 @@ bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString 
 bool ServicosVendaPrograma::selecionaCliente(const QString &busca, TClienteEscolhido &escolhido)
 {
     ClienteEscolhidoCadastro c;
-    if (!EscolheCliente(QApplication::activeWindow(), busca, c))
+    if (!EscolheCliente(QApplication::activeWindow(), m_dm, busca, c))
         return false;
     escolhido.CLI_TIP = c.CLI_TIP;
     escolhido.CLI_INF = c.CLI_INF;
@@ -130,7 +130,7 @@ bool ServicosVendaPrograma::selecionaCliente(const QString &busca, TClienteEscol
 
 void ServicosVendaPrograma::abreCadastroCliente(const QString &tipo, const QString &inscricao)
 {
-    AbreCadastroCliente(QApplication::activeWindow(), tipo, inscricao);
+    AbreCadastroCliente(QApplication::activeWindow(), m_dm, tipo, inscricao);
 }
 
 // The product registration as a pick list over the item dialog: Enter or a double click on a

@@ -186,7 +186,7 @@ private slots:
     void codigoDesconhecidoAbreALista()
     {
         propriedades(QStringLiteral("S"));
-        RegistraTelasCadastro(m_servicos);
+        RegistraTelasCadastro(*m_dm, m_servicos);
         auto tela = abre();
         QVERIFY(tela);
         tela->show();

@@ -119,7 +119,7 @@ private slots:
         sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (10, '000010', 'CAMISA')"));
         sql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (3, 'VENDEDOR')"));
         sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', 'MARIA')"));
-        RegistraTelaConVenda();
+        RegistraTelaConVenda(*m_dm);
     }
     void cleanup() { m_dm.reset(); }
 

@@ -21,7 +21,7 @@
 namespace {
 
 struct TelaRecusada {
-    std::function<std::unique_ptr<TFrmCadastro>()> abre;
+    std::function<std::unique_ptr<TFrmCadastro>(TFrmDM &)> abre;
     QString tabela;
     QString chave;                    // the condition that finds the record
     QList<QPair<QString, QString>> campos; // typed: field, text
@@ -33,7 +33,7 @@ QMap<QString, TelaRecusada> telasRecusadas()
 {
     return {
         {QStringLiteral("plano de contas"),
-         {[] { return std::unique_ptr<TFrmCadastro>(new TFrmCadPlano(nullptr, false)); },
+         {[](TFrmDM &dm) { return std::unique_ptr<TFrmCadastro>(new TFrmCadPlano(nullptr, dm, false)); },
           QStringLiteral("PLANODECONTAS"),
           QStringLiteral("PLA_COD = 9"),
           {{QStringLiteral("PLA_COD"), QStringLiteral("9")},
@@ -42,14 +42,14 @@ QMap<QString, TelaRecusada> telasRecusadas()
           QStringLiteral("PLA_CTB || '|' || PLA_NOM || '|' || PLA_TIP"),
           {QStringLiteral("PLA_NOM"), QStringLiteral("AGUA E ESGOTO")}}},
         {QStringLiteral("estado"),
-         {[] { return std::unique_ptr<TFrmCadastro>(new TFrmCadEstado(nullptr, false)); },
+         {[](TFrmDM &dm) { return std::unique_ptr<TFrmCadastro>(new TFrmCadEstado(nullptr, dm, false)); },
           QStringLiteral("ESTADO"),
           QStringLiteral("EST_SIG = 'RJ'"),
           {{QStringLiteral("EST_SIG"), QStringLiteral("RJ")}, {QStringLiteral("EST_NOM"), QStringLiteral("RIO")}},
           QStringLiteral("EST_NOM || '|' || EST_REG"),
           {QStringLiteral("EST_NOM"), QStringLiteral("RIO DE JANEIRO")}}},
         {QStringLiteral("grupo de clientes"),
-         {[] { return std::unique_ptr<TFrmCadastro>(new TFrmCadGrupoCliente(nullptr, false)); },
+         {[](TFrmDM &dm) { return std::unique_ptr<TFrmCadastro>(new TFrmCadGrupoCliente(nullptr, dm, false)); },
           QStringLiteral("GRUPOCLIENTE"),
           QStringLiteral("GRC_NOM = 'ATACADO'"),
           {{QStringLiteral("GRC_NOM"), QStringLiteral("ATACADO")}},
@@ -99,7 +99,7 @@ private slots:
         TelaRecusada t = telasRecusadas().value(tela);
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        std::unique_ptr<TFrmCadastro> f = t.abre();
+        std::unique_ptr<TFrmCadastro> f = t.abre(*m_f.dm);
         f->show();
         f->BtnInclui->click();
         TClientDataSet &ds = *f->CDSCadastro;

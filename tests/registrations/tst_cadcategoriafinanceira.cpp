@@ -21,11 +21,11 @@ class TstCadCategoriaFinanceira : public QObject {
     CadastroFixture m_f;
 
 private slots:
-    void initTestCase() { RegistraTelaCadCategoriaFinanceira(); }
     void init()
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadCategoriaFinanceira(*m_f.dm);
         // 1 the default, 2 used by a customer, 3 free.
         m_f.exec(
             QStringLiteral("insert into CATEGORIAFINANCEIRA (CTF_COD, CTF_NOM, CTF_PAD, CTF_CKL, CTF_LIM, CTF_LCR, "
@@ -82,7 +82,7 @@ private slots:
         QFETCH(QString, foco);
         QFETCH(QString, gravado);
         MessageRecorder rec;
-        TFrmCadCategoriaFinanceira tela(nullptr, false);
+        TFrmCadCategoriaFinanceira tela(nullptr, *m_f.dm, false);
         tela.show();
         TClientDataSet *ds = tela.CDSCadastro;
         if (codigo) {
@@ -127,7 +127,7 @@ private slots:
         QFETCH(int, restam);
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmCadCategoriaFinanceira tela(nullptr, false);
+        TFrmCadCategoriaFinanceira tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CTF_COD"), codigo));
         tela.BtnExclui->click();
@@ -142,7 +142,7 @@ private slots:
     void desmarcaLimite()
     {
         MessageRecorder rec;
-        TFrmCadCategoriaFinanceira tela(nullptr, false);
+        TFrmCadCategoriaFinanceira tela(nullptr, *m_f.dm, false);
         tela.show();
         TClientDataSet *ds = tela.CDSCadastro;
         QVERIFY(ds->Locate(QStringLiteral("CTF_COD"), 1));
@@ -187,7 +187,7 @@ private slots:
                         && !tela->BtnGrava->isVisible();
             return int(QDialog::Rejected);
         });
-        TFrmCadCliente cliente(nullptr, false);
+        TFrmCadCliente cliente(nullptr, *m_f.dm, false);
         cliente.show();
         QVERIFY(cliente.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("52998224725")));
         auto *menu = cliente.findChild<QAction *>(QStringLiteral("MenCategoria"));
@@ -203,7 +203,7 @@ private slots:
     {
         m_f.propriedades({{QStringLiteral("PRS_OFF"), QStringLiteral("N")}});
         MessageRecorder rec;
-        TFrmCadCategoriaFinanceira tela(nullptr, false, QStringLiteral(" where CTF_COD = 1"));
+        TFrmCadCategoriaFinanceira tela(nullptr, *m_f.dm, false, QStringLiteral(" where CTF_COD = 1"));
         tela.show();
         QCOMPARE(tela.CDSCadastro->RecordCount(), 1);
         for (QWidget *w : tela.PnlDados->findChildren<QWidget *>())

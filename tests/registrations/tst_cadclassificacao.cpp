@@ -18,32 +18,32 @@
 
 namespace {
 
-std::unique_ptr<TFrmCadClassificacao> abreClassificacao(const QString &classe, const QString &pai = QString(),
-                                                        const QString &nomePai = QString())
+std::unique_ptr<TFrmCadClassificacao>
+abreClassificacao(TFrmDM &dm, const QString &classe, const QString &pai = QString(), const QString &nomePai = QString())
 {
     std::unique_ptr<TFrmCadClassificacao> t;
     if (classe == QLatin1String("TFrmCadMarca"))
-        t = std::make_unique<TFrmCadMarca>(nullptr, false);
+        t = std::make_unique<TFrmCadMarca>(nullptr, dm, false);
     else if (classe == QLatin1String("TFrmCadSubMarca"))
-        t = std::make_unique<TFrmCadSubMarca>(nullptr, false, pai, nomePai);
+        t = std::make_unique<TFrmCadSubMarca>(nullptr, dm, false, pai, nomePai);
     else if (classe == QLatin1String("TFrmCadGrupo"))
-        t = std::make_unique<TFrmCadGrupo>(nullptr, false);
+        t = std::make_unique<TFrmCadGrupo>(nullptr, dm, false);
     else if (classe == QLatin1String("TFrmCadSubGrupo"))
-        t = std::make_unique<TFrmCadSubGrupo>(nullptr, false, pai, nomePai);
+        t = std::make_unique<TFrmCadSubGrupo>(nullptr, dm, false, pai, nomePai);
     else if (classe == QLatin1String("TFrmCadColecao"))
-        t = std::make_unique<TFrmCadColecao>(nullptr, false);
+        t = std::make_unique<TFrmCadColecao>(nullptr, dm, false);
     else if (classe == QLatin1String("TFrmCadSubColecao"))
-        t = std::make_unique<TFrmCadSubColecao>(nullptr, false, pai, nomePai);
+        t = std::make_unique<TFrmCadSubColecao>(nullptr, dm, false, pai, nomePai);
     else if (classe == QLatin1String("TFrmCadModelo"))
-        t = std::make_unique<TFrmCadModelo>(nullptr, false);
+        t = std::make_unique<TFrmCadModelo>(nullptr, dm, false);
     else if (classe == QLatin1String("TFrmCadArtigo"))
-        t = std::make_unique<TFrmCadArtigo>(nullptr, false);
+        t = std::make_unique<TFrmCadArtigo>(nullptr, dm, false);
     else if (classe == QLatin1String("TFrmCadCor"))
-        t = std::make_unique<TFrmCadCor>(nullptr, false);
+        t = std::make_unique<TFrmCadCor>(nullptr, dm, false);
     else if (classe == QLatin1String("TFrmCadLocalizacao"))
-        t = std::make_unique<TFrmCadLocalizacao>(nullptr, false);
+        t = std::make_unique<TFrmCadLocalizacao>(nullptr, dm, false);
     else
-        t = std::make_unique<TFrmCadModelista>(nullptr, false);
+        t = std::make_unique<TFrmCadModelista>(nullptr, dm, false);
     t->show();
     return t;
 }
@@ -112,7 +112,7 @@ private slots:
         for (const QString &l : std::as_const(linhas))
             m_f.exec(l);
         MessageRecorder rec;
-        auto tela = abreClassificacao(classe, pai, QStringLiteral("NOME"));
+        auto tela = abreClassificacao(*m_f.dm, classe, pai, QStringLiteral("NOME"));
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         tela->BtnInclui->click();
         QCOMPARE(tela->CDSCadastro->State(), dsInsert);
@@ -164,7 +164,7 @@ private slots:
         m_f.produto(1, produto, produto.contains(QLatin1Char(',')) ? QStringLiteral("4, 3") : QStringLiteral("3"));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        auto tela = abreClassificacao(classe, pai, QStringLiteral("PAI"));
+        auto tela = abreClassificacao(*m_f.dm, classe, pai, QStringLiteral("PAI"));
         if (tela->CbbSituacao) {
             tela->CbbSituacao->setCurrentIndex(2);
             tela->BtnConsulta->click();
@@ -181,7 +181,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into GRUPO (GRU_COD, GRU_NOM, GRU_SIT) values (3, 'CAMISAS', 'A')"));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        auto tela = abreClassificacao(QStringLiteral("TFrmCadGrupo"));
+        auto tela = abreClassificacao(*m_f.dm, QStringLiteral("TFrmCadGrupo"));
         tela->BtnExclui->click();
         QCOMPARE(rec.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Confirma a exclusão?")});
         QCOMPARE(m_f.conta(QStringLiteral("GRUPO")), 0);
@@ -193,7 +193,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into GRUPO (GRU_COD, GRU_NOM, GRU_SIT) values (3, 'CAMISAS', 'A')"));
         m_f.produto(1, QStringLiteral("PRO_GRU"), QStringLiteral("3"));
         MessageRecorder rec;
-        auto tela = abreClassificacao(QStringLiteral("TFrmCadGrupo"));
+        auto tela = abreClassificacao(*m_f.dm, QStringLiteral("TFrmCadGrupo"));
         tela->BtnAltera->click();
         QVERIFY(!tela->DBECodigo->isEnabled());
         tela->DBCSituacao->setCurrentIndex(1);
@@ -242,7 +242,7 @@ private slots:
         if (!linha.isEmpty())
             m_f.exec(linha);
         MessageRecorder rec;
-        auto tela = abreClassificacao(classe);
+        auto tela = abreClassificacao(*m_f.dm, classe);
         if (altera)
             tela->BtnAltera->click();
         else
@@ -274,7 +274,7 @@ private slots:
         QFETCH(QString, esperado);
         m_f.propriedades({{QStringLiteral("PRS_DMD"), 5}, {QStringLiteral("PRS_DMA"), dma}});
         MessageRecorder rec;
-        auto tela = abreClassificacao(QStringLiteral("TFrmCadModelo"));
+        auto tela = abreClassificacao(*m_f.dm, QStringLiteral("TFrmCadModelo"));
         tela->BtnInclui->click();
         tela->DBECodigo->setFocus();
         QTest::keyClicks(tela->DBECodigo, QStringLiteral("12"));
@@ -296,7 +296,7 @@ private slots:
         m_f.propriedades({{QStringLiteral("PRS_TCP"), QStringLiteral("C")}, {QStringLiteral("PRS_DCO"), 2}});
         m_f.exec(QStringLiteral("insert into COR (COR_COD, COR_NOM, COR_SIT) values (99, 'VINHO', 'A')"));
         MessageRecorder rec;
-        auto tela = abreClassificacao(QStringLiteral("TFrmCadCor"));
+        auto tela = abreClassificacao(*m_f.dm, QStringLiteral("TFrmCadCor"));
         tela->BtnInclui->click();
         QCOMPARE(rec.texts(MessageKind::Information),
                  QStringList{QStringLiteral("Não é possível incluir! Código ultrapassou o tamanho permitido!")});
@@ -311,7 +311,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into ARTIGO (ATG_COD, ATG_NOM, ATG_SIT) values (1, 'A', 'A')"));
         m_f.exec(QStringLiteral("insert into ARTIGO (ATG_COD, ATG_NOM, ATG_SIT) values (2, 'B', 'I')"));
         MessageRecorder rec;
-        auto tela = abreClassificacao(QStringLiteral("TFrmCadArtigo"));
+        auto tela = abreClassificacao(*m_f.dm, QStringLiteral("TFrmCadArtigo"));
         QCOMPARE(tela->CDSCadastro->RecordCount(), 1);
         QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
         QApplication::sendEvent(tela->CbbSituacao, &entra);
@@ -328,14 +328,14 @@ private slots:
         m_f.propriedades({{QStringLiteral("PRS_OFF"), QStringLiteral("N")}});
         m_f.exec(QStringLiteral("insert into COLECAO (CLO_COD, CLO_NOM, CLO_SIT) values (1, 'VERAO', 'A')"));
         MessageRecorder rec;
-        auto colecao = abreClassificacao(QStringLiteral("TFrmCadColecao"));
+        auto colecao = abreClassificacao(*m_f.dm, QStringLiteral("TFrmCadColecao"));
         QCOMPARE(colecao->CDSCadastro->RecordCount(), 1);
         QVERIFY(!colecao->BtnInclui->isEnabled());
         QVERIFY(!colecao->BtnAltera->isEnabled());
         QVERIFY(!colecao->BtnExclui->isEnabled());
-        auto modelo = abreClassificacao(QStringLiteral("TFrmCadModelo"));
+        auto modelo = abreClassificacao(*m_f.dm, QStringLiteral("TFrmCadModelo"));
         QVERIFY(!modelo->PnlBotao->isVisible());
-        auto marca = abreClassificacao(QStringLiteral("TFrmCadMarca"));
+        auto marca = abreClassificacao(*m_f.dm, QStringLiteral("TFrmCadMarca"));
         QVERIFY(marca->PnlBotao->isVisible());
     }
 };

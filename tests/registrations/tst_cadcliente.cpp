@@ -65,6 +65,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadClienteCamposObrigatorios(*m_f.dm);
         m_f.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_CEP) values (100, 'SAO PAULO', 'SP', '01000000')"));
     }
     void cleanupTestCase() { m_f.desmonta(); }
@@ -80,7 +81,7 @@ private slots:
     void incluiCliente()
     {
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         digita(tela.DBEInscricao, QStringLiteral("529.982.247-25"));
@@ -119,7 +120,7 @@ private slots:
         QVERIFY(s.start());
         qputenv("PDV_CEP_BASE_ADDRESS", s.url("/ws/"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         auto *botao = tela.findChild<QToolButton *>(QStringLiteral("BtnConsultaCEP"));
@@ -147,7 +148,7 @@ private slots:
         m_f.exec(QStringLiteral("delete from GUIA"));
         m_f.exec(QStringLiteral("insert into GUIA (GUI_TIP, GUI_INF, GUI_RAZ) values ('EX', '007', 'GUIA SETE')"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         digita(tela.DBEGuia, QStringLiteral("7"));
@@ -163,7 +164,7 @@ private slots:
         QCOMPARE(lista, QStringLiteral("Guias"));
 
         // With the guide registration in the program, its pick list gives the guide chosen there.
-        RegistraTelaCadGuia();
+        RegistraTelaCadGuia(*m_f.dm);
         QString classe;
         rec.queueForm([&classe](QDialog *d) {
             d->show();
@@ -184,7 +185,7 @@ private slots:
     {
         m_f.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (9001, 'EXTERIOR', 'EX')"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         QWidget *pais = tela.Editor(QStringLiteral("CLI_EPA"));
@@ -201,7 +202,7 @@ private slots:
     void inscricaoRecusadaParaAGravacao()
     {
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         tela.DBEInscricao->setFocus();
@@ -221,7 +222,7 @@ private slots:
     void escolhaDeContribuinteSobreviveAGravacao()
     {
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         digita(tela.DBEInscricao, QStringLiteral("11222333000181"));
@@ -256,14 +257,14 @@ private slots:
             return int(QDialog::Accepted);
         });
         ClienteEscolhidoCadastro c;
-        QVERIFY(EscolheCliente(nullptr, QStringLiteral("5299"), c));
+        QVERIFY(EscolheCliente(nullptr, *m_f.dm, QStringLiteral("5299"), c));
         QCOMPARE(tituloVisto, QStringLiteral("Clientes"));
         QCOMPARE(c.CLI_TIP + c.CLI_INF + c.CLI_RAZ, QStringLiteral("CPF52998224725ANA"));
 
         rec.queueForm(int(QDialog::Rejected));
-        QVERIFY(!EscolheCliente(nullptr, QStringLiteral("MARIA"), c));
+        QVERIFY(!EscolheCliente(nullptr, *m_f.dm, QStringLiteral("MARIA"), c));
 
-        TFrmCadCliente nova(nullptr, true, QStringLiteral("N"), QStringLiteral("11144477735"));
+        TFrmCadCliente nova(nullptr, *m_f.dm, true, QStringLiteral("N"), QStringLiteral("11144477735"));
         nova.show();
         QCOMPARE(nova.CDSCadastro->State(), dsInsert);
         QCOMPARE(nova.CDSCadastro->FieldByName(QStringLiteral("CLI_TIP"))->AsString(), QStringLiteral("CPF"));
@@ -315,7 +316,7 @@ private slots:
             return d->result();
         });
         ClienteEscolhidoCadastro c;
-        QVERIFY2(EscolheCliente(nullptr, busca, c), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QVERIFY2(EscolheCliente(nullptr, *m_f.dm, busca, c), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QCOMPARE(foco, QStringLiteral("DBGPesquisa"));
         QCOMPARE(c.CLI_INF + QLatin1Char(' ') + c.CLI_RAZ, QStringLiteral("52998224725 MARIA DA SILVA"));
     }
@@ -326,7 +327,8 @@ private slots:
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_BAI, CLI_CEP) "
                                 "values ('CPF', '52998224725', 'ANA', 'CENTRO', '01310100')"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false, QStringLiteral("N"), QStringLiteral("52998224725"), QStringLiteral("A"));
+        TFrmCadCliente tela(nullptr, *m_f.dm, false, QStringLiteral("N"), QStringLiteral("52998224725"),
+                            QStringLiteral("A"));
         tela.show();
         QCOMPARE(tela.CDSCadastro->State(), dsEdit);
         QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_BAI")), QStringLiteral("CENTRO"));
@@ -349,7 +351,7 @@ private slots:
         QFETCH(QString, tipo);
         QFETCH(QString, consumidor);
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false, QStringLiteral("N"), documento, QString());
+        TFrmCadCliente tela(nullptr, *m_f.dm, false, QStringLiteral("N"), documento, QString());
         tela.show();
         QCOMPARE(tela.CDSCadastro->State(), dsInsert);
         QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_TIP"))->AsString(), tipo);
@@ -390,7 +392,7 @@ private slots:
                                 "AGT_OBS, AGT_TIP, AGT_INF) values (5, 1, current_timestamp, 0, current_date, "
                                 "current_time, 'LIGAR', 'EX', '000009')"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("000009")));
         tela.BtnAltera->click();
@@ -428,7 +430,8 @@ private slots:
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_DTF) "
                                 "values ('CPF', '52998224725', 'ANA', '2025-01-01')"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false, QStringLiteral("N"), QStringLiteral("52998224725"), QStringLiteral("A"));
+        TFrmCadCliente tela(nullptr, *m_f.dm, false, QStringLiteral("N"), QStringLiteral("52998224725"),
+                            QStringLiteral("A"));
         tela.show();
         QCOMPARE(tela.CDSCadastro->State(), dsEdit);
         QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_RAZ"))->AsString(), QStringLiteral("ANA"));
@@ -442,7 +445,7 @@ private slots:
         m_f.exec(QStringLiteral("delete from CLIENTEANIVERSARIO"));
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         tela.PagCliente->setCurrentWidget(tela.TabAniversario);
@@ -475,7 +478,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         MessageRecorder rec;
         FakeAutorizacao portao;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         const auto blm = [this] {
             return m_f.scalar(QStringLiteral("select CLI_BLM from CLIENTE where CLI_INF = '52998224725'")).toString();
@@ -505,7 +508,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR, TEL_OBG) values (9902, 'TFrmCadCliente', '')"));
         MessageRecorder rec;
         {
-            TFrmCadCliente tela(nullptr, false);
+            TFrmCadCliente tela(nullptr, *m_f.dm, false);
             QVERIFY(tela.MenCamposObrigatorios);
             QVERIFY(!tela.MenCamposObrigatorios->isEnabled());
         }
@@ -516,7 +519,7 @@ private slots:
             m_f.dm->pUsuariogerente = false;
             m_f.exec(QStringLiteral("delete from TELA where TEL_COD = 9902"));
         });
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.MenCamposObrigatorios->isEnabled());
         int linhas = 0;
@@ -576,7 +579,7 @@ private slots:
                 m_f.dm->Conectar(banco);
         });
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("52998224725")));
         m_f.dm->Desconectar();
@@ -612,7 +615,7 @@ private slots:
         m_f.exec(QStringLiteral("delete from TELA where TEL_FOR = 'TFrmCadCliente'"));
         m_f.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR, TEL_OBG) values (9903, 'TFrmCadCliente', 'CLI_END;CLI_BAI;')"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         const auto molduras = [&tela] {
             QStringList n;
@@ -633,7 +636,7 @@ private slots:
         QVERIFY(molduras().isEmpty());
 
         propriedades({{QStringLiteral("PRS_BCL"), QStringLiteral("N")}});
-        TFrmCadCliente semMarcas(nullptr, false);
+        TFrmCadCliente semMarcas(nullptr, *m_f.dm, false);
         semMarcas.show();
         semMarcas.BtnInclui->click();
         QVERIFY(semMarcas.findChildren<QFrame *>(QStringLiteral("BRDZELTOEdtBairro")).isEmpty());
@@ -649,7 +652,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_TPC, MOV_INC) "
                                 "values (1, 1, 'S', '2024-03-01', 'CPF', '39053344705')"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("39053344705")));
         tela.BtnExclui->click();
@@ -681,7 +684,7 @@ private slots:
             pedido = razao + QLatin1Char('/') + inscricao;
             return QStringLiteral("Saldo de cashback do cliente ANA é de R$ 12,50");
         };
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnOutros->click();
         tela.PMNBotao1->close();
@@ -731,7 +734,7 @@ private slots:
         MessageRecorder rec;
         FakeAutorizacao portao;
         portao.queue(senha);
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnAltera->click();
         auto *e = static_cast<QLineEdit *>(tela.Editor(QStringLiteral("CLI_GRC")));

@@ -81,7 +81,7 @@ private slots:
         CadClienteCamposObrigatoriosRules::Monta(campos, lista());
         TParametroCamposObrigatorios p;
         p.CDSCampos = &campos;
-        TFrmCadClienteCamposObrigatorios tela(nullptr, &p);
+        TFrmCadClienteCamposObrigatorios tela(nullptr, *m_f.dm, &p);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QCOMPARE(tela.windowTitle(), QStringLiteral("Clientes campos obrigatórios"));
@@ -111,7 +111,7 @@ private slots:
         CadClienteCamposObrigatoriosRules::Monta(campos, lista());
         TParametroCamposObrigatorios p;
         p.CDSCampos = &campos;
-        TFrmCadClienteCamposObrigatorios tela(nullptr, &p);
+        TFrmCadClienteCamposObrigatorios tela(nullptr, *m_f.dm, &p);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         const int c = coluna(*tela.DBGCampos, "DESC");

@@ -59,6 +59,7 @@ private slots:
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/ocorrencia-data")));
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaMovAgendadorTarefas(*m_f.dm);
         const QString banco = m_f.dir->filePath(QStringLiteral("matriz.fdb"));
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
         FbConnectParams p;
@@ -173,7 +174,7 @@ private slots:
         TParametro p;
         p.Parametro = QStringLiteral("CPF");
         p.Parametro2 = QStringLiteral("52998224725");
-        TFrmCadClienteOcorrencia tela(nullptr, &p);
+        TFrmCadClienteOcorrencia tela(nullptr, *m_f.dm, &p);
         tela.show();
         int coluna = -1;
         for (int c = 0; c < tela.DBGHistorico->ColumnCount(); ++c)
@@ -251,7 +252,7 @@ private slots:
         TParametro p;
         p.Parametro = QStringLiteral("CPF");
         p.Parametro2 = QStringLiteral("52998224725");
-        TFrmCadClienteOcorrencia tela(nullptr, &p);
+        TFrmCadClienteOcorrencia tela(nullptr, *m_f.dm, &p);
         tela.show();
         QCOMPARE(tela.CDSTela->RecordCount(), 4);
         tela.BtnAltera->click();
@@ -295,7 +296,7 @@ private slots:
         TParametro p;
         p.Parametro = QStringLiteral("CPF");
         p.Parametro2 = QStringLiteral("52998224725");
-        TFrmCadClienteOcorrencia tela(nullptr, &p);
+        TFrmCadClienteOcorrencia tela(nullptr, *m_f.dm, &p);
         tela.show();
         tela.BtnInclui->click();
         QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("COC_CPM"))->AsString(), QStringLiteral("S"));

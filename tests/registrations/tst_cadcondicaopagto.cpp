@@ -117,7 +117,7 @@ private slots:
     void diasNaTela()
     {
         MessageRecorder rec;
-        TFrmCadCondicaoPagto tela(nullptr, false);
+        TFrmCadCondicaoPagto tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));
@@ -159,7 +159,7 @@ private slots:
     void gravaEGeraParcelas()
     {
         MessageRecorder rec;
-        TFrmCadCondicaoPagto tela(nullptr, false);
+        TFrmCadCondicaoPagto tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));
@@ -241,7 +241,7 @@ private slots:
         condicao(2, "I", "A");
         condicao(3, "I", "I");
         MessageRecorder rec;
-        TFrmCadCondicaoPagto tela(nullptr, false);
+        TFrmCadCondicaoPagto tela(nullptr, *m_f.dm, false);
         tela.show();
         QCOMPARE(codigos(tela.CDSCadastro), abertura);
         QCOMPARE(!tela.GrbVarejo->isHidden(), tpta == QLatin1String("S"));
@@ -284,7 +284,7 @@ private slots:
         m_f.propriedades({{QStringLiteral("PRS_UPV"), upv}, {QStringLiteral("PRS_UPA"), upa}});
         condicao(7, "A", "A");
         MessageRecorder rec;
-        TFrmCadCondicaoPagto tela(nullptr, false);
+        TFrmCadCondicaoPagto tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet *ds = tela.CDSCadastro;
@@ -302,7 +302,7 @@ private slots:
     {
         condicao(1, "A", "A");
         MessageRecorder rec;
-        TFrmCadCondicaoPagto tela(nullptr, false);
+        TFrmCadCondicaoPagto tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         tela.CDSCadastro->FieldByName(QStringLiteral("CDP_COD"))->Clear();

@@ -31,7 +31,7 @@ class TstCadCondicaoPagtoLimiteDes : public QObject {
                      .arg(valor)
                      .arg(per));
     }
-    static std::unique_ptr<TFrmCadCondicaoPagtoLimiteDes> dialogo(const QString &pautas)
+    std::unique_ptr<TFrmCadCondicaoPagtoLimiteDes> dialogo(const QString &pautas)
     {
         TParametroLimite p;
         p.FCondicao = 3;
@@ -39,7 +39,7 @@ class TstCadCondicaoPagtoLimiteDes : public QObject {
         p.FFormaLoja = 4;
         p.FFormaLojaDesc = QStringLiteral("4 - Crediário");
         p.FPauta = pautas;
-        auto d = std::make_unique<TFrmCadCondicaoPagtoLimiteDes>(nullptr, &p);
+        auto d = std::make_unique<TFrmCadCondicaoPagtoLimiteDes>(nullptr, *m_f.dm, &p);
         d->show();
         return d;
     }
@@ -57,6 +57,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadCondicaoPagtoLimiteDes(*m_f.dm);
     }
     void cleanupTestCase() { m_f.desmonta(); }
     void init()
@@ -91,7 +92,7 @@ private slots:
             tipoNovo = d->CDSCadastro->FieldByName(QStringLiteral("CLD_TIP"))->AsString();
             return int(QDialog::Rejected);
         });
-        TFrmCadCondicaoPagto tela(nullptr, false);
+        TFrmCadCondicaoPagto tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.BtnLimites->isEnabled());
         QTest::keyClick(tela.DBGPesquisa, Qt::Key_F7);

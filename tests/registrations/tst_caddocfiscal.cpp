@@ -182,7 +182,7 @@ private slots:
             m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_SIT, DOF_TPC) values (%1, '01', '%2', 'A', '0')")
                          .arg(c).arg(c, 3, 10, QLatin1Char('0')));
         MessageRecorder rec;
-        TFrmCadDocFiscal tela(nullptr);
+        TFrmCadDocFiscal tela(nullptr, *m_f.dm);
         tela.resize(1366, 768);
         tela.show();
         // The record, its certificate and its buttons fit the shop's screen.
@@ -273,7 +273,7 @@ private slots:
                      qPrintable(erro));
         }
         MessageRecorder rec;
-        TFrmCadDocFiscal tela(nullptr);
+        TFrmCadDocFiscal tela(nullptr, *m_f.dm);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;
@@ -316,7 +316,7 @@ private slots:
         };
         rec.queueForm(escolhe(QDialog::Accepted));
         rec.queueForm(escolhe(TFrmSelCertificadoDigital::mrIgnore));
-        TFrmCadDocFiscal tela(nullptr);
+        TFrmCadDocFiscal tela(nullptr, *m_f.dm);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;
@@ -357,7 +357,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         rec.queueForm(pagina(QStringLiteral("Atlantida")));
-        TFrmCadDocFiscal tela(nullptr);
+        TFrmCadDocFiscal tela(nullptr, *m_f.dm);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;

@@ -52,7 +52,7 @@ private slots:
         m_f.exec(
             QStringLiteral("insert into ESTADO (EST_SIG, EST_NOM, EST_REG) values ('XX', 'TESTE', '%1')").arg(regiao));
         MessageRecorder rec;
-        TFrmCadEstado tela(nullptr, false);
+        TFrmCadEstado tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("EST_SIG"), QStringLiteral("XX")));
         QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("REGIAO"))->DisplayText(), nome);
@@ -84,7 +84,7 @@ private slots:
         QFETCH(QString, sigla);
         QFETCH(QString, mensagem);
         MessageRecorder rec;
-        TFrmCadEstado tela(nullptr, false);
+        TFrmCadEstado tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         QVERIFY(tela.DBESigla->isEnabled());
@@ -109,7 +109,7 @@ private slots:
     void alteracao()
     {
         MessageRecorder rec;
-        TFrmCadEstado tela(nullptr, false);
+        TFrmCadEstado tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("EST_SIG"), QStringLiteral("SP")));
         tela.BtnAltera->click();

@@ -51,12 +51,12 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cadfilial-data")));
-        RegistraTelaCadFilial(m_sefaz);
     }
     void init()
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadFilial(*m_f.dm, m_sefaz);
         m_f.exec(QStringLiteral("delete from FILIAL"));
         m_f.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_CEP, MUN_IBG) values "
                                 "(8147, 'SAO PAULO', 'SP', '01000000', '3550308')"));
@@ -159,7 +159,7 @@ private slots:
         m_f.propriedades(
             {{QStringLiteral("PRS_COD"), 2}, {QStringLiteral("PRS_URST"), urst}, {QStringLiteral("PRS_RDST"), rdst}});
         MessageRecorder rec;
-        TFrmCadFilial tela(nullptr, m_sefaz, false, parametro, parametro2);
+        TFrmCadFilial tela(nullptr, *m_f.dm, m_sefaz, false, parametro, parametro2);
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QVERIFY(tela.CDSCadastro->Active());
         QCOMPARE(codigos(*tela.CDSCadastro), listadas);
@@ -212,7 +212,7 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, foco);
         MessageRecorder rec;
-        TFrmCadFilial tela(nullptr, m_sefaz, false);
+        TFrmCadFilial tela(nullptr, *m_f.dm, m_sefaz, false);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;
@@ -234,7 +234,7 @@ private slots:
     void gravaPelaTela()
     {
         MessageRecorder rec;
-        TFrmCadFilial tela(nullptr, m_sefaz, false);
+        TFrmCadFilial tela(nullptr, *m_f.dm, m_sefaz, false);
         tela.show();
         tela.BtnInclui->click();
         QVERIFY(tela.DBECodigo->isEnabled());
@@ -286,7 +286,7 @@ private slots:
     void matriz()
     {
         MessageRecorder rec;
-        TFrmCadFilial tela(nullptr, m_sefaz, false);
+        TFrmCadFilial tela(nullptr, *m_f.dm, m_sefaz, false);
         tela.show();
         QVERIFY(vaiPara(tela, 1));
         tela.BtnExclui->click();
@@ -319,7 +319,7 @@ private slots:
     {
         m_f.propriedades({{QStringLiteral("PRS_COD"), 2}});
         MessageRecorder rec;
-        TFrmCadFilial tela(nullptr, m_sefaz, false);
+        TFrmCadFilial tela(nullptr, *m_f.dm, m_sefaz, false);
         tela.show();
         QVERIFY(vaiPara(tela, 1));
         QVERIFY(!tela.BtnLogo->isEnabled());
@@ -349,7 +349,7 @@ private slots:
         imagem.fill(Qt::red);
         QVERIFY(imagem.save(arquivo, "JPG"));
 
-        TFrmCadFilialLogo dialogo(nullptr, 2);
+        TFrmCadFilialLogo dialogo(nullptr, *m_f.dm, 2);
         dialogo.EscolheArquivo = [arquivo](QWidget *) { return arquivo; };
         QVERIFY(!dialogo.TemLogo());
         QVERIFY(dialogo.BtnInclui->isEnabled());
@@ -413,7 +413,7 @@ private slots:
                                    QStringLiteral("SP")));
         MessageRecorder rec;
         rec.queueForm(QDialog::Rejected);
-        TFrmCadFilial tela(nullptr, m_sefaz, false);
+        TFrmCadFilial tela(nullptr, *m_f.dm, m_sefaz, false);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;
@@ -458,7 +458,7 @@ private slots:
             c->BtnGrava->click();
             return int(QDialog::Accepted);
         });
-        TFrmCadFilial tela(nullptr, m_sefaz, false);
+        TFrmCadFilial tela(nullptr, *m_f.dm, m_sefaz, false);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;

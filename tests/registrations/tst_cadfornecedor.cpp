@@ -28,7 +28,7 @@ class TstCadFornecedor : public QObject {
     }
     std::unique_ptr<TFrmCadFornecedor> tela()
     {
-        auto t = std::make_unique<TFrmCadFornecedor>(nullptr, false);
+        auto t = std::make_unique<TFrmCadFornecedor>(nullptr, *m_f.dm, false);
         t->show();
         return t;
     }
@@ -37,12 +37,12 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cadfornecedor-data")));
-        RegistraTelaCadFornecedor();
     }
     void init()
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadFornecedor(*m_f.dm);
         m_f.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_CEP) values "
                                 "(8147, 'SAO PAULO', 'SP', '01000000')"));
         m_f.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (15001, 'ASSUNCAO', 'EX')"));

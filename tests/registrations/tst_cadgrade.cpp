@@ -134,7 +134,7 @@ private slots:
         QFETCH(int, esperado);
         gradesExistentes(existentes);
         MessageRecorder rec;
-        TFrmCadGrade tela(nullptr, false);
+        TFrmCadGrade tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("GRD_COD"))->AsInteger(), esperado);
@@ -156,7 +156,7 @@ private slots:
     void gravaSemTamanhos()
     {
         MessageRecorder rec;
-        TFrmCadGrade tela(nullptr, false);
+        TFrmCadGrade tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         tela.BtnGrava->click();
@@ -191,7 +191,7 @@ private slots:
         }
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmCadGrade tela(nullptr, false);
+        TFrmCadGrade tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnAltera->click();
         QCOMPARE(rec.texts(MessageKind::Information), alteracao.isEmpty() ? QStringList() : QStringList{alteracao});
@@ -212,7 +212,7 @@ private slots:
         m_f.propriedades({{QStringLiteral("PRS_OFF"), QStringLiteral("N")}});
         gradesExistentes({1});
         MessageRecorder rec;
-        TFrmCadGrade tela(nullptr, false);
+        TFrmCadGrade tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(!tela.BtnInclui->isEnabled());
         QVERIFY(!tela.BtnAltera->isEnabled());

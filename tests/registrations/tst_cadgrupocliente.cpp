@@ -39,11 +39,11 @@ class TstCadGrupoCliente : public QObject {
     }
 
 private slots:
-    void initTestCase() { RegistraTelaCadGrupoCliente(); }
     void init()
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadGrupoCliente(*m_f.dm);
         m_f.exec(QStringLiteral("insert into GRUPOCLIENTE (GRC_COD, GRC_DES, GRC_SIT) values (1, 'REDE NORTE', 'A')"));
         m_f.exec(
             QStringLiteral("insert into GRUPOCLIENTE (GRC_COD, GRC_DES, GRC_SIT) values (2, 'FAMILIA SILVA', 'A')"));
@@ -64,7 +64,7 @@ private slots:
         QFETCH(int, situacao);
         QFETCH(QStringList, codigos);
         MessageRecorder rec;
-        TFrmCadGrupoCliente tela(nullptr, false);
+        TFrmCadGrupoCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         QCOMPARE(codigosGrupo(tela), (QStringList{"1", "2"}));
         tela.CbbSituacao->setCurrentIndex(situacao);
@@ -77,7 +77,7 @@ private slots:
     void inativaEAtiva()
     {
         MessageRecorder rec;
-        TFrmCadGrupoCliente tela(nullptr, false);
+        TFrmCadGrupoCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         QCOMPARE(tela.BtnExclui->text(), QStringLiteral("F4-Inativa"));
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("GRC_COD"), 1));
@@ -108,7 +108,7 @@ private slots:
     void novoGrupo()
     {
         MessageRecorder rec;
-        TFrmCadGrupoCliente tela(nullptr, false);
+        TFrmCadGrupoCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet *ds = tela.CDSCadastro;
@@ -152,7 +152,7 @@ private slots:
             QTest::keyClick(tela->DBGPesquisa, Qt::Key_Return);
             return tela->result();
         });
-        TFrmCadCliente cliente(nullptr, false);
+        TFrmCadCliente cliente(nullptr, *m_f.dm, false);
         cliente.show();
         cliente.BtnAltera->click();
         auto *botao = cliente.findChild<QToolButton *>(QStringLiteral("BtnGrupoCliente"));
@@ -170,7 +170,7 @@ private slots:
     void pdvComCadastroProprio()
     {
         MessageRecorder rec;
-        TFrmCadGrupoCliente tela(nullptr, true, QStringLiteral("PDV"));
+        TFrmCadGrupoCliente tela(nullptr, *m_f.dm, true, QStringLiteral("PDV"));
         tela.show();
         QVERIFY(tela.PnlBotao->isVisible());
         QVERIFY(!tela.DBEFaixaInicial->isVisibleTo(&tela));

@@ -62,7 +62,7 @@ class TstCadGuia : public QObject {
     // The registration's list with a new guide being inserted.
     std::unique_ptr<TFrmCadGuia> telaInclusao()
     {
-        auto tela = std::make_unique<TFrmCadGuia>(nullptr, false);
+        auto tela = std::make_unique<TFrmCadGuia>(nullptr, *m_f.dm, false);
         tela->show();
         tela->BtnInclui->click();
         return tela;
@@ -72,12 +72,12 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cadguia-data")));
-        RegistraTelaCadGuia();
     }
     void init()
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadGuia(*m_f.dm);
         m_f.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_CEP) values "
                                 "(8147, 'SAO PAULO', 'SP', '01000-000')"));
     }
@@ -274,7 +274,7 @@ private slots:
                  QStringLiteral("GUIA %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("GUI_MUN, GUI_DDD, GUI_FON"),
                  QStringLiteral("8147, '11', '33334444'"));
         MessageRecorder rec;
-        TFrmCadGuia tela(nullptr, false);
+        TFrmCadGuia tela(nullptr, *m_f.dm, false);
         GuiaPapel papel;
         CadGuiaRules::ImprimeRelacao(papel, *tela.CDSCadastro, QStringLiteral("Não bloqueados"),
                                      QDateTime(QDate(2026, 5, 4), QTime(10, 20, 30)));
@@ -300,7 +300,7 @@ private slots:
              QStringLiteral("GUI_END, GUI_NRO, GUI_MUN, GUI_CEP, GUI_DDC, GUI_CEL"),
              QStringLiteral("'RUA A', 42, 8147, '01000123', '11', '999998888'"));
         MessageRecorder rec;
-        TFrmCadGuia tela(nullptr, false);
+        TFrmCadGuia tela(nullptr, *m_f.dm, false);
         GuiaPapel papel;
         CadGuiaRules::ImprimeFicha(papel, *tela.CDSCadastro, QDateTime(QDate(2026, 5, 4), QTime(10, 20)));
         QCOMPARE(papel.em(1, 2, 64), QStringLiteral("04/05/2026 10:20"));
@@ -335,7 +335,7 @@ private slots:
         arquivo.close();
         m_f.dm->pUsuarioZelto = true;
         MessageRecorder rec;
-        TFrmCadGuia tela(nullptr, false);
+        TFrmCadGuia tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.BtnImporta->isVisible());
         tela.BtnImporta->click();
@@ -346,7 +346,7 @@ private slots:
                  QStringLiteral("EX/0007/VIAGENS LUA/8147|EX/0012/AGENCIA DO SOL/8147"));
         QFile::remove(arquivo.fileName());
         m_f.dm->pUsuarioZelto = false;
-        TFrmCadGuia outra(nullptr, false);
+        TFrmCadGuia outra(nullptr, *m_f.dm, false);
         QVERIFY(!outra.BtnImporta->isVisibleTo(&outra));
     }
 
@@ -402,7 +402,8 @@ private slots:
         guia(QStringLiteral("CPF"), QStringLiteral("12345678909"), QStringLiteral("MARIA"));
         m_f.exec(QStringLiteral("update GUIA set GUI_BLQ = '%1' where GUI_INF = '12345678909'").arg(bloqueado));
         MessageRecorder rec;
-        TFrmCadGuia tela(nullptr, true, QStringLiteral("CPF"), QStringLiteral("12345678909"), QStringLiteral("A"));
+        TFrmCadGuia tela(nullptr, *m_f.dm, true, QStringLiteral("CPF"), QStringLiteral("12345678909"),
+                         QStringLiteral("A"));
         tela.show();
         QTRY_COMPARE(int(tela.CDSCadastro->State()), estado);
         QTest::qWait(20);

@@ -67,7 +67,6 @@ private slots:
         m_usuario = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/cadmunicipio-XXXXXX"));
         qputenv("PDV_USER_ROOT", m_usuario->path().toUtf8());
         qputenv("PDV_DATA_ROOT", QFile::encodeName(m_usuario->filePath(QStringLiteral("dados"))));
-        RegistraTelasEstadoMunicipio();
     }
     void cleanupTestCase()
     {
@@ -78,6 +77,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelasEstadoMunicipio(*m_f.dm);
         m_f.exec(QStringLiteral("delete from MUNICIPIO"));
         m_f.exec(QStringLiteral("insert into ESTADO (EST_SIG, EST_NOM, EST_REG) values ('EX', 'EXTERIOR', '6')"));
         m_f.exec(QStringLiteral("insert into ESTADO (EST_SIG, EST_NOM, EST_REG) values ('SP', 'SAO PAULO', '4')"));
@@ -132,7 +132,7 @@ private slots:
     {
         municipio(9999, QStringLiteral("SP"), QStringLiteral("CAMPINAS"));
         MessageRecorder rec;
-        TFrmCadMunicipio tela(nullptr, false);
+        TFrmCadMunicipio tela(nullptr, *m_f.dm, false);
         tela.show();
         for (const QString &nome : {QStringLiteral("lisboa"), QStringLiteral("porto")}) {
             tela.BtnInclui->click();
@@ -184,7 +184,7 @@ private slots:
         municipio(15000, QStringLiteral("EX"), QStringLiteral("LISBOA"));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmCadMunicipio tela(nullptr, false);
+        TFrmCadMunicipio tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("MUN_COD"), codigo));
         QVERIFY(tela.BtnExclui->isEnabled());
@@ -203,7 +203,7 @@ private slots:
         municipio(15000, QStringLiteral("EX"), QStringLiteral("LISBOA"));
         MessageRecorder rec;
         {
-            TFrmCadMunicipio tela(nullptr, false);
+            TFrmCadMunicipio tela(nullptr, *m_f.dm, false);
             tela.show();
             QVERIFY(tela.RdbTodos->isChecked());
             QVERIFY(!tela.CbbEstado->isEnabled());
@@ -221,14 +221,14 @@ private slots:
             tela.BtnConsulta->click();
             QCOMPARE(codigosMunicipio(tela), (QList<int>{15000}));
         }
-        TFrmCadMunicipio outra(nullptr, false);
+        TFrmCadMunicipio outra(nullptr, *m_f.dm, false);
         outra.show();
         QVERIFY(outra.RdbEstados->isChecked());
         QVERIFY(outra.CbbEstado->isEnabled());
         outra.RdbTodos->click();
         QVERIFY(!outra.CbbEstado->isEnabled());
         QCOMPARE(codigosMunicipio(outra), (QList<int>{3304, 9999, 15000}));
-        TFrmCadMunicipio terceira(nullptr, false);
+        TFrmCadMunicipio terceira(nullptr, *m_f.dm, false);
         QVERIFY(terceira.RdbTodos->isChecked());
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
     }
@@ -249,7 +249,7 @@ private slots:
             linhas = cep->CDSCadastro->RecordCount();
             return int(QDialog::Rejected);
         });
-        TFrmCadMunicipio tela(nullptr, false);
+        TFrmCadMunicipio tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.BtnCepBloqueado->isEnabled());
         QTest::keyClick(tela.DBGPesquisa, Qt::Key_F6);
@@ -288,7 +288,7 @@ private slots:
         municipio(9999, QStringLiteral("SP"), QStringLiteral("CAMPINAS"));
         m_f.propriedades({{QStringLiteral("PRS_OFF"), off}});
         MessageRecorder rec;
-        TFrmCadCepBloqueado tela(nullptr, true, QStringLiteral("9999"), QStringLiteral("CAMPINAS"));
+        TFrmCadCepBloqueado tela(nullptr, *m_f.dm, true, QStringLiteral("9999"), QStringLiteral("CAMPINAS"));
         tela.show();
         QCOMPARE(tela.windowTitle(), QStringLiteral("CEPs bloqueados - CAMPINAS"));
         if (off != QLatin1String("S")) {
@@ -323,15 +323,15 @@ private slots:
         std::unique_ptr<TFrmCadastro> cadastro;
         QString campoMun, campoCep;
         if (tela == QLatin1String("guia")) {
-            cadastro = std::make_unique<TFrmCadGuia>(nullptr, false);
+            cadastro = std::make_unique<TFrmCadGuia>(nullptr, *m_f.dm, false);
             campoMun = QStringLiteral("GUI_MUN");
             campoCep = QStringLiteral("GUI_CEP");
         } else if (tela == QLatin1String("transportadora")) {
-            cadastro = std::make_unique<TFrmCadTransportadora>(nullptr, false);
+            cadastro = std::make_unique<TFrmCadTransportadora>(nullptr, *m_f.dm, false);
             campoMun = QStringLiteral("TSP_MUN");
             campoCep = QStringLiteral("TSP_CEP");
         } else {
-            cadastro = std::make_unique<TFrmCadCliente>(nullptr, false);
+            cadastro = std::make_unique<TFrmCadCliente>(nullptr, *m_f.dm, false);
             campoMun = QStringLiteral("CLI_MUN");
             campoCep = QStringLiteral("CLI_CEP");
         }
@@ -360,7 +360,7 @@ private slots:
         municipio(9998, QStringLiteral("SP"), QStringLiteral("SUMARE"), QStringLiteral("S"));
         MessageRecorder rec;
         rec.queueForm(escolhe(9998));
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         tela.findChild<QToolButton *>(QStringLiteral("BtnMunicipio"))->click();

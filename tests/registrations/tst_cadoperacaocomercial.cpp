@@ -123,7 +123,7 @@ private slots:
         rec.queueForm(escolheInformacaoOpc(100));
         rec.queueForm(escolheInformacaoOpc(101));
         rec.queueForm(escolheInformacaoOpc(102));
-        TFrmCadOperacaoComercial tela(nullptr);
+        TFrmCadOperacaoComercial tela(nullptr, *m_f.dm);
         tela.resize(1366, 768);
         tela.show();
         tela.BtnInclui->click();
@@ -167,7 +167,7 @@ private slots:
                 listados << t->CDSCadastro->FieldByName(QStringLiteral("IPI_COD"))->AsInteger();
             return t->CDSCadastro->Locate(QStringLiteral("IPI_COD"), 350) ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
-        TFrmCadOperacaoComercial tela(nullptr);
+        TFrmCadOperacaoComercial tela(nullptr, *m_f.dm);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;

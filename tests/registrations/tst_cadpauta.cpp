@@ -34,15 +34,14 @@ class TstCadPauta : public QObject {
                      .arg(cod)
                      .arg(QLatin1String(nome), validade, QLatin1String(sit), QLatin1String(gnf), QLatin1String(pdr)));
     }
-    static std::unique_ptr<TFrmCadPauta> tela(const QString &parametro = QString(),
-                                              const QString &parametro2 = QString(),
-                                              const QString &parametro3 = QString())
+    std::unique_ptr<TFrmCadPauta> tela(const QString &parametro = QString(), const QString &parametro2 = QString(),
+                                       const QString &parametro3 = QString())
     {
         TParametro p;
         p.Parametro = parametro;
         p.Parametro2 = parametro2;
         p.Parametro3 = parametro3;
-        auto t = std::make_unique<TFrmCadPauta>(nullptr, &p);
+        auto t = std::make_unique<TFrmCadPauta>(nullptr, *m_f.dm, &p);
         t->show();
         return t;
     }
@@ -61,6 +60,8 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadPauta(*m_f.dm);
+        RegistraTelaCadPautaCondicao(*m_f.dm);
     }
     void cleanupTestCase() { m_f.desmonta(); }
     void init()
@@ -279,7 +280,7 @@ private slots:
             QTest::keyClick(p->DBGPesquisa, Qt::Key_Return);
             return p->result();
         });
-        TFrmCadCliente cliente(nullptr, false);
+        TFrmCadCliente cliente(nullptr, *m_f.dm, false);
         cliente.show();
         cliente.BtnAltera->click();
         auto *botao = cliente.findChild<QToolButton *>(QStringLiteral("BtnPauta"));

@@ -57,7 +57,7 @@ private slots:
     {
         m_f.propriedades({{QStringLiteral("PRS_MAS"), QStringLiteral(" 9.99.999 ")}});
         MessageRecorder rec;
-        TFrmCadPlano tela(nullptr, false);
+        TFrmCadPlano tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));
@@ -82,7 +82,7 @@ private slots:
     void ordemPelosTitulos()
     {
         MessageRecorder rec;
-        TFrmCadPlano tela(nullptr, false);
+        TFrmCadPlano tela(nullptr, *m_f.dm, false);
         tela.show();
         TDBGrid &grid = *tela.DBGPesquisa;
         const int ctb = coluna(grid, QStringLiteral("PLA_CTB"));
@@ -127,7 +127,7 @@ private slots:
             m_f.propriedades({{QStringLiteral("PRS_GSCL"), gscl}});
         QCOMPARE(m_f.dm->QryPropriedade().FindField(QStringLiteral("PRS_GSCL")) != nullptr, !gscl.isNull());
         MessageRecorder rec;
-        TFrmCadPlano tela(nullptr, false);
+        TFrmCadPlano tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(rec.texts().isEmpty());
         QCOMPARE(tela.DBGPesquisa->DestacaLinhaAtual(), destaca);

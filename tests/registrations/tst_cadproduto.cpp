@@ -58,7 +58,7 @@ private slots:
         m_f.produto(2, QStringLiteral("PRO_SIT"), QStringLiteral("'A'"));
         m_f.produto(3, QStringLiteral("PRO_SIT"), QStringLiteral("'I'"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         QCOMPARE(tela.windowTitle(), QStringLiteral("Produtos"));
         QCOMPARE(tela.CDSCadastro->RecordCount(), 2);
@@ -86,7 +86,7 @@ private slots:
                                 "matching (EST_SIG)"));
         m_f.produto(41);
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         tela.BtnInclui->click();
         QCOMPARE(tela.CDSCadastro->State(), dsInsert);
@@ -114,7 +114,7 @@ private slots:
     {
         m_f.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR, TEL_CIN) values (1, 'TFrmCadProduto', 'PRO_APE;COR_NOM')"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         QVERIFY(!titulos(tela).contains(QStringLiteral("Apelido")));
         QVERIFY(!titulos(tela).contains(QStringLiteral("Cor")));
@@ -128,7 +128,7 @@ private slots:
         m_f.produto(1);
         m_f.exec(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) values (1, 1, 1234.5, 0)"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         const QStringList t = titulos(tela);
         QVERIFY2(t.contains(QStringLiteral("Varejo normal")) && t.contains(QStringLiteral("Varejo promoção")),
@@ -143,7 +143,7 @@ private slots:
         m_f.produto(1);
         m_servicos.malote = QStringLiteral("N");
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         QVERIFY(!tela.PagDetalhe->isTabVisible(tela.PagDetalhe->indexOf(tela.TabGeral)));
         QVERIFY(!tela.PagDetalhe->isTabVisible(tela.PagDetalhe->indexOf(tela.TabOutras)));
@@ -166,7 +166,7 @@ private slots:
         m_f.exec(QStringLiteral(
             "insert into NCM (NCM_COD, NCM_NOM, NCM_UND, NCM_SIT) values ('61091000', 'CAMISETAS', 'UN', 'A')"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         QVERIFY(!tela.findChild<QLabel *>(QStringLiteral("LblModoRemoto"))->isVisible());
         tela.BtnInclui->click();
@@ -206,7 +206,7 @@ private slots:
     void inclusaoPorXml()
     {
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos, true, QString(), QStringLiteral("XML"));
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos, true, QString(), QStringLiteral("XML"));
         tela.show();
         QCOMPARE(tela.CDSCadastro->State(), dsInsert);
         QTest::keyClicks(tela.DBENome, QStringLiteral("BERMUDA"));
@@ -219,7 +219,7 @@ private slots:
     // The program's opener makes the screen by its class name.
     void abrePeloNome()
     {
-        RegistraTelasCadastro(m_servicos);
+        RegistraTelasCadastro(*m_f.dm, m_servicos);
         MessageRecorder rec;
         for (const char *classe : {"TFrmCadProduto", "TFrmCadGrade", "TFrmCadMarca", "TFrmCadLocalizacao"}) {
             TFormulario formulario;

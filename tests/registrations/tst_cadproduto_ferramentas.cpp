@@ -51,6 +51,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadPauta(*m_f.dm);
     }
     void cleanupTestCase() { m_f.desmonta(); }
     void init()
@@ -73,7 +74,7 @@ private slots:
     void reajusteEEstornoPeloMenu()
     {
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.resize(1366, 768);
         tela.show();
         QCOMPARE(tela.BtnEstoqueFilial->text(), QStringLiteral("F7-Reajuste"));
@@ -134,7 +135,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into PAUTAREAJUSTE (EPR_COD, EPR_PAT, EPR_PRE, EPR_TIP, EPR_ACD, EPR_VLR, EPR_ARR, "
                                 "EPR_NCA) values (5, 1, 'V', 'P', 'D', 10, '0', 2)"));
         m_f.exec(QStringLiteral("update PAUTAPRODUTO set EPP_PRV = 89.91, EPP_EPR = 5 where EPP_PAT = 1"));
-        TFrmCadProdutoEstornoReajuste e(nullptr, FrmDM->writeTransaction());
+        TFrmCadProdutoEstornoReajuste e(nullptr, *m_f.dm);
         e.resize(1366, 768);
         e.show();
         QCOMPARE(e.GrdReajustes->rowCount(), 1);
@@ -182,7 +183,7 @@ private slots:
     {
         m_f.propriedades({{QStringLiteral("PRS_DCS"), 6}, {QStringLiteral("PRS_TPTA"), QStringLiteral("M")}});
         MessageRecorder rec;
-        TFrmCadProdutoPautaReajuste r(nullptr, false);
+        TFrmCadProdutoPautaReajuste r(nullptr, *m_f.dm, false);
         r.show();
         rec.queueForm([](QDialog *d) {
             auto *p = qobject_cast<TFrmCadPauta *>(d);
@@ -209,7 +210,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into LOCALIZACAO (LOC_COD, LOC_CCP, LOC_NOM) values (7, 'A1', 'PRATELEIRA A1')"));
         m_f.exec(QStringLiteral("update PRODUTO set PRO_LOC = 7"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.resize(1366, 768);
         tela.show();
         // "Inativar" of everything, answered No: nothing changes.
@@ -263,7 +264,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM) values ('789000000002', 2, 2)"));
         MessageRecorder rec;
         FakeAutorizacao gate;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.resize(1366, 768);
         tela.show();
         QTemporaryDir dir(TestSupport::tempRoot() + QStringLiteral("/csv-XXXXXX"));
@@ -309,7 +310,7 @@ private slots:
     void consultas()
     {
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.resize(1366, 768);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{2}));
@@ -336,7 +337,7 @@ private slots:
         visto.clear();
 
         m_f.propriedades({{QStringLiteral("PRS_OFF"), QStringLiteral("N")}, {QStringLiteral("PRS_DCS"), 6}});
-        TFrmCadProduto conectada(nullptr, m_servicos);
+        TFrmCadProduto conectada(nullptr, *m_f.dm, m_servicos);
         conectada.show();
         QCOMPARE(conectada.BtnEstoqueFilial->text(), QStringLiteral("F7-Estoque Filial"));
         QVERIFY(conectada.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{2}));
@@ -384,7 +385,7 @@ private slots:
         m_f.exec(QStringLiteral("update PRODUTO set PRO_CFI = '61091000', PRO_EAN = '7891234567895', PRO_CES = '2803800', "
                                 "PRO_LOC = 7, PRO_VLR = 59.90, PRO_GRD = 1, PRO_G01 = 'P', PRO_G02 = 'M' where PRO_COD = 2"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.resize(1366, 768);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{2}));

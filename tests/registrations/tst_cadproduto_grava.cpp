@@ -86,7 +86,7 @@ private slots:
     {
         QCOMPARE(CadProdutoGravaRules::CodigoBarrasGerado(37, 0), QStringLiteral("1000000370003"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         novo(tela, QStringLiteral("37"));
         campo(tela, "PRO_COD")->SetAsInteger(37);
@@ -147,7 +147,7 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(int, icms);
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         novo(tela, QStringLiteral("500"));
         campo(tela, "PRO_ICM")->SetAsCurrency(Currency::fromDecimal(icms, 0));
@@ -166,7 +166,7 @@ private slots:
                     QStringLiteral("1, 'UN', 'T', 18, '61091000', 'A'"));
         m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_PRO) values (1, 7)"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{7}));
         tela.BtnAltera->click();
@@ -185,7 +185,7 @@ private slots:
         m_f.propriedades({{QStringLiteral("PRS_DCS"), 6}, {QStringLiteral("PRS_DMA"), QStringLiteral("N")}});
         m_f.produto(1);
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         tela.BtnInclui->click();
         digita(tela.DBECodigo, QStringLiteral("000"));
@@ -204,7 +204,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into COR (COR_COD, COR_NOM, COR_SIT) values (3, 'AZUL', 'A')"));
         m_f.exec(QStringLiteral("insert into COR (COR_COD, COR_NOM, COR_SIT) values (5, 'VERDE', 'A')"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         tela.BtnInclui->click();
         digita(tela.DBEModeloCCP, QStringLiteral("12"));
@@ -240,7 +240,7 @@ private slots:
             "then in autonomous transaction do insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_VLR) "
             "values (NEW.PRO_COD, 'OUTRO', 'DO OUTRO CAIXA', 'UN', 5); end"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         tela.BtnInclui->click();
         digita(tela.DBEModeloCCP, QStringLiteral("12"));
@@ -263,7 +263,7 @@ private slots:
     {
         m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT) values (1, 'VAREJO', 'A')"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         novo(tela, QStringLiteral("777"));
         const int proposto = campo(tela, "PRO_COD")->AsInteger();
@@ -293,7 +293,7 @@ private slots:
             "then in autonomous transaction do insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_UND, PRO_VLR) "
             "values (NEW.PRO_COD, 'OUTRO', 'DO OUTRO CAIXA', 'UN', 5); end"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         novo(tela, QStringLiteral("778"));
         const int proposto = campo(tela, "PRO_COD")->AsInteger();
@@ -322,7 +322,7 @@ private slots:
         m_f.exec(QStringLiteral("create exception EX_TST_CBA 'codigo recusado'"));
         m_f.exec(QStringLiteral("create trigger TR_TST_CBA for CODIGOBARRAS before insert as begin exception EX_TST_CBA; end"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         novo(tela, QStringLiteral("321"));
         tela.BtnGrava->click();
@@ -340,7 +340,7 @@ private slots:
     {
         m_f.propriedades({{QStringLiteral("PRS_ECP"), QStringLiteral("S")}, {QStringLiteral("PRS_UPV"), QStringLiteral("S")}});
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         novo(tela, QStringLiteral("900"));
         tela.BtnGrava->click();
@@ -413,7 +413,7 @@ private slots:
             m_f.exec(extra);
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{8}));
         tela.BtnExclui->click();
@@ -437,7 +437,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into NCM (NCM_COD, NCM_NOM, NCM_SIT) values ('61099000', 'OUTRAS', 'I')"));
         m_f.exec(QStringLiteral("update or insert into CEST (CES_COD, CES_NCM) values ('2803800', '6109') matching (CES_COD, CES_NCM)"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         novo(tela, QStringLiteral("44"));
         auto *grupo = edit(tela, "DBEGrupo");
@@ -490,7 +490,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT) values (2, 'ATACADO', 'A')"));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         novo(tela, QStringLiteral("33"));
         QCOMPARE(tela.CDSPauta->RecordCount(), 2);
@@ -520,7 +520,7 @@ private slots:
         m_f.propriedades({{QStringLiteral("PRS_TPP"), QStringLiteral("P")}, {QStringLiteral("PRS_UPV"), QStringLiteral("S")},
                           {QStringLiteral("PRS_UPA"), QStringLiteral("S")}});
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         novo(tela, QStringLiteral("50"));
         digita(edit(tela, "DBEPrecoAtacado"), QStringLiteral("50,00"));

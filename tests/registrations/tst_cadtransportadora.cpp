@@ -33,7 +33,7 @@ class TstCadTransportadora : public QObject {
     }
     std::unique_ptr<TFrmCadTransportadora> telaInclusao()
     {
-        auto tela = std::make_unique<TFrmCadTransportadora>(nullptr, false);
+        auto tela = std::make_unique<TFrmCadTransportadora>(nullptr, *m_f.dm, false);
         tela->show();
         tela->BtnInclui->click();
         return tela;
@@ -42,13 +42,14 @@ class TstCadTransportadora : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cadtransportadora-data")));
-        RegistraTelaCadTransportadora();
+        qputenv("PDV_DATA_ROOT",
+                QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cadtransportadora-data")));
     }
     void init()
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadTransportadora(*m_f.dm);
         m_f.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_CEP) values "
                                 "(8147, 'SAO PAULO', 'SP', '01000000')"));
     }
@@ -209,7 +210,7 @@ private slots:
         QFETCH(QString, inf);
         QFETCH(bool, travado);
         transportadora(1, tipo, inf, QStringLiteral("RAPIDO"));
-        auto tela = std::make_unique<TFrmCadTransportadora>(nullptr, false);
+        auto tela = std::make_unique<TFrmCadTransportadora>(nullptr, *m_f.dm, false);
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
         tela->BtnAltera->click();

@@ -30,11 +30,11 @@ class TstCadVendedor : public QObject {
     }
 
 private slots:
-    void initTestCase() { RegistraTelaCadVendedor(); }
     void init()
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadVendedor(*m_f.dm);
         // 1 active salesperson, 2 inactive salesperson, 3 active clerk, 4 salesperson barred from selling.
         m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_SEN, FUN_VND, FUN_SIT, FUN_BRV, FUN_TIP, "
                                 "FUN_INF) values (1, 'ANA', '1', 'S', 'A', 'N', 'CPF', '12345678909')"));
@@ -70,7 +70,7 @@ private slots:
         QFETCH(QString, titulo);
         QFETCH(QStringList, codigos);
         MessageRecorder rec;
-        TFrmCadVendedor tela(nullptr, false, modo, QStringLiteral("S"), semBloqueados);
+        TFrmCadVendedor tela(nullptr, *m_f.dm, false, modo, QStringLiteral("S"), semBloqueados);
         QCOMPARE(tela.windowTitle(), titulo);
         tela.CbbSituacao->setCurrentIndex(situacao);
         tela.BtnConsulta->click();
@@ -83,7 +83,7 @@ private slots:
     void novoVendedor()
     {
         MessageRecorder rec;
-        TFrmCadVendedor tela(nullptr, false, QStringLiteral("S"), QStringLiteral("S"));
+        TFrmCadVendedor tela(nullptr, *m_f.dm, false, QStringLiteral("S"), QStringLiteral("S"));
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet *ds = tela.CDSCadastro;
@@ -134,7 +134,7 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(QString, gravada);
         MessageRecorder rec;
-        TFrmCadVendedor tela(nullptr, false, modo, QStringLiteral("S"));
+        TFrmCadVendedor tela(nullptr, *m_f.dm, false, modo, QStringLiteral("S"));
         tela.CbbSituacao->setCurrentIndex(2);
         tela.BtnConsulta->click();
         tela.show();
@@ -186,7 +186,7 @@ private slots:
         m_f.propriedades({{QStringLiteral("PRS_OFF"), off}});
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmCadVendedor tela(nullptr, false, modo);
+        TFrmCadVendedor tela(nullptr, *m_f.dm, false, modo);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("FUN_COD"), 1));
         // The head office's employees are neither added nor changed here.

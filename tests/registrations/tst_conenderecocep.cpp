@@ -105,7 +105,7 @@ private slots:
             tela->GrdEnderecos->setCurrentCell(linhaEscolhida, 0);
             return int(QDialog::Accepted);
         });
-        const TCamposCEP r = ConsultaCEP(QStringLiteral("01001-000"));
+        const TCamposCEP r = ConsultaCEP(*m_f.dm, QStringLiteral("01001-000"));
         QCOMPARE(r.FCEP, cep);
         QCOMPARE(r.FBairro, bairro);
         QCOMPARE(r.FCodMunicipio, municipio);
@@ -136,7 +136,7 @@ private slots:
         }
         qputenv("PDV_CEP_BASE_ADDRESS", QByteArray("http://127.0.0.1:") + QByteArray::number(porta) + "/ws/");
         MessageRecorder rec;
-        const TCamposCEP r = ConsultaCEP(QStringLiteral("01001000"));
+        const TCamposCEP r = ConsultaCEP(*m_f.dm, QStringLiteral("01001000"));
         QVERIFY(r.FCEP.isEmpty());
         QCOMPARE(r.FCodMunicipio, 0);
         const QStringList avisos = rec.texts(MessageKind::Information);
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(s.start());
         ConfiguracaoPdvCEP cfg;
         cfg.endereco = QString::fromUtf8(s.url("/ws/"));
-        TFrmConEnderecoCEP tela(nullptr, std::make_unique<TPdvCEP>(cfg));
+        TFrmConEnderecoCEP tela(nullptr, *m_f.dm, std::make_unique<TPdvCEP>(cfg));
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         tela.EdtCEP->setText(QStringLiteral("0100100"));

@@ -47,7 +47,7 @@ private slots:
     void substituiCodigoDaLista()
     {
         MessageRecorder rec;
-        TFrmFerNCM tela;
+        TFrmFerNCM tela(nullptr, *m_f.dm);
         tela.show();
         QCOMPARE(tela.CDSNcm->RecordCount(), 2);
         QVERIFY(tela.CDSNcm->Locate(QStringLiteral("NCM_COD"), QStringLiteral("12345678")));
@@ -70,7 +70,7 @@ private slots:
         MessageRecorder rec;
         rec.queueForm(int(QDialog::Rejected));
         rec.queueForm(int(QDialog::Rejected));
-        TFrmFerNCM tela;
+        TFrmFerNCM tela(nullptr, *m_f.dm);
         tela.show();
         QTest::keyClicks(tela.EdtNcmNovo, QStringLiteral("11112222"));
         emit tela.EdtNcmNovo->editingFinished();
@@ -90,7 +90,7 @@ private slots:
     void telaNcm()
     {
         MessageRecorder rec;
-        TFrmCadNCM tela(nullptr, false);
+        TFrmCadNCM tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("NCM_COD"), QStringLiteral("87654321")));
         QVERIFY(!tela.CDSCadastro->Locate(QStringLiteral("NCM_COD"), QStringLiteral("12345678")));
@@ -122,7 +122,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into TABINFOFISCAL (TIF_COD, TIF_DES) values (60, 'DO SISTEMA')"));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmCadInformacaoFiscal tela(nullptr, false);
+        TFrmCadInformacaoFiscal tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnExclui->click();
         QCOMPARE(rec.texts(MessageKind::Information), QStringList{QStringLiteral("Observação fiscal não permitido excluir")});
@@ -169,7 +169,7 @@ private slots:
         m_f.exec(QStringLiteral("delete from FILIALINSCRICAOST"));
         m_f.exec(QStringLiteral("update or insert into ESTADO (EST_SIG, EST_NOM) values ('SP', 'SAO PAULO') matching (EST_SIG)"));
         MessageRecorder rec;
-        TFrmCadInscricaoST tela(nullptr, false, QStringLiteral("11222333000181"));
+        TFrmCadInscricaoST tela(nullptr, *m_f.dm, false, QStringLiteral("11222333000181"));
         tela.show();
         QCOMPARE(tela.windowTitle(), QStringLiteral("Inscrições ST - CNPJ 11222333000181"));
         tela.BtnInclui->click();
@@ -190,7 +190,7 @@ private slots:
         m_f.exec(QStringLiteral("delete from NATUREZAOPERACAO"));
         m_f.exec(QStringLiteral("insert into NATUREZAOPERACAO (NOP_COD, NOP_NOM) values (4, 'VENDA')"));
         {
-            TFrmCadNaturezaOperacao tela(nullptr, false);
+            TFrmCadNaturezaOperacao tela(nullptr, *m_f.dm, false);
             tela.show();
             QVERIFY(tela.PnlBotao->isVisible());
             tela.BtnInclui->click();
@@ -201,13 +201,13 @@ private slots:
         }
         m_f.propriedades({{QStringLiteral("PRS_OFF"), QStringLiteral("N")}});
         {
-            TFrmCadNaturezaOperacao tela(nullptr, false);
+            TFrmCadNaturezaOperacao tela(nullptr, *m_f.dm, false);
             tela.show();
             QVERIFY(!tela.PnlBotao->isVisible());
         }
         m_f.propriedades({});
         m_f.exec(QStringLiteral("update or insert into MODFISCAL (MDF_COD, MDF_NOM) values ('55', 'NF-E') matching (MDF_COD)"));
-        TFrmCadModFiscal modelo(nullptr, false);
+        TFrmCadModFiscal modelo(nullptr, *m_f.dm, false);
         modelo.show();
         modelo.BtnInclui->click();
         modelo.CDSCadastro->FieldByName(QStringLiteral("MDF_COD"))->SetAsString(QStringLiteral("55"));
@@ -222,7 +222,7 @@ private slots:
         m_f.exec(QStringLiteral("delete from CEST"));
         m_f.exec(QStringLiteral("insert into CEST (CES_COD, CES_NCM, CES_DES) values ('2803800', '6109', 'VESTUARIO')"));
         MessageRecorder rec;
-        TFrmCadCEST tela(nullptr, true, QStringLiteral("61091000"));
+        TFrmCadCEST tela(nullptr, *m_f.dm, true, QStringLiteral("61091000"));
         tela.show();
         QCOMPARE(tela.windowTitle(), QStringLiteral("CEST - NCM 6109.10.00"));
         QCOMPARE(tela.CDSCadastro->RecordCount(), 1);

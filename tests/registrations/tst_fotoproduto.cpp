@@ -88,7 +88,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM) values ('G1', 123, 3)"));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmCadProdutoCodBarra tela(nullptr, QStringLiteral("123"), QStringLiteral("CAMISA"));
+        TFrmCadProdutoCodBarra tela(nullptr, *m_f.dm, QStringLiteral("123"), QStringLiteral("CAMISA"));
         tela.MostraProduto(QStringLiteral("000123"), QString());
         tela.show();
         QCOMPARE(tela.windowTitle(), QStringLiteral("Código de barras"));
@@ -123,7 +123,7 @@ private slots:
         m_f.produto(124);
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO) values ('X9', 123)"));
         MessageRecorder rec;
-        TFrmCadProdutoCodBarra tela(nullptr, QStringLiteral("124"), QStringLiteral("BERMUDA"));
+        TFrmCadProdutoCodBarra tela(nullptr, *m_f.dm, QStringLiteral("124"), QStringLiteral("BERMUDA"));
         tela.MostraProduto(QStringLiteral("000124"), QString());
         tela.show();
         QVERIFY(tela.DBCTamanho->isHidden());
@@ -160,7 +160,7 @@ private slots:
                     QStringLiteral("'UN', 'T', 18, '61091000', 'A', 'N'"));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{60}));
         tela.BtnAltera->click();
@@ -326,7 +326,7 @@ private slots:
         m_f.produto(90, QStringLiteral("PRO_MDL, PRO_COR, PRO_UND, PRO_TRI, PRO_ICM, PRO_CFI, PRO_SIT"),
                     QStringLiteral("1, 3, 'UN', 'T', 18, '61091000', 'A'"));
         MessageRecorder rec;
-        TFrmCadProduto tela(nullptr, m_servicos);
+        TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{90}));
         tela.BtnAltera->click();

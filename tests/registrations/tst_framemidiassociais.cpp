@@ -89,7 +89,7 @@ private slots:
     void carregaEAbreEndereco()
     {
         MessageRecorder rec;
-        TFrameMidiasSociais frame;
+        TFrameMidiasSociais frame(nullptr, *m_f.dm);
         frame.AbreEndereco = [this](const QUrl &u) { m_abertos << u; };
         frame.show();
         frame.inicializaFrame(QStringLiteral("52998224725"));
@@ -130,7 +130,7 @@ private slots:
         QFETCH(QString, mensagem);
         const QString antes = banco();
         MessageRecorder rec;
-        TFrameMidiasSociais frame;
+        TFrameMidiasSociais frame(nullptr, *m_f.dm);
         frame.show();
         frame.inicializaFrame(QStringLiteral("11144477735"));
         frame.BtnInclui->click();
@@ -169,7 +169,7 @@ private slots:
         m_f.exec(
             QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         MessageRecorder rec;
-        TFrmCadCliente tela(nullptr, false);
+        TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("52998224725"), {}));
         QCOMPARE(caminhos(m_stub->requests().mid(m_inicio)), QByteArray());
@@ -184,7 +184,7 @@ private slots:
     {
         m_respostaPost = R"({"dados":[]})";
         MessageRecorder rec;
-        TFrameMidiasSociais frame;
+        TFrameMidiasSociais frame(nullptr, *m_f.dm);
         frame.inicializaFrame(QStringLiteral("11144477735"));
         frame.BtnInclui->click();
         frame.EdtDescricao->setText(QStringLiteral("loja"));
@@ -199,7 +199,7 @@ private slots:
     {
         MessageRecorder rec;
         rec.queueReply(MessageReply::Yes);
-        TFrameMidiasSociais frame;
+        TFrameMidiasSociais frame(nullptr, *m_f.dm);
         frame.inicializaFrame(QStringLiteral("52998224725"));
         frame.CDSMidiasSociais->Last();
         frame.BtnExclui->click();

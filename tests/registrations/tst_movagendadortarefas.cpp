@@ -1,6 +1,7 @@
 // The task agenda screen driven as a user would: a new task repeated in the ticked months, the
 // save's refusals, finishing a task, the agenda of a customer note, and the due-task count the
 // main frame gets on closing.
+#include <registrations/cadclienteocorrencia.h>
 #include <registrations/cadvendedor.h>
 #include <registrations/movagendadortarefas.h>
 #include <registrations/movagendadortarefas_rules.h>
@@ -111,12 +112,13 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaCadClienteOcorrencia(*m_f.dm);
         m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'JOANA')"));
         m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (2, 'PEDRO')"));
         m_f.exec(QStringLiteral("delete from CLIENTE"));
         m_f.exec(
             QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
-        RegistraTelaCadVendedor();
+        RegistraTelaCadVendedor(*m_f.dm);
     }
     void cleanupTestCase() { m_f.desmonta(); }
     void init()
@@ -130,7 +132,7 @@ private slots:
     {
         const int ano = QDate::currentDate().year() + 1;
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         QTest::keyClick(&tela, Qt::Key_F2);
         QCOMPARE(tela.CDSCadastro->State(), dsInsert);
@@ -196,7 +198,7 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, mensagem);
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         tela.BtnInclui->click();
         digita(tela, resp, dest, data, hora, texto);
@@ -213,7 +215,7 @@ private slots:
         tarefa(1, dataDaqui(0));
         MessageRecorder rec;
         rec.queueReply(MessageReply::Yes);
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         QVERIFY(tela.BtnFinaliza->isEnabled());
         QTest::keyClick(&tela, Qt::Key_F7);
@@ -229,7 +231,7 @@ private slots:
         tarefa(1, dataDaqui(1));
         tarefa(2, dataDaqui(2));
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("AGT_COD"), 1, {}));
         tela.BtnAltera->click();
@@ -265,7 +267,7 @@ private slots:
         p.SubParametro = &campos;
         {
             MessageRecorder rec;
-            TFrmMovAgendadorTarefas tela(nullptr, &p);
+            TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, &p);
             tela.show();
             QCOMPARE(tela.CDSCadastro->State(), dsInsert);
             QVERIFY(!tela.BtnInclui->isEnabled());
@@ -284,7 +286,7 @@ private slots:
         tarefa(90, dataDaqui(3), QString(), 2, 7);
         tarefa(91, dataDaqui(3), QString(), 2, 8); // another note's
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, &p);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, &p);
         tela.show();
         QCOMPARE(tela.CDSCadastro->State(), dsBrowse);
         QCOMPARE(tela.CDSCadastro->RecordCount(), 2);
@@ -313,7 +315,7 @@ private slots:
             titulo = d->windowTitle();
             return int(QDialog::Accepted);
         });
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         int coluna = -1;
         for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
@@ -336,7 +338,7 @@ private slots:
         tarefa(2, dataDaqui(8), QStringLiteral("2026-01-06 10:00"));
         tarefa(3, dataDaqui(10));
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));
@@ -372,7 +374,7 @@ private slots:
     void escolhas()
     {
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));
@@ -437,7 +439,7 @@ private slots:
                                       });
         MessageRecorder rec;
         rec.queueForm(int(QDialog::Rejected));
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         int coluna = -1;
         for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
@@ -475,7 +477,7 @@ private slots:
         m_f.propriedades({{QStringLiteral("PRS_NAGT"), nagt}});
         PrincipalGravado principal;
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         QCOMPARE(tela.CDSCadastro->RecordCount(), 3);
         tela.close();

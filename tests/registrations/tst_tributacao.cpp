@@ -75,7 +75,7 @@ private slots:
     void semEmissorSoSimples()
     {
         emissor(QString());
-        TFrmCadTributacao tela(nullptr);
+        TFrmCadTributacao tela(nullptr, *m_f.dm);
         tela.show();
         QCOMPARE(tela.Regime(), QStringLiteral("1"));
         QVERIFY(tela.PagTributacao->indexOf(tela.AbaSimples.tab) >= 0);
@@ -90,7 +90,7 @@ private slots:
         rec.queueForm(escolheEstado(QStringLiteral("BA")));
         rec.queueForm(escolheEstado(QStringLiteral("SP")));
         rec.queueForm(escolheEstado(QStringLiteral("BA")));
-        TFrmCadTributacao tela(nullptr);
+        TFrmCadTributacao tela(nullptr, *m_f.dm);
         tela.show();
         QCOMPARE(tela.Regime(), QStringLiteral("3"));
         QVERIFY(tela.PagTributacao->indexOf(tela.AbaNormal.tab) >= 0);
@@ -117,7 +117,7 @@ private slots:
         emissor(QStringLiteral("N"));
         MessageRecorder rec;
         rec.queueForm(escolheEstado(QStringLiteral("BA")));
-        TFrmCadTributacao tela(nullptr);
+        TFrmCadTributacao tela(nullptr, *m_f.dm);
         tela.show();
         novaTabela(tela);
         tela.AbaNormal.inclui->click();
@@ -178,7 +178,7 @@ private slots:
             return t->CDSCadastro->Locate(QStringLiteral("CFO_COD"), QStringLiteral("6108")) ? int(QDialog::Accepted)
                                                                                             : int(QDialog::Rejected);
         });
-        TFrmCadTributacao tela(nullptr);
+        TFrmCadTributacao tela(nullptr, *m_f.dm);
         tela.resize(1366, 768);
         tela.show();
         tela.BtnInclui->click();
@@ -237,7 +237,7 @@ private slots:
             auto *t = qobject_cast<TFrmCadastro *>(d);
             return t->CDSCadastro->Locate(QStringLiteral("TIF_COD"), 100) ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
-        TFrmCadTributacao tela(nullptr);
+        TFrmCadTributacao tela(nullptr, *m_f.dm);
         tela.show();
         novaTabela(tela);
         tela.AbaNormal.inclui->click();

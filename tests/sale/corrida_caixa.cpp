@@ -358,7 +358,7 @@ int main(int argc, char **argv)
                 corridaPropriedade(caixa, c, QStringLiteral("S"));
             corridaPropriedade(caixa, "PRS_DCS", QStringLiteral("0"));
             FakeServicosCadProduto servicos;
-            TFrmCadProduto tela(nullptr, servicos);
+            TFrmCadProduto tela(nullptr, *caixa.dm, servicos);
             tela.show();
             // F2's code: the highest + 1 as both tills read it before either saves.
             tela.BtnInclui->click();

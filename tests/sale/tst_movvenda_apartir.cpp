@@ -416,7 +416,7 @@ private slots:
     // even without a fiscal printer.
     void consultaDeVendasNaTela()
     {
-        RegistraTelaConVenda();
+        RegistraTelaConVenda(*m_dm);
         const QDate hoje = QDate::currentDate();
         for (int cod : {601, 602, 603})
             exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "

@@ -101,7 +101,7 @@ private slots:
              {hoje, hoje});
         exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
                             "values (5001, 500, 10, 'S', 2, 14.90)"));
-        RegistraTelaConVenda();
+        RegistraTelaConVenda(*m_dm);
         MessageRecorder msgs;
         msgs.queueForm([](QDialog *d) {
             auto *consulta = qobject_cast<TFrmConVenda *>(d);

@@ -1039,7 +1039,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         {
-            TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+            TFrmMovAgendadorTarefas tela(nullptr, *m_dm, nullptr);
             tela.show();
             int coluna = -1;
             for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
