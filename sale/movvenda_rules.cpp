@@ -6,6 +6,7 @@
 #include <sale/servicosvenda.h>
 #include <sale/vendadatasets.h>
 
+#include <core/formats.h>
 #include <core/check.h>
 #include <core/databaseerror.h>
 #include <core/datasetprovider.h>
@@ -307,14 +308,20 @@ QString TMovVendaRules::RetomaVenda()
     } else if (pEstado == kPagamento) {
         const int movimento = m_cdsCadastro->FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
         const int coo = m_dm.ECF() ? m_dm.ECF()->NumCupom().toInt() : 0;
+        // What the coupon holds, read before its cancel empties it.
+        const QString valor =
+            FormatFloat(QStringLiteral("###,###,##0.00"), m_dm.ECF() ? Currency::fromDouble(m_dm.ECF()->Subtotal()) : Currency());
         const bool cancelado = cancelaCupomPadrao(movimento);
-        // The operator learns why the coupon of the sale on the screen is gone.
+        // The operator learns why the coupon of the sale on the screen is gone, its amount and what to do.
         avisos << (cancelado ? QStringLiteral("O cupom nº %1 estava em pagamento na impressora e foi cancelado com a "
-                                              "venda %2. Registre a venda novamente.")
+                                              "venda %2. Valor cancelado: R$ %3; registre a venda novamente.")
                              : QStringLiteral("O cupom nº %1 da venda %2 está em pagamento na impressora e não pôde "
-                                              "ser cancelado."))
+                                              "ser cancelado. Valor no cupom: R$ %3. Verifique a impressora e abra a "
+                                              "venda, que tenta cancelá-lo outra vez; só depois registre a venda "
+                                              "novamente."))
                           .arg(coo)
-                          .arg(movimento);
+                          .arg(movimento)
+                          .arg(valor);
         RecarregaVenda();
     }
     return avisos.join(QLatin1Char('\r'));

@@ -167,6 +167,8 @@ private slots:
         QTest::newRow("em VENDA continua") << kSerie << "VENDA" << true << 1 << true;
         QTest::newRow("em PAGAMENTO cancela") << kSerie << "PAGAMENTO" << true << 7 << false;
         QTest::newRow("impressora livre fica carregada") << kSerie << "LIVRE" << true << 1 << true;
+        // The printer refuses the cancel: the sale stays, the cashier is told its amount and what to do.
+        QTest::newRow("em PAGAMENTO sem cancelar") << kSerie << "PAGAMENTO-RECUSA" << true << 1 << true;
     }
     void retomada()
     {
@@ -176,11 +178,17 @@ private slots:
         QFETCH(int, motivo);
         QFETCH(bool, continua);
         // A sale is only ever rung up into an open till; its cancel moves the till too.
+        const bool recusa = estado == QLatin1String("PAGAMENTO-RECUSA");
+        if (recusa)
+            estado = QStringLiteral("PAGAMENTO");
         m_f.abreCaixa();
         cupom(estado);
         vendaAberta(41, serie, m(QStringLiteral("10")), {QStringLiteral("10")});
         auto r = tela();
         QCOMPARE(r->pEstado, estado);
+        // Every try of the cancel refused.
+        for (int i = 0; recusa && i < 5; ++i)
+            ecf().failCommand(QStringLiteral("CancelaCupom"), QStringLiteral("Erro de comunicação com o ECF"));
         QCOMPARE(r->CDSCadastro().RecordCount(), carregada ? 1 : 0);
         if (carregada)
             QCOMPARE(r->CDSItens().RecordCount(), 1);
@@ -189,9 +197,13 @@ private slots:
         itensVenda.refazBobinaTela = [&] { bobina = true; };
         const QString aviso = r->RetomaVenda();
         // The coupon in payment is never cancelled without the operator being told.
-        QCOMPARE(aviso.contains(QLatin1String("estava em pagamento na impressora e foi cancelado com a venda 41")),
+        QCOMPARE(aviso.contains(QLatin1String("estava em pagamento na impressora e foi cancelado com a venda 41. "
+                                              "Valor cancelado: R$ 10,00; registre a venda novamente.")),
                  motivo == 7);
-        QCOMPARE(aviso.isEmpty(), motivo != 7);
+        QCOMPARE(aviso.contains(QStringLiteral("não pôde ser cancelado. Valor no cupom: R$ 10,00. Verifique a "
+                                              "impressora e abra a venda")),
+                 recusa);
+        QCOMPARE(aviso.isEmpty(), motivo != 7 && !recusa);
         QCOMPARE(r->CDSCadastro().RecordCount(), continua ? 1 : 0);
         QCOMPARE(scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 41")).toInt(), motivo);
         QCOMPARE(bobina, estado == QLatin1String("VENDA") && carregada);
