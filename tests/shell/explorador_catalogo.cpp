@@ -177,7 +177,8 @@ const QList<QByteArray> &falhasDePar()
 {
     static const QList<QByteArray> l{"tef-recusa",          "tef-impressao",      "tefapi-recusa",
                                      "mfe-envio-erro",      "mfe-envio-silencio", "mfe-status-erro",
-                                     "mfe-status-silencio", "mfe-fiscal-erro",    "mfe-fiscal-silencio"};
+                                     "mfe-status-silencio", "mfe-fiscal-erro",    "mfe-fiscal-silencio",
+                                     "mfe-envio-perde"};
     return l;
 }
 
@@ -188,10 +189,10 @@ QList<QByteArray> falhasDe(Tipo t)
     if (t == Tipo::TefApi || t == Tipo::TefApiDividido)
         return {"tefapi-recusa"};
     if (t == Tipo::PosMfe || t == Tipo::PosMfeDividido)
-        return {"mfe-envio-erro",      "mfe-envio-silencio", "mfe-status-erro",
-                "mfe-status-silencio", "mfe-fiscal-erro",    "mfe-fiscal-silencio"};
+        return {"mfe-envio-erro",      "mfe-envio-silencio", "mfe-status-erro",    "mfe-status-silencio",
+                "mfe-fiscal-erro",     "mfe-fiscal-silencio", "mfe-envio-perde"};
     if (t == Tipo::EscPosMfe)
-        return {"mfe-envio-erro", "mfe-status-silencio"};
+        return {"mfe-envio-erro", "mfe-status-silencio", "mfe-envio-perde"};
     return {};
 }
 
@@ -376,6 +377,12 @@ const QList<QByteArray> &pontosDoFechamento()
                                      "postada",
                                      "cartoes confirmados",
                                      "fim"};
+    return l;
+}
+
+const QList<QByteArray> &pontosDoPosMfe()
+{
+    static const QList<QByteArray> l{"pos anunciado", "pos pago", "pos por confirmar"};
     return l;
 }
 
