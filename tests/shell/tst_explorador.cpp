@@ -2132,6 +2132,15 @@ QList<Passo> posMfeExp(const QString &n, const Acao &a, bool esc)
              *caixas = g_caixas.size();
              aperta(botaoPosExp("BtnConectarPOS"));
          }},
+    };
+    // The answer lost and the box read: the cashier leaves instead of connecting again.
+    if (esc && falha == "mfe-envio-perde") {
+        l << Passo{n + QStringLiteral(": sem resposta, Esc nos cartões"),
+                   [=] { return botaoPosExp("BtnConectarPOS") && g_caixas.size() > *caixas; },
+                   [] { tecla(Qt::Key_Escape); }};
+        return l;
+    }
+    l << QList<Passo>{
         // A refusal or a silence read: Conectar POS again, the integrator answers now.
         {n + QStringLiteral(": Conectar POS outra vez"),
          [=] {
@@ -3327,6 +3336,8 @@ private slots:
             << QStringLiteral("abre; bipa 1; posmfe ~mfe-envio-perde; bipa 2; posmfe-dividido ~mfe-envio-perde");
         QTest::newRow("mfe: anúncio feito, a resposta perdida, Esc")
             << QStringLiteral("abre; bipa 3; esc-posmfe ~mfe-envio-perde; posmfe");
+        QTest::newRow("mfe: anúncio sem resposta, Esc, morte com outro valor pago no POS e o início")
+            << QStringLiteral("abre; bipa 3; esc-posmfe ~mfe-envio-perde; bipa 1; posmfe !pos pago; abre; bipa 2; posmfe");
         QTest::newRow("mfe: morte no diálogo do POS, anunciado, pago e por confirmar")
             << QStringLiteral("abre; bipa 1; posmfe !pos anunciado; abre; bipa 2; posmfe !pos pago; abre; bipa 3; "
                               "posmfe-dividido !pos por confirmar; abre; bipa 1; posmfe");
