@@ -456,9 +456,12 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
             if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {
                 a.mata = "fim do item";
             } else {
-                const QList<QByteArray> &pontos = peloItem               ? pontosDoItem()
-                                                  : modo == Modo::Nfce ? pontosDoFechamentoNfce()
-                                                                       : pontosDoFechamento();
+                QList<QByteArray> pontos = peloItem               ? pontosDoItem()
+                                           : modo == Modo::Nfce ? pontosDoFechamentoNfce()
+                                                                : pontosDoFechamento();
+                // The POS dialog's money moves before the close's.
+                if (a.tipo == Tipo::PosMfe || a.tipo == Tipo::PosMfeDividido)
+                    pontos = pontosDoPosMfe() + pontos;
                 a.mata = pontos.at(g.ate(int(pontos.size())));
             }
         }
